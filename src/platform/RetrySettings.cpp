@@ -1,0 +1,16 @@
+#include "platform/RetrySettings.h"
+
+namespace twk {
+namespace {
+std::atomic<int> shortPause{1000};
+std::atomic<int> longPause{2500};
+} // namespace
+
+RetryPauses GetRetryPauses() { return RetryPauses{shortPause.load(), longPause.load()}; }
+
+void SetRetryPauses(int shortPauseMs, int longPauseMs) {
+    shortPause = shortPauseMs;
+    longPause = longPauseMs;
+}
+
+} // namespace twk
