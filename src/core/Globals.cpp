@@ -1,0 +1,120 @@
+#include "core/Globals.h"
+
+#include "platform/Prompt.h"
+
+namespace twk {
+
+const std::array<TMaterialTypeInfo, MaterialTypeCount> MaterialTypeTable = {{
+    {"W    ", "W Shape", "W Shape", true, "Ww"},
+    {"S    ", "S Shape", "S Shape", true, "Ss"},
+    {"M    ", "M Shape", "M Shape", true, "Mm"},
+    {"HP   ", "HP Shape", "HP Shape", true, "Hp"},
+    {"WT   ", "WT Shape", "WT Shape", true, "Wt"},
+    {"ST   ", "ST Shape", "ST Shape", true, "St"},
+    {"MT   ", "MT Shape", "MT Shape", true, "Mt"},
+    {"C    ", "C Shape", "C Shape", true, "Cc"},
+    {"MC   ", "MC Shape", "MC Shape", true, "Mc"},
+    {"PL   ", "Plate", "Plate", true, "Pl"},
+    {"CP   ", "Checkered Plate", "Chk Plate", true, "Cp"},
+    {"BG   ", "Bar Grating", "Bar Grating", false, "Bg"},
+    {"BAR  ", "Bar", "Bar", true, "Bb"},
+    {"L    ", "Angle", "Angle", true, "Ll"},
+    {"TS   ", "Square/Rectangular Tube", "Sq/Rect Tube", true, "Tt"},
+    {"HSS  ", "Square/Rectangular HSS", "Sq/Rect HSS", false, "H1"},
+    {"TR   ", "Round Tube", "Round Tube", true, "Tr"},
+    {"HSS  ", "Round HSS", "Round HSS", false, "H2"},
+    {"PIPE ", "Pipe", "Pipe", true, "Pp"},
+    {"ROD  ", "Rod", "Rod", true, "Rr"},
+    {"RB   ", "Rebar", "Rebar", false, "Rb"},
+    {"BOLT ", "Bolt", "Bolt", true, "Sb"},
+    {"MISC ", "Miscellaneous Item", "Misc Item", true, "Mi"},
+    {"MAIN ", "Main Member", "Main Member", true, "Ma"},
+}};
+
+std::string MaterialTypeFileCode(int type) {
+    if (!IsValidMaterialType(type))
+        return {};
+    return MaterialTypeTable[static_cast<std::size_t>(type - 1)].FileCode;
+}
+
+void TMaterialList::Clear() {
+    for (auto &item : items_)
+        item = TMaterialItem{};
+}
+
+std::size_t TMaterialList::Offset(int index) {
+    if (index < FirstIndex || index > LastIndex)
+        throw TwkError("Item index " + std::to_string(index) + " is outside 1.." +
+                           std::to_string(MaxMaterialItems) + ".",
+                       ErrorKind::Range);
+    return static_cast<std::size_t>(index - FirstIndex);
+}
+
+TMaterialList JobMaterialList;
+IndexedArray<TFolderAndJobCombo, 1, 3> JobSlots;
+FormatSettings ReportFormatSettings;
+FormatSettings DateFormatSettings;
+FormatSettings ShortYearFormatSettings;
+std::string SessionTag;
+std::string ShipTimeText;
+
+namespace {
+
+std::string ReplaceAllUntilStable(std::string text, const std::string &sought, const std::string &by) {
+    for (;;) {
+        const auto at = text.find(sought);
+        if (at == std::string::npos)
+            return text;
+        text.replace(at, sought.size(), by);
+    }
+}
+
+} // namespace
+
+std::string ShortYearDateFormat(const std::string &shortDateFormat) {
+    return ReplaceAllUntilStable(ReplaceAllUntilStable(shortDateFormat, "yyyy", "yy"), "yyy", "yy");
+}
+
+void InitializeGlobals() {
+    const FormatSettings &current = GetFormatSettings();
+    ReportFormatSettings = current;
+    DateFormatSettings = current;
+    DateFormatSettings.shortDateFormat = "m/dd/yyyy";
+    DateFormatSettings.dateSeparator = '/';
+    ShortYearFormatSettings = current;
+    ShortYearFormatSettings.shortDateFormat = ShortYearDateFormat(current.shortDateFormat);
+    SessionTag.clear();
+    ShipTimeText.clear();
+}
+
+bool MaterialItemsEqual(const TMaterialItem &a, const TMaterialItem &b, bool ignoreQuantity) {
+    return a.MaterialType == b.MaterialType && a.Desc1 == b.Desc1 && a.Desc2 == b.Desc2 &&
+           a.Desc3 == b.Desc3 && a.ItemLength == b.ItemLength && a.GradePrefix == b.GradePrefix &&
+           a.Grade == b.Grade && a.GradeSuffix == b.GradeSuffix && a.WholePrice == b.WholePrice &&
+           a.DecimalPrice == b.DecimalPrice && a.WholeShop == b.WholeShop &&
+           a.DecimalShop == b.DecimalShop && a.WholeField == b.WholeField &&
+           a.DecimalField == b.DecimalField && a.Camber == b.Camber && a.PieceMark == b.PieceMark &&
+           a.MillMark == b.MillMark && a.Remarks == b.Remarks && a.Sequence == b.Sequence &&
+           (ignoreQuantity || a.Quantity == b.Quantity);
+}
+
+std::string ListColourNoticeText(const std::string &styleName) {
+    const std::string paragraphBreak = "\r\n\r\n";
+    return "The foregound and background colors of the list can take on user-selected values only under "
+           "the default display style of \"Windows.\"  If any other style is in effect, the colors "
+           "implemented by the style itself will override any user-selected values." +
+           paragraphBreak + "Since you currently have the display style set to \"" + styleName +
+           ",\" this color-changing function is not available." + paragraphBreak +
+           "Most users prefer selecting a display style (as you have done) over specifying the list's "
+           "colors.  If, however, you do want to choose specific foreground and background colors, simply "
+           "switch the display style to \"Windows,\" and try again.";
+}
+
+void ShowListColourNotice(const std::string &styleName) { ShowInformationBox(ListColourNoticeText(styleName)); }
+
+namespace {
+// The state exists from program start: formats from the settings in force.
+const bool globalsInitialised = (InitializeGlobals(), true);
+} // namespace
+
+} // namespace twk
