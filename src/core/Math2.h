@@ -1,0 +1,33 @@
+#pragma once
+// Number helpers: rounding to decimals, zero-padded numbers, and the parsers of typed
+// amounts (prices, hours, limits) into a value, a whole part and a fraction part.
+// Parsing goes through the process's FormatSettings.
+#include <cstdint>
+#include <string>
+
+namespace twk {
+
+// Int(value * 10^decimals + bias) / 10^decimals, bias 0.5 or (roundUp) 0.99999, Int
+// dropping the fraction towards zero. decimals is held to 0..9.
+double RoundToDecimals(double value, int decimals, bool roundUp = false);
+
+// The value with leading zeros up to width digits: 7 and 4 give "0007".
+std::string ZeroPaddedNumber(long long value, int width);
+
+// Removes correctly placed thousands separators ("1,234.56" -> "1234.56"); a text whose
+// separators are misplaced is only trimmed of blanks ("12,34" stays).
+void NormalizeNumericText(std::string &text);
+
+// Reads a typed amount. maximumWhole 0 means no limit. Every output is cleared first.
+// invalid: not a number, or negative. tooManyDecimals: more than 2 fraction digits.
+// wholeTooLarge: whole part above a positive maximum (checked only without
+// tooManyDecimals). hundredths: the fraction digits, one digit counting as tens.
+void ParseAmountWithTwoDecimals(const std::string &text, int32_t maximumWhole, bool &invalid,
+                                bool &wholeTooLarge, bool &tooManyDecimals, double &value, int32_t &whole,
+                                int32_t &hundredths);
+// The same with up to 4 fraction digits, given as ten-thousandths.
+void ParseAmountWithFourDecimals(const std::string &text, int32_t maximumWhole, bool &invalid,
+                                 bool &wholeTooLarge, bool &tooManyDecimals, double &value, int32_t &whole,
+                                 int32_t &tenThousandths);
+
+} // namespace twk

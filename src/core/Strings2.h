@@ -1,0 +1,72 @@
+#pragma once
+// Text helpers used everywhere: the natural (alphanumeric) order of folder, job,
+// piece-mark, grade and sequence names, the splitter of delimited import lines, blank
+// trimming and padding, and the line breaks messages are built with.
+// Texts are core strings of Windows-1252 bytes; one byte is one character.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace twk {
+
+// Carriage return, line feed; and two of them (the blank line between paragraphs).
+inline constexpr char LineBreak[] = "\r\n";
+inline constexpr char DoubleLineBreak[] = "\r\n\r\n";
+
+// Kinds of a field of the natural comparison.
+inline constexpr int32_t kFieldOther = 1;
+inline constexpr int32_t kFieldLetters = 2;
+inline constexpr int32_t kFieldDigits = 3;
+
+// One compared text split into fields (maximal runs of one kind). Positions count from 1.
+// AdjustedString is the text with every letter replaced by its ordering code
+// (A..Z -> 2, 4, .. 52; a..z -> 1, 3, .. 51), so a small letter sorts just before its
+// capital and both before the next letter.
+struct FieldStructureRecord {
+    int32_t NumFields = 0;
+    std::vector<int32_t> ContentsType;
+    std::vector<int32_t> FieldStart;
+    std::vector<int32_t> FieldEnd;
+    std::vector<double> NumericEquivalent;
+    std::string AdjustedString;
+};
+
+// 1 when left sorts after right, -1 when before, 0 when equal in the natural order
+// ("A2" < "A10", "B007" == "B7", letters before digits). Trailing blanks are ignored.
+int32_t CompareAlphaNumeric(const std::string &left, const std::string &right, bool caseSensitive);
+
+// Splits one line into fields, one list line per field, reusing the list's lines and
+// leaving exactly as many lines as fields. encapsulator '\0' means none; with
+// detectEncapsulator a double quote is chosen when the line looks quoted. A null list
+// shows an error box and changes nothing.
+void ParseDelimitedFields(const std::string &line, std::vector<std::string> *list, char delimiter,
+                          char encapsulator, bool trimLeading, bool trimTrailing, bool detectEncapsulator);
+
+// Flags of StringReplaceUntilStable (combine with |).
+enum ReplaceFlag : unsigned { rfReplaceAll = 1u, rfIgnoreCase = 2u };
+
+// Without rfReplaceAll: the first occurrence replaced. With it: every occurrence,
+// repeated until the text no longer changes (so "aaaa" with "aa" -> "a" gives "a").
+std::string StringReplaceUntilStable(const std::string &text, const std::string &sought,
+                                     const std::string &replacement, unsigned flags);
+
+// The blank is character 32 only; tabs and other white space are kept.
+std::string TrimLeadingBlanks(const std::string &text);
+std::string TrimTrailingBlanks(const std::string &text);
+std::string TrimBlanks(const std::string &text);
+void RemoveAllBlanks(std::string &text);
+void RemoveAllOccurrences(std::string &text, char character);
+// Blanks in front (PadLeft) or behind (PadRight) until the text has at least length chars.
+void PadLeft(std::string &text, int length);
+void PadRight(std::string &text, int length);
+// Same as PadRight: core strings are already 8-bit.
+void PadRightAnsi(std::string &text, int length);
+int CountCharInString(char character, const std::string &text);
+
+// True when the list is absent or every line is empty after TrimBlanks.
+bool StringListIsBlank(const std::vector<std::string> *list);
+
+char ByteToAnsiChar(uint8_t value);
+int32_t IntegerIdentity(int32_t value);
+
+} // namespace twk
