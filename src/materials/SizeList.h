@@ -20,6 +20,7 @@
 // higher code therefore has the last word, also for a lookup of the lower code.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace twk {
@@ -29,7 +30,7 @@ inline constexpr int32_t SizeCodeBadValue = 1;
 inline constexpr int32_t SizeCodeZero = 2;
 inline constexpr int32_t FirstGaugeSizeCode = 10; // gauge n is code 10 + n
 inline constexpr int32_t LastGaugeSizeCode = 48;
-inline constexpr int32_t FirstThicknessSizeCode = 60; // "0.01"
+inline constexpr int32_t FirstThicknessSizeCode = 60;  // "0.01"
 inline constexpr int32_t LastThicknessSizeCode = 2480; // "7.99"
 inline constexpr int32_t FirstLargeSizeCode = 2485;    // "8"
 inline constexpr int32_t LastLargeSizeCode = 3530;     // "20 15/16"
@@ -45,8 +46,32 @@ struct SizeListEntry {
     double inches = 0;
 };
 
+// An ordered section of entries (ascending codes) that applies the rule above. Indexed by
+// text and by code; the result is that of visiting every entry in order.
+class SizeListSection {
+public:
+    explicit SizeListSection(std::vector<SizeListEntry> entries);
+    const std::vector<SizeListEntry> &Entries() const { return entries_; }
+    // Applies the section to text and code; answers the last entry that applied, or
+    // nullptr when none did (text and code are then unchanged).
+    const SizeListEntry *Apply(std::string &text, int32_t &code) const;
+
+private:
+    std::vector<SizeListEntry> entries_;
+    std::unordered_map<std::string, std::vector<std::size_t>> byText_; // ascending indexes
+    std::unordered_map<int32_t, std::size_t> byCode_;
+};
+
+// The inches a canonical size text denotes: "1 15/32" is 1.46875, "0.0161" is 0.0161.
+double SizeTextInches(const std::string &text);
+// The exact decimal form of a number of sixteenths: 1 gives "0.0625", 38 gives "2.375".
+std::string SixteenthsDecimalText(int sixteenths);
+// The canonical text of a number of sixteenths: whole inches, one blank, the fraction in
+// lowest terms ("1 1/2", "3/16", "8").
+std::string SixteenthsSizeText(int sixteenths);
+
 // The sizes from 0.01 in. to 7.99 in. (510 entries), in code order.
-const std::vector<SizeListEntry> &ThicknessListEntries();
+const SizeListSection &ThicknessListSection();
 
 // Applies the sizes from 0.01 in. to 7.99 in. to the current text, code and inches by the
 // ordered pass above; leaves all three as they were when no entry applies. Called by

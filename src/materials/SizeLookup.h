@@ -30,8 +30,8 @@ inline constexpr int GratingTypeCount = 88;
 //                 "BAD VALUE!" with found false.
 // gaugeSelector: NoGauges, WireGauges, or any other value for the sheet gauges.
 // A caller that wants the canonical text of a typed text looks the code up again.
-void LookupSizeListEntry(std::string &text, int32_t &code, double &inches, bool byText,
-                         uint8_t gaugeSelector, bool &found);
+void LookupSizeListEntry(std::string &text, int32_t &code, double &inches, bool byText, uint8_t gaugeSelector,
+                         bool &found);
 
 // Grating types, both directions, with the bearing-bar spacing and the cross-bar spacing
 // in inches (0 when not found). Texts such as "19W4"; hyphens are ignored ("19-w-4").
