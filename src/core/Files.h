@@ -1,0 +1,313 @@
+#pragma once
+// Unit Files: every file and folder operation of the system, each retried while another
+// user holds the file, with fixed failure texts; the holder tests and the open-with-wait
+// routines with their status messages; and the file and folder utilities built on them.
+//
+// Names are absolute paths. Core strings of names are passed as they stand; every
+// failure text names the file by the name the file object was bound to.
+#include "platform/ShareMode.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace twk {
+
+// ---------------------------------------------------------------------------------------
+// Open modes
+
+// The access of an open and the sharing it grants to others. Each open takes its mode as
+// an argument; there is no process-wide open mode.
+struct FileOpenMode {
+    FileAccess access = FileAccess::ReadWrite;
+    FileSharing sharing = FileSharing::ReadWrite;
+    friend bool operator==(const FileOpenMode &, const FileOpenMode &) = default;
+};
+
+// The numeric form: low two bits the access (0 read, 1 write, 2 read and write), bits 4
+// to 6 the sharing (0 and 4 others may read and write, 1 none, 2 others may only read,
+// 3 others may only write).
+constexpr FileOpenMode OpenModeFromValue(int value) {
+    FileOpenMode mode;
+    switch (value & 3) {
+    case 0: mode.access = FileAccess::Read; break;
+    case 1: mode.access = FileAccess::Write; break;
+    default: mode.access = FileAccess::ReadWrite; break;
+    }
+    switch ((value >> 4) & 7) {
+    case 1: mode.sharing = FileSharing::None; break;
+    case 2: mode.sharing = FileSharing::Read; break;
+    case 3: mode.sharing = FileSharing::Write; break;
+    default: mode.sharing = FileSharing::ReadWrite; break;
+    }
+    return mode;
+}
+
+inline constexpr FileOpenMode kDefaultOpenMode = OpenModeFromValue(2);        // read and write, shared
+inline constexpr FileOpenMode kOpenReadShared = OpenModeFromValue(0);         // read, others read and write
+inline constexpr FileOpenMode kOpenReadExclusive = OpenModeFromValue(16);     // read, no sharing
+inline constexpr FileOpenMode kOpenWriteExclusive = OpenModeFromValue(17);    // write, no sharing
+inline constexpr FileOpenMode kOpenReadWriteExclusive = OpenModeFromValue(18); // read and write, no sharing
+inline constexpr FileOpenMode kOpenReadDenyWrite = OpenModeFromValue(32);     // read, others may only read
+
+// ---------------------------------------------------------------------------------------
+// File objects
+
+// A binary file of fixed-size records: bound to a name, then opened with a record size;
+// positions and counts are in records. Reads and writes go through a buffer, so reading
+// or writing a file field by field (records of 1 byte) costs little; the buffer is
+// written out before a truncate, a read of other data, and on close.
+class TRecordFile {
+public:
+    TRecordFile() = default;
+    explicit TRecordFile(std::string name) : name_(std::move(name)) {}
+    ~TRecordFile(); // closes an open file, ignoring errors
+    TRecordFile(const TRecordFile &) = delete;
+    TRecordFile &operator=(const TRecordFile &) = delete;
+    TRecordFile(TRecordFile &&other) noexcept;
+    TRecordFile &operator=(TRecordFile &&other) noexcept;
+
+    // Binds the object to a name (the file must be closed).
+    void Assign(const std::string &name);
+    const std::string &Name() const noexcept { return name_; }
+    bool IsOpen() const noexcept { return file_.isOpen(); }
+    std::uint16_t RecordSize() const noexcept { return recordSize_; }
+    FileOpenMode OpenMode() const noexcept { return mode_; }
+
+    // One attempt each; failures raise TwkError (kind InOut) with the system's text.
+    // Open the existing file at record 0 (an open file is closed first).
+    void Reset(std::uint16_t recordSize, FileOpenMode mode = kDefaultOpenMode);
+    // Create or empty the file; always read and write access, the sharing of the mode.
+    void Rewrite(std::uint16_t recordSize, FileOpenMode mode = kDefaultOpenMode);
+    // Up to count records; answers the number of whole records read (short at the end).
+    std::uint32_t BlockRead(void *buffer, std::uint32_t count);
+    // Answers the number of whole records written.
+    std::uint32_t BlockWrite(const void *buffer, std::uint32_t count);
+    void Seek(std::int64_t record);
+    std::int64_t FilePos() const;
+    std::int64_t FileSize() const; // in whole records
+    bool Eof() const;
+    // Cuts the file at the current position.
+    void Truncate();
+    // Writes the buffer out and closes; on a failed write the file stays open.
+    void Close();
+    // Closes without writing the buffer out, ignoring errors.
+    void Abandon() noexcept;
+    // Deletes the bound (closed) file.
+    void Erase();
+
+private:
+    void openFile(std::uint16_t recordSize, FileOpenMode mode, ShareOpenDisposition disposition);
+    void flushWrites();
+    void requireOpen() const;
+
+    std::string name_;
+    ShareModeFile file_;
+    std::uint16_t recordSize_ = 128;
+    FileOpenMode mode_;
+    std::int64_t pos_ = 0;      // byte position
+    std::int64_t diskSize_ = 0; // bytes on disk (as far as this object knows)
+    std::vector<unsigned char> buffer_;
+    std::int64_t bufferStart_ = 0; // byte position of buffer_[0]
+    std::size_t bufferLength_ = 0;
+    bool bufferDirty_ = false; // true: unwritten data; false: data read from disk
+};
+
+// A text file of lines ending with CR LF (reading also takes LF and CR alone).
+class TTextFile {
+public:
+    TTextFile() = default;
+    explicit TTextFile(std::string name) : name_(std::move(name)) {}
+    ~TTextFile();
+    TTextFile(const TTextFile &) = delete;
+    TTextFile &operator=(const TTextFile &) = delete;
+    TTextFile(TTextFile &&other) noexcept;
+    TTextFile &operator=(TTextFile &&other) noexcept;
+
+    void Assign(const std::string &name);
+    const std::string &Name() const noexcept { return name_; }
+    bool IsOpen() const noexcept { return file_.isOpen(); }
+
+    // One attempt each; failures raise TwkError (kind InOut).
+    void Reset();   // the existing file, for reading
+    void Rewrite(); // created or emptied, for writing
+    void Append();  // the existing file, for writing at its end
+    void Close();
+    void Abandon() noexcept;
+
+    // Reading.
+    bool Eof();
+    std::string ReadLine(); // the text up to the line end, which is passed over
+    // Writing.
+    void Write(const std::string &text);
+    void WriteLine(const std::string &text = std::string()); // text and CR LF
+    void Flush();
+
+private:
+    void open(FileAccess access, ShareOpenDisposition disposition, bool atEnd);
+    bool fill();
+    void requireOpen() const;
+
+    std::string name_;
+    ShareModeFile file_;
+    bool writing_ = false;
+    std::int64_t pos_ = 0; // byte position of the next read or write at the descriptor
+    std::string buffer_;
+    std::size_t bufferPos_ = 0;
+    bool endReached_ = false;
+};
+
+// ---------------------------------------------------------------------------------------
+// Retry pauses
+
+enum class RetryPauseKind { Short, Long }; // 1,000 ms and 2,500 ms in the program
+
+// Every pause of this layer: sleeps for the process-wide retry setting of its kind.
+void RetryPause(RetryPauseKind kind);
+
+// Tests count pauses: the observer sees every pause before it is taken; nullptr removes
+// it. Set it only while no other thread uses this layer.
+using RetryPauseObserver = void (*)(RetryPauseKind kind, void *context);
+void SetRetryPauseObserver(RetryPauseObserver observer, void *context);
+
+// ---------------------------------------------------------------------------------------
+// Retrying wrappers. Up to 18 attempts with a pause between; the last failure raises the
+// text that names the operation and the file.
+
+void SafeResetTypedFile(TRecordFile &file, std::uint16_t recordSize, FileOpenMode mode = kDefaultOpenMode);
+void SafeResetTextFile(TTextFile &file);
+void SafeRewriteTypedFile(TRecordFile &file, std::uint16_t recordSize, FileOpenMode mode = kDefaultOpenMode);
+void SafeRewriteTextFile(TTextFile &file);
+void SafeAppendTextFile(TTextFile &file);
+void SafeCloseUntypedFile(TRecordFile &file);
+void SafeCloseTextFile(TTextFile &file);
+// Reads exactly count records; a short read is retried from the same position, any
+// other read error passes out at once.
+void SafeBlockRead(TRecordFile &file, void *buffer, std::uint32_t count);
+void SafeBlockWrite(TRecordFile &file, const void *buffer, std::uint32_t count);
+void SafeSeek(TRecordFile &file, std::int64_t record);
+void SafeTruncate(TRecordFile &file);
+void EraseFileVerified(TRecordFile &file, const std::string &name);
+void DeleteFileVerified(const std::string &name, bool clearReadOnly);
+void RenameFileVerified(const std::string &oldName, const std::string &newName, bool deleteExistingTarget);
+void CopyFileWithMessage(const std::string &sourceName, const std::string &targetName);
+void CreateDirectoryVerified(const std::string &folder);
+void ForceDirectoriesVerified(const std::string &folder);
+void RemoveDirectoryVerified(const std::string &folder);
+// Verifies that the folder can be entered. The process's current directory is never
+// changed (every path is absolute).
+void ChangeDirectoryVerified(const std::string &folder);
+
+// Attribute bits in their Windows places. On Linux: read-only when the owner may not
+// write; hidden for a name beginning with "."; directory; archive for every other entry.
+inline constexpr std::uint32_t faReadOnly = 0x01;
+inline constexpr std::uint32_t faHidden = 0x02;
+inline constexpr std::uint32_t faSysFile = 0x04;
+inline constexpr std::uint32_t faDirectory = 0x10;
+inline constexpr std::uint32_t faArchive = 0x20;
+
+std::uint32_t GetFileAttributesVerified(const std::string &name);
+// Clears the given bits; only read-only can change on Linux (the owner's write bit is set).
+void SetFileAttributesVerified(const std::string &name, std::uint32_t bitsToClear);
+// Last-write time as a packed DOS date and time (local time); -1 after the 18th failure.
+std::int32_t FileAgeWithRetry(const std::string &name);
+// Answers the last system error code, 0 on success.
+int FileSetDateWithRetry(const std::string &name, std::int32_t dosDateTime);
+
+void CloseFileQuietly(TRecordFile &file) noexcept;
+void CloseTextFileQuietly(TTextFile &file) noexcept;
+void DeleteFileIfExists(const std::string &name, bool clearReadOnly) noexcept;
+bool FolderExists(const std::string &folder);
+
+// ---------------------------------------------------------------------------------------
+// Holder tests and opens that wait for a holder
+
+using FileOpenStatus = std::uint8_t;
+inline constexpr FileOpenStatus kFileOpened = 0;
+inline constexpr FileOpenStatus kFileNotFound = 1;
+inline constexpr FileOpenStatus kFileOpenFailed = 2;
+inline constexpr FileOpenStatus kFileHeldByAnotherUser = 3;
+
+// True when another open keeps this one from reading with no sharing (any other open).
+// A file that cannot be opened for another reason is not held: false.
+bool FileIsLockedInSomeSharingMode(const std::string &name);
+// True when another open denies reading.
+bool FileIsLockedInShareExclusiveMode(const std::string &name);
+
+// Read, others may only read; at record 0.
+FileOpenStatus OpenExistingFileWithRetry(const std::string &name, std::uint16_t recordSize, TRecordFile &file);
+// No sharing; read only or read and write; at the end or at record 0.
+FileOpenStatus OpenFileExclusiveWithRetry(const std::string &name, std::uint16_t recordSize, bool positionAtEnd,
+                                          bool readOnly, TRecordFile &file);
+// Replaces the file by an empty one, kept open for reading and writing with no sharing.
+FileOpenStatus CreateFileExclusiveWithRetry(const std::string &name, std::uint16_t recordSize, TRecordFile &file);
+
+void ShowFileOpenError(const std::string &name, int status, bool beep);
+void ShowFileInUseMessage(const std::string &name, bool beep);
+void ShowFileNotFoundMessage(const std::string &name, bool beep);
+
+// ---------------------------------------------------------------------------------------
+// Time-of-day names
+
+// Hour, minute, second, the hundreds and the units digit of the milliseconds, each
+// without leading zeros: 09:05:03.047 gives "95307".
+std::string TimeOfDayDigits();
+std::string TimeOfDayDigits(int hour, int minute, int second, int millisecond);
+// folder/<digits><extension> that does not exist yet; nothing is created.
+std::string UniqueTimeStampFileName(const std::string &folder, const std::string &extension);
+// parent/<digits> that does not exist yet; nothing is created.
+std::string UniqueTimeStampFolderName(const std::string &parentFolder);
+
+// ---------------------------------------------------------------------------------------
+// File and folder utilities
+
+std::string MakeValidFileName(const std::string &text, bool longNames);
+// Size in bytes; -1 when there is no such file or folder.
+std::int64_t FileSizeByName(const std::string &name);
+// One attempt at a whole-file copy; failures raise.
+void CopyFileByStreams(const std::string &sourceName, const std::string &targetName);
+// Appends the source's bytes from the offset to the end of the existing target.
+void AppendFileTail(const std::string &sourceName, std::uint32_t byteOffset, const std::string &targetName);
+// count records from the current position of one open file to the current position of
+// another, in blocks of at most 5,000 records.
+void CopyFileBytes(TRecordFile &source, TRecordFile &target, std::uint32_t count);
+// The rest of an open source file of 1-, 2- or 4-byte records to an open target.
+void CopyRemainingBytes(TRecordFile &source, TRecordFile &target);
+void CopyRemainingWords(TRecordFile &source, TRecordFile &target);
+void CopyRemainingLongWords(TRecordFile &source, TRecordFile &target);
+// Windows-style mask ("*.*", "*.Tmp", "Job_????.Lck") matched without regard to case.
+bool FileNameMatchesMask(const std::string &name, const std::string &mask);
+// Deletes every matching file (not folders) of the folder.
+void DeleteFilesByMask(const std::string &folder, const std::string &mask);
+// Deletes the folder with everything below it. Symbolic links are removed, never
+// followed; a file-system root or the home folder is refused (an InOut error).
+void DeleteFolderTree(const std::string &folder);
+bool FolderIsEmpty(const std::string &folder);
+
+// Show a document with the desktop's viewer for its kind; a failure shows an error box.
+void ShowHtmlDocument(const std::string &documentPath, QWidget *form, bool hideForm);
+void ShowPdfDocument(const std::string &documentPath, QWidget *form, bool hideForm);
+void ShowTextDocument(const std::string &documentPath, QWidget *form, bool hideForm);
+
+// Lets the user choose a folder; answers true and stores it in folder when one was
+// chosen. The dialog itself is installed by the user-interface library.
+bool BrowseForFolder(const std::string &caption, const std::string &rootFolder, std::string &folder,
+                     bool newDialogStyle, bool endWithSeparator, QWidget *owner);
+using FolderPickerFunction = bool (*)(const std::string &caption, const std::string &rootFolder,
+                                      const std::string &startFolder, QWidget *owner, std::string &chosen);
+void SetFolderPicker(FolderPickerFunction picker);
+
+// Setup program.
+bool CopyFileVerified(const std::string &sourceFolder, const std::string &targetFolder,
+                      const std::string &fileName, bool showMessage);
+bool CopyFileWithRetries(const std::string &sourceFolder, const std::string &targetFolder,
+                         const std::string &fileName, bool showMessage);
+bool CopyFolderTree(const std::string &sourceFolder, const std::string &targetFolder, const std::string &mask,
+                    bool recursive);
+bool FileCanBeOpened(const std::string &name);
+void RenameDirectoryVerified(const std::string &oldFolder, const std::string &newFolder);
+
+} // namespace twk
