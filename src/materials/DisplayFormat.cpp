@@ -1,0 +1,156 @@
+#include "materials/DisplayFormat.h"
+
+#include "core/Globals.h"
+#include "core/Math2.h"
+#include "platform/Prompt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace twk {
+
+namespace {
+
+const char *const kFractions[16] = {"",    "1/16", "1/8", "3/16",  "1/4", "5/16",  "3/8", "7/16",
+                                    "1/2", "9/16", "5/8", "11/16", "3/4", "13/16", "7/8", "15/16"};
+
+// A double's whole part as an integer, held inside the 32-bit range.
+int32_t WholePart(double value) {
+    if (!(value > std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (!(value < std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
+
+} // namespace
+
+std::string TDisplayBuffer::Text(int first, int last) const {
+    first = std::max(first, 1);
+    last = std::min(last, DisplayBufferLength);
+    if (last < first)
+        return {};
+    return std::string(chars_.data() + first - 1, chars_.data() + last);
+}
+
+void AppendTextOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, const std::string &text) {
+    for (char c : text)
+        buffer.Put(writePosition++, c);
+}
+
+void FORMAT_LONGINT_ON_DISPLAY(TDisplayBuffer &buffer, int32_t &writePosition, int32_t value, bool rightAlign,
+                               int width) {
+    if (width > 12) {
+        ShowErrorBox("A field width > 12 was passed to the FORMAT_LONGINT_ON_DISPLAY procedure.  "
+                     "Display/print formatting will be affected.");
+        width = 12;
+    }
+    if (rightAlign) {
+        long long limit = 10;
+        for (int k = 1; k <= 11; ++k, limit *= 10)
+            if (value < limit && width >= k + 1)
+                ++writePosition;
+    }
+    long long magnitude = value;
+    if (magnitude < 0) {
+        buffer.Put(writePosition++, '-');
+        magnitude = -magnitude;
+    }
+    AppendTextOnDisplay(buffer, writePosition, std::to_string(magnitude));
+}
+
+void FormatRealOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, double value, int width,
+                         int decimals) {
+    decimals = std::clamp(decimals, 0, 9);
+    value = RoundToDecimals(value, decimals, false) + 1.0 / std::pow(10.0, decimals + 1);
+    FORMAT_LONGINT_ON_DISPLAY(buffer, writePosition, WholePart(value), true, width - decimals - 1);
+    buffer.Put(writePosition++, '.');
+    double divisor = 1;
+    for (int i = 0; i < decimals; ++i) {
+        divisor /= 10;
+        const long long scaled = static_cast<long long>(std::fabs(value) / divisor);
+        buffer.Put(writePosition++, static_cast<char>('0' + scaled % 10));
+    }
+}
+
+void FormatMoneyOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, double value, int width,
+                          int decimals) {
+    buffer.Clear();
+    FormatRealOnDisplay(buffer, writePosition, value, width, decimals);
+    int first = 1;
+    while (first < DisplayBufferLength && buffer[first] == ' ')
+        ++first;
+    if (first > 1)
+        buffer.Put(first - 1, '$');
+}
+
+void AppendSixteenthsFraction(TDisplayBuffer &buffer, int32_t &writePosition, int32_t sixteenths) {
+    if (sixteenths >= 1 && sixteenths <= 15)
+        AppendTextOnDisplay(buffer, writePosition, kFractions[sixteenths]);
+}
+
+void FormatInchesSixteenthsOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, int32_t sixteenths,
+                                     bool forceWhole, bool inchMark) {
+    const int32_t whole = sixteenths / 16;
+    const int32_t rest = sixteenths % 16;
+    const bool writeWhole = forceWhole || whole != 0 || sixteenths == 0;
+    if (writeWhole)
+        FORMAT_LONGINT_ON_DISPLAY(buffer, writePosition, whole, false, 0);
+    if (rest > 0) {
+        if (writeWhole)
+            ++writePosition;
+        AppendSixteenthsFraction(buffer, writePosition, rest);
+    }
+    if (inchMark)
+        buffer.Put(writePosition++, '"');
+}
+
+std::string InchesSixteenthsToText(int32_t sixteenths, bool forceWhole, bool inchMark) {
+    TDisplayBuffer buffer;
+    int32_t position = 1;
+    FormatInchesSixteenthsOnDisplay(buffer, position, sixteenths, forceWhole, inchMark);
+    return buffer.Line(position);
+}
+
+void FormatSizeOrGaugeOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, int32_t value,
+                                bool forceWhole, bool inchMark) {
+    if (value >= FirstGaugeCode && value <= LastGaugeCode) {
+        FORMAT_LONGINT_ON_DISPLAY(buffer, writePosition, value - FirstGaugeCode, false, 0);
+        AppendTextOnDisplay(buffer, writePosition, " ga");
+    } else {
+        FormatInchesSixteenthsOnDisplay(buffer, writePosition, value, forceWhole, inchMark);
+    }
+}
+
+void FormatLengthOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, int32_t materialType,
+                           int32_t length, bool inchesOnly, bool metric, int feetWidth, int inchWidth,
+                           int mmWidth) {
+    if (length <= 0)
+        return;
+    if (metric && materialType != mtShopBolt) {
+        FORMAT_LONGINT_ON_DISPLAY(buffer, writePosition, length, true, mmWidth);
+        AppendTextOnDisplay(buffer, writePosition, " mm");
+    } else if (inchesOnly) {
+        const int32_t whole = length / 16;
+        const int32_t rest = length % 16;
+        if (whole > 0)
+            FORMAT_LONGINT_ON_DISPLAY(buffer, writePosition, whole, true, inchWidth);
+        ++writePosition;
+        if (rest > 0)
+            AppendSixteenthsFraction(buffer, writePosition, rest);
+        else
+            --writePosition;
+        buffer.Put(writePosition++, '"');
+    } else {
+        FORMAT_LONGINT_ON_DISPLAY(buffer, writePosition, length / 192, true, feetWidth);
+        AppendTextOnDisplay(buffer, writePosition, "'-");
+        FORMAT_LONGINT_ON_DISPLAY(buffer, writePosition, (length % 192) / 16, true, 2);
+        if (length % 16 > 0) {
+            ++writePosition;
+            AppendSixteenthsFraction(buffer, writePosition, length % 16);
+        }
+    }
+}
+
+} // namespace twk
