@@ -91,11 +91,10 @@ bool MaterialItemsEqual(const TMaterialItem &a, const TMaterialItem &b, bool ign
     return a.MaterialType == b.MaterialType && a.Desc1 == b.Desc1 && a.Desc2 == b.Desc2 &&
            a.Desc3 == b.Desc3 && a.ItemLength == b.ItemLength && a.GradePrefix == b.GradePrefix &&
            a.Grade == b.Grade && a.GradeSuffix == b.GradeSuffix && a.WholePrice == b.WholePrice &&
-           a.DecimalPrice == b.DecimalPrice && a.WholeShop == b.WholeShop &&
-           a.DecimalShop == b.DecimalShop && a.WholeField == b.WholeField &&
-           a.DecimalField == b.DecimalField && a.Camber == b.Camber && a.PieceMark == b.PieceMark &&
-           a.MillMark == b.MillMark && a.Remarks == b.Remarks && a.Sequence == b.Sequence &&
-           (ignoreQuantity || a.Quantity == b.Quantity);
+           a.DecimalPrice == b.DecimalPrice && a.WholeShop == b.WholeShop && a.DecimalShop == b.DecimalShop &&
+           a.WholeField == b.WholeField && a.DecimalField == b.DecimalField && a.Camber == b.Camber &&
+           a.PieceMark == b.PieceMark && a.MillMark == b.MillMark && a.Remarks == b.Remarks &&
+           a.Sequence == b.Sequence && (ignoreQuantity || a.Quantity == b.Quantity);
 }
 
 std::string ListColourNoticeText(const std::string &styleName) {
@@ -110,7 +109,9 @@ std::string ListColourNoticeText(const std::string &styleName) {
            "switch the display style to \"Windows,\" and try again.";
 }
 
-void ShowListColourNotice(const std::string &styleName) { ShowInformationBox(ListColourNoticeText(styleName)); }
+void ShowListColourNotice(const std::string &styleName) {
+    ShowInformationBox(ListColourNoticeText(styleName));
+}
 
 namespace {
 // The state exists from program start: formats from the settings in force.

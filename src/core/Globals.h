@@ -35,8 +35,8 @@ public:
 private:
     static std::size_t Offset(int index) {
         if (index < First || index > Last)
-            throw TwkError("Index " + std::to_string(index) + " is outside " + std::to_string(First) +
-                               ".." + std::to_string(Last) + ".",
+            throw TwkError("Index " + std::to_string(index) + " is outside " + std::to_string(First) + ".." +
+                               std::to_string(Last) + ".",
                            ErrorKind::Range);
         return static_cast<std::size_t>(index - First);
     }
@@ -86,22 +86,32 @@ struct TMaterialTypeInfo {
 // Element n-1 describes material type n.
 extern const std::array<TMaterialTypeInfo, MaterialTypeCount> MaterialTypeTable;
 
-inline bool IsValidMaterialType(int type) { return type >= 1 && type <= MaterialTypeCount; }
+inline bool IsValidMaterialType(int type) {
+    return type >= 1 && type <= MaterialTypeCount;
+}
 // 1..9.
-inline bool IsRolledShapeType(int type) { return type >= mtW && type <= mtMC; }
+inline bool IsRolledShapeType(int type) {
+    return type >= mtW && type <= mtMC;
+}
 // 10..12, the types of plate nesting.
-inline bool IsPlateNestingType(int type) { return type >= mtPlate && type <= mtBarGrating; }
+inline bool IsPlateNestingType(int type) {
+    return type >= mtPlate && type <= mtBarGrating;
+}
 // 1..21 apart from 10..12, the types of length nesting.
-inline bool IsLinealType(int type) { return type >= mtW && type <= mtRebar && !IsPlateNestingType(type); }
+inline bool IsLinealType(int type) {
+    return type >= mtW && type <= mtRebar && !IsPlateNestingType(type);
+}
 // 23 and 24 carry a description and a price unit instead of sizes.
-inline bool IsDescriptionType(int type) { return type == mtMiscItem || type == mtMainMember; }
+inline bool IsDescriptionType(int type) {
+    return type == mtMiscItem || type == mtMainMember;
+}
 // The two-letter file code of a type; empty outside 1..24.
 std::string MaterialTypeFileCode(int type);
 
 // ---------------------------------------------------------------------------------------
 // Limits of the item fields.
 
-inline constexpr int MaxMaterialItems = 15000;    // lines of one job
+inline constexpr int MaxMaterialItems = 15000; // lines of one job
 inline constexpr int MaxItemsPerMaterialType = 10000;
 inline constexpr int PieceMarkLength = 19;
 inline constexpr int MillMarkLength = 8;
@@ -116,6 +126,9 @@ inline constexpr int FirstGaugeCode = 209;
 inline constexpr int LastGaugeCode = 247;
 // The prefix letter stored for the grade prefix printed "AR".
 inline constexpr char ARGradePrefix = '^';
+
+// The maker's support telephone number, quoted in the messages that ask the user to call.
+inline constexpr char SupportTelephoneNumber[] = "(503) 555-0142";
 
 // ---------------------------------------------------------------------------------------
 // Records.
@@ -176,7 +189,7 @@ struct TFolder {
 
 struct TJob {
     std::string Name;
-    int32_t Index = 0; // job number 1..9999; 0: no job
+    int32_t Index = 0;          // job number 1..9999; 0: no job
     std::string FilenameSuffix; // "_" and the job number in four digits
 };
 
@@ -227,9 +240,15 @@ template <std::size_t N> std::array<char, N> ToFixedText(const std::string &text
         fixed[i] = text[i];
     return fixed;
 }
-inline piece_mark_type ToPieceMarkType(const std::string &text) { return ToFixedText<PieceMarkLength>(text); }
-inline remarks_type ToRemarksType(const std::string &text) { return ToFixedText<RemarksLength>(text); }
-inline sequence_type ToSequenceType(const std::string &text) { return ToFixedText<SequenceLength>(text); }
+inline piece_mark_type ToPieceMarkType(const std::string &text) {
+    return ToFixedText<PieceMarkLength>(text);
+}
+inline remarks_type ToRemarksType(const std::string &text) {
+    return ToFixedText<RemarksLength>(text);
+}
+inline sequence_type ToSequenceType(const std::string &text) {
+    return ToFixedText<SequenceLength>(text);
+}
 // All characters of a fixed text, trailing blanks kept.
 template <std::size_t N> std::string FixedTextToString(const std::array<char, N> &fixed) {
     return std::string(fixed.data(), N);

@@ -1,0 +1,50 @@
+#include "estimating/PriceUnits.h"
+
+#include "core/Strings2.h"
+
+namespace twk {
+
+std::string PriceUnitName(TPriceUnitInteger unit, bool upperCase, bool keepTrailingBlanks) {
+    std::string name;
+    switch (unit) {
+    case puEach:
+        name = "Each ";
+        break;
+    case pu100:
+        name = "100  ";
+        break;
+    case puLb:
+        name = "Lb.  ";
+        break;
+    case puCWT:
+        name = "CWT  ";
+        break;
+    case puFt:
+        name = "Foot ";
+        break;
+    case puSqFt:
+        name = "Sq Ft";
+        break;
+    default:
+        name = "Error";
+        break;
+    }
+    if (upperCase)
+        for (char &c : name)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+    if (!keepTrailingBlanks)
+        name = TrimTrailingBlanks(name);
+    return name;
+}
+
+void ReadMiscWeightDigits(const remarks_type &remarks, int32_t &whole, int32_t &hundredths, double &weight) {
+    const auto digit = [&](int position) {
+        return static_cast<int32_t>(static_cast<unsigned char>(remarks[position - 1])) - '0';
+    };
+    whole = digit(25) * 1000 + digit(26) * 100 + digit(27) * 10 + digit(28);
+    hundredths = digit(29) * 10 + digit(30);
+    weight = whole + hundredths / 100.0;
+}
+
+} // namespace twk

@@ -1,0 +1,55 @@
+#include "estimating/PriceUnits.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace twk;
+
+TEST(PriceUnits, NamesOfEveryUnit) {
+    struct Case {
+        int unit;
+        std::string plain;      // no flags
+        std::string upperKept;  // upper case, trailing blanks kept
+        std::string keptBlanks; // trailing blanks kept
+    };
+    const std::vector<Case> cases = {
+        {0, "Error", "ERROR", "Error"}, {1, "Each", "EACH ", "Each "},  {2, "100", "100  ", "100  "},
+        {3, "Lb.", "LB.  ", "Lb.  "},   {4, "CWT", "CWT  ", "CWT  "},   {5, "Foot", "FOOT ", "Foot "},
+        {6, "Sq Ft", "SQ FT", "Sq Ft"}, {7, "Error", "ERROR", "Error"}, {255, "Error", "ERROR", "Error"},
+    };
+    for (const auto &c : cases) {
+        const auto unit = static_cast<TPriceUnitInteger>(c.unit);
+        EXPECT_EQ(PriceUnitName(unit, false, false), c.plain) << c.unit;
+        EXPECT_EQ(PriceUnitName(unit, true, true), c.upperKept) << c.unit;
+        EXPECT_EQ(PriceUnitName(unit, false, true), c.keptBlanks) << c.unit;
+        EXPECT_EQ(PriceUnitName(unit, false, true).size(), 5u) << c.unit;
+    }
+    EXPECT_EQ(PriceUnitName(puFt, true, false), "FOOT");
+}
+
+TEST(PriceUnits, MiscWeightDigits) {
+    struct Case {
+        std::string remarks;
+        int32_t whole;
+        int32_t hundredths;
+        double weight;
+    };
+    const std::vector<Case> cases = {
+        {"GUSSET PLATE SET        123450", 1234, 50, 1234.5},
+        {"ANCHOR BOLT KIT         000725", 7, 25, 7.25},
+        {"NO WEIGHT               000000", 0, 0, 0.0},
+        // Not checked: blanks count as their code minus '0'.
+        {"DESCRIPTION ONLY", -17776, -176, -17776 - 1.76},
+    };
+    for (const auto &c : cases) {
+        int32_t whole = 0;
+        int32_t hundredths = 0;
+        double weight = 0;
+        ReadMiscWeightDigits(ToRemarksType(c.remarks), whole, hundredths, weight);
+        EXPECT_EQ(whole, c.whole) << c.remarks;
+        EXPECT_EQ(hundredths, c.hundredths) << c.remarks;
+        EXPECT_DOUBLE_EQ(weight, c.weight) << c.remarks;
+    }
+}
