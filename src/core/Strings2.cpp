@@ -1,24 +1,318 @@
 #include "core/Strings2.h"
 
-namespace twk {
+#include "platform/Prompt.h"
 
-int32_t CompareAlphaNumeric(const std::string &, const std::string &, bool) { return 0; }
-void ParseDelimitedFields(const std::string &, std::vector<std::string> *, char, char, bool, bool, bool) {}
-std::string StringReplaceUntilStable(const std::string &text, const std::string &, const std::string &,
-                                     unsigned) {
-    return text;
+#include <algorithm>
+
+namespace twk {
+namespace {
+
+// Capitals of Windows-1252: ASCII letters, the Latin-1 letters and the few letters of
+// the 0x80..0x9F block that have a capital.
+unsigned char UpperAnsi(unsigned char c) {
+    if (c >= 'a' && c <= 'z')
+        return static_cast<unsigned char>(c - 32);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return static_cast<unsigned char>(c - 32);
+    switch (c) {
+    case 0x9A:
+        return 0x8A; // s caron
+    case 0x9C:
+        return 0x8C; // oe
+    case 0x9E:
+        return 0x8E; // z caron
+    case 0xFF:
+        return 0x9F; // y diaeresis
+    default:
+        return c;
+    }
 }
-std::string TrimLeadingBlanks(const std::string &text) { return text; }
-std::string TrimTrailingBlanks(const std::string &text) { return text; }
-std::string TrimBlanks(const std::string &text) { return text; }
-void RemoveAllBlanks(std::string &) {}
-void RemoveAllOccurrences(std::string &, char) {}
-void PadLeft(std::string &, int) {}
-void PadRight(std::string &, int) {}
-void PadRightAnsi(std::string &, int) {}
-int CountCharInString(char, const std::string &) { return 0; }
-bool StringListIsBlank(const std::vector<std::string> *) { return true; }
-char ByteToAnsiChar(uint8_t value) { return static_cast<char>(value); }
-int32_t IntegerIdentity(int32_t value) { return value; }
+
+std::string UpperAnsiText(const std::string &text) {
+    std::string result = text;
+    for (char &c : result)
+        c = static_cast<char>(UpperAnsi(static_cast<unsigned char>(c)));
+    return result;
+}
+
+int32_t KindOf(unsigned char c) {
+    if (c >= '0' && c <= '9')
+        return kFieldDigits;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+        return kFieldLetters;
+    return kFieldOther;
+}
+
+unsigned char OrderingCode(unsigned char c) {
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<unsigned char>(2 * c - 128);
+    if (c >= 'a' && c <= 'z')
+        return static_cast<unsigned char>(2 * c - 193);
+    return c;
+}
+
+// No limit on the number of fields: a longer text is compared field by field like any other.
+FieldStructureRecord SplitIntoFields(const std::string &text) {
+    FieldStructureRecord record;
+    record.AdjustedString = text;
+    const int32_t length = static_cast<int32_t>(text.size());
+    int32_t i = 0;
+    while (i < length) {
+        const int32_t kind = KindOf(static_cast<unsigned char>(text[i]));
+        const int32_t start = i;
+        double number = 0;
+        while (i < length && KindOf(static_cast<unsigned char>(text[i])) == kind) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            if (kind == kFieldDigits)
+                number = number * 10 + (c - '0');
+            record.AdjustedString[i] = static_cast<char>(OrderingCode(c));
+            ++i;
+        }
+        record.ContentsType.push_back(kind);
+        record.FieldStart.push_back(start + 1);
+        record.FieldEnd.push_back(i);
+        record.NumericEquivalent.push_back(kind == kFieldDigits ? number : 0.0);
+        ++record.NumFields;
+    }
+    return record;
+}
+
+std::string ReplaceOnce(const std::string &text, const std::string &sought, const std::string &replacement,
+                        bool all, bool ignoreCase) {
+    if (sought.empty())
+        return text;
+    // Folding keeps every byte in place, so positions in the folded copy hold in the text.
+    const std::string haystack = ignoreCase ? UpperAnsiText(text) : text;
+    const std::string needle = ignoreCase ? UpperAnsiText(sought) : sought;
+    std::string result;
+    size_t from = 0;
+    size_t at = haystack.find(needle);
+    while (at != std::string::npos) {
+        result.append(text, from, at - from);
+        result += replacement;
+        from = at + sought.size();
+        if (!all)
+            break;
+        at = haystack.find(needle, from);
+    }
+    result.append(text, from, std::string::npos);
+    return result;
+}
+
+} // namespace
+
+int32_t CompareAlphaNumeric(const std::string &left, const std::string &right, bool caseSensitive) {
+    std::string a = caseSensitive ? left : UpperAnsiText(left);
+    std::string b = caseSensitive ? right : UpperAnsiText(right);
+    const FieldStructureRecord fa = SplitIntoFields(TrimTrailingBlanks(a));
+    const FieldStructureRecord fb = SplitIntoFields(TrimTrailingBlanks(b));
+    const int32_t common = std::min(fa.NumFields, fb.NumFields);
+    for (int32_t f = 0; f < common; ++f) {
+        const int32_t kindA = fa.ContentsType[f];
+        const int32_t kindB = fb.ContentsType[f];
+        if (kindA != kindB)
+            return kindA > kindB ? 1 : -1;
+        if (kindA == kFieldDigits) {
+            if (fa.NumericEquivalent[f] != fb.NumericEquivalent[f])
+                return fa.NumericEquivalent[f] > fb.NumericEquivalent[f] ? 1 : -1;
+            continue;
+        }
+        const int32_t lengthA = fa.FieldEnd[f] - fa.FieldStart[f] + 1;
+        const int32_t lengthB = fb.FieldEnd[f] - fb.FieldStart[f] + 1;
+        const int32_t shorter = std::min(lengthA, lengthB);
+        for (int32_t k = 0; k < shorter; ++k) {
+            unsigned char ca = static_cast<unsigned char>(fa.AdjustedString[fa.FieldStart[f] - 1 + k]);
+            unsigned char cb = static_cast<unsigned char>(fb.AdjustedString[fb.FieldStart[f] - 1 + k]);
+            if (ca != cb)
+                return ca > cb ? 1 : -1;
+        }
+        if (lengthA != lengthB)
+            return lengthA > lengthB ? 1 : -1;
+    }
+    if (fa.NumFields != fb.NumFields)
+        return fa.NumFields > fb.NumFields ? 1 : -1;
+    return 0;
+}
+
+void ParseDelimitedFields(const std::string &line, std::vector<std::string> *list, char delimiter,
+                          char encapsulator, bool trimLeading, bool trimTrailing, bool detectEncapsulator) {
+    if (list == nullptr) {
+        ShowErrorBox("ParseDelimitedFields has been called without first creating a string list.");
+        return;
+    }
+    const size_t npos = std::string::npos;
+    char quote = encapsulator;
+    if (detectEncapsulator && delimiter != '\0' && encapsulator == '\0') {
+        const std::string quoteThenDelimiter = std::string(1, '"') + delimiter;
+        const std::string delimiterThenQuote = std::string(1, delimiter) + '"';
+        size_t p = line.find(quoteThenDelimiter);
+        if (p != npos) {
+            const std::string before = line.substr(0, p);
+            size_t q = before.find('"');
+            if (q == 0 || (q != npos && before[q - 1] == delimiter))
+                quote = '"';
+        } else {
+            p = line.find(delimiterThenQuote);
+            if (p != npos) {
+                const std::string after = line.substr(p + 2);
+                if (after.find(quoteThenDelimiter) != npos || (!after.empty() && after.back() == '"'))
+                    quote = '"';
+            }
+        }
+    }
+
+    size_t k = 0; // fields stored so far
+    auto store = [&](const std::string &field) {
+        if (list->size() <= k)
+            list->push_back(field);
+        else
+            (*list)[k] = field;
+        ++k;
+    };
+
+    std::string rest = line;
+    if (quote == '\0') {
+        for (;;) {
+            size_t d = rest.find(delimiter);
+            if (d == npos) {
+                store(rest);
+                break;
+            }
+            store(rest.substr(0, d));
+            rest.erase(0, d + 1);
+        }
+    } else {
+        for (;;) {
+            const size_t firstDelimiter = rest.find(delimiter);
+            const size_t firstQuote = rest.find(quote);
+            size_t end = npos;
+            bool quoted = false;
+            int quoteCount = 0;
+            if (firstDelimiter != npos && (firstQuote == npos || firstDelimiter < firstQuote)) {
+                end = firstDelimiter;
+            } else if (!rest.empty()) {
+                for (size_t i = 0; i < rest.size(); ++i) {
+                    if (rest[i] == quote)
+                        ++quoteCount;
+                    else if (rest[i] == delimiter && i > 0 && rest[i - 1] == quote && quoteCount % 2 == 0) {
+                        end = i;
+                        break;
+                    }
+                }
+                // The opening and the closing quote must be two characters.
+                if (rest[0] == quote) {
+                    if (end != npos)
+                        quoted = end >= 2 && rest[end - 1] == quote;
+                    else
+                        quoted = rest.size() >= 2 && rest.back() == quote;
+                }
+            }
+            std::string field = end == npos ? rest : rest.substr(0, end);
+            if (quoted) {
+                field.pop_back();
+                field.erase(0, 1);
+                if (quoteCount != 2) {
+                    const std::string one(1, quote);
+                    field = StringReplaceUntilStable(field, one + one, one, rfReplaceAll);
+                }
+            }
+            store(field);
+            if (end == npos)
+                break;
+            rest.erase(0, end + 1);
+        }
+    }
+
+    for (size_t i = 0; i < k; ++i) {
+        std::string &field = (*list)[i];
+        if (trimLeading && trimTrailing)
+            field = TrimBlanks(field);
+        else if (trimLeading)
+            field = TrimLeadingBlanks(field);
+        else if (trimTrailing)
+            field = TrimTrailingBlanks(field);
+    }
+    list->resize(k);
+}
+
+std::string StringReplaceUntilStable(const std::string &text, const std::string &sought,
+                                     const std::string &replacement, unsigned flags) {
+    const bool all = (flags & rfReplaceAll) != 0;
+    const bool ignoreCase = (flags & rfIgnoreCase) != 0;
+    std::string result = ReplaceOnce(text, sought, replacement, all, ignoreCase);
+    if (!all || sought.empty())
+        return result;
+    // A replacement that holds the sought text would recreate it on every pass and never
+    // settle: one pass is all it gets.
+    const bool recreates = ignoreCase
+                               ? UpperAnsiText(replacement).find(UpperAnsiText(sought)) != std::string::npos
+                               : replacement.find(sought) != std::string::npos;
+    if (recreates)
+        return result;
+    // Shrinking replacements settle within the text's length; the cap only guards
+    // against same-length rewrites that could cycle.
+    size_t passesLeft = result.size() + 64;
+    for (;;) {
+        std::string next = ReplaceOnce(result, sought, replacement, true, ignoreCase);
+        if (next == result || passesLeft-- == 0)
+            return next;
+        result = std::move(next);
+    }
+}
+
+std::string TrimLeadingBlanks(const std::string &text) {
+    size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+std::string TrimTrailingBlanks(const std::string &text) {
+    size_t last = text.find_last_not_of(' ');
+    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+}
+
+std::string TrimBlanks(const std::string &text) {
+    return TrimTrailingBlanks(TrimLeadingBlanks(text));
+}
+
+void RemoveAllBlanks(std::string &text) {
+    RemoveAllOccurrences(text, ' ');
+}
+
+void RemoveAllOccurrences(std::string &text, char character) {
+    text.erase(std::remove(text.begin(), text.end(), character), text.end());
+}
+
+void PadLeft(std::string &text, int length) {
+    if (length > 0 && text.size() < static_cast<size_t>(length))
+        text.insert(0, static_cast<size_t>(length) - text.size(), ' ');
+}
+
+void PadRight(std::string &text, int length) {
+    if (length > 0 && text.size() < static_cast<size_t>(length))
+        text.append(static_cast<size_t>(length) - text.size(), ' ');
+}
+
+void PadRightAnsi(std::string &text, int length) {
+    PadRight(text, length);
+}
+
+int CountCharInString(char character, const std::string &text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), character));
+}
+
+bool StringListIsBlank(const std::vector<std::string> *list) {
+    if (list == nullptr)
+        return true;
+    return std::all_of(list->begin(), list->end(),
+                       [](const std::string &line) { return TrimBlanks(line).empty(); });
+}
+
+char ByteToAnsiChar(uint8_t value) {
+    return static_cast<char>(value);
+}
+
+int32_t IntegerIdentity(int32_t value) {
+    return value;
+}
 
 } // namespace twk
