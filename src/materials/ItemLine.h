@@ -1,0 +1,103 @@
+#pragma once
+// One material item as a line of fixed columns, and as one row of a list.
+//
+// BuildMaterialDescription lays an item out in the display buffer: line number, piece
+// mark, quantity, type code, description (the item's size text for its material type),
+// length, mill mark, grade, camber, remarks, price, price unit, shop and field hours and
+// sequence. Reports build it compact; the list rows, the price screen and the export
+// build it full. The list-row routines fill a plain row (caption and sub-item texts) from
+// the line; the main window's item model and the stock screens show those texts.
+//
+// State: every call of BuildMaterialDescription overwrites the column layout and the
+// description parts; ShowStockPlateInList overwrites the stock plate texts. Read them
+// right after the call that made them. User-interface thread only.
+#include "core/Globals.h"
+#include "estimating/PriceUnits.h"
+#include "materials/DisplayFormat.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace twk {
+
+// First and last position of a column, inclusive.
+struct TItemLineColumn {
+    int32_t First = 0;
+    int32_t Last = 0;
+};
+
+// Where the columns of the last line built stand. Full layout: description 36-62 and the
+// later columns 7 positions to the right of the compact ones.
+struct TItemLineLayout {
+    TItemLineColumn LineNumber, PieceMark, Quantity, TypeCode, Description, Length, MillMark, Grade, Camber,
+        Remarks, Price, PriceUnit, ShopHours, FieldHours, Sequence;
+    // The description's last position: 55 compact, 62 full.
+    int32_t DescriptionEnd() const { return Description.Last; }
+};
+
+// The layout for the compact or the full line.
+TItemLineLayout ItemLineLayoutFor(bool compact);
+// The layout of the line built last.
+const TItemLineLayout &ItemLineLayout();
+
+// The size texts of the item's description, one per dimension, as the description writes
+// them (marks included), without the blanks that align or separate them; empty where the
+// type has no such dimension. Left by every BuildMaterialDescription call; the item entry
+// form pre-fills its size fields from them (it strips " Dia.", " mm" and inch marks itself).
+//   types 1-9        Part1 depth ("14", "12.05"), Part2 weight ("22", "20.7")
+//   10, 11 plate     Part1 thickness ("1/2", "10 ga"), Part2 width ("48", "600 mm")
+//   12 grating       Part1 bearing-bar depth, Part2 bearing-bar thickness, Part3 width
+//   13 bar           Part1 width, Part2 thickness
+//   14 angle         Part1 and Part2 the legs, Part3 thickness
+//   15, 16 tube/HSS  Part1 face A, Part2 face B, Part3 wall
+//   17 round tube    Part1 outside size, Part2 wall, as size-list texts ("1 1/2", "16G")
+//   18 round HSS     Part1 outside diameter, Part2 wall, three decimals ("5.563", "0.258")
+//   19 pipe          Part1 nominal size as the line writes it (full: 2 1/2" Dia., compact:
+//                    2 1/2"), Part2 the strength ("Std.", "XStrong", "XXStrong", "Sch. 40")
+//   20 rod, 22 bolt  Part1 diameter with inch mark and " Dia." (3/4" Dia.)
+//   21 rebar         Part1 "#5", or 1/4" Plain
+//   23 misc item     Part1 the description (remarks 1-24, or 1-19 with
+//                    MiscTextInDescriptionColumn, trailing blanks removed), Part2 the
+//                    weight of one item ("12.50"; empty when the weight is 0)
+//   24 main member   Part1 the description (remarks 1-30, or 1-25, trailing blanks removed)
+struct TDescriptionParts {
+    std::string Part1, Part2, Part3;
+};
+const TDescriptionParts &LastDescriptionParts();
+
+// Fills the buffer (all 255 positions blanked first) with one item line and sets the column
+// layout and the description parts. Texts are written up to their fixed lengths (piece mark
+// 19, mill mark 8, remarks 30, sequence 4); misc items hold their weight digits in remarks
+// 25-30. Types 23 and 24 take their price unit from the low byte of camber, the others from
+// priceUnits. A description longer than its column runs on into the next columns.
+void BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
+                              int32_t lineNumber, int32_t materialType, const std::string &pieceMark,
+                              int32_t quantity, int32_t desc1, int32_t desc2, int32_t desc3, int32_t length,
+                              const std::string &millMark, char gradePrefix, int32_t grade,
+                              const std::string &gradeSuffix, const std::string &remarks, int32_t camber,
+                              const TPriceUnitArray &priceUnits, int32_t wholePrice, int32_t decimalPrice,
+                              int32_t wholeShop, int32_t decimalShop, int32_t wholeField,
+                              int32_t decimalField, const std::string &sequence, bool showMiscWeight);
+
+// The same for a whole item.
+void BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
+                              int32_t lineNumber, const TMaterialItem &item,
+                              const TPriceUnitArray &priceUnits, bool showMiscWeight);
+
+// One row of a list: the caption and the texts of sub-items 0, 1, 2 ...
+struct TListRow {
+    std::string Caption;
+    std::vector<std::string> SubItems;
+};
+
+// Fills a row from a job item (full layout): caption the row number; sub-items piece mark,
+// quantity, type ("MISC", "MAIN" or the type code's first four characters), description,
+// length, mill mark, grade, camber, remarks (a misc item's weight text, blank for a main
+// member), price, price unit, shop hours, field hours, sequence. Column texts keep their
+// blanks. replace false appends the sub-items to the row; true overwrites sub-items 0, 1 ...
+// Also leaves the description parts (LastDescriptionParts).
+void ShowMaterialItemInList(TListRow &row, bool inchesOnly, bool metric, int32_t rowNumber,
+                            const TPriceUnitArray &priceUnits, const TMaterialItem &item, bool replace);
+
+} // namespace twk
