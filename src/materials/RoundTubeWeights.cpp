@@ -1,0 +1,119 @@
+#include "materials/RoundTubeWeights.h"
+
+#include "core/MaterialItemHelpers.h"
+#include "materials/RoundTubeWeightTables.h"
+#include "materials/SizeLookup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace twk {
+namespace {
+
+constexpr double Pi = 3.1415926536;
+
+using TextKey = std::pair<std::string_view, std::string_view>;
+using TextIndex = std::map<TextKey, double>;
+
+TextIndex BuildIndex(std::span<const RoundTubeTextEntry> table) {
+    TextIndex index;
+    for (const RoundTubeTextEntry &e : table)
+        index.emplace(TextKey(e.Outside, e.Wall), e.Weight);
+    return index;
+}
+
+bool FindWeight(const TextIndex &index, const std::string &outside, const std::string &wall, double &weight) {
+    const auto it = index.find(TextKey(outside, wall));
+    if (it == index.end())
+        return false;
+    weight = it->second;
+    return true;
+}
+
+const TextIndex &SteelIndex() {
+    static const TextIndex index = BuildIndex(RoundTubeSteelTable());
+    return index;
+}
+const TextIndex &Stainless304Index() {
+    static const TextIndex index = BuildIndex(RoundTubeStainless304Table());
+    return index;
+}
+const TextIndex &Aluminium6061And6063Index() {
+    static const TextIndex index = BuildIndex(RoundTubeAluminium6061And6063Table());
+    return index;
+}
+const TextIndex &Aluminium6061Index() {
+    static const TextIndex index = BuildIndex(RoundTubeAluminium6061Table());
+    return index;
+}
+
+bool NearlyEqual(double a, double b) {
+    return std::fabs(a - b) <= std::max(1e-12, 1e-12 * std::min(std::fabs(a), std::fabs(b)));
+}
+
+void LookupByCode(int32_t code, uint8_t gaugeSelector, std::string &text, double &inches) {
+    bool found = false;
+    LookupSizeListEntry(text, code, inches, false, gaugeSelector, found);
+}
+
+double PerimeterFeet(double outsideInches) {
+    return outsideInches / 12 * Pi;
+}
+
+} // namespace
+
+void RoundTubeWeightAndPerimeter(int32_t outsideSizeCode, int32_t wallCode, int32_t grade, double &weight,
+                                 double &perimeter, bool &found) {
+    found = false;
+    weight = 0;
+    const int32_t metalClass = GradeMetalClass(grade);
+    std::string outsideText;
+    std::string wallText;
+    double outsideInches = 0;
+    double wallInches = 0;
+    LookupByCode(outsideSizeCode, NoGauges, outsideText, outsideInches);
+    LookupByCode(wallCode, WireGauges, wallText, wallInches);
+
+    if (metalClass == 1)
+        FindWeight(SteelIndex(), outsideText, wallText, weight);
+    if (grade == 304)
+        FindWeight(Stainless304Index(), outsideText, wallText, weight);
+    if (grade == 6061 || grade == 6063) {
+        FindWeight(Aluminium6061And6063Index(), outsideText, wallText, weight);
+        if (grade == 6061)
+            FindWeight(Aluminium6061Index(), outsideText, wallText, weight);
+    }
+    perimeter = PerimeterFeet(outsideInches);
+    found = weight > 0;
+}
+
+void RoundHssWeightAndPerimeter(int32_t outsideSizeCode, int32_t wallCode, int32_t grade, double &weight,
+                                double &perimeter, bool &found) {
+    found = false;
+    weight = 0;
+    const int32_t metalClass = GradeMetalClass(grade);
+    std::string outsideText;
+    std::string wallText;
+    double outsideInches = 0;
+    double wallInches = 0;
+    LookupByCode(outsideSizeCode, NoGauges, outsideText, outsideInches);
+    LookupByCode(wallCode, NoGauges, wallText, wallInches);
+
+    if (metalClass == 1) {
+        for (const RoundHssEntry &e : RoundHssSteelTable()) {
+            if (NearlyEqual(e.Outside, outsideInches) && NearlyEqual(e.Wall, wallInches)) {
+                weight = e.Weight;
+                break;
+            }
+        }
+    }
+    perimeter = PerimeterFeet(outsideInches);
+    found = weight > 0;
+}
+
+} // namespace twk
