@@ -14,10 +14,24 @@ FormatSettings &Current() {
 }
 } // namespace
 
-FormatSettings FormatSettings::US() { return FormatSettings{}; }
+FormatSettings FormatSettings::US() {
+    return FormatSettings{};
+}
 
-const FormatSettings &GetFormatSettings() { return Current(); }
-void SetFormatSettings(const FormatSettings &settings) { Current() = settings; }
+int FormatSettings::ExpandTwoDigitYear(int year) const {
+    if (year < 0 || year > 99)
+        return year;
+    int century = twoDigitYearWindowStart - twoDigitYearWindowStart % 100;
+    int full = century + year;
+    return full < twoDigitYearWindowStart ? full + 100 : full;
+}
+
+const FormatSettings &GetFormatSettings() {
+    return Current();
+}
+void SetFormatSettings(const FormatSettings &settings) {
+    Current() = settings;
+}
 
 std::optional<long long> TryParseInteger(const std::string &text) {
     if (text.empty())
@@ -26,7 +40,7 @@ std::optional<long long> TryParseInteger(const std::string &text) {
     const char *e = b + text.size();
     if (*b == '+')
         ++b;
-    if (b == e)
+    if (b == e || (b != text.data() && *b == '-'))
         return std::nullopt;
     long long v = 0;
     auto r = std::from_chars(b, e, v);
@@ -55,10 +69,10 @@ std::optional<double> TryParseFloat(const std::string &text) {
     const char *e = b + s.size();
     if (*b == '+')
         ++b;
-    if (b == e)
+    if (b == e || (b != s.data() && *b == '-'))
         return std::nullopt;
-    // from_chars rejects "inf"/"nan" forms only with chars_format::fixed|scientific? It
-    // accepts them in general, so refuse letters other than the exponent.
+    // from_chars accepts "inf", "nan" and hexadecimal forms; refuse every letter but the
+    // exponent's.
     for (const char *p = b; p != e; ++p) {
         char c = *p;
         if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
@@ -87,6 +101,15 @@ std::string FormatFloat(double value) {
     std::string s = buf;
     if (s == "-0")
         s = "0";
+    // The exponent as the design writes it: "E", a sign only when negative, no leading zeros.
+    size_t e = s.find('e');
+    if (e != std::string::npos) {
+        std::string mantissa = s.substr(0, e);
+        bool negative = s[e + 1] == '-';
+        size_t digits = s.find_first_not_of("+-0", e + 1);
+        std::string exponent = digits == std::string::npos ? "0" : s.substr(digits);
+        s = mantissa + "E" + (negative ? "-" : "") + exponent;
+    }
     return ApplyDecimal(s);
 }
 

@@ -12,8 +12,12 @@ struct FormatSettings {
     char thousandSeparator = ',';
     char dateSeparator = '/';
     std::string shortDateFormat = "m/d/yyyy";
-    // Two-digit years read as TwoDigitYearCenturyWindow .. +99 (1980 to 2079).
+    // A two-digit year is read as the year of the hundred years that begin here
+    // (1980 to 2079).
     int twoDigitYearWindowStart = 1980;
+
+    // The four-digit year of a two-digit year (0..99) in the window; other values unchanged.
+    int ExpandTwoDigitYear(int year) const;
 
     static FormatSettings US();
 };
@@ -29,7 +33,8 @@ std::optional<int> TryParseInt32(const std::string &text);
 // accepted as well. An exponent (e/E) is accepted. No thousands separators.
 std::optional<double> TryParseFloat(const std::string &text);
 
-// Shortest round-trip text of a double, with the decimal separator (like FloatToStr).
+// A double with 15 significant digits and the decimal separator (like FloatToStr):
+// fixed notation, or "1.5E-7" / "1E20" outside 0.0001 .. 10^15.
 std::string FormatFloat(double value);
 // Fixed number of decimals (like FloatToStrF(ffFixed)), rounding half away from zero.
 std::string FormatFixed(double value, int decimals);
