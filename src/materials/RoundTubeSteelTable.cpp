@@ -15,13 +15,13 @@ namespace {
 // within a range of wall-to-diameter ratio t/D, and no pair is heavier than 267 lb/ft:
 //   below 1/4     24G 22G 20G 18G                                          t/D <= 1/4
 //   1/4 to 3/4    24G to 11G (all), 0.059, 1/8, 10G, 5/32, 3/16         1/20 <= t/D <= 3/10
-//   3/4 to 2      the walls of the 1 row, 7/16, 1/2                          t/D <= 3/8
-//   2 to 3        the walls of the 2 row, 7/8, 1                     0.0175 <= t/D <= 3/8
+//   3/4 to 2      the walls of the 1 in row, 7/16, 1/2                       t/D <= 3/8
+//   2 to 3        the walls of the 2 in row, 7/8, 1                  0.0175 <= t/D <= 3/8
 //   3 to 6        16G 14G 11G 1/8 10G 11/64 7G 3/16 15/64 1/4 5/16 3/8 7/16 15/32 1/2 5/8 11/16
 //                 3/4 7/8 1, 1 1/8, 1 3/16, 1 1/4                         0.012 <= t/D <= 1/4
-//   6 to 9        the walls of the 6 row, 1 3/4, 2                      0.0108 <= t/D <= 1/4
-//   9 to 12       the walls of the 12 row                                    t/D <= 1/6
-//   above 12      the walls of the 16 row, 2, 2 1/4, 2 1/2                (the weight limit only)
+//   6 to 9        the walls of the 6 in row, 1 3/4, 2                   0.0108 <= t/D <= 1/4
+//   9 to 12       the walls of the 12 in row                                 t/D <= 1/6
+//   above 12      the walls of the 16 in row, 2, 2 1/4, 2 1/2             (the weight limit only)
 // (each band from its lower bound up to below its upper one, except 9 to 12, which holds 12).
 // Common sizes (all below 1/4; multiples of 1/8 below 2, of 1/4 below 6, of 1/2 from 6 on) take
 // every wall so offered; the other fractional sizes only the five thinnest of them. The decimal
