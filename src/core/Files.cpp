@@ -1,104 +1,693 @@
+// The retrying operations of unit Files, the holder tests, the opens that wait for a
+// holder with their messages, and the time-of-day names.
 #include "core/Files.h"
 
+#include "core/Excepts.h"
+#include "core/FilesInternal.h"
+#include "core/Strings2.h"
+#include "core/Time_Mod.h"
 #include "platform/Error.h"
+#include "platform/Prompt.h"
+#include "platform/RetrySettings.h"
 
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wterminate"
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 
 namespace twk {
 
-TRecordFile::~TRecordFile() {}
-TRecordFile::TRecordFile(TRecordFile &&) noexcept {}
-TRecordFile &TRecordFile::operator=(TRecordFile &&) noexcept { return *this; }
-void TRecordFile::Assign(const std::string &name) { name_ = name; }
-void TRecordFile::Reset(std::uint16_t, FileOpenMode) { RaiseInOutError("not built yet"); }
-void TRecordFile::Rewrite(std::uint16_t, FileOpenMode) { RaiseInOutError("not built yet"); }
-std::uint32_t TRecordFile::BlockRead(void *, std::uint32_t) { RaiseInOutError("not built yet"); }
-std::uint32_t TRecordFile::BlockWrite(const void *, std::uint32_t) { RaiseInOutError("not built yet"); }
-void TRecordFile::Seek(std::int64_t) { RaiseInOutError("not built yet"); }
-std::int64_t TRecordFile::FilePos() const { return 0; }
-std::int64_t TRecordFile::FileSize() const { return 0; }
-bool TRecordFile::Eof() const { return true; }
-void TRecordFile::Truncate() { RaiseInOutError("not built yet"); }
-void TRecordFile::Close() { RaiseInOutError("not built yet"); }
-void TRecordFile::Abandon() noexcept {}
-void TRecordFile::Erase() { RaiseInOutError("not built yet"); }
-TTextFile::~TTextFile() {}
-TTextFile::TTextFile(TTextFile &&) noexcept {}
-TTextFile &TTextFile::operator=(TTextFile &&) noexcept { return *this; }
-void TTextFile::Assign(const std::string &name) { name_ = name; }
-void TTextFile::Reset() { RaiseInOutError("not built yet"); }
-void TTextFile::Rewrite() { RaiseInOutError("not built yet"); }
-void TTextFile::Append() { RaiseInOutError("not built yet"); }
-void TTextFile::Close() { RaiseInOutError("not built yet"); }
-void TTextFile::Abandon() noexcept {}
-bool TTextFile::Eof() { return true; }
-std::string TTextFile::ReadLine() { RaiseInOutError("not built yet"); }
-void TTextFile::Write(const std::string &) { RaiseInOutError("not built yet"); }
-void TTextFile::WriteLine(const std::string &) { RaiseInOutError("not built yet"); }
-void TTextFile::Flush() { RaiseInOutError("not built yet"); }
+namespace {
 
-void RetryPause(RetryPauseKind kind) { RaiseInOutError("not built yet"); }
-void SetRetryPauseObserver(RetryPauseObserver observer, void *context) { RaiseInOutError("not built yet"); }
-void SafeResetTypedFile(TRecordFile &file, std::uint16_t recordSize, FileOpenMode mode) { RaiseInOutError("not built yet"); }
-void SafeResetTextFile(TTextFile &file) { RaiseInOutError("not built yet"); }
-void SafeRewriteTypedFile(TRecordFile &file, std::uint16_t recordSize, FileOpenMode mode) { RaiseInOutError("not built yet"); }
-void SafeRewriteTextFile(TTextFile &file) { RaiseInOutError("not built yet"); }
-void SafeAppendTextFile(TTextFile &file) { RaiseInOutError("not built yet"); }
-void SafeCloseUntypedFile(TRecordFile &file) { RaiseInOutError("not built yet"); }
-void SafeCloseTextFile(TTextFile &file) { RaiseInOutError("not built yet"); }
-void SafeBlockRead(TRecordFile &file, void *buffer, std::uint32_t count) { RaiseInOutError("not built yet"); }
-void SafeBlockWrite(TRecordFile &file, const void *buffer, std::uint32_t count) { RaiseInOutError("not built yet"); }
-void SafeSeek(TRecordFile &file, std::int64_t record) { RaiseInOutError("not built yet"); }
-void SafeTruncate(TRecordFile &file) { RaiseInOutError("not built yet"); }
-void EraseFileVerified(TRecordFile &file, const std::string &name) { RaiseInOutError("not built yet"); }
-void DeleteFileVerified(const std::string &name, bool clearReadOnly) { RaiseInOutError("not built yet"); }
-void RenameFileVerified(const std::string &oldName, const std::string &newName, bool deleteExistingTarget) { RaiseInOutError("not built yet"); }
-void CopyFileWithMessage(const std::string &sourceName, const std::string &targetName) { RaiseInOutError("not built yet"); }
-void CreateDirectoryVerified(const std::string &folder) { RaiseInOutError("not built yet"); }
-void ForceDirectoriesVerified(const std::string &folder) { RaiseInOutError("not built yet"); }
-void RemoveDirectoryVerified(const std::string &folder) { RaiseInOutError("not built yet"); }
-void ChangeDirectoryVerified(const std::string &folder) { RaiseInOutError("not built yet"); }
-std::uint32_t GetFileAttributesVerified(const std::string &name) { RaiseInOutError("not built yet"); }
-void SetFileAttributesVerified(const std::string &name, std::uint32_t bitsToClear) { RaiseInOutError("not built yet"); }
-std::int32_t FileAgeWithRetry(const std::string &name) { RaiseInOutError("not built yet"); }
-int FileSetDateWithRetry(const std::string &name, std::int32_t dosDateTime) { RaiseInOutError("not built yet"); }
-void CloseFileQuietly(TRecordFile &file) noexcept {}
-void CloseTextFileQuietly(TTextFile &file) noexcept {}
-void DeleteFileIfExists(const std::string &name, bool clearReadOnly) noexcept {}
-bool FolderExists(const std::string &folder) { RaiseInOutError("not built yet"); }
-bool FileIsLockedInSomeSharingMode(const std::string &name) { RaiseInOutError("not built yet"); }
-bool FileIsLockedInShareExclusiveMode(const std::string &name) { RaiseInOutError("not built yet"); }
-FileOpenStatus OpenExistingFileWithRetry(const std::string &name, std::uint16_t recordSize, TRecordFile &file) { RaiseInOutError("not built yet"); }
-FileOpenStatus OpenFileExclusiveWithRetry(const std::string &name, std::uint16_t recordSize, bool positionAtEnd, bool readOnly, TRecordFile &file) { RaiseInOutError("not built yet"); }
-FileOpenStatus CreateFileExclusiveWithRetry(const std::string &name, std::uint16_t recordSize, TRecordFile &file) { RaiseInOutError("not built yet"); }
-void ShowFileOpenError(const std::string &name, int status, bool beep) { RaiseInOutError("not built yet"); }
-void ShowFileInUseMessage(const std::string &name, bool beep) { RaiseInOutError("not built yet"); }
-void ShowFileNotFoundMessage(const std::string &name, bool beep) { RaiseInOutError("not built yet"); }
-std::string TimeOfDayDigits() { RaiseInOutError("not built yet"); }
-std::string TimeOfDayDigits(int hour, int minute, int second, int millisecond) { RaiseInOutError("not built yet"); }
-std::string UniqueTimeStampFileName(const std::string &folder, const std::string &extension) { RaiseInOutError("not built yet"); }
-std::string UniqueTimeStampFolderName(const std::string &parentFolder) { RaiseInOutError("not built yet"); }
-std::string MakeValidFileName(const std::string &text, bool longNames) { RaiseInOutError("not built yet"); }
-std::int64_t FileSizeByName(const std::string &name) { RaiseInOutError("not built yet"); }
-void CopyFileByStreams(const std::string &sourceName, const std::string &targetName) { RaiseInOutError("not built yet"); }
-void AppendFileTail(const std::string &sourceName, std::uint32_t byteOffset, const std::string &targetName) { RaiseInOutError("not built yet"); }
-void CopyFileBytes(TRecordFile &source, TRecordFile &target, std::uint32_t count) { RaiseInOutError("not built yet"); }
-void CopyRemainingBytes(TRecordFile &source, TRecordFile &target) { RaiseInOutError("not built yet"); }
-void CopyRemainingWords(TRecordFile &source, TRecordFile &target) { RaiseInOutError("not built yet"); }
-void CopyRemainingLongWords(TRecordFile &source, TRecordFile &target) { RaiseInOutError("not built yet"); }
-bool FileNameMatchesMask(const std::string &name, const std::string &mask) { RaiseInOutError("not built yet"); }
-void DeleteFilesByMask(const std::string &folder, const std::string &mask) { RaiseInOutError("not built yet"); }
-void DeleteFolderTree(const std::string &folder) { RaiseInOutError("not built yet"); }
-bool FolderIsEmpty(const std::string &folder) { RaiseInOutError("not built yet"); }
-void ShowHtmlDocument(const std::string &documentPath, QWidget *form, bool hideForm) { RaiseInOutError("not built yet"); }
-void ShowPdfDocument(const std::string &documentPath, QWidget *form, bool hideForm) { RaiseInOutError("not built yet"); }
-void ShowTextDocument(const std::string &documentPath, QWidget *form, bool hideForm) { RaiseInOutError("not built yet"); }
-bool BrowseForFolder(const std::string &caption, const std::string &rootFolder, std::string &folder, bool newDialogStyle, bool endWithSeparator, QWidget *owner) { RaiseInOutError("not built yet"); }
-void SetFolderPicker(FolderPickerFunction picker) { RaiseInOutError("not built yet"); }
-bool CopyFileVerified(const std::string &sourceFolder, const std::string &targetFolder, const std::string &fileName, bool showMessage) { RaiseInOutError("not built yet"); }
-bool CopyFileWithRetries(const std::string &sourceFolder, const std::string &targetFolder, const std::string &fileName, bool showMessage) { RaiseInOutError("not built yet"); }
-bool CopyFolderTree(const std::string &sourceFolder, const std::string &targetFolder, const std::string &mask, bool recursive) { RaiseInOutError("not built yet"); }
-bool FileCanBeOpened(const std::string &name) { RaiseInOutError("not built yet"); }
-void RenameDirectoryVerified(const std::string &oldFolder, const std::string &newFolder) { RaiseInOutError("not built yet"); }
+std::atomic<RetryPauseObserver> pauseObserver{nullptr};
+std::atomic<void *> pauseObserverContext{nullptr};
+
+// Runs op until it succeeds; after the last failed attempt raises the exception being
+// handled again with failureText() passed through DescribeCurrentException.
+template <typename Op, typename Text> void Retry(RetryPauseKind pause, Op &&op, Text &&failureText) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            op();
+            return;
+        } catch (...) {
+            if (attempt >= kRetryAttempts)
+                RaiseDescribed(failureText());
+        }
+        RetryPause(pause);
+    }
 }
+
+std::string Described(const char *sentence, const std::string &name) {
+    return sentence + (LineBreak + name);
+}
+
+bool EntryExistsAt(int dirFd, const std::string &entry) {
+    struct stat st {};
+    return fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------ shared helpers
+
+[[noreturn]] void RaiseDescribed(const std::string &text) {
+    std::string message = DescribeCurrentException(text);
+    try {
+        throw;
+    } catch (TwkError &e) {
+        e.setMessage(std::move(message));
+        throw;
+    } catch (const std::system_error &e) {
+        throw TwkError(std::move(message), ErrorKind::InOut, e.code().value());
+    } catch (...) {
+        throw TwkError(std::move(message), ErrorKind::General);
+    }
+}
+
+bool FileExistsNoFollow(const std::string &name) {
+    struct stat st {};
+    return lstat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool AnyEntryExists(const std::string &name) {
+    struct stat st {};
+    return lstat(name.c_str(), &st) == 0;
+}
+
+// A removal or rename by name is visible at once to this host, also on NFS; the wait
+// after it is bounded all the same (about five seconds).
+bool WaitUntil(const std::function<bool()> &condition) {
+    for (int i = 0; i < 1000; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
+
+std::string JoinPath(const std::string &folder, const std::string &name) {
+    if (!folder.empty() && folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+void DeleteFileVerifiedAt(int dirFd, const std::string &entry, const std::string &displayName,
+                          bool clearReadOnly) {
+    const bool existedAtStart = [&] {
+        struct stat st {};
+        return fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode);
+    }();
+    for (int counter = 0;;) {
+        bool done =
+            unlinkat(dirFd, entry.c_str(), 0) == 0 || (existedAtStart && !EntryExistsAt(dirFd, entry));
+        if (done)
+            break;
+        ++counter;
+        if (counter >= kRetryAttempts) {
+            if (EntryExistsAt(dirFd, entry))
+                RaiseInOutError("Could not delete the file " + displayName +
+                                ", and it has been verified that it does still exist.");
+            RaiseInOutError("Could not delete the file " + displayName + " as it does not exist.");
+        }
+        bool pause = true;
+        if (counter == 1 && clearReadOnly) {
+            struct stat st {};
+            if (fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+                (st.st_mode & S_IWUSR) == 0 &&
+                fchmodat(dirFd, entry.c_str(), (st.st_mode & 07777) | S_IWUSR, 0) == 0)
+                pause = false;
+        }
+        if (pause)
+            RetryPause(RetryPauseKind::Long);
+    }
+    if (!WaitUntil([&] { return !EntryExistsAt(dirFd, entry); }))
+        RaiseInOutError("Could not delete the file " + displayName +
+                        ", and it has been verified that it does still exist.");
+}
+
+void RemoveDirectoryVerifiedAt(int dirFd, const std::string &entry, const std::string &displayName) {
+    auto folderExists = [&] {
+        struct stat st {};
+        return fstatat(dirFd, entry.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+    };
+    const bool existedAtStart = folderExists();
+    for (int counter = 0;;) {
+        bool done = unlinkat(dirFd, entry.c_str(), AT_REMOVEDIR) == 0 || (existedAtStart && !folderExists());
+        if (done)
+            break;
+        ++counter;
+        if (counter >= kRetryAttempts) {
+            if (folderExists())
+                RaiseInOutError("Could not remove the directory " + displayName +
+                                ", and it has been verified that it does still exist.");
+            RaiseInOutError("Could not remove the directory " + displayName + " as it does not exist.");
+        }
+        RetryPause(RetryPauseKind::Long);
+    }
+    if (!WaitUntil([&] { return !folderExists(); }))
+        RaiseInOutError("Could not remove the directory " + displayName +
+                        ", and it has been verified that it does still exist.");
+}
+
+int OpenFolderVerified(const std::string &folder, bool followLastLink) {
+    int fd = -1;
+    Retry(
+        RetryPauseKind::Short,
+        [&] {
+            int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLastLink ? 0 : O_NOFOLLOW);
+            fd = open(folder.c_str(), flags);
+            if (fd < 0)
+                RaiseSystemFileError(errno);
+        },
+        [&] { return Described("Could not switch into the following directory: ", folder) + "."; });
+    return fd;
+}
+
+// ----------------------------------------------------------------------------- pauses
+
+void RetryPause(RetryPauseKind kind) {
+    if (RetryPauseObserver observer = pauseObserver.load())
+        observer(kind, pauseObserverContext.load());
+    RetryPauses pauses = GetRetryPauses();
+    int ms = kind == RetryPauseKind::Short ? pauses.shortPauseMs : pauses.longPauseMs;
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void SetRetryPauseObserver(RetryPauseObserver observer, void *context) {
+    pauseObserverContext = context;
+    pauseObserver = observer;
+}
+
+// ---------------------------------------------------------------------------- wrappers
+
+void SafeResetTypedFile(TRecordFile &file, std::uint16_t recordSize, FileOpenMode mode) {
+    Retry(
+        RetryPauseKind::Short, [&] { file.Reset(recordSize, mode); },
+        [&] { return Described("The following file could not be opened with Reset: ", file.Name()); });
+}
+
+void SafeResetTextFile(TTextFile &file) {
+    Retry(
+        RetryPauseKind::Short, [&] { file.Reset(); },
+        [&] { return Described("The following file could not be opened with Reset: ", file.Name()); });
+}
+
+void SafeRewriteTypedFile(TRecordFile &file, std::uint16_t recordSize, FileOpenMode mode) {
+    Retry(
+        RetryPauseKind::Short, [&] { file.Rewrite(recordSize, mode); },
+        [&] { return Described("The following file could not be opened with Rewrite: ", file.Name()); });
+}
+
+void SafeRewriteTextFile(TTextFile &file) {
+    Retry(
+        RetryPauseKind::Short, [&] { file.Rewrite(); },
+        [&] { return Described("The following file could not be opened with Rewrite: ", file.Name()); });
+}
+
+void SafeAppendTextFile(TTextFile &file) {
+    Retry(
+        RetryPauseKind::Short, [&] { file.Append(); },
+        [&] { return Described("The following file could not be opened with Append: ", file.Name()); });
+}
+
+void SafeCloseUntypedFile(TRecordFile &file) {
+    Retry(
+        RetryPauseKind::Long, [&] { file.Close(); },
+        [&] { return Described("The following file could not be closed: ", file.Name()); });
+}
+
+void SafeCloseTextFile(TTextFile &file) {
+    Retry(
+        RetryPauseKind::Long, [&] { file.Close(); },
+        [&] { return Described("The following file could not be closed: ", file.Name()); });
+}
+
+void SafeBlockRead(TRecordFile &file, void *buffer, std::uint32_t count) {
+    for (int counter = 0;;) {
+        std::uint32_t got = file.BlockRead(buffer, count); // errors pass out unchanged
+        if (got == count)
+            return;
+        ++counter;
+        if (counter < kRetryAttempts)
+            RetryPause(RetryPauseKind::Short);
+        if (got > 0)
+            SafeSeek(file, file.FilePos() - got);
+        if (counter >= kRetryAttempts)
+            break;
+    }
+    try {
+        if (file.BlockRead(buffer, count) != count)
+            throw TwkError("Read beyond end of file", ErrorKind::InOut);
+    } catch (...) {
+        RaiseDescribed(Described("A BlockRead from the following file failed: ", file.Name()));
+    }
+}
+
+void SafeBlockWrite(TRecordFile &file, const void *buffer, std::uint32_t count) {
+    const std::int64_t start = file.FilePos();
+    for (int counter = 0;;) {
+        try {
+            if (file.BlockWrite(buffer, count) != count)
+                RaiseInOutError("AmtTransferred does not match Count after BlockWrite.");
+            return;
+        } catch (...) {
+            ++counter;
+            if (counter >= kRetryAttempts)
+                RaiseDescribed(Described("A BlockWrite to the following file failed: ", file.Name()));
+        }
+        RetryPause(RetryPauseKind::Short);
+        SafeSeek(file, start);
+    }
+}
+
+void SafeSeek(TRecordFile &file, std::int64_t record) {
+    Retry(
+        RetryPauseKind::Long, [&] { file.Seek(record); },
+        [&] { return Described("A Seek within following file failed: ", file.Name()); });
+}
+
+void SafeTruncate(TRecordFile &file) {
+    Retry(
+        RetryPauseKind::Long, [&] { file.Truncate(); },
+        [&] { return Described("A Truncate operation on the following file failed: ", file.Name()); });
+}
+
+void EraseFileVerified(TRecordFile &file, const std::string &name) {
+    Retry(
+        RetryPauseKind::Long, [&] { file.Erase(); },
+        [&] { return Described("Could not erase the following file: ", file.Name()); });
+    if (!WaitUntil([&] { return !AnyEntryExists(name); }))
+        throw TwkError(Described("Could not erase the following file: ", file.Name()), ErrorKind::InOut);
+}
+
+void DeleteFileVerified(const std::string &name, bool clearReadOnly) {
+    DeleteFileVerifiedAt(AT_FDCWD, name, name, clearReadOnly);
+}
+
+void RenameFileVerified(const std::string &oldName, const std::string &newName, bool deleteExistingTarget) {
+    // With the flag set the target is replaced in one step (rename over it), so that no
+    // moment passes without a file of the new name; without it an existing target makes
+    // the rename fail.
+    const bool replace = deleteExistingTarget && FileExistsNoFollow(newName);
+    Retry(
+        RetryPauseKind::Short,
+        [&] {
+            if (replace) {
+                if (rename(oldName.c_str(), newName.c_str()) != 0)
+                    RaiseSystemFileError(errno);
+                return;
+            }
+            if (renameat2(AT_FDCWD, oldName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0)
+                return;
+            if (errno != EINVAL && errno != ENOSYS)
+                RaiseSystemFileError(errno);
+            // File systems without the no-replace flag.
+            if (AnyEntryExists(newName))
+                RaiseSystemFileError(EEXIST);
+            if (rename(oldName.c_str(), newName.c_str()) != 0)
+                RaiseSystemFileError(errno);
+        },
+        [&] { return "The file " + oldName + " could not be renamed to " + newName + "."; });
+    if (!WaitUntil([&] { return AnyEntryExists(newName); }))
+        throw TwkError("The file " + oldName + " could not be renamed to " + newName + ".", ErrorKind::InOut);
+}
+
+void CopyFileWithMessage(const std::string &sourceName, const std::string &targetName) {
+    Retry(
+        RetryPauseKind::Long, [&] { CopyFileByStreams(sourceName, targetName); },
+        [&] {
+            return "An error occurred while attempting to copy " + sourceName + " to " + targetName + ".";
+        });
+}
+
+void CreateDirectoryVerified(const std::string &folder) {
+    Retry(
+        RetryPauseKind::Short,
+        [&] {
+            if (mkdir(folder.c_str(), 0777) != 0)
+                RaiseSystemFileError(errno);
+        },
+        [&] { return Described("Could not create the following directory: ", folder); });
+    for (int check = 1; check <= kRetryAttempts; ++check) {
+        if (FolderExists(folder))
+            return;
+        if (check < kRetryAttempts)
+            RetryPause(RetryPauseKind::Short);
+    }
+    RaiseInOutError("Folder " + folder +
+                    " was successfully created, but for some reason it now cannot be "
+                    "detected.");
+}
+
+void ForceDirectoriesVerified(const std::string &folder) {
+    for (int counter = 0;;) {
+        std::error_code ec;
+        if (!folder.empty()) {
+            std::filesystem::create_directories(folder, ec);
+            if (!ec && FolderExists(folder))
+                return;
+        }
+        ++counter;
+        if (counter >= kRetryAttempts)
+            RaiseInOutError("Could not create the directory " + folder, ec.value());
+        RetryPause(RetryPauseKind::Long);
+    }
+}
+
+void RemoveDirectoryVerified(const std::string &folder) {
+    RemoveDirectoryVerifiedAt(AT_FDCWD, folder, folder);
+}
+
+void ChangeDirectoryVerified(const std::string &folder) {
+    close(OpenFolderVerified(folder, true));
+}
+
+namespace {
+std::uint32_t AttributesOf(const std::string &name, int &errorCode) {
+    struct stat st {};
+    if (stat(name.c_str(), &st) != 0 && lstat(name.c_str(), &st) != 0) {
+        errorCode = errno;
+        return 0;
+    }
+    errorCode = 0;
+    std::uint32_t bits = S_ISDIR(st.st_mode) ? faDirectory : faArchive;
+    if ((st.st_mode & S_IWUSR) == 0)
+        bits |= faReadOnly;
+    std::string base = std::filesystem::path(name).filename().string();
+    if (base.size() > 1 && base[0] == '.' && base != "..")
+        bits |= faHidden;
+    return bits;
+}
+} // namespace
+
+std::uint32_t GetFileAttributesVerified(const std::string &name) {
+    for (int counter = 0;;) {
+        int code = 0;
+        std::uint32_t bits = AttributesOf(name, code);
+        if (code == 0)
+            return bits;
+        ++counter;
+        if (counter >= kRetryAttempts)
+            RaiseInOutError("Could not get file attributes of " + name, code);
+        RetryPause(RetryPauseKind::Long);
+    }
+}
+
+void SetFileAttributesVerified(const std::string &name, std::uint32_t bitsToClear) {
+    const std::uint32_t current = GetFileAttributesVerified(name);
+    const std::uint32_t wanted = current & ~bitsToClear;
+    if (wanted == current)
+        return;
+    // Only the read-only bit stands for something that can be changed here.
+    if ((current & faReadOnly) == 0 || (wanted & faReadOnly) != 0)
+        return;
+    for (int counter = 0;;) {
+        struct stat st {};
+        int code = 0;
+        if (stat(name.c_str(), &st) != 0 || chmod(name.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0)
+            code = errno;
+        if (code == 0)
+            return;
+        ++counter;
+        if (counter >= kRetryAttempts)
+            RaiseInOutError("Could not set file attribute(s) for " + name, code);
+        RetryPause(RetryPauseKind::Long);
+    }
+}
+
+std::int32_t FileAgeWithRetry(const std::string &name) {
+    for (int attempt = 1;; ++attempt) {
+        struct stat st {};
+        if (stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+            struct tm local {};
+            time_t seconds = st.st_mtim.tv_sec;
+            if (!localtime_r(&seconds, &local))
+                return -1;
+            int year = local.tm_year + 1900;
+            if (year < 1980 || year > 2107)
+                return -1; // no DOS date for it
+            std::uint32_t packed = std::uint32_t(year - 1980) << 25 | std::uint32_t(local.tm_mon + 1) << 21 |
+                                   std::uint32_t(local.tm_mday) << 16 | std::uint32_t(local.tm_hour) << 11 |
+                                   std::uint32_t(local.tm_min) << 5 | std::uint32_t(local.tm_sec / 2);
+            return static_cast<std::int32_t>(packed);
+        }
+        if (attempt >= kRetryAttempts)
+            return -1;
+        RetryPause(RetryPauseKind::Short);
+    }
+}
+
+int FileSetDateWithRetry(const std::string &name, std::int32_t dosDateTime) {
+    const auto packed = static_cast<std::uint32_t>(dosDateTime);
+    struct tm local {};
+    local.tm_year = int(packed >> 25) + 1980 - 1900;
+    local.tm_mon = int((packed >> 21) & 0x0F) - 1;
+    local.tm_mday = int((packed >> 16) & 0x1F);
+    local.tm_hour = int((packed >> 11) & 0x1F);
+    local.tm_min = int((packed >> 5) & 0x3F);
+    local.tm_sec = int(packed & 0x1F) * 2;
+    local.tm_isdst = -1;
+    if (local.tm_mon < 0 || local.tm_mon > 11 || local.tm_mday < 1 || local.tm_hour > 23 ||
+        local.tm_min > 59 || local.tm_sec > 59)
+        return EINVAL;
+    const time_t when = mktime(&local);
+    if (when == time_t(-1))
+        return EINVAL;
+    int code = 0;
+    for (int attempt = 1;; ++attempt) {
+        struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+        if (utimensat(AT_FDCWD, name.c_str(), times, 0) == 0)
+            return 0;
+        code = errno;
+        if (attempt >= kRetryAttempts)
+            return code;
+        RetryPause(RetryPauseKind::Short);
+    }
+}
+
+void CloseFileQuietly(TRecordFile &file) noexcept {
+    try {
+        file.Close();
+    } catch (...) {
+        file.Abandon();
+    }
+}
+
+void CloseTextFileQuietly(TTextFile &file) noexcept {
+    try {
+        file.Close();
+    } catch (...) {
+        file.Abandon();
+    }
+}
+
+void DeleteFileIfExists(const std::string &name, bool clearReadOnly) noexcept {
+    try {
+        if (FileExistsNoFollow(name))
+            DeleteFileVerified(name, clearReadOnly);
+    } catch (...) {
+    }
+}
+
+bool FolderExists(const std::string &folder) {
+    struct stat st {};
+    return !folder.empty() && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// ------------------------------------------------------------------------- holder tests
+
+namespace {
+
+enum class Holder { Free, Held, Failed };
+
+// One unretried open as a file of 128-byte records. A failure other than a conflict with
+// another open is not a holder: the caller reports it as a failed open.
+Holder TestHolder(const std::string &name, FileOpenMode mode, const char *routine) {
+    if (!FileExistsNoFollow(name))
+        return Holder::Free;
+    TRecordFile file(name);
+    try {
+        file.Reset(128, mode);
+    } catch (const TwkError &e) {
+        return IsHeldByAnotherUser(e) ? Holder::Held : Holder::Failed;
+    } catch (...) {
+        return Holder::Failed;
+    }
+    try {
+        SafeCloseUntypedFile(file);
+    } catch (...) {
+        RetryPause(RetryPauseKind::Long);
+        try {
+            SafeCloseUntypedFile(file);
+        } catch (...) {
+            file.Abandon();
+            ShowErrorBox("A test file " + name + " was successfully opened by the \"" + routine +
+                         "\" function, but it subsequently could not be closed.");
+        }
+    }
+    return Holder::Free;
+}
+
+Holder TestSomeSharing(const std::string &name) {
+    return TestHolder(name, kOpenReadExclusive, "FileIsLockedInSomeSharingMode");
+}
+
+Holder TestShareExclusive(const std::string &name) {
+    return TestHolder(name, kOpenReadShared, "FileIsLockedInShareExclusiveMode");
+}
+
+template <typename Test> Holder WaitForHolder(const std::string &name, Test test) {
+    for (int check = 1; check <= kRetryAttempts; ++check) {
+        Holder state = test(name);
+        if (state != Holder::Held)
+            return state;
+        RetryPause(RetryPauseKind::Long);
+    }
+    return Holder::Held;
+}
+
+FileOpenStatus StatusOf(Holder state) {
+    return state == Holder::Held ? kFileHeldByAnotherUser : kFileOpenFailed;
+}
+
+} // namespace
+
+bool FileIsLockedInSomeSharingMode(const std::string &name) {
+    return TestSomeSharing(name) == Holder::Held;
+}
+
+bool FileIsLockedInShareExclusiveMode(const std::string &name) {
+    return TestShareExclusive(name) == Holder::Held;
+}
+
+FileOpenStatus OpenExistingFileWithRetry(const std::string &name, std::uint16_t recordSize,
+                                         TRecordFile &file) {
+    if (!FileExistsNoFollow(name))
+        return kFileNotFound;
+    if (Holder state = WaitForHolder(name, TestShareExclusive); state != Holder::Free)
+        return StatusOf(state);
+    try {
+        file.Assign(name);
+        SafeResetTypedFile(file, recordSize, kOpenReadDenyWrite);
+        SafeSeek(file, 0);
+        return kFileOpened;
+    } catch (...) {
+        file.Abandon();
+        return kFileOpenFailed;
+    }
+}
+
+FileOpenStatus OpenFileExclusiveWithRetry(const std::string &name, std::uint16_t recordSize,
+                                          bool positionAtEnd, bool readOnly, TRecordFile &file) {
+    if (!FileExistsNoFollow(name))
+        return kFileNotFound;
+    if (Holder state = WaitForHolder(name, TestSomeSharing); state != Holder::Free)
+        return StatusOf(state);
+    try {
+        file.Assign(name);
+        SafeResetTypedFile(file, recordSize, readOnly ? kOpenReadExclusive : kOpenReadWriteExclusive);
+        SafeSeek(file, positionAtEnd ? file.FileSize() : 0);
+        return kFileOpened;
+    } catch (...) {
+        file.Abandon();
+        return kFileOpenFailed;
+    }
+}
+
+FileOpenStatus CreateFileExclusiveWithRetry(const std::string &name, std::uint16_t recordSize,
+                                            TRecordFile &file) {
+    if (Holder state = WaitForHolder(name, TestSomeSharing); state != Holder::Free)
+        return StatusOf(state);
+    try {
+        file.Assign(name);
+        if (FileExistsNoFollow(name))
+            DeleteFileVerified(name, true);
+        file.Rewrite(recordSize, kDefaultOpenMode);
+        SafeCloseUntypedFile(file);
+        SafeResetTypedFile(file, recordSize, kOpenReadWriteExclusive);
+        SafeSeek(file, file.FileSize());
+        return kFileOpened;
+    } catch (...) {
+        file.Abandon();
+        return kFileOpenFailed;
+    }
+}
+
+// ----------------------------------------------------------------------------- messages
+
+void ShowFileOpenError(const std::string &name, int status, bool beep) {
+    if (beep)
+        WarningBeep();
+    std::string text = "An error occurred when trying to open the file " + name + "." + DoubleLineBreak;
+    switch (status) {
+    case kFileNotFound:
+        text += "The file was not found.";
+        break;
+    case kFileOpenFailed:
+        text += "The exact nature of the error could not be determined, but improper "
+                "file attributes or insufficient user permissions can sometimes cause "
+                "such errors.";
+        break;
+    case kFileHeldByAnotherUser:
+        text += "The file is currently being accessed by another user or application.";
+        break;
+    default:
+        text += "The nature of the error could not be determined.";
+        break;
+    }
+    text += LineBreak;
+    WarningBeep();
+    ShowErrorBox(text);
+}
+
+void ShowFileInUseMessage(const std::string &name, bool beep) {
+    if (beep)
+        WarningBeep();
+    ShowErrorBox("The File " + name + " is being accessed by another user." + DoubleLineBreak +
+                 "Please wait, and try again.");
+}
+
+void ShowFileNotFoundMessage(const std::string &name, bool beep) {
+    if (beep)
+        WarningBeep();
+    ShowErrorBox("The following file could not be found:" + std::string(LineBreak) + name);
+}
+
+// --------------------------------------------------------------------- time-of-day names
+
+std::string TimeOfDayDigits() {
+    LocalDateTime now = CurrentLocalDateTime();
+    return TimeOfDayDigits(now.Hour, now.Minute, now.Second, now.Millisecond);
+}
+
+std::string TimeOfDayDigits(int hour, int minute, int second, int millisecond) {
+    return std::to_string(hour) + std::to_string(minute) + std::to_string(second) +
+           std::to_string(millisecond / 100) + std::to_string(millisecond % 10);
+}
+
+std::string UniqueTimeStampFileName(const std::string &folder, const std::string &extension) {
+    for (;;) {
+        std::string name = JoinPath(folder, TimeOfDayDigits() + extension);
+        if (!AnyEntryExists(name))
+            return name;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+std::string UniqueTimeStampFolderName(const std::string &parentFolder) {
+    for (;;) {
+        std::string name = JoinPath(parentFolder, TimeOfDayDigits());
+        if (!AnyEntryExists(name))
+            return name;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+} // namespace twk

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class QWidget;
+class QObject;
 
 namespace twk {
 
@@ -33,25 +33,39 @@ struct FileOpenMode {
 constexpr FileOpenMode OpenModeFromValue(int value) {
     FileOpenMode mode;
     switch (value & 3) {
-    case 0: mode.access = FileAccess::Read; break;
-    case 1: mode.access = FileAccess::Write; break;
-    default: mode.access = FileAccess::ReadWrite; break;
+    case 0:
+        mode.access = FileAccess::Read;
+        break;
+    case 1:
+        mode.access = FileAccess::Write;
+        break;
+    default:
+        mode.access = FileAccess::ReadWrite;
+        break;
     }
     switch ((value >> 4) & 7) {
-    case 1: mode.sharing = FileSharing::None; break;
-    case 2: mode.sharing = FileSharing::Read; break;
-    case 3: mode.sharing = FileSharing::Write; break;
-    default: mode.sharing = FileSharing::ReadWrite; break;
+    case 1:
+        mode.sharing = FileSharing::None;
+        break;
+    case 2:
+        mode.sharing = FileSharing::Read;
+        break;
+    case 3:
+        mode.sharing = FileSharing::Write;
+        break;
+    default:
+        mode.sharing = FileSharing::ReadWrite;
+        break;
     }
     return mode;
 }
 
-inline constexpr FileOpenMode kDefaultOpenMode = OpenModeFromValue(2);        // read and write, shared
-inline constexpr FileOpenMode kOpenReadShared = OpenModeFromValue(0);         // read, others read and write
-inline constexpr FileOpenMode kOpenReadExclusive = OpenModeFromValue(16);     // read, no sharing
-inline constexpr FileOpenMode kOpenWriteExclusive = OpenModeFromValue(17);    // write, no sharing
+inline constexpr FileOpenMode kDefaultOpenMode = OpenModeFromValue(2);         // read and write, shared
+inline constexpr FileOpenMode kOpenReadShared = OpenModeFromValue(0);          // read, others read and write
+inline constexpr FileOpenMode kOpenReadExclusive = OpenModeFromValue(16);      // read, no sharing
+inline constexpr FileOpenMode kOpenWriteExclusive = OpenModeFromValue(17);     // write, no sharing
 inline constexpr FileOpenMode kOpenReadWriteExclusive = OpenModeFromValue(18); // read and write, no sharing
-inline constexpr FileOpenMode kOpenReadDenyWrite = OpenModeFromValue(32);     // read, others may only read
+inline constexpr FileOpenMode kOpenReadDenyWrite = OpenModeFromValue(32);      // read, others may only read
 
 // ---------------------------------------------------------------------------------------
 // File objects
@@ -238,12 +252,14 @@ bool FileIsLockedInSomeSharingMode(const std::string &name);
 bool FileIsLockedInShareExclusiveMode(const std::string &name);
 
 // Read, others may only read; at record 0.
-FileOpenStatus OpenExistingFileWithRetry(const std::string &name, std::uint16_t recordSize, TRecordFile &file);
+FileOpenStatus OpenExistingFileWithRetry(const std::string &name, std::uint16_t recordSize,
+                                         TRecordFile &file);
 // No sharing; read only or read and write; at the end or at record 0.
-FileOpenStatus OpenFileExclusiveWithRetry(const std::string &name, std::uint16_t recordSize, bool positionAtEnd,
-                                          bool readOnly, TRecordFile &file);
+FileOpenStatus OpenFileExclusiveWithRetry(const std::string &name, std::uint16_t recordSize,
+                                          bool positionAtEnd, bool readOnly, TRecordFile &file);
 // Replaces the file by an empty one, kept open for reading and writing with no sharing.
-FileOpenStatus CreateFileExclusiveWithRetry(const std::string &name, std::uint16_t recordSize, TRecordFile &file);
+FileOpenStatus CreateFileExclusiveWithRetry(const std::string &name, std::uint16_t recordSize,
+                                            TRecordFile &file);
 
 void ShowFileOpenError(const std::string &name, int status, bool beep);
 void ShowFileInUseMessage(const std::string &name, bool beep);
@@ -288,16 +304,16 @@ void DeleteFolderTree(const std::string &folder);
 bool FolderIsEmpty(const std::string &folder);
 
 // Show a document with the desktop's viewer for its kind; a failure shows an error box.
-void ShowHtmlDocument(const std::string &documentPath, QWidget *form, bool hideForm);
-void ShowPdfDocument(const std::string &documentPath, QWidget *form, bool hideForm);
-void ShowTextDocument(const std::string &documentPath, QWidget *form, bool hideForm);
+void ShowHtmlDocument(const std::string &documentPath, QObject *form, bool hideForm);
+void ShowPdfDocument(const std::string &documentPath, QObject *form, bool hideForm);
+void ShowTextDocument(const std::string &documentPath, QObject *form, bool hideForm);
 
 // Lets the user choose a folder; answers true and stores it in folder when one was
 // chosen. The dialog itself is installed by the user-interface library.
 bool BrowseForFolder(const std::string &caption, const std::string &rootFolder, std::string &folder,
-                     bool newDialogStyle, bool endWithSeparator, QWidget *owner);
+                     bool newDialogStyle, bool endWithSeparator, QObject *owner);
 using FolderPickerFunction = bool (*)(const std::string &caption, const std::string &rootFolder,
-                                      const std::string &startFolder, QWidget *owner, std::string &chosen);
+                                      const std::string &startFolder, QObject *owner, std::string &chosen);
 void SetFolderPicker(FolderPickerFunction picker);
 
 // Setup program.

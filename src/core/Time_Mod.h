@@ -2,17 +2,12 @@
 // Unit Time_Mod: the date record that stored files keep, its conversions to and from
 // text and day numbers, and clock readings in whole seconds. Nothing here changes a
 // process-wide setting.
+#include "core/Globals.h" // TDateRecord
+
 #include <cstdint>
 #include <string>
 
 namespace twk {
-
-struct TDateRecord {
-    std::uint16_t Year = 0;
-    std::uint16_t Month = 0;
-    std::uint16_t Day = 0;
-    friend bool operator==(const TDateRecord &, const TDateRecord &) = default;
-};
 
 // A local date and time read from the system clock (tests build their own).
 struct LocalDateTime {

@@ -30,10 +30,18 @@ constexpr off_t kDenyReadByte = kLockBase + 2;
 constexpr off_t kDenyWriteByte = kLockBase + 3;
 constexpr off_t kCheckByte = kLockBase + 4;
 
-bool HasRead(FileAccess a) { return a != FileAccess::Write; }
-bool HasWrite(FileAccess a) { return a != FileAccess::Read; }
-bool DeniesRead(FileSharing s) { return s == FileSharing::None || s == FileSharing::Write; }
-bool DeniesWrite(FileSharing s) { return s == FileSharing::None || s == FileSharing::Read; }
+bool HasRead(FileAccess a) {
+    return a != FileAccess::Write;
+}
+bool HasWrite(FileAccess a) {
+    return a != FileAccess::Read;
+}
+bool DeniesRead(FileSharing s) {
+    return s == FileSharing::None || s == FileSharing::Write;
+}
+bool DeniesWrite(FileSharing s) {
+    return s == FileSharing::None || s == FileSharing::Read;
+}
 
 int SetLock(int fd, short type, off_t offset, bool wait) {
     struct flock lock {};
@@ -81,7 +89,9 @@ bool IsHeldByAnotherUser(const TwkError &error) noexcept {
     return error.kind() == ErrorKind::InOut && error.systemErrorCode() == kHeldByAnotherUserCode;
 }
 
-ShareModeFile::~ShareModeFile() { closeQuietly(); }
+ShareModeFile::~ShareModeFile() {
+    closeQuietly();
+}
 
 ShareModeFile::ShareModeFile(ShareModeFile &&other) noexcept
     : fd_(other.fd_), access_(other.access_), sharing_(other.sharing_) {
@@ -133,7 +143,8 @@ void ShareModeFile::open(const std::filesystem::path &name, FileAccess access, F
         fail(rc);
 
     const off_t mine[] = {HasRead(access) ? kReadAccessByte : -1, HasWrite(access) ? kWriteAccessByte : -1,
-                          DeniesRead(sharing) ? kDenyReadByte : -1, DeniesWrite(sharing) ? kDenyWriteByte : -1};
+                          DeniesRead(sharing) ? kDenyReadByte : -1,
+                          DeniesWrite(sharing) ? kDenyWriteByte : -1};
     for (off_t offset : mine)
         if (offset >= 0)
             if (int rc = SetLock(fd, F_RDLCK, offset, false))

@@ -1,0 +1,577 @@
+// The file and folder utilities of unit Files, built on its retrying operations.
+#include "core/Files.h"
+
+#include "core/FilesInternal.h"
+#include "core/Strings2.h"
+#include "core/WindowsServices.h"
+#include "platform/Error.h"
+#include "platform/Prompt.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace twk {
+namespace {
+
+constexpr std::uint32_t kBlockRecords = 5000;
+constexpr std::size_t kCopyChunk = 64 * 1024;
+
+// Long deletions keep the window alive (on the user-interface thread only).
+void ProcessPendingEvents() {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        QCoreApplication::processEvents();
+}
+
+struct DirEntry {
+    std::string name;
+    bool isFolder; // a real folder, not a link to one
+};
+
+// The entries of an open folder apart from "." and "..", without following links.
+std::vector<DirEntry> ListEntries(int dirFd) {
+    std::vector<DirEntry> entries;
+    int fd = dup(dirFd);
+    if (fd < 0)
+        RaiseSystemFileError(errno);
+    DIR *dir = fdopendir(fd);
+    if (!dir) {
+        int code = errno;
+        close(fd);
+        RaiseSystemFileError(code);
+    }
+    rewinddir(dir);
+    while (dirent *e = readdir(dir)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat st {};
+        bool isFolder = fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        entries.push_back({std::move(name), isFolder});
+    }
+    closedir(dir);
+    return entries;
+}
+
+void ReadAll(int fd, const std::function<void(const char *, std::size_t)> &sink, off_t offset) {
+    std::vector<char> chunk(kCopyChunk);
+    for (;;) {
+        ssize_t n = pread(fd, chunk.data(), chunk.size(), offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            RaiseSystemFileError(errno);
+        }
+        if (n == 0)
+            return;
+        sink(chunk.data(), std::size_t(n));
+        offset += n;
+    }
+}
+
+void WriteAll(int fd, const char *data, std::size_t length) {
+    while (length > 0) {
+        ssize_t n = write(fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            RaiseSystemFileError(errno);
+        }
+        if (n == 0)
+            RaiseSystemFileError(ENOSPC);
+        data += n;
+        length -= std::size_t(n);
+    }
+}
+
+char FoldCase(char c) {
+    return char(std::tolower(static_cast<unsigned char>(c)));
+}
+
+bool SameEntry(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::vector<std::string> HomeFolders() {
+    std::vector<std::string> homes;
+    if (const char *home = std::getenv("HOME"); home && *home)
+        homes.emplace_back(home);
+    if (passwd *pw = getpwuid(geteuid()); pw && pw->pw_dir && *pw->pw_dir)
+        homes.emplace_back(pw->pw_dir);
+    return homes;
+}
+
+[[noreturn]] void RefuseTreeDelete(const std::string &folder) {
+    RaiseInOutError(
+        "The folder " + folder +
+            " is a file-system root or the home folder (or holds it), and it will not be deleted.",
+        EPERM);
+}
+
+// A file-system root (or any mount point), a home folder or a folder that holds one is
+// never deleted; nor is a symbolic link followed into another tree.
+void CheckTreeMayBeDeleted(const std::string &folder) {
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0)
+        return; // opening it reports the failure
+    if (S_ISLNK(st.st_mode))
+        RefuseTreeDelete(folder);
+    struct stat parent {};
+    if (stat((folder + "/..").c_str(), &parent) != 0 || parent.st_dev != st.st_dev || SameEntry(parent, st))
+        RefuseTreeDelete(folder);
+    std::error_code ec;
+    const std::filesystem::path canonical = std::filesystem::canonical(folder, ec);
+    for (const std::string &home : HomeFolders()) {
+        struct stat homeStat {};
+        if (stat(home.c_str(), &homeStat) == 0 && SameEntry(homeStat, st))
+            RefuseTreeDelete(folder);
+        std::error_code homeEc;
+        std::filesystem::path homeCanonical = std::filesystem::canonical(home, homeEc);
+        if (!ec && !homeEc) {
+            auto rel = homeCanonical.lexically_relative(canonical);
+            if (!rel.empty() && *rel.begin() != "..")
+                RefuseTreeDelete(folder);
+        }
+    }
+}
+
+void DeleteTreeBelow(int dirFd, const std::string &folder, const struct stat &folderStat) {
+    // The files first, then each folder with everything below it.
+    for (const DirEntry &entry : ListEntries(dirFd)) {
+        if (entry.isFolder)
+            continue;
+        ProcessPendingEvents();
+        DeleteFileVerifiedAt(dirFd, entry.name, JoinPath(folder, entry.name), true);
+    }
+    for (const DirEntry &entry : ListEntries(dirFd)) {
+        if (!entry.isFolder)
+            continue;
+        ProcessPendingEvents();
+        const std::string path = JoinPath(folder, entry.name);
+        int subFd = openat(dirFd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (subFd < 0) {
+            int code = errno;
+            try {
+                RaiseSystemFileError(code);
+            } catch (...) {
+                RaiseDescribed("Could not switch into the following directory: " + std::string(LineBreak) +
+                               path + ".");
+            }
+        }
+        struct stat subStat {};
+        if (fstat(subFd, &subStat) != 0 || subStat.st_dev != folderStat.st_dev) {
+            close(subFd);
+            RefuseTreeDelete(path);
+        }
+        for (const std::string &home : HomeFolders()) {
+            struct stat homeStat {};
+            if (stat(home.c_str(), &homeStat) == 0 && SameEntry(homeStat, subStat)) {
+                close(subFd);
+                RefuseTreeDelete(path);
+            }
+        }
+        try {
+            DeleteTreeBelow(subFd, path, subStat);
+        } catch (...) {
+            close(subFd);
+            throw;
+        }
+        close(subFd);
+        RemoveDirectoryVerifiedAt(dirFd, entry.name, path);
+    }
+}
+
+std::atomic<FolderPickerFunction> folderPicker{nullptr};
+
+enum class DocumentKind { Html, Pdf, Text };
+
+void ShowDocument(DocumentKind kind, const std::string &path, QObject *form, bool hideForm) {
+    const char *extension = kind == DocumentKind::Html  ? ".HTML"
+                            : kind == DocumentKind::Pdf ? ".PDF"
+                                                        : ".TXT";
+    const std::string program = AssociatedExecutable(extension);
+    if (!program.empty()) {
+        try {
+            LaunchProgram(program, {path}, std::string(), 1, false, false, false, form, hideForm);
+        } catch (...) {
+            std::string text = "The document " + path + " could not be displayed." + DoubleLineBreak;
+            switch (kind) {
+            case DocumentKind::Html:
+                text += "This was due to an error in launching the default browser.";
+                break;
+            case DocumentKind::Pdf:
+                text += "This was due to an error in launching the default viewer for PDF files.";
+                break;
+            case DocumentKind::Text:
+                text += "This was due to an error in launching the default viewer for text files.";
+                break;
+            }
+            ShowErrorBox(text);
+        }
+        return;
+    }
+    switch (kind) {
+    case DocumentKind::Html:
+        ShowErrorBox(
+            "Sorry...this PC has no program registered as the default browser for HTML files.  Thus, " +
+            path + " cannot be displayed." + DoubleLineBreak +
+            "A web browser such as Mozilla Firefox can be downloaded from its maker's web site, "
+            "https://www.mozilla.org/firefox/.");
+        break;
+    case DocumentKind::Pdf:
+        ShowErrorBox(
+            "Sorry...this PC has no program registered as the default viewer for PDF files.  Thus, " + path +
+            " cannot be displayed." + DoubleLineBreak +
+            "Adobe Acrobat Reader displays these files and is available both on the Tarnwick CD and Web "
+            "site.");
+        break;
+    case DocumentKind::Text:
+        ShowErrorBox(
+            "Sorry...this PC has no program registered as the default editor for text files.  Thus, " + path +
+            " cannot be opened." + DoubleLineBreak +
+            "A text editor such as gedit or Kate is often the application used to display these files, "
+            "and one is supplied with most Linux desktops.  Any other text editor or a word processor "
+            "is also suitable for this text file.  You should set one of these editors or a "
+            "word processor of your choice as the default application for files with extension .Txt.");
+        break;
+    }
+}
+
+std::string FolderAndName(const std::string &folder, const std::string &name) {
+    return folder.empty() ? name : JoinPath(folder, name);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+std::string MakeValidFileName(const std::string &text, bool longNames) {
+    static const std::string kLongForbidden = ",<>|\"\\/:*?";
+    static const std::string kShortForbidden = kLongForbidden + ";=+[]' ";
+    const std::string &forbidden = longNames ? kLongForbidden : kShortForbidden;
+
+    std::size_t first = 0, last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+        ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+        --last;
+    std::string result = text.substr(first, last - first);
+    if (result.empty())
+        return "_";
+    for (char &c : result)
+        if (forbidden.find(c) != std::string::npos)
+            c = '_';
+
+    const std::size_t lastDot = result.rfind('.');
+    if (longNames) {
+        if (result.size() > 230)
+            result.resize(230);
+    } else {
+        std::string base = lastDot == std::string::npos ? result : result.substr(0, lastDot);
+        std::string extension = lastDot == std::string::npos ? std::string() : result.substr(lastDot + 1);
+        std::replace(base.begin(), base.end(), '.', '_');
+        if (extension.size() > 3)
+            extension.resize(3);
+        if (base.size() > 8)
+            base.resize(8);
+        result = lastDot == std::string::npos ? base : base + "." + extension;
+    }
+    if (!result.empty() && result[0] == '.')
+        result[0] = '_';
+    return result;
+}
+
+std::int64_t FileSizeByName(const std::string &name) {
+    struct stat st {};
+    if (stat(name.c_str(), &st) != 0 && lstat(name.c_str(), &st) != 0)
+        return -1;
+    return S_ISDIR(st.st_mode) ? 0 : std::int64_t(st.st_size);
+}
+
+void CopyFileByStreams(const std::string &sourceName, const std::string &targetName) {
+    ShareModeFile source;
+    source.open(sourceName, FileAccess::Read, FileSharing::Read, ShareOpenDisposition::OpenExisting);
+    ShareModeFile target;
+    target.open(targetName, FileAccess::ReadWrite, FileSharing::None, ShareOpenDisposition::CreateOrTruncate);
+    const int out = target.descriptor();
+    ReadAll(
+        source.descriptor(), [out](const char *data, std::size_t n) { WriteAll(out, data, n); }, 0);
+    target.close();
+    source.close();
+}
+
+void AppendFileTail(const std::string &sourceName, std::uint32_t byteOffset, const std::string &targetName) {
+    ShareModeFile source;
+    source.open(sourceName, FileAccess::Read, FileSharing::Read, ShareOpenDisposition::OpenExisting);
+    ShareModeFile target;
+    target.open(targetName, FileAccess::Write, FileSharing::None, ShareOpenDisposition::OpenExisting);
+    const int out = target.descriptor();
+    if (lseek(out, 0, SEEK_END) < 0)
+        RaiseSystemFileError(errno);
+    ReadAll(
+        source.descriptor(), [out](const char *data, std::size_t n) { WriteAll(out, data, n); },
+        off_t(byteOffset));
+    target.close();
+    source.close();
+}
+
+void CopyFileBytes(TRecordFile &source, TRecordFile &target, std::uint32_t count) {
+    std::vector<unsigned char> block(std::size_t(std::min(count, kBlockRecords)) * source.RecordSize());
+    while (count > 0) {
+        std::uint32_t n = std::min(count, kBlockRecords);
+        SafeBlockRead(source, block.data(), n);
+        SafeBlockWrite(target, block.data(), n);
+        count -= n;
+    }
+}
+
+// The three differ only in the record size that the caller opened the files with.
+void CopyRemainingBytes(TRecordFile &source, TRecordFile &target) {
+    std::vector<unsigned char> block(std::size_t(kBlockRecords) * source.RecordSize());
+    while (!source.Eof()) {
+        std::uint32_t n = source.BlockRead(block.data(), kBlockRecords);
+        if (n == 0)
+            break;
+        SafeBlockWrite(target, block.data(), n);
+    }
+}
+
+void CopyRemainingWords(TRecordFile &source, TRecordFile &target) {
+    CopyRemainingBytes(source, target);
+}
+
+void CopyRemainingLongWords(TRecordFile &source, TRecordFile &target) {
+    CopyRemainingBytes(source, target);
+}
+
+bool FileNameMatchesMask(const std::string &name, const std::string &mask) {
+    // "name.*" also matches "name", as "*.*" matches every name.
+    if (mask.size() >= 2 && mask.compare(mask.size() - 2, 2, ".*") == 0 &&
+        FileNameMatchesMask(name, mask.substr(0, mask.size() - 2)))
+        return true;
+    std::size_t n = 0, m = 0, starMask = std::string::npos, starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == '?' || FoldCase(mask[m]) == FoldCase(name[n]))) {
+            ++n;
+            ++m;
+        } else if (m < mask.size() && mask[m] == '*') {
+            starMask = m++;
+            starName = n;
+        } else if (starMask != std::string::npos) {
+            m = starMask + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*')
+        ++m;
+    return m == mask.size();
+}
+
+void DeleteFilesByMask(const std::string &folder, const std::string &mask) {
+    const std::string opened = folder.empty() ? std::string(".") : folder;
+    int dirFd = open(opened.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return; // no folder: nothing matches
+    try {
+        for (const DirEntry &entry : ListEntries(dirFd)) {
+            if (entry.isFolder || !FileNameMatchesMask(entry.name, mask))
+                continue;
+            ProcessPendingEvents();
+            DeleteFileVerifiedAt(dirFd, entry.name, FolderAndName(folder, entry.name), true);
+        }
+    } catch (...) {
+        close(dirFd);
+        throw;
+    }
+    close(dirFd);
+}
+
+void DeleteFolderTree(const std::string &folder) {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    if (path.empty())
+        RefuseTreeDelete(folder);
+    CheckTreeMayBeDeleted(path);
+    int dirFd = OpenFolderVerified(path, false);
+    try {
+        struct stat st {};
+        if (fstat(dirFd, &st) != 0)
+            RaiseSystemFileError(errno);
+        DeleteTreeBelow(dirFd, path, st);
+    } catch (...) {
+        close(dirFd);
+        throw;
+    }
+    close(dirFd);
+    RemoveDirectoryVerified(path);
+}
+
+bool FolderIsEmpty(const std::string &folder) {
+    if (folder.empty())
+        return true;
+    DIR *dir = opendir(folder.c_str());
+    if (!dir)
+        return true;
+    bool empty = true;
+    while (dirent *e = readdir(dir)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") {
+            empty = false;
+            break;
+        }
+    }
+    closedir(dir);
+    return empty;
+}
+
+void ShowHtmlDocument(const std::string &documentPath, QObject *form, bool hideForm) {
+    ShowDocument(DocumentKind::Html, documentPath, form, hideForm);
+}
+
+void ShowPdfDocument(const std::string &documentPath, QObject *form, bool hideForm) {
+    ShowDocument(DocumentKind::Pdf, documentPath, form, hideForm);
+}
+
+void ShowTextDocument(const std::string &documentPath, QObject *form, bool hideForm) {
+    ShowDocument(DocumentKind::Text, documentPath, form, hideForm);
+}
+
+bool BrowseForFolder(const std::string &caption, const std::string &rootFolder, std::string &folder,
+                     bool /*newDialogStyle*/, bool endWithSeparator, QObject *owner) {
+    FolderPickerFunction picker = folderPicker.load();
+    std::string chosen;
+    if (!picker || !picker(caption, rootFolder, folder, owner, chosen) || chosen.empty())
+        return false;
+    while (chosen.size() > 1 && chosen.back() == '/')
+        chosen.pop_back();
+    if (endWithSeparator && chosen.back() != '/')
+        chosen += '/';
+    folder = chosen;
+    return true;
+}
+
+void SetFolderPicker(FolderPickerFunction picker) {
+    folderPicker = picker;
+}
+
+// ------------------------------------------------------------------------- setup program
+
+bool CopyFileVerified(const std::string &sourceFolder, const std::string &targetFolder,
+                      const std::string &fileName, bool showMessage) {
+    std::error_code ec;
+    std::filesystem::copy_file(FolderAndName(sourceFolder, fileName), FolderAndName(targetFolder, fileName),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec)
+        return true;
+    if (showMessage)
+        ShowErrorBox("The file " + fileName + " could not be copied from " + sourceFolder + " to " +
+                     targetFolder + ".");
+    return false;
+}
+
+bool CopyFileWithRetries(const std::string &sourceFolder, const std::string &targetFolder,
+                         const std::string &fileName, bool showMessage) {
+    for (int attempt = 1;; ++attempt) {
+        const bool last = attempt >= kRetryAttempts;
+        if (CopyFileVerified(sourceFolder, targetFolder, fileName, showMessage && last))
+            return true;
+        if (last)
+            return false;
+        RetryPause(RetryPauseKind::Long);
+    }
+}
+
+bool CopyFolderTree(const std::string &sourceFolder, const std::string &targetFolder, const std::string &mask,
+                    bool recursive) {
+    bool result = true;
+    std::string source = sourceFolder;
+    while (source.size() > 1 && source.back() == '/')
+        source.pop_back();
+    int dirFd = open(source.empty() ? "." : source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return true; // nothing found to copy
+    std::vector<DirEntry> entries;
+    try {
+        entries = ListEntries(dirFd);
+    } catch (...) {
+        close(dirFd);
+        throw;
+    }
+    close(dirFd);
+    for (const DirEntry &entry : entries) {
+        if (!FileNameMatchesMask(entry.name, mask) || (entry.isFolder && !recursive))
+            continue;
+        ProcessPendingEvents();
+        if (!entry.isFolder) {
+            if (!CopyFileVerified(source, targetFolder, entry.name, false)) {
+                RetryPause(RetryPauseKind::Long);
+                if (!CopyFileVerified(source, targetFolder, entry.name, true))
+                    result = false;
+            }
+            continue;
+        }
+        const std::string targetSub = FolderAndName(targetFolder, entry.name);
+        if (!FolderExists(targetSub)) {
+            try {
+                CreateDirectoryVerified(targetSub);
+            } catch (...) {
+                result = false;
+                ShowErrorBox("Could not create directory " + entry.name + ".");
+                continue;
+            }
+        }
+        if (!CopyFolderTree(FolderAndName(source, entry.name), targetSub, mask, true))
+            result = false;
+    }
+    return result;
+}
+
+bool FileCanBeOpened(const std::string &name) {
+    if (!FileExistsNoFollow(name))
+        return true;
+    TRecordFile file(name);
+    try {
+        file.Reset(128, kOpenWriteExclusive);
+        file.Close();
+        return true;
+    } catch (...) {
+        file.Abandon();
+        return false;
+    }
+}
+
+void RenameDirectoryVerified(const std::string &oldFolder, const std::string &newFolder) {
+    for (int attempt = 1;; ++attempt) {
+        int code = 0;
+        if (renameat2(AT_FDCWD, oldFolder.c_str(), AT_FDCWD, newFolder.c_str(), RENAME_NOREPLACE) != 0) {
+            code = errno;
+            if ((code == EINVAL || code == ENOSYS) && !AnyEntryExists(newFolder))
+                code = rename(oldFolder.c_str(), newFolder.c_str()) == 0 ? 0 : errno;
+        }
+        if (code == 0)
+            break;
+        if (attempt >= kRetryAttempts)
+            RaiseInOutError("Could not rename the directory " + oldFolder + " to " + newFolder, code);
+        RetryPause(RetryPauseKind::Short);
+    }
+    if (!WaitUntil([&] { return FolderExists(newFolder); }))
+        RaiseInOutError("Could not rename the directory " + oldFolder + " to " + newFolder);
+}
+
+} // namespace twk

@@ -1,0 +1,29 @@
+#pragma once
+// Pieces shared by the source files of unit Files; not for other units.
+#include <functional>
+#include <string>
+
+namespace twk {
+
+inline constexpr int kRetryAttempts = 18;
+
+// Called inside a catch handler: raises the exception being handled again with the
+// text passed through DescribeCurrentException as its message.
+[[noreturn]] void RaiseDescribed(const std::string &text);
+
+// An entry of that name that is not a folder (a symbolic link counts as a file).
+bool FileExistsNoFollow(const std::string &name);
+bool AnyEntryExists(const std::string &name);
+// Tests the condition until it holds, for a few seconds at most; its last answer.
+bool WaitUntil(const std::function<bool()> &condition);
+std::string JoinPath(const std::string &folder, const std::string &name);
+
+// DeleteFileVerified and RemoveDirectoryVerified on an entry of an open folder (dirFd,
+// or AT_FDCWD for a path); displayName is the name their texts give.
+void DeleteFileVerifiedAt(int dirFd, const std::string &entry, const std::string &displayName,
+                          bool clearReadOnly);
+void RemoveDirectoryVerifiedAt(int dirFd, const std::string &entry, const std::string &displayName);
+// Opens a folder by the retry template of ChangeDirectoryVerified (and its text).
+int OpenFolderVerified(const std::string &folder, bool followLastLink);
+
+} // namespace twk

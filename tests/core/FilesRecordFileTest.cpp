@@ -1,0 +1,153 @@
+// The file objects: records, positions, the buffer, text lines.
+#include "core/Files.h"
+
+#include "common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace twk {
+namespace {
+
+using test::ReadAllBytes;
+using test::TempDir;
+using test::WriteAllBytes;
+
+TEST(FilesRecordFileTest, FieldByFieldWritesAndReadsWithPatchesAndPositions) {
+    TempDir dir;
+    const std::string name = dir / "items.dat";
+    TRecordFile out(name);
+    SafeRewriteTypedFile(out, 1);
+    const std::uint16_t placeholder = 0;
+    SafeBlockWrite(out, &placeholder, 2); // a count, patched at the end
+    std::string expected(2, '\0');
+    for (int i = 0; i < 40000; ++i) { // far past one buffer
+        const unsigned char type = static_cast<unsigned char>(i % 24 + 1);
+        const std::uint16_t quantity = static_cast<std::uint16_t>(i);
+        SafeBlockWrite(out, &type, 1);
+        SafeBlockWrite(out, &quantity, 2);
+        SafeBlockWrite(out, "MARK", 4);
+        expected += char(type);
+        expected.append(reinterpret_cast<const char *>(&quantity), 2);
+        expected += "MARK";
+    }
+    EXPECT_EQ(out.FilePos(), 2 + 40000 * 7);
+    EXPECT_EQ(out.FileSize(), 2 + 40000 * 7); // counts what is still in the buffer
+    SafeSeek(out, 0);
+    const std::uint16_t count = 40000;
+    SafeBlockWrite(out, &count, 2);
+    std::memcpy(expected.data(), &count, 2);
+    SafeCloseUntypedFile(out);
+    ASSERT_EQ(ReadAllBytes(name), expected);
+
+    TRecordFile in(name);
+    SafeResetTypedFile(in, 1, kOpenReadDenyWrite);
+    std::uint16_t readCount = 0;
+    SafeBlockRead(in, &readCount, 2);
+    EXPECT_EQ(readCount, 40000);
+    for (int i = 0; i < 40000; ++i) {
+        unsigned char type;
+        std::uint16_t quantity;
+        char mark[4];
+        SafeBlockRead(in, &type, 1);
+        SafeBlockRead(in, &quantity, 2);
+        SafeBlockRead(in, mark, 4);
+        ASSERT_EQ(type, i % 24 + 1);
+        ASSERT_EQ(quantity, std::uint16_t(i));
+    }
+    EXPECT_TRUE(in.Eof());
+    SafeSeek(in, 2 + 7 * 1000 + 3);
+    char mark[4];
+    SafeBlockRead(in, mark, 4);
+    EXPECT_EQ(std::string(mark, 4), "MARK");
+    SafeCloseUntypedFile(in);
+}
+
+TEST(FilesRecordFileTest, RecordsOfSeveralBytes) {
+    TempDir dir;
+    const std::string name = dir / "words.dat";
+    WriteAllBytes(name, std::string("AABBCCD")); // three whole records of 2 and a stray byte
+    TRecordFile f(name);
+    SafeResetTypedFile(f, 2);
+    EXPECT_EQ(f.FileSize(), 3);
+    char buffer[8] = {};
+    EXPECT_EQ(f.BlockRead(buffer, 4), 3u); // a partial record does not count
+    EXPECT_EQ(f.FilePos(), 3);
+    EXPECT_TRUE(f.Eof());
+    SafeSeek(f, 1);
+    SafeBlockWrite(f, "bb", 1);
+    SafeBlockRead(f, buffer, 1); // sees the write before it
+    EXPECT_EQ(std::string(buffer, 2), "CC");
+    SafeSeek(f, 1);
+    SafeBlockRead(f, buffer, 1);
+    EXPECT_EQ(std::string(buffer, 2), "bb");
+    SafeSeek(f, 2);
+    SafeTruncate(f);
+    EXPECT_EQ(f.FileSize(), 2);
+    SafeCloseUntypedFile(f);
+    EXPECT_EQ(ReadAllBytes(name), "AAbb");
+}
+
+TEST(FilesRecordFileTest, ReadWritePermissionsFollowTheOpenMode) {
+    TempDir dir;
+    const std::string name = dir / "mode.dat";
+    WriteAllBytes(name, "abc");
+    TRecordFile f(name);
+    SafeResetTypedFile(f, 1, kOpenReadShared);
+    EXPECT_THROW(f.BlockWrite("x", 1), TwkError);
+    f.Close();
+    f.Reset(1, kOpenWriteExclusive);
+    char c;
+    EXPECT_THROW(f.BlockRead(&c, 1), TwkError);
+    f.BlockWrite("X", 1);
+    f.Close();
+    EXPECT_EQ(ReadAllBytes(name), "Xbc");
+    EXPECT_THROW(f.Seek(0), TwkError); // closed
+}
+
+TEST(FilesRecordFileTest, EraseAndQuietClose) {
+    TempDir dir;
+    const std::string name = dir / "gone.dat";
+    TRecordFile f(name);
+    SafeRewriteTypedFile(f, 1);
+    SafeBlockWrite(f, "abc", 3);
+    CloseFileQuietly(f);
+    EXPECT_EQ(ReadAllBytes(name), "abc");
+    CloseFileQuietly(f); // already closed: nothing happens
+    EraseFileVerified(f, name);
+    EXPECT_FALSE(std::filesystem::exists(name));
+}
+
+TEST(FilesRecordFileTest, TextFileLines) {
+    TempDir dir;
+    const std::string name = dir / "lines.txt";
+    TTextFile out(name);
+    SafeRewriteTextFile(out);
+    out.WriteLine("first");
+    out.Write("sec");
+    out.WriteLine("ond");
+    SafeCloseTextFile(out);
+    SafeAppendTextFile(out);
+    out.WriteLine("third");
+    SafeCloseTextFile(out);
+    EXPECT_EQ(ReadAllBytes(name), "first\r\nsecond\r\nthird\r\n");
+
+    WriteAllBytes(name, "a\r\nb\nc\rd\r\n\r\n" + std::string(70000, 'x') + "\r\nlast");
+    TTextFile in(name);
+    SafeResetTextFile(in);
+    std::vector<std::string> lines;
+    while (!in.Eof())
+        lines.push_back(in.ReadLine());
+    SafeCloseTextFile(in);
+    const std::vector<std::string> expected = {"a", "b", "c", "d", "", std::string(70000, 'x'), "last"};
+    EXPECT_EQ(lines, expected);
+
+    CloseTextFileQuietly(in);
+}
+
+} // namespace
+} // namespace twk

@@ -1,0 +1,401 @@
+// The retrying operations: attempts, pauses and the exact failure texts.
+#include "core/Files.h"
+#include "core/Excepts.h"
+
+#include "common/TempDir.h"
+#include "platform/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace twk {
+namespace {
+
+using test::ReadAllBytes;
+using test::TempDir;
+using test::WriteAllBytes;
+
+const std::string LB = "\r\n";
+const std::string DLB = "\r\n\r\n";
+
+std::string SystemText(int code) {
+    return std::strerror(code);
+}
+
+// The standard tail that DescribeCurrentException adds for a system error.
+std::string Tail(int code) {
+    return DLB + "Standard exception message: " + SystemText(code) + DLB +
+           "Exception occurred at address: " + std::to_string(code);
+}
+
+// Counts the pauses of the retrying layer; an optional action runs at each pause.
+class PauseCounter {
+public:
+    PauseCounter() { SetRetryPauseObserver(&PauseCounter::Observe, this); }
+    ~PauseCounter() { SetRetryPauseObserver(nullptr, nullptr); }
+    int shortPauses = 0;
+    int longPauses = 0;
+    std::function<void(int pauseNumber)> onPause;
+
+private:
+    static void Observe(RetryPauseKind kind, void *context) {
+        auto *self = static_cast<PauseCounter *>(context);
+        (kind == RetryPauseKind::Short ? self->shortPauses : self->longPauses)++;
+        if (self->onPause)
+            self->onPause(self->shortPauses + self->longPauses);
+    }
+};
+
+std::string MessageOf(const std::function<void()> &action) {
+    try {
+        action();
+    } catch (const TwkError &e) {
+        return e.message();
+    }
+    return "(no exception)";
+}
+
+TEST(FilesTest, FinalFailureTextsAndPauses) {
+    TempDir dir;
+    const std::string missing = dir / "missing.dat";
+    const std::string noFolder = dir / "nofolder" / "file.dat";
+    const std::string target = dir / "target.dat";
+    const std::string notEmpty = dir / "full";
+    const std::string plainFile = dir / "plain.dat";
+    WriteAllBytes(plainFile, "x");
+    std::filesystem::create_directory(notEmpty);
+    WriteAllBytes(notEmpty + "/f", "x");
+
+    struct Case {
+        const char *what;
+        std::function<void()> action;
+        std::string message;
+        int shortPauses;
+        int longPauses;
+    };
+    TRecordFile closedFile(missing);
+    TTextFile textFile;
+    const std::vector<Case> cases = {
+        {"reset typed",
+         [&] {
+             TRecordFile f(missing);
+             SafeResetTypedFile(f, 1);
+         },
+         "The following file could not be opened with Reset: " + LB + missing + Tail(ENOENT), 17, 0},
+        {"reset text",
+         [&] {
+             TTextFile f(missing);
+             SafeResetTextFile(f);
+         },
+         "The following file could not be opened with Reset: " + LB + missing + Tail(ENOENT), 17, 0},
+        {"rewrite typed",
+         [&] {
+             TRecordFile f(noFolder);
+             SafeRewriteTypedFile(f, 1);
+         },
+         "The following file could not be opened with Rewrite: " + LB + noFolder + Tail(ENOENT), 17, 0},
+        {"rewrite text",
+         [&] {
+             TTextFile f(noFolder);
+             SafeRewriteTextFile(f);
+         },
+         "The following file could not be opened with Rewrite: " + LB + noFolder + Tail(ENOENT), 17, 0},
+        {"append text",
+         [&] {
+             TTextFile f(missing);
+             SafeAppendTextFile(f);
+         },
+         "The following file could not be opened with Append: " + LB + missing + Tail(ENOENT), 17, 0},
+        {"close typed", [&] { SafeCloseUntypedFile(closedFile); },
+         "The following file could not be closed: " + LB + missing + Tail(EBADF), 0, 17},
+        {"close text",
+         [&] {
+             TTextFile f(missing);
+             SafeCloseTextFile(f);
+         },
+         "The following file could not be closed: " + LB + missing + Tail(EBADF), 0, 17},
+        {"seek", [&] { SafeSeek(closedFile, 3); },
+         "A Seek within following file failed: " + LB + missing + Tail(EBADF), 0, 17},
+        {"truncate read-only",
+         [&] {
+             TRecordFile f(plainFile);
+             f.Reset(1, kOpenReadShared);
+             SafeTruncate(f);
+         },
+         "A Truncate operation on the following file failed: " + LB + plainFile + Tail(EBADF), 0, 17},
+        {"erase", [&] { EraseFileVerified(closedFile, missing); },
+         "Could not erase the following file: " + LB + missing + Tail(ENOENT), 0, 17},
+        {"delete", [&] { DeleteFileVerified(missing, true); },
+         "Could not delete the file " + missing + " as it does not exist.", 0, 17},
+        {"rename", [&] { RenameFileVerified(missing, target, true); },
+         "The file " + missing + " could not be renamed to " + target + "." + Tail(ENOENT), 17, 0},
+        {"copy", [&] { CopyFileWithMessage(missing, target); },
+         "An error occurred while attempting to copy " + missing + " to " + target + "." + Tail(ENOENT), 0,
+         17},
+        {"create directory", [&] { CreateDirectoryVerified(noFolder); },
+         "Could not create the following directory: " + LB + noFolder + Tail(ENOENT), 17, 0},
+        {"force directories", [&] { ForceDirectoriesVerified(plainFile + "/sub"); },
+         "Could not create the directory " + plainFile + "/sub", 0, 17},
+        {"remove missing directory", [&] { RemoveDirectoryVerified(missing); },
+         "Could not remove the directory " + missing + " as it does not exist.", 0, 17},
+        {"remove full directory", [&] { RemoveDirectoryVerified(notEmpty); },
+         "Could not remove the directory " + notEmpty +
+             ", and it has been verified that it does still exist.",
+         0, 17},
+        {"change directory", [&] { ChangeDirectoryVerified(missing); },
+         "Could not switch into the following directory: " + LB + missing + "." + Tail(ENOENT), 17, 0},
+        {"get attributes", [&] { GetFileAttributesVerified(missing); },
+         "Could not get file attributes of " + missing, 0, 17},
+        {"set attributes", [&] { SetFileAttributesVerified(missing, faReadOnly); },
+         "Could not get file attributes of " + missing, 0, 17},
+    };
+    for (const Case &c : cases) {
+        PauseCounter pauses;
+        EXPECT_EQ(MessageOf(c.action), c.message) << c.what;
+        EXPECT_EQ(pauses.shortPauses, c.shortPauses) << c.what;
+        EXPECT_EQ(pauses.longPauses, c.longPauses) << c.what;
+    }
+}
+
+TEST(FilesTest, FailuresKeepTheirKindAndCode) {
+    TempDir dir;
+    TRecordFile f(dir / "missing");
+    try {
+        SafeResetTypedFile(f, 4);
+        FAIL();
+    } catch (const TwkError &e) {
+        EXPECT_EQ(e.kind(), ErrorKind::InOut);
+        EXPECT_EQ(e.systemErrorCode(), ENOENT);
+    }
+    EXPECT_FALSE(f.IsOpen());
+}
+
+TEST(FilesTest, AnAttemptThatSucceedsLaterEndsTheRetries) {
+    TempDir dir;
+    const std::string name = dir / "late.dat";
+    PauseCounter pauses;
+    pauses.onPause = [&](int n) {
+        if (n == 3)
+            WriteAllBytes(name, "abcd");
+    };
+    TRecordFile f(name);
+    SafeResetTypedFile(f, 2);
+    EXPECT_EQ(pauses.shortPauses, 3);
+    EXPECT_EQ(f.FileSize(), 2);
+    SafeCloseUntypedFile(f);
+}
+
+TEST(FilesTest, ShortReadsAreRetriedFromTheSamePositionThenFail) {
+    TempDir dir;
+    const std::string name = dir / "short.dat";
+    WriteAllBytes(name, "0123456789");
+    TRecordFile f(name);
+    SafeResetTypedFile(f, 1, kOpenReadShared);
+    SafeSeek(f, 5);
+    char buffer[8] = {};
+    {
+        PauseCounter pauses;
+        std::string message = MessageOf([&] { SafeBlockRead(f, buffer, 8); });
+        EXPECT_EQ(message, "A BlockRead from the following file failed: " + LB + name + DLB +
+                               "Standard exception message: Read beyond end of file" + DLB +
+                               "Exception occurred at address: 0");
+        EXPECT_EQ(pauses.shortPauses, 17);
+        EXPECT_EQ(pauses.longPauses, 0);
+    }
+    // Data that arrives during the pauses is read from where the read began.
+    SafeSeek(f, 5);
+    PauseCounter pauses;
+    pauses.onPause = [&](int n) {
+        if (n == 2)
+            WriteAllBytes(name, "0123456789ABC");
+    };
+    SafeBlockRead(f, buffer, 8);
+    EXPECT_EQ(std::string(buffer, 8), "56789ABC");
+    EXPECT_EQ(f.FilePos(), 13);
+    EXPECT_EQ(pauses.shortPauses, 2);
+}
+
+TEST(FilesTest, AReadErrorOtherThanAShortReadPassesAtOnce) {
+    TempDir dir;
+    const std::string name = dir / "writeonly.dat";
+    WriteAllBytes(name, "0123456789");
+    TRecordFile f(name);
+    SafeResetTypedFile(f, 1, kOpenWriteExclusive);
+    PauseCounter pauses;
+    char buffer[4];
+    EXPECT_EQ(MessageOf([&] { SafeBlockRead(f, buffer, 4); }), SystemText(EBADF));
+    EXPECT_EQ(pauses.shortPauses + pauses.longPauses, 0);
+}
+
+// A file-size limit makes the system write fewer bytes than asked.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        Set(bytes);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    void Set(rlim_t bytes) {
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    void Lift() { setrlimit(RLIMIT_FSIZE, &previous_); }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(FilesTest, ShortWritesAreRepeatedFromTheRememberedPositionThenFail) {
+    TempDir dir;
+    const std::string name = dir / "short-write.dat";
+    const std::string data(200000, 'w');
+    TRecordFile f(name);
+    SafeRewriteTypedFile(f, 1);
+    SafeBlockWrite(f, "head", 4);
+    {
+        FileSizeLimit limit(100000);
+        PauseCounter pauses;
+        EXPECT_EQ(MessageOf([&] { SafeBlockWrite(f, data.data(), std::uint32_t(data.size())); }),
+                  "A BlockWrite to the following file failed: " + LB + name + DLB +
+                      "Standard exception message: AmtTransferred does not match Count after BlockWrite." +
+                      DLB + "Exception occurred at address: 0");
+        EXPECT_EQ(pauses.shortPauses, 17);
+        EXPECT_EQ(pauses.longPauses, 0);
+    }
+    // The same write succeeds once the limit goes during the pauses; nothing is doubled.
+    SafeSeek(f, 4);
+    {
+        FileSizeLimit limit(100000);
+        PauseCounter pauses;
+        pauses.onPause = [&](int n) {
+            if (n == 2)
+                limit.Lift();
+        };
+        SafeBlockWrite(f, data.data(), std::uint32_t(data.size()));
+        EXPECT_EQ(pauses.shortPauses, 2);
+    }
+    SafeCloseUntypedFile(f);
+    EXPECT_EQ(ReadAllBytes(name), "head" + data);
+}
+
+TEST(FilesTest, DeleteRenameAndTheirFlags) {
+    TempDir dir;
+    const std::string a = dir / "a.dat";
+    const std::string b = dir / "b.dat";
+    WriteAllBytes(a, "new");
+    WriteAllBytes(b, "old");
+    {
+        PauseCounter pauses;
+        EXPECT_EQ(MessageOf([&] { RenameFileVerified(a, b, false); }),
+                  "The file " + a + " could not be renamed to " + b + "." + Tail(EEXIST));
+        EXPECT_EQ(pauses.shortPauses, 17);
+        EXPECT_EQ(ReadAllBytes(b), "old");
+    }
+    RenameFileVerified(a, b, true);
+    EXPECT_EQ(ReadAllBytes(b), "new");
+    EXPECT_FALSE(std::filesystem::exists(a));
+
+    // A read-only file goes at the first attempt (on Linux the folder decides).
+    chmod(b.c_str(), 0444);
+    PauseCounter pauses;
+    DeleteFileVerified(b, true);
+    EXPECT_FALSE(std::filesystem::exists(b));
+    EXPECT_EQ(pauses.shortPauses + pauses.longPauses, 0);
+
+    DeleteFileIfExists(b, true); // nothing there: no pauses, no error
+    EXPECT_EQ(pauses.longPauses, 0);
+}
+
+TEST(FilesTest, FoldersAttributesAndDates) {
+    TempDir dir;
+    const std::string folder = dir / "made";
+    const auto workingFolder = std::filesystem::current_path();
+    CreateDirectoryVerified(folder);
+    EXPECT_TRUE(FolderExists(folder));
+    ChangeDirectoryVerified(folder);
+    EXPECT_EQ(std::filesystem::current_path(), workingFolder); // only verified, never changed
+    ForceDirectoriesVerified(folder + "/x/y/z");
+    ForceDirectoriesVerified(folder + "/x/y/z"); // already there
+    EXPECT_TRUE(FolderExists(folder + "/x/y/z"));
+    RemoveDirectoryVerified(folder + "/x/y/z");
+    EXPECT_FALSE(FolderExists(folder + "/x/y/z"));
+
+    const std::string file = dir / "attr.dat";
+    WriteAllBytes(file, "x");
+    EXPECT_EQ(GetFileAttributesVerified(file), faArchive);
+    EXPECT_EQ(GetFileAttributesVerified(folder), faDirectory);
+    chmod(file.c_str(), 0444);
+    EXPECT_EQ(GetFileAttributesVerified(file), faArchive | faReadOnly);
+    SetFileAttributesVerified(file, faReadOnly);
+    EXPECT_EQ(GetFileAttributesVerified(file), faArchive);
+    WriteAllBytes(dir / ".hidden", "x");
+    EXPECT_EQ(GetFileAttributesVerified(dir / ".hidden"), faArchive | faHidden);
+
+    // 2018-06-21 13:45:30 as a packed DOS date and time.
+    const std::int32_t packed = (2018 - 1980) << 25 | 6 << 21 | 21 << 16 | 13 << 11 | 45 << 5 | 15;
+    EXPECT_EQ(FileSetDateWithRetry(file, packed), 0);
+    EXPECT_EQ(FileAgeWithRetry(file), packed);
+    PauseCounter pauses;
+    EXPECT_EQ(FileAgeWithRetry(dir / "missing"), -1);
+    EXPECT_EQ(FileSetDateWithRetry(dir / "missing", packed), ENOENT);
+    EXPECT_EQ(pauses.shortPauses, 34);
+}
+
+TEST(FilesTest, DescribeCurrentException) {
+    EXPECT_EQ(DescribeCurrentException("Prefix"), "Prefix" + DLB + "There is no exception currently raised.");
+    EXPECT_EQ(DescribeCurrentException(""), "There is no exception currently raised.");
+    try {
+        throw TwkError("Access denied", ErrorKind::InOut, 13);
+    } catch (...) {
+        EXPECT_EQ(DescribeCurrentException("P"), "P" + DLB + "Standard exception message: Access denied" +
+                                                     DLB + "Exception occurred at address: 13");
+    }
+    try {
+        throw std::runtime_error("odd");
+    } catch (...) {
+        EXPECT_EQ(DescribeCurrentException(""),
+                  "Standard exception message: odd" + DLB + "Exception occurred at address: 0");
+    }
+}
+
+TEST(FilesTest, TimeOfDayNames) {
+    EXPECT_EQ(TimeOfDayDigits(9, 5, 3, 47), "95307");
+    EXPECT_EQ(TimeOfDayDigits(23, 59, 59, 999), "23595999");
+    EXPECT_EQ(TimeOfDayDigits(0, 0, 0, 0), "00000");
+    TempDir dir;
+    const std::string name = UniqueTimeStampFileName(dir.str(), ".Tmp");
+    EXPECT_EQ(std::filesystem::path(name).parent_path(), dir.path());
+    EXPECT_EQ(std::filesystem::path(name).extension(), ".Tmp");
+    EXPECT_FALSE(std::filesystem::exists(name));
+    WriteAllBytes(name, "taken");
+    EXPECT_NE(UniqueTimeStampFileName(dir.str(), ".Tmp"), name);
+    const std::string folder = UniqueTimeStampFolderName(dir.str());
+    EXPECT_EQ(std::filesystem::path(folder).parent_path(), dir.path());
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST(FilesTest, OpenModeValues) {
+    EXPECT_EQ(OpenModeFromValue(2), (FileOpenMode{FileAccess::ReadWrite, FileSharing::ReadWrite}));
+    EXPECT_EQ(OpenModeFromValue(0), (FileOpenMode{FileAccess::Read, FileSharing::ReadWrite}));
+    EXPECT_EQ(OpenModeFromValue(16), (FileOpenMode{FileAccess::Read, FileSharing::None}));
+    EXPECT_EQ(OpenModeFromValue(17), (FileOpenMode{FileAccess::Write, FileSharing::None}));
+    EXPECT_EQ(OpenModeFromValue(18), (FileOpenMode{FileAccess::ReadWrite, FileSharing::None}));
+    EXPECT_EQ(OpenModeFromValue(32), (FileOpenMode{FileAccess::Read, FileSharing::Read}));
+    EXPECT_EQ(OpenModeFromValue(48), (FileOpenMode{FileAccess::Read, FileSharing::Write}));
+    EXPECT_EQ(OpenModeFromValue(64), (FileOpenMode{FileAccess::Read, FileSharing::ReadWrite}));
+}
+
+} // namespace
+} // namespace twk

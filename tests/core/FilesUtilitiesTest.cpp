@@ -1,0 +1,344 @@
+// File and folder utilities.
+#include "core/Files.h"
+
+#include "common/TempDir.h"
+#include "platform/Prompt.h"
+#include "tools/h3_HolderProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace twk {
+namespace {
+
+using test::ReadAllBytes;
+using test::TempDir;
+using test::WriteAllBytes;
+namespace fs = std::filesystem;
+
+class PauseCounter {
+public:
+    PauseCounter() { SetRetryPauseObserver(&PauseCounter::Observe, this); }
+    ~PauseCounter() { SetRetryPauseObserver(nullptr, nullptr); }
+    int shortPauses = 0;
+    int longPauses = 0;
+
+private:
+    static void Observe(RetryPauseKind kind, void *context) {
+        auto *self = static_cast<PauseCounter *>(context);
+        (kind == RetryPauseKind::Short ? self->shortPauses : self->longPauses)++;
+    }
+};
+
+// Sets an environment variable for one test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const std::string &value) : name_(name) {
+        if (const char *old = std::getenv(name))
+            previous_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (previous_)
+            setenv(name_, previous_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    std::optional<std::string> previous_;
+};
+
+std::string MessageOf(const std::function<void()> &action) {
+    try {
+        action();
+    } catch (const TwkError &e) {
+        return e.message();
+    }
+    return "(no exception)";
+}
+
+TEST(FilesUtilitiesTest, MakeValidFileName) {
+    struct Case {
+        std::string text;
+        bool longNames;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"   ", true, "_"},
+        {"\t\r\n", false, "_"},
+        {"my job:1.2.backup", false, "my_job_1.bac"},
+        {"my job:1.2.backup", true, "my job_1.2.backup"},
+        {".profile", true, "_profile"},
+        {"  a,b<c>d|e\"f\\g/h:i*j?k  ", true, "a_b_c_d_e_f_g_h_i_j_k"},
+        {"a;b=c+d[e]f'g h", false, "a_b_c_d_"},
+        {"LongBaseName.Txt", false, "LongBase.Txt"},
+        {"noext", false, "noext"},
+        {"a;b=c+d[e]f'g h", true, "a;b=c+d[e]f'g h"},
+        {std::string(240, 'n'), true, std::string(230, 'n')},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MakeValidFileName(c.text, c.longNames), c.expected)
+            << c.text << (c.longNames ? " long" : " short");
+}
+
+TEST(FilesUtilitiesTest, SizesAndCopies) {
+    TempDir dir;
+    const std::string a = dir / "a.dat";
+    const std::string b = dir / "b.dat";
+    EXPECT_EQ(FileSizeByName(a), -1);
+    WriteAllBytes(a, "");
+    EXPECT_EQ(FileSizeByName(a), 0);
+    const std::string data = std::string(100000, 'q') + "end";
+    WriteAllBytes(a, data);
+    EXPECT_EQ(FileSizeByName(a), std::int64_t(data.size()));
+
+    WriteAllBytes(b, "longer old content that must go entirely, really, all of it.................");
+    CopyFileByStreams(a, b);
+    EXPECT_EQ(ReadAllBytes(b), data);
+    CopyFileWithMessage(a, dir / "c.dat");
+    EXPECT_EQ(ReadAllBytes(dir / "c.dat"), data);
+
+    WriteAllBytes(b, "head:");
+    AppendFileTail(a, 99998, b);
+    EXPECT_EQ(ReadAllBytes(b), "head:qqend");
+    AppendFileTail(a, 200000, b); // past the end: nothing
+    EXPECT_EQ(ReadAllBytes(b), "head:qqend");
+    EXPECT_THROW(AppendFileTail(a, 0, dir / "missing.dat"), TwkError);
+}
+
+TEST(FilesUtilitiesTest, RecordBlockCopies) {
+    TempDir dir;
+    const std::string source = dir / "source.dat";
+    std::string data;
+    for (int i = 0; i < 12001; ++i)
+        data += char('a' + i % 26);
+    WriteAllBytes(source, data);
+
+    TRecordFile in(source), out(dir / "bytes.dat");
+    SafeResetTypedFile(in, 1);
+    SafeRewriteTypedFile(out, 1);
+    SafeSeek(in, 1);
+    CopyFileBytes(in, out, 11000); // three blocks
+    EXPECT_EQ(in.FilePos(), 11001);
+    CopyRemainingBytes(in, out);
+    SafeCloseUntypedFile(out);
+    SafeCloseUntypedFile(in);
+    EXPECT_EQ(ReadAllBytes(dir / "bytes.dat"), data.substr(1));
+
+    TRecordFile words(source), wordsOut(dir / "words.dat");
+    SafeResetTypedFile(words, 2);
+    SafeRewriteTypedFile(wordsOut, 2);
+    CopyRemainingWords(words, wordsOut);
+    SafeCloseUntypedFile(wordsOut);
+    SafeCloseUntypedFile(words);
+    EXPECT_EQ(ReadAllBytes(dir / "words.dat"), data.substr(0, 12000)); // whole words only
+
+    TRecordFile longs(source), longsOut(dir / "longs.dat");
+    SafeResetTypedFile(longs, 4);
+    SafeRewriteTypedFile(longsOut, 4);
+    CopyRemainingLongWords(longs, longsOut);
+    SafeCloseUntypedFile(longsOut);
+    SafeCloseUntypedFile(longs);
+    EXPECT_EQ(ReadAllBytes(dir / "longs.dat"), data.substr(0, 12000));
+}
+
+TEST(FilesUtilitiesTest, Masks) {
+    struct Case {
+        const char *name, *mask;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"Unsort_0001", "*.*", true},
+        {"a.b.c", "*.*", true},
+        {"Job_0001.Lck", "job_????.lck", true},
+        {"Job_01.Lck", "Job_????.Lck", false},
+        {"work.TMP", "*.Tmp", true},
+        {"work.Tmpx", "*.Tmp", false},
+        {"Ver", "Ver.*", true},
+        {"Ver.Txt", "Ver.*", true},
+        {"Verx", "Ver.*", false},
+        {"abc", "a*c", true},
+        {"abd", "a*c", false},
+        {"", "*", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FileNameMatchesMask(c.name, c.mask), c.matches) << c.name << " ~ " << c.mask;
+}
+
+TEST(FilesUtilitiesTest, DeleteFilesByMaskLeavesFoldersAndLinkTargets) {
+    TempDir dir, outside;
+    const fs::path folder = dir / "data";
+    fs::create_directory(folder);
+    WriteAllBytes(folder / "one.tmp", "");
+    WriteAllBytes(folder / "TWO.TMP", "");
+    WriteAllBytes(folder / ".three.tmp", "");
+    WriteAllBytes(folder / "keep.dat", "");
+    fs::create_directory(folder / "sub.tmp");
+    WriteAllBytes(outside / "target.tmp", "kept");
+    fs::create_symlink(outside / "target.tmp", folder / "link.tmp");
+
+    DeleteFilesByMask(folder.string(), "*.tmp");
+    std::vector<std::string> left;
+    for (const auto &e : fs::directory_iterator(folder))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"keep.dat", "sub.tmp"}));
+    EXPECT_EQ(ReadAllBytes(outside / "target.tmp"), "kept");
+}
+
+TEST(FilesUtilitiesTest, DeleteFolderTreeNeverFollowsLinks) {
+    TempDir dir, outside;
+    WriteAllBytes(outside / "precious", "kept");
+    const fs::path tree = dir / "tree";
+    fs::create_directories(tree / "a" / "b" / ".hidden");
+    WriteAllBytes(tree / "top.dat", "");
+    WriteAllBytes(tree / "a" / "b" / "deep.dat", "");
+    WriteAllBytes(tree / "a" / "b" / ".hidden" / "x", "");
+    fs::create_directory_symlink(outside.path(), tree / "a" / "linkToOutside");
+    fs::create_symlink(outside / "precious", tree / "fileLink");
+
+    DeleteFolderTree(tree.string() + "/");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
+    EXPECT_EQ(ReadAllBytes(outside / "precious"), "kept");
+
+    // A link given as the folder itself is refused.
+    fs::create_directory_symlink(outside.path(), dir / "link");
+    EXPECT_THROW(DeleteFolderTree((dir / "link").string()), TwkError);
+    EXPECT_TRUE(fs::exists(outside / "precious"));
+}
+
+TEST(FilesUtilitiesTest, DeleteFolderTreeRefusesRootsAndTheHomeFolder) {
+    TempDir dir;
+    const fs::path home = dir / "users" / "me";
+    fs::create_directories(home);
+    WriteAllBytes(home / "notes", "mine");
+    ScopedEnv env("HOME", home.string());
+    for (const fs::path &folder : {home, dir / "users", dir.path()}) {
+        EXPECT_NE(
+            MessageOf([&] { DeleteFolderTree(folder.string()); }).find("file-system root or the home folder"),
+            std::string::npos)
+            << folder;
+    }
+    EXPECT_EQ(ReadAllBytes(home / "notes"), "mine");
+    // A mount point, where deleting is harmless if the refusal failed.
+    if (fs::exists("/proc/self")) {
+        EXPECT_NE(MessageOf([] { DeleteFolderTree("/proc"); }).find("file-system root"), std::string::npos);
+    }
+    EXPECT_THROW(DeleteFolderTree(""), TwkError);
+}
+
+TEST(FilesUtilitiesTest, FolderIsEmpty) {
+    TempDir dir;
+    EXPECT_TRUE(FolderIsEmpty(""));
+    EXPECT_TRUE(FolderIsEmpty((dir / "missing").string()));
+    EXPECT_TRUE(FolderIsEmpty(dir.str()));
+    fs::create_directory(dir / "sub");
+    EXPECT_FALSE(FolderIsEmpty(dir.str()));
+    EXPECT_FALSE(FolderIsEmpty(dir.str() + "/"));
+    EXPECT_TRUE(FolderIsEmpty((dir / "sub").string()));
+}
+
+TEST(FilesUtilitiesTest, DocumentsWithoutAViewer) {
+    TempDir dir;
+    ScopedEnv home("HOME", dir.str());
+    ScopedEnv config("XDG_CONFIG_HOME", dir.str());
+    ScopedEnv configDirs("XDG_CONFIG_DIRS", dir.str());
+    ScopedEnv data("XDG_DATA_HOME", dir.str());
+    ScopedEnv dataDirs("XDG_DATA_DIRS", dir.str());
+    ScopedScriptedPrompt prompt;
+    ShowPdfDocument("/g/Guide.pdf", nullptr, false);
+    ShowHtmlDocument("/g/Guide.html", nullptr, false);
+    const auto texts = prompt->Texts(PromptKind::Error);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0],
+              "Sorry...this PC has no program registered as the default viewer for PDF files.  Thus, "
+              "/g/Guide.pdf cannot be displayed.\r\n\r\nAdobe Acrobat Reader displays these files and is "
+              "available both on the Tarnwick CD and Web site.");
+    EXPECT_EQ(
+        texts[1].rfind("Sorry...this PC has no program registered as the default browser for HTML files.  "
+                       "Thus, /g/Guide.html cannot be displayed.\r\n\r\n",
+                       0),
+        0u);
+}
+
+TEST(FilesUtilitiesTest, BrowseForFolderShapesTheChoice) {
+    static std::string answer;
+    SetFolderPicker(
+        [](const std::string &, const std::string &, const std::string &, QObject *, std::string &chosen) {
+            chosen = answer;
+            return !answer.empty();
+        });
+    std::string folder = "/start";
+    answer = "/data";
+    EXPECT_TRUE(BrowseForFolder("Pick", "", folder, true, true, nullptr));
+    EXPECT_EQ(folder, "/data/");
+    answer = "/data/";
+    EXPECT_TRUE(BrowseForFolder("Pick", "", folder, true, false, nullptr));
+    EXPECT_EQ(folder, "/data");
+    answer = "/";
+    EXPECT_TRUE(BrowseForFolder("Pick", "", folder, true, true, nullptr));
+    EXPECT_EQ(folder, "/");
+    answer.clear();
+    EXPECT_FALSE(BrowseForFolder("Pick", "", folder, true, true, nullptr));
+    EXPECT_EQ(folder, "/");
+    SetFolderPicker(nullptr);
+    EXPECT_FALSE(BrowseForFolder("Pick", "", folder, true, true, nullptr));
+}
+
+TEST(FilesUtilitiesTest, SetupCopiesAndRenames) {
+    TempDir source, target;
+    WriteAllBytes(source / "twk", "program");
+    fs::create_directories(source / "Help" / "img");
+    WriteAllBytes(source / "Help" / "Guide.pdf", "guide");
+    WriteAllBytes(source / "Help" / "img" / "a.png", "png");
+
+    EXPECT_TRUE(CopyFileVerified(source.str(), target.str(), "twk", true));
+    EXPECT_EQ(ReadAllBytes(target / "twk"), "program");
+    {
+        ScopedScriptedPrompt prompt;
+        PauseCounter pauses;
+        EXPECT_FALSE(CopyFileWithRetries(source.str(), target.str(), "missing", true));
+        EXPECT_EQ(pauses.longPauses, 17);
+        EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{"The file missing could not be copied from " +
+                                                               source.str() + " to " + target.str() + "."});
+    }
+    EXPECT_TRUE(CopyFolderTree(source.str(), target.str(), "*.*", true));
+    EXPECT_EQ(ReadAllBytes(target / "Help" / "img" / "a.png"), "png");
+    EXPECT_EQ(ReadAllBytes(target / "Help" / "Guide.pdf"), "guide");
+
+    RenameDirectoryVerified((target / "Help").string(), (target / "Docs").string());
+    EXPECT_TRUE(fs::is_directory(target / "Docs"));
+    fs::create_directory(target / "Taken");
+    WriteAllBytes(target / "Taken" / "x", "");
+    PauseCounter pauses;
+    EXPECT_EQ(
+        MessageOf([&] { RenameDirectoryVerified((target / "Docs").string(), (target / "Taken").string()); }),
+        "Could not rename the directory " + (target / "Docs").string() + " to " +
+            (target / "Taken").string());
+    EXPECT_EQ(pauses.shortPauses, 17);
+}
+
+TEST(FilesUtilitiesTest, FileCanBeOpened) {
+    TempDir dir;
+    const std::string name = dir / "twk";
+    EXPECT_TRUE(FileCanBeOpened(name));
+    WriteAllBytes(name, "program");
+    EXPECT_TRUE(FileCanBeOpened(name));
+    {
+        test::HolderProcess holder(name, "r", "rw"); // even with every sharing granted
+        ASSERT_EQ(holder.Status(), "held");
+        EXPECT_FALSE(FileCanBeOpened(name));
+    }
+    EXPECT_TRUE(FileCanBeOpened(name));
+}
+
+} // namespace
+} // namespace twk

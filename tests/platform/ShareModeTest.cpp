@@ -1,0 +1,177 @@
+#include "platform/ShareMode.h"
+
+#include "common/TempDir.h"
+#include "tools/h3_HolderProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace twk {
+namespace {
+
+using test::HolderProcess;
+using test::TempDir;
+using test::WriteAllBytes;
+
+struct Mode {
+    FileAccess access;
+    FileSharing sharing;
+    const char *accessArg;
+    const char *sharingArg;
+};
+
+// The pairs that the retrying file layer opens with.
+const Mode kModes[] = {
+    {FileAccess::Read, FileSharing::None, "r", "none"},
+    {FileAccess::Read, FileSharing::Read, "r", "r"},
+    {FileAccess::Read, FileSharing::ReadWrite, "r", "rw"},
+    {FileAccess::ReadWrite, FileSharing::None, "rw", "none"},
+    {FileAccess::ReadWrite, FileSharing::Read, "rw", "r"},
+    {FileAccess::ReadWrite, FileSharing::ReadWrite, "rw", "rw"},
+};
+
+bool Reads(FileAccess a) {
+    return a != FileAccess::Write;
+}
+bool Writes(FileAccess a) {
+    return a != FileAccess::Read;
+}
+bool LetsRead(FileSharing s) {
+    return s == FileSharing::ReadWrite || s == FileSharing::Read;
+}
+bool LetsWrite(FileSharing s) {
+    return s == FileSharing::ReadWrite || s == FileSharing::Write;
+}
+
+// Windows' rule: an open is granted when every other open's sharing allows its access
+// and its sharing allows every other open's access.
+bool Coexist(const Mode &first, const Mode &second) {
+    return (!Reads(second.access) || LetsRead(first.sharing)) &&
+           (!Writes(second.access) || LetsWrite(first.sharing)) &&
+           (!Reads(first.access) || LetsRead(second.sharing)) &&
+           (!Writes(first.access) || LetsWrite(second.sharing));
+}
+
+std::string Describe(const Mode &m) {
+    return std::string(m.accessArg) + "/" + m.sharingArg;
+}
+
+// 1 granted, 0 held by another user; other failures fail the test.
+int TryOpen(const std::string &name, const Mode &mode,
+            ShareOpenDisposition disposition = ShareOpenDisposition::OpenExisting) {
+    ShareModeFile file;
+    try {
+        file.open(name, mode.access, mode.sharing, disposition);
+    } catch (const TwkError &e) {
+        EXPECT_TRUE(IsHeldByAnotherUser(e)) << e.message();
+        return 0;
+    }
+    return 1;
+}
+
+TEST(ShareModeTest, EveryPairAgainstAHolderInAnotherProcess) {
+    TempDir dir;
+    const std::string name = dir / "shared.dat";
+    WriteAllBytes(name, "data");
+    for (const Mode &held : kModes) {
+        HolderProcess holder(name, held.accessArg, held.sharingArg);
+        ASSERT_EQ(holder.Status(), "held") << Describe(held);
+        for (const Mode &mine : kModes)
+            EXPECT_EQ(TryOpen(name, mine), Coexist(held, mine) ? 1 : 0)
+                << "holder " << Describe(held) << ", open " << Describe(mine);
+    }
+    // With the holder gone every mode opens again.
+    for (const Mode &mine : kModes)
+        EXPECT_EQ(TryOpen(name, mine), 1) << Describe(mine);
+}
+
+TEST(ShareModeTest, AHolderInThisProcessSeesTheOtherProcessRefused) {
+    TempDir dir;
+    const std::string name = dir / "shared.dat";
+    WriteAllBytes(name, "data");
+    ShareModeFile mine;
+    mine.open(name, FileAccess::Read, FileSharing::Read, ShareOpenDisposition::OpenExisting);
+
+    HolderProcess writer(name, "rw", "rw");
+    EXPECT_EQ(writer.Status(), "busy");
+    HolderProcess reader(name, "r", "r");
+    EXPECT_EQ(reader.Status(), "held"); // both read and both deny writing
+}
+
+TEST(ShareModeTest, TwoOpensInOneProcessConflictAsBetweenProcesses) {
+    TempDir dir;
+    const std::string name = dir / "shared.dat";
+    WriteAllBytes(name, "data");
+    ShareModeFile first;
+    first.open(name, FileAccess::ReadWrite, FileSharing::None, ShareOpenDisposition::OpenExisting);
+    EXPECT_EQ(TryOpen(name, kModes[2]), 0);
+    first.close();
+    EXPECT_EQ(TryOpen(name, kModes[2]), 1);
+}
+
+TEST(ShareModeTest, LocksOutliveOtherDescriptorsOfTheFileAndDieWithTheirProcess) {
+    TempDir dir;
+    const std::string name = dir / "shared.dat";
+    WriteAllBytes(name, "data");
+    ShareModeFile mine;
+    mine.open(name, FileAccess::ReadWrite, FileSharing::None, ShareOpenDisposition::OpenExisting);
+    int other = ::open(name.c_str(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    ::close(other); // a classic POSIX lock would be dropped here
+    EXPECT_EQ(HolderProcess(name, "r", "rw").Status(), "busy");
+    mine.close();
+
+    HolderProcess holder(name, "rw", "none");
+    ASSERT_EQ(holder.Status(), "held");
+    EXPECT_EQ(TryOpen(name, kModes[0]), 0);
+    holder.Kill();
+    EXPECT_EQ(TryOpen(name, kModes[0]), 1);
+}
+
+TEST(ShareModeTest, ARefusedCreateLeavesTheHeldFileUntouched) {
+    TempDir dir;
+    const std::string name = dir / "shared.dat";
+    WriteAllBytes(name, "precious");
+    HolderProcess holder(name, "r", "r");
+    ASSERT_EQ(holder.Status(), "held");
+    EXPECT_EQ(TryOpen(name, kModes[3], ShareOpenDisposition::CreateOrTruncate), 0);
+    EXPECT_EQ(test::ReadAllBytes(name), "precious");
+    holder.Release();
+    EXPECT_EQ(TryOpen(name, kModes[3], ShareOpenDisposition::CreateOrTruncate), 1);
+    EXPECT_EQ(test::ReadAllBytes(name), "");
+}
+
+TEST(ShareModeTest, OtherFailuresAreNotHeld) {
+    TempDir dir;
+    ShareModeFile file;
+    try {
+        file.open(dir / "missing.dat", FileAccess::Read, FileSharing::ReadWrite,
+                  ShareOpenDisposition::OpenExisting);
+        FAIL() << "opened a missing file";
+    } catch (const TwkError &e) {
+        EXPECT_FALSE(IsHeldByAnotherUser(e));
+        EXPECT_EQ(e.systemErrorCode(), ENOENT);
+        EXPECT_EQ(e.kind(), ErrorKind::InOut);
+    }
+    EXPECT_THROW(
+        file.open(dir.path(), FileAccess::Read, FileSharing::ReadWrite, ShareOpenDisposition::OpenExisting),
+        TwkError);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(HolderProcess((dir / "missing.dat").string(), "r", "rw").Status(), "failed 2");
+}
+
+TEST(ShareModeTest, WriteOnlyOpensTakePartInTheSharing) {
+    TempDir dir;
+    const std::string name = dir / "shared.dat";
+    WriteAllBytes(name, "data");
+    HolderProcess holder(name, "w", "none");
+    ASSERT_EQ(holder.Status(), "held");
+    EXPECT_EQ(TryOpen(name, kModes[2]), 0);
+    EXPECT_EQ(HolderProcess(name, "w", "rw").Status(), "busy");
+}
+
+} // namespace
+} // namespace twk
