@@ -1,0 +1,87 @@
+// The program's prompt, driven offscreen: a timer answers each box as it appears.
+#include "platform/ui/QtPrompt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace twk;
+
+namespace {
+
+struct SeenBox {
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Presses `answer` on the next message box that appears and notes what it showed.
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(QMessageBox::StandardButton answer) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            timer_.stop();
+            seen = {box->text(), box->icon(), box->standardButtons()};
+            if (QAbstractButton *button = box->button(answer))
+                button->click();
+        });
+        timer_.start();
+    }
+    SeenBox seen;
+
+private:
+    QTimer timer_;
+};
+
+} // namespace
+
+TEST(QtPrompt, QuestionsAnswerWithTheButtonPressed) {
+    QtPrompt prompt;
+    struct Case {
+        bool withCancel;
+        QMessageBox::StandardButton pressed;
+        PromptAnswer answer;
+    } cases[] = {{false, QMessageBox::Yes, PromptAnswer::Yes},
+                 {false, QMessageBox::No, PromptAnswer::No},
+                 {true, QMessageBox::Yes, PromptAnswer::Yes},
+                 {true, QMessageBox::No, PromptAnswer::No},
+                 {true, QMessageBox::Cancel, PromptAnswer::Cancel}};
+    for (const auto &c : cases) {
+        BoxAnswerer answerer(c.pressed);
+        PromptAnswer got =
+            c.withCancel ? prompt.ConfirmYesNoCancel("Save the job?") : prompt.ConfirmYesNo("Save the job?");
+        EXPECT_EQ(got, c.answer);
+        EXPECT_EQ(answerer.seen.text, "Save the job?");
+        auto expected = QMessageBox::Yes | QMessageBox::No;
+        if (c.withCancel)
+            expected |= QMessageBox::Cancel;
+        EXPECT_EQ(answerer.seen.buttons, expected);
+    }
+}
+
+TEST(QtPrompt, BoxesShowWindows1252TextsWithTheirIcon) {
+    QtPrompt prompt;
+    {
+        BoxAnswerer answerer(QMessageBox::Ok);
+        prompt.ShowError("Price \x80 5");
+        EXPECT_EQ(answerer.seen.text, QString::fromUtf8("Price \u20ac 5"));
+        EXPECT_EQ(answerer.seen.icon, QMessageBox::Critical);
+        EXPECT_EQ(answerer.seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+    {
+        BoxAnswerer answerer(QMessageBox::Ok);
+        prompt.ShowWarning("Careful");
+        EXPECT_EQ(answerer.seen.icon, QMessageBox::Warning);
+    }
+    {
+        BoxAnswerer answerer(QMessageBox::Ok);
+        prompt.ShowInformation("Done");
+        EXPECT_EQ(answerer.seen.icon, QMessageBox::Information);
+    }
+}
