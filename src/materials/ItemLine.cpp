@@ -12,6 +12,7 @@ namespace {
 
 TItemLineLayout gLayout = ItemLineLayoutFor(false);
 TDescriptionParts gDescriptionParts;
+TStockPlateTexts gStockPlateTexts;
 
 // Writes at most width characters of text at a position (a fixed-length field).
 void WriteFixed(TDisplayBuffer &buffer, int32_t position, const std::string &text, std::size_t width) {
@@ -261,6 +262,10 @@ const TDescriptionParts &LastDescriptionParts() {
     return gDescriptionParts;
 }
 
+const TStockPlateTexts &LastStockPlateTexts() {
+    return gStockPlateTexts;
+}
+
 void BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
                               int32_t lineNumber, int32_t materialType, const std::string &pieceMark,
                               int32_t quantity, int32_t desc1, int32_t desc2, int32_t desc3, int32_t length,
@@ -408,6 +413,37 @@ void ShowMaterialItemInList(TListRow &row, bool inchesOnly, bool metric, int32_t
          ColumnText(buffer, layout.PriceUnit), ColumnText(buffer, layout.ShopHours),
          ColumnText(buffer, layout.FieldHours), item.Sequence},
         replace);
+}
+
+void detail::ShowStockPlateRow(TListRow &row, bool inchesOnly, bool metric, int32_t rowNumber,
+                               int32_t materialType, int32_t quantity, int32_t descrip1, int32_t descrip2,
+                               int32_t descrip3, int32_t length, char gradePrefix, int32_t grade,
+                               const std::string &gradeSuffix, int32_t camber, int32_t cutOrKerf,
+                               bool flipIndicator, bool replace) {
+    TPriceUnitArray units;
+    units.Fill(puEach);
+    TDisplayBuffer buffer;
+    BuildMaterialDescription(buffer, false, inchesOnly, metric, rowNumber, materialType, std::string(),
+                             quantity, descrip1, descrip2, descrip3, length, std::string(), gradePrefix,
+                             grade, gradeSuffix, std::string(), camber, units, 0, 0, 0, 0, 0, 0,
+                             std::string(), false);
+    const TItemLineLayout &layout = ItemLineLayout();
+
+    TDisplayBuffer kerfBuffer;
+    int32_t end = 1;
+    InchesOrMmForm(kerfBuffer, end, cutOrKerf, metric);
+    const std::string kerf = kerfBuffer.Text(1, end);
+
+    const TDescriptionParts &parts = LastDescriptionParts();
+    const std::string camberText = ColumnText(buffer, layout.Camber);
+    gStockPlateTexts = {parts.Part1, parts.Part2, parts.Part3, TrimBlanks(camberText), TrimBlanks(kerf)};
+
+    FillRow(row, rowNumber,
+            {std::to_string(quantity), buffer.Text(layout.TypeCode.First, layout.TypeCode.Last - 1),
+             buffer.Text(layout.Description.First, layout.DescriptionEnd()),
+             ColumnText(buffer, layout.Length), FormatGrade(true, gradePrefix, grade, gradeSuffix),
+             camberText, kerf, flipIndicator ? "Yes" : "No"},
+            replace);
 }
 
 } // namespace twk

@@ -384,3 +384,70 @@ TEST_F(ItemLineTest, ItemRowSubItems) {
     EXPECT_EQ(mainRow.SubItems[8], std::string(30, ' '));
     EXPECT_EQ(mainRow.SubItems[11], std::string(5, ' '));
 }
+
+namespace {
+
+// The fields of a plate-nesting stock record, in record order.
+struct Stock {
+    int32_t mattype = mtPlate;
+    int32_t quantity = 5;
+    int32_t descrip1 = 8;
+    int32_t descrip2 = 48 * 16;
+    int32_t descrip3 = 0;
+    int32_t length = 96 * 16;
+    char grade_prefix = 'A';
+    int32_t grade = 36;
+    std::string grade_suffix;
+    int32_t camber = 8;
+    int32_t cut_or_kerf = 3;
+    bool flip_indicator = true;
+};
+
+} // namespace
+
+TEST_F(ItemLineTest, StockPlateRowsAndTexts) {
+    Stock plate;
+    TListRow row;
+    ShowStockPlateInList(row, false, false, 3, plate, false);
+    EXPECT_EQ(row.Caption, "3");
+    const std::vector<std::string> expected = {
+        "5", "PL  ", "1/2 x 48                   ", "  8'- 0      ", "A36", "   1/2  ", "3/16 ", "Yes"};
+    EXPECT_EQ(row.SubItems, expected);
+    const TStockPlateTexts &texts = LastStockPlateTexts();
+    EXPECT_EQ(texts.Thickness, "1/2");
+    EXPECT_EQ(texts.Width, "48");
+    EXPECT_EQ(texts.GratingWidth, "");
+    EXPECT_EQ(texts.Camber, "1/2");
+    EXPECT_EQ(texts.Kerf, "3/16");
+
+    Stock grating;
+    grating.mattype = mtBarGrating;
+    grating.descrip1 = 2003;
+    grating.descrip2 = 575;
+    grating.descrip3 = 113;
+    grating.camber = 0;
+    grating.cut_or_kerf = 0;
+    grating.flip_indicator = false;
+    ShowStockPlateInList(row, false, false, 4, grating, true);
+    ASSERT_EQ(row.SubItems.size(), 8u);
+    EXPECT_EQ(row.SubItems[1], "BG  ");
+    EXPECT_EQ(row.SubItems[2], "1 1/4 x 3/16 x 35 15/16    ");
+    EXPECT_EQ(row.SubItems[5], std::string(8, ' '));
+    EXPECT_EQ(row.SubItems[6], "0 ");
+    EXPECT_EQ(row.SubItems[7], "No");
+    EXPECT_EQ(LastStockPlateTexts().Thickness, "1 1/4");
+    EXPECT_EQ(LastStockPlateTexts().Width, "3/16");
+    EXPECT_EQ(LastStockPlateTexts().GratingWidth, "35 15/16");
+    EXPECT_EQ(LastStockPlateTexts().Camber, "");
+    EXPECT_EQ(LastStockPlateTexts().Kerf, "0");
+
+    Stock metric;
+    metric.descrip1 = 219;
+    metric.descrip2 = 1200;
+    metric.length = 6000;
+    ShowStockPlateInList(row, false, true, 5, metric, true);
+    EXPECT_EQ(row.SubItems[2], "10 ga x 1200 mm            ");
+    EXPECT_EQ(row.SubItems[3], " 6000 mm     ");
+    EXPECT_EQ(row.SubItems[6], "3 mm ");
+    EXPECT_EQ(LastStockPlateTexts().Width, "1200 mm");
+}
