@@ -1,0 +1,22 @@
+#include "mainwindow/DimensionSystem.h"
+
+#include "core/SystemOptions.h"
+
+namespace twk {
+
+bool InchesFirstDimensionMode() {
+    return SystemOptionEnabled(InchesFirstDimensionModeOption);
+}
+
+char DimensionSystemLetter(int index) {
+    switch (index) {
+    case 1:
+        return 'I';
+    case 2:
+        return 'M';
+    default:
+        return 'E';
+    }
+}
+
+} // namespace twk

@@ -1,0 +1,253 @@
+#include "mainwindow/JobInMemory.h"
+
+#include "core/Files.h"
+#include "core/JobFileSets.h"
+#include "core/Jobs.h"
+#include "core/SafeSave.h"
+#include "core/TimeRoutines.h"
+#include "estimating/Shipping.h"
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace twk {
+
+int JobItemCount = 0;
+TMaterialLineCount JobLineCountByType;
+int JobChangeCount = 0;
+double TimeOfLastJobSave = 0.0;
+TTypesPresent TypesPresentInJob;
+TTypesPresent TypesPresentOnDisk;
+char DimensionSystemIndicator = 'E';
+bool MetricJob = false;
+bool InchesOnlyJob = false;
+std::string JobDefaultSequence = "    ";
+TDefaultGradePrefixList JobDefaultGradePrefixes;
+TDefaultGradeList JobDefaultGrades;
+TDefaultGradeSuffixList JobDefaultGradeSuffixes;
+TPriceUnitArray PriceUnits;
+int ShippedMarkCount = 0;
+std::vector<std::string> ShippedMarks;
+std::vector<int32_t> ShippedQuantities;
+
+void SetDimensionSystem(char indicator) {
+    DimensionSystemIndicator = indicator;
+    MetricJob = indicator == 'M';
+    InchesOnlyJob = indicator == 'I';
+}
+
+TJobFileProgress &NoJobFileProgress() {
+    static TNoJobFileProgress none;
+    return none;
+}
+
+std::string ItemsBeingReadLabel(int count) {
+    return std::to_string(count) + " items are being read from file.  Progress:";
+}
+std::string IndicatorsBeingWrittenLabel(int count) {
+    return std::to_string(count) + " indicators are being written to file.  Progress:";
+}
+std::string ItemsBeingWrittenLabel(int count) {
+    return std::to_string(count) + " items are being written to file.  Progress:";
+}
+std::string ItemsBeingLoadedLabel(int count) {
+    return std::to_string(count) + " items are being loaded into display.  Progress:";
+}
+
+bool TypeSelectedForWrite(TTypesToWrite typesToWrite, int materialType) {
+    switch (typesToWrite) {
+    case TTypesToWrite::AllTypes:
+        return IsValidMaterialType(materialType);
+    case TTypesToWrite::OnlyPlates:
+        return materialType == mtPlate;
+    case TTypesToWrite::OnlyBars:
+        return materialType == mtBar;
+    case TTypesToWrite::OnlyPlatesAndBars:
+        return materialType == mtPlate || materialType == mtBar;
+    case TTypesToWrite::OnlyTSAndSquareRectHSS:
+        return materialType == mtTube || materialType == mtHSS;
+    }
+    return false;
+}
+
+namespace {
+
+bool FileExists(const std::string &name) {
+    std::error_code error;
+    return std::filesystem::exists(name, error);
+}
+
+void DeleteIfPresent(const std::string &name) {
+    if (FileExists(name))
+        DeleteFileVerified(name, false);
+}
+
+// Moves the bar every 25 lines and lets events run every 250.
+void Tick(TJobFileProgress &progress, int k) {
+    if (k % ProgressBarInterval == 0)
+        progress.SetPosition(k);
+    if (k % ProcessMessagesInterval == 0)
+        progress.ProcessMessages();
+}
+
+} // namespace
+
+void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TJobFileProgress &progress) {
+    const int folder = job.Folder.Index;
+    const int jobNumber = job.Job.Index;
+    JobLineCountByType.Fill(0);
+    JobItemCount = 0;
+    const std::string unsortName = UnsortFileName(dataRoot, folder, jobNumber);
+    if (!FileExists(unsortName))
+        return;
+
+    const std::string types = ReadUnsortFile(dataRoot, folder, jobNumber);
+    if (types.size() > static_cast<std::size_t>(MaxMaterialItems))
+        RaiseDamagedFileError(unsortName, "The file lists " + std::to_string(types.size()) +
+                                              " lines; a job holds at most " +
+                                              std::to_string(MaxMaterialItems) + ".");
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const int t = static_cast<unsigned char>(types[i]);
+        if (!IsValidMaterialType(t))
+            RaiseDamagedFileError(unsortName, "Byte " + std::to_string(i) + " holds " + std::to_string(t) +
+                                                  ", which is no material type.");
+    }
+    const int count = static_cast<int>(types.size());
+
+    progress.Show(ItemsBeingReadLabel(count), count);
+    std::array<std::unique_ptr<TRecordFile>, MaterialTypeCount + 1> files;
+    // The item of a type whose file turned out damaged: its later lines are placeholders.
+    std::array<std::unique_ptr<TMaterialItem>, MaterialTypeCount + 1> damaged;
+    TMaterialLineCount lines;
+    lines.Fill(0);
+    for (int k = 1; k <= count; ++k) {
+        const int t = static_cast<unsigned char>(types[static_cast<std::size_t>(k - 1)]);
+        ++lines[t];
+        if (damaged[t]) {
+            JobMaterialList[k] = *damaged[t];
+        } else {
+            if (!files[t]) {
+                files[t] =
+                    std::make_unique<TRecordFile>(MaterialTypeFileName(t, dataRoot, folder, jobNumber));
+                SafeResetTypedFile(*files[t], 1, kOpenReadShared);
+                ReadBigEndianWord(*files[t]); // the count; the type-sequence file is the one that counts
+            }
+            if (ReadUnsortedItemRecord(false, *files[t], t, JobMaterialList[k]) == 0) {
+                damaged[t] = std::make_unique<TMaterialItem>(JobMaterialList[k]);
+                damaged[t]->PieceMark.clear();
+            }
+        }
+        Tick(progress, k);
+    }
+    for (auto &file : files)
+        if (file && file->IsOpen())
+            SafeCloseUntypedFile(*file);
+    JobItemCount = count;
+    JobLineCountByType = lines;
+    progress.SetPosition(count);
+}
+
+void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TTypesToWrite typesToWrite,
+              TJobFileProgress &progress) {
+    const int folder = job.Folder.Index;
+    const int jobNumber = job.Job.Index;
+    const int count = JobItemCount;
+    if (count < 0 || count > MaxMaterialItems)
+        throw TwkError("The job holds " + std::to_string(count) + " lines; at most " +
+                           std::to_string(MaxMaterialItems) + " can be saved.",
+                       ErrorKind::Range);
+
+    // The type of every line, the types present and the lines per type.
+    TTypesPresent present;
+    present.Fill(false);
+    TMaterialLineCount lines;
+    lines.Fill(0);
+    std::string types;
+    if (count > 0) {
+        progress.Show(IndicatorsBeingWrittenLabel(count), count);
+        types.resize(static_cast<std::size_t>(count));
+        for (int k = 1; k <= count; ++k) {
+            const int t = JobMaterialList[k].MaterialType;
+            if (!IsValidMaterialType(t))
+                throw TwkError("Line " + std::to_string(k) + " has the material type " + std::to_string(t) +
+                                   ", which does not exist.  The job was not saved.",
+                               ErrorKind::Range);
+            types[static_cast<std::size_t>(k - 1)] = static_cast<char>(t);
+            present[t] = true;
+            ++lines[t];
+            Tick(progress, k);
+        }
+        progress.SetPosition(count);
+        progress.Hide();
+        progress.ProcessMessages();
+    }
+
+    // The new item files, each complete beside its old one before any replaces it.
+    std::array<std::unique_ptr<TSafeSaveFile>, MaterialTypeCount + 1> saves;
+    if (count > 0) {
+        progress.Show(ItemsBeingWrittenLabel(count), count);
+        for (int k = 1; k <= count; ++k) {
+            const TMaterialItem &item = JobMaterialList[k];
+            const int t = item.MaterialType;
+            if (TypeSelectedForWrite(typesToWrite, t)) {
+                if (!saves[t]) {
+                    saves[t] =
+                        std::make_unique<TSafeSaveFile>(MaterialTypeFileName(t, dataRoot, folder, jobNumber));
+                    WriteBigEndianWord(saves[t]->Create(1), lines[t]);
+                }
+                WriteUnsortedItemRecord(saves[t]->File(), t, item);
+            }
+            Tick(progress, k);
+        }
+        progress.SetPosition(count);
+    }
+    for (auto &save : saves)
+        if (save)
+            save->Commit();
+
+    if (count > 0)
+        WriteUnsortFile(dataRoot, folder, jobNumber, types);
+    else
+        DeleteIfPresent(UnsortFileName(dataRoot, folder, jobNumber));
+    WriteTypesFile(dataRoot, folder, jobNumber, DimensionSystemIndicator, present);
+    TypesPresentInJob = present;
+    JobLineCountByType = lines;
+
+    for (int t = 1; t <= MaterialTypeCount; ++t) {
+        if (!present[t])
+            DeleteIfPresent(MaterialTypeFileName(t, dataRoot, folder, jobNumber));
+        TypesPresentOnDisk[t] = present[t];
+    }
+
+    // Sorted copies and nest results never outlive a change.
+    const int status = JobNestingFilesStatus(dataRoot, folder, jobNumber);
+    if (status == 1 || status == 2)
+        DeleteSortedTypeFiles(dataRoot, folder, jobNumber);
+    if (status == 2)
+        DeleteNestingResultFiles(dataRoot, folder, jobNumber);
+
+    progress.Hide();
+    JobChangeCount = 0;
+    TimeOfLastJobSave = CurrentMoment();
+}
+
+void LoadOpenJobSettings(const std::string &dataRoot, const TFolderAndJobCombo &job) {
+    const int folder = job.Folder.Index;
+    const int jobNumber = job.Job.Index;
+    char indicator = 'E';
+    TTypesPresent present;
+    present.Fill(false);
+    ReadTypesFile(dataRoot, folder, jobNumber, indicator, present);
+    TypesPresentInJob = present;
+    TypesPresentOnDisk = present;
+    SetDimensionSystem(indicator);
+    JobDefaultSequence = ReadDefaultSequence(dataRoot, folder, jobNumber);
+    LoadDefaultGrades(dataRoot, folder, jobNumber, JobDefaultGradePrefixes, JobDefaultGrades,
+                      JobDefaultGradeSuffixes);
+    ReadShippedMarkList(dataRoot, job, ShippedMarkCount, ShippedMarks);
+    ShippedQuantities.clear();
+}
+
+} // namespace twk

@@ -1,0 +1,235 @@
+#include "mainwindow/OpenJob.h"
+
+#include "core/Files.h"
+#include "core/JobFileSets.h"
+#include "core/Jobs.h"
+#include "core/Strings2.h"
+#include "mainwindow/JobInMemory.h"
+#include "platform/Prompt.h"
+
+#include <algorithm>
+
+namespace twk {
+
+std::string AlreadyOpenAtLevelTwoMessage() {
+    return std::string("You have selected a Job that is already open.") + LineBreak +
+           "It is not the main job that is currently active, but perhaps has already been selected as the "
+           "source "
+           "of inventory for nesting.";
+}
+
+std::string JobDoesNotExistQuestion() {
+    return std::string("This job does not exist.") + DoubleLineBreak + "Do you want to create it?";
+}
+
+std::string MaximumJobsMessage() {
+    return std::string("The maximum number of jobs permitted by Tarnwick in any one folder has already been "
+                       "reached.") +
+           DoubleLineBreak +
+           "Please try again after deleting one or more unnecessary jobs, or try another folder.";
+}
+
+std::string NameHoldsSlotTerminatorMessage(bool folder) {
+    return std::string(folder ? "A folder" : "A job") + " name may not contain the character \"\xFF\"." +
+           DoubleLineBreak + "Please choose another name.";
+}
+
+void ShowMaximumJobsMessage() {
+    WarningBeep();
+    ShowErrorBox(MaximumJobsMessage());
+}
+
+namespace {
+
+void ShowJobDirectoryFailure(FileOpenStatus status) {
+    if (status == kFileHeldByAnotherUser)
+        ShowFileInUseMessage(JobDirectoryShownName, true);
+    else
+        ShowFileOpenError(JobDirectoryShownName, status, true);
+}
+
+bool IsOpenAtLevel(int level, int folderNumber, int jobNumber) {
+    return JobSlots[level].Folder.Index == folderNumber && JobSlots[level].Job.Index == jobNumber;
+}
+
+} // namespace
+
+bool ReadJobListEntries(const std::string &dataRoot, int folderNumber, std::vector<TJobListEntry> &entries) {
+    entries.clear();
+    TRecordFile file;
+    TJobList jobs;
+    int used = 0;
+    int free = 0;
+    const FileOpenStatus status = ReadJobDirectoryFile(file, dataRoot, folderNumber, jobs, used, free, false);
+    CloseFileQuietly(file);
+    if (status != kFileOpened) {
+        ShowJobDirectoryFailure(status);
+        return false;
+    }
+    SortJobList(jobs);
+    for (const TJob &job : jobs)
+        if (!job.Name.empty())
+            entries.push_back({job.Name, job.Index});
+    return true;
+}
+
+int JobListSelection(const std::vector<TJobListEntry> &entries, int &defaultJob) {
+    if (defaultJob != 0) {
+        const auto found = std::find_if(entries.begin(), entries.end(), [&](const TJobListEntry &entry) {
+            return entry.JobNumber == defaultJob;
+        });
+        if (found != entries.end())
+            return static_cast<int>(found - entries.begin());
+        defaultJob = 0;
+    }
+    return entries.empty() ? -1 : 0;
+}
+
+int FindJobSlotByName(const TJobList &jobs, const std::string &name) {
+    for (int slot = TJobList::FirstIndex; slot <= TJobList::LastIndex; ++slot)
+        if (!jobs[slot].Name.empty() && CompareAlphaNumeric(jobs[slot].Name, name, false) == 0)
+            return slot;
+    return 0;
+}
+
+int FirstFreeJobSlot(const TJobList &jobs) {
+    for (int slot = TJobList::FirstIndex; slot <= TJobList::LastIndex; ++slot)
+        if (jobs[slot].Name.empty())
+            return slot;
+    return 0;
+}
+
+bool AdoptChosenJob(const std::string &dataRoot, int level, const std::string &folderName, int folderNumber,
+                    const std::string &jobName, int jobNumber) {
+    // Choosing again the job this level already holds: its own lock would keep the new
+    // one out, so it is let go first.
+    if (IsOpenAtLevel(level, folderNumber, jobNumber))
+        UnlockJob(JobSlots[level], JobLockFiles[level]);
+    // The new lock first: a job that cannot be locked is not taken, and the level keeps
+    // the job it had.
+    TJobLockFile lock;
+    if (!LockJob(dataRoot, folderNumber, jobNumber, lock))
+        return false;
+    UnlockJob(JobSlots[level], JobLockFiles[level]);
+    JobLockFiles[level] = std::move(lock);
+    TFolderAndJobCombo &slot = JobSlots[level];
+    slot.Folder.Name = folderName;
+    slot.Folder.Index = folderNumber;
+    slot.Folder.WorkingDirectory = DataFolderPath(dataRoot, folderNumber);
+    slot.Job.Name = jobName;
+    slot.Job.Index = jobNumber;
+    slot.Job.FilenameSuffix = JobNumberSuffix(jobNumber);
+    return true;
+}
+
+bool OpenSelectedJob(const std::string &dataRoot, const std::string &folderName, int folderNumber,
+                     const std::string &typedName, TOpenJobDialogSpecs &specs,
+                     const TDimensionSystemChooser &chooseDimensionSystem) {
+    // Only a job taken at the end is a choice; every refusal leaves none.
+    specs.UserSelectionFolderIndex = 0;
+    specs.UserSelectionJobIndex = 0;
+    if (ValidateSelectedFolder(dataRoot, folderName, folderNumber))
+        return false;
+    const std::string name = TrimBlanks(typedName);
+    if (name.empty()) {
+        WarningBeep();
+        return false;
+    }
+    if (!NameFitsListFile(name)) {
+        WarningBeep();
+        ShowErrorBox(NameHoldsSlotTerminatorMessage(false));
+        return false;
+    }
+
+    TRecordFile directory;
+    TJobList jobs;
+    int used = 0;
+    int free = 0;
+    const FileOpenStatus status =
+        ReadJobDirectoryFile(directory, dataRoot, folderNumber, jobs, used, free, true);
+    if (status != kFileOpened) {
+        CloseFileQuietly(directory);
+        ShowJobDirectoryFailure(status);
+        return false;
+    }
+
+    int jobNumber = FindJobSlotByName(jobs, name);
+    if (jobNumber > 0) {
+        SafeCloseUntypedFile(directory);
+        if (IsOpenAtLevel(1, folderNumber, jobNumber)) {
+            ShowErrorBox(AlreadyOpenAsMainJobMessage);
+            return false;
+        }
+        if (IsOpenAtLevel(2, folderNumber, jobNumber)) {
+            ShowErrorBox(AlreadyOpenAtLevelTwoMessage());
+            return false;
+        }
+        if (specs.MustCreateNewJob) {
+            ShowErrorBox(MustCreateNewJobMessage);
+            return false;
+        }
+        if (JobIsLocked(dataRoot, folderNumber, jobNumber)) {
+            ShowJobInUseMessage();
+            return false;
+        }
+        if (specs.MustSelectFeetInchesOrJustInchesJob || specs.MustSelectMetricJob) {
+            const char letter = ReadDimensionSystemIndicator(dataRoot, folderNumber, jobNumber);
+            if (specs.MustSelectFeetInchesOrJustInchesJob && letter != 'E' && letter != 'I') {
+                ShowErrorBox(FeetInchesJobRequiredMessage);
+                return false;
+            }
+            if (specs.MustSelectMetricJob && letter != 'M') {
+                ShowErrorBox(MetricJobRequiredMessage);
+                return false;
+            }
+        }
+    } else {
+        if (specs.MustOpenExistingJob) {
+            ShowErrorBox(MustOpenExistingJobMessage);
+            SafeCloseUntypedFile(directory);
+            return false;
+        }
+        if (!specs.MustCreateNewJob && !AskYesNo(JobDoesNotExistQuestion())) {
+            SafeCloseUntypedFile(directory);
+            return false;
+        }
+        jobNumber = FirstFreeJobSlot(jobs);
+        if (jobNumber == 0) {
+            SafeCloseUntypedFile(directory);
+            ShowMaximumJobsMessage();
+            return false;
+        }
+        jobs[jobNumber].Name = name;
+        jobs[jobNumber].Index = jobNumber;
+        jobs[jobNumber].FilenameSuffix = JobNumberSuffix(jobNumber);
+        const FileOpenStatus written =
+            WriteJobDirectoryFile(directory, jobs, dataRoot, folderNumber, true, true);
+        if (written != kFileOpened) {
+            CloseFileQuietly(directory);
+            ShowJobDirectoryFailure(written);
+            return false;
+        }
+
+        char letter = 'E';
+        if (specs.InheritPrimaryJobDimensionSystem)
+            letter = DimensionSystemIndicator;
+        else if (specs.NewJobMustBeInFeetInches)
+            letter = 'E';
+        else
+            letter = chooseDimensionSystem();
+        // Files an earlier job of this number left behind.
+        DeleteItemFiles(dataRoot, folderNumber, jobNumber);
+        DeleteSortedTypeFiles(dataRoot, folderNumber, jobNumber);
+        DeleteNestingResultFiles(dataRoot, folderNumber, jobNumber);
+        DeleteJobSettingsFiles(dataRoot, folderNumber, jobNumber);
+        WriteEmptyTypesFile(dataRoot, folderNumber, jobNumber, letter);
+    }
+
+    if (!AdoptChosenJob(dataRoot, specs.JobLevel, folderName, folderNumber, jobs[jobNumber].Name, jobNumber))
+        return false;
+    specs.UserSelectionFolderIndex = folderNumber;
+    specs.UserSelectionJobIndex = jobNumber;
+    return true;
+}
+
+} // namespace twk

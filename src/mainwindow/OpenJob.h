@@ -1,0 +1,109 @@
+#pragma once
+// Choosing the job that the main window or a module works on: what the caller asks of the
+// Open Job dialog, the job list of a folder, and the decision taken when the user asks to
+// open the typed name (match an existing job, refuse it, or create a new one), ending with
+// the chosen job locked and recorded in JobSlots at the level asked for.
+#include "core/Folders.h"
+#include "core/Globals.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace twk {
+
+// What the caller of the Open Job dialog asks for, and the user's choice.
+struct TOpenJobDialogSpecs {
+    int DefaultSelectionFolderIndex = 0; // folder selected when the dialog opens (0: the first)
+    int DefaultSelectionJobIndex = 0;    // job selected in that folder (0: the first)
+    int UserSelectionFolderIndex = 0;    // result: folder of the chosen job, 0 when none
+    int UserSelectionJobIndex = 0;       // result: number of the chosen job, 0 when none
+    int JobLevel = 1;                    // 1..3: the JobSlots entry and lock the job takes
+    bool MustCreateNewJob = false;
+    bool MustOpenExistingJob = false;
+    bool StartInInventoryFolder = false; // not consulted by the dialog
+    bool InheritPrimaryJobDimensionSystem = false;
+    bool MustSelectFeetInchesOrJustInchesJob = false;
+    bool MustSelectMetricJob = false;
+    bool NewJobMustBeInFeetInches = false;
+};
+
+// A job was chosen when both selections are above 0.
+inline bool JobWasChosen(const TOpenJobDialogSpecs &specs) {
+    return specs.UserSelectionFolderIndex > 0 && specs.UserSelectionJobIndex > 0;
+}
+
+// Texts the main window gives the dialog when it opens the main job.
+inline constexpr char OpenJobCaption[] = "Open Job";
+inline constexpr char OpenJobButtonCaption[] = "Open";
+inline constexpr char OpenJobFolderInstructions[] =
+    "Click below to switch to another folder.  If you wish to create a new folder rather than choosing a job "
+    "from an existing one, click the \"Create New Folder\" button.";
+inline constexpr char OpenJobJobInstructions[] = "To open an existing job, just double-click its name.  To "
+                                                 "create a new job, type a name that's not already "
+                                                 "being used, and click the \"Open\" button.";
+inline constexpr char OpenJobJobLabel[] = "Job to Open:";
+
+// Messages of the dialog.
+inline constexpr char AlreadyOpenAsMainJobMessage[] = "This is already open as the main job.";
+std::string AlreadyOpenAtLevelTwoMessage();
+inline constexpr char MustCreateNewJobMessage[] = "This function requires that you create a new job rather "
+                                                  "than open an existing one.  You can create a new "
+                                                  "job by typing a job name that is not already listed.";
+inline constexpr char FeetInchesJobRequiredMessage[] =
+    "This operation requires a job which has dimensions expressed in Feet and Inches or just Inches.  Metric "
+    "jobs "
+    "are not acceptable.";
+inline constexpr char MetricJobRequiredMessage[] =
+    "This operation requires a Metric job which has dimensions expressed in millimeters.  Jobs using Feet "
+    "and "
+    "Inches or just Inches are not acceptable.";
+inline constexpr char MustOpenExistingJobMessage[] = "This function requires that you select an existing job "
+                                                     "rather than typing the name of a new one to create.";
+std::string JobDoesNotExistQuestion();
+std::string MaximumJobsMessage();
+// Names of the list files as their messages show them.
+inline constexpr char JobDirectoryShownName[] = "Directry";
+inline constexpr char FolderListShownName[] = "folders.txt";
+// A name holding the byte that ends the slots of the list files.
+std::string NameHoldsSlotTerminatorMessage(bool folder);
+
+// A warning beep, then the maximum-jobs box (its only button is Cancel).
+void ShowMaximumJobsMessage();
+
+// One entry of the dialog's job list: the name shown and the job number stored with it.
+struct TJobListEntry {
+    std::string Name;
+    int JobNumber = 0;
+};
+
+// Reads the folder's job list (the file is closed afterwards) and answers its jobs in
+// natural order. False, with the in-use or open-error message shown, when it cannot be read.
+bool ReadJobListEntries(const std::string &dataRoot, int folderNumber, std::vector<TJobListEntry> &entries);
+// The entry to select: the one of defaultJob when listed; otherwise defaultJob becomes 0
+// and the first entry is selected. -1 when there are no entries.
+int JobListSelection(const std::vector<TJobListEntry> &entries, int &defaultJob);
+
+// The first slot whose name equals the name in natural order without regard to case
+// ("job 7" finds "JOB 7"); 0 when none does.
+int FindJobSlotByName(const TJobList &jobs, const std::string &name);
+// The first slot with an empty name; 0 when all are taken.
+int FirstFreeJobSlot(const TJobList &jobs);
+
+// Asks the user for the dimension-system letter of a new job ('E', 'I' or 'M').
+using TDimensionSystemChooser = std::function<char()>;
+
+// The Open button of the dialog: the typed name in the selected folder (folderName as the
+// list shows it). True when a job was chosen: it is then locked, recorded in JobSlots at
+// the spec's level and in the spec's user selection. False when it was refused, after
+// telling the user (a blank name only beeps); the user selection is then 0.
+bool OpenSelectedJob(const std::string &dataRoot, const std::string &folderName, int folderNumber,
+                     const std::string &typedName, TOpenJobDialogSpecs &specs,
+                     const TDimensionSystemChooser &chooseDimensionSystem);
+
+// Locks the job and records it at the level; the job that level held is let go. When the
+// lock cannot be taken (its message is shown) nothing changes and the answer is false.
+bool AdoptChosenJob(const std::string &dataRoot, int level, const std::string &folderName, int folderNumber,
+                    const std::string &jobName, int jobNumber);
+
+} // namespace twk

@@ -1,0 +1,75 @@
+#pragma once
+// The Open Job dialog: every job the program works on is chosen here. The caller sets the
+// caption, the open button's caption, the instruction texts and OpenJobDialogSpecs, shows
+// it modally and treats the job as chosen when JobWasChosen(OpenJobDialogSpecs); the job
+// is then locked and recorded in JobSlots at the spec's level.
+#include "core/Folders.h"
+#include "mainwindow/OpenJob.h"
+
+#include <QDialog>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QTimer;
+
+namespace twk {
+
+class TOpenJobForm : public QDialog {
+    Q_OBJECT
+
+public:
+    TOpenJobForm(const std::string &dataRoot, QWidget *owner = nullptr);
+
+    TOpenJobDialogSpecs OpenJobDialogSpecs;
+    // How a new job's dimension system is asked for (the Dimension System dialog unless
+    // replaced).
+    TDimensionSystemChooser ChooseDimensionSystem;
+
+    QLabel *lblFolder = nullptr;
+    QComboBox *cbFolders = nullptr;
+    QPushButton *bCreateNewFolder = nullptr;
+    QLabel *SelectedJobLabel = nullptr;
+    QLineEdit *eJobName = nullptr;
+    QLabel *lblExistingJobs = nullptr;
+    QListWidget *lbJobs = nullptr;
+    QLabel *FolderInstructionsLabel = nullptr;
+    QLabel *JobInstructionsLabel = nullptr;
+    QPushButton *bOpen = nullptr;
+    QPushButton *bCancel = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    bool Busy() const { return busy_; }
+
+    void Timer1Timer();
+    void cbFoldersChange();
+    void bCreateNewFolderClick();
+    void lbJobsClick();
+    void lbJobsDblClick();
+    void eJobNameChange();
+    void bOpenClick();
+    void bCancelClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void ReloadFolderAndJobLists();
+    void LoadJobListForFolder(int folderNumber);
+    // The work with the dialog's controls disabled under the hourglass; afterwards the
+    // controls come back with the focus on the job name.
+    template <typename F> void BusyStep(F &&work);
+
+    std::string dataRoot_;
+    TFolderList folders_;
+    bool busy_ = false;
+    bool OnShowEventPreviouslyEncountered = false;
+};
+
+} // namespace twk

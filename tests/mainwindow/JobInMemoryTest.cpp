@@ -1,0 +1,273 @@
+#include "mainwindow/JobInMemory.h"
+
+#include "common/TempDir.h"
+#include "core/Files.h"
+#include "core/JobFileSets.h"
+#include "core/Jobs.h"
+#include "mainwindow/JobFixture.h"
+#include "platform/Prompt.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace twk {
+namespace {
+
+using test::ReadAllBytes;
+using test::SampleItem;
+using test::WriteAllBytes;
+namespace fs = std::filesystem;
+
+class JobInMemoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree.AddJob(1, 3, "JOB 3");
+        test::JobTree::Name(1, 1, 3);
+        job = JobSlots[1];
+        SetDimensionSystem('E');
+        TypesPresentOnDisk.Fill(false);
+        JobItemCount = 0;
+    }
+
+    void SetLines(const std::vector<int> &types) {
+        JobItemCount = static_cast<int>(types.size());
+        for (int k = 1; k <= JobItemCount; ++k)
+            JobMaterialList[k] = SampleItem(types[static_cast<std::size_t>(k - 1)], k);
+    }
+    std::string ItemFile(int type) const { return MaterialTypeFileName(type, tree.Root(), 1, 3); }
+    std::string Unsort() const { return UnsortFileName(tree.Root(), 1, 3); }
+    // Every file name of the folder, to see that nothing is left behind.
+    std::vector<std::string> FolderFiles() const {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(tree.FolderPath(1)))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    test::JobTree tree;
+    TFolderAndJobCombo job;
+};
+
+TEST_F(JobInMemoryTest, SavedJobReadsBackLineForLine) {
+    SetLines({mtW, mtPlate, mtW, mtMiscItem, mtBar, mtAngle, mtMainMember, mtBarGrating, mtW});
+    JobChangeCount = 7;
+    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    EXPECT_EQ(JobChangeCount, 0);
+    EXPECT_TRUE(TypesPresentInJob[mtW] && TypesPresentInJob[mtPlate] && TypesPresentInJob[mtMainMember]);
+    EXPECT_FALSE(TypesPresentInJob[mtS]);
+    EXPECT_EQ(JobLineCountByType[mtW], 3);
+
+    std::vector<TMaterialItem> saved;
+    for (int k = 1; k <= 9; ++k)
+        saved.push_back(JobMaterialList[k]);
+    JobMaterialList.Clear();
+    JobItemCount = 0;
+    JobLineCountByType.Fill(0);
+    ReadEntireJob(tree.Root(), job, NoJobFileProgress());
+    ASSERT_EQ(JobItemCount, 9);
+    for (int k = 1; k <= 9; ++k)
+        EXPECT_TRUE(MaterialItemsEqual(JobMaterialList[k], saved[static_cast<std::size_t>(k - 1)], false))
+            << "line " << k;
+    EXPECT_EQ(JobLineCountByType[mtW], 3);
+    EXPECT_EQ(JobLineCountByType[mtPlate], 1);
+
+    char letter = 0;
+    TTypesPresent present;
+    ReadTypesFile(tree.Root(), 1, 3, letter, present);
+    EXPECT_EQ(letter, 'E');
+    EXPECT_EQ(present, TypesPresentInJob);
+}
+
+TEST_F(JobInMemoryTest, MissingTypeSequenceFileIsAnEmptyJob) {
+    JobItemCount = 5;
+    ReadEntireJob(tree.Root(), job, NoJobFileProgress());
+    EXPECT_EQ(JobItemCount, 0);
+}
+
+TEST_F(JobInMemoryTest, EmptyJobSaveRemovesItsFiles) {
+    SetLines({mtW, mtPlate});
+    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    ASSERT_TRUE(fs::exists(ItemFile(mtW)));
+    JobItemCount = 0;
+    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    EXPECT_FALSE(fs::exists(Unsort()));
+    EXPECT_FALSE(fs::exists(ItemFile(mtW)));
+    EXPECT_FALSE(fs::exists(ItemFile(mtPlate)));
+    EXPECT_EQ(ReadAllBytes(TypesFileName(tree.Root(), 1, 3)), "E" + std::string(24, '0'));
+    ReadEntireJob(tree.Root(), job, NoJobFileProgress());
+    EXPECT_EQ(JobItemCount, 0);
+}
+
+TEST_F(JobInMemoryTest, DeletingTheLastWLineRemovesItsFileAndTheDerivedFiles) {
+    SetLines({mtW, mtPlate, mtBar});
+    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    const std::string dir = tree.FolderPath(1);
+    const std::vector<std::string> derived = {
+        SortedTypeFileName(mtW, tree.Root(), 1, 3), SortedTypeFileName(mtPlate, tree.Root(), 1, 3),
+        ItemQuantityFileName(dir, JobNumberSuffix(3)), LengthNestResultFileName(tree.Root(), 1, 3),
+        PlateNestResultFileName(tree.Root(), 1, 3)};
+    for (const std::string &name : derived)
+        WriteAllBytes(name, "xx");
+
+    JobMaterialList[1] = JobMaterialList[2];
+    JobMaterialList[2] = JobMaterialList[3];
+    JobItemCount = 2;
+    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    EXPECT_FALSE(fs::exists(ItemFile(mtW)));
+    EXPECT_TRUE(fs::exists(ItemFile(mtPlate)));
+    for (const std::string &name : derived)
+        EXPECT_FALSE(fs::exists(name)) << name;
+    EXPECT_EQ(ReadAllBytes(Unsort()), (std::string{char(mtPlate), char(mtBar)}));
+}
+
+TEST_F(JobInMemoryTest, SortedCopiesStayWithoutTotalsOrNestResults) {
+    SetLines({mtW});
+    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    const std::string sorted = SortedTypeFileName(mtW, tree.Root(), 1, 3);
+    WriteAllBytes(sorted, "xx");
+    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    EXPECT_TRUE(fs::exists(sorted)); // status 0: nothing derived is known to exist
+}
+
+TEST_F(JobInMemoryTest, OnlyPlatesLeavesTheBarFileByteForByte) {
+    SetLines({mtBar, mtPlate, mtBar, mtPlate});
+    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    const std::string barsBefore = ReadAllBytes(ItemFile(mtBar));
+    const std::string platesBefore = ReadAllBytes(ItemFile(mtPlate));
+
+    JobMaterialList[1].Quantity = 99;
+    JobMaterialList[2].Quantity = 77;
+    WriteJob(tree.Root(), job, TTypesToWrite::OnlyPlates, NoJobFileProgress());
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtBar)), barsBefore);
+    EXPECT_NE(ReadAllBytes(ItemFile(mtPlate)), platesBefore);
+    ReadEntireJob(tree.Root(), job, NoJobFileProgress());
+    EXPECT_EQ(JobMaterialList[1].Quantity, SampleItem(mtBar, 1).Quantity);
+    EXPECT_EQ(JobMaterialList[2].Quantity, 77);
+}
+
+TEST_F(JobInMemoryTest, TypesSelectedByEachChoice) {
+    const struct {
+        TTypesToWrite choice;
+        std::vector<int> types;
+    } cases[] = {{TTypesToWrite::OnlyPlates, {mtPlate}},
+                 {TTypesToWrite::OnlyBars, {mtBar}},
+                 {TTypesToWrite::OnlyPlatesAndBars, {mtPlate, mtBar}},
+                 {TTypesToWrite::OnlyTSAndSquareRectHSS, {mtTube, mtHSS}}};
+    for (const auto &c : cases)
+        for (int t = 1; t <= MaterialTypeCount; ++t)
+            EXPECT_EQ(TypeSelectedForWrite(c.choice, t),
+                      std::find(c.types.begin(), c.types.end(), t) != c.types.end())
+                << int(c.choice) << " type " << t;
+    for (int t = 1; t <= MaterialTypeCount; ++t)
+        EXPECT_TRUE(TypeSelectedForWrite(TTypesToWrite::AllTypes, t));
+}
+
+// A save that fails on the way leaves the job's files as they were and no work file.
+class FailingProgress : public TJobFileProgress {
+public:
+    explicit FailingProgress(int failAt) : failAt_(failAt) {}
+    void Show(const std::string &label, int) override { label_ = label; }
+    void SetPosition(int position) override {
+        if (label_.find("items are being written") != std::string::npos && position >= failAt_)
+            throw std::runtime_error("write failed");
+    }
+    void ProcessMessages() override {}
+    void Hide() override {}
+
+private:
+    int failAt_;
+    std::string label_;
+};
+
+TEST_F(JobInMemoryTest, FailedSaveLeavesThePreviousJobIntact) {
+    std::vector<int> types;
+    for (int k = 0; k < 100; ++k)
+        types.push_back(k % 2 ? mtW : mtPlate);
+    SetLines(types);
+    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    const std::vector<std::string> filesBefore = FolderFiles();
+    const std::string wBefore = ReadAllBytes(ItemFile(mtW));
+    const std::string plateBefore = ReadAllBytes(ItemFile(mtPlate));
+    const std::string unsortBefore = ReadAllBytes(Unsort());
+
+    // Fewer lines, one type gone: a completed save would delete the W file.
+    SetLines(std::vector<int>(60, mtPlate));
+    FailingProgress failing(50);
+    EXPECT_THROW(WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, failing), std::runtime_error);
+    EXPECT_EQ(FolderFiles(), filesBefore);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), wBefore);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate)), plateBefore);
+    EXPECT_EQ(ReadAllBytes(Unsort()), unsortBefore);
+}
+
+TEST_F(JobInMemoryTest, LineOfNoMaterialTypeIsRefusedBeforeWriting) {
+    SetLines({mtW});
+    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    const std::string before = ReadAllBytes(ItemFile(mtW));
+    SetLines({mtW, mtW});
+    JobMaterialList[2].MaterialType = 25;
+    EXPECT_THROW(WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress()), TwkError);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), before);
+}
+
+TEST_F(JobInMemoryTest, DamagedTypeSequenceFileIsRefused) {
+    for (const std::string &bytes :
+         {std::string(1, '\0'), std::string(1, char(25)), std::string(MaxMaterialItems + 1, char(mtW))}) {
+        WriteAllBytes(Unsort(), bytes);
+        EXPECT_THROW(ReadEntireJob(tree.Root(), job, NoJobFileProgress()), TwkError);
+        EXPECT_EQ(JobItemCount, 0);
+    }
+}
+
+TEST_F(JobInMemoryTest, DamagedRecordBecomesTheReadErrorItemForTheRestOfItsType) {
+    SetLines({mtW, mtPlate, mtW, mtW});
+    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    // Cut the W file inside its second record.
+    const std::string w = ReadAllBytes(ItemFile(mtW));
+    const std::size_t first = EncodeUnsortedItemRecord(mtW, JobMaterialList[1]).size();
+    WriteAllBytes(ItemFile(mtW), w.substr(0, 2 + first + 5));
+
+    ScopedScriptedPrompt prompt;
+    ReadEntireJob(tree.Root(), job, NoJobFileProgress());
+    ASSERT_EQ(JobItemCount, 4);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+    EXPECT_EQ(JobMaterialList[1].PieceMark, "M1");
+    EXPECT_EQ(JobMaterialList[2].PieceMark, "M2");
+    EXPECT_EQ(JobMaterialList[3].Remarks, "*** DATA READ ERROR! ***");
+    EXPECT_EQ(JobMaterialList[4].Remarks, "*** DATA READ ERROR! ***");
+    EXPECT_EQ(JobMaterialList[4].MaterialType, mtW);
+}
+
+class CountingProgress : public TJobFileProgress {
+public:
+    void Show(const std::string &label, int maximum) override { shows.push_back({label, maximum}); }
+    void SetPosition(int) override { ++positions; }
+    void ProcessMessages() override { ++pumps; }
+    void Hide() override {}
+    std::vector<std::pair<std::string, int>> shows;
+    int positions = 0;
+    int pumps = 0;
+};
+
+TEST_F(JobInMemoryTest, LongLoopsPumpMessagesEvery250Lines) {
+    SetLines(std::vector<int>(250, mtW));
+    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    CountingProgress progress;
+    ReadEntireJob(tree.Root(), job, progress);
+    EXPECT_EQ(progress.pumps, 1);
+    EXPECT_EQ(progress.positions, 11); // every 25 lines, and the end
+    ASSERT_EQ(progress.shows.size(), 1u);
+    EXPECT_EQ(progress.shows[0].first, "250 items are being read from file.  Progress:");
+    EXPECT_EQ(progress.shows[0].second, 250);
+
+    CountingProgress saving;
+    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, saving);
+    ASSERT_EQ(saving.shows.size(), 2u);
+    EXPECT_EQ(saving.shows[0].first, "250 indicators are being written to file.  Progress:");
+    EXPECT_EQ(saving.shows[1].first, "250 items are being written to file.  Progress:");
+}
+
+} // namespace
+} // namespace twk

@@ -1,0 +1,267 @@
+#include "mainwindow/OpenJob.h"
+
+#include "common/TempDir.h"
+#include "core/Files.h"
+#include "core/JobFileSets.h"
+#include "core/Jobs.h"
+#include "mainwindow/JobFixture.h"
+#include "mainwindow/JobInMemory.h"
+#include "platform/Prompt.h"
+
+#include <QProcess>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace twk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadAllBytes;
+using test::WriteAllBytes;
+
+class OpenJobTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearJobSlotsForTest();
+        tree.SetJobs(1, {{2, "Job 10"}, {5, "job 9"}, {7, "JOB 7"}, {9, "Job 100"}});
+        for (int slot : {2, 5, 7, 9})
+            WriteEmptyTypesFile(tree.Root(), 1, slot, slot == 9 ? 'M' : 'E');
+    }
+    static void ClearJobSlotsForTest() { test::ClearJobSlots(); }
+
+    bool Open(const std::string &typed, TOpenJobDialogSpecs &specs, char letter = 'E') {
+        chooserCalls = 0;
+        return OpenSelectedJob(tree.Root(), "Shop", 1, typed, specs, [&] {
+            ++chooserCalls;
+            return letter;
+        });
+    }
+    TJobList Jobs() {
+        TRecordFile file;
+        TJobList jobs;
+        int used = 0, free = 0;
+        EXPECT_EQ(ReadJobDirectoryFile(file, tree.Root(), 1, jobs, used, free, false), kFileOpened);
+        CloseFileQuietly(file);
+        return jobs;
+    }
+
+    test::JobTree tree;
+    int chooserCalls = 0;
+};
+
+TEST_F(OpenJobTest, JobListIsInNaturalOrder) {
+    std::vector<TJobListEntry> entries;
+    ASSERT_TRUE(ReadJobListEntries(tree.Root(), 1, entries));
+    std::vector<std::string> names;
+    for (const auto &entry : entries)
+        names.push_back(entry.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"JOB 7", "job 9", "Job 10", "Job 100"}));
+    EXPECT_EQ(entries[0].JobNumber, 7);
+
+    int defaultJob = 9;
+    EXPECT_EQ(JobListSelection(entries, defaultJob), 3);
+    defaultJob = 4;
+    EXPECT_EQ(JobListSelection(entries, defaultJob), 0);
+    EXPECT_EQ(defaultJob, 0);
+    int none = 0;
+    EXPECT_EQ(JobListSelection({}, none), -1);
+}
+
+TEST_F(OpenJobTest, TypedNameMatchesWithoutRegardToCase) {
+    ScopedScriptedPrompt prompt;
+    TOpenJobDialogSpecs specs;
+    ASSERT_TRUE(Open("  job 7 ", specs));
+    EXPECT_TRUE(JobWasChosen(specs));
+    EXPECT_EQ(specs.UserSelectionFolderIndex, 1);
+    EXPECT_EQ(specs.UserSelectionJobIndex, 7);
+    EXPECT_EQ(JobSlots[1].Job.Name, "JOB 7");
+    EXPECT_EQ(JobSlots[1].Job.FilenameSuffix, "_0007");
+    EXPECT_EQ(JobSlots[1].Folder.Name, "Shop");
+    EXPECT_EQ(JobSlots[1].Folder.WorkingDirectory, DataFolderPath(tree.Root(), 1));
+    EXPECT_TRUE(JobLockFiles[1].IsHeld());
+    EXPECT_TRUE(fs::exists(JobLockFileName(tree.Root(), 1, 7)));
+    EXPECT_TRUE(prompt->records.empty());
+    EXPECT_EQ(chooserCalls, 0);
+}
+
+TEST_F(OpenJobTest, BlankNameOnlyBeeps) {
+    ScopedScriptedPrompt prompt;
+    TOpenJobDialogSpecs specs;
+    EXPECT_FALSE(Open("   ", specs));
+    ASSERT_EQ(prompt->records.size(), 1u);
+    EXPECT_EQ(prompt->records[0].kind, PromptKind::Beep);
+    EXPECT_FALSE(JobWasChosen(specs));
+}
+
+TEST_F(OpenJobTest, RefusalsOfAnExistingJob) {
+    // Main job JOB 7 at level 1, Job 10 at level 2.
+    TOpenJobDialogSpecs first;
+    {
+        ScopedScriptedPrompt quiet;
+        ASSERT_TRUE(Open("JOB 7", first));
+        first.JobLevel = 2;
+        ASSERT_TRUE(Open("Job 10", first));
+    }
+    struct Case {
+        std::string typed;
+        std::function<void(TOpenJobDialogSpecs &)> set;
+        std::string message;
+    } cases[] = {
+        {"job 7", [](TOpenJobDialogSpecs &) {}, AlreadyOpenAsMainJobMessage},
+        {"JOB 10", [](TOpenJobDialogSpecs &) {}, AlreadyOpenAtLevelTwoMessage()},
+        {"Job 9", [](TOpenJobDialogSpecs &s) { s.MustCreateNewJob = true; }, MustCreateNewJobMessage},
+        {"Job 100", [](TOpenJobDialogSpecs &s) { s.MustSelectFeetInchesOrJustInchesJob = true; },
+         FeetInchesJobRequiredMessage},
+        {"Job 9", [](TOpenJobDialogSpecs &s) { s.MustSelectMetricJob = true; }, MetricJobRequiredMessage},
+    };
+    for (const Case &c : cases) {
+        ScopedScriptedPrompt prompt;
+        TOpenJobDialogSpecs specs;
+        specs.JobLevel = 3;
+        c.set(specs);
+        EXPECT_FALSE(Open(c.typed, specs)) << c.typed;
+        EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{c.message}) << c.typed;
+        EXPECT_FALSE(JobWasChosen(specs));
+        EXPECT_EQ(JobSlots[3].Job.Index, 0);
+    }
+    EXPECT_EQ(JobSlots[1].Job.Index, 7);
+    EXPECT_EQ(JobSlots[2].Job.Index, 2);
+}
+
+TEST_F(OpenJobTest, ExistingMetricJobPassesTheMetricDemand) {
+    ScopedScriptedPrompt prompt;
+    TOpenJobDialogSpecs specs;
+    specs.MustSelectMetricJob = true;
+    EXPECT_TRUE(Open("job 100", specs));
+}
+
+TEST_F(OpenJobTest, NewNameCreatesAJobAfterAsking) {
+    // Files of an earlier job in slot 1, the first free slot.
+    const std::string old = MaterialTypeFileName(mtW, tree.Root(), 1, 1);
+    const std::string oldSorted = SortedTypeFileName(mtW, tree.Root(), 1, 1);
+    const std::string oldNest = LengthNestResultFileName(tree.Root(), 1, 1);
+    const std::string oldKeys = FunctionKeysFileName(tree.Root(), 1, 1);
+    for (const std::string &name : {old, oldSorted, oldNest, oldKeys})
+        WriteAllBytes(name, "old");
+
+    ScopedScriptedPrompt prompt;
+    prompt->answers.push_back(PromptAnswer::Yes);
+    TOpenJobDialogSpecs specs;
+    ASSERT_TRUE(Open("Bridge 4", specs, 'M'));
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo),
+              std::vector<std::string>{"This job does not exist.\r\n\r\nDo you want to create it?"});
+    EXPECT_EQ(chooserCalls, 1);
+    EXPECT_EQ(specs.UserSelectionJobIndex, 1);
+    EXPECT_EQ(Jobs()[1].Name, "Bridge 4");
+    EXPECT_EQ(JobSlots[1].Job.Name, "Bridge 4");
+    for (const std::string &name : {old, oldSorted, oldNest, oldKeys})
+        EXPECT_FALSE(fs::exists(name)) << name;
+    EXPECT_EQ(ReadAllBytes(TypesFileName(tree.Root(), 1, 1)), "M" + std::string(24, '0'));
+}
+
+TEST_F(OpenJobTest, NewJobDimensionSystemWithoutAsking) {
+    ScopedScriptedPrompt prompt;
+    SetDimensionSystem('I');
+    TOpenJobDialogSpecs inherit;
+    inherit.InheritPrimaryJobDimensionSystem = true;
+    inherit.MustCreateNewJob = true; // created without the question
+    ASSERT_TRUE(Open("Buy List", inherit));
+    EXPECT_EQ(ReadDimensionSystemIndicator(tree.Root(), 1, 1), 'I');
+
+    TOpenJobDialogSpecs feet;
+    feet.NewJobMustBeInFeetInches = true;
+    feet.JobLevel = 2;
+    prompt->answers.push_back(PromptAnswer::Yes);
+    ASSERT_TRUE(Open("Stock", feet, 'M'));
+    EXPECT_EQ(ReadDimensionSystemIndicator(tree.Root(), 1, 3), 'E');
+    EXPECT_EQ(chooserCalls, 0);
+    EXPECT_TRUE(prompt->Texts(PromptKind::ConfirmYesNo).size() == 1);
+    SetDimensionSystem('E');
+}
+
+TEST_F(OpenJobTest, NewNameRefusedWritesNothing) {
+    const std::string before = ReadAllBytes(JobDirectoryFileName(tree.Root(), 1));
+    {
+        ScopedScriptedPrompt prompt;
+        prompt->answers.push_back(PromptAnswer::No);
+        TOpenJobDialogSpecs specs;
+        EXPECT_FALSE(Open("Bridge 4", specs));
+    }
+    {
+        ScopedScriptedPrompt prompt;
+        TOpenJobDialogSpecs specs;
+        specs.MustOpenExistingJob = true;
+        EXPECT_FALSE(Open("Bridge 4", specs));
+        EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{MustOpenExistingJobMessage});
+    }
+    {
+        ScopedScriptedPrompt prompt;
+        TOpenJobDialogSpecs specs;
+        EXPECT_FALSE(Open("Bridge \xFF", specs));
+        EXPECT_EQ(prompt->Texts(PromptKind::Error),
+                  std::vector<std::string>{NameHoldsSlotTerminatorMessage(false)});
+        EXPECT_TRUE(prompt->Texts(PromptKind::ConfirmYesNo).empty());
+    }
+    EXPECT_EQ(ReadAllBytes(JobDirectoryFileName(tree.Root(), 1)), before);
+    EXPECT_EQ(JobSlots[1].Job.Index, 0);
+}
+
+TEST_F(OpenJobTest, FullFolderGivesTheMaximumJobsMessage) {
+    std::vector<std::pair<int, std::string>> all;
+    for (int slot = 1; slot <= MaxJobsPerFolder; ++slot)
+        all.push_back({slot, "J" + std::to_string(slot)});
+    tree.SetJobs(1, all);
+    ScopedScriptedPrompt prompt;
+    prompt->answers.push_back(PromptAnswer::Yes);
+    TOpenJobDialogSpecs specs;
+    EXPECT_FALSE(Open("Another", specs));
+    EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{MaximumJobsMessage()});
+    EXPECT_EQ(prompt->BeepCount(), 1);
+}
+
+TEST_F(OpenJobTest, JobHeldByAnotherProcessIsNotOpened) {
+    QProcess holder;
+    holder.start(QString::fromStdString(test::TestToolPath("h8_lockjob")),
+                 {"lock", QString::fromStdString(tree.Root()), "1", "7"});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed(), "locked");
+
+    ScopedScriptedPrompt prompt;
+    TOpenJobDialogSpecs specs;
+    EXPECT_FALSE(Open("JOB 7", specs));
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Error),
+        std::vector<std::string>{"This Job could not be accessed.  It is probably being used by another "
+                                 "network user."});
+    EXPECT_EQ(JobSlots[1].Job.Index, 0);
+    holder.closeWriteChannel();
+    holder.waitForFinished(10000);
+}
+
+TEST_F(OpenJobTest, JobWhoseLockCannotBeTakenIsNotOpenedAndTheOpenJobStays) {
+    ScopedScriptedPrompt prompt;
+    TOpenJobDialogSpecs specs;
+    ASSERT_TRUE(Open("job 9", specs));
+    // Something that is no lock file stands in the lock file's place.
+    fs::create_directory(JobLockFileName(tree.Root(), 1, 7));
+    EXPECT_FALSE(Open("JOB 7", specs));
+    EXPECT_FALSE(JobWasChosen(specs));
+    ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+    EXPECT_NE(prompt->Texts(PromptKind::Error)[0].find("Job could not be locked."), std::string::npos);
+    EXPECT_EQ(JobSlots[1].Job.Index, 5);
+    EXPECT_TRUE(JobLockFiles[1].IsHeld());
+    EXPECT_TRUE(JobLockFiles[1].HoldsNamedFile());
+}
+
+TEST_F(OpenJobTest, ChoosingAnotherJobLetsTheFormerOneGo) {
+    ScopedScriptedPrompt prompt;
+    TOpenJobDialogSpecs specs;
+    ASSERT_TRUE(Open("job 9", specs));
+    ASSERT_TRUE(Open("job 10", specs));
+    EXPECT_FALSE(fs::exists(JobLockFileName(tree.Root(), 1, 5)));
+    EXPECT_TRUE(fs::exists(JobLockFileName(tree.Root(), 1, 2)));
+    EXPECT_EQ(JobSlots[1].Job.Index, 2);
+}
+
+} // namespace
+} // namespace twk
