@@ -3,14 +3,16 @@
 #include "platform/FormatSettings.h"
 #include "platform/RetrySettings.h"
 
-#include <QApplication>
+#include "platform/ui/GuardedApplication.h"
+
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv) {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    // The same last-resort guard as the programs, so a handler's exception reaches the prompt.
+    twk::GuardedApplication app(argc, argv);
     twk::SetFormatSettings(twk::FormatSettings::US());
     twk::SetRetryPauses(0, 0);
     ::testing::InitGoogleTest(&argc, argv);
