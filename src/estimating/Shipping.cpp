@@ -1,12 +1,56 @@
 #include "estimating/Shipping.h"
 
+#include "core/Files.h"
+#include "core/Folders.h"
+#include "core/Jobs.h"
+#include "core/Strings2.h"
+#include "platform/Ansi.h"
 #include "platform/Error.h"
+
+#include <QString>
+#include <cstdint>
+#include <sys/stat.h>
+#include <unordered_set>
 
 namespace twk {
 
 bool normal_mark_scheme = true;
 
 namespace {
+// A ticket block: n, the date (year, month, day), n lines of 19 mark words and a quantity,
+// then the 596 words of ticket information.
+constexpr std::int64_t kBlockHeadWords = 4;
+constexpr std::int64_t kLineWords = 20;
+constexpr std::int64_t kMarkWords = 19;
+constexpr std::int64_t kTicketInformationWords = 596;
+constexpr std::int64_t kMaxMajorMarks = 7500;
+
+std::int32_t WordAt(const unsigned char *bytes, std::size_t word) {
+    const unsigned char *p = bytes + 4 * word;
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// Marks are stored as UTF-16 code units, one a word.
+std::string MarkText(const unsigned char *bytes, std::size_t firstWord) {
+    char16_t units[kMarkWords];
+    bool plain = true;
+    for (std::int64_t i = 0; i < kMarkWords; ++i) {
+        units[i] = static_cast<char16_t>(WordAt(bytes, firstWord + static_cast<std::size_t>(i)) & 0xFFFF);
+        plain = plain && units[i] < 0x80;
+    }
+    std::string text;
+    if (plain) {
+        text.assign(kMarkWords, ' ');
+        for (std::int64_t i = 0; i < kMarkWords; ++i)
+            text[static_cast<std::size_t>(i)] = static_cast<char>(units[i]);
+    } else {
+        text = QStringToAnsi(QString::fromUtf16(units, kMarkWords));
+    }
+    return TrimTrailingBlanks(text);
+}
+
 bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
 } // namespace
@@ -41,6 +85,59 @@ void FindStringInList(int n, std::span<const std::string> list, const std::strin
     }
     index = n + 1;
     found = false;
+}
+
+std::string ShippedHistoryFileName(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    return DataFolderPath(dataRoot, folderNumber) + "/Shipped" + JobNumberSuffix(jobNumber);
+}
+
+std::string MarkSchemeFileName(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    return DataFolderPath(dataRoot, folderNumber) + "/MkScheme." + JobNumberSuffix(jobNumber);
+}
+
+void ReadShippedMarkList(const std::string &dataRoot, const TFolderAndJobCombo &job, int &count,
+                         std::vector<std::string> &marks) {
+    count = 0;
+    marks.clear();
+    const std::string name = ShippedHistoryFileName(dataRoot, job.Folder.Index, job.Job.Index);
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    TRecordFile file(name);
+    SafeResetTypedFile(file, 4, kOpenReadShared);
+    try {
+        std::unordered_set<std::string> seen;
+        std::vector<unsigned char> lines;
+        const std::int64_t size = file.FileSize();
+        while (file.FilePos() < size) {
+            const std::int64_t start = file.FilePos();
+            if (size - start < kBlockHeadWords)
+                RaiseDamagedFileError(name, "The file ends inside the ticket at word " +
+                                                std::to_string(start) + ".");
+            unsigned char head[4 * kBlockHeadWords];
+            SafeBlockRead(file, head, kBlockHeadWords);
+            const std::int64_t n = WordAt(head, 0);
+            if (n < 0 || n > kMaxMajorMarks ||
+                size - file.FilePos() < n * kLineWords + kTicketInformationWords)
+                RaiseDamagedFileError(name, "The ticket at word " + std::to_string(start) + " claims " +
+                                                std::to_string(n) + " lines, which the file cannot hold.");
+            lines.resize(static_cast<std::size_t>(4 * n * kLineWords));
+            if (n > 0)
+                SafeBlockRead(file, lines.data(), static_cast<std::uint32_t>(n * kLineWords));
+            for (std::int64_t i = 0; i < n; ++i) {
+                std::string mark = MarkText(lines.data(), static_cast<std::size_t>(i * kLineWords));
+                if (seen.insert(mark).second)
+                    marks.push_back(std::move(mark));
+            }
+            SafeSeek(file, file.FilePos() + kTicketInformationWords);
+        }
+        SafeCloseUntypedFile(file);
+    } catch (...) {
+        CloseFileQuietly(file);
+        marks.clear();
+        throw;
+    }
+    count = static_cast<int>(marks.size());
 }
 
 } // namespace twk

@@ -1,7 +1,10 @@
 #pragma once
 // Production-control history of a job and its piece-mark scheme.
+#include "core/Globals.h"
+
 #include <span>
 #include <string>
+#include <vector>
 
 namespace twk {
 
@@ -18,5 +21,19 @@ bool IsMajorPieceMark(const std::string &mark, bool normalScheme);
 // An n beyond the list raises a range error.
 void FindStringInList(int n, std::span<const std::string> list, const std::string &text, int &index,
                       bool &found);
+
+// The job's production-control history: the folder's data directory, "/Shipped" and the
+// job suffix (no extension).
+std::string ShippedHistoryFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
+// The job's piece-mark scheme file: the folder's data directory, "/MkScheme." and the suffix.
+std::string MarkSchemeFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
+
+// Every distinct piece mark in the history of the job (folder and job numbers of the pair),
+// trailing blanks removed, in order of first appearance; entry k is marks[k - 1]. A job
+// without a history gives count 0. A block whose line count does not fit in the rest of the
+// file (or exceeds the 7,500 major marks of a job) is refused with a file error naming the
+// file; read failures raise from the retrying file operations.
+void ReadShippedMarkList(const std::string &dataRoot, const TFolderAndJobCombo &job, int &count,
+                         std::vector<std::string> &marks);
 
 } // namespace twk

@@ -1,0 +1,519 @@
+#include "core/Folders.h"
+
+#include "core/ItemMessages.h"
+#include "core/Math2.h"
+#include "core/SafeSave.h"
+#include "core/Strings2.h"
+#include "platform/Prompt.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unordered_map>
+
+namespace twk {
+
+IndexedArray<TJobLockFile, 1, 3> JobLockFiles;
+
+namespace {
+
+constexpr int kAttempts = 18;
+
+// The root without a trailing separator, then the name.
+std::string JoinPath(const std::string &folder, const std::string &name) {
+    std::string base = folder;
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    if (base == "/")
+        return base + name;
+    return base + "/" + name;
+}
+
+bool FileExists(const std::string &name) {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+FileOpenStatus ReadListFile(TRecordFile &file, const std::string &name, bool keepOpen,
+                            std::vector<std::string> &names) {
+    const FileOpenStatus status = keepOpen ? OpenFileExclusiveWithRetry(name, 1, false, false, file)
+                                           : OpenExistingFileWithRetry(name, 1, file);
+    if (status != kFileOpened)
+        return status;
+    try {
+        const std::int64_t size = file.FileSize();
+        if (size > static_cast<std::int64_t>(UINT32_MAX))
+            RaiseInOutError("The file " + name + " is too large to be a list file.");
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        if (size > 0)
+            SafeBlockRead(file, bytes.data(), static_cast<std::uint32_t>(size));
+        names = ParseListFileBytes(bytes);
+        if (!keepOpen)
+            SafeCloseUntypedFile(file);
+    } catch (...) {
+        CloseFileQuietly(file);
+        throw;
+    }
+    return kFileOpened;
+}
+
+// Holds the new file exclusively again, positioned at its end, for a caller that keeps it.
+void HoldReplacedFile(TRecordFile &file, const std::string &name) {
+    CloseFileQuietly(file);
+    file.Assign(name);
+    SafeResetTypedFile(file, 1, kOpenReadWriteExclusive);
+    SafeSeek(file, file.FileSize());
+}
+
+FileOpenStatus WriteListFile(TRecordFile &file, const std::string &name,
+                             const std::vector<std::string> &names, bool alreadyOpen, bool closeAfter) {
+    const std::string bytes = BuildListFileBytes(names);
+    bool held = alreadyOpen;
+    if (!alreadyOpen && FileExists(name)) {
+        // Nobody may read the old list while it is being replaced.
+        const FileOpenStatus status = OpenFileExclusiveWithRetry(name, 1, false, false, file);
+        if (status == kFileOpened)
+            held = true;
+        else if (status != kFileNotFound)
+            return status;
+    }
+    try {
+        TSafeSaveFile save(name);
+        if (!save.TryCreate(1)) {
+            if (!alreadyOpen)
+                CloseFileQuietly(file);
+            return kFileOpenFailed;
+        }
+        SafeBlockWrite(save.File(), bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        save.Commit();
+        if (closeAfter) {
+            if (held)
+                SafeCloseUntypedFile(file); // the replaced file; the new one is on disk
+        } else {
+            HoldReplacedFile(file, name);
+        }
+    } catch (...) {
+        if (!alreadyOpen)
+            CloseFileQuietly(file);
+        throw;
+    }
+    return kFileOpened;
+}
+
+template <typename T> std::vector<std::string> NamesOf(const TSlotList<T> &list) {
+    std::vector<std::string> names;
+    names.reserve(ListSlotCount);
+    for (const T &entry : list)
+        names.push_back(entry.Name);
+    return names;
+}
+
+// Shell sort as the lists have always been sorted (gap 9998, halved down to 1). Each name
+// is first given its rank in the natural order, so that the sort compares integers; the
+// outcome is that of comparing the names themselves.
+template <typename T> void ShellSortByName(TSlotList<T> &list) {
+    std::vector<std::string> distinct;
+    {
+        std::unordered_map<std::string, int> seen;
+        for (const T &entry : list)
+            if (seen.emplace(entry.Name, 0).second)
+                distinct.push_back(entry.Name);
+    }
+    std::stable_sort(distinct.begin(), distinct.end(), [](const std::string &a, const std::string &b) {
+        return CompareAlphaNumeric(a, b, false) < 0;
+    });
+    std::unordered_map<std::string, int> rankOf;
+    int rank = 0;
+    for (std::size_t i = 0; i < distinct.size(); ++i) {
+        if (i > 0 && CompareAlphaNumeric(distinct[i - 1], distinct[i], false) != 0)
+            ++rank;
+        rankOf[distinct[i]] = rank;
+    }
+    std::vector<int> ranks(ListSlotCount + 1);
+    for (int i = 1; i <= ListSlotCount; ++i)
+        ranks[static_cast<std::size_t>(i)] = rankOf[list[i].Name];
+
+    for (int gap = ListSlotCount - 1; gap > 0; gap /= 2) {
+        for (int i = 1; i <= ListSlotCount - gap; ++i) {
+            int j = i;
+            while (j > 0 && ranks[static_cast<std::size_t>(j)] > ranks[static_cast<std::size_t>(j + gap)]) {
+                std::swap(list[j], list[j + gap]);
+                std::swap(ranks[static_cast<std::size_t>(j)], ranks[static_cast<std::size_t>(j + gap)]);
+                j -= gap;
+            }
+        }
+    }
+}
+
+const char *const kFolderListLiteral = "folders.txt";
+const char *const kJobDirectoryLiteral = "Directry";
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Paths
+
+std::string DataFolderPath(const std::string &dataRoot, int folderNumber) {
+    return JoinPath(JoinPath(dataRoot, "Data"), "Data_" + ZeroPaddedNumber(folderNumber, 4));
+}
+
+std::string JobNumberSuffix(int jobNumber) {
+    return "_" + ZeroPaddedNumber(jobNumber, 4);
+}
+
+std::string FolderListFileName(const std::string &dataRoot) {
+    return JoinPath(dataRoot, kFolderListLiteral);
+}
+
+std::string JobDirectoryFileName(const std::string &dataRoot, int folderNumber) {
+    return DataFolderPath(dataRoot, folderNumber) + "/" + kJobDirectoryLiteral;
+}
+
+std::string JobLockFileName(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    return DataFolderPath(dataRoot, folderNumber) + "/Job" + JobNumberSuffix(jobNumber) + ".Lck";
+}
+
+std::string MainWindowTitleForJob(const std::string &jobName) {
+    return "Tarnwick   <" + jobName + ">";
+}
+
+// ---------------------------------------------------------------------------------------
+// List files
+
+std::string BuildListFileBytes(const std::vector<std::string> &names) {
+    std::string bytes;
+    std::size_t total = 0;
+    for (const std::string &name : names)
+        total += name.size() + 1;
+    bytes.reserve(total);
+    for (const std::string &name : names) {
+        if (!NameFitsListFile(name))
+            throw TwkError("The name " + name + " cannot be stored: it contains the character " +
+                               std::string(1, ListSlotTerminator) + ".",
+                           ErrorKind::Range);
+        bytes += name;
+        bytes += ListSlotTerminator;
+    }
+    return bytes;
+}
+
+std::vector<std::string> ParseListFileBytes(const std::string &bytes) {
+    std::vector<std::string> names(ListSlotCount);
+    std::size_t pos = 0;
+    for (int slot = 0; slot < ListSlotCount && pos < bytes.size(); ++slot) {
+        const std::size_t end = bytes.find(ListSlotTerminator, pos);
+        if (end == std::string::npos)
+            break; // unterminated bytes at the end are no name; the rest stays empty
+        names[static_cast<std::size_t>(slot)] = bytes.substr(pos, end - pos);
+        pos = end + 1;
+    }
+    return names;
+}
+
+bool NameFitsListFile(const std::string &name) {
+    return name.find(ListSlotTerminator) == std::string::npos;
+}
+
+FileOpenStatus ReadFolderListFile(TRecordFile &file, const std::string &dataRoot, TFolderList &folders,
+                                  int &usedSlots, int &freeSlots, bool keepOpen) {
+    std::vector<std::string> names;
+    const FileOpenStatus status = ReadListFile(file, FolderListFileName(dataRoot), keepOpen, names);
+    if (status != kFileOpened)
+        return status;
+    usedSlots = 0;
+    freeSlots = 0;
+    for (int i = 1; i <= ListSlotCount; ++i) {
+        TFolder &folder = folders[i];
+        folder.Name = names[static_cast<std::size_t>(i - 1)];
+        folder.Index = i;
+        folder.WorkingDirectory = DataFolderPath(dataRoot, i);
+        ++(folder.Name.empty() ? freeSlots : usedSlots);
+    }
+    return kFileOpened;
+}
+
+FileOpenStatus WriteFolderListFile(TRecordFile &file, const TFolderList &folders, const std::string &dataRoot,
+                                   bool alreadyOpen, bool closeAfter) {
+    return WriteListFile(file, FolderListFileName(dataRoot), NamesOf(folders), alreadyOpen, closeAfter);
+}
+
+FileOpenStatus ReadJobDirectoryFile(TRecordFile &file, const std::string &dataRoot, int folderNumber,
+                                    TJobList &jobs, int &usedSlots, int &freeSlots, bool keepOpen) {
+    std::vector<std::string> names;
+    const FileOpenStatus status =
+        ReadListFile(file, JobDirectoryFileName(dataRoot, folderNumber), keepOpen, names);
+    if (status != kFileOpened)
+        return status;
+    usedSlots = 0;
+    freeSlots = 0;
+    for (int i = 1; i <= ListSlotCount; ++i) {
+        TJob &job = jobs[i];
+        job.Name = names[static_cast<std::size_t>(i - 1)];
+        job.Index = i;
+        job.FilenameSuffix = JobNumberSuffix(i);
+        ++(job.Name.empty() ? freeSlots : usedSlots);
+    }
+    return kFileOpened;
+}
+
+FileOpenStatus WriteJobDirectoryFile(TRecordFile &file, const TJobList &jobs, const std::string &dataRoot,
+                                     int folderNumber, bool alreadyOpen, bool closeAfter) {
+    return WriteListFile(file, JobDirectoryFileName(dataRoot, folderNumber), NamesOf(jobs), alreadyOpen,
+                         closeAfter);
+}
+
+void SortFolderList(TFolderList &folders) {
+    ShellSortByName(folders);
+}
+void SortJobList(TJobList &jobs) {
+    ShellSortByName(jobs);
+}
+
+// ---------------------------------------------------------------------------------------
+// Combo boxes and re-checks
+
+std::vector<TFolderComboEntry> FolderComboEntries(const TFolderList &folders) {
+    TFolderList sorted = folders;
+    SortFolderList(sorted);
+    std::vector<TFolderComboEntry> entries;
+    for (const TFolder &folder : sorted)
+        if (!folder.Name.empty())
+            entries.push_back({folder.Name, folder.Index});
+    return entries;
+}
+
+int FolderComboSelection(const std::vector<TFolderComboEntry> &entries, int &selectedFolder,
+                         int &selectedJob) {
+    if (entries.empty())
+        return -1;
+    if (selectedFolder != 0) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].FolderNumber == selectedFolder)
+                return static_cast<int>(i);
+        selectedFolder = 0;
+        selectedJob = 0;
+    }
+    return 0;
+}
+
+bool ValidateSelectedFolder(const std::string &dataRoot, const std::string &shownName, int folderNumber) {
+    TRecordFile file;
+    TFolderList folders;
+    int used = 0;
+    int free = 0;
+    const FileOpenStatus status = ReadFolderListFile(file, dataRoot, folders, used, free, false);
+    if (status != kFileOpened) {
+        ShowFileOpenError(kFolderListLiteral, status, true);
+        return false;
+    }
+    if (folderNumber >= 1 && folderNumber <= MaxFolders && folders[folderNumber].Name == shownName)
+        return false;
+    ShowErrorBox(std::string("The selected folder no longer exists.") + DoubleLineBreak +
+                 "It is possible that another network user has renamed or deleted it.");
+    return true;
+}
+
+bool ValidateSelectedJob(const std::string &dataRoot, int folderNumber, const std::string &shownName,
+                         int jobNumber) {
+    TRecordFile file;
+    TJobList jobs;
+    int used = 0;
+    int free = 0;
+    const FileOpenStatus status = ReadJobDirectoryFile(file, dataRoot, folderNumber, jobs, used, free, false);
+    if (status != kFileOpened) {
+        ShowFileOpenError(kJobDirectoryLiteral, status, true);
+        return false;
+    }
+    if (jobNumber >= 1 && jobNumber <= MaxJobsPerFolder && jobs[jobNumber].Name == shownName)
+        return false;
+    ShowErrorBox(
+        "The selected job no longer exists.  It is possible that another network user has renamed or "
+        "deleted it.");
+    return true;
+}
+
+void ShowMaximumFoldersMessage() {
+    WarningBeep();
+    ShowErrorBox(std::string("The maximum number of folders") + LineBreak + "permitted by Tarnwick" +
+                 LineBreak + "has already been reached." + DoubleLineBreak +
+                 "Please try again after deleting " + LineBreak + "one or more unnecessary folders.");
+}
+
+// ---------------------------------------------------------------------------------------
+// Job locks
+
+TJobLockFile &TJobLockFile::operator=(TJobLockFile &&other) noexcept {
+    if (this != &other) {
+        file_.closeQuietly();
+        file_ = std::move(other.file_);
+        name_ = std::move(other.name_);
+        other.name_.clear();
+    }
+    return *this;
+}
+
+bool TJobLockFile::HoldsNamedFile() const {
+    if (!IsHeld())
+        return false;
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(file_.descriptor(), &held) != 0 || ::stat(name_.c_str(), &named) != 0)
+        return false;
+    return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+void TJobLockFile::Release() {
+    if (IsHeld()) {
+        // Removed while still held, so that no other user can be holding the file that is
+        // deleted; a name that meanwhile bears another file is not ours to delete.
+        try {
+            if (HoldsNamedFile())
+                DeleteFileVerified(name_, false);
+        } catch (...) {
+            file_.closeQuietly();
+            name_.clear();
+            throw;
+        }
+        file_.closeQuietly();
+    }
+    name_.clear();
+}
+
+bool JobIsLocked(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    return FileIsLockedInShareExclusiveMode(JobLockFileName(dataRoot, folderNumber, jobNumber));
+}
+
+bool LockJob(const std::string &dataRoot, int folderNumber, int jobNumber, TJobLockFile &lockFile) {
+    lockFile.Release();
+    const std::string name = JobLockFileName(dataRoot, folderNumber, jobNumber);
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        ShareModeFile file;
+        try {
+            // An existing file nobody holds (its holder died) is taken over and emptied.
+            file.open(name, FileAccess::ReadWrite, FileSharing::None, ShareOpenDisposition::CreateOrTruncate);
+        } catch (const TwkError &error) {
+            if (!IsHeldByAnotherUser(error))
+                break;
+            if (attempt < kAttempts)
+                RetryPause(RetryPauseKind::Long);
+            continue;
+        }
+        lockFile.file_ = std::move(file);
+        lockFile.name_ = name;
+        if (lockFile.HoldsNamedFile())
+            return true;
+        // The holder removed the file between our open and our lock: start again on the
+        // file that bears the name now.
+        lockFile.file_.closeQuietly();
+        lockFile.name_.clear();
+    }
+    ErrorWithRestartAdvice("Job could not be locked.", true);
+    return false;
+}
+
+void UnlockJob(TFolderAndJobCombo &slot, TJobLockFile &lockFile) {
+    if (slot.Folder.Index == 0 || slot.Job.Index == 0)
+        return;
+    std::exception_ptr failure;
+    try {
+        lockFile.Release();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    slot.Folder.Index = 0;
+    slot.Job.Index = 0;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void ShowJobInUseMessage() {
+    ShowErrorBox("This Job could not be accessed.  It is probably being used by another network user.");
+}
+
+// ---------------------------------------------------------------------------------------
+// Notices
+
+std::string ReceivingJobNoticeText(TReceivingJobKind kind, const TFolderAndJobCombo &source,
+                                   const TFolderAndJobCombo &receiver) {
+    const bool foldersDiffer = source.Folder.Index != receiver.Folder.Index;
+    const auto place = [foldersDiffer](const TFolderAndJobCombo &combo) {
+        std::string text = "\"" + combo.Job.Name;
+        if (foldersDiffer)
+            text += "\" in Folder \"" + combo.Folder.Name;
+        return text + "\"";
+    };
+    std::string text;
+    switch (kind) {
+    case TReceivingJobKind::CopiedJob:
+        text = "Job ";
+        break;
+    case TReceivingJobKind::ExtractedSequences:
+        text = "Items containing selected sequences in Job ";
+        break;
+    case TReceivingJobKind::BuyList:
+        text = "A buy list of the gross material required for Job ";
+        break;
+    }
+    text += place(source);
+    text += kind == TReceivingJobKind::ExtractedSequences ? " have" : " has";
+    text += kind == TReceivingJobKind::BuyList ? " been sent to Job " : " been copied to Job ";
+    text += place(receiver) + "." + DoubleLineBreak;
+    switch (kind) {
+    case TReceivingJobKind::CopiedJob:
+        text += "The act of copying a job to a new one does not automatically open the copy.";
+        break;
+    case TReceivingJobKind::ExtractedSequences:
+        text +=
+            "The act of extracting sequences to a new job does not automatically open the job that received "
+            "those sequences.";
+        break;
+    case TReceivingJobKind::BuyList:
+        text += "The act of building a buy list does not automatically open the buy list.";
+        break;
+    }
+    text += "  Would you like to close the currently-open job, and open job " + place(receiver) +
+            "?  Click Yes to do so, or click No if you want Job " + place(source) + " to remain open.";
+    return text;
+}
+
+bool OfferToOpenReceivingJob(TReceivingJobKind kind, const std::string &dataRoot,
+                             const MainWindowTitleSetter &setTitle) {
+    const std::string text = ReceivingJobNoticeText(kind, JobSlots[1], JobSlots[2]);
+    if (!AskYesNo(text)) {
+        UnlockJob(JobSlots[2], JobLockFiles[2]);
+        return false;
+    }
+    UnlockJob(JobSlots[1], JobLockFiles[1]);
+    JobSlots[1] = JobSlots[2];
+    // The receiving job's lock passes to slot 1 as it is, so that no other user can take
+    // the job between two locks.
+    const bool lockPassed = JobLockFiles[2].IsHeld();
+    JobLockFiles[1] = std::move(JobLockFiles[2]);
+    JobSlots[2].Folder.Index = 0;
+    JobSlots[2].Job.Index = 0;
+    if (!lockPassed && !LockJob(dataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index, JobLockFiles[1])) {
+        JobSlots[1].Folder.Index = 0;
+        JobSlots[1].Job.Index = 0;
+        return false;
+    }
+    if (setTitle)
+        setTitle(MainWindowTitleForJob(JobSlots[1].Job.Name));
+    return true;
+}
+
+bool OfferToOpenCopiedJob(const std::string &dataRoot, const MainWindowTitleSetter &setTitle) {
+    return OfferToOpenReceivingJob(TReceivingJobKind::CopiedJob, dataRoot, setTitle);
+}
+
+bool OfferToOpenJobWithExtractedSequences(const std::string &dataRoot,
+                                          const MainWindowTitleSetter &setTitle) {
+    return OfferToOpenReceivingJob(TReceivingJobKind::ExtractedSequences, dataRoot, setTitle);
+}
+
+bool OfferToOpenBuyListJob(const std::string &dataRoot, const MainWindowTitleSetter &setTitle) {
+    return OfferToOpenReceivingJob(TReceivingJobKind::BuyList, dataRoot, setTitle);
+}
+
+} // namespace twk

@@ -1,0 +1,193 @@
+#pragma once
+// The data files of one job, in its folder's data directory and all named with the job
+// suffix: the per-type item files and their records, the type-sequence file "Unsort" that
+// restores the list order, the types-present file, the item totals, the default sequence
+// and the default grades. ReadUnsortedItemRecord and WriteUnsortedItemRecord are the only
+// code that parses or writes an item record.
+//
+// Binary layouts: item files and default grades hold integers big-endian in one or two
+// bytes (each the low 8 or 16 bits of the value); the totals file four-byte little-endian
+// integers; texts are Windows-1252 bytes.
+#include "core/Files.h"
+#include "core/Globals.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace twk {
+
+// The failure of a stored file that is shorter than its layout or holds impossible values:
+// the text of a failed block read of that file, with the detail as the system's message.
+// Found at once, never by waiting on short reads.
+[[noreturn]] void RaiseDamagedFileError(const std::string &fileName, const std::string &detail);
+
+// ---------------------------------------------------------------------------------------
+// File names (from the data root, the folder number and the job number unless said).
+
+std::string SequenceFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
+std::string TypesFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
+// Item file of a type: the type's file code and the suffix (Ww_0001). Raises (kind Range)
+// for a type outside 1..24.
+std::string MaterialTypeFileName(int materialType, const std::string &dataRoot, int folderNumber,
+                                 int jobNumber);
+// Sorted index file of a type: "S" before the suffix (WwS_0001).
+std::string SortedTypeFileName(int materialType, const std::string &dataRoot, int folderNumber,
+                               int jobNumber);
+std::string UnsortFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
+std::string UnsortFileNameFor(const std::string &dataDirectory, const std::string &jobSuffix);
+std::string ItemQuantityFileName(const std::string &dataDirectory, const std::string &jobSuffix);
+std::string GradesFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
+std::string DefaultGradesFileName(const std::string &dataRoot);
+// The job files whose owners name no builder of their own; the nesting engine, the
+// function keys and the job file set all use these.
+std::string LengthNestResultFileName(const std::string &dataRoot, int folderNumber, int jobNumber); // Linnest
+std::string PlateNestResultFileName(const std::string &dataRoot, int folderNumber,
+                                    int jobNumber);                                             // Plates .Nst
+std::string FunctionKeysFileName(const std::string &dataRoot, int folderNumber, int jobNumber); // FK
+
+// ---------------------------------------------------------------------------------------
+// Types-present file: the dimension-system letter ('E' feet and inches, 'I' inches only,
+// 'M' metric), then '1' or '0' for each material type 1..24.
+
+inline constexpr int TypesFileSize = 25;
+
+void ReadTypesFile(const std::string &dataRoot, int folderNumber, int jobNumber, char &dimensionSystem,
+                   TTypesPresent &typesPresent);
+char ReadDimensionSystemIndicator(const std::string &dataRoot, int folderNumber, int jobNumber);
+// Replaces the file as a whole.
+void WriteTypesFile(const std::string &dataRoot, int folderNumber, int jobNumber, char dimensionSystem,
+                    const TTypesPresent &typesPresent);
+void WriteEmptyTypesFile(const std::string &dataRoot, int folderNumber, int jobNumber, char dimensionSystem);
+
+// ---------------------------------------------------------------------------------------
+// Field readers and writers on an open file of one-byte records (the word forms on files
+// of two-byte records, one 16-bit little-endian word per character).
+
+void WriteByte(TRecordFile &file, int32_t value);
+void WriteCharByte(TRecordFile &file, char value);
+void WriteBigEndianWord(TRecordFile &file, int32_t value);
+// The text's first n bytes (blank-padded when it is shorter); nothing when n is 0.
+void WriteAnsiText(TRecordFile &file, const std::string &text, int n);
+void WriteFixedAnsiString4(TRecordFile &file, const std::string &text);
+void WriteFixedAnsiString12B(TRecordFile &file, const std::string &text);
+void WriteFixedAnsiString12(TRecordFile &file, const std::string &text); // word form
+
+int32_t ReadByte(TRecordFile &file);
+int32_t ReadByteMethod(TRecordFile &file);
+int16_t ReadByteToSmallInt(TRecordFile &file);
+int32_t ReadByteToInteger(TRecordFile &file);
+int32_t ReadBigEndianWord(TRecordFile &file);
+int32_t ReadBigEndianWordToInteger(TRecordFile &file);
+// n bytes as a text; empty when n is 0 or less.
+std::string ReadPieceMarkText(TRecordFile &file, int n);
+std::string ReadMillMarkText(TRecordFile &file, int n);
+std::string ReadRemarksText(TRecordFile &file, int n);
+// n bytes into the fixed array, the rest blank; bytes beyond the array are read and dropped.
+void ReadFixedChars19(TRecordFile &file, int n, piece_mark_type &chars);
+void ReadFixedChars8(TRecordFile &file, int n, std::array<char, MillMarkLength> &chars);
+void ReadFixedChars30(TRecordFile &file, int n, remarks_type &chars);
+void ReadFixedChars4(TRecordFile &file, sequence_type &chars);
+std::string ReadFixedAnsiString4(TRecordFile &file);  // blanks removed at both ends
+std::string ReadFixedAnsiString12(TRecordFile &file); // trailing blanks removed
+std::string ReadFixedAnsiString10(TRecordFile &file);
+std::string ReadFixedString12(TRecordFile &file); // word forms, trailing blanks removed
+std::string ReadFixedString10(TRecordFile &file);
+
+// ---------------------------------------------------------------------------------------
+// Item records. An item file is a big-endian count word, then the records in list order.
+
+struct TItemRecordHeader {
+    int PieceMarkLength = 0;
+    int MillMarkLength = 0;
+    int RemarksLength = 0;
+    int QuantityWidth = 0; // 1 or 2 bytes
+};
+
+// The extra size bytes of a type's records (the second byte of a two-byte Desc1 and all
+// bytes of Desc2, Desc3 and Camber); 0 outside 1..24.
+int ItemRecordDimensionBytes(int materialType);
+// 31 + the text lengths + the quantity width + the type's extra size bytes.
+int ItemRecordSize(int materialType, const TItemRecordHeader &header);
+void ReadItemRecordHeader(TRecordFile &file, int &pieceMarkLength, int &millMarkLength, int &remarksLength,
+                          int &quantityWidth);
+void WriteItemRecordHeader(TRecordFile &file, int pieceMarkLength, int millMarkLength, int remarksLength,
+                           int quantityWidth);
+// True when a header can belong to a record this system writes (marks, remarks within
+// their limits, a quantity of one or two bytes).
+bool ItemRecordHeaderIsValid(const TItemRecordHeader &header);
+
+// Reads the record at the file's position into item; answers its size in bytes.
+// A record that does not fit in the rest of the file or whose header is impossible is
+// damaged, found at once (never by waiting on a short read):
+// - raiseErrors: raises a file error naming the file and the byte where the record starts;
+// - otherwise: shows one message, makes item the "*** DATA READ ERROR! ***" placeholder
+//   and answers 0. The file is damaged from there on: the caller stops reading it.
+int ReadUnsortedItemRecord(bool raiseErrors, TRecordFile &file, int materialType, TMaterialItem &item);
+// Appends the item's record. Texts longer than their limits (19, 8, 30) are cut there, so
+// the record header always describes the record; numbers keep their low 8 or 16 bits.
+void WriteUnsortedItemRecord(TRecordFile &file, int materialType, const TMaterialItem &item);
+// The record's bytes as WriteUnsortedItemRecord writes them.
+std::string EncodeUnsortedItemRecord(int materialType, const TMaterialItem &item);
+
+// Opens item file t of the job, reads the count word and closes the file.
+int ItemFileRecordCount(int materialType, const std::string &dataRoot, int folderNumber, int jobNumber);
+
+// A whole item file: the count (checked against the capacity of a job's list), then the
+// records. A damaged record ends the reading as ReadUnsortedItemRecord says; without
+// raiseErrors the items read so far and the placeholder are answered.
+std::vector<TMaterialItem> ReadItemFile(const std::string &fileName, int materialType, bool raiseErrors);
+// Replaces an item file as a whole with these items (a temporary file renamed over it).
+void WriteItemFile(const std::string &fileName, int materialType, std::span<const TMaterialItem> items);
+// The same for the lines of that type among lines 1..lineCount of a job's list, in list
+// order (saving a job writes each type's file this way, without copying the lines).
+void WriteItemFileFromList(const std::string &fileName, int materialType, const TMaterialList &list,
+                           int lineCount);
+
+// ---------------------------------------------------------------------------------------
+// Type-sequence file: one byte per line of the job, the line's material type.
+
+std::string ReadUnsortFile(const std::string &dataRoot, int folderNumber, int jobNumber);
+// Replaces the file as a whole; an empty string gives an empty file.
+void WriteUnsortFile(const std::string &dataRoot, int folderNumber, int jobNumber, const std::string &types);
+
+// Item totals: the total quantity of types 1..23, four bytes each, least significant first.
+using TItemQuantityTotals = IndexedArray<int32_t, 1, 23>;
+void WriteItemQuantityFile(const std::string &dataDirectory, const std::string &jobSuffix,
+                           const TItemQuantityTotals &totals);
+void ReadItemQuantityFile(const std::string &dataDirectory, const std::string &jobSuffix,
+                          TItemQuantityTotals &totals);
+
+// ---------------------------------------------------------------------------------------
+// Default sequence: one line of four characters, present only while the sequence is not
+// blank.
+
+void WriteDefaultSequence(const std::string &dataRoot, int folderNumber, int jobNumber,
+                          const std::string &sequence);
+// Four characters, blank-padded; four blanks when the job has none.
+std::string ReadDefaultSequence(const std::string &dataRoot, int folderNumber, int jobNumber);
+
+// ---------------------------------------------------------------------------------------
+// Default grades: 23 records of prefix byte, grade word (big-endian) and 12-byte suffix,
+// per job ("Grades" + suffix + ".Def") or for the whole system ("Grades.Def").
+
+inline constexpr int DefaultGradeTypes = 23;
+inline constexpr int DefaultGradeRecordSize = 15;
+
+void WriteDefaultGrades(const std::string &dataRoot, int folderNumber, int jobNumber, bool systemWide,
+                        const TDefaultGradePrefixList &prefixes, const TDefaultGradeList &grades,
+                        const TDefaultGradeSuffixList &suffixes);
+// found is false (and the lists unchanged) when the file does not exist.
+void ReadDefaultGradesFile(const std::string &dataRoot, int folderNumber, int jobNumber, bool systemWide,
+                           TDefaultGradePrefixList &prefixes, TDefaultGradeList &grades,
+                           TDefaultGradeSuffixList &suffixes, bool &found);
+void BuiltInDefaultGrades(TDefaultGradePrefixList &prefixes, TDefaultGradeList &grades,
+                          TDefaultGradeSuffixList &suffixes);
+// The job's file, else the system's Grades.Def, else the built-in grades.
+void LoadDefaultGrades(const std::string &dataRoot, int folderNumber, int jobNumber,
+                       TDefaultGradePrefixList &prefixes, TDefaultGradeList &grades,
+                       TDefaultGradeSuffixList &suffixes);
+
+} // namespace twk

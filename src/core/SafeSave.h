@@ -1,0 +1,54 @@
+#pragma once
+// Replacing a stored file as a whole: the new content goes to a temporary file in the same
+// folder, which is written out, closed and renamed over the original only when complete. A
+// failure on the way leaves the original as it was (or still missing) and removes the
+// temporary file; the rename replaces the name in one step, so no reader ever sees a
+// half-written or missing file.
+#include "core/Files.h"
+
+#include <cstdint>
+#include <string>
+
+namespace twk {
+
+class TSafeSaveFile {
+public:
+    explicit TSafeSaveFile(std::string targetName);
+    // Not committed: the temporary file is closed and deleted.
+    ~TSafeSaveFile();
+    TSafeSaveFile(const TSafeSaveFile &) = delete;
+    TSafeSaveFile &operator=(const TSafeSaveFile &) = delete;
+
+    // Creates the empty temporary file with that record size, open for writing with no
+    // sharing (retried as a Rewrite; the last failure raises).
+    TRecordFile &Create(std::uint16_t recordSize);
+    // The same in one attempt: false when the file cannot be created.
+    bool TryCreate(std::uint16_t recordSize);
+    // The temporary file, once created.
+    TRecordFile &File() { return file_; }
+    // Writes out and closes the temporary file, then renames it over the target
+    // (retried; the last failure raises and the target stays as it was).
+    void Commit();
+
+    const std::string &TargetName() const noexcept { return target_; }
+    const std::string &TemporaryName() const noexcept { return temporary_; }
+
+private:
+    void Discard() noexcept;
+
+    std::string target_;
+    std::string temporary_;
+    TRecordFile file_;
+    bool created_ = false;
+    bool committed_ = false;
+};
+
+// The whole file replaced by these bytes, through a TSafeSaveFile.
+void SafeSaveBytes(const std::string &targetName, const std::string &bytes);
+
+// Renames a finished file over the target in one step (an existing target is replaced),
+// retried with the short pause; the final failure raises "The file <old> could not be
+// renamed to <new>." with the description of the system error.
+void ReplaceFileByRename(const std::string &sourceName, const std::string &targetName);
+
+} // namespace twk

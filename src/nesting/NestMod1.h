@@ -1,0 +1,11 @@
+#pragma once
+// Length-nesting values: the name of the job's file.
+#include <string>
+
+namespace twk {
+
+// The folder's data directory, "/LenVals." and the job suffix (LenVals._0012). It ends with
+// the suffix, so the upgrade can derive the older releases' names from it.
+std::string LengthNestingValuesFilePath(const std::string &dataRoot, int folderNumber, int jobNumber);
+
+} // namespace twk

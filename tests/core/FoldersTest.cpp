@@ -1,0 +1,435 @@
+#include "core/Folders.h"
+#include "common/TempDir.h"
+#include "core/Files.h"
+#include "core/JobTestData.h"
+#include "core/ui/FolderComboBox.h"
+#include "platform/Prompt.h"
+
+#include <QComboBox>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace twk;
+using twk::test::ReadAllBytes;
+using twk::test::TempDir;
+using twk::test::WriteAllBytes;
+
+namespace {
+
+const std::string kFF(1, '\xFF');
+
+std::string FreeSlots(int n) {
+    return std::string(static_cast<std::size_t>(n), '\xFF');
+}
+
+// A second process of the program (tests/tools/h8_lockjob.cpp).
+class SecondUser {
+public:
+    explicit SecondUser(const QStringList &arguments) {
+        process_.start(QString::fromStdString(test::TestToolPath("h8_lockjob")), arguments);
+        process_.waitForStarted();
+    }
+    ~SecondUser() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.closeWriteChannel();
+            if (!process_.waitForFinished(5000))
+                process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    std::string ReadLine() {
+        while (!process_.canReadLine())
+            if (!process_.waitForReadyRead(10000))
+                return "(no answer)";
+        return process_.readLine().trimmed().toStdString();
+    }
+    void Send(const std::string &line) { process_.write(QByteArray::fromStdString(line + "\n")); }
+    void Kill() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+private:
+    QProcess process_;
+};
+
+class FolderListTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string root = dir.str();
+};
+
+} // namespace
+
+TEST(FolderPaths, NumbersBecomeDirectoriesSuffixesAndNames) {
+    EXPECT_EQ(DataFolderPath("/data", 7), "/data/Data/Data_0007");
+    EXPECT_EQ(DataFolderPath("/data/", 52), "/data/Data/Data_0052");
+    EXPECT_EQ(JobNumberSuffix(12), "_0012");
+    EXPECT_EQ(FolderListFileName("/data"), "/data/folders.txt");
+    EXPECT_EQ(JobDirectoryFileName("/data", 3), "/data/Data/Data_0003/Directry");
+    EXPECT_EQ(JobLockFileName("/data", 3, 7), "/data/Data/Data_0003/Job_0007.Lck");
+    EXPECT_EQ(MainWindowTitleForJob("Mill 7"), "Tarnwick   <Mill 7>");
+}
+
+TEST_F(FolderListTest, NamesInSlotsOneAndFive) {
+    TFolderList folders;
+    folders[1].Name = "Shop";
+    folders[5].Name = "Yard";
+    TRecordFile file;
+    ASSERT_EQ(WriteFolderListFile(file, folders, root, false, true), kFileOpened);
+    EXPECT_EQ(ReadAllBytes(FolderListFileName(root)),
+              "Shop" + kFF + FreeSlots(3) + "Yard" + kFF + FreeSlots(9994));
+
+    TFolderList read;
+    int used = -1;
+    int free = -1;
+    ASSERT_EQ(ReadFolderListFile(file, root, read, used, free, false), kFileOpened);
+    EXPECT_EQ(used, 2);
+    EXPECT_EQ(free, 9997);
+    EXPECT_EQ(read[5].Name, "Yard");
+    EXPECT_EQ(read[5].Index, 5);
+    EXPECT_EQ(read[5].WorkingDirectory, DataFolderPath(root, 5));
+    EXPECT_EQ(read[9999].Index, 9999);
+    EXPECT_FALSE(file.IsOpen());
+}
+
+TEST_F(FolderListTest, EmptyMissingAndShortFiles) {
+    TFolderList folders;
+    TRecordFile file;
+    int used = -1;
+    int free = -1;
+    EXPECT_EQ(ReadFolderListFile(file, root, folders, used, free, false), kFileNotFound);
+    WriteAllBytes(FolderListFileName(root), "");
+    ASSERT_EQ(ReadFolderListFile(file, root, folders, used, free, false), kFileOpened);
+    EXPECT_EQ(used, 0);
+    EXPECT_EQ(free, 9999);
+    // A file that ends early (and a last name without its terminator) leaves the rest empty.
+    WriteAllBytes(FolderListFileName(root), "A" + kFF + kFF + "B" + kFF + "tail");
+    ASSERT_EQ(ReadFolderListFile(file, root, folders, used, free, false), kFileOpened);
+    EXPECT_EQ(used, 2);
+    EXPECT_EQ(folders[3].Name, "B");
+    EXPECT_EQ(folders[4].Name, "");
+}
+
+TEST_F(FolderListTest, KeptOpenListRewrittenShorterUnderOneHold) {
+    test::MakeFolderDirectory(root, 1);
+    TJobList jobs;
+    jobs[1].Name = "A long job name of forty characters ....";
+    jobs[2].Name = "Second";
+    TRecordFile file;
+    ASSERT_EQ(WriteJobDirectoryFile(file, jobs, root, 1, false, true), kFileOpened);
+
+    TJobList read;
+    int used = 0;
+    int free = 0;
+    ASSERT_EQ(ReadJobDirectoryFile(file, root, 1, read, used, free, true), kFileOpened);
+    EXPECT_TRUE(file.IsOpen());
+    EXPECT_EQ(read[2].FilenameSuffix, "_0002");
+    // While held, another user's read waits and then gives up.
+    {
+        TRecordFile other;
+        TJobList otherJobs;
+        EXPECT_EQ(ReadJobDirectoryFile(other, root, 1, otherJobs, used, free, false), kFileHeldByAnotherUser);
+    }
+    read[1].Name = "Short";
+    ASSERT_EQ(WriteJobDirectoryFile(file, read, root, 1, true, true), kFileOpened);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(ReadAllBytes(JobDirectoryFileName(root, 1)), "Short" + kFF + "Second" + kFF + FreeSlots(9997));
+}
+
+TEST_F(FolderListTest, WriteWithoutCloseKeepsHoldingTheNewFile) {
+    TFolderList folders;
+    folders[2].Name = "Two";
+    TRecordFile file;
+    ASSERT_EQ(WriteFolderListFile(file, folders, root, false, false), kFileOpened);
+    EXPECT_TRUE(file.IsOpen());
+    EXPECT_TRUE(FileIsLockedInSomeSharingMode(FolderListFileName(root)));
+    folders[3].Name = "Three";
+    ASSERT_EQ(WriteFolderListFile(file, folders, root, true, true), kFileOpened);
+    EXPECT_FALSE(FileIsLockedInSomeSharingMode(FolderListFileName(root)));
+    EXPECT_EQ(ReadAllBytes(FolderListFileName(root)), kFF + "Two" + kFF + "Three" + kFF + FreeSlots(9996));
+}
+
+TEST_F(FolderListTest, ListHeldBySecondProcessIsInUse) {
+    WriteAllBytes(FolderListFileName(root), "Shop" + kFF);
+    SecondUser other({"keep", QString::fromStdString(root)});
+    ASSERT_EQ(other.ReadLine(), "holding");
+    TRecordFile file;
+    TFolderList folders;
+    int used = 0;
+    int free = 0;
+    EXPECT_EQ(ReadFolderListFile(file, root, folders, used, free, false), kFileHeldByAnotherUser);
+    EXPECT_EQ(WriteFolderListFile(file, folders, root, false, true), kFileHeldByAnotherUser);
+    EXPECT_EQ(ReadAllBytes(FolderListFileName(root)), "Shop" + kFF);
+}
+
+TEST_F(FolderListTest, NameHoldingTheTerminatorIsRefusedBeforeWriting) {
+    WriteAllBytes(FolderListFileName(root), "Shop" + kFF);
+    TFolderList folders;
+    folders[1].Name = "Caf" + kFF;
+    TRecordFile file;
+    EXPECT_FALSE(NameFitsListFile(folders[1].Name));
+    EXPECT_THROW(WriteFolderListFile(file, folders, root, false, true), TwkError);
+    EXPECT_EQ(ReadAllBytes(FolderListFileName(root)), "Shop" + kFF);
+    EXPECT_FALSE(FileIsLockedInSomeSharingMode(FolderListFileName(root)));
+}
+
+TEST(FolderListSort, NaturalOrderWithoutRegardToCaseNumbersMoveWithNames) {
+    TJobList jobs;
+    for (int i = 1; i <= MaxJobsPerFolder; ++i)
+        jobs[i].Index = i;
+    jobs[4].Name = "Job 10";
+    jobs[9].Name = "job 9";
+    jobs[100].Name = "Job 100";
+    jobs[7].Name = "Anchor";
+    SortJobList(jobs);
+    std::vector<std::pair<std::string, int>> named;
+    for (const TJob &job : jobs)
+        if (!job.Name.empty())
+            named.emplace_back(job.Name, job.Index);
+    const std::vector<std::pair<std::string, int>> expected{
+        {"Anchor", 7}, {"job 9", 9}, {"Job 10", 4}, {"Job 100", 100}};
+    EXPECT_EQ(named, expected);
+    EXPECT_EQ(jobs[9996].Name, "Anchor"); // empty names sort first
+}
+
+TEST_F(FolderListTest, ComboBoxListsSortedNamesAndSelectsTheFolder) {
+    TFolderList folders;
+    folders[3].Name = "Zinc";
+    folders[8].Name = "alpha";
+    TRecordFile file;
+    ASSERT_EQ(WriteFolderListFile(file, folders, root, false, true), kFileOpened);
+
+    QComboBox box;
+    TFolderList read;
+    int folder = 3;
+    int job = 5;
+    ASSERT_TRUE(LoadFolderListIntoComboBox(&box, root, read, folder, job));
+    ASSERT_EQ(box.count(), 2);
+    EXPECT_EQ(box.itemText(0).toStdString(), "alpha");
+    EXPECT_EQ(ComboBoxSelectedObject(&box), 3);
+    EXPECT_EQ(job, 5);
+    EXPECT_EQ(read[8].Name, "alpha"); // the caller's list stays in slot order
+
+    folder = 4;
+    ASSERT_TRUE(LoadFolderListIntoComboBox(&box, root, read, folder, job));
+    EXPECT_EQ(ComboBoxSelectedObject(&box), 8);
+    EXPECT_EQ(folder, 0);
+    EXPECT_EQ(job, 0);
+
+    box.setCurrentIndex(-1);
+    EXPECT_EQ(ComboBoxSelectedObjectOrZero(&box), 0);
+
+    std::filesystem::remove(FolderListFileName(root));
+    ScopedScriptedPrompt prompt;
+    EXPECT_FALSE(LoadFolderListIntoComboBox(&box, root, read, folder, job));
+    EXPECT_EQ(box.count(), 0);
+    ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+    EXPECT_NE(prompt->Texts(PromptKind::Error)[0].find("folders.txt"), std::string::npos);
+}
+
+TEST_F(FolderListTest, ValidateSelectedFolderAndJob) {
+    TFolderList folders;
+    folders[2].Name = "Shop";
+    TRecordFile file;
+    ASSERT_EQ(WriteFolderListFile(file, folders, root, false, true), kFileOpened);
+    test::MakeFolderDirectory(root, 2);
+    TJobList jobs;
+    jobs[4].Name = "Mill";
+    ASSERT_EQ(WriteJobDirectoryFile(file, jobs, root, 2, false, true), kFileOpened);
+
+    ScopedScriptedPrompt prompt;
+    EXPECT_FALSE(ValidateSelectedFolder(root, "Shop", 2));
+    EXPECT_FALSE(ValidateSelectedJob(root, 2, "Mill", 4));
+    EXPECT_TRUE(prompt->AllTexts().empty());
+    EXPECT_TRUE(ValidateSelectedFolder(root, "shop", 2));
+    EXPECT_TRUE(ValidateSelectedJob(root, 2, "Mill", 5));
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Error),
+        (std::vector<std::string>{"The selected folder no longer exists.\r\n\r\nIt is possible that another "
+                                  "network user has renamed or deleted it.",
+                                  "The selected job no longer exists.  It is possible that another network "
+                                  "user has renamed or deleted it."}));
+    // An unreadable list is not a vanished entry.
+    EXPECT_FALSE(ValidateSelectedJob(root, 3, "Mill", 4));
+    EXPECT_NE(prompt->Texts(PromptKind::Error).back().find("Directry"), std::string::npos);
+}
+
+TEST(FolderMessages, MaximumFoldersAndJobInUse) {
+    ScopedScriptedPrompt prompt;
+    ShowMaximumFoldersMessage();
+    ShowJobInUseMessage();
+    EXPECT_EQ(prompt->BeepCount(), 1);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              (std::vector<std::string>{
+                  "The maximum number of folders\r\npermitted by Tarnwick\r\nhas already been "
+                  "reached.\r\n\r\nPlease try again after deleting \r\none or more unnecessary "
+                  "folders.",
+                  "This Job could not be accessed.  It is probably being used by another "
+                  "network user."}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Job locks
+
+class JobLockTest : public FolderListTest {
+protected:
+    void SetUp() override { test::MakeFolderDirectory(root, 1); }
+    std::string LockName() const { return JobLockFileName(root, 1, 7); }
+    QStringList LockArguments() const { return {"lock", QString::fromStdString(root), "1", "7"}; }
+};
+
+TEST_F(JobLockTest, HeldLockKeepsOtherProcessOutUntilUnlocked) {
+    SecondUser other(LockArguments());
+    ASSERT_EQ(other.ReadLine(), "locked");
+    EXPECT_TRUE(JobIsLocked(root, 1, 7));
+    EXPECT_FALSE(JobIsLocked(root, 1, 8));
+
+    ScopedScriptedPrompt prompt;
+    TJobLockFile lock;
+    EXPECT_FALSE(LockJob(root, 1, 7, lock));
+    EXPECT_FALSE(lock.IsHeld());
+    ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error)[0].rfind("Job could not be locked.\r\n\r\n", 0), 0u);
+
+    other.Send("unlock");
+    ASSERT_EQ(other.ReadLine(), "unlocked");
+    EXPECT_FALSE(std::filesystem::exists(LockName()));
+    EXPECT_FALSE(JobIsLocked(root, 1, 7));
+    EXPECT_TRUE(LockJob(root, 1, 7, lock));
+    EXPECT_TRUE(lock.IsHeld());
+
+    // Now this process holds it, and the other one is kept out.
+    SecondUser third(LockArguments());
+    EXPECT_EQ(third.ReadLine(), "failed");
+
+    TFolderAndJobCombo slot;
+    slot.Folder.Index = 1;
+    slot.Job.Index = 7;
+    UnlockJob(slot, lock);
+    EXPECT_FALSE(lock.IsHeld());
+    EXPECT_EQ(slot.Folder.Index, 0);
+    EXPECT_EQ(slot.Job.Index, 0);
+    EXPECT_FALSE(std::filesystem::exists(LockName()));
+}
+
+TEST_F(JobLockTest, LockOfAHolderThatDiedIsFreeAndTakenOver) {
+    {
+        SecondUser other(LockArguments());
+        ASSERT_EQ(other.ReadLine(), "locked");
+        other.Kill();
+    }
+    EXPECT_TRUE(std::filesystem::exists(LockName()));
+    EXPECT_FALSE(JobIsLocked(root, 1, 7));
+    TJobLockFile lock;
+    EXPECT_TRUE(LockJob(root, 1, 7, lock));
+    EXPECT_TRUE(lock.HoldsNamedFile());
+}
+
+TEST_F(JobLockTest, UnlockNeverDeletesAFileThatIsNotTheHolders) {
+    TJobLockFile lock;
+    ASSERT_TRUE(LockJob(root, 1, 7, lock));
+    // The name comes to bear another file while the lock is held.
+    std::filesystem::rename(LockName(), LockName() + ".old");
+    WriteAllBytes(LockName(), "other");
+    EXPECT_FALSE(lock.HoldsNamedFile());
+    TFolderAndJobCombo slot;
+    slot.Folder.Index = 1;
+    slot.Job.Index = 7;
+    UnlockJob(slot, lock);
+    EXPECT_EQ(ReadAllBytes(LockName()), "other");
+    EXPECT_FALSE(lock.IsHeld());
+}
+
+TEST_F(JobLockTest, UnlockOfAnEmptySlotTouchesNothing) {
+    TJobLockFile lock;
+    ASSERT_TRUE(LockJob(root, 1, 7, lock));
+    TFolderAndJobCombo slot;
+    slot.Job.Index = 7;
+    UnlockJob(slot, lock);
+    EXPECT_TRUE(lock.IsHeld());
+    EXPECT_TRUE(std::filesystem::exists(LockName()));
+    EXPECT_EQ(slot.Job.Index, 7);
+}
+
+TEST_F(JobLockTest, LockInAMissingFolderFailsAtOnce) {
+    ScopedScriptedPrompt prompt;
+    TJobLockFile lock;
+    EXPECT_FALSE(LockJob(root, 2, 1, lock));
+    EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------
+// Notices after a job received a result
+
+namespace {
+
+TFolderAndJobCombo Combo(int folder, const std::string &folderName, int job, const std::string &jobName) {
+    TFolderAndJobCombo combo;
+    combo.Folder.Index = folder;
+    combo.Folder.Name = folderName;
+    combo.Job.Index = job;
+    combo.Job.Name = jobName;
+    combo.Job.FilenameSuffix = JobNumberSuffix(job);
+    return combo;
+}
+
+} // namespace
+
+TEST(ReceivingJobNotice, TextsByKindAndFolders) {
+    const TFolderAndJobCombo a = Combo(1, "Shop", 1, "A");
+    EXPECT_EQ(
+        ReceivingJobNoticeText(TReceivingJobKind::CopiedJob, a, Combo(1, "Shop", 2, "B")),
+        "Job \"A\" has been copied to Job \"B\".\r\n\r\nThe act of copying a job to a new one does not "
+        "automatically open the copy.  Would you like to close the currently-open job, and open job \"B\"?  "
+        "Click Yes to do so, or click No if you want Job \"A\" to remain open.");
+    EXPECT_EQ(
+        ReceivingJobNoticeText(TReceivingJobKind::ExtractedSequences, a, Combo(2, "Yard", 2, "B")),
+        "Items containing selected sequences in Job \"A\" in Folder \"Shop\" have been copied to Job \"B\" "
+        "in "
+        "Folder \"Yard\".\r\n\r\nThe act of extracting sequences to a new job does not automatically open "
+        "the "
+        "job that received those sequences.  Would you like to close the currently-open job, and open job "
+        "\"B\" in Folder \"Yard\"?  Click Yes to do so, or click No if you want Job \"A\" in Folder \"Shop\" "
+        "to remain open.");
+    EXPECT_EQ(ReceivingJobNoticeText(TReceivingJobKind::BuyList, a, Combo(1, "Shop", 3, "Buy"))
+                  .rfind("A buy list of the gross material required for Job \"A\" has been sent to Job "
+                         "\"Buy\".\r\n\r\n"
+                         "The act of building a buy list does not automatically open the buy list.  Would",
+                         0),
+              0u);
+}
+
+TEST_F(JobLockTest, OfferToOpenReceivingJobMovesTheLockedJobToSlotOne) {
+    JobSlots[1] = Combo(1, "Shop", 1, "A");
+    JobSlots[2] = Combo(1, "Shop", 2, "B");
+    ASSERT_TRUE(LockJob(root, 1, 1, JobLockFiles[1]));
+    ASSERT_TRUE(LockJob(root, 1, 2, JobLockFiles[2]));
+
+    ScopedScriptedPrompt prompt;
+    prompt->answers = {PromptAnswer::Yes};
+    std::string title;
+    EXPECT_TRUE(OfferToOpenCopiedJob(root, [&](const std::string &t) { title = t; }));
+    EXPECT_EQ(title, "Tarnwick   <B>");
+    EXPECT_EQ(JobSlots[1].Job.Index, 2);
+    EXPECT_EQ(JobSlots[1].Job.Name, "B");
+    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_FALSE(std::filesystem::exists(JobLockFileName(root, 1, 1)));
+    EXPECT_TRUE(JobLockFiles[1].HoldsNamedFile());
+    EXPECT_EQ(JobLockFiles[1].Name(), JobLockFileName(root, 1, 2));
+    EXPECT_FALSE(JobLockFiles[2].IsHeld());
+
+    // No: the receiving job is released and the open job stays.
+    JobSlots[2] = Combo(1, "Shop", 3, "C");
+    ASSERT_TRUE(LockJob(root, 1, 3, JobLockFiles[2]));
+    prompt->answers = {PromptAnswer::No};
+    EXPECT_FALSE(OfferToOpenBuyListJob(root, nullptr));
+    EXPECT_EQ(JobSlots[1].Job.Index, 2);
+    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_FALSE(std::filesystem::exists(JobLockFileName(root, 1, 3)));
+
+    UnlockJob(JobSlots[1], JobLockFiles[1]);
+    EXPECT_FALSE(std::filesystem::exists(JobLockFileName(root, 1, 2)));
+}

@@ -1,0 +1,231 @@
+#include "core/JobFileSets.h"
+#include "common/TempDir.h"
+#include "core/Files.h"
+#include "core/JobTestData.h"
+#include "core/Jobs.h"
+#include "estimating/EstimatingValues.h"
+#include "estimating/Shipping.h"
+#include "nesting/BuyListGenerator.h"
+#include "nesting/NestMod1.h"
+#include "nesting/NestMod3.h"
+#include "nesting/PlateShearing.h"
+#include "platform/Prompt.h"
+#include "reports/PrintoutSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+
+using namespace twk;
+using twk::test::ReadAllBytes;
+using twk::test::TempDir;
+using twk::test::WriteAllBytes;
+
+namespace {
+
+class JobFileSetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::MakeFolderDirectory(root, 1);
+        test::MakeFolderDirectory(root, 2);
+    }
+    std::vector<std::string> FilesOf(int folder) const {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(DataFolderPath(root, folder)))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void Touch(const std::string &name, const std::string &content = "x") { WriteAllBytes(name, content); }
+
+    TempDir dir;
+    std::string root = dir.str();
+};
+
+// Every file of job j in folder f: item, sorted, derived and settings files.
+std::vector<std::string> WholeFileSet(const std::string &root, int f, int j) {
+    std::vector<std::string> names;
+    for (int t = 1; t <= 24; ++t) {
+        names.push_back(MaterialTypeFileName(t, root, f, j));
+        names.push_back(SortedTypeFileName(t, root, f, j));
+    }
+    const std::string d = DataFolderPath(root, f);
+    const std::string s = JobNumberSuffix(j);
+    for (const std::string &name :
+         {TypesFileName(root, f, j), UnsortFileName(root, f, j), ItemQuantityFileName(d, s),
+          LengthNestResultFileName(root, f, j), PlateNestResultFileName(root, f, j),
+          SequenceFileName(root, f, j), GradesFileName(root, f, j), FunctionKeysFileName(root, f, j),
+          PrintInfoFileName(root, f, j), MarkSchemeFileName(root, f, j),
+          ShearingThresholdsFileName(root, f, j), ExtendedEstimatingFilePath(root, f, j),
+          BuyListOptionsFileName(root, f, j), LengthNestingValuesFilePath(root, f, j),
+          PlateNestingValuesFileName(root, f, j), ShippedHistoryFileName(root, f, j)})
+        names.push_back(name);
+    return names;
+}
+
+void PutWord(std::string &out, std::int32_t value) {
+    for (int shift = 0; shift < 32; shift += 8)
+        out += static_cast<char>(static_cast<std::uint32_t>(value) >> shift & 0xFF);
+}
+
+// One stored ticket of the history: n, the date, the lines, the 596 words of ticket texts.
+std::string Ticket(const std::vector<std::pair<std::string, int>> &lines) {
+    std::string block;
+    PutWord(block, static_cast<std::int32_t>(lines.size()));
+    PutWord(block, 2018);
+    PutWord(block, 6);
+    PutWord(block, 21);
+    for (const auto &[mark, quantity] : lines) {
+        for (int i = 0; i < 19; ++i)
+            PutWord(block, i < static_cast<int>(mark.size()) ? static_cast<unsigned char>(mark[i]) : ' ');
+        PutWord(block, quantity);
+    }
+    for (int i = 0; i < 596; ++i)
+        PutWord(block, 32);
+    return block;
+}
+
+} // namespace
+
+TEST(NeighbourFileNames, EndWithTheJobSuffix) {
+    const std::string d = "/data/Data/Data_0003/";
+    EXPECT_EQ(LengthNestingValuesFilePath("/data", 3, 12), d + "LenVals._0012");
+    EXPECT_EQ(PlateNestingValuesFileName("/data", 3, 12), d + "PlatVals._0012");
+    EXPECT_EQ(ShearingThresholdsFileName("/data", 3, 12), d + "ShearingThresholds._0012");
+    EXPECT_EQ(BuyListOptionsFileName("/data", 3, 12), d + "BuyList_0012.Def");
+    EXPECT_EQ(PrintInfoFileName("/data", 3, 12), d + "PrntInfo._0012");
+    EXPECT_EQ(ExtendedEstimatingFilePath("/data", 3, 12), d + "ExtdEst._0012");
+    EXPECT_EQ(MarkSchemeFileName("/data", 3, 12), d + "MkScheme._0012");
+    EXPECT_EQ(ShippedHistoryFileName("/data", 3, 12), d + "Shipped_0012");
+}
+
+TEST_F(JobFileSetTest, NestingFilesStatus) {
+    EXPECT_EQ(JobNestingFilesStatus(root, 1, 1), 0);
+    Touch(ItemQuantityFileName(DataFolderPath(root, 1), "_0001"));
+    EXPECT_EQ(JobNestingFilesStatus(root, 1, 1), 1);
+    Touch(PlateNestResultFileName(root, 1, 1));
+    EXPECT_EQ(JobNestingFilesStatus(root, 1, 1), 2);
+    std::filesystem::remove(PlateNestResultFileName(root, 1, 1));
+    Touch(LengthNestResultFileName(root, 1, 1));
+    EXPECT_EQ(JobNestingFilesStatus(root, 1, 1), 2);
+}
+
+TEST_F(JobFileSetTest, DeleteGroupsRemoveOnlyTheirFiles) {
+    ScopedScriptedPrompt prompt;
+    DeleteItemFiles(root, 1, 1); // nothing there: nothing touched, nothing said
+    DeleteJobSettingsFiles(root, 1, 1);
+    EXPECT_TRUE(prompt->AllTexts().empty());
+
+    for (const std::string &name : WholeFileSet(root, 1, 1))
+        Touch(name);
+    Touch(MaterialTypeFileName(1, root, 1, 2)); // another job's file stays
+    DeleteSortedTypeFiles(root, 1, 1);
+    EXPECT_TRUE(std::filesystem::exists(SortedTypeFileName(24, root, 1, 1))); // types 1..23 only
+    EXPECT_FALSE(std::filesystem::exists(SortedTypeFileName(23, root, 1, 1)));
+    EXPECT_FALSE(std::filesystem::exists(ItemQuantityFileName(DataFolderPath(root, 1), "_0001")));
+    DeleteNestingResultFiles(root, 1, 1);
+    DeleteItemFiles(root, 1, 1);
+    DeleteJobSettingsFiles(root, 1, 1);
+    std::filesystem::remove(SortedTypeFileName(24, root, 1, 1));
+    EXPECT_EQ(FilesOf(1), (std::vector<std::string>{"Ww_0002"}));
+}
+
+TEST_F(JobFileSetTest, DeleteJobFilesEmptiesTheSlotEvenWithFilesMissing) {
+    ASSERT_TRUE(CreateJobFolder(root, 1));
+    TRecordFile file;
+    TJobList jobs;
+    int used = 0;
+    int free = 0;
+    ASSERT_EQ(ReadJobDirectoryFile(file, root, 1, jobs, used, free, true), kFileOpened);
+    jobs[3].Name = "Gone";
+    jobs[4].Name = "Kept";
+    Touch(UnsortFileName(root, 1, 3));
+    EXPECT_EQ(DeleteJobFiles(file, root, 1, jobs, 3, true, true), kFileOpened);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(ReadAllBytes(JobDirectoryFileName(root, 1)),
+              std::string(3, '\xFF') + "Kept" + std::string(9996, '\xFF'));
+    EXPECT_EQ(FilesOf(1), (std::vector<std::string>{"Directry"}));
+}
+
+TEST_F(JobFileSetTest, CopyJobFilesCopiesWhatExistsAndHistoryOnlyWhenAsked) {
+    const std::vector<std::string> source = WholeFileSet(root, 1, 1);
+    for (const std::string &name : source)
+        Touch(name, std::filesystem::path(name).filename().string());
+    std::filesystem::remove(PrintInfoFileName(root, 1, 1));
+    Touch(PrintInfoFileName(root, 2, 5), "stale"); // a destination file without a source stays
+
+    CopyJobFiles(root, 1, 1, 2, 5, false);
+    EXPECT_FALSE(std::filesystem::exists(ShippedHistoryFileName(root, 2, 5)));
+    EXPECT_EQ(ReadAllBytes(PrintInfoFileName(root, 2, 5)), "stale");
+    EXPECT_EQ(ReadAllBytes(MaterialTypeFileName(12, root, 2, 5)), "Bg_0001");
+    EXPECT_EQ(ReadAllBytes(LengthNestingValuesFilePath(root, 2, 5)), "LenVals._0001");
+    EXPECT_EQ(FilesOf(2).size(), source.size() - 1); // all but the history (PrntInfo was there)
+
+    CopyJobFiles(root, 1, 1, 2, 6, true);
+    EXPECT_EQ(ReadAllBytes(ShippedHistoryFileName(root, 2, 6)), "Shipped_0001");
+    EXPECT_FALSE(std::filesystem::exists(PrintInfoFileName(root, 2, 6)));
+}
+
+TEST_F(JobFileSetTest, CopySettingsFilesNeverCopiesHistoryOrItems) {
+    for (const std::string &name : WholeFileSet(root, 1, 1))
+        Touch(name);
+    CopyJobSettingsFiles(root, 1, 1, 1, 9);
+    std::vector<std::string> copied;
+    for (const std::string &name : FilesOf(1))
+        if (name.find("_0009") != std::string::npos)
+            copied.push_back(name);
+    EXPECT_EQ(copied,
+              (std::vector<std::string>{"BuyList_0009.Def", "ExtdEst._0009", "FK_0009", "Grades_0009.Def",
+                                        "LenVals._0009", "MkScheme._0009", "PlatVals._0009", "PrntInfo._0009",
+                                        "Sequence._0009", "ShearingThresholds._0009"}));
+}
+
+TEST_F(JobFileSetTest, CreateJobFolderMakesTheDirectoryAndAnEmptyJobList) {
+    ASSERT_TRUE(CreateJobFolder(root, 7));
+    EXPECT_EQ(ReadAllBytes(JobDirectoryFileName(root, 7)), std::string(9999, '\xFF'));
+    WriteAllBytes(JobDirectoryFileName(root, 7), "Old" + std::string(1, '\xFF'));
+    ASSERT_TRUE(CreateJobFolder(root, 7)); // existing directory: only a new, empty job list
+    EXPECT_EQ(ReadAllBytes(JobDirectoryFileName(root, 7)), std::string(9999, '\xFF'));
+    TRecordFile file;
+    TJobList jobs;
+    int used = 0;
+    int free = 0;
+    ASSERT_EQ(ReadJobDirectoryFile(file, root, 7, jobs, used, free, false), kFileOpened);
+    EXPECT_EQ(free, 9999);
+}
+
+TEST_F(JobFileSetTest, CreateJobFolderTellsTheCallerWhenTheDirectoryCannotBeMade) {
+    WriteAllBytes(root + "/Data/Data_0008", "a file in the way");
+    ScopedScriptedPrompt prompt;
+    EXPECT_THROW(CreateJobFolder(root, 8), TwkError);
+    ASSERT_FALSE(prompt->Texts(PromptKind::Error).empty());
+    EXPECT_EQ(prompt->Texts(PromptKind::Error)[0],
+              "Could not create directory " + DataFolderPath(root, 8) + ".");
+}
+
+TEST_F(JobFileSetTest, ShippedMarkListIsDistinctMarksInOrderOfFirstAppearance) {
+    TFolderAndJobCombo job;
+    job.Folder.Index = 1;
+    job.Job.Index = 4;
+    int count = -1;
+    std::vector<std::string> marks{"stale"};
+    ReadShippedMarkList(root, job, count, marks);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(marks.empty());
+
+    const std::string history = Ticket({{"B12", 2}}) + Ticket({{"C1", 1}, {"B12", 3}, {"b12", 1}});
+    ASSERT_EQ(history.size(), 5120u);
+    WriteAllBytes(ShippedHistoryFileName(root, 1, 4), history);
+    ReadShippedMarkList(root, job, count, marks);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(marks, (std::vector<std::string>{"B12", "C1", "b12"}));
+
+    // A line count that the rest of the file cannot hold is refused, not read past.
+    std::string damaged = Ticket({{"A1", 1}});
+    damaged[0] = 9;
+    WriteAllBytes(ShippedHistoryFileName(root, 1, 4), damaged);
+    EXPECT_THROW(ReadShippedMarkList(root, job, count, marks), TwkError);
+    WriteAllBytes(ShippedHistoryFileName(root, 1, 4), history.substr(0, 2490));
+    EXPECT_THROW(ReadShippedMarkList(root, job, count, marks), TwkError);
+}

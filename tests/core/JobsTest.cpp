@@ -1,0 +1,412 @@
+#include "core/Jobs.h"
+#include "common/TempDir.h"
+#include "core/Files.h"
+#include "core/JobTestData.h"
+#include "core/SafeSave.h"
+#include "platform/Prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+using namespace twk;
+using twk::test::ReadAllBytes;
+using twk::test::SampleItem;
+using twk::test::TempDir;
+using twk::test::WriteAllBytes;
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values)
+        s += static_cast<char>(v);
+    return s;
+}
+
+int CountPauses(void (*body)(void *), void *context) {
+    static int pauses;
+    pauses = 0;
+    SetRetryPauseObserver([](RetryPauseKind, void *) { ++pauses; }, nullptr);
+    body(context);
+    SetRetryPauseObserver(nullptr, nullptr);
+    return pauses;
+}
+
+class JobFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::MakeFolderDirectory(root, 3); }
+    TempDir dir;
+    std::string root = dir.str();
+};
+
+} // namespace
+
+TEST(JobFileNames, AreBuiltFromTheFolderAndJobNumbers) {
+    const std::string d = "/data/Data/Data_0003/";
+    EXPECT_EQ(SequenceFileName("/data", 3, 12), d + "Sequence._0012");
+    EXPECT_EQ(TypesFileName("/data", 3, 12), d + "Types_0012");
+    EXPECT_EQ(MaterialTypeFileName(1, "/data", 3, 12), d + "Ww_0012");
+    EXPECT_EQ(MaterialTypeFileName(16, "/data", 3, 12), d + "H1_0012");
+    EXPECT_EQ(SortedTypeFileName(1, "/data", 3, 12), d + "WwS_0012");
+    EXPECT_EQ(UnsortFileName("/data/", 3, 12), d + "Unsort_0012");
+    EXPECT_EQ(UnsortFileNameFor("/x/Data_0003", "_0012"), "/x/Data_0003/Unsort_0012");
+    EXPECT_EQ(ItemQuantityFileName("/x", "_0012"), "/x/ItmQuan_0012");
+    EXPECT_EQ(GradesFileName("/data", 3, 12), d + "Grades_0012.Def");
+    EXPECT_EQ(DefaultGradesFileName("/data"), "/data/Grades.Def");
+    EXPECT_EQ(LengthNestResultFileName("/data", 3, 12), d + "Linnest_0012");
+    EXPECT_EQ(PlateNestResultFileName("/data", 3, 12), d + "Plates_0012.Nst");
+    EXPECT_EQ(FunctionKeysFileName("/data", 3, 12), d + "FK_0012");
+    EXPECT_THROW(MaterialTypeFileName(25, "/data", 3, 12), TwkError);
+}
+
+TEST(ItemRecords, BytesAndSizesFollowTheLayout) {
+    TMaterialItem w;
+    w.PieceMark = "B12";
+    w.Remarks = "0123456789";
+    w.Quantity = 4;
+    w.Sequence = "1";
+    w.GradePrefix = 'A';
+    w.Grade = 36;
+    std::string record = EncodeUnsortedItemRecord(mtW, w);
+    EXPECT_EQ(record.size(), 49u);
+    EXPECT_EQ(static_cast<unsigned char>(record[0]), 30);
+    EXPECT_EQ(static_cast<unsigned char>(record[1]), 110);
+    // Sequence after the piece mark, quantity, Desc1, Desc2 and length: "1" and blanks.
+    EXPECT_EQ(record.substr(2 + 3 + 1 + 2 + 2 + 2, 4), "1   ");
+
+    w.Quantity = 300;
+    record = EncodeUnsortedItemRecord(mtW, w);
+    EXPECT_EQ(record.size(), 50u);
+    EXPECT_EQ(static_cast<unsigned char>(record[1]), 210);
+    EXPECT_EQ(record.substr(5, 2), Bytes({1, 44})); // 300 high byte first
+
+    TMaterialItem rod;
+    rod.Quantity = 1;
+    EXPECT_EQ(EncodeUnsortedItemRecord(mtRod, rod).size(), 32u);
+
+    // A suffix of 12 characters fills its field with no blank.
+    w.GradeSuffix = "ABCDEFGHIJKL";
+    record = EncodeUnsortedItemRecord(mtW, w);
+    EXPECT_NE(record.find("ABCDEFGHIJKL"), std::string::npos);
+}
+
+TEST(ItemRecords, EveryTypeEncodesToItsComputedSize) {
+    const int extra[25] = {0, 4, 4, 4, 4, 4, 4, 4, 4, 4, 3, 3, 4, 2, 2, 4, 4, 3, 3, 2, 0, 0, 0, 1, 1};
+    for (int t = 1; t <= MaterialTypeCount; ++t) {
+        EXPECT_EQ(ItemRecordDimensionBytes(t), extra[t]) << t;
+        const TMaterialItem item = SampleItem(t, 3);
+        TItemRecordHeader header{static_cast<int>(item.PieceMark.size()),
+                                 static_cast<int>(item.MillMark.size()),
+                                 static_cast<int>(item.Remarks.size()), 2};
+        EXPECT_EQ(EncodeUnsortedItemRecord(t, item).size(),
+                  static_cast<std::size_t>(ItemRecordSize(t, header)))
+            << t;
+    }
+}
+
+TEST(ItemRecords, OverlongTextsAreCutSoTheHeaderStillDescribesTheRecord) {
+    TMaterialItem item = SampleItem(mtW, 2);
+    item.PieceMark = std::string(26, 'X');
+    item.MillMark = std::string(12, 'M');
+    item.Remarks = std::string(40, 'R');
+    const std::string record = EncodeUnsortedItemRecord(mtW, item);
+    EXPECT_EQ(static_cast<unsigned char>(record[0]), 19 * 10 + 8);
+    EXPECT_EQ(static_cast<unsigned char>(record[1]), 130);
+    EXPECT_EQ(record.size(), static_cast<std::size_t>(31 + 19 + 8 + 30 + 1 + 4));
+}
+
+TEST_F(JobFilesTest, EmptyItemFileIsTwoZeroBytes) {
+    const std::string name = MaterialTypeFileName(mtW, root, 3, 1);
+    WriteItemFile(name, mtW, {});
+    EXPECT_EQ(ReadAllBytes(name), Bytes({0, 0}));
+    EXPECT_EQ(ItemFileRecordCount(mtW, root, 3, 1), 0);
+    EXPECT_TRUE(ReadItemFile(name, mtW, true).empty());
+}
+
+TEST_F(JobFilesTest, JobOfEveryTypeRoundTripsInListOrder) {
+    // Lines of all 24 types, interleaved, as a job's list holds them.
+    std::vector<TMaterialItem> job;
+    for (int n = 0; n < 3; ++n)
+        for (int t = MaterialTypeCount; t >= 1; --t)
+            job.push_back(SampleItem(t, n * 30 + t));
+    TMaterialList list;
+    std::string unsort;
+    TTypesPresent present;
+    for (std::size_t i = 0; i < job.size(); ++i) {
+        list[static_cast<int>(i) + 1] = job[i];
+        unsort += static_cast<char>(job[i].MaterialType);
+        present[job[i].MaterialType] = true;
+    }
+    for (int type = 1; type <= MaterialTypeCount; ++type)
+        WriteItemFileFromList(MaterialTypeFileName(type, root, 3, 1), type, list,
+                              static_cast<int>(job.size()));
+    WriteUnsortFile(root, 3, 1, unsort);
+    WriteTypesFile(root, 3, 1, 'E', present);
+
+    char dimension = 0;
+    TTypesPresent readPresent;
+    ReadTypesFile(root, 3, 1, dimension, readPresent);
+    EXPECT_EQ(dimension, 'E');
+    EXPECT_EQ(readPresent, present);
+    std::map<int, std::vector<TMaterialItem>> readByType;
+    std::map<int, std::size_t> next;
+    for (int t = 1; t <= MaterialTypeCount; ++t)
+        readByType[t] = ReadItemFile(MaterialTypeFileName(t, root, 3, 1), t, true);
+    const std::string readUnsort = ReadUnsortFile(root, 3, 1);
+    ASSERT_EQ(readUnsort, unsort);
+    for (std::size_t i = 0; i < readUnsort.size(); ++i) {
+        const int t = static_cast<unsigned char>(readUnsort[i]);
+        const TMaterialItem &read = readByType[t].at(next[t]++);
+        EXPECT_TRUE(MaterialItemsEqual(read, job[i], false)) << "line " << i + 1 << " type " << t;
+    }
+}
+
+TEST_F(JobFilesTest, ShortSequenceIsPaddedOnDiskAndReadBackTrimmed) {
+    const std::string name = MaterialTypeFileName(mtPlate, root, 3, 1);
+    TMaterialItem item = SampleItem(mtPlate, 2);
+    item.Sequence = "1";
+    WriteItemFile(name, mtPlate, std::vector<TMaterialItem>{item});
+    EXPECT_NE(ReadAllBytes(name).find("1   A"), std::string::npos);
+    const auto items = ReadItemFile(name, mtPlate, true);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].Sequence, "1");
+    EXPECT_EQ(item.Sequence, "1"); // the item written is left as it was
+}
+
+TEST_F(JobFilesTest, TruncatedItemFileStopsAtTheFirstBadRecordWithOneMessage) {
+    const std::string name = MaterialTypeFileName(mtW, root, 3, 1);
+    std::vector<TMaterialItem> items{SampleItem(mtW, 2), SampleItem(mtW, 4), SampleItem(mtW, 6)};
+    WriteItemFile(name, mtW, items);
+    const std::string whole = ReadAllBytes(name);
+    const std::size_t firstEnd = 2 + EncodeUnsortedItemRecord(mtW, items[0]).size();
+    WriteAllBytes(name, whole.substr(0, firstEnd + 10)); // inside the second record
+
+    ScopedScriptedPrompt prompt;
+    std::vector<TMaterialItem> read;
+    struct Context {
+        std::string name;
+        std::vector<TMaterialItem> *read;
+    } context{name, &read};
+    const int pauses = CountPauses(
+        [](void *c) {
+            auto *ctx = static_cast<Context *>(c);
+            *ctx->read = ReadItemFile(ctx->name, mtW, false);
+        },
+        &context);
+    EXPECT_EQ(pauses, 0); // found at once, not after 18 short reads
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_TRUE(MaterialItemsEqual(read[0], items[0], false));
+    EXPECT_EQ(read[1].Remarks, "*** DATA READ ERROR! ***");
+    EXPECT_EQ(read[1].PieceMark, "B4");
+    EXPECT_EQ(read[1].Quantity, 1);
+    EXPECT_EQ(read[1].Desc1, 10);
+    EXPECT_EQ(read[1].ItemLength, 1);
+    const auto errors = prompt->Texts(PromptKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0],
+              "An error occurred while reading an item from an unsorted material file.\r\n\r\n"
+              "The affected item is of this material type: W Shapes\r\n\r\n"
+              "The item has this piece mark: B4\r\n\r\n"
+              "Later, look for a special item remark of \"*** DATA READ ERROR! ***\", and delete that "
+              "item.");
+
+    // Asked to pass errors on, the reader raises the block-read failure naming the file.
+    try {
+        ReadItemFile(name, mtW, true);
+        FAIL() << "no error";
+    } catch (const TwkError &error) {
+        EXPECT_EQ(error.message().rfind("A BlockRead from the following file failed: \r\n" + name, 0), 0u);
+        EXPECT_NE(error.message().find("byte " + std::to_string(firstEnd)), std::string::npos);
+    }
+}
+
+TEST_F(JobFilesTest, ImpossibleHeadersAndCountsAreRefused) {
+    const std::string name = MaterialTypeFileName(mtRod, root, 3, 1);
+    ScopedScriptedPrompt prompt;
+    // A piece-mark length of 25 (header byte 250): more than any mark this system keeps.
+    WriteAllBytes(name, Bytes({0, 1, 250, 101}) + std::string(80, 'x'));
+    auto items = ReadItemFile(name, mtRod, false);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].Remarks, "*** DATA READ ERROR! ***");
+    EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+    // A quantity width of 0.
+    WriteAllBytes(name, Bytes({0, 1, 0, 0}) + std::string(80, 'x'));
+    EXPECT_THROW(ReadItemFile(name, mtRod, true), TwkError);
+    // A count beyond a job's capacity.
+    WriteAllBytes(name, Bytes({0xFF, 0xFF}));
+    EXPECT_THROW(ReadItemFile(name, mtRod, false), TwkError);
+    // A file too short for its count word.
+    WriteAllBytes(name, Bytes({0}));
+    EXPECT_THROW(ItemFileRecordCount(mtRod, root, 3, 1), TwkError);
+}
+
+TEST_F(JobFilesTest, RecordFieldsReadByTheSingleRoutineOnAnOpenFile) {
+    const std::string name = MaterialTypeFileName(mtAngle, root, 3, 1);
+    const TMaterialItem a = SampleItem(mtAngle, 5);
+    {
+        TRecordFile file(name);
+        SafeRewriteTypedFile(file, 1);
+        WriteBigEndianWord(file, 1);
+        WriteUnsortedItemRecord(file, mtAngle, a);
+        SafeCloseUntypedFile(file);
+    }
+    TRecordFile file(name);
+    SafeResetTypedFile(file, 1, kOpenReadShared);
+    EXPECT_EQ(ReadBigEndianWord(file), 1);
+    TMaterialItem read;
+    read.Desc3 = 99;
+    const int size = ReadUnsortedItemRecord(true, file, mtAngle, read);
+    EXPECT_EQ(size, static_cast<int>(EncodeUnsortedItemRecord(mtAngle, a).size()));
+    EXPECT_TRUE(MaterialItemsEqual(read, a, false));
+    EXPECT_TRUE(file.Eof());
+    SafeCloseUntypedFile(file);
+}
+
+TEST_F(JobFilesTest, FieldReadersAndWriters) {
+    const std::string name = dir.str() + "/fields";
+    {
+        TRecordFile file(name);
+        SafeRewriteTypedFile(file, 1);
+        WriteByte(file, 0x1FF);
+        WriteCharByte(file, 'Z');
+        WriteBigEndianWord(file, 0x12345);
+        WriteAnsiText(file, "abc", 5);
+        WriteAnsiText(file, "ignored", 0);
+        WriteFixedAnsiString4(file, " x");
+        WriteFixedAnsiString12B(file, "suffix");
+        WriteAnsiText(file, std::string(25, 'p'), 25);
+        SafeCloseUntypedFile(file);
+    }
+    EXPECT_EQ(ReadAllBytes(name).substr(0, 4), Bytes({0xFF, 'Z', 0x23, 0x45}));
+    TRecordFile file(name);
+    SafeResetTypedFile(file, 1, kOpenReadShared);
+    EXPECT_EQ(ReadByte(file), 255);
+    EXPECT_EQ(ReadByteToSmallInt(file), 'Z');
+    EXPECT_EQ(ReadBigEndianWordToInteger(file), 0x2345);
+    EXPECT_EQ(ReadPieceMarkText(file, 5), "abc  ");
+    EXPECT_EQ(ReadMillMarkText(file, 0), "");
+    EXPECT_EQ(ReadFixedAnsiString4(file), "x");
+    EXPECT_EQ(ReadFixedAnsiString12(file), "suffix");
+    piece_mark_type mark;
+    ReadFixedChars19(file, 25, mark); // a damaged length: the excess is read and dropped
+    EXPECT_EQ(FixedTextToString(mark), std::string(19, 'p'));
+    EXPECT_TRUE(file.Eof());
+    SafeCloseUntypedFile(file);
+
+    // Word forms: one 16-bit word per character.
+    const std::string words = dir.str() + "/words";
+    {
+        TRecordFile out(words);
+        SafeRewriteTypedFile(out, 2);
+        WriteFixedAnsiString12(out, "A572");
+        SafeCloseUntypedFile(out);
+    }
+    std::string expected = Bytes({'A', 0, '5', 0, '7', 0, '2', 0});
+    for (int i = 0; i < 8; ++i)
+        expected += Bytes({' ', 0});
+    EXPECT_EQ(ReadAllBytes(words), expected);
+    TRecordFile in(words);
+    SafeResetTypedFile(in, 2, kOpenReadShared);
+    EXPECT_EQ(ReadFixedString12(in), "A572");
+    SafeCloseUntypedFile(in);
+}
+
+TEST_F(JobFilesTest, TypesFileOfOnlyMiscItems) {
+    TTypesPresent present;
+    present[mtMiscItem] = true;
+    WriteTypesFile(root, 3, 1, 'M', present);
+    EXPECT_EQ(ReadAllBytes(TypesFileName(root, 3, 1)), "M" + std::string(22, '0') + "10");
+    EXPECT_EQ(ReadDimensionSystemIndicator(root, 3, 1), 'M');
+    WriteEmptyTypesFile(root, 3, 1, 'I');
+    EXPECT_EQ(ReadAllBytes(TypesFileName(root, 3, 1)), "I" + std::string(24, '0'));
+    WriteAllBytes(TypesFileName(root, 3, 1), "E0101");
+    char dimension = 0;
+    EXPECT_THROW(ReadTypesFile(root, 3, 1, dimension, present), TwkError);
+}
+
+TEST_F(JobFilesTest, UnsortAndTotalsFiles) {
+    WriteUnsortFile(root, 3, 1, "");
+    EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 3, 1)), "");
+    EXPECT_EQ(ReadUnsortFile(root, 3, 1), "");
+    WriteUnsortFile(root, 3, 1, Bytes({1, 24, 10}));
+    EXPECT_EQ(ReadUnsortFile(root, 3, 1), Bytes({1, 24, 10}));
+
+    TItemQuantityTotals totals;
+    totals[1] = 0x01020304;
+    totals[23] = 70000;
+    const std::string directory = DataFolderPath(root, 3);
+    WriteItemQuantityFile(directory, "_0001", totals);
+    const std::string bytes = ReadAllBytes(ItemQuantityFileName(directory, "_0001"));
+    ASSERT_EQ(bytes.size(), 92u);
+    EXPECT_EQ(bytes.substr(0, 4), Bytes({4, 3, 2, 1}));
+    TItemQuantityTotals read;
+    ReadItemQuantityFile(directory, "_0001", read);
+    EXPECT_EQ(read, totals);
+}
+
+TEST_F(JobFilesTest, DefaultSequenceExistsOnlyWhileNotBlank) {
+    EXPECT_EQ(ReadDefaultSequence(root, 3, 1), "    ");
+    WriteDefaultSequence(root, 3, 1, "B2  ");
+    EXPECT_EQ(ReadAllBytes(SequenceFileName(root, 3, 1)), "B2  \r\n");
+    EXPECT_EQ(ReadDefaultSequence(root, 3, 1), "B2  ");
+    WriteDefaultSequence(root, 3, 1, "    ");
+    EXPECT_FALSE(std::filesystem::exists(SequenceFileName(root, 3, 1)));
+    EXPECT_EQ(ReadDefaultSequence(root, 3, 1), "    ");
+}
+
+TEST_F(JobFilesTest, DefaultGradesFallBackFromJobToSystemToBuiltIn) {
+    TDefaultGradePrefixList prefixes;
+    TDefaultGradeList grades;
+    TDefaultGradeSuffixList suffixes;
+    LoadDefaultGrades(root, 3, 1, prefixes, grades, suffixes);
+    const std::map<int, int> builtIn{{1, 36},   {10, 36}, {12, 569}, {15, 500}, {16, 500}, {17, 513},
+                                     {18, 500}, {19, 53}, {21, 615}, {22, 325}, {23, 0}};
+    for (const auto &[type, grade] : builtIn)
+        EXPECT_EQ(grades[type], grade) << type;
+    EXPECT_EQ(prefixes[22], 'A');
+    EXPECT_EQ(prefixes[23], ' ');
+
+    grades[1] = 992;
+    suffixes[1] = "-50";
+    WriteDefaultGrades(root, 3, 1, true, prefixes, grades, suffixes);
+    const std::string bytes = ReadAllBytes(DefaultGradesFileName(root));
+    ASSERT_EQ(bytes.size(), 23u * 15u);
+    EXPECT_EQ(bytes.substr(0, 15), "A" + Bytes({3, 224}) + "-50         ");
+    TDefaultGradeList loaded;
+    LoadDefaultGrades(root, 3, 1, prefixes, loaded, suffixes);
+    EXPECT_EQ(loaded[1], 992);
+    EXPECT_EQ(suffixes[1], "-50");
+
+    grades[1] = 50;
+    WriteDefaultGrades(root, 3, 1, false, prefixes, grades, suffixes);
+    bool found = false;
+    ReadDefaultGradesFile(root, 3, 1, false, prefixes, loaded, suffixes, found);
+    EXPECT_TRUE(found);
+    LoadDefaultGrades(root, 3, 1, prefixes, loaded, suffixes);
+    EXPECT_EQ(loaded[1], 50);
+    ReadDefaultGradesFile(root, 3, 2, false, prefixes, loaded, suffixes, found);
+    EXPECT_FALSE(found);
+}
+
+TEST_F(JobFilesTest, SafeSaveLeavesTheOriginalUntilCommitted) {
+    const std::string name = TypesFileName(root, 3, 1);
+    WriteAllBytes(name, "original");
+    {
+        TSafeSaveFile save(name);
+        SafeBlockWrite(save.Create(1), "new", 3);
+        EXPECT_EQ(ReadAllBytes(name), "original");
+    } // not committed
+    EXPECT_EQ(ReadAllBytes(name), "original");
+    SafeSaveBytes(name, "new");
+    EXPECT_EQ(ReadAllBytes(name), "new");
+    int files = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(DataFolderPath(root, 3)))
+        ++files;
+    EXPECT_EQ(files, 1); // no temporary file left behind
+    // A job list too long for an item file's count is refused before anything is written.
+    std::vector<TMaterialItem> tooMany(MaxMaterialItems + 1, SampleItem(mtRod, 2));
+    EXPECT_THROW(WriteItemFile(name, mtRod, tooMany), TwkError);
+    EXPECT_EQ(ReadAllBytes(name), "new");
+}
