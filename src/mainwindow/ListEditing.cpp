@@ -1,0 +1,220 @@
+#include "mainwindow/ListEditing.h"
+
+#include "core/MaterialItemHelpers.h"
+#include "core/Strings2.h"
+#include "core/TimeRoutines.h"
+#include "estimating/Shipping.h"
+#include "mainwindow/JobInMemory.h"
+#include "platform/Error.h"
+#include "platform/Prompt.h"
+
+#include <algorithm>
+
+namespace twk {
+
+TMaterialItem PreviousEntry;
+bool PreviousEntryAvailable = false;
+
+std::vector<int> MainMembersToDelete;
+bool MainMembersToDeleteCreated = false;
+
+void AddMainMemberToDelete(int lineIndex) {
+    if (!MainMembersToDeleteCreated) {
+        MainMembersToDelete.clear();
+        MainMembersToDeleteCreated = true;
+    }
+    MainMembersToDelete.push_back(lineIndex);
+}
+
+void FreeMainMembersToDelete() {
+    MainMembersToDelete.clear();
+    MainMembersToDeleteCreated = false;
+}
+
+// ---- Insertion point ----------------------------------------------------------------
+
+int DetermineInsertionPoint(int rowCount, const std::vector<int> &selectedRows, int focusedRow,
+                            TInsertPosition position) {
+    const bool hasFocus = focusedRow >= 0 && focusedRow < rowCount;
+    if (rowCount <= 0 || (selectedRows.empty() && !hasFocus))
+        return 0;
+    switch (position) {
+    case TInsertPosition::AboveSelection:
+        if (selectedRows.empty())
+            return focusedRow;
+        return *std::min_element(selectedRows.begin(), selectedRows.end());
+    case TInsertPosition::BelowSelection:
+        if (selectedRows.empty())
+            return focusedRow + 1;
+        return *std::max_element(selectedRows.begin(), selectedRows.end()) + 1;
+    case TInsertPosition::EndOfList:
+        break;
+    }
+    return rowCount;
+}
+
+// ---- Limits -------------------------------------------------------------------------
+
+std::string TooManyItemsInTypeMessage(int materialType) {
+    return "No further " + MaterialTypeDescription(materialType, true, true, false) +
+           " can be added.  Adding another one would exceed the maximum of 10000 lines per material type.";
+}
+
+TLimitsError CheckLimitsBeforeAddingNewItem(const TMaterialItem &ItemToCheck) {
+    if (JobItemCount >= MaxMaterialItems) {
+        ShowErrorBox(TooManyItemsInJobMessage);
+        return TLimitsError::TooManyItemsInJob;
+    }
+    if (IsValidMaterialType(ItemToCheck.MaterialType) &&
+        JobLineCountByType[ItemToCheck.MaterialType] >= MaxItemsPerMaterialType) {
+        ShowErrorBox(TooManyItemsInTypeMessage(ItemToCheck.MaterialType));
+        return TLimitsError::TooManyItemsInType;
+    }
+    return TLimitsError::NoLimitsError;
+}
+
+// ---- The open job's arrays ----------------------------------------------------------
+
+void InsertItemIntoJobArray(int p, const TMaterialItem &item) {
+    if (JobItemCount >= MaxMaterialItems)
+        throw TwkError("The job already holds the maximum of 15000 material lines.", ErrorKind::Range);
+    if (p < 0 || p > JobItemCount)
+        throw TwkError("Insertion point " + std::to_string(p) + " is outside the job's lines.",
+                       ErrorKind::Range);
+    if (!IsValidMaterialType(item.MaterialType))
+        throw TwkError("An item of material type " + std::to_string(item.MaterialType) + " cannot be added.",
+                       ErrorKind::Range);
+    for (int k = JobItemCount; k >= p + 1; --k)
+        JobMaterialList[k + 1] = std::move(JobMaterialList[k]);
+    JobMaterialList[p + 1] = item;
+    ++JobItemCount;
+    ++JobLineCountByType[item.MaterialType];
+}
+
+void DeleteItemFromJobArray(int index) {
+    if (index < 0 || index >= JobItemCount)
+        throw TwkError("Line " + std::to_string(index + 1) + " is not a line of the job.", ErrorKind::Range);
+    const int type = JobMaterialList[index + 1].MaterialType;
+    if (IsValidMaterialType(type) && JobLineCountByType[type] > 0)
+        --JobLineCountByType[type];
+    for (int k = index + 1; k < JobItemCount; ++k)
+        JobMaterialList[k] = std::move(JobMaterialList[k + 1]);
+    JobMaterialList[JobItemCount] = TMaterialItem{};
+    --JobItemCount;
+}
+
+void DeleteItemsFromJobArray(std::vector<int> indexes) {
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
+        DeleteItemFromJobArray(*it);
+}
+
+// ---- Production-control history -----------------------------------------------------
+
+bool PieceMarkIsInProductionControlHistory(const std::string &pieceMark) {
+    if (ShippedMarkCount <= 0)
+        return false;
+    if (!IsMajorPieceMark(pieceMark, normal_mark_scheme))
+        return false;
+    const piece_mark_type padded = ToPieceMarkType(pieceMark);
+    const int count = std::min<int>(ShippedMarkCount, static_cast<int>(ShippedMarks.size()));
+    for (int k = 0; k < count; ++k)
+        if (ToPieceMarkType(ShippedMarks[static_cast<std::size_t>(k)]) == padded)
+            return true;
+    return false;
+}
+
+bool ItemMarkIsInProductionControlHistory(int index) {
+    return PieceMarkIsInProductionControlHistory(JobMaterialList[index + 1].PieceMark);
+}
+
+std::vector<std::string> ShippedMarksOfLines(const std::vector<int> &indexes) {
+    std::vector<std::string> marks;
+    if (ShippedMarkCount <= 0)
+        return marks;
+    for (int index : indexes)
+        if (ItemMarkIsInProductionControlHistory(index))
+            marks.push_back(JobMaterialList[index + 1].PieceMark);
+    return marks;
+}
+
+namespace {
+
+std::string JoinMarks(const std::vector<std::string> &marks) {
+    std::string joined;
+    for (const std::string &mark : marks) {
+        if (!joined.empty())
+            joined += ", ";
+        joined += mark;
+    }
+    return joined;
+}
+
+std::string OneMarkText(const std::string &mark) {
+    return "Piece Mark " + mark +
+           " appears in this job's Production-Control History.  Since one or more items with that mark have "
+           "been shipped, deleting the item would corrupt the shipping history.";
+}
+
+std::string SeveralMarksText(const std::vector<std::string> &marks) {
+    return std::string("Items with the following Piece Marks cannot be deleted:") + LineBreak +
+           JoinMarks(marks) + DoubleLineBreak +
+           "The marks above appear in this job's Production-Control History which means that they have each "
+           "had one or more items shipped.  Deleting the items would corrupt the shipping history.";
+}
+
+} // namespace
+
+std::string ShippedMarkRefusalText(const std::vector<std::string> &marks) {
+    if (marks.empty())
+        return {};
+    if (marks.size() == 1)
+        return std::string("The item cannot be deleted.") + DoubleLineBreak + OneMarkText(marks.front());
+    return SeveralMarksText(marks);
+}
+
+std::string ShippedMainMemberRefusalText(const std::vector<std::string> &marks) {
+    if (marks.empty())
+        return {};
+    if (marks.size() == 1)
+        return std::string(
+                   "A problem occurred while trying to delete a Main Member that has the same piece mark "
+                   "as its corresponding actual item.") +
+               DoubleLineBreak + OneMarkText(marks.front());
+    return std::string(
+               "A problem occurred while trying to delete Main Members that have the same piece marks "
+               "as their corresponding actual items.") +
+           DoubleLineBreak + SeveralMarksText(marks);
+}
+
+// ---- Automatic save -----------------------------------------------------------------
+
+namespace {
+TMomentClock &Clock() {
+    static TMomentClock clock;
+    return clock;
+}
+} // namespace
+
+TMomentClock SetListEditingClock(TMomentClock clock) {
+    TMomentClock previous = std::move(Clock());
+    Clock() = std::move(clock);
+    return previous;
+}
+
+double ListEditingNow() {
+    return Clock() ? Clock()() : CurrentMoment();
+}
+
+bool AutomaticSaveIsDue(int changeCount, double timeOfLastSave, double now) {
+    if (changeCount >= AutomaticSaveChangeCount)
+        return true;
+    return changeCount > 0 && SecondsSince(timeOfLastSave, now) > AutomaticSaveSeconds;
+}
+
+bool AutomaticSaveIsDue() {
+    return AutomaticSaveIsDue(JobChangeCount, TimeOfLastJobSave, ListEditingNow());
+}
+
+} // namespace twk

@@ -1,0 +1,101 @@
+#pragma once
+// The decisions of the main window's list editing that need no window: where a new line
+// goes, the job's limits, moving lines in and out of the open job's arrays, the guard that
+// keeps shipped piece marks in the job, the automatic save, and the last entered item.
+// The window side (list rows, the entry form, the busy flags) is in
+// mainwindow/ui/TfrmMainEdit.cpp.
+#include "core/Globals.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace twk {
+
+// ---- State --------------------------------------------------------------------------
+
+// The last item entered or edited in this run; cleared at start-up.
+extern TMaterialItem PreviousEntry;
+extern bool PreviousEntryAvailable;
+
+// 0-based lines of main members made redundant by an import (ascending), and whether the
+// list exists (it is created with its first index and freed by the import after use).
+extern std::vector<int> MainMembersToDelete;
+extern bool MainMembersToDeleteCreated;
+void AddMainMemberToDelete(int lineIndex);
+void FreeMainMembersToDelete();
+
+// ---- Insertion point ----------------------------------------------------------------
+
+// The three "Insert Position" radio buttons.
+enum class TInsertPosition { AboveSelection, BelowSelection, EndOfList };
+
+// The 0-based row a new line takes. selectedRows in any order; focusedRow -1 for none.
+int DetermineInsertionPoint(int rowCount, const std::vector<int> &selectedRows, int focusedRow,
+                            TInsertPosition position);
+
+// ---- Limits -------------------------------------------------------------------------
+
+enum class TLimitsError { NoLimitsError, TooManyItemsInType, TooManyItemsInJob };
+
+inline constexpr char TooManyItemsInJobMessage[] =
+    "No new items can be added.  Adding another item would cause the job to exceed the maximum of 15000 "
+    "material lines per job.";
+// "No further W Shapes can be added.  Adding another one would exceed ..."
+std::string TooManyItemsInTypeMessage(int materialType);
+
+// The limits of the open job (15,000 lines, 10,000 per type) for one more line of the
+// item's type. A limit reached shows its error box (the job's first); nothing else changes.
+TLimitsError CheckLimitsBeforeAddingNewItem(const TMaterialItem &ItemToCheck);
+
+// ---- The open job's arrays ----------------------------------------------------------
+
+// The item becomes line p+1 (p 0-based, 0..JobItemCount); the lines from there move down;
+// the counts follow. JobChangeCount is left to the caller. Raises past the job's limit.
+void InsertItemIntoJobArray(int p, const TMaterialItem &item);
+// Removes line index+1 (0-based index); the lines after it move up; the counts follow.
+void DeleteItemFromJobArray(int index);
+// Removes the lines (0-based, any order, no repeats) from the last to the first.
+void DeleteItemsFromJobArray(std::vector<int> indexes);
+
+// ---- Production-control history -----------------------------------------------------
+
+// True when the mark is a major mark under the open job's scheme and, padded to 19
+// characters, equals one of the history's marks; false when the history holds none.
+bool PieceMarkIsInProductionControlHistory(const std::string &pieceMark);
+// The same for line index+1 of the open job.
+bool ItemMarkIsInProductionControlHistory(int index);
+// The marks of the lines (0-based, visited in the order given) that are in the history.
+std::vector<std::string> ShippedMarksOfLines(const std::vector<int> &indexes);
+
+// The guard's refusal for a delete or cut; empty when no mark was found.
+std::string ShippedMarkRefusalText(const std::vector<std::string> &marks);
+// The same for main members that an import made redundant.
+std::string ShippedMainMemberRefusalText(const std::vector<std::string> &marks);
+
+// ---- Delete -------------------------------------------------------------------------
+
+inline constexpr char DeleteOneItemQuestion[] =
+    "Are you sure you want to delete the selected item from the material list?";
+inline constexpr char DeleteSeveralItemsQuestion[] =
+    "All selected items will be deleted.  Are you sure you want to delete them?";
+// Changes of 26 rows or more are bracketed in one update of the list.
+inline constexpr int ListUpdateBracketThreshold = 26;
+
+// ---- Automatic save -----------------------------------------------------------------
+
+inline constexpr int AutomaticSaveChangeCount = 50;
+inline constexpr int AutomaticSaveSeconds = 900;
+
+// The clock of the automatic save (a moment of unit TimeRoutines); tests install their own.
+using TMomentClock = std::function<double()>;
+// Installs a clock (an empty one restores the real clock) and answers the previous one.
+TMomentClock SetListEditingClock(TMomentClock clock);
+double ListEditingNow();
+
+// Due after 50 changes, or at the first change more than 900 seconds after the last save.
+bool AutomaticSaveIsDue(int changeCount, double timeOfLastSave, double now);
+// The same for the open job and the clock.
+bool AutomaticSaveIsDue();
+
+} // namespace twk

@@ -1,0 +1,167 @@
+#include "mainwindow/ui/TfrmSetDefaultGrades.h"
+
+#include "core/MaterialItemHelpers.h"
+#include "core/Version.h"
+#include "core/ui/GUI.h"
+#include "mainwindow/SetDefaultGradesDialog.h"
+#include "platform/Ansi.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace twk {
+
+TfrmSetDefaultGrades::TfrmSetDefaultGrades(QWidget *owner) : QDialog(owner) {
+    setObjectName("frmSetDefaultGrades");
+    setWindowTitle("Set Default Material Grade");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setMinimumSize(620, 447);
+    resize(620, 447);
+
+    ValueListEditor1 = new QTableWidget(0, 2, this);
+    ValueListEditor1->setObjectName("ValueListEditor1");
+    ValueListEditor1->setHorizontalHeaderLabels({"Material Type", "Grade"});
+    ValueListEditor1->verticalHeader()->hide();
+    ValueListEditor1->setColumnWidth(0, 288);
+    ValueListEditor1->setColumnWidth(1, 103);
+    ValueListEditor1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ValueListEditor1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+
+    btnMultiCertDefaults = new QPushButton("Load Multi-Cert Defaults", this);
+    btnUSDefaults = new QPushButton("Load U.S. Defaults", this);
+    btnCanadianDefaults = new QPushButton("Load Canadian Defaults", this);
+    btnOk = new QPushButton("OK", this);
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton("Cancel", this);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(btnMultiCertDefaults);
+    buttons->addWidget(btnUSDefaults);
+    buttons->addWidget(btnCanadianDefaults);
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(ValueListEditor1, 1);
+    layout->addLayout(buttons);
+
+    connect(btnMultiCertDefaults, &QPushButton::clicked, this,
+            Guarded([this] { LoadPreset(static_cast<int>(TGradePreset::MultiCertDefaults)); }));
+    connect(btnUSDefaults, &QPushButton::clicked, this,
+            Guarded([this] { LoadPreset(static_cast<int>(TGradePreset::USDefaults)); }));
+    connect(btnCanadianDefaults, &QPushButton::clicked, this,
+            Guarded([this] { LoadPreset(static_cast<int>(TGradePreset::CanadianDefaults)); }));
+    connect(btnOk, &QPushButton::clicked, this, Guarded([this] { btnOkClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
+    FormCreate();
+}
+
+void TfrmSetDefaultGrades::FormCreate() {
+    OnShowEventPreviouslyEncountered = false;
+}
+
+void TfrmSetDefaultGrades::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    RunGuarded([this] { FormShow(); });
+}
+
+void TfrmSetDefaultGrades::FormShow() {
+    if (OnShowEventPreviouslyEncountered)
+        return;
+    OnShowEventPreviouslyEncountered = true;
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen && screen->geometry().height() > 480)
+        resize(width(), height() + 50);
+    ValueListEditor1->setRowCount(DefaultGradeRowCount);
+    const std::vector<std::string> grades =
+        DefaultGradeRows(default_grade_prefix, default_grade, default_grade_suffix);
+    for (int type = 1; type <= DefaultGradeRowCount; ++type) {
+        auto *key = new QTableWidgetItem(AnsiToQString(MaterialTypeDescription(type, true, true, false)));
+        key->setFlags(Qt::ItemIsEnabled);
+        ValueListEditor1->setItem(type - 1, 0, key);
+        ValueListEditor1->setItem(type - 1, 1, new QTableWidgetItem(AnsiToQString(grades[type - 1])));
+    }
+}
+
+std::vector<std::string> TfrmSetDefaultGrades::RowValues() const {
+    std::vector<std::string> values;
+    for (int row = 0; row < ValueListEditor1->rowCount(); ++row) {
+        const QTableWidgetItem *item = ValueListEditor1->item(row, 1);
+        values.push_back(item ? QStringToAnsi(item->text()) : std::string());
+    }
+    return values;
+}
+
+void TfrmSetDefaultGrades::SetRowValues(const std::vector<std::string> &values) {
+    const int rows = std::min(ValueListEditor1->rowCount(), static_cast<int>(values.size()));
+    for (int row = 0; row < rows; ++row) {
+        QTableWidgetItem *item = ValueListEditor1->item(row, 1);
+        if (!item) {
+            item = new QTableWidgetItem;
+            ValueListEditor1->setItem(row, 1, item);
+        }
+        item->setText(AnsiToQString(values[static_cast<std::size_t>(row)]));
+    }
+}
+
+void TfrmSetDefaultGrades::LoadPreset(int preset) {
+    SetRowValues(GradePresetRows(static_cast<TGradePreset>(preset)));
+}
+
+bool TfrmSetDefaultGrades::GradesWereChanged() const {
+    return twk::GradesWereChanged(RowValues(), default_grade_prefix, default_grade, default_grade_suffix);
+}
+
+void TfrmSetDefaultGrades::btnOkClick() {
+    if (!GradesWereChanged()) {
+        accept();
+        return;
+    }
+    const std::vector<std::string> rows = RowValues();
+    TDefaultGradePrefixList prefixes = default_grade_prefix;
+    TDefaultGradeList grades = default_grade;
+    TDefaultGradeSuffixList suffixes = default_grade_suffix;
+    int badRow = -1;
+    if (!ParseDefaultGradeRows(rows, prefixes, grades, suffixes, badRow)) {
+        ShowErrorBox(InvalidDefaultGradeMessage(rows[static_cast<std::size_t>(badRow)], badRow + 1));
+        return;
+    }
+    TFormBusyGuard busy(this);
+    default_grade_prefix = prefixes;
+    default_grade = grades;
+    default_grade_suffix = suffixes;
+    const bool systemWide = AskYesNo(MakeGradesSystemWideQuestion);
+    const TFolderAndJobCombo &job = JobSlots[1];
+    StoreDefaultGrades(DataRoot, job.Folder.Index, job.Job.Index, systemWide, default_grade_prefix,
+                       default_grade, default_grade_suffix);
+    busy.Release();
+    accept();
+}
+
+void TfrmSetDefaultGrades::btnCancelClick() {
+    if (GradesWereChanged() && !AskYesNo(DiscardGradeChangesQuestion))
+        return;
+    QDialog::reject();
+}
+
+void TfrmSetDefaultGrades::reject() {
+    RunGuarded([this] { btnCancelClick(); });
+}
+
+void TfrmSetDefaultGrades::FormClose() {
+    ValueListEditor1->setRowCount(0);
+}
+
+void TfrmSetDefaultGrades::done(int result) {
+    QDialog::done(result);
+    FormClose();
+}
+
+} // namespace twk
