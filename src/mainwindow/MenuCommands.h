@@ -1,0 +1,90 @@
+#pragma once
+// The decisions and texts of the main window's menu commands that need no window: which
+// kinds of material a job can nest, the questions and refusals of the commands, the texts
+// and settings the commands give the Open Job dialog, and the pricing summary. The
+// handlers themselves are in mainwindow/ui/TfrmMainMenu.cpp.
+#include "core/Globals.h"
+#include "mainwindow/OpenJob.h"
+
+#include <optional>
+#include <string>
+
+namespace twk {
+
+// ---- Nest Material ------------------------------------------------------------------
+
+// Lineal material is present when a type 1..21 other than the plate types is; plate
+// material when type 10, 11 or 12 is. Types 22..24 do not count. Nothing when the job
+// holds neither.
+std::optional<TTypesToNest> TypesToNestInJob(const TTypesPresent &typesPresent);
+
+inline constexpr char NoNestableMaterialMessage[] =
+    "This job contains no nestable material items.\r\n\r\nNesting cannot be performed.";
+inline constexpr char AlreadyNestedQuestion[] = "This job is already nested.  Do you want to re-nest it?";
+// Print Nested, Report or Adhesive Labels, on a job that is not nested.
+std::string NotNestedReportQuestion(bool labels);
+inline constexpr char BuyListNotNestedQuestion[] =
+    "This job is not currently nested.  Since this function relies on the nested summary when building the "
+    "buy "
+    "list, it can operate only on jobs that have been nested.\r\n\r\nWould you like to nest the job now?";
+
+// ---- The Open Job dialog of a command -----------------------------------------------
+
+struct TOpenJobDialogTexts {
+    const char *Caption;
+    const char *OpenButton;
+    const char *FolderInstructions;
+    const char *JobInstructions;
+    const char *SelectedJobLabel;
+};
+
+// The job that receives a copy of the open job (level 2, a new job of the open job's
+// dimension system), chosen in the open job's folder first.
+extern const TOpenJobDialogTexts CopyJobDialogTexts;
+TOpenJobDialogSpecs CopyJobDialogSpecs(int openJobFolder);
+inline constexpr char CopyShippingHistoryQuestion[] = "The source job has a shipping history associated with "
+                                                      "it.\r\n\r\nDo you want to copy it to the destination "
+                                                      "job?";
+
+// The job to merge into the open job (level 2, an existing job of a compatible dimension
+// system: feet-inches or inches with 'E' and 'I', metric with 'M').
+extern const TOpenJobDialogTexts MergeJobDialogTexts;
+TOpenJobDialogSpecs MergeJobDialogSpecs(int openJobFolder, char openJobDimensionSystem);
+
+// The job that receives the extracted sequences (level 2, as for Copy Job).
+extern const TOpenJobDialogTexts ExtractSequencesDialogTexts;
+
+// The job that becomes the buy list (level 2, a new feet-inches job).
+extern const TOpenJobDialogTexts BuyListJobDialogTexts;
+TOpenJobDialogSpecs BuyListJobDialogSpecs(int openJobFolder);
+
+// The master price list (level 2, an existing feet-inches or inches job in the
+// "Inventory / Prices" folder 9).
+extern const TOpenJobDialogTexts MasterPriceListDialogTexts;
+inline constexpr int InventoryPricesFolder = 9;
+TOpenJobDialogSpecs MasterPriceListDialogSpecs();
+
+// ---- Apply Material Prices ----------------------------------------------------------
+
+// The information box at the end of the pricing.
+std::string PricingCompletionText(bool canceled, bool jobWasChanged, bool priceListWasChanged);
+
+// ---- Back up and Restore Folder -----------------------------------------------------
+
+inline constexpr char BackUpWithJobOpenMessage[] =
+    "Sorry...folders cannot be backed up when a job is open.  Close this job, and try again.";
+inline constexpr char RestoreWithJobOpenMessage[] =
+    "Sorry...folders cannot be restored when a job is open.  Close this job, and try again.";
+// True when the slot names a folder or a job.
+bool JobSlotInUse(const TFolderAndJobCombo &slot);
+
+// ---- Help ---------------------------------------------------------------------------
+
+// The maker's name, postal address, telephone and fax numbers and e-mail addresses, one
+// item a line.
+std::string ContactInformationText();
+inline constexpr char MakerWebSiteAddress[] = "https://www.brennick-industries.example/tarnwick";
+// The user's guide in the program folder: "Document/UserGuide.Pdf" and ".Htm".
+std::string UsersGuideFileName(const std::string &programFolder, bool html);
+
+} // namespace twk
