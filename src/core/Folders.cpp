@@ -175,6 +175,10 @@ std::string JobLockFileName(const std::string &dataRoot, int folderNumber, int j
     return DataFolderPath(dataRoot, folderNumber) + "/Job" + JobNumberSuffix(jobNumber) + ".Lck";
 }
 
+void ChangeToFolderDirectory(const TFolder &folder) {
+    ChangeDirectoryVerified(folder.WorkingDirectory);
+}
+
 std::string MainWindowTitleForJob(const std::string &jobName) {
     return "Tarnwick   <" + jobName + ">";
 }

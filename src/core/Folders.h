@@ -66,6 +66,9 @@ std::string FolderListFileName(const std::string &dataRoot); // dataRoot/folders
 std::string JobDirectoryFileName(const std::string &dataRoot, int folderNumber);
 // The folder's data directory, "/Job", the job suffix and ".Lck" (Job_0007.Lck).
 std::string JobLockFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
+// Verifies that the folder's data directory can be entered (retried as a directory change).
+// The process's current directory is never changed: every file call takes a full path.
+void ChangeToFolderDirectory(const TFolder &folder);
 // "Tarnwick   <name>", the main window's title while a job is open.
 std::string MainWindowTitleForJob(const std::string &jobName);
 

@@ -73,6 +73,18 @@ TEST(FolderPaths, NumbersBecomeDirectoriesSuffixesAndNames) {
     EXPECT_EQ(MainWindowTitleForJob("Mill 7"), "Tarnwick   <Mill 7>");
 }
 
+TEST(FolderPaths, ChangeToFolderDirectoryChecksTheDirectoryWithoutChangingTheCurrentOne) {
+    TempDir dir;
+    test::MakeFolderDirectory(dir.str(), 2);
+    const auto before = std::filesystem::current_path();
+    TFolder folder;
+    folder.WorkingDirectory = DataFolderPath(dir.str(), 2);
+    ChangeToFolderDirectory(folder);
+    EXPECT_EQ(std::filesystem::current_path(), before);
+    folder.WorkingDirectory = DataFolderPath(dir.str(), 3);
+    EXPECT_THROW(ChangeToFolderDirectory(folder), TwkError);
+}
+
 TEST_F(FolderListTest, NamesInSlotsOneAndFive) {
     TFolderList folders;
     folders[1].Name = "Shop";
@@ -432,4 +444,6 @@ TEST_F(JobLockTest, OfferToOpenReceivingJobMovesTheLockedJobToSlotOne) {
 
     UnlockJob(JobSlots[1], JobLockFiles[1]);
     EXPECT_FALSE(std::filesystem::exists(JobLockFileName(root, 1, 2)));
+    JobSlots[1] = TFolderAndJobCombo{};
+    JobSlots[2] = TFolderAndJobCombo{};
 }
