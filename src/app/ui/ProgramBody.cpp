@@ -1,27 +1,59 @@
 #include "app/ProgramBody.h"
 
+#include "core/Version.h"
+#include "mainwindow/DisplayStyles.h"
+#include "mainwindow/Main.h"
+#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtPrompt.h"
 
-#include <QApplication>
 #include <QMainWindow>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace twk {
 
+// twk [mutex [program-folder [data-root [DoBackgroundCopy]]]]
 int RunMainProgram(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Tarnwick");
-    QApplication::setApplicationDisplayName("Tarnwick");
+    GuardedApplication app(argc, argv);
+    QApplication::setApplicationName(ApplicationTitle);
+    QApplication::setApplicationDisplayName(ApplicationTitle);
+    QApplication::setStyle("Fusion");
     InstallPrompt(std::make_unique<QtPrompt>());
-    QMainWindow window;
-    window.setWindowTitle("Tarnwick");
-    window.resize(900, 600);
-    window.show();
-    return app.exec();
+    InstallPaletteStyles();
+
+    // Qt has taken its own options out of argv; what is left are the program's parameters.
+    std::vector<std::string> parameters;
+    for (int i = 1; i < argc; ++i)
+        parameters.emplace_back(argv[i]);
+    const std::string programFolder = QCoreApplication::applicationDirPath().toStdString();
+
+    std::unique_ptr<TfrmMain> frmMain;
+    try {
+        frmMain = std::make_unique<TfrmMain>(parameters, programFolder);
+    } catch (...) {
+        ShowExceptionMessage(std::current_exception());
+        StopBackgroundProgramCopy();
+        return 1;
+    }
+    if (frmMain->AbortApp) {
+        frmMain->close(); // closes without being shown; the settings are not written
+        StopBackgroundProgramCopy();
+        return 1;
+    }
+    frmMain->show();
+    const int exitCode = app.exec();
+    // The background program copy never outlives the program.
+    StopBackgroundProgramCopy();
+    return exitCode;
 }
 
 int RunSetupProgram(int argc, char **argv) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName("SetupTWK");
+    QApplication::setStyle("Fusion");
     InstallPrompt(std::make_unique<QtPrompt>());
     QMainWindow window;
     window.setWindowTitle("Tarnwick Setup");

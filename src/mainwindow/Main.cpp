@@ -1,0 +1,334 @@
+#include "mainwindow/Main.h"
+
+#include "core/Drives.h"
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/Strings2.h"
+#include "core/Version.h"
+#include "platform/Prompt.h"
+
+#include <algorithm>
+
+namespace twk {
+
+TMainFormBusyFlags MainFormBusyFlags;
+int ClipboardItemCount = 0;
+bool ClipboardHoldsCutItems = false;
+std::string DeferredResolutionWarning;
+bool DeferredResolutionWarningPending = false;
+std::string DeferredFontWarning;
+bool DeferredFontWarningPending = false;
+std::string UserSettingsFolder;
+std::string DefaultReportPrinterSettingsFileName;
+std::string DefaultLabelPrinterSettingsFileName;
+
+namespace {
+
+std::string WithoutTrailingSeparator(std::string folder) {
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+    return folder;
+}
+
+bool IsAsciiLetterOrDigit(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+const char *const kMountSentences =
+    "you need to mount the share that holds the BRK folder on the server.  Note that you do not mount the "
+    "server's BRK folder itself but, rather, the folder one level higher that contains the BRK folder.  The "
+    "path will then appear to be in the required /mount/BRK format from the workstation's perspective "
+    "regardless of where the BRK folder actually resides on the server.";
+
+const char *const kComponentsSentence =
+    "One or more of Tarnwick's components cannot be located or is outdated.  The program cannot run in this "
+    "state.";
+
+std::string SupportSentence(const std::string &condition) {
+    return "Please call Brennick Industries' Technical Support Department at " +
+           std::string(SupportTelephoneNumber) + " only " + condition + ".";
+}
+
+void FailCheck(const std::string &message, bool errorBox) {
+    if (errorBox)
+        ShowErrorBox(message);
+    else
+        ShowWarningBox(message);
+    ShowInformationBox(ShutDownMessage);
+}
+
+// The folder test without its report; a failure is tried again with the report shown.
+// (No rights are granted here: the data tree is shared through its group, set up by the
+// setup program, and start-up never opens a folder to other users.)
+bool FolderAccessPasses(const std::string &folder) {
+    if (TestFolderAccess(folder, true, false))
+        return true;
+    return TestFolderAccess(folder, true, true);
+}
+
+} // namespace
+
+std::string MutexFailureMessage(const std::string &mutexName) {
+    return "Could not create mutex named \"" + mutexName + "\".";
+}
+
+bool ResolutionNeedsWarning(int width, int height) {
+    return width <= 1023 || height <= 767;
+}
+
+std::string ResolutionWarningText(int width, int height) {
+    if (!ResolutionNeedsWarning(width, height))
+        return {};
+    return "Your screen resolution is currently set to " + std::to_string(width) + " x " +
+           std::to_string(height) + "." + DoubleLineBreak +
+           "Tarnwick's Material Entry Screen is designed for a resolution of at least 1024 x 768.  It will "
+           "work "
+           "with lower resolutions, but you'll need to slide scroll bars with the mouse so that you can "
+           "access all "
+           "parts of the screen." +
+           DoubleLineBreak +
+           "If possible, please set the resolution to at least 1024 x 768.  This is done via the display "
+           "settings "
+           "of your desktop.";
+}
+
+std::string FontWarningText() {
+    return std::string(
+               "Tarnwick requires a fixed-pitch font to be able to properly align columns on its display "
+               "screens and printed reports.  No such font was found on this system, so MS Sans Serif has "
+               "been substituted.  This will result in misaligned columns.") +
+           DoubleLineBreak +
+           "Please see the Fonts subdirectory within Tarnwick's main directory.  It contains setup files for "
+           "common Microsoft \"core\" fonts.  Of particular interest is the Courier New font." +
+           DoubleLineBreak +
+           "On Linux, installing the Liberation fonts (Debian package fonts-liberation) provides Liberation "
+           "Mono, "
+           "which stands in for Courier New.";
+}
+
+std::string ClipboardCaptionForScreen(const std::string &caption, int screenWidth) {
+    if (screenWidth > 800)
+        return caption;
+    return StringReplaceUntilStable(caption, " to clipboard", "", rfIgnoreCase);
+}
+
+std::string ChooseListFontFace(bool courierNewInstalled, const std::vector<std::string> &fixedPitchFaces,
+                               bool &warn) {
+    warn = false;
+    if (courierNewInstalled)
+        return "Courier New";
+    if (fixedPitchFaces.empty()) {
+        warn = true;
+        return FontSubstituteWhenNoneFixed;
+    }
+    for (const char *preferred : {"Lucida Console", "Quick Type Mono"})
+        if (std::find(fixedPitchFaces.begin(), fixedPitchFaces.end(), preferred) != fixedPitchFaces.end())
+            return preferred;
+    return fixedPitchFaces.front();
+}
+
+std::string PerUserFolderName(const std::string &userName, const std::string &volumeSerialHex) {
+    std::string name = userName;
+    RemoveAllBlanks(name);
+    return MakeValidFileName(name, true) + "_" + volumeSerialHex;
+}
+
+std::string PerUserFolderPath(const std::string &dataRoot, const std::string &userName,
+                              const std::string &volumeSerialHex) {
+    return WithoutTrailingSeparator(dataRoot) + "/TWKUsers/" + PerUserFolderName(userName, volumeSerialHex);
+}
+
+bool OperatingSystemIsSupported() {
+    return true;
+}
+
+bool IsAcceptableInstallationPath(const std::string &folder) {
+    return folder.size() >= 2 && folder[0] == '/' && IsAsciiLetterOrDigit(folder[1]);
+}
+
+std::string InstallationPathMessage(const std::string &folder) {
+    std::string text =
+        std::string(
+            "Tarnwick must be located in a /Folder directory where \"/\" represents the root of a local or "
+            "network file system and \"Folder\" is any directory path below it.  Although \"BRK\" is the "
+            "folder name traditionally used, other choices are also valid.") +
+        DoubleLineBreak +
+        "Your Tarnwick system cannot function since it is running from the following location: " + LineBreak +
+        folder;
+    if (folder.starts_with("//"))
+        text += DoubleLineBreak +
+                std::string("Network paths (paths in the form of //server/resource) are NOT "
+                            "supported.  Supposing that Tarnwick is located in a folder named "
+                            "BRK, ") +
+                kMountSentences;
+    else if (folder == "/")
+        text += DoubleLineBreak +
+                std::string(
+                    "The system appears to be running in a root directory rather than in a sub-folder.  "
+                    "Root directory operation is not permitted.  If this is a network, you need to mount the "
+                    "drive or folder containing Tarnwick on the server.") +
+                DoubleLineBreak +
+                "Suppose that Tarnwick resides in a folder named BRK (the traditional choice for this "
+                "application).  Note that " +
+                kMountSentences;
+    text += DoubleLineBreak +
+            std::string(
+                "Please refer to Section 3-7 of the User's Guide for complete details on this issue.  If you "
+                "do not have a printed User's Guide, note that electronic versions of the book are available "
+                "at the main screen of Tarnwick's Setup program; simply run the setup program, and view the "
+                "User's Guide in either a PDF or HTML format.") +
+            DoubleLineBreak + SupportSentence("after you have read that section");
+    return text;
+}
+
+std::string ProgramComponentsMessage(const std::string &programFolder) {
+    return kComponentsSentence + std::string(DoubleLineBreak) +
+           "This error was detected while checking the following executable drive and path:" + LineBreak +
+           programFolder + DoubleLineBreak +
+           "You can solve this problem in most cases simply by reinstalling Tarnwick from the most recent CD "
+           "you "
+           "received from Brennick Industries." +
+           DoubleLineBreak +
+           "Important: Do NOT uninstall the system before reinstalling, as doing so would cause your "
+           "existing jobs "
+           "to be lost!  Intead, simply install over the existing system using the latest CD." +
+           DoubleLineBreak + SupportSentence("when reinstalling Tarnwick did not solve the problem");
+}
+
+std::string DataComponentsMessage(const std::string &dataRoot, const std::string &programFolder) {
+    return kComponentsSentence + std::string(DoubleLineBreak) +
+           "This error was detected while checking the following data drive and path:" + LineBreak +
+           dataRoot + DoubleLineBreak +
+           "It is important to note that no errors were found when checking this executable "
+           "drive and path:" +
+           LineBreak + programFolder + DoubleLineBreak +
+           "The problem thus involves the data path rathe than the executable one." + DoubleLineBreak +
+           SupportSentence("when specifying a correct data path did not solve the problem");
+}
+
+bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
+                             const std::string &defaultProgramFolder) {
+    if (!OperatingSystemIsSupported()) {
+        FailCheck("Unsupported operating system detected.", true);
+        return true;
+    }
+
+    const std::string programFolder =
+        WithoutTrailingSeparator(parameters.size() >= 2 ? parameters[1] : defaultProgramFolder);
+    if (!IsAcceptableInstallationPath(programFolder)) {
+        FailCheck(InstallationPathMessage(programFolder), false);
+        return true;
+    }
+    ProgramFolder = programFolder;
+
+    const std::string dataRoot =
+        parameters.size() >= 3 ? WithoutTrailingSeparator(parameters[2]) : programFolder;
+    if (!IsAcceptableInstallationPath(dataRoot)) {
+        FailCheck(InstallationPathMessage(dataRoot), false);
+        return true;
+    }
+    DataRoot = dataRoot;
+    if (parameters.size() > 3 && parameters[3] == "DoBackgroundCopy")
+        BackgroundProgramCopyPending = true;
+
+    const bool sameFolder = dataRoot == programFolder;
+    const bool programHoldsRelease =
+        sameFolder ? FolderHoldsCurrentRelease(programFolder) : FolderHoldsCurrentProgramFiles(programFolder);
+    if (!programHoldsRelease) {
+        FailCheck(ProgramComponentsMessage(programFolder), false);
+        return true;
+    }
+    if (!sameFolder && !FolderHoldsCurrentDataTree(dataRoot)) {
+        FailCheck(DataComponentsMessage(dataRoot, programFolder), false);
+        return true;
+    }
+
+    // The program files need not be writable by the user (they are not, in a shared
+    // installation); the data tree must be.
+    if (!FolderAccessPasses(dataRoot)) {
+        ShowInformationBox(ShutDownMessage);
+        return true;
+    }
+    return false;
+}
+
+TMainKeyDecision DecideMainFormKey(int key, Qt::KeyboardModifiers modifiers, const TMainKeyState &state) {
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool alt = modifiers & Qt::AltModifier;
+    TMainKeyDecision decision;
+    if (alt || (ctrl && shift))
+        return decision;
+    const bool plain = !shift && !ctrl;
+    auto decide = [&](bool enabled, TMainKeyAction action, const char *refusal) {
+        if (enabled) {
+            decision.Action = action;
+        } else {
+            decision.Action = TMainKeyAction::ShowRefusal;
+            decision.Refusal = refusal;
+        }
+        return decision;
+    };
+    if (plain) {
+        switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (state.ListHasRows && !state.FocusIsListView)
+                decision.Action = TMainKeyAction::ForwardToList;
+            return decision;
+        case Qt::Key_F2:
+            return decide(state.EditEnabled, TMainKeyAction::EditSelectedItem, F2RefusalMessage);
+        case Qt::Key_F3:
+            return decide(state.DeleteEnabled, TMainKeyAction::DeleteSelectedItems, F3RefusalMessage);
+        case Qt::Key_F5:
+            return decide(state.PreviousEntryAvailable, TMainKeyAction::RepeatPreviousEntry,
+                          F5RefusalMessage);
+        case Qt::Key_F6:
+            return decide(state.CopyByPieceMarkEnabled, TMainKeyAction::CopyByPieceMark, F6RefusalMessage);
+        default:
+            return decision;
+        }
+    }
+    if (shift && !ctrl) {
+        if (key == Qt::Key_Insert && state.PasteEnabled)
+            decision.Action = TMainKeyAction::PasteAtInsertionPoint;
+        return decision;
+    }
+    // Ctrl alone.
+    switch (key) {
+    case Qt::Key_C:
+    case Qt::Key_Insert:
+        if (state.CopyEnabled)
+            decision.Action = TMainKeyAction::CopySelectedItems;
+        break;
+    case Qt::Key_V:
+        if (state.PasteEnabled)
+            decision.Action = TMainKeyAction::PasteAtInsertionPoint;
+        break;
+    case Qt::Key_X:
+        if (state.CutEnabled)
+            decision.Action = TMainKeyAction::CutSelectedItems;
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        decision.Action = TMainKeyAction::Consume;
+        break;
+    default:
+        break;
+    }
+    return decision;
+}
+
+std::string CutItemsExitQuestion() {
+    return std::string(
+               "The clipboard currently contains one or more items that were cut from the material list.  "
+               "These items have not yet been pasted back into the list.  If you exit the program now, these "
+               "clipboard items will not be able to retrieved.") +
+           DoubleLineBreak + "Are you sure you want to exit?";
+}
+
+} // namespace twk

@@ -1,0 +1,154 @@
+#pragma once
+// The main window's decisions that need no window: the start-up check of the program and
+// data folders, the name of the per-user folder, the deferred warnings, the busy flags of
+// the list commands and the key table of the window. The window itself is
+// mainwindow/ui/TfrmMain.h.
+#include <Qt>
+#include <string>
+#include <vector>
+
+namespace twk {
+
+inline constexpr char ApplicationTitle[] = "Tarnwick";
+inline constexpr char NoJobOpenCaption[] = "Tarnwick   <no job open>";
+
+// ---- Busy flags ---------------------------------------------------------------------
+
+// One flag per operation of the main window that may be running; each sets its flag on
+// entry and clears it on exit. While any is set, list commands, closing and the status
+// refresh of cut and delete are held back.
+struct TMainFormBusyFlags {
+    bool Cut = false;
+    bool Copy = false;
+    bool Paste = false;
+    bool Insert = false;
+    bool Edit = false;
+    bool Delete = false;
+    bool WriteJob = false;
+    bool Any() const { return Cut || Copy || Paste || Insert || Edit || Delete || WriteJob; }
+};
+extern TMainFormBusyFlags MainFormBusyFlags;
+
+// ---- Clipboard and entry state of the window ----------------------------------------
+
+// Lines on the program's clipboard, and whether they were cut from the list (and not yet
+// pasted back). (PreviousEntryAvailable is the list editing's: mainwindow/ListEditing.h.)
+extern int ClipboardItemCount;
+extern bool ClipboardHoldsCutItems;
+
+// ---- Start-up state -----------------------------------------------------------------
+
+extern std::string DeferredResolutionWarning;
+extern bool DeferredResolutionWarningPending;
+extern std::string DeferredFontWarning;
+extern bool DeferredFontWarningPending;
+
+// The per-user folder (data root, "TWKUsers", the user's folder) and the default printer
+// settings files in it, fixed when the main window starts.
+extern std::string UserSettingsFolder;
+extern std::string DefaultReportPrinterSettingsFileName; // DefReprt.Rec
+extern std::string DefaultLabelPrinterSettingsFileName;  // DefLabel.Rec
+
+// The option of Options.Ini that keeps the screen-resolution warning from showing.
+inline constexpr char SuppressResolutionWarningOption[] = "SuppressResolutionWarning";
+
+// ---- Start-up texts -----------------------------------------------------------------
+
+std::string MutexFailureMessage(const std::string &mutexName);
+// Empty when the screen is at least 1024 x 768.
+std::string ResolutionWarningText(int width, int height);
+bool ResolutionNeedsWarning(int width, int height);
+std::string FontWarningText();
+inline constexpr char FontSubstituteWhenNoneFixed[] = "MS Sans Serif";
+
+// A clipboard button's caption on a screen of that width: " to Clipboard" (any case) is
+// dropped on a screen of 800 pixels or less.
+std::string ClipboardCaptionForScreen(const std::string &caption, int screenWidth);
+
+// The list font: "Courier New" when installed; otherwise, of the fixed-pitch faces,
+// "Lucida Console", else "Quick Type Mono", else the first; with none at all, "MS Sans
+// Serif" and the font warning becomes pending.
+std::string ChooseListFontFace(bool courierNewInstalled, const std::vector<std::string> &fixedPitchFaces,
+                               bool &warn);
+
+// The user's folder name: the user name without blanks, made safe for a file name, "_" and
+// the volume serial number (8 hexadecimal digits).
+std::string PerUserFolderName(const std::string &userName, const std::string &volumeSerialHex);
+// The per-user folder below the data root.
+std::string PerUserFolderPath(const std::string &dataRoot, const std::string &userName,
+                              const std::string &volumeSerialHex);
+
+// ---- The start-up check -------------------------------------------------------------
+
+// The operating-system check: Linux is supported.
+bool OperatingSystemIsSupported();
+// "/Folder": an absolute path whose first name begins with a letter or a digit.
+bool IsAcceptableInstallationPath(const std::string &folder);
+std::string InstallationPathMessage(const std::string &folder);
+std::string ProgramComponentsMessage(const std::string &programFolder);
+std::string DataComponentsMessage(const std::string &dataRoot, const std::string &programFolder);
+inline constexpr char ShutDownMessage[] = "The program will now be shut down.";
+
+// Checks the command line's folders (parameters without the program name: mutex, program
+// folder, data root, "DoBackgroundCopy") and the installation; sets ProgramFolder,
+// DataRoot and BackgroundProgramCopyPending. The program folder defaults to
+// defaultProgramFolder (the folder of the running program), the data root to the program
+// folder. Every failure is shown, then "The program will now be shut down.", and the
+// answer is true: the program must end.
+bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
+                             const std::string &defaultProgramFolder);
+
+// ---- Keys ---------------------------------------------------------------------------
+
+enum class TMainKeyAction {
+    PassOn,              // not the window's key
+    Consume,             // consumed, nothing done
+    ForwardToList,       // the list takes the focus and gets the key
+    EditSelectedItem,    // F2
+    DeleteSelectedItems, // F3
+    RepeatPreviousEntry, // F5
+    CopyByPieceMark,     // F6
+    PasteAtInsertionPoint,
+    CopySelectedItems,
+    CutSelectedItems,
+    ShowRefusal, // consumed, with the refusal text
+};
+
+struct TMainKeyState {
+    bool ListHasRows = false;
+    bool FocusIsListView = false;
+    bool EditEnabled = false;
+    bool DeleteEnabled = false;
+    bool PreviousEntryAvailable = false;
+    bool CopyByPieceMarkEnabled = false;
+    bool PasteEnabled = false;
+    bool CopyEnabled = false;
+    bool CutEnabled = false;
+};
+
+struct TMainKeyDecision {
+    TMainKeyAction Action = TMainKeyAction::PassOn;
+    std::string Refusal; // the error box of ShowRefusal
+};
+
+inline constexpr char F2RefusalMessage[] =
+    "Sorry...the F2 shortcut for editing an item only applies when a single material list item is selected.  "
+    "Select exactly one list item, and try again.";
+inline constexpr char F3RefusalMessage[] =
+    "Sorry...the F3 shortcut for deleting items only applies when one or more material list items are "
+    "selected.  Make a list selection, and try again.";
+inline constexpr char F5RefusalMessage[] = "Sorry...no item has been entered or edited in this session.  "
+                                           "Thus, the Repeat Previous Entry function is "
+                                           "not yet available.";
+inline constexpr char F6RefusalMessage[] = "Sorry...the material list does not contain any items.  Thus, the "
+                                           "Copy by Piece Mark to Clipboard function "
+                                           "is not yet available.";
+
+// What the window does with a key pressed with these modifiers.
+TMainKeyDecision DecideMainFormKey(int key, Qt::KeyboardModifiers modifiers, const TMainKeyState &state);
+
+// ---- Closing ------------------------------------------------------------------------
+
+std::string CutItemsExitQuestion();
+
+} // namespace twk

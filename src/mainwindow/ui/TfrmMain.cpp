@@ -1,0 +1,992 @@
+#include "mainwindow/ui/TfrmMain.h"
+
+#include "core/Drives.h"
+#include "core/Files.h"
+#include "core/Folders.h"
+#include "core/Globals.h"
+#include "core/SystemOptions.h"
+#include "core/UserSettings.h"
+#include "core/Version.h"
+#include "core/WindowsServices.h"
+#include "core/ui/FormSettings.h"
+#include "core/ui/GUI.h"
+#include "mainwindow/JobInMemory.h"
+#include "mainwindow/ListEditing.h"
+#include "mainwindow/Main.h"
+#include "mainwindow/ui/ListViewOps.h"
+#include "mainwindow/ui/TItemListView.h"
+#include "mainwindow/ui/TJobItemsModel.h"
+#include "mainwindow/ui/TTitleScreen.h"
+#include "mainwindow/ui/TfrmInformationOpenJobRequiredToAccessMostFunctions.h"
+#include "mainwindow/ui/TfrmStyleEntireApplication.h"
+#include "platform/Ansi.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/ProgramLocation.h"
+#include "platform/Prompt.h"
+#include "reports/PrinterFontDefault.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace twk {
+
+std::function<int(QDialog &)> TfrmMain::ModalRunner;
+
+int TfrmMain::ShowModal(QDialog &dialog) {
+    if (ModalRunner)
+        return ModalRunner(dialog);
+    return dialog.exec();
+}
+
+namespace {
+
+const char *const kMainFormName = "frmMain";
+
+QString Caption(const char *text) {
+    return QString::fromLatin1(text);
+}
+
+// Progress of the job's reads and writes in the window's task label and bar.
+class TMainFormJobProgress : public TJobFileProgress {
+public:
+    explicit TMainFormJobProgress(TfrmMain &form) : form_(form) {}
+    void Show(const std::string &label, int maximum) override {
+        form_.ProgressBar1->setRange(0, maximum);
+        form_.ProgressBar1->setValue(0);
+        form_.PrepareTaskLabelAndGauge(form_.lblProgressHeader, label, form_.ProgressBar1);
+        form_.ProgressBar1->setVisible(true);
+    }
+    void SetPosition(int position) override { form_.ProgressBar1->setValue(position); }
+    void ProcessMessages() override { QCoreApplication::processEvents(); }
+    void Hide() override {
+        form_.ProgressBar1->setValue(0);
+        form_.ProgressBar1->setVisible(false);
+        form_.lblProgressHeader->clear();
+        form_.lblProgressHeader->setVisible(false);
+    }
+
+private:
+    TfrmMain &form_;
+};
+
+struct TInsertButtonSpec {
+    const char *Name;
+    const char *Caption;
+};
+
+const TInsertButtonSpec kInsertButtons[24] = {
+    {"btnInsertWShape", "&W Shape"},
+    {"btnInsertSShape", "&S Shape"},
+    {"btnInsertMShape", "&M Shape"},
+    {"btnInsertHPShape", "HP Shape"},
+    {"btnInsertWTShape", "WT Shape"},
+    {"btnInsertSTShape", "ST Shape"},
+    {"btnInsertMTShape", "MT Shape"},
+    {"btnInsertCShape", "&C Shape"},
+    {"btnInsertMCShape", "MC Shape"},
+    {"btnInsertPlate", "&Plate"},
+    {"btnInsertCheckeredPlate", "Checkered Plate"},
+    {"btnInsertBarGrating", "Bar &Grating"},
+    {"btnInsertBar", "&Bar"},
+    {"btnInsertAngle", "&Ang&le"},
+    {"btnInsertSquareRectTubes", "Sq./Rect. &Tube"},
+    {"btnInsertSquareRectHSS", "Sq./Rect. &HSS"},
+    {"btnInsertRoundTube", "Round Tube"},
+    {"btnInsertRoundHSS", "Round HSS"},
+    {"btnInsertPipe", "P&ipe"},
+    {"btnInsertRod", "&Rod"},
+    {"btnInsertRebar", "Rebar"},
+    {"btnInsertShopBolt", "Shop Bolt"},
+    {"btnInsertMiscItem", "Misc. Item"},
+    {"btnInsertMainMember", "Main Member"},
+};
+
+QPushButton *MakeButton(const char *name, const char *caption, QWidget *parent) {
+    auto *button = new QPushButton(Caption(caption), parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel *MakeLabel(const char *name, const char *caption, QWidget *parent) {
+    auto *label = new QLabel(Caption(caption), parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QGroupBox *MakeGroup(const char *name, const char *caption, QWidget *parent) {
+    auto *group = new QGroupBox(Caption(caption), parent);
+    group->setObjectName(name);
+    return group;
+}
+
+QAction *AddItem(QMenu *menu, const char *name, const char *caption, const QKeySequence &shortcut = {}) {
+    QAction *action = menu->addAction(Caption(caption));
+    action->setObjectName(name);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    return action;
+}
+
+QMenu *AddSubmenu(QMenu *menu, const char *name, const char *caption) {
+    QMenu *submenu = menu->addMenu(Caption(caption));
+    submenu->setObjectName(name);
+    submenu->menuAction()->setObjectName(name);
+    return submenu;
+}
+
+QMenu *AddMainMenu(QMenuBar *bar, const char *name, const char *caption) {
+    QMenu *menu = bar->addMenu(Caption(caption));
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    return menu;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(const std::vector<std::string> &parameters, const std::string &defaultProgramFolder,
+                   QWidget *parent)
+    : QMainWindow(parent) {
+    setObjectName(kMainFormName);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    BuildControls();
+    BuildMainMenu();
+    BuildPopupMenu();
+    ConnectCommands();
+    FormCreate(parameters, defaultProgramFolder);
+}
+
+TfrmMain::~TfrmMain() {
+    QApplication::instance()->removeEventFilter(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// Building the window
+
+void TfrmMain::BuildControls() {
+    resize(1004, 766);
+    // The design's 8-point "MS Sans Serif", or the metric-compatible face of Arial where it
+    // is not installed (the layout was made for a narrow face).
+    QFont formFont = font();
+    formFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                          QStringLiteral("Arial"), formFont.family()});
+    formFont.setPointSize(8);
+    setFont(formFont);
+    auto *content = new QWidget;
+    content->setObjectName("pnlContent");
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(4, 4, 4, 4);
+
+    pnlTop = new QWidget(content);
+    pnlTop->setObjectName("pnlTop");
+    auto *topLayout = new QHBoxLayout(pnlTop);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    btnDefineGrades = MakeButton("btnDefineGrades", "Set Default Grades", pnlTop);
+    btnSetSequence = MakeButton("btnSetSequence", "Set Default Sequence", pnlTop);
+    btnSelectAllItems = MakeButton("btnSelectAllItems", "Select All Items", pnlTop);
+    lblProgressHeader = MakeLabel("lblProgressHeader", "", pnlTop);
+    lblProgressHeader->setVisible(false);
+    ProgressBar1 = new QProgressBar(pnlTop);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setVisible(false);
+    topLayout->addWidget(btnDefineGrades);
+    topLayout->addWidget(btnSetSequence);
+    topLayout->addWidget(btnSelectAllItems);
+    topLayout->addSpacing(10);
+    topLayout->addWidget(lblProgressHeader);
+    topLayout->addSpacing(5);
+    topLayout->addWidget(ProgressBar1, 1);
+    topLayout->addStretch(0);
+    contentLayout->addWidget(pnlTop);
+
+    ListView1 = new TItemListView(content);
+    ListModel = new TJobItemsModel(this);
+    ListView1->setModel(ListModel);
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    contentLayout->addWidget(ListView1, 1);
+
+    auto *bottom = new QWidget(content);
+    bottom->setObjectName("pnlBottom");
+    auto *bottomLayout = new QGridLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setHorizontalSpacing(10);
+
+    grpInsertPosition = MakeGroup("grpInsertPosition", "Insert Position", bottom);
+    auto *positionLayout = new QVBoxLayout(grpInsertPosition);
+    rbInsertAboveCurrentSelection = new QRadioButton(Caption("Insert above currently-selected item(s)"));
+    rbInsertAboveCurrentSelection->setObjectName("rbInsertAboveCurrentSelection");
+    rbInsertBelowCurrentSelection = new QRadioButton(Caption("Insert below currently-selected item(s)"));
+    rbInsertBelowCurrentSelection->setObjectName("rbInsertBelowCurrentSelection");
+    rbAddToEndOfList = new QRadioButton(Caption("Add to end of list"));
+    rbAddToEndOfList->setObjectName("rbAddToEndOfList");
+    rbAddToEndOfList->setChecked(true);
+    positionLayout->addWidget(rbInsertAboveCurrentSelection);
+    positionLayout->addWidget(rbInsertBelowCurrentSelection);
+    positionLayout->addWidget(rbAddToEndOfList);
+    positionLayout->addStretch(1);
+    bottomLayout->addWidget(grpInsertPosition, 0, 0);
+
+    grpMaterialTypeToInsert = MakeGroup("grpMaterialTypeToInsert", "Material Type to Insert", bottom);
+    auto *typeLayout = new QGridLayout(grpMaterialTypeToInsert);
+    typeLayout->setSpacing(4);
+    for (int type = 1; type <= 24; ++type) {
+        const TInsertButtonSpec &spec = kInsertButtons[type - 1];
+        QPushButton *button = MakeButton(spec.Name, spec.Caption, grpMaterialTypeToInsert);
+        InsertButtons.push_back(button);
+        // Rows of 7: W..MT; C..Angle; tubes..Rebar; bolts, misc, main members and Repeat.
+        typeLayout->addWidget(button, (type - 1) / 7, (type - 1) % 7);
+    }
+    btnInsertWShape = InsertButtons[0];
+    btnRepeatPreviousEntry =
+        MakeButton("btnRepeatPreviousEntry", "Repeat Previous Entry (F5)", grpMaterialTypeToInsert);
+    typeLayout->addWidget(btnRepeatPreviousEntry, 3, 3, 1, 2);
+    bottomLayout->addWidget(grpMaterialTypeToInsert, 0, 1);
+
+    auto *lowerRow = new QHBoxLayout;
+    lowerRow->setSpacing(10);
+    grpModifyExistingItems = MakeGroup("grpModifyExistingItems", "Modify Existing Items", bottom);
+    auto *modifyLayout = new QVBoxLayout(grpModifyExistingItems);
+    btnEditSelectedItem = MakeButton("btnEditSelectedItem", "Edit Selected Item", grpModifyExistingItems);
+    btnDeleteSelectedItems =
+        MakeButton("btnDeleteSelectedItems", "Delete Selected Item(s)", grpModifyExistingItems);
+    btnUndoLastOperation = MakeButton("btnUndoLastOperation", "Undo Last Operation", grpModifyExistingItems);
+    btnRedoLastOperation = MakeButton("btnRedoLastOperation", "Redo Last Operation", grpModifyExistingItems);
+    modifyLayout->addWidget(btnEditSelectedItem);
+    modifyLayout->addWidget(btnDeleteSelectedItems);
+    modifyLayout->addWidget(btnUndoLastOperation);
+    modifyLayout->addWidget(btnRedoLastOperation);
+    lowerRow->addWidget(grpModifyExistingItems);
+
+    grpClipboardOperations = MakeGroup("grpClipboardOperations", "Clipboard Operations", bottom);
+    auto *clipboardLayout = new QGridLayout(grpClipboardOperations);
+    btnCutSelectedItemsToClipboard = MakeButton("btnCutSelectedItemsToClipboard",
+                                                "Cut Selected Item(s) to Clipboard", grpClipboardOperations);
+    btnCopySelectedItemsToClipboard = MakeButton(
+        "btnCopySelectedItemsToClipboard", "Copy Selected Item(s) to Clipboard", grpClipboardOperations);
+    btnCopyByPieceMarkToClipboard = MakeButton(
+        "btnCopyByPieceMarkToClipboard", "Copy by Piece Mark to Clipboard (F6)", grpClipboardOperations);
+    btnPasteAtInsertionPoint =
+        MakeButton("btnPasteAtInsertionPoint", "Paste at Insertion Point", grpClipboardOperations);
+    clipboardLayout->addWidget(btnCutSelectedItemsToClipboard, 0, 0);
+    clipboardLayout->addWidget(btnCopySelectedItemsToClipboard, 0, 1);
+    clipboardLayout->addWidget(btnCopyByPieceMarkToClipboard, 1, 0);
+    clipboardLayout->addWidget(btnPasteAtInsertionPoint, 1, 1);
+    lowerRow->addWidget(grpClipboardOperations);
+
+    grpMaterialListInfo = MakeGroup("grpMaterialListInfo", "Material List Info", bottom);
+    auto *infoLayout = new QGridLayout(grpMaterialListInfo);
+    infoLayout->setHorizontalSpacing(5); // each value 5 pixels right of its caption
+    lblLineCountCaption = MakeLabel("lblLineCountCaption", "Number of material lines:", grpMaterialListInfo);
+    lblLineRangeInViewCaption =
+        MakeLabel("lblLineRangeInViewCaption", "Line range in currrent view:", grpMaterialListInfo);
+    lblLineAtWhichNextItemWillBeInsertedCaption =
+        MakeLabel("lblLineAtWhichNextItemWillBeInsertedCaption",
+                  "Line at which next item will be inserted:", grpMaterialListInfo);
+    lblLineCount = MakeLabel("lblLineCount", "", grpMaterialListInfo);
+    lblLineRangeInView = MakeLabel("lblLineRangeInView", "", grpMaterialListInfo);
+    lblLineAtWhichNextItemWillBeInserted =
+        MakeLabel("lblLineAtWhichNextItemWillBeInserted", "", grpMaterialListInfo);
+    infoLayout->addWidget(lblLineCountCaption, 0, 0);
+    infoLayout->addWidget(lblLineCount, 0, 1);
+    infoLayout->addWidget(lblLineRangeInViewCaption, 1, 0);
+    infoLayout->addWidget(lblLineRangeInView, 1, 1);
+    infoLayout->addWidget(lblLineAtWhichNextItemWillBeInsertedCaption, 2, 0);
+    infoLayout->addWidget(lblLineAtWhichNextItemWillBeInserted, 2, 1);
+    infoLayout->setColumnStretch(1, 1);
+    lowerRow->addWidget(grpMaterialListInfo, 1); // ends where "Material Type to Insert" ends
+    bottomLayout->addLayout(lowerRow, 1, 0, 1, 2);
+    bottomLayout->setColumnStretch(1, 1);
+    contentLayout->addWidget(bottom);
+
+    btnDummyButtonForActivatingAccelerators = MakeButton(
+        "btnDummyButtonForActivatingAccelerators", "&~Dummy Button For Activating Accelerators", content);
+    btnDummyButtonForActivatingAccelerators->setVisible(false);
+
+    scrlContent = new QScrollArea(this);
+    scrlContent->setObjectName("scrlContent");
+    scrlContent->setWidgetResizable(true);
+    scrlContent->setFrameShape(QFrame::NoFrame);
+    // Scroll bars appear when the window is smaller than the controls need.
+    const int minimumWidth =
+        std::max(bottom->minimumSizeHint().width(), pnlTop->minimumSizeHint().width()) + 8;
+    const int minimumHeight =
+        pnlTop->minimumSizeHint().height() + 160 + bottom->minimumSizeHint().height() + 16;
+    content->setMinimumSize(minimumWidth, minimumHeight);
+    scrlContent->setWidget(content);
+    setCentralWidget(scrlContent);
+
+    tmrOpenJobAtProgramStartup = new QTimer(this);
+    tmrOpenJobAtProgramStartup->setObjectName("tmrOpenJobAtProgramStartup");
+    tmrOpenJobAtProgramStartup->setSingleShot(true);
+    tmrActivateAccelerators = new QTimer(this);
+    tmrActivateAccelerators->setObjectName("tmrActivateAccelerators");
+    tmrActivateAccelerators->setSingleShot(true);
+}
+
+void TfrmMain::BuildMainMenu() {
+    QMenuBar *bar = menuBar();
+    bar->setObjectName("MainMenu");
+
+    MainMenuFile = AddMainMenu(bar, "MainMenuFile", "&File");
+    OpenJob = AddItem(MainMenuFile, "OpenJob", "&Open Job", QKeySequence(Qt::CTRL | Qt::Key_O));
+    CloseCurrentJob =
+        AddItem(MainMenuFile, "CloseCurrentJob", "&Close Current Job", QKeySequence(Qt::CTRL | Qt::Key_F4));
+    MainMenuFile->addSeparator();
+    Rename = AddSubmenu(MainMenuFile, "Rename", "Rename");
+    RenameFolder = AddItem(Rename, "RenameFolder", "Folder");
+    RenameJob = AddItem(Rename, "RenameJob", "Job");
+    FileMenuDelete = AddSubmenu(MainMenuFile, "FileMenuDelete", "Delete");
+    DeleteFolder = AddItem(FileMenuDelete, "DeleteFolder", "Folder");
+    DeleteJob = AddItem(FileMenuDelete, "DeleteJob", "Job");
+    MainMenuFile->addSeparator();
+    CopyJob = AddItem(MainMenuFile, "CopyJob", "Copy Job");
+    MergeJob = AddItem(MainMenuFile, "MergeJob", "Merge Job");
+    MainMenuFile->addSeparator();
+    BackUpFolder = AddItem(MainMenuFile, "BackUpFolder", "Back up Folder to Archive");
+    RestoreFolder = AddItem(MainMenuFile, "RestoreFolder", "Restore Folder from Archive");
+    MainMenuFile->addSeparator();
+    PrinterFontSetup = AddItem(MainMenuFile, "PrinterFontSetup", "Printer Font Setup");
+    MainMenuFile->addSeparator();
+    ExitProg = AddItem(MainMenuFile, "ExitProg", "&Exit", QKeySequence(Qt::ALT | Qt::Key_F4));
+
+    MainMenuMaterialList = AddMainMenu(bar, "MainMenuMaterialList", "Material List");
+    PrintUnsortedReport = AddItem(MainMenuMaterialList, "PrintUnsortedReport", "Print Unsorted Report");
+    MainMenuMaterialList->addSeparator();
+    DefineAltFKeys = AddItem(MainMenuMaterialList, "DefineAltFKeys", "Define Alt-Function Keys");
+    MainMenuMaterialList->addSeparator();
+    ConvertTStoHSS = AddItem(MainMenuMaterialList, "ConvertTStoHSS", "Convert TS to HSS");
+    ConvertHSStoTS = AddItem(MainMenuMaterialList, "ConvertHSStoTS", "Convert HSS to TS");
+    MainMenuMaterialList->addSeparator();
+    ConvertPlatestoBars = AddItem(MainMenuMaterialList, "ConvertPlatestoBars", "Convert Plates to Bars");
+    ConvertBarstoPlates = AddItem(MainMenuMaterialList, "ConvertBarstoPlates", "Convert Bars to Plates");
+    MainMenuMaterialList->addSeparator();
+    StandardizePlateDescriptions =
+        AddItem(MainMenuMaterialList, "StandardizePlateDescriptions", "Standardize Plate Descriptions");
+    StandardizeBarDescriptions =
+        AddItem(MainMenuMaterialList, "StandardizeBarDescriptions", "Standardize Bar Descriptions");
+    MainMenuMaterialList->addSeparator();
+    ChangeListForegroundColor =
+        AddItem(MainMenuMaterialList, "ChangeListForegroundColor", "Change List's Foreground Color");
+    ChangeListBackgroundColor =
+        AddItem(MainMenuMaterialList, "ChangeListBackgroundColor", "Change List's Background Color");
+    StyleEntireApp =
+        AddItem(MainMenuMaterialList, "StyleEntireApp", "Set the Entire Application's Display Style");
+
+    MainMenuSorting = AddMainMenu(bar, "MainMenuSorting", "Sorting");
+    SortMaterial = AddItem(MainMenuSorting, "SortMaterial", "Sort Material");
+    PrintSorted = AddSubmenu(MainMenuSorting, "PrintSorted", "Print Sorted");
+    PrintSortedReport = AddItem(PrintSorted, "PrintSortedReport", "Report");
+    PrintSortedLabels = AddItem(PrintSorted, "PrintSortedLabels", "Adhesive Labels");
+
+    MainMenuNesting = AddMainMenu(bar, "MainMenuNesting", "Nesting");
+    NestMaterial = AddItem(MainMenuNesting, "NestMaterial", "Nest Material");
+    BuildBuyListfromNestedSummary1 =
+        AddItem(MainMenuNesting, "BuildBuyListfromNestedSummary1", "Build Buy List from Nested Summary");
+    PrintNested = AddSubmenu(MainMenuNesting, "PrintNested", "Print Nested");
+    PrintNestedReport = AddItem(PrintNested, "PrintNestedReport", "Report");
+    PrintNestedLabels = AddItem(PrintNested, "PrintNestedLabels", "Adhesive Labels");
+
+    MainMenuEstimating = AddMainMenu(bar, "MainMenuEstimating", "Estimating");
+    SetUpPriceUnits = AddItem(MainMenuEstimating, "SetUpPriceUnits", "Set Up Price Units");
+    SetUpExtendedEstimatingValues =
+        AddItem(MainMenuEstimating, "SetUpExtendedEstimatingValues", "Set Up Extended Estimating Values");
+    MainMenuEstimating->addSeparator();
+    BuildBuyListfromNestedSummary2 =
+        AddItem(MainMenuEstimating, "BuildBuyListfromNestedSummary2", "Build Buy List from Nested Summary");
+    MainMenuEstimating->addSeparator();
+    ApplyPrices = AddSubmenu(MainMenuEstimating, "ApplyPrices", "Apply Material Prices");
+    ApplyPricesAutomatically =
+        AddItem(ApplyPrices, "ApplyPricesAutomatically", "Automatically (use a Master Price List)");
+    ApplyPricesManually =
+        AddItem(ApplyPrices, "ApplyPricesManually", "Manually (enter a price for each section size)");
+    MainMenuEstimating->addSeparator();
+    PrintEstimatingReport =
+        AddSubmenu(MainMenuEstimating, "PrintEstimatingReport", "Print Estimating Report");
+    UnsortedEstimating = AddItem(PrintEstimatingReport, "UnsortedEstimating", "Unsorted");
+    SortedEstimating = AddItem(PrintEstimatingReport, "SortedEstimating", "Sorted");
+    ShippingEstimating = AddItem(PrintEstimatingReport, "ShippingEstimating", "Shipping List");
+    MasterShipperEstimating = AddItem(PrintEstimatingReport, "MasterShipperEstimating", "Master Shipper");
+
+    MainMenuProdControlShipping = AddMainMenu(bar, "MainMenuProdControlShipping", "Prod-Control/Shipping");
+    SpecifyPieceMarkScheme =
+        AddItem(MainMenuProdControlShipping, "SpecifyPieceMarkScheme", "Specify Piece Mark Scheme");
+    ProdControlMenuPrint = AddSubmenu(MainMenuProdControlShipping, "ProdControlMenuPrint", "Print");
+    ShippingList = AddItem(ProdControlMenuPrint, "ShippingList", "Shipping List");
+    MasterShipper = AddSubmenu(ProdControlMenuPrint, "MasterShipper", "Master Shipper");
+    MasterShipperReport = AddItem(MasterShipper, "MasterShipperReport", "Report");
+    MasterShipperLabels = AddItem(MasterShipper, "MasterShipperLabels", "Adhesive Labels");
+    ShippingTicket = AddSubmenu(ProdControlMenuPrint, "ShippingTicket", "Shipping Ticket");
+    ShippingTicketReport = AddItem(ShippingTicket, "ShippingTicketReport", "Report");
+    ShippingTicketLabels = AddItem(ShippingTicket, "ShippingTicketLabels", "Adhesive Labels");
+    StatusReport = AddItem(ProdControlMenuPrint, "StatusReport", "Status Report");
+    ShortageReport = AddItem(ProdControlMenuPrint, "ShortageReport", "Shortage Report");
+
+    MainMenuSequencing = AddMainMenu(bar, "MainMenuSequencing", "Sequencing");
+    SetDefaultSequence = AddItem(MainMenuSequencing, "SetDefaultSequence", "Set Default Sequence");
+    ExtractSequences = AddItem(MainMenuSequencing, "ExtractSequences", "Extract Sequences");
+
+    MainMenuDataExchange = AddMainMenu(bar, "MainMenuDataExchange", "Data Exchange");
+    ImportExternalData = AddItem(MainMenuDataExchange, "ImportExternalData", "Import External Data");
+    ExporttoASCIIDelimited =
+        AddItem(MainMenuDataExchange, "ExporttoASCIIDelimited", "Export to ASCII-Delimited");
+
+    MainMenuHelp = AddMainMenu(bar, "MainMenuHelp", "Help");
+    UsersGuide = AddSubmenu(MainMenuHelp, "UsersGuide", "User's Guide");
+    AdobePDF = AddItem(UsersGuide, "AdobePDF", "Adobe PDF");
+    HTML = AddItem(UsersGuide, "HTML", "HTML");
+    MainMenuHelp->addSeparator();
+    ContactBRKIndustries = AddItem(MainMenuHelp, "ContactBRKIndustries", "&Contact Brennick Industries");
+    MainMenuHelp->addSeparator();
+    WebSite = AddItem(MainMenuHelp, "WebSite", "&Web Site");
+    MainMenuHelp->addSeparator();
+    About = AddItem(MainMenuHelp, "About", "&About");
+}
+
+void TfrmMain::BuildPopupMenu() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    pmnuSelectAllItems = AddItem(PopupMenu1, "pmnuSelectAllItems", "Select All Items");
+    PopupMenu1->addSeparator();
+    pmnuEditSelectedItem = AddItem(PopupMenu1, "pmnuEditSelectedItem", "Edit Selected Item");
+    pmnuDeleteSelectedItems = AddItem(PopupMenu1, "pmnuDeleteSelectedItems", "Delete Selected Item(s)");
+    PopupMenu1->addSeparator();
+    pmnuCutSelectedItemsToClipboard =
+        AddItem(PopupMenu1, "pmnuCutSelectedItemsToClipboard", "Cut Selected Item(s) to Clipboard");
+    pmnuCopySelectedItemsToClipboard =
+        AddItem(PopupMenu1, "pmnuCopySelectedItemsToClipboard", "Copy Selected Item(s) to Clipboard");
+    pmnuCopyByPieceMarkToClipboard =
+        AddItem(PopupMenu1, "pmnuCopyByPieceMarkToClipboard", "Copy by Piece Mark to Clipboard");
+    pmnuPasteatInsertionPoint = AddItem(PopupMenu1, "pmnuPasteatInsertionPoint", "Paste at Insertion Point");
+    PopupMenu1->addSeparator();
+    pmnuRepeatPreviousEntry = AddItem(PopupMenu1, "pmnuRepeatPreviousEntry", "Repeat Previous Entry");
+    PopupMenu1->addSeparator();
+    pmnuChangeListForegroundColor =
+        AddItem(PopupMenu1, "pmnuChangeListForegroundColor", "Change List's Foreground Color");
+    pmnuChangeListBackgroundColor =
+        AddItem(PopupMenu1, "pmnuChangeListBackgroundColor", "Change List's Background Color");
+    pmnuStyleEntireApp =
+        AddItem(PopupMenu1, "pmnuStyleEntireApp", "Set the Entire Application's Display Style");
+    connect(ListView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at)); });
+}
+
+// The commands of this window. The other commands of the menu and the buttons are wired by
+// the modules that carry them out; until then they do nothing.
+void TfrmMain::ConnectCommands() {
+    connect(ExitProg, &QAction::triggered, this, Guarded([this] { ExitProgClick(); }));
+    connect(About, &QAction::triggered, this, Guarded([this] { AboutClick(); }));
+    connect(OpenJob, &QAction::triggered, this, Guarded([this] { OpenJobClick(); }));
+    connect(StyleEntireApp, &QAction::triggered, this, Guarded([this] { StyleEntireAppClick(); }));
+    connect(pmnuStyleEntireApp, &QAction::triggered, this, Guarded([this] { pmnuStyleEntireAppClick(); }));
+    connect(btnDummyButtonForActivatingAccelerators, &QPushButton::clicked, this,
+            [] { QCoreApplication::processEvents(); });
+    connect(tmrOpenJobAtProgramStartup, &QTimer::timeout, this,
+            Guarded([this] { tmrOpenJobAtProgramStartupTimer(); }));
+    connect(tmrActivateAccelerators, &QTimer::timeout, this,
+            Guarded([this] { tmrActivateAcceleratorsTimer(); }));
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up
+
+void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
+                          const std::string &defaultProgramFolder) {
+    // 1.
+    scrlContent->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWindowTitle(Caption(NoJobOpenCaption));
+    OnShowEventPreviouslyEncountered = false;
+    tmrOpenJobAtProgramStartup->stop();
+    tmrActivateAccelerators->stop();
+    ButtonToFocusWhenEnablingForm = btnInsertWShape;
+
+    // 2. and 3.
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    ShortenClipboardCaptionsForScreenWidth(screenRect.width());
+    btnUndoLastOperation->setVisible(false);
+    btnRedoLastOperation->setVisible(false);
+
+    // 4.
+    DeferredResolutionWarningPending = false;
+    DeferredFontWarningPending = false;
+    MainFormBusyFlags = TMainFormBusyFlags();
+    QApplication::instance()->installEventFilter(this); // the window sees every key first
+    JobChangeCount = 0;
+    TimeOfLastJobSave = 0;
+    SuccessfullyCreatedMutex = false;
+
+    // 5.
+    MutexName = parameters.empty() ? std::string() : parameters[0];
+    if (!MutexName.empty())
+        CreateMutex();
+
+    // 6.
+    if (ResolutionNeedsWarning(screenRect.width(), screenRect.height())) {
+        DeferredResolutionWarning = ResolutionWarningText(screenRect.width(), screenRect.height());
+        DeferredResolutionWarningPending = true;
+    }
+
+    // 6a.
+    AbortApp = CheckProgramEnvironment(parameters, defaultProgramFolder);
+    if (AbortApp)
+        return; // the caller closes the window without showing it
+    LoadSystemOptions(DataRoot);
+
+    // 7.
+    UserSettingsFolder =
+        PerUserFolderPath(DataRoot, WindowsUserName(), VolumeSerialNumber(WindowsDriveLetter(), true));
+    if (!FolderExists(UserSettingsFolder))
+        ForceDirectoriesVerified(UserSettingsFolder);
+    SettingsFileName = UserSettingsFolder + "/" + kSettingsFileLeafName;
+    LoadAppStateFile();
+
+    // 8.
+    {
+        TTitleScreen title(this);
+        ShowModal(title);
+    }
+
+    // 9. and 10.
+    DefaultReportPrinterSettingsFileName = UserSettingsFolder + "/DefReprt.Rec";
+    DefaultLabelPrinterSettingsFileName = UserSettingsFolder + "/DefLabel.Rec";
+    for (int level = 1; level <= 3; ++level) {
+        JobSlots[level].Folder.Index = 0;
+        JobSlots[level].Job.Index = 0;
+    }
+
+    // 11. and 12.
+    EnableJobDependentMenuItems(false);
+    EnableOrDisableControlsBasedOnItemCount();
+    DisableFormControls(this, true, nullptr, crDefault);
+    tmrOpenJobAtProgramStartup->setInterval(300);
+    tmrOpenJobAtProgramStartup->start();
+
+    // 13. and 14.
+    ChooseListFont();
+    for (int column = 0; column < ListModel->columnCount(); ++column)
+        AutoSizeListColumn(ListView1, column);
+
+    // 15.
+    ClipboardItemCount = 0;
+    ClipboardHoldsCutItems = false;
+    EnterEditMaterialItemFormCreated = false;
+    MainFormGUIDisabled = false;
+}
+
+void TfrmMain::ShortenClipboardCaptionsForScreenWidth(int screenWidth) {
+    for (QPushButton *button :
+         {btnCutSelectedItemsToClipboard, btnCopyByPieceMarkToClipboard, btnCopySelectedItemsToClipboard})
+        button->setText(AnsiToQString(ClipboardCaptionForScreen(QStringToAnsi(button->text()), screenWidth)));
+}
+
+void TfrmMain::CreateMutex() {
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        if (Mutex.Create(MutexName)) {
+            SuccessfullyCreatedMutex = true;
+            return;
+        }
+        RetryPause(RetryPauseKind::Long);
+    }
+    ShowErrorBox(MutexFailureMessage(MutexName));
+}
+
+void TfrmMain::ChooseListFont() {
+    std::vector<std::string> fixedFaces;
+    const bool courier = FontIsInstalled("Courier New");
+    if (!courier)
+        ListFixedPitchFonts(ListView1, fixedFaces);
+    bool warn = false;
+    const std::string face = ChooseListFontFace(courier, fixedFaces, warn);
+    if (warn) {
+        DeferredFontWarning = FontWarningText();
+        DeferredFontWarningPending = true;
+    }
+    QFont font(AnsiToQString(face));
+    font.setPointSize(10);
+    font.setStyleHint(QFont::TypeWriter);
+    ListView1->setFont(font);
+}
+
+void TfrmMain::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (!OnShowEventPreviouslyEncountered)
+        RunGuarded([this] { FormShow(); });
+}
+
+void TfrmMain::FormShow() {
+    if (OnShowEventPreviouslyEncountered)
+        return;
+    OnShowEventPreviouslyEncountered = true;
+    RestoreFormPlacement(this, SettingsList, true, true, false, false);
+    RestoreListViewColumnWidths(this, ListView1, SettingsList);
+    RestoreListViewForegroundColor(this, ListView1, SettingsList);
+    RestoreControlBackgroundColor(this, ListView1, SettingsList);
+    WriteProgramLocationToRegistry(kMakerName, ApplicationTitle, ProgramFolder);
+    tmrActivateAccelerators->setInterval(250);
+    tmrActivateAccelerators->start();
+}
+
+void TfrmMain::tmrActivateAcceleratorsTimer() {
+    // The style underlines the accelerators itself; no keystrokes need to be synthesised.
+    tmrActivateAccelerators->stop();
+}
+
+void TfrmMain::tmrOpenJobAtProgramStartupTimer() {
+    // 1.
+    tmrOpenJobAtProgramStartup->stop();
+    SessionTag = TimeOfDayDigits();
+    btnRepeatPreviousEntry->setEnabled(false);
+    pmnuRepeatPreviousEntry->setEnabled(false);
+    PreviousEntryAvailable = false;
+    QCoreApplication::processEvents();
+
+    // 2.
+    if (!ReadBooleanSetting(kMainFormName, "DoNotPopUpStyleChooserAutomatically", SettingsList) &&
+        !AppStyleIsStored(ApplicationTitle, SettingsList)) {
+        TfrmStyleEntireApplication chooser(this);
+        chooser.CalledAutomatically = true;
+        ShowModal(chooser);
+        const bool doNotShowAgain = chooser.cbDoNotAutomaticallyShowAgain->isChecked();
+        const bool save = chooser.CallerNeedsToSaveStyle;
+        SaveBooleanSetting(kMainFormName, "DoNotPopUpStyleChooserAutomatically", doNotShowAgain,
+                           SettingsList);
+        if (save)
+            SaveAppStyle(ApplicationTitle, SettingsList);
+    }
+
+    // 3. and 4.
+    OpenAJob();
+    if (JobSlots[1].Folder.Index == 0)
+        InformUserThatMostFunctionsAreNowDisabled("You have chosen to not open a job.");
+
+    // 5.
+    if (DeferredResolutionWarningPending && !SystemOptionEnabled(SuppressResolutionWarningOption))
+        ShowErrorBox(DeferredResolutionWarning);
+    if (DeferredFontWarningPending)
+        ShowErrorBox(DeferredFontWarning);
+}
+
+void TfrmMain::OpenAJob() {
+    // ===== Open Job: the Open Job dialog and the reading of the chosen job plug in here. =====
+    // Until they do, start-up goes on as if the dialog had been cancelled: no job is open.
+}
+
+void TfrmMain::OpenJobClick() {
+    OpenAJob();
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands of this window
+
+void TfrmMain::ExitProgClick() {
+    close();
+}
+
+void TfrmMain::SaveOpenJob() {
+    TMainFormJobProgress progress(*this);
+    MainFormBusyFlags.WriteJob = true;
+    try {
+        WriteJob(DataRoot, JobSlots[1], TTypesToWrite::AllTypes, progress);
+    } catch (...) {
+        MainFormBusyFlags.WriteJob = false;
+        progress.Hide();
+        throw;
+    }
+    MainFormBusyFlags.WriteJob = false;
+    progress.Hide();
+}
+
+void TfrmMain::AboutClick() {
+    if (JobChangeCount > 0)
+        SaveOpenJob();
+    TTitleScreen title(this);
+    ShowModal(title);
+}
+
+void TfrmMain::StyleEntireAppClick() {
+    pmnuStyleEntireAppClick();
+}
+
+void TfrmMain::pmnuStyleEntireAppClick() {
+    const TWindowsVersionInfo &version = WindowsVersionInfo;
+    if ((version.OsKind == kOsKindWindowsNT || version.OsKind == kOsKindWindowsNT64) &&
+        version.MajorVersion == 6 && version.MinorVersion == 0) {
+        ShowInformationBox(
+            "Display styles are incompatible with Windows Vista.  Other Windows versions (XP, 7, "
+            "8/8.1, 10) work just fine with display styles, but Vista does not.\r\n\r\nYou simply "
+            "must stay with the default style of \"Windows\" while using Windows Vista.");
+        return;
+    }
+    TfrmStyleEntireApplication chooser(this);
+    chooser.CalledAutomatically = false;
+    ShowModal(chooser);
+    if (chooser.CallerNeedsToSaveStyle)
+        SaveAppStyle(ApplicationTitle, SettingsList);
+}
+
+void TfrmMain::SpecifyPieceMarkSchemeClick() {
+    if (JobChangeCount > 0)
+        SaveOpenJob();
+    // The scheme dialog joins here once the scheme files can be read and written.
+}
+
+void TfrmMain::InformUserThatMostFunctionsAreNowDisabled(const std::string &UserMessage) {
+    if (ReadBooleanSetting(kMainFormName, "HideNoOpenJobInformationDialog", SettingsList))
+        return;
+    TfrmInformationOpenJobRequiredToAccessMostFunctions box(this);
+    box.UserMessage = UserMessage;
+    ShowModal(box);
+    SaveBooleanSetting(kMainFormName, "HideNoOpenJobInformationDialog", box.cbHideDialogInFuture->isChecked(),
+                       SettingsList);
+}
+
+// ---------------------------------------------------------------------------------------
+// State of the controls
+
+bool TfrmMain::ListHasRows() const {
+    return ListView1->model() && ListView1->model()->rowCount() > 0;
+}
+
+bool TfrmMain::ListHasSelection() const {
+    return SelectedRowCount(ListView1) > 0;
+}
+
+bool TfrmMain::FocusIsInListView() const {
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == ListView1 || ListView1->isAncestorOf(focus));
+}
+
+void TfrmMain::EnableMainFormGUI() {
+    EnableFormAfterBusy(this, crDefault, ButtonToFocusWhenEnablingForm);
+    MainFormGUIDisabled = false;
+    const bool selected = ListHasSelection();
+    for (QPushButton *button : {btnEditSelectedItem, btnDeleteSelectedItems, btnCutSelectedItemsToClipboard,
+                                btnCopySelectedItemsToClipboard})
+        button->setEnabled(selected);
+    for (QAction *item : {pmnuEditSelectedItem, pmnuDeleteSelectedItems, pmnuCutSelectedItemsToClipboard,
+                          pmnuCopySelectedItemsToClipboard})
+        item->setEnabled(selected);
+    EnableOrDisableControlsBasedOnItemCount();
+    btnPasteAtInsertionPoint->setEnabled(ClipboardItemCount > 0);
+    pmnuPasteatInsertionPoint->setEnabled(ClipboardItemCount > 0);
+    btnRepeatPreviousEntry->setEnabled(PreviousEntryAvailable);
+    pmnuRepeatPreviousEntry->setEnabled(PreviousEntryAvailable);
+    QCoreApplication::processEvents();
+}
+
+void TfrmMain::PrepareTaskLabelAndGauge(QLabel *TaskLabel, const std::string &TaskDescription,
+                                        QProgressBar *ProgressBar) {
+    TaskLabel->setText(AnsiToQString(TaskDescription));
+    TaskLabel->setVisible(true);
+    // The bar stands 5 pixels right of the label and reaches to 5 pixels short of the
+    // window's edge: the top panel's layout keeps it there.
+    ProgressBar->setMinimumWidth(0);
+    QCoreApplication::processEvents();
+}
+
+void TfrmMain::EnableOrDisableControlsBasedOnItemCount() {
+    const bool rows = ListHasRows();
+    for (QAction *item : {PrintUnsortedReport,
+                          ConvertPlatestoBars,
+                          ConvertBarstoPlates,
+                          StandardizeBarDescriptions,
+                          StandardizePlateDescriptions,
+                          ConvertTStoHSS,
+                          ConvertHSStoTS,
+                          SortMaterial,
+                          PrintSortedReport,
+                          PrintSortedLabels,
+                          NestMaterial,
+                          PrintNestedReport,
+                          PrintNestedLabels,
+                          BuildBuyListfromNestedSummary1,
+                          BuildBuyListfromNestedSummary2,
+                          ApplyPrices->menuAction(),
+                          UnsortedEstimating,
+                          SortedEstimating,
+                          ShippingEstimating,
+                          MasterShipperEstimating,
+                          ShippingList,
+                          MasterShipperReport,
+                          MasterShipperLabels,
+                          ShippingTicketReport,
+                          ShippingTicketLabels,
+                          StatusReport,
+                          ShortageReport,
+                          ExtractSequences,
+                          ExporttoASCIIDelimited})
+        item->setEnabled(rows);
+    btnCopyByPieceMarkToClipboard->setEnabled(rows);
+    pmnuCopyByPieceMarkToClipboard->setEnabled(rows);
+    btnSelectAllItems->setEnabled(rows);
+    pmnuSelectAllItems->setEnabled(rows);
+}
+
+void TfrmMain::EnableJobDependentMenuItems(bool Enable) {
+    for (QAction *item :
+         {CloseCurrentJob, CopyJob, MergeJob, DefineAltFKeys, SetUpPriceUnits, SetUpExtendedEstimatingValues,
+          SpecifyPieceMarkScheme, SetDefaultSequence, ImportExternalData})
+        item->setEnabled(Enable);
+}
+
+// ---------------------------------------------------------------------------------------
+// Keys
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this || !widget->hasFocus())
+        return QMainWindow::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    bool consumed = false;
+    RunGuarded([&] { consumed = FormKeyDown(key->key(), key->modifiers()); });
+    return consumed;
+}
+
+bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    TMainKeyState state;
+    state.ListHasRows = ListHasRows();
+    state.FocusIsListView = FocusIsInListView();
+    state.EditEnabled = btnEditSelectedItem->isEnabled();
+    state.DeleteEnabled = btnDeleteSelectedItems->isEnabled();
+    state.PreviousEntryAvailable = PreviousEntryAvailable;
+    state.CopyByPieceMarkEnabled = btnCopyByPieceMarkToClipboard->isEnabled();
+    state.PasteEnabled = btnPasteAtInsertionPoint->isEnabled();
+    state.CopyEnabled = btnCopySelectedItemsToClipboard->isEnabled();
+    state.CutEnabled = btnCutSelectedItemsToClipboard->isEnabled();
+    const TMainKeyDecision decision = DecideMainFormKey(key, modifiers, state);
+    switch (decision.Action) {
+    case TMainKeyAction::PassOn:
+        return false;
+    case TMainKeyAction::Consume:
+        return true;
+    case TMainKeyAction::ForwardToList:
+        ForwardKeyToList(key, Qt::NoModifier);
+        return true;
+    // Each command is what its button does; the button's module carries it out.
+    case TMainKeyAction::EditSelectedItem:
+        btnEditSelectedItem->click();
+        return true;
+    case TMainKeyAction::DeleteSelectedItems:
+        btnDeleteSelectedItems->click();
+        return true;
+    case TMainKeyAction::RepeatPreviousEntry:
+        btnRepeatPreviousEntry->click();
+        return true;
+    case TMainKeyAction::CopyByPieceMark:
+        btnCopyByPieceMarkToClipboard->click();
+        return true;
+    case TMainKeyAction::PasteAtInsertionPoint:
+        btnPasteAtInsertionPoint->click();
+        return true;
+    case TMainKeyAction::CopySelectedItems:
+        btnCopySelectedItemsToClipboard->click();
+        return true;
+    case TMainKeyAction::CutSelectedItems:
+        btnCutSelectedItemsToClipboard->click();
+        return true;
+    case TMainKeyAction::ShowRefusal:
+        ShowErrorBox(decision.Refusal);
+        return true;
+    }
+    return false;
+}
+
+void TfrmMain::ForwardKeyToList(int key, Qt::KeyboardModifiers modifiers) {
+    ListView1->setFocus();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(ListView1, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(ListView1, &release);
+}
+
+// ---------------------------------------------------------------------------------------
+// Closing
+
+bool TfrmMain::FormCloseQuery() {
+    if (MainFormGUIDisabled || MainFormBusyFlags.Any())
+        return false;
+    // The question has only Yes and No, so it is answered on the first asking.
+    if (ClipboardHoldsCutItems)
+        return AskYesNo(CutItemsExitQuestion());
+    return true;
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event) {
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    bool mayClose = false;
+    if (AbortApp) {
+        mayClose = true;
+    } else {
+        RunGuarded([&] { mayClose = FormCloseQuery(); });
+    }
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    closed_ = true;
+    RunGuarded([this] { FormClose(); });
+    event->accept();
+}
+
+void TfrmMain::FormClose() {
+    tmrOpenJobAtProgramStartup->stop();
+    tmrActivateAccelerators->stop();
+    // 1.
+    if (frmEnterEditMaterialItem) {
+        delete frmEnterEditMaterialItem.data();
+        EnterEditMaterialItemFormCreated = false;
+    }
+    // 2. (A failed save is shown; the locks are released and the settings written all the same.)
+    if (JobChangeCount > 0 && JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0)
+        RunGuarded([this] { SaveOpenJob(); });
+    // 3.
+    for (int level = 1; level <= 3; ++level)
+        RunGuarded([level] { UnlockJob(JobSlots[level], JobLockFiles[level]); });
+    // 4.
+    if (!AbortApp)
+        RunGuarded([this] { SaveAppState(); });
+    // 5.
+    if (SuccessfullyCreatedMutex) {
+        Mutex.Release();
+        SuccessfullyCreatedMutex = false;
+    }
+}
+
+void TfrmMain::SaveAppState() {
+    SaveFormPlacement(this, SettingsList);
+    SaveListViewColumnWidths(this, ListView1, SettingsList);
+    SaveListViewForegroundColor(this, ListView1, SettingsList);
+    SaveControlBackgroundColor(this, ListView1, SettingsList);
+    SaveAppStateFile();
+}
+
+void TfrmMain::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && frmEnterEditMaterialItem &&
+        frmEnterEditMaterialItem->isVisible())
+        frmEnterEditMaterialItem
+            ->activateWindow(); // FormActivate: the entry form in automatic use keeps the focus
+}
+
+} // namespace twk

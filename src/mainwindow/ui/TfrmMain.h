@@ -1,0 +1,196 @@
+#pragma once
+// The main window: the open job's item list, the insert, modify and clipboard buttons,
+// the main menu, and the life of the program from start-up to exit.
+#include "platform/NamedMutex.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QDialog;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTimer;
+
+namespace twk {
+
+class TItemListView;
+class TJobItemsModel;
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // parameters: the command line without the program's name (mutex, program folder, data
+    // root, "DoBackgroundCopy"); defaultProgramFolder: the folder of the running program.
+    // Construction runs FormCreate; when the start-up check fails, AbortApp is set and the
+    // window is to be closed without being shown.
+    TfrmMain(const std::vector<std::string> &parameters, const std::string &defaultProgramFolder,
+             QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // Every modal dialog of the window is shown through this (tests answer them).
+    static std::function<int(QDialog &)> ModalRunner;
+    static int ShowModal(QDialog &dialog);
+
+    // ---- State ----
+    bool EnterEditMaterialItemFormCreated = false;
+    bool MainFormGUIDisabled = false;
+    bool OnShowEventPreviouslyEncountered = false;
+    bool SuccessfullyCreatedMutex = false;
+    std::string MutexName;
+    NamedMutex Mutex;
+    bool AbortApp = false;
+    QPushButton *ButtonToFocusWhenEnablingForm = nullptr;
+    // The entry form while it exists (released when the window closes).
+    QPointer<QWidget> frmEnterEditMaterialItem;
+
+    // ---- Controls ----
+    QScrollArea *scrlContent;
+    QWidget *pnlTop;
+    QPushButton *btnDefineGrades;
+    QPushButton *btnSetSequence;
+    QPushButton *btnSelectAllItems;
+    QLabel *lblProgressHeader;
+    QProgressBar *ProgressBar1;
+    TItemListView *ListView1;
+    TJobItemsModel *ListModel;
+    QMenu *PopupMenu1;
+    QGroupBox *grpInsertPosition;
+    QRadioButton *rbInsertAboveCurrentSelection;
+    QRadioButton *rbInsertBelowCurrentSelection;
+    QRadioButton *rbAddToEndOfList;
+    QGroupBox *grpMaterialTypeToInsert;
+    std::vector<QPushButton *> InsertButtons; // element k-1 inserts material type k
+    QPushButton *btnInsertWShape;
+    QPushButton *btnRepeatPreviousEntry;
+    QGroupBox *grpModifyExistingItems;
+    QPushButton *btnEditSelectedItem;
+    QPushButton *btnDeleteSelectedItems;
+    QPushButton *btnUndoLastOperation;
+    QPushButton *btnRedoLastOperation;
+    QGroupBox *grpClipboardOperations;
+    QPushButton *btnCutSelectedItemsToClipboard;
+    QPushButton *btnCopySelectedItemsToClipboard;
+    QPushButton *btnCopyByPieceMarkToClipboard;
+    QPushButton *btnPasteAtInsertionPoint;
+    QGroupBox *grpMaterialListInfo;
+    QLabel *lblLineCountCaption;
+    QLabel *lblLineRangeInViewCaption;
+    QLabel *lblLineAtWhichNextItemWillBeInsertedCaption;
+    QLabel *lblLineCount;
+    QLabel *lblLineRangeInView;
+    QLabel *lblLineAtWhichNextItemWillBeInserted;
+    QPushButton *btnDummyButtonForActivatingAccelerators;
+    QTimer *tmrOpenJobAtProgramStartup;
+    QTimer *tmrActivateAccelerators;
+
+    // Popup menu of the list.
+    QAction *pmnuSelectAllItems;
+    QAction *pmnuEditSelectedItem;
+    QAction *pmnuDeleteSelectedItems;
+    QAction *pmnuCutSelectedItemsToClipboard;
+    QAction *pmnuCopySelectedItemsToClipboard;
+    QAction *pmnuCopyByPieceMarkToClipboard;
+    QAction *pmnuPasteatInsertionPoint;
+    QAction *pmnuRepeatPreviousEntry;
+    QAction *pmnuChangeListForegroundColor;
+    QAction *pmnuChangeListBackgroundColor;
+    QAction *pmnuStyleEntireApp;
+
+    // Main menu.
+    QMenu *MainMenuFile, *MainMenuMaterialList, *MainMenuSorting, *MainMenuNesting, *MainMenuEstimating,
+        *MainMenuProdControlShipping, *MainMenuSequencing, *MainMenuDataExchange, *MainMenuHelp;
+    QAction *OpenJob, *CloseCurrentJob;
+    QMenu *Rename;
+    QAction *RenameFolder, *RenameJob;
+    QMenu *FileMenuDelete;
+    QAction *DeleteFolder, *DeleteJob, *CopyJob, *MergeJob, *BackUpFolder, *RestoreFolder, *PrinterFontSetup,
+        *ExitProg;
+    QAction *PrintUnsortedReport, *DefineAltFKeys, *ConvertTStoHSS, *ConvertHSStoTS, *ConvertPlatestoBars,
+        *ConvertBarstoPlates, *StandardizePlateDescriptions, *StandardizeBarDescriptions,
+        *ChangeListForegroundColor, *ChangeListBackgroundColor, *StyleEntireApp;
+    QAction *SortMaterial;
+    QMenu *PrintSorted;
+    QAction *PrintSortedReport, *PrintSortedLabels;
+    QAction *NestMaterial, *BuildBuyListfromNestedSummary1;
+    QMenu *PrintNested;
+    QAction *PrintNestedReport, *PrintNestedLabels;
+    QAction *SetUpPriceUnits, *SetUpExtendedEstimatingValues, *BuildBuyListfromNestedSummary2;
+    QMenu *ApplyPrices;
+    QAction *ApplyPricesAutomatically, *ApplyPricesManually;
+    QMenu *PrintEstimatingReport;
+    QAction *UnsortedEstimating, *SortedEstimating, *ShippingEstimating, *MasterShipperEstimating;
+    QAction *SpecifyPieceMarkScheme;
+    QMenu *ProdControlMenuPrint;
+    QAction *ShippingList;
+    QMenu *MasterShipper;
+    QAction *MasterShipperReport, *MasterShipperLabels;
+    QMenu *ShippingTicket;
+    QAction *ShippingTicketReport, *ShippingTicketLabels, *StatusReport, *ShortageReport;
+    QAction *SetDefaultSequence, *ExtractSequences;
+    QAction *ImportExternalData, *ExporttoASCIIDelimited;
+    QMenu *UsersGuide;
+    QAction *AdobePDF, *HTML, *ContactBRKIndustries, *WebSite, *About;
+
+    // ---- Routines ----
+    void FormCreate(const std::vector<std::string> &parameters, const std::string &defaultProgramFolder);
+    void FormShow();
+    // True when the key was consumed.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    bool FormCloseQuery();
+    void FormClose();
+    void tmrOpenJobAtProgramStartupTimer();
+    void tmrActivateAcceleratorsTimer();
+    void ExitProgClick();
+    void AboutClick();
+    void OpenJobClick();
+    void StyleEntireAppClick();
+    void pmnuStyleEntireAppClick();
+    void SpecifyPieceMarkSchemeClick();
+    void SaveAppState();
+    void EnableMainFormGUI();
+    void PrepareTaskLabelAndGauge(QLabel *TaskLabel, const std::string &TaskDescription,
+                                  QProgressBar *ProgressBar);
+    void EnableOrDisableControlsBasedOnItemCount();
+    void EnableJobDependentMenuItems(bool Enable);
+    void InformUserThatMostFunctionsAreNowDisabled(const std::string &UserMessage);
+    // The Open Job dialog and the reading of the chosen job.
+    void OpenAJob();
+    // The captions of the three clipboard buttons lose " to Clipboard" on a screen of 800
+    // pixels or less.
+    void ShortenClipboardCaptionsForScreenWidth(int screenWidth);
+
+    // The job's saves of this window (the open job, with the window's progress bar).
+    void SaveOpenJob();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildControls();
+    void BuildMainMenu();
+    void BuildPopupMenu();
+    void ConnectCommands();
+    void CreateMutex();
+    void ChooseListFont();
+    bool ListHasRows() const;
+    bool ListHasSelection() const;
+    bool FocusIsInListView() const;
+    void ForwardKeyToList(int key, Qt::KeyboardModifiers modifiers);
+
+    bool closed_ = false;
+};
+
+} // namespace twk

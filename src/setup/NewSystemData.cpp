@@ -1,0 +1,82 @@
+#include "setup/NewSystemData.h"
+
+#include "core/Files.h"
+#include "core/Folders.h"
+#include "core/JobFileSets.h"
+#include "core/SafeSave.h"
+
+namespace twk {
+
+const unsigned char DefaultPriceUnits[24] = {
+    4, 4, 4, 4, 4, 4, 4, 4, 4, // W .. MC: CWT
+    4, 4,                      // Plate, Checkered Plate: CWT
+    6,                         // Bar Grating: Sq Ft
+    4, 4,                      // Bar, Angle: CWT
+    5, 5, 5, 5, 5,             // tubes, HSS, pipe: Foot
+    4, 4,                      // Rod, Rebar: CWT
+    2,                         // Shop Bolt: 100
+    1,                         // Misc. Item: Each
+    3,                         // Main Member: Lb.
+};
+
+namespace {
+
+std::string Join(const std::string &folder, const std::string &name) {
+    if (folder.empty() || folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+} // namespace
+
+void CreateInitialFolderList(const std::string &targetFolder) {
+    TFolderList folders;
+    for (int slot = 1; slot <= ListSlotCount; ++slot) {
+        folders[slot].Index = slot;
+        folders[slot].WorkingDirectory = DataFolderPath(targetFolder, slot);
+    }
+    folders[9].Name = "INVENTORY / PRICES";
+    folders[19].Name = "SAMPLES";
+    TRecordFile file;
+    const FileOpenStatus status = WriteFolderListFile(file, folders, targetFolder, false, true);
+    if (status != kFileOpened)
+        ShowFileOpenError("folders.txt", status, true);
+}
+
+void WriteDefaultEstimatingValues(const std::string &targetFolder) {
+    TSafeSaveFile save(Join(targetFolder, "Estimate.Def"));
+    TRecordFile &file = save.Create(1);
+    for (unsigned char unit : DefaultPriceUnits)
+        SafeBlockWrite(file, &unit, 1);
+    save.Commit();
+}
+
+void CreateInitialData(const std::string &sourceFolder, const std::string &targetFolder,
+                       TInstallationProgress &progress,
+                       const TPrimaryArchiveExtractor &extractPrimaryArchive) {
+    progress.SetStatus("Creating outermost data folder...");
+    const std::string dataFolder = Join(targetFolder, "Data");
+    if (!FolderExists(dataFolder))
+        CreateDirectoryVerified(dataFolder);
+
+    progress.SetStatus("Creating initial folder directory file...");
+    CreateInitialFolderList(targetFolder);
+
+    progress.SetStatus("Creating initial estimating values file...");
+    WriteDefaultEstimatingValues(targetFolder);
+
+    progress.SetStatus("Building data folders...");
+    progress.ActivateTaskGauge("This Task:");
+    for (int folder = 1; folder <= 52; ++folder) {
+        CreateJobFolder(targetFolder, folder);
+        progress.UpdateTaskGauge(folder * 100 / 52);
+    }
+    progress.DeactivateTaskGauge();
+    progress.UpdateOverallGauge(6);
+
+    if (extractPrimaryArchive)
+        extractPrimaryArchive(sourceFolder, targetFolder);
+    progress.UpdateOverallGauge(39);
+}
+
+} // namespace twk

@@ -1,0 +1,200 @@
+#include "mainwindow/Main.h"
+
+#include "NewSystemFixture.h"
+#include "core/Version.h"
+#include "platform/Prompt.h"
+
+#include <gtest/gtest.h>
+
+namespace twk {
+namespace {
+
+using test::NewSystem;
+
+const std::string &ShutDown() {
+    static const std::string text = ShutDownMessage;
+    return text;
+}
+
+TEST(MainStartupCheck, AReadySystemPassesAndSetsTheFolders) {
+    NewSystem system;
+    ScopedScriptedPrompt prompt;
+    BackgroundProgramCopyPending = false;
+    EXPECT_FALSE(CheckProgramEnvironment({"", system.program, system.data}, "/elsewhere"));
+    EXPECT_TRUE(prompt->records.empty());
+    EXPECT_EQ(ProgramFolder, system.program);
+    EXPECT_EQ(DataRoot, system.data);
+    EXPECT_FALSE(BackgroundProgramCopyPending);
+
+    EXPECT_FALSE(CheckProgramEnvironment({"m", system.program + "/", system.data, "DoBackgroundCopy"}, ""));
+    EXPECT_EQ(ProgramFolder, system.program);
+    EXPECT_TRUE(BackgroundProgramCopyPending);
+    BackgroundProgramCopyPending = false;
+}
+
+TEST(MainStartupCheck, ProgramFolderDefaultsToTheRunningProgramsAndTheDataRootToIt) {
+    NewSystem system;
+    ScopedScriptedPrompt prompt;
+    // A single-folder installation: the program beside the data tree.
+    test::WriteAllBytes(system.data + "/twk", "program");
+    EXPECT_FALSE(CheckProgramEnvironment({}, system.data));
+    EXPECT_EQ(ProgramFolder, system.data);
+    EXPECT_EQ(DataRoot, system.data);
+    // Without the data tree beside it the program folder alone is no installation.
+    EXPECT_TRUE(CheckProgramEnvironment({""}, system.program));
+}
+
+TEST(MainStartupCheck, FolderRuleNamesTheLocationAndEndsTheProgram) {
+    struct Case {
+        std::string folder;
+        const char *extra; // a paragraph only this kind of folder gets
+    } cases[] = {
+        {"relative/BRK", nullptr},
+        {"/", "The system appears to be running in a root directory rather than in a sub-folder."},
+        {"//server/BRK", "Network paths (paths in the form of //server/resource) are NOT supported."},
+        {"/.hidden", nullptr},
+    };
+    for (const Case &c : cases) {
+        ScopedScriptedPrompt prompt;
+        EXPECT_TRUE(CheckProgramEnvironment({"", c.folder}, "")) << c.folder;
+        const auto texts = prompt->AllTexts();
+        ASSERT_EQ(texts.size(), 2u) << c.folder;
+        EXPECT_EQ(texts[0].rfind("Tarnwick must be located in a /Folder directory", 0), 0u);
+        EXPECT_NE(texts[0].find("running from the following location: \r\n" + c.folder + "\r\n"),
+                  std::string::npos);
+        if (c.extra) {
+            EXPECT_NE(texts[0].find(c.extra), std::string::npos) << c.folder;
+        }
+        EXPECT_NE(texts[0].find("Please refer to Section 3-7 of the User's Guide"), std::string::npos);
+        EXPECT_EQ(texts[1], ShutDown());
+    }
+}
+
+TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
+    NewSystem system;
+    {
+        ScopedScriptedPrompt prompt;
+        std::filesystem::remove(system.program + "/twk");
+        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, ""));
+        const auto texts = prompt->AllTexts();
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_NE(texts[0].find("checking the following executable drive and path:\r\n" + system.program),
+                  std::string::npos);
+        test::WriteAllBytes(system.program + "/twk", "program");
+    }
+    {
+        ScopedScriptedPrompt prompt;
+        std::filesystem::remove(system.data + "/Data/Data_0052/Directry");
+        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, ""));
+        const auto texts = prompt->AllTexts();
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_NE(texts[0].find("checking the following data drive and path:\r\n" + system.data),
+                  std::string::npos);
+        EXPECT_NE(texts[0].find("no errors were found when checking this executable drive and path:\r\n" +
+                                system.program),
+                  std::string::npos);
+        EXPECT_NE(texts[0].find("The problem thus involves the data path rathe than the executable one."),
+                  std::string::npos);
+    }
+    {
+        ScopedScriptedPrompt prompt;
+        test::WriteAllBytes(system.data + "/Data/Data_0052/Directry", "");
+        test::WriteAllBytes(system.data + "/Ver.Txt", "160\r\nold\r\nold\r\n");
+        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, ""));
+    }
+}
+
+TEST(MainStartup, PerUserFolderNameIsSafeAndCarriesTheSerial) {
+    EXPECT_EQ(PerUserFolderName("John Q Public", "0A1B2C3D"), "JohnQPublic_0A1B2C3D");
+    EXPECT_EQ(PerUserFolderName("dom\\user:x", "00000000"), "dom_user_x_00000000");
+    EXPECT_EQ(PerUserFolderPath("/srv/BRK/", "ann", "12345678"), "/srv/BRK/TWKUsers/ann_12345678");
+}
+
+TEST(MainStartup, ResolutionAndClipboardCaptionsFollowTheScreen) {
+    EXPECT_TRUE(ResolutionNeedsWarning(1024, 767));
+    EXPECT_TRUE(ResolutionNeedsWarning(1023, 768));
+    EXPECT_FALSE(ResolutionNeedsWarning(1024, 768));
+    EXPECT_EQ(ResolutionWarningText(1024, 768), "");
+    EXPECT_EQ(ResolutionWarningText(800, 600).rfind(
+                  "Your screen resolution is currently set to 800 x 600.\r\n\r\n", 0),
+              0u);
+
+    EXPECT_EQ(ClipboardCaptionForScreen("Cut Selected Item(s) to Clipboard", 800), "Cut Selected Item(s)");
+    EXPECT_EQ(ClipboardCaptionForScreen("Copy by Piece Mark to Clipboard (F6)", 800),
+              "Copy by Piece Mark (F6)");
+    EXPECT_EQ(ClipboardCaptionForScreen("Copy Selected Item(s) TO CLIPBOARD", 640), "Copy Selected Item(s)");
+    EXPECT_EQ(ClipboardCaptionForScreen("Cut Selected Item(s) to Clipboard", 801),
+              "Cut Selected Item(s) to Clipboard");
+}
+
+TEST(MainStartup, ListFontPrefersCourierThenTheNamedFixedFaces) {
+    bool warn = true;
+    EXPECT_EQ(ChooseListFontFace(true, {}, warn), "Courier New");
+    EXPECT_FALSE(warn);
+    EXPECT_EQ(ChooseListFontFace(false, {"A Mono", "Quick Type Mono", "Lucida Console"}, warn),
+              "Lucida Console");
+    EXPECT_FALSE(warn);
+    EXPECT_EQ(ChooseListFontFace(false, {"A Mono", "Quick Type Mono"}, warn), "Quick Type Mono");
+    EXPECT_EQ(ChooseListFontFace(false, {"A Mono"}, warn), "A Mono");
+    EXPECT_FALSE(warn);
+    EXPECT_EQ(ChooseListFontFace(false, {}, warn), "MS Sans Serif");
+    EXPECT_TRUE(warn);
+}
+
+TEST(MainKeys, KeyTable) {
+    TMainKeyState none;
+    TMainKeyState all;
+    all.ListHasRows = true;
+    all.EditEnabled = all.DeleteEnabled = all.PreviousEntryAvailable = all.CopyByPieceMarkEnabled = true;
+    all.PasteEnabled = all.CopyEnabled = all.CutEnabled = true;
+    TMainKeyState inList = all;
+    inList.FocusIsListView = true;
+
+    using A = TMainKeyAction;
+    const Qt::KeyboardModifiers no = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier,
+                                alt = Qt::AltModifier;
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const TMainKeyState *state;
+        A action;
+        const char *refusal;
+    } cases[] = {
+        {Qt::Key_Down, no, &all, A::ForwardToList, nullptr},
+        {Qt::Key_PageUp, no, &all, A::ForwardToList, nullptr},
+        {Qt::Key_End, no, &inList, A::PassOn, nullptr},
+        {Qt::Key_Down, no, &none, A::PassOn, nullptr},
+        {Qt::Key_Down, shift, &all, A::PassOn, nullptr},
+        {Qt::Key_F2, no, &all, A::EditSelectedItem, nullptr},
+        {Qt::Key_F2, no, &none, A::ShowRefusal, F2RefusalMessage},
+        {Qt::Key_F3, no, &all, A::DeleteSelectedItems, nullptr},
+        {Qt::Key_F3, no, &none, A::ShowRefusal, F3RefusalMessage},
+        {Qt::Key_F5, no, &all, A::RepeatPreviousEntry, nullptr},
+        {Qt::Key_F5, no, &none, A::ShowRefusal, F5RefusalMessage},
+        {Qt::Key_F6, no, &all, A::CopyByPieceMark, nullptr},
+        {Qt::Key_F6, no, &none, A::ShowRefusal, F6RefusalMessage},
+        {Qt::Key_F2, shift, &all, A::PassOn, nullptr},
+        {Qt::Key_Insert, shift, &all, A::PasteAtInsertionPoint, nullptr},
+        {Qt::Key_Insert, shift, &none, A::PassOn, nullptr},
+        {Qt::Key_C, ctrl, &all, A::CopySelectedItems, nullptr},
+        {Qt::Key_Insert, ctrl, &all, A::CopySelectedItems, nullptr},
+        {Qt::Key_C, ctrl, &none, A::PassOn, nullptr},
+        {Qt::Key_V, ctrl, &all, A::PasteAtInsertionPoint, nullptr},
+        {Qt::Key_X, ctrl, &all, A::CutSelectedItems, nullptr},
+        {Qt::Key_X, ctrl, &none, A::PassOn, nullptr},
+        {Qt::Key_Home, ctrl, &none, A::Consume, nullptr},
+        {Qt::Key_End, ctrl, &all, A::Consume, nullptr},
+        {Qt::Key_C, no, &all, A::PassOn, nullptr},
+        {Qt::Key_F2, alt, &all, A::PassOn, nullptr},
+        {Qt::Key_C, ctrl | shift, &all, A::PassOn, nullptr},
+        {Qt::Key_Insert, shift | alt, &all, A::PassOn, nullptr},
+    };
+    for (const Case &c : cases) {
+        const TMainKeyDecision decision = DecideMainFormKey(c.key, c.mods, *c.state);
+        EXPECT_EQ(decision.Action, c.action) << "key " << std::hex << c.key << " mods " << c.mods.toInt();
+        EXPECT_EQ(decision.Refusal, c.refusal ? c.refusal : "") << "key " << std::hex << c.key;
+    }
+}
+
+} // namespace
+} // namespace twk

@@ -1,0 +1,282 @@
+#include "mainwindow/ui/TfrmMain.h"
+
+#include "NewSystemFixture.h"
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/UserSettings.h"
+#include "core/Version.h"
+#include "mainwindow/DisplayStyles.h"
+#include "mainwindow/JobInMemory.h"
+#include "mainwindow/Main.h"
+#include "mainwindow/ui/TItemListView.h"
+#include "mainwindow/ui/TJobItemsModel.h"
+#include "mainwindow/ui/TTitleScreen.h"
+#include "mainwindow/ui/TfrmInformationOpenJobRequiredToAccessMostFunctions.h"
+#include "mainwindow/ui/TfrmStyleEntireApplication.h"
+#include "platform/Launch.h"
+#include "platform/Prompt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace twk {
+namespace {
+
+using test::NewSystem;
+
+// Answers the window's dialogs and records which were shown.
+struct DialogScript {
+    std::vector<std::string> shown;
+    std::string titleVersion;
+    bool styleOk = true;
+    bool checkDoNotShowAgain = false;
+    std::string chooseStyle;
+
+    DialogScript() {
+        TfrmMain::ModalRunner = [this](QDialog &dialog) {
+            shown.push_back(dialog.metaObject()->className());
+            if (auto *title = qobject_cast<TTitleScreen *>(&dialog))
+                titleVersion = title->lblVersion->text().toStdString() + "|" +
+                               title->lblReleaseDate->text().toStdString();
+            if (auto *style = qobject_cast<TfrmStyleEntireApplication *>(&dialog)) {
+                style->Timer1Timer();
+                if (!chooseStyle.empty())
+                    style->cbxVclStyles->setCurrentText(QString::fromStdString(chooseStyle));
+                style->cbDoNotAutomaticallyShowAgain->setChecked(checkDoNotShowAgain);
+                if (styleOk)
+                    style->btnOkClick();
+                else
+                    style->btnCancelClick();
+            }
+            return static_cast<int>(QDialog::Accepted);
+        };
+    }
+    ~DialogScript() { TfrmMain::ModalRunner = nullptr; }
+};
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
+        SettingsList.Clear();
+        SettingsFileName.clear();
+        ClipboardHoldsCutItems = false;
+        MainFormBusyFlags = TMainFormBusyFlags();
+    }
+    void TearDown() override {
+        DisplayStyles().ActivateStyle("Windows");
+        InstallDisplayStyles(std::move(previousStyles_));
+    }
+    std::unique_ptr<TDisplayStyleService> previousStyles_;
+};
+
+TEST_F(MainWindow, StartsWithNoJobAndEndsWritingTheSettings) {
+    NewSystem system;
+    ScopedScriptedPrompt prompt;
+    DialogScript dialogs;
+    auto window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+    ASSERT_FALSE(window->AbortApp);
+    EXPECT_EQ(window->windowTitle().toStdString(), "Tarnwick   <no job open>");
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>{"twk::TTitleScreen"});
+    EXPECT_EQ(dialogs.titleVersion, "64-bit Version 1.61.0|Released December 1, 2025");
+    EXPECT_EQ(DisplayStyles().ActiveStyleName(), "Cyan Dusk"); // the title screen's style
+
+    // The per-user folder and its settings file name.
+    EXPECT_EQ(UserSettingsFolder.rfind(system.data + "/TWKUsers/", 0), 0u);
+    EXPECT_TRUE(FolderExists(UserSettingsFolder));
+    EXPECT_EQ(SettingsFileName, UserSettingsFolder + "/StateInfo.Ini");
+    EXPECT_EQ(DefaultReportPrinterSettingsFileName, UserSettingsFolder + "/DefReprt.Rec");
+
+    // No job: controls disabled, menus on except the job-dependent and item-count items.
+    EXPECT_FALSE(window->btnInsertWShape->isEnabled());
+    EXPECT_FALSE(window->btnDefineGrades->isEnabled());
+    EXPECT_TRUE(window->OpenJob->isEnabled());
+    EXPECT_TRUE(window->RenameFolder->isEnabled());
+    EXPECT_FALSE(window->CloseCurrentJob->isEnabled());
+    EXPECT_FALSE(window->SpecifyPieceMarkScheme->isEnabled());
+    EXPECT_FALSE(window->SortMaterial->isEnabled());
+    EXPECT_FALSE(window->ApplyPrices->menuAction()->isEnabled());
+    EXPECT_FALSE(window->btnUndoLastOperation->isVisibleTo(window.get()));
+    EXPECT_EQ(window->OpenJob->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_TRUE(window->tmrOpenJobAtProgramStartup->isActive());
+    EXPECT_EQ(window->tmrOpenJobAtProgramStartup->interval(), 300);
+
+    window->show();
+    EXPECT_EQ(ReadProductLocationFromRegistry("Brennick Industries, Inc.", "Tarnwick"), system.program);
+
+    // The start-up timer: style chooser (no style stored), no job opened, the notice, then
+    // the screen warning of the 800-pixel-wide test screen.
+    window->tmrOpenJobAtProgramStartupTimer();
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<std::string>{"twk::TTitleScreen", "twk::TfrmStyleEntireApplication",
+                                        "twk::TfrmInformationOpenJobRequiredToAccessMostFunctions"}));
+    EXPECT_FALSE(SessionTag.empty());
+    EXPECT_TRUE(AppStyleIsStored("Tarnwick", SettingsList));
+    EXPECT_FALSE(ReadBooleanSetting("frmMain", "DoNotPopUpStyleChooserAutomatically", SettingsList));
+    const auto errors = prompt->Texts(PromptKind::Error);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back().rfind("Your screen resolution is currently set to 800 x ", 0), 0u);
+
+    EXPECT_TRUE(window->close());
+    const std::string stored = test::ReadAllBytes(SettingsFileName);
+    EXPECT_NE(stored.find("frmMain-Boolean-HideNoOpenJobInformationDialog=False\r\n"), std::string::npos);
+    EXPECT_NE(stored.find("frmMain-Width="), std::string::npos);
+    EXPECT_NE(stored.find("Tarnwick-AppStyle=Cyan Dusk\r\n"), std::string::npos);
+}
+
+TEST_F(MainWindow, StyleChooserStaysAwayOnceSettled) {
+    NewSystem system;
+    ScopedScriptedPrompt prompt;
+    DialogScript dialogs;
+    dialogs.checkDoNotShowAgain = true; // no change, box checked: nothing stored but the box
+    TfrmMain window({"", system.program, system.data}, "");
+    window.tmrOpenJobAtProgramStartupTimer();
+    EXPECT_FALSE(AppStyleIsStored("Tarnwick", SettingsList));
+    EXPECT_TRUE(ReadBooleanSetting("frmMain", "DoNotPopUpStyleChooserAutomatically", SettingsList));
+
+    dialogs.shown.clear();
+    window.tmrOpenJobAtProgramStartupTimer();
+    EXPECT_EQ(dialogs.shown,
+              std::vector<std::string>{"twk::TfrmInformationOpenJobRequiredToAccessMostFunctions"});
+    window.close();
+}
+
+TEST_F(MainWindow, FailedCheckClosesWithoutWritingSettings) {
+    NewSystem system;
+    ScopedScriptedPrompt prompt;
+    DialogScript dialogs;
+    TfrmMain window({"", "relative", system.data}, "");
+    EXPECT_TRUE(window.AbortApp);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(prompt->AllTexts().back(), "The program will now be shut down.");
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(SettingsFileName.empty());
+}
+
+TEST_F(MainWindow, ClosingIsRefusedWhileBusyAndAsksAboutCutLines) {
+    NewSystem system;
+    ScopedScriptedPrompt prompt;
+    DialogScript dialogs;
+    TfrmMain window({"", system.program, system.data}, "");
+    window.show();
+    MainFormBusyFlags.WriteJob = true;
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(prompt->records.empty() || prompt->Texts(PromptKind::ConfirmYesNo).empty());
+    MainFormBusyFlags.WriteJob = false;
+
+    ClipboardHoldsCutItems = true;
+    prompt->answers = {PromptAnswer::No};
+    EXPECT_FALSE(window.close());
+    ASSERT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo)[0], CutItemsExitQuestion());
+    prompt->answers = {PromptAnswer::Yes};
+    EXPECT_TRUE(window.close());
+    ClipboardHoldsCutItems = false;
+}
+
+TEST_F(MainWindow, KeysReachTheListAndTheButtonCommands) {
+    NewSystem system;
+    ScopedScriptedPrompt prompt;
+    DialogScript dialogs;
+    TfrmMain window({"", system.program, system.data}, "");
+    window.show();
+    for (int line = 1; line <= 3; ++line) {
+        JobMaterialList[line] = TMaterialItem();
+        JobMaterialList[line].MaterialType = mtMiscItem;
+        JobMaterialList[line].Quantity = line;
+        JobMaterialList[line].PieceMark = "M" + std::to_string(line);
+    }
+    JobItemCount = 3;
+    window.ListModel->SetRowCount(3);
+    window.EnableMainFormGUI();
+    ASSERT_TRUE(window.btnSelectAllItems->isEnabled());
+
+    // Down while a button has the focus: the list takes the focus and moves.
+    window.ListView1->setCurrentIndex(window.ListModel->index(0, 0));
+    window.btnSetSequence->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.btnSetSequence, &down);
+    EXPECT_TRUE(window.ListView1->hasFocus());
+    EXPECT_EQ(window.ListView1->currentIndex().row(), 1);
+
+    // F2 with the edit button disabled (two lines selected): the refusal.
+    window.btnEditSelectedItem->setEnabled(false);
+    EXPECT_TRUE(window.FormKeyDown(Qt::Key_F2, Qt::NoModifier));
+    EXPECT_EQ(prompt->Texts(PromptKind::Error).back(), F2RefusalMessage);
+    // F2 with it enabled runs the button's command.
+    int edits = 0;
+    QObject::connect(window.btnEditSelectedItem, &QPushButton::clicked, [&] { ++edits; });
+    window.btnEditSelectedItem->setEnabled(true);
+    EXPECT_TRUE(window.FormKeyDown(Qt::Key_F2, Qt::NoModifier));
+    EXPECT_EQ(edits, 1);
+    EXPECT_FALSE(window.FormKeyDown(Qt::Key_A, Qt::NoModifier));
+
+    JobItemCount = 0;
+    window.ListModel->SetRowCount(0);
+    window.close();
+}
+
+TEST_F(MainWindow, MutexHeldElsewhereIsTriedFiveTimesThenReported) {
+    NewSystem system;
+    ScopedScriptedPrompt prompt;
+    DialogScript dialogs;
+    const std::string name = "twk-h9-test-" + std::to_string(::getpid());
+    const std::string ready = (system.dir / "ready").string(), release = (system.dir / "release").string();
+    ChildProcess holder = ChildProcess::Start(test::TestToolPath("h9_hold_mutex"), {name, ready, release});
+    ASSERT_TRUE(holder.Started());
+    for (int i = 0; i < 500 && !std::filesystem::exists(ready); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(std::filesystem::exists(ready));
+
+    int longPauses = 0;
+    SetRetryPauseObserver(
+        [](RetryPauseKind kind, void *count) {
+            if (kind == RetryPauseKind::Long)
+                ++*static_cast<int *>(count);
+        },
+        &longPauses);
+    {
+        TfrmMain window({name, system.program, system.data}, "");
+        SetRetryPauseObserver(nullptr, nullptr);
+        EXPECT_EQ(longPauses, 5);
+        EXPECT_FALSE(window.SuccessfullyCreatedMutex);
+        EXPECT_EQ(prompt->Texts(PromptKind::Error).front(), "Could not create mutex named \"" + name + "\".");
+        EXPECT_FALSE(window.AbortApp); // start-up goes on
+        window.close();
+    }
+    test::WriteAllBytes(release, "");
+    EXPECT_EQ(holder.WaitForExit(), 0);
+
+    // Free: held while the window lives, released when it closes.
+    prompt->records.clear();
+    TfrmMain window({name, system.program, system.data}, "");
+    EXPECT_TRUE(window.SuccessfullyCreatedMutex);
+    NamedMutex second;
+    EXPECT_FALSE(second.Create(name));
+    window.close();
+    EXPECT_TRUE(second.Create(name));
+}
+
+TEST_F(MainWindow, NoMutexWithoutParameters) {
+    NewSystem system;
+    ScopedScriptedPrompt prompt;
+    DialogScript dialogs;
+    test::WriteAllBytes(system.data + "/twk", "program");
+    TfrmMain window({}, system.data);
+    EXPECT_FALSE(window.AbortApp);
+    EXPECT_TRUE(window.MutexName.empty());
+    EXPECT_FALSE(window.SuccessfullyCreatedMutex);
+    window.close();
+}
+
+} // namespace
+} // namespace twk

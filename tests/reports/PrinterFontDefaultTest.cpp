@@ -1,0 +1,50 @@
+#include "reports/PrinterFontDefault.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace twk {
+namespace {
+
+TEST(PrinterFontDefault, InstalledFacesMatchWithoutCaseOrBlanks) {
+    const std::string first = QFontDatabase::families().value(0).toStdString();
+    ASSERT_FALSE(first.empty()) << "the test machine has no fonts";
+    EXPECT_TRUE(FontIsInstalled(first));
+    std::string shouted = first;
+    std::transform(shouted.begin(), shouted.end(), shouted.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
+    EXPECT_TRUE(FontIsInstalled("  " + shouted + " "));
+    EXPECT_FALSE(FontIsInstalled("No Such Face Anywhere"));
+    EXPECT_FALSE(FontIsInstalled(""));
+}
+
+TEST(PrinterFontDefault, FixedPitchListHoldsOnlyMonospacedFacesAndAppends) {
+    std::vector<std::string> list = {"kept"};
+    ListFixedPitchFonts(nullptr, list);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.front(), "kept");
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        EXPECT_TRUE(QFontDatabase::isFixedPitch(QString::fromStdString(list[i]))) << list[i];
+        EXPECT_EQ(list[i].find("Drawing"), std::string::npos);
+        EXPECT_NE(list[i], "Monospace"); // an alias, not a face
+    }
+    const bool anyProportional = std::any_of(list.begin() + 1, list.end(), [](const std::string &face) {
+        return face.find("Sans") != std::string::npos && face.find("Mono") == std::string::npos;
+    });
+    EXPECT_FALSE(anyProportional);
+}
+
+TEST(PrinterFontDefault, CourierNewCountsAsInstalledWhereAFixedFaceStandsInForIt) {
+    std::vector<std::string> fixed;
+    ListFixedPitchFonts(nullptr, fixed);
+    const bool liberation = std::find(fixed.begin(), fixed.end(), "Liberation Mono") != fixed.end();
+    if (!liberation)
+        GTEST_SKIP() << "fonts-liberation is not installed";
+    EXPECT_TRUE(FontIsInstalled("Courier New"));
+    EXPECT_FALSE(FontIsInstalled("Lucida Console")); // served by a proportional fallback here
+}
+
+} // namespace
+} // namespace twk
