@@ -1,6 +1,8 @@
 #include "reports/PrinterFontDefault.h"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -26,7 +28,9 @@ TEST(PrinterFontDefault, FixedPitchListHoldsOnlyMonospacedFacesAndAppends) {
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list.front(), "kept");
     for (std::size_t i = 1; i < list.size(); ++i) {
-        EXPECT_TRUE(QFontDatabase::isFixedPitch(QString::fromStdString(list[i]))) << list[i];
+        const QFontMetricsF metrics{QFont(QString::fromStdString(list[i]))};
+        for (QChar c : QStringLiteral("iW.m"))
+            EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('X'))) << list[i];
         EXPECT_EQ(list[i].find("Drawing"), std::string::npos);
         EXPECT_NE(list[i], "Monospace"); // an alias, not a face
     }
