@@ -1,0 +1,77 @@
+#include "setup/NewSystemData.h"
+
+#include "common/TempDir.h"
+#include "core/Folders.h"
+#include "core/Version.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace twk {
+namespace {
+
+using test::ReadAllBytes;
+using test::TempDir;
+
+class RecordingProgress : public TInstallationProgress {
+public:
+    std::vector<std::string> statuses;
+    std::vector<int> overall;
+    int lastTask = -1;
+    void SetStatus(const std::string &text) override { statuses.push_back(text); }
+    void ActivateTaskGauge(const std::string &) override {}
+    void UpdateTaskGauge(int percent) override { lastTask = percent; }
+    void DeactivateTaskGauge() override {}
+    void UpdateOverallGauge(int percent) override { overall.push_back(percent); }
+};
+
+TEST(NewSystemData, DefaultPriceUnitsAreTheTwentyFourBytesOfTheTable) {
+    TempDir dir;
+    WriteDefaultEstimatingValues(dir.str());
+    const std::string expected(
+        "\x04\x04\x04\x04\x04\x04\x04\x04\x04\x04\x04\x06\x04\x04\x05\x05\x05\x05\x05\x04\x04"
+        "\x02\x01\x03",
+        24);
+    EXPECT_EQ(ReadAllBytes(dir / "Estimate.Def"), expected);
+    // Written again, it replaces the file.
+    WriteDefaultEstimatingValues(dir.str());
+    EXPECT_EQ(ReadAllBytes(dir / "Estimate.Def").size(), 24u);
+}
+
+TEST(NewSystemData, InitialFolderListNamesOnlyInventoryAndSamples) {
+    TempDir dir;
+    CreateInitialFolderList(dir.str());
+    TRecordFile file;
+    TFolderList folders;
+    int used = 0, free = 0;
+    ASSERT_EQ(ReadFolderListFile(file, dir.str(), folders, used, free, false), kFileOpened);
+    EXPECT_EQ(used, 2);
+    EXPECT_EQ(folders[9].Name, "INVENTORY / PRICES");
+    EXPECT_EQ(folders[19].Name, "SAMPLES");
+    EXPECT_EQ(folders[1].Name, "");
+    EXPECT_EQ(folders[9999].Name, "");
+}
+
+TEST(NewSystemData, NewSystemHasFoldersOneToFiftyTwoAndCallsThePrimaryArchive) {
+    TempDir dir;
+    RecordingProgress progress;
+    std::string extractedFrom;
+    CreateInitialData("/setup/source", dir.str(), progress,
+                      [&](const std::string &source, const std::string &target) {
+                          extractedFrom = source + " -> " + target;
+                      });
+    EXPECT_EQ(extractedFrom, "/setup/source -> " + dir.str());
+    for (int folder : {1, 19, 52})
+        EXPECT_TRUE(std::filesystem::is_regular_file(JobDirectoryFileName(dir.str(), folder))) << folder;
+    EXPECT_FALSE(std::filesystem::exists(DataFolderPath(dir.str(), 53)));
+    EXPECT_EQ(progress.lastTask, 100);
+    EXPECT_EQ(progress.statuses.front(), "Creating outermost data folder...");
+    EXPECT_NE(std::find(progress.statuses.begin(), progress.statuses.end(), "Building data folders..."),
+              progress.statuses.end());
+    // With the version file it holds the data part of the current release.
+    test::WriteAllBytes(dir / "Ver.Txt", "161\r\nv\r\nd\r\n");
+    EXPECT_TRUE(FolderHoldsCurrentDataTree(dir.str()));
+}
+
+} // namespace
+} // namespace twk
