@@ -106,8 +106,30 @@ void DeleteItemFromJobArray(int index) {
 void DeleteItemsFromJobArray(std::vector<int> indexes) {
     std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
-    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
-        DeleteItemFromJobArray(*it);
+    if (indexes.empty())
+        return;
+    if (indexes.front() < 0 || indexes.back() >= JobItemCount)
+        throw TwkError("Line " + std::to_string((indexes.front() < 0 ? indexes.front() : indexes.back()) + 1) +
+                           " is not a line of the job.",
+                       ErrorKind::Range);
+    // One pass: thousands of lines leave a job of 15,000 without moving the rest each time.
+    std::size_t next = 0;
+    int kept = 0;
+    for (int k = 0; k < JobItemCount; ++k) {
+        if (next < indexes.size() && indexes[next] == k) {
+            ++next;
+            const int type = JobMaterialList[k + 1].MaterialType;
+            if (IsValidMaterialType(type) && JobLineCountByType[type] > 0)
+                --JobLineCountByType[type];
+            continue;
+        }
+        if (kept != k)
+            JobMaterialList[kept + 1] = std::move(JobMaterialList[k + 1]);
+        ++kept;
+    }
+    for (int k = kept; k < JobItemCount; ++k)
+        JobMaterialList[k + 1] = TMaterialItem{};
+    JobItemCount = kept;
 }
 
 // ---- Production-control history -----------------------------------------------------
