@@ -117,7 +117,7 @@ TEST_F(MainWindow, StartsWithNoJobAndEndsWritingTheSettings) {
     // the screen warning of the 800-pixel-wide test screen.
     window->tmrOpenJobAtProgramStartupTimer();
     EXPECT_EQ(dialogs.shown,
-              (std::vector<std::string>{"twk::TTitleScreen", "twk::TfrmStyleEntireApplication",
+              (std::vector<std::string>{"twk::TTitleScreen", "twk::TfrmStyleEntireApplication", "twk::TOpenJobForm",
                                         "twk::TfrmInformationOpenJobRequiredToAccessMostFunctions"}));
     EXPECT_FALSE(SessionTag.empty());
     EXPECT_TRUE(AppStyleIsStored("Tarnwick", SettingsList));
@@ -145,8 +145,8 @@ TEST_F(MainWindow, StyleChooserStaysAwayOnceSettled) {
 
     dialogs.shown.clear();
     window.tmrOpenJobAtProgramStartupTimer();
-    EXPECT_EQ(dialogs.shown,
-              std::vector<std::string>{"twk::TfrmInformationOpenJobRequiredToAccessMostFunctions"});
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{
+                                 "twk::TOpenJobForm", "twk::TfrmInformationOpenJobRequiredToAccessMostFunctions"}));
     window.close();
 }
 

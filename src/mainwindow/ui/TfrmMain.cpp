@@ -62,29 +62,6 @@ QString Caption(const char *text) {
     return QString::fromLatin1(text);
 }
 
-// Progress of the job's reads and writes in the window's task label and bar.
-class TMainFormJobProgress : public TJobFileProgress {
-public:
-    explicit TMainFormJobProgress(TfrmMain &form) : form_(form) {}
-    void Show(const std::string &label, int maximum) override {
-        form_.ProgressBar1->setRange(0, maximum);
-        form_.ProgressBar1->setValue(0);
-        form_.PrepareTaskLabelAndGauge(form_.lblProgressHeader, label, form_.ProgressBar1);
-        form_.ProgressBar1->setVisible(true);
-    }
-    void SetPosition(int position) override { form_.ProgressBar1->setValue(position); }
-    void ProcessMessages() override { QCoreApplication::processEvents(); }
-    void Hide() override {
-        form_.ProgressBar1->setValue(0);
-        form_.ProgressBar1->setVisible(false);
-        form_.lblProgressHeader->clear();
-        form_.lblProgressHeader->setVisible(false);
-    }
-
-private:
-    TfrmMain &form_;
-};
-
 struct TInsertButtonSpec {
     const char *Name;
     const char *Caption;
@@ -492,6 +469,7 @@ void TfrmMain::ConnectCommands() {
     connect(ExitProg, &QAction::triggered, this, Guarded([this] { ExitProgClick(); }));
     connect(About, &QAction::triggered, this, Guarded([this] { AboutClick(); }));
     connect(OpenJob, &QAction::triggered, this, Guarded([this] { OpenJobClick(); }));
+    ConnectItemList();
     connect(StyleEntireApp, &QAction::triggered, this, Guarded([this] { StyleEntireAppClick(); }));
     connect(pmnuStyleEntireApp, &QAction::triggered, this, Guarded([this] { pmnuStyleEntireAppClick(); }));
     connect(btnDummyButtonForActivatingAccelerators, &QPushButton::clicked, this,
@@ -682,14 +660,7 @@ void TfrmMain::tmrOpenJobAtProgramStartupTimer() {
         ShowErrorBox(DeferredFontWarning);
 }
 
-void TfrmMain::OpenAJob() {
-    // ===== Open Job: the Open Job dialog and the reading of the chosen job plug in here. =====
-    // Until they do, start-up goes on as if the dialog had been cancelled: no job is open.
-}
-
-void TfrmMain::OpenJobClick() {
-    OpenAJob();
-}
+// OpenAJob and OpenJobClick: mainwindow/ui/TfrmMainJob.cpp.
 
 // ---------------------------------------------------------------------------------------
 // Commands of this window
@@ -699,17 +670,7 @@ void TfrmMain::ExitProgClick() {
 }
 
 void TfrmMain::SaveOpenJob() {
-    TMainFormJobProgress progress(*this);
-    MainFormBusyFlags.WriteJob = true;
-    try {
-        WriteJob(DataRoot, JobSlots[1], TTypesToWrite::AllTypes, progress);
-    } catch (...) {
-        MainFormBusyFlags.WriteJob = false;
-        progress.Hide();
-        throw;
-    }
-    MainFormBusyFlags.WriteJob = false;
-    progress.Hide();
+    WriteJob(TTypesToWrite::AllTypes);
 }
 
 void TfrmMain::AboutClick() {

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 class QAction;
 class QDialog;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -24,6 +26,7 @@ namespace twk {
 
 class TItemListView;
 class TJobItemsModel;
+enum class TTypesToWrite : std::uint8_t; // mainwindow/JobInMemory.h
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -172,6 +175,27 @@ public:
     // The job's saves of this window (the open job, with the window's progress bar).
     void SaveOpenJob();
 
+    // ===== Open job and item list (mainwindow/ui/TfrmMainJob.cpp) =====
+    // Saves the open job (all types, or only those a conversion changed) with the window
+    // busy; the busy state ends on every path.
+    void WriteJob(TTypesToWrite TypesToWrite);
+    void ReadEntireJob();
+    void LoadListViewWithEntireJob();
+    // Reads the open job again and shows it; every command that changed the job's files
+    // calls it. A job that cannot be read is let go (the window returns to no job).
+    void LoadOrReloadMainDisplay();
+    void UpdateStatusLabels();
+    void UpdateGUIBasedOnListViewSelection();
+    void CloseCurrentJobClick();
+    void ChangeListForegroundColorClick();
+    void ChangeListBackgroundColorClick();
+    void pmnuChangeListForegroundColorClick();
+    void pmnuChangeListBackgroundColorClick();
+    // The list's own keys, after the window's; true when the key was handled.
+    bool ListView1KeyDown(QKeyEvent *event);
+    void ListView1KeyUp(QKeyEvent *event);
+    // ===== end of open job and item list =====
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -189,6 +213,13 @@ private:
     bool ListHasSelection() const;
     bool FocusIsInListView() const;
     void ForwardKeyToList(int key, Qt::KeyboardModifiers modifiers);
+    // ===== Open job and item list (mainwindow/ui/TfrmMainJob.cpp) =====
+    void ConnectItemList();
+    void ShowNoJobState();
+    void AbandonOpenJob();
+    void ReleaseEntryForm();
+    void ChangeListColor(bool foreground);
+    // ===== end of open job and item list =====
 
     bool closed_ = false;
 };

@@ -1,0 +1,413 @@
+// The main window's open job: opening and closing it, reading it into the item list and
+// saving it, the "Material List Info" labels, and the item list's own keys, selection
+// and colours.
+#include "mainwindow/ui/TfrmMain.h"
+
+#include "core/Folders.h"
+#include "core/TimeRoutines.h"
+#include "core/UserSettings.h"
+#include "core/Version.h"
+#include "core/ui/GUI.h"
+#include "mainwindow/FunctionKeys.h"
+#include "mainwindow/ItemListStatus.h"
+#include "mainwindow/JobInMemory.h"
+#include "mainwindow/ListEditing.h"
+#include "mainwindow/Main.h"
+#include "mainwindow/OpenJob.h"
+#include "mainwindow/ui/ListViewOps.h"
+#include "mainwindow/ui/TItemListView.h"
+#include "mainwindow/ui/TJobItemsModel.h"
+#include "mainwindow/ui/TOpenJobForm.h"
+#include "platform/Ansi.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace twk {
+
+namespace {
+
+// The window's progress label and bar for the job's long loops.
+class TMainWindowJobProgress : public TJobFileProgress {
+public:
+    explicit TMainWindowJobProgress(TfrmMain &form) : form_(form) {}
+    void Show(const std::string &label, int maximum) override {
+        form_.ProgressBar1->setRange(0, std::max(maximum, 0));
+        form_.ProgressBar1->setValue(0);
+        form_.PrepareTaskLabelAndGauge(form_.lblProgressHeader, label, form_.ProgressBar1);
+        form_.ProgressBar1->setVisible(true);
+    }
+    void SetPosition(int position) override { form_.ProgressBar1->setValue(position); }
+    void ProcessMessages() override { QCoreApplication::processEvents(); }
+    void Hide() override {
+        form_.ProgressBar1->setValue(0);
+        form_.ProgressBar1->setVisible(false);
+        form_.lblProgressHeader->clear();
+        form_.lblProgressHeader->setVisible(false);
+    }
+
+private:
+    TfrmMain &form_;
+};
+
+bool MainJobIsOpen() {
+    return JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0;
+}
+
+bool CutOrDeleteRunning() {
+    return MainFormBusyFlags.Cut || MainFormBusyFlags.Delete;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Wiring
+
+void TfrmMain::ConnectItemList() {
+    ListView1->OnKeyDown = [this](QKeyEvent *event) {
+        bool handled = false;
+        RunGuarded([&] { handled = ListView1KeyDown(event); });
+        return handled;
+    };
+    ListView1->OnKeyUp = [this](QKeyEvent *event) { RunGuarded([&] { ListView1KeyUp(event); }); };
+    ListView1->OnViewChanged = [this] { RunGuarded([this] { UpdateStatusLabels(); }); };
+    connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this, Guarded([this] {
+                if (!MainFormGUIDisabled && !CutOrDeleteRunning())
+                    UpdateGUIBasedOnListViewSelection();
+            }));
+    connect(CloseCurrentJob, &QAction::triggered, this, Guarded([this] { CloseCurrentJobClick(); }));
+    connect(ChangeListForegroundColor, &QAction::triggered, this,
+            Guarded([this] { ChangeListForegroundColorClick(); }));
+    connect(ChangeListBackgroundColor, &QAction::triggered, this,
+            Guarded([this] { ChangeListBackgroundColorClick(); }));
+    connect(pmnuChangeListForegroundColor, &QAction::triggered, this,
+            Guarded([this] { pmnuChangeListForegroundColorClick(); }));
+    connect(pmnuChangeListBackgroundColor, &QAction::triggered, this,
+            Guarded([this] { pmnuChangeListBackgroundColorClick(); }));
+    for (QRadioButton *button : {rbInsertAboveCurrentSelection, rbInsertBelowCurrentSelection, rbAddToEndOfList})
+        connect(button, &QRadioButton::clicked, this, Guarded([this] { UpdateStatusLabels(); }));
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading and saving
+
+void TfrmMain::ReadEntireJob() {
+    TMainWindowJobProgress progress(*this);
+    twk::ReadEntireJob(DataRoot, JobSlots[1], progress);
+}
+
+void TfrmMain::WriteJob(TTypesToWrite TypesToWrite) {
+    MainFormBusyFlags.WriteJob = true;
+    MainFormGUIDisabled = true;
+    TMainWindowJobProgress progress(*this);
+    DisableFormControls(this, false, nullptr, crHourGlass);
+    const auto end = [&] {
+        progress.Hide();
+        EnableFormAfterBusy(this, crDefault, ButtonToFocusWhenEnablingForm);
+        MainFormGUIDisabled = false;
+        MainFormBusyFlags.WriteJob = false;
+    };
+    try {
+        twk::WriteJob(DataRoot, JobSlots[1], TypesToWrite, progress);
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
+}
+
+void TfrmMain::LoadListViewWithEntireJob() {
+    ClearListView(ListView1, false);
+    if (JobItemCount > 0) {
+        {
+            const bool updates = ListView1->updatesEnabled();
+            ListView1->setUpdatesEnabled(false);
+            ListModel->SetRowCount(JobItemCount);
+            ListView1->setUpdatesEnabled(updates);
+        }
+        MakeListItemVisible(ListView1, JobItemCount - 1);
+    }
+    ProgressBar1->setValue(JobItemCount);
+    if (JobItemCount > 0) {
+        const QModelIndex last = ListModel->index(JobItemCount - 1, 0);
+        ListView1->selectionModel()->setCurrentIndex(last, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+    }
+}
+
+void TfrmMain::LoadOrReloadMainDisplay() {
+    JobChangeCount = 0;
+    TimeOfLastJobSave = CurrentMoment();
+    try {
+        ReadEntireJob();
+    } catch (...) {
+        // Lines that could not be read must never be saved over the job's files: the job
+        // is let go and the window goes back to its no-job state.
+        AbandonOpenJob();
+        throw;
+    }
+    TMainWindowJobProgress progress(*this);
+    progress.Show(ItemsBeingLoadedLabel(JobItemCount), JobItemCount);
+    LoadListViewWithEntireJob();
+    progress.Hide();
+    QCoreApplication::processEvents();
+    EnableMainFormGUI();
+}
+
+// ---------------------------------------------------------------------------------------
+// Status and selection
+
+void TfrmMain::UpdateStatusLabels() {
+    if (CutOrDeleteRunning())
+        return;
+    const int rows = ListModel->rowCount();
+    lblLineCount->setText(QString::number(rows));
+    lblLineRangeInView->setText(
+        AnsiToQString(LineRangeInViewText(rows, TopVisibleRow(ListView1), VisibleRowCount(ListView1))));
+    std::vector<int> selected;
+    if (ListView1->selectionModel())
+        for (const QModelIndex &index : ListView1->selectionModel()->selectedRows())
+            selected.push_back(index.row());
+    const QModelIndex focused = ListView1->currentIndex();
+    const TInsertPosition position = rbInsertAboveCurrentSelection->isChecked()   ? TInsertPosition::AboveSelection
+                                     : rbInsertBelowCurrentSelection->isChecked() ? TInsertPosition::BelowSelection
+                                                                                  : TInsertPosition::EndOfList;
+    lblLineAtWhichNextItemWillBeInserted->setText(QString::number(
+        DetermineInsertionPoint(rows, selected, focused.isValid() ? focused.row() : -1, position) + 1));
+}
+
+void TfrmMain::UpdateGUIBasedOnListViewSelection() {
+    const int selected = SelectedRowCount(ListView1);
+    btnEditSelectedItem->setEnabled(selected == 1);
+    pmnuEditSelectedItem->setEnabled(selected == 1);
+    for (QPushButton *button :
+         {btnDeleteSelectedItems, btnCutSelectedItemsToClipboard, btnCopySelectedItemsToClipboard})
+        button->setEnabled(selected > 0);
+    for (QAction *item : {pmnuDeleteSelectedItems, pmnuCutSelectedItemsToClipboard, pmnuCopySelectedItemsToClipboard})
+        item->setEnabled(selected > 0);
+    UpdateStatusLabels();
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening and closing
+
+void TfrmMain::OpenAJob() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    try {
+        MainFormGUIDisabled = true;
+        DisableFormControls(this, false, nullptr, crHourGlass);
+
+        bool chosen = false;
+        {
+            TOpenJobForm dialog(DataRoot, this);
+            dialog.setWindowTitle(OpenJobCaption);
+            dialog.bOpen->setText(OpenJobButtonCaption);
+            dialog.FolderInstructionsLabel->setText(OpenJobFolderInstructions);
+            dialog.JobInstructionsLabel->setText(OpenJobJobInstructions);
+            dialog.SelectedJobLabel->setText(OpenJobJobLabel);
+            TOpenJobDialogSpecs specs;
+            specs.DefaultSelectionFolderIndex = MainJobIsOpen() ? JobSlots[1].Folder.Index : 0;
+            specs.JobLevel = 1;
+            dialog.OpenJobDialogSpecs = specs;
+            ShowModal(dialog);
+            chosen = JobWasChosen(dialog.OpenJobDialogSpecs);
+        }
+
+        if (!chosen) {
+            if (MainJobIsOpen()) {
+                EnableMainFormGUI();
+                EnableJobDependentMenuItems(true);
+            } else {
+                ShowNoJobState();
+            }
+        } else {
+            ClearListView(ListView1, false);
+            UpdateStatusLabels();
+            QCoreApplication::processEvents();
+            setWindowTitle(AnsiToQString(MainWindowTitleForJob(JobSlots[1].Job.Name)));
+            try {
+                LoadOpenJobSettings(DataRoot, JobSlots[1]);
+                LoadFunctionKeys(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index);
+            } catch (...) {
+                AbandonOpenJob();
+                throw;
+            }
+            LoadOrReloadMainDisplay();
+            EnableJobDependentMenuItems(true);
+            if (BackgroundProgramCopyPending) {
+                BackgroundProgramCopyPending = false;
+                StartBackgroundProgramCopy(ProgramFolder);
+            }
+        }
+    } catch (...) {
+        // The window stays usable and closable whatever went wrong.
+        if (!MainJobIsOpen())
+            ShowNoJobState();
+        else if (MainFormGUIDisabled)
+            EnableMainFormGUI();
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QCoreApplication::processEvents();
+    QApplication::restoreOverrideCursor();
+    QCoreApplication::processEvents();
+}
+
+void TfrmMain::ShowNoJobState() {
+    EnableFormAfterBusy(this, crDefault, nullptr);
+    MainFormGUIDisabled = false;
+    QCoreApplication::processEvents();
+    DisableFormControls(this, true, nullptr, crDefault);
+    EnableJobDependentMenuItems(false);
+    EnableOrDisableControlsBasedOnItemCount();
+}
+
+void TfrmMain::AbandonOpenJob() {
+    ClearListView(ListView1, false);
+    JobItemCount = 0;
+    JobChangeCount = 0;
+    UnlockJob(JobSlots[1], JobLockFiles[1]);
+    setWindowTitle(NoJobOpenCaption);
+    UpdateStatusLabels();
+    ShowNoJobState();
+}
+
+void TfrmMain::ReleaseEntryForm() {
+    if (frmEnterEditMaterialItem) {
+        delete frmEnterEditMaterialItem.data();
+        EnterEditMaterialItemFormCreated = false;
+    }
+}
+
+void TfrmMain::OpenJobClick() {
+    ReleaseEntryForm();
+    if (JobChangeCount > 0)
+        WriteJob(TTypesToWrite::AllTypes);
+    OpenAJob();
+}
+
+void TfrmMain::CloseCurrentJobClick() {
+    ReleaseEntryForm();
+    if (JobChangeCount > 0)
+        WriteJob(TTypesToWrite::AllTypes);
+    ClearListView(ListView1, true);
+    UpdateStatusLabels();
+    QCoreApplication::processEvents();
+    for (int level = 1; level <= 3; ++level)
+        UnlockJob(JobSlots[level], JobLockFiles[level]);
+    EnableJobDependentMenuItems(false);
+    EnableOrDisableControlsBasedOnItemCount();
+    DisableFormControls(this, true, nullptr, crDefault);
+    setWindowTitle(NoJobOpenCaption);
+    QCoreApplication::processEvents();
+    if (!MainJobIsOpen())
+        InformUserThatMostFunctionsAreNowDisabled("You have chosen to close the job.");
+}
+
+// ---------------------------------------------------------------------------------------
+// The list's keys
+
+bool TfrmMain::ListView1KeyDown(QKeyEvent *event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                                  Qt::AltModifier | Qt::MetaModifier);
+    const int rows = ListModel->rowCount();
+    const bool selected = SelectedRowCount(ListView1) > 0;
+    if (key == Qt::Key_Delete) {
+        if (btnDeleteSelectedItems->isEnabled())
+            btnDeleteSelectedItems->click();
+        else
+            ShowErrorBox("Sorry...the Delete key shortcut for deleting items only applies when one or more "
+                         "material list items are selected.  Make a list selection, and try again.");
+        return true;
+    }
+    if (modifiers != Qt::ControlModifier)
+        return false;
+    switch (key) {
+    case Qt::Key_A: SelectAllListItems(ListView1); return true;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (rows > 0) {
+            const QModelIndex row = ListModel->index(key == Qt::Key_Home ? 0 : rows - 1, 0);
+            ListView1->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                                  QItemSelectionModel::Rows);
+            ListView1->scrollTo(row);
+        }
+        return true;
+    case Qt::Key_C:
+    case Qt::Key_Insert:
+        if (selected)
+            btnCopySelectedItemsToClipboard->click();
+        return true;
+    case Qt::Key_X:
+        if (selected)
+            btnCutSelectedItemsToClipboard->click();
+        return true;
+    case Qt::Key_V:
+        if (ClipboardItemCount > 0)
+            btnPasteAtInsertionPoint->click();
+        return true;
+    default: return false;
+    }
+}
+
+void TfrmMain::ListView1KeyUp(QKeyEvent *event) {
+    if (event->modifiers() & Qt::ShiftModifier)
+        return;
+    const int key = event->key();
+    if (key != Qt::Key_PageUp && key != Qt::Key_PageDown && key != Qt::Key_End && key != Qt::Key_Home)
+        return;
+    const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        ListView1->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        return;
+    }
+    int first = selected.front().row();
+    for (const QModelIndex &index : selected)
+        first = std::min(first, index.row());
+    ListView1->selectionModel()->setCurrentIndex(ListModel->index(first, 0), QItemSelectionModel::NoUpdate);
+}
+
+// ---------------------------------------------------------------------------------------
+// Colours
+
+void TfrmMain::ChangeListColor(bool foreground) {
+    const std::string style = DisplayStyles().ActiveStyleName();
+    if (style != "Windows") {
+        ShowListColourNotice(style);
+        return;
+    }
+    QColorDialog dialog(foreground ? ListView1->ListForegroundColor() : ListView1->ListBackgroundColor(), this);
+    dialog.setWindowTitle(foreground ? "Set Foreground Color" : "Set Background Color");
+    if (ShowModal(dialog) != QDialog::Accepted)
+        return;
+    if (foreground)
+        ListView1->SetListForegroundColor(dialog.currentColor());
+    else
+        ListView1->SetListBackgroundColor(dialog.currentColor());
+}
+
+void TfrmMain::ChangeListForegroundColorClick() {
+    ChangeListColor(true);
+}
+void TfrmMain::ChangeListBackgroundColorClick() {
+    ChangeListColor(false);
+}
+void TfrmMain::pmnuChangeListForegroundColorClick() {
+    ChangeListColor(true);
+}
+void TfrmMain::pmnuChangeListBackgroundColorClick() {
+    ChangeListColor(false);
+}
+
+} // namespace twk

@@ -1,0 +1,321 @@
+// The main window with a job: opening it through the Open Job dialog, the list, the
+// status labels, saving, closing, the list's keys and colours.
+#include "mainwindow/ui/TfrmMain.h"
+
+#include "NewSystemFixture.h"
+#include "core/Files.h"
+#include "core/Folders.h"
+#include "core/JobFileSets.h"
+#include "core/Jobs.h"
+#include "core/UserSettings.h"
+#include "mainwindow/DisplayStyles.h"
+#include "mainwindow/JobFixture.h"
+#include "mainwindow/JobInMemory.h"
+#include "mainwindow/Main.h"
+#include "mainwindow/ui/TItemListView.h"
+#include "mainwindow/ui/TJobItemsModel.h"
+#include "mainwindow/ui/TOpenJobForm.h"
+#include "mainwindow/ui/TfrmInformationOpenJobRequiredToAccessMostFunctions.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTimer>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace twk {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kSamples = 19;
+
+// Answers the window's dialogs: the Open Job dialog opens the job named (none: Cancel).
+struct Dialogs {
+    std::string jobToOpen;
+    std::vector<std::string> shown;
+    std::vector<std::string> informed;
+    TOpenJobDialogSpecs lastSpecs;
+    std::string lastFolderShown;
+    QColor colour;
+
+    Dialogs() {
+        TfrmMain::ModalRunner = [this](QDialog &dialog) {
+            shown.push_back(dialog.metaObject()->className());
+            if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
+                lastSpecs = open->OpenJobDialogSpecs;
+                EXPECT_EQ(open->windowTitle(), "Open Job");
+                EXPECT_EQ(open->SelectedJobLabel->text(), "Job to Open:");
+                open->Timer1Timer();
+                lastFolderShown = open->cbFolders->currentText().toStdString();
+                if (jobToOpen.empty()) {
+                    open->bCancelClick();
+                } else {
+                    open->cbFolders->setCurrentText("SAMPLES");
+                    open->cbFoldersChange();
+                    open->eJobName->setText(QString::fromStdString(jobToOpen));
+                    open->bOpenClick();
+                }
+                return open->result();
+            }
+            if (auto *info = qobject_cast<TfrmInformationOpenJobRequiredToAccessMostFunctions *>(&dialog))
+                informed.push_back(info->UserMessage);
+            if (auto *colours = qobject_cast<QColorDialog *>(&dialog)) {
+                shown.back() = colours->windowTitle().toStdString();
+                colours->setCurrentColor(colour);
+            }
+            return static_cast<int>(QDialog::Accepted);
+        };
+    }
+    ~Dialogs() { TfrmMain::ModalRunner = nullptr; }
+};
+
+class MainWindowJob : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
+        SettingsList.Clear();
+        SettingsFileName.clear();
+        MainFormBusyFlags = TMainFormBusyFlags();
+        ClipboardItemCount = 0;
+        test::ClearJobSlots();
+        // Job 7 of SAMPLES with 60 lines.
+        TJobList jobs;
+        jobs[7].Name = "JOB 7";
+        jobs[7].Index = 7;
+        TRecordFile file;
+        ASSERT_EQ(WriteJobDirectoryFile(file, jobs, system.data, kSamples, false, true), kFileOpened);
+        WriteEmptyTypesFile(system.data, kSamples, 7, 'E');
+        TFolderAndJobCombo job;
+        job.Folder.Index = kSamples;
+        job.Job.Index = 7;
+        for (int k = 1; k <= 60; ++k)
+            JobMaterialList[k] = test::SampleItem(k % 3 ? mtW : mtPlate, k);
+        JobItemCount = 60;
+        SetDimensionSystem('E');
+        WriteJob(system.data, job, TTypesToWrite::AllTypes, NoJobFileProgress());
+        JobMaterialList.Clear();
+        JobItemCount = 0;
+        window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+        ASSERT_FALSE(window->AbortApp);
+        window->tmrOpenJobAtProgramStartup->stop(); // the tests open the job themselves
+        window->resize(1004, 766);
+        window->show();
+        DisplayStyles().ActivateStyle("Windows");
+        dialogs.shown.clear();
+    }
+    void TearDown() override {
+        if (window) {
+            window->MainFormGUIDisabled = false;
+            window->close();
+        }
+        window.reset();
+        test::ClearJobSlots();
+        DisplayStyles().ActivateStyle("Windows");
+        InstallDisplayStyles(std::move(previousStyles_));
+    }
+    // As the menu command runs it: a failure is shown.
+    void OpenJob7() {
+        dialogs.jobToOpen = "job 7";
+        RunGuarded([this] { window->OpenAJob(); });
+        dialogs.jobToOpen.clear();
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(window->ListView1, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QCoreApplication::sendEvent(window->ListView1, &release);
+    }
+    std::vector<int> SelectedRows() const {
+        std::vector<int> rows;
+        for (const QModelIndex &index : window->ListView1->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    std::string Text(QLabel *label) const { return label->text().toStdString(); }
+
+    test::NewSystem system;
+    ScopedScriptedPrompt prompt;
+    Dialogs dialogs;
+    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<TDisplayStyleService> previousStyles_;
+};
+
+TEST_F(MainWindowJob, OpeningAJobShowsItInTheList) {
+    OpenJob7();
+    EXPECT_EQ(dialogs.lastSpecs.DefaultSelectionFolderIndex, 0);
+    EXPECT_EQ(dialogs.lastSpecs.JobLevel, 1);
+    EXPECT_EQ(window->windowTitle(), "Tarnwick   <JOB 7>");
+    EXPECT_EQ(JobSlots[1].Folder.Index, kSamples);
+    EXPECT_TRUE(JobLockFiles[1].IsHeld());
+    ASSERT_EQ(window->ListModel->rowCount(), 60);
+    EXPECT_EQ(JobItemCount, 60);
+    EXPECT_EQ(window->ListModel->index(59, 1).data().toString(), "M60");
+    EXPECT_EQ(SelectedRows(), std::vector<int>{59}); // the last line, selected and focused
+    EXPECT_EQ(window->ListView1->currentIndex().row(), 59);
+    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_TRUE(window->btnInsertWShape->isEnabled());
+    EXPECT_TRUE(window->btnEditSelectedItem->isEnabled());
+    EXPECT_TRUE(window->CloseCurrentJob->isEnabled());
+    EXPECT_TRUE(window->SortMaterial->isEnabled());
+    EXPECT_FALSE(window->ProgressBar1->isVisible());
+    EXPECT_EQ(Text(window->lblLineCount), "60");
+    const int visible = window->ListView1->viewport()->height() / window->ListView1->verticalHeader()->defaultSectionSize();
+    EXPECT_EQ(Text(window->lblLineRangeInView), std::to_string(60 - visible + 1) + "..60");
+    EXPECT_EQ(Text(window->lblLineAtWhichNextItemWillBeInserted), "61");
+    EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
+
+    // Opening again starts from the open job's folder; the main job again is refused.
+    dialogs.jobToOpen = "JOB 7";
+    window->OpenAJob();
+    EXPECT_EQ(dialogs.lastSpecs.DefaultSelectionFolderIndex, kSamples);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{"This is already open as the main job."});
+}
+
+TEST_F(MainWindowJob, CancellingKeepsTheWindowAsItWas) {
+    window->OpenAJob();
+    EXPECT_EQ(window->windowTitle(), "Tarnwick   <no job open>");
+    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_FALSE(window->btnInsertWShape->isEnabled());
+    EXPECT_TRUE(window->OpenJob->isEnabled());
+    EXPECT_FALSE(window->CloseCurrentJob->isEnabled());
+
+    OpenJob7();
+    window->OpenAJob(); // cancelled with a job open
+    EXPECT_EQ(window->windowTitle(), "Tarnwick   <JOB 7>");
+    EXPECT_TRUE(window->btnInsertWShape->isEnabled());
+    EXPECT_TRUE(window->CloseCurrentJob->isEnabled());
+    EXPECT_TRUE(JobLockFiles[1].IsHeld());
+}
+
+TEST_F(MainWindowJob, CloseCurrentJobSavesAChangedJobAndLetsItGo) {
+    OpenJob7();
+    JobMaterialList[1].Quantity = 250;
+    JobChangeCount = 1;
+    window->CloseCurrentJobClick();
+    EXPECT_EQ(JobChangeCount, 0);
+    EXPECT_EQ(window->windowTitle(), "Tarnwick   <no job open>");
+    EXPECT_EQ(window->ListModel->rowCount(), 0);
+    EXPECT_EQ(Text(window->lblLineRangeInView), "N/A");
+    EXPECT_EQ(Text(window->lblLineCount), "0");
+    EXPECT_EQ(JobSlots[1].Job.Index, 0);
+    EXPECT_FALSE(fs::exists(JobLockFileName(system.data, kSamples, 7)));
+    EXPECT_FALSE(window->btnInsertWShape->isEnabled());
+    EXPECT_FALSE(window->CloseCurrentJob->isEnabled());
+    EXPECT_EQ(dialogs.informed, std::vector<std::string>{"You have chosen to close the job."});
+
+    TFolderAndJobCombo job;
+    job.Folder.Index = kSamples;
+    job.Job.Index = 7;
+    JobMaterialList.Clear();
+    ReadEntireJob(system.data, job, NoJobFileProgress());
+    EXPECT_EQ(JobMaterialList[1].Quantity, 250);
+}
+
+TEST_F(MainWindowJob, JobThatCannotBeReadLeavesTheWindowUsableAndClosable) {
+    test::WriteAllBytes(UnsortFileName(system.data, kSamples, 7), std::string(3, '\0'));
+    OpenJob7();
+    ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+    EXPECT_NE(prompt->Texts(PromptKind::Error)[0].find("Unsort_0007"), std::string::npos);
+    EXPECT_EQ(window->windowTitle(), "Tarnwick   <no job open>");
+    EXPECT_EQ(JobSlots[1].Job.Index, 0);
+    EXPECT_FALSE(fs::exists(JobLockFileName(system.data, kSamples, 7)));
+    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_FALSE(QApplication::overrideCursor());
+    EXPECT_TRUE(window->OpenJob->isEnabled());
+    EXPECT_FALSE(window->btnInsertWShape->isEnabled());
+    EXPECT_TRUE(window->close());
+    window.reset();
+}
+
+TEST_F(MainWindowJob, SelectionDrivesTheListCommands) {
+    OpenJob7();
+    window->ListView1->selectionModel()->select(
+        QItemSelection(window->ListModel->index(2, 0), window->ListModel->index(3, 0)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_FALSE(window->btnEditSelectedItem->isEnabled());
+    EXPECT_FALSE(window->pmnuEditSelectedItem->isEnabled());
+    EXPECT_TRUE(window->btnDeleteSelectedItems->isEnabled());
+    EXPECT_TRUE(window->pmnuCopySelectedItemsToClipboard->isEnabled());
+
+    window->ListView1->selectionModel()->clearSelection();
+    EXPECT_FALSE(window->btnDeleteSelectedItems->isEnabled());
+    EXPECT_FALSE(window->btnCutSelectedItemsToClipboard->isEnabled());
+
+    window->rbInsertAboveCurrentSelection->click();
+    window->ListView1->selectionModel()->select(window->ListModel->index(6, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_TRUE(window->btnEditSelectedItem->isEnabled());
+    EXPECT_EQ(Text(window->lblLineAtWhichNextItemWillBeInserted), "7");
+}
+
+TEST_F(MainWindowJob, ListKeys) {
+    OpenJob7();
+    Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(SelectedRows().size(), 60u);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(SelectedRows(), std::vector<int>{0});
+    EXPECT_EQ(window->ListView1->currentIndex().row(), 0);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(SelectedRows(), std::vector<int>{59});
+
+    window->ListView1->selectionModel()->clearSelection();
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              std::vector<std::string>{"Sorry...the Delete key shortcut for deleting items only applies when one or "
+                                       "more material list items are selected.  Make a list selection, and try "
+                                       "again."});
+}
+
+TEST_F(MainWindowJob, ListColoursOnlyUnderTheWindowsStyle) {
+    OpenJob7();
+    dialogs.shown.clear();
+    DisplayStyles().ActivateStyle("Cyan Dusk");
+    const QColor before = window->ListView1->ListForegroundColor();
+    window->ChangeListForegroundColorClick();
+    ASSERT_EQ(prompt->Texts(PromptKind::Information).size(), 1u);
+    EXPECT_NE(prompt->Texts(PromptKind::Information)[0].find("\"Cyan Dusk,\""), std::string::npos);
+    EXPECT_EQ(window->ListView1->ListForegroundColor(), before);
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    DisplayStyles().ActivateStyle("Windows");
+    dialogs.colour = QColor(10, 20, 30);
+    window->pmnuChangeListBackgroundColorClick();
+    EXPECT_EQ(window->ListView1->ListBackgroundColor(), QColor(10, 20, 30));
+    dialogs.colour = QColor(200, 0, 0);
+    window->ChangeListForegroundColorClick();
+    EXPECT_EQ(window->ListView1->ListForegroundColor(), QColor(200, 0, 0));
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"Set Background Color", "Set Foreground Color"}));
+}
+
+TEST_F(MainWindowJob, SaveEndsTheBusyStateOnEveryPath) {
+    OpenJob7();
+    JobChangeCount = 3;
+    window->WriteJob(TTypesToWrite::AllTypes);
+    EXPECT_EQ(JobChangeCount, 0);
+    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_FALSE(MainFormBusyFlags.WriteJob);
+    EXPECT_TRUE(window->btnInsertWShape->isEnabled());
+
+    JobMaterialList[2].MaterialType = 0; // a line that cannot be saved
+    EXPECT_THROW(window->WriteJob(TTypesToWrite::AllTypes), TwkError);
+    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_FALSE(MainFormBusyFlags.WriteJob);
+    EXPECT_TRUE(window->btnInsertWShape->isEnabled());
+    JobMaterialList[2].MaterialType = mtW;
+}
+
+} // namespace
+} // namespace twk
