@@ -47,4 +47,14 @@ void ReadMiscWeightDigits(const remarks_type &remarks, int32_t &whole, int32_t &
     weight = whole + hundredths / 100.0;
 }
 
+void StoreMiscWeightDigits(std::string &text, int32_t whole, int32_t hundredths) {
+    text.resize(RemarksLength, ' ');
+    text[24] = static_cast<char>('0' + whole / 1000);
+    text[25] = static_cast<char>('0' + (whole % 1000) / 100);
+    text[26] = static_cast<char>('0' + (whole % 100) / 10);
+    text[27] = static_cast<char>('0' + whole % 10);
+    text[28] = static_cast<char>('0' + hundredths / 10);
+    text[29] = static_cast<char>('0' + hundredths % 10);
+}
+
 } // namespace twk

@@ -29,5 +29,8 @@ std::string PriceUnitName(TPriceUnitInteger unit, bool upperCase, bool keepTrail
 // Characters 25..30 of a misc item's remarks: four digits of whole pounds and two of
 // hundredths. The characters are not checked: each counts as its code minus '0'.
 void ReadMiscWeightDigits(const remarks_type &remarks, int32_t &whole, int32_t &hundredths, double &weight);
+// Sets the text to exactly 30 characters (blank-filled or cut) and writes whole (0..9999) and
+// hundredths (0..99) as six digits into characters 25..30; characters 1..24 are kept.
+void StoreMiscWeightDigits(std::string &text, int32_t whole, int32_t hundredths);
 
 } // namespace twk

@@ -3,13 +3,16 @@
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/Jobs.h"
+#include "core/SafeSave.h"
 #include "core/Strings2.h"
 #include "platform/Ansi.h"
 #include "platform/Error.h"
 
 #include <QString>
 #include <cstdint>
+#include <filesystem>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace twk {
@@ -95,10 +98,12 @@ std::string MarkSchemeFileName(const std::string &dataRoot, int folderNumber, in
     return DataFolderPath(dataRoot, folderNumber) + "/MkScheme." + JobNumberSuffix(jobNumber);
 }
 
-void ReadShippedMarkList(const std::string &dataRoot, const TFolderAndJobCombo &job, int &count,
-                         std::vector<std::string> &marks) {
-    count = 0;
-    marks.clear();
+namespace {
+
+// Walks every ticket line of the job's history in file order, handing on the mark (trailing
+// blanks removed) and the quantity shipped. A job without a history has no lines.
+template <typename Visit>
+void ForEachShippedLine(const std::string &dataRoot, const TFolderAndJobCombo &job, Visit visit) {
     const std::string name = ShippedHistoryFileName(dataRoot, job.Folder.Index, job.Job.Index);
     struct stat st {};
     if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -106,7 +111,6 @@ void ReadShippedMarkList(const std::string &dataRoot, const TFolderAndJobCombo &
     TRecordFile file(name);
     SafeResetTypedFile(file, 4, kOpenReadShared);
     try {
-        std::unordered_set<std::string> seen;
         std::vector<unsigned char> lines;
         const std::int64_t size = file.FileSize();
         while (file.FilePos() < size) {
@@ -125,19 +129,101 @@ void ReadShippedMarkList(const std::string &dataRoot, const TFolderAndJobCombo &
             if (n > 0)
                 SafeBlockRead(file, lines.data(), static_cast<std::uint32_t>(n * kLineWords));
             for (std::int64_t i = 0; i < n; ++i) {
-                std::string mark = MarkText(lines.data(), static_cast<std::size_t>(i * kLineWords));
-                if (seen.insert(mark).second)
-                    marks.push_back(std::move(mark));
+                const auto first = static_cast<std::size_t>(i * kLineWords);
+                visit(MarkText(lines.data(), first), WordAt(lines.data(), first + kMarkWords));
             }
             SafeSeek(file, file.FilePos() + kTicketInformationWords);
         }
         SafeCloseUntypedFile(file);
     } catch (...) {
         CloseFileQuietly(file);
+        throw;
+    }
+}
+
+} // namespace
+
+void ReadShippedMarkList(const std::string &dataRoot, const TFolderAndJobCombo &job, int &count,
+                         std::vector<std::string> &marks) {
+    count = 0;
+    marks.clear();
+    std::unordered_set<std::string> seen;
+    try {
+        ForEachShippedLine(dataRoot, job, [&](std::string mark, std::int32_t) {
+            if (seen.insert(mark).second)
+                marks.push_back(std::move(mark));
+        });
+    } catch (...) {
         marks.clear();
         throw;
     }
     count = static_cast<int>(marks.size());
+}
+
+void ReadShippedQuantitiesByMark(const std::string &dataRoot, const TFolderAndJobCombo &job, int &count,
+                                 std::vector<std::string> &marks, std::vector<std::int64_t> &quantities) {
+    count = 0;
+    marks.clear();
+    quantities.clear();
+    std::unordered_map<std::string, std::size_t> position;
+    try {
+        ForEachShippedLine(dataRoot, job, [&](std::string mark, std::int32_t quantity) {
+            std::string padded = mark;
+            PadRight(padded, 19);
+            auto [it, added] = position.emplace(padded, marks.size());
+            if (added) {
+                marks.push_back(std::move(padded));
+                quantities.push_back(0);
+            }
+            quantities[it->second] += quantity;
+        });
+    } catch (...) {
+        marks.clear();
+        quantities.clear();
+        throw;
+    }
+    count = static_cast<int>(marks.size());
+}
+
+void FindMarkInArray(int n, std::span<const std::string> marks, const std::string &paddedMark, int &index,
+                     bool &found) {
+    FindStringInList(n, marks, paddedMark, index, found);
+}
+
+void FindMarkTextInArray(int n, std::span<const std::string> marks, const std::string &mark, int &index,
+                         bool &found) {
+    std::string padded = mark;
+    PadRight(padded, 19);
+    FindMarkInArray(n, marks, padded, index, found);
+}
+
+std::string DefaultMarkSchemeFileName(const std::string &dataRoot) { return dataRoot + "/MkScheme.Def"; }
+
+bool ReadMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    std::string name = MarkSchemeFileName(dataRoot, folderNumber, jobNumber);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec))
+        name = DefaultMarkSchemeFileName(dataRoot);
+    TTextFile file(name);
+    SafeResetTextFile(file);
+    std::string line;
+    try {
+        if (!file.Eof())
+            line = file.ReadLine();
+        SafeCloseTextFile(file);
+    } catch (...) {
+        CloseTextFileQuietly(file);
+        throw;
+    }
+    return !line.empty() && line[0] == 'N';
+}
+
+void WriteMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber, bool normalScheme,
+                     bool alsoDefault) {
+    const std::string text = std::string(normalScheme ? "N" : "A") + "\r\n";
+    SafeSaveBytes(MarkSchemeFileName(dataRoot, folderNumber, jobNumber), text);
+    if (alsoDefault)
+        SafeSaveBytes(DefaultMarkSchemeFileName(dataRoot), text);
 }
 
 } // namespace twk

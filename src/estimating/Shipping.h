@@ -2,6 +2,7 @@
 // Production-control history of a job and its piece-mark scheme.
 #include "core/Globals.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,5 +36,27 @@ std::string MarkSchemeFileName(const std::string &dataRoot, int folderNumber, in
 // file; read failures raise from the retrying file operations.
 void ReadShippedMarkList(const std::string &dataRoot, const TFolderAndJobCombo &job, int &count,
                          std::vector<std::string> &marks);
+
+// Every distinct mark of the job's history, padded to 19 characters, with the total quantity
+// shipped of it, in order of first appearance; entry k is marks[k - 1] / quantities[k - 1].
+void ReadShippedQuantitiesByMark(const std::string &dataRoot, const TFolderAndJobCombo &job, int &count,
+                                 std::vector<std::string> &marks, std::vector<std::int64_t> &quantities);
+
+// Linear search of entries 1..n for a mark already padded to 19 characters; not found gives
+// index n + 1.
+void FindMarkInArray(int n, std::span<const std::string> marks, const std::string &paddedMark, int &index,
+                     bool &found);
+// The same with a mark text, padded to 19 characters first.
+void FindMarkTextInArray(int n, std::span<const std::string> marks, const std::string &mark, int &index,
+                         bool &found);
+
+// The system-wide default scheme: the data root and "/MkScheme.Def".
+std::string DefaultMarkSchemeFileName(const std::string &dataRoot);
+// True (normal scheme) when the first character of the job's scheme file, or else of the
+// default file, is "N". A missing default raises the open failure of the retrying layer.
+bool ReadMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber);
+// Writes "N" or "A" and CR LF to the job's scheme file and, when asked, to the default.
+void WriteMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber, bool normalScheme,
+                     bool alsoDefault);
 
 } // namespace twk

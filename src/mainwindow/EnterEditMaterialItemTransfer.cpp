@@ -1,5 +1,6 @@
 #include "mainwindow/EnterEditMaterialItemTransfer.h"
 
+#include "estimating/PriceUnits.h"
 #include "core/FeetInchesSixteenths.h"
 #include "core/Gages.h"
 #include "core/ItemWeighability.h"
@@ -305,19 +306,6 @@ int32_t TransferPriceUnit(TMaterialItemEntryFields &fields, TMaterialItem &item)
     return 0;
 }
 
-// The six weight digits of a misc item in remarks characters 25..30, the description padded
-// to 30 characters before them. Stands in for StoreMiscWeightDigits of the price units, which
-// is not written yet; call that one once it is.
-void PutMiscWeightDigits(std::string &remarks, int32_t whole, int32_t hundredths) {
-    remarks.resize(RemarksLength, ' ');
-    remarks[24] = static_cast<char>('0' + whole / 1000);
-    remarks[25] = static_cast<char>('0' + (whole % 1000) / 100);
-    remarks[26] = static_cast<char>('0' + (whole % 100) / 10);
-    remarks[27] = static_cast<char>('0' + whole % 10);
-    remarks[28] = static_cast<char>('0' + hundredths / 10);
-    remarks[29] = static_cast<char>('0' + hundredths % 10);
-}
-
 int32_t TransferMiscItem(TMaterialItemEntryFields &fields, TMaterialItem &item) {
     item.Remarks = TrimBlanks(fields.Text(C::MiscItemDescription));
     if (item.Remarks.empty())
@@ -328,7 +316,7 @@ int32_t TransferMiscItem(TMaterialItemEntryFields &fields, TMaterialItem &item) 
     if (int32_t code =
             ReadAmount(TrimBlanks(fields.Text(C::MiscWeight)), 9999, 52, 251, 252, whole, hundredths))
         return code;
-    PutMiscWeightDigits(item.Remarks, whole, hundredths);
+    StoreMiscWeightDigits(item.Remarks, whole, hundredths);
     return TransferPriceUnit(fields, item);
 }
 

@@ -229,3 +229,26 @@ TEST_F(JobFileSetTest, ShippedMarkListIsDistinctMarksInOrderOfFirstAppearance) {
     WriteAllBytes(ShippedHistoryFileName(root, 1, 4), history.substr(0, 2490));
     EXPECT_THROW(ReadShippedMarkList(root, job, count, marks), TwkError);
 }
+
+TEST_F(JobFileSetTest, ShippedQuantitiesAreSummedPerPaddedMark) {
+    TFolderAndJobCombo job;
+    job.Folder.Index = 1;
+    job.Job.Index = 4;
+    WriteAllBytes(ShippedHistoryFileName(root, 1, 4),
+                  Ticket({{"B12", 2}}) + Ticket({{"C1", 1}, {"B12", 3}, {"b12", 1}}));
+    int count = 0;
+    std::vector<std::string> marks;
+    std::vector<std::int64_t> quantities;
+    ReadShippedQuantitiesByMark(root, job, count, marks, quantities);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(marks[0], "B12" + std::string(16, ' '));
+    EXPECT_EQ(quantities, (std::vector<std::int64_t>{5, 1, 1}));
+    int index = 0;
+    bool found = false;
+    FindMarkTextInArray(count, marks, "C1", index, found);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(index, 2);
+    FindMarkTextInArray(count, marks, "c1", index, found);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(index, 4);
+}

@@ -53,3 +53,13 @@ TEST(PriceUnits, MiscWeightDigits) {
         EXPECT_DOUBLE_EQ(weight, c.weight) << c.remarks;
     }
 }
+
+TEST(PriceUnits, StoreMiscWeightDigitsPadsOrCutsToThirtyCharacters) {
+    std::string text = "16 character txt";
+    twk::StoreMiscWeightDigits(text, 12, 5);
+    EXPECT_EQ(text, "16 character txt" + std::string(8, ' ') + "001205");
+    std::string longer(35, 'x');
+    twk::StoreMiscWeightDigits(longer, 9999, 99);
+    EXPECT_EQ(longer, std::string(24, 'x') + "999999");
+}
+

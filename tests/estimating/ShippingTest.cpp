@@ -1,4 +1,8 @@
 #include "estimating/Shipping.h"
+#include "common/TempDir.h"
+#include "core/Folders.h"
+
+#include <filesystem>
 
 #include "platform/Error.h"
 
@@ -75,6 +79,21 @@ TEST(ShippingTest, FindStringInListRefusesCountBeyondList) {
     int index = 0;
     bool found = false;
     EXPECT_THROW(FindStringInList(3, list, "C", index, found), TwkError);
+}
+
+TEST(ShippingTest, MarkSchemeFilesFallBackToTheDefault) {
+    test::TempDir dir;
+    const std::string root = dir.str();
+    std::filesystem::create_directories(DataFolderPath(root, 1));
+    WriteMarkScheme(root, 1, 2, false, true);
+    EXPECT_EQ(test::ReadAllBytes(MarkSchemeFileName(root, 1, 2)), "A\r\n");
+    EXPECT_EQ(test::ReadAllBytes(DefaultMarkSchemeFileName(root)), "A\r\n");
+    EXPECT_FALSE(ReadMarkScheme(root, 1, 3)); // no job file: the default
+    WriteMarkScheme(root, 1, 3, true, false);
+    EXPECT_TRUE(ReadMarkScheme(root, 1, 3));
+    EXPECT_EQ(test::ReadAllBytes(DefaultMarkSchemeFileName(root)), "A\r\n");
+    test::WriteAllBytes(MarkSchemeFileName(root, 1, 4), "");
+    EXPECT_FALSE(ReadMarkScheme(root, 1, 4)); // an empty file is the alternate scheme
 }
 
 } // namespace
