@@ -43,8 +43,9 @@ TMaterialItem MixedItem(int line) {
     if (line % 3 == 0)
         item.MillMark = std::string("HT").append(std::to_string(line % 100));
     item.Camber = IsDescriptionType(type) ? 1 : 0;
-    item.Remarks = IsDescriptionType(type) ? std::string("BASE PLATE ASSEMBLY ").append(std::to_string(line % 97))
-                                           : std::string("GALV");
+    item.Remarks = IsDescriptionType(type)
+                       ? std::string("BASE PLATE ASSEMBLY ").append(std::to_string(line % 97))
+                       : std::string("GALV");
     item.Sequence = std::to_string(1 + line % 9);
     item.WholePrice = line % 500;
     return item;

@@ -7,8 +7,10 @@
 #include "core/TimeRoutines.h"
 #include "estimating/Shipping.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <system_error>
 
@@ -246,8 +248,12 @@ void LoadOpenJobSettings(const std::string &dataRoot, const TFolderAndJobCombo &
     JobDefaultSequence = ReadDefaultSequence(dataRoot, folder, jobNumber);
     LoadDefaultGrades(dataRoot, folder, jobNumber, JobDefaultGradePrefixes, JobDefaultGrades,
                       JobDefaultGradeSuffixes);
-    ReadShippedMarkList(dataRoot, job, ShippedMarkCount, ShippedMarks);
+    std::vector<std::int64_t> quantities;
+    ReadShippedQuantitiesByMark(dataRoot, job, ShippedMarkCount, ShippedMarks, quantities);
     ShippedQuantities.clear();
+    for (const std::int64_t quantity : quantities)
+        ShippedQuantities.push_back(static_cast<int32_t>(std::clamp<std::int64_t>(
+            quantity, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
 }
 
 } // namespace twk

@@ -39,8 +39,8 @@ extern TDefaultGradeList JobDefaultGrades;
 extern TDefaultGradeSuffixList JobDefaultGradeSuffixes;
 // Price unit of each material type, for the list and the entry form.
 extern TPriceUnitArray PriceUnits;
-// The distinct piece marks of the job's production-control history (entry k is
-// ShippedMarks[k - 1]) and, where known, the quantity shipped of each.
+// The distinct piece marks of the job's production-control history, padded to 19
+// characters (entry k is ShippedMarks[k - 1]), and the quantity shipped of each.
 extern int ShippedMarkCount;
 extern std::vector<std::string> ShippedMarks;
 extern std::vector<int32_t> ShippedQuantities;
@@ -122,7 +122,7 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TTypes
 
 // Reads the job's settings when it becomes the open job: the types file (dimension system,
 // TypesPresentInJob, TypesPresentOnDisk), the default sequence, the default grades and the
-// production-control history marks.
+// production-control history's marks and shipped quantities.
 void LoadOpenJobSettings(const std::string &dataRoot, const TFolderAndJobCombo &job);
 
 } // namespace twk

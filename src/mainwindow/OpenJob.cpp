@@ -4,10 +4,13 @@
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
 #include "core/Strings2.h"
+#include "estimating/Shipping.h"
 #include "mainwindow/JobInMemory.h"
 #include "platform/Prompt.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace twk {
 
@@ -46,6 +49,16 @@ void ShowJobDirectoryFailure(FileOpenStatus status) {
         ShowFileInUseMessage(JobDirectoryShownName, true);
     else
         ShowFileOpenError(JobDirectoryShownName, status, true);
+}
+
+// The piece-mark scheme of a job: its own file, else the system's default; the normal
+// scheme, the program's starting one, when neither exists.
+bool JobMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    std::error_code error;
+    if (!std::filesystem::exists(MarkSchemeFileName(dataRoot, folderNumber, jobNumber), error) &&
+        !std::filesystem::exists(DefaultMarkSchemeFileName(dataRoot), error))
+        return true;
+    return ReadMarkScheme(dataRoot, folderNumber, jobNumber);
 }
 
 bool IsOpenAtLevel(int level, int folderNumber, int jobNumber) {
@@ -225,8 +238,15 @@ bool OpenSelectedJob(const std::string &dataRoot, const std::string &folderName,
         WriteEmptyTypesFile(dataRoot, folderNumber, jobNumber, letter);
     }
 
+    // The main job's scheme, read before anything is adopted.
+    bool scheme = normal_mark_scheme;
+    if (specs.JobLevel == 1)
+        scheme = JobMarkScheme(dataRoot, folderNumber, jobNumber);
+    else if (JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0)
+        scheme = JobMarkScheme(dataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index);
     if (!AdoptChosenJob(dataRoot, specs.JobLevel, folderName, folderNumber, jobs[jobNumber].Name, jobNumber))
         return false;
+    normal_mark_scheme = scheme;
     specs.UserSelectionFolderIndex = folderNumber;
     specs.UserSelectionJobIndex = jobNumber;
     return true;

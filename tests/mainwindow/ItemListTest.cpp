@@ -155,8 +155,8 @@ TEST(ItemListStatus, LineRangeInView) {
     const struct {
         int rows, top, visible;
         const char *text;
-    } cases[] = {{0, -1, 25, "N/A"}, {100, 0, 25, "1..25"}, {100, 80, 25, "81..100"},
-                 {3, 0, 25, "1..3"},  {100, 36, 25, "37..61"}, {1, 0, 0, "1..1"}};
+    } cases[] = {{0, -1, 25, "N/A"}, {100, 0, 25, "1..25"},   {100, 80, 25, "81..100"},
+                 {3, 0, 25, "1..3"}, {100, 36, 25, "37..61"}, {1, 0, 0, "1..1"}};
     for (const auto &c : cases)
         EXPECT_EQ(LineRangeInViewText(c.rows, c.top, c.visible), c.text) << c.rows << " " << c.top;
 }

@@ -265,3 +265,33 @@ TEST_F(OpenJobTest, ChoosingAnotherJobLetsTheFormerOneGo) {
 
 } // namespace
 } // namespace twk
+
+#include "estimating/Shipping.h"
+
+namespace twk {
+namespace {
+
+TEST_F(OpenJobTest, OpeningTheMainJobTakesItsPieceMarkScheme) {
+    ScopedScriptedPrompt prompt;
+    TOpenJobDialogSpecs specs;
+    normal_mark_scheme = false;
+    ASSERT_TRUE(Open("job 9", specs)); // no scheme files at all: the normal scheme
+    EXPECT_TRUE(normal_mark_scheme);
+
+    WriteMarkScheme(tree.Root(), 1, 7, false, false);
+    ASSERT_TRUE(Open("JOB 7", specs));
+    EXPECT_FALSE(normal_mark_scheme);
+
+    test::WriteAllBytes(DefaultMarkSchemeFileName(tree.Root()), "A\r\n");
+    WriteMarkScheme(tree.Root(), 1, 2, true, false);
+    ASSERT_TRUE(Open("Job 10", specs));
+    EXPECT_TRUE(normal_mark_scheme);
+    // A second job leaves the main job's scheme as it is.
+    specs.JobLevel = 2;
+    ASSERT_TRUE(Open("job 9", specs));
+    EXPECT_TRUE(normal_mark_scheme);
+    normal_mark_scheme = true;
+}
+
+} // namespace
+} // namespace twk

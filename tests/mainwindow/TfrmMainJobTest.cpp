@@ -24,14 +24,14 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QProgressBar>
-#include <QRadioButton>
-#include <QTimer>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -172,7 +172,8 @@ TEST_F(MainWindowJob, OpeningAJobShowsItInTheList) {
     EXPECT_TRUE(window->SortMaterial->isEnabled());
     EXPECT_FALSE(window->ProgressBar1->isVisible());
     EXPECT_EQ(Text(window->lblLineCount), "60");
-    const int visible = window->ListView1->viewport()->height() / window->ListView1->verticalHeader()->defaultSectionSize();
+    const int visible =
+        window->ListView1->viewport()->height() / window->ListView1->verticalHeader()->defaultSectionSize();
     EXPECT_EQ(Text(window->lblLineRangeInView), std::to_string(60 - visible + 1) + "..60");
     EXPECT_EQ(Text(window->lblLineAtWhichNextItemWillBeInserted), "61");
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
@@ -181,7 +182,8 @@ TEST_F(MainWindowJob, OpeningAJobShowsItInTheList) {
     dialogs.jobToOpen = "JOB 7";
     window->OpenAJob();
     EXPECT_EQ(dialogs.lastSpecs.DefaultSelectionFolderIndex, kSamples);
-    EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{"This is already open as the main job."});
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              std::vector<std::string>{"This is already open as the main job."});
 }
 
 TEST_F(MainWindowJob, CancellingKeepsTheWindowAsItWas) {
@@ -274,9 +276,10 @@ TEST_F(MainWindowJob, ListKeys) {
     window->ListView1->selectionModel()->clearSelection();
     Key(Qt::Key_Delete);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
-              std::vector<std::string>{"Sorry...the Delete key shortcut for deleting items only applies when one or "
-                                       "more material list items are selected.  Make a list selection, and try "
-                                       "again."});
+              std::vector<std::string>{
+                  "Sorry...the Delete key shortcut for deleting items only applies when one or "
+                  "more material list items are selected.  Make a list selection, and try "
+                  "again."});
 }
 
 TEST_F(MainWindowJob, ListColoursOnlyUnderTheWindowsStyle) {

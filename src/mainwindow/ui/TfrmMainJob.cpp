@@ -93,7 +93,8 @@ void TfrmMain::ConnectItemList() {
             Guarded([this] { pmnuChangeListForegroundColorClick(); }));
     connect(pmnuChangeListBackgroundColor, &QAction::triggered, this,
             Guarded([this] { pmnuChangeListBackgroundColorClick(); }));
-    for (QRadioButton *button : {rbInsertAboveCurrentSelection, rbInsertBelowCurrentSelection, rbAddToEndOfList})
+    for (QRadioButton *button :
+         {rbInsertAboveCurrentSelection, rbInsertBelowCurrentSelection, rbAddToEndOfList})
         connect(button, &QRadioButton::clicked, this, Guarded([this] { UpdateStatusLabels(); }));
 }
 
@@ -178,9 +179,10 @@ void TfrmMain::UpdateStatusLabels() {
         for (const QModelIndex &index : ListView1->selectionModel()->selectedRows())
             selected.push_back(index.row());
     const QModelIndex focused = ListView1->currentIndex();
-    const TInsertPosition position = rbInsertAboveCurrentSelection->isChecked()   ? TInsertPosition::AboveSelection
-                                     : rbInsertBelowCurrentSelection->isChecked() ? TInsertPosition::BelowSelection
-                                                                                  : TInsertPosition::EndOfList;
+    const TInsertPosition position =
+        rbInsertAboveCurrentSelection->isChecked()   ? TInsertPosition::AboveSelection
+        : rbInsertBelowCurrentSelection->isChecked() ? TInsertPosition::BelowSelection
+                                                     : TInsertPosition::EndOfList;
     lblLineAtWhichNextItemWillBeInserted->setText(QString::number(
         DetermineInsertionPoint(rows, selected, focused.isValid() ? focused.row() : -1, position) + 1));
 }
@@ -192,7 +194,8 @@ void TfrmMain::UpdateGUIBasedOnListViewSelection() {
     for (QPushButton *button :
          {btnDeleteSelectedItems, btnCutSelectedItemsToClipboard, btnCopySelectedItemsToClipboard})
         button->setEnabled(selected > 0);
-    for (QAction *item : {pmnuDeleteSelectedItems, pmnuCutSelectedItemsToClipboard, pmnuCopySelectedItemsToClipboard})
+    for (QAction *item :
+         {pmnuDeleteSelectedItems, pmnuCutSelectedItemsToClipboard, pmnuCopySelectedItemsToClipboard})
         item->setEnabled(selected > 0);
     UpdateStatusLabels();
 }
@@ -319,8 +322,8 @@ void TfrmMain::CloseCurrentJobClick() {
 
 bool TfrmMain::ListView1KeyDown(QKeyEvent *event) {
     const int key = event->key();
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
-                                                                  Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const int rows = ListModel->rowCount();
     const bool selected = SelectedRowCount(ListView1) > 0;
     if (key == Qt::Key_Delete) {
@@ -334,7 +337,9 @@ bool TfrmMain::ListView1KeyDown(QKeyEvent *event) {
     if (modifiers != Qt::ControlModifier)
         return false;
     switch (key) {
-    case Qt::Key_A: SelectAllListItems(ListView1); return true;
+    case Qt::Key_A:
+        SelectAllListItems(ListView1);
+        return true;
     case Qt::Key_Home:
     case Qt::Key_End:
         if (rows > 0) {
@@ -357,7 +362,8 @@ bool TfrmMain::ListView1KeyDown(QKeyEvent *event) {
         if (ClipboardItemCount > 0)
             btnPasteAtInsertionPoint->click();
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -387,7 +393,8 @@ void TfrmMain::ChangeListColor(bool foreground) {
         ShowListColourNotice(style);
         return;
     }
-    QColorDialog dialog(foreground ? ListView1->ListForegroundColor() : ListView1->ListBackgroundColor(), this);
+    QColorDialog dialog(foreground ? ListView1->ListForegroundColor() : ListView1->ListBackgroundColor(),
+                        this);
     dialog.setWindowTitle(foreground ? "Set Foreground Color" : "Set Background Color");
     if (ShowModal(dialog) != QDialog::Accepted)
         return;
