@@ -93,6 +93,7 @@ TEST_F(MainWindow, StartsWithNoJobAndEndsWritingTheSettings) {
     // The per-user folder and its settings file name.
     EXPECT_EQ(UserSettingsFolder.rfind(system.data + "/TWKUsers/", 0), 0u);
     EXPECT_TRUE(FolderExists(UserSettingsFolder));
+    EXPECT_EQ(std::filesystem::status(UserSettingsFolder).permissions(), std::filesystem::perms::owner_all);
     EXPECT_EQ(SettingsFileName, UserSettingsFolder + "/StateInfo.Ini");
     EXPECT_EQ(DefaultReportPrinterSettingsFileName, UserSettingsFolder + "/DefReprt.Rec");
 

@@ -18,6 +18,7 @@
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TTitleScreen.h"
 #include "mainwindow/ui/TfrmInformationOpenJobRequiredToAccessMostFunctions.h"
+#include "mainwindow/ui/TfrmPieceMarkScheme.h"
 #include "mainwindow/ui/TfrmStyleEntireApplication.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
@@ -43,6 +44,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace twk {
 
@@ -472,6 +475,7 @@ void TfrmMain::ConnectCommands() {
     ConnectItemList();
     connect(StyleEntireApp, &QAction::triggered, this, Guarded([this] { StyleEntireAppClick(); }));
     connect(pmnuStyleEntireApp, &QAction::triggered, this, Guarded([this] { pmnuStyleEntireAppClick(); }));
+    connect(SpecifyPieceMarkScheme, &QAction::triggered, this, Guarded([this] { SpecifyPieceMarkSchemeClick(); }));
     connect(btnDummyButtonForActivatingAccelerators, &QPushButton::clicked, this,
             [] { QCoreApplication::processEvents(); });
     connect(tmrOpenJobAtProgramStartup, &QTimer::timeout, this,
@@ -529,8 +533,13 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
     // 7.
     UserSettingsFolder =
         PerUserFolderPath(DataRoot, WindowsUserName(), VolumeSerialNumber(WindowsDriveLetter(), true));
-    if (!FolderExists(UserSettingsFolder))
+    if (!FolderExists(UserSettingsFolder)) {
         ForceDirectoriesVerified(UserSettingsFolder);
+        // The user's own settings: nobody else needs them, whatever the umask says.
+        std::error_code ignored;
+        std::filesystem::permissions(UserSettingsFolder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, ignored);
+    }
     SettingsFileName = UserSettingsFolder + "/" + kSettingsFileLeafName;
     LoadAppStateFile();
 
@@ -704,7 +713,8 @@ void TfrmMain::pmnuStyleEntireAppClick() {
 void TfrmMain::SpecifyPieceMarkSchemeClick() {
     if (JobChangeCount > 0)
         SaveOpenJob();
-    // The scheme dialog joins here once the scheme files can be read and written.
+    TfrmPieceMarkScheme scheme(this);
+    ShowModal(scheme);
 }
 
 void TfrmMain::InformUserThatMostFunctionsAreNowDisabled(const std::string &UserMessage) {

@@ -1,0 +1,20 @@
+#include "mainwindow/PieceMarkScheme.h"
+
+#include "core/Strings2.h"
+
+namespace twk {
+
+std::string PieceMarkSchemeDefaultQuestion(bool normalChosen) {
+    const std::string chosen = normalChosen ? "normal" : "alternate";
+    const std::string other = normalChosen ? "alternate" : "normal";
+    return "The " + chosen + " piece mark scheme has been chosen instead of the " + other + " one.  The " +
+           chosen + " scheme will always be applied to this " +
+           "particular job unless you later decide to change it." + DoubleLineBreak +
+           "You can now specify the " + chosen + " piece mark scheme as the system-wide " +
+           "default.  It would then automatically apply to any new job that is " +
+           "created.  It would also apply to existing jobs for which you have not " +
+           "explicitly specified that the " + other + " scheme should be used.  Would you " +
+           "like for the " + chosen + " piece mark scheme to become the system-wide " + "default?";
+}
+
+} // namespace twk

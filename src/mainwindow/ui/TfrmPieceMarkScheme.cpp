@@ -1,0 +1,129 @@
+#include "mainwindow/ui/TfrmPieceMarkScheme.h"
+
+#include "core/Globals.h"
+#include "core/Version.h"
+#include "estimating/Shipping.h"
+#include "mainwindow/PieceMarkScheme.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace twk {
+
+TfrmPieceMarkScheme::TfrmPieceMarkScheme(QWidget *parent) : QDialog(parent) {
+    setObjectName("frmPieceMarkScheme");
+    setWindowTitle("Specify Piece Mark Scheme for Currently-Open Job");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    auto label = [this](const char *name, const char *text) {
+        auto *l = new QLabel(QString::fromLatin1(text), this);
+        l->setObjectName(name);
+        l->setWordWrap(true);
+        return l;
+    };
+    lblIntroduction = label(
+        "lblIntroduction",
+        "Tarnwick groups items into fabricated assemblies by determining whether piece marks are major marks "
+        "or "
+        "detail marks.  Major marks represent main members (shipping marks), and detail marks represent "
+        "sub-components (detail items).  The system distinguishes between major and detail marks according "
+        "to "
+        "either of two different piece-mark schemes:");
+    rbNormalPieceMarkScheme = new QRadioButton(this);
+    rbNormalPieceMarkScheme->setObjectName("rbNormalPieceMarkScheme");
+    lblNormalPieceMarkScheme = label(
+        "lblNormalPieceMarkScheme",
+        "Normal scheme: a major mark contains upper-case letters and no lower-case ones, such as 18B2.  A "
+        "mark with lower-case letters, such as a12 or 17Ab2, is a detail mark.");
+    rbAlternatePieceMarkScheme = new QRadioButton(this);
+    rbAlternatePieceMarkScheme->setObjectName("rbAlternatePieceMarkScheme");
+    lblAlternatePieceMarkScheme = label(
+        "lblAlternatePieceMarkScheme",
+        "Alternate scheme: a mark that starts with a letter is a main member, and a mark that starts with a "
+        "digit is a detail item, as with A1 and 1A1.  Letter case does not matter.");
+    lblUsersGuide =
+        label("lblUsersGuide", "The Tarnwick User's Gude in the Help menu elaborates on the differences "
+                               "between the two schemes.");
+    lblInstructions =
+        label("lblInstructions",
+              "Please select the desired scheme to use for the currently-open job, and click Ok.");
+    // Plain buttons: Enter and Escape press neither.
+    btnOk = new QPushButton("Ok", this);
+    btnOk->setObjectName("btnOk");
+    btnOk->setAutoDefault(false);
+    btnCancel = new QPushButton("Cancel", this);
+    btnCancel->setObjectName("btnCancel");
+    btnCancel->setAutoDefault(false);
+
+    // Clicking a description selects its button.
+    lblNormalPieceMarkScheme->installEventFilter(this);
+    lblAlternatePieceMarkScheme->installEventFilter(this);
+
+    auto *schemes = new QGridLayout;
+    schemes->addWidget(rbNormalPieceMarkScheme, 0, 0, Qt::AlignTop);
+    schemes->addWidget(lblNormalPieceMarkScheme, 0, 1);
+    schemes->addWidget(rbAlternatePieceMarkScheme, 1, 0, Qt::AlignTop);
+    schemes->addWidget(lblAlternatePieceMarkScheme, 1, 1);
+    schemes->setColumnStretch(1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblIntroduction);
+    layout->addLayout(schemes);
+    layout->addWidget(lblUsersGuide);
+    layout->addWidget(lblInstructions);
+    layout->addLayout(buttons);
+    setFixedWidth(520);
+
+    connect(btnOk, &QPushButton::clicked, this, Guarded([this] { btnOkClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
+
+    // FormCreate.
+    RunGuarded([] {
+        normal_mark_scheme = ReadMarkScheme(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index);
+    });
+    rbNormalPieceMarkScheme->setChecked(normal_mark_scheme);
+    rbAlternatePieceMarkScheme->setChecked(!normal_mark_scheme);
+}
+
+bool TfrmPieceMarkScheme::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == lblNormalPieceMarkScheme)
+            rbNormalPieceMarkScheme->setChecked(true);
+        else if (watched == lblAlternatePieceMarkScheme)
+            rbAlternatePieceMarkScheme->setChecked(true);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmPieceMarkScheme::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore(); // no cancel button: Escape closes nothing
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmPieceMarkScheme::btnOkClick() {
+    normal_mark_scheme = rbNormalPieceMarkScheme->isChecked();
+    const bool makeDefault = AskYesNo(PieceMarkSchemeDefaultQuestion(normal_mark_scheme));
+    WriteMarkScheme(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index, normal_mark_scheme,
+                    makeDefault);
+    accept();
+}
+
+void TfrmPieceMarkScheme::btnCancelClick() {
+    reject();
+}
+
+} // namespace twk

@@ -1,0 +1,37 @@
+#pragma once
+// Choosing the open job's piece-mark scheme (how major marks are told from detail marks),
+// and optionally making it the system-wide default.
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace twk {
+
+class TfrmPieceMarkScheme : public QDialog {
+    Q_OBJECT
+
+public:
+    // Reads the open job's scheme into the scheme flag and selects its button.
+    explicit TfrmPieceMarkScheme(QWidget *parent = nullptr);
+
+    QLabel *lblIntroduction;
+    QRadioButton *rbNormalPieceMarkScheme;
+    QLabel *lblNormalPieceMarkScheme;
+    QRadioButton *rbAlternatePieceMarkScheme;
+    QLabel *lblAlternatePieceMarkScheme;
+    QLabel *lblUsersGuide;
+    QLabel *lblInstructions;
+    QPushButton *btnOk;
+    QPushButton *btnCancel;
+
+    void btnOkClick();
+    void btnCancelClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+} // namespace twk
