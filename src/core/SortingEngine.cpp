@@ -1,0 +1,765 @@
+#include "core/SortingEngine.h"
+
+#include "core/Files.h"
+#include "core/Folders.h"
+#include "core/JobFileSets.h"
+#include "core/Jobs.h"
+#include "core/SafeSave.h"
+#include "core/Strings2.h"
+#include "estimating/Shipping.h"
+#include "platform/Prompt.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <span>
+#include <unordered_map>
+
+namespace twk {
+
+bool ReportPhysicalSort = false;
+
+namespace {
+
+// The largest quantity of one line.
+constexpr int32_t kMaxLineQuantity = 9999;
+// Misc items are ordered on the description part of their remarks only.
+constexpr std::size_t kMiscItemSortedRemarks = 24;
+
+// ---------------------------------------------------------------------------------------
+// Size order. Each key answers 1 when A belongs after B, -1 before, 0 when equal.
+
+int Descending(int32_t a, int32_t b) {
+    return a < b ? 1 : (a > b ? -1 : 0);
+}
+
+int Ascending(int32_t a, int32_t b) {
+    return a > b ? 1 : (a < b ? -1 : 0);
+}
+
+int AscendingChar(char a, char b) {
+    return Ascending(static_cast<unsigned char>(a), static_cast<unsigned char>(b));
+}
+
+// Identical texts compare equal in the natural order, so they skip the comparison.
+int AscendingText(const std::string &a, const std::string &b) {
+    if (a == b)
+        return 0;
+    const int32_t result = CompareAlphaNumeric(a, b, true);
+    return result > 0 ? 1 : (result < 0 ? -1 : 0);
+}
+
+int32_t Hundredths(int32_t whole, int32_t decimal) {
+    return whole * 100 + decimal;
+}
+
+// The keys after the type's own: camber, length, sequence, price, hours, marks, remarks,
+// quantity.
+bool CommonTailSortsAfter(const TMaterialItem &a, const TMaterialItem &b) {
+    int r = Descending(a.Camber, b.Camber);
+    if (r == 0)
+        r = Descending(a.ItemLength, b.ItemLength);
+    if (r == 0)
+        r = AscendingText(a.Sequence, b.Sequence);
+    if (r == 0)
+        r = Descending(Hundredths(a.WholePrice, a.DecimalPrice), Hundredths(b.WholePrice, b.DecimalPrice));
+    if (r == 0)
+        r = Descending(Hundredths(a.WholeShop, a.DecimalShop), Hundredths(b.WholeShop, b.DecimalShop));
+    if (r == 0)
+        r = Descending(Hundredths(a.WholeField, a.DecimalField), Hundredths(b.WholeField, b.DecimalField));
+    if (r == 0)
+        r = AscendingText(a.PieceMark, b.PieceMark);
+    if (r == 0)
+        r = AscendingText(a.MillMark, b.MillMark);
+    if (r == 0)
+        r = AscendingText(a.Remarks, b.Remarks);
+    if (r == 0)
+        r = Descending(a.Quantity, b.Quantity);
+    return r > 0;
+}
+
+// Grade descending, then its prefix by character code.
+int GradeKeys(const TMaterialItem &a, const TMaterialItem &b) {
+    const int r = Descending(a.Grade, b.Grade);
+    return r != 0 ? r : AscendingChar(a.GradePrefix, b.GradePrefix);
+}
+
+// ---------------------------------------------------------------------------------------
+// Shell sort over lo..hi with a gap that starts at n - 1 and is halved after each pass.
+// outOfOrder(j, k) is true when entry j belongs after entry k (j < k).
+
+void BetweenPasses(TSortingCallbacks &callbacks) {
+    callbacks.ProcessPendingMessages();
+    if (callbacks.AbortRequested())
+        throw TSortingStopped();
+}
+
+template <typename OutOfOrder, typename Swap>
+void ShellSort(int lo, int hi, OutOfOrder outOfOrder, Swap swap, TSortingCallbacks &callbacks) {
+    const int n = hi - lo + 1;
+    if (n < 2)
+        return;
+    for (int gap = n - 1; gap > 0; gap /= 2) {
+        BetweenPasses(callbacks);
+        for (int i = lo; i <= hi - gap; ++i)
+            for (int j = i; j >= lo && outOfOrder(j, j + gap); j -= gap)
+                swap(j, j + gap);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Files
+
+bool FileExists(const std::string &name) {
+    return FileSizeByName(name) >= 0;
+}
+
+void DeleteIfExists(const std::string &name) {
+    if (FileExists(name))
+        DeleteFileVerified(name, false);
+}
+
+// Words of a sorted index file, least significant byte first.
+void AppendWord(std::string &bytes, int32_t value) {
+    const auto word = static_cast<uint16_t>(static_cast<int16_t>(value));
+    bytes += static_cast<char>(word & 0xFF);
+    bytes += static_cast<char>(word >> 8);
+}
+
+// The later lines of a type whose file turned out damaged: the placeholder without the
+// mark that was read for the damaged one.
+TMaterialItem LaterPlaceholder(const TMaterialItem &placeholder) {
+    TMaterialItem item = placeholder;
+    item.PieceMark.clear();
+    return item;
+}
+
+// Every record of a type's item file, in file order. A damaged record has been reported
+// and becomes the placeholder; the records after it cannot be found and become
+// placeholders too.
+std::vector<TMaterialItem> ReadTypeRecords(const std::string &dataRoot, int folderNumber, int jobNumber,
+                                           int materialType, int count) {
+    const std::string name = MaterialTypeFileName(materialType, dataRoot, folderNumber, jobNumber);
+    std::vector<TMaterialItem> records = ReadItemFile(name, materialType, false);
+    if (!records.empty() && static_cast<int>(records.size()) < count)
+        records.resize(static_cast<std::size_t>(count), LaterPlaceholder(records.back()));
+    return records;
+}
+
+int CheckedRecordCount(const std::string &dataRoot, int folderNumber, int jobNumber, int materialType) {
+    const int count = ItemFileRecordCount(materialType, dataRoot, folderNumber, jobNumber);
+    if (count > MaxItemsPerMaterialType)
+        RaiseDamagedFileError(MaterialTypeFileName(materialType, dataRoot, folderNumber, jobNumber),
+                              "The file claims " + std::to_string(count) + " items, more than the " +
+                                  std::to_string(MaxItemsPerMaterialType) +
+                                  " lines of one material type that a job can hold.");
+    return count;
+}
+
+// Puts v in the given order (v[i] becomes the old v[order[i]]; order is a permutation)
+// by moving elements around their cycles, without a second array.
+template <typename T> void ApplyOrder(std::vector<T> &v, const std::vector<int> &order) {
+    std::vector<bool> placed(v.size(), false);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (placed[i])
+            continue;
+        T first = std::move(v[i]);
+        std::size_t j = i;
+        for (;;) {
+            placed[j] = true;
+            const auto k = static_cast<std::size_t>(order[j]);
+            if (k == i) {
+                v[j] = std::move(first);
+                break;
+            }
+            v[j] = std::move(v[k]);
+            j = k;
+        }
+    }
+}
+
+// The lines of a job: the records of each type in file order, and line k (1-based) as
+// lines[k - 1], which points to record index[k - 1] of its type.
+struct TJobLines {
+    std::array<std::vector<TMaterialItem>, MaterialTypeCount + 1> byType;
+    std::vector<TMaterialItem *> lines;
+    std::vector<int> index;
+};
+
+// For each byte t of the type-sequence text the next record of item file t, one at a time.
+void ReadJobRecordByRecord(const std::string &dataRoot, int folderNumber, int jobNumber,
+                           const std::string &types, TJobLines &job) {
+    std::array<std::unique_ptr<TRecordFile>, MaterialTypeCount + 1> files;
+    std::array<std::optional<TMaterialItem>, MaterialTypeCount + 1> damaged;
+    try {
+        for (const char c : types) {
+            const auto t = static_cast<std::size_t>(static_cast<unsigned char>(c));
+            std::vector<TMaterialItem> &records = job.byType[t];
+            if (damaged[t]) {
+                records.push_back(*damaged[t]);
+                continue;
+            }
+            auto &file = files[t];
+            if (!file) {
+                file = std::make_unique<TRecordFile>(
+                    MaterialTypeFileName(static_cast<int>(t), dataRoot, folderNumber, jobNumber));
+                SafeResetTypedFile(*file, 1, kOpenReadShared);
+                if (file->FileSize() < 2)
+                    RaiseDamagedFileError(file->Name(), "The file ends inside its record count.");
+                ReadBigEndianWord(*file); // the type-sequence file is the one that counts
+            }
+            records.emplace_back();
+            if (ReadUnsortedItemRecord(false, *file, static_cast<int>(t), records.back()) == 0)
+                damaged[t] = LaterPlaceholder(records.back());
+        }
+        for (auto &file : files)
+            if (file)
+                SafeCloseUntypedFile(*file);
+    } catch (...) {
+        for (auto &file : files)
+            if (file)
+                CloseFileQuietly(*file);
+        throw;
+    }
+}
+
+// The lines of the job in list order. Where every item file holds exactly the records
+// that the type-sequence text asks of it (the usual case) each file is read whole;
+// otherwise the records are taken one by one as the text asks for them, as opening the
+// job does.
+TJobLines ReadJobLines(const std::string &dataRoot, int folderNumber, int jobNumber,
+                       const std::string &types) {
+    std::array<int, MaterialTypeCount + 1> lineCount{};
+    for (const char c : types)
+        ++lineCount[static_cast<unsigned char>(c)];
+    bool whole = true;
+    for (int t = 1; t <= MaterialTypeCount && whole; ++t)
+        whole = lineCount[static_cast<std::size_t>(t)] == 0 ||
+                ItemFileRecordCount(t, dataRoot, folderNumber, jobNumber) ==
+                    lineCount[static_cast<std::size_t>(t)];
+
+    TJobLines job;
+    if (whole) {
+        for (int t = 1; t <= MaterialTypeCount; ++t) {
+            const int count = lineCount[static_cast<std::size_t>(t)];
+            if (count > 0)
+                job.byType[static_cast<std::size_t>(t)] =
+                    ReadTypeRecords(dataRoot, folderNumber, jobNumber, t, count);
+        }
+    } else {
+        ReadJobRecordByRecord(dataRoot, folderNumber, jobNumber, types, job);
+    }
+    job.lines.reserve(types.size());
+    job.index.reserve(types.size());
+    std::array<int, MaterialTypeCount + 1> next{};
+    for (const char c : types) {
+        const auto t = static_cast<std::size_t>(static_cast<unsigned char>(c));
+        job.index.push_back(next[t]);
+        job.lines.push_back(&job.byType[t].at(static_cast<std::size_t>(next[t]++)));
+    }
+    return job;
+}
+
+// The job's type-sequence text, checked against what a job can hold; empty when the job
+// has no type-sequence file.
+std::string ReadCheckedTypeSequence(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    const std::string name = UnsortFileName(dataRoot, folderNumber, jobNumber);
+    if (!FileExists(name))
+        return {};
+    std::string types = ReadUnsortFile(dataRoot, folderNumber, jobNumber);
+    if (types.size() > static_cast<std::size_t>(MaxMaterialItems))
+        RaiseDamagedFileError(name, "The file lists " + std::to_string(types.size()) +
+                                        " lines; a job holds at most " + std::to_string(MaxMaterialItems) +
+                                        ".");
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const int t = static_cast<unsigned char>(types[i]);
+        if (!IsValidMaterialType(t))
+            RaiseDamagedFileError(name, "Byte " + std::to_string(i) + " holds " + std::to_string(t) +
+                                            ", which is no material type.");
+    }
+    return types;
+}
+
+// The rank of each mark in the natural order with case significant: equal ranks exactly
+// where the marks compare equal. The comparison is a total order of the marks' fields, so
+// sorting by rank decides every pair as the comparison itself would, at far fewer calls.
+std::vector<int> PieceMarkRanks(const std::vector<TInfoToSortRecord> &entries) {
+    std::unordered_map<std::string, int> distinctIndex;
+    std::vector<const std::string *> distinct;
+    std::vector<int> entryDistinct(entries.size());
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        const auto [it, added] =
+            distinctIndex.emplace(entries[e].PieceMark, static_cast<int>(distinct.size()));
+        if (added)
+            distinct.push_back(&it->first);
+        entryDistinct[e] = it->second;
+    }
+    std::vector<int> order(distinct.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return CompareAlphaNumeric(*distinct[a], *distinct[b], true) < 0; });
+    std::vector<int> distinctRank(distinct.size());
+    int rank = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && CompareAlphaNumeric(*distinct[order[i - 1]], *distinct[order[i]], true) != 0)
+            ++rank;
+        distinctRank[static_cast<std::size_t>(order[i])] = rank;
+    }
+    std::vector<int> ranks(entries.size());
+    for (std::size_t e = 0; e < entries.size(); ++e)
+        ranks[e] = distinctRank[static_cast<std::size_t>(entryDistinct[e])];
+    return ranks;
+}
+
+// The size fields that a run of duplicates shares, besides the length.
+bool SameSizeFields(int materialType, const TMaterialItem &a, const TMaterialItem &b) {
+    const bool grade = a.GradePrefix == b.GradePrefix && a.Grade == b.Grade && a.GradeSuffix == b.GradeSuffix;
+    if (!grade)
+        return false;
+    const int t = materialType;
+    if (t >= mtW && t <= mtCheckeredPlate)
+        return a.Desc1 == b.Desc1 && a.Desc2 == b.Desc2 && a.Camber == b.Camber;
+    if (t == mtBarGrating || t == mtAngle || t == mtTube || t == mtHSS)
+        return a.Desc1 == b.Desc1 && a.Desc2 == b.Desc2 && a.Desc3 == b.Desc3;
+    if (t == mtBar || t == mtRoundTube || t == mtRoundHSS || t == mtPipe)
+        return a.Desc1 == b.Desc1 && a.Desc2 == b.Desc2;
+    if (t == mtRod || t == mtRebar || t == mtShopBolt)
+        return a.Desc1 == b.Desc1;
+    if (t == mtMiscItem)
+        return a.Camber == b.Camber;
+    return a.Desc1 == b.Desc1 && a.Desc2 == b.Desc2 && a.Desc3 == b.Desc3 && a.Camber == b.Camber;
+}
+
+bool SameLineDetails(const TMaterialItem &a, const TMaterialItem &b) {
+    return a.PieceMark == b.PieceMark && a.MillMark == b.MillMark && a.Sequence == b.Sequence &&
+           a.Remarks == b.Remarks && a.WholePrice == b.WholePrice && a.DecimalPrice == b.DecimalPrice &&
+           a.WholeShop == b.WholeShop && a.DecimalShop == b.DecimalShop && a.WholeField == b.WholeField &&
+           a.DecimalField == b.DecimalField;
+}
+
+// Puts one type's records into size order, in place, and folds their duplicates; answers
+// the records' positions.
+std::vector<int16_t> SortTypeBySize(int materialType, std::vector<TMaterialItem> &records,
+                                    TSortingCallbacks &callbacks) {
+    const int n = static_cast<int>(records.size());
+    // The order is sorted rather than the records, which decides exactly as moving the
+    // records themselves would.
+    std::vector<int> order(static_cast<std::size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    ShellSort(
+        0, n - 1,
+        [&](int j, int k) {
+            return ItemSortsAfter(materialType,
+                                  records[static_cast<std::size_t>(order[static_cast<std::size_t>(j)])],
+                                  records[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])]);
+        },
+        [&](int j, int k) {
+            std::swap(order[static_cast<std::size_t>(j)], order[static_cast<std::size_t>(k)]);
+        },
+        callbacks);
+    ApplyOrder(records, order);
+    std::vector<int16_t> positions;
+    positions.reserve(order.size());
+    for (const int i : order)
+        positions.push_back(static_cast<int16_t>(i + 1));
+    CombineDuplicateSizeItems(materialType, records, positions);
+    return positions;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Size order
+
+bool ItemSortsAfter(int materialType, const TMaterialItem &a, const TMaterialItem &b) {
+    const int t = materialType;
+    int r = 0;
+    // Rule S2 on the grade suffix: differing suffixes decide on their own (case aside).
+    const auto suffixDecides = [&](bool &after) {
+        if (a.GradeSuffix == b.GradeSuffix)
+            return false;
+        after = CompareAlphaNumeric(a.GradeSuffix, b.GradeSuffix, false) > 0;
+        return true;
+    };
+    bool after = false;
+    if (IsRolledShapeType(t) || (t >= mtRoundTube && t <= mtShopBolt)) {
+        r = Descending(a.Desc1, b.Desc1);
+        if (r == 0)
+            r = Descending(a.Desc2, b.Desc2);
+        if (r == 0)
+            r = GradeKeys(a, b);
+        if (r != 0)
+            return r > 0;
+        if (suffixDecides(after))
+            return after;
+    } else if (t == mtPlate || t == mtCheckeredPlate) {
+        r = Descending(a.Desc1, b.Desc1);
+        if (r == 0)
+            r = GradeKeys(a, b);
+        if (r == 0)
+            r = AscendingText(a.GradeSuffix, b.GradeSuffix);
+        if (r == 0)
+            r = Descending(a.Desc2, b.Desc2);
+        if (r != 0)
+            return r > 0;
+    } else if (t == mtBarGrating) {
+        r = Descending(a.Desc1, b.Desc1);
+        if (r == 0)
+            r = GradeKeys(a, b);
+        if (r != 0)
+            return r > 0;
+        if (suffixDecides(after))
+            return after;
+        r = Descending(a.Desc3, b.Desc3);
+        if (r == 0)
+            r = Descending(a.Desc2, b.Desc2);
+        if (r != 0)
+            return r > 0;
+    } else if (t == mtBar) {
+        r = Descending(a.Desc2, b.Desc2);
+        if (r == 0)
+            r = GradeKeys(a, b);
+        if (r != 0)
+            return r > 0;
+        if (suffixDecides(after))
+            return after;
+        r = Descending(a.Desc1, b.Desc1);
+        if (r != 0)
+            return r > 0;
+    } else if (t == mtAngle || t == mtTube || t == mtHSS) {
+        r = Descending(a.Desc1, b.Desc1);
+        if (r == 0)
+            r = Descending(a.Desc2, b.Desc2);
+        if (r == 0)
+            r = Descending(a.Desc3, b.Desc3);
+        if (r == 0)
+            r = GradeKeys(a, b);
+        if (r != 0)
+            return r > 0;
+        if (suffixDecides(after))
+            return after;
+    } else if (IsDescriptionType(t)) {
+        if (t == mtMiscItem)
+            r = AscendingText(a.Remarks.substr(0, std::min(a.Remarks.size(), kMiscItemSortedRemarks)),
+                              b.Remarks.substr(0, std::min(b.Remarks.size(), kMiscItemSortedRemarks)));
+        else
+            r = AscendingText(a.Remarks, b.Remarks);
+        if (r == 0)
+            r = GradeKeys(a, b);
+        if (r == 0)
+            r = AscendingText(a.GradeSuffix, b.GradeSuffix);
+        if (r != 0)
+            return r > 0;
+    }
+    return CommonTailSortsAfter(a, b);
+}
+
+// ---------------------------------------------------------------------------------------
+// Combining
+
+bool CombineDuplicatePieceMarkItems(std::span<TMaterialItem *const> lines,
+                                    std::vector<TInfoToSortRecord> &entries) {
+    bool combined = false;
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+        TMaterialItem &first = *lines[static_cast<std::size_t>(entries[i].OriginalMaterialListPosition - 1)];
+        TMaterialItem &second =
+            *lines[static_cast<std::size_t>(entries[i + 1].OriginalMaterialListPosition - 1)];
+        if (!MaterialItemsEqual(first, second, true))
+            continue;
+        const int32_t sum = first.Quantity + second.Quantity;
+        if (sum <= kMaxLineQuantity) {
+            second.Quantity = sum;
+            entries[i].OriginalMaterialListPosition = 0;
+        } else {
+            first.Quantity = kMaxLineQuantity;
+            second.Quantity = sum - kMaxLineQuantity;
+        }
+        combined = true;
+    }
+    return combined;
+}
+
+void CombineDuplicateSizeItems(int materialType, std::vector<TMaterialItem> &records,
+                               std::vector<int16_t> &positions) {
+    const std::size_t n = std::min(records.size(), positions.size());
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        if (positions[i] == 0)
+            continue;
+        TMaterialItem &kept = records[i];
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const TMaterialItem &other = records[j];
+            if (other.ItemLength != kept.ItemLength || !SameSizeFields(materialType, kept, other))
+                break;
+            if (positions[j] == 0 || !SameLineDetails(kept, other))
+                continue;
+            const int32_t sum = kept.Quantity + other.Quantity;
+            if (sum > kMaxLineQuantity)
+                continue;
+            positions[j] = 0;
+            if (positions[i] > 0)
+                positions[i] = static_cast<int16_t>(-positions[i]);
+            kept.Quantity = sum;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The sorts
+
+bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
+                        const TTypesPresent &typesPresent, TSortingCallbacks &callbacks) {
+    const bool majorMarksOnly = method == TSortingMethod::PhysicallyByMajorMarkOnly;
+    const std::string types = ReadCheckedTypeSequence(dataRoot, folderNumber, jobNumber);
+    const int n = static_cast<int>(types.size());
+    if (n == 0)
+        return true;
+    TJobLines job = ReadJobLines(dataRoot, folderNumber, jobNumber, types);
+    const std::vector<TMaterialItem *> &lines = job.lines;
+
+    // Under the major-mark sort the lines that are not major marks travel with the major
+    // mark above them; every other line is an entry of the sort.
+    std::vector<bool> detail(static_cast<std::size_t>(n) + 1, false);
+    std::vector<TInfoToSortRecord> entries;
+    entries.reserve(static_cast<std::size_t>(n));
+    for (int k = 1; k <= n; ++k) {
+        const std::string &mark = lines[static_cast<std::size_t>(k - 1)]->PieceMark;
+        if (majorMarksOnly && !IsMajorPieceMark(mark, normal_mark_scheme))
+            detail[static_cast<std::size_t>(k)] = true;
+        else
+            entries.push_back({mark, k});
+    }
+    if (detail[1]) {
+        ShowErrorBox(MajorMarkSortRefusedMessage());
+        ReportPhysicalSort = false;
+        return false;
+    }
+
+    const std::vector<int> ranks = PieceMarkRanks(entries);
+    const auto lineOf = [&](int e) -> std::size_t {
+        return static_cast<std::size_t>(entries[static_cast<std::size_t>(e)].OriginalMaterialListPosition -
+                                        1);
+    };
+    std::vector<int> order(entries.size());
+    std::iota(order.begin(), order.end(), 0);
+    ShellSort(
+        0, static_cast<int>(order.size()) - 1,
+        [&](int j, int k) {
+            const int a = order[static_cast<std::size_t>(j)];
+            const int b = order[static_cast<std::size_t>(k)];
+            const int rankA = ranks[static_cast<std::size_t>(a)];
+            const int rankB = ranks[static_cast<std::size_t>(b)];
+            if (rankA != rankB)
+                return rankA > rankB;
+            const std::size_t lineA = lineOf(a);
+            const std::size_t lineB = lineOf(b);
+            const int typeA = static_cast<unsigned char>(types[lineA]);
+            const int typeB = static_cast<unsigned char>(types[lineB]);
+            if (typeA != typeB)
+                return typeA > typeB;
+            return ItemSortsAfter(typeA, *lines[lineA], *lines[lineB]);
+        },
+        [&](int j, int k) {
+            std::swap(order[static_cast<std::size_t>(j)], order[static_cast<std::size_t>(k)]);
+        },
+        callbacks);
+    std::vector<TInfoToSortRecord> sorted;
+    sorted.reserve(entries.size());
+    for (const int e : order)
+        sorted.push_back(std::move(entries[static_cast<std::size_t>(e)]));
+
+    if (method == TSortingMethod::PhysicallyByAnyPieceMark)
+        CombineDuplicatePieceMarkItems(lines, sorted);
+    BetweenPasses(callbacks);
+
+    // The new order: each kept entry's line, then the detail lines that followed it. Each
+    // type's records are put in their new order where they are; folded ones go last.
+    std::array<std::vector<int>, MaterialTypeCount + 1> newOrder;
+    std::string newTypes;
+    newTypes.reserve(types.size());
+    std::vector<bool> taken(static_cast<std::size_t>(n) + 1, false);
+    const auto take = [&](int k) {
+        const auto t =
+            static_cast<std::size_t>(static_cast<unsigned char>(types[static_cast<std::size_t>(k - 1)]));
+        newOrder[t].push_back(job.index[static_cast<std::size_t>(k - 1)]);
+        newTypes += static_cast<char>(t);
+        taken[static_cast<std::size_t>(k)] = true;
+    };
+    for (const TInfoToSortRecord &entry : sorted) {
+        const int p = entry.OriginalMaterialListPosition;
+        if (p == 0)
+            continue;
+        take(p);
+        for (int k = p + 1; k <= n && detail[static_cast<std::size_t>(k)]; ++k)
+            take(k);
+    }
+    std::array<std::size_t, MaterialTypeCount + 1> kept{};
+    for (std::size_t t = 1; t <= MaterialTypeCount; ++t)
+        kept[t] = newOrder[t].size();
+    for (int k = 1; k <= n; ++k)
+        if (!taken[static_cast<std::size_t>(k)])
+            newOrder[static_cast<unsigned char>(types[static_cast<std::size_t>(k - 1)])].push_back(
+                job.index[static_cast<std::size_t>(k - 1)]);
+    job.lines.clear();
+    for (std::size_t t = 1; t <= MaterialTypeCount; ++t) {
+        ApplyOrder(job.byType[t], newOrder[t]);
+        job.byType[t].resize(kept[t]);
+    }
+
+    // Every item file of the job is written whole with its lines in the new order, so the
+    // record counts always match what follows them, combined or not.
+    for (int t = 1; t <= MaterialTypeCount; ++t) {
+        const bool used = types.find(static_cast<char>(t)) != std::string::npos;
+        if (typesPresent[t] || used)
+            WriteItemFile(MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber), t,
+                          job.byType[static_cast<std::size_t>(t)]);
+    }
+    WriteUnsortFile(dataRoot, folderNumber, jobNumber, newTypes);
+    return true;
+}
+
+void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
+                    char dimensionSystem, const TTypesPresent &typesPresent, TSortingCallbacks &callbacks) {
+    const bool physical = method == TSortingMethod::PhysicallyBySize;
+    TItemQuantityTotals totals;
+    totals.Fill(0);
+    std::array<std::vector<TMaterialItem>, MaterialTypeCount + 1> records;
+    std::array<std::vector<int16_t>, MaterialTypeCount + 1> positions;
+
+    // Everything is read and sorted before the first file is replaced.
+    for (int t = 1; t < mtMainMember; ++t) {
+        if (!typesPresent[t])
+            continue;
+        const int count = CheckedRecordCount(dataRoot, folderNumber, jobNumber, t);
+        std::vector<TMaterialItem> &typeRecords = records[static_cast<std::size_t>(t)];
+        typeRecords = ReadTypeRecords(dataRoot, folderNumber, jobNumber, t, count);
+        int64_t total = 0;
+        for (const TMaterialItem &record : typeRecords)
+            total += record.Quantity;
+        totals[t] = static_cast<int32_t>(total);
+        positions[static_cast<std::size_t>(t)] = SortTypeBySize(t, typeRecords, callbacks);
+    }
+
+    TMaterialLineCount kept;
+    kept.Fill(0);
+    for (int t = 1; t < mtMainMember; ++t) {
+        if (!typesPresent[t])
+            continue;
+        std::vector<TMaterialItem> &typeRecords = records[static_cast<std::size_t>(t)];
+        const std::vector<int16_t> &typePositions = positions[static_cast<std::size_t>(t)];
+        std::string words;
+        if (physical) {
+            std::size_t keep = 0;
+            for (std::size_t i = 0; i < typeRecords.size(); ++i)
+                if (typePositions[i] != 0) {
+                    if (keep != i)
+                        typeRecords[keep] = std::move(typeRecords[i]);
+                    ++keep;
+                }
+            typeRecords.resize(keep);
+            kept[t] = static_cast<int32_t>(keep);
+            WriteItemFile(MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber), t, typeRecords);
+            for (int32_t p = 1; p <= kept[t]; ++p)
+                AppendWord(words, p);
+        } else {
+            for (std::size_t i = 0; i < typeRecords.size(); ++i) {
+                const int16_t p = typePositions[i];
+                if (p == 0)
+                    continue;
+                AppendWord(words, p);
+                if (p < 0)
+                    AppendWord(words, typeRecords[i].Quantity);
+            }
+        }
+        SafeSaveBytes(SortedTypeFileName(t, dataRoot, folderNumber, jobNumber), words);
+    }
+
+    TTypesPresent present = typesPresent;
+    if (physical) {
+        // Main members are assembly headings; a list in size order has no place for them.
+        present[mtMainMember] = false;
+        DeleteIfExists(MaterialTypeFileName(mtMainMember, dataRoot, folderNumber, jobNumber));
+    }
+
+    WriteItemQuantityFile(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber), totals);
+
+    if (physical) {
+        std::string types;
+        for (int t = 1; t <= MaterialTypeCount; ++t)
+            if (present[t])
+                types.append(static_cast<std::size_t>(kept[t]), static_cast<char>(t));
+        if (types.empty())
+            DeleteIfExists(UnsortFileName(dataRoot, folderNumber, jobNumber));
+        else
+            WriteUnsortFile(dataRoot, folderNumber, jobNumber, types);
+        WriteTypesFile(dataRoot, folderNumber, jobNumber, dimensionSystem, present);
+    }
+}
+
+void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
+                     TSortingCallbacks &callbacks) {
+    char dimensionSystem = 'E';
+    TTypesPresent typesPresent;
+    ReadTypesFile(dataRoot, folderNumber, jobNumber, dimensionSystem, typesPresent);
+    DeleteSortedTypeFiles(dataRoot, folderNumber, jobNumber);
+    DeleteNestingResultFiles(dataRoot, folderNumber, jobNumber);
+
+    TSortingMethod sizeMethod = method;
+    if (method == TSortingMethod::PhysicallyByMajorMarkOnly ||
+        method == TSortingMethod::PhysicallyByAnyPieceMark) {
+        SortJobByPieceMark(dataRoot, folderNumber, jobNumber, method, typesPresent, callbacks);
+        sizeMethod = TSortingMethod::NonPhysicallyBySize;
+    }
+    SortListBySize(dataRoot, folderNumber, jobNumber, sizeMethod, dimensionSystem, typesPresent, callbacks);
+
+    if (ReportPhysicalSort && method != TSortingMethod::NonPhysicallyBySize)
+        ShowInformationBox(PhysicalSortCompletedMessage(method));
+}
+
+// ---------------------------------------------------------------------------------------
+// Texts
+
+std::string PhysicalSortCompletedMessage(TSortingMethod method) {
+    std::string how;
+    switch (method) {
+    case TSortingMethod::PhysicallyBySize:
+        how = "material type and size, and any duplicate items have been combined.";
+        break;
+    case TSortingMethod::PhysicallyByMajorMarkOnly:
+        how = "major piece mark only.  Any detail items have stayed associated with their respective major "
+              "marks.";
+        break;
+    case TSortingMethod::PhysicallyByAnyPieceMark:
+        how = "all piece marks whether they are major marks or detail marks.  Any duplicate items have been "
+              "combined.";
+        break;
+    case TSortingMethod::NonPhysicallyBySize:
+        return {};
+    }
+    return "The job has been physically sorted by " + how + DoubleLineBreak +
+           "When the job is next viewed on the material entry / editing screen, the material list will "
+           "appear in "
+           "the new, sorted order.";
+}
+
+std::string MajorMarkSortRefusedMessage() {
+    return std::string(
+               "The first item in the job is not a major mark under the piece-mark scheme you selected.  "
+               "In order to be able to sort by major mark, the job must begin with a major piece mark "
+               "rather than a detail item mark.") +
+           DoubleLineBreak + "The sort has been canceled, and the job has not been altered in any way.";
+}
+
+std::string SortingErrorStatusMessage(bool inventoryList, bool masterPriceList, bool buyList) {
+    const std::string text = "The sorting module has terminated with an error status";
+    if (inventoryList)
+        return text + " after attempting to sort the inventory list.";
+    if (masterPriceList)
+        return text + " after attempting to sort the master price list.";
+    if (buyList)
+        return text + " after attempting to sort the buy list list.";
+    return text + ".";
+}
+
+} // namespace twk

@@ -1,0 +1,102 @@
+#pragma once
+// The sorting engine: puts the lines of a job, or of a list kept as a job (the in-house
+// inventory, a master price list, a buy list), into size or piece-mark order, folds
+// duplicate lines together and leaves the result in the job's files.
+//
+// - Non-physical (by size): the item files stay as they are; beside each item file of
+//   types 1..23 a sorted index file of 16-bit little-endian words lists the type's records
+//   in size order (p: record p with its own quantity; -p, q: record p standing for itself
+//   and the duplicates folded into it, with the combined quantity q). The item totals file
+//   is written too.
+// - Physical: the item files and the type-sequence file are rewritten in the new order
+//   (by size, by major piece mark with the detail lines travelling with their major mark,
+//   or by every piece mark), and the index files then follow that order.
+//
+// The run reads and sorts everything it needs before it replaces a file, and replaces
+// each file as a whole, so a read failure or a stop leaves the job as it was.
+#include "core/Globals.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace twk {
+
+enum class TSortingMethod : uint8_t {
+    NonPhysicallyBySize,
+    PhysicallyBySize,
+    PhysicallyByMajorMarkOnly,
+    PhysicallyByAnyPieceMark,
+};
+
+// One entry of the piece-mark sort. OriginalMaterialListPosition is the line's 1-based
+// place in the list before sorting; 0 marks an entry folded into the next one.
+struct TInfoToSortRecord {
+    std::string PieceMark;
+    int32_t OriginalMaterialListPosition = 0;
+};
+
+// When set, a completed physical sort ends with its confirmation message. The entry points
+// set it before the run; a refused major-mark sort clears it.
+extern bool ReportPhysicalSort;
+
+// What a long sort needs of whoever runs it. Both are asked once per sort pass.
+class TSortingCallbacks {
+public:
+    virtual ~TSortingCallbacks() = default;
+    // Keeps a window alive during long sorts.
+    virtual void ProcessPendingMessages() {}
+    // True stops the run at once, with TSortingStopped. Asked between sort passes, never
+    // while files are being replaced: a stopped sort has changed none of its files (a
+    // piece-mark sort that had finished keeps its new order).
+    virtual bool AbortRequested() { return false; }
+};
+
+// Raised when AbortRequested answered true.
+class TSortingStopped : public TwkError {
+public:
+    TSortingStopped() : TwkError("The sort was stopped.") {}
+};
+
+// True when A belongs after B in the size order of the material type.
+bool ItemSortsAfter(int materialType, const TMaterialItem &a, const TMaterialItem &b);
+
+// Folds equal neighbours of the piece-mark order. lines[p - 1] points to line p of the job;
+// the entries are in sorted order. Answers true when any two lines were combined.
+bool CombineDuplicatePieceMarkItems(std::span<TMaterialItem *const> lines,
+                                    std::vector<TInfoToSortRecord> &entries);
+
+// Folds duplicates of one type's records in size order: positions[i] belongs to
+// records[i] (1-based places in the item file); a folded record's position becomes 0 and
+// the record that took it in gets its position negated and the summed quantity.
+void CombineDuplicateSizeItems(int materialType, std::vector<TMaterialItem> &records,
+                               std::vector<int16_t> &positions);
+
+// Rewrites the job's order by piece mark (method PhysicallyByMajorMarkOnly or
+// PhysicallyByAnyPieceMark). Answers false when a major-mark sort was refused because the
+// first line is a detail line (the refusal has been shown; no file was changed).
+bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
+                        const TTypesPresent &typesPresent, TSortingCallbacks &callbacks);
+
+// Sorts every type by size (method NonPhysicallyBySize or PhysicallyBySize) and writes the
+// index files and the item totals; the physical sort also rewrites the item files, the
+// type-sequence file and the types-present file, and drops the main members.
+void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
+                    char dimensionSystem, const TTypesPresent &typesPresent, TSortingCallbacks &callbacks);
+
+// The whole run on one job: its derived files deleted, the piece-mark sort when asked
+// (always followed by a non-physical size sort), the size sort, and the confirmation
+// message when ReportPhysicalSort is set. Failures raise.
+void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
+                     TSortingCallbacks &callbacks);
+
+// Texts.
+// The confirmation of a completed physical sort; empty for the non-physical one.
+std::string PhysicalSortCompletedMessage(TSortingMethod method);
+// The refusal of a major-mark sort whose job begins with a detail line.
+std::string MajorMarkSortRefusedMessage();
+// The error status of the run, by the list that was sorted (tested in this order).
+std::string SortingErrorStatusMessage(bool inventoryList, bool masterPriceList, bool buyList);
+
+} // namespace twk

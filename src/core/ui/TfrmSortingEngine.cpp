@@ -1,0 +1,147 @@
+#include "core/ui/TfrmSortingEngine.h"
+
+#include "core/Globals.h"
+#include "core/Version.h"
+#include "core/ui/GUI.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace twk {
+namespace {
+
+// Keeps the form painted between sort passes. The form refuses to close meanwhile, and
+// its timer has stopped, so nothing the loop delivers can start a second run.
+class TFormSortingCallbacks : public TSortingCallbacks {
+public:
+    void ProcessPendingMessages() override { QCoreApplication::processEvents(); }
+};
+
+} // namespace
+
+TfrmSortingEngine::TfrmSortingEngine(QWidget *owner) : QDialog(owner) {
+    setObjectName("frmSortingEngine");
+    setWindowTitle("Sorting Material");
+    // A title bar without border icons: the form cannot be closed from the frame.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setCursor(Qt::WaitCursor);
+    setFixedSize(385, 118);
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName("ScrollBox1");
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Label1 = new QLabel("Please wait while the material is sorted...");
+    Label1->setObjectName("Label1");
+    Label1->setAlignment(Qt::AlignCenter);
+    ScrollBox1->setWidget(Label1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ScrollBox1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+void TfrmSortingEngine::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (OnShowEventPreviouslyEncountered)
+        return;
+    OnShowEventPreviouslyEncountered = true;
+    running_ = true;
+    Timer1->start(300);
+}
+
+void TfrmSortingEngine::Timer1Timer() {
+    SortMaterial();
+}
+
+void TfrmSortingEngine::SortMaterial() {
+    Timer1->stop();
+    running_ = true;
+    // A failed run shows its message here and still closes the form, so that the caller
+    // reports the unfinished status instead of the form waiting forever.
+    RunGuarded([this] {
+        TFormBusyGuard busy(this);
+        QCoreApplication::processEvents();
+        const TFolderAndJobCombo &slot = JobSlots[OpenJobToSort];
+        TFormSortingCallbacks callbacks;
+        SortJobMaterial(DataRoot, slot.Folder.Index, slot.Job.Index, SortingMethod, callbacks);
+        CompletionStatus = 1;
+    });
+    Finish();
+}
+
+void TfrmSortingEngine::Finish() {
+    running_ = false;
+    done(CompletionStatus == 1 ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void TfrmSortingEngine::closeEvent(QCloseEvent *event) {
+    if (running_)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void TfrmSortingEngine::reject() {
+    if (!running_)
+        QDialog::reject();
+}
+
+void RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TSortingMethod method) {
+    const auto form = std::make_unique<TfrmSortingEngine>(QApplication::activeWindow());
+    form->OpenJobToSort = inventoryList || masterPriceList || buyList ? 2 : 1;
+    form->SortingMethod = method;
+    form->exec();
+    const int status = form->CompletionStatus;
+    if (status != 1)
+        ShowErrorBox(SortingErrorStatusMessage(inventoryList, masterPriceList, buyList));
+}
+
+void SortJobNonPhysicallyBySize() {
+    ReportPhysicalSort = false;
+    RunSortingEngine(false, false, false, TSortingMethod::NonPhysicallyBySize);
+}
+
+void SortJobPhysicallyBySize() {
+    ReportPhysicalSort = true;
+    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyBySize);
+}
+
+void SortInventoryList() {
+    ReportPhysicalSort = false;
+    RunSortingEngine(true, false, false, TSortingMethod::PhysicallyBySize);
+}
+
+void SortMasterPriceList() {
+    ReportPhysicalSort = false;
+    RunSortingEngine(false, true, false, TSortingMethod::PhysicallyBySize);
+}
+
+void SortBuyList() {
+    ReportPhysicalSort = false;
+    RunSortingEngine(false, false, true, TSortingMethod::PhysicallyBySize);
+}
+
+void SortJobPhysicallyByMajorMarkOnly() {
+    ReportPhysicalSort = true;
+    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyByMajorMarkOnly);
+}
+
+void SortJobPhysicallyByAnyPieceMark() {
+    ReportPhysicalSort = true;
+    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyByAnyPieceMark);
+}
+
+} // namespace twk

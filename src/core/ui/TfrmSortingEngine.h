@@ -1,0 +1,66 @@
+#pragma once
+// "Sorting Material": the small modal form that runs the sorting engine on the open job or
+// on the list in job slot 2 (the in-house inventory, a master price list, a buy list). It
+// starts the sort from a timer once it is on screen, keeps its window alive while the sort
+// runs, and cannot be closed until the run has ended. A failed run shows its error and
+// closes with CompletionStatus left at 99, which RunSortingEngine then reports.
+#include "core/SortingEngine.h"
+
+#include <QDialog>
+
+class QLabel;
+class QScrollArea;
+class QTimer;
+
+namespace twk {
+
+class TfrmSortingEngine : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmSortingEngine(QWidget *owner = nullptr);
+
+    TSortingMethod SortingMethod = TSortingMethod::NonPhysicallyBySize;
+    // 1: the open job (job slot 1); 2: the list in job slot 2.
+    int OpenJobToSort = 1;
+    // 99 until the run has finished, then 1.
+    int CompletionStatus = 99;
+
+    QScrollArea *ScrollBox1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    // True from the first show until the run has ended; the form refuses to close meanwhile.
+    bool Running() const { return running_; }
+
+    // The whole run, started by the timer; the form closes at its end.
+    void SortMaterial();
+    void Timer1Timer();
+    // Escape does nothing while the run has not ended.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void Finish();
+
+    bool OnShowEventPreviouslyEncountered = false;
+    bool running_ = false;
+};
+
+// Shows the form modally for the open job, or for the list in job slot 2 when one of the
+// three flags is set, and reports a run that did not finish in an error box.
+void RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TSortingMethod method);
+
+// The entry points of the program's sorts.
+void SortJobNonPhysicallyBySize();
+void SortJobPhysicallyBySize();
+void SortInventoryList();
+void SortMasterPriceList();
+void SortBuyList();
+void SortJobPhysicallyByMajorMarkOnly();
+void SortJobPhysicallyByAnyPieceMark();
+
+} // namespace twk

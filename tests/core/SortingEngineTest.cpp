@@ -1,0 +1,464 @@
+#include "core/SortingEngine.h"
+#include "common/TempDir.h"
+#include "core/Files.h"
+#include "core/Folders.h"
+#include "core/JobTestData.h"
+#include "core/Jobs.h"
+#include "core/Strings2.h"
+#include "estimating/Shipping.h"
+#include "platform/Prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+
+using namespace twk;
+using twk::test::ReadAllBytes;
+using twk::test::TempDir;
+using twk::test::WriteAllBytes;
+
+namespace {
+
+constexpr int kFolder = 1;
+constexpr int kJob = 1;
+
+// A W shape line that differs from its neighbours only where a test says so.
+TMaterialItem Line(int type, const std::string &mark, int32_t quantity) {
+    TMaterialItem item;
+    item.MaterialType = type;
+    item.PieceMark = mark;
+    item.Quantity = quantity;
+    item.Desc1 = type == mtPlate || type >= mtRod ? 8 : 1200;
+    item.Desc2 = type >= mtRod ? 0 : 26;
+    item.ItemLength = type >= mtMiscItem ? 0 : 2400;
+    item.GradePrefix = 'A';
+    item.Grade = 572;
+    item.GradeSuffix = "-50";
+    item.Remarks = type >= mtMiscItem ? "Anchor bolt set" : "";
+    return item;
+}
+
+class SortingEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::MakeFolderDirectory(root, kFolder);
+        savedReport = ReportPhysicalSort;
+        savedScheme = normal_mark_scheme;
+        ReportPhysicalSort = false;
+        normal_mark_scheme = true;
+    }
+    void TearDown() override {
+        ReportPhysicalSort = savedReport;
+        normal_mark_scheme = savedScheme;
+    }
+
+    // Stores the lines as the main window saves a job: an item file per type present, the
+    // type-sequence file and the types-present file.
+    void WriteJob(const std::vector<TMaterialItem> &lines) {
+        TTypesPresent present;
+        present.Fill(false);
+        std::array<std::vector<TMaterialItem>, MaterialTypeCount + 1> byType;
+        std::string types;
+        for (const TMaterialItem &line : lines) {
+            present[line.MaterialType] = true;
+            byType[static_cast<std::size_t>(line.MaterialType)].push_back(line);
+            types += static_cast<char>(line.MaterialType);
+        }
+        for (int t = 1; t <= MaterialTypeCount; ++t)
+            if (present[t])
+                WriteItemFile(ItemFile(t), t, byType[static_cast<std::size_t>(t)]);
+        WriteTypesFile(root, kFolder, kJob, 'E', present);
+        if (!types.empty())
+            WriteUnsortFile(root, kFolder, kJob, types);
+    }
+
+    // The job's lines in list order, as opening the job reads them.
+    std::vector<TMaterialItem> ReadJob() const {
+        const std::string types = ReadUnsortFile(root, kFolder, kJob);
+        std::array<std::vector<TMaterialItem>, MaterialTypeCount + 1> byType;
+        std::array<std::size_t, MaterialTypeCount + 1> next{};
+        std::vector<TMaterialItem> lines;
+        for (const char c : types) {
+            const auto t = static_cast<std::size_t>(static_cast<unsigned char>(c));
+            if (byType[t].empty())
+                byType[t] = ReadItemFile(ItemFile(static_cast<int>(t)), static_cast<int>(t), true);
+            lines.push_back(byType[t].at(next[t]++));
+        }
+        return lines;
+    }
+
+    std::vector<std::string> Marks() const {
+        std::vector<std::string> marks;
+        for (const TMaterialItem &line : ReadJob())
+            marks.push_back(line.PieceMark + "x" + std::to_string(line.Quantity));
+        return marks;
+    }
+
+    std::string ItemFile(int t) const { return MaterialTypeFileName(t, root, kFolder, kJob); }
+    std::string IndexFile(int t) const { return SortedTypeFileName(t, root, kFolder, kJob); }
+    std::string TotalsFile() const {
+        return ItemQuantityFileName(DataFolderPath(root, kFolder), JobNumberSuffix(kJob));
+    }
+
+    std::vector<int> IndexWords(int t) const {
+        const std::string bytes = ReadAllBytes(IndexFile(t));
+        std::vector<int> words;
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+            words.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                                 (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+        return words;
+    }
+
+    void Sort(TSortingMethod method) {
+        TSortingCallbacks callbacks;
+        SortJobMaterial(root, kFolder, kJob, method, callbacks);
+    }
+
+    TempDir dir;
+    std::string root = dir.str();
+    bool savedReport = false;
+    bool savedScheme = true;
+};
+
+// ---------------------------------------------------------------------------------------
+// Size order
+
+struct OrderCase {
+    const char *what;
+    int type;
+    void (*changeA)(TMaterialItem &);
+    void (*changeB)(TMaterialItem &);
+    bool aAfterB;
+    bool bAfterA;
+};
+
+TEST(ItemSortsAfterTest, KeysDecideInTheirOrder) {
+    const OrderCase cases[] = {
+        {"larger Desc1 first", mtW, [](TMaterialItem &a) { a.Desc1 = 1000; }, [](TMaterialItem &) {}, true,
+         false},
+        {"Desc1 before length", mtW, [](TMaterialItem &a) { a.Desc1 = 1300; },
+         [](TMaterialItem &b) { b.ItemLength = 9000; }, false, true},
+        {"bars compare Desc2 first", mtBar, [](TMaterialItem &a) { a.Desc1 = 99; },
+         [](TMaterialItem &b) { b.Desc2 = 27; }, true, false},
+        {"higher grade first", mtW, [](TMaterialItem &a) { a.Grade = 36; }, [](TMaterialItem &) {}, true,
+         false},
+        {"prefix by character code", mtW, [](TMaterialItem &a) { a.GradePrefix = '^'; },
+         [](TMaterialItem &) {}, true, false},
+        {"suffix case alone decides nothing (S2)", mtW, [](TMaterialItem &a) { a.GradeSuffix = "-50W"; },
+         [](TMaterialItem &b) {
+             b.GradeSuffix = "-50w";
+             b.ItemLength = 1;
+         },
+         false, false},
+        {"grating suffix case decides nothing (S2)", mtBarGrating,
+         [](TMaterialItem &a) { a.GradeSuffix = "x"; }, [](TMaterialItem &b) { b.GradeSuffix = "X"; }, false,
+         false},
+        {"plate suffix case decides (S1)", mtPlate, [](TMaterialItem &a) { a.GradeSuffix = "X"; },
+         [](TMaterialItem &b) { b.GradeSuffix = "x"; }, true, false},
+        {"plate Desc2 after the suffix", mtPlate, [](TMaterialItem &a) { a.Desc2 = 10; },
+         [](TMaterialItem &) {}, true, false},
+        {"angle Desc3 before grade", mtAngle,
+         [](TMaterialItem &a) {
+             a.Desc3 = 1;
+             a.Grade = 36;
+         },
+         [](TMaterialItem &) {}, false, true},
+        {"longer length first", mtW, [](TMaterialItem &a) { a.ItemLength = 100; }, [](TMaterialItem &) {},
+         true, false},
+        {"sequence in natural order", mtW, [](TMaterialItem &a) { a.Sequence = "S10"; },
+         [](TMaterialItem &b) { b.Sequence = "S2"; }, true, false},
+        {"higher price first", mtW, [](TMaterialItem &a) { a.DecimalPrice = 1; },
+         [](TMaterialItem &b) { b.WholePrice = 1; }, true, false},
+        {"piece mark in natural order", mtW, [](TMaterialItem &a) { a.PieceMark = "B10"; },
+         [](TMaterialItem &b) { b.PieceMark = "B9"; }, true, false},
+        {"larger quantity first", mtW, [](TMaterialItem &a) { a.Quantity = 1; }, [](TMaterialItem &) {}, true,
+         false},
+        {"misc items on 24 characters of remarks first", mtMiscItem,
+         [](TMaterialItem &a) {
+             a.Remarks = "Anchor bolt set         000100";
+             a.Grade = 1;
+         },
+         [](TMaterialItem &b) { b.Remarks = "Anchor bolt set         000200"; }, true, false},
+        {"main members on their whole remarks", mtMainMember,
+         [](TMaterialItem &a) {
+             a.Remarks = "Anchor bolt set         000100";
+             a.Grade = 1;
+         },
+         [](TMaterialItem &b) { b.Remarks = "Anchor bolt set         000200"; }, false, true},
+    };
+    for (const OrderCase &c : cases) {
+        TMaterialItem a = Line(c.type, "B1", 5);
+        TMaterialItem b = a;
+        c.changeA(a);
+        c.changeB(b);
+        EXPECT_EQ(ItemSortsAfter(c.type, a, b), c.aAfterB) << c.what;
+        EXPECT_EQ(ItemSortsAfter(c.type, b, a), c.bAfterA) << c.what;
+    }
+    const TMaterialItem same = Line(mtW, "B1", 5);
+    EXPECT_FALSE(ItemSortsAfter(mtW, same, same));
+}
+
+// ---------------------------------------------------------------------------------------
+// Combining
+
+TEST_F(SortingEngineTest, SizeSortFoldsDuplicatesWithinTheQuantityLimit) {
+    TMaterialItem other = Line(mtW, "B1", 1);
+    other.ItemLength = 9000; // sorts first, record 3
+    WriteJob({Line(mtW, "B1", 6000), Line(mtW, "B1", 3999), other, Line(mtPlate, "P1", 6000),
+              Line(mtPlate, "P1", 4000)});
+    Sort(TSortingMethod::NonPhysicallyBySize);
+
+    EXPECT_EQ(IndexWords(mtW), (std::vector<int>{3, -1, 9999}));
+    EXPECT_EQ(IndexWords(mtPlate), (std::vector<int>{1, 2}));
+    // The item files stay as they were.
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"B1x6000", "B1x3999", "B1x1", "P1x6000", "P1x4000"}));
+    TItemQuantityTotals totals;
+    ReadItemQuantityFile(DataFolderPath(root, kFolder), JobNumberSuffix(kJob), totals);
+    EXPECT_EQ(totals[mtW], 10000);
+    EXPECT_EQ(totals[mtPlate], 10000);
+    EXPECT_EQ(totals[mtAngle], 0);
+}
+
+TEST_F(SortingEngineTest, SizeSortKeepsApartWhatDiffersBeyondTheSize) {
+    TMaterialItem upper = Line(mtW, "B1", 2);
+    upper.GradeSuffix = "-50W";
+    TMaterialItem lower = upper;
+    lower.GradeSuffix = "-50w";
+    TMaterialItem misc1 = Line(mtMiscItem, "M1", 1);
+    misc1.Remarks = "Anchor bolt set         000100";
+    TMaterialItem misc2 = misc1;
+    misc2.Remarks = "Anchor bolt set         000200";
+    TMaterialItem sequenced = Line(mtW, "B2", 1);
+    TMaterialItem otherSequence = sequenced;
+    otherSequence.Sequence = "2";
+    WriteJob({upper, lower, misc1, misc2, sequenced, otherSequence});
+    Sort(TSortingMethod::NonPhysicallyBySize);
+
+    EXPECT_EQ(IndexWords(mtW).size(), 4u);
+    EXPECT_EQ(IndexWords(mtMiscItem), (std::vector<int>{1, 2}));
+}
+
+TEST_F(SortingEngineTest, AnyPieceMarkSortFoldsForwardAndSplitsAtTheLimit) {
+    ReportPhysicalSort = true;
+    ScopedScriptedPrompt prompt;
+    WriteJob({Line(mtW, "C1", 6000), Line(mtW, "A1", 6000), Line(mtPlate, "A1", 1), Line(mtW, "C1", 4000),
+              Line(mtW, "A1", 3999), Line(mtW, "B1", 7)});
+    Sort(TSortingMethod::PhysicallyByAnyPieceMark);
+
+    // Same marks fall together by type; equal lines fold into the last of them.
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"A1x9999", "A1x1", "B1x7", "C1x9999", "C1x1"}));
+    EXPECT_EQ(ItemFileRecordCount(mtW, root, kFolder, kJob), 4);
+    // The size sort that follows indexes the new order without changing it.
+    EXPECT_EQ(IndexWords(mtW), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Information),
+        (std::vector<std::string>{
+            "The job has been physically sorted by all piece marks whether they are major marks or detail "
+            "marks.  Any duplicate items have been combined.\r\n\r\nWhen the job is next viewed on the "
+            "material entry / editing screen, the material list will appear in the new, sorted order."}));
+}
+
+TEST(CombineDuplicatePieceMarkItemsTest, ChainsFoldIntoTheirLastMember) {
+    std::vector<TMaterialItem> lines = {Line(mtW, "A", 3000), Line(mtW, "A", 3000), Line(mtW, "A", 3000),
+                                        Line(mtW, "A", 3000)};
+    std::vector<TInfoToSortRecord> entries = {{"A", 1}, {"A", 2}, {"A", 3}, {"A", 4}};
+    const std::vector<TMaterialItem *> pointers = {&lines[0], &lines[1], &lines[2], &lines[3]};
+    EXPECT_TRUE(CombineDuplicatePieceMarkItems(pointers, entries));
+    EXPECT_EQ(entries[0].OriginalMaterialListPosition, 0);
+    EXPECT_EQ(entries[1].OriginalMaterialListPosition, 0);
+    EXPECT_EQ(lines[2].Quantity, 9999);
+    EXPECT_EQ(lines[3].Quantity, 3001);
+
+    std::vector<TInfoToSortRecord> distinct = {{"A", 1}, {"B", 2}};
+    std::vector<TMaterialItem> two = {Line(mtW, "A", 1), Line(mtW, "B", 1)};
+    EXPECT_FALSE(CombineDuplicatePieceMarkItems(std::vector<TMaterialItem *>{&two[0], &two[1]}, distinct));
+}
+
+// ---------------------------------------------------------------------------------------
+// Physical sorts
+
+TEST_F(SortingEngineTest, PhysicalSizeSortDropsMainMembersAndRewritesTheJob) {
+    ReportPhysicalSort = true;
+    ScopedScriptedPrompt prompt;
+    TMaterialItem shortW = Line(mtW, "B2", 1);
+    shortW.ItemLength = 100;
+    WriteJob({Line(mtMainMember, "M1", 1), Line(mtPlate, "P1", 2), shortW, Line(mtW, "B1", 3),
+              Line(mtW, "B1", 4), Line(mtMainMember, "M2", 1)});
+    Sort(TSortingMethod::PhysicallyBySize);
+
+    EXPECT_EQ(ReadUnsortFile(root, kFolder, kJob), std::string("\x01\x01\x0A"));
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"B1x7", "B2x1", "P1x2"}));
+    EXPECT_FALSE(std::filesystem::exists(ItemFile(mtMainMember)));
+    EXPECT_FALSE(std::filesystem::exists(IndexFile(mtMainMember)));
+    char dimension = 0;
+    TTypesPresent present;
+    ReadTypesFile(root, kFolder, kJob, dimension, present);
+    EXPECT_FALSE(present[mtMainMember]);
+    EXPECT_TRUE(present[mtW]);
+    EXPECT_EQ(IndexWords(mtW), (std::vector<int>{1, 2}));
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Information),
+        (std::vector<std::string>{"The job has been physically sorted by material type and size, and any "
+                                  "duplicate items have been combined.\r\n\r\nWhen the job is next viewed on "
+                                  "the material entry / editing screen, the material list will appear in the "
+                                  "new, sorted order."}));
+}
+
+TEST_F(SortingEngineTest, PhysicalSortOfAListEndsSilently) {
+    ScopedScriptedPrompt prompt;
+    WriteJob({Line(mtW, "B2", 1), Line(mtW, "B1", 1)});
+    ReportPhysicalSort = false;
+    Sort(TSortingMethod::PhysicallyBySize);
+    EXPECT_TRUE(prompt->AllTexts().empty());
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"B1x1", "B2x1"}));
+}
+
+TEST_F(SortingEngineTest, MajorMarkSortCarriesDetailLines) {
+    ReportPhysicalSort = true;
+    ScopedScriptedPrompt prompt;
+    WriteJob({Line(mtMainMember, "B10", 1), Line(mtW, "b10a", 2), Line(mtPlate, "p3", 1),
+              Line(mtMainMember, "B9", 1), Line(mtW, "b9a", 1), Line(mtMainMember, "A1", 1)});
+    Sort(TSortingMethod::PhysicallyByMajorMarkOnly);
+
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"A1x1", "B9x1", "b9ax1", "B10x1", "b10ax2", "p3x1"}));
+    ASSERT_EQ(prompt->Texts(PromptKind::Information).size(), 1u);
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Information)[0],
+        "The job has been physically sorted by major piece mark only.  Any detail items have stayed "
+        "associated with their respective major marks.\r\n\r\nWhen the job is next viewed on the material "
+        "entry / editing screen, the material list will appear in the new, sorted order.");
+}
+
+TEST_F(SortingEngineTest, MajorMarkSortRefusesAJobThatBeginsWithADetail) {
+    ReportPhysicalSort = true;
+    ScopedScriptedPrompt prompt;
+    WriteJob({Line(mtW, "b1", 1), Line(mtMainMember, "A1", 1)});
+    const std::string itemBytes = ReadAllBytes(ItemFile(mtW));
+    const std::string typeBytes = ReadAllBytes(UnsortFileName(root, kFolder, kJob));
+    Sort(TSortingMethod::PhysicallyByMajorMarkOnly);
+
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Error),
+        (std::vector<std::string>{
+            "The first item in the job is not a major mark under the piece-mark scheme you selected.  In "
+            "order to be able to sort by major mark, the job must begin with a major piece mark rather than "
+            "a "
+            "detail item mark.\r\n\r\nThe sort has been canceled, and the job has not been altered in any "
+            "way."}));
+    EXPECT_TRUE(prompt->Texts(PromptKind::Information).empty());
+    EXPECT_FALSE(ReportPhysicalSort);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), itemBytes);
+    EXPECT_EQ(ReadAllBytes(UnsortFileName(root, kFolder, kJob)), typeBytes);
+    EXPECT_EQ(IndexWords(mtW), (std::vector<int>{1}));
+    EXPECT_TRUE(std::filesystem::exists(TotalsFile()));
+}
+
+TEST_F(SortingEngineTest, AlternateSchemeTakesAnyLetterFirstAsMajor) {
+    normal_mark_scheme = false;
+    WriteJob({Line(mtW, "b2", 1), Line(mtW, "12", 1), Line(mtW, "a1", 1)});
+    Sort(TSortingMethod::PhysicallyByMajorMarkOnly);
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"a1x1", "b2x1", "12x1"}));
+}
+
+// The counts are rewritten even when nothing was combined: a stale count and bytes left
+// behind the records do not survive a physical sort.
+TEST_F(SortingEngineTest, PhysicalSortAlwaysRewritesCountsAndCutsTheFile) {
+    WriteJob({Line(mtW, "B2", 1), Line(mtW, "B1", 1)});
+    std::string bytes = ReadAllBytes(ItemFile(mtW));
+    bytes[1] = 9;
+    bytes += "leftover";
+    WriteAllBytes(ItemFile(mtW), bytes);
+    Sort(TSortingMethod::PhysicallyByMajorMarkOnly);
+
+    const std::string expected = std::string("\x00\x02", 2) +
+                                 EncodeUnsortedItemRecord(mtW, Line(mtW, "B1", 1)) +
+                                 EncodeUnsortedItemRecord(mtW, Line(mtW, "B2", 1));
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), expected);
+}
+
+// ---------------------------------------------------------------------------------------
+// Edge cases of the files
+
+TEST_F(SortingEngineTest, EmptyJobGivesZeroTotalsAndNoIndexFile) {
+    WriteJob({});
+    for (const TSortingMethod method :
+         {TSortingMethod::NonPhysicallyBySize, TSortingMethod::PhysicallyByAnyPieceMark,
+          TSortingMethod::PhysicallyByMajorMarkOnly}) {
+        Sort(method);
+        EXPECT_EQ(ReadAllBytes(TotalsFile()), std::string(23 * 4, '\0'));
+        for (int t = 1; t <= MaterialTypeCount; ++t)
+            EXPECT_FALSE(std::filesystem::exists(IndexFile(t)));
+        EXPECT_FALSE(std::filesystem::exists(UnsortFileName(root, kFolder, kJob)));
+    }
+}
+
+TEST_F(SortingEngineTest, DerivedFilesDoNotSurviveASort) {
+    WriteJob({Line(mtW, "B1", 1)});
+    WriteAllBytes(IndexFile(mtPlate), "old");
+    WriteAllBytes(LengthNestResultFileName(root, kFolder, kJob), "old");
+    Sort(TSortingMethod::NonPhysicallyBySize);
+    EXPECT_FALSE(std::filesystem::exists(IndexFile(mtPlate)));
+    EXPECT_FALSE(std::filesystem::exists(LengthNestResultFileName(root, kFolder, kJob)));
+    EXPECT_EQ(IndexWords(mtW), (std::vector<int>{1}));
+}
+
+TEST_F(SortingEngineTest, DamagedRecordBecomesAPlaceholderLine) {
+    for (const TSortingMethod method :
+         {TSortingMethod::PhysicallyBySize, TSortingMethod::PhysicallyByAnyPieceMark}) {
+        ScopedScriptedPrompt prompt;
+        WriteJob({Line(mtW, "B1", 1), Line(mtW, "B2", 1), Line(mtW, "B3", 1)});
+        std::string bytes = ReadAllBytes(ItemFile(mtW));
+        const std::size_t recordSize = EncodeUnsortedItemRecord(mtW, Line(mtW, "B1", 1)).size();
+        bytes.resize(2 + recordSize + 5); // the second record breaks off
+        WriteAllBytes(ItemFile(mtW), bytes);
+        Sort(method);
+
+        EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+        const std::vector<TMaterialItem> lines = ReadJob();
+        ASSERT_EQ(lines.size(), 3u);
+        int placeholders = 0;
+        for (const TMaterialItem &line : lines)
+            placeholders += line.Remarks == "*** DATA READ ERROR! ***";
+        EXPECT_EQ(placeholders, 2);
+    }
+}
+
+TEST_F(SortingEngineTest, RefusesMoreRecordsThanATypeCanHold) {
+    WriteJob({Line(mtW, "B1", 1)});
+    WriteAllBytes(ItemFile(mtW), std::string("\x27\x11", 2)); // 10001
+    EXPECT_THROW(Sort(TSortingMethod::NonPhysicallyBySize), TwkError);
+}
+
+TEST_F(SortingEngineTest, StopRequestLeavesTheJobAsItWas) {
+    struct Stopper : TSortingCallbacks {
+        int passes = 0;
+        void ProcessPendingMessages() override { ++passes; }
+        bool AbortRequested() override { return true; }
+    } stopper;
+    WriteJob({Line(mtW, "B2", 1), Line(mtW, "B1", 1), Line(mtMainMember, "M", 1)});
+    const std::string itemBytes = ReadAllBytes(ItemFile(mtW));
+    EXPECT_THROW(SortJobMaterial(root, kFolder, kJob, TSortingMethod::PhysicallyBySize, stopper),
+                 TSortingStopped);
+    EXPECT_EQ(stopper.passes, 1);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), itemBytes);
+    EXPECT_TRUE(std::filesystem::exists(ItemFile(mtMainMember)));
+}
+
+TEST(SortingEngineTextTest, ErrorStatusNamesTheList) {
+    EXPECT_EQ(SortingErrorStatusMessage(false, false, false),
+              "The sorting module has terminated with an error status.");
+    EXPECT_EQ(SortingErrorStatusMessage(true, true, true),
+              "The sorting module has terminated with an error status after attempting to sort the inventory "
+              "list.");
+    EXPECT_EQ(
+        SortingErrorStatusMessage(false, true, true),
+        "The sorting module has terminated with an error status after attempting to sort the master price "
+        "list.");
+    EXPECT_EQ(
+        SortingErrorStatusMessage(false, false, true),
+        "The sorting module has terminated with an error status after attempting to sort the buy list list.");
+    EXPECT_EQ(PhysicalSortCompletedMessage(TSortingMethod::NonPhysicallyBySize), "");
+}
+
+} // namespace
