@@ -305,12 +305,15 @@ TEST_F(MainWindowJob, ListColoursOnlyUnderTheWindowsStyle) {
 
 TEST_F(MainWindowJob, SaveEndsTheBusyStateOnEveryPath) {
     OpenJob7();
+    Key(Qt::Key_A, Qt::ControlModifier); // two or more lines selected: no edit
+    ASSERT_FALSE(window->btnEditSelectedItem->isEnabled());
     JobChangeCount = 3;
     window->WriteJob(TTypesToWrite::AllTypes);
     EXPECT_EQ(JobChangeCount, 0);
     EXPECT_FALSE(window->MainFormGUIDisabled);
     EXPECT_FALSE(MainFormBusyFlags.WriteJob);
     EXPECT_TRUE(window->btnInsertWShape->isEnabled());
+    EXPECT_FALSE(window->btnEditSelectedItem->isEnabled()); // as it was before the save
 
     JobMaterialList[2].MaterialType = 0; // a line that cannot be saved
     EXPECT_THROW(window->WriteJob(TTypesToWrite::AllTypes), TwkError);

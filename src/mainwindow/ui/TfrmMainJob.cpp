@@ -107,17 +107,19 @@ void TfrmMain::ReadEntireJob() {
 }
 
 void TfrmMain::WriteJob(TTypesToWrite TypesToWrite) {
+    // A save inside another long operation leaves that one's busy state as it found it.
+    const bool wasDisabled = MainFormGUIDisabled;
+    const bool wasSaving = MainFormBusyFlags.WriteJob;
     MainFormBusyFlags.WriteJob = true;
     MainFormGUIDisabled = true;
     TMainWindowJobProgress progress(*this);
-    DisableFormControls(this, false, nullptr, crHourGlass);
     const auto end = [&] {
         progress.Hide();
-        EnableFormAfterBusy(this, crDefault, ButtonToFocusWhenEnablingForm);
-        MainFormGUIDisabled = false;
-        MainFormBusyFlags.WriteJob = false;
+        MainFormGUIDisabled = wasDisabled;
+        MainFormBusyFlags.WriteJob = wasSaving;
     };
     try {
+        TFormBusyGuard busy(this, false, nullptr, ButtonToFocusWhenEnablingForm);
         twk::WriteJob(DataRoot, JobSlots[1], TypesToWrite, progress);
     } catch (...) {
         end();
