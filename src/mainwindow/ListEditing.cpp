@@ -109,7 +109,8 @@ void DeleteItemsFromJobArray(std::vector<int> indexes) {
     if (indexes.empty())
         return;
     if (indexes.front() < 0 || indexes.back() >= JobItemCount)
-        throw TwkError("Line " + std::to_string((indexes.front() < 0 ? indexes.front() : indexes.back()) + 1) +
+        throw TwkError("Line " +
+                           std::to_string((indexes.front() < 0 ? indexes.front() : indexes.back()) + 1) +
                            " is not a line of the job.",
                        ErrorKind::Range);
     // One pass: thousands of lines leave a job of 15,000 without moving the rest each time.

@@ -36,23 +36,19 @@ const TOpenJobDialogTexts CopyJobDialogTexts = {
     "Create Job to Receive a Copy of the Currently-Open Job",
     "Copy",
     "Click below to select the folder that will hold the copied job.  To place the copied job in a new "
-    "folder "
-    "rather than an existing one, click \"Create New Folder.\"",
+    "folder rather than an existing one, click \"Create New Folder.\"",
     "You must create a new job to receive the copy.  Type a name that's not already being used, and click "
-    "the "
-    "\"Copy\" button.",
+    "the \"Copy\" button.",
     "New Job Name:",
 };
 
 const TOpenJobDialogTexts MergeJobDialogTexts = {
     "Select Job to Merge into the Currently-Open Job",
     "Next",
-    "A job to merge into the currently-open job must be selected.  Click below to select the folder in which "
-    "that "
-    "job is contained.",
+    "A job to merge into the currently-open job must be selected.  Click below to select the folder in "
+    "which that job is contained.",
     "Choose an existing job to merge into the currently-open job.  Double clicking a name below is the "
-    "fastest way "
-    "to do this.",
+    "fastest way to do this.",
     "Selected Job:",
 };
 
@@ -60,11 +56,9 @@ const TOpenJobDialogTexts ExtractSequencesDialogTexts = {
     "Create Job to Receive Sequences Extracted from the Current Job",
     "Next",
     "A new job will be created to hold the extracted sequences.  Click below to select the folder that will "
-    "hold "
-    "the job.  You may also click the \"Create New Folder\" button.",
+    "hold the job.  You may also click the \"Create New Folder\" button.",
     "You must create a new job to receive the extracted sequences.  Type a name that's not already being "
-    "used, "
-    "and click the \"Next\" button.",
+    "used, and click the \"Next\" button.",
     "New Job Name:",
 };
 
@@ -72,10 +66,9 @@ const TOpenJobDialogTexts BuyListJobDialogTexts = {
     "Create Job to Become the Buy List for the Current Job",
     "Next",
     "A new job will be created as the buy list for this job.  Click below to select the folder that will "
-    "hold the "
-    "job.  You may also click the \"Create New Folder\" button.",
-    "You must create a new job to receive the stock items that make up the buy list.  Type a name that's not "
-    "already being used, and click the \"Next\" button.",
+    "hold the job.  You may also click the \"Create New Folder\" button.",
+    "You must create a new job to receive the stock items that make up the buy list.  Type a name that's "
+    "not already being used, and click the \"Next\" button.",
     "New Job Name:",
 };
 
@@ -83,11 +76,9 @@ const TOpenJobDialogTexts MasterPriceListDialogTexts = {
     "Select Job as Master Price List",
     "Select",
     "Price lists are always contained in the \"Inventory / Prices\" Folder, so there is no need to select a "
-    "Folder "
-    "below.",
+    "Folder below.",
     "Choose an existing job to use as the Master Price List.  Double clicking a name below is the fastest "
-    "way to "
-    "do this.",
+    "way to do this.",
     "Price List:",
 };
 
@@ -136,8 +127,8 @@ std::string PricingCompletionText(bool canceled, bool jobWasChanged, bool priceL
     const std::string start = "You have canceled the pricing operation.  ";
     if (jobWasChanged && priceListWasChanged)
         return start +
-               "Job items and Master Price List items that you updated before canceling will keep their "
-               "new prices.";
+               "Job items and Master Price List items that you updated before canceling will keep their new "
+               "prices.";
     if (jobWasChanged)
         return start + "Job items for which you changed prices before canceling will keep their new prices.";
     if (priceListWasChanged)

@@ -25,8 +25,7 @@ inline constexpr char AlreadyNestedQuestion[] = "This job is already nested.  Do
 std::string NotNestedReportQuestion(bool labels);
 inline constexpr char BuyListNotNestedQuestion[] =
     "This job is not currently nested.  Since this function relies on the nested summary when building the "
-    "buy "
-    "list, it can operate only on jobs that have been nested.\r\n\r\nWould you like to nest the job now?";
+    "buy list, it can operate only on jobs that have been nested.\r\n\r\nWould you like to nest the job now?";
 
 // ---- The Open Job dialog of a command -----------------------------------------------
 

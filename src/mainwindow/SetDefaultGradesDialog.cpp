@@ -69,11 +69,9 @@ bool GradesWereChanged(const std::vector<std::string> &rows, const TDefaultGrade
 std::string InvalidDefaultGradeMessage(const std::string &value, int materialType) {
     return "The grade of " + value + " that you have specified for " +
            MaterialTypeDescription(materialType, true, true, false) +
-           " is invalid.\r\n\r\n"
-           "Grades must be whole numbers, and they can have an optional prefix as long as that prefix is a "
-           "letter "
-           "A..Z.  Suffixes are not permitted.  Some examples of valid grades are A36, A325, A992, 304 and "
-           "6061.";
+           " is invalid.\r\n\r\nGrades must be whole numbers, and they can have an optional prefix as long "
+           "as that prefix is a letter A..Z.  Suffixes are not permitted.  Some examples of valid grades "
+           "are A36, A325, A992, 304 and 6061.";
 }
 
 bool ParseDefaultGradeRows(const std::vector<std::string> &rows, TDefaultGradePrefixList &prefixes,

@@ -31,18 +31,13 @@ bool GradesWereChanged(const std::vector<std::string> &rows, const TDefaultGrade
 std::string InvalidDefaultGradeMessage(const std::string &value, int materialType);
 inline constexpr char MakeGradesSystemWideQuestion[] =
     "One or more default grades have been changed.  These changes will of course automatically become "
-    "defaults "
-    "for this particular job, but you have the option to also make them system-wide defaults for all other "
-    "jobs "
-    "that do not already have job-specific grades set up.\r\n\r\n"
-    "Do you want to make these new defaults apply to all jobs for which you have not already defined "
-    "specific "
-    "grades?";
+    "defaults for this particular job, but you have the option to also make them system-wide defaults for "
+    "all other jobs that do not already have job-specific grades set up.\r\n\r\nDo you want to make these "
+    "new defaults apply to all jobs for which you have not already defined specific grades?";
 inline constexpr char DiscardGradeChangesQuestion[] =
     "Changes have been made to the grades.  If you cancel now, the changes will be lost.  Are you sure you "
-    "want "
-    "to cancel?\r\n\r\n"
-    "Click Yes to cancel this dialog and discard changes, or click No remain in this dialog.";
+    "want to cancel?\r\n\r\nClick Yes to cancel this dialog and discard changes, or click No remain in this "
+    "dialog.";
 
 // Reads the rows (empty allowed only for misc items) into the lists. At the first invalid
 // row the answer is false, badRow is its 0-based index and the lists are unchanged.

@@ -94,12 +94,12 @@ TEST_F(ListEditingTest, LimitsOfTheJobAndOfEachType) {
     EXPECT_EQ(
         prompt->Texts(PromptKind::Error),
         (std::vector<std::string>{
-            "No further W Shapes can be added.  Adding another one would exceed the maximum of 10000 "
-            "lines per material type.",
+            "No further W Shapes can be added.  Adding another one would exceed the maximum of 10000 lines "
+            "per material type.",
             "No further Bar Grating can be added.  Adding another one would exceed the maximum of 10000 "
             "lines per material type.",
-            "No new items can be added.  Adding another item would cause the job to exceed the maximum of "
-            "15000 material lines per job."}));
+            "No new items can be added.  Adding another item would cause the job to exceed the maximum "
+            "of 15000 material lines per job."}));
 }
 
 TEST_F(ListEditingTest, InsertAndDeleteKeepLinesAndCountsInStep) {
@@ -160,8 +160,8 @@ TEST_F(ListEditingTest, ShippedMarkGuard) {
         "shipped.  Deleting the items would corrupt the shipping history.");
     EXPECT_EQ(
         ShippedMainMemberRefusalText({"B1"}).rfind("A problem occurred while trying to delete a Main Member "
-                                                   "that has the same piece mark as its corresponding actual "
-                                                   "item.\r\n\r\nPiece Mark B1 appears",
+                                                   "that has the same piece mark as its corresponding "
+                                                   "actual item.\r\n\r\nPiece Mark B1 appears",
                                                    0),
         0u);
     EXPECT_EQ(

@@ -36,17 +36,14 @@ TEST(MenuCommands, PricingSummary) {
     const Case cases[] = {
         {false, true, true, "The pricing operation is complete."},
         {true, true, false,
-         "You have canceled the pricing operation.  Job items for which you changed prices before canceling "
-         "will "
-         "keep their new prices."},
+         "You have canceled the pricing operation.  Job items for which you changed prices before "
+         "canceling will keep their new prices."},
         {true, false, true,
          "You have canceled the pricing operation.  Master Price List items that you updated before "
-         "canceling "
-         "will keep their new prices."},
+         "canceling will keep their new prices."},
         {true, true, true,
          "You have canceled the pricing operation.  Job items and Master Price List items that you updated "
-         "before "
-         "canceling will keep their new prices."},
+         "before canceling will keep their new prices."},
         {true, false, false, "You have canceled the pricing operation.  No item prices were changed."},
     };
     for (const Case &c : cases)

@@ -473,6 +473,7 @@ void TfrmMain::ConnectCommands() {
     connect(About, &QAction::triggered, this, Guarded([this] { AboutClick(); }));
     connect(OpenJob, &QAction::triggered, this, Guarded([this] { OpenJobClick(); }));
     ConnectItemList();
+    ConnectListEditingAndMenuCommands();
     connect(StyleEntireApp, &QAction::triggered, this, Guarded([this] { StyleEntireAppClick(); }));
     connect(pmnuStyleEntireApp, &QAction::triggered, this, Guarded([this] { pmnuStyleEntireAppClick(); }));
     connect(SpecifyPieceMarkScheme, &QAction::triggered, this, Guarded([this] { SpecifyPieceMarkSchemeClick(); }));

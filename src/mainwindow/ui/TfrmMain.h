@@ -27,6 +27,11 @@ namespace twk {
 class TItemListView;
 class TJobItemsModel;
 enum class TTypesToWrite : std::uint8_t; // mainwindow/JobInMemory.h
+// List editing and menu commands: core/Globals.h
+struct TMaterialItem;
+enum class TEnterEditImportMode : std::uint8_t;
+enum class TTypesToNest : std::uint8_t;
+enum class TInsertPosition; // mainwindow/ListEditing.h
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -195,6 +200,49 @@ public:
     bool ListView1KeyDown(QKeyEvent *event);
     void ListView1KeyUp(QKeyEvent *event);
     // ===== end of open job and item list =====
+
+    // ===== List editing and menu commands (mainwindow/ui/TfrmMainEdit.cpp, TfrmMainMenu.cpp) =====
+    // List commands are refused while the window is busy or another command runs.
+    bool ListCommandsRefused() const;
+    void DetermineInsertionPoint(int &InsertionPoint);
+    // The unit's rule (mainwindow/ListEditing.h), reachable by that name inside the window.
+    static int DetermineInsertionPoint(int rowCount, const std::vector<int> &selectedRows, int focusedRow,
+                                       TInsertPosition position);
+    // Inserts the finished item at the insertion point (line and row); answers its row.
+    int InsertMaterialItem(const TMaterialItem &NewMaterialItem);
+    // The one road through the entry form; answers its ItemErrorCode (0: accepted).
+    int InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode,
+                                            const TMaterialItem &MaterialItemBeingInsertedOrEdited,
+                                            const std::string &RedundantMajorPieceMarkToWatchFor,
+                                            int RedundantMajorMarkQuantityToWatchFor, bool UseAutomaticEntryForm,
+                                            bool &UserCanceled);
+    bool InsertNewPreInitializedMaterialItem(const TMaterialItem &NewItem, bool UseAutomaticEntryForm);
+    void InsertNewBlankMaterialItem(int MaterialType);
+    void btnInsertClick(int MaterialType); // the 24 insert buttons
+    void EditExistingMaterialItem();
+    void btnEditSelectedItemClick(); // also the list's double click and its popup item
+    void RepeatPreviousEntry(const TMaterialItem &MaterialItem);
+    void btnRepeatPreviousEntryClick(); // also F5 and the popup item
+    void btnDeleteSelectedItemsClick(); // also F3, Delete and the popup item
+    // Deletes (or, for a cut, removes) the selected lines unless one has a shipped mark;
+    // answers the removed lines in list order for a cut.
+    std::vector<TMaterialItem> HandleCutAndDeleteOperations(bool CutToClipboard);
+    void DeleteSDS2MainMembers(std::vector<int> &IndicesOfItemsToDelete);
+    void SaveJobBeforeCommand();
+    void btnDefineGradesClick();
+    void btnSetSequenceClick();
+    void SetDefaultSequenceClick();
+    void CopyJobClick();
+    void SortMaterialClick();
+    // Its last step, the nest launch dialog, is NestLaunchDialog.
+    void NestMaterialClick();
+    std::function<void(TTypesToNest TypesToNest)> NestLaunchDialog;
+    void AdobePDFClick();
+    void HTMLClick();
+    void ContactBRKIndustriesClick();
+    void WebSiteClick();
+    void ConnectListEditingAndMenuCommands();
+    // ===== end of list editing and menu commands =====
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -58,16 +58,15 @@ TfrmSetDefaultSequence::TfrmSetDefaultSequence(QWidget *owner) : QDialog(owner) 
     rbPersistentSequence = new QRadioButton(grpOptions);
     rbPersistentSequence->setObjectName("rbPersistentSequence");
     lblPersistentSequence = WrappedLabel(
-        "The default sequence will automatically be applied to new items added to this job even if you close "
-        "this "
-        "job and later re-open it.  Even if this option is selected, you of course can always change to a "
-        "different default sequence at a later time.",
+        "The default sequence will automatically be applied to new items added to this job even if you "
+        "close this job and later re-open it.  Even if this option is selected, you of course can always "
+        "change to a different default sequence at a later time.",
         grpOptions);
     rbTemporarySequence = new QRadioButton(grpOptions);
     rbTemporarySequence->setObjectName("rbTemporarySequence");
     lblTemporarySequence = WrappedLabel("The default sequence will apply only to this particular entry "
-                                        "session.  Once the job is closed and later "
-                                        "re-opened, the default will revert back to a blank sequence.",
+                                        "session.  Once the job is closed and later re-opened, the default "
+                                        "will revert back to a blank sequence.",
                                         grpOptions);
     lblPersistentSequence->installEventFilter(this);
     lblTemporarySequence->installEventFilter(this);

@@ -1,0 +1,372 @@
+// The main window's list editing: new lines at the insertion point through the entry form,
+// editing a line, repeating the previous entry, deleting lines, and the guard that keeps
+// shipped piece marks in the job.
+#include "mainwindow/ui/TfrmMain.h"
+
+#include "core/Globals.h"
+#include "core/MaterialItemHelpers.h"
+#include "core/ui/GUI.h"
+#include "mainwindow/JobInMemory.h"
+#include "mainwindow/ListEditing.h"
+#include "mainwindow/Main.h"
+#include "mainwindow/ui/ListViewOps.h"
+#include "mainwindow/ui/TItemListView.h"
+#include "mainwindow/ui/TJobItemsModel.h"
+#include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+namespace twk {
+
+namespace {
+
+// Sets one busy flag of the main window for the lifetime of a command.
+class TBusyFlag {
+public:
+    explicit TBusyFlag(bool &flag) : flag_(flag) { flag_ = true; }
+    ~TBusyFlag() { flag_ = false; }
+    TBusyFlag(const TBusyFlag &) = delete;
+    TBusyFlag &operator=(const TBusyFlag &) = delete;
+
+private:
+    bool &flag_;
+};
+
+// The hourglass for the lifetime of a step, restored on every path.
+class THourglass {
+public:
+    THourglass() {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents();
+    }
+    ~THourglass() {
+        QApplication::restoreOverrideCursor();
+        QCoreApplication::processEvents();
+    }
+    THourglass(const THourglass &) = delete;
+    THourglass &operator=(const THourglass &) = delete;
+};
+
+// The list's updates held back for the lifetime of a large change.
+class TUpdateBracket {
+public:
+    TUpdateBracket(QWidget *list, bool active) : list_(active ? list : nullptr) {
+        if (list_) {
+            wasEnabled_ = list_->updatesEnabled();
+            list_->setUpdatesEnabled(false);
+        }
+    }
+    ~TUpdateBracket() {
+        if (list_)
+            list_->setUpdatesEnabled(wasEnabled_);
+    }
+    TUpdateBracket(const TUpdateBracket &) = delete;
+    TUpdateBracket &operator=(const TUpdateBracket &) = delete;
+
+private:
+    QWidget *list_;
+    bool wasEnabled_ = true;
+};
+
+std::vector<int> SelectedRows(const TItemListView *list) {
+    std::vector<int> rows;
+    if (const QItemSelectionModel *selection = list->selectionModel())
+        for (const QModelIndex &index : selection->selectedRows())
+            rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void SelectAndFocusRow(TItemListView *list, int row) {
+    const QModelIndex index = list->model()->index(row, 0);
+    list->selectionModel()->setCurrentIndex(index,
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ClearSelectionAndFocus(TItemListView *list) {
+    list->selectionModel()->clearSelection();
+    list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+// Removes the rows (ascending) from the list, the last run of neighbours first.
+void RemoveRows(TJobItemsModel *model, const std::vector<int> &rows) {
+    std::size_t end = rows.size();
+    while (end > 0) {
+        std::size_t start = end - 1;
+        while (start > 0 && rows[start - 1] == rows[start] - 1)
+            --start;
+        model->RemoveLines(rows[start], static_cast<int>(end - start));
+        end = start;
+    }
+}
+
+} // namespace
+
+bool TfrmMain::ListCommandsRefused() const {
+    return MainFormGUIDisabled || MainFormBusyFlags.Any();
+}
+
+// ---------------------------------------------------------------------------------------
+// Insertion
+
+int TfrmMain::DetermineInsertionPoint(int rowCount, const std::vector<int> &selectedRows, int focusedRow,
+                                      TInsertPosition position) {
+    return twk::DetermineInsertionPoint(rowCount, selectedRows, focusedRow, position);
+}
+
+void TfrmMain::DetermineInsertionPoint(int &InsertionPoint) {
+    const QModelIndex focused = ListView1->currentIndex();
+    const TInsertPosition position =
+        rbInsertAboveCurrentSelection->isChecked()   ? TInsertPosition::AboveSelection
+        : rbInsertBelowCurrentSelection->isChecked() ? TInsertPosition::BelowSelection
+                                                     : TInsertPosition::EndOfList;
+    InsertionPoint = twk::DetermineInsertionPoint(ListModel->rowCount(), SelectedRows(ListView1),
+                                                  focused.isValid() ? focused.row() : -1, position);
+}
+
+int TfrmMain::InsertMaterialItem(const TMaterialItem &NewMaterialItem) {
+    THourglass hourglass;
+    int p = 0;
+    DetermineInsertionPoint(p);
+    DeselectAllListItems(ListView1);
+    // The line goes into the arrays first: the row shows the line it stands for.
+    InsertItemIntoJobArray(p, NewMaterialItem);
+    ListModel->InsertLines(p, 1);
+    SelectAndFocusRow(ListView1, p);
+    MakeListItemVisible(ListView1, p);
+    UpdateStatusLabels();
+    return p;
+}
+
+int TfrmMain::InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode,
+                                                  const TMaterialItem &MaterialItemBeingInsertedOrEdited,
+                                                  const std::string &RedundantMajorPieceMarkToWatchFor,
+                                                  int RedundantMajorMarkQuantityToWatchFor,
+                                                  bool UseAutomaticEntryForm, bool &UserCanceled) {
+    if (!UseAutomaticEntryForm)
+        ReleaseEntryForm();
+    QPointer<TfrmEnterEditMaterialItem> form =
+        qobject_cast<TfrmEnterEditMaterialItem *>(frmEnterEditMaterialItem.data());
+    if (!form) {
+        form = new TfrmEnterEditMaterialItem(this);
+        frmEnterEditMaterialItem = form.data();
+        EnterEditMaterialItemFormCreated = true;
+        form->inches_job = InchesOnlyJob;
+        form->metric_job = MetricJob;
+        form->default_sequence = ToSequenceType(JobDefaultSequence);
+        form->default_grade_prefix = JobDefaultGradePrefixes;
+        form->default_grade = JobDefaultGrades;
+        form->default_grade_suffix = JobDefaultGradeSuffixes;
+        form->PriceUnit = PriceUnits;
+    }
+    form->UsageMode = UsageMode;
+    form->MaterialItem = MaterialItemBeingInsertedOrEdited;
+    form->RedundantMajorPieceMarkToWatchFor = RedundantMajorPieceMarkToWatchFor;
+    form->RedundantMajorMarkQuantityToWatchFor = RedundantMajorMarkQuantityToWatchFor;
+    form->MarkPreviousItemForDeletion = false;
+    form->AutomaticEntryMode = UseAutomaticEntryForm;
+
+    if (UseAutomaticEntryForm) {
+        form->ModelessDialogFinished = false;
+        form->DialogIsBeingUsedInModelessFashion = true;
+        form->Grunt();
+        // The form shows itself only when the item fails a check; the user's answer
+        // arrives through the event loop.
+        while (form && !form->ModelessDialogFinished)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    } else {
+        form->DialogIsBeingUsedInModelessFashion = false;
+        ShowModal(*form);
+    }
+    if (!form) {
+        EnterEditMaterialItemFormCreated = false;
+        UserCanceled = true;
+        return 0;
+    }
+
+    UserCanceled = form->UserCanceled;
+    if (!UserCanceled) {
+        const TMaterialItem accepted = form->MaterialItem;
+        if (UsageMode == TEnterEditImportMode::EditExistingItem) {
+            const std::vector<int> selected = SelectedRows(ListView1);
+            if (!MaterialItemsEqual(accepted, MaterialItemBeingInsertedOrEdited, false) &&
+                !selected.empty()) {
+                const int row = selected.front();
+                ++JobChangeCount;
+                JobMaterialList[row + 1] = accepted;
+                ListModel->RefreshRow(row);
+            }
+        } else {
+            ++JobChangeCount;
+            const int row = InsertMaterialItem(accepted);
+            if (form->MarkPreviousItemForDeletion)
+                AddMainMemberToDelete(row - 1);
+        }
+        PreviousEntry = accepted;
+        PreviousEntryAvailable = true;
+    }
+    const int result = form->ItemErrorCode;
+
+    if (!UseAutomaticEntryForm) {
+        ReleaseEntryForm();
+        btnRepeatPreviousEntry->setEnabled(PreviousEntryAvailable);
+        pmnuRepeatPreviousEntry->setEnabled(PreviousEntryAvailable);
+        if (AutomaticSaveIsDue())
+            WriteJob(TTypesToWrite::AllTypes);
+        if (ListModel->rowCount() == 1)
+            EnableOrDisableControlsBasedOnItemCount();
+    }
+    return result;
+}
+
+bool TfrmMain::InsertNewPreInitializedMaterialItem(const TMaterialItem &NewItem, bool UseAutomaticEntryForm) {
+    if (CheckLimitsBeforeAddingNewItem(NewItem) != TLimitsError::NoLimitsError)
+        return false;
+    bool canceled = false;
+    const int error = InsertNewOrEditExistingMaterialItem(TEnterEditImportMode::AddNewItem, NewItem, "", 0,
+                                                          UseAutomaticEntryForm, canceled);
+    return error == 0 && !canceled;
+}
+
+void TfrmMain::InsertNewBlankMaterialItem(int MaterialType) {
+    if (ListCommandsRefused())
+        return;
+    TBusyFlag busy(MainFormBusyFlags.Insert);
+    TMaterialItem item;
+    item.MaterialType = MaterialType;
+    InitNewMaterialItem(item, ToSequenceType(JobDefaultSequence), JobDefaultGradePrefixes, JobDefaultGrades,
+                        JobDefaultGradeSuffixes, PriceUnits);
+    InsertNewPreInitializedMaterialItem(item, false);
+}
+
+void TfrmMain::btnInsertClick(int MaterialType) {
+    QPushButton *button = InsertButtons.at(static_cast<std::size_t>(MaterialType - 1));
+    ButtonToFocusWhenEnablingForm = button;
+    InsertNewBlankMaterialItem(MaterialType);
+    activateWindow();
+    if (button->isEnabled())
+        button->setFocus();
+}
+
+// ---------------------------------------------------------------------------------------
+// Edit and repeat
+
+void TfrmMain::EditExistingMaterialItem() {
+    if (ListCommandsRefused())
+        return;
+    const std::vector<int> selected = SelectedRows(ListView1);
+    if (selected.empty())
+        return;
+    TBusyFlag busy(MainFormBusyFlags.Edit);
+    bool canceled = false;
+    const TMaterialItem line = JobMaterialList[selected.front() + 1];
+    InsertNewOrEditExistingMaterialItem(TEnterEditImportMode::EditExistingItem, line, "", 0, false, canceled);
+}
+
+void TfrmMain::btnEditSelectedItemClick() {
+    if (SelectedRowCount(ListView1) > 0)
+        EditExistingMaterialItem();
+}
+
+void TfrmMain::RepeatPreviousEntry(const TMaterialItem &) {
+    // The last entered or edited item, whatever the argument.
+    if (PreviousEntryAvailable)
+        InsertNewPreInitializedMaterialItem(PreviousEntry, false);
+}
+
+void TfrmMain::btnRepeatPreviousEntryClick() {
+    if (ListCommandsRefused())
+        return;
+    TBusyFlag busy(MainFormBusyFlags.Insert);
+    RepeatPreviousEntry(PreviousEntry);
+}
+
+// ---------------------------------------------------------------------------------------
+// Delete
+
+void TfrmMain::btnDeleteSelectedItemsClick() {
+    if (ListCommandsRefused())
+        return;
+    {
+        TBusyFlag busy(MainFormBusyFlags.Delete);
+        HandleCutAndDeleteOperations(false);
+    }
+    UpdateGUIBasedOnListViewSelection();
+}
+
+std::vector<TMaterialItem> TfrmMain::HandleCutAndDeleteOperations(bool CutToClipboard) {
+    std::vector<TMaterialItem> removed;
+    const std::vector<int> selected = SelectedRows(ListView1);
+    const int n = static_cast<int>(selected.size());
+    if (n == 0)
+        return removed;
+    if (!CutToClipboard && !AskYesNo(n == 1 ? DeleteOneItemQuestion : DeleteSeveralItemsQuestion))
+        return removed;
+
+    bool rowsRemain = false;
+    {
+        THourglass hourglass;
+        TUpdateBracket bracket(ListView1, n >= ListUpdateBracketThreshold);
+        const int first = selected.front();
+        const std::vector<std::string> shipped = ShippedMarksOfLines(selected);
+        if (!shipped.empty()) {
+            ShowErrorBox(ShippedMarkRefusalText(shipped));
+        } else {
+            JobChangeCount += n;
+            ClearSelectionAndFocus(ListView1);
+            if (CutToClipboard)
+                for (int row : selected)
+                    removed.push_back(JobMaterialList[row + 1]);
+            DeleteItemsFromJobArray(selected);
+            RemoveRows(ListModel, selected);
+            const int rows = ListModel->rowCount();
+            if (rows > 0)
+                SelectAndFocusRow(ListView1, std::min(first, rows - 1));
+        }
+        rowsRemain = ListModel->rowCount() > 0;
+        if (rowsRemain) {
+            const QModelIndex current = ListView1->currentIndex();
+            if (current.isValid())
+                MakeListItemVisible(ListView1, current.row());
+        }
+    }
+    if (!rowsRemain) {
+        EnableOrDisableControlsBasedOnItemCount();
+        UpdateStatusLabels();
+        QCoreApplication::processEvents();
+    }
+    return removed;
+}
+
+void TfrmMain::DeleteSDS2MainMembers(std::vector<int> &IndicesOfItemsToDelete) {
+    std::vector<int> indexes = IndicesOfItemsToDelete;
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    if (indexes.empty())
+        return;
+    THourglass hourglass;
+    TUpdateBracket bracket(ListView1, static_cast<int>(indexes.size()) >= ListUpdateBracketThreshold);
+    const std::vector<std::string> shipped = ShippedMarksOfLines(indexes);
+    if (!shipped.empty()) {
+        ShowErrorBox(ShippedMainMemberRefusalText(shipped));
+    } else {
+        JobChangeCount += static_cast<int>(indexes.size());
+        ClearSelectionAndFocus(ListView1);
+        DeleteItemsFromJobArray(indexes);
+        RemoveRows(ListModel, indexes);
+        if (ListModel->rowCount() > 0)
+            SelectAndFocusRow(ListView1, ListModel->rowCount() - 1);
+    }
+    if (ListModel->rowCount() > 0)
+        MakeListItemVisible(ListView1, ListView1->currentIndex().row());
+}
+
+} // namespace twk

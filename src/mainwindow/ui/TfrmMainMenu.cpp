@@ -1,0 +1,220 @@
+// The main window's menu commands: each saves a changed job first, opens its module and
+// takes back what the module changed.
+#include "mainwindow/ui/TfrmMain.h"
+
+#include "core/Files.h"
+#include "core/Folders.h"
+#include "core/JobFileSets.h"
+#include "core/Version.h"
+#include "core/ui/GUI.h"
+#include "estimating/Shipping.h"
+#include "mainwindow/JobInMemory.h"
+#include "mainwindow/MenuCommands.h"
+#include "mainwindow/ui/ListViewOps.h"
+#include "mainwindow/ui/TItemListView.h"
+#include "mainwindow/ui/TOpenJobForm.h"
+#include "mainwindow/ui/TfrmSetDefaultGrades.h"
+#include "mainwindow/ui/TfrmSetDefaultSequence.h"
+#include "mainwindow/ui/TfrmSortingOptions.h"
+#include "platform/Ansi.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QUrl>
+#include <filesystem>
+
+namespace twk {
+
+namespace {
+
+void ApplyDialogTexts(TOpenJobForm &dialog, const TOpenJobDialogTexts &texts) {
+    dialog.setWindowTitle(QString::fromLatin1(texts.Caption));
+    dialog.bOpen->setText(QString::fromLatin1(texts.OpenButton));
+    dialog.FolderInstructionsLabel->setText(QString::fromLatin1(texts.FolderInstructions));
+    dialog.JobInstructionsLabel->setText(QString::fromLatin1(texts.JobInstructions));
+    dialog.SelectedJobLabel->setText(QString::fromLatin1(texts.SelectedJobLabel));
+}
+
+struct TJobSlotNumbers {
+    int Folder = 0;
+    int Job = 0;
+    explicit TJobSlotNumbers(const TFolderAndJobCombo &slot)
+        : Folder(slot.Folder.Index), Job(slot.Job.Index) {}
+    bool operator==(const TJobSlotNumbers &) const = default;
+};
+
+} // namespace
+
+void TfrmMain::SaveJobBeforeCommand() {
+    if (JobChangeCount > 0)
+        WriteJob(TTypesToWrite::AllTypes);
+}
+
+void TfrmMain::ConnectListEditingAndMenuCommands() {
+    for (int type = 1; type <= MaterialTypeCount; ++type)
+        connect(InsertButtons.at(static_cast<std::size_t>(type - 1)), &QPushButton::clicked, this,
+                Guarded([this, type] { btnInsertClick(type); }));
+    connect(btnRepeatPreviousEntry, &QPushButton::clicked, this,
+            Guarded([this] { btnRepeatPreviousEntryClick(); }));
+    connect(pmnuRepeatPreviousEntry, &QAction::triggered, this,
+            Guarded([this] { btnRepeatPreviousEntryClick(); }));
+    connect(btnEditSelectedItem, &QPushButton::clicked, this,
+            Guarded([this] { btnEditSelectedItemClick(); }));
+    connect(pmnuEditSelectedItem, &QAction::triggered, this, Guarded([this] { btnEditSelectedItemClick(); }));
+    connect(ListView1, &QAbstractItemView::doubleClicked, this,
+            Guarded([this] { btnEditSelectedItemClick(); }));
+    connect(btnDeleteSelectedItems, &QPushButton::clicked, this,
+            Guarded([this] { btnDeleteSelectedItemsClick(); }));
+    connect(pmnuDeleteSelectedItems, &QAction::triggered, this,
+            Guarded([this] { btnDeleteSelectedItemsClick(); }));
+
+    connect(btnDefineGrades, &QPushButton::clicked, this, Guarded([this] { btnDefineGradesClick(); }));
+    connect(btnSetSequence, &QPushButton::clicked, this, Guarded([this] { btnSetSequenceClick(); }));
+    connect(SetDefaultSequence, &QAction::triggered, this, Guarded([this] { SetDefaultSequenceClick(); }));
+    connect(CopyJob, &QAction::triggered, this, Guarded([this] { CopyJobClick(); }));
+    connect(SortMaterial, &QAction::triggered, this, Guarded([this] { SortMaterialClick(); }));
+    connect(AdobePDF, &QAction::triggered, this, Guarded([this] { AdobePDFClick(); }));
+    connect(HTML, &QAction::triggered, this, Guarded([this] { HTMLClick(); }));
+    connect(ContactBRKIndustries, &QAction::triggered, this,
+            Guarded([this] { ContactBRKIndustriesClick(); }));
+    connect(WebSite, &QAction::triggered, this, Guarded([this] { WebSiteClick(); }));
+}
+
+// ---------------------------------------------------------------------------------------
+// Default grades and sequence
+
+void TfrmMain::btnDefineGradesClick() {
+    SaveJobBeforeCommand();
+    TfrmSetDefaultGrades form(this);
+    for (int type = 1; type <= 23; ++type) {
+        form.default_grade_prefix[type] = JobDefaultGradePrefixes[type];
+        form.default_grade[type] = JobDefaultGrades[type];
+        form.default_grade_suffix[type] = JobDefaultGradeSuffixes[type];
+    }
+    ShowModal(form);
+    for (int type = 1; type <= 23; ++type) {
+        JobDefaultGradePrefixes[type] = form.default_grade_prefix[type];
+        JobDefaultGrades[type] = form.default_grade[type];
+        JobDefaultGradeSuffixes[type] = form.default_grade_suffix[type];
+    }
+}
+
+void TfrmMain::btnSetSequenceClick() {
+    SaveJobBeforeCommand();
+    TfrmSetDefaultSequence form(this);
+    form.default_sequence = JobDefaultSequence;
+    ShowModal(form);
+    JobDefaultSequence = form.default_sequence;
+}
+
+void TfrmMain::SetDefaultSequenceClick() {
+    btnSetSequenceClick();
+    activateWindow();
+}
+
+// ---------------------------------------------------------------------------------------
+// File
+
+void TfrmMain::CopyJobClick() {
+    SaveJobBeforeCommand();
+    TOpenJobForm dialog(DataRoot, this);
+    ApplyDialogTexts(dialog, CopyJobDialogTexts);
+    dialog.OpenJobDialogSpecs = CopyJobDialogSpecs(JobSlots[1].Folder.Index);
+    ShowModal(dialog);
+    if (!JobWasChosen(dialog.OpenJobDialogSpecs))
+        return;
+    const TFolderAndJobCombo source = JobSlots[1];
+    const TFolderAndJobCombo target = JobSlots[2];
+    bool copyHistory = false;
+    std::error_code ignored;
+    if (std::filesystem::exists(ShippedHistoryFileName(DataRoot, source.Folder.Index, source.Job.Index),
+                                ignored))
+        copyHistory = AskYesNo(CopyShippingHistoryQuestion);
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            CopyJobFiles(DataRoot, source.Folder.Index, source.Job.Index, target.Folder.Index,
+                         target.Job.Index, copyHistory);
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            // The half-made copy is not offered; the new job stays as it is, unlocked.
+            UnlockJob(JobSlots[2], JobLockFiles[2]);
+            throw;
+        }
+        QApplication::restoreOverrideCursor();
+    }
+    const TJobSlotNumbers before(JobSlots[1]);
+    OfferToOpenCopiedJob(DataRoot,
+                         [this](const std::string &title) { setWindowTitle(AnsiToQString(title)); });
+    if (!(TJobSlotNumbers(JobSlots[1]) == before))
+        LoadOpenJobSettings(DataRoot, JobSlots[1]);
+}
+
+// ---------------------------------------------------------------------------------------
+// Sorting
+
+void TfrmMain::SortMaterialClick() {
+    SaveJobBeforeCommand();
+    ClearListView(ListView1, false);
+    UpdateStatusLabels();
+    MainFormGUIDisabled = true;
+    DisableFormControls(this, false, nullptr, crHourGlass);
+    try {
+        TfrmSortingOptions form(this);
+        ShowModal(form);
+    } catch (...) {
+        // The list and the window come back whatever the sort did.
+        LoadOrReloadMainDisplay();
+        throw;
+    }
+    LoadOrReloadMainDisplay();
+}
+
+// ---------------------------------------------------------------------------------------
+// Nesting
+
+void TfrmMain::NestMaterialClick() {
+    SaveJobBeforeCommand();
+    const std::optional<TTypesToNest> kinds = TypesToNestInJob(TypesPresentInJob);
+    if (!kinds) {
+        ShowErrorBox(NoNestableMaterialMessage);
+        return;
+    }
+    if (JobNestingFilesStatus(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index) == 2 &&
+        !AskYesNo(AlreadyNestedQuestion))
+        return;
+    if (NestLaunchDialog)
+        NestLaunchDialog(*kinds);
+    activateWindow();
+}
+
+// ---------------------------------------------------------------------------------------
+// Help
+
+void TfrmMain::AdobePDFClick() {
+    SaveJobBeforeCommand();
+    ShowPdfDocument(UsersGuideFileName(ProgramFolder, false), this, false);
+}
+
+void TfrmMain::HTMLClick() {
+    SaveJobBeforeCommand();
+    ShowHtmlDocument(UsersGuideFileName(ProgramFolder, true), this, false);
+}
+
+void TfrmMain::ContactBRKIndustriesClick() {
+    SaveJobBeforeCommand();
+    ShowInformationBox(ContactInformationText());
+}
+
+void TfrmMain::WebSiteClick() {
+    SaveJobBeforeCommand();
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(MakerWebSiteAddress)));
+}
+
+} // namespace twk

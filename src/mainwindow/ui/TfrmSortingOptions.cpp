@@ -1,0 +1,125 @@
+#include "mainwindow/ui/TfrmSortingOptions.h"
+
+#include "core/ui/TfrmSortingEngine.h"
+#include "platform/Ansi.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace twk {
+
+TPhysicalSortRunner TfrmSortingOptions::SortRunner;
+
+void TfrmSortingOptions::RunSortingEngineFor(TPhysicalSortChoice choice) {
+    switch (choice) {
+    case TPhysicalSortChoice::ByMajorMarkOnly:
+        SortJobPhysicallyByMajorMarkOnly();
+        return;
+    case TPhysicalSortChoice::ByAnyPieceMark:
+        SortJobPhysicallyByAnyPieceMark();
+        return;
+    case TPhysicalSortChoice::BySize:
+        SortJobPhysicallyBySize();
+        return;
+    }
+}
+
+TfrmSortingOptions::TfrmSortingOptions(QWidget *owner) : QDialog(owner) {
+    setObjectName("frmSortingOptions");
+    setWindowTitle(QString::fromLatin1(SortingOptionsCaption));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    resize(587, 345);
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setWidgetResizable(true);
+    auto *content = new QWidget(ScrollBox1);
+    lblInstructions = new QLabel(content);
+    lblInstructions->setWordWrap(true);
+    rdgrpSortingMethod = new QGroupBox(QString::fromLatin1(SortingMethodGroupCaption), content);
+    rdgrpSortingMethodButtons = new QButtonGroup(this);
+    auto *groupLayout = new QVBoxLayout(rdgrpSortingMethod);
+    for (int item = 0; item < PhysicalSortChoiceCount; ++item) {
+        auto *button =
+            new QRadioButton(QString::fromLatin1(PhysicalSortChoiceCaption(item)), rdgrpSortingMethod);
+        rdgrpSortingMethodButtons->addButton(button, item);
+        groupLayout->addWidget(button);
+    }
+    btnSort = new QPushButton("Begin Sort", content);
+    btnSort->setDefault(true);
+    btnCancel = new QPushButton("Cancel", content);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnSort);
+    buttons->addWidget(btnCancel);
+    buttons->addStretch();
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->addWidget(lblInstructions);
+    contentLayout->addWidget(rdgrpSortingMethod);
+    contentLayout->addStretch();
+    contentLayout->addLayout(buttons);
+    ScrollBox1->setWidget(content);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ScrollBox1);
+
+    connect(btnSort, &QPushButton::clicked, this, Guarded([this] { btnSortClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
+    FormCreate();
+}
+
+int TfrmSortingOptions::ItemIndex() const {
+    return rdgrpSortingMethodButtons->checkedId();
+}
+
+void TfrmSortingOptions::SetItemIndex(int index) {
+    if (QAbstractButton *button = rdgrpSortingMethodButtons->button(index))
+        button->setChecked(true);
+}
+
+void TfrmSortingOptions::FormCreate() {
+    SetItemIndex(0);
+}
+
+void TfrmSortingOptions::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    RunGuarded([this] { FormShow(); });
+}
+
+void TfrmSortingOptions::FormShow() {
+    const QMargins margins = ScrollBox1->widget()->layout()->contentsMargins();
+    lblInstructions->setFixedWidth(ScrollBox1->viewport()->width() - 2 * margins.left() - 6);
+    lblInstructions->setText(AnsiToQString(SortingInstructionsText()).replace("\r\n", "\n"));
+}
+
+void TfrmSortingOptions::btnSortClick() {
+    const int item = ItemIndex();
+    if (item >= 0 && item < PhysicalSortChoiceCount) {
+        // The dialog closes whatever happens to the sort; its failure has been shown.
+        RunGuarded([item] {
+            ConfirmAndRunPhysicalSort(static_cast<TPhysicalSortChoice>(item),
+                                      SortRunner ? SortRunner : TPhysicalSortRunner(RunSortingEngineFor));
+        });
+    }
+    accept();
+}
+
+void TfrmSortingOptions::btnCancelClick() {
+    ShowInformationBox(SortCanceledMessage);
+    QDialog::reject();
+}
+
+void TfrmSortingOptions::reject() {
+    RunGuarded([this] { btnCancelClick(); });
+}
+
+} // namespace twk

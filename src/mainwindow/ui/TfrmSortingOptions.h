@@ -1,0 +1,50 @@
+#pragma once
+// "Physical Sorting Options": explains sorted copies against a physical sort, offers the
+// three physical sorting methods and runs the chosen one after its warning. Created, shown
+// modally and released by the main window's Sort Material; nothing is set before or read
+// after.
+#include "mainwindow/SortingOptions.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace twk {
+
+class TfrmSortingOptions : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmSortingOptions(QWidget *owner = nullptr);
+
+    // What Begin Sort runs after the warning: the sorting engine on the open job unless a
+    // test installs its own.
+    static TPhysicalSortRunner SortRunner;
+    static void RunSortingEngineFor(TPhysicalSortChoice choice);
+
+    QScrollArea *ScrollBox1 = nullptr;
+    QLabel *lblInstructions = nullptr;
+    QGroupBox *rdgrpSortingMethod = nullptr;
+    QButtonGroup *rdgrpSortingMethodButtons = nullptr;
+    QPushButton *btnSort = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+    // The selected method, 0..2.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+
+    void FormCreate();
+    void FormShow();
+    void btnSortClick();
+    void btnCancelClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override; // Escape acts as Cancel
+};
+
+} // namespace twk

@@ -1,0 +1,536 @@
+// The main window's list editing and menu commands driven offscreen: inserting at the
+// insertion point through the entry form, the limits, edit, repeat, delete with the
+// shipped-mark guard, the automatic save, and the commands of the menu that are built.
+#include "mainwindow/ui/TfrmMain.h"
+
+#include "NewSystemFixture.h"
+#include "core/Files.h"
+#include "core/Folders.h"
+#include "core/JobFileSets.h"
+#include "core/Jobs.h"
+#include "core/TimeRoutines.h"
+#include "core/UserSettings.h"
+#include "estimating/Shipping.h"
+#include "mainwindow/DisplayStyles.h"
+#include "mainwindow/JobFixture.h"
+#include "mainwindow/JobInMemory.h"
+#include "mainwindow/ListEditing.h"
+#include "mainwindow/Main.h"
+#include "mainwindow/MenuCommands.h"
+#include "mainwindow/ui/ListViewOps.h"
+#include "mainwindow/ui/TItemListView.h"
+#include "mainwindow/ui/TJobItemsModel.h"
+#include "mainwindow/ui/TOpenJobForm.h"
+#include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
+#include "mainwindow/ui/TfrmSetDefaultGrades.h"
+#include "mainwindow/ui/TfrmSetDefaultSequence.h"
+#include "mainwindow/ui/TfrmSortingOptions.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace twk {
+namespace {
+
+namespace fs = std::filesystem;
+using C = TEntryControl;
+constexpr int kSamples = 19;
+
+// Answers the window's dialogs. The Open Job dialog opens (or creates) the job named in
+// SAMPLES; the entry form is filled by `fill` and confirmed (or cancelled); other dialogs
+// go to `other`.
+struct Dialogs {
+    std::string jobToOpen;
+    std::vector<std::string> shown;
+    int entryForms = 0;
+    TMaterialItem itemShown; // what the last entry form opened with
+    std::function<void(TfrmEnterEditMaterialItem &)> fill;
+    bool cancelEntry = false;
+    std::function<int(QDialog &)> other;
+
+    Dialogs() {
+        TfrmMain::ModalRunner = [this](QDialog &dialog) {
+            shown.push_back(dialog.metaObject()->className());
+            if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
+                open->Timer1Timer();
+                if (jobToOpen.empty()) {
+                    open->bCancelClick();
+                } else {
+                    open->cbFolders->setCurrentText("SAMPLES");
+                    open->cbFoldersChange();
+                    open->eJobName->setText(QString::fromStdString(jobToOpen));
+                    open->bOpenClick();
+                }
+                return open->result();
+            }
+            if (auto *entry = qobject_cast<TfrmEnterEditMaterialItem *>(&dialog)) {
+                ++entryForms;
+                itemShown = entry->MaterialItem;
+                entry->show(); // lays the form out for the item
+                if (cancelEntry) {
+                    entry->btnCancelClick();
+                } else {
+                    if (fill)
+                        fill(*entry);
+                    entry->btnOkClick();
+                }
+                EXPECT_FALSE(entry->isVisible()) << "the entry form did not accept the item";
+                return entry->result();
+            }
+            return other ? other(dialog) : static_cast<int>(QDialog::Rejected);
+        };
+    }
+    ~Dialogs() { TfrmMain::ModalRunner = nullptr; }
+};
+
+// A W14x22, 10 feet long, with this mark.
+std::function<void(TfrmEnterEditMaterialItem &)> W14x22(const std::string &mark) {
+    return [mark](TfrmEnterEditMaterialItem &form) {
+        form.Edit(C::PieceMark)->setText(QString::fromStdString(mark));
+        form.Edit(C::BeamChannelDepth)->setText("14");
+        form.Edit(C::BeamChannelWeight)->setText("22");
+        form.Edit(C::Length)->setText("10'-0");
+    };
+}
+
+class MainWindowEdit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
+        SettingsList.Clear();
+        SettingsFileName.clear();
+        MainFormBusyFlags = TMainFormBusyFlags();
+        ClipboardItemCount = 0;
+        PreviousEntryAvailable = false;
+        ShippedMarkCount = 0;
+        ShippedMarks.clear();
+        test::ClearJobSlots();
+        // Job 7 of SAMPLES with 10 lines: W shapes and plates, marks M1..M10.
+        TJobList jobs;
+        jobs[7].Name = "JOB 7";
+        jobs[7].Index = 7;
+        TRecordFile file;
+        ASSERT_EQ(WriteJobDirectoryFile(file, jobs, system.data, kSamples, false, true), kFileOpened);
+        WriteEmptyTypesFile(system.data, kSamples, 7, 'E');
+        job.Folder.Index = kSamples;
+        job.Job.Index = 7;
+        for (int k = 1; k <= 10; ++k)
+            JobMaterialList[k] = test::SampleItem(k % 3 ? mtW : mtPlate, k);
+        JobItemCount = 10;
+        SetDimensionSystem('E');
+        twk::WriteJob(system.data, job, TTypesToWrite::AllTypes, NoJobFileProgress());
+        JobMaterialList.Clear();
+        JobItemCount = 0;
+        window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+        ASSERT_FALSE(window->AbortApp);
+        window->tmrOpenJobAtProgramStartup->stop();
+        window->resize(1004, 766);
+        window->show();
+        DisplayStyles().ActivateStyle("Windows");
+        dialogs.jobToOpen = "JOB 7";
+        RunGuarded([this] { window->OpenAJob(); });
+        dialogs.jobToOpen.clear();
+        ASSERT_EQ(window->ListModel->rowCount(), 10);
+        dialogs.shown.clear();
+    }
+    void TearDown() override {
+        SetListEditingClock({});
+        TfrmSortingOptions::SortRunner = nullptr;
+        if (window) {
+            window->MainFormGUIDisabled = false;
+            window->close();
+        }
+        window.reset();
+        test::ClearJobSlots();
+        ShippedMarkCount = 0;
+        ShippedMarks.clear();
+        InstallDisplayStyles(std::move(previousStyles_));
+    }
+
+    void Select(std::vector<int> rows, int current) {
+        QItemSelectionModel *selection = window->ListView1->selectionModel();
+        selection->clearSelection();
+        for (int row : rows)
+            selection->select(window->ListModel->index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->setCurrentIndex(window->ListModel->index(current, 0), QItemSelectionModel::NoUpdate);
+    }
+    std::vector<int> SelectedRows() const {
+        std::vector<int> rows;
+        for (const QModelIndex &index : window->ListView1->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    std::vector<std::string> Marks() const {
+        std::vector<std::string> marks;
+        for (int k = 1; k <= JobItemCount; ++k)
+            marks.push_back(JobMaterialList[k].PieceMark);
+        return marks;
+    }
+    std::string RowText(int row, int column) const {
+        return window->ListModel->index(row, column).data().toString().toStdString();
+    }
+    std::string Label(QLabel *label) const { return label->text().toStdString(); }
+    // Lines of the job on disk.
+    std::size_t SavedLines() const { return ReadUnsortFile(system.data, kSamples, 7).size(); }
+    void EnterW(const std::string &mark) {
+        dialogs.fill = W14x22(mark);
+        window->btnInsertWShape->click();
+    }
+
+    test::NewSystem system;
+    TFolderAndJobCombo job;
+    ScopedScriptedPrompt prompt;
+    Dialogs dialogs;
+    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<TDisplayStyleService> previousStyles_;
+};
+
+TEST_F(MainWindowEdit, NewLinesGoToTheInsertionPoint) {
+    // Rows 3 and 7 selected.
+    Select({2, 6}, 2);
+    window->rbInsertBelowCurrentSelection->click();
+    EXPECT_EQ(Label(window->lblLineAtWhichNextItemWillBeInserted), "8");
+    EnterW("BELOW");
+    EXPECT_EQ(dialogs.entryForms, 1);
+    EXPECT_EQ(JobItemCount, 11);
+    EXPECT_EQ(JobMaterialList[8].PieceMark, "BELOW");
+    EXPECT_EQ(JobMaterialList[8].Desc1, 1400);
+    EXPECT_EQ(JobMaterialList[9].PieceMark, "M8");
+    EXPECT_EQ(RowText(7, 0), "8");
+    EXPECT_EQ(RowText(7, 1), "BELOW");
+    EXPECT_EQ(RowText(8, 0), "9");
+    EXPECT_EQ(SelectedRows(), std::vector<int>{7});
+    EXPECT_EQ(window->ListView1->currentIndex().row(), 7);
+    EXPECT_EQ(JobChangeCount, 1);
+    EXPECT_EQ(JobLineCountByType[mtW], 7 + 1);
+    EXPECT_EQ(Label(window->lblLineCount), "11");
+
+    Select({2, 6}, 6);
+    window->rbInsertAboveCurrentSelection->click();
+    EnterW("ABOVE");
+    EXPECT_EQ(JobMaterialList[3].PieceMark, "ABOVE");
+    EXPECT_EQ(JobMaterialList[4].PieceMark, "M3");
+
+    Select({2, 6}, 2);
+    window->rbAddToEndOfList->click();
+    EnterW("END");
+    EXPECT_EQ(JobItemCount, 13);
+    EXPECT_EQ(JobMaterialList[13].PieceMark, "END");
+    EXPECT_EQ(RowText(12, 1), "END");
+    EXPECT_EQ(window->focusWidget(), window->btnInsertWShape);
+
+    // Every line deleted: the item-count commands go off and the range reads N/A; the
+    // first new line is line 1 whichever button is checked.
+    SelectAllListItems(window->ListView1);
+    prompt->answers = {PromptAnswer::Yes};
+    window->btnDeleteSelectedItems->click();
+    EXPECT_EQ(JobItemCount, 0);
+    EXPECT_EQ(Label(window->lblLineRangeInView), "N/A");
+    EXPECT_FALSE(window->SortMaterial->isEnabled());
+    EXPECT_FALSE(window->btnSelectAllItems->isEnabled());
+    window->rbInsertBelowCurrentSelection->click();
+    EnterW("FIRST");
+    EXPECT_EQ(Marks(), std::vector<std::string>{"FIRST"});
+    EXPECT_EQ(RowText(0, 0), "1");
+    EXPECT_TRUE(window->SortMaterial->isEnabled());
+
+    // The focus returns to the insert button used.
+    QPushButton *checkered = window->InsertButtons[mtCheckeredPlate - 1];
+    dialogs.cancelEntry = true;
+    checkered->click();
+    EXPECT_EQ(window->ButtonToFocusWhenEnablingForm, checkered);
+    EXPECT_EQ(window->focusWidget(), checkered);
+}
+
+TEST_F(MainWindowEdit, LimitsRefuseBeforeAnyFormOpens) {
+    JobItemCount = MaxMaterialItems;
+    window->btnInsertWShape->click();
+    window->InsertButtons[mtPlate - 1]->click();
+    JobItemCount = 10;
+    EXPECT_EQ(dialogs.entryForms, 0);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>(2, TooManyItemsInJobMessage));
+
+    prompt->records.clear();
+    const int wLines = JobLineCountByType[mtW];
+    JobLineCountByType[mtW] = MaxItemsPerMaterialType;
+    window->btnInsertWShape->click();
+    EXPECT_EQ(dialogs.entryForms, 0);
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Error),
+        std::vector<std::string>{"No further W Shapes can be added.  Adding another one would exceed the "
+                                 "maximum of 10000 lines per material type."});
+    // Other types can still be added.
+    dialogs.cancelEntry = true;
+    window->InsertButtons[mtPlate - 1]->click();
+    EXPECT_EQ(dialogs.entryForms, 1);
+    JobLineCountByType[mtW] = wLines;
+    EXPECT_EQ(JobItemCount, 10);
+}
+
+TEST_F(MainWindowEdit, EditRepeatAndCancel) {
+    // F5 before anything was entered.
+    window->FormKeyDown(Qt::Key_F5, Qt::NoModifier);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{F5RefusalMessage});
+    EXPECT_FALSE(window->btnRepeatPreviousEntry->isEnabled());
+
+    // An edit confirmed without a change changes nothing but becomes the previous entry.
+    JobMaterialList[2].Desc1 = 1400; // a W14x22, which the form accepts
+    JobMaterialList[2].Desc2 = 220;
+    window->ListModel->RefreshRow(1);
+    Select({1}, 1);
+    window->btnEditSelectedItem->click();
+    EXPECT_EQ(dialogs.entryForms, 1);
+    EXPECT_TRUE(MaterialItemsEqual(dialogs.itemShown, JobMaterialList[2], false));
+    EXPECT_EQ(JobChangeCount, 0);
+    EXPECT_TRUE(PreviousEntryAvailable);
+    EXPECT_TRUE(window->btnRepeatPreviousEntry->isEnabled());
+    EXPECT_TRUE(window->pmnuRepeatPreviousEntry->isEnabled());
+
+    // A changed edit replaces the line in place.
+    dialogs.fill = [](TfrmEnterEditMaterialItem &form) { form.Edit(C::Quantity)->setText("77"); };
+    emit window->ListView1->doubleClicked(window->ListModel->index(1, 3));
+    EXPECT_EQ(JobMaterialList[2].Quantity, 77);
+    EXPECT_EQ(RowText(1, 2), "77");
+    EXPECT_EQ(JobItemCount, 10);
+    EXPECT_EQ(JobChangeCount, 1);
+
+    // F5: the entry form opens with the previous entry as a new line.
+    dialogs.fill = nullptr;
+    Select({9}, 9);
+    window->FormKeyDown(Qt::Key_F5, Qt::NoModifier);
+    EXPECT_EQ(dialogs.entryForms, 3);
+    EXPECT_EQ(dialogs.itemShown.Quantity, 77);
+    EXPECT_EQ(JobItemCount, 11);
+    EXPECT_EQ(JobMaterialList[11].Quantity, 77);
+    EXPECT_EQ(JobMaterialList[11].PieceMark, JobMaterialList[2].PieceMark);
+
+    // Cancelling the form changes nothing and keeps the previous entry.
+    dialogs.cancelEntry = true;
+    window->btnInsertWShape->click();
+    EXPECT_EQ(JobItemCount, 11);
+    EXPECT_EQ(JobChangeCount, 2);
+    EXPECT_EQ(PreviousEntry.Quantity, 77);
+    EXPECT_FALSE(window->frmEnterEditMaterialItem);
+
+    // A running command refuses the others.
+    MainFormBusyFlags.Delete = true;
+    window->btnRepeatPreviousEntryClick();
+    window->EditExistingMaterialItem();
+    MainFormBusyFlags.Delete = false;
+    EXPECT_EQ(dialogs.entryForms, 4);
+}
+
+TEST_F(MainWindowEdit, TheFiftiethChangeSavesTheJob) {
+    JobChangeCount = 47;
+    EnterW("A48");
+    EnterW("A49");
+    EXPECT_EQ(JobChangeCount, 49);
+    EXPECT_EQ(SavedLines(), 10u);
+    EnterW("A50");
+    EXPECT_EQ(JobChangeCount, 0);
+    EXPECT_EQ(SavedLines(), 13u);
+    EXPECT_FALSE(window->MainFormGUIDisabled);
+
+    // The first change more than 900 seconds after the last save saves at once.
+    const double second = 1.0 / 86400.0;
+    double now = TimeOfLastJobSave + 899 * second;
+    SetListEditingClock([&now] { return now; });
+    EnterW("B1");
+    EXPECT_EQ(JobChangeCount, 1);
+    now = TimeOfLastJobSave + 901 * second;
+    EnterW("B2");
+    EXPECT_EQ(JobChangeCount, 0);
+    EXPECT_EQ(SavedLines(), 15u);
+}
+
+TEST_F(MainWindowEdit, DeleteConfirmsAndKeepsShippedMarks) {
+    JobMaterialList[2].PieceMark = "B1";
+    ShippedMarkCount = 1;
+    ShippedMarks = {"B1"};
+    Select({0, 1, 2}, 0);
+    prompt->answers = {PromptAnswer::Yes};
+    window->btnDeleteSelectedItems->click();
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{DeleteSeveralItemsQuestion});
+    EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{ShippedMarkRefusalText({"B1"})});
+    EXPECT_EQ(JobItemCount, 10);
+    EXPECT_EQ(window->ListModel->rowCount(), 10);
+    EXPECT_EQ(JobChangeCount, 0);
+
+    // No: nothing happens.
+    ShippedMarkCount = 0;
+    ShippedMarks.clear();
+    prompt->records.clear();
+    Select({4}, 4);
+    window->btnDeleteSelectedItems->click();
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{DeleteOneItemQuestion});
+    EXPECT_EQ(JobItemCount, 10);
+
+    // Yes: the lines go, the row at the first one's place is selected.
+    Select({0, 1, 2}, 0);
+    prompt->answers = {PromptAnswer::Yes};
+    window->btnDeleteSelectedItems->click();
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"M4", "M5", "M6", "M7", "M8", "M9", "M10"}));
+    EXPECT_EQ(RowText(0, 0), "1");
+    EXPECT_EQ(RowText(0, 1), "M4");
+    EXPECT_EQ(JobChangeCount, 3);
+    EXPECT_EQ(SelectedRows(), std::vector<int>{0});
+    EXPECT_EQ(JobLineCountByType[mtW] + JobLineCountByType[mtPlate], 7);
+    EXPECT_EQ(Label(window->lblLineCount), "7");
+    EXPECT_TRUE(window->btnEditSelectedItem->isEnabled());
+
+    // The last row deleted with the Delete key: the new last row is selected.
+    Select({6}, 6);
+    prompt->answers = {PromptAnswer::Yes};
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->ListView1, &press);
+    EXPECT_EQ(JobItemCount, 6);
+    EXPECT_EQ(SelectedRows(), std::vector<int>{5});
+}
+
+TEST_F(MainWindowEdit, DefaultGradesAndSequenceCommands) {
+    JobChangeCount = 1;
+    dialogs.other = [](QDialog &dialog) {
+        auto *grades = qobject_cast<TfrmSetDefaultGrades *>(&dialog);
+        EXPECT_TRUE(grades);
+        grades->show();
+        grades->btnCanadianDefaults->click();
+        grades->btnOkClick();
+        return grades->result();
+    };
+    prompt->answers = {PromptAnswer::No}; // not system-wide
+    window->btnDefineGrades->click();
+    EXPECT_EQ(JobChangeCount, 0); // saved before the dialog
+    EXPECT_EQ(JobDefaultGrades[mtW], 44);
+    EXPECT_EQ(JobDefaultGradeSuffixes[mtW], "W");
+    EXPECT_TRUE(fs::exists(GradesFileName(system.data, kSamples, 7)));
+
+    dialogs.other = [](QDialog &dialog) {
+        auto *sequence = qobject_cast<TfrmSetDefaultSequence *>(&dialog);
+        EXPECT_TRUE(sequence);
+        sequence->show();
+        sequence->edtDefaultSequence->setText(" b2 ");
+        sequence->btnOkClick();
+        return sequence->result();
+    };
+    window->SetDefaultSequence->trigger();
+    EXPECT_EQ(JobDefaultSequence, "B2  ");
+    EXPECT_EQ(ReadDefaultSequence(system.data, kSamples, 7), "B2  ");
+
+    // A new item starts with them.
+    dialogs.fill = W14x22("NEW");
+    window->btnInsertWShape->click();
+    EXPECT_EQ(dialogs.itemShown.Sequence, "B2");
+    EXPECT_EQ(dialogs.itemShown.Grade, 44);
+}
+
+TEST_F(MainWindowEdit, NestMaterialChecksTheJobFirst) {
+    std::vector<TTypesToNest> launched;
+    window->NestLaunchDialog = [&launched](TTypesToNest kinds) { launched.push_back(kinds); };
+    TypesPresentInJob.Fill(false);
+    TypesPresentInJob[mtShopBolt] = TypesPresentInJob[mtMiscItem] = TypesPresentInJob[mtMainMember] = true;
+    window->NestMaterialClick();
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Error),
+        std::vector<std::string>{"This job contains no nestable material items.\r\n\r\nNesting cannot be "
+                                 "performed."});
+    EXPECT_TRUE(launched.empty());
+
+    // The job's own types: W shapes and plates.
+    JobChangeCount = 1;
+    window->NestMaterialClick();
+    EXPECT_EQ(launched, std::vector<TTypesToNest>{TTypesToNest::LinealAndPlate});
+
+    // Already nested: No leaves it.
+    test::WriteAllBytes(LengthNestResultFileName(system.data, kSamples, 7), "nest");
+    window->NestMaterialClick();
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{AlreadyNestedQuestion});
+    EXPECT_EQ(launched.size(), 1u);
+    EXPECT_TRUE(fs::exists(LengthNestResultFileName(system.data, kSamples, 7)));
+}
+
+TEST_F(MainWindowEdit, SortMaterialReloadsTheJob) {
+    std::vector<TPhysicalSortChoice> sorts;
+    TfrmSortingOptions::SortRunner = [&sorts](TPhysicalSortChoice choice) {
+        sorts.push_back(choice);
+        EXPECT_TRUE(JobChangeCount == 0); // the module sees the job as stored
+    };
+    dialogs.other = [](QDialog &dialog) {
+        auto *options = qobject_cast<TfrmSortingOptions *>(&dialog);
+        EXPECT_TRUE(options);
+        EXPECT_EQ(options->parentWidget(), dialog.parentWidget());
+        options->show();
+        options->SetItemIndex(2);
+        options->btnSortClick();
+        return options->result();
+    };
+    EnterW("CHANGED");
+    prompt->answers = {PromptAnswer::Yes};
+    window->SortMaterial->trigger();
+    EXPECT_EQ(sorts, std::vector<TPhysicalSortChoice>{TPhysicalSortChoice::BySize});
+    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_EQ(window->ListModel->rowCount(), 11);
+    EXPECT_TRUE(window->btnInsertWShape->isEnabled());
+}
+
+TEST_F(MainWindowEdit, CopyJobCopiesTheSavedJob) {
+    EnterW("COPIED");
+    dialogs.jobToOpen = "JOB 7 COPY";
+    window->CopyJob->trigger(); // the offer to open the copy is answered No
+    dialogs.jobToOpen.clear();
+    ASSERT_EQ(JobChangeCount, 0);
+    TJobList jobs;
+    TRecordFile file;
+    int used = 0, free = 0;
+    ASSERT_EQ(ReadJobDirectoryFile(file, system.data, kSamples, jobs, used, free, false), kFileOpened);
+    CloseFileQuietly(file);
+    int copy = 0;
+    for (int slot = 1; slot <= 20; ++slot)
+        if (jobs[slot].Name == "JOB 7 COPY")
+            copy = slot;
+    ASSERT_GT(copy, 0);
+    EXPECT_EQ(ReadUnsortFile(system.data, kSamples, copy).size(), 11u);
+    EXPECT_EQ(JobSlots[1].Job.Index, 7);
+    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_FALSE(fs::exists(JobLockFileName(system.data, kSamples, copy)));
+}
+
+TEST_F(MainWindowEdit, PhysicalSizeSortShowsAtOnceWithoutMainMembers) {
+    // A main member heading the list, then W shapes and plates.
+    JobMaterialList[1] = test::SampleItem(mtMainMember, 1);
+    JobChangeCount = 1;
+    dialogs.other = [](QDialog &dialog) {
+        auto *options = qobject_cast<TfrmSortingOptions *>(&dialog);
+        EXPECT_TRUE(options);
+        options->show();
+        options->SetItemIndex(2);
+        options->btnSortClick();
+        return options->result();
+    };
+    prompt->answers = {PromptAnswer::Yes};
+    window->SortMaterial->trigger();
+    EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
+    EXPECT_EQ(JobItemCount, 9);
+    EXPECT_EQ(window->ListModel->rowCount(), 9);
+    for (int k = 1; k <= JobItemCount; ++k)
+        EXPECT_NE(JobMaterialList[k].MaterialType, mtMainMember);
+    EXPECT_EQ(JobMaterialList[1].MaterialType, mtW); // sorted by type and size
+    EXPECT_EQ(JobMaterialList[9].MaterialType, mtPlate);
+    EXPECT_FALSE(window->MainFormGUIDisabled);
+}
+
+} // namespace
+} // namespace twk
