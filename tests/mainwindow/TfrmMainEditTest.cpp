@@ -8,6 +8,7 @@
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
+#include "core/MaterialItemHelpers.h"
 #include "core/TimeRoutines.h"
 #include "core/UserSettings.h"
 #include "estimating/Shipping.h"
@@ -530,6 +531,44 @@ TEST_F(MainWindowEdit, PhysicalSizeSortShowsAtOnceWithoutMainMembers) {
     EXPECT_EQ(JobMaterialList[1].MaterialType, mtW); // sorted by type and size
     EXPECT_EQ(JobMaterialList[9].MaterialType, mtPlate);
     EXPECT_FALSE(window->MainFormGUIDisabled);
+}
+
+TEST_F(MainWindowEdit, InvisibleEntryAndRedundantMainMembers) {
+    // The invisible form accepts a good item without showing itself and stays for the next.
+    TMaterialItem w;
+    w.MaterialType = mtW;
+    InitNewMaterialItem(w, ToSequenceType(JobDefaultSequence), JobDefaultGradePrefixes, JobDefaultGrades,
+                        JobDefaultGradeSuffixes, PriceUnits);
+    w.PieceMark = "AUTO";
+    w.Desc1 = 1400;
+    w.Desc2 = 220;
+    w.ItemLength = 1920;
+    EXPECT_TRUE(window->InsertNewPreInitializedMaterialItem(w, true));
+    EXPECT_EQ(dialogs.entryForms, 0);
+    EXPECT_EQ(JobMaterialList[11].PieceMark, "AUTO");
+    EXPECT_TRUE(window->frmEnterEditMaterialItem);
+    EXPECT_TRUE(window->EnterEditMaterialItemFormCreated);
+    EXPECT_TRUE(PreviousEntryAvailable);
+
+    // Main members an import made redundant: refused when one is shipped, else removed.
+    JobMaterialList[5].PieceMark = "B1";
+    ShippedMarkCount = 1;
+    ShippedMarks = {"B1"};
+    std::vector<int> indexes{0, 4};
+    window->DeleteSDS2MainMembers(indexes);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              std::vector<std::string>{ShippedMainMemberRefusalText({"B1"})});
+    EXPECT_EQ(JobItemCount, 11);
+    ShippedMarkCount = 0;
+    ShippedMarks.clear();
+    const int changes = JobChangeCount;
+    window->DeleteSDS2MainMembers(indexes);
+    EXPECT_EQ(JobItemCount, 9);
+    EXPECT_EQ(Marks().front(), "M2");
+    EXPECT_EQ(Marks()[3], "M6");
+    EXPECT_EQ(JobChangeCount, changes + 2);
+    EXPECT_EQ(RowText(3, 0), "4");
+    EXPECT_EQ(SelectedRows(), std::vector<int>{8});
 }
 
 } // namespace
