@@ -4,6 +4,7 @@
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
 #include "core/SafeSave.h"
+#include "estimating/Shipping.h"
 
 namespace twk {
 
@@ -77,6 +78,15 @@ void CreateInitialData(const std::string &sourceFolder, const std::string &targe
     if (extractPrimaryArchive)
         extractPrimaryArchive(sourceFolder, targetFolder);
     progress.UpdateOverallGauge(39);
+
+    // The nesting defaults ("Length.Tmp" and "Plate.Tmp" to the default length- and
+    // plate-nesting values files) join here with the nesting unit's names of those files.
+    progress.UpdateOverallGauge(40);
+
+    progress.SetStatus("Copying piece mark scheme file...");
+    CopyFileWithMessage(Join(targetFolder, "MkScheme.Tmp"), DefaultMarkSchemeFileName(targetFolder));
+    DeleteFilesByMask(targetFolder, "*.Tmp");
+    progress.UpdateOverallGauge(41);
 }
 
 } // namespace twk

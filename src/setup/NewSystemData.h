@@ -1,7 +1,8 @@
 #pragma once
 // The data of a new system: the initial folder list, the default price units, the data
 // folders 1 to 52 with their empty job directories, and the system-wide default settings
-// files made from the templates that the primary archive brings.
+// files made from the templates that the primary archive brings (the piece-mark scheme's
+// "MkScheme.Tmp" becomes "MkScheme.Def"; no ".Tmp" file is left).
 #include <functional>
 #include <string>
 

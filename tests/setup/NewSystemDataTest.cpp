@@ -3,6 +3,7 @@
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/Version.h"
+#include "estimating/Shipping.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -59,8 +60,15 @@ TEST(NewSystemData, NewSystemHasFoldersOneToFiftyTwoAndCallsThePrimaryArchive) {
     CreateInitialData("/setup/source", dir.str(), progress,
                       [&](const std::string &source, const std::string &target) {
                           extractedFrom = source + " -> " + target;
+                          test::WriteAllBytes(std::filesystem::path(target) / "MkScheme.Tmp", "A\r\n");
+                          test::WriteAllBytes(std::filesystem::path(target) / "Other.tmp", "x");
                       });
     EXPECT_EQ(extractedFrom, "/setup/source -> " + dir.str());
+    // The scheme template became the default; no template is left.
+    EXPECT_EQ(ReadAllBytes(DefaultMarkSchemeFileName(dir.str())), "A\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "MkScheme.Tmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Other.tmp"));
+    EXPECT_EQ(progress.overall.back(), 41);
     for (int folder : {1, 19, 52})
         EXPECT_TRUE(std::filesystem::is_regular_file(JobDirectoryFileName(dir.str(), folder))) << folder;
     EXPECT_FALSE(std::filesystem::exists(DataFolderPath(dir.str(), 53)));

@@ -46,6 +46,15 @@ public:
     void UpdateOverallGauge(int) override {}
 };
 
+// Stands in for the primary archive of a setup CD: the templates a new system's default
+// settings files are made from. The piece-mark scheme of a new system is the normal one.
+void ExtractTemplates(const std::string &, const std::string &target) {
+    twk::TTextFile scheme(target + "/MkScheme.Tmp");
+    twk::SafeRewriteTextFile(scheme);
+    scheme.WriteLine("N");
+    twk::SafeCloseTextFile(scheme);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -60,7 +69,7 @@ int main(int argc, char **argv) {
         if (!twk::FolderExists(target))
             twk::ForceDirectoriesVerified(target);
         ConsoleProgress progress;
-        twk::CreateInitialData(source, target, progress, nullptr);
+        twk::CreateInitialData(source, target, progress, ExtractTemplates);
         progress.SetStatus("Copying version indicator file...");
         twk::CopyFileWithMessage(source + "/" + twk::VersionFileName, target + "/" + twk::VersionFileName);
         if (!twk::FolderExists(target + "/TWKUsers")) {
