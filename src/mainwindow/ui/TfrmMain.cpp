@@ -17,6 +17,7 @@
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TTitleScreen.h"
+#include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
 #include "mainwindow/ui/TfrmInformationOpenJobRequiredToAccessMostFunctions.h"
 #include "mainwindow/ui/TfrmPieceMarkScheme.h"
 #include "mainwindow/ui/TfrmStyleEntireApplication.h"
@@ -955,10 +956,17 @@ void TfrmMain::SaveAppState() {
 
 void TfrmMain::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && frmEnterEditMaterialItem &&
-        frmEnterEditMaterialItem->isVisible())
-        frmEnterEditMaterialItem
-            ->activateWindow(); // FormActivate: the entry form in automatic use keeps the focus
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TfrmMain::FormActivate() {
+    // The entry form, while in use in automatic mode, keeps the focus.
+    auto *entryForm = qobject_cast<TfrmEnterEditMaterialItem *>(frmEnterEditMaterialItem.data());
+    if (entryForm && !entryForm->ModelessDialogFinished) {
+        entryForm->activateWindow();
+        entryForm->setFocus();
+    }
 }
 
 } // namespace twk

@@ -152,6 +152,7 @@ public:
     // ---- Routines ----
     void FormCreate(const std::vector<std::string> &parameters, const std::string &defaultProgramFolder);
     void FormShow();
+    void FormActivate();
     // True when the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     bool FormCloseQuery();
