@@ -35,14 +35,16 @@ std::vector<std::string> Texts(const QListWidget *list) {
 
 // Runs the action on the next modal dialog of type T once it shows.
 template <typename T> void WhenModal(std::function<void(T *)> action) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll] {
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget()))
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
             action(dialog);
-        else
-            QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+        }
+    });
+    timer->start();
 }
 
 class OpenJobFormTest : public ::testing::Test {
