@@ -267,8 +267,9 @@ TEST(CombineDuplicatePieceMarkItemsTest, ChainsFoldIntoTheirLastMember) {
     EXPECT_TRUE(CombineDuplicatePieceMarkItems(pointers, entries));
     EXPECT_EQ(entries[0].OriginalMaterialListPosition, 0);
     EXPECT_EQ(entries[1].OriginalMaterialListPosition, 0);
-    EXPECT_EQ(lines[2].Quantity, 9999);
-    EXPECT_EQ(lines[3].Quantity, 3001);
+    EXPECT_EQ(entries[2].OriginalMaterialListPosition, 3);
+    EXPECT_EQ(lines[2].Quantity, 9999); // 9000 + 3000 splits at the limit
+    EXPECT_EQ(lines[3].Quantity, 2001);
 
     std::vector<TInfoToSortRecord> distinct = {{"A", 1}, {"B", 2}};
     std::vector<TMaterialItem> two = {Line(mtW, "A", 1), Line(mtW, "B", 1)};
