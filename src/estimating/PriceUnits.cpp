@@ -1,5 +1,12 @@
 #include "estimating/PriceUnits.h"
 
+#include "core/SafeSave.h"
+#include "core/Strings2.h"
+#include "platform/Error.h"
+#include "platform/Prompt.h"
+
+#include <fstream>
+
 #include "core/Strings2.h"
 
 namespace twk {
@@ -45,6 +52,49 @@ void ReadMiscWeightDigits(const remarks_type &remarks, int32_t &whole, int32_t &
     whole = digit(25) * 1000 + digit(26) * 100 + digit(27) * 10 + digit(28);
     hundredths = digit(29) * 10 + digit(30);
     weight = whole + hundredths / 100.0;
+}
+
+std::string EstimatingDefaultsFileName(const std::string &dataRoot) { return dataRoot + "/Estimate.Def"; }
+
+bool ReadEstimatingDefaults(const std::string &dataRoot, TPriceUnitArray &units) {
+    const std::string name = EstimatingDefaultsFileName(dataRoot);
+    for (int type = 1; type <= MaterialTypeCount; ++type)
+        units[type] = puError;
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+        ShowErrorBox(std::string("Some problem occurred in opening the stream to read the following file: ") +
+                     DoubleLineBreak + name);
+        return false;
+    }
+    char bytes[MaterialTypeCount];
+    if (!in.read(bytes, MaterialTypeCount)) {
+        ShowErrorBox("A stream was successfully opened for the " + name +
+                     " file, but a problem was encounted while reading from it.");
+        return false;
+    }
+    for (int type = 1; type <= MaterialTypeCount; ++type)
+        units[type] = static_cast<TPriceUnitInteger>(static_cast<unsigned char>(bytes[type - 1]));
+    return true;
+}
+
+bool WriteEstimatingDefaults(const std::string &dataRoot, const TPriceUnitArray &units) {
+    const std::string name = EstimatingDefaultsFileName(dataRoot);
+    std::string bytes;
+    for (int type = 1; type <= MaterialTypeCount; ++type)
+        bytes.push_back(static_cast<char>(units[type]));
+    try {
+        SafeSaveBytes(name, bytes);
+    } catch (const TwkError &) {
+        ShowErrorBox(std::string("Some problem occurred in opening the stream to write the following file: ") +
+                     DoubleLineBreak + name);
+        return false;
+    }
+    return true;
+}
+
+void CopyPriceUnits(const TPriceUnitArray &source, TPriceUnitArray &destination) {
+    for (int type = 1; type <= MaterialTypeCount; ++type)
+        destination[type] = source[type];
 }
 
 void StoreMiscWeightDigits(std::string &text, int32_t whole, int32_t hundredths) {

@@ -26,6 +26,14 @@ using TPriceUnitArray = IndexedArray<TPriceUnitInteger, 1, MaterialTypeCount>;
 // "Error" for any other value; upper-cased on request, trailing blanks removed unless kept.
 std::string PriceUnitName(TPriceUnitInteger unit, bool upperCase, bool keepTrailingBlanks);
 
+// "Estimate.Def" in the data root: 24 bytes, the unit of material types 1..24.
+std::string EstimatingDefaultsFileName(const std::string &dataRoot);
+// One attempt each, no retries. A failure shows its error box and nothing is raised; after a
+// failed read every unit is puError (shown "Error"), so the caller can go on.
+bool ReadEstimatingDefaults(const std::string &dataRoot, TPriceUnitArray &units);
+bool WriteEstimatingDefaults(const std::string &dataRoot, const TPriceUnitArray &units);
+void CopyPriceUnits(const TPriceUnitArray &source, TPriceUnitArray &destination);
+
 // Characters 25..30 of a misc item's remarks: four digits of whole pounds and two of
 // hundredths. The characters are not checked: each counts as its code minus '0'.
 void ReadMiscWeightDigits(const remarks_type &remarks, int32_t &whole, int32_t &hundredths, double &weight);

@@ -248,6 +248,7 @@ void LoadOpenJobSettings(const std::string &dataRoot, const TFolderAndJobCombo &
     JobDefaultSequence = ReadDefaultSequence(dataRoot, folder, jobNumber);
     LoadDefaultGrades(dataRoot, folder, jobNumber, JobDefaultGradePrefixes, JobDefaultGrades,
                       JobDefaultGradeSuffixes);
+    ReadEstimatingDefaults(dataRoot, PriceUnits);
     std::vector<std::int64_t> quantities;
     ReadShippedQuantitiesByMark(dataRoot, job, ShippedMarkCount, ShippedMarks, quantities);
     ShippedQuantities.clear();

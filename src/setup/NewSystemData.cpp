@@ -4,6 +4,7 @@
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
 #include "core/SafeSave.h"
+#include "estimating/PriceUnits.h"
 #include "estimating/Shipping.h"
 
 namespace twk {
@@ -45,7 +46,7 @@ void CreateInitialFolderList(const std::string &targetFolder) {
 }
 
 void WriteDefaultEstimatingValues(const std::string &targetFolder) {
-    TSafeSaveFile save(Join(targetFolder, "Estimate.Def"));
+    TSafeSaveFile save(EstimatingDefaultsFileName(targetFolder));
     TRecordFile &file = save.Create(1);
     for (unsigned char unit : DefaultPriceUnits)
         SafeBlockWrite(file, &unit, 1);

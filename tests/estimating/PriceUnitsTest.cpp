@@ -1,4 +1,6 @@
 #include "estimating/PriceUnits.h"
+#include "common/TempDir.h"
+#include "platform/Prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -61,5 +63,28 @@ TEST(PriceUnits, StoreMiscWeightDigitsPadsOrCutsToThirtyCharacters) {
     std::string longer(35, 'x');
     twk::StoreMiscWeightDigits(longer, 9999, 99);
     EXPECT_EQ(longer, std::string(24, 'x') + "999999");
+}
+
+TEST(PriceUnits, EstimatingDefaultsRoundTripAndFailuresLeaveErrorUnits) {
+    twk::test::TempDir dir;
+    twk::ScopedScriptedPrompt prompt;
+    twk::TPriceUnitArray units;
+    EXPECT_FALSE(twk::ReadEstimatingDefaults(dir.str(), units));
+    EXPECT_EQ(units[1], twk::puError);
+    ASSERT_EQ(prompt->Texts(twk::PromptKind::Error).size(), 1u);
+    EXPECT_EQ(prompt->Texts(twk::PromptKind::Error)[0],
+              "Some problem occurred in opening the stream to read the following file: \r\n\r\n" + dir.str() +
+                  "/Estimate.Def");
+    for (int type = 1; type <= twk::MaterialTypeCount; ++type)
+        units[type] = twk::TPriceUnitInteger(type % 6 + 1);
+    ASSERT_TRUE(twk::WriteEstimatingDefaults(dir.str(), units));
+    EXPECT_EQ(twk::test::ReadAllBytes(dir / "Estimate.Def").size(), 24u);
+    twk::TPriceUnitArray back;
+    ASSERT_TRUE(twk::ReadEstimatingDefaults(dir.str(), back));
+    for (int type = 1; type <= twk::MaterialTypeCount; ++type)
+        EXPECT_EQ(back[type], units[type]);
+    twk::test::WriteAllBytes(dir / "Estimate.Def", std::string(22, '\x04')); // an older, shorter layout
+    EXPECT_FALSE(twk::ReadEstimatingDefaults(dir.str(), back));
+    EXPECT_EQ(back[1], twk::puError);
 }
 
