@@ -51,32 +51,6 @@ unsigned char OrderingCode(unsigned char c) {
     return c;
 }
 
-// No limit on the number of fields: a longer text is compared field by field like any other.
-FieldStructureRecord SplitIntoFields(const std::string &text) {
-    FieldStructureRecord record;
-    record.AdjustedString = text;
-    const int32_t length = static_cast<int32_t>(text.size());
-    int32_t i = 0;
-    while (i < length) {
-        const int32_t kind = KindOf(static_cast<unsigned char>(text[i]));
-        const int32_t start = i;
-        double number = 0;
-        while (i < length && KindOf(static_cast<unsigned char>(text[i])) == kind) {
-            unsigned char c = static_cast<unsigned char>(text[i]);
-            if (kind == kFieldDigits)
-                number = number * 10 + (c - '0');
-            record.AdjustedString[i] = static_cast<char>(OrderingCode(c));
-            ++i;
-        }
-        record.ContentsType.push_back(kind);
-        record.FieldStart.push_back(start + 1);
-        record.FieldEnd.push_back(i);
-        record.NumericEquivalent.push_back(kind == kFieldDigits ? number : 0.0);
-        ++record.NumFields;
-    }
-    return record;
-}
-
 std::string ReplaceOnce(const std::string &text, const std::string &sought, const std::string &replacement,
                         bool all, bool ignoreCase) {
     if (sought.empty())
@@ -101,36 +75,71 @@ std::string ReplaceOnce(const std::string &text, const std::string &sought, cons
 
 } // namespace
 
+namespace {
+
+// Walks the fields of one text without copying it: sorting compares a job's marks many
+// thousands of times, so the comparison allocates nothing.
+class FieldCursor {
+public:
+    FieldCursor(const std::string &text, bool fold) : text_(text), fold_(fold), length_(text.size()) {
+        while (length_ > 0 && text_[length_ - 1] == ' ')
+            --length_;
+    }
+    bool AtEnd() const { return position_ >= length_; }
+    unsigned char At(size_t i) const {
+        unsigned char c = static_cast<unsigned char>(text_[i]);
+        return fold_ ? UpperAnsi(c) : c;
+    }
+    // Moves over the next field: its kind, first position, length and (digits) value.
+    void Next(int32_t &kind, size_t &start, size_t &length, double &number) {
+        kind = KindOf(At(position_));
+        start = position_;
+        number = 0;
+        while (position_ < length_ && KindOf(At(position_)) == kind) {
+            if (kind == kFieldDigits)
+                number = number * 10 + (At(position_) - '0');
+            ++position_;
+        }
+        length = position_ - start;
+    }
+
+private:
+    const std::string &text_;
+    bool fold_;
+    size_t length_;
+    size_t position_ = 0;
+};
+
+} // namespace
+
 int32_t CompareAlphaNumeric(const std::string &left, const std::string &right, bool caseSensitive) {
-    std::string a = caseSensitive ? left : UpperAnsiText(left);
-    std::string b = caseSensitive ? right : UpperAnsiText(right);
-    const FieldStructureRecord fa = SplitIntoFields(TrimTrailingBlanks(a));
-    const FieldStructureRecord fb = SplitIntoFields(TrimTrailingBlanks(b));
-    const int32_t common = std::min(fa.NumFields, fb.NumFields);
-    for (int32_t f = 0; f < common; ++f) {
-        const int32_t kindA = fa.ContentsType[f];
-        const int32_t kindB = fb.ContentsType[f];
+    FieldCursor a(left, !caseSensitive);
+    FieldCursor b(right, !caseSensitive);
+    while (!a.AtEnd() && !b.AtEnd()) {
+        int32_t kindA = 0, kindB = 0;
+        size_t startA = 0, startB = 0, lengthA = 0, lengthB = 0;
+        double numberA = 0, numberB = 0;
+        a.Next(kindA, startA, lengthA, numberA);
+        b.Next(kindB, startB, lengthB, numberB);
         if (kindA != kindB)
             return kindA > kindB ? 1 : -1;
         if (kindA == kFieldDigits) {
-            if (fa.NumericEquivalent[f] != fb.NumericEquivalent[f])
-                return fa.NumericEquivalent[f] > fb.NumericEquivalent[f] ? 1 : -1;
+            if (numberA != numberB)
+                return numberA > numberB ? 1 : -1;
             continue;
         }
-        const int32_t lengthA = fa.FieldEnd[f] - fa.FieldStart[f] + 1;
-        const int32_t lengthB = fb.FieldEnd[f] - fb.FieldStart[f] + 1;
-        const int32_t shorter = std::min(lengthA, lengthB);
-        for (int32_t k = 0; k < shorter; ++k) {
-            unsigned char ca = static_cast<unsigned char>(fa.AdjustedString[fa.FieldStart[f] - 1 + k]);
-            unsigned char cb = static_cast<unsigned char>(fb.AdjustedString[fb.FieldStart[f] - 1 + k]);
+        const size_t shorter = std::min(lengthA, lengthB);
+        for (size_t k = 0; k < shorter; ++k) {
+            unsigned char ca = OrderingCode(a.At(startA + k));
+            unsigned char cb = OrderingCode(b.At(startB + k));
             if (ca != cb)
                 return ca > cb ? 1 : -1;
         }
         if (lengthA != lengthB)
             return lengthA > lengthB ? 1 : -1;
     }
-    if (fa.NumFields != fb.NumFields)
-        return fa.NumFields > fb.NumFields ? 1 : -1;
+    if (a.AtEnd() != b.AtEnd())
+        return a.AtEnd() ? -1 : 1;
     return 0;
 }
 

@@ -18,18 +18,10 @@ inline constexpr int32_t kFieldOther = 1;
 inline constexpr int32_t kFieldLetters = 2;
 inline constexpr int32_t kFieldDigits = 3;
 
-// One compared text split into fields (maximal runs of one kind). Positions count from 1.
-// AdjustedString is the text with every letter replaced by its ordering code
+// The natural comparison splits each text into fields (maximal runs of letters, digits or
+// other characters) and compares them in turn; letters by their ordering codes
 // (A..Z -> 2, 4, .. 52; a..z -> 1, 3, .. 51), so a small letter sorts just before its
-// capital and both before the next letter.
-struct FieldStructureRecord {
-    int32_t NumFields = 0;
-    std::vector<int32_t> ContentsType;
-    std::vector<int32_t> FieldStart;
-    std::vector<int32_t> FieldEnd;
-    std::vector<double> NumericEquivalent;
-    std::string AdjustedString;
-};
+// capital and both before the next letter; digit runs by value.
 
 // 1 when left sorts after right, -1 when before, 0 when equal in the natural order
 // ("A2" < "A10", "B007" == "B7", letters before digits). Trailing blanks are ignored.
