@@ -1,6 +1,7 @@
 #include "app/ProgramBody.h"
 
 #include "core/Version.h"
+#include "core/ui/FolderPicker.h"
 #include "mainwindow/DisplayStyles.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/TfrmMain.h"
@@ -22,6 +23,7 @@ int RunMainProgram(int argc, char **argv) {
     QApplication::setApplicationDisplayName(ApplicationTitle);
     QApplication::setStyle("Fusion");
     InstallPrompt(std::make_unique<QtPrompt>());
+    InstallFolderPicker();
     InstallPaletteStyles();
 
     // Qt has taken its own options out of argv; what is left are the program's parameters.
@@ -55,6 +57,7 @@ int RunSetupProgram(int argc, char **argv) {
     QApplication::setApplicationName("SetupTWK");
     QApplication::setStyle("Fusion");
     InstallPrompt(std::make_unique<QtPrompt>());
+    InstallFolderPicker();
     QMainWindow window;
     window.setWindowTitle("Tarnwick Setup");
     window.show();
