@@ -12,17 +12,6 @@
 namespace twk {
 namespace {
 
-// Blanks and control characters at both ends.
-std::string TrimSpaceAndControls(const std::string &text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
 // Every occurrence replaced in one left-to-right pass ("---" with "--" -> "-" gives "--").
 std::string ReplaceAllOnce(const std::string &text, const std::string &sought, const std::string &by) {
     std::string result;
@@ -78,7 +67,7 @@ std::optional<int32_t> ToSixteenths(long long value) {
 void ParseDecimalText(const std::string &input, char mark, int32_t factor, int32_t &sixteenths, bool &error) {
     sixteenths = 0;
     error = false;
-    std::string text = TrimSpaceAndControls(input);
+    std::string text = TrimControlsAndBlanks(input);
     if (text.empty() || text[0] == '-') {
         error = true;
         return;
@@ -105,7 +94,7 @@ void ParseDecimalText(const std::string &input, char mark, int32_t factor, int32
 void ParseInchesAndFractionText(const std::string &input, int32_t &sixteenths, bool &error) {
     sixteenths = 0;
     error = false;
-    std::string text = TrimSpaceAndControls(input);
+    std::string text = TrimControlsAndBlanks(input);
     if (text.empty() || text[0] == '-') {
         error = true;
         return;
@@ -171,7 +160,7 @@ void ParseInchesAndFractionText(const std::string &input, int32_t &sixteenths, b
 void ParseFeetInchesText(const std::string &input, int32_t &sixteenths, bool &error) {
     sixteenths = 0;
     error = false;
-    std::string text = TrimSpaceAndControls(input);
+    std::string text = TrimControlsAndBlanks(input);
     if (text.empty() || text[0] == '-') {
         error = true;
         return;

@@ -263,12 +263,7 @@ std::string MakeValidFileName(const std::string &text, bool longNames) {
     static const std::string kShortForbidden = kLongForbidden + ";=+[]' ";
     const std::string &forbidden = longNames ? kLongForbidden : kShortForbidden;
 
-    std::size_t first = 0, last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    std::string result = text.substr(first, last - first);
+    std::string result = TrimControlsAndBlanks(text);
     if (result.empty())
         return "_";
     for (char &c : result)

@@ -24,23 +24,6 @@ constexpr std::array<double, 37> WireGauge = {
     0.018, 0.016, 0.014, 0.013, 0.012, 0.010, 0.009, 0.008, 0.007, 0.005, 0.004,
 };
 
-std::string TrimSpaceAndControls(const std::string &text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
-std::string ToUpperAscii(std::string text) {
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 } // namespace
 
 double GaugeThicknessTableA(int32_t gauge) {
@@ -56,7 +39,7 @@ double GaugeThicknessTableB(int32_t gauge) {
 }
 
 std::string NormalizeGaugeText(const std::string &text) {
-    std::string result = ToUpperAscii(TrimSpaceAndControls(text));
+    std::string result = AsciiUpperCase(TrimControlsAndBlanks(text));
     if (result.find('G') != std::string::npos)
         RemoveAllBlanks(result);
     result = StringReplaceUntilStable(result, "GA.", "G", rfReplaceAll);
@@ -65,7 +48,7 @@ std::string NormalizeGaugeText(const std::string &text) {
 }
 
 std::string ThicknessToGaugeText(const std::string &text) {
-    const std::string result = TrimSpaceAndControls(text);
+    const std::string result = TrimControlsAndBlanks(text);
     if (result.find('.') == std::string::npos)
         return result;
     const auto value = TryParseFloat(result);
@@ -85,7 +68,7 @@ void ParseThicknessText(const std::string &text, int32_t &thicknessCode, bool &i
     thicknessCode = 0;
     invalid = false;
     tooLarge = false;
-    std::string working = TrimSpaceAndControls(NormalizeGaugeText(text));
+    std::string working = TrimControlsAndBlanks(NormalizeGaugeText(text));
     if (working.find('G') == std::string::npos && working.find('.') != std::string::npos)
         working = ThicknessToGaugeText(working);
 

@@ -10,24 +10,6 @@
 namespace twk {
 namespace {
 
-// Blanks and control characters at both ends.
-std::string TrimSpaceAndControls(const std::string &text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
-std::string ToUpperAscii(std::string text) {
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -42,7 +24,7 @@ bool FitsInt32(double value) {
 
 // Upper-cased, with the first " MM.", " MM", "MM." and "MM" removed in that order.
 std::string WithoutMillimetreMark(const std::string &text) {
-    std::string result = ToUpperAscii(text);
+    std::string result = AsciiUpperCase(text);
     for (const char *mark : {" MM.", " MM", "MM.", "MM"}) {
         const std::size_t at = result.find(mark);
         if (at != std::string::npos)
@@ -62,7 +44,7 @@ void InitNewMaterialItem(TMaterialItem &item, const sequence_type &defaultSequen
     item.PieceMark.clear();
     item.MillMark.clear();
     item.Remarks.clear();
-    item.Sequence = TrimSpaceAndControls(FixedTextToString(defaultSequence));
+    item.Sequence = TrimControlsAndBlanks(FixedTextToString(defaultSequence));
     item.Quantity = 1;
     item.Desc3 = 0;
     item.ItemLength = 0;
@@ -164,7 +146,7 @@ void ParseGradeText(const std::string &input, bool allowBlankGrade, char &prefix
     grade = 0;
     suffix.clear();
     errorCode = 0;
-    std::string text = TrimSpaceAndControls(ToUpperAscii(input));
+    std::string text = TrimControlsAndBlanks(AsciiUpperCase(input));
 
     if (text.empty()) {
         if (!allowBlankGrade)
@@ -179,7 +161,7 @@ void ParseGradeText(const std::string &input, bool allowBlankGrade, char &prefix
     }
     if (IsUpperLetter(text[0])) {
         prefix = text[0];
-        text = TrimSpaceAndControls(text.substr(1));
+        text = TrimControlsAndBlanks(text.substr(1));
     }
     if (prefix == 'A' && text.size() >= 2 && text[0] == 'R') {
         if (IsDigit(text[1])) {
@@ -273,7 +255,7 @@ std::string MaterialTypeDescription(int32_t materialType, bool plural, bool long
     std::string text = longForm ? info.LongName : info.ShortName;
     if (plural && info.PluralAddsS)
         text += 's';
-    return upperCase ? ToUpperAscii(text) : text;
+    return upperCase ? AsciiUpperCase(text) : text;
 }
 
 } // namespace twk

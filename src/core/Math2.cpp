@@ -14,17 +14,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Blanks and control characters at both ends.
-std::string TrimControlsAndBlanks(const std::string &text) {
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
 // Each thousands separator needs a digit before it and three digits after it, followed
 // by the end of the integer part or the next separator.
 bool SeparatorsWellPlaced(const std::string &integerPart, char separator) {

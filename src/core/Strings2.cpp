@@ -7,34 +7,6 @@
 namespace twk {
 namespace {
 
-// Capitals of Windows-1252: ASCII letters, the Latin-1 letters and the few letters of
-// the 0x80..0x9F block that have a capital.
-unsigned char UpperAnsi(unsigned char c) {
-    if (c >= 'a' && c <= 'z')
-        return static_cast<unsigned char>(c - 32);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        return static_cast<unsigned char>(c - 32);
-    switch (c) {
-    case 0x9A:
-        return 0x8A; // s caron
-    case 0x9C:
-        return 0x8C; // oe
-    case 0x9E:
-        return 0x8E; // z caron
-    case 0xFF:
-        return 0x9F; // y diaeresis
-    default:
-        return c;
-    }
-}
-
-std::string UpperAnsiText(const std::string &text) {
-    std::string result = text;
-    for (char &c : result)
-        c = static_cast<char>(UpperAnsi(static_cast<unsigned char>(c)));
-    return result;
-}
-
 int32_t KindOf(unsigned char c) {
     if (c >= '0' && c <= '9')
         return kFieldDigits;
@@ -56,8 +28,8 @@ std::string ReplaceOnce(const std::string &text, const std::string &sought, cons
     if (sought.empty())
         return text;
     // Folding keeps every byte in place, so positions in the folded copy hold in the text.
-    const std::string haystack = ignoreCase ? UpperAnsiText(text) : text;
-    const std::string needle = ignoreCase ? UpperAnsiText(sought) : sought;
+    const std::string haystack = ignoreCase ? AnsiUpperCase(text) : text;
+    const std::string needle = ignoreCase ? AnsiUpperCase(sought) : sought;
     std::string result;
     size_t from = 0;
     size_t at = haystack.find(needle);
@@ -88,7 +60,7 @@ public:
     bool AtEnd() const { return position_ >= length_; }
     unsigned char At(size_t i) const {
         unsigned char c = static_cast<unsigned char>(text_[i]);
-        return fold_ ? UpperAnsi(c) : c;
+        return fold_ ? AnsiUpperCaseChar(c) : c;
     }
     // Moves over the next field: its kind, first position, length and (digits) value.
     void Next(int32_t &kind, size_t &start, size_t &length, double &number) {
@@ -254,7 +226,7 @@ std::string StringReplaceUntilStable(const std::string &text, const std::string 
     // A replacement that holds the sought text would recreate it on every pass and never
     // settle: one pass is all it gets.
     const bool recreates = ignoreCase
-                               ? UpperAnsiText(replacement).find(UpperAnsiText(sought)) != std::string::npos
+                               ? AnsiUpperCase(replacement).find(AnsiUpperCase(sought)) != std::string::npos
                                : replacement.find(sought) != std::string::npos;
     if (recreates)
         return result;
@@ -267,6 +239,51 @@ std::string StringReplaceUntilStable(const std::string &text, const std::string 
             return next;
         result = std::move(next);
     }
+}
+
+// Capitals of Windows-1252: ASCII letters, the Latin-1 letters and the few letters of
+// the 0x80..0x9F block that have a capital.
+unsigned char AnsiUpperCaseChar(unsigned char c) {
+    if (c >= 'a' && c <= 'z')
+        return static_cast<unsigned char>(c - 32);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return static_cast<unsigned char>(c - 32);
+    switch (c) {
+    case 0x9A:
+        return 0x8A; // s caron
+    case 0x9C:
+        return 0x8C; // oe
+    case 0x9E:
+        return 0x8E; // z caron
+    case 0xFF:
+        return 0x9F; // y diaeresis
+    default:
+        return c;
+    }
+}
+
+std::string AnsiUpperCase(const std::string &text) {
+    std::string result = text;
+    for (char &c : result)
+        c = static_cast<char>(AnsiUpperCaseChar(static_cast<unsigned char>(c)));
+    return result;
+}
+
+std::string AsciiUpperCase(std::string text) {
+    for (char &c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string TrimControlsAndBlanks(const std::string &text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+        ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+        --last;
+    return text.substr(first, last - first);
 }
 
 std::string TrimLeadingBlanks(const std::string &text) {

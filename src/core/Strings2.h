@@ -42,6 +42,16 @@ enum ReplaceFlag : unsigned { rfReplaceAll = 1u, rfIgnoreCase = 2u };
 std::string StringReplaceUntilStable(const std::string &text, const std::string &sought,
                                      const std::string &replacement, unsigned flags);
 
+// Capitals of Windows-1252 (ASCII and accented letters, s/z caron, oe, y diaeresis);
+// other bytes unchanged.
+unsigned char AnsiUpperCaseChar(unsigned char c);
+std::string AnsiUpperCase(const std::string &text);
+// Capitals of the ASCII letters a..z only.
+std::string AsciiUpperCase(std::string text);
+
+// Blanks and control characters (every byte up to 32) removed at both ends.
+std::string TrimControlsAndBlanks(const std::string &text);
+
 // The blank is character 32 only; tabs and other white space are kept.
 std::string TrimLeadingBlanks(const std::string &text);
 std::string TrimTrailingBlanks(const std::string &text);

@@ -22,31 +22,12 @@ std::string LastFormPrefix;
 
 namespace {
 
-unsigned char FoldCase(unsigned char c) {
-    if (c >= 'a' && c <= 'z')
-        return static_cast<unsigned char>(c - 32);
-    // Windows-1252 small letters with accents (à..þ except ÷), š, œ, ž, ÿ.
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        return static_cast<unsigned char>(c - 32);
-    switch (c) {
-    case 0x9A:
-        return 0x8A;
-    case 0x9C:
-        return 0x8C;
-    case 0x9E:
-        return 0x8E;
-    case 0xFF:
-        return 0x9F;
-    default:
-        return c;
-    }
-}
-
 bool EqualNoCase(const std::string &a, std::size_t aLength, const std::string &b) {
     if (aLength != b.size())
         return false;
     for (std::size_t i = 0; i < aLength; ++i)
-        if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
+        if (AnsiUpperCaseChar(static_cast<unsigned char>(a[i])) !=
+            AnsiUpperCaseChar(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
@@ -85,8 +66,8 @@ std::unique_ptr<TDisplayStyleService> &StyleServiceSlot() {
 int CompareTextNoCase(const std::string &a, const std::string &b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char x = FoldCase(static_cast<unsigned char>(a[i]));
-        const unsigned char y = FoldCase(static_cast<unsigned char>(b[i]));
+        const unsigned char x = AnsiUpperCaseChar(static_cast<unsigned char>(a[i]));
+        const unsigned char y = AnsiUpperCaseChar(static_cast<unsigned char>(b[i]));
         if (x != y)
             return x < y ? -1 : 1;
     }

@@ -168,6 +168,22 @@ TEST(Strings2, BlankRoutines) {
     EXPECT_EQ(CountCharInString('x', ""), 0);
 }
 
+TEST(Strings2, TrimControlsAndBlanks) {
+    using namespace std::string_literals;
+    EXPECT_EQ(TrimControlsAndBlanks("\t\r\n a b \x1f\0"s), "a b");
+    EXPECT_EQ(TrimControlsAndBlanks(" \x01 "), "");
+    // Bytes above 127 are text, not blanks.
+    EXPECT_EQ(TrimControlsAndBlanks("\xA0x\xA0"), "\xA0x\xA0");
+}
+
+TEST(Strings2, UpperCase) {
+    EXPECT_EQ(AsciiUpperCase("az AZ \xE9"), "AZ AZ \xE9");
+    // Windows-1252: accented small letters, s/z caron, oe and y diaeresis have capitals; the
+    // division sign and the capitals themselves stay.
+    EXPECT_EQ(AnsiUpperCase("a\xE9\xFE\xF7\x9A\x9C\x9E\xFF\xC9\xDF"),
+              "A\xC9\xDE\xF7\x8A\x8C\x8E\x9F\xC9\xDF");
+}
+
 TEST(Strings2, StringListIsBlank) {
     EXPECT_TRUE(StringListIsBlank(nullptr));
     std::vector<std::string> list;
