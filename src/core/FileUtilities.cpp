@@ -377,6 +377,31 @@ bool FileNameMatchesMask(const std::string &name, const std::string &mask) {
     return m == mask.size();
 }
 
+std::string FindFileNameIgnoringCase(const std::string &folder, const std::string &name) {
+    // Only an entry of this folder: a name that would lead elsewhere finds nothing.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        return {};
+    const auto inFolder = [&](const std::string &leaf) {
+        return folder.empty() || folder.back() == '/' ? folder + leaf : folder + "/" + leaf;
+    };
+    std::error_code ec;
+    const std::string exact = inFolder(name);
+    if (std::filesystem::exists(std::filesystem::symlink_status(exact, ec)))
+        return exact;
+    const auto sameName = [&](const std::string &leaf) {
+        return leaf.size() == name.size() &&
+               std::equal(leaf.begin(), leaf.end(), name.begin(),
+                          [](char a, char b) { return FoldCase(a) == FoldCase(b); });
+    };
+    std::filesystem::directory_iterator it(folder, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string leaf = it->path().filename().string();
+        if (sameName(leaf))
+            return inFolder(leaf);
+    }
+    return {};
+}
+
 void DeleteFilesByMask(const std::string &folder, const std::string &mask) {
     const std::string opened = folder.empty() ? std::string(".") : folder;
     int dirFd = open(opened.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

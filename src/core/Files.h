@@ -296,6 +296,10 @@ void CopyRemainingWords(TRecordFile &source, TRecordFile &target);
 void CopyRemainingLongWords(TRecordFile &source, TRecordFile &target);
 // Windows-style mask ("*.*", "*.Tmp", "Job_????.Lck") matched without regard to case.
 bool FileNameMatchesMask(const std::string &name, const std::string &mask);
+// The path of the folder's entry (file or folder) named name without regard to case, the
+// exact spelling first, for names that trees made on Windows spell as they please; empty
+// when the folder holds no such entry. The name is a plain name, never a mask.
+std::string FindFileNameIgnoringCase(const std::string &folder, const std::string &name);
 // Deletes every matching file (not folders) of the folder.
 void DeleteFilesByMask(const std::string &folder, const std::string &mask);
 // Deletes the folder with everything below it. Symbolic links are removed, never

@@ -39,27 +39,11 @@ std::string Join(const std::string &folder, const std::string &name) {
     return folder + "/" + name;
 }
 
-// The entry of the folder whose name equals leaf without regard to case (the exact
-// spelling first); empty when there is none.
-std::string FindEntryNoCase(const std::string &folder, const std::string &leaf) {
-    std::error_code ec;
-    const std::string exact = Join(folder, leaf);
-    if (fs::exists(fs::symlink_status(exact, ec)))
-        return exact;
-    fs::directory_iterator it(folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (FileNameMatchesMask(name, leaf))
-            return it->path().string();
-    }
-    return {};
-}
-
 // A relative path of several names, each found without regard to case.
 std::string FindPathNoCase(const std::string &folder, const std::vector<std::string> &names) {
     std::string path = folder;
     for (const std::string &name : names) {
-        path = FindEntryNoCase(path, name);
+        path = FindFileNameIgnoringCase(path, name);
         if (path.empty())
             return {};
     }
@@ -81,7 +65,7 @@ bool HoldsJobDirectory(const std::string &folder, int folderNumber) {
 }
 
 bool HoldsMainProgram(const std::string &folder) {
-    const std::string path = FindEntryNoCase(folder, MainProgramFileName());
+    const std::string path = FindFileNameIgnoringCase(folder, MainProgramFileName());
     std::error_code ec;
     return !path.empty() && fs::is_regular_file(path, ec);
 }
@@ -202,7 +186,7 @@ void IdentifyInstalledRelease(const std::string &folder, int32_t &NumericVer, st
     ReleaseDate.clear();
     if (!FolderExists(folder))
         return;
-    const std::string versionFile = FindEntryNoCase(folder, VersionFileName);
+    const std::string versionFile = FindFileNameIgnoringCase(folder, VersionFileName);
     std::error_code ec;
     if (versionFile.empty() || !fs::is_regular_file(versionFile, ec))
         return;

@@ -173,6 +173,28 @@ TEST(FilesUtilitiesTest, Masks) {
         EXPECT_EQ(FileNameMatchesMask(c.name, c.mask), c.matches) << c.name << " ~ " << c.mask;
 }
 
+TEST(FilesUtilitiesTest, FindFileNameIgnoringCase) {
+    TempDir dir;
+    const fs::path folder = dir / "data";
+    fs::create_directory(folder);
+    WriteAllBytes(folder / "VER.TXT", "");
+    fs::create_directory(folder / "Data01");
+    WriteAllBytes(folder / "Exact", "");
+    WriteAllBytes(folder / "exact", "");
+    WriteAllBytes(dir / "secret", "");
+    const std::string f = folder.string();
+
+    EXPECT_EQ(FindFileNameIgnoringCase(f, "Ver.Txt"), f + "/VER.TXT");
+    EXPECT_EQ(FindFileNameIgnoringCase(f + "/", "data01"), f + "/Data01");
+    // The exact spelling wins over another spelling of the same name.
+    EXPECT_EQ(FindFileNameIgnoringCase(f, "exact"), f + "/exact");
+    EXPECT_EQ(FindFileNameIgnoringCase(f, "Exact"), f + "/Exact");
+    // Whole names only: no masks, no prefixes, nothing outside the folder.
+    for (const char *name : {"Ver", "VER.TX", "VER.*", "*", "V?R.TXT", "", ".", "..", "../secret"})
+        EXPECT_EQ(FindFileNameIgnoringCase(f, name), "") << name;
+    EXPECT_EQ(FindFileNameIgnoringCase((dir / "missing").string(), "Ver.Txt"), "");
+}
+
 TEST(FilesUtilitiesTest, DeleteFilesByMaskLeavesFoldersAndLinkTargets) {
     TempDir dir, outside;
     const fs::path folder = dir / "data";
