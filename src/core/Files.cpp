@@ -229,6 +229,21 @@ void SafeCloseTextFile(TTextFile &file) {
         [&] { return Described("The following file could not be closed: ", file.Name()); });
 }
 
+std::string SafeReadFirstLine(const std::string &name) {
+    TTextFile file(name);
+    SafeResetTextFile(file);
+    std::string line;
+    try {
+        if (!file.Eof())
+            line = file.ReadLine();
+        SafeCloseTextFile(file);
+    } catch (...) {
+        CloseTextFileQuietly(file);
+        throw;
+    }
+    return line;
+}
+
 void SafeBlockRead(TRecordFile &file, void *buffer, std::uint32_t count) {
     for (int counter = 0;;) {
         std::uint32_t got = file.BlockRead(buffer, count); // errors pass out unchanged

@@ -198,6 +198,9 @@ void SafeRewriteTextFile(TTextFile &file);
 void SafeAppendTextFile(TTextFile &file);
 void SafeCloseUntypedFile(TRecordFile &file);
 void SafeCloseTextFile(TTextFile &file);
+// The first line of an existing text file, "" when the file is empty; opened and closed
+// with the retrying wrappers above.
+std::string SafeReadFirstLine(const std::string &name);
 // Reads exactly count records; a short read is retried from the same position, any
 // other read error passes out at once.
 void SafeBlockRead(TRecordFile &file, void *buffer, std::uint32_t count);

@@ -667,17 +667,7 @@ std::string ReadDefaultSequence(const std::string &dataRoot, int folderNumber, i
     const std::string name = SequenceFileName(dataRoot, folderNumber, jobNumber);
     if (!FileExists(name))
         return std::string(SequenceLength, ' ');
-    TTextFile file(name);
-    SafeResetTextFile(file);
-    std::string line;
-    try {
-        if (!file.Eof())
-            line = file.ReadLine();
-        SafeCloseTextFile(file);
-    } catch (...) {
-        CloseTextFileQuietly(file);
-        throw;
-    }
+    const std::string line = SafeReadFirstLine(name);
     return FixedText(line, SequenceLength);
 }
 

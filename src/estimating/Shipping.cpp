@@ -204,17 +204,7 @@ bool ReadMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber
     std::error_code ec;
     if (!std::filesystem::is_regular_file(name, ec))
         name = DefaultMarkSchemeFileName(dataRoot);
-    TTextFile file(name);
-    SafeResetTextFile(file);
-    std::string line;
-    try {
-        if (!file.Eof())
-            line = file.ReadLine();
-        SafeCloseTextFile(file);
-    } catch (...) {
-        CloseTextFileQuietly(file);
-        throw;
-    }
+    const std::string line = SafeReadFirstLine(name);
     return !line.empty() && line[0] == 'N';
 }
 
