@@ -56,6 +56,17 @@ std::optional<int32_t> FractionSixteenths(const std::string &text) {
     return std::nullopt;
 }
 
+// A count of whole inches or feet: 0 when the part is empty, nothing when it is not a
+// whole number of at least 0.
+std::optional<long long> WholeCount(const std::string &text) {
+    if (text.empty())
+        return 0;
+    const auto parsed = TryParseInt32(text);
+    if (!parsed || *parsed < 0)
+        return std::nullopt;
+    return *parsed;
+}
+
 // Sixteenths that fit the 32-bit value; anything larger is refused.
 std::optional<int32_t> ToSixteenths(long long value) {
     if (value < 0 || value > std::numeric_limits<int32_t>::max())
@@ -131,14 +142,10 @@ void ParseInchesAndFractionText(const std::string &input, int32_t &sixteenths, b
         fractionText = text;
     }
 
-    long long whole = 0;
-    if (!wholeText.empty()) {
-        const auto parsed = TryParseInt32(wholeText);
-        if (!parsed || *parsed < 0) {
-            error = true;
-            return;
-        }
-        whole = *parsed;
+    const std::optional<long long> whole = WholeCount(wholeText);
+    if (!whole) {
+        error = true;
+        return;
     }
     int32_t fraction = 0;
     if (!fractionText.empty()) {
@@ -149,7 +156,7 @@ void ParseInchesAndFractionText(const std::string &input, int32_t &sixteenths, b
         }
         fraction = *parsed;
     }
-    const auto result = ToSixteenths(whole * SixteenthsPerInch + fraction);
+    const auto result = ToSixteenths(*whole * SixteenthsPerInch + fraction);
     if (!result) {
         error = true;
         return;
@@ -187,14 +194,10 @@ void ParseFeetInchesText(const std::string &input, int32_t &sixteenths, bool &er
         inchesText = text.substr(hyphen + 1);
     }
 
-    long long feet = 0;
-    if (!feetText.empty()) {
-        const auto parsed = TryParseInt32(feetText);
-        if (!parsed || *parsed < 0) {
-            error = true;
-            return;
-        }
-        feet = *parsed;
+    const std::optional<long long> feet = WholeCount(feetText);
+    if (!feet) {
+        error = true;
+        return;
     }
     int32_t inches = 0;
     if (!inchesText.empty()) {
@@ -205,7 +208,7 @@ void ParseFeetInchesText(const std::string &input, int32_t &sixteenths, bool &er
             return;
         }
     }
-    const auto result = ToSixteenths(feet * SixteenthsPerFoot + inches);
+    const auto result = ToSixteenths(*feet * SixteenthsPerFoot + inches);
     if (!result) {
         error = true;
         return;
