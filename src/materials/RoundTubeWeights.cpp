@@ -61,6 +61,21 @@ void LookupByCode(int32_t code, uint8_t gaugeSelector, std::string &text, double
     LookupSizeListEntry(text, code, inches, false, gaugeSelector, found);
 }
 
+// The outside diameter and wall of a tube, each as its size text and in inches.
+struct RoundSize {
+    std::string outsideText;
+    std::string wallText;
+    double outsideInches = 0;
+    double wallInches = 0;
+};
+
+RoundSize LookupRoundSize(int32_t outsideSizeCode, int32_t wallCode, uint8_t wallGauges) {
+    RoundSize size;
+    LookupByCode(outsideSizeCode, NoGauges, size.outsideText, size.outsideInches);
+    LookupByCode(wallCode, wallGauges, size.wallText, size.wallInches);
+    return size;
+}
+
 double PerimeterFeet(double outsideInches) {
     return outsideInches / 12 * Pi;
 }
@@ -72,23 +87,18 @@ void RoundTubeWeightAndPerimeter(int32_t outsideSizeCode, int32_t wallCode, int3
     found = false;
     weight = 0;
     const int32_t metalClass = GradeMetalClass(grade);
-    std::string outsideText;
-    std::string wallText;
-    double outsideInches = 0;
-    double wallInches = 0;
-    LookupByCode(outsideSizeCode, NoGauges, outsideText, outsideInches);
-    LookupByCode(wallCode, WireGauges, wallText, wallInches);
+    const RoundSize size = LookupRoundSize(outsideSizeCode, wallCode, WireGauges);
 
     if (metalClass == 1)
-        FindWeight(SteelIndex(), outsideText, wallText, weight);
+        FindWeight(SteelIndex(), size.outsideText, size.wallText, weight);
     if (grade == 304)
-        FindWeight(Stainless304Index(), outsideText, wallText, weight);
+        FindWeight(Stainless304Index(), size.outsideText, size.wallText, weight);
     if (grade == 6061 || grade == 6063) {
-        FindWeight(Aluminium6061And6063Index(), outsideText, wallText, weight);
+        FindWeight(Aluminium6061And6063Index(), size.outsideText, size.wallText, weight);
         if (grade == 6061)
-            FindWeight(Aluminium6061Index(), outsideText, wallText, weight);
+            FindWeight(Aluminium6061Index(), size.outsideText, size.wallText, weight);
     }
-    perimeter = PerimeterFeet(outsideInches);
+    perimeter = PerimeterFeet(size.outsideInches);
     found = weight > 0;
 }
 
@@ -97,22 +107,17 @@ void RoundHssWeightAndPerimeter(int32_t outsideSizeCode, int32_t wallCode, int32
     found = false;
     weight = 0;
     const int32_t metalClass = GradeMetalClass(grade);
-    std::string outsideText;
-    std::string wallText;
-    double outsideInches = 0;
-    double wallInches = 0;
-    LookupByCode(outsideSizeCode, NoGauges, outsideText, outsideInches);
-    LookupByCode(wallCode, NoGauges, wallText, wallInches);
+    const RoundSize size = LookupRoundSize(outsideSizeCode, wallCode, NoGauges);
 
     if (metalClass == 1) {
         for (const RoundHssEntry &e : RoundHssSteelTable()) {
-            if (NearlyEqual(e.Outside, outsideInches) && NearlyEqual(e.Wall, wallInches)) {
+            if (NearlyEqual(e.Outside, size.outsideInches) && NearlyEqual(e.Wall, size.wallInches)) {
                 weight = e.Weight;
                 break;
             }
         }
     }
-    perimeter = PerimeterFeet(outsideInches);
+    perimeter = PerimeterFeet(size.outsideInches);
     found = weight > 0;
 }
 
