@@ -531,6 +531,7 @@ TEST_F(MainWindowEdit, PhysicalSizeSortShowsAtOnceWithoutMainMembers) {
     EXPECT_EQ(JobMaterialList[1].MaterialType, mtW); // sorted by type and size
     EXPECT_EQ(JobMaterialList[9].MaterialType, mtPlate);
     EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_EQ(Label(window->lblLineAtWhichNextItemWillBeInserted), "10");
 }
 
 TEST_F(MainWindowEdit, InvisibleEntryAndRedundantMainMembers) {
