@@ -3,6 +3,7 @@
 #include "core/Files.h"
 
 #include "common/TempDir.h"
+#include "core/RetryTestSupport.h"
 #include "platform/Prompt.h"
 #include "tools/h3_HolderProcess.h"
 
@@ -17,25 +18,9 @@ namespace twk {
 namespace {
 
 using test::HolderProcess;
+using test::PauseCounter;
 using test::TempDir;
 using test::WriteAllBytes;
-
-class PauseCounter {
-public:
-    PauseCounter() { SetRetryPauseObserver(&PauseCounter::Observe, this); }
-    ~PauseCounter() { SetRetryPauseObserver(nullptr, nullptr); }
-    int shortPauses = 0;
-    int longPauses = 0;
-    std::function<void(int pauseNumber)> onPause;
-
-private:
-    static void Observe(RetryPauseKind kind, void *context) {
-        auto *self = static_cast<PauseCounter *>(context);
-        (kind == RetryPauseKind::Short ? self->shortPauses : self->longPauses)++;
-        if (self->onPause)
-            self->onPause(self->shortPauses + self->longPauses);
-    }
-};
 
 class FilesHolderTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "core/Excepts.h"
 
 #include "common/TempDir.h"
+#include "core/RetryTestSupport.h"
 #include "platform/Error.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 namespace twk {
 namespace {
 
+using test::MessageOf;
+using test::PauseCounter;
 using test::ReadAllBytes;
 using test::TempDir;
 using test::WriteAllBytes;
@@ -32,33 +35,6 @@ std::string SystemText(int code) {
 std::string Tail(int code) {
     return DLB + "Standard exception message: " + SystemText(code) + DLB +
            "Exception occurred at address: " + std::to_string(code);
-}
-
-// Counts the pauses of the retrying layer; an optional action runs at each pause.
-class PauseCounter {
-public:
-    PauseCounter() { SetRetryPauseObserver(&PauseCounter::Observe, this); }
-    ~PauseCounter() { SetRetryPauseObserver(nullptr, nullptr); }
-    int shortPauses = 0;
-    int longPauses = 0;
-    std::function<void(int pauseNumber)> onPause;
-
-private:
-    static void Observe(RetryPauseKind kind, void *context) {
-        auto *self = static_cast<PauseCounter *>(context);
-        (kind == RetryPauseKind::Short ? self->shortPauses : self->longPauses)++;
-        if (self->onPause)
-            self->onPause(self->shortPauses + self->longPauses);
-    }
-};
-
-std::string MessageOf(const std::function<void()> &action) {
-    try {
-        action();
-    } catch (const TwkError &e) {
-        return e.message();
-    }
-    return "(no exception)";
 }
 
 TEST(FilesTest, FinalFailureTextsAndPauses) {

@@ -2,6 +2,7 @@
 #include "core/Files.h"
 
 #include "common/TempDir.h"
+#include "core/RetryTestSupport.h"
 #include "platform/Prompt.h"
 #include "tools/h3_HolderProcess.h"
 
@@ -17,24 +18,12 @@
 namespace twk {
 namespace {
 
+using test::MessageOf;
+using test::PauseCounter;
 using test::ReadAllBytes;
 using test::TempDir;
 using test::WriteAllBytes;
 namespace fs = std::filesystem;
-
-class PauseCounter {
-public:
-    PauseCounter() { SetRetryPauseObserver(&PauseCounter::Observe, this); }
-    ~PauseCounter() { SetRetryPauseObserver(nullptr, nullptr); }
-    int shortPauses = 0;
-    int longPauses = 0;
-
-private:
-    static void Observe(RetryPauseKind kind, void *context) {
-        auto *self = static_cast<PauseCounter *>(context);
-        (kind == RetryPauseKind::Short ? self->shortPauses : self->longPauses)++;
-    }
-};
 
 // Sets an environment variable for one test.
 class ScopedEnv {
@@ -55,15 +44,6 @@ private:
     const char *name_;
     std::optional<std::string> previous_;
 };
-
-std::string MessageOf(const std::function<void()> &action) {
-    try {
-        action();
-    } catch (const TwkError &e) {
-        return e.message();
-    }
-    return "(no exception)";
-}
 
 TEST(FilesUtilitiesTest, MakeValidFileName) {
     struct Case {
