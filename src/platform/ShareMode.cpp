@@ -43,13 +43,19 @@ bool DeniesWrite(FileSharing s) {
     return s == FileSharing::None || s == FileSharing::Read;
 }
 
-int SetLock(int fd, short type, off_t offset, bool wait) {
+// A lock of the given type on the one byte at offset.
+struct flock ByteLock(short type, off_t offset) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = offset;
     lock.l_len = 1;
     lock.l_pid = 0;
+    return lock;
+}
+
+int SetLock(int fd, short type, off_t offset, bool wait) {
+    struct flock lock = ByteLock(type, offset);
     for (;;) {
         if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0)
             return 0;
@@ -60,12 +66,7 @@ int SetLock(int fd, short type, off_t offset, bool wait) {
 
 // 1 when another open description holds a lock on the byte, 0 when none, -errno.
 int OtherHoldsByte(int fd, off_t offset) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = offset;
-    lock.l_len = 1;
-    lock.l_pid = 0;
+    struct flock lock = ByteLock(F_WRLCK, offset);
     if (fcntl(fd, F_OFD_GETLK, &lock) != 0)
         return -errno;
     return lock.l_type == F_UNLCK ? 0 : 1;
