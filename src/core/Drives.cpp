@@ -55,9 +55,7 @@ bool EntryExists(const std::string &name) {
 // Program files are never opened for writing by the test: their extensions on Windows,
 // and files that anybody may execute here.
 bool IsProgramFile(const fs::directory_entry &entry) {
-    std::string extension = entry.path().extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const std::string extension = AsciiUpperCase(entry.path().extension().string());
     if (extension == ".DLL" || extension == ".EXE" || extension == ".PIF")
         return true;
     std::error_code ec;

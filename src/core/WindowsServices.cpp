@@ -1,5 +1,6 @@
 #include "core/WindowsServices.h"
 
+#include "core/Strings2.h"
 #include "platform/Error.h"
 #include "platform/FileAssociations.h"
 #include "platform/Launch.h"
@@ -251,9 +252,7 @@ std::string SystemErrorText(int code) {
 }
 
 bool LaunchUsesShell(const std::string &program, bool elevate, const TWindowsVersionInfo &version) {
-    std::string upper = program;
-    for (char &c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upper = AsciiUpperCase(program);
     if (upper.find(".LNK") != std::string::npos)
         return true;
     bool nt = version.OsKind == kOsKindWindowsNT || version.OsKind == kOsKindWindowsNT64;
