@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace twk {
@@ -129,6 +130,12 @@ TEST_F(ItemListTest, SelectingVisibilityAndClearing) {
 
 TEST_F(ItemListTest, ListLooks) {
     EXPECT_EQ(view.ListBackgroundColor(), QColor(235, 255, 255));
+    // Dark text on the light list whatever the display style's own text colour is.
+    QPalette dark = QApplication::palette();
+    dark.setColor(QPalette::Text, QColor(224, 244, 248));
+    QApplication::setPalette(dark);
+    EXPECT_EQ(view.ListForegroundColor(), QColor(Qt::black));
+    QApplication::setPalette(QPalette());
     EXPECT_EQ(view.toolTip(), "Multiple selections can be made with Shift-Click and Ctrl-Click.");
     EXPECT_EQ(view.selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(view.selectionMode(), QAbstractItemView::ExtendedSelection);

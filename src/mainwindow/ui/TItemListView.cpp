@@ -28,6 +28,9 @@ TItemListView::TItemListView(QWidget *parent) : QTableView(parent) {
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SetListBackgroundColor(DefaultBackgroundColor());
+    // The background stays light in every display style, so the text must not follow a dark
+    // style's light text colour either.
+    SetListForegroundColor(DefaultForegroundColor());
     FitRowHeightToFont();
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ViewChanged(); });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { ViewChanged(); });

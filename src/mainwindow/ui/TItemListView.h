@@ -17,6 +17,8 @@ public:
         "Multiple selections can be made with Shift-Click and Ctrl-Click.";
     // $FFFFEB in the stored blue-green-red order: red 235, green 255, blue 255.
     static QColor DefaultBackgroundColor() { return QColor(235, 255, 255); }
+    // Until a stored colour replaces it.
+    static QColor DefaultForegroundColor() { return QColor(Qt::black); }
 
     explicit TItemListView(QWidget *parent = nullptr);
 
