@@ -263,6 +263,26 @@ TEST_F(MainWindowJob, SelectionDrivesTheListCommands) {
     EXPECT_EQ(Text(window->lblLineAtWhichNextItemWillBeInserted), "7");
 }
 
+TEST_F(MainWindowJob, ReloadByACommandLeavesEveryStatusLabelRight) {
+    OpenJob7();
+    window->rbInsertAboveCurrentSelection->click();
+    window->ListView1->selectionModel()->setCurrentIndex(
+        window->ListModel->index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(Text(window->lblLineAtWhichNextItemWillBeInserted), "3");
+
+    // A command shortens the job behind the window's back and reloads it while busy.
+    JobItemCount = 40;
+    WriteJob(system.data, JobSlots[1], TTypesToWrite::AllTypes, NoJobFileProgress());
+    window->MainFormGUIDisabled = true;
+    window->LoadOrReloadMainDisplay();
+    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_EQ(SelectedRows(), std::vector<int>{39});
+    EXPECT_EQ(Text(window->lblLineCount), "40");
+    EXPECT_EQ(Text(window->lblLineAtWhichNextItemWillBeInserted), "40"); // above the last line
+    const std::string range = Text(window->lblLineRangeInView);
+    EXPECT_EQ(range.substr(range.find("..")), "..40");
+}
+
 TEST_F(MainWindowJob, ListKeys) {
     OpenJob7();
     Key(Qt::Key_A, Qt::ControlModifier);

@@ -164,6 +164,9 @@ void TfrmMain::LoadOrReloadMainDisplay() {
     progress.Hide();
     QCoreApplication::processEvents();
     EnableMainFormGUI();
+    // The last line was selected while the window was busy, when selection changes are not
+    // followed, and the rows in view may not have moved: the labels are not refreshed by then.
+    UpdateStatusLabels();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -171,12 +171,9 @@ void TfrmMain::SortMaterialClick() {
     } catch (...) {
         // The list and the window come back whatever the sort did.
         LoadOrReloadMainDisplay();
-        UpdateStatusLabels();
         throw;
     }
     LoadOrReloadMainDisplay();
-    // The reload selects the last line while the window is busy, which the labels miss.
-    UpdateStatusLabels();
 }
 
 // ---------------------------------------------------------------------------------------
