@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QApplication>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace twk {
@@ -126,6 +127,20 @@ TEST_F(ItemListTest, SelectingVisibilityAndClearing) {
     EXPECT_EQ(TopVisibleRow(&view), -1);
     SelectAllListItems(&view); // nothing for an empty list
     EXPECT_EQ(SelectedRowCount(&view), 0);
+}
+
+TEST_F(ItemListTest, TopVisibleRowIsTheFirstWholeRow) {
+    // Half a row more than 25 fit: scrolled to the end, the top row is cut in half.
+    const int rowHeight = view.verticalHeader()->defaultSectionSize();
+    view.resize(view.width(), view.height() + rowHeight / 2);
+    model.SetRowCount(26);
+    QApplication::processEvents();
+    ASSERT_EQ(VisibleRowCount(&view), 25);
+    view.scrollToBottom();
+    ASSERT_EQ(view.verticalScrollBar()->value(), 1);
+    EXPECT_EQ(TopVisibleRow(&view), 1);
+    view.scrollToTop();
+    EXPECT_EQ(TopVisibleRow(&view), 0);
 }
 
 TEST_F(ItemListTest, ListLooks) {

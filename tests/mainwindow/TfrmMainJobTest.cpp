@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -281,6 +282,35 @@ TEST_F(MainWindowJob, ReloadByACommandLeavesEveryStatusLabelRight) {
     EXPECT_EQ(Text(window->lblLineAtWhichNextItemWillBeInserted), "40"); // above the last line
     const std::string range = Text(window->lblLineRangeInView);
     EXPECT_EQ(range.substr(range.find("..")), "..40");
+}
+
+TEST_F(MainWindowJob, LineRangeFollowsTheRowsInView) {
+    OpenJob7();
+    QTableView *list = window->ListView1;
+    const auto visible = [&] { return list->viewport()->height() / list->verticalHeader()->defaultSectionSize(); };
+    const auto range = [&](int top) {
+        return std::to_string(top) + ".." + std::to_string(std::min(top - 1 + visible(), 60));
+    };
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(Text(window->lblLineRangeInView), range(1));
+    list->verticalScrollBar()->setValue(1); // line 2 at the top
+    EXPECT_EQ(Text(window->lblLineRangeInView), range(2));
+    list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(Text(window->lblLineRangeInView), range(3));
+    list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(Text(window->lblLineRangeInView), range(list->verticalScrollBar()->value() + 1));
+    window->resize(1004, 600); // fewer rows fit
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Text(window->lblLineRangeInView), range(list->verticalScrollBar()->value() + 1));
+
+    // Half a row to spare: at the end the top row is cut and the next is the first in view.
+    const int rowHeight = list->verticalHeader()->defaultSectionSize();
+    const int spare = (rowHeight / 2 - list->viewport()->height() % rowHeight + rowHeight) % rowHeight;
+    window->resize(1004, window->height() + spare);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list->viewport()->height() % rowHeight, rowHeight / 2);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Text(window->lblLineRangeInView), range(60 - visible() + 1));
 }
 
 TEST_F(MainWindowJob, ListKeys) {

@@ -120,8 +120,14 @@ void AutoSizeListColumn(QAbstractItemView *list, int column) {
 int TopVisibleRow(const QAbstractItemView *list) {
     if (RowCount(list) == 0)
         return -1;
-    const QModelIndex index = list->indexAt(QPoint(1, 1));
-    return index.isValid() ? index.row() : 0;
+    const QModelIndex index = list->indexAt(QPoint(1, 0));
+    if (!index.isValid())
+        return 0;
+    // Scrolled to the end with part of a row to spare, the view cuts the top row: the next
+    // one is the first the user sees whole.
+    if (list->visualRect(index).top() < 0 && index.row() + 1 < RowCount(list))
+        return index.row() + 1;
+    return index.row();
 }
 
 int VisibleRowCount(const QAbstractItemView *list) {

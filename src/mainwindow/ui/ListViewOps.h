@@ -18,7 +18,8 @@ void ClearListView(QAbstractItemView *list, bool showHourglass);
 // Column width := caption width + 2 x the width of "X" + 1, in the list's font.
 void AutoSizeListColumn(QAbstractItemView *list, int column);
 
-// The first row in view (-1 for an empty list) and the number of rows that fit in view.
+// The first row wholly in view (-1 for an empty list) and the number of rows that fit in
+// view whole.
 int TopVisibleRow(const QAbstractItemView *list);
 int VisibleRowCount(const QAbstractItemView *list);
 // The number of rows selected.
