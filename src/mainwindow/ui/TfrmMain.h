@@ -31,7 +31,6 @@ enum class TTypesToWrite : std::uint8_t; // mainwindow/JobInMemory.h
 struct TMaterialItem;
 enum class TEnterEditImportMode : std::uint8_t;
 enum class TTypesToNest : std::uint8_t;
-enum class TInsertPosition; // mainwindow/ListEditing.h
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -206,9 +205,6 @@ public:
     // List commands are refused while the window is busy or another command runs.
     bool ListCommandsRefused() const;
     void DetermineInsertionPoint(int &InsertionPoint);
-    // The unit's rule (mainwindow/ListEditing.h), reachable by that name inside the window.
-    static int DetermineInsertionPoint(int rowCount, const std::vector<int> &selectedRows, int focusedRow,
-                                       TInsertPosition position);
     // Inserts the finished item at the insertion point (line and row); answers its row.
     int InsertMaterialItem(const TMaterialItem &NewMaterialItem);
     // The one road through the entry form; answers its ItemErrorCode (0: accepted).

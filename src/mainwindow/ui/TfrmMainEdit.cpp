@@ -117,11 +117,6 @@ bool TfrmMain::ListCommandsRefused() const {
 // ---------------------------------------------------------------------------------------
 // Insertion
 
-int TfrmMain::DetermineInsertionPoint(int rowCount, const std::vector<int> &selectedRows, int focusedRow,
-                                      TInsertPosition position) {
-    return twk::DetermineInsertionPoint(rowCount, selectedRows, focusedRow, position);
-}
-
 void TfrmMain::DetermineInsertionPoint(int &InsertionPoint) {
     const QModelIndex focused = ListView1->currentIndex();
     const TInsertPosition position =

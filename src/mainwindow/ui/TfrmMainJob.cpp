@@ -11,7 +11,6 @@
 #include "mainwindow/FunctionKeys.h"
 #include "mainwindow/ItemListStatus.h"
 #include "mainwindow/JobInMemory.h"
-#include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/OpenJob.h"
 #include "mainwindow/ui/ListViewOps.h"
@@ -179,17 +178,9 @@ void TfrmMain::UpdateStatusLabels() {
     lblLineCount->setText(QString::number(rows));
     lblLineRangeInView->setText(
         AnsiToQString(LineRangeInViewText(rows, TopVisibleRow(ListView1), VisibleRowCount(ListView1))));
-    std::vector<int> selected;
-    if (ListView1->selectionModel())
-        for (const QModelIndex &index : ListView1->selectionModel()->selectedRows())
-            selected.push_back(index.row());
-    const QModelIndex focused = ListView1->currentIndex();
-    const TInsertPosition position =
-        rbInsertAboveCurrentSelection->isChecked()   ? TInsertPosition::AboveSelection
-        : rbInsertBelowCurrentSelection->isChecked() ? TInsertPosition::BelowSelection
-                                                     : TInsertPosition::EndOfList;
-    lblLineAtWhichNextItemWillBeInserted->setText(QString::number(
-        DetermineInsertionPoint(rows, selected, focused.isValid() ? focused.row() : -1, position) + 1));
+    int insertionPoint = 0;
+    DetermineInsertionPoint(insertionPoint);
+    lblLineAtWhichNextItemWillBeInserted->setText(QString::number(insertionPoint + 1));
 }
 
 void TfrmMain::UpdateGUIBasedOnListViewSelection() {
