@@ -741,7 +741,8 @@ bool TfrmMain::ListHasSelection() const {
 }
 
 bool TfrmMain::FocusIsInListView() const {
-    const QWidget *focus = QApplication::focusWidget();
+    // The window's own focus child, which is right even while the window is not active.
+    const QWidget *focus = focusWidget();
     return focus && (focus == ListView1 || ListView1->isAncestorOf(focus));
 }
 
@@ -821,8 +822,14 @@ void TfrmMain::EnableJobDependentMenuItems(bool Enable) {
 // ---------------------------------------------------------------------------------------
 // Keys
 
+namespace {
+// Set while the window hands a key on to the list, so the key is not taken for the window
+// again (where the focus move has not happened yet, that would loop for ever).
+bool ForwardingKeyToList = false;
+} // namespace
+
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress || ForwardingKeyToList)
         return QMainWindow::eventFilter(watched, event);
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != this || !widget->hasFocus())
@@ -884,6 +891,10 @@ bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 
 void TfrmMain::ForwardKeyToList(int key, Qt::KeyboardModifiers modifiers) {
     ListView1->setFocus();
+    ForwardingKeyToList = true;
+    struct Reset {
+        ~Reset() { ForwardingKeyToList = false; }
+    } reset;
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QCoreApplication::sendEvent(ListView1, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);
