@@ -221,6 +221,10 @@ public:
     void RepeatPreviousEntry(const TMaterialItem &MaterialItem);
     void btnRepeatPreviousEntryClick(); // also F5 and the popup item
     void btnDeleteSelectedItemsClick(); // also F3, Delete and the popup item
+    // The popup menu's items do what their buttons do.
+    void pmnuEditSelectedItemClick() { btnEditSelectedItemClick(); }
+    void pmnuRepeatPreviousEntryClick() { btnRepeatPreviousEntryClick(); }
+    void pmnuDeleteSelectedItemsClick() { btnDeleteSelectedItemsClick(); }
     // Deletes (or, for a cut, removes) the selected lines unless one has a shipped mark;
     // answers the removed lines in list order for a cut.
     std::vector<TMaterialItem> HandleCutAndDeleteOperations(bool CutToClipboard);

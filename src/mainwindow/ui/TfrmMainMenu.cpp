@@ -63,16 +63,16 @@ void TfrmMain::ConnectListEditingAndMenuCommands() {
     connect(btnRepeatPreviousEntry, &QPushButton::clicked, this,
             Guarded([this] { btnRepeatPreviousEntryClick(); }));
     connect(pmnuRepeatPreviousEntry, &QAction::triggered, this,
-            Guarded([this] { btnRepeatPreviousEntryClick(); }));
+            Guarded([this] { pmnuRepeatPreviousEntryClick(); }));
     connect(btnEditSelectedItem, &QPushButton::clicked, this,
             Guarded([this] { btnEditSelectedItemClick(); }));
-    connect(pmnuEditSelectedItem, &QAction::triggered, this, Guarded([this] { btnEditSelectedItemClick(); }));
+    connect(pmnuEditSelectedItem, &QAction::triggered, this, Guarded([this] { pmnuEditSelectedItemClick(); }));
     connect(ListView1, &QAbstractItemView::doubleClicked, this,
             Guarded([this] { btnEditSelectedItemClick(); }));
     connect(btnDeleteSelectedItems, &QPushButton::clicked, this,
             Guarded([this] { btnDeleteSelectedItemsClick(); }));
     connect(pmnuDeleteSelectedItems, &QAction::triggered, this,
-            Guarded([this] { btnDeleteSelectedItemsClick(); }));
+            Guarded([this] { pmnuDeleteSelectedItemsClick(); }));
 
     connect(btnDefineGrades, &QPushButton::clicked, this, Guarded([this] { btnDefineGradesClick(); }));
     connect(btnSetSequence, &QPushButton::clicked, this, Guarded([this] { btnSetSequenceClick(); }));
