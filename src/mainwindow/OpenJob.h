@@ -95,7 +95,7 @@ using TDimensionSystemChooser = std::function<char()>;
 
 // The Open button of the dialog: the typed name in the selected folder (folderName as the
 // list shows it). True when a job was chosen: it is then locked, recorded in JobSlots at
-// the spec's level and in the spec's user selection, and normal_mark_scheme is the main
+// the given JobLevel and in the given user selection, and normal_mark_scheme is the main
 // job's piece-mark scheme. False when it was refused, after
 // telling the user (a blank name only beeps); the user selection is then 0.
 bool OpenSelectedJob(const std::string &dataRoot, const std::string &folderName, int folderNumber,

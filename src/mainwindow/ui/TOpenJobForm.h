@@ -2,7 +2,7 @@
 // The Open Job dialog: every job the program works on is chosen here. The caller sets the
 // caption, the open button's caption, the instruction texts and OpenJobDialogSpecs, shows
 // it modally and treats the job as chosen when JobWasChosen(OpenJobDialogSpecs); the job
-// is then locked and recorded in JobSlots at the spec's level.
+// is then locked and recorded in JobSlots at the dialog's JobLevel.
 #include "core/Folders.h"
 #include "mainwindow/OpenJob.h"
 
