@@ -8,4 +8,6 @@ std::string LengthNestingValuesFilePath(const std::string &dataRoot, int folderN
     return DataFolderPath(dataRoot, folderNumber) + "/LenVals." + JobNumberSuffix(jobNumber);
 }
 
+std::string DefaultLengthNestingValuesFileName(const std::string &dataRoot) { return dataRoot + "/Nestvals.Len"; }
+
 } // namespace twk

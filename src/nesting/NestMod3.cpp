@@ -8,4 +8,6 @@ std::string PlateNestingValuesFileName(const std::string &dataRoot, int folderNu
     return DataFolderPath(dataRoot, folderNumber) + "/PlatVals." + JobNumberSuffix(jobNumber);
 }
 
+std::string DefaultPlateNestingValuesFileName(const std::string &dataRoot) { return dataRoot + "/Nestvals.Plt"; }
+
 } // namespace twk

@@ -5,7 +5,11 @@
 #include "core/JobFileSets.h"
 #include "core/SafeSave.h"
 #include "estimating/PriceUnits.h"
+#include "nesting/NestMod1.h"
+#include "nesting/NestMod3.h"
 #include "estimating/Shipping.h"
+
+#include <filesystem>
 
 namespace twk {
 
@@ -80,8 +84,14 @@ void CreateInitialData(const std::string &sourceFolder, const std::string &targe
         extractPrimaryArchive(sourceFolder, targetFolder);
     progress.UpdateOverallGauge(39);
 
-    // The nesting defaults ("Length.Tmp" and "Plate.Tmp" to the default length- and
-    // plate-nesting values files) join here with the nesting unit's names of those files.
+    progress.SetStatus("Copying Nesting Module files...");
+    // The primary archive brings the templates; the developer system has none yet.
+    const std::string lengthTemplate = Join(targetFolder, "Length.Tmp");
+    if (std::filesystem::is_regular_file(lengthTemplate))
+        CopyFileWithMessage(lengthTemplate, DefaultLengthNestingValuesFileName(targetFolder));
+    const std::string plateTemplate = Join(targetFolder, "Plate.Tmp");
+    if (std::filesystem::is_regular_file(plateTemplate))
+        CopyFileWithMessage(plateTemplate, DefaultPlateNestingValuesFileName(targetFolder));
     progress.UpdateOverallGauge(40);
 
     progress.SetStatus("Copying piece mark scheme file...");

@@ -61,12 +61,18 @@ TEST(NewSystemData, NewSystemHasFoldersOneToFiftyTwoAndCallsThePrimaryArchive) {
                       [&](const std::string &source, const std::string &target) {
                           extractedFrom = source + " -> " + target;
                           test::WriteAllBytes(std::filesystem::path(target) / "MkScheme.Tmp", "A\r\n");
+                          test::WriteAllBytes(std::filesystem::path(target) / "Length.Tmp", "len");
+                          test::WriteAllBytes(std::filesystem::path(target) / "Plate.Tmp", "plt");
                           test::WriteAllBytes(std::filesystem::path(target) / "Other.tmp", "x");
                       });
     EXPECT_EQ(extractedFrom, "/setup/source -> " + dir.str());
     // The scheme template became the default; no template is left.
     EXPECT_EQ(ReadAllBytes(DefaultMarkSchemeFileName(dir.str())), "A\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "MkScheme.Tmp"));
+    // So did the nesting templates.
+    EXPECT_EQ(ReadAllBytes(dir / "Nestvals.Len"), "len");
+    EXPECT_EQ(ReadAllBytes(dir / "Nestvals.Plt"), "plt");
+    EXPECT_FALSE(std::filesystem::exists(dir / "Length.Tmp"));
     EXPECT_FALSE(std::filesystem::exists(dir / "Other.tmp"));
     EXPECT_EQ(progress.overall.back(), 41);
     for (int folder : {1, 19, 52})
