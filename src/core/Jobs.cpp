@@ -619,6 +619,24 @@ std::string ReadUnsortFile(const std::string &dataRoot, int folderNumber, int jo
     return ReadWholeFile(UnsortFileName(dataRoot, folderNumber, jobNumber));
 }
 
+std::string ReadCheckedTypeSequence(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    const std::string name = UnsortFileName(dataRoot, folderNumber, jobNumber);
+    if (!FileExists(name))
+        return {};
+    std::string types = ReadUnsortFile(dataRoot, folderNumber, jobNumber);
+    if (types.size() > static_cast<std::size_t>(MaxMaterialItems))
+        RaiseDamagedFileError(name, "The file lists " + std::to_string(types.size()) +
+                                        " lines; a job holds at most " + std::to_string(MaxMaterialItems) +
+                                        ".");
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const int t = static_cast<unsigned char>(types[i]);
+        if (!IsValidMaterialType(t))
+            RaiseDamagedFileError(name, "Byte " + std::to_string(i) + " holds " + std::to_string(t) +
+                                            ", which is no material type.");
+    }
+    return types;
+}
+
 void WriteUnsortFile(const std::string &dataRoot, int folderNumber, int jobNumber, const std::string &types) {
     SafeSaveBytes(UnsortFileName(dataRoot, folderNumber, jobNumber), types);
 }

@@ -150,6 +150,10 @@ void WriteItemFileFromList(const std::string &fileName, int materialType, const 
 // Type-sequence file: one byte per line of the job, the line's material type.
 
 std::string ReadUnsortFile(const std::string &dataRoot, int folderNumber, int jobNumber);
+// The type-sequence text checked against what a job can hold (at most 15,000 lines, each
+// byte a material type): a damaged file is refused with the file error. Empty when the job
+// has no type-sequence file.
+std::string ReadCheckedTypeSequence(const std::string &dataRoot, int folderNumber, int jobNumber);
 // Replaces the file as a whole; an empty string gives an empty file.
 void WriteUnsortFile(const std::string &dataRoot, int folderNumber, int jobNumber, const std::string &types);
 

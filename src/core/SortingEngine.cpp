@@ -262,26 +262,6 @@ TJobLines ReadJobLines(const std::string &dataRoot, int folderNumber, int jobNum
     return job;
 }
 
-// The job's type-sequence text, checked against what a job can hold; empty when the job
-// has no type-sequence file.
-std::string ReadCheckedTypeSequence(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    const std::string name = UnsortFileName(dataRoot, folderNumber, jobNumber);
-    if (!FileExists(name))
-        return {};
-    std::string types = ReadUnsortFile(dataRoot, folderNumber, jobNumber);
-    if (types.size() > static_cast<std::size_t>(MaxMaterialItems))
-        RaiseDamagedFileError(name, "The file lists " + std::to_string(types.size()) +
-                                        " lines; a job holds at most " + std::to_string(MaxMaterialItems) +
-                                        ".");
-    for (std::size_t i = 0; i < types.size(); ++i) {
-        const int t = static_cast<unsigned char>(types[i]);
-        if (!IsValidMaterialType(t))
-            RaiseDamagedFileError(name, "Byte " + std::to_string(i) + " holds " + std::to_string(t) +
-                                            ", which is no material type.");
-    }
-    return types;
-}
-
 // The rank of each mark in the natural order with case significant: equal ranks exactly
 // where the marks compare equal. The comparison is a total order of the marks' fields, so
 // sorting by rank decides every pair as the comparison itself would, at far fewer calls.

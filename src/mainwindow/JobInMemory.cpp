@@ -101,21 +101,9 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
     const int jobNumber = job.Job.Index;
     JobLineCountByType.Fill(0);
     JobItemCount = 0;
-    const std::string unsortName = UnsortFileName(dataRoot, folder, jobNumber);
-    if (!FileExists(unsortName))
+    const std::string types = ReadCheckedTypeSequence(dataRoot, folder, jobNumber);
+    if (types.empty())
         return;
-
-    const std::string types = ReadUnsortFile(dataRoot, folder, jobNumber);
-    if (types.size() > static_cast<std::size_t>(MaxMaterialItems))
-        RaiseDamagedFileError(unsortName, "The file lists " + std::to_string(types.size()) +
-                                              " lines; a job holds at most " +
-                                              std::to_string(MaxMaterialItems) + ".");
-    for (std::size_t i = 0; i < types.size(); ++i) {
-        const int t = static_cast<unsigned char>(types[i]);
-        if (!IsValidMaterialType(t))
-            RaiseDamagedFileError(unsortName, "Byte " + std::to_string(i) + " holds " + std::to_string(t) +
-                                                  ", which is no material type.");
-    }
     const int count = static_cast<int>(types.size());
 
     progress.Show(ItemsBeingReadLabel(count), count);
