@@ -511,6 +511,11 @@ void DeleteFileIfExists(const std::string &name, bool clearReadOnly) noexcept {
     }
 }
 
+bool FileExists(const std::string &name) {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool FolderExists(const std::string &folder) {
     struct stat st {};
     return !folder.empty() && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

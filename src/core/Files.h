@@ -238,6 +238,8 @@ void CloseFileQuietly(TRecordFile &file) noexcept;
 void CloseTextFileQuietly(TTextFile &file) noexcept;
 void DeleteFileIfExists(const std::string &name, bool clearReadOnly) noexcept;
 bool FolderExists(const std::string &folder);
+// True when the name is an existing regular file (links followed).
+bool FileExists(const std::string &name);
 
 // ---------------------------------------------------------------------------------------
 // Holder tests and opens that wait for a holder

@@ -1,5 +1,6 @@
 #include "core/Folders.h"
 
+#include "core/Files.h"
 #include "core/ItemMessages.h"
 #include "core/Math2.h"
 #include "core/SafeSave.h"
@@ -31,10 +32,6 @@ std::string JoinPath(const std::string &folder, const std::string &name) {
     return base + "/" + name;
 }
 
-bool FileExists(const std::string &name) {
-    struct stat st {};
-    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 FileOpenStatus ReadListFile(TRecordFile &file, const std::string &name, bool keepOpen,
                             std::vector<std::string> &names) {

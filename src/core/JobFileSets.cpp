@@ -1,5 +1,6 @@
 #include "core/JobFileSets.h"
 
+#include "core/Files.h"
 #include "core/Jobs.h"
 #include "estimating/EstimatingValues.h"
 #include "estimating/Shipping.h"
@@ -17,10 +18,6 @@ namespace twk {
 
 namespace {
 
-bool FileExists(const std::string &name) {
-    struct stat st {};
-    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 void DeleteIfPresent(const std::string &name) {
     if (FileExists(name))

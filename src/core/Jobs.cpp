@@ -1,5 +1,6 @@
 #include "core/Jobs.h"
 
+#include "core/Files.h"
 #include "core/Excepts.h"
 #include "core/Folders.h"
 #include "core/MaterialItemHelpers.h"
@@ -19,10 +20,6 @@ const char *const kDataReadErrorRemark = "*** DATA READ ERROR! ***";
 constexpr int kRecordBaseSize = 31;
 constexpr int kMaxCountWord = 65535;
 
-bool FileExists(const std::string &name) {
-    struct stat st {};
-    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 void RequireMaterialType(int materialType) {
     if (!IsValidMaterialType(materialType))

@@ -112,9 +112,6 @@ void ShellSort(int lo, int hi, OutOfOrder outOfOrder, Swap swap, TSortingCallbac
 // ---------------------------------------------------------------------------------------
 // Files
 
-bool FileExists(const std::string &name) {
-    return FileSizeByName(name) >= 0;
-}
 
 void DeleteIfExists(const std::string &name) {
     if (FileExists(name))

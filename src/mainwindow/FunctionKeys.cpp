@@ -20,10 +20,6 @@ const char *const kPresetTexts[FunctionKeyCount] = {
     "Sleeve Anchors", "K-Bolt", "90 Ell", "Headed Stud",
 };
 
-bool FileExists(const std::string &name) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(name, ec);
-}
 
 } // namespace
 

@@ -76,10 +76,6 @@ bool TypeSelectedForWrite(TTypesToWrite typesToWrite, int materialType) {
 
 namespace {
 
-bool FileExists(const std::string &name) {
-    std::error_code error;
-    return std::filesystem::exists(name, error);
-}
 
 void DeleteIfPresent(const std::string &name) {
     if (FileExists(name))
