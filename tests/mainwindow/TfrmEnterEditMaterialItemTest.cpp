@@ -429,16 +429,16 @@ TEST_F(EntryForm, EnterAndTabMoveOnFromEditsAndLists) {
 
     form->Edit(C::PipeDiameter)->setFocus();
     Press(form->Edit(C::PipeDiameter), Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), form->Control(C::PipeStrength));
+    EXPECT_EQ(form->focusWidget(), form->Control(C::PipeStrength));
     QComboBox *strength = form->List(C::PipeStrength);
     Press(strength, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), form->Control(C::Length));
+    EXPECT_EQ(form->focusWidget(), form->Control(C::Length));
     strength->setFocus();
     Press(strength, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), form->Control(C::PipeDiameter));
+    EXPECT_EQ(form->focusWidget(), form->Control(C::PipeDiameter));
     strength->setFocus();
     Press(strength, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), form->Control(C::Length));
+    EXPECT_EQ(form->focusWidget(), form->Control(C::Length));
 
     form->btnCancel->click();
 }

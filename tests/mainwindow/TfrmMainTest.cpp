@@ -206,7 +206,7 @@ TEST_F(MainWindow, KeysReachTheListAndTheButtonCommands) {
     window.btnSetSequence->setFocus();
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QCoreApplication::sendEvent(window.btnSetSequence, &down);
-    EXPECT_TRUE(window.ListView1->hasFocus());
+    EXPECT_EQ(window.focusWidget(), window.ListView1);
     EXPECT_EQ(window.ListView1->currentIndex().row(), 1);
 
     // F2 with the edit button disabled (two lines selected): the refusal.

@@ -832,7 +832,9 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() != QEvent::KeyPress || ForwardingKeyToList)
         return QMainWindow::eventFilter(watched, event);
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->window() != this || !widget->hasFocus())
+    // The window's own focus child rather than hasFocus(): keys sent while the window is
+    // not (yet) active must be handled the same way.
+    if (!widget || widget->window() != this || widget != focusWidget())
         return QMainWindow::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     bool consumed = false;
