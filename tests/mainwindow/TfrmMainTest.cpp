@@ -156,6 +156,7 @@ TEST_F(MainWindow, FailedCheckClosesWithoutWritingSettings) {
     ScopedScriptedPrompt prompt;
     DialogScript dialogs;
     TfrmMain window({"", "relative", system.data}, "");
+    window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
     EXPECT_TRUE(window.AbortApp);
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(prompt->AllTexts().back(), "The program will now be shut down.");
@@ -168,6 +169,7 @@ TEST_F(MainWindow, ClosingIsRefusedWhileBusyAndAsksAboutCutLines) {
     ScopedScriptedPrompt prompt;
     DialogScript dialogs;
     TfrmMain window({"", system.program, system.data}, "");
+    window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
     window.show();
     MainFormBusyFlags.WriteJob = true;
     EXPECT_FALSE(window.close());
@@ -189,6 +191,7 @@ TEST_F(MainWindow, KeysReachTheListAndTheButtonCommands) {
     ScopedScriptedPrompt prompt;
     DialogScript dialogs;
     TfrmMain window({"", system.program, system.data}, "");
+    window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
     window.show();
     for (int line = 1; line <= 3; ++line) {
         JobMaterialList[line] = TMaterialItem();
@@ -247,6 +250,7 @@ TEST_F(MainWindow, MutexHeldElsewhereIsTriedFiveTimesThenReported) {
         &longPauses);
     {
         TfrmMain window({name, system.program, system.data}, "");
+        window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
         SetRetryPauseObserver(nullptr, nullptr);
         EXPECT_EQ(longPauses, 5);
         EXPECT_FALSE(window.SuccessfullyCreatedMutex);
@@ -260,6 +264,7 @@ TEST_F(MainWindow, MutexHeldElsewhereIsTriedFiveTimesThenReported) {
     // Free: held while the window lives, released when it closes.
     prompt->records.clear();
     TfrmMain window({name, system.program, system.data}, "");
+    window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
     EXPECT_TRUE(window.SuccessfullyCreatedMutex);
     NamedMutex second;
     EXPECT_FALSE(second.Create(name));
@@ -273,6 +278,7 @@ TEST_F(MainWindow, NoMutexWithoutParameters) {
     DialogScript dialogs;
     test::WriteAllBytes(system.data + "/twk", "program");
     TfrmMain window({}, system.data);
+    window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
     EXPECT_FALSE(window.AbortApp);
     EXPECT_TRUE(window.MutexName.empty());
     EXPECT_FALSE(window.SuccessfullyCreatedMutex);
