@@ -1,5 +1,6 @@
 #include "materials/DisplayFormat.h"
 
+#include "core/FeetInchesSixteenths.h"
 #include "core/Globals.h"
 #include "core/Math2.h"
 #include "platform/Prompt.h"
@@ -11,9 +12,6 @@
 namespace twk {
 
 namespace {
-
-const char *const kFractions[16] = {"",    "1/16", "1/8", "3/16",  "1/4", "5/16",  "3/8", "7/16",
-                                    "1/2", "9/16", "5/8", "11/16", "3/4", "13/16", "7/8", "15/16"};
 
 // A double's whole part as an integer, held inside the 32-bit range.
 int32_t WholePart(double value) {
@@ -87,7 +85,7 @@ void FormatMoneyOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, double
 
 void AppendSixteenthsFraction(TDisplayBuffer &buffer, int32_t &writePosition, int32_t sixteenths) {
     if (sixteenths >= 1 && sixteenths <= 15)
-        AppendTextOnDisplay(buffer, writePosition, kFractions[sixteenths]);
+        AppendTextOnDisplay(buffer, writePosition, SixteenthsToFractionText(sixteenths));
 }
 
 void FormatInchesSixteenthsOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, int32_t sixteenths,

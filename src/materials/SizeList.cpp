@@ -1,5 +1,7 @@
 #include "materials/SizeList.h"
 
+#include "core/FeetInchesSixteenths.h"
+
 #include <charconv>
 #include <stdexcept>
 #include <utility>
@@ -568,15 +570,6 @@ const std::pair<const char *, const char *> kDecimalFormsFromTwoInches[] = {
     {"6 7/8", "6.875"}, {"7 1/2", "7.5"}, {"7 5/8", "7.625"},
 };
 
-int GreatestCommonDivisor(int a, int b) {
-    while (b != 0) {
-        const int t = a % b;
-        a = b;
-        b = t;
-    }
-    return a;
-}
-
 std::vector<SizeListEntry> BuildThicknessList() {
     // Decimal forms by canonical text.
     std::unordered_map<std::string, std::string> decimalForms;
@@ -676,13 +669,10 @@ std::string SixteenthsDecimalText(int sixteenths) {
 }
 
 std::string SixteenthsSizeText(int sixteenths) {
-    const int whole = sixteenths / 16;
-    const int rest = sixteenths % 16;
-    if (rest == 0)
-        return std::to_string(whole);
-    const int divisor = GreatestCommonDivisor(rest, 16);
-    std::string fraction = std::to_string(rest / divisor) + "/" + std::to_string(16 / divisor);
-    return whole == 0 ? fraction : std::to_string(whole) + " " + fraction;
+    std::string text;
+    bool error = false;
+    SixteenthsToInchesText(sixteenths, false, text, error);
+    return text;
 }
 
 const SizeListSection &ThicknessListSection() {

@@ -1,8 +1,9 @@
 #include "materials/SizeLookup.h"
 
 #include "core/Gages.h"
+#include "core/Strings2.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace twk {
 
@@ -73,7 +74,7 @@ void FixHyphenatedFraction(std::string &text) {
     const std::size_t hyphen = text.find('-');
     if (hyphen == std::string::npos || hyphen == 0 || text.size() < 5)
         return;
-    if (std::count(text.begin(), text.end(), '-') != 1)
+    if (CountCharInString('-', text) != 1)
         return;
     const std::size_t slash = text.find('/');
     if (slash == std::string::npos || slash < hyphen + 2 || slash > hyphen + 3)
@@ -93,16 +94,14 @@ void CleanSizeText(std::string &text, bool normalizeGauges) {
     while (!text.empty() && IsControlOrBlank(text.back()))
         text.pop_back();
     StripTrailingDecimalZeros(text);
-    text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+    RemoveAllOccurrences(text, '"');
     if (text.size() >= 2 && text.front() == '.')
         text.insert(0, "0");
     if (text.size() >= 2 && text.back() == '.')
         text.pop_back();
     if (text.size() >= 3 && text.compare(text.size() - 2, 2, ".0") == 0)
         text.resize(text.size() - 2);
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+    text = AsciiUpperCase(std::move(text));
     if (normalizeGauges)
         text = NormalizeGaugeText(text);
 }
@@ -113,7 +112,7 @@ void PrepareListLookup(const std::string &callerText, int32_t callerCode, bool b
         workText = callerText;
         CleanSizeText(workText, normalizeGauges);
         if (gratingTypes)
-            workText.erase(std::remove(workText.begin(), workText.end(), '-'), workText.end());
+            RemoveAllOccurrences(workText, '-');
         else
             FixHyphenatedFraction(workText);
         workCode = workText.empty() ? SizeCodeBlank : SizeCodeBadValue;
