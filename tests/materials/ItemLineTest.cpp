@@ -104,34 +104,33 @@ TEST_F(ItemLineTest, FullAndCompactLinesOfAWShape) {
 TEST_F(ItemLineTest, EveryTypeInEveryDimensionSystem) {
     struct Case {
         TMaterialItem item;
-        const char *description;       // from position 36 (31 for types 23 and 24), full layout
-        const char *metricDescription; // where a metric job differs (widths in millimetres)
+        const char *description; // from position 36 (31 for types 23 and 24), full layout
     };
     const Case cases[] = {
-        {Item(mtW, 1400, 220), "14  x 22", nullptr},
-        {Item(mtS, 1200, 3180), "12  x 31.8", nullptr},
-        {Item(mtM, 1000, 900), "10  x 9", nullptr},
-        {Item(mtHP, 1400, 7300), "14  x 73", nullptr},
-        {Item(mtWT, 700, 225), "7  x 22.5", nullptr},
-        {Item(mtST, 300, 862), "3  x 8.625", nullptr},
-        {Item(mtMT, 600, 580), "6  x 5.8", nullptr},
-        {Item(mtC, 1205, 2070), "12.05  x 20.7", nullptr},
-        {Item(mtMC, 1200, 3100), "12  x 31", nullptr},
-        {Item(mtPlate, 8, 96), "1/2 x 6", nullptr},
-        {Item(mtCheckeredPlate, 219, 48), "10 ga x 3", nullptr},
-        {Item(mtBarGrating, 1603, 192, 5), "1 x 3/16 x 12 19W4", nullptr},
-        {Item(mtBar, 48, 4), "3 x 1/4", nullptr},
-        {Item(mtAngle, 64, 48, 6), "4 x 3 x 3/8", nullptr},
-        {Item(mtTube, 96, 64, 221), "6 x 4 x 12 ga", nullptr},
-        {Item(mtHSS, 128, 128, 8), "8 x 8 x 1/2", nullptr},
-        {Item(mtRoundTube, 1605, 26), "1 1/2 x 16G", nullptr},
-        {Item(mtRoundHSS, 2273, 405), "5.563 x 0.258", nullptr},
-        {Item(mtPipe, 40, 40), "2 1/2\" Dia. Sch. 40", nullptr},
-        {Item(mtRod, 12), "3/4\" Dia.", nullptr},
-        {Item(mtRebar, 10), "#5", nullptr},
-        {Item(mtShopBolt, 12, 0, 0, 40), "3/4\" Dia.", nullptr},
-        {Item(mtMiscItem, 100, 100, 0, 0), "ANCHOR PLATE", nullptr},
-        {Item(mtMainMember, 100, 100, 0, 0), "TRUSS T1", nullptr},
+        {Item(mtW, 1400, 220), "14  x 22"},
+        {Item(mtS, 1200, 3180), "12  x 31.8"},
+        {Item(mtM, 1000, 900), "10  x 9"},
+        {Item(mtHP, 1400, 7300), "14  x 73"},
+        {Item(mtWT, 700, 225), "7  x 22.5"},
+        {Item(mtST, 300, 862), "3  x 8.625"},
+        {Item(mtMT, 600, 580), "6  x 5.8"},
+        {Item(mtC, 1205, 2070), "12.05  x 20.7"},
+        {Item(mtMC, 1200, 3100), "12  x 31"},
+        {Item(mtPlate, 8, 96), "1/2 x 6"},
+        {Item(mtCheckeredPlate, 219, 48), "10 ga x 3"},
+        {Item(mtBarGrating, 1603, 192, 5), "1 x 3/16 x 12 19W4"},
+        {Item(mtBar, 48, 4), "3 x 1/4"},
+        {Item(mtAngle, 64, 48, 6), "4 x 3 x 3/8"},
+        {Item(mtTube, 96, 64, 221), "6 x 4 x 12 ga"},
+        {Item(mtHSS, 128, 128, 8), "8 x 8 x 1/2"},
+        {Item(mtRoundTube, 1605, 26), "1 1/2 x 16G"},
+        {Item(mtRoundHSS, 2273, 405), "5.563 x 0.258"},
+        {Item(mtPipe, 40, 40), "2 1/2\" Dia. Sch. 40"},
+        {Item(mtRod, 12), "3/4\" Dia."},
+        {Item(mtRebar, 10), "#5"},
+        {Item(mtShopBolt, 12, 0, 0, 40), "3/4\" Dia."},
+        {Item(mtMiscItem, 100, 100, 0, 0), "ANCHOR PLATE"},
+        {Item(mtMainMember, 100, 100, 0, 0), "TRUSS T1"},
     };
     for (const Case &c : cases) {
         for (int system = 0; system < 3; ++system) {
