@@ -260,7 +260,8 @@ TEST_F(ItemLineTest, MiscItemsAndMainMembers) {
     main.WholeShop = 5;
     line = Build(main, false);
     EXPECT_EQ(line.Trimmed(31, 62), "123456789012345678901234567890");
-    EXPECT_EQ(line.Trimmed(87, 175).substr(0, 0), "");
+    EXPECT_EQ(line.Trimmed(87, 175), std::string(62, ' ') + "0.00 Each")
+        << "from the grade on: price and unit";
     EXPECT_EQ(line.Trimmed(87, 144), "") << "no grade, no remarks for a main member";
     EXPECT_EQ(line.Trimmed(160, 170), "") << "no hours for a main member";
     EXPECT_EQ(line.Column(ItemLineLayout().PriceUnit), "Each ");
