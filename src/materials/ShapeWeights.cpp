@@ -1,5 +1,6 @@
 #include "materials/ShapeWeights.h"
 
+#include "core/Globals.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/Math2.h"
 #include "materials/ShapeWeightTables.h"
@@ -75,11 +76,11 @@ std::span<const RodWeight> AlloyRodTable(int32_t alloy) {
 } // namespace
 
 double ShapeNominalWeightPerFoot(int32_t depthCode, int32_t weightCode, int32_t materialType) {
-    if (materialType == 1 || materialType == 5)
+    if (materialType == mtW || materialType == mtWT)
         return weightCode / 10.0;
     double weight = weightCode / 100.0;
     // These two tee weights do not fit in hundredths.
-    if (materialType == 6 &&
+    if (materialType == mtST &&
         ((depthCode == 250 && weightCode == 737) || (depthCode == 300 && weightCode == 862)))
         weight += 0.005;
     return weight;

@@ -1,5 +1,6 @@
 #include "materials/SurfaceAreas.h"
 
+#include "core/Globals.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/SystemOptions.h"
 #include "materials/SurfaceAreaTables.h"
@@ -162,41 +163,41 @@ void LookupShapeSurfaceAreaPerFoot(int32_t materialType, int32_t depthCode, int3
     const int32_t metalClass = GradeMetalClass(grade);
     double webThickness = 0;
     switch (materialType) {
-    case 2:
+    case mtS:
         LookupSShapeSurfaceArea(depthCode, weightCode, metalClass, grade, area, webThickness, found);
         return;
-    case 6:
+    case mtST:
         LookupSTSurfaceArea(depthCode, weightCode, metalClass, grade, area, found);
         return;
-    case 8:
+    case mtC:
         LookupChannelSurfaceArea(depthCode, weightCode, metalClass, grade, area, found);
         return;
     default:
         break;
     }
-    if (materialType < 1 || materialType > 9 || !IsSteelOrStainless(metalClass))
+    if (!IsRolledShapeType(materialType) || !IsSteelOrStainless(metalClass))
         return;
     switch (materialType) {
-    case 1:
+    case mtW:
         LookupWideFlangeSurfaceArea(depthCode, weightCode, area, webThickness);
         if (!(area > 0))
             LookupSecondWideFlangeSurfaceArea(depthCode, weightCode, area);
         if (!(area > 0))
             LookupThirdWideFlangeSurfaceArea(depthCode, weightCode, area);
         break;
-    case 3:
+    case mtM:
         LookupMShapeSurfaceArea(depthCode, weightCode, area, webThickness);
         break;
-    case 4:
+    case mtHP:
         LookupHPShapeSurfaceArea(depthCode, weightCode, area);
         break;
-    case 5:
+    case mtWT:
         LookupWTSurfaceArea(depthCode, weightCode, area);
         break;
-    case 7:
+    case mtMT:
         LookupMTSurfaceArea(depthCode, weightCode, area);
         break;
-    case 9:
+    case mtMC:
         LookupMiscChannelSurfaceArea(depthCode, weightCode, area);
         break;
     default:
