@@ -57,21 +57,19 @@ private:
     bool on_;
 };
 
-class UpdateBracket {
-public:
-    explicit UpdateBracket(QWidget *widget) : widget_(widget), was_(widget->updatesEnabled()) {
-        widget_->setUpdatesEnabled(false);
-    }
-    ~UpdateBracket() { widget_->setUpdatesEnabled(was_); }
-    UpdateBracket(const UpdateBracket &) = delete;
-    UpdateBracket &operator=(const UpdateBracket &) = delete;
-
-private:
-    QWidget *widget_;
-    bool was_;
-};
-
 } // namespace
+
+TListUpdateBracket::TListUpdateBracket(QWidget *list, bool active) : list_(active ? list : nullptr) {
+    if (list_) {
+        wasEnabled_ = list_->updatesEnabled();
+        list_->setUpdatesEnabled(false);
+    }
+}
+
+TListUpdateBracket::~TListUpdateBracket() {
+    if (list_)
+        list_->setUpdatesEnabled(wasEnabled_);
+}
 
 void SelectAllListItems(QAbstractItemView *list) {
     const int rows = RowCount(list);
@@ -102,7 +100,7 @@ void ClearListView(QAbstractItemView *list, bool showHourglass) {
     DeselectAllListItems(list);
     const int rows = RowCount(list);
     if (rows > 0) {
-        UpdateBracket bracket(list);
+        TListUpdateBracket bracket(list);
         list->model()->removeRows(0, rows, list->rootIndex());
     }
 }

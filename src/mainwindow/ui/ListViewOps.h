@@ -3,8 +3,23 @@
 // shows one line per row): selecting, deselecting, emptying, scrolling a row into view
 // and sizing a column to its caption.
 class QAbstractItemView;
+class QWidget;
 
 namespace twk {
+
+// Holds back a list's repaints for its lifetime (nothing when not active), then puts them
+// back as they were.
+class TListUpdateBracket {
+public:
+    explicit TListUpdateBracket(QWidget *list, bool active = true);
+    ~TListUpdateBracket();
+    TListUpdateBracket(const TListUpdateBracket &) = delete;
+    TListUpdateBracket &operator=(const TListUpdateBracket &) = delete;
+
+private:
+    QWidget *list_;
+    bool wasEnabled_ = true;
+};
 
 // Nothing for an empty list; otherwise selects every row and focuses the last.
 void SelectAllListItems(QAbstractItemView *list);

@@ -55,27 +55,6 @@ public:
     THourglass &operator=(const THourglass &) = delete;
 };
 
-// The list's updates held back for the lifetime of a large change.
-class TUpdateBracket {
-public:
-    TUpdateBracket(QWidget *list, bool active) : list_(active ? list : nullptr) {
-        if (list_) {
-            wasEnabled_ = list_->updatesEnabled();
-            list_->setUpdatesEnabled(false);
-        }
-    }
-    ~TUpdateBracket() {
-        if (list_)
-            list_->setUpdatesEnabled(wasEnabled_);
-    }
-    TUpdateBracket(const TUpdateBracket &) = delete;
-    TUpdateBracket &operator=(const TUpdateBracket &) = delete;
-
-private:
-    QWidget *list_;
-    bool wasEnabled_ = true;
-};
-
 std::vector<int> SelectedRows(const TItemListView *list) {
     std::vector<int> rows;
     if (const QItemSelectionModel *selection = list->selectionModel())
@@ -309,7 +288,7 @@ std::vector<TMaterialItem> TfrmMain::HandleCutAndDeleteOperations(bool CutToClip
     bool rowsRemain = false;
     {
         THourglass hourglass;
-        TUpdateBracket bracket(ListView1, n >= ListUpdateBracketThreshold);
+        TListUpdateBracket bracket(ListView1, n >= ListUpdateBracketThreshold);
         const int first = selected.front();
         const std::vector<std::string> shipped = ShippedMarksOfLines(selected);
         if (!shipped.empty()) {
@@ -348,7 +327,7 @@ void TfrmMain::DeleteSDS2MainMembers(std::vector<int> &IndicesOfItemsToDelete) {
     if (indexes.empty())
         return;
     THourglass hourglass;
-    TUpdateBracket bracket(ListView1, static_cast<int>(indexes.size()) >= ListUpdateBracketThreshold);
+    TListUpdateBracket bracket(ListView1, static_cast<int>(indexes.size()) >= ListUpdateBracketThreshold);
     const std::vector<std::string> shipped = ShippedMarksOfLines(indexes);
     if (!shipped.empty()) {
         ShowErrorBox(ShippedMainMemberRefusalText(shipped));

@@ -131,10 +131,8 @@ void TfrmMain::LoadListViewWithEntireJob() {
     ClearListView(ListView1, false);
     if (JobItemCount > 0) {
         {
-            const bool updates = ListView1->updatesEnabled();
-            ListView1->setUpdatesEnabled(false);
+            TListUpdateBracket bracket(ListView1);
             ListModel->SetRowCount(JobItemCount);
-            ListView1->setUpdatesEnabled(updates);
         }
         MakeListItemVisible(ListView1, JobItemCount - 1);
     }
