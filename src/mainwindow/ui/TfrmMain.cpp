@@ -685,8 +685,7 @@ void TfrmMain::SaveOpenJob() {
 }
 
 void TfrmMain::AboutClick() {
-    if (JobChangeCount > 0)
-        SaveOpenJob();
+    SaveJobBeforeCommand();
     TTitleScreen title(this);
     ShowModal(title);
 }
@@ -713,8 +712,7 @@ void TfrmMain::pmnuStyleEntireAppClick() {
 }
 
 void TfrmMain::SpecifyPieceMarkSchemeClick() {
-    if (JobChangeCount > 0)
-        SaveOpenJob();
+    SaveJobBeforeCommand();
     TfrmPieceMarkScheme scheme(this);
     ShowModal(scheme);
 }
@@ -939,10 +937,7 @@ void TfrmMain::FormClose() {
     tmrOpenJobAtProgramStartup->stop();
     tmrActivateAccelerators->stop();
     // 1.
-    if (frmEnterEditMaterialItem) {
-        delete frmEnterEditMaterialItem.data();
-        EnterEditMaterialItemFormCreated = false;
-    }
+    ReleaseEntryForm();
     // 2. (A failed save is shown; the locks are released and the settings written all the same.)
     if (JobChangeCount > 0 && JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0)
         RunGuarded([this] { SaveOpenJob(); });

@@ -288,15 +288,13 @@ void TfrmMain::ReleaseEntryForm() {
 
 void TfrmMain::OpenJobClick() {
     ReleaseEntryForm();
-    if (JobChangeCount > 0)
-        WriteJob(TTypesToWrite::AllTypes);
+    SaveJobBeforeCommand();
     OpenAJob();
 }
 
 void TfrmMain::CloseCurrentJobClick() {
     ReleaseEntryForm();
-    if (JobChangeCount > 0)
-        WriteJob(TTypesToWrite::AllTypes);
+    SaveJobBeforeCommand();
     ClearListView(ListView1, true);
     UpdateStatusLabels();
     QCoreApplication::processEvents();

@@ -27,7 +27,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QUrl>
-#include <filesystem>
 
 namespace twk {
 
@@ -132,9 +131,7 @@ void TfrmMain::CopyJobClick() {
     const TFolderAndJobCombo source = JobSlots[1];
     const TFolderAndJobCombo target = JobSlots[2];
     bool copyHistory = false;
-    std::error_code ignored;
-    if (std::filesystem::exists(ShippedHistoryFileName(DataRoot, source.Folder.Index, source.Job.Index),
-                                ignored))
+    if (FileExists(ShippedHistoryFileName(DataRoot, source.Folder.Index, source.Job.Index)))
         copyHistory = AskYesNo(CopyShippingHistoryQuestion);
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
