@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <memory>
 
 namespace twk {
 
@@ -93,15 +92,17 @@ void TCreateNewFolderDialog::bCreateClick() {
         return;
     busy_ = true;
     TCreateFolderOutcome outcome = TCreateFolderOutcome::Stay;
-    auto busy = std::make_unique<TFormBusyGuard>(this);
-    const bool finished = RunGuarded([&] {
-        std::vector<TFolderComboEntry> existing;
-        outcome = CreateNewFolder(dataRoot_, QStringToAnsi(eNewFolderName->text()),
-                                  DefaultSelectionFolderIndex, DefaultSelectionJobIndex, existing);
-        if (outcome == TCreateFolderOutcome::Stay && !existing.empty())
-            LoadExistingFolderList(existing);
-    });
-    busy.reset();
+    bool finished = false;
+    {
+        TFormBusyGuard busy(this);
+        finished = RunGuarded([&] {
+            std::vector<TFolderComboEntry> existing;
+            outcome = CreateNewFolder(dataRoot_, QStringToAnsi(eNewFolderName->text()),
+                                      DefaultSelectionFolderIndex, DefaultSelectionJobIndex, existing);
+            if (outcome == TCreateFolderOutcome::Stay && !existing.empty())
+                LoadExistingFolderList(existing);
+        });
+    }
     busy_ = false;
     // A failure on the way is shown; the dialog then closes, as after the other failures
     // that leave the folder list as it was.

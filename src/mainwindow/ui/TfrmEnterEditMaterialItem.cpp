@@ -81,10 +81,6 @@ int ControlWidth(C control) {
         return 190;
     case C::RebarSize:
         return 100;
-    case C::MeshType:
-    case C::BoltDiameter:
-    case C::PriceUnit:
-        return 80;
     default:
         return 80;
     }
@@ -335,11 +331,10 @@ void TfrmEnterEditMaterialItem::Grunt() {
         QGuiApplication::changeOverrideCursor(Qt::ArrowCursor);
     // Interactive use lays out from inside the show event, where running events could end
     // the dialog before its modal loop has begun; only invisible use lets them run here.
-    if (AutomaticEntryMode)
+    if (AutomaticEntryMode) {
         QCoreApplication::processEvents();
-
-    if (AutomaticEntryMode)
         btnOkClick();
+    }
     ListView1 = TListRow();
 }
 

@@ -91,17 +91,13 @@ void TfrmMain::ConnectListEditingAndMenuCommands() {
 void TfrmMain::btnDefineGradesClick() {
     SaveJobBeforeCommand();
     TfrmSetDefaultGrades form(this);
-    for (int type = 1; type <= 23; ++type) {
-        form.default_grade_prefix[type] = JobDefaultGradePrefixes[type];
-        form.default_grade[type] = JobDefaultGrades[type];
-        form.default_grade_suffix[type] = JobDefaultGradeSuffixes[type];
-    }
+    form.default_grade_prefix = JobDefaultGradePrefixes;
+    form.default_grade = JobDefaultGrades;
+    form.default_grade_suffix = JobDefaultGradeSuffixes;
     ShowModal(form);
-    for (int type = 1; type <= 23; ++type) {
-        JobDefaultGradePrefixes[type] = form.default_grade_prefix[type];
-        JobDefaultGrades[type] = form.default_grade[type];
-        JobDefaultGradeSuffixes[type] = form.default_grade_suffix[type];
-    }
+    JobDefaultGradePrefixes = form.default_grade_prefix;
+    JobDefaultGrades = form.default_grade;
+    JobDefaultGradeSuffixes = form.default_grade_suffix;
 }
 
 void TfrmMain::btnSetSequenceClick() {
