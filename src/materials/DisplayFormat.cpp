@@ -134,11 +134,10 @@ void FormatLengthOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, int32
         const int32_t rest = length % 16;
         if (whole > 0)
             FORMAT_LONGINT_ON_DISPLAY(buffer, writePosition, whole, true, inchWidth);
-        ++writePosition;
-        if (rest > 0)
+        if (rest > 0) {
+            ++writePosition;
             AppendSixteenthsFraction(buffer, writePosition, rest);
-        else
-            --writePosition;
+        }
         buffer.Put(writePosition++, '"');
     } else {
         FORMAT_LONGINT_ON_DISPLAY(buffer, writePosition, length / 192, true, feetWidth);
