@@ -108,7 +108,7 @@ bool TfrmPieceMarkScheme::eventFilter(QObject *watched, QEvent *event) {
 
 void TfrmPieceMarkScheme::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape) {
-        event->ignore(); // no cancel button: Escape closes nothing
+        event->ignore(); // Escape presses no button and closes nothing
         return;
     }
     QDialog::keyPressEvent(event);
