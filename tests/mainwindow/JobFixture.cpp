@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
+#include "mainwindow/JobInMemory.h"
 
 #include <filesystem>
 #include <map>
@@ -102,6 +103,26 @@ void ClearJobSlots() {
         }
         JobSlots[level] = TFolderAndJobCombo{};
     }
+}
+
+void WriteSampleJob(const std::string &dataRoot, int folder, int job, const std::string &name, int lines) {
+    TJobList jobs;
+    jobs[job].Name = name;
+    jobs[job].Index = job;
+    TRecordFile file;
+    if (WriteJobDirectoryFile(file, jobs, dataRoot, folder, false, true) != kFileOpened)
+        throw std::runtime_error("cannot write Directry");
+    WriteEmptyTypesFile(dataRoot, folder, job, 'E');
+    TFolderAndJobCombo combo;
+    combo.Folder.Index = folder;
+    combo.Job.Index = job;
+    for (int k = 1; k <= lines; ++k)
+        JobMaterialList[k] = SampleItem(k % 3 ? mtW : mtPlate, k);
+    JobItemCount = lines;
+    SetDimensionSystem('E');
+    WriteJob(dataRoot, combo, TTypesToWrite::AllTypes, NoJobFileProgress());
+    JobMaterialList.Clear();
+    JobItemCount = 0;
 }
 
 } // namespace twk::test

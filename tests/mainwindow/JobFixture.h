@@ -38,4 +38,8 @@ private:
 // Every JobSlots entry unlocked and cleared.
 void ClearJobSlots();
 
+// The folder's job list holds only this job, stored in feet and inches with `lines` sample
+// lines (W shapes, every third a plate; marks M1, M2 ...). The job arrays are left empty.
+void WriteSampleJob(const std::string &dataRoot, int folder, int job, const std::string &name, int lines);
+
 } // namespace twk::test

@@ -119,21 +119,7 @@ protected:
         ShippedMarks.clear();
         test::ClearJobSlots();
         // Job 7 of SAMPLES with 10 lines: W shapes and plates, marks M1..M10.
-        TJobList jobs;
-        jobs[7].Name = "JOB 7";
-        jobs[7].Index = 7;
-        TRecordFile file;
-        ASSERT_EQ(WriteJobDirectoryFile(file, jobs, system.data, kSamples, false, true), kFileOpened);
-        WriteEmptyTypesFile(system.data, kSamples, 7, 'E');
-        job.Folder.Index = kSamples;
-        job.Job.Index = 7;
-        for (int k = 1; k <= 10; ++k)
-            JobMaterialList[k] = test::SampleItem(k % 3 ? mtW : mtPlate, k);
-        JobItemCount = 10;
-        SetDimensionSystem('E');
-        twk::WriteJob(system.data, job, TTypesToWrite::AllTypes, NoJobFileProgress());
-        JobMaterialList.Clear();
-        JobItemCount = 0;
+        test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 10);
         window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
         ASSERT_FALSE(window->AbortApp);
         window->tmrOpenJobAtProgramStartup->stop();
@@ -193,7 +179,6 @@ protected:
     }
 
     test::NewSystem system;
-    TFolderAndJobCombo job;
     ScopedScriptedPrompt prompt;
     Dialogs dialogs;
     std::unique_ptr<TfrmMain> window;

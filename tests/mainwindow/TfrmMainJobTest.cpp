@@ -91,23 +91,7 @@ protected:
         MainFormBusyFlags = TMainFormBusyFlags();
         ClipboardItemCount = 0;
         test::ClearJobSlots();
-        // Job 7 of SAMPLES with 60 lines.
-        TJobList jobs;
-        jobs[7].Name = "JOB 7";
-        jobs[7].Index = 7;
-        TRecordFile file;
-        ASSERT_EQ(WriteJobDirectoryFile(file, jobs, system.data, kSamples, false, true), kFileOpened);
-        WriteEmptyTypesFile(system.data, kSamples, 7, 'E');
-        TFolderAndJobCombo job;
-        job.Folder.Index = kSamples;
-        job.Job.Index = 7;
-        for (int k = 1; k <= 60; ++k)
-            JobMaterialList[k] = test::SampleItem(k % 3 ? mtW : mtPlate, k);
-        JobItemCount = 60;
-        SetDimensionSystem('E');
-        WriteJob(system.data, job, TTypesToWrite::AllTypes, NoJobFileProgress());
-        JobMaterialList.Clear();
-        JobItemCount = 0;
+        test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 60);
         window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
         ASSERT_FALSE(window->AbortApp);
         window->tmrOpenJobAtProgramStartup->stop(); // the tests open the job themselves
