@@ -9,8 +9,6 @@
 #include "platform/Prompt.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace twk {
 
@@ -54,9 +52,8 @@ void ShowJobDirectoryFailure(FileOpenStatus status) {
 // The piece-mark scheme of a job: its own file, else the system's default; the normal
 // scheme, the program's starting one, when neither exists.
 bool JobMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    std::error_code error;
-    if (!std::filesystem::exists(MarkSchemeFileName(dataRoot, folderNumber, jobNumber), error) &&
-        !std::filesystem::exists(DefaultMarkSchemeFileName(dataRoot), error))
+    if (!FileExists(MarkSchemeFileName(dataRoot, folderNumber, jobNumber)) &&
+        !FileExists(DefaultMarkSchemeFileName(dataRoot)))
         return true;
     return ReadMarkScheme(dataRoot, folderNumber, jobNumber);
 }

@@ -5,8 +5,6 @@
 #include "core/Jobs.h"
 #include "core/Strings2.h"
 
-#include <filesystem>
-
 namespace twk {
 
 std::string DefaultSequenceFromText(const std::string &typed) {
@@ -24,8 +22,7 @@ void StoreDefaultSequence(const std::string &dataRoot, int folderNumber, int job
         return;
     }
     const std::string name = SequenceFileName(dataRoot, folderNumber, jobNumber);
-    std::error_code error;
-    if (std::filesystem::exists(name, error))
+    if (FileExists(name))
         DeleteFileVerified(name, true);
 }
 
