@@ -7,8 +7,6 @@
 #include "core/SystemOptions.h"
 #include "platform/Error.h"
 
-#include <filesystem>
-
 namespace twk {
 
 IndexedArray<std::string, 1, FunctionKeyCount> FunctionKeyTexts;
@@ -19,7 +17,6 @@ const char *const kPresetTexts[FunctionKeyCount] = {
     "Zinced",         "M1E",    "M2E",    "Threaded Rod", "Verify Length", "Verify Width", "Rolled", "Formed",
     "Sleeve Anchors", "K-Bolt", "90 Ell", "Headed Stud",
 };
-
 
 } // namespace
 

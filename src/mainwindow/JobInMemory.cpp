@@ -9,10 +9,8 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <limits>
 #include <memory>
-#include <system_error>
 
 namespace twk {
 
@@ -75,7 +73,6 @@ bool TypeSelectedForWrite(TTypesToWrite typesToWrite, int materialType) {
 }
 
 namespace {
-
 
 void DeleteIfPresent(const std::string &name) {
     if (FileExists(name))
