@@ -7,6 +7,7 @@
 #include "core/MaterialItemHelpers.h"
 #include "core/Math2.h"
 #include "core/Strings2.h"
+#include "estimating/Shipping.h"
 #include "materials/SizeLookup.h"
 #include "platform/FormatSettings.h"
 
@@ -26,13 +27,6 @@ bool HasPeriod(const std::string &text) {
 
 bool EndsWithInchMark(const std::string &text) {
     return !text.empty() && text.back() == '"';
-}
-
-std::string UpperAscii(std::string text) {
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 // Reads an amount with two decimals into whole and hundredths; the three failures give the
@@ -359,7 +353,7 @@ int32_t TransferFields(TMaterialItemEntryFields &fields, const TEntryJobSettings
         if (item.MillMark.size() > static_cast<std::size_t>(MillMarkLength))
             return 301;
     }
-    item.Sequence = UpperAscii(TrimBlanks(fields.Text(C::Sequence)));
+    item.Sequence = AsciiUpperCase(TrimBlanks(fields.Text(C::Sequence)));
     if (item.Sequence.size() > static_cast<std::size_t>(SequenceLength))
         return 302;
     if (int32_t code = TransferQuantity(TrimBlanks(fields.Text(C::Quantity)), item.Quantity))
@@ -489,21 +483,13 @@ int32_t MainMemberPieceMarkError(const std::string &pieceMark, bool normalScheme
     const std::string mark = TrimBlanks(pieceMark);
     if (mark.empty())
         return 8;
-    auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
-    auto isLower = [](char c) { return c >= 'a' && c <= 'z'; };
-    if (normalScheme) {
-        bool upper = false, lower = false;
-        for (char c : mark) {
-            upper = upper || isUpper(c);
-            lower = lower || isLower(c);
-        }
-        if (!upper)
-            return 9;
-        if (lower)
-            return 10;
+    if (IsMajorPieceMark(mark, normalScheme))
         return 0;
-    }
-    return isUpper(mark[0]) || isLower(mark[0]) ? 0 : 99;
+    if (!normalScheme)
+        return 99;
+    // Not major under the normal scheme: no capital letter, or a small one beside it.
+    const bool upper = std::any_of(mark.begin(), mark.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    return upper ? 10 : 9;
 }
 
 int32_t ProductionControlHistoryError(const TMaterialItem &item, const TEntryOkContext &context) {
