@@ -4,6 +4,7 @@
 #include "core/Files.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
+#include "estimating/Shipping.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
 #include "platform/Prompt.h"
@@ -22,12 +23,11 @@ using test::WriteAllBytes;
 class OpenJobTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClearJobSlotsForTest();
+        test::ClearJobSlots();
         tree.SetJobs(1, {{2, "Job 10"}, {5, "job 9"}, {7, "JOB 7"}, {9, "Job 100"}});
         for (int slot : {2, 5, 7, 9})
             WriteEmptyTypesFile(tree.Root(), 1, slot, slot == 9 ? 'M' : 'E');
     }
-    static void ClearJobSlotsForTest() { test::ClearJobSlots(); }
 
     bool Open(const std::string &typed, TOpenJobDialogSpecs &specs, char letter = 'E') {
         chooserCalls = 0;
@@ -175,7 +175,7 @@ TEST_F(OpenJobTest, NewJobDimensionSystemWithoutAsking) {
     ASSERT_TRUE(Open("Stock", feet, 'M'));
     EXPECT_EQ(ReadDimensionSystemIndicator(tree.Root(), 1, 3), 'E');
     EXPECT_EQ(chooserCalls, 0);
-    EXPECT_TRUE(prompt->Texts(PromptKind::ConfirmYesNo).size() == 1);
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
     SetDimensionSystem('E');
 }
 
@@ -262,14 +262,6 @@ TEST_F(OpenJobTest, ChoosingAnotherJobLetsTheFormerOneGo) {
     EXPECT_TRUE(fs::exists(JobLockFileName(tree.Root(), 1, 2)));
     EXPECT_EQ(JobSlots[1].Job.Index, 2);
 }
-
-} // namespace
-} // namespace twk
-
-#include "estimating/Shipping.h"
-
-namespace twk {
-namespace {
 
 TEST_F(OpenJobTest, OpeningTheMainJobTakesItsPieceMarkScheme) {
     ScopedScriptedPrompt prompt;
