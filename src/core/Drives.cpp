@@ -90,19 +90,15 @@ void CreateAndDeleteTestFile(const std::string &folder, int &createState, int &d
         return;
     }
     deleteState = kFolderTestFailure;
-    try {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            std::error_code ec;
-            fs::remove(name, ec);
-            if (!EntryExists(name)) {
-                deleteState = kFolderTestSuccess;
-                break;
-            }
-            if (attempt < 2)
-                FolderTestPause();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::error_code ec;
+        fs::remove(name, ec);
+        if (!EntryExists(name)) {
+            deleteState = kFolderTestSuccess;
+            break;
         }
-    } catch (...) {
-        deleteState = kFolderTestFailure;
+        if (attempt < 2)
+            FolderTestPause();
     }
 }
 

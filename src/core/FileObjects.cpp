@@ -80,7 +80,7 @@ TRecordFile::~TRecordFile() {
 
 TRecordFile::TRecordFile(TRecordFile &&other) noexcept
     : name_(std::move(other.name_)), file_(std::move(other.file_)), recordSize_(other.recordSize_),
-      mode_(other.mode_), pos_(other.pos_), diskSize_(other.diskSize_), buffer_(std::move(other.buffer_)),
+      mode_(other.mode_), pos_(other.pos_), buffer_(std::move(other.buffer_)),
       bufferStart_(other.bufferStart_), bufferLength_(other.bufferLength_), bufferDirty_(other.bufferDirty_) {
     other.bufferLength_ = 0;
     other.bufferDirty_ = false;
@@ -94,7 +94,6 @@ TRecordFile &TRecordFile::operator=(TRecordFile &&other) noexcept {
         recordSize_ = other.recordSize_;
         mode_ = other.mode_;
         pos_ = other.pos_;
-        diskSize_ = other.diskSize_;
         buffer_ = std::move(other.buffer_);
         bufferStart_ = other.bufferStart_;
         bufferLength_ = other.bufferLength_;
@@ -133,12 +132,6 @@ void TRecordFile::openFile(std::uint16_t recordSize, FileOpenMode mode, ShareOpe
     bufferStart_ = 0;
     bufferLength_ = 0;
     bufferDirty_ = false;
-    try {
-        diskSize_ = DescriptorSize(file_.descriptor());
-    } catch (...) {
-        file_.closeQuietly();
-        throw;
-    }
 }
 
 void TRecordFile::Reset(std::uint16_t recordSize, FileOpenMode mode) {
@@ -159,7 +152,6 @@ void TRecordFile::flushWrites() {
         std::memmove(buffer_.data(), buffer_.data() + written, bufferLength_ - written);
         bufferStart_ += std::int64_t(written);
         bufferLength_ -= written;
-        diskSize_ = std::max(diskSize_, bufferStart_);
     }
     bufferDirty_ = false;
 }
@@ -228,7 +220,6 @@ std::uint32_t TRecordFile::BlockWrite(const void *buffer, std::uint32_t count) {
     if (bytes >= kBufferCapacity) {
         std::size_t written = WriteAt(file_.descriptor(), data, bytes, pos_);
         std::size_t whole = written / recordSize_ * recordSize_;
-        diskSize_ = std::max(diskSize_, pos_ + std::int64_t(written));
         pos_ += std::int64_t(whole);
         return std::uint32_t(written / recordSize_);
     }
@@ -278,7 +269,6 @@ void TRecordFile::Truncate() {
     while (rc != 0 && errno == EINTR);
     if (rc != 0)
         RaiseSystemFileError(errno);
-    diskSize_ = pos_;
 }
 
 void TRecordFile::Close() {

@@ -122,8 +122,7 @@ private:
     ShareModeFile file_;
     std::uint16_t recordSize_ = 128;
     FileOpenMode mode_;
-    std::int64_t pos_ = 0;      // byte position
-    std::int64_t diskSize_ = 0; // bytes on disk (as far as this object knows)
+    std::int64_t pos_ = 0; // byte position
     std::vector<unsigned char> buffer_;
     std::int64_t bufferStart_ = 0; // byte position of buffer_[0]
     std::size_t bufferLength_ = 0;
