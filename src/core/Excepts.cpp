@@ -1,17 +1,15 @@
 #include "core/Excepts.h"
 
+#include "core/Strings2.h"
 #include "platform/Error.h"
 
 #include <exception>
 #include <system_error>
 
 namespace twk {
-namespace {
-const char *const kDoubleLineBreak = "\r\n\r\n";
-}
 
 std::string DescribeCurrentException(const std::string &prefix) {
-    std::string text = prefix.empty() ? std::string() : prefix + kDoubleLineBreak;
+    std::string text = prefix.empty() ? std::string() : prefix + DoubleLineBreak;
     std::exception_ptr current = std::current_exception();
     if (!current)
         return text + "There is no exception currently raised.";
@@ -30,7 +28,7 @@ std::string DescribeCurrentException(const std::string &prefix) {
     } catch (...) {
         message = "Unknown exception";
     }
-    return text + "Standard exception message: " + message + kDoubleLineBreak +
+    return text + "Standard exception message: " + message + DoubleLineBreak +
            "Exception occurred at address: " + std::to_string(address);
 }
 

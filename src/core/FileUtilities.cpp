@@ -381,11 +381,8 @@ std::string FindFileNameIgnoringCase(const std::string &folder, const std::strin
     // Only an entry of this folder: a name that would lead elsewhere finds nothing.
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
         return {};
-    const auto inFolder = [&](const std::string &leaf) {
-        return folder.empty() || folder.back() == '/' ? folder + leaf : folder + "/" + leaf;
-    };
     std::error_code ec;
-    const std::string exact = inFolder(name);
+    const std::string exact = FolderAndName(folder, name);
     if (std::filesystem::exists(std::filesystem::symlink_status(exact, ec)))
         return exact;
     const auto sameName = [&](const std::string &leaf) {
@@ -397,7 +394,7 @@ std::string FindFileNameIgnoringCase(const std::string &folder, const std::strin
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         const std::string leaf = it->path().filename().string();
         if (sameName(leaf))
-            return inFolder(leaf);
+            return FolderAndName(folder, leaf);
     }
     return {};
 }

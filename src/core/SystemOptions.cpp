@@ -1,5 +1,7 @@
 #include "core/SystemOptions.h"
 
+#include "core/Strings2.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -14,14 +16,6 @@ namespace {
 std::map<std::string, bool> &Options() {
     static std::map<std::string, bool> options;
     return options;
-}
-
-std::string Trim(const std::string &s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return {};
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
 }
 
 void ApplyGlobals() {
@@ -45,8 +39,8 @@ std::map<std::string, bool> ParseSystemOptions(const std::string &text) {
         size_t eq = line.find('=');
         if (eq == std::string::npos)
             continue;
-        std::string name = Trim(line.substr(0, eq));
-        std::string value = Trim(line.substr(eq + 1));
+        std::string name = TrimControlsAndBlanks(line.substr(0, eq));
+        std::string value = TrimControlsAndBlanks(line.substr(eq + 1));
         std::transform(value.begin(), value.end(), value.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (!name.empty())

@@ -12,7 +12,6 @@
 #include <QString>
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 
 namespace twk {
 
@@ -36,16 +35,6 @@ std::string WithoutTrailingSeparator(const std::string &path) {
     if (!path.empty() && (path.back() == '/' || path.back() == '\\') && path.size() > 1)
         return path.substr(0, path.size() - 1);
     return path;
-}
-
-bool IsExistingFile(const std::string &name) {
-    std::error_code ec;
-    return !name.empty() && std::filesystem::is_regular_file(name, ec);
-}
-
-bool IsExistingFolder(const std::string &name) {
-    std::error_code ec;
-    return !name.empty() && std::filesystem::is_directory(name, ec);
 }
 
 // Until the user interface installs its styles: the plain style only.
@@ -157,13 +146,13 @@ std::string SettingsFileBytes(const TSettingsList &list) {
     std::string bytes;
     for (const std::string &line : list.Lines) {
         bytes += line;
-        bytes += "\r\n";
+        bytes += LineBreak;
     }
     return bytes;
 }
 
 void LoadAppStateFile(TSettingsList &list, const std::string &fileName) {
-    if (!IsExistingFile(fileName))
+    if (!FileExists(fileName))
         return;
     TRecordFile file(fileName);
     file.Reset(1, kOpenReadShared);
@@ -208,7 +197,7 @@ void SaveFileNameSetting(const std::string &formName, const std::string &name, c
 std::string ReadFileNameSetting(const std::string &formName, const std::string &name,
                                 const std::string &defaultFileName, const TSettingsList &list) {
     const auto value = list.Value(FormPrefix(formName) + "-FileName-" + name);
-    return value && IsExistingFile(*value) ? *value : defaultFileName;
+    return value && FileExists(*value) ? *value : defaultFileName;
 }
 
 void SavePathSetting(const std::string &formName, const std::string &name, const std::string &folder,
@@ -219,7 +208,7 @@ void SavePathSetting(const std::string &formName, const std::string &name, const
 std::string ReadPathSetting(const std::string &formName, const std::string &name,
                             const std::string &defaultFolder, const TSettingsList &list) {
     const auto value = list.Value(FormPrefix(formName) + "-Path-" + name);
-    return value && IsExistingFolder(*value) ? *value : defaultFolder;
+    return value && FolderExists(*value) ? *value : defaultFolder;
 }
 
 std::optional<int> ReadIntegerValue(const TSettingsList &list, const std::string &key) {

@@ -30,14 +30,6 @@ namespace {
 
 std::atomic<unsigned> processErrorMode{0};
 
-std::string Trimmed(const std::string &s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 // Reads a decimal number at s[pos], moving pos past it.
 uint32_t ReadNumber(const std::string &s, size_t &pos) {
     uint32_t v = 0;
@@ -101,7 +93,7 @@ private:
 };
 
 [[noreturn]] void ReportLaunchFailure(const char *firstSentence, const std::string &program, int code) {
-    ShowErrorBox(std::string(firstSentence) + std::to_string(code) + "." + "\r\n\r\n" +
+    ShowErrorBox(std::string(firstSentence) + std::to_string(code) + "." + DoubleLineBreak +
                  "This occurred when trying to invoke the following application: " + program + ".");
     throw TwkError(SystemErrorText(code), ErrorKind::General, code);
 }
@@ -191,7 +183,7 @@ std::string SpecialFolderPath(int csidl, bool create) {
         throw TwkError("The ShGetFolderPath function could not determine the special Windows folder "
                        "corresponding to CSIDL constant " +
                        CsidlText(csidl) + ".");
-    std::string path = Trimmed(SpecialFolderLocation(*which, makeIt).string());
+    std::string path = TrimBlanks(SpecialFolderLocation(*which, makeIt).string());
     if (path.size() > 1 && path.back() == '/')
         path.pop_back();
     if (path.empty())
@@ -248,7 +240,7 @@ unsigned SuppressCriticalErrorBoxes() {
 // ---- Programs -----------------------------------------------------------------------
 
 std::string SystemErrorText(int code) {
-    return "System Error.  Code: " + std::to_string(code) + ".\r\n" + std::strerror(code);
+    return "System Error.  Code: " + std::to_string(code) + "." + LineBreak + std::strerror(code);
 }
 
 bool LaunchUsesShell(const std::string &program, bool elevate, const TWindowsVersionInfo &version) {
