@@ -1,19 +1,14 @@
 #include "core/SafeSave.h"
 
-#include "core/Excepts.h"
 #include "platform/Error.h"
 
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
 namespace twk {
 
 namespace {
-
-constexpr int kAttempts = 18;
 
 // A hidden name beside the target that no other writer uses: the process id and a counter
 // keep two programs and two saves apart.
@@ -60,7 +55,7 @@ void TSafeSaveFile::Commit() {
         // replaces some 26 files, and a sync of each would cost far more than the save; the
         // rename keeps every reader to the old or the new whole file.
         SafeCloseUntypedFile(file_);
-        ReplaceFileByRename(temporary_, target_);
+        RenameFileVerified(temporary_, target_, true);
         committed_ = true;
     } catch (...) {
         Discard();
@@ -82,23 +77,6 @@ void SafeSaveBytes(const std::string &targetName, const std::string &bytes) {
     if (!bytes.empty())
         SafeBlockWrite(file, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     save.Commit();
-}
-
-void ReplaceFileByRename(const std::string &sourceName, const std::string &targetName) {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            if (::rename(sourceName.c_str(), targetName.c_str()) != 0)
-                RaiseSystemFileError(errno);
-            return;
-        } catch (TwkError &error) {
-            if (attempt >= kAttempts) {
-                error.setMessage(DescribeCurrentException("The file " + sourceName +
-                                                          " could not be renamed to " + targetName + "."));
-                throw;
-            }
-        }
-        RetryPause(RetryPauseKind::Short);
-    }
 }
 
 } // namespace twk

@@ -26,8 +26,8 @@ public:
     bool TryCreate(std::uint16_t recordSize);
     // The temporary file, once created.
     TRecordFile &File() { return file_; }
-    // Writes out and closes the temporary file, then renames it over the target
-    // (retried; the last failure raises and the target stays as it was).
+    // Writes out and closes the temporary file, then renames it over the target with
+    // RenameFileVerified (retried; the last failure raises and the target stays as it was).
     void Commit();
 
     const std::string &TargetName() const noexcept { return target_; }
@@ -45,10 +45,5 @@ private:
 
 // The whole file replaced by these bytes, through a TSafeSaveFile.
 void SafeSaveBytes(const std::string &targetName, const std::string &bytes);
-
-// Renames a finished file over the target in one step (an existing target is replaced),
-// retried with the short pause; the final failure raises "The file <old> could not be
-// renamed to <new>." with the description of the system error.
-void ReplaceFileByRename(const std::string &sourceName, const std::string &targetName);
 
 } // namespace twk
