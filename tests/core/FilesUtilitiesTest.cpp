@@ -4,13 +4,12 @@
 #include "common/TempDir.h"
 #include "core/RetryTestSupport.h"
 #include "platform/Prompt.h"
+#include "platform/ScopedEnv.h" // tests/platform
 #include "tools/h3_HolderProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
-#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -21,29 +20,10 @@ namespace {
 using test::MessageOf;
 using test::PauseCounter;
 using test::ReadAllBytes;
+using test::ScopedEnv;
 using test::TempDir;
 using test::WriteAllBytes;
 namespace fs = std::filesystem;
-
-// Sets an environment variable for one test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const std::string &value) : name_(name) {
-        if (const char *old = std::getenv(name))
-            previous_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (previous_)
-            setenv(name_, previous_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    std::optional<std::string> previous_;
-};
 
 TEST(FilesUtilitiesTest, MakeValidFileName) {
     struct Case {

@@ -2,9 +2,9 @@
 
 #include "common/TempDir.h"
 #include "platform/Error.h"
+#include "platform/ScopedEnv.h" // tests/platform
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -111,29 +111,10 @@ TEST(Version, ShadowCopyKeepsTimesAndMakesOnlyFoldersWithFiles) {
     EXPECT_EQ(perms & fs::perms::group_write, fs::perms::none);
 }
 
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char *name, const std::string &value) : name_(name) {
-        if (const char *old = std::getenv(name))
-            old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    std::optional<std::string> old_;
-};
-
 TEST(Version, BackgroundCopyGoesToThePrivateTemporaryFolderAndEndsWithTheProgram) {
     TempDir dir;
-    ScopedEnvironment cache("XDG_CACHE_HOME", (dir / "cache").string());
-    ScopedEnvironment runtime("XDG_RUNTIME_DIR", (dir / "runtime").string());
+    test::ScopedEnv cache("XDG_CACHE_HOME", (dir / "cache").string());
+    test::ScopedEnv runtime("XDG_RUNTIME_DIR", (dir / "runtime").string());
     fs::create_directories(dir / "program" / "Shadow" / "TWK64");
     WriteAllBytes(dir / "program" / "Shadow" / "TWK64" / "twk", "program");
 
