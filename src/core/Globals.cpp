@@ -1,5 +1,6 @@
 #include "core/Globals.h"
 
+#include "core/Strings2.h"
 #include "platform/Prompt.h"
 
 namespace twk {
@@ -58,21 +59,9 @@ FormatSettings ShortYearFormatSettings;
 std::string SessionTag;
 std::string ShipTimeText;
 
-namespace {
-
-std::string ReplaceAllUntilStable(std::string text, const std::string &sought, const std::string &by) {
-    for (;;) {
-        const auto at = text.find(sought);
-        if (at == std::string::npos)
-            return text;
-        text.replace(at, sought.size(), by);
-    }
-}
-
-} // namespace
-
 std::string ShortYearDateFormat(const std::string &shortDateFormat) {
-    return ReplaceAllUntilStable(ReplaceAllUntilStable(shortDateFormat, "yyyy", "yy"), "yyy", "yy");
+    const std::string twoDigits = StringReplaceUntilStable(shortDateFormat, "yyyy", "yy", rfReplaceAll);
+    return StringReplaceUntilStable(twoDigits, "yyy", "yy", rfReplaceAll);
 }
 
 void InitializeGlobals() {
@@ -98,7 +87,7 @@ bool MaterialItemsEqual(const TMaterialItem &a, const TMaterialItem &b, bool ign
 }
 
 std::string ListColourNoticeText(const std::string &styleName) {
-    const std::string paragraphBreak = "\r\n\r\n";
+    const std::string paragraphBreak = DoubleLineBreak;
     return "The foregound and background colors of the list can take on user-selected values only under "
            "the default display style of \"Windows.\"  If any other style is in effect, the colors "
            "implemented by the style itself will override any user-selected values." +
