@@ -8,9 +8,7 @@
 #include "platform/Prompt.h"
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unordered_map>
 
@@ -31,7 +29,6 @@ std::string JoinPath(const std::string &folder, const std::string &name) {
         return base + name;
     return base + "/" + name;
 }
-
 
 FileOpenStatus ReadListFile(TRecordFile &file, const std::string &name, bool keepOpen,
                             std::vector<std::string> &names) {

@@ -11,13 +11,11 @@
 #include "platform/Prompt.h"
 #include "reports/PrintoutSettings.h"
 
-#include <sys/stat.h>
 #include <vector>
 
 namespace twk {
 
 namespace {
-
 
 void DeleteIfPresent(const std::string &name) {
     if (FileExists(name))

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <sys/stat.h>
 
 namespace twk {
 
@@ -18,8 +17,6 @@ namespace {
 
 const char *const kDataReadErrorRemark = "*** DATA READ ERROR! ***";
 constexpr int kRecordBaseSize = 31;
-constexpr int kMaxCountWord = 65535;
-
 
 void RequireMaterialType(int materialType) {
     if (!IsValidMaterialType(materialType))
