@@ -7,8 +7,6 @@
 
 #include <fstream>
 
-#include "core/Strings2.h"
-
 namespace twk {
 
 std::string PriceUnitName(TPriceUnitInteger unit, bool upperCase, bool keepTrailingBlanks) {
@@ -37,9 +35,7 @@ std::string PriceUnitName(TPriceUnitInteger unit, bool upperCase, bool keepTrail
         break;
     }
     if (upperCase)
-        for (char &c : name)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
+        name = AsciiUpperCase(name);
     if (!keepTrailingBlanks)
         name = TrimTrailingBlanks(name);
     return name;
