@@ -10,6 +10,7 @@
 #include "estimating/Shipping.h"
 
 #include <filesystem>
+#include <iterator>
 
 namespace twk {
 
@@ -50,11 +51,8 @@ void CreateInitialFolderList(const std::string &targetFolder) {
 }
 
 void WriteDefaultEstimatingValues(const std::string &targetFolder) {
-    TSafeSaveFile save(EstimatingDefaultsFileName(targetFolder));
-    TRecordFile &file = save.Create(1);
-    for (unsigned char unit : DefaultPriceUnits)
-        SafeBlockWrite(file, &unit, 1);
-    save.Commit();
+    SafeSaveBytes(EstimatingDefaultsFileName(targetFolder),
+                  std::string(std::begin(DefaultPriceUnits), std::end(DefaultPriceUnits)));
 }
 
 void CreateInitialData(const std::string &sourceFolder, const std::string &targetFolder,
