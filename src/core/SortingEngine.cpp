@@ -353,7 +353,8 @@ std::vector<int16_t> SortTypeBySize(int materialType, std::vector<TMaterialItem>
 bool ItemSortsAfter(int materialType, const TMaterialItem &a, const TMaterialItem &b) {
     const int t = materialType;
     int r = 0;
-    // Rule S2 on the grade suffix: differing suffixes decide on their own (case aside).
+    // The grade suffix of most types: suffixes that differ at all decide alone, compared without
+    // regard to case (so a difference of case alone puts neither line after the other).
     const auto suffixDecides = [&](bool &after) {
         if (a.GradeSuffix == b.GradeSuffix)
             return false;
