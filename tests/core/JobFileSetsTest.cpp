@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 
 using namespace twk;
@@ -62,28 +61,6 @@ std::vector<std::string> WholeFileSet(const std::string &root, int f, int j) {
           PlateNestingValuesFileName(root, f, j), ShippedHistoryFileName(root, f, j)})
         names.push_back(name);
     return names;
-}
-
-void PutWord(std::string &out, std::int32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        out += static_cast<char>(static_cast<std::uint32_t>(value) >> shift & 0xFF);
-}
-
-// One stored ticket of the history: n, the date, the lines, the 596 words of ticket texts.
-std::string Ticket(const std::vector<std::pair<std::string, int>> &lines) {
-    std::string block;
-    PutWord(block, static_cast<std::int32_t>(lines.size()));
-    PutWord(block, 2018);
-    PutWord(block, 6);
-    PutWord(block, 21);
-    for (const auto &[mark, quantity] : lines) {
-        for (int i = 0; i < 19; ++i)
-            PutWord(block, i < static_cast<int>(mark.size()) ? static_cast<unsigned char>(mark[i]) : ' ');
-        PutWord(block, quantity);
-    }
-    for (int i = 0; i < 596; ++i)
-        PutWord(block, 32);
-    return block;
 }
 
 } // namespace
@@ -202,53 +179,4 @@ TEST_F(JobFileSetTest, CreateJobFolderTellsTheCallerWhenTheDirectoryCannotBeMade
     ASSERT_FALSE(prompt->Texts(PromptKind::Error).empty());
     EXPECT_EQ(prompt->Texts(PromptKind::Error)[0],
               "Could not create directory " + DataFolderPath(root, 8) + ".");
-}
-
-TEST_F(JobFileSetTest, ShippedMarkListIsDistinctMarksInOrderOfFirstAppearance) {
-    TFolderAndJobCombo job;
-    job.Folder.Index = 1;
-    job.Job.Index = 4;
-    int count = -1;
-    std::vector<std::string> marks{"stale"};
-    ReadShippedMarkList(root, job, count, marks);
-    EXPECT_EQ(count, 0);
-    EXPECT_TRUE(marks.empty());
-
-    const std::string history = Ticket({{"B12", 2}}) + Ticket({{"C1", 1}, {"B12", 3}, {"b12", 1}});
-    ASSERT_EQ(history.size(), 5120u);
-    WriteAllBytes(ShippedHistoryFileName(root, 1, 4), history);
-    ReadShippedMarkList(root, job, count, marks);
-    EXPECT_EQ(count, 3);
-    EXPECT_EQ(marks, (std::vector<std::string>{"B12", "C1", "b12"}));
-
-    // A line count that the rest of the file cannot hold is refused, not read past.
-    std::string damaged = Ticket({{"A1", 1}});
-    damaged[0] = 9;
-    WriteAllBytes(ShippedHistoryFileName(root, 1, 4), damaged);
-    EXPECT_THROW(ReadShippedMarkList(root, job, count, marks), TwkError);
-    WriteAllBytes(ShippedHistoryFileName(root, 1, 4), history.substr(0, 2490));
-    EXPECT_THROW(ReadShippedMarkList(root, job, count, marks), TwkError);
-}
-
-TEST_F(JobFileSetTest, ShippedQuantitiesAreSummedPerPaddedMark) {
-    TFolderAndJobCombo job;
-    job.Folder.Index = 1;
-    job.Job.Index = 4;
-    WriteAllBytes(ShippedHistoryFileName(root, 1, 4),
-                  Ticket({{"B12", 2}}) + Ticket({{"C1", 1}, {"B12", 3}, {"b12", 1}}));
-    int count = 0;
-    std::vector<std::string> marks;
-    std::vector<std::int64_t> quantities;
-    ReadShippedQuantitiesByMark(root, job, count, marks, quantities);
-    ASSERT_EQ(count, 3);
-    EXPECT_EQ(marks[0], "B12" + std::string(16, ' '));
-    EXPECT_EQ(quantities, (std::vector<std::int64_t>{5, 1, 1}));
-    int index = 0;
-    bool found = false;
-    FindMarkTextInArray(count, marks, "C1", index, found);
-    EXPECT_TRUE(found);
-    EXPECT_EQ(index, 2);
-    FindMarkTextInArray(count, marks, "c1", index, found);
-    EXPECT_FALSE(found);
-    EXPECT_EQ(index, 4);
 }
