@@ -20,7 +20,7 @@ uint8_t LowByte(int32_t value) {
 
 bool ItemWeightComputable(const TMaterialItem &item, bool metric) {
     const int32_t type = item.MaterialType;
-    if (type == mtMiscItem || type == mtMainMember)
+    if (IsDescriptionType(type))
         return true;
     if (item.Desc1 == 0)
         return false;
@@ -33,7 +33,7 @@ bool ItemWeightComputable(const TMaterialItem &item, bool metric) {
     double area = 0;
     double perimeter = 0;
     double weight = 0;
-    if (type >= mtW && type <= mtMC) {
+    if (IsRolledShapeType(type)) {
         LookupShapeSurfaceAreaPerFoot(type, item.Desc1, item.Desc2, item.Grade, area, found);
         return found;
     }
