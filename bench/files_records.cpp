@@ -1,14 +1,13 @@
 // 15,000 item-sized records (20 fields, 100 bytes) written and read field by field
 // through the retrying file layer, as the job files are: one SafeBlockWrite or
 // SafeBlockRead per field on a file of 1-byte records.
+#include "ScratchFolder.h"
 #include "core/Files.h"
 #include "platform/RetrySettings.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 using namespace twk;
@@ -26,19 +25,6 @@ constexpr int FieldBytes() {
     return total;
 }
 
-struct Folder {
-    Folder() {
-        char pattern[] = "/var/tmp/twkbench-XXXXXX";
-        const char *made = mkdtemp(pattern);
-        path = made ? made : "/var/tmp";
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
-
 void WriteRecords(const std::string &name) {
     unsigned char field[32] = {};
     TRecordFile file(name);
@@ -53,7 +39,7 @@ void WriteRecords(const std::string &name) {
 
 void BM_WriteRecordsFieldByField(benchmark::State &state) {
     SetRetryPauses(0, 0);
-    Folder folder;
+    bench::ScratchFolder folder;
     const std::string name = folder.path + "/Items_0001";
     for (auto _ : state)
         WriteRecords(name);
@@ -64,7 +50,7 @@ BENCHMARK(BM_WriteRecordsFieldByField)->Unit(benchmark::kMillisecond);
 
 void BM_ReadRecordsFieldByField(benchmark::State &state) {
     SetRetryPauses(0, 0);
-    Folder folder;
+    bench::ScratchFolder folder;
     const std::string name = folder.path + "/Items_0001";
     WriteRecords(name);
     unsigned char field[32];

@@ -1,6 +1,7 @@
 // Writing and reading a whole job of 15,000 lines of mixed types through the job-file
 // routines: an item file per type present, the type-sequence file and the types-present
 // file, as saving and opening a job does. Target: under 100 ms each on local disk.
+#include "ScratchFolder.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
@@ -8,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,18 +44,12 @@ TMaterialItem MixedItem(int line) {
 
 struct Fixture {
     Fixture() {
-        char pattern[] = "/var/tmp/twkbench-XXXXXX";
-        const char *made = mkdtemp(pattern);
-        root = made ? made : "/var/tmp";
         std::filesystem::create_directories(DataFolderPath(root, kFolder));
         for (int line = 1; line <= MaxMaterialItems; ++line)
             job[line] = MixedItem(line);
     }
-    ~Fixture() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    std::string root;
+    bench::ScratchFolder scratch;
+    std::string root = scratch.path;
     TMaterialList job;
     int lines = MaxMaterialItems;
 };

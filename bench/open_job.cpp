@@ -1,6 +1,7 @@
 // Opening a job of 15,000 lines of mixed types and showing it: the job read from its
 // files into memory, the item list loaded with it and painted (offscreen), as the main
 // window does when a job is opened. Target: under 300 ms.
+#include "ScratchFolder.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/JobFileSets.h"
@@ -53,9 +54,6 @@ TMaterialItem MixedItem(int line) {
 
 struct DataTree {
     DataTree() {
-        char pattern[] = "/var/tmp/twkbench-XXXXXX";
-        const char *made = mkdtemp(pattern);
-        root = made ? made : "/var/tmp";
         std::filesystem::create_directories(root + "/Data");
         CreateJobFolder(root, 1);
         job.Folder.Index = 1;
@@ -67,11 +65,8 @@ struct DataTree {
         SetDimensionSystem('E');
         WriteJob(root, job, TTypesToWrite::AllTypes, NoJobFileProgress());
     }
-    ~DataTree() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    std::string root;
+    bench::ScratchFolder scratch;
+    std::string root = scratch.path;
     TFolderAndJobCombo job;
 };
 

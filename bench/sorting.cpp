@@ -3,6 +3,7 @@
 // nesting ask for, and the physical one), and a piece-mark sort of a 15,000-line job of
 // mixed types with major and detail marks. Targets: under 50 ms for the size sort, under
 // 100 ms for the piece-mark sort.
+#include "ScratchFolder.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
@@ -13,7 +14,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -100,9 +100,6 @@ struct Job {
 struct Fixture {
     Fixture() {
         SetRetryPauses(0, 0);
-        char pattern[] = "/var/tmp/twkbench-XXXXXX";
-        const char *made = mkdtemp(pattern);
-        root = made ? made : "/var/tmp";
         std::filesystem::create_directories(DataFolderPath(root, kFolder));
 
         Random random(7);
@@ -140,11 +137,8 @@ struct Fixture {
         }
         markJob.Store(lines);
     }
-    ~Fixture() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    std::string root;
+    bench::ScratchFolder scratch;
+    std::string root = scratch.path;
     Job sizeJob;
     Job markJob;
 };
