@@ -37,13 +37,10 @@ public:
     void Beep() override {}
 };
 
-class ConsoleProgress : public twk::TInstallationProgress {
+// Only the status lines are shown.
+class ConsoleProgress : public twk::TSilentInstallationProgress {
 public:
     void SetStatus(const std::string &text) override { std::printf("%s\n", text.c_str()); }
-    void ActivateTaskGauge(const std::string &) override {}
-    void UpdateTaskGauge(int) override {}
-    void DeactivateTaskGauge() override {}
-    void UpdateOverallGauge(int) override {}
 };
 
 // Stands in for the primary archive of a setup CD: the templates a new system's default
