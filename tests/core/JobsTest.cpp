@@ -326,6 +326,22 @@ TEST_F(JobFilesTest, TypesFileOfOnlyMiscItems) {
     EXPECT_THROW(ReadTypesFile(root, 3, 1, dimension, present), TwkError);
 }
 
+TEST_F(JobFilesTest, CheckedTypeSequenceRefusesWhatNoJobCanHold) {
+    EXPECT_EQ(ReadCheckedTypeSequence(root, 3, 1), ""); // no file: a job without lines
+    WriteUnsortFile(root, 3, 1, Bytes({1, 24, 10}));
+    EXPECT_EQ(ReadCheckedTypeSequence(root, 3, 1), Bytes({1, 24, 10}));
+    for (const std::string &damaged :
+         {Bytes({1, 25}), Bytes({0}), std::string(static_cast<std::size_t>(MaxMaterialItems) + 1, '\x01')}) {
+        WriteAllBytes(UnsortFileName(root, 3, 1), damaged);
+        try {
+            ReadCheckedTypeSequence(root, 3, 1);
+            ADD_FAILURE() << "accepted " << damaged.size() << " bytes";
+        } catch (const TwkError &error) {
+            EXPECT_NE(error.message().find(UnsortFileName(root, 3, 1)), std::string::npos);
+        }
+    }
+}
+
 TEST_F(JobFilesTest, UnsortAndTotalsFiles) {
     WriteUnsortFile(root, 3, 1, "");
     EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 3, 1)), "");
