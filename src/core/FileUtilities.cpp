@@ -6,6 +6,7 @@
 #include "core/WindowsServices.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
+#include "platform/UserAccount.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -18,7 +19,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -109,8 +109,8 @@ std::vector<std::string> HomeFolders() {
     std::vector<std::string> homes;
     if (const char *home = std::getenv("HOME"); home && *home)
         homes.emplace_back(home);
-    if (passwd *pw = getpwuid(geteuid()); pw && pw->pw_dir && *pw->pw_dir)
-        homes.emplace_back(pw->pw_dir);
+    if (const auto home = CurrentUserHomeFolder())
+        homes.emplace_back(*home);
     return homes;
 }
 

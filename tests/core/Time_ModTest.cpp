@@ -77,9 +77,13 @@ TEST(Time_ModTest, ClockReadings) {
     EXPECT_EQ(SecondsSinceDateAndTime(200, {2018, 6, 25}, now), -100); // a start after today
     EXPECT_EQ(SecondsSinceDateAndTime(0, {2018, 6, 19}, now), 2 * 86400 + 100);
 
+    // Read again if midnight passes between the two readings.
     TDateRecord today;
-    GetTodayDateRecord(today);
-    const LocalDateTime clock = CurrentLocalDateTime();
+    LocalDateTime clock;
+    do {
+        GetTodayDateRecord(today);
+        clock = CurrentLocalDateTime();
+    } while (clock.Day != today.Day);
     EXPECT_EQ(today.Year, clock.Year);
     EXPECT_EQ(DaysSinceDateRecord(today), 0);
 }
