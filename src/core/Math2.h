@@ -7,6 +7,10 @@
 
 namespace twk {
 
+// Not std::numbers::pi: the stored weight and surface tables were computed with this
+// rounded value, and results must match them.
+inline constexpr double Pi = 3.1415926536;
+
 // Int(value * 10^decimals + bias) / 10^decimals, bias 0.5 or (roundUp) 0.99999, Int
 // dropping the fraction towards zero. decimals is held to 0..9.
 double RoundToDecimals(double value, int decimals, bool roundUp = false);

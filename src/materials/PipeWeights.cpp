@@ -10,7 +10,6 @@
 namespace twk {
 namespace {
 
-constexpr double Pi = 3.1415926536;
 constexpr double SteelDensity = 489.6;       // lb per cubic foot
 constexpr double StainlessDensity = 494.118; // lb per cubic foot
 constexpr int32_t LargestTabulatedNominal = 192;

@@ -10,7 +10,6 @@
 namespace twk {
 namespace {
 
-constexpr double Pi = 3.1415926536;
 constexpr double ThickWallDensity = 490.0; // lb per cubic foot
 constexpr double ThinWallDensity = 489.6;
 constexpr double ThickWallFeet = 0.015625; // 3/16 in

@@ -1,6 +1,7 @@
 #include "materials/RoundTubeWeights.h"
 
 #include "core/MaterialItemHelpers.h"
+#include "core/Math2.h"
 #include "materials/RoundTubeWeightTables.h"
 #include "materials/SizeLookup.h"
 
@@ -14,8 +15,6 @@
 
 namespace twk {
 namespace {
-
-constexpr double Pi = 3.1415926536;
 
 using TextKey = std::pair<std::string_view, std::string_view>;
 using TextIndex = std::map<TextKey, double>;

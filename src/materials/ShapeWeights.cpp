@@ -12,7 +12,6 @@ namespace twk {
 namespace {
 
 constexpr int32_t kAluminumClass = 3;
-constexpr double kPi = 3.1415926536;
 constexpr double kSteelPoundsPerCubicFoot = 490;
 
 // The one key of the steel table that holds for a single pair of legs: 11 in at 7/16 in is the
@@ -107,7 +106,7 @@ double RodWeightPerFoot(int32_t diameter, int32_t grade) {
         return 0;
     if (GradeMetalClass(grade) != kAluminumClass) {
         const double radiusFeet = diameter / 384.0;
-        const double weight = radiusFeet * radiusFeet * kPi * kSteelPoundsPerCubicFoot;
+        const double weight = radiusFeet * radiusFeet * Pi * kSteelPoundsPerCubicFoot;
         return RoundToDecimals(weight, diameter < 48 ? 3 : 2);
     }
     for (const RodWeight &e : AlloyRodTable(grade)) {
@@ -122,7 +121,7 @@ double RodWeightPerFoot(int32_t diameter, int32_t grade) {
 double RebarWeightPerFoot(int32_t nominalDiameter) {
     if (nominalDiameter == 4) {
         const double radiusFeet = 4 / 192.0 / 2;
-        return RoundToDecimals(radiusFeet * radiusFeet * kPi * kSteelPoundsPerCubicFoot, 3);
+        return RoundToDecimals(radiusFeet * radiusFeet * Pi * kSteelPoundsPerCubicFoot, 3);
     }
     for (const RebarWeight &e : kRebarWeights)
         if (e.size == nominalDiameter)

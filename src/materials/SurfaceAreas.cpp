@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/MaterialItemHelpers.h"
+#include "core/Math2.h"
 #include "core/SystemOptions.h"
 #include "materials/SurfaceAreaTables.h"
 #include "materials/WideFlangeSurfaceAreas.h"
@@ -13,7 +14,6 @@ namespace twk {
 namespace {
 
 constexpr int32_t kAluminumClass = 3;
-constexpr double kPi = 3.1415926536;
 
 bool IsSteelOrStainless(int32_t metalClass) {
     return metalClass == 1 || metalClass == 200 || metalClass == 300 || metalClass == 400;
@@ -221,12 +221,12 @@ double RectangularHssPerimeterFeet(int32_t size1, int32_t size2, double &perimet
 }
 
 double RodPerimeterFeet(int32_t diameter, double &perimeter) {
-    perimeter = diameter / 192.0 * kPi;
+    perimeter = diameter / 192.0 * Pi;
     return perimeter;
 }
 
 double RebarPerimeterFeet(int32_t barSize, double &perimeter) {
-    perimeter = RebarDiameterFeet(barSize) * kPi;
+    perimeter = RebarDiameterFeet(barSize) * Pi;
     return perimeter;
 }
 

@@ -1,13 +1,10 @@
 #include "materials/PipeWeights.h"
+#include "core/Math2.h"
 #include "materials/PipeWeightTables.h"
 
 #include <gtest/gtest.h>
 
 using namespace twk;
-
-namespace {
-constexpr double Pi = 3.1415926536;
-}
 
 TEST(PipeWeights, TablesHoldEveryListedRow) {
     EXPECT_EQ(PipeOutsideDiameterTable().size(), 22u);

@@ -1,4 +1,5 @@
 #include "materials/RoundTubeWeights.h"
+#include "core/Math2.h"
 #include "materials/RoundTubeWeightTables.h"
 #include "materials/SizeLookup.h"
 
@@ -12,8 +13,6 @@
 using namespace twk;
 
 namespace {
-
-constexpr double Pi = 3.1415926536;
 
 int32_t SizeCode(const std::string &text, uint8_t gauges, double *inches = nullptr) {
     std::string t = text;

@@ -1,4 +1,5 @@
 #include "materials/SurfaceAreas.h"
+#include "core/Math2.h"
 #include "core/SystemOptions.h"
 #include "materials/SurfaceAreaTables.h"
 
@@ -9,8 +10,6 @@
 using namespace twk;
 
 namespace {
-
-constexpr double kPi = 3.1415926536;
 
 // Keeps the system option as the test found it.
 class ScopedCustomAluminumIBeamSizes {
@@ -231,15 +230,15 @@ TEST(SurfaceAreas, PerimetersOfComputedSections) {
         {"angle 4 x 4", angle(64, 64), 16.0 / 12},
         {"tube 6 x 4", tube(96, 64), 20.0 / 12},
         {"HSS 6 x 4", hss(96, 64), 20.0 / 12},
-        {"rod 1", rod(16), kPi / 12},
+        {"rod 1", rod(16), Pi / 12},
         {"rod 0", rod(0), 0},
-        {"rebar #4", rebar(8), 8.0 / 192 * kPi},
-        {"rebar #8", rebar(16), 16.0 / 192 * kPi},
-        {"rebar #9", rebar(18), 1.128 / 12 * kPi},
-        {"rebar #10", rebar(20), 1.27 / 12 * kPi},
-        {"rebar #11", rebar(22), 1.41 / 12 * kPi},
-        {"rebar #14", rebar(28), 1.693 / 12 * kPi},
-        {"rebar #18", rebar(36), 2.257 / 12 * kPi},
+        {"rebar #4", rebar(8), 8.0 / 192 * Pi},
+        {"rebar #8", rebar(16), 16.0 / 192 * Pi},
+        {"rebar #9", rebar(18), 1.128 / 12 * Pi},
+        {"rebar #10", rebar(20), 1.27 / 12 * Pi},
+        {"rebar #11", rebar(22), 1.41 / 12 * Pi},
+        {"rebar #14", rebar(28), 1.693 / 12 * Pi},
+        {"rebar #18", rebar(36), 2.257 / 12 * Pi},
     };
     for (const Case &c : cases)
         EXPECT_NEAR(c.perimeter, c.expected, 1e-12) << c.what;
