@@ -511,6 +511,11 @@ void DeleteFileIfExists(const std::string &name, bool clearReadOnly) noexcept {
     }
 }
 
+void DeleteFileIfPresent(const std::string &name, bool clearReadOnly) {
+    if (FileExists(name))
+        DeleteFileVerified(name, clearReadOnly);
+}
+
 bool FileExists(const std::string &name) {
     struct stat st {};
     return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -235,7 +235,11 @@ int FileSetDateWithRetry(const std::string &name, std::int32_t dosDateTime);
 
 void CloseFileQuietly(TRecordFile &file) noexcept;
 void CloseTextFileQuietly(TTextFile &file) noexcept;
+// Quiet: a file that cannot be deleted is left as it is.
 void DeleteFileIfExists(const std::string &name, bool clearReadOnly) noexcept;
+// DeleteFileVerified when the name is an existing regular file (FileExists), nothing
+// when it is not; a file that cannot be deleted raises.
+void DeleteFileIfPresent(const std::string &name, bool clearReadOnly);
 bool FolderExists(const std::string &folder);
 // True when the name is an existing regular file (links followed).
 bool FileExists(const std::string &name);

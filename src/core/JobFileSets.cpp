@@ -17,14 +17,9 @@ namespace twk {
 
 namespace {
 
-void DeleteIfPresent(const std::string &name) {
-    if (FileExists(name))
-        DeleteFileVerified(name, true);
-}
-
 void DeleteAllPresent(const std::vector<std::string> &names) {
     for (const std::string &name : names)
-        DeleteIfPresent(name);
+        DeleteFileIfPresent(name, true);
 }
 
 void CopyIfPresent(const std::string &source, const std::string &destination) {
@@ -59,20 +54,21 @@ int JobNestingFilesStatus(const std::string &dataRoot, int folderNumber, int job
 
 void DeleteItemFiles(const std::string &dataRoot, int folderNumber, int jobNumber) {
     for (int t = 1; t <= MaterialTypeCount; ++t)
-        DeleteIfPresent(MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber));
-    DeleteIfPresent(TypesFileName(dataRoot, folderNumber, jobNumber));
-    DeleteIfPresent(UnsortFileName(dataRoot, folderNumber, jobNumber));
+        DeleteFileIfPresent(MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber), true);
+    DeleteFileIfPresent(TypesFileName(dataRoot, folderNumber, jobNumber), true);
+    DeleteFileIfPresent(UnsortFileName(dataRoot, folderNumber, jobNumber), true);
 }
 
 void DeleteSortedTypeFiles(const std::string &dataRoot, int folderNumber, int jobNumber) {
     for (int t = 1; t <= 23; ++t)
-        DeleteIfPresent(SortedTypeFileName(t, dataRoot, folderNumber, jobNumber));
-    DeleteIfPresent(ItemQuantityFileName(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber)));
+        DeleteFileIfPresent(SortedTypeFileName(t, dataRoot, folderNumber, jobNumber), true);
+    DeleteFileIfPresent(
+        ItemQuantityFileName(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber)), true);
 }
 
 void DeleteNestingResultFiles(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    DeleteIfPresent(LengthNestResultFileName(dataRoot, folderNumber, jobNumber));
-    DeleteIfPresent(PlateNestResultFileName(dataRoot, folderNumber, jobNumber));
+    DeleteFileIfPresent(LengthNestResultFileName(dataRoot, folderNumber, jobNumber), true);
+    DeleteFileIfPresent(PlateNestResultFileName(dataRoot, folderNumber, jobNumber), true);
 }
 
 void DeleteJobSettingsFiles(const std::string &dataRoot, int folderNumber, int jobNumber) {

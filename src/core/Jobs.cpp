@@ -668,8 +668,7 @@ void WriteDefaultSequence(const std::string &dataRoot, int folderNumber, int job
     const std::string four = FixedText(sequence, SequenceLength);
     if (TrimBlanks(four).empty()) {
         // No file means a blank default sequence.
-        if (FileExists(name))
-            DeleteFileVerified(name, true);
+        DeleteFileIfPresent(name, true);
         return;
     }
     SafeSaveBytes(name, four + LineBreak);

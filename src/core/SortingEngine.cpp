@@ -113,11 +113,6 @@ void ShellSort(int lo, int hi, OutOfOrder outOfOrder, Swap swap, TSortingCallbac
 // Files
 
 
-void DeleteIfExists(const std::string &name) {
-    if (FileExists(name))
-        DeleteFileVerified(name, false);
-}
-
 // Words of a sorted index file, least significant byte first.
 void AppendWord(std::string &bytes, int32_t value) {
     const auto word = static_cast<uint16_t>(static_cast<int16_t>(value));
@@ -657,7 +652,7 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
     if (physical) {
         // Main members are assembly headings; a list in size order has no place for them.
         present[mtMainMember] = false;
-        DeleteIfExists(MaterialTypeFileName(mtMainMember, dataRoot, folderNumber, jobNumber));
+        DeleteFileIfPresent(MaterialTypeFileName(mtMainMember, dataRoot, folderNumber, jobNumber), false);
     }
 
     WriteItemQuantityFile(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber), totals);
@@ -668,7 +663,7 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
             if (present[t])
                 types.append(static_cast<std::size_t>(kept[t]), static_cast<char>(t));
         if (types.empty())
-            DeleteIfExists(UnsortFileName(dataRoot, folderNumber, jobNumber));
+            DeleteFileIfPresent(UnsortFileName(dataRoot, folderNumber, jobNumber), false);
         else
             WriteUnsortFile(dataRoot, folderNumber, jobNumber, types);
         WriteTypesFile(dataRoot, folderNumber, jobNumber, dimensionSystem, present);

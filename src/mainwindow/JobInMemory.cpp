@@ -74,11 +74,6 @@ bool TypeSelectedForWrite(TTypesToWrite typesToWrite, int materialType) {
 
 namespace {
 
-void DeleteIfPresent(const std::string &name) {
-    if (FileExists(name))
-        DeleteFileVerified(name, false);
-}
-
 // Moves the bar every 25 lines and lets events run every 250.
 void Tick(TJobFileProgress &progress, int k) {
     if (k % ProgressBarInterval == 0)
@@ -193,14 +188,14 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TTypes
     if (count > 0)
         WriteUnsortFile(dataRoot, folder, jobNumber, types);
     else
-        DeleteIfPresent(UnsortFileName(dataRoot, folder, jobNumber));
+        DeleteFileIfPresent(UnsortFileName(dataRoot, folder, jobNumber), false);
     WriteTypesFile(dataRoot, folder, jobNumber, DimensionSystemIndicator, present);
     TypesPresentInJob = present;
     JobLineCountByType = lines;
 
     for (int t = 1; t <= MaterialTypeCount; ++t) {
         if (!present[t])
-            DeleteIfPresent(MaterialTypeFileName(t, dataRoot, folder, jobNumber));
+            DeleteFileIfPresent(MaterialTypeFileName(t, dataRoot, folder, jobNumber), false);
         TypesPresentOnDisk[t] = present[t];
     }
 

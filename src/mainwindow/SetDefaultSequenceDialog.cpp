@@ -22,8 +22,7 @@ void StoreDefaultSequence(const std::string &dataRoot, int folderNumber, int job
         return;
     }
     const std::string name = SequenceFileName(dataRoot, folderNumber, jobNumber);
-    if (FileExists(name))
-        DeleteFileVerified(name, true);
+    DeleteFileIfPresent(name, true);
 }
 
 } // namespace twk

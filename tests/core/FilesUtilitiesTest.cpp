@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -226,6 +228,34 @@ TEST(FilesUtilitiesTest, FolderIsEmpty) {
     EXPECT_FALSE(FolderIsEmpty(dir.str()));
     EXPECT_FALSE(FolderIsEmpty(dir.str() + "/"));
     EXPECT_TRUE(FolderIsEmpty((dir / "sub").string()));
+}
+
+TEST(FilesUtilitiesTest, DeleteFileIfPresentRaisesOnlyOnARealFailure) {
+    TempDir dir;
+    const std::string name = dir / "a.dat";
+    PauseCounter pauses;
+    for (const bool clearReadOnly : {true, false}) {
+        WriteAllBytes(name, "x");
+        chmod(name.c_str(), 0444);
+        DeleteFileIfPresent(name, clearReadOnly);
+        EXPECT_FALSE(fs::exists(name));
+        DeleteFileIfPresent(name, clearReadOnly); // absent: nothing to do
+    }
+    EXPECT_EQ(pauses.shortPauses + pauses.longPauses, 0);
+
+    // A folder is not a file: left alone, no error.
+    DeleteFileIfPresent(dir.str(), true);
+    EXPECT_TRUE(fs::is_directory(dir.str()));
+
+    // The descriptor's alias names an existing file that nobody, root included, can unlink.
+    WriteAllBytes(name, "x");
+    const int fd = open(name.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const std::string alias = "/proc/self/fd/" + std::to_string(fd);
+    EXPECT_EQ(MessageOf([&] { DeleteFileIfPresent(alias, false); }),
+              "Could not delete the file " + alias + ", and it has been verified that it does still exist.");
+    close(fd);
+    EXPECT_EQ(ReadAllBytes(name), "x");
 }
 
 TEST(FilesUtilitiesTest, DocumentsWithoutAViewer) {
