@@ -194,8 +194,8 @@ void ParseGradeText(const std::string &input, bool allowBlankGrade, char &prefix
     if (errorCode == 0 && suffix == "-" && grade > 0)
         suffix.clear(); // "A36-" is "A36"
     // A bare carbon-steel number is an ASTM A grade; 400 (stainless) and 350W (CSA) are not.
-    if (errorCode == 0 && prefix == ' ' && grade > 0 && GradeMetalClass(grade) == 1 && grade != 400 &&
-        suffix != "W")
+    if (errorCode == 0 && prefix == ' ' && grade > 0 && GradeMetalClass(grade) == CarbonSteelClass &&
+        grade != 400 && suffix != "W")
         prefix = 'A';
 }
 
@@ -214,14 +214,14 @@ std::string FormatGrade(bool removeLeadingBlanks, char prefix, int32_t grade, co
 int32_t GradeMetalClass(int32_t grade) {
     switch (grade) {
     case 201: case 202: case 205: case 240: case 276:
-        return 200;
+        return Stainless200Class;
     case 301: case 302: case 303: case 304: case 305: case 308: case 309: case 310: case 314:
     case 316: case 317: case 321: case 329: case 330: case 347: case 348: case 384:
-        return 300;
+        return Stainless300Class;
     case 403: case 405: case 409: case 410: case 414: case 416: case 420: case 422: case 429:
     case 430: case 431: case 434: case 436: case 440: case 442: case 446: case 479: case 480:
     case 789: case 790: case 798: case 815: case 904: case 928: case 1049: case 2205:
-        return 400;
+        return Stainless400Class;
     case 1050: case 1060: case 1100: case 1199: case 2011: case 2014: case 2017: case 2024:
     case 2219: case 3003: case 3004: case 3005: case 3102: case 4041: case 4043: case 5005:
     case 5052: case 5056: case 5059: case 5083: case 5086: case 5154: case 5356: case 5454:
@@ -229,9 +229,9 @@ int32_t GradeMetalClass(int32_t grade) {
     case 6082: case 6100: case 6101: case 6102: case 6103: case 6105: case 6111: case 6162:
     case 6262: case 6351: case 6463: case 7005: case 7022: case 7046: case 7068: case 7072:
     case 7075: case 7079: case 7116: case 7129: case 7178: case 8000: case 8090:
-        return 3;
+        return AluminumClass;
     default:
-        return 1;
+        return CarbonSteelClass;
     }
 }
 // clang-format on

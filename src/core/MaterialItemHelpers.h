@@ -41,7 +41,15 @@ void ParseGradeText(const std::string &text, bool allowBlankGrade, char &prefix,
 // The grade as shown: "A572-50", "AR400", "CQ", "" for no grade; a blank prefix stays as a
 // leading blank unless removeLeadingBlanks.
 std::string FormatGrade(bool removeLeadingBlanks, char prefix, int32_t grade, const std::string &suffix);
-// 1 carbon steel, 3 aluminium, 200/300/400 the stainless series.
+// The metal classes GradeMetalClass answers; the weight and surface tables choose by them.
+inline constexpr int32_t CarbonSteelClass = 1;
+inline constexpr int32_t AluminumClass = 3; // the grade number is then the alloy
+inline constexpr int32_t Stainless200Class = 200;
+inline constexpr int32_t Stainless300Class = 300;
+inline constexpr int32_t Stainless400Class = 400;
+
+// The metal class of a grade number: one of the classes above, CarbonSteelClass for any
+// number not listed as aluminium or stainless.
 int32_t GradeMetalClass(int32_t grade);
 
 // The five-character code ("W    ", "PL   "); empty outside 1..24.

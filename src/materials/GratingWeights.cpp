@@ -61,7 +61,8 @@ void GratingWeightAndArea(int32_t bearingBarCode, int32_t width, int32_t grating
         return;
 
     int32_t crossBar = 0;
-    const double value = metalClass == 1 ? GratingTableValue(depth, thickness, type, crossBar) : 0.0;
+    const double value =
+        metalClass == CarbonSteelClass ? GratingTableValue(depth, thickness, type, crossBar) : 0.0;
     weight = value * w;
     if (!(weight > 0))
         return;

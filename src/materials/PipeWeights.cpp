@@ -56,9 +56,9 @@ double PipeOutsidePerimeterFeet(int32_t nominal, double &perimeter) {
 
 double PipeWeightPerFoot(int32_t nominal, int32_t strength, int32_t grade) {
     const int32_t metalClass = GradeMetalClass(grade);
-    if (metalClass == 3)
+    if (metalClass == AluminumClass)
         return RoundToDecimals(StrengthValue(PipeAluminiumWeightTable(), nominal, strength) / 1000.0, 3);
-    const double density = metalClass == 1 ? SteelDensity : StainlessDensity;
+    const double density = metalClass == CarbonSteelClass ? SteelDensity : StainlessDensity;
     const double D = PipeOutsideDiameterFeet(nominal);
     const double t = PipeWallThicknessFeet(nominal, strength);
     double weight = 0;
@@ -67,7 +67,7 @@ double PipeWeightPerFoot(int32_t nominal, int32_t strength, int32_t grade) {
         const double inside = (D - 2 * t) / 2;
         weight = density * (Pi * outside * outside - Pi * inside * inside);
     }
-    if (metalClass != 1)
+    if (metalClass != CarbonSteelClass)
         return RoundToDecimals(weight, 3);
     if (weight > 99)
         return RoundToDecimals(weight, 1);

@@ -75,7 +75,7 @@ double StainlessPlateValue(uint8_t code, int32_t metalClass) {
         const PlateGaugeRow *row = FindGaugeRow(code);
         if (!row)
             return 0;
-        return metalClass == 400 ? row->Stainless400 : row->Stainless200And300;
+        return metalClass == Stainless400Class ? row->Stainless400 : row->Stainless200And300;
     }
     const PlateSixteenthsRow *row = FindSixteenthsRow(code);
     return row ? row->Stainless : 0;
@@ -115,9 +115,9 @@ double PlateWeightPerFoot(uint8_t thicknessCode, int32_t width, int32_t grade, b
     const double w = SizeToFeet(width, metric);
     const int32_t metalClass = GradeMetalClass(grade);
     double weight = 0;
-    if (metalClass == 3) {
+    if (metalClass == AluminumClass) {
         weight = AluminiumPlateValue(thicknessCode, grade) * w;
-    } else if (metalClass == 1) {
+    } else if (metalClass == CarbonSteelClass) {
         if (IsGaugeCode(thicknessCode)) {
             const PlateGaugeRow *row = FindGaugeRow(thicknessCode);
             weight = row ? row->Steel * w : 0;
@@ -139,7 +139,7 @@ double CheckeredPlateWeightPerFoot(uint8_t thicknessCode, int32_t width, int32_t
     if (!row)
         return 0;
     int32_t hundredths = 0;
-    if (metalClass == 3) {
+    if (metalClass == AluminumClass) {
         switch (grade) {
         case 3003:
             hundredths = row->Aluminium3003;
@@ -157,7 +157,7 @@ double CheckeredPlateWeightPerFoot(uint8_t thicknessCode, int32_t width, int32_t
             hundredths = 0;
             break;
         }
-    } else if (metalClass == 300 && thicknessCode >= 2 && thicknessCode <= 4) {
+    } else if (metalClass == Stainless300Class && thicknessCode >= 2 && thicknessCode <= 4) {
         hundredths = row->Stainless300;
     } else {
         hundredths = row->Steel;
@@ -166,7 +166,7 @@ double CheckeredPlateWeightPerFoot(uint8_t thicknessCode, int32_t width, int32_t
 }
 
 double BarWeightPerFoot(uint8_t thicknessCode, int32_t width, int32_t grade, bool metric) {
-    if (GradeMetalClass(grade) == 3)
+    if (GradeMetalClass(grade) == AluminumClass)
         return PlateWeightPerFoot(thicknessCode, width, grade, metric);
     const double t = IsGaugeCode(thicknessCode) ? GaugeThicknessTableB(thicknessCode - GaugeCodeBase) / 12.0
                                                 : thicknessCode / 192.0;

@@ -68,14 +68,14 @@ bool IsStandardRectangularHssSize(uint8_t wallCode, int32_t size1, int32_t size2
 double RectangularTubeWeightPerFoot(uint8_t wallCode, int32_t size1, int32_t size2, int32_t grade) {
     const int32_t metalClass = GradeMetalClass(grade);
     double weight = 0;
-    if (metalClass == 3) {
+    if (metalClass == AluminumClass) {
         if (grade == 6061)
             FindEntry(RectangularTubeAluminium6061Table(), wallCode, size1, size2, weight);
         else if (grade == 6063)
             FindEntry(RectangularTubeAluminium6063Table(), wallCode, size1, size2, weight);
         return RoundToDecimals(weight, 4);
     }
-    if (metalClass == 1)
+    if (metalClass == CarbonSteelClass)
         return CarbonSteelTubeWeight(wallCode, size1, size2);
     FindEntry(RectangularTubeStainlessTable(), wallCode, size1, size2, weight);
     return RoundToDecimals(weight, 3);
@@ -83,7 +83,8 @@ double RectangularTubeWeightPerFoot(uint8_t wallCode, int32_t size1, int32_t siz
 
 double RectangularHssWeightPerFoot(uint8_t wallCode, int32_t size1, int32_t size2, int32_t grade,
                                    bool forceWeight) {
-    if (forceWeight || (GradeMetalClass(grade) == 1 && IsStandardRectangularHssSize(wallCode, size1, size2)))
+    if (forceWeight ||
+        (GradeMetalClass(grade) == CarbonSteelClass && IsStandardRectangularHssSize(wallCode, size1, size2)))
         return RectangularTubeWeightPerFoot(wallCode, size1, size2, grade);
     return 0;
 }

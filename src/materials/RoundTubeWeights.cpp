@@ -88,7 +88,7 @@ void RoundTubeWeightAndPerimeter(int32_t outsideSizeCode, int32_t wallCode, int3
     const int32_t metalClass = GradeMetalClass(grade);
     const RoundSize size = LookupRoundSize(outsideSizeCode, wallCode, WireGauges);
 
-    if (metalClass == 1)
+    if (metalClass == CarbonSteelClass)
         FindWeight(SteelIndex(), size.outsideText, size.wallText, weight);
     if (grade == 304)
         FindWeight(Stainless304Index(), size.outsideText, size.wallText, weight);
@@ -108,7 +108,7 @@ void RoundHssWeightAndPerimeter(int32_t outsideSizeCode, int32_t wallCode, int32
     const int32_t metalClass = GradeMetalClass(grade);
     const RoundSize size = LookupRoundSize(outsideSizeCode, wallCode, NoGauges);
 
-    if (metalClass == 1) {
+    if (metalClass == CarbonSteelClass) {
         for (const RoundHssEntry &e : RoundHssSteelTable()) {
             if (NearlyEqual(e.Outside, size.outsideInches) && NearlyEqual(e.Wall, size.wallInches)) {
                 weight = e.Weight;

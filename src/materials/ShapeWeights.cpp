@@ -11,7 +11,6 @@ namespace twk {
 
 namespace {
 
-constexpr int32_t kAluminumClass = 3;
 constexpr double kSteelPoundsPerCubicFoot = 490;
 
 // The one key of the steel table that holds for a single pair of legs: 11 in at 7/16 in is the
@@ -88,7 +87,7 @@ double ShapeNominalWeightPerFoot(int32_t depthCode, int32_t weightCode, int32_t 
 double AngleWeightPerFoot(uint8_t thicknessCode, int32_t leg1, int32_t leg2, int32_t grade) {
     const int thickness = thicknessCode;
     double weight = 0;
-    if (GradeMetalClass(grade) == kAluminumClass) {
+    if (GradeMetalClass(grade) == AluminumClass) {
         weight = FindAluminumAngle(AlloyAngleTable(grade), leg1, leg2, thickness);
         if (weight <= 0)
             weight = FindAluminumAngle(kGeneralAluminumAngleWeights, leg1, leg2, thickness);
@@ -104,7 +103,7 @@ double AngleWeightPerFoot(uint8_t thicknessCode, int32_t leg1, int32_t leg2, int
 double RodWeightPerFoot(int32_t diameter, int32_t grade) {
     if (diameter <= 0)
         return 0;
-    if (GradeMetalClass(grade) != kAluminumClass) {
+    if (GradeMetalClass(grade) != AluminumClass) {
         const double radiusFeet = diameter / 384.0;
         const double weight = radiusFeet * radiusFeet * Pi * kSteelPoundsPerCubicFoot;
         return RoundToDecimals(weight, diameter < 48 ? 3 : 2);

@@ -13,10 +13,9 @@ namespace twk {
 
 namespace {
 
-constexpr int32_t kAluminumClass = 3;
-
 bool IsSteelOrStainless(int32_t metalClass) {
-    return metalClass == 1 || metalClass == 200 || metalClass == 300 || metalClass == 400;
+    return metalClass == CarbonSteelClass || metalClass == Stainless200Class ||
+           metalClass == Stainless300Class || metalClass == Stainless400Class;
 }
 
 // Area (and web thickness) of the entry with that key; both untouched on a miss.
@@ -80,7 +79,7 @@ void LookupSShapeSurfaceArea(int32_t depthCode, int32_t weightCode, int32_t meta
     webThickness = 0;
     if (IsSteelOrStainless(metalClass)) {
         ReadEntry(kSShapeSurfaceAreas, depthCode, weightCode, area, webThickness);
-    } else if (metalClass == kAluminumClass) {
+    } else if (metalClass == AluminumClass) {
         if (grade == 6061) {
             if (!ReadEntry(kAluminumSShapeSurfaceAreas6061, depthCode, weightCode, area, webThickness) &&
                 CustomAluminumIBeamSizes)
@@ -97,7 +96,7 @@ void LookupChannelSurfaceArea(int32_t depthCode, int32_t weightCode, int32_t met
     area = 0;
     if (IsSteelOrStainless(metalClass)) {
         area = AreaOf(kChannelSurfaceAreas, depthCode, weightCode);
-    } else if (metalClass == kAluminumClass) {
+    } else if (metalClass == AluminumClass) {
         // The entries valid for every alloy come last and win.
         const double general = AreaOf(kAluminumChannelSurfaceAreas, depthCode, weightCode);
         area = general > 0 ? general : AreaOf(AluminumChannelTable(grade), depthCode, weightCode);
@@ -109,7 +108,7 @@ void LookupSTSurfaceArea(int32_t depthCode, int32_t weightCode, int32_t metalCla
                          double &area, bool &found) {
     area = 0;
     found = false;
-    if (metalClass == 1) {
+    if (metalClass == CarbonSteelClass) {
         area = AreaOf(kSmallTeeSurfaceAreas, depthCode, weightCode);
         if (area > 0) {
             found = true;
@@ -129,7 +128,7 @@ void LookupSTSurfaceArea(int32_t depthCode, int32_t weightCode, int32_t metalCla
         double webThickness = 0;
         LookupSShapeSurfaceArea(sDepth, sWeight, metalClass, grade, area, webThickness, found);
         HalveShapeSurfaceForTee(area, webThickness);
-    } else if (metalClass == kAluminumClass) {
+    } else if (metalClass == AluminumClass) {
         area = AreaOf(AluminumTeeTable(grade), depthCode, weightCode);
         found = area > 0;
     }

@@ -1,4 +1,5 @@
 #include "materials/SurfaceAreas.h"
+#include "core/MaterialItemHelpers.h"
 #include "core/Math2.h"
 #include "core/SystemOptions.h"
 #include "materials/SurfaceAreaTables.h"
@@ -154,15 +155,15 @@ TEST(SurfaceAreas, CustomAluminumIBeamSizesOnlyWhileTheOptionIsOn) {
 TEST(SurfaceAreas, SShapeLookupGivesWebThickness) {
     double area = -1, web = -1;
     bool found = false;
-    LookupSShapeSurfaceArea(500, 1475, 1, 36, area, web, found);
+    LookupSShapeSurfaceArea(500, 1475, CarbonSteelClass, 36, area, web, found);
     EXPECT_DOUBLE_EQ(area, 1.85);
     EXPECT_DOUBLE_EQ(web, 0.494);
     EXPECT_TRUE(found);
-    LookupSShapeSurfaceArea(1206, 1834, 3, 6061, area, web, found);
+    LookupSShapeSurfaceArea(1206, 1834, AluminumClass, 6061, area, web, found);
     EXPECT_DOUBLE_EQ(area, 5.29);
     EXPECT_DOUBLE_EQ(web, 0);
     EXPECT_TRUE(found);
-    LookupSShapeSurfaceArea(500, 1476, 1, 36, area, web, found);
+    LookupSShapeSurfaceArea(500, 1476, CarbonSteelClass, 36, area, web, found);
     EXPECT_EQ(area, 0);
     EXPECT_EQ(web, 0);
     EXPECT_FALSE(found);
