@@ -121,9 +121,6 @@ inline constexpr int GradeSuffixLength = 12;
 inline constexpr int MaxGradeNumber = 9999;
 inline constexpr int MiscItemDescriptionLength = 24;   // 19 with MiscTextInDescriptionColumn
 inline constexpr int MainMemberDescriptionLength = 30; // 25 with MiscTextInDescriptionColumn
-// Thickness codes 209..247 stand for gauges 0..38.
-inline constexpr int FirstGaugeCode = 209;
-inline constexpr int LastGaugeCode = 247;
 // The prefix letter stored for the grade prefix printed "AR".
 inline constexpr char ARGradePrefix = '^';
 

@@ -1,6 +1,7 @@
 #include "materials/DisplayFormat.h"
 
 #include "core/FeetInchesSixteenths.h"
+#include "core/Gages.h"
 #include "core/Globals.h"
 #include "core/Math2.h"
 #include "platform/Prompt.h"
@@ -113,8 +114,8 @@ std::string InchesSixteenthsToText(int32_t sixteenths, bool forceWhole, bool inc
 
 void FormatSizeOrGaugeOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, int32_t value,
                                 bool forceWhole, bool inchMark) {
-    if (value >= FirstGaugeCode && value <= LastGaugeCode) {
-        FORMAT_LONGINT_ON_DISPLAY(buffer, writePosition, value - FirstGaugeCode, false, 0);
+    if (value >= GaugeCodeBase && value <= GaugeCodeBase + MaxGaugeNumber) {
+        FORMAT_LONGINT_ON_DISPLAY(buffer, writePosition, value - GaugeCodeBase, false, 0);
         AppendTextOnDisplay(buffer, writePosition, " ga");
     } else {
         FormatInchesSixteenthsOnDisplay(buffer, writePosition, value, forceWhole, inchMark);
