@@ -8,8 +8,6 @@
 #include "platform/RetrySettings.h"
 #include "platform/Volumes.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -38,18 +36,6 @@ void FolderTestPause() {
     const int ms = GetRetryPauses().shortPauseMs * 3 / 10;
     if (ms > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// On the user-interface thread only; a pool thread has nothing to pump.
-void PumpMessages() {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread())
-        QCoreApplication::processEvents();
-}
-
-bool EntryExists(const std::string &name) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(name, ec));
 }
 
 // Program files are never opened for writing by the test: their extensions on Windows,
@@ -93,7 +79,7 @@ void CreateAndDeleteTestFile(const std::string &folder, int &createState, int &d
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::error_code ec;
         fs::remove(name, ec);
-        if (!EntryExists(name)) {
+        if (!AnyEntryExists(name)) {
             deleteState = kFolderTestSuccess;
             break;
         }
@@ -137,7 +123,7 @@ void OpenAnExistingFile(const std::string &folder, int &state) {
 
 void TestFilesIn(const std::string &folder, int &createState, int &deleteState, int &openState) {
     CreateAndDeleteTestFile(folder, createState, deleteState);
-    PumpMessages();
+    ProcessPendingEvents();
     if (createState == kFolderTestSuccess)
         OpenAnExistingFile(folder, openState);
 }
@@ -199,7 +185,7 @@ bool TestFolderAccess(const std::string &folder, bool testTopLevel, bool report,
         }
     }
     if (testTopLevel) {
-        PumpMessages();
+        ProcessPendingEvents();
         TestFilesIn(path, states[ftCreateFileAtTopLevel], states[ftDeleteFileAtTopLevel],
                     states[ftOpenExistingFileAtTopLevel]);
     }

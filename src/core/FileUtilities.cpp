@@ -24,10 +24,6 @@
 #include <vector>
 
 namespace twk {
-namespace {
-
-constexpr std::uint32_t kBlockRecords = 5000;
-constexpr std::size_t kCopyChunk = 64 * 1024;
 
 // Long deletions keep the window alive (on the user-interface thread only).
 void ProcessPendingEvents() {
@@ -35,6 +31,11 @@ void ProcessPendingEvents() {
     if (app && QThread::currentThread() == app->thread())
         QCoreApplication::processEvents();
 }
+
+namespace {
+
+constexpr std::uint32_t kBlockRecords = 5000;
+constexpr std::size_t kCopyChunk = 64 * 1024;
 
 struct DirEntry {
     std::string name;
@@ -250,11 +251,11 @@ void ShowDocument(DocumentKind kind, const std::string &path, QObject *form, boo
     }
 }
 
+} // namespace
+
 std::string FolderAndName(const std::string &folder, const std::string &name) {
     return folder.empty() ? name : JoinPath(folder, name);
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------
 

@@ -243,6 +243,8 @@ void DeleteFileIfPresent(const std::string &name, bool clearReadOnly);
 bool FolderExists(const std::string &folder);
 // True when the name is an existing regular file (links followed).
 bool FileExists(const std::string &name);
+// True when there is an entry of that name of any kind (a link itself, not followed).
+bool AnyEntryExists(const std::string &name);
 
 // ---------------------------------------------------------------------------------------
 // Holder tests and opens that wait for a holder
@@ -288,6 +290,10 @@ std::string UniqueTimeStampFolderName(const std::string &parentFolder);
 // ---------------------------------------------------------------------------------------
 // File and folder utilities
 
+// folder/name with one separator between; the name alone when the folder is empty.
+std::string FolderAndName(const std::string &folder, const std::string &name);
+// Lets the window repaint during long work; does nothing off the user-interface thread.
+void ProcessPendingEvents();
 std::string MakeValidFileName(const std::string &text, bool longNames);
 // Size in bytes; -1 when there is no such file or folder.
 std::int64_t FileSizeByName(const std::string &name);

@@ -13,7 +13,6 @@ inline constexpr int kRetryAttempts = 18;
 
 // An entry of that name that is not a folder (a symbolic link counts as a file).
 bool FileExistsNoFollow(const std::string &name);
-bool AnyEntryExists(const std::string &name);
 // Tests the condition until it holds, for a few seconds at most; its last answer.
 bool WaitUntil(const std::function<bool()> &condition);
 std::string JoinPath(const std::string &folder, const std::string &name);

@@ -20,16 +20,6 @@ namespace {
 
 constexpr int kAttempts = 18;
 
-// The root without a trailing separator, then the name.
-std::string JoinPath(const std::string &folder, const std::string &name) {
-    std::string base = folder;
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
-    if (base == "/")
-        return base + name;
-    return base + "/" + name;
-}
-
 FileOpenStatus ReadListFile(TRecordFile &file, const std::string &name, bool keepOpen,
                             std::vector<std::string> &names) {
     const FileOpenStatus status = keepOpen ? OpenFileExclusiveWithRetry(name, 1, false, false, file)
@@ -150,7 +140,7 @@ const char *const kJobDirectoryLiteral = "Directry";
 // Paths
 
 std::string DataFolderPath(const std::string &dataRoot, int folderNumber) {
-    return JoinPath(JoinPath(dataRoot, "Data"), "Data_" + ZeroPaddedNumber(folderNumber, 4));
+    return FolderAndName(FolderAndName(dataRoot, "Data"), "Data_" + ZeroPaddedNumber(folderNumber, 4));
 }
 
 std::string JobNumberSuffix(int jobNumber) {
@@ -158,7 +148,7 @@ std::string JobNumberSuffix(int jobNumber) {
 }
 
 std::string FolderListFileName(const std::string &dataRoot) {
-    return JoinPath(dataRoot, kFolderListLiteral);
+    return FolderAndName(dataRoot, kFolderListLiteral);
 }
 
 std::string JobDirectoryFileName(const std::string &dataRoot, int folderNumber) {

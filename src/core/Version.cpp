@@ -33,12 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Join(const std::string &folder, const std::string &name) {
-    if (folder.empty() || folder.back() == '/')
-        return folder + name;
-    return folder + "/" + name;
-}
-
 // A relative path of several names, each found without regard to case.
 std::string FindPathNoCase(const std::string &folder, const std::vector<std::string> &names) {
     std::string path = folder;
@@ -230,26 +224,27 @@ void CopyProgramFilesFromShadowFolder(const std::string &sourceFolder, const std
         const std::vector<std::string> names = LinuxNames(*files);
         if (names.empty())
             continue;
-        const std::string target = Join(targetFolder, subfolder);
+        const std::string target = FolderAndName(targetFolder, subfolder);
         if (!FolderExists(target))
             ForceDirectoriesVerified(target);
         for (const std::string &name : names) {
             if (StopRequested(stop))
                 return;
-            CopyOneProgramFile(Join(Join(sourceFolder, subfolder), name), Join(target, name), stop);
+            CopyOneProgramFile(FolderAndName(FolderAndName(sourceFolder, subfolder), name),
+                               FolderAndName(target, name), stop);
         }
     }
     for (const auto &[subfolder, files] : groups) {
         for (const std::string &name : LinuxNames(*files)) {
             if (StopRequested(stop))
                 return;
-            const std::string source = Join(Join(sourceFolder, subfolder), name);
+            const std::string source = FolderAndName(FolderAndName(sourceFolder, subfolder), name);
             std::error_code ec;
             if (!fs::is_regular_file(source, ec))
                 continue;
             const int32_t age = FileAgeWithRetry(source);
             if (age != -1)
-                FileSetDateWithRetry(Join(Join(targetFolder, subfolder), name), age);
+                FileSetDateWithRetry(FolderAndName(FolderAndName(targetFolder, subfolder), name), age);
         }
     }
 }

@@ -26,16 +26,6 @@ const unsigned char DefaultPriceUnits[24] = {
     3,                         // Main Member: Lb.
 };
 
-namespace {
-
-std::string Join(const std::string &folder, const std::string &name) {
-    if (folder.empty() || folder.back() == '/')
-        return folder + name;
-    return folder + "/" + name;
-}
-
-} // namespace
-
 void CreateInitialFolderList(const std::string &targetFolder) {
     TFolderList folders;
     for (int slot = 1; slot <= ListSlotCount; ++slot) {
@@ -59,7 +49,7 @@ void CreateInitialData(const std::string &sourceFolder, const std::string &targe
                        TInstallationProgress &progress,
                        const TPrimaryArchiveExtractor &extractPrimaryArchive) {
     progress.SetStatus("Creating outermost data folder...");
-    const std::string dataFolder = Join(targetFolder, "Data");
+    const std::string dataFolder = FolderAndName(targetFolder, "Data");
     if (!FolderExists(dataFolder))
         CreateDirectoryVerified(dataFolder);
 
@@ -84,16 +74,16 @@ void CreateInitialData(const std::string &sourceFolder, const std::string &targe
 
     progress.SetStatus("Copying Nesting Module files...");
     // The primary archive brings the templates; the developer system has none yet.
-    const std::string lengthTemplate = Join(targetFolder, "Length.Tmp");
+    const std::string lengthTemplate = FolderAndName(targetFolder, "Length.Tmp");
     if (std::filesystem::is_regular_file(lengthTemplate))
         CopyFileWithMessage(lengthTemplate, DefaultLengthNestingValuesFileName(targetFolder));
-    const std::string plateTemplate = Join(targetFolder, "Plate.Tmp");
+    const std::string plateTemplate = FolderAndName(targetFolder, "Plate.Tmp");
     if (std::filesystem::is_regular_file(plateTemplate))
         CopyFileWithMessage(plateTemplate, DefaultPlateNestingValuesFileName(targetFolder));
     progress.UpdateOverallGauge(40);
 
     progress.SetStatus("Copying piece mark scheme file...");
-    CopyFileWithMessage(Join(targetFolder, "MkScheme.Tmp"), DefaultMarkSchemeFileName(targetFolder));
+    CopyFileWithMessage(FolderAndName(targetFolder, "MkScheme.Tmp"), DefaultMarkSchemeFileName(targetFolder));
     DeleteFilesByMask(targetFolder, "*.Tmp");
     progress.UpdateOverallGauge(41);
 }
