@@ -117,5 +117,43 @@ TEST(GUI, GuardEndsTheBusyStateWhenTheOperationFails) {
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 
+Qt::CursorShape ScreenCursor() {
+    const QCursor *cursor = QApplication::overrideCursor();
+    return cursor ? cursor->shape() : crDefault;
+}
+
+TEST(GUI, HourglassGuardGivesBackTheCursorItFound) {
+    {
+        THourglassGuard off(false);
+        EXPECT_FALSE(QApplication::overrideCursor());
+    }
+    try {
+        THourglassGuard hourglass;
+        EXPECT_EQ(ScreenCursor(), Qt::WaitCursor);
+        throw std::runtime_error("failed");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_FALSE(QApplication::overrideCursor());
+
+    // Inside a busy state the busy hourglass stays; an arrow a prompt put up comes back.
+    BusyForm form;
+    TFormBusyGuard busy(&form.window);
+    { THourglassGuard hourglass; }
+    EXPECT_EQ(ScreenCursor(), Qt::WaitCursor);
+    QApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
+    {
+        THourglassGuard hourglass;
+        EXPECT_EQ(ScreenCursor(), Qt::WaitCursor);
+    }
+    EXPECT_TRUE(QApplication::overrideCursor());
+    EXPECT_EQ(ScreenCursor(), Qt::ArrowCursor);
+    // A step that ends the busy state inside leaves no hourglass behind.
+    {
+        THourglassGuard hourglass;
+        busy.Release();
+    }
+    EXPECT_FALSE(QApplication::overrideCursor());
+}
+
 } // namespace
 } // namespace twk

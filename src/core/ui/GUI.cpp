@@ -200,4 +200,28 @@ void TFormBusyGuard::Release() {
     QCoreApplication::processEvents();
 }
 
+THourglassGuard::THourglassGuard(bool show) : shown_(show) {
+    if (!shown_)
+        return;
+    if (const QCursor *current = QApplication::overrideCursor()) {
+        hadScreenCursor_ = true;
+        previous_ = current->shape();
+    }
+    SetScreenCursor(crHourGlass);
+    QCoreApplication::processEvents();
+}
+
+THourglassGuard::~THourglassGuard() {
+    if (!shown_)
+        return;
+    if (!hadScreenCursor_) {
+        SetScreenCursor(crDefault);
+    } else if (QApplication::overrideCursor()) {
+        // The shape found, even an arrow a prompt put there (which SetScreenCursor would
+        // drop); nothing when a step inside ended the busy state.
+        QApplication::changeOverrideCursor(QCursor(previous_));
+    }
+    QCoreApplication::processEvents();
+}
+
 } // namespace twk

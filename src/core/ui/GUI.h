@@ -8,7 +8,8 @@
 // DisableFormControls / EnableFormAfterBusy are the plain pair: leaving the busy state
 // enables every control and menu item, also those that were disabled before. The guard
 // TFormBusyGuard remembers instead, and enables exactly what was enabled before; long
-// operations use the guard.
+// operations use the guard. THourglassGuard is the cursor alone, for short steps that
+// leave the controls as they are.
 #include <QPointer>
 #include <Qt>
 #include <vector>
@@ -56,6 +57,22 @@ private:
     std::vector<QPointer<QWidget>> enabledControls_;
     std::vector<QPointer<QAction>> enabledActions_;
     bool released_ = false;
+};
+
+// The hourglass on the screen for its lifetime (when show is true), with pending messages
+// processed on entering and leaving so that it shows at once. Inside a busy state the
+// busy state's cursor comes back afterwards; otherwise the default cursor.
+class THourglassGuard {
+public:
+    explicit THourglassGuard(bool show = true);
+    ~THourglassGuard();
+    THourglassGuard(const THourglassGuard &) = delete;
+    THourglassGuard &operator=(const THourglassGuard &) = delete;
+
+private:
+    bool shown_;
+    bool hadScreenCursor_ = false;
+    Qt::CursorShape previous_ = crDefault;
 };
 
 } // namespace twk

@@ -1,7 +1,8 @@
 #include "mainwindow/ui/ListViewOps.h"
 
+#include "core/ui/GUI.h"
+
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -34,28 +35,6 @@ int RowHeight(const QAbstractItemView *list) {
     }
     return QFontMetrics(list->font()).height();
 }
-
-// The hourglass of ClearListView, undone on every path.
-class HourglassBracket {
-public:
-    explicit HourglassBracket(bool on) : on_(on) {
-        if (on_) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            QApplication::processEvents();
-        }
-    }
-    ~HourglassBracket() {
-        if (on_) {
-            QApplication::restoreOverrideCursor();
-            QApplication::processEvents();
-        }
-    }
-    HourglassBracket(const HourglassBracket &) = delete;
-    HourglassBracket &operator=(const HourglassBracket &) = delete;
-
-private:
-    bool on_;
-};
 
 } // namespace
 
@@ -96,7 +75,7 @@ void DeselectAllListItems(QAbstractItemView *list) {
 }
 
 void ClearListView(QAbstractItemView *list, bool showHourglass) {
-    HourglassBracket hourglass(showHourglass);
+    THourglassGuard hourglass(showHourglass);
     DeselectAllListItems(list);
     const int rows = RowCount(list);
     if (rows > 0) {

@@ -17,7 +17,7 @@
 #include "platform/Prompt.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -38,21 +38,6 @@ public:
 
 private:
     bool &flag_;
-};
-
-// The hourglass for the lifetime of a step, restored on every path.
-class THourglass {
-public:
-    THourglass() {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QCoreApplication::processEvents();
-    }
-    ~THourglass() {
-        QApplication::restoreOverrideCursor();
-        QCoreApplication::processEvents();
-    }
-    THourglass(const THourglass &) = delete;
-    THourglass &operator=(const THourglass &) = delete;
 };
 
 std::vector<int> SelectedRows(const TItemListView *list) {
@@ -107,7 +92,7 @@ void TfrmMain::DetermineInsertionPoint(int &InsertionPoint) {
 }
 
 int TfrmMain::InsertMaterialItem(const TMaterialItem &NewMaterialItem) {
-    THourglass hourglass;
+    THourglassGuard hourglass;
     int p = 0;
     DetermineInsertionPoint(p);
     DeselectAllListItems(ListView1);
@@ -287,7 +272,7 @@ std::vector<TMaterialItem> TfrmMain::HandleCutAndDeleteOperations(bool CutToClip
 
     bool rowsRemain = false;
     {
-        THourglass hourglass;
+        THourglassGuard hourglass;
         TListUpdateBracket bracket(ListView1, n >= ListUpdateBracketThreshold);
         const int first = selected.front();
         const std::vector<std::string> shipped = ShippedMarksOfLines(selected);
@@ -326,7 +311,7 @@ void TfrmMain::DeleteSDS2MainMembers(std::vector<int> &IndicesOfItemsToDelete) {
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
     if (indexes.empty())
         return;
-    THourglass hourglass;
+    THourglassGuard hourglass;
     TListUpdateBracket bracket(ListView1, static_cast<int>(indexes.size()) >= ListUpdateBracketThreshold);
     const std::vector<std::string> shipped = ShippedMarksOfLines(indexes);
     if (!shipped.empty()) {

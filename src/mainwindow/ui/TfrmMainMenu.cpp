@@ -21,7 +21,6 @@
 #include "platform/Prompt.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QListView>
@@ -129,18 +128,14 @@ void TfrmMain::CopyJobClick() {
     bool copyHistory = false;
     if (FileExists(ShippedHistoryFileName(DataRoot, source.Folder.Index, source.Job.Index)))
         copyHistory = AskYesNo(CopyShippingHistoryQuestion);
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        try {
-            CopyJobFiles(DataRoot, source.Folder.Index, source.Job.Index, target.Folder.Index,
-                         target.Job.Index, copyHistory);
-        } catch (...) {
-            QApplication::restoreOverrideCursor();
-            // The half-made copy is not offered; the new job stays as it is, unlocked.
-            UnlockJob(JobSlots[2], JobLockFiles[2]);
-            throw;
-        }
-        QApplication::restoreOverrideCursor();
+    try {
+        THourglassGuard hourglass;
+        CopyJobFiles(DataRoot, source.Folder.Index, source.Job.Index, target.Folder.Index, target.Job.Index,
+                     copyHistory);
+    } catch (...) {
+        // The half-made copy is not offered; the new job stays as it is, unlocked.
+        UnlockJob(JobSlots[2], JobLockFiles[2]);
+        throw;
     }
     const TJobSlotNumbers before(JobSlots[1]);
     OfferToOpenCopiedJob(DataRoot,
