@@ -323,6 +323,44 @@ TMainKeyDecision DecideMainFormKey(int key, Qt::KeyboardModifiers modifiers, con
     return decision;
 }
 
+TListKeyDecision DecideListKey(int key, Qt::KeyboardModifiers modifiers, const TListKeyState &state) {
+    TListKeyDecision decision;
+    if (key == Qt::Key_Delete) {
+        if (state.DeleteEnabled) {
+            decision.Action = TListKeyAction::DeleteSelectedItems;
+        } else {
+            decision.Action = TListKeyAction::ShowRefusal;
+            decision.Refusal = DeleteKeyRefusalMessage;
+        }
+        return decision;
+    }
+    modifiers &= Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (modifiers != Qt::ControlModifier)
+        return decision;
+    auto onlyIf = [&](bool possible, TListKeyAction action) {
+        decision.Action = possible ? action : TListKeyAction::Consume;
+        return decision;
+    };
+    switch (key) {
+    case Qt::Key_A:
+        decision.Action = TListKeyAction::SelectAll;
+        return decision;
+    case Qt::Key_Home:
+        return onlyIf(state.ListHasRows, TListKeyAction::GoToFirstRow);
+    case Qt::Key_End:
+        return onlyIf(state.ListHasRows, TListKeyAction::GoToLastRow);
+    case Qt::Key_C:
+    case Qt::Key_Insert:
+        return onlyIf(state.ItemsSelected, TListKeyAction::CopySelectedItems);
+    case Qt::Key_X:
+        return onlyIf(state.ItemsSelected, TListKeyAction::CutSelectedItems);
+    case Qt::Key_V:
+        return onlyIf(state.ClipboardHasItems, TListKeyAction::PasteAtInsertionPoint);
+    default:
+        return decision;
+    }
+}
+
 std::string CutItemsExitQuestion() {
     return std::string(
                "The clipboard currently contains one or more items that were cut from the material list.  "

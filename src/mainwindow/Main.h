@@ -147,6 +147,40 @@ inline constexpr char F6RefusalMessage[] = "Sorry...the material list does not c
 // What the window does with a key pressed with these modifiers.
 TMainKeyDecision DecideMainFormKey(int key, Qt::KeyboardModifiers modifiers, const TMainKeyState &state);
 
+// The list's own keys: Delete (with any modifiers) and Ctrl alone with A, Home, End, C,
+// Insert, X and V.
+enum class TListKeyAction {
+    PassOn,  // not the list's key
+    Consume, // consumed, nothing done
+    SelectAll,
+    GoToFirstRow,
+    GoToLastRow,
+    DeleteSelectedItems,
+    CopySelectedItems,
+    CutSelectedItems,
+    PasteAtInsertionPoint,
+    ShowRefusal, // consumed, with the refusal text
+};
+
+struct TListKeyState {
+    bool ListHasRows = false;
+    bool ItemsSelected = false;
+    bool DeleteEnabled = false;
+    bool ClipboardHasItems = false;
+};
+
+struct TListKeyDecision {
+    TListKeyAction Action = TListKeyAction::PassOn;
+    std::string Refusal; // the error box of ShowRefusal
+};
+
+inline constexpr char DeleteKeyRefusalMessage[] = "Sorry...the Delete key shortcut for deleting items only "
+                                                  "applies when one or more material list items are "
+                                                  "selected.  Make a list selection, and try again.";
+
+// What the list does with a key pressed with these modifiers (the keypad flag ignored).
+TListKeyDecision DecideListKey(int key, Qt::KeyboardModifiers modifiers, const TListKeyState &state);
+
 // ---- Closing ------------------------------------------------------------------------
 
 std::string CutItemsExitQuestion();

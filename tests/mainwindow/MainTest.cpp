@@ -196,5 +196,47 @@ TEST(MainKeys, KeyTable) {
     }
 }
 
+TEST(MainKeys, ListKeyTable) {
+    const TListKeyState all{true, true, true, true};
+    const TListKeyState none;
+
+    using A = TListKeyAction;
+    const Qt::KeyboardModifiers no = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier,
+                                alt = Qt::AltModifier, meta = Qt::MetaModifier, keypad = Qt::KeypadModifier;
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const TListKeyState *state;
+        A action;
+        const char *refusal;
+    } cases[] = {
+        {Qt::Key_Delete, no, &all, A::DeleteSelectedItems, nullptr},
+        {Qt::Key_Delete, shift | ctrl, &all, A::DeleteSelectedItems, nullptr},
+        {Qt::Key_Delete, no, &none, A::ShowRefusal, DeleteKeyRefusalMessage},
+        {Qt::Key_A, ctrl, &none, A::SelectAll, nullptr},
+        {Qt::Key_Home, ctrl, &all, A::GoToFirstRow, nullptr},
+        {Qt::Key_End, ctrl | keypad, &all, A::GoToLastRow, nullptr},
+        {Qt::Key_End, ctrl, &none, A::Consume, nullptr},
+        {Qt::Key_C, ctrl, &all, A::CopySelectedItems, nullptr},
+        {Qt::Key_Insert, ctrl, &all, A::CopySelectedItems, nullptr},
+        {Qt::Key_Insert, ctrl, &none, A::Consume, nullptr},
+        {Qt::Key_X, ctrl, &all, A::CutSelectedItems, nullptr},
+        {Qt::Key_X, ctrl, &none, A::Consume, nullptr},
+        {Qt::Key_V, ctrl, &all, A::PasteAtInsertionPoint, nullptr},
+        {Qt::Key_V, ctrl, &none, A::Consume, nullptr},
+        {Qt::Key_B, ctrl, &all, A::PassOn, nullptr},
+        {Qt::Key_A, no, &all, A::PassOn, nullptr},
+        {Qt::Key_Home, no, &all, A::PassOn, nullptr},
+        {Qt::Key_C, ctrl | shift, &all, A::PassOn, nullptr},
+        {Qt::Key_V, ctrl | alt, &all, A::PassOn, nullptr},
+        {Qt::Key_A, ctrl | meta, &all, A::PassOn, nullptr},
+    };
+    for (const Case &c : cases) {
+        const TListKeyDecision decision = DecideListKey(c.key, c.mods, *c.state);
+        EXPECT_EQ(decision.Action, c.action) << "key " << std::hex << c.key << " mods " << c.mods.toInt();
+        EXPECT_EQ(decision.Refusal, c.refusal ? c.refusal : "") << "key " << std::hex << c.key;
+    }
+}
+
 } // namespace
 } // namespace twk

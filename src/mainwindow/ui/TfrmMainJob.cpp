@@ -313,50 +313,48 @@ void TfrmMain::CloseCurrentJobClick() {
 // The list's keys
 
 bool TfrmMain::ListView1KeyDown(QKeyEvent *event) {
-    const int key = event->key();
-    const Qt::KeyboardModifiers modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    TListKeyState state;
     const int rows = ListModel->rowCount();
-    const bool selected = SelectedRowCount(ListView1) > 0;
-    if (key == Qt::Key_Delete) {
-        if (btnDeleteSelectedItems->isEnabled())
-            btnDeleteSelectedItems->click();
-        else
-            ShowErrorBox("Sorry...the Delete key shortcut for deleting items only applies when one or more "
-                         "material list items are selected.  Make a list selection, and try again.");
-        return true;
-    }
-    if (modifiers != Qt::ControlModifier)
+    state.ListHasRows = rows > 0;
+    state.ItemsSelected = SelectedRowCount(ListView1) > 0;
+    state.DeleteEnabled = btnDeleteSelectedItems->isEnabled();
+    state.ClipboardHasItems = ClipboardItemCount > 0;
+    const TListKeyDecision decision = DecideListKey(event->key(), event->modifiers(), state);
+    switch (decision.Action) {
+    case TListKeyAction::PassOn:
         return false;
-    switch (key) {
-    case Qt::Key_A:
+    case TListKeyAction::Consume:
+        return true;
+    case TListKeyAction::SelectAll:
         SelectAllListItems(ListView1);
         return true;
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        if (rows > 0) {
-            const QModelIndex row = ListModel->index(key == Qt::Key_Home ? 0 : rows - 1, 0);
-            ListView1->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
-                                                                  QItemSelectionModel::Rows);
-            ListView1->scrollTo(row);
-        }
+    case TListKeyAction::GoToFirstRow:
+    case TListKeyAction::GoToLastRow: {
+        const QModelIndex row =
+            ListModel->index(decision.Action == TListKeyAction::GoToFirstRow ? 0 : rows - 1, 0);
+        ListView1->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+        ListView1->scrollTo(row);
         return true;
-    case Qt::Key_C:
-    case Qt::Key_Insert:
-        if (selected)
-            btnCopySelectedItemsToClipboard->click();
-        return true;
-    case Qt::Key_X:
-        if (selected)
-            btnCutSelectedItemsToClipboard->click();
-        return true;
-    case Qt::Key_V:
-        if (ClipboardItemCount > 0)
-            btnPasteAtInsertionPoint->click();
-        return true;
-    default:
-        return false;
     }
+    // Each command is what its button does.
+    case TListKeyAction::DeleteSelectedItems:
+        btnDeleteSelectedItems->click();
+        return true;
+    case TListKeyAction::CopySelectedItems:
+        btnCopySelectedItemsToClipboard->click();
+        return true;
+    case TListKeyAction::CutSelectedItems:
+        btnCutSelectedItemsToClipboard->click();
+        return true;
+    case TListKeyAction::PasteAtInsertionPoint:
+        btnPasteAtInsertionPoint->click();
+        return true;
+    case TListKeyAction::ShowRefusal:
+        ShowErrorBox(decision.Refusal);
+        return true;
+    }
+    return false;
 }
 
 void TfrmMain::ListView1KeyUp(QKeyEvent *event) {
