@@ -13,7 +13,7 @@
 #include "mainwindow/ui/TTitleScreen.h"
 #include "mainwindow/ui/TfrmInformationOpenJobRequiredToAccessMostFunctions.h"
 #include "mainwindow/ui/TfrmStyleEntireApplication.h"
-#include "platform/Launch.h"
+#include "platform/NamedMutex.h"
 #include "platform/Prompt.h"
 
 #include <QApplication>
@@ -22,11 +22,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
-#include <chrono>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace twk {
 namespace {
@@ -234,12 +233,14 @@ TEST_F(MainWindow, MutexHeldElsewhereIsTriedFiveTimesThenReported) {
     ScopedScriptedPrompt prompt;
     DialogScript dialogs;
     const std::string name = "twk-h9-test-" + std::to_string(::getpid());
-    const std::string ready = (system.dir / "ready").string(), release = (system.dir / "release").string();
-    ChildProcess holder = ChildProcess::Start(test::TestToolPath("h9_hold_mutex"), {name, ready, release});
-    ASSERT_TRUE(holder.Started());
-    for (int i = 0; i < 500 && !std::filesystem::exists(ready); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(std::filesystem::exists(ready));
+    // The holder keeps the mutex until its standard input ends.
+    QProcess holder;
+    holder.start(
+        QString::fromStdString(test::TestToolPath("twk_hold_mutex")),
+        {QString::fromStdString(NamedMutex::DefaultFolder().string()), QString::fromStdString(name)});
+    ASSERT_TRUE(holder.waitForStarted(10000));
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed().toStdString(), "held");
 
     int longPauses = 0;
     SetRetryPauseObserver(
@@ -258,8 +259,10 @@ TEST_F(MainWindow, MutexHeldElsewhereIsTriedFiveTimesThenReported) {
         EXPECT_FALSE(window.AbortApp); // start-up goes on
         window.close();
     }
-    test::WriteAllBytes(release, "");
-    EXPECT_EQ(holder.WaitForExit(), 0);
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_EQ(holder.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(holder.exitCode(), 0);
 
     // Free: held while the window lives, released when it closes.
     prompt->records.clear();
