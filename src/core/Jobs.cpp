@@ -386,6 +386,37 @@ std::string ReadFixedString10(TRecordFile &file) {
     return ReadWordString(file, 10);
 }
 
+void WriteSmallIntWord(TRecordFile &file, int32_t value) {
+    std::string bytes;
+    AppendSmallIntWord(bytes, value);
+    WriteBytes(file, bytes.data(), 2);
+}
+
+void AppendSmallIntWord(std::string &bytes, int32_t value) {
+    const auto word = static_cast<uint16_t>(value & 0xFFFF);
+    bytes += static_cast<char>(word & 0xFF);
+    bytes += static_cast<char>(word >> 8);
+}
+
+int16_t ReadSmallIntWord(TRecordFile &file) {
+    RequireBytesLeft(file, file.RecordSize() >= 2 ? 1 : 2, "a word"); // counted in records
+    unsigned char bytes[2] = {0, 0};
+    ReadBytes(file, bytes, 2);
+    return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)));
+}
+
+TWordReader::TWordReader(std::string_view bytes, std::string fileName)
+    : bytes_(bytes), fileName_(std::move(fileName)) {}
+
+int16_t TWordReader::Next() {
+    if (AtEnd())
+        RaiseDamagedFileError(fileName_, "The file ends inside the word at byte " + std::to_string(pos_) + ".");
+    const auto lo = static_cast<unsigned char>(bytes_[pos_]);
+    const auto hi = static_cast<unsigned char>(bytes_[pos_ + 1]);
+    pos_ += 2;
+    return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
+}
+
 // ---------------------------------------------------------------------------------------
 // Item records
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace twk {
@@ -95,6 +96,31 @@ std::string ReadFixedAnsiString12(TRecordFile &file); // trailing blanks removed
 std::string ReadFixedAnsiString10(TRecordFile &file);
 std::string ReadFixedString12(TRecordFile &file); // word forms, trailing blanks removed
 std::string ReadFixedString10(TRecordFile &file);
+
+// Signed 16-bit little-endian words, the unit of the nesting, printout and index files.
+// The low 16 bits of a value are stored; a read past the end of the file is the
+// damaged-file error at once.
+void WriteSmallIntWord(TRecordFile &file, int32_t value);
+void AppendSmallIntWord(std::string &bytes, int32_t value);
+int16_t ReadSmallIntWord(TRecordFile &file);
+
+// Reads words from a file's bytes, so readers take a buffer and tests and fuzzers feed
+// bytes directly. Past the end it raises the damaged-file error naming the file and the
+// byte where the missing word starts.
+class TWordReader {
+public:
+    TWordReader(std::string_view bytes, std::string fileName);
+    int16_t Next();
+    bool AtEnd() const { return pos_ + 2 > bytes_.size(); }
+    std::size_t WordsLeft() const { return (bytes_.size() - pos_) / 2; }
+    std::size_t ByteOffset() const { return pos_; }
+    const std::string &FileName() const { return fileName_; }
+
+private:
+    std::string_view bytes_;
+    std::string fileName_;
+    std::size_t pos_ = 0;
+};
 
 // ---------------------------------------------------------------------------------------
 // Item records. An item file is a big-endian count word, then the records in list order.

@@ -113,13 +113,6 @@ void ShellSort(int lo, int hi, OutOfOrder outOfOrder, Swap swap, TSortingCallbac
 // Files
 
 
-// Words of a sorted index file, least significant byte first.
-void AppendWord(std::string &bytes, int32_t value) {
-    const auto word = static_cast<uint16_t>(static_cast<int16_t>(value));
-    bytes += static_cast<char>(word & 0xFF);
-    bytes += static_cast<char>(word >> 8);
-}
-
 // The later lines of a type whose file turned out damaged: the placeholder without the
 // mark that was read for the damaged one.
 TMaterialItem LaterPlaceholder(const TMaterialItem &placeholder) {
@@ -634,15 +627,15 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
             kept[t] = static_cast<int32_t>(keep);
             WriteItemFile(MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber), t, typeRecords);
             for (int32_t p = 1; p <= kept[t]; ++p)
-                AppendWord(words, p);
+                AppendSmallIntWord(words, p);
         } else {
             for (std::size_t i = 0; i < typeRecords.size(); ++i) {
                 const int16_t p = typePositions[i];
                 if (p == 0)
                     continue;
-                AppendWord(words, p);
+                AppendSmallIntWord(words, p);
                 if (p < 0)
-                    AppendWord(words, typeRecords[i].Quantity);
+                    AppendSmallIntWord(words, typeRecords[i].Quantity);
             }
         }
         SafeSaveBytes(SortedTypeFileName(t, dataRoot, folderNumber, jobNumber), words);

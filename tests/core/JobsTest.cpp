@@ -426,3 +426,22 @@ TEST_F(JobFilesTest, SafeSaveLeavesTheOriginalUntilCommitted) {
     EXPECT_THROW(WriteItemFile(name, mtRod, tooMany), TwkError);
     EXPECT_EQ(ReadAllBytes(name), "new");
 }
+
+TEST(SmallIntWords, AreSignedLittleEndianAndRefuseAShortFile) {
+    std::string bytes;
+    AppendSmallIntWord(bytes, 1);
+    AppendSmallIntWord(bytes, -31000);
+    AppendSmallIntWord(bytes, 32768);
+    EXPECT_EQ(bytes, Bytes({0x01, 0x00, 0xE8, 0x86, 0x00, 0x80}));
+    TWordReader reader(bytes + Bytes({0x7F}), "Linnest_0001");
+    EXPECT_EQ(reader.Next(), 1);
+    EXPECT_EQ(reader.Next(), -31000);
+    EXPECT_EQ(reader.Next(), -32768);
+    EXPECT_TRUE(reader.AtEnd());
+    try {
+        reader.Next();
+        FAIL() << "a read past the end must raise";
+    } catch (const TwkError &e) {
+        EXPECT_NE(std::string(e.what()).find("Linnest_0001"), std::string::npos);
+    }
+}
