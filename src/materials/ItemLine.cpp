@@ -4,6 +4,7 @@
 #include "core/Strings2.h"
 #include "core/SystemOptions.h"
 #include "materials/SizeLookup.h"
+#include "nesting/NestMod3.h"
 #include "platform/FormatSettings.h"
 
 namespace twk {
@@ -415,11 +416,14 @@ void ShowMaterialItemInList(TListRow &row, bool inchesOnly, bool metric, int32_t
         replace);
 }
 
-void detail::ShowStockPlateRow(TListRow &row, bool inchesOnly, bool metric, int32_t rowNumber,
-                               int32_t materialType, int32_t quantity, int32_t descrip1, int32_t descrip2,
-                               int32_t descrip3, int32_t length, char gradePrefix, int32_t grade,
-                               const std::string &gradeSuffix, int32_t camber, int32_t cutOrKerf,
-                               bool flipIndicator, bool replace) {
+void ShowStockPlateInList(TListRow &row, bool inchesOnly, bool metric, int32_t rowNumber,
+                          const StockPlateRecord &plate, bool replace) {
+    const int32_t materialType = plate.mattype, quantity = plate.quantity, descrip1 = plate.descrip1,
+                  descrip2 = plate.descrip2, descrip3 = plate.descrip3, length = plate.length,
+                  grade = plate.grade, camber = plate.camber, cutOrKerf = plate.cut_or_kerf;
+    const char gradePrefix = plate.grade_prefix;
+    const std::string &gradeSuffix = plate.grade_suffix;
+    const bool flipIndicator = plate.flip_indicator;
     TPriceUnitArray units;
     units.Fill(puEach);
     TDisplayBuffer buffer;

@@ -21,6 +21,8 @@
 
 namespace twk {
 
+struct StockPlateRecord;
+
 // First and last position of a column, inclusive.
 struct TItemLineColumn {
     int32_t First = 0;
@@ -112,28 +114,12 @@ struct TStockPlateTexts {
 };
 const TStockPlateTexts &LastStockPlateTexts();
 
-namespace detail {
-void ShowStockPlateRow(TListRow &row, bool inchesOnly, bool metric, int32_t rowNumber, int32_t materialType,
-                       int32_t quantity, int32_t descrip1, int32_t descrip2, int32_t descrip3, int32_t length,
-                       char gradePrefix, int32_t grade, const std::string &gradeSuffix, int32_t camber,
-                       int32_t cutOrKerf, bool flipIndicator, bool replace);
-} // namespace detail
-
-// Fills a row from a plate-nesting stock (StockPlateRecord: mattype, quantity, descrip1..3,
-// length, grade_prefix, grade, grade_suffix, camber, cut_or_kerf, flip_indicator), built
-// as a full line without marks, remarks, sequence, prices or hours: caption the row number;
-// sub-items quantity, type code (four characters), description, length, grade, camber,
-// kerf (with one trailing blank) and "Yes" or "No" for flips. replace as for items. Also
-// leaves the stock plate texts (LastStockPlateTexts) and the description parts.
-// (A template only because the record's unit is not written yet; any record with those
-// fields serves.)
-template <typename StockPlate>
+// Fills a row from a plate-nesting stock, built as a full line without marks, remarks,
+// sequence, prices or hours: caption the row number; sub-items quantity, type code (four
+// characters), description, length, grade, camber, kerf (with one trailing blank) and
+// "Yes" or "No" for flips. replace as for items. Also leaves the stock plate texts
+// (LastStockPlateTexts) and the description parts.
 void ShowStockPlateInList(TListRow &row, bool inchesOnly, bool metric, int32_t rowNumber,
-                          const StockPlate &plate, bool replace) {
-    detail::ShowStockPlateRow(row, inchesOnly, metric, rowNumber, plate.mattype, plate.quantity,
-                              plate.descrip1, plate.descrip2, plate.descrip3, plate.length,
-                              plate.grade_prefix, plate.grade, plate.grade_suffix, plate.camber,
-                              plate.cut_or_kerf, plate.flip_indicator, replace);
-}
+                          const StockPlateRecord &plate, bool replace);
 
 } // namespace twk

@@ -1,4 +1,5 @@
 #include "materials/ItemLine.h"
+#include "nesting/NestMod3.h"
 #include "core/SystemOptions.h"
 
 #include <gtest/gtest.h>
@@ -387,26 +388,25 @@ TEST_F(ItemLineTest, ItemRowSubItems) {
 
 namespace {
 
-// The fields of a plate-nesting stock record, in record order.
-struct Stock {
-    int32_t mattype = mtPlate;
-    int32_t quantity = 5;
-    int32_t descrip1 = 8;
-    int32_t descrip2 = 48 * 16;
-    int32_t descrip3 = 0;
-    int32_t length = 96 * 16;
-    char grade_prefix = 'A';
-    int32_t grade = 36;
-    std::string grade_suffix;
-    int32_t camber = 8;
-    int32_t cut_or_kerf = 3;
-    bool flip_indicator = true;
-};
+StockPlateRecord Stock() {
+    StockPlateRecord r;
+    r.mattype = mtPlate;
+    r.quantity = 5;
+    r.descrip1 = 8;
+    r.descrip2 = 48 * 16;
+    r.length = 96 * 16;
+    r.grade_prefix = 'A';
+    r.grade = 36;
+    r.camber = 8;
+    r.cut_or_kerf = 3;
+    r.flip_indicator = true;
+    return r;
+}
 
 } // namespace
 
 TEST_F(ItemLineTest, StockPlateRowsAndTexts) {
-    Stock plate;
+    StockPlateRecord plate = Stock();
     TListRow row;
     ShowStockPlateInList(row, false, false, 3, plate, false);
     EXPECT_EQ(row.Caption, "3");
@@ -420,7 +420,7 @@ TEST_F(ItemLineTest, StockPlateRowsAndTexts) {
     EXPECT_EQ(texts.Camber, "1/2");
     EXPECT_EQ(texts.Kerf, "3/16");
 
-    Stock grating;
+    StockPlateRecord grating = Stock();
     grating.mattype = mtBarGrating;
     grating.descrip1 = 2003;
     grating.descrip2 = 575;
@@ -441,7 +441,7 @@ TEST_F(ItemLineTest, StockPlateRowsAndTexts) {
     EXPECT_EQ(LastStockPlateTexts().Camber, "");
     EXPECT_EQ(LastStockPlateTexts().Kerf, "0");
 
-    Stock metric;
+    StockPlateRecord metric = Stock();
     metric.descrip1 = 219;
     metric.descrip2 = 1200;
     metric.length = 6000;

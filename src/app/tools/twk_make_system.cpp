@@ -6,7 +6,10 @@
 // The source folder holds the installed program files and "Ver.Txt"; the target folder
 // becomes the data root: the data tree of a new system, "Ver.Txt" and "TWKUsers".
 #include "core/Files.h"
+#include "core/Globals.h"
+#include "core/SafeSave.h"
 #include "core/Version.h"
+#include "nesting/NestMod3.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 #include "setup/NewSystemData.h"
@@ -43,6 +46,44 @@ public:
     void SetStatus(const std::string &text) override { std::printf("%s\n", text.c_str()); }
 };
 
+// The plate stock of a new system: common A36 plate thicknesses (sixteenths) in common sheet
+// sizes (inches), ten sheets each, 1/8" kerf, pieces may be turned; and checkered plate.
+struct TemplatePlate {
+    int32_t Type;
+    int32_t Thickness;
+    int32_t WidthInches;
+    int32_t LengthInches;
+};
+constexpr TemplatePlate TemplatePlates[] = {
+    {twk::mtPlate, 3, 48, 96},   {twk::mtPlate, 3, 60, 120},  {twk::mtPlate, 4, 48, 96},
+    {twk::mtPlate, 4, 60, 120},  {twk::mtPlate, 4, 96, 240},  {twk::mtPlate, 6, 60, 120},
+    {twk::mtPlate, 6, 96, 240},  {twk::mtPlate, 8, 60, 120},  {twk::mtPlate, 8, 96, 240},
+    {twk::mtPlate, 12, 96, 240}, {twk::mtPlate, 16, 96, 240}, {twk::mtCheckeredPlate, 3, 48, 96},
+    {twk::mtCheckeredPlate, 4, 48, 120},
+};
+constexpr int32_t TemplateAbsoluteLongestStock = 40 * 12 * 16;
+constexpr int32_t TemplatePreferredLongestStock = 20 * 12 * 16;
+
+std::string TemplatePlateStockBytes() {
+    twk::TPlateNestingStocks stocks;
+    for (const TemplatePlate &t : TemplatePlates) {
+        twk::StockPlateRecord r;
+        r.mattype = t.Type;
+        r.quantity = 10;
+        r.descrip1 = t.Thickness;
+        r.descrip2 = t.WidthInches * 16;
+        r.length = t.LengthInches * 16;
+        r.grade_prefix = 'A';
+        r.grade = 36;
+        r.cut_or_kerf = 2;
+        r.flip_indicator = true;
+        stocks.Records.push_back(r);
+    }
+    stocks.AbsoluteLongestStock = TemplateAbsoluteLongestStock;
+    stocks.PreferredLongestStock = TemplatePreferredLongestStock;
+    return twk::EncodePlateNestingStocks(stocks);
+}
+
 // Stands in for the primary archive of a setup CD: the templates a new system's default
 // settings files are made from. The piece-mark scheme of a new system is the normal one.
 void ExtractTemplates(const std::string &, const std::string &target) {
@@ -50,6 +91,7 @@ void ExtractTemplates(const std::string &, const std::string &target) {
     twk::SafeRewriteTextFile(scheme);
     scheme.WriteLine("N");
     twk::SafeCloseTextFile(scheme);
+    twk::SafeSaveBytes(target + "/Plate.Tmp", TemplatePlateStockBytes());
 }
 
 } // namespace
