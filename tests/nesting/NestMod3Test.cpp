@@ -88,6 +88,7 @@ TEST(PlateNestingStocks, GratingStoresItsDesignationAndPlatesTheirCamberInTwenty
     StockPlateRecord grating = Plate(mtBarGrating, 1, 2003);
     grating.descrip3 = 113;
     grating.camber = 9; // not stored for grating
+    grating.cut_or_kerf = 5;
     TPlateNestingStocks stocks;
     stocks.Records = {plate, grating};
     const std::string bytes = EncodePlateNestingStocks(stocks);
@@ -95,10 +96,11 @@ TEST(PlateNestingStocks, GratingStoresItsDesignationAndPlatesTheirCamberInTwenty
     // plate: type, qty, d1, d2, length, prefix, grade, 12 suffix words, camber, kerf, flips
     EXPECT_EQ(WordAt(bytes, 1 + 4), 1536);
     EXPECT_EQ(WordAt(bytes, 1 + 19), 9);
-    // grating: type, qty, d1, d2, d3, length, ...; its word 19 is the kerf
+    // grating: type, qty, d1, d2, d3, length, prefix, grade, 12 suffix words, kerf, flips
     EXPECT_EQ(WordAt(bytes, 23 + 4), 113);
     EXPECT_EQ(WordAt(bytes, 23 + 5), 1536);
-    EXPECT_EQ(WordAt(bytes, 23 + 19), 0);
+    EXPECT_EQ(WordAt(bytes, 23 + 19), ' ');
+    EXPECT_EQ(WordAt(bytes, 23 + 20), 5);
     const TPlateNestingStocks back = DecodePlateNestingStocks(bytes, "x");
     EXPECT_EQ(back.Records[0].descrip3, 0);
     EXPECT_EQ(back.Records[0].camber, 9);

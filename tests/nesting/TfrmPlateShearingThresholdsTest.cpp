@@ -188,10 +188,10 @@ TEST_F(PlateShearingThresholdsDialog, BadValuesAreRefusedOnTheirPageAndNothingIs
     for (const auto &c : cases) {
         ScopedScriptedPrompt prompt;
         TfrmPlateShearingThresholds dialog;
-        dialog.Timer1Timer();
+        dialog.show();
+        dialog.Timer1Timer(); // the load, without waiting for the timer
         dialog.lbledtAluminumMin->setText("1");
         (dialog.*c.edit)->setText(c.text);
-        dialog.show();
         dialog.btbtnOkClick();
         EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{c.error});
         EXPECT_TRUE(prompt->Texts(PromptKind::ConfirmYesNo).empty());
@@ -207,8 +207,8 @@ TEST_F(PlateShearingThresholdsDialog, BadValuesAreRefusedOnTheirPageAndNothingIs
 TEST_F(PlateShearingThresholdsDialog, CancelAlwaysAsks) {
     ScopedScriptedPrompt prompt;
     TfrmPlateShearingThresholds dialog;
-    dialog.Timer1Timer();
     dialog.show();
+    dialog.Timer1Timer();
     prompt->answers = {PromptAnswer::No};
     dialog.btbtnCancelClick();
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{kCancelQuestion});
