@@ -16,6 +16,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace twk {
@@ -226,6 +229,39 @@ TEST_F(PlateShearingThresholdsDialog, CancelAlwaysAsks) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(std::filesystem::exists(JobFile()));
+}
+
+// Runs an action while the first question is open, as a second click would arrive.
+class ClickWhileAsking : public ScriptedPrompt {
+public:
+    PromptAnswer ConfirmYesNo(const std::string &text) override {
+        if (auto action = std::exchange(during, nullptr))
+            action();
+        return ScriptedPrompt::ConfirmYesNo(text);
+    }
+    std::function<void()> during;
+};
+
+TEST_F(PlateShearingThresholdsDialog, AClickWhileAButtonIsBeingProcessedIsIgnored) {
+    auto owned = std::make_unique<ClickWhileAsking>();
+    ClickWhileAsking *prompt = owned.get();
+    std::unique_ptr<Prompt> previous = InstallPrompt(std::move(owned));
+    {
+        TfrmPlateShearingThresholds dialog;
+        dialog.Timer1Timer();
+        dialog.lbledtCarbonSteelMax->setText("13");
+        prompt->answers = {PromptAnswer::No, PromptAnswer::No};
+        prompt->during = [&] {
+            EXPECT_FALSE(dialog.btbtnOk->isEnabled());
+            dialog.btbtnOkClick();
+            dialog.btbtnCancelClick();
+        };
+        dialog.btbtnOkClick();
+        EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{kSaveQuestion});
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog.btbtnOk->isEnabled());
+    }
+    InstallPrompt(std::move(previous));
 }
 
 } // namespace
