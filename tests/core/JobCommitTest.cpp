@@ -5,6 +5,7 @@
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/JobTestData.h"
+#include "core/Jobs.h"
 #include "platform/RetrySettings.h"
 
 #include <gtest/gtest.h>

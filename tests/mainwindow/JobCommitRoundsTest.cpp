@@ -51,14 +51,15 @@ TEST_F(JobCommitRoundsTest, SaveFailingAtEachRenameAndDeletionLeavesTheOldJobOrA
         if (saved)
             break;
         ++failed;
-        if (JobDataFiles(root, kJob) != oldJob) {
-            TJobLockFile lock;
-            ASSERT_TRUE(LockJob(root, kFolder, kJob, lock));
-            EXPECT_EQ(JobDataFiles(root, kJob), newJob) << "failing step " << failAt;
-            TFolderAndJobCombo slot = Combo(kJob);
-            UnlockJob(slot, lock);
-        }
+        // Before its commit the save changed nothing; after it the next lock finishes it.
+        const bool untouched = JobDataFiles(root, kJob) == oldJob;
+        TJobLockFile lock;
+        ASSERT_TRUE(LockJob(root, kFolder, kJob, lock));
+        const auto locked = JobDataFiles(root, kJob);
+        EXPECT_TRUE(locked == newJob || (untouched && locked == oldJob)) << "failing step " << failAt;
         EXPECT_EQ(Leftovers(root), 0) << "failing step " << failAt;
+        TFolderAndJobCombo slot = Combo(kJob);
+        UnlockJob(slot, lock);
     }
     EXPECT_EQ(JobDataFiles(root, kJob), newJob);
     EXPECT_GT(failed, 20); // every item file, the deletions of the old types and derived files

@@ -99,12 +99,14 @@ inline int Leftovers(const std::string &root) {
     return count;
 }
 
-// A data tree with folder 1, its job list, and the reference versions: job 2 holds
-// version 0, job 3 version 1, job 4 version 0 physically sorted by size.
+// A data tree with folder 1, its job list, job 1 holding version 0, and the reference
+// versions: job 2 holds version 0, job 3 version 1, job 4 version 0 physically sorted by
+// size.
 inline void PrepareTree(const std::string &root) {
     std::filesystem::create_directories(DataFolderPath(root, kFolder));
     CreateDirectoryFile(root, kFolder);
     LoadJobVersion(0);
+    WriteJob(root, Combo(kJob), TTypesToWrite::AllTypes, NoJobFileProgress());
     WriteJob(root, Combo(2), TTypesToWrite::AllTypes, NoJobFileProgress());
     WriteJob(root, Combo(4), TTypesToWrite::AllTypes, NoJobFileProgress());
     LoadJobVersion(1);
