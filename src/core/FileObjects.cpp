@@ -278,6 +278,23 @@ void TRecordFile::Close() {
     file_.close();
 }
 
+void TRecordFile::Sync() {
+    requireOpen();
+    flushWrites();
+    if (::fdatasync(file_.descriptor()) != 0)
+        RaiseSystemFileError(errno);
+}
+
+bool TRecordFile::IsFileNamed() const {
+    if (!IsOpen())
+        return false;
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(file_.descriptor(), &held) != 0 || ::stat(name_.c_str(), &named) != 0)
+        return false;
+    return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 void TRecordFile::Abandon() noexcept {
     file_.closeQuietly();
     bufferLength_ = 0;

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <exception>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -582,6 +583,18 @@ FileOpenStatus StatusOf(Holder state) {
     return state == Holder::Held ? kFileHeldByAnotherUser : kFileOpenFailed;
 }
 
+// Another user who took the file between the holder test and the open still holds it: the
+// in-use status, never a failed open.
+FileOpenStatus FailedOpenStatus(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TwkError &e) {
+        return IsHeldByAnotherUser(e) ? kFileHeldByAnotherUser : kFileOpenFailed;
+    } catch (...) {
+        return kFileOpenFailed;
+    }
+}
+
 } // namespace
 
 bool FileIsLockedInSomeSharingMode(const std::string &name) {
@@ -605,7 +618,7 @@ FileOpenStatus OpenExistingFileWithRetry(const std::string &name, std::uint16_t 
         return kFileOpened;
     } catch (...) {
         file.Abandon();
-        return kFileOpenFailed;
+        return FailedOpenStatus(std::current_exception());
     }
 }
 
@@ -622,7 +635,7 @@ FileOpenStatus OpenFileExclusiveWithRetry(const std::string &name, std::uint16_t
         return kFileOpened;
     } catch (...) {
         file.Abandon();
-        return kFileOpenFailed;
+        return FailedOpenStatus(std::current_exception());
     }
 }
 
@@ -641,7 +654,7 @@ FileOpenStatus CreateFileExclusiveWithRetry(const std::string &name, std::uint16
         return kFileOpened;
     } catch (...) {
         file.Abandon();
-        return kFileOpenFailed;
+        return FailedOpenStatus(std::current_exception());
     }
 }
 

@@ -86,6 +86,8 @@ public:
 
     // Binds the object to a name (the file must be closed).
     void Assign(const std::string &name);
+    // The open file was renamed: it is bound to its new name and stays open.
+    void Rebind(const std::string &name) { name_ = name; }
     const std::string &Name() const noexcept { return name_; }
     bool IsOpen() const noexcept { return file_.isOpen(); }
     std::uint16_t RecordSize() const noexcept { return recordSize_; }
@@ -108,6 +110,11 @@ public:
     void Truncate();
     // Writes the buffer out and closes; on a failed write the file stays open.
     void Close();
+    // Writes the buffer out and makes the file's data durable (fdatasync).
+    void Sync();
+    // True while the open file is still the one that bears the bound name (a rename
+    // over the name or a removal makes it false).
+    bool IsFileNamed() const;
     // Closes without writing the buffer out, ignoring errors.
     void Abandon() noexcept;
     // Deletes the bound (closed) file.

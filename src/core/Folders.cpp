@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "core/ItemMessages.h"
+#include "core/JobCommit.h"
 #include "core/Math2.h"
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
@@ -20,10 +21,24 @@ namespace {
 
 constexpr int kAttempts = 18;
 
+// Opens the list file and checks that the open file still bears the name: a writer
+// renames the new list over the name while holding it, so an open that got the replaced
+// file (between its open and its hold) opens the name again.
+FileOpenStatus OpenListFile(TRecordFile &file, const std::string &name, bool exclusive) {
+    for (int attempt = 1;; ++attempt) {
+        const FileOpenStatus status = exclusive ? OpenFileExclusiveWithRetry(name, 1, false, false, file)
+                                                : OpenExistingFileWithRetry(name, 1, file);
+        if (status != kFileOpened || file.IsFileNamed())
+            return status;
+        CloseFileQuietly(file);
+        if (attempt >= kAttempts)
+            return kFileHeldByAnotherUser;
+    }
+}
+
 FileOpenStatus ReadListFile(TRecordFile &file, const std::string &name, bool keepOpen,
                             std::vector<std::string> &names) {
-    const FileOpenStatus status = keepOpen ? OpenFileExclusiveWithRetry(name, 1, false, false, file)
-                                           : OpenExistingFileWithRetry(name, 1, file);
+    const FileOpenStatus status = OpenListFile(file, name, keepOpen);
     if (status != kFileOpened)
         return status;
     try {
@@ -43,24 +58,15 @@ FileOpenStatus ReadListFile(TRecordFile &file, const std::string &name, bool kee
     return kFileOpened;
 }
 
-// Holds the new file exclusively again, positioned at its end, for a caller that keeps it.
-void HoldReplacedFile(TRecordFile &file, const std::string &name) {
-    CloseFileQuietly(file);
-    file.Assign(name);
-    SafeResetTypedFile(file, 1, kOpenReadWriteExclusive);
-    SafeSeek(file, file.FileSize());
-}
-
+// The new list is written beside the old one and renamed over it while both are held, so
+// the name never bears a file that another user could take between a read and a write.
 FileOpenStatus WriteListFile(TRecordFile &file, const std::string &name,
                              const std::vector<std::string> &names, bool alreadyOpen, bool closeAfter) {
     const std::string bytes = BuildListFileBytes(names);
-    bool held = alreadyOpen;
     if (!alreadyOpen && FileExists(name)) {
         // Nobody may read the old list while it is being replaced.
-        const FileOpenStatus status = OpenFileExclusiveWithRetry(name, 1, false, false, file);
-        if (status == kFileOpened)
-            held = true;
-        else if (status != kFileNotFound)
+        const FileOpenStatus status = OpenListFile(file, name, true);
+        if (status != kFileOpened && status != kFileNotFound)
             return status;
     }
     try {
@@ -71,13 +77,11 @@ FileOpenStatus WriteListFile(TRecordFile &file, const std::string &name,
             return kFileOpenFailed;
         }
         SafeBlockWrite(save.File(), bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-        save.Commit();
-        if (closeAfter) {
-            if (held)
-                SafeCloseUntypedFile(file); // the replaced file; the new one is on disk
-        } else {
-            HoldReplacedFile(file, name);
-        }
+        TRecordFile replaced = save.CommitAndHold();
+        CloseFileQuietly(file); // the old list, no longer named
+        file = std::move(replaced);
+        if (closeAfter)
+            SafeCloseUntypedFile(file);
     } catch (...) {
         if (!alreadyOpen)
             CloseFileQuietly(file);
@@ -390,8 +394,16 @@ bool LockJob(const std::string &dataRoot, int folderNumber, int jobNumber, TJobL
         }
         lockFile.file_ = std::move(file);
         lockFile.name_ = name;
-        if (lockFile.HoldsNamedFile())
+        if (lockFile.HoldsNamedFile()) {
+            // Whoever takes the lock finishes what an interrupted rewrite of the job left.
+            try {
+                RecoverJobFiles(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber));
+            } catch (...) {
+                lockFile.Release();
+                throw;
+            }
             return true;
+        }
         // The holder removed the file between our open and our lock: start again on the
         // file that bears the name now.
         lockFile.file_.closeQuietly();

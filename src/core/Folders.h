@@ -162,7 +162,9 @@ extern IndexedArray<TJobLockFile, 1, 3> JobLockFiles;
 bool JobIsLocked(const std::string &dataRoot, int folderNumber, int jobNumber);
 // Creates and holds the job's lock file, waiting while another user holds it. On failure
 // shows "Job could not be locked." with the restart advice and answers false: the caller
-// must not adopt the job. A lock file left by a program that died is taken over.
+// must not adopt the job. A lock file left by a program that died is taken over. Once
+// held, an interrupted rewrite of the job is finished (RecoverJobFiles); when that fails
+// the lock is released and the failure raises.
 bool LockJob(const std::string &dataRoot, int folderNumber, int jobNumber, TJobLockFile &lockFile);
 // With both numbers of the slot set: removes the lock file while still holding it, then
 // releases it, and sets the numbers to 0. A slot with a 0 number is left alone. A file

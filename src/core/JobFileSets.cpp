@@ -59,16 +59,25 @@ void DeleteItemFiles(const std::string &dataRoot, int folderNumber, int jobNumbe
     DeleteFileIfPresent(UnsortFileName(dataRoot, folderNumber, jobNumber), true);
 }
 
-void DeleteSortedTypeFiles(const std::string &dataRoot, int folderNumber, int jobNumber) {
+std::vector<std::string> SortedTypeFileNames(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    std::vector<std::string> names;
     for (int t = 1; t <= 23; ++t)
-        DeleteFileIfPresent(SortedTypeFileName(t, dataRoot, folderNumber, jobNumber), true);
-    DeleteFileIfPresent(
-        ItemQuantityFileName(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber)), true);
+        names.push_back(SortedTypeFileName(t, dataRoot, folderNumber, jobNumber));
+    names.push_back(ItemQuantityFileName(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber)));
+    return names;
+}
+
+std::vector<std::string> NestingResultFileNames(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    return {LengthNestResultFileName(dataRoot, folderNumber, jobNumber),
+            PlateNestResultFileName(dataRoot, folderNumber, jobNumber)};
+}
+
+void DeleteSortedTypeFiles(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    DeleteAllPresent(SortedTypeFileNames(dataRoot, folderNumber, jobNumber));
 }
 
 void DeleteNestingResultFiles(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    DeleteFileIfPresent(LengthNestResultFileName(dataRoot, folderNumber, jobNumber), true);
-    DeleteFileIfPresent(PlateNestResultFileName(dataRoot, folderNumber, jobNumber), true);
+    DeleteAllPresent(NestingResultFileNames(dataRoot, folderNumber, jobNumber));
 }
 
 void DeleteJobSettingsFiles(const std::string &dataRoot, int folderNumber, int jobNumber) {

@@ -8,6 +8,7 @@
 #include "core/Folders.h"
 
 #include <string>
+#include <vector>
 
 namespace twk {
 
@@ -17,6 +18,10 @@ int JobNestingFilesStatus(const std::string &dataRoot, int folderNumber, int job
 
 // Item files of types 1..24, the types-present file, the type-sequence file.
 void DeleteItemFiles(const std::string &dataRoot, int folderNumber, int jobNumber);
+// The names of those groups (the sorted index files of types 1..23 and the totals file;
+// the two nest results), for a rewrite that deletes them in its commit.
+std::vector<std::string> SortedTypeFileNames(const std::string &dataRoot, int folderNumber, int jobNumber);
+std::vector<std::string> NestingResultFileNames(const std::string &dataRoot, int folderNumber, int jobNumber);
 // Sorted index files of types 1..23, the item totals file.
 void DeleteSortedTypeFiles(const std::string &dataRoot, int folderNumber, int jobNumber);
 // The length nest result, the plate nest result.

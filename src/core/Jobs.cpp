@@ -264,14 +264,28 @@ char ReadDimensionSystemIndicator(const std::string &dataRoot, int folderNumber,
     return ReadFileHead(TypesFileName(dataRoot, folderNumber, jobNumber), 1)[0];
 }
 
-void WriteTypesFile(const std::string &dataRoot, int folderNumber, int jobNumber, char dimensionSystem,
-                    const TTypesPresent &typesPresent) {
+std::string EncodeTypesFile(char dimensionSystem, const TTypesPresent &typesPresent) {
     std::string bytes(TypesFileSize, '0');
     bytes[0] = dimensionSystem;
     for (int t = 1; t <= MaterialTypeCount; ++t)
         if (typesPresent[t])
             bytes[static_cast<std::size_t>(t)] = '1';
-    SafeSaveBytes(TypesFileName(dataRoot, folderNumber, jobNumber), bytes);
+    return bytes;
+}
+
+void WriteTypesFile(const std::string &dataRoot, int folderNumber, int jobNumber, char dimensionSystem,
+                    const TTypesPresent &typesPresent) {
+    SafeSaveBytes(TypesFileName(dataRoot, folderNumber, jobNumber), EncodeTypesFile(dimensionSystem, typesPresent));
+}
+
+void CheckTypesAgainstSequence(const std::string &typesFileName, const TTypesPresent &typesPresent,
+                               const std::string &types) {
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const int t = static_cast<unsigned char>(types[i]);
+        if (IsValidMaterialType(t) && !typesPresent[t])
+            RaiseDamagedFileError(typesFileName, "Material type " + std::to_string(t) + " is marked absent, but line " +
+                                                     std::to_string(i + 1) + " of the job is of that type.");
+    }
 }
 
 void WriteEmptyTypesFile(const std::string &dataRoot, int folderNumber, int jobNumber, char dimensionSystem) {
@@ -451,8 +465,12 @@ void WriteItemRecordHeader(TRecordFile &file, int pieceMarkLength, int millMarkL
 }
 
 bool ItemRecordHeaderIsValid(const TItemRecordHeader &header) {
-    return header.PieceMarkLength <= PieceMarkLength && header.MillMarkLength <= MillMarkLength &&
-           header.RemarksLength <= RemarksLength && (header.QuantityWidth == 1 || header.QuantityWidth == 2);
+    // The header bytes hold up to 25, 9 and 99 characters; the entry limits are the
+    // writers' business, and a file written elsewhere may use the room the layout gives.
+    return header.PieceMarkLength >= 0 && header.PieceMarkLength <= MaxRecordPieceMarkLength &&
+           header.MillMarkLength >= 0 && header.MillMarkLength <= MaxRecordMillMarkLength &&
+           header.RemarksLength >= 0 && header.RemarksLength <= MaxRecordRemarksLength &&
+           (header.QuantityWidth == 1 || header.QuantityWidth == 2);
 }
 
 namespace {
@@ -607,8 +625,8 @@ std::vector<TMaterialItem> ReadItemFile(const std::string &fileName, int materia
 
 namespace {
 
-void SaveItemFile(const std::string &fileName, int materialType, std::size_t count,
-                  const std::function<const TMaterialItem *(std::size_t)> &itemAt) {
+std::string EncodeItemFileOf(int materialType, std::size_t count,
+                             const std::function<const TMaterialItem *(std::size_t)> &itemAt) {
     RequireMaterialType(materialType);
     if (count > static_cast<std::size_t>(MaxMaterialItems))
         throw TwkError("An item file cannot hold " + std::to_string(count) + " items.", ErrorKind::Range);
@@ -617,13 +635,22 @@ void SaveItemFile(const std::string &fileName, int materialType, std::size_t cou
     PutWord(bytes, static_cast<int32_t>(count));
     for (std::size_t i = 0; i < count; ++i)
         bytes += EncodeUnsortedItemRecord(materialType, *itemAt(i));
-    SafeSaveBytes(fileName, bytes);
+    return bytes;
+}
+
+void SaveItemFile(const std::string &fileName, int materialType, std::size_t count,
+                  const std::function<const TMaterialItem *(std::size_t)> &itemAt) {
+    SafeSaveBytes(fileName, EncodeItemFileOf(materialType, count, itemAt));
 }
 
 } // namespace
 
+std::string EncodeItemFile(int materialType, std::span<const TMaterialItem> items) {
+    return EncodeItemFileOf(materialType, items.size(), [&](std::size_t i) { return &items[i]; });
+}
+
 void WriteItemFile(const std::string &fileName, int materialType, std::span<const TMaterialItem> items) {
-    SaveItemFile(fileName, materialType, items.size(), [&](std::size_t i) { return &items[i]; });
+    SafeSaveBytes(fileName, EncodeItemFile(materialType, items));
 }
 
 void WriteItemFileFromList(const std::string &fileName, int materialType, const TMaterialList &list,
@@ -666,15 +693,19 @@ void WriteUnsortFile(const std::string &dataRoot, int folderNumber, int jobNumbe
     SafeSaveBytes(UnsortFileName(dataRoot, folderNumber, jobNumber), types);
 }
 
-void WriteItemQuantityFile(const std::string &dataDirectory, const std::string &jobSuffix,
-                           const TItemQuantityTotals &totals) {
+std::string EncodeItemQuantityFile(const TItemQuantityTotals &totals) {
     std::string bytes;
     for (const int32_t total : totals) {
         const auto value = static_cast<std::uint32_t>(total);
         for (int shift = 0; shift < 32; shift += 8)
             bytes += static_cast<char>(static_cast<std::uint8_t>(value >> shift));
     }
-    SafeSaveBytes(ItemQuantityFileName(dataDirectory, jobSuffix), bytes);
+    return bytes;
+}
+
+void WriteItemQuantityFile(const std::string &dataDirectory, const std::string &jobSuffix,
+                           const TItemQuantityTotals &totals) {
+    SafeSaveBytes(ItemQuantityFileName(dataDirectory, jobSuffix), EncodeItemQuantityFile(totals));
 }
 
 void ReadItemQuantityFile(const std::string &dataDirectory, const std::string &jobSuffix,

@@ -58,6 +58,12 @@ inline constexpr int TypesFileSize = 25;
 void ReadTypesFile(const std::string &dataRoot, int folderNumber, int jobNumber, char &dimensionSystem,
                    TTypesPresent &typesPresent);
 char ReadDimensionSystemIndicator(const std::string &dataRoot, int folderNumber, int jobNumber);
+// The 25 bytes of the file.
+std::string EncodeTypesFile(char dimensionSystem, const TTypesPresent &typesPresent);
+// Refuses, as a damaged types-present file, a job whose type sequence holds a line of a
+// type that the file marks absent: a reader that trusted it would drop those lines.
+void CheckTypesAgainstSequence(const std::string &typesFileName, const TTypesPresent &typesPresent,
+                               const std::string &types);
 // Replaces the file as a whole.
 void WriteTypesFile(const std::string &dataRoot, int folderNumber, int jobNumber, char dimensionSystem,
                     const TTypesPresent &typesPresent);
@@ -141,8 +147,13 @@ void ReadItemRecordHeader(TRecordFile &file, int &pieceMarkLength, int &millMark
                           int &quantityWidth);
 void WriteItemRecordHeader(TRecordFile &file, int pieceMarkLength, int millMarkLength, int remarksLength,
                            int quantityWidth);
-// True when a header can belong to a record this system writes (marks, remarks within
-// their limits, a quantity of one or two bytes).
+// The longest texts the header bytes can describe (the entry limits are 19, 8 and 30).
+inline constexpr int MaxRecordPieceMarkLength = 25;
+inline constexpr int MaxRecordMillMarkLength = 9;
+inline constexpr int MaxRecordRemarksLength = 99;
+// True when a header is consistent with the record layout: texts the header bytes can
+// describe and a quantity of one or two bytes. Records written elsewhere may hold texts
+// longer than the entry limits; they are read whole.
 bool ItemRecordHeaderIsValid(const TItemRecordHeader &header);
 
 // Reads the record at the file's position into item; answers its size in bytes.
@@ -165,6 +176,8 @@ int ItemFileRecordCount(int materialType, const std::string &dataRoot, int folde
 // records. A damaged record ends the reading as ReadUnsortedItemRecord says; without
 // raiseErrors the items read so far and the placeholder are answered.
 std::vector<TMaterialItem> ReadItemFile(const std::string &fileName, int materialType, bool raiseErrors);
+// The bytes of an item file holding these items.
+std::string EncodeItemFile(int materialType, std::span<const TMaterialItem> items);
 // Replaces an item file as a whole with these items (a temporary file renamed over it).
 void WriteItemFile(const std::string &fileName, int materialType, std::span<const TMaterialItem> items);
 // The same for the lines of that type among lines 1..lineCount of a job's list, in list
@@ -185,6 +198,7 @@ void WriteUnsortFile(const std::string &dataRoot, int folderNumber, int jobNumbe
 
 // Item totals: the total quantity of types 1..23, four bytes each, least significant first.
 using TItemQuantityTotals = IndexedArray<int32_t, 1, 23>;
+std::string EncodeItemQuantityFile(const TItemQuantityTotals &totals);
 void WriteItemQuantityFile(const std::string &dataDirectory, const std::string &jobSuffix,
                            const TItemQuantityTotals &totals);
 void ReadItemQuantityFile(const std::string &dataDirectory, const std::string &jobSuffix,

@@ -4,30 +4,71 @@
 
 #include <atomic>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <unistd.h>
 
 namespace twk {
 
 namespace {
 
-// A hidden name beside the target that no other writer uses: the process id and a counter
-// keep two programs and two saves apart.
-std::string TemporaryNameFor(const std::string &target) {
-    static std::atomic<unsigned> counter{0};
-    const std::filesystem::path path(target);
-    const std::string name = "." + path.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter.fetch_add(1)) + ".tmp";
-    return (path.parent_path() / name).string();
+constexpr const char *kTemporaryEnd = ".tmp";
+
+std::mutex liveMutex;
+std::set<std::string> &LiveTemporaries() {
+    static std::set<std::string> live;
+    return live;
 }
 
 } // namespace
 
+// The process id and a counter keep two programs and two saves apart; the registry lets
+// the clean-up of a job's leftovers pass over the files this process is still writing.
+std::string NewTemporaryNameFor(const std::string &targetName) {
+    static std::atomic<unsigned> counter{0};
+    const std::filesystem::path path(targetName);
+    const std::string name = "." + path.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                             std::to_string(counter.fetch_add(1)) + kTemporaryEnd;
+    std::string full = (path.parent_path() / name).string();
+    const std::lock_guard lock(liveMutex);
+    LiveTemporaries().insert(full);
+    return full;
+}
+
+void ReleaseTemporaryName(const std::string &temporaryName) {
+    const std::lock_guard lock(liveMutex);
+    LiveTemporaries().erase(temporaryName);
+}
+
+bool TemporaryNameInUse(const std::string &temporaryName) {
+    const std::lock_guard lock(liveMutex);
+    return LiveTemporaries().count(temporaryName) != 0;
+}
+
+std::string TargetOfTemporaryName(const std::string &fileName) {
+    const std::string end = kTemporaryEnd;
+    if (fileName.size() < 1 + end.size() || fileName[0] != '.' ||
+        fileName.compare(fileName.size() - end.size(), end.size(), end) != 0)
+        return {};
+    const std::string inner = fileName.substr(1, fileName.size() - 1 - end.size());
+    const std::size_t dot = inner.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return {};
+    const std::string tag = inner.substr(dot + 1);
+    const std::size_t dash = tag.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == tag.size() ||
+        tag.find_first_not_of("0123456789-") != std::string::npos || tag.find('-', dash + 1) != std::string::npos)
+        return {};
+    return inner.substr(0, dot);
+}
+
 TSafeSaveFile::TSafeSaveFile(std::string targetName)
-    : target_(std::move(targetName)), temporary_(TemporaryNameFor(target_)) {}
+    : target_(std::move(targetName)), temporary_(NewTemporaryNameFor(target_)) {}
 
 TSafeSaveFile::~TSafeSaveFile() {
     if (!committed_)
         Discard();
+    ReleaseTemporaryName(temporary_);
 }
 
 TRecordFile &TSafeSaveFile::Create(std::uint16_t recordSize) {
@@ -61,6 +102,22 @@ void TSafeSaveFile::Commit() {
         Discard();
         throw;
     }
+}
+
+TRecordFile TSafeSaveFile::CommitAndHold() {
+    try {
+        file_.Sync();
+        RenameFileVerified(temporary_, target_, true);
+        committed_ = true;
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    const std::int64_t end = file_.FileSize();
+    TRecordFile held = std::move(file_);
+    held.Rebind(target_);
+    SafeSeek(held, end);
+    return held;
 }
 
 void TSafeSaveFile::Discard() noexcept {

@@ -29,6 +29,10 @@ public:
     // Writes out and closes the temporary file, then renames it over the target with
     // RenameFileVerified (retried; the last failure raises and the target stays as it was).
     void Commit();
+    // Makes the temporary file durable and renames it over the target while still holding
+    // it, then hands the open file over (bound to the target, at its end): the name never
+    // bears a file that nobody holds, so a list file changes hands under one hold.
+    TRecordFile CommitAndHold();
 
     const std::string &TargetName() const noexcept { return target_; }
     const std::string &TemporaryName() const noexcept { return temporary_; }
@@ -45,5 +49,16 @@ private:
 
 // The whole file replaced by these bytes, through a TSafeSaveFile.
 void SafeSaveBytes(const std::string &targetName, const std::string &bytes);
+
+// A temporary name beside the target that no other writer uses:
+// "." + the target's file name + "." + process id + "-" + counter + ".tmp". The name is
+// registered as in use by this process until ReleaseTemporaryName.
+std::string NewTemporaryNameFor(const std::string &targetName);
+void ReleaseTemporaryName(const std::string &temporaryName);
+// True while this process is still writing under that temporary name.
+bool TemporaryNameInUse(const std::string &temporaryName);
+// The target's file name inside a name built by NewTemporaryNameFor; empty when the file
+// name is not such a temporary name.
+std::string TargetOfTemporaryName(const std::string &fileName);
 
 } // namespace twk

@@ -4,7 +4,7 @@
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
-#include "core/SafeSave.h"
+#include "core/JobCommit.h"
 #include "core/Strings2.h"
 #include "estimating/Shipping.h"
 #include "platform/Prompt.h"
@@ -574,14 +574,17 @@ bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNu
     }
 
     // Every item file of the job is written whole with its lines in the new order, so the
-    // record counts always match what follows them, combined or not.
+    // record counts always match what follows them, combined or not; the new order replaces
+    // the old one in one commit.
+    TJobFileTransaction sort(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber));
     for (int t = 1; t <= MaterialTypeCount; ++t) {
         const bool used = types.find(static_cast<char>(t)) != std::string::npos;
         if (typesPresent[t] || used)
-            WriteItemFile(MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber), t,
-                          job.byType[static_cast<std::size_t>(t)]);
+            sort.ReplaceWithBytes(MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber),
+                                  EncodeItemFile(t, job.byType[static_cast<std::size_t>(t)]));
     }
-    WriteUnsortFile(dataRoot, folderNumber, jobNumber, newTypes);
+    sort.ReplaceWithBytes(UnsortFileName(dataRoot, folderNumber, jobNumber), newTypes);
+    sort.Commit();
     return true;
 }
 
@@ -607,6 +610,7 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
         positions[static_cast<std::size_t>(t)] = SortTypeBySize(t, typeRecords, callbacks);
     }
 
+    TJobFileTransaction sort(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber));
     TMaterialLineCount kept;
     kept.Fill(0);
     for (int t = 1; t < mtMainMember; ++t) {
@@ -625,7 +629,8 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
                 }
             typeRecords.resize(keep);
             kept[t] = static_cast<int32_t>(keep);
-            WriteItemFile(MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber), t, typeRecords);
+            sort.ReplaceWithBytes(MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber),
+                                  EncodeItemFile(t, typeRecords));
             for (int32_t p = 1; p <= kept[t]; ++p)
                 AppendSmallIntWord(words, p);
         } else {
@@ -638,17 +643,18 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
                     AppendSmallIntWord(words, typeRecords[i].Quantity);
             }
         }
-        SafeSaveBytes(SortedTypeFileName(t, dataRoot, folderNumber, jobNumber), words);
+        sort.ReplaceWithBytes(SortedTypeFileName(t, dataRoot, folderNumber, jobNumber), words);
     }
 
     TTypesPresent present = typesPresent;
     if (physical) {
         // Main members are assembly headings; a list in size order has no place for them.
         present[mtMainMember] = false;
-        DeleteFileIfPresent(MaterialTypeFileName(mtMainMember, dataRoot, folderNumber, jobNumber), false);
+        sort.Delete(MaterialTypeFileName(mtMainMember, dataRoot, folderNumber, jobNumber));
     }
 
-    WriteItemQuantityFile(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber), totals);
+    sort.ReplaceWithBytes(ItemQuantityFileName(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber)),
+                          EncodeItemQuantityFile(totals));
 
     if (physical) {
         std::string types;
@@ -656,11 +662,13 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
             if (present[t])
                 types.append(static_cast<std::size_t>(kept[t]), static_cast<char>(t));
         if (types.empty())
-            DeleteFileIfPresent(UnsortFileName(dataRoot, folderNumber, jobNumber), false);
+            sort.Delete(UnsortFileName(dataRoot, folderNumber, jobNumber));
         else
-            WriteUnsortFile(dataRoot, folderNumber, jobNumber, types);
-        WriteTypesFile(dataRoot, folderNumber, jobNumber, dimensionSystem, present);
+            sort.ReplaceWithBytes(UnsortFileName(dataRoot, folderNumber, jobNumber), types);
+        sort.ReplaceWithBytes(TypesFileName(dataRoot, folderNumber, jobNumber),
+                              EncodeTypesFile(dimensionSystem, present));
     }
+    sort.Commit();
 }
 
 void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
@@ -668,6 +676,10 @@ void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumbe
     char dimensionSystem = 'E';
     TTypesPresent typesPresent;
     ReadTypesFile(dataRoot, folderNumber, jobNumber, dimensionSystem, typesPresent);
+    // The size sort takes the types to read from the types-present file; one that has lost
+    // a type of the list would drop those lines.
+    CheckTypesAgainstSequence(TypesFileName(dataRoot, folderNumber, jobNumber), typesPresent,
+                              ReadCheckedTypeSequence(dataRoot, folderNumber, jobNumber));
     DeleteSortedTypeFiles(dataRoot, folderNumber, jobNumber);
     DeleteNestingResultFiles(dataRoot, folderNumber, jobNumber);
 

@@ -12,8 +12,10 @@
 //   (by size, by major piece mark with the detail lines travelling with their major mark,
 //   or by every piece mark), and the index files then follow that order.
 //
-// The run reads and sorts everything it needs before it replaces a file, and replaces
-// each file as a whole, so a read failure or a stop leaves the job as it was.
+// The run reads and sorts everything it needs before it replaces a file, and each sort
+// replaces its files in one commit (TJobFileTransaction), so a read failure, a stop or a
+// kill leaves the job whole, as it was or sorted. A job whose types-present file marks a
+// type absent that its type sequence holds is refused as damaged, never sorted.
 #include "core/Globals.h"
 
 #include <cstdint>

@@ -1,9 +1,10 @@
 #include "mainwindow/JobInMemory.h"
 
 #include "core/Files.h"
+#include "core/Folders.h"
+#include "core/JobCommit.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
-#include "core/SafeSave.h"
 #include "core/TimeRoutines.h"
 #include "estimating/Shipping.h"
 
@@ -162,49 +163,51 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TTypes
         progress.ProcessMessages();
     }
 
-    // The new item files, each complete beside its old one before any replaces it.
-    std::array<std::unique_ptr<TSafeSaveFile>, MaterialTypeCount + 1> saves;
+    // Every file of the save is written under a temporary name first; the commit then
+    // replaces them all at once, so the job reads back whole, old or new, whatever happens.
+    TJobFileTransaction save(DataFolderPath(dataRoot, folder), JobNumberSuffix(jobNumber));
+    std::array<TRecordFile *, MaterialTypeCount + 1> itemFiles{};
     if (count > 0) {
         progress.Show(ItemsBeingWrittenLabel(count), count);
         for (int k = 1; k <= count; ++k) {
             const TMaterialItem &item = JobMaterialList[k];
             const int t = item.MaterialType;
             if (TypeSelectedForWrite(typesToWrite, t)) {
-                if (!saves[t]) {
-                    saves[t] =
-                        std::make_unique<TSafeSaveFile>(MaterialTypeFileName(t, dataRoot, folder, jobNumber));
-                    WriteBigEndianWord(saves[t]->Create(1), lines[t]);
+                TRecordFile *&file = itemFiles[static_cast<std::size_t>(t)];
+                if (!file) {
+                    file = &save.Replace(MaterialTypeFileName(t, dataRoot, folder, jobNumber), 1);
+                    WriteBigEndianWord(*file, lines[t]);
                 }
-                WriteUnsortedItemRecord(saves[t]->File(), t, item);
+                WriteUnsortedItemRecord(*file, t, item);
             }
             Tick(progress, k);
         }
         progress.SetPosition(count);
     }
-    for (auto &save : saves)
-        if (save)
-            save->Commit();
 
     if (count > 0)
-        WriteUnsortFile(dataRoot, folder, jobNumber, types);
+        save.ReplaceWithBytes(UnsortFileName(dataRoot, folder, jobNumber), types);
     else
-        DeleteFileIfPresent(UnsortFileName(dataRoot, folder, jobNumber), false);
-    WriteTypesFile(dataRoot, folder, jobNumber, DimensionSystemIndicator, present);
-    TypesPresentInJob = present;
-    JobLineCountByType = lines;
-
-    for (int t = 1; t <= MaterialTypeCount; ++t) {
+        save.Delete(UnsortFileName(dataRoot, folder, jobNumber));
+    save.ReplaceWithBytes(TypesFileName(dataRoot, folder, jobNumber), EncodeTypesFile(DimensionSystemIndicator, present));
+    for (int t = 1; t <= MaterialTypeCount; ++t)
         if (!present[t])
-            DeleteFileIfPresent(MaterialTypeFileName(t, dataRoot, folder, jobNumber), false);
-        TypesPresentOnDisk[t] = present[t];
-    }
+            save.Delete(MaterialTypeFileName(t, dataRoot, folder, jobNumber));
 
     // Sorted copies and nest results never outlive a change.
     const int status = JobNestingFilesStatus(dataRoot, folder, jobNumber);
     if (status == 1 || status == 2)
-        DeleteSortedTypeFiles(dataRoot, folder, jobNumber);
+        for (const std::string &name : SortedTypeFileNames(dataRoot, folder, jobNumber))
+            save.Delete(name);
     if (status == 2)
-        DeleteNestingResultFiles(dataRoot, folder, jobNumber);
+        for (const std::string &name : NestingResultFileNames(dataRoot, folder, jobNumber))
+            save.Delete(name);
+
+    save.Commit();
+    TypesPresentInJob = present;
+    JobLineCountByType = lines;
+    for (int t = 1; t <= MaterialTypeCount; ++t)
+        TypesPresentOnDisk[t] = present[t];
 
     progress.Hide();
     JobChangeCount = 0;

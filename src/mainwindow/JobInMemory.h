@@ -110,10 +110,10 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
 // has them). Recomputes TypesPresentInJob and JobLineCountByType, sets TypesPresentOnDisk,
 // resets JobChangeCount and TimeOfLastJobSave.
 //
-// New item files are written completely beside the old ones before any of them replaces
-// its old file, and nothing is deleted before that: a save that fails on the way leaves
-// the job's files as they were. A line of an impossible material type raises before
-// anything is written.
+// All of it is one TJobFileTransaction: a save that fails before its commit leaves the
+// job's files as they were; one that fails or is killed after it is finished by whoever
+// next takes the job's lock. A line of an impossible material type raises before anything
+// is written.
 void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TTypesToWrite typesToWrite,
               TJobFileProgress &progress);
 

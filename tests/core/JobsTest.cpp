@@ -225,8 +225,8 @@ TEST_F(JobFilesTest, TruncatedItemFileStopsAtTheFirstBadRecordWithOneMessage) {
 TEST_F(JobFilesTest, ImpossibleHeadersAndCountsAreRefused) {
     const std::string name = MaterialTypeFileName(mtRod, root, 3, 1);
     ScopedScriptedPrompt prompt;
-    // A piece-mark length of 25 (header byte 250): more than any mark this system keeps.
-    WriteAllBytes(name, Bytes({0, 1, 250, 101}) + std::string(80, 'x'));
+    // A quantity width of 0 (header byte 2 below 100): no record of the layout.
+    WriteAllBytes(name, Bytes({0, 1, 10, 1}) + std::string(80, 'x'));
     auto items = ReadItemFile(name, mtRod, false);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].Remarks, "*** DATA READ ERROR! ***");
@@ -240,6 +240,31 @@ TEST_F(JobFilesTest, ImpossibleHeadersAndCountsAreRefused) {
     // A file too short for its count word.
     WriteAllBytes(name, Bytes({0}));
     EXPECT_THROW(ItemFileRecordCount(mtRod, root, 3, 1), TwkError);
+}
+
+TEST_F(JobFilesTest, RecordsBeyondTheEntryLimitsThatTheLayoutHoldsReadBack) {
+    // A rebar record (type 21: one-byte Desc1, no Desc2, Desc3 or camber) written elsewhere
+    // with a 20-character piece mark, a 9-character mill mark and 40 characters of remarks.
+    const std::string name = MaterialTypeFileName(21, root, 3, 1);
+    const std::string mark = "ABCDEFGHIJKLMNOPQRST";
+    const std::string mill = "MILL12345";
+    const std::string remarks = "0123456789012345678901234567890123456789";
+    const std::string record = Bytes({209, 140}) + mark + Bytes({5, 8, 0x01, 0x2C}) + mill + "S1  " + "A" +
+                               Bytes({0x02, 0x67}) + std::string(12, ' ') + remarks + Bytes({0, 7, 0, 0, 0, 0, 0});
+    WriteAllBytes(name, Bytes({0, 2}) + record + record);
+    const auto items = ReadItemFile(name, 21, true);
+    ASSERT_EQ(items.size(), 2u);
+    for (const TMaterialItem &item : items) {
+        EXPECT_EQ(item.PieceMark, mark);
+        EXPECT_EQ(item.MillMark, mill);
+        EXPECT_EQ(item.Remarks, remarks);
+        EXPECT_EQ(item.Quantity, 5);
+        EXPECT_EQ(item.Desc1, 8);
+        EXPECT_EQ(item.ItemLength, 300);
+        EXPECT_EQ(item.Sequence, "S1");
+        EXPECT_EQ(item.Grade, 615);
+        EXPECT_EQ(item.WholePrice, 7);
+    }
 }
 
 TEST_F(JobFilesTest, RecordFieldsReadByTheSingleRoutineOnAnOpenFile) {

@@ -431,6 +431,24 @@ TEST_F(SortingEngineTest, RefusesMoreRecordsThanATypeCanHold) {
     EXPECT_THROW(Sort(TSortingMethod::NonPhysicallyBySize), TwkError);
 }
 
+TEST_F(SortingEngineTest, TypesFileThatLostAListedTypeIsRefusedNeverSorted) {
+    WriteJob({Line(1, "M1", 2), Line(mtPlate, "P1", 1), Line(1, "M2", 3)});
+    TTypesPresent stale;
+    stale.Fill(false);
+    stale[1] = true; // the plate's flag lost, as a save cut short between two renames left it
+    WriteTypesFile(root, kFolder, kJob, 'E', stale);
+    const std::string plates = ReadAllBytes(ItemFile(mtPlate));
+    const std::string shapes = ReadAllBytes(ItemFile(1));
+    const std::string types = ReadAllBytes(UnsortFileName(root, kFolder, kJob));
+    for (const TSortingMethod method : {TSortingMethod::PhysicallyBySize, TSortingMethod::PhysicallyByAnyPieceMark,
+                                        TSortingMethod::NonPhysicallyBySize}) {
+        EXPECT_THROW(Sort(method), TwkError);
+        EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate)), plates);
+        EXPECT_EQ(ReadAllBytes(ItemFile(1)), shapes);
+        EXPECT_EQ(ReadAllBytes(UnsortFileName(root, kFolder, kJob)), types);
+    }
+}
+
 TEST_F(SortingEngineTest, StopRequestLeavesTheJobAsItWas) {
     struct Stopper : TSortingCallbacks {
         int passes = 0;

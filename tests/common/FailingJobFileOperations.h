@@ -1,0 +1,37 @@
+#pragma once
+// Job file operations that fail the n-th rename or deletion of a commit (counted together)
+// and do the others, installed for the life of the object.
+#include "core/JobCommit.h"
+#include "platform/Error.h"
+
+namespace twk::test {
+
+class FailingJobFileOperations : public TJobFileOperations {
+public:
+    explicit FailingJobFileOperations(int failAt) : failAt_(failAt) { previous_ = SetJobFileOperations(this); }
+    ~FailingJobFileOperations() override { SetJobFileOperations(previous_); }
+    FailingJobFileOperations(const FailingJobFileOperations &) = delete;
+    FailingJobFileOperations &operator=(const FailingJobFileOperations &) = delete;
+
+    void Rename(const std::string &from, const std::string &to) override {
+        Step();
+        TJobFileOperations::Rename(from, to);
+    }
+    void Delete(const std::string &name) override {
+        Step();
+        TJobFileOperations::Delete(name);
+    }
+    // Renames and deletions asked for so far.
+    int Steps() const { return steps_; }
+
+private:
+    void Step() {
+        if (++steps_ == failAt_)
+            throw TwkError("Injected failure of step " + std::to_string(steps_) + ".", ErrorKind::InOut);
+    }
+    int failAt_;
+    int steps_ = 0;
+    TJobFileOperations *previous_ = nullptr;
+};
+
+} // namespace twk::test

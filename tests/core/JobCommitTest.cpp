@@ -1,0 +1,142 @@
+#include "core/JobCommit.h"
+
+#include "common/FailingJobFileOperations.h"
+#include "common/TempDir.h"
+#include "core/Files.h"
+#include "core/Folders.h"
+#include "core/JobTestData.h"
+#include "core/Jobs.h"
+#include "platform/RetrySettings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+using namespace twk;
+using namespace twk::test;
+
+namespace {
+
+using TFiles = std::map<std::string, std::string>;
+
+class JobCommitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetRetryPauses(0, 0);
+        MakeFolderDirectory(root, 1);
+    }
+
+    std::string File(const std::string &name) const { return FolderAndName(folder, name); }
+
+    // Every entry of the data directory with its bytes.
+    TFiles Folder() const {
+        TFiles files;
+        for (const auto &entry : std::filesystem::directory_iterator(folder))
+            files[entry.path().filename().string()] = ReadAllBytes(entry.path());
+        return files;
+    }
+
+    void Put(const TFiles &files) {
+        for (const auto &entry : std::filesystem::directory_iterator(folder))
+            std::filesystem::remove(entry.path());
+        for (const auto &[name, bytes] : files)
+            WriteAllBytes(File(name), bytes);
+    }
+
+    TempDir dir;
+    std::string root = dir.str();
+    std::string folder = DataFolderPath(root, 1);
+};
+
+} // namespace
+
+TEST_F(JobCommitTest, FailureAtEachRenameAndDeletionLeavesTheOldFilesOrAfterTheNextLockTheNew) {
+    const TFiles before{{"Ww_0001", "old item file"},  {"Unsort_0001", "old order"}, {"WwS_0001", "old index"},
+                        {"Types_0001", "old types"},   {"Ww_0002", "another job"}, {"Directry", "the list"}};
+    const TFiles after{{"Ww_0001", "new item file"}, {"Unsort_0001", "new order"}, {"Types_0001", "new types"},
+                       {"Pl_0001", "new plates"},    {"Ww_0002", "another job"}, {"Directry", "the list"}};
+    int failed = 0;
+    for (int failAt = 1;; ++failAt) {
+        Put(before);
+        bool committed = true;
+        {
+            FailingJobFileOperations operations(failAt);
+            try {
+                TJobFileTransaction tx(folder, "_0001");
+                WriteBigEndianWord(tx.Replace(File("Ww_0001"), 1), 0);
+                tx.ReplaceWithBytes(File("Ww_0001"), "new item file"); // a second call starts it again
+                tx.ReplaceWithBytes(File("Unsort_0001"), "new order");
+                tx.Delete(File("WwS_0001"));
+                tx.ReplaceWithBytes(File("Types_0001"), "new types");
+                tx.ReplaceWithBytes(File("Pl_0001"), "new plates");
+                tx.Commit();
+            } catch (const TwkError &) {
+                committed = false;
+            }
+        }
+        if (committed)
+            break;
+        ++failed;
+        const TFiles now = Folder();
+        if (now != before) {
+            // Past the commit: the next lock finishes the rewrite.
+            TJobLockFile lock;
+            ASSERT_TRUE(LockJob(root, 1, 1, lock)) << failAt;
+            TFiles locked = Folder();
+            locked.erase("Job_0001.Lck");
+            EXPECT_EQ(locked, after) << "failing step " << failAt;
+            TFolderAndJobCombo slot;
+            slot.Folder.Index = 1;
+            slot.Job.Index = 1;
+            UnlockJob(slot, lock);
+        }
+    }
+    EXPECT_EQ(Folder(), after);
+    // The journal's rename, four renames, one deletion and the journal's deletion.
+    EXPECT_EQ(failed, 7);
+}
+
+TEST_F(JobCommitTest, TheNextLockRollsALeftoverJournalForwardAndRemovesTheJobsOrphansOnly) {
+    Put({{"Ww_0001", "old"},
+         {".Ww_0001.4242-7.tmp", "new"},
+         {".Unsort_0001.4242-8.tmp", "orphan of an uncommitted save"},
+         {".Ww_0002.4242-9.tmp", "another job's"},
+         {".Directry.4242-3.tmp", "the list's"},
+         {"Job_0001.Jnl", "Tarnwick job journal\r\n_0001\r\nR\t.Ww_0001.4242-7.tmp\tWw_0001\r\nD\tFb_0001\r\nEND\r\n"},
+         {"Fb_0001", "deleted by the commit"}});
+    TJobLockFile lock;
+    ASSERT_TRUE(LockJob(root, 1, 1, lock));
+    TFiles now = Folder();
+    now.erase("Job_0001.Lck");
+    EXPECT_EQ(now, (TFiles{{"Ww_0001", "new"},
+                           {".Ww_0002.4242-9.tmp", "another job's"},
+                           {".Directry.4242-3.tmp", "the list's"}}));
+    TFolderAndJobCombo slot;
+    slot.Folder.Index = 1;
+    slot.Job.Index = 1;
+    UnlockJob(slot, lock);
+}
+
+TEST_F(JobCommitTest, AJournalThatNamesFilesOutsideTheJobIsRefusedAndTouchesNothing) {
+    for (const std::string step : {"D\t../../victim", "D\tWw_0002", "R\tvictim\tWw_0001", "X\tWw_0001"}) {
+        const TFiles files{{"Ww_0002", "another job"},
+                           {"victim", "kept"},
+                           {"Job_0001.Jnl", "Tarnwick job journal\r\n_0001\r\n" + step + "\r\nEND\r\n"}};
+        Put(files);
+        EXPECT_THROW(RecoverJobFiles(folder, "_0001"), TwkError) << step;
+        EXPECT_EQ(Folder(), files) << step;
+    }
+    // A journal cut short never counts as a commit.
+    Put({{"Job_0001.Jnl", "Tarnwick job journal\r\n_0001\r\nD\tWw_0001\r\n"}, {"Ww_0001", "kept"}});
+    EXPECT_THROW(RecoverJobFiles(folder, "_0001"), TwkError);
+    EXPECT_EQ(ReadAllBytes(File("Ww_0001")), "kept");
+}
+
+TEST_F(JobCommitTest, OnlyFilesOfTheJobInItsFolderCanBeStaged) {
+    TJobFileTransaction tx(folder, "_0001");
+    EXPECT_THROW(tx.Replace(FolderAndName(root, "folders.txt"), 1), TwkError);
+    EXPECT_THROW(tx.Delete(File("Ww_0002")), TwkError);
+    EXPECT_THROW(tx.Delete(File("Directry")), TwkError);
+    EXPECT_NO_THROW(tx.Delete(File("Plates_0001.Nst")));
+}
