@@ -41,21 +41,32 @@ void PauseBetweenWriteTries() {
         std::this_thread::sleep_for(std::chrono::milliseconds(pause));
 }
 
-// A code followed by its value in 9 characters, right-aligned (a longer value whole).
-void WriteCodeWithValue(TPrintoutSink &file, const std::string &code, std::int32_t value, bool &canceled) {
+// A number right-aligned in the 9-character field after a code (a longer number whole).
+std::string ParameterField(std::int32_t value) {
     TDisplayBuffer buffer;
     std::int32_t position = 1;
     FORMAT_LONGINT_ON_DISPLAY(buffer, position, value, true, PseudoCodeParameterLength);
-    WritePrintoutText(file, code + buffer.Line(position), canceled);
+    return buffer.Line(position);
 }
 
-// A code followed by the text's length in 9 characters and the text.
+// A code followed by its value.
+void WriteCodeWithValue(TPrintoutSink &file, const std::string &code, std::int32_t value, bool &canceled) {
+    WritePrintoutText(file, code + ParameterField(value), canceled);
+}
+
+// A code followed by the text's length and the text.
 void WriteCodeWithText(TPrintoutSink &file, const std::string &code, const std::string &text, bool &canceled) {
+    WritePrintoutText(file, code + ParameterField(static_cast<std::int32_t>(text.size())) + text, canceled);
+}
+
+// Formats into a blank display buffer and writes what the formatting reached.
+template <typename Format> void WriteFormatted(TPrintoutSink &file, bool &canceled, Format format) {
+    if (canceled)
+        return;
     TDisplayBuffer buffer;
     std::int32_t position = 1;
-    FORMAT_LONGINT_ON_DISPLAY(buffer, position, static_cast<std::int32_t>(text.size()), true,
-                              PseudoCodeParameterLength);
-    WritePrintoutText(file, code + buffer.Line(position) + text, canceled);
+    format(buffer, position);
+    WritePrintoutBuffer(file, buffer, position - 1, canceled);
 }
 
 bool IsBlank(const std::string &text) { return text.find_first_not_of(' ') == std::string::npos; }
@@ -166,12 +177,9 @@ void WritePrintoutNewLine(TPrintoutSink &file, bool &canceled) {
 }
 
 void WritePrintoutInteger(TPrintoutSink &file, std::int32_t value, int width, bool &canceled) {
-    if (canceled)
-        return;
-    TDisplayBuffer buffer;
-    std::int32_t position = 1;
-    FORMAT_LONGINT_ON_DISPLAY(buffer, position, value, true, width);
-    WritePrintoutBuffer(file, buffer, position - 1, canceled);
+    WriteFormatted(file, canceled, [&](TDisplayBuffer &buffer, std::int32_t &position) {
+        FORMAT_LONGINT_ON_DISPLAY(buffer, position, value, true, width);
+    });
 }
 
 void WritePrintoutIntegerLine(TPrintoutSink &file, std::int32_t value, int width, bool &canceled) {
@@ -180,12 +188,9 @@ void WritePrintoutIntegerLine(TPrintoutSink &file, std::int32_t value, int width
 }
 
 void WritePrintoutReal(TPrintoutSink &file, double value, int width, int decimals, bool &canceled) {
-    if (canceled)
-        return;
-    TDisplayBuffer buffer;
-    std::int32_t position = 1;
-    FormatRealOnDisplay(buffer, position, value, width, decimals);
-    WritePrintoutBuffer(file, buffer, position - 1, canceled);
+    WriteFormatted(file, canceled, [&](TDisplayBuffer &buffer, std::int32_t &position) {
+        FormatRealOnDisplay(buffer, position, value, width, decimals);
+    });
 }
 
 void WritePrintoutRealLine(TPrintoutSink &file, double value, int width, int decimals, bool &canceled) {
@@ -194,12 +199,9 @@ void WritePrintoutRealLine(TPrintoutSink &file, double value, int width, int dec
 }
 
 void WritePrintoutMoney(TPrintoutSink &file, double value, int width, int decimals, bool &canceled) {
-    if (canceled)
-        return;
-    TDisplayBuffer buffer;
-    std::int32_t position = 1;
-    FormatMoneyOnDisplay(buffer, position, value, width, decimals);
-    WritePrintoutBuffer(file, buffer, position - 1, canceled);
+    WriteFormatted(file, canceled, [&](TDisplayBuffer &buffer, std::int32_t &position) {
+        FormatMoneyOnDisplay(buffer, position, value, width, decimals);
+    });
 }
 
 void WritePrintoutBuffer(TPrintoutSink &file, const TDisplayBuffer &buffer, int count, bool &canceled) {

@@ -11,6 +11,7 @@
 #include "core/WindowsServices.h"
 #include "platform/Error.h"
 
+#include <array>
 #include <charconv>
 #include <vector>
 
@@ -80,6 +81,14 @@ double ParseVersion(const std::string &line, const std::string &fileName) {
 
 std::string BooleanLine(bool value) { return value ? "1" : "0"; }
 
+// The 15 texts of lines 2 to 16, in file order.
+template <typename Info> auto TitleBlockTexts(Info &info) {
+    return std::array{&info.Contract,      &info.Project,       &info.RegularReportRemarks, &info.ShippingTicketRemarks,
+                      &info.CustomerPo,    &info.ShipVia,       &info.ShipmentTrackingNum,  &info.ShipToLine1,
+                      &info.ShipToLine2,   &info.ShipToLine3,   &info.AttentionName,        &info.JobPhone,
+                      &info.BillToLine1,   &info.BillToLine2,   &info.BillToLine3};
+}
+
 // ---- Old binary record ----
 
 class TOldRecord {
@@ -147,11 +156,7 @@ std::string DefaultPrinterFontFileName() {
 
 void NormalisePrintoutInfo(TPrintoutInfo &info, bool reset, bool excludeBoltsAndMisc) {
     if (reset) {
-        for (std::string *text : {&info.Contract, &info.Project, &info.RegularReportRemarks,
-                                  &info.ShippingTicketRemarks, &info.CustomerPo, &info.ShipVia,
-                                  &info.ShipmentTrackingNum, &info.ShipToLine1, &info.ShipToLine2, &info.ShipToLine3,
-                                  &info.AttentionName, &info.JobPhone, &info.BillToLine1, &info.BillToLine2,
-                                  &info.BillToLine3})
+        for (std::string *text : TitleBlockTexts(info))
             text->clear();
         info.CompleteShipment = info.AlphaSortPieceMarks = info.WantExtraSummaryInfo = info.TitleOnlyOnPage1 = false;
         info.ReportScreenOutput = info.ReportRedirectToTextFile = info.ReportAppendExistingTextFile = false;
@@ -194,11 +199,7 @@ void ParsePrintoutInfo(std::string_view bytes, const std::string &fileName, TPri
     try {
         TLineReader in(bytes);
         const double version = ParseVersion(in.Next(), fileName);
-        for (std::string *text : {&info.Contract, &info.Project, &info.RegularReportRemarks,
-                                  &info.ShippingTicketRemarks, &info.CustomerPo, &info.ShipVia,
-                                  &info.ShipmentTrackingNum, &info.ShipToLine1, &info.ShipToLine2, &info.ShipToLine3,
-                                  &info.AttentionName, &info.JobPhone, &info.BillToLine1, &info.BillToLine2,
-                                  &info.BillToLine3})
+        for (std::string *text : TitleBlockTexts(info))
             *text = in.Next();
         info.CompleteShipment = version > 2.1 ? in.NextBoolean() : false;
         info.AlphaSortPieceMarks = in.NextBoolean();
@@ -265,11 +266,7 @@ std::string PrintoutInfoFileBytes(const TPrintoutInfo &info) {
     std::string out;
     auto line = [&out](const std::string &text) { out += text + "\r\n"; };
     line(kPrintInfoVersion);
-    for (const std::string *text : {&info.Contract, &info.Project, &info.RegularReportRemarks,
-                                    &info.ShippingTicketRemarks, &info.CustomerPo, &info.ShipVia,
-                                    &info.ShipmentTrackingNum, &info.ShipToLine1, &info.ShipToLine2,
-                                    &info.ShipToLine3, &info.AttentionName, &info.JobPhone, &info.BillToLine1,
-                                    &info.BillToLine2, &info.BillToLine3})
+    for (const std::string *text : TitleBlockTexts(info))
         line(*text);
     for (bool flag : {info.CompleteShipment, info.AlphaSortPieceMarks, info.WantExtraSummaryInfo,
                       info.TitleOnlyOnPage1, info.ReportScreenOutput, info.ReportRedirectToTextFile,
