@@ -10,17 +10,29 @@ namespace twk {
 
 bool MiscTextInDescriptionColumn = false;
 bool CustomAluminumIBeamSizes = false;
+TCompanyInformation CompanyInformation;
 
 namespace {
 
-std::map<std::string, bool> &Options() {
-    static std::map<std::string, bool> options;
+std::map<std::string, std::string> &Options() {
+    static std::map<std::string, std::string> options;
     return options;
+}
+
+bool IsOn(std::string value) {
+    std::transform(value.begin(), value.end(), value.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return value == "1" || value == "true" || value == "yes" || value == "on";
 }
 
 void ApplyGlobals() {
     MiscTextInDescriptionColumn = SystemOptionEnabled(kMiscTextInDescriptionColumn);
     CustomAluminumIBeamSizes = SystemOptionEnabled(kCustomAluminumIBeamSizes);
+    CompanyInformation.CompanyName = SystemOptionText(kCompanyName);
+    CompanyInformation.CompanyAddress = SystemOptionText(kCompanyAddress);
+    CompanyInformation.CompanyCityStateZip = SystemOptionText(kCompanyCityStateZip);
+    CompanyInformation.CompanyPhone = SystemOptionText(kCompanyPhone);
+    CompanyInformation.CompanyFax = SystemOptionText(kCompanyFax);
 }
 
 } // namespace
@@ -29,8 +41,8 @@ std::filesystem::path SystemOptionsFileName(const std::filesystem::path &dataRoo
     return dataRoot / "Options.Ini";
 }
 
-std::map<std::string, bool> ParseSystemOptions(const std::string &text) {
-    std::map<std::string, bool> out;
+std::map<std::string, std::string> ParseSystemOptionTexts(const std::string &text) {
+    std::map<std::string, std::string> out;
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t end = text.find('\n', pos);
@@ -40,12 +52,16 @@ std::map<std::string, bool> ParseSystemOptions(const std::string &text) {
         if (eq == std::string::npos)
             continue;
         std::string name = TrimControlsAndBlanks(line.substr(0, eq));
-        std::string value = TrimControlsAndBlanks(line.substr(eq + 1));
-        std::transform(value.begin(), value.end(), value.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (!name.empty())
-            out[name] = value == "1" || value == "true" || value == "yes" || value == "on";
+            out[name] = TrimControlsAndBlanks(line.substr(eq + 1));
     }
+    return out;
+}
+
+std::map<std::string, bool> ParseSystemOptions(const std::string &text) {
+    std::map<std::string, bool> out;
+    for (const auto &[name, value] : ParseSystemOptionTexts(text))
+        out[name] = IsOn(value);
     return out;
 }
 
@@ -54,17 +70,24 @@ void LoadSystemOptions(const std::filesystem::path &dataRoot) {
     std::string text;
     if (in)
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    Options() = ParseSystemOptions(text);
+    Options() = ParseSystemOptionTexts(text);
     ApplyGlobals();
 }
 
 bool SystemOptionEnabled(const std::string &name) {
     auto it = Options().find(name);
-    return it != Options().end() && it->second;
+    return it != Options().end() && IsOn(it->second);
 }
 
-void SetSystemOption(const std::string &name, bool on) {
-    Options()[name] = on;
+std::string SystemOptionText(const std::string &name) {
+    auto it = Options().find(name);
+    return it != Options().end() ? it->second : std::string();
+}
+
+void SetSystemOption(const std::string &name, bool on) { SetSystemOptionText(name, on ? "1" : "0"); }
+
+void SetSystemOptionText(const std::string &name, const std::string &value) {
+    Options()[name] = value;
     ApplyGlobals();
 }
 

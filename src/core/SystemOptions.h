@@ -1,6 +1,8 @@
 #pragma once
 // The installation's system-wide options: name=value lines in "Options.Ini" in the data
-// root, read once at start. A missing file, name or unreadable value means off.
+// root, read once at start. A switch is on when its value reads 1, true, yes or on (any
+// case); a missing file, name or other value means off. A text option is its value with
+// the blanks around it removed; missing means empty.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -11,20 +13,51 @@ namespace twk {
 inline constexpr const char *kMiscTextInDescriptionColumn = "MiscTextInDescriptionColumn";
 inline constexpr const char *kCustomAluminumIBeamSizes = "CustomAluminumIBeamSizes";
 
+// Customer-specific switches of the printouts.
+inline constexpr const char *kShowVTAcceptableNotice = "ShowVTAcceptableNotice";             // shipping ticket
+inline constexpr const char *kShowShipTimeOnShippingTicket = "ShowShipTimeOnShippingTicket"; // shipping ticket
+inline constexpr const char *kSortedReportZeroDecimalPlaces = "SortedReportZeroDecimalPlaces";
+inline constexpr const char *kWholeNumberSummaryCosts = "WholeNumberSummaryCosts";
+inline constexpr const char *kInchStockLengthsForInchJobs = "InchStockLengthsForInchJobs"; // nested reports
+inline constexpr const char *kBlankLineAfterSummaryLines = "BlankLineAfterSummaryLines";   // nested reports
+
+// The company block printed on every report page, on the shipping ticket and on labels.
+inline constexpr const char *kCompanyName = "CompanyName";
+inline constexpr const char *kCompanyAddress = "CompanyAddress";
+inline constexpr const char *kCompanyCityStateZip = "CompanyCityStateZip";
+inline constexpr const char *kCompanyPhone = "CompanyPhone";
+inline constexpr const char *kCompanyFax = "CompanyFax";
+
 // Misc items show their text in the description column of the item line.
 extern bool MiscTextInDescriptionColumn;
 // Aluminium I-beams use the custom size table.
 extern bool CustomAluminumIBeamSizes;
 
+// The user's company, as Options.Ini gives it (Windows-1252 texts).
+struct TCompanyInformation {
+    std::string CompanyName;
+    std::string CompanyAddress;
+    std::string CompanyCityStateZip;
+    std::string CompanyPhone;
+    std::string CompanyFax;
+};
+extern TCompanyInformation CompanyInformation;
+
 std::filesystem::path SystemOptionsFileName(const std::filesystem::path &dataRoot);
 
-// Parses the file's text; a value is on when it reads 1, true, yes or on (any case).
+// The file's name=value lines as texts (names and values trimmed of blanks and control
+// characters; lines without "=" or without a name are left out; a later line wins).
+std::map<std::string, std::string> ParseSystemOptionTexts(const std::string &text);
+// The same lines read as switches.
 std::map<std::string, bool> ParseSystemOptions(const std::string &text);
 // Reads Options.Ini from the data root and sets the globals above (and keeps every
-// option for SystemOptionEnabled). A missing or unreadable file leaves everything off.
+// option for SystemOptionEnabled and SystemOptionText). A missing or unreadable file
+// leaves every switch off and every text empty.
 void LoadSystemOptions(const std::filesystem::path &dataRoot);
 bool SystemOptionEnabled(const std::string &name);
+std::string SystemOptionText(const std::string &name);
 // Tests and tools set an option directly.
 void SetSystemOption(const std::string &name, bool on);
+void SetSystemOptionText(const std::string &name, const std::string &value);
 
 } // namespace twk

@@ -17,6 +17,9 @@ namespace twk {
 
 TSettingsList SettingsList;
 std::string SettingsFileName;
+std::string UserSettingsFolder;
+std::string DefaultReportPrinterSettingsFileName;
+std::string DefaultLabelPrinterSettingsFileName;
 std::string LastFormPrefix;
 
 namespace {

@@ -49,6 +49,12 @@ int CompareTextNoCase(const std::string &a, const std::string &b);
 // The program's list and the full path of its file (set by the main window at start).
 extern TSettingsList SettingsList;
 extern std::string SettingsFileName;
+// The per-user folder (data root, "TWKUsers", the user's folder) and the default printer
+// settings files in it, fixed when the main window starts; the printouts keep their
+// per-user files there too.
+extern std::string UserSettingsFolder;
+extern std::string DefaultReportPrinterSettingsFileName; // DefReprt.Rec
+extern std::string DefaultLabelPrinterSettingsFileName;  // DefLabel.Rec
 // The form prefix most recently built.
 extern std::string LastFormPrefix;
 

@@ -18,9 +18,6 @@ std::string DeferredResolutionWarning;
 bool DeferredResolutionWarningPending = false;
 std::string DeferredFontWarning;
 bool DeferredFontWarningPending = false;
-std::string UserSettingsFolder;
-std::string DefaultReportPrinterSettingsFileName;
-std::string DefaultLabelPrinterSettingsFileName;
 
 namespace {
 

@@ -43,11 +43,8 @@ extern bool DeferredResolutionWarningPending;
 extern std::string DeferredFontWarning;
 extern bool DeferredFontWarningPending;
 
-// The per-user folder (data root, "TWKUsers", the user's folder) and the default printer
-// settings files in it, fixed when the main window starts.
-extern std::string UserSettingsFolder;
-extern std::string DefaultReportPrinterSettingsFileName; // DefReprt.Rec
-extern std::string DefaultLabelPrinterSettingsFileName;  // DefLabel.Rec
+// The per-user folder and the default printer settings files in it are fixed when the
+// main window starts: UserSettingsFolder and its neighbours in core/UserSettings.h.
 
 // The option of Options.Ini that keeps the screen-resolution warning from showing.
 inline constexpr char SuppressResolutionWarningOption[] = "SuppressResolutionWarning";

@@ -38,37 +38,51 @@ void AppendTextOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, const s
         buffer.Put(writePosition++, c);
 }
 
-void FORMAT_LONGINT_ON_DISPLAY(TDisplayBuffer &buffer, int32_t &writePosition, int32_t value, bool rightAlign,
-                               int width) {
+namespace {
+
+// The one rule for whole numbers: the digits of the magnitude without leading zeros, a
+// minus sign directly before them when negative, and with rightAlign the write position
+// first moved on by the positions the sign and digits leave free in the width (at most 12).
+void WriteSignedDigits(TDisplayBuffer &buffer, int32_t &writePosition, bool negative, long long magnitude,
+                       bool rightAlign, int width) {
     if (width > 12) {
         ShowErrorBox("A field width > 12 was passed to the FORMAT_LONGINT_ON_DISPLAY procedure.  "
                      "Display/print formatting will be affected.");
         width = 12;
     }
+    const std::string digits = (negative ? "-" : "") + std::to_string(magnitude);
     if (rightAlign) {
-        long long limit = 10;
-        for (int k = 1; k <= 11; ++k, limit *= 10)
-            if (value < limit && width >= k + 1)
+        // One position for every k from 1 to 11 with fewer than k + 1 characters and a
+        // width above k.
+        for (int k = 1; k <= 11; ++k)
+            if (static_cast<int>(digits.size()) <= k && width >= k + 1)
                 ++writePosition;
     }
-    long long magnitude = value;
-    if (magnitude < 0) {
-        buffer.Put(writePosition++, '-');
-        magnitude = -magnitude;
-    }
-    AppendTextOnDisplay(buffer, writePosition, std::to_string(magnitude));
+    AppendTextOnDisplay(buffer, writePosition, digits);
+}
+
+} // namespace
+
+void FORMAT_LONGINT_ON_DISPLAY(TDisplayBuffer &buffer, int32_t &writePosition, int32_t value, bool rightAlign,
+                               int width) {
+    const long long wide = value;
+    WriteSignedDigits(buffer, writePosition, wide < 0, wide < 0 ? -wide : wide, rightAlign, width);
 }
 
 void FormatRealOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, double value, int width,
                          int decimals) {
     decimals = std::clamp(decimals, 0, 9);
-    value = RoundToDecimals(value, decimals, false) + 1.0 / std::pow(10.0, decimals + 1);
-    FORMAT_LONGINT_ON_DISPLAY(buffer, writePosition, WholePart(value), true, width - decimals - 1);
+    // The magnitude is rounded half up and the sign stands before its digits, so -2.5 and
+    // 2.5 differ only in the sign; a value that rounds to zero has none.
+    double magnitude = RoundToDecimals(std::fabs(value), decimals, false);
+    const bool negative = value < 0 && magnitude > 0;
+    magnitude += 1.0 / std::pow(10.0, decimals + 1);
+    WriteSignedDigits(buffer, writePosition, negative, WholePart(magnitude), true, width - decimals - 1);
     buffer.Put(writePosition++, '.');
     double divisor = 1;
     for (int i = 0; i < decimals; ++i) {
         divisor /= 10;
-        const long long scaled = static_cast<long long>(std::fabs(value) / divisor);
+        const long long scaled = static_cast<long long>(magnitude / divisor);
         buffer.Put(writePosition++, static_cast<char>('0' + scaled % 10));
     }
 }

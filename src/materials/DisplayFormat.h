@@ -5,8 +5,10 @@
 //
 // The caller blank-fills the buffer before use. The routines never write blanks to align:
 // they skip positions, so the blank fill is what aligns the text. Every routine writes at
-// the write position and leaves it just after what it wrote. Values are 0 and above; a
-// negative number prints with a leading "-" (no caller passes one).
+// the write position and leaves it just after what it wrote. A negative number (an
+// over-shipment's remaining quantity) prints with its "-" directly before the digits, the
+// sign counting in the width: -5 in width 3 gives " -5", -2.5 in width 6 with 2 decimals
+// " -2.50", and as money in width 7 " $-2.50".
 #include <array>
 #include <cstdint>
 #include <string>

@@ -36,6 +36,9 @@ TEST(DisplayFormat, LongIntRightAlignsInItsWidth) {
         {5, true, 1, "5"},      {5, true, -2, "5"},
         {99, true, 5, "   99"}, {2147483647, true, 12, "  2147483647"},
         {100, true, 2, "100"},
+        // Negative: the sign directly before the digits, counted in the width.
+        {-5, true, 3, " -5"},   {-123, true, 3, "-123"},
+        {-7, false, 3, "-7"},   {-2147483647 - 1, true, 12, " -2147483648"},
     };
     ScopedScriptedPrompt prompt;
     for (const Case &c : cases)
@@ -67,6 +70,7 @@ TEST(DisplayFormat, RealAndMoney) {
     const Case reals[] = {
         {0.125, 4, 2, "0.13"}, {5, 1, 0, "5."},       {12.5, 1, 2, "12.50"}, {12.5, 7, 2, "  12.50"},
         {0.1, 5, 3, "0.100"},  {1.005, 4, 2, "1.00"}, {2.999, 4, 2, "3.00"}, {1234.56, 7, 2, "1234.56"},
+        {-2.5, 7, 2, "  -2.50"}, {-0.5, 6, 2, " -0.50"}, {-0.004, 5, 2, " 0.00"}, {-1.005, 6, 2, " -1.00"},
     };
     for (const Case &c : reals)
         EXPECT_EQ(Written([&](auto &b, auto &p) { FormatRealOnDisplay(b, p, c.value, c.width, c.decimals); }),
