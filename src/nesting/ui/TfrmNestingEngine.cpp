@@ -22,6 +22,8 @@
 #include <QScrollArea>
 #include <QThread>
 #include <QTimer>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 namespace twk {
@@ -171,10 +173,11 @@ void TfrmNestingEngine::BuildModuleGroup(TNestModule module, int top) {
                                plate ? "The Plate-Nesting process is pending..."
                                      : "The Length-Nesting process is pending...",
                                40, 24);
-    QLabel *noWork = NewLabel(group, plate ? "lblPlateNestingNoWorkScheduled" : "lblLengthNestingNoWorkScheduled",
-                              plate ? "No work is scheduled for the Plate-Nesting Module."
-                                    : "No work is scheduled for the Length-Nesting Module.",
-                              40, 24);
+    QLabel *noWork =
+        NewLabel(group, plate ? "lblPlateNestingNoWorkScheduled" : "lblLengthNestingNoWorkScheduled",
+                 plate ? "No work is scheduled for the Plate-Nesting Module."
+                       : "No work is scheduled for the Length-Nesting Module.",
+                 40, 24);
     if (plate) {
         grpbxPlateNestingProgress = group;
         lblMaterialTypePlateNesting = material;
@@ -352,15 +355,20 @@ void TfrmNestingEngine::NestMaterial() {
     DisplayClosingMessage(TTypeOfNestCompleted::FinishedAllNesting);
 }
 
+void TfrmNestingEngine::RunLengthModule(const std::string &jobDirectory, const std::string &jobSuffix,
+                                        const std::string &stocksFileName) {
+    LengthNesting(jobDirectory, jobSuffix, InventoryDriveAndPath, InHouseInventoryJobFilenameSuffix,
+                  SupplierStockJobFilenameSuffix, stocksFileName, IntensityLevel, InventorySource,
+                  RemoveInHouseStocks, InventoryAddBackMode, MinDropLengthToAddBackInFeet, AbortedNest,
+                  UpdateInventory);
+}
+
 void TfrmNestingEngine::RunOneThread(const std::string &jobDirectory, const std::string &jobSuffix,
                                      const std::string &stocksFileName) {
     if (NestsLinealTypes(TypesToNest)) {
         SwitchToNestingInProgressGUI(false);
         LengthNestingInProgress = true;
-        LengthNesting(jobDirectory, jobSuffix, InventoryDriveAndPath, InHouseInventoryJobFilenameSuffix,
-                      SupplierStockJobFilenameSuffix, stocksFileName, IntensityLevel, InventorySource,
-                      RemoveInHouseStocks, InventoryAddBackMode, MinDropLengthToAddBackInFeet, AbortedNest,
-                      UpdateInventory);
+        RunLengthModule(jobDirectory, jobSuffix, stocksFileName);
         LengthNestingInProgress = false;
     }
     if (!AbortedNest.load() && NestsPlateTypes(TypesToNest)) {
@@ -378,10 +386,7 @@ void TfrmNestingEngine::RunThreeThreads(const std::string &jobDirectory, const s
             return;
         LengthNestingGUINeedsActivated.store(true, std::memory_order_release);
         LengthNestingInProgress = true;
-        LengthNesting(jobDirectory, jobSuffix, InventoryDriveAndPath, InHouseInventoryJobFilenameSuffix,
-                      SupplierStockJobFilenameSuffix, stocksFileName, IntensityLevel, InventorySource,
-                      RemoveInHouseStocks, InventoryAddBackMode, MinDropLengthToAddBackInFeet, AbortedNest,
-                      UpdateInventory);
+        RunLengthModule(jobDirectory, jobSuffix, stocksFileName);
         LengthNestingInProgress = false;
     };
     const auto plateTask = [&] {
@@ -399,7 +404,8 @@ void TfrmNestingEngine::RunThreeThreads(const std::string &jobDirectory, const s
     PlateNestingInProgress = false;
 }
 
-TNestingEngineLink &TfrmNestingEngine::MakeLink(TNestModule module, std::unique_ptr<TNestingEngineLink> &holder) {
+TNestingEngineLink &TfrmNestingEngine::MakeLink(TNestModule module,
+                                                std::unique_ptr<TNestingEngineLink> &holder) {
     if (NumThreads < 2)
         holder = std::make_unique<TDirectNestingEngineLink>(*this, *this, *Clock, module, sw);
     else
@@ -413,8 +419,9 @@ void TfrmNestingEngine::LengthNesting(const std::string &JobDirectory, const std
                                       const std::string &SupplierStockJobFilenameSuffix,
                                       const std::string &StocksFileName, int32_t IntensityLevel,
                                       TInventorySource InventorySource, bool RemoveInHouseStocks,
-                                      TInventoryAddBackMode InventoryAddBackMode, int32_t MinDropLengthToAddBackInFeet,
-                                      std::atomic<bool> &, std::atomic<bool> &UpdateInventory) {
+                                      TInventoryAddBackMode InventoryAddBackMode,
+                                      int32_t MinDropLengthToAddBackInFeet, std::atomic<bool> &,
+                                      std::atomic<bool> &UpdateInventory) {
     std::unique_ptr<TNestingEngineLink> link;
     const TLengthNestingInput input{JobDirectory,
                                     JobFilenameSuffix,
@@ -526,12 +533,14 @@ void TfrmNestingEngine::UpdateMaterialTypeLabel(int32_t MaterialType) {
 }
 
 void TfrmNestingEngine::UpdateNestingGroupStatusLabel(int32_t MaterialType, int32_t GroupCount) {
-    SetLabelText(Controls(ModuleOfType(MaterialType)).NumSimilarItems, NestingGroupStatusText(MaterialType, GroupCount));
+    SetLabelText(Controls(ModuleOfType(MaterialType)).NumSimilarItems,
+                 NestingGroupStatusText(MaterialType, GroupCount));
 }
 
 void TfrmNestingEngine::UpdateProgressGauge(int32_t MaterialType, int32_t ItemsNestedForType,
                                             int32_t TotalItemsForType) {
-    Controls(ModuleOfType(MaterialType)).ProgressStatus->setValue(NestingGaugePercent(ItemsNestedForType, TotalItemsForType));
+    Controls(ModuleOfType(MaterialType))
+        .ProgressStatus->setValue(NestingGaugePercent(ItemsNestedForType, TotalItemsForType));
     ProcessMessages();
 }
 
@@ -541,21 +550,26 @@ void TfrmNestingEngine::DisplayClosingMessage(TTypeOfNestCompleted TypeOfNestCom
     case TTypeOfNestCompleted::FinishedLengthNesting:
         lblLengthNestingPending->hide();
         SetLabelText(lblTotalOptimizationPassesLengthNesting,
-                     TotalPassesText(TNestModule::Length, TimesThroughLengthNestingOptimizationEngineForAllMaterialTypes));
+                     TotalPassesText(TNestModule::Length,
+                                     TimesThroughLengthNestingOptimizationEngineForAllMaterialTypes));
         SetLabelText(lblTotalNestingTimeLengthNesting,
                      TotalNestingTimeText(TNestModule::Length, TotalLengthNestingSeconds));
         break;
     case TTypeOfNestCompleted::FinishedPlateNesting:
         lblPlateNestingPending->hide();
         SetLabelText(lblTotalOptimizationPassesPlateNesting,
-                     TotalPassesText(TNestModule::Plate, TimesThroughPlateNestingOptimizationEngineForAllMaterialTypes));
-        SetLabelText(lblTotalNestingTimePlateNesting, TotalNestingTimeText(TNestModule::Plate, TotalPlateNestingSeconds));
+                     TotalPassesText(TNestModule::Plate,
+                                     TimesThroughPlateNestingOptimizationEngineForAllMaterialTypes));
+        SetLabelText(lblTotalNestingTimePlateNesting,
+                     TotalNestingTimeText(TNestModule::Plate, TotalPlateNestingSeconds));
         break;
     case TTypeOfNestCompleted::FinishedAllNesting:
         if (TypesToNest == TTypesToNest::LinealAndPlate) {
-            SetLabelText(lblOverallPasses, OverallPassesText(TimesThroughBothOptimizationEnginesForAllMaterialTypes));
-            SetLabelText(lblOverallTime, OverallTimeText(OverallNestingSeconds(
-                                             TotalLengthNestingSeconds, TotalPlateNestingSeconds, NumThreads)));
+            SetLabelText(lblOverallPasses,
+                         OverallPassesText(TimesThroughBothOptimizationEnginesForAllMaterialTypes));
+            SetLabelText(lblOverallTime,
+                         OverallTimeText(OverallNestingSeconds(TotalLengthNestingSeconds,
+                                                               TotalPlateNestingSeconds, NumThreads)));
             lblOverallPasses->show();
             lblOverallTime->show();
         } else {
@@ -609,20 +623,48 @@ void TfrmNestingEngine::RunOnUserInterfaceThread(const std::function<void()> &st
         step();
         return;
     }
-    // The step's exception travels back to the worker instead of leaving the event handler.
-    std::exception_ptr error;
+    // The step and its outcome pass through a standard mutex, so that the hand-over is
+    // visible to the thread checker as well; the step's exception travels back to the
+    // worker instead of leaving the event handler. The form outlives every worker, so the
+    // queued call always runs.
+    struct THandOver {
+        std::mutex mutex;
+        std::condition_variable finished;
+        const std::function<void()> *step = nullptr;
+        bool done = false;
+        std::exception_ptr error;
+    };
+    auto handOver = std::make_shared<THandOver>();
+    {
+        std::lock_guard lock(handOver->mutex);
+        handOver->step = &step;
+    }
     QMetaObject::invokeMethod(
         this,
-        [&] {
+        [handOver] {
+            const std::function<void()> *queued;
+            {
+                std::lock_guard lock(handOver->mutex);
+                queued = handOver->step;
+            }
+            std::exception_ptr error;
             try {
-                step();
+                (*queued)();
             } catch (...) {
                 error = std::current_exception();
             }
+            {
+                std::lock_guard lock(handOver->mutex);
+                handOver->error = error;
+                handOver->done = true;
+            }
+            handOver->finished.notify_one();
         },
-        Qt::BlockingQueuedConnection);
-    if (error)
-        std::rethrow_exception(error);
+        Qt::QueuedConnection);
+    std::unique_lock lock(handOver->mutex);
+    handOver->finished.wait(lock, [&] { return handOver->done; });
+    if (handOver->error)
+        std::rethrow_exception(handOver->error);
 }
 
 void TfrmNestingEngine::reject() {
@@ -637,6 +679,7 @@ void TfrmNestingEngine::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
+    tmrBeginTheNest->stop();
     QDialog::closeEvent(event);
 }
 

@@ -99,13 +99,14 @@ public:
     // The modules, on the thread that calls them; AbortedNest is the form's own flag, which
     // the module polls through its link.
     void LengthNesting(const std::string &JobDirectory, const std::string &JobFilenameSuffix,
-                       const std::string &InventoryDriveAndPath, const std::string &InHouseInventoryJobFilenameSuffix,
+                       const std::string &InventoryDriveAndPath,
+                       const std::string &InHouseInventoryJobFilenameSuffix,
                        const std::string &SupplierStockJobFilenameSuffix, const std::string &StocksFileName,
                        int32_t IntensityLevel, TInventorySource InventorySource, bool RemoveInHouseStocks,
                        TInventoryAddBackMode InventoryAddBackMode, int32_t MinDropLengthToAddBackInFeet,
                        std::atomic<bool> &AbortedNest, std::atomic<bool> &UpdateInventory);
-    void PlateNesting(const std::string &JobDirectory, const std::string &JobFilenameSuffix, int32_t IntensityLevel,
-                      std::atomic<bool> &AbortedNest);
+    void PlateNesting(const std::string &JobDirectory, const std::string &JobFilenameSuffix,
+                      int32_t IntensityLevel, std::atomic<bool> &AbortedNest);
 
     void SwitchToNestingInProgressGUI(bool NestingPlates) override;
     void SwitchToNestingCompleteGUI(TTypeOfNestCompleted TypeOfNestCompleted) override;
@@ -113,7 +114,8 @@ public:
     void DeactivateTypeSpecificGUIItems(int32_t MaterialType) override;
     void UpdateMaterialTypeLabel(int32_t MaterialType);
     void UpdateNestingGroupStatusLabel(int32_t MaterialType, int32_t GroupCount) override;
-    void UpdateProgressGauge(int32_t MaterialType, int32_t ItemsNestedForType, int32_t TotalItemsForType) override;
+    void UpdateProgressGauge(int32_t MaterialType, int32_t ItemsNestedForType,
+                             int32_t TotalItemsForType) override;
     void DisplayClosingMessage(TTypeOfNestCompleted TypeOfNestCompleted) override;
 
     void btbtnCancelClick();
@@ -140,14 +142,17 @@ protected:
 private:
     struct TModuleControls {
         QGroupBox *Group;
-        QLabel *MaterialType, *NestingIsComplete, *GaugeDescription, *TotalOptimizationPasses, *NumSimilarItems,
-            *TotalNestingTime, *OptimizationPassesForThisSectionSize, *OptimizationCount, *Pending, *NoWorkScheduled;
+        QLabel *MaterialType, *NestingIsComplete, *GaugeDescription, *TotalOptimizationPasses,
+            *NumSimilarItems, *TotalNestingTime, *OptimizationPassesForThisSectionSize, *OptimizationCount,
+            *Pending, *NoWorkScheduled;
         QProgressBar *ProgressStatus;
     };
     TModuleControls Controls(TNestModule module) const;
     void BuildModuleGroup(TNestModule module, int top);
     void ShowWorkScheduled(TNestModule module, bool scheduled);
     TNestingEngineLink &MakeLink(TNestModule module, std::unique_ptr<TNestingEngineLink> &holder);
+    void RunLengthModule(const std::string &jobDirectory, const std::string &jobSuffix,
+                         const std::string &stocksFileName);
     void RunOneThread(const std::string &jobDirectory, const std::string &jobSuffix,
                       const std::string &stocksFileName);
     void RunThreeThreads(const std::string &jobDirectory, const std::string &jobSuffix,
