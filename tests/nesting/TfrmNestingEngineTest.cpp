@@ -305,6 +305,28 @@ TEST_P(CancelYes, ClosesAtOnceAndLeavesNoResultNorStocksFile) {
 }
 INSTANTIATE_TEST_SUITE_P(Threads, CancelYes, ::testing::Values(1, 3));
 
+TEST_F(NestingEngineForm, ClosingTheWindowDuringTheNestAbortsItWithoutClosingUnderTheModule) {
+    form->NumThreads = 3;
+    std::atomic<bool> visibleWhenStopped{false};
+    form->LengthModule = [&](const TLengthNestingInput &, TNestingEngineLink &link) {
+        WorkUntilAborted(link, clock, 1'000'000);
+        return false;
+    };
+    form->PlateModule = [&](const TPlateNestingInput &, TNestingEngineLink &link) {
+        WorkUntilAborted(link, clock, 1'000'000);
+        link.FinishModule();
+    };
+    QTimer::singleShot(20, form.get(), [this, &visibleWhenStopped] {
+        form->close();
+        visibleWhenStopped = form->isVisible();
+    });
+    Nest();
+    EXPECT_TRUE(visibleWhenStopped);
+    EXPECT_TRUE(form->AbortedNest);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(prompt->AllTexts().empty());
+}
+
 class ThrowingModule : public NestingEngineForm, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ThrowingModule, ShowsTheErrorBoxOnceAndStopsTheOtherModule) {
