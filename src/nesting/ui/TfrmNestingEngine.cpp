@@ -16,7 +16,6 @@
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -45,40 +44,33 @@ void SetLabelText(QLabel *label, const std::string &text) {
 }
 
 // The user-interface thread's own loop while the modules run side by side: it serves the
-// window, the progress timer, Cancel and the workers' synchronised steps until woken.
+// window, the progress timer, Cancel and the workers' synchronised steps until woken. Only
+// standard atomics cross the threads (the loop looks at them every few milliseconds), so
+// the thread checker sees every hand-over.
 class TFormNestingWaiter : public TNestingWaiter {
 public:
-    explicit TFormNestingWaiter(QObject *context) : context_(context), state_(std::make_shared<State>()) {}
+    explicit TFormNestingWaiter(std::function<void()> serve) : serve_(std::move(serve)) {}
 
     void Wait() override {
-        if (state_->pending.exchange(false))
+        if (pending_.exchange(false))
             return;
         QEventLoop loop;
-        state_->loop = &loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+            serve_();
+            if (pending_.load())
+                loop.quit();
+        });
+        poll.start(5);
         loop.exec();
-        state_->loop = nullptr;
-        state_->pending.store(false);
+        pending_.store(false);
     }
 
-    void Wake() override {
-        state_->pending.store(true);
-        // The queued step may run after the waiter is gone: it holds the state, not the waiter.
-        QMetaObject::invokeMethod(
-            context_,
-            [state = state_] {
-                if (state->loop)
-                    state->loop->quit();
-            },
-            Qt::QueuedConnection);
-    }
+    void Wake() override { pending_.store(true); }
 
 private:
-    struct State {
-        std::atomic<bool> pending{false};
-        QEventLoop *loop = nullptr; // user-interface thread only
-    };
-    QObject *context_;
-    std::shared_ptr<State> state_;
+    std::function<void()> serve_;
+    std::atomic<bool> pending_{false};
 };
 
 } // namespace
@@ -397,7 +389,7 @@ void TfrmNestingEngine::RunThreeThreads(const std::string &jobDirectory, const s
         PlateNesting(jobDirectory, jobSuffix, IntensityLevel, AbortedNest);
         PlateNestingInProgress = false;
     };
-    TFormNestingWaiter waiter(this);
+    TFormNestingWaiter waiter([this] { ServeSynchronisedSteps(); });
     RunModulesSideBySide(lengthTask, plateTask, AbortedNest, waiter,
                          [this](const std::exception_ptr &error) { ReportNestingError(error); });
     LengthNestingInProgress = false;
@@ -599,6 +591,7 @@ void TfrmNestingEngine::btnMinimizeClick() {
 }
 
 void TfrmNestingEngine::tmrUpdateProgresGUITimer() {
+    ServeSynchronisedSteps();
     ProgressTimerTick(*this, *this, NumThreads);
 }
 
@@ -623,48 +616,46 @@ void TfrmNestingEngine::RunOnUserInterfaceThread(const std::function<void()> &st
         step();
         return;
     }
-    // The step and its outcome pass through a standard mutex, so that the hand-over is
-    // visible to the thread checker as well; the step's exception travels back to the
-    // worker instead of leaving the event handler. The form outlives every worker, so the
-    // queued call always runs.
-    struct THandOver {
-        std::mutex mutex;
-        std::condition_variable finished;
-        const std::function<void()> *step = nullptr;
-        bool done = false;
+    // The worker queues the step and waits; the user-interface thread runs it from its loop
+    // or its progress timer. The step's exception travels back to the worker instead of
+    // leaving an event handler.
+    TSynchronisedStep queued{&step};
+    std::unique_lock lock(synchronisedMutex_);
+    synchronisedSteps_.push_back(&queued);
+    synchronisedDone_.wait(lock, [&] { return queued.Done; });
+    if (queued.Error)
+        std::rethrow_exception(queued.Error);
+}
+
+void TfrmNestingEngine::ServeSynchronisedSteps() {
+    // One at a time, as the workers would have them: a step that shows a box waits here
+    // until the box is closed.
+    if (servingSynchronisedSteps_)
+        return;
+    servingSynchronisedSteps_ = true;
+    for (;;) {
+        TSynchronisedStep *next;
+        {
+            std::lock_guard lock(synchronisedMutex_);
+            if (synchronisedSteps_.empty())
+                break;
+            next = synchronisedSteps_.front();
+            synchronisedSteps_.pop_front();
+        }
         std::exception_ptr error;
-    };
-    auto handOver = std::make_shared<THandOver>();
-    {
-        std::lock_guard lock(handOver->mutex);
-        handOver->step = &step;
+        try {
+            (*next->Step)();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(synchronisedMutex_);
+            next->Error = error;
+            next->Done = true;
+        }
+        synchronisedDone_.notify_all();
     }
-    QMetaObject::invokeMethod(
-        this,
-        [handOver] {
-            const std::function<void()> *queued;
-            {
-                std::lock_guard lock(handOver->mutex);
-                queued = handOver->step;
-            }
-            std::exception_ptr error;
-            try {
-                (*queued)();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            {
-                std::lock_guard lock(handOver->mutex);
-                handOver->error = error;
-                handOver->done = true;
-            }
-            handOver->finished.notify_one();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock lock(handOver->mutex);
-    handOver->finished.wait(lock, [&] { return handOver->done; });
-    if (handOver->error)
-        std::rethrow_exception(handOver->error);
+    servingSynchronisedSteps_ = false;
 }
 
 void TfrmNestingEngine::reject() {

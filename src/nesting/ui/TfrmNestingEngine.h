@@ -15,8 +15,12 @@
 
 #include <QDialog>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class QEventLoop;
@@ -159,6 +163,18 @@ private:
                          const std::string &stocksFileName);
     void ReportNestingError(const std::exception_ptr &error);
     void CleanUpAbortedNest(const std::string &stocksFileName);
+
+    // Steps of the workers waiting to run on this thread.
+    struct TSynchronisedStep {
+        const std::function<void()> *Step;
+        bool Done = false;
+        std::exception_ptr Error;
+    };
+    void ServeSynchronisedSteps();
+    std::mutex synchronisedMutex_;
+    std::condition_variable synchronisedDone_;
+    std::deque<TSynchronisedStep *> synchronisedSteps_;
+    bool servingSynchronisedSteps_ = false;
 
     bool OnShowEventPreviouslyEncountered = false;
     bool nestRunning_ = false;
