@@ -619,7 +619,8 @@ void TfrmNestingEngine::RunOnUserInterfaceThread(const std::function<void()> &st
     // The worker queues the step and waits; the user-interface thread runs it from its loop
     // or its progress timer. The step's exception travels back to the worker instead of
     // leaving an event handler.
-    TSynchronisedStep queued{&step};
+    TSynchronisedStep queued;
+    queued.Step = &step;
     std::unique_lock lock(synchronisedMutex_);
     synchronisedSteps_.push_back(&queued);
     synchronisedDone_.wait(lock, [&] { return queued.Done; });

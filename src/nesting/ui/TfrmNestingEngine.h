@@ -166,7 +166,7 @@ private:
 
     // Steps of the workers waiting to run on this thread.
     struct TSynchronisedStep {
-        const std::function<void()> *Step;
+        const std::function<void()> *Step = nullptr;
         bool Done = false;
         std::exception_ptr Error;
     };
