@@ -226,13 +226,13 @@ TEST_F(MainWindowEdit, NewLinesGoToTheInsertionPoint) {
     window->btnDeleteSelectedItems->click();
     EXPECT_EQ(JobItemCount, 0);
     EXPECT_EQ(Label(window->lblLineRangeInView), "N/A");
-    EXPECT_FALSE(window->SortMaterial->isEnabled());
+    EXPECT_FALSE(window->MenuItem("SortMaterial")->isEnabled());
     EXPECT_FALSE(window->btnSelectAllItems->isEnabled());
     window->rbInsertBelowCurrentSelection->click();
     EnterW("FIRST");
     EXPECT_EQ(Marks(), std::vector<std::string>{"FIRST"});
     EXPECT_EQ(RowText(0, 0), "1");
-    EXPECT_TRUE(window->SortMaterial->isEnabled());
+    EXPECT_TRUE(window->MenuItem("SortMaterial")->isEnabled());
 
     // The focus returns to the insert button used.
     QPushButton *checkered = window->InsertButtons[mtCheckeredPlate - 1];
@@ -412,7 +412,7 @@ TEST_F(MainWindowEdit, DefaultGradesAndSequenceCommands) {
         sequence->btnOkClick();
         return sequence->result();
     };
-    window->SetDefaultSequence->trigger();
+    window->MenuItem("SetDefaultSequence")->trigger();
     EXPECT_EQ(JobDefaultSequence, "B2  ");
     EXPECT_EQ(ReadDefaultSequence(system.data, kSamples, 7), "B2  ");
 
@@ -465,7 +465,7 @@ TEST_F(MainWindowEdit, SortMaterialReloadsTheJob) {
     };
     EnterW("CHANGED");
     prompt->answers = {PromptAnswer::Yes};
-    window->SortMaterial->trigger();
+    window->MenuItem("SortMaterial")->trigger();
     EXPECT_EQ(sorts, std::vector<TPhysicalSortChoice>{TPhysicalSortChoice::BySize});
     EXPECT_FALSE(window->MainFormGUIDisabled);
     EXPECT_EQ(window->ListModel->rowCount(), 11);
@@ -475,7 +475,7 @@ TEST_F(MainWindowEdit, SortMaterialReloadsTheJob) {
 TEST_F(MainWindowEdit, CopyJobCopiesTheSavedJob) {
     EnterW("COPIED");
     dialogs.jobToOpen = "JOB 7 COPY";
-    window->CopyJob->trigger(); // the offer to open the copy is answered No
+    window->MenuItem("CopyJob")->trigger(); // the offer to open the copy is answered No
     dialogs.jobToOpen.clear();
     ASSERT_EQ(JobChangeCount, 0);
     TJobList jobs;
@@ -507,7 +507,7 @@ TEST_F(MainWindowEdit, PhysicalSizeSortShowsAtOnceWithoutMainMembers) {
         return options->result();
     };
     prompt->answers = {PromptAnswer::Yes};
-    window->SortMaterial->trigger();
+    window->MenuItem("SortMaterial")->trigger();
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
     EXPECT_EQ(JobItemCount, 9);
     EXPECT_EQ(window->ListModel->rowCount(), 9);

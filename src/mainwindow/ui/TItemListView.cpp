@@ -1,5 +1,9 @@
 #include "mainwindow/ui/TItemListView.h"
 
+#include "core/UserSettings.h"
+#include "mainwindow/DisplayStyles.h"
+
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -27,10 +31,7 @@ TItemListView::TItemListView(QWidget *parent) : QTableView(parent) {
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    SetListBackgroundColor(DefaultBackgroundColor());
-    // The background stays light in every display style, so the text must not follow a dark
-    // style's light text colour either.
-    SetListForegroundColor(DefaultForegroundColor());
+    ApplyListColours();
     FitRowHeightToFont();
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ViewChanged(); });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { ViewChanged(); });
@@ -45,23 +46,39 @@ void TItemListView::setModel(QAbstractItemModel *newModel) {
     }
 }
 
-QColor TItemListView::ListForegroundColor() const {
-    return palette().color(QPalette::Active, QPalette::Text);
-}
-
 void TItemListView::SetListForegroundColor(const QColor &color) {
-    QPalette colors = palette();
-    colors.setColor(QPalette::Text, color);
-    setPalette(colors);
-}
-
-QColor TItemListView::ListBackgroundColor() const {
-    return palette().color(QPalette::Active, QPalette::Base);
+    userForeground_ = color;
+    ApplyListColours();
 }
 
 void TItemListView::SetListBackgroundColor(const QColor &color) {
+    userBackground_ = color;
+    ApplyListColours();
+}
+
+void TItemListView::ShowUserColours() {
     QPalette colors = palette();
-    colors.setColor(QPalette::Base, color);
+    colors.setColor(QPalette::Text, userForeground_);
+    colors.setColor(QPalette::Base, userBackground_);
+    setPalette(colors);
+}
+
+void TItemListView::TakeUserColoursFromPalette() {
+    userForeground_ = palette().color(QPalette::Active, QPalette::Text);
+    userBackground_ = palette().color(QPalette::Active, QPalette::Base);
+    ApplyListColours();
+}
+
+void TItemListView::ApplyListColours() {
+    if (UserListColoursApply(DisplayStyles().ActiveStyleName())) {
+        ShowUserColours();
+        return;
+    }
+    const QPalette style = QApplication::palette();
+    QPalette colors = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::Base})
+            colors.setBrush(group, role, style.brush(group, role));
     setPalette(colors);
 }
 
@@ -88,6 +105,8 @@ void TItemListView::changeEvent(QEvent *event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         FitRowHeightToFont();
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        ApplyListColours();
     if (event->type() == QEvent::PaletteChange) {
         // The selection stays as visible when the list loses the focus.
         QPalette colors = palette();

@@ -28,10 +28,17 @@ public:
     // The rows in view may have changed: resized, scrolled, rows added or removed.
     std::function<void()> OnViewChanged;
 
-    QColor ListForegroundColor() const;
+    // The colours the user chose. They show under the style "Windows" only; every other
+    // display style draws the list in its own colours, which follow the style when it changes.
+    QColor ListForegroundColor() const { return userForeground_; }
     void SetListForegroundColor(const QColor &color);
-    QColor ListBackgroundColor() const;
+    QColor ListBackgroundColor() const { return userBackground_; }
     void SetListBackgroundColor(const QColor &color);
+    // The settings store and restore the colours the list shows: ShowUserColours shows the
+    // user's whatever the style (before storing or restoring), TakeUserColoursFromPalette
+    // takes what is shown as the user's (after restoring) and shows the style's again.
+    void ShowUserColours();
+    void TakeUserColoursFromPalette();
 
     void setModel(QAbstractItemModel *model) override;
 
@@ -43,7 +50,11 @@ protected:
 
 private:
     void FitRowHeightToFont();
+    void ApplyListColours();
     void ViewChanged();
+
+    QColor userForeground_ = DefaultForegroundColor();
+    QColor userBackground_ = DefaultBackgroundColor();
 };
 
 } // namespace twk
