@@ -201,6 +201,7 @@ TEST_F(MainWindow, KeysReachTheListAndTheButtonCommands) {
     }
     JobItemCount = 3;
     window.ListModel->SetRowCount(3);
+    window.EnableJobDependentMenuItems(true);
     window.EnableMainFormGUI();
     ASSERT_TRUE(window.btnSelectAllItems->isEnabled());
 

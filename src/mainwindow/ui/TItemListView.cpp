@@ -32,6 +32,7 @@ TItemListView::TItemListView(QWidget *parent) : QTableView(parent) {
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     ApplyListColours();
+    QCoreApplication::instance()->installEventFilter(this);
     FitRowHeightToFont();
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ViewChanged(); });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { ViewChanged(); });
@@ -57,10 +58,7 @@ void TItemListView::SetListBackgroundColor(const QColor &color) {
 }
 
 void TItemListView::ShowUserColours() {
-    QPalette colors = palette();
-    colors.setColor(QPalette::Text, userForeground_);
-    colors.setColor(QPalette::Base, userBackground_);
-    setPalette(colors);
+    SetListColours(userForeground_, userBackground_);
 }
 
 void TItemListView::TakeUserColoursFromPalette() {
@@ -75,11 +73,20 @@ void TItemListView::ApplyListColours() {
         return;
     }
     const QPalette style = QApplication::palette();
+    SetListColours(style.color(QPalette::Active, QPalette::Text), style.color(QPalette::Active, QPalette::Base));
+}
+
+void TItemListView::SetListColours(const QColor &text, const QColor &base) {
     QPalette colors = palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        for (QPalette::ColorRole role : {QPalette::Text, QPalette::Base})
-            colors.setBrush(group, role, style.brush(group, role));
-    setPalette(colors);
+    colors.setColor(QPalette::Text, text);
+    colors.setColor(QPalette::Base, base);
+    // The selection stays as visible when the list loses the focus.
+    colors.setBrush(QPalette::Inactive, QPalette::Highlight, colors.brush(QPalette::Active, QPalette::Highlight));
+    colors.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+                    colors.brush(QPalette::Active, QPalette::HighlightedText));
+    // Setting an equal palette would only announce another change.
+    if (colors != palette() || colors.resolveMask() != palette().resolveMask())
+        setPalette(colors);
 }
 
 void TItemListView::keyPressEvent(QKeyEvent *event) {
@@ -105,20 +112,13 @@ void TItemListView::changeEvent(QEvent *event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         FitRowHeightToFont();
-    if (event->type() == QEvent::ApplicationPaletteChange)
+}
+
+bool TItemListView::eventFilter(QObject *watched, QEvent *event) {
+    // Another display style: the list's colours follow it, or stay the user's.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
         ApplyListColours();
-    if (event->type() == QEvent::PaletteChange) {
-        // The selection stays as visible when the list loses the focus.
-        QPalette colors = palette();
-        const QBrush highlight = colors.brush(QPalette::Active, QPalette::Highlight);
-        const QBrush highlighted = colors.brush(QPalette::Active, QPalette::HighlightedText);
-        if (colors.brush(QPalette::Inactive, QPalette::Highlight) != highlight ||
-            colors.brush(QPalette::Inactive, QPalette::HighlightedText) != highlighted) {
-            colors.setBrush(QPalette::Inactive, QPalette::Highlight, highlight);
-            colors.setBrush(QPalette::Inactive, QPalette::HighlightedText, highlighted);
-            setPalette(colors);
-        }
-    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void TItemListView::FitRowHeightToFont() {

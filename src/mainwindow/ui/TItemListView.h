@@ -47,10 +47,12 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FitRowHeightToFont();
     void ApplyListColours();
+    void SetListColours(const QColor &text, const QColor &base);
     void ViewChanged();
 
     QColor userForeground_ = DefaultForegroundColor();
