@@ -105,7 +105,6 @@ public:
     QTimer *tmrOpenJobAtProgramStartup;
     QTimer *tmrActivateAccelerators;
 
-
     // ---- Menu entries ----
     // The action of a menu entry (a submenu's own action for a submenu); null when the menu
     // table has no entry of that name.
