@@ -18,7 +18,12 @@ $(BUILD_DIR)/build.ninja:
 build: deps $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# `make run` builds only what it runs: the two programs and the tool that lays down a ready
+# system; the tests and benchmarks are built by `make test`.
+RUN_TARGETS = twk_program setuptwk twk_make_system
+
+run: deps $(BUILD_DIR)/build.ninja
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(RUN_TARGETS)
 	scripts/make-run-system "$(BUILD_DIR)" "$(RUN_DIR)"
 	"$(RUN_DIR)/program/twk" "" "$(RUN_DIR)/program" "$(RUN_DIR)/data"
 

@@ -287,7 +287,8 @@ TRestoredPlacement ComputeRestoredPlacement(const TStoredPlacement &stored, cons
                 options.AllowMinimised ? TStoredWindowState::Minimized : TStoredWindowState::Normal;
             break;
         case 2:
-            result.State = TStoredWindowState::Maximized;
+            result.State =
+                options.AllowMaximised ? TStoredWindowState::Maximized : TStoredWindowState::Normal;
             break;
         default:
             result.State = TStoredWindowState::Normal;

@@ -120,6 +120,7 @@ struct TPlacementRestoreOptions {
     bool MaximiseWhenMissing = false;
     bool CentreWhenMissing = false;
     bool AllowMinimised = false;
+    bool AllowMaximised = true;
 };
 
 struct TRestoredPlacement {
@@ -130,8 +131,8 @@ struct TRestoredPlacement {
 // The bounds and state a form gets: a stored size is taken only when it fits the screen;
 // a stored position is taken, or with CentreWhenMissing the form is centred over the main
 // form; then it is moved to lie fully on its monitor's work area. A stored state is taken
-// (minimised only when allowed; otherwise normal); none stored with MaximiseWhenMissing
-// maximises.
+// (minimised or maximised only when allowed; otherwise normal); none stored with
+// MaximiseWhenMissing maximises.
 TRestoredPlacement ComputeRestoredPlacement(const TStoredPlacement &stored, const TPlacementRect &current,
                                             const TPlacementRect &screen, const TPlacementRect &workArea,
                                             const TPlacementRect *mainForm,

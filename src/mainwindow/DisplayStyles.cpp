@@ -78,6 +78,10 @@ const TStyleColours *FindStyle(const std::string &name) {
 
 } // namespace
 
+bool UserListColoursApply(const std::string &styleName) {
+    return styleName == "Windows";
+}
+
 std::vector<std::string> DisplayStyleNames() {
     std::vector<std::string> names;
     for (const TStyleColours &style : kStyles)

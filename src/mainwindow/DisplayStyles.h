@@ -16,6 +16,10 @@ std::vector<std::string> DisplayStyleNames();
 // The palette of a style; none for a name that is not offered.
 std::optional<QPalette> DisplayStylePalette(const std::string &name);
 
+// The list's own colours, chosen by the user, show only under the plain style "Windows";
+// every other style draws lists in its own colours (as the colour notice tells the user).
+bool UserListColoursApply(const std::string &styleName);
+
 // The style service: activating a style gives the application its palette, so every
 // window takes it at once. Starts with "Windows" active.
 class TPaletteStyleService : public TDisplayStyleService {

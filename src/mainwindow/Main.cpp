@@ -285,6 +285,10 @@ TMainKeyDecision DecideMainFormKey(int key, Qt::KeyboardModifiers modifiers, con
             return decide(state.PreviousEntryAvailable, TMainKeyAction::RepeatPreviousEntry,
                           F5RefusalMessage);
         case Qt::Key_F6:
+            if (!state.CopyByPieceMarkWired) {
+                decision.Action = TMainKeyAction::Consume;
+                return decision;
+            }
             return decide(state.CopyByPieceMarkEnabled, TMainKeyAction::CopyByPieceMark, F6RefusalMessage);
         default:
             return decision;

@@ -118,6 +118,8 @@ struct TMainKeyState {
     bool DeleteEnabled = false;
     bool PreviousEntryAvailable = false;
     bool CopyByPieceMarkEnabled = false;
+    // Until the clipboard commands are wired, F6 is taken and does nothing.
+    bool CopyByPieceMarkWired = true;
     bool PasteEnabled = false;
     bool CopyEnabled = false;
     bool CutEnabled = false;

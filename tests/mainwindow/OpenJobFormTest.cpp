@@ -239,5 +239,20 @@ TEST(DimensionSystemForm, ChoicesAndTheInchesFirstMode) {
     SetSystemOption(InchesFirstDimensionModeOption, false);
 }
 
+// A close button where the dialog may be closed, never minimise or maximise.
+TEST_F(OpenJobFormTest, DialogsHaveNoMinimiseOrMaximiseButtons) {
+    const auto buttons = [](const QWidget &dialog) {
+        const Qt::WindowFlags flags = dialog.windowFlags();
+        EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+        EXPECT_TRUE(flags & Qt::WindowTitleHint);
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        return bool(flags & Qt::WindowCloseButtonHint);
+    };
+    auto form = ShownForm();
+    EXPECT_TRUE(buttons(*form)); // closing is Cancel
+    TDimensionSystemForm dimensions;
+    EXPECT_FALSE(buttons(dimensions)); // cannot be cancelled
+}
+
 } // namespace
 } // namespace twk

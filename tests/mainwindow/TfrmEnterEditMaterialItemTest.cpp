@@ -443,5 +443,36 @@ TEST_F(EntryForm, EnterAndTabMoveOnFromEditsAndLists) {
     form->btnCancel->click();
 }
 
+// The form has a caption and no title-bar buttons; it is never maximised, also when the
+// settings hold a maximised placement written before.
+TEST_F(EntryForm, NeverMaximisedAndWithoutTitleBarButtons) {
+    SaveIntegerValue(SettingsList, "frmEnterEditMaterialItem-WindowState", 2);
+    auto form = NewForm();
+    const Qt::WindowFlags flags = form->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
+    LayOut(*form, NewItem(mtW));
+    EXPECT_EQ(form->windowTitle(), "Enter New W Shape");
+    EXPECT_FALSE(form->windowState() & Qt::WindowMaximized);
+    // Put there by the window manager, it goes back.
+    form->show();
+    form->setWindowState(Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->windowState() & Qt::WindowMaximized);
+    form->btnCancelClick();
+    EXPECT_EQ(ReadIntegerValue(SettingsList, "frmEnterEditMaterialItem-WindowState"), 0);
+}
+
+// "Camber / MO" is the widest caption of the plate forms; its edit lines up with the others.
+TEST_F(EntryForm, PlateCamberEditLinesUpWithTheOtherEdits) {
+    for (int type : {mtPlate, mtCheckeredPlate, mtW}) {
+        auto form = NewForm();
+        LayOut(*form, NewItem(type));
+        const int column = form->Control(C::Length)->x();
+        for (C control : {C::Grade, C::Remarks, C::MillMark, C::Camber, C::Sequence, C::Price})
+            EXPECT_EQ(form->Control(control)->x(), column) << "type " << type << ", control " << static_cast<int>(control);
+    }
+}
+
 } // namespace
 } // namespace twk

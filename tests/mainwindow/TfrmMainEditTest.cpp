@@ -17,6 +17,7 @@
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/MainMenu.h"
 #include "mainwindow/MenuCommands.h"
 #include "mainwindow/ui/ListViewOps.h"
 #include "mainwindow/ui/TItemListView.h"
@@ -36,10 +37,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <filesystem>
+#include <map>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 namespace twk {
@@ -226,13 +231,13 @@ TEST_F(MainWindowEdit, NewLinesGoToTheInsertionPoint) {
     window->btnDeleteSelectedItems->click();
     EXPECT_EQ(JobItemCount, 0);
     EXPECT_EQ(Label(window->lblLineRangeInView), "N/A");
-    EXPECT_FALSE(window->SortMaterial->isEnabled());
+    EXPECT_FALSE(window->MenuItem("SortMaterial")->isEnabled());
     EXPECT_FALSE(window->btnSelectAllItems->isEnabled());
     window->rbInsertBelowCurrentSelection->click();
     EnterW("FIRST");
     EXPECT_EQ(Marks(), std::vector<std::string>{"FIRST"});
     EXPECT_EQ(RowText(0, 0), "1");
-    EXPECT_TRUE(window->SortMaterial->isEnabled());
+    EXPECT_TRUE(window->MenuItem("SortMaterial")->isEnabled());
 
     // The focus returns to the insert button used.
     QPushButton *checkered = window->InsertButtons[mtCheckeredPlate - 1];
@@ -284,7 +289,7 @@ TEST_F(MainWindowEdit, EditRepeatAndCancel) {
     EXPECT_EQ(JobChangeCount, 0);
     EXPECT_TRUE(PreviousEntryAvailable);
     EXPECT_TRUE(window->btnRepeatPreviousEntry->isEnabled());
-    EXPECT_TRUE(window->pmnuRepeatPreviousEntry->isEnabled());
+    EXPECT_TRUE(window->MenuItem("pmnuRepeatPreviousEntry")->isEnabled());
 
     // A changed edit replaces the line in place.
     dialogs.fill = [](TfrmEnterEditMaterialItem &form) { form.Edit(C::Quantity)->setText("77"); };
@@ -412,7 +417,7 @@ TEST_F(MainWindowEdit, DefaultGradesAndSequenceCommands) {
         sequence->btnOkClick();
         return sequence->result();
     };
-    window->SetDefaultSequence->trigger();
+    window->MenuItem("SetDefaultSequence")->trigger();
     EXPECT_EQ(JobDefaultSequence, "B2  ");
     EXPECT_EQ(ReadDefaultSequence(system.data, kSamples, 7), "B2  ");
 
@@ -465,7 +470,7 @@ TEST_F(MainWindowEdit, SortMaterialReloadsTheJob) {
     };
     EnterW("CHANGED");
     prompt->answers = {PromptAnswer::Yes};
-    window->SortMaterial->trigger();
+    window->MenuItem("SortMaterial")->trigger();
     EXPECT_EQ(sorts, std::vector<TPhysicalSortChoice>{TPhysicalSortChoice::BySize});
     EXPECT_FALSE(window->MainFormGUIDisabled);
     EXPECT_EQ(window->ListModel->rowCount(), 11);
@@ -475,7 +480,7 @@ TEST_F(MainWindowEdit, SortMaterialReloadsTheJob) {
 TEST_F(MainWindowEdit, CopyJobCopiesTheSavedJob) {
     EnterW("COPIED");
     dialogs.jobToOpen = "JOB 7 COPY";
-    window->CopyJob->trigger(); // the offer to open the copy is answered No
+    window->MenuItem("CopyJob")->trigger(); // the offer to open the copy is answered No
     dialogs.jobToOpen.clear();
     ASSERT_EQ(JobChangeCount, 0);
     TJobList jobs;
@@ -507,7 +512,7 @@ TEST_F(MainWindowEdit, PhysicalSizeSortShowsAtOnceWithoutMainMembers) {
         return options->result();
     };
     prompt->answers = {PromptAnswer::Yes};
-    window->SortMaterial->trigger();
+    window->MenuItem("SortMaterial")->trigger();
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
     EXPECT_EQ(JobItemCount, 9);
     EXPECT_EQ(window->ListModel->rowCount(), 9);
@@ -555,6 +560,94 @@ TEST_F(MainWindowEdit, InvisibleEntryAndRedundantMainMembers) {
     EXPECT_EQ(JobChangeCount, changes + 2);
     EXPECT_EQ(RowText(3, 0), "4");
     EXPECT_EQ(SelectedRows(), std::vector<int>{8});
+}
+
+// The menu bar and the popup menu hold the table's entries, in its order, with its captions
+// and shortcuts.
+TEST_F(MainWindowEdit, MenusAreBuiltFromTheTable) {
+    std::map<std::string, std::vector<std::string>> expected, actual;
+    for (const TMenuEntry &entry : MainMenuEntries()) {
+        expected[entry.Parent].push_back(entry.Kind == TMenuEntryKind::Separator ? "-" : entry.Name);
+        if (entry.Kind == TMenuEntryKind::Separator)
+            continue;
+        QAction *action = window->MenuItem(entry.Name);
+        ASSERT_NE(action, nullptr) << entry.Name;
+        EXPECT_EQ(action->text().toStdString(), entry.Caption);
+        EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText).toStdString(), entry.Shortcut);
+    }
+    const auto names = [](const QList<QAction *> &actions) {
+        std::vector<std::string> list;
+        for (QAction *action : actions)
+            list.push_back(action->isSeparator() ? "-" : action->objectName().toStdString());
+        return list;
+    };
+    actual[MainMenuBarName] = names(window->menuBar()->actions());
+    for (QMenu *menu : window->findChildren<QMenu *>())
+        if (!menu->objectName().isEmpty()) // not the menu bar's own overflow menu
+            actual[menu->objectName().toStdString()] = names(menu->actions());
+    EXPECT_EQ(actual, expected);
+}
+
+// The clipboard's commands belong to a module not wired yet: their buttons, popup items
+// and keys do nothing and say so by being disabled, until the module wires its rows.
+TEST_F(MainWindowEdit, InertCommandsStayDisabledUntilWired) {
+    Select({3}, 3);
+    ClipboardItemCount = 1;
+    window->ApplyMenuEntryStates();
+    EXPECT_TRUE(window->btnEditSelectedItem->isEnabled());
+    EXPECT_TRUE(window->MenuItem("pmnuDeleteSelectedItems")->isEnabled());
+    EXPECT_TRUE(window->btnSelectAllItems->isEnabled());
+    EXPECT_TRUE(window->MenuItem("SortMaterial")->isEnabled());
+    for (const char *name : {"btnCutSelectedItemsToClipboard", "btnCopySelectedItemsToClipboard",
+                             "btnCopyByPieceMarkToClipboard", "btnPasteAtInsertionPoint"})
+        EXPECT_FALSE(window->findChild<QPushButton *>(name)->isEnabled()) << name;
+    for (const char *name : {"pmnuCutSelectedItemsToClipboard", "pmnuCopySelectedItemsToClipboard",
+                             "pmnuCopyByPieceMarkToClipboard", "pmnuPasteatInsertionPoint", "NestMaterial",
+                             "MergeJob", "RenameJob", "ImportExternalData", "PrintNested", "ApplyPrices"})
+        EXPECT_FALSE(window->MenuItem(name)->isEnabled()) << name;
+    // F6 is taken without a word; Ctrl+X and Ctrl+C are not the window's.
+    EXPECT_TRUE(window->FormKeyDown(Qt::Key_F6, Qt::NoModifier));
+    EXPECT_FALSE(window->FormKeyDown(Qt::Key_X, Qt::ControlModifier));
+    EXPECT_FALSE(window->FormKeyDown(Qt::Key_C, Qt::ControlModifier));
+    EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
+
+    // The clipboard module turns its rows on; the button, the popup item and the key run it.
+    int cuts = 0;
+    window->WireMenuEntry("pmnuCutSelectedItemsToClipboard", [&cuts] { ++cuts; });
+    EXPECT_TRUE(window->MenuEntryWired("pmnuCutSelectedItemsToClipboard"));
+    EXPECT_TRUE(window->btnCutSelectedItemsToClipboard->isEnabled());
+    EXPECT_TRUE(window->MenuItem("pmnuCutSelectedItemsToClipboard")->isEnabled());
+    window->btnCutSelectedItemsToClipboard->click();
+    window->MenuItem("pmnuCutSelectedItemsToClipboard")->trigger();
+    EXPECT_TRUE(window->FormKeyDown(Qt::Key_X, Qt::ControlModifier));
+    EXPECT_EQ(cuts, 3);
+    // Still needing a selection.
+    window->ListView1->selectionModel()->clearSelection();
+    EXPECT_FALSE(window->btnCutSelectedItemsToClipboard->isEnabled());
+    // A submenu comes on with its first wired entry.
+    window->WireMenuEntry("PrintNestedReport", [] {});
+    EXPECT_TRUE(window->MenuItem("PrintNested")->isEnabled());
+    EXPECT_FALSE(window->MenuItem("PrintNestedLabels")->isEnabled());
+    EXPECT_THROW(window->WireMenuEntry("NoSuchCommand", [] {}), std::logic_error);
+    ClipboardItemCount = 0;
+}
+
+// Under a style other than "Windows" the list takes the style's colours, as the colour
+// notice says; the user's colours come back with "Windows".
+TEST_F(MainWindowEdit, ListColoursFollowADarkStyle) {
+    TItemListView *list = window->ListView1;
+    EXPECT_EQ(list->palette().color(QPalette::Base), QColor(235, 255, 255));
+    list->SetListForegroundColor(QColor(0, 0, 128));
+    DisplayStyles().ActivateStyle("Cyan Dusk");
+    EXPECT_EQ(list->palette().color(QPalette::Active, QPalette::Base), QColor("#1b2830"));
+    EXPECT_EQ(list->palette().color(QPalette::Active, QPalette::Text), QColor("#e0f4f8"));
+    EXPECT_EQ(list->ListForegroundColor(), QColor(0, 0, 128));
+    // Stored at exit are the user's colours, not the style's.
+    window->SaveAppState();
+    EXPECT_EQ(ReadIntegerValue(SettingsList, "frmMain-ListView1-ForegroundColor"), 0x800000);
+    DisplayStyles().ActivateStyle("Windows");
+    EXPECT_EQ(list->palette().color(QPalette::Active, QPalette::Base), QColor(235, 255, 255));
+    EXPECT_EQ(list->palette().color(QPalette::Active, QPalette::Text), QColor(0, 0, 128));
 }
 
 } // namespace

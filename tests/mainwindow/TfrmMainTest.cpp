@@ -99,14 +99,15 @@ TEST_F(MainWindow, StartsWithNoJobAndEndsWritingTheSettings) {
     // No job: controls disabled, menus on except the job-dependent and item-count items.
     EXPECT_FALSE(window->btnInsertWShape->isEnabled());
     EXPECT_FALSE(window->btnDefineGrades->isEnabled());
-    EXPECT_TRUE(window->OpenJob->isEnabled());
-    EXPECT_TRUE(window->RenameFolder->isEnabled());
-    EXPECT_FALSE(window->CloseCurrentJob->isEnabled());
-    EXPECT_FALSE(window->SpecifyPieceMarkScheme->isEnabled());
-    EXPECT_FALSE(window->SortMaterial->isEnabled());
-    EXPECT_FALSE(window->ApplyPrices->menuAction()->isEnabled());
+    EXPECT_TRUE(window->MenuItem("OpenJob")->isEnabled());
+    EXPECT_TRUE(window->MenuItem("StyleEntireApp")->isEnabled());
+    EXPECT_FALSE(window->MenuItem("RenameFolder")->isEnabled()); // its module is not wired
+    EXPECT_FALSE(window->MenuItem("CloseCurrentJob")->isEnabled());
+    EXPECT_FALSE(window->MenuItem("SpecifyPieceMarkScheme")->isEnabled());
+    EXPECT_FALSE(window->MenuItem("SortMaterial")->isEnabled());
+    EXPECT_FALSE(window->MenuItem("ApplyPrices")->isEnabled());
     EXPECT_FALSE(window->btnUndoLastOperation->isVisibleTo(window.get()));
-    EXPECT_EQ(window->OpenJob->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(window->MenuItem("OpenJob")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
     EXPECT_TRUE(window->tmrOpenJobAtProgramStartup->isActive());
     EXPECT_EQ(window->tmrOpenJobAtProgramStartup->interval(), 300);
 
@@ -200,6 +201,7 @@ TEST_F(MainWindow, KeysReachTheListAndTheButtonCommands) {
     }
     JobItemCount = 3;
     window.ListModel->SetRowCount(3);
+    window.EnableJobDependentMenuItems(true);
     window.EnableMainFormGUI();
     ASSERT_TRUE(window.btnSelectAllItems->isEnabled());
 

@@ -4,6 +4,7 @@
 #include "core/ui/FolderPicker.h"
 #include "mainwindow/DisplayStyles.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/GuardedApplication.h"
@@ -20,7 +21,8 @@ namespace twk {
 int RunMainProgram(int argc, char **argv) {
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
-    QApplication::setApplicationDisplayName(ApplicationTitle);
+    // No display name: Qt would append it to every window's caption, and the captions are
+    // given exactly.
     QApplication::setStyle("Fusion");
     InstallPrompt(std::make_unique<QtPrompt>());
     InstallFolderPicker();
@@ -45,6 +47,7 @@ int RunMainProgram(int argc, char **argv) {
         StopBackgroundProgramCopy();
         return 1;
     }
+    WireModuleCommands(*frmMain);
     frmMain->show();
     const int exitCode = app.exec();
     // The background program copy never outlives the program.

@@ -101,7 +101,8 @@ void SaveFormPlacement(const QWidget *form, TSettingsList &list) {
 }
 
 void RestoreFormPlacement(QWidget *form, const TSettingsList &list, bool restoreSize,
-                          bool maximiseWhenMissing, bool centreWhenMissing, bool allowMinimised) {
+                          bool maximiseWhenMissing, bool centreWhenMissing, bool allowMinimised,
+                          bool allowMaximised) {
     const TStoredPlacement stored = ReadStoredPlacement(ObjectName(form), list);
     QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
@@ -115,6 +116,7 @@ void RestoreFormPlacement(QWidget *form, const TSettingsList &list, bool restore
     options.MaximiseWhenMissing = maximiseWhenMissing;
     options.CentreWhenMissing = centreWhenMissing;
     options.AllowMinimised = allowMinimised;
+    options.AllowMaximised = allowMaximised;
     const TRestoredPlacement placed =
         ComputeRestoredPlacement(stored, ToRect(form->geometry()), ToRect(screenRect), ToRect(workArea),
                                  mainForm ? &mainRect : nullptr, options);

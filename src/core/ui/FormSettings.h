@@ -20,7 +20,8 @@ void SaveFormPlacement(const QWidget *form, TSettingsList &list);
 // Applies what is stored (see ComputeRestoredPlacement); the main form for centring is the
 // top-level window named "frmMain".
 void RestoreFormPlacement(QWidget *form, const TSettingsList &list, bool restoreSize,
-                          bool maximiseWhenMissing, bool centreWhenMissing, bool allowMinimised);
+                          bool maximiseWhenMissing, bool centreWhenMissing, bool allowMinimised,
+                          bool allowMaximised = true);
 
 // One key per column: prefix, "-", the view's name, "-", the column's caption trimmed of
 // blanks; the value is the column's width.

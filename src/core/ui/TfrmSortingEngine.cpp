@@ -5,6 +5,7 @@
 #include "core/ui/GUI.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,7 +31,7 @@ TfrmSortingEngine::TfrmSortingEngine(QWidget *owner) : QDialog(owner) {
     setObjectName("frmSortingEngine");
     setWindowTitle("Sorting Material");
     // A title bar without border icons: the form cannot be closed from the frame.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::None);
     setCursor(Qt::WaitCursor);
     setFixedSize(385, 118);
 

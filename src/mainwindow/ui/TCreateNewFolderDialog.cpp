@@ -5,6 +5,7 @@
 #include "mainwindow/Newfold.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -22,7 +23,7 @@ TCreateNewFolderDialog::TCreateNewFolderDialog(const std::string &dataRoot, QWid
     : QDialog(owner), dataRoot_(dataRoot) {
     setObjectName("CreateNewFolderDialog");
     setWindowTitle(QString::fromLatin1(CreateNewFolderCaption));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::Close);
 
     lblNewFolderName = new QLabel("New Folder Name", this);
     eNewFolderName = new QLineEdit(this);

@@ -2,6 +2,7 @@
 
 #include "mainwindow/DimensionSystem.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -17,7 +18,7 @@ namespace twk {
 TDimensionSystemForm::TDimensionSystemForm(QWidget *owner) : QDialog(owner) {
     setObjectName("DimensionSystemForm");
     setWindowTitle(QString::fromLatin1(DimensionSystemCaption));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::None);
 
     lblExplanation = new QLabel(QString::fromLatin1(DimensionSystemExplanation), this);
     rgDimensionSystem = new QGroupBox(QString::fromLatin1(DimensionSystemGroupCaption), this);

@@ -1,5 +1,9 @@
 #include "mainwindow/ui/TItemListView.h"
 
+#include "core/UserSettings.h"
+#include "mainwindow/DisplayStyles.h"
+
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -27,10 +31,8 @@ TItemListView::TItemListView(QWidget *parent) : QTableView(parent) {
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    SetListBackgroundColor(DefaultBackgroundColor());
-    // The background stays light in every display style, so the text must not follow a dark
-    // style's light text colour either.
-    SetListForegroundColor(DefaultForegroundColor());
+    ApplyListColours();
+    QCoreApplication::instance()->installEventFilter(this);
     FitRowHeightToFont();
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ViewChanged(); });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { ViewChanged(); });
@@ -45,24 +47,46 @@ void TItemListView::setModel(QAbstractItemModel *newModel) {
     }
 }
 
-QColor TItemListView::ListForegroundColor() const {
-    return palette().color(QPalette::Active, QPalette::Text);
-}
-
 void TItemListView::SetListForegroundColor(const QColor &color) {
-    QPalette colors = palette();
-    colors.setColor(QPalette::Text, color);
-    setPalette(colors);
-}
-
-QColor TItemListView::ListBackgroundColor() const {
-    return palette().color(QPalette::Active, QPalette::Base);
+    userForeground_ = color;
+    ApplyListColours();
 }
 
 void TItemListView::SetListBackgroundColor(const QColor &color) {
+    userBackground_ = color;
+    ApplyListColours();
+}
+
+void TItemListView::ShowUserColours() {
+    SetListColours(userForeground_, userBackground_);
+}
+
+void TItemListView::TakeUserColoursFromPalette() {
+    userForeground_ = palette().color(QPalette::Active, QPalette::Text);
+    userBackground_ = palette().color(QPalette::Active, QPalette::Base);
+    ApplyListColours();
+}
+
+void TItemListView::ApplyListColours() {
+    if (UserListColoursApply(DisplayStyles().ActiveStyleName())) {
+        ShowUserColours();
+        return;
+    }
+    const QPalette style = QApplication::palette();
+    SetListColours(style.color(QPalette::Active, QPalette::Text), style.color(QPalette::Active, QPalette::Base));
+}
+
+void TItemListView::SetListColours(const QColor &text, const QColor &base) {
     QPalette colors = palette();
-    colors.setColor(QPalette::Base, color);
-    setPalette(colors);
+    colors.setColor(QPalette::Text, text);
+    colors.setColor(QPalette::Base, base);
+    // The selection stays as visible when the list loses the focus.
+    colors.setBrush(QPalette::Inactive, QPalette::Highlight, colors.brush(QPalette::Active, QPalette::Highlight));
+    colors.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+                    colors.brush(QPalette::Active, QPalette::HighlightedText));
+    // Setting an equal palette would only announce another change.
+    if (colors != palette() || colors.resolveMask() != palette().resolveMask())
+        setPalette(colors);
 }
 
 void TItemListView::keyPressEvent(QKeyEvent *event) {
@@ -88,18 +112,13 @@ void TItemListView::changeEvent(QEvent *event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         FitRowHeightToFont();
-    if (event->type() == QEvent::PaletteChange) {
-        // The selection stays as visible when the list loses the focus.
-        QPalette colors = palette();
-        const QBrush highlight = colors.brush(QPalette::Active, QPalette::Highlight);
-        const QBrush highlighted = colors.brush(QPalette::Active, QPalette::HighlightedText);
-        if (colors.brush(QPalette::Inactive, QPalette::Highlight) != highlight ||
-            colors.brush(QPalette::Inactive, QPalette::HighlightedText) != highlighted) {
-            colors.setBrush(QPalette::Inactive, QPalette::Highlight, highlight);
-            colors.setBrush(QPalette::Inactive, QPalette::HighlightedText, highlighted);
-            setPalette(colors);
-        }
-    }
+}
+
+bool TItemListView::eventFilter(QObject *watched, QEvent *event) {
+    // Another display style: the list's colours follow it, or stay the user's.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+        ApplyListColours();
+    return QTableView::eventFilter(watched, event);
 }
 
 void TItemListView::FitRowHeightToFont() {

@@ -28,10 +28,17 @@ public:
     // The rows in view may have changed: resized, scrolled, rows added or removed.
     std::function<void()> OnViewChanged;
 
-    QColor ListForegroundColor() const;
+    // The colours the user chose. They show under the style "Windows" only; every other
+    // display style draws the list in its own colours, which follow the style when it changes.
+    QColor ListForegroundColor() const { return userForeground_; }
     void SetListForegroundColor(const QColor &color);
-    QColor ListBackgroundColor() const;
+    QColor ListBackgroundColor() const { return userBackground_; }
     void SetListBackgroundColor(const QColor &color);
+    // The settings store and restore the colours the list shows: ShowUserColours shows the
+    // user's whatever the style (before storing or restoring), TakeUserColoursFromPalette
+    // takes what is shown as the user's (after restoring) and shows the style's again.
+    void ShowUserColours();
+    void TakeUserColoursFromPalette();
 
     void setModel(QAbstractItemModel *model) override;
 
@@ -40,10 +47,16 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FitRowHeightToFont();
+    void ApplyListColours();
+    void SetListColours(const QColor &text, const QColor &base);
     void ViewChanged();
+
+    QColor userForeground_ = DefaultForegroundColor();
+    QColor userBackground_ = DefaultBackgroundColor();
 };
 
 } // namespace twk

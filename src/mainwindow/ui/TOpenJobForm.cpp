@@ -7,6 +7,7 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,7 +27,7 @@ namespace twk {
 TOpenJobForm::TOpenJobForm(const std::string &dataRoot, QWidget *owner)
     : QDialog(owner), dataRoot_(dataRoot) {
     setObjectName("OpenJobForm");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::Close);
     setFixedSize(549, 443);
     ChooseDimensionSystem = [this] { return twk::ChooseDimensionSystem(this); };
 

@@ -5,6 +5,7 @@
 #include "mainwindow/Main.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,7 +44,8 @@ QPixmap BeamPicture(int size) {
 TTitleScreen::TTitleScreen(QWidget *parent) : QDialog(parent) {
     setObjectName("TitleScreen");
     setWindowTitle(ApplicationTitle);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    SetBorderIcons(this, TBorderIcons::Close);
 
     imgPicture = new QLabel(this);
     imgPicture->setObjectName("imgPicture");

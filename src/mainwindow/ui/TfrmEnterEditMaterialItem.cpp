@@ -8,6 +8,7 @@
 #include "mainwindow/ui/FunctionKeysEditBox.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -98,8 +99,10 @@ void ShowLabel(QLabel *label, const std::string &text, int x, int y) {
 TfrmEnterEditMaterialItem::TfrmEnterEditMaterialItem(QWidget *owner) : QDialog(owner) {
     setObjectName("frmEnterEditMaterialItem");
     setWindowTitle("Enter / Edit Material Item");
-    // No title-bar buttons: the form closes only through OK and Cancel.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // No title-bar buttons: the form closes only through OK and Cancel. Its size is that of
+    // the layout of each use, so it is never maximised, nor restored maximised from settings
+    // stored before.
+    SetBorderIcons(this, TBorderIcons::None);
     CreateControls();
     FormCreate();
 }
@@ -235,7 +238,17 @@ void TfrmEnterEditMaterialItem::PlaceControls(const TEntryFormLayout &layout) {
     const int left = 12;
     const int firstTop = 12;
     const int rowHeight = 40;
-    const int captionColumn = 84; // first field of a row: edits line up
+    // The first field of every row starts in one column, right of the widest first caption
+    // ("Camber / MO" is wider than the others), so that the edits line up.
+    int captionColumn = 84;
+    for (const auto &row : layout.Rows) {
+        if (row.empty() || !row.front().Caption2.empty())
+            continue;
+        QLabel *caption = captions_[static_cast<std::size_t>(row.front().Control)];
+        caption->setText(AnsiToQString(row.front().Caption));
+        caption->adjustSize();
+        captionColumn = std::max(captionColumn, caption->width() + 15);
+    }
     int top = firstTop;
     int right = 0;
     QWidget *last = nullptr; // the field the buttons go below
@@ -256,8 +269,7 @@ void TfrmEnterEditMaterialItem::PlaceControls(const TEntryFormLayout &layout) {
                 ShowLabel(captions2_[i], field.Caption2, x, top + 10);
                 labelWidth = std::max(caption->width(), captions2_[i]->width());
             }
-            const int editLeft =
-                first ? std::max(x + captionColumn, x + labelWidth + 15) : x + labelWidth + 15;
+            const int editLeft = first ? x + std::max(captionColumn, labelWidth + 15) : x + labelWidth + 15;
             widget->setGeometry(editLeft, top, ControlWidth(field.Control), widget->sizeHint().height());
             widget->setToolTip(AnsiToQString(field.Hint));
             widget->show();
@@ -297,7 +309,7 @@ void TfrmEnterEditMaterialItem::PlaceControls(const TEntryFormLayout &layout) {
         setTabOrder(previous, btnOk);
     setTabOrder(btnOk, btnCancel);
 
-    resize(right + 20, btnOk->geometry().bottom() + 16);
+    setFixedSize(right + 20, btnOk->geometry().bottom() + 16);
 }
 
 void TfrmEnterEditMaterialItem::Grunt() {
@@ -321,7 +333,7 @@ void TfrmEnterEditMaterialItem::Grunt() {
     PlaceControls(layout);
     if (!AutomaticEntryMode)
         Control(C::PieceMark)->setFocus();
-    RestoreFormPlacement(this, SettingsList, false, false, true, false);
+    RestoreFormPlacement(this, SettingsList, false, false, true, false, false);
 
     if (UsageMode == TEnterEditImportMode::ImportExternalItem)
         PopulateGUIControlsFromImportLine(MaterialItem.MaterialType);
@@ -370,7 +382,7 @@ void TfrmEnterEditMaterialItem::btnOkClick() {
         MarkPreviousItemForDeletion = true;
     if (outcome.ErrorCode != 0) {
         if (AutomaticEntryMode) {
-            RestoreFormPlacement(this, SettingsList, false, false, true, false);
+            RestoreFormPlacement(this, SettingsList, false, false, true, false, false);
             show();
             QCoreApplication::processEvents();
         }

@@ -2,6 +2,7 @@
 
 #include "core/Strings2.h"
 #include "platform/Ansi.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -20,7 +21,7 @@ TfrmInformationOpenJobRequiredToAccessMostFunctions::TfrmInformationOpenJobRequi
     : QDialog(parent) {
     setObjectName("frmInformationOpenJobRequiredToAccessMostFunctions");
     setWindowTitle("Information");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::Close);
     lblInfo = new QLabel(this);
     lblInfo->setObjectName("lblInfo");
     lblInfo->setWordWrap(true);

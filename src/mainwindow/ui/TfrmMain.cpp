@@ -13,6 +13,7 @@
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/MainMenu.h"
 #include "mainwindow/ui/ListViewOps.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
@@ -46,6 +47,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <stdexcept>
 #include <system_error>
 
 namespace twk {
@@ -117,28 +120,6 @@ QGroupBox *MakeGroup(const char *name, const char *caption, QWidget *parent) {
     return group;
 }
 
-QAction *AddItem(QMenu *menu, const char *name, const char *caption, const QKeySequence &shortcut = {}) {
-    QAction *action = menu->addAction(Caption(caption));
-    action->setObjectName(name);
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
-    return action;
-}
-
-QMenu *AddSubmenu(QMenu *menu, const char *name, const char *caption) {
-    QMenu *submenu = menu->addMenu(Caption(caption));
-    submenu->setObjectName(name);
-    submenu->menuAction()->setObjectName(name);
-    return submenu;
-}
-
-QMenu *AddMainMenu(QMenuBar *bar, const char *name, const char *caption) {
-    QMenu *menu = bar->addMenu(Caption(caption));
-    menu->setObjectName(name);
-    menu->menuAction()->setObjectName(name);
-    return menu;
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(const std::vector<std::string> &parameters, const std::string &defaultProgramFolder,
@@ -147,8 +128,7 @@ TfrmMain::TfrmMain(const std::vector<std::string> &parameters, const std::string
     setObjectName(kMainFormName);
     setAttribute(Qt::WA_DeleteOnClose, false);
     BuildControls();
-    BuildMainMenu();
-    BuildPopupMenu();
+    BuildMenus();
     ConnectCommands();
     FormCreate(parameters, defaultProgramFolder);
 }
@@ -320,164 +300,97 @@ void TfrmMain::BuildControls() {
     tmrActivateAccelerators->setSingleShot(true);
 }
 
-void TfrmMain::BuildMainMenu() {
+void TfrmMain::BuildMenus() {
     QMenuBar *bar = menuBar();
-    bar->setObjectName("MainMenu");
-
-    MainMenuFile = AddMainMenu(bar, "MainMenuFile", "&File");
-    OpenJob = AddItem(MainMenuFile, "OpenJob", "&Open Job", QKeySequence(Qt::CTRL | Qt::Key_O));
-    CloseCurrentJob =
-        AddItem(MainMenuFile, "CloseCurrentJob", "&Close Current Job", QKeySequence(Qt::CTRL | Qt::Key_F4));
-    MainMenuFile->addSeparator();
-    Rename = AddSubmenu(MainMenuFile, "Rename", "Rename");
-    RenameFolder = AddItem(Rename, "RenameFolder", "Folder");
-    RenameJob = AddItem(Rename, "RenameJob", "Job");
-    FileMenuDelete = AddSubmenu(MainMenuFile, "FileMenuDelete", "Delete");
-    DeleteFolder = AddItem(FileMenuDelete, "DeleteFolder", "Folder");
-    DeleteJob = AddItem(FileMenuDelete, "DeleteJob", "Job");
-    MainMenuFile->addSeparator();
-    CopyJob = AddItem(MainMenuFile, "CopyJob", "Copy Job");
-    MergeJob = AddItem(MainMenuFile, "MergeJob", "Merge Job");
-    MainMenuFile->addSeparator();
-    BackUpFolder = AddItem(MainMenuFile, "BackUpFolder", "Back up Folder to Archive");
-    RestoreFolder = AddItem(MainMenuFile, "RestoreFolder", "Restore Folder from Archive");
-    MainMenuFile->addSeparator();
-    PrinterFontSetup = AddItem(MainMenuFile, "PrinterFontSetup", "Printer Font Setup");
-    MainMenuFile->addSeparator();
-    ExitProg = AddItem(MainMenuFile, "ExitProg", "&Exit", QKeySequence(Qt::ALT | Qt::Key_F4));
-
-    MainMenuMaterialList = AddMainMenu(bar, "MainMenuMaterialList", "Material List");
-    PrintUnsortedReport = AddItem(MainMenuMaterialList, "PrintUnsortedReport", "Print Unsorted Report");
-    MainMenuMaterialList->addSeparator();
-    DefineAltFKeys = AddItem(MainMenuMaterialList, "DefineAltFKeys", "Define Alt-Function Keys");
-    MainMenuMaterialList->addSeparator();
-    ConvertTStoHSS = AddItem(MainMenuMaterialList, "ConvertTStoHSS", "Convert TS to HSS");
-    ConvertHSStoTS = AddItem(MainMenuMaterialList, "ConvertHSStoTS", "Convert HSS to TS");
-    MainMenuMaterialList->addSeparator();
-    ConvertPlatestoBars = AddItem(MainMenuMaterialList, "ConvertPlatestoBars", "Convert Plates to Bars");
-    ConvertBarstoPlates = AddItem(MainMenuMaterialList, "ConvertBarstoPlates", "Convert Bars to Plates");
-    MainMenuMaterialList->addSeparator();
-    StandardizePlateDescriptions =
-        AddItem(MainMenuMaterialList, "StandardizePlateDescriptions", "Standardize Plate Descriptions");
-    StandardizeBarDescriptions =
-        AddItem(MainMenuMaterialList, "StandardizeBarDescriptions", "Standardize Bar Descriptions");
-    MainMenuMaterialList->addSeparator();
-    ChangeListForegroundColor =
-        AddItem(MainMenuMaterialList, "ChangeListForegroundColor", "Change List's Foreground Color");
-    ChangeListBackgroundColor =
-        AddItem(MainMenuMaterialList, "ChangeListBackgroundColor", "Change List's Background Color");
-    StyleEntireApp =
-        AddItem(MainMenuMaterialList, "StyleEntireApp", "Set the Entire Application's Display Style");
-
-    MainMenuSorting = AddMainMenu(bar, "MainMenuSorting", "Sorting");
-    SortMaterial = AddItem(MainMenuSorting, "SortMaterial", "Sort Material");
-    PrintSorted = AddSubmenu(MainMenuSorting, "PrintSorted", "Print Sorted");
-    PrintSortedReport = AddItem(PrintSorted, "PrintSortedReport", "Report");
-    PrintSortedLabels = AddItem(PrintSorted, "PrintSortedLabels", "Adhesive Labels");
-
-    MainMenuNesting = AddMainMenu(bar, "MainMenuNesting", "Nesting");
-    NestMaterial = AddItem(MainMenuNesting, "NestMaterial", "Nest Material");
-    BuildBuyListfromNestedSummary1 =
-        AddItem(MainMenuNesting, "BuildBuyListfromNestedSummary1", "Build Buy List from Nested Summary");
-    PrintNested = AddSubmenu(MainMenuNesting, "PrintNested", "Print Nested");
-    PrintNestedReport = AddItem(PrintNested, "PrintNestedReport", "Report");
-    PrintNestedLabels = AddItem(PrintNested, "PrintNestedLabels", "Adhesive Labels");
-
-    MainMenuEstimating = AddMainMenu(bar, "MainMenuEstimating", "Estimating");
-    SetUpPriceUnits = AddItem(MainMenuEstimating, "SetUpPriceUnits", "Set Up Price Units");
-    SetUpExtendedEstimatingValues =
-        AddItem(MainMenuEstimating, "SetUpExtendedEstimatingValues", "Set Up Extended Estimating Values");
-    MainMenuEstimating->addSeparator();
-    BuildBuyListfromNestedSummary2 =
-        AddItem(MainMenuEstimating, "BuildBuyListfromNestedSummary2", "Build Buy List from Nested Summary");
-    MainMenuEstimating->addSeparator();
-    ApplyPrices = AddSubmenu(MainMenuEstimating, "ApplyPrices", "Apply Material Prices");
-    ApplyPricesAutomatically =
-        AddItem(ApplyPrices, "ApplyPricesAutomatically", "Automatically (use a Master Price List)");
-    ApplyPricesManually =
-        AddItem(ApplyPrices, "ApplyPricesManually", "Manually (enter a price for each section size)");
-    MainMenuEstimating->addSeparator();
-    PrintEstimatingReport =
-        AddSubmenu(MainMenuEstimating, "PrintEstimatingReport", "Print Estimating Report");
-    UnsortedEstimating = AddItem(PrintEstimatingReport, "UnsortedEstimating", "Unsorted");
-    SortedEstimating = AddItem(PrintEstimatingReport, "SortedEstimating", "Sorted");
-    ShippingEstimating = AddItem(PrintEstimatingReport, "ShippingEstimating", "Shipping List");
-    MasterShipperEstimating = AddItem(PrintEstimatingReport, "MasterShipperEstimating", "Master Shipper");
-
-    MainMenuProdControlShipping = AddMainMenu(bar, "MainMenuProdControlShipping", "Prod-Control/Shipping");
-    SpecifyPieceMarkScheme =
-        AddItem(MainMenuProdControlShipping, "SpecifyPieceMarkScheme", "Specify Piece Mark Scheme");
-    ProdControlMenuPrint = AddSubmenu(MainMenuProdControlShipping, "ProdControlMenuPrint", "Print");
-    ShippingList = AddItem(ProdControlMenuPrint, "ShippingList", "Shipping List");
-    MasterShipper = AddSubmenu(ProdControlMenuPrint, "MasterShipper", "Master Shipper");
-    MasterShipperReport = AddItem(MasterShipper, "MasterShipperReport", "Report");
-    MasterShipperLabels = AddItem(MasterShipper, "MasterShipperLabels", "Adhesive Labels");
-    ShippingTicket = AddSubmenu(ProdControlMenuPrint, "ShippingTicket", "Shipping Ticket");
-    ShippingTicketReport = AddItem(ShippingTicket, "ShippingTicketReport", "Report");
-    ShippingTicketLabels = AddItem(ShippingTicket, "ShippingTicketLabels", "Adhesive Labels");
-    StatusReport = AddItem(ProdControlMenuPrint, "StatusReport", "Status Report");
-    ShortageReport = AddItem(ProdControlMenuPrint, "ShortageReport", "Shortage Report");
-
-    MainMenuSequencing = AddMainMenu(bar, "MainMenuSequencing", "Sequencing");
-    SetDefaultSequence = AddItem(MainMenuSequencing, "SetDefaultSequence", "Set Default Sequence");
-    ExtractSequences = AddItem(MainMenuSequencing, "ExtractSequences", "Extract Sequences");
-
-    MainMenuDataExchange = AddMainMenu(bar, "MainMenuDataExchange", "Data Exchange");
-    ImportExternalData = AddItem(MainMenuDataExchange, "ImportExternalData", "Import External Data");
-    ExporttoASCIIDelimited =
-        AddItem(MainMenuDataExchange, "ExporttoASCIIDelimited", "Export to ASCII-Delimited");
-
-    MainMenuHelp = AddMainMenu(bar, "MainMenuHelp", "Help");
-    UsersGuide = AddSubmenu(MainMenuHelp, "UsersGuide", "User's Guide");
-    AdobePDF = AddItem(UsersGuide, "AdobePDF", "Adobe PDF");
-    HTML = AddItem(UsersGuide, "HTML", "HTML");
-    MainMenuHelp->addSeparator();
-    ContactBRKIndustries = AddItem(MainMenuHelp, "ContactBRKIndustries", "&Contact Brennick Industries");
-    MainMenuHelp->addSeparator();
-    WebSite = AddItem(MainMenuHelp, "WebSite", "&Web Site");
-    MainMenuHelp->addSeparator();
-    About = AddItem(MainMenuHelp, "About", "&About");
-}
-
-void TfrmMain::BuildPopupMenu() {
+    bar->setObjectName(MainMenuBarName);
     PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    pmnuSelectAllItems = AddItem(PopupMenu1, "pmnuSelectAllItems", "Select All Items");
-    PopupMenu1->addSeparator();
-    pmnuEditSelectedItem = AddItem(PopupMenu1, "pmnuEditSelectedItem", "Edit Selected Item");
-    pmnuDeleteSelectedItems = AddItem(PopupMenu1, "pmnuDeleteSelectedItems", "Delete Selected Item(s)");
-    PopupMenu1->addSeparator();
-    pmnuCutSelectedItemsToClipboard =
-        AddItem(PopupMenu1, "pmnuCutSelectedItemsToClipboard", "Cut Selected Item(s) to Clipboard");
-    pmnuCopySelectedItemsToClipboard =
-        AddItem(PopupMenu1, "pmnuCopySelectedItemsToClipboard", "Copy Selected Item(s) to Clipboard");
-    pmnuCopyByPieceMarkToClipboard =
-        AddItem(PopupMenu1, "pmnuCopyByPieceMarkToClipboard", "Copy by Piece Mark to Clipboard");
-    pmnuPasteatInsertionPoint = AddItem(PopupMenu1, "pmnuPasteatInsertionPoint", "Paste at Insertion Point");
-    PopupMenu1->addSeparator();
-    pmnuRepeatPreviousEntry = AddItem(PopupMenu1, "pmnuRepeatPreviousEntry", "Repeat Previous Entry");
-    PopupMenu1->addSeparator();
-    pmnuChangeListForegroundColor =
-        AddItem(PopupMenu1, "pmnuChangeListForegroundColor", "Change List's Foreground Color");
-    pmnuChangeListBackgroundColor =
-        AddItem(PopupMenu1, "pmnuChangeListBackgroundColor", "Change List's Background Color");
-    pmnuStyleEntireApp =
-        AddItem(PopupMenu1, "pmnuStyleEntireApp", "Set the Entire Application's Display Style");
+    PopupMenu1->setObjectName(ListPopupMenuName);
+    std::map<std::string, QMenu *, std::less<>> menus{{ListPopupMenuName, PopupMenu1}};
+    for (const TMenuEntry &entry : MainMenuEntries()) {
+        QMenu *parent = std::string_view(entry.Parent) == MainMenuBarName ? nullptr : menus.at(entry.Parent);
+        switch (entry.Kind) {
+        case TMenuEntryKind::Separator:
+            parent->addSeparator();
+            break;
+        case TMenuEntryKind::Menu:
+        case TMenuEntryKind::Submenu: {
+            QMenu *menu = parent ? parent->addMenu(Caption(entry.Caption)) : bar->addMenu(Caption(entry.Caption));
+            menu->setObjectName(entry.Name);
+            menu->menuAction()->setObjectName(entry.Name);
+            menus[entry.Name] = menu;
+            menuActions_[entry.Name] = menu->menuAction();
+            break;
+        }
+        case TMenuEntryKind::Item: {
+            QAction *action = parent->addAction(Caption(entry.Caption));
+            action->setObjectName(entry.Name);
+            if (*entry.Shortcut)
+                action->setShortcut(QKeySequence(QString::fromLatin1(entry.Shortcut), QKeySequence::PortableText));
+            menuActions_[entry.Name] = action;
+            break;
+        }
+        }
+    }
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at)); });
 }
 
-// The commands of this window. The other commands of the menu and the buttons are wired by
-// the modules that carry them out; until then they do nothing.
+QAction *TfrmMain::MenuItem(std::string_view name) const {
+    const auto found = menuActions_.find(name);
+    return found == menuActions_.end() ? nullptr : found->second;
+}
+
+void TfrmMain::WireMenuEntry(std::string_view name, std::function<void()> command) {
+    const TMenuEntry *entry = FindMenuEntry(name);
+    QAction *action = MenuItem(name);
+    if (!entry || !action || entry->Kind != TMenuEntryKind::Item)
+        throw std::logic_error("The main menu has no command named " + std::string(name));
+    const auto guarded = Guarded(std::move(command));
+    connect(action, &QAction::triggered, this, guarded);
+    if (*entry->Twin)
+        if (auto *button = findChild<QPushButton *>(entry->Twin))
+            connect(button, &QPushButton::clicked, this, guarded);
+    wiredMenuEntries_.emplace(name);
+    ApplyMenuEntryStates();
+}
+
+bool TfrmMain::MenuEntryWired(std::string_view name) const {
+    return wiredMenuEntries_.find(name) != wiredMenuEntries_.end();
+}
+
+void TfrmMain::ApplyMenuEntryStates() {
+    if (MainFormGUIDisabled)
+        return;
+    TMenuContext context;
+    context.JobOpen = jobDependentItemsEnabled_;
+    context.ItemRows = ListModel->rowCount();
+    context.SelectedRows = SelectedRowCount(ListView1);
+    context.ClipboardItems = ClipboardItemCount;
+    context.PreviousEntryAvailable = PreviousEntryAvailable;
+    const auto wired = [this](std::string_view name) { return MenuEntryWired(name); };
+    for (const TMenuEntry &entry : MainMenuEntries()) {
+        if (entry.Kind == TMenuEntryKind::Separator)
+            continue;
+        const bool enabled = MenuEntryEnabled(entry, context, wired);
+        MenuItem(entry.Name)->setEnabled(enabled);
+        // The list's buttons stay disabled with the rest of the window while no job is open.
+        if (*entry.Twin)
+            if (auto *button = findChild<QPushButton *>(entry.Twin))
+                button->setEnabled(enabled && context.JobOpen);
+    }
+}
+
+// The commands of this window. The other entries of the menu are wired by the modules that
+// carry them out (ModuleCommands.h); until then they stay disabled.
 void TfrmMain::ConnectCommands() {
-    connect(ExitProg, &QAction::triggered, this, Guarded([this] { ExitProgClick(); }));
-    connect(About, &QAction::triggered, this, Guarded([this] { AboutClick(); }));
-    connect(OpenJob, &QAction::triggered, this, Guarded([this] { OpenJobClick(); }));
+    WireMenuEntry("ExitProg", [this] { ExitProgClick(); });
+    WireMenuEntry("About", [this] { AboutClick(); });
+    WireMenuEntry("OpenJob", [this] { OpenJobClick(); });
     ConnectItemList();
     ConnectListEditingAndMenuCommands();
-    connect(StyleEntireApp, &QAction::triggered, this, Guarded([this] { StyleEntireAppClick(); }));
-    connect(pmnuStyleEntireApp, &QAction::triggered, this, Guarded([this] { pmnuStyleEntireAppClick(); }));
-    connect(SpecifyPieceMarkScheme, &QAction::triggered, this, Guarded([this] { SpecifyPieceMarkSchemeClick(); }));
+    WireMenuEntry("StyleEntireApp", [this] { StyleEntireAppClick(); });
+    WireMenuEntry("pmnuStyleEntireApp", [this] { pmnuStyleEntireAppClick(); });
+    WireMenuEntry("SpecifyPieceMarkScheme", [this] { SpecifyPieceMarkSchemeClick(); });
     connect(btnDummyButtonForActivatingAccelerators, &QPushButton::clicked, this,
             [] { QCoreApplication::processEvents(); });
     connect(tmrOpenJobAtProgramStartup, &QTimer::timeout, this,
@@ -624,8 +537,10 @@ void TfrmMain::FormShow() {
     OnShowEventPreviouslyEncountered = true;
     RestoreFormPlacement(this, SettingsList, true, true, false, false);
     RestoreListViewColumnWidths(this, ListView1, SettingsList);
+    ListView1->ShowUserColours();
     RestoreListViewForegroundColor(this, ListView1, SettingsList);
     RestoreControlBackgroundColor(this, ListView1, SettingsList);
+    ListView1->TakeUserColoursFromPalette();
     WriteProgramLocationToRegistry(kMakerName, ApplicationTitle, ProgramFolder);
     tmrActivateAccelerators->setInterval(250);
     tmrActivateAccelerators->start();
@@ -640,9 +555,8 @@ void TfrmMain::tmrOpenJobAtProgramStartupTimer() {
     // 1.
     tmrOpenJobAtProgramStartup->stop();
     SessionTag = MakeSessionTag();
-    btnRepeatPreviousEntry->setEnabled(false);
-    pmnuRepeatPreviousEntry->setEnabled(false);
     PreviousEntryAvailable = false;
+    ApplyMenuEntryStates();
     QCoreApplication::processEvents();
 
     // 2.
@@ -747,18 +661,8 @@ bool TfrmMain::FocusIsInListView() const {
 void TfrmMain::EnableMainFormGUI() {
     EnableFormAfterBusy(this, crDefault, ButtonToFocusWhenEnablingForm);
     MainFormGUIDisabled = false;
-    const bool selected = ListHasSelection();
-    for (QPushButton *button : {btnEditSelectedItem, btnDeleteSelectedItems, btnCutSelectedItemsToClipboard,
-                                btnCopySelectedItemsToClipboard})
-        button->setEnabled(selected);
-    for (QAction *item : {pmnuEditSelectedItem, pmnuDeleteSelectedItems, pmnuCutSelectedItemsToClipboard,
-                          pmnuCopySelectedItemsToClipboard})
-        item->setEnabled(selected);
-    EnableOrDisableControlsBasedOnItemCount();
-    btnPasteAtInsertionPoint->setEnabled(ClipboardItemCount > 0);
-    pmnuPasteatInsertionPoint->setEnabled(ClipboardItemCount > 0);
-    btnRepeatPreviousEntry->setEnabled(PreviousEntryAvailable);
-    pmnuRepeatPreviousEntry->setEnabled(PreviousEntryAvailable);
+    // The selection, item-count, clipboard and repeat rules are those of the menu table.
+    ApplyMenuEntryStates();
     QCoreApplication::processEvents();
 }
 
@@ -773,48 +677,12 @@ void TfrmMain::PrepareTaskLabelAndGauge(QLabel *TaskLabel, const std::string &Ta
 }
 
 void TfrmMain::EnableOrDisableControlsBasedOnItemCount() {
-    const bool rows = ListHasRows();
-    for (QAction *item : {PrintUnsortedReport,
-                          ConvertPlatestoBars,
-                          ConvertBarstoPlates,
-                          StandardizeBarDescriptions,
-                          StandardizePlateDescriptions,
-                          ConvertTStoHSS,
-                          ConvertHSStoTS,
-                          SortMaterial,
-                          PrintSortedReport,
-                          PrintSortedLabels,
-                          NestMaterial,
-                          PrintNestedReport,
-                          PrintNestedLabels,
-                          BuildBuyListfromNestedSummary1,
-                          BuildBuyListfromNestedSummary2,
-                          ApplyPrices->menuAction(),
-                          UnsortedEstimating,
-                          SortedEstimating,
-                          ShippingEstimating,
-                          MasterShipperEstimating,
-                          ShippingList,
-                          MasterShipperReport,
-                          MasterShipperLabels,
-                          ShippingTicketReport,
-                          ShippingTicketLabels,
-                          StatusReport,
-                          ShortageReport,
-                          ExtractSequences,
-                          ExporttoASCIIDelimited})
-        item->setEnabled(rows);
-    btnCopyByPieceMarkToClipboard->setEnabled(rows);
-    pmnuCopyByPieceMarkToClipboard->setEnabled(rows);
-    btnSelectAllItems->setEnabled(rows);
-    pmnuSelectAllItems->setEnabled(rows);
+    ApplyMenuEntryStates();
 }
 
 void TfrmMain::EnableJobDependentMenuItems(bool Enable) {
-    for (QAction *item :
-         {CloseCurrentJob, CopyJob, MergeJob, DefineAltFKeys, SetUpPriceUnits, SetUpExtendedEstimatingValues,
-          SpecifyPieceMarkScheme, SetDefaultSequence, ImportExternalData})
-        item->setEnabled(Enable);
+    jobDependentItemsEnabled_ = Enable;
+    ApplyMenuEntryStates();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -851,6 +719,7 @@ bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     state.PasteEnabled = btnPasteAtInsertionPoint->isEnabled();
     state.CopyEnabled = btnCopySelectedItemsToClipboard->isEnabled();
     state.CutEnabled = btnCutSelectedItemsToClipboard->isEnabled();
+    state.CopyByPieceMarkWired = MenuEntryWired("pmnuCopyByPieceMarkToClipboard");
     const TMainKeyDecision decision = DecideMainFormKey(key, modifiers, state);
     switch (decision.Action) {
     case TMainKeyAction::PassOn:
@@ -957,6 +826,7 @@ void TfrmMain::FormClose() {
 void TfrmMain::SaveAppState() {
     SaveFormPlacement(this, SettingsList);
     SaveListViewColumnWidths(this, ListView1, SettingsList);
+    ListView1->ShowUserColours();
     SaveListViewForegroundColor(this, ListView1, SettingsList);
     SaveControlBackgroundColor(this, ListView1, SettingsList);
     SaveAppStateFile();

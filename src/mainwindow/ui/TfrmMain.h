@@ -7,7 +7,10 @@
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -70,6 +73,8 @@ public:
     QProgressBar *ProgressBar1;
     TItemListView *ListView1;
     TJobItemsModel *ListModel;
+    // The list's popup menu. Its entries and the menu bar's are built from the table of
+    // mainwindow/MainMenu.h; MenuItem finds one by its object name.
     QMenu *PopupMenu1;
     QGroupBox *grpInsertPosition;
     QRadioButton *rbInsertAboveCurrentSelection;
@@ -100,53 +105,19 @@ public:
     QTimer *tmrOpenJobAtProgramStartup;
     QTimer *tmrActivateAccelerators;
 
-    // Popup menu of the list.
-    QAction *pmnuSelectAllItems;
-    QAction *pmnuEditSelectedItem;
-    QAction *pmnuDeleteSelectedItems;
-    QAction *pmnuCutSelectedItemsToClipboard;
-    QAction *pmnuCopySelectedItemsToClipboard;
-    QAction *pmnuCopyByPieceMarkToClipboard;
-    QAction *pmnuPasteatInsertionPoint;
-    QAction *pmnuRepeatPreviousEntry;
-    QAction *pmnuChangeListForegroundColor;
-    QAction *pmnuChangeListBackgroundColor;
-    QAction *pmnuStyleEntireApp;
-
-    // Main menu.
-    QMenu *MainMenuFile, *MainMenuMaterialList, *MainMenuSorting, *MainMenuNesting, *MainMenuEstimating,
-        *MainMenuProdControlShipping, *MainMenuSequencing, *MainMenuDataExchange, *MainMenuHelp;
-    QAction *OpenJob, *CloseCurrentJob;
-    QMenu *Rename;
-    QAction *RenameFolder, *RenameJob;
-    QMenu *FileMenuDelete;
-    QAction *DeleteFolder, *DeleteJob, *CopyJob, *MergeJob, *BackUpFolder, *RestoreFolder, *PrinterFontSetup,
-        *ExitProg;
-    QAction *PrintUnsortedReport, *DefineAltFKeys, *ConvertTStoHSS, *ConvertHSStoTS, *ConvertPlatestoBars,
-        *ConvertBarstoPlates, *StandardizePlateDescriptions, *StandardizeBarDescriptions,
-        *ChangeListForegroundColor, *ChangeListBackgroundColor, *StyleEntireApp;
-    QAction *SortMaterial;
-    QMenu *PrintSorted;
-    QAction *PrintSortedReport, *PrintSortedLabels;
-    QAction *NestMaterial, *BuildBuyListfromNestedSummary1;
-    QMenu *PrintNested;
-    QAction *PrintNestedReport, *PrintNestedLabels;
-    QAction *SetUpPriceUnits, *SetUpExtendedEstimatingValues, *BuildBuyListfromNestedSummary2;
-    QMenu *ApplyPrices;
-    QAction *ApplyPricesAutomatically, *ApplyPricesManually;
-    QMenu *PrintEstimatingReport;
-    QAction *UnsortedEstimating, *SortedEstimating, *ShippingEstimating, *MasterShipperEstimating;
-    QAction *SpecifyPieceMarkScheme;
-    QMenu *ProdControlMenuPrint;
-    QAction *ShippingList;
-    QMenu *MasterShipper;
-    QAction *MasterShipperReport, *MasterShipperLabels;
-    QMenu *ShippingTicket;
-    QAction *ShippingTicketReport, *ShippingTicketLabels, *StatusReport, *ShortageReport;
-    QAction *SetDefaultSequence, *ExtractSequences;
-    QAction *ImportExternalData, *ExporttoASCIIDelimited;
-    QMenu *UsersGuide;
-    QAction *AdobePDF, *HTML, *ContactBRKIndustries, *WebSite, *About;
+    // ---- Menu entries ----
+    // The action of a menu entry (a submenu's own action for a submenu); null when the menu
+    // table has no entry of that name.
+    QAction *MenuItem(std::string_view name) const;
+    // Connects the menu entry of that object name, and the button that does the same, to
+    // command (exceptions are shown, never passed on) and marks the entry wired: from then on
+    // it is enabled whenever what it needs is there. This is the one call a module makes to
+    // bring its commands into the window, from its own ui/ file (mainwindow/ui/ModuleCommands.h).
+    void WireMenuEntry(std::string_view name, std::function<void()> command);
+    bool MenuEntryWired(std::string_view name) const;
+    // Enables every menu entry and its button as the menu table decides (MenuEntryEnabled);
+    // nothing changes while the window is busy.
+    void ApplyMenuEntryStates();
 
     // ---- Routines ----
     void FormCreate(const std::vector<std::string> &parameters, const std::string &defaultProgramFolder);
@@ -225,6 +196,8 @@ public:
     void pmnuEditSelectedItemClick() { btnEditSelectedItemClick(); }
     void pmnuRepeatPreviousEntryClick() { btnRepeatPreviousEntryClick(); }
     void pmnuDeleteSelectedItemsClick() { btnDeleteSelectedItemsClick(); }
+    void btnSelectAllItemsClick();
+    void pmnuSelectAllItemsClick() { btnSelectAllItemsClick(); }
     // Deletes (or, for a cut, removes) the selected lines unless one has a shipped mark;
     // answers the removed lines in list order for a cut.
     std::vector<TMaterialItem> HandleCutAndDeleteOperations(bool CutToClipboard);
@@ -253,8 +226,7 @@ protected:
 
 private:
     void BuildControls();
-    void BuildMainMenu();
-    void BuildPopupMenu();
+    void BuildMenus();
     void ConnectCommands();
     void CreateMutex();
     void ChooseListFont();
@@ -271,6 +243,10 @@ private:
     // ===== end of open job and item list =====
 
     bool closed_ = false;
+    std::map<std::string, QAction *, std::less<>> menuActions_;
+    std::set<std::string, std::less<>> wiredMenuEntries_;
+    // Set by EnableJobDependentMenuItems: the job-dependent entries and the list's buttons.
+    bool jobDependentItemsEnabled_ = false;
 };
 
 } // namespace twk

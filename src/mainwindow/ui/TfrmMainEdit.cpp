@@ -176,8 +176,7 @@ int TfrmMain::InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode
 
     if (!UseAutomaticEntryForm) {
         ReleaseEntryForm();
-        btnRepeatPreviousEntry->setEnabled(PreviousEntryAvailable);
-        pmnuRepeatPreviousEntry->setEnabled(PreviousEntryAvailable);
+        ApplyMenuEntryStates();
         if (AutomaticSaveIsDue())
             WriteJob(TTypesToWrite::AllTypes);
         if (ListModel->rowCount() == 1)

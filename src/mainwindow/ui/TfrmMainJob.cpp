@@ -8,6 +8,7 @@
 #include "core/UserSettings.h"
 #include "core/Version.h"
 #include "core/ui/GUI.h"
+#include "mainwindow/DisplayStyles.h"
 #include "mainwindow/FunctionKeys.h"
 #include "mainwindow/ItemListStatus.h"
 #include "mainwindow/JobInMemory.h"
@@ -83,15 +84,11 @@ void TfrmMain::ConnectItemList() {
                 if (!MainFormGUIDisabled && !CutOrDeleteRunning())
                     UpdateGUIBasedOnListViewSelection();
             }));
-    connect(CloseCurrentJob, &QAction::triggered, this, Guarded([this] { CloseCurrentJobClick(); }));
-    connect(ChangeListForegroundColor, &QAction::triggered, this,
-            Guarded([this] { ChangeListForegroundColorClick(); }));
-    connect(ChangeListBackgroundColor, &QAction::triggered, this,
-            Guarded([this] { ChangeListBackgroundColorClick(); }));
-    connect(pmnuChangeListForegroundColor, &QAction::triggered, this,
-            Guarded([this] { pmnuChangeListForegroundColorClick(); }));
-    connect(pmnuChangeListBackgroundColor, &QAction::triggered, this,
-            Guarded([this] { pmnuChangeListBackgroundColorClick(); }));
+    WireMenuEntry("CloseCurrentJob", [this] { CloseCurrentJobClick(); });
+    WireMenuEntry("ChangeListForegroundColor", [this] { ChangeListForegroundColorClick(); });
+    WireMenuEntry("ChangeListBackgroundColor", [this] { ChangeListBackgroundColorClick(); });
+    WireMenuEntry("pmnuChangeListForegroundColor", [this] { pmnuChangeListForegroundColorClick(); });
+    WireMenuEntry("pmnuChangeListBackgroundColor", [this] { pmnuChangeListBackgroundColorClick(); });
     for (QRadioButton *button :
          {rbInsertAboveCurrentSelection, rbInsertBelowCurrentSelection, rbAddToEndOfList})
         connect(button, &QRadioButton::clicked, this, Guarded([this] { UpdateStatusLabels(); }));
@@ -182,15 +179,7 @@ void TfrmMain::UpdateStatusLabels() {
 }
 
 void TfrmMain::UpdateGUIBasedOnListViewSelection() {
-    const int selected = SelectedRowCount(ListView1);
-    btnEditSelectedItem->setEnabled(selected == 1);
-    pmnuEditSelectedItem->setEnabled(selected == 1);
-    for (QPushButton *button :
-         {btnDeleteSelectedItems, btnCutSelectedItemsToClipboard, btnCopySelectedItemsToClipboard})
-        button->setEnabled(selected > 0);
-    for (QAction *item :
-         {pmnuDeleteSelectedItems, pmnuCutSelectedItemsToClipboard, pmnuCopySelectedItemsToClipboard})
-        item->setEnabled(selected > 0);
+    ApplyMenuEntryStates();
     UpdateStatusLabels();
 }
 
@@ -379,7 +368,7 @@ void TfrmMain::ListView1KeyUp(QKeyEvent *event) {
 
 void TfrmMain::ChangeListColor(bool foreground) {
     const std::string style = DisplayStyles().ActiveStyleName();
-    if (style != "Windows") {
+    if (!UserListColoursApply(style)) {
         ShowListColourNotice(style);
         return;
     }

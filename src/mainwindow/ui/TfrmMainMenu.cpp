@@ -58,30 +58,26 @@ void TfrmMain::ConnectListEditingAndMenuCommands() {
     for (int type = 1; type <= MaterialTypeCount; ++type)
         connect(InsertButtons.at(static_cast<std::size_t>(type - 1)), &QPushButton::clicked, this,
                 Guarded([this, type] { btnInsertClick(type); }));
-    connect(btnRepeatPreviousEntry, &QPushButton::clicked, this,
-            Guarded([this] { btnRepeatPreviousEntryClick(); }));
-    connect(pmnuRepeatPreviousEntry, &QAction::triggered, this,
-            Guarded([this] { pmnuRepeatPreviousEntryClick(); }));
-    connect(btnEditSelectedItem, &QPushButton::clicked, this,
-            Guarded([this] { btnEditSelectedItemClick(); }));
-    connect(pmnuEditSelectedItem, &QAction::triggered, this, Guarded([this] { pmnuEditSelectedItemClick(); }));
+    WireMenuEntry("pmnuRepeatPreviousEntry", [this] { btnRepeatPreviousEntryClick(); });
+    WireMenuEntry("pmnuEditSelectedItem", [this] { btnEditSelectedItemClick(); });
     connect(ListView1, &QAbstractItemView::doubleClicked, this,
             Guarded([this] { btnEditSelectedItemClick(); }));
-    connect(btnDeleteSelectedItems, &QPushButton::clicked, this,
-            Guarded([this] { btnDeleteSelectedItemsClick(); }));
-    connect(pmnuDeleteSelectedItems, &QAction::triggered, this,
-            Guarded([this] { pmnuDeleteSelectedItemsClick(); }));
+    WireMenuEntry("pmnuDeleteSelectedItems", [this] { btnDeleteSelectedItemsClick(); });
+    WireMenuEntry("pmnuSelectAllItems", [this] { pmnuSelectAllItemsClick(); });
 
     connect(btnDefineGrades, &QPushButton::clicked, this, Guarded([this] { btnDefineGradesClick(); }));
     connect(btnSetSequence, &QPushButton::clicked, this, Guarded([this] { btnSetSequenceClick(); }));
-    connect(SetDefaultSequence, &QAction::triggered, this, Guarded([this] { SetDefaultSequenceClick(); }));
-    connect(CopyJob, &QAction::triggered, this, Guarded([this] { CopyJobClick(); }));
-    connect(SortMaterial, &QAction::triggered, this, Guarded([this] { SortMaterialClick(); }));
-    connect(AdobePDF, &QAction::triggered, this, Guarded([this] { AdobePDFClick(); }));
-    connect(HTML, &QAction::triggered, this, Guarded([this] { HTMLClick(); }));
-    connect(ContactBRKIndustries, &QAction::triggered, this,
-            Guarded([this] { ContactBRKIndustriesClick(); }));
-    connect(WebSite, &QAction::triggered, this, Guarded([this] { WebSiteClick(); }));
+    WireMenuEntry("SetDefaultSequence", [this] { SetDefaultSequenceClick(); });
+    WireMenuEntry("CopyJob", [this] { CopyJobClick(); });
+    WireMenuEntry("SortMaterial", [this] { SortMaterialClick(); });
+    WireMenuEntry("AdobePDF", [this] { AdobePDFClick(); });
+    WireMenuEntry("HTML", [this] { HTMLClick(); });
+    WireMenuEntry("ContactBRKIndustries", [this] { ContactBRKIndustriesClick(); });
+    WireMenuEntry("WebSite", [this] { WebSiteClick(); });
+}
+
+void TfrmMain::btnSelectAllItemsClick() {
+    SelectAllListItems(ListView1);
 }
 
 // ---------------------------------------------------------------------------------------

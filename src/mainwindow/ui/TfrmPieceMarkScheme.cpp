@@ -6,6 +6,7 @@
 #include "mainwindow/PieceMarkScheme.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -21,7 +22,7 @@ namespace twk {
 TfrmPieceMarkScheme::TfrmPieceMarkScheme(QWidget *parent) : QDialog(parent) {
     setObjectName("frmPieceMarkScheme");
     setWindowTitle("Specify Piece Mark Scheme for Currently-Open Job");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::Close);
 
     auto label = [this](const char *name, const char *text) {
         auto *l = new QLabel(QString::fromLatin1(text), this);

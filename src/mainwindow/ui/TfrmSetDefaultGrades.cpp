@@ -7,6 +7,7 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@ namespace twk {
 TfrmSetDefaultGrades::TfrmSetDefaultGrades(QWidget *owner) : QDialog(owner) {
     setObjectName("frmSetDefaultGrades");
     setWindowTitle("Set Default Material Grade");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::Close);
     setMinimumSize(620, 447);
     resize(620, 447);
 

@@ -6,6 +6,7 @@
 #include "mainwindow/SetDefaultSequenceDialog.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -32,7 +33,7 @@ QLabel *WrappedLabel(const char *text, QWidget *parent) {
 TfrmSetDefaultSequence::TfrmSetDefaultSequence(QWidget *owner) : QDialog(owner) {
     setObjectName("frmSetDefaultSequence");
     setWindowTitle("Set Default Sequence");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::Close);
 
     grpSequence = new QGroupBox("Sequence", this);
     lblExplanation = WrappedLabel(

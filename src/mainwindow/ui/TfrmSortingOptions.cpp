@@ -4,6 +4,7 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -35,7 +36,7 @@ void TfrmSortingOptions::RunSortingEngineFor(TPhysicalSortChoice choice) {
 TfrmSortingOptions::TfrmSortingOptions(QWidget *owner) : QDialog(owner) {
     setObjectName("frmSortingOptions");
     setWindowTitle(QString::fromLatin1(SortingOptionsCaption));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::Close);
     resize(587, 345);
 
     ScrollBox1 = new QScrollArea(this);

@@ -3,6 +3,7 @@
 #include "core/UserSettings.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +21,7 @@ std::string StyleNameAtOpening;
 TfrmStyleEntireApplication::TfrmStyleEntireApplication(QWidget *parent) : QDialog(parent) {
     setObjectName("frmStyleEntireApplication");
     setWindowTitle("Set the Entire Application's Display Style");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::Close);
 
     lblIntroduction = new QLabel(this);
     lblIntroduction->setObjectName("lblIntroduction");

@@ -1,6 +1,7 @@
 #include "platform/ui/QtPrompt.h"
 
 #include "platform/Ansi.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -10,32 +11,41 @@ namespace {
 
 QWidget *ActiveParent() { return QApplication::activeWindow(); }
 
-QString Caption() { return QApplication::applicationDisplayName(); }
+// The application's name, never a display name that Qt would add to every caption.
+QString Caption() { return QApplication::applicationName(); }
+
+// A box with only OK may be closed from its title bar; a question may not, since closing
+// it is no answer.
+QMessageBox::StandardButton RunBox(QMessageBox::Icon icon, const std::string &text,
+                                   QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault) {
+    QMessageBox box(icon, Caption(), AnsiToQString(text), buttons, ActiveParent());
+    box.setDefaultButton(byDefault);
+    SetBorderIcons(&box, buttons == QMessageBox::Ok ? TBorderIcons::Close : TBorderIcons::None);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
 
 } // namespace
 
 void QtPrompt::ShowError(const std::string &text) {
-    QMessageBox::critical(ActiveParent(), Caption(), AnsiToQString(text));
+    RunBox(QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtPrompt::ShowInformation(const std::string &text) {
-    QMessageBox::information(ActiveParent(), Caption(), AnsiToQString(text));
+    RunBox(QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtPrompt::ShowWarning(const std::string &text) {
-    QMessageBox::warning(ActiveParent(), Caption(), AnsiToQString(text));
+    RunBox(QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 PromptAnswer QtPrompt::ConfirmYesNo(const std::string &text) {
-    auto r = QMessageBox::question(ActiveParent(), Caption(), AnsiToQString(text),
-                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    const auto r = RunBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     return r == QMessageBox::Yes ? PromptAnswer::Yes : PromptAnswer::No;
 }
 
 PromptAnswer QtPrompt::ConfirmYesNoCancel(const std::string &text) {
-    auto r = QMessageBox::question(ActiveParent(), Caption(), AnsiToQString(text),
-                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                   QMessageBox::Yes);
+    const auto r = RunBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                          QMessageBox::Yes);
     if (r == QMessageBox::Yes)
         return PromptAnswer::Yes;
     if (r == QMessageBox::No)

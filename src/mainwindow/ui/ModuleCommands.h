@@ -1,0 +1,20 @@
+#pragma once
+// Where the modules of the main program bring their commands into the main window.
+//
+// Every entry of the main menu and of the list's popup menu is declared in
+// mainwindow/MainMenu.h and stays disabled until its command is wired. A module wires its
+// own entries, by object name, in a function of its own ui/ folder:
+//
+//     void WireNestingCommands(TfrmMain &window) {
+//         window.WireMenuEntry("NestMaterial", [&window] { window.NestMaterialClick(); });
+//     }
+//
+// and adds one call to it in WireModuleCommands. The window class itself is not touched.
+namespace twk {
+
+class TfrmMain;
+
+// Called once, right after the main window is created.
+void WireModuleCommands(TfrmMain &window);
+
+} // namespace twk

@@ -1,0 +1,48 @@
+#include "platform/ui/BorderIcons.h"
+
+#include <QEvent>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace twk {
+namespace {
+
+constexpr Qt::WindowStates kNotNormal = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+class TNormalStateKeeper : public QObject {
+public:
+    explicit TNormalStateKeeper(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (window && event->type() == QEvent::WindowStateChange && (window->windowState() & kNotNormal)) {
+            // Not from inside the state change itself: the window system may still be busy with it.
+            QPointer<QWidget> guarded(window);
+            QMetaObject::invokeMethod(
+                this,
+                [guarded] {
+                    if (guarded)
+                        guarded->setWindowState(guarded->windowState() & ~kNotNormal);
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void SetBorderIcons(QWidget *window, TBorderIcons icons) {
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (icons == TBorderIcons::Close)
+        flags |= Qt::WindowCloseButtonHint;
+    flags |= window->windowFlags() & Qt::WindowStaysOnTopHint;
+    window->setWindowFlags(flags);
+    if (!window->findChild<TNormalStateKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+        new TNormalStateKeeper(window);
+}
+
+} // namespace twk

@@ -1,0 +1,16 @@
+#pragma once
+// The title bar of the program's dialogs and message boxes: a caption, a close button only
+// where the window may be closed that way, never a minimise or maximise button.
+//
+// Window managers on X11 offer minimise and maximise unless a window names the functions it
+// allows, which Qt does only when the close button is asked for; every such window is
+// therefore also kept out of the maximised state it may still be put in.
+class QWidget;
+
+namespace twk {
+
+enum class TBorderIcons { None, Close };
+
+void SetBorderIcons(QWidget *window, TBorderIcons icons);
+
+} // namespace twk
