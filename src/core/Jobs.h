@@ -116,6 +116,8 @@ int16_t ReadSmallIntWord(TRecordFile &file);
 class TWordReader {
 public:
     TWordReader(std::string_view bytes, std::string fileName);
+    // The reader keeps a view: a temporary buffer would be gone before the first read.
+    TWordReader(std::string &&bytes, std::string fileName) = delete;
     int16_t Next();
     bool AtEnd() const { return pos_ + 2 > bytes_.size(); }
     std::size_t WordsLeft() const { return (bytes_.size() - pos_) / 2; }

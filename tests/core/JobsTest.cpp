@@ -458,7 +458,8 @@ TEST(SmallIntWords, AreSignedLittleEndianAndRefuseAShortFile) {
     AppendSmallIntWord(bytes, -31000);
     AppendSmallIntWord(bytes, 32768);
     EXPECT_EQ(bytes, Bytes({0x01, 0x00, 0xE8, 0x86, 0x00, 0x80}));
-    TWordReader reader(bytes + Bytes({0x7F}), "Linnest_0001");
+    const std::string withHalfWord = bytes + Bytes({0x7F});
+    TWordReader reader(withHalfWord, "Linnest_0001");
     EXPECT_EQ(reader.Next(), 1);
     EXPECT_EQ(reader.Next(), -31000);
     EXPECT_EQ(reader.Next(), -32768);
