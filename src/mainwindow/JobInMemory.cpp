@@ -200,8 +200,11 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TTypes
         for (const std::string &name : SortedTypeFileNames(dataRoot, folder, jobNumber))
             save.Delete(name);
     if (status == 2)
-        for (const std::string &name : NestingResultFileNames(dataRoot, folder, jobNumber))
-            save.Delete(name);
+        for (const std::string &name : NestingResultFileNames(dataRoot, folder, jobNumber)) {
+            // A result written elsewhere may differ in case (linnest_0012).
+            const std::string found = FindExistingFileIgnoringCase(name);
+            save.Delete(found.empty() ? name : found);
+        }
 
     save.Commit();
     TypesPresentInJob = present;

@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/SafeSave.h"
 #include "core/Version.h"
+#include "nesting/NestMod1.h"
 #include "nesting/NestMod3.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
@@ -85,8 +86,10 @@ std::string TemplatePlateStockBytes() {
 }
 
 // Stands in for the primary archive of a setup CD: the templates a new system's default
-// settings files are made from. The piece-mark scheme of a new system is the normal one.
+// settings files are made from. The piece-mark scheme of a new system is the normal one;
+// the length-nesting values are the new-system table of NestMod1.
 void ExtractTemplates(const std::string &, const std::string &target) {
+    twk::SafeSaveBytes(target + "/Length.Tmp", twk::EncodeLengthNestingValues(twk::NewSystemLengthNestingValues()));
     twk::TTextFile scheme(target + "/MkScheme.Tmp");
     twk::SafeRewriteTextFile(scheme);
     scheme.WriteLine("N");
