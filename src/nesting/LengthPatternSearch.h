@@ -7,6 +7,8 @@
 // All tables are allocated once, when the search object is made; the optimisation pass,
 // which is the hot loop, allocates nothing and touches no file. Time comes from the
 // host's clock, so tests drive minute-long budgets with a fake one.
+#include "nesting/LengthNestFiles.h" // the reasons of a non-nestable entry
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -25,10 +27,6 @@ inline constexpr int NestBufferCapacity = 64536;          // entries of the tria
 inline constexpr int32_t UnlimitedStockQuantity = 32767;  // a stock quantity that never runs out
 inline constexpr int32_t NoLongStockIndex = 32766;        // no stock beyond the preferred longest
 inline constexpr int64_t PassTimeCapMilliseconds = 360000; // between piece counts of one pass
-
-// Reasons of a non-nestable entry.
-inline constexpr int32_t NonNestableCambered = 1;
-inline constexpr int32_t NonNestableTooLong = 2;
 
 struct TLengthLine {
     int32_t Length = 0;       // with the end allowance
