@@ -400,6 +400,12 @@ std::string FindFileNameIgnoringCase(const std::string &folder, const std::strin
     return {};
 }
 
+std::string FindExistingFileIgnoringCase(const std::string &fileName) {
+    const std::filesystem::path path(fileName);
+    const std::string found = FindFileNameIgnoringCase(path.parent_path().string(), path.filename().string());
+    return !found.empty() && FileExists(found) ? found : std::string();
+}
+
 void DeleteFilesByMask(const std::string &folder, const std::string &mask) {
     const std::string opened = folder.empty() ? std::string(".") : folder;
     int dirFd = open(opened.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

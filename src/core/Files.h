@@ -319,6 +319,9 @@ bool FileNameMatchesMask(const std::string &name, const std::string &mask);
 // exact spelling first, for names that trees made on Windows spell as they please; empty
 // when the folder holds no such entry. The name is a plain name, never a mask.
 std::string FindFileNameIgnoringCase(const std::string &folder, const std::string &name);
+// The existing regular file of a full name, its last part matched without regard to case
+// (Linnest_0012 finds linnest_0012); empty when there is none.
+std::string FindExistingFileIgnoringCase(const std::string &fileName);
 // Deletes every matching file (not folders) of the folder.
 void DeleteFilesByMask(const std::string &folder, const std::string &mask);
 // Deletes the folder with everything below it. Symbolic links are removed, never

@@ -27,6 +27,21 @@ void CopyIfPresent(const std::string &source, const std::string &destination) {
         CopyFileWithMessage(source, destination);
 }
 
+// Nest results may come from trees made elsewhere with their names in any case.
+bool NestResultExists(const std::string &name) { return !FindExistingFileIgnoringCase(name).empty(); }
+
+void DeleteNestResult(const std::string &name) {
+    for (std::string found = FindExistingFileIgnoringCase(name); !found.empty();
+         found = FindExistingFileIgnoringCase(name))
+        DeleteFileVerified(found, true);
+}
+
+void CopyNestResultIfPresent(const std::string &source, const std::string &destination) {
+    const std::string found = FindExistingFileIgnoringCase(source);
+    if (!found.empty())
+        CopyFileWithMessage(found, destination);
+}
+
 // The settings files of a job in the order they are copied.
 std::vector<std::string> SettingsFilesInCopyOrder(const std::string &root, int folder, int job) {
     return {SequenceFileName(root, folder, job),
@@ -44,8 +59,8 @@ std::vector<std::string> SettingsFilesInCopyOrder(const std::string &root, int f
 } // namespace
 
 int JobNestingFilesStatus(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    if (FileExists(LengthNestResultFileName(dataRoot, folderNumber, jobNumber)) ||
-        FileExists(PlateNestResultFileName(dataRoot, folderNumber, jobNumber)))
+    if (NestResultExists(LengthNestResultFileName(dataRoot, folderNumber, jobNumber)) ||
+        NestResultExists(PlateNestResultFileName(dataRoot, folderNumber, jobNumber)))
         return 2;
     if (FileExists(ItemQuantityFileName(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber))))
         return 1;
@@ -67,8 +82,8 @@ void DeleteSortedTypeFiles(const std::string &dataRoot, int folderNumber, int jo
 }
 
 void DeleteNestingResultFiles(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    DeleteFileIfPresent(LengthNestResultFileName(dataRoot, folderNumber, jobNumber), true);
-    DeleteFileIfPresent(PlateNestResultFileName(dataRoot, folderNumber, jobNumber), true);
+    DeleteNestResult(LengthNestResultFileName(dataRoot, folderNumber, jobNumber));
+    DeleteNestResult(PlateNestResultFileName(dataRoot, folderNumber, jobNumber));
 }
 
 void DeleteJobSettingsFiles(const std::string &dataRoot, int folderNumber, int jobNumber) {
@@ -111,10 +126,10 @@ void CopyJobFiles(const std::string &dataRoot, int sourceFolder, int sourceJob, 
     CopyIfPresent(
         ItemQuantityFileName(DataFolderPath(root, sourceFolder), JobNumberSuffix(sourceJob)),
         ItemQuantityFileName(DataFolderPath(root, destinationFolder), JobNumberSuffix(destinationJob)));
-    CopyIfPresent(LengthNestResultFileName(root, sourceFolder, sourceJob),
-                  LengthNestResultFileName(root, destinationFolder, destinationJob));
-    CopyIfPresent(PlateNestResultFileName(root, sourceFolder, sourceJob),
-                  PlateNestResultFileName(root, destinationFolder, destinationJob));
+    CopyNestResultIfPresent(LengthNestResultFileName(root, sourceFolder, sourceJob),
+                            LengthNestResultFileName(root, destinationFolder, destinationJob));
+    CopyNestResultIfPresent(PlateNestResultFileName(root, sourceFolder, sourceJob),
+                            PlateNestResultFileName(root, destinationFolder, destinationJob));
     CopyIfPresent(TypesFileName(root, sourceFolder, sourceJob),
                   TypesFileName(root, destinationFolder, destinationJob));
     CopyIfPresent(UnsortFileName(root, sourceFolder, sourceJob),

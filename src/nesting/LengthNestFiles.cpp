@@ -8,7 +8,6 @@
 #include "platform/Error.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace twk {
 
@@ -161,8 +160,7 @@ void TSectionWorkFiles::AppendToNestFile(TRecordFile &nestFile) {
 // --------------------------------------------------------------------------- result file
 
 std::string FindLengthNestResultFile(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    const std::filesystem::path name(LengthNestResultFileName(dataRoot, folderNumber, jobNumber));
-    return FindFileNameIgnoringCase(name.parent_path().string(), name.filename().string());
+    return FindExistingFileIgnoringCase(LengthNestResultFileName(dataRoot, folderNumber, jobNumber));
 }
 
 TLengthNestResultFile::TLengthNestResultFile(const std::string &dataRoot, int folderNumber, int jobNumber) {

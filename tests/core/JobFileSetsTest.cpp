@@ -88,6 +88,21 @@ TEST_F(JobFileSetTest, NestingFilesStatus) {
     EXPECT_EQ(JobNestingFilesStatus(root, 1, 1), 2);
 }
 
+TEST_F(JobFileSetTest, NestResultsAreFoundWhateverTheCaseOfTheirNames) {
+    const std::string folder = DataFolderPath(root, 1);
+    Touch(folder + "/linnest_0001", "lengths");
+    Touch(folder + "/PLATES_0001.NST", "plates");
+    EXPECT_EQ(JobNestingFilesStatus(root, 1, 1), 2);
+
+    CopyJobFiles(root, 1, 1, 2, 7, false);
+    EXPECT_EQ(ReadAllBytes(LengthNestResultFileName(root, 2, 7)), "lengths");
+    EXPECT_EQ(ReadAllBytes(PlateNestResultFileName(root, 2, 7)), "plates");
+
+    DeleteNestingResultFiles(root, 1, 1);
+    EXPECT_TRUE(FilesOf(1).empty());
+    EXPECT_EQ(JobNestingFilesStatus(root, 1, 1), 0);
+}
+
 TEST_F(JobFileSetTest, DeleteGroupsRemoveOnlyTheirFiles) {
     ScopedScriptedPrompt prompt;
     DeleteItemFiles(root, 1, 1); // nothing there: nothing touched, nothing said

@@ -6,7 +6,9 @@
 // The source folder holds the installed program files and "Ver.Txt"; the target folder
 // becomes the data root: the data tree of a new system, "Ver.Txt" and "TWKUsers".
 #include "core/Files.h"
+#include "core/SafeSave.h"
 #include "core/Version.h"
+#include "nesting/NestMod1.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 #include "setup/NewSystemData.h"
@@ -44,8 +46,10 @@ public:
 };
 
 // Stands in for the primary archive of a setup CD: the templates a new system's default
-// settings files are made from. The piece-mark scheme of a new system is the normal one.
+// settings files are made from. The piece-mark scheme of a new system is the normal one;
+// the length-nesting values are the new-system table of NestMod1.
 void ExtractTemplates(const std::string &, const std::string &target) {
+    twk::SafeSaveBytes(target + "/Length.Tmp", twk::EncodeLengthNestingValues(twk::NewSystemLengthNestingValues()));
     twk::TTextFile scheme(target + "/MkScheme.Tmp");
     twk::SafeRewriteTextFile(scheme);
     scheme.WriteLine("N");
