@@ -38,8 +38,9 @@ int CombinationSearchStockLimit(int stockLengths, int intensityLevel) {
 }
 
 int32_t GreedyShare(int64_t piecesAtStart, int64_t piecesRemaining, int piecesInPattern, int32_t trialQuantity) {
-    // The design's sentence ("pieces remaining - 15 % of the group's pieces, the 85 % kept
-    // rounded down") is read as: hold back P - floor(0.85 x P) pieces, share the rest.
+    // "Pieces remaining less 15 % of the group's pieces, the 85 % kept rounded down" is
+    // read as: hold back P - floor(0.85 x P) of the P pieces the selection started with,
+    // and share the rest out by the pattern's piece count.
     const int64_t heldBack = piecesAtStart - piecesAtStart * 85 / 100;
     int64_t share = piecesInPattern > 0 ? (piecesRemaining - heldBack) / piecesInPattern : 1;
     share = std::max<int64_t>(share, 1);
@@ -734,6 +735,13 @@ void TLengthPatternSearch::EnumerateFrom(int i, int remaining, int64_t prefixTot
         comboCount_[i] = remaining;
         ExamineCombination();
         comboCount_[i] = 0;
+        return;
+    }
+    // Long stretches of pruned combinations look at the clock and the abort flag too.
+    if ((++enumerationNodes_ & PassCheckMask) == 0 &&
+        (host_.ElapsedMilliseconds() >= comboDeadline_ || Stopped())) {
+        comboStop_ = true;
+        comboStoppedByBudget_ = !Stopped();
         return;
     }
     int64_t capacityAfter = 0;

@@ -258,6 +258,7 @@ private:
     int64_t comboDeadline_ = 0;
     bool comboStop_ = false, comboStoppedByBudget_ = false;
     uint64_t combinationsSeen_ = 0;
+    uint32_t enumerationNodes_ = 0;
     TSearchReport lastSearch_;
 };
 

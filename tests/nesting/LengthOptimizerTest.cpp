@@ -208,6 +208,21 @@ TEST_F(LengthOptimizerJob, LimitsAbortTheNestWithTheirMessages) {
     EXPECT_TRUE(ResultWords().empty());
 }
 
+TEST(LengthNestingMessages, LimitTextsStandWordForWord) {
+    EXPECT_EQ(LengthNestingLimitText(TLengthNestingLimit::TooManyNonNestable),
+              "The maximum number of non-nestable items per material types has been exceeded, so the nest must be "
+              "aborted.\r\n\r\nClick cancel to abort the nest...");
+    EXPECT_EQ(LengthNestingLimitText(TLengthNestingLimit::TooManyInventoryStocks),
+              "Too many inventory stocks exist for the section size being nested, so the nest must be "
+              "aborted.\r\n\r\nClick cancel to abort the nest...");
+    EXPECT_EQ(NestBufferLimitText(),
+              "The internal memory buffer used to process the nest has reached its limit of 64536 items.  The "
+              "total number of items in a job is NOT a factor concerning this 64536-item limit.  Rather, the limit "
+              "was reached due to the large number of items of a particular section size and material grade being "
+              "nested together.\r\n\r\nYou can work around this problem by reducing the number of items of the "
+              "offending section size and grade.\r\n\r\nClick cancel to abort the nest...");
+}
+
 TEST_F(LengthOptimizerJob, AStockLongerThanOneHundredFiveFeetEndsTheNest) {
     job.InventorySource = TInventorySource::InHouseInventory;
     StockList(InHouseJob, {WBeam(3840, 1), WBeam(20352, 1)});
