@@ -145,16 +145,7 @@ TLengthNestingJob LayDownJob(const std::string &root, const Instance &instance, 
         totals[WShape] += item.Quantity;
     WriteItemQuantityFile(DataFolderPath(root, Folder), JobNumberSuffix(JobNumber), totals);
 
-    TLengthNestingValues values;
-    for (int t = 1; t <= 21; ++t)
-        for (int slot = 1; slot <= LengthNestingStockSlots; ++slot)
-            values.StockLengths[t][slot] = 0;
-    values.PreferredStock.Fill(0);
-    values.CutWidth.Fill(0);
-    values.MillingClearance.Fill(0);
-    values.SquaringClearance.Fill(0);
-    values.SafetyBuffer.Fill(0);
-    values.NestCamber.Fill(false);
+    TLengthNestingValues values{}; // every length, allowance and flag 0
     values.CutWidth[WShape] = instance.Kerf;
     values.SafetyBuffer[WShape] = instance.Stocks.empty() ? 0 : instance.Stocks.front().Buffer;
     values.AbsoluteLongestStock = MaxNestLength;
@@ -171,15 +162,15 @@ TLengthNestingJob LayDownJob(const std::string &root, const Instance &instance, 
     job.Job.Job.Index = JobNumber;
     job.Job.Job.FilenameSuffix = JobNumberSuffix(JobNumber);
     job.NestingWorkFolder = root;
-    job.StocksFileName = BuildStocksFileName(root, JobNumberSuffix(JobNumber));
-    job.IntensityLevel = intensity;
+    job.Choices.StocksFileName = BuildStocksFileName(root, JobNumberSuffix(JobNumber));
+    job.Choices.IntensityLevel = intensity;
     if (FitsStandardStocks(instance)) {
-        job.InventorySource = TInventorySource::StandardStocks;
+        job.Choices.InventorySource = TInventorySource::StandardStocks;
         int slot = 1;
         for (const Stock &stock : instance.Stocks)
             values.StockLengths[WShape][slot++] = stock.Length;
     } else {
-        job.InventorySource = TInventorySource::InHouseInventory;
+        job.Choices.InventorySource = TInventorySource::InHouseInventory;
         job.StockList.Folder.Index = Folder;
         job.StockList.Job.Index = StockListJob;
         std::vector<TMaterialItem> stocks;

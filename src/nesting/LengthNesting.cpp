@@ -14,13 +14,8 @@ bool NestLengths(const TLengthNestingInput &input, TNestingEngineLink &link) {
     job.Job = JobSlots[1];
     job.StockList = JobSlots[2];
     job.SupplierList = JobSlots[3];
-    job.StocksFileName = input.StocksFileName;
     job.NestingWorkFolder = NestingWorkFolder.empty() ? input.JobDirectory : NestingWorkFolder;
-    job.IntensityLevel = input.IntensityLevel;
-    job.InventorySource = input.InventorySource;
-    job.RemoveInHouseStocks = input.RemoveInHouseStocks;
-    job.InventoryAddBackMode = input.InventoryAddBackMode;
-    job.MinDropLengthToAddBackInFeet = input.MinDropLengthToAddBackInFeet;
+    job.Choices = input;
     return RunLengthNesting(job, link);
 }
 

@@ -146,7 +146,7 @@ bool TLengthNestingRun::Run() {
     result_->Finish();
     result_.reset();
     host_.FinishModule();
-    return job_.RemoveInHouseStocks && stocksRecords_ > 0;
+    return job_.Choices.RemoveInHouseStocks && stocksRecords_ > 0;
 }
 
 void TLengthNestingRun::NestType(int t) {
@@ -157,7 +157,7 @@ void TLengthNestingRun::NestType(int t) {
     supplierStocks_.clear();
     inHouseKeys_.clear();
     supplierKeys_.clear();
-    const TInventorySource source = job_.InventorySource;
+    const TInventorySource source = job_.Choices.InventorySource;
     bool ok = true;
     switch (source) {
     case TInventorySource::StandardStocks:
@@ -278,7 +278,7 @@ bool TLengthNestingRun::MatchingStocks(const std::vector<TStock> &all, const std
 bool TLengthNestingRun::BuildGroupStocks(int t) {
     listA_.clear();
     listB_.clear();
-    switch (job_.InventorySource) {
+    switch (job_.Choices.InventorySource) {
     case TInventorySource::StandardStocks:
         return StandardStocksOfType(t, listA_);
     case TInventorySource::InHouseInventory:
@@ -332,7 +332,7 @@ bool TLengthNestingRun::SameGroup(int t, const TMaterialItem &item) const {
         return false;
     if (item.GradePrefix != key_.GradePrefix || item.Grade != key_.Grade || item.GradeSuffix != key_.GradeSuffix)
         return false;
-    const bool compareCamber = IsBeamOrChannel(t) && (job_.InventorySource != TInventorySource::StandardStocks ||
+    const bool compareCamber = IsBeamOrChannel(t) && (job_.Choices.InventorySource != TInventorySource::StandardStocks ||
                                                       !values_.NestCamber[t]);
     return !compareCamber || item.Camber == key_.Camber;
 }
@@ -341,8 +341,8 @@ void TLengthNestingRun::NestGroup(int t, TWordReader &reader) {
     TLengthPatternSearch &search = *search_;
     search.ClearNonNestable();
     search.ClearLines();
-    const bool twoStages = job_.InventorySource == TInventorySource::InHouseInventoryThenSupplierStock ||
-                           job_.InventorySource == TInventorySource::InHouseInventoryThenStandardStocks;
+    const bool twoStages = job_.Choices.InventorySource == TInventorySource::InHouseInventoryThenSupplierStock ||
+                           job_.Choices.InventorySource == TInventorySource::InHouseInventoryThenStandardStocks;
     host_.StartGroup();
 
     // Read the group.
@@ -441,9 +441,9 @@ void TLengthNestingRun::NestGroup(int t, TWordReader &reader) {
 void TLengthNestingRun::NestStage(int t, int stage) {
     TLengthPatternSearch &search = *search_;
     stage_ = stage;
-    const bool inHouseFirst = job_.InventorySource == TInventorySource::InHouseInventory ||
-                              job_.InventorySource == TInventorySource::InHouseInventoryThenSupplierStock ||
-                              job_.InventorySource == TInventorySource::InHouseInventoryThenStandardStocks;
+    const bool inHouseFirst = job_.Choices.InventorySource == TInventorySource::InHouseInventory ||
+                              job_.Choices.InventorySource == TInventorySource::InHouseInventoryThenSupplierStock ||
+                              job_.Choices.InventorySource == TInventorySource::InHouseInventoryThenStandardStocks;
     current_ = stage == 1 ? &listA_ : &listB_;
     stockIndexOffset_ = stage == 1 ? 0 : int(listA_.size());
     source_ = stage == 1 && inHouseFirst ? PatternSourceInHouse : PatternSourceStandardOrSupplier;
@@ -459,7 +459,7 @@ void TLengthNestingRun::NestStage(int t, int stage) {
     settings.AbsoluteLongestStock = values_.AbsoluteLongestStock;
     settings.PreferredLongestStock = values_.PreferredLongestStock;
     settings.PreferredStock = values_.PreferredStock[t];
-    settings.IntensityLevel = job_.IntensityLevel;
+    settings.IntensityLevel = job_.Choices.IntensityLevel;
     settings.InHouseStocks = source_ == PatternSourceInHouse;
     search.SetSettings(settings);
     std::vector<int32_t> lengths, quantities;
@@ -510,10 +510,10 @@ void TLengthNestingRun::WritePattern(int stockIndex, std::span<const int32_t> re
 // In-house stocks taken, and the drops that go back, for the inventory update. A stock of
 // the second stage counts as a supplier stock, whichever source it came from.
 void TLengthNestingRun::WriteStocksRecord(int32_t stockLength, int32_t drop) {
-    if (!job_.RemoveInHouseStocks)
+    if (!job_.Choices.RemoveInHouseStocks)
         return;
-    const TInventoryAddBackMode mode = job_.InventoryAddBackMode;
-    const bool dropLongEnough = drop >= job_.MinDropLengthToAddBackInFeet * SixteenthsPerFoot;
+    const TInventoryAddBackMode mode = job_.Choices.InventoryAddBackMode;
+    const bool dropLongEnough = drop >= job_.Choices.MinDropLengthToAddBackInFeet * SixteenthsPerFoot;
     TLengthNestStocksRecord record;
     if (source_ == PatternSourceInHouse) {
         record.InHouseStockLength = stockLength;
@@ -533,7 +533,7 @@ void TLengthNestingRun::WriteStocksRecord(int32_t stockLength, int32_t drop) {
     record.Grade = key_.Grade;
     record.GradeSuffix = key_.GradeSuffix;
     record.Camber = key_.Camber;
-    WriteLengthNestStocksRecord(job_.StocksFileName, stocksRecords_ == 0, record);
+    WriteLengthNestStocksRecord(job_.Choices.StocksFileName, stocksRecords_ == 0, record);
     ++stocksRecords_;
 }
 

@@ -9,6 +9,7 @@
 // the clock, the abort flag, the progress display and the messages through its link, so a
 // test drives a whole nest with the recording link and a fake clock.
 #include "core/Globals.h"
+#include "nesting/LengthNesting.h"
 #include "nesting/NestingEngine.h"
 
 #include <cstdint>
@@ -16,19 +17,15 @@
 
 namespace twk {
 
-// The job and the choices of one run.
+// The jobs of one run and the engine's choices (intensity, stock source, stocks file,
+// inventory removal and add-back).
 struct TLengthNestingJob {
     std::string DataRoot;
-    TFolderAndJobCombo Job;        // the open job
-    TFolderAndJobCombo StockList;  // the in-house list, or the supplier list when it is the only source
+    TFolderAndJobCombo Job;          // the open job
+    TFolderAndJobCombo StockList;    // the in-house list, or the supplier list when it is the only source
     TFolderAndJobCombo SupplierList; // the supplier list after the in-house one
-    std::string StocksFileName;
     std::string NestingWorkFolder;
-    int IntensityLevel = 1;
-    TInventorySource InventorySource = TInventorySource::StandardStocks;
-    bool RemoveInHouseStocks = false;
-    TInventoryAddBackMode InventoryAddBackMode = TInventoryAddBackMode::NoDrops;
-    int32_t MinDropLengthToAddBackInFeet = 0;
+    TLengthNestingInput Choices;
 };
 
 // The limit messages, each ending with the request to cancel.

@@ -68,7 +68,7 @@ TLengthPatternSearch::~TLengthPatternSearch() = default;
 // ---------------------------------------------------------------------------------------
 // Tables
 
-void TLengthPatternSearch::ClearLines() {
+void TLengthPatternSearch::ResetLengthTables() {
     for (int i = 0; i < distinctCount_; ++i) {
         const int32_t length = distinct_[i];
         count_[length] = 0;
@@ -76,9 +76,13 @@ void TLengthPatternSearch::ClearLines() {
         firstLine_[length] = NoLine;
     }
     distinctCount_ = 0;
-    lineCount_ = 0;
     capped_ = false;
     piecesRemaining_ = 0;
+}
+
+void TLengthPatternSearch::ClearLines() {
+    ResetLengthTables();
+    lineCount_ = 0;
 }
 
 bool TLengthPatternSearch::AddLine(int32_t recordNumber, int32_t length, int32_t quantity) {
@@ -94,13 +98,7 @@ void TLengthPatternSearch::SortLinesLongestFirst() {
 }
 
 void TLengthPatternSearch::PrepareLines() {
-    for (int i = 0; i < distinctCount_; ++i) {
-        const int32_t length = distinct_[i];
-        count_[length] = 0;
-        realCount_[length] = 0;
-        firstLine_[length] = NoLine;
-    }
-    distinctCount_ = 0;
+    ResetLengthTables();
     // Chain the lines of each length in line order, walking backwards.
     for (int i = lineCount_ - 1; i >= 0; --i) {
         const int32_t length = lines_[i].Length;
@@ -110,7 +108,6 @@ void TLengthPatternSearch::PrepareLines() {
         firstLine_[length] = i;
     }
     std::sort(distinct_.begin(), distinct_.begin() + distinctCount_, std::greater<int32_t>());
-    capped_ = false;
     RebuildCounts();
     for (int i = 0; i < distinctCount_; ++i)
         if (realCount_[distinct_[i]] > MaxVisiblePiecesPerLength)

@@ -175,6 +175,7 @@ private:
     int32_t PatternRepetitions() const;
     bool CutPatternOnce(int s, TCutMode mode, int32_t used, int32_t drop);
     int32_t CutRepetitions(int s, TCutMode mode, int32_t limit);
+    void ResetLengthTables();
     void RebuildCounts();
     void SaveRemaining(std::vector<int32_t> &to) const;
     void RestoreRemaining(const std::vector<int32_t> &from);

@@ -52,22 +52,13 @@ protected:
     std::string root = dir.str();
     TFakeNestClock clock;
     TRecordingNestingEngineLink link{clock};
-    TLengthNestingValues values;
+    TLengthNestingValues values{}; // every length, allowance and flag 0
     std::vector<TMaterialItem> items;
     std::string sortedOverride; // the sorted copy's bytes, when a test gives them
     TLengthNestingJob job;
 
     void SetUp() override {
         std::filesystem::create_directories(DataFolderPath(root, Folder));
-        for (int t = 1; t <= 21; ++t)
-            for (int slot = 1; slot <= LengthNestingStockSlots; ++slot)
-                values.StockLengths[t][slot] = 0;
-        values.PreferredStock.Fill(0);
-        values.CutWidth.Fill(0);
-        values.MillingClearance.Fill(0);
-        values.SquaringClearance.Fill(0);
-        values.SafetyBuffer.Fill(0);
-        values.NestCamber.Fill(false);
         values.StockLengths[W][1] = 3840; // 20'
         values.PreferredStock[W] = 3840;
         values.AbsoluteLongestStock = 11520; // 60'
@@ -82,8 +73,8 @@ protected:
         job.SupplierList.Folder.Index = Folder;
         job.SupplierList.Job.Index = SupplierJob;
         job.NestingWorkFolder = root;
-        job.StocksFileName = root + "/stocks";
-        job.IntensityLevel = 3;
+        job.Choices.StocksFileName = root + "/stocks";
+        job.Choices.IntensityLevel = 3;
     }
 
     void StockList(int jobNumber, const std::vector<TMaterialItem> &stocks) {
@@ -161,7 +152,7 @@ TEST_F(LengthOptimizerJob, StandardStocksDropEveryZeroAndSortAscending) {
 }
 
 TEST_F(LengthOptimizerJob, ACamberedBeamIsNotNestedNorReadmitted) {
-    job.InventorySource = TInventorySource::InHouseInventoryThenStandardStocks;
+    job.Choices.InventorySource = TInventorySource::InHouseInventoryThenStandardStocks;
     items = {WBeam(1920, 3, "", 5)};
     Run();
     EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 3840, -31000, 1, 1, 3, 1, -30000}));
@@ -175,24 +166,24 @@ TEST_F(LengthOptimizerJob, MillTwoEndsAddsTwiceTheMillingClearance) {
 }
 
 TEST_F(LengthOptimizerJob, InHouseThenSupplierCutsTheLongPieceInStageTwo) {
-    job.InventorySource = TInventorySource::InHouseInventoryThenSupplierStock;
+    job.Choices.InventorySource = TInventorySource::InHouseInventoryThenSupplierStock;
     StockList(InHouseJob, {WBeam(3840, 5)});
     StockList(SupplierJob, {WBeam(7680, 10)});
     items = {WBeam(6000, 1), WBeam(1920, 2)};
     EXPECT_FALSE(Run());
     EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 2, 3840, 7680, 1, 2, 2, 2, -3840, 0, 2, 1, 1,
                                                -6000, 1680, -31000, 0, -30000}));
-    EXPECT_FALSE(std::filesystem::exists(job.StocksFileName)); // RemoveInHouseStocks is off
+    EXPECT_FALSE(std::filesystem::exists(job.Choices.StocksFileName)); // RemoveInHouseStocks is off
 
     // Taken out of the inventory: the in-house stock; with supplier drops also the 8'9 drop.
-    job.RemoveInHouseStocks = true;
-    job.InventoryAddBackMode = TInventoryAddBackMode::InHouseDropsOnly;
+    job.Choices.RemoveInHouseStocks = true;
+    job.Choices.InventoryAddBackMode = TInventoryAddBackMode::InHouseDropsOnly;
     EXPECT_TRUE(Run());
-    EXPECT_EQ(test::ReadAllBytes(job.StocksFileName).size(), 42u);
-    job.InventoryAddBackMode = TInventoryAddBackMode::InHouseAndSupplierDrops;
-    job.MinDropLengthToAddBackInFeet = 5;
+    EXPECT_EQ(test::ReadAllBytes(job.Choices.StocksFileName).size(), 42u);
+    job.Choices.InventoryAddBackMode = TInventoryAddBackMode::InHouseAndSupplierDrops;
+    job.Choices.MinDropLengthToAddBackInFeet = 5;
     EXPECT_TRUE(Run());
-    const std::string stocks = test::ReadAllBytes(job.StocksFileName);
+    const std::string stocks = test::ReadAllBytes(job.Choices.StocksFileName);
     ASSERT_EQ(stocks.size(), 84u);
     // Second record: type 1, no in-house stock, drop 1680.
     EXPECT_EQ(stocks.substr(42, 6), std::string("\x01\x00\x00\x00\x90\x06", 6));
@@ -224,7 +215,7 @@ TEST(LengthNestingMessages, LimitTextsStandWordForWord) {
 }
 
 TEST_F(LengthOptimizerJob, AStockLongerThanOneHundredFiveFeetEndsTheNest) {
-    job.InventorySource = TInventorySource::InHouseInventory;
+    job.Choices.InventorySource = TInventorySource::InHouseInventory;
     StockList(InHouseJob, {WBeam(3840, 1), WBeam(20352, 1)});
     items = {WBeam(1920, 1)};
     Run();
@@ -235,7 +226,7 @@ TEST_F(LengthOptimizerJob, AStockLongerThanOneHundredFiveFeetEndsTheNest) {
 
     // A standard stock from an old values file: the message names the type.
     TRecordingNestingEngineLink second(clock);
-    job.InventorySource = TInventorySource::StandardStocks;
+    job.Choices.InventorySource = TInventorySource::StandardStocks;
     values.StockLengths[W][2] = 20352;
     Run();
     RunLengthNesting(job, second);
@@ -265,7 +256,7 @@ TEST_F(LengthOptimizerJob, TheEngineEntryReadsTheOpenJobAndTheStockListsFromTheJ
     StockList(InHouseJob, {WBeam(3840, 1)});
     TLengthNestingInput input;
     input.InventorySource = TInventorySource::InHouseInventory;
-    input.StocksFileName = job.StocksFileName;
+    input.StocksFileName = job.Choices.StocksFileName;
     input.RemoveInHouseStocks = true;
     TRecordingNestingEngineLink engine(clock);
     const bool update = NestLengths(input, engine);
