@@ -17,10 +17,10 @@ int EndCount(const std::string &text, const std::string &two, const std::string 
 
 } // namespace
 
-void AddEndPreparationAllowance(const std::string &remarks, bool &allowanceAdded, int32_t &length,
-                                int32_t millingClearance, int32_t squaringClearance) {
+void AddEndPreparationAllowance(const std::string &Remarks, bool &AllowanceAdded, int32_t &Length,
+                                int32_t MillingClearance, int32_t SquaringClearance) {
     std::string text;
-    for (const char c : remarks) {
+    for (const char c : Remarks) {
         const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
         if ((upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9'))
             text += upper;
@@ -36,10 +36,10 @@ void AddEndPreparationAllowance(const std::string &remarks, bool &allowanceAdded
     if (milledEnds == 0 && squaredEnds == 0)
         return;
     // Wraps as 32-bit integers do rather than overflowing.
-    const uint32_t added = static_cast<uint32_t>(milledEnds) * static_cast<uint32_t>(millingClearance) +
-                           static_cast<uint32_t>(squaredEnds) * static_cast<uint32_t>(squaringClearance);
-    length = static_cast<int32_t>(static_cast<uint32_t>(length) + added);
-    allowanceAdded = true;
+    const uint32_t added = static_cast<uint32_t>(milledEnds) * static_cast<uint32_t>(MillingClearance) +
+                           static_cast<uint32_t>(squaredEnds) * static_cast<uint32_t>(SquaringClearance);
+    Length = static_cast<int32_t>(static_cast<uint32_t>(Length) + added);
+    AllowanceAdded = true;
 }
 
 } // namespace twk

@@ -11,9 +11,9 @@ namespace twk {
 // "UARE" and "ILL" dropped, so SQUARE reads SQ and MILL reads M) and adds 2 milling
 // clearances for "M2E", else 1 for "M1E", and 2 squaring clearances for "SQ2E", else 1 for
 // "SQ1E". These are plain substring tests ("ITEM 2 EACH" holds M2E), kept so because
-// both callers must agree. When any end counts, length grows (possibly by 0) and
-// allowanceAdded is set; otherwise neither is touched.
-void AddEndPreparationAllowance(const std::string &remarks, bool &allowanceAdded, int32_t &length,
-                                int32_t millingClearance, int32_t squaringClearance);
+// both callers must agree. When any end counts, Length grows (possibly by 0) and
+// AllowanceAdded is set; otherwise neither is touched.
+void AddEndPreparationAllowance(const std::string &Remarks, bool &AllowanceAdded, int32_t &Length,
+                                int32_t MillingClearance, int32_t SquaringClearance);
 
 } // namespace twk

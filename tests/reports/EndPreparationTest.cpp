@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace twk;
 
 namespace {
@@ -11,6 +13,8 @@ struct AllowanceCase {
     int32_t expectedLength; // from 1000 with milling 10 and squaring 3
     bool added;
 };
+
+void PrintTo(const AllowanceCase &c, std::ostream *os) { *os << '"' << c.remarks << '"'; }
 
 class EndPreparationAllowance : public ::testing::TestWithParam<AllowanceCase> {};
 
