@@ -65,7 +65,8 @@ std::string GaugeDescriptionText(int32_t materialType, int32_t totalItems) {
 }
 
 std::string NestingGroupStatusText(int32_t materialType, int32_t groupCount) {
-    return "Number of similar (all same section size) " + MaterialTypeDescription(materialType, true, false, false) +
+    return "Number of similar (all same section size) " +
+           MaterialTypeDescription(materialType, true, false, false) +
            " now being nested:  " + std::to_string(groupCount);
 }
 
@@ -85,7 +86,8 @@ std::string TotalNestingTimeText(TNestModule module, int32_t seconds) {
 }
 
 std::string OverallPassesText(uint64_t passes) {
-    return "Total optimization passes through the Length- and Plate-Nesting Modules: " + ClosingCountText(passes);
+    return "Total optimization passes through the Length- and Plate-Nesting Modules: " +
+           ClosingCountText(passes);
 }
 
 std::string OverallTimeText(int32_t seconds) {
@@ -97,7 +99,8 @@ std::string NestingErrorMessage(const std::string &exceptionMessage) {
            "\r\n\r\n"
            "It is necessary to abort the nest, as the nesting process cannot continue after this error."
            "\r\n\r\n"
-           "You should exit Tarnwick, and re-start your PC.  It is possible that the next attempt at nesting this "
+           "You should exit Tarnwick, and re-start your PC.  It is possible that the next attempt at nesting "
+           "this "
            "job will succeed after you re-start your computer.  Please do not contact Brennick Industries "
            "Technical Support Department until you have tried nesting the job after a re-start."
            "\r\n\r\n"
@@ -278,8 +281,9 @@ void ApplyPostedRequests(TNestingEngineFields &fields, TNestingEngineDisplay &di
     for (const TNestModuleFields *m : modules)
         apply(*m, m->GUINeedsActivated, [&] { display.SwitchToNestingInProgressGUI(m == &plate); });
     for (const TNestModuleFields *m : modules)
-        apply(*m, m->OptimizationCountNeedsReset,
-              [&] { display.SetOptimizationCountText(m == &plate ? TNestModule::Plate : TNestModule::Length, "1"); });
+        apply(*m, m->OptimizationCountNeedsReset, [&] {
+            display.SetOptimizationCountText(m == &plate ? TNestModule::Plate : TNestModule::Length, "1");
+        });
     for (const TNestModuleFields *m : modules)
         apply(*m, m->TypeSpecificGUINeedsActivated, [&] {
             display.ActivateTypeSpecificGUIItems(m->MaterialTypeToActivate.load(std::memory_order_relaxed),
@@ -287,7 +291,8 @@ void ApplyPostedRequests(TNestingEngineFields &fields, TNestingEngineDisplay &di
         });
     for (const TNestModuleFields *m : modules)
         apply(*m, m->TypeSpecificGUINeedsDeactivated, [&] {
-            display.DeactivateTypeSpecificGUIItems(m->MaterialTypeToDeactivate.load(std::memory_order_relaxed));
+            display.DeactivateTypeSpecificGUIItems(
+                m->MaterialTypeToDeactivate.load(std::memory_order_relaxed));
         });
     for (const TNestModuleFields *m : modules)
         apply(*m, m->GroupStatusLabelNeedsUpdated, [&] {
@@ -296,7 +301,8 @@ void ApplyPostedRequests(TNestingEngineFields &fields, TNestingEngineDisplay &di
         });
     for (const TNestModuleFields *m : modules)
         apply(*m, m->ProgressGaugeNeedsUpdated, [&] {
-            display.UpdateProgressGauge(m == &plate ? 10 : 1, m->ItemsNestedForType.load(std::memory_order_relaxed),
+            display.UpdateProgressGauge(m == &plate ? 10 : 1,
+                                        m->ItemsNestedForType.load(std::memory_order_relaxed),
                                         m->TotalItemsForType.load(std::memory_order_relaxed));
         });
 }
@@ -310,10 +316,12 @@ void ProgressTimerTick(TNestingEngineFields &fields, TNestingEngineDisplay &disp
     } clearMark;
     if (fields.LengthNestingInProgress.load())
         display.SetOptimizationCountText(
-            TNestModule::Length, PassCountText(fields.TimesThroughLengthNestingOptimizationEngineForThisSectionSize));
+            TNestModule::Length,
+            PassCountText(fields.TimesThroughLengthNestingOptimizationEngineForThisSectionSize));
     if (fields.PlateNestingInProgress.load())
         display.SetOptimizationCountText(
-            TNestModule::Plate, PassCountText(fields.TimesThroughPlateNestingOptimizationEngineForThisSectionSize));
+            TNestModule::Plate,
+            PassCountText(fields.TimesThroughPlateNestingOptimizationEngineForThisSectionSize));
     if (numThreads > 1) {
         ApplyPostedRequests(fields, display);
     } else if (display.ProgressTimerInterval() < 7500) {
@@ -328,8 +336,8 @@ static TDateRecord DateOf(const LocalDateTime &t) {
     return {uint16_t(t.Year), uint16_t(t.Month), uint16_t(t.Day)};
 }
 
-TEngineLinkBase::TEngineLinkBase(TNestingEngineFields &fields, TNestingEngineDisplay &display, TNestClock &clock,
-                                 TNestModule module, int64_t stopwatchStart)
+TEngineLinkBase::TEngineLinkBase(TNestingEngineFields &fields, TNestingEngineDisplay &display,
+                                 TNestClock &clock, TNestModule module, int64_t stopwatchStart)
     : fields_(fields), display_(display), clock_(clock), module_(module),
       moduleFields_(ModuleFields(fields, module)), stopwatchStart_(stopwatchStart) {}
 
@@ -342,12 +350,20 @@ void TEngineLinkBase::RecordNestStart() {
     } while (moduleFields_.DateNestStarted.Day != moduleFields_.DateNestStartedAfterCheckingSeconds.Day);
 }
 
-void TEngineLinkBase::FinishModule() {
+void TEngineLinkBase::RecordNestingSeconds() {
     const int32_t seconds =
         SecondsSinceDateAndTime(moduleFields_.TimeNestStarted, moduleFields_.DateNestStarted, clock_.Now());
     moduleFields_.TotalNestingSeconds.store(std::max(seconds, 1));
-    display_.DisplayClosingMessage(module_ == TNestModule::Length ? TTypeOfNestCompleted::FinishedLengthNesting
-                                                                  : TTypeOfNestCompleted::FinishedPlateNesting);
+}
+
+TTypeOfNestCompleted TEngineLinkBase::Completed() const {
+    return module_ == TNestModule::Length ? TTypeOfNestCompleted::FinishedLengthNesting
+                                          : TTypeOfNestCompleted::FinishedPlateNesting;
+}
+
+void TEngineLinkBase::FinishModule() {
+    RecordNestingSeconds();
+    display_.DisplayClosingMessage(Completed());
 }
 
 bool TEngineLinkBase::Aborted() {
@@ -397,7 +413,8 @@ void TDirectNestingEngineLink::ShowGroupCount(int32_t groupCount) {
 }
 
 void TDirectNestingEngineLink::ShowGauge(int32_t itemsNestedForType, int32_t totalItemsForType) {
-    display_.UpdateProgressGauge(module_ == TNestModule::Plate ? 10 : 1, itemsNestedForType, totalItemsForType);
+    display_.UpdateProgressGauge(module_ == TNestModule::Plate ? 10 : 1, itemsNestedForType,
+                                 totalItemsForType);
 }
 
 void TDirectNestingEngineLink::PassCompleted() {
@@ -470,7 +487,8 @@ void TPostedNestingEngineLink::PassCompleted() {
 }
 
 void TPostedNestingEngineLink::FinishModule() {
-    display_.RunOnUserInterfaceThread([this] { TEngineLinkBase::FinishModule(); });
+    RecordNestingSeconds();
+    display_.RunOnUserInterfaceThread([this] { display_.DisplayClosingMessage(Completed()); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -550,8 +568,8 @@ void TConditionNestingWaiter::Wake() {
 }
 
 std::exception_ptr RunModulesSideBySide(const std::function<void()> &lengthTask,
-                                        const std::function<void()> &plateTask, std::atomic<bool> &abortedNest,
-                                        TNestingWaiter &waiter,
+                                        const std::function<void()> &plateTask,
+                                        std::atomic<bool> &abortedNest, TNestingWaiter &waiter,
                                         const std::function<void(const std::exception_ptr &)> &onError) {
     std::mutex errorMutex;
     std::exception_ptr firstError;

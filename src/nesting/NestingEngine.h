@@ -245,7 +245,8 @@ public:
     virtual void ActivateTypeSpecificGUIItems(int32_t materialType, int32_t totalItems) = 0;
     virtual void DeactivateTypeSpecificGUIItems(int32_t materialType) = 0;
     virtual void UpdateNestingGroupStatusLabel(int32_t materialType, int32_t groupCount) = 0;
-    virtual void UpdateProgressGauge(int32_t materialType, int32_t itemsNestedForType, int32_t totalItemsForType) = 0;
+    virtual void UpdateProgressGauge(int32_t materialType, int32_t itemsNestedForType,
+                                     int32_t totalItemsForType) = 0;
     virtual void DisplayClosingMessage(TTypeOfNestCompleted typeOfNestCompleted) = 0;
     // The module's pass count label.
     virtual void SetOptimizationCountText(TNestModule module, const std::string &text) = 0;
@@ -327,6 +328,9 @@ protected:
     TNestModuleFields moduleFields_;
     // Milliseconds of the stopwatch.
     int32_t StopwatchMilliseconds();
+    // The module's processing time since its start stamp, at least 1 second.
+    void RecordNestingSeconds();
+    TTypeOfNestCompleted Completed() const;
 
 private:
     int64_t stopwatchStart_;
@@ -437,8 +441,8 @@ private:
 // run; the calling thread keeps waiting (and serving the workers) until both have ended.
 // Answers the first exception, or null.
 std::exception_ptr RunModulesSideBySide(const std::function<void()> &lengthTask,
-                                        const std::function<void()> &plateTask, std::atomic<bool> &abortedNest,
-                                        TNestingWaiter &waiter,
+                                        const std::function<void()> &plateTask,
+                                        std::atomic<bool> &abortedNest, TNestingWaiter &waiter,
                                         const std::function<void(const std::exception_ptr &)> &onError);
 
 } // namespace twk

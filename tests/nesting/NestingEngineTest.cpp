@@ -47,18 +47,21 @@ TEST(NestingEngine, LabelTexts) {
               "Number of similar (all same section size) Chk Plates now being nested:  7");
     EXPECT_EQ(TotalPassesText(TNestModule::Plate, 1234567),
               "Total passes through the optimization engine for all section sizes: 1,234,567");
-    EXPECT_EQ(TotalNestingTimeText(TNestModule::Length, 100), "Length-Nesting processing time: 1 Minute, 40 Seconds");
+    EXPECT_EQ(TotalNestingTimeText(TNestModule::Length, 100),
+              "Length-Nesting processing time: 1 Minute, 40 Seconds");
     EXPECT_EQ(TotalNestingTimeText(TNestModule::Plate, 5), "Plate-Nesting processing time: 5 Seconds");
-    EXPECT_EQ(OverallPassesText(12), "Total optimization passes through the Length- and Plate-Nesting Modules: 12");
+    EXPECT_EQ(OverallPassesText(12),
+              "Total optimization passes through the Length- and Plate-Nesting Modules: 12");
     EXPECT_EQ(OverallTimeText(3725),
               "Total Length- and Plate-Nesting processing time: 1 Hour, 2 Minutes, 5 Seconds");
-    EXPECT_EQ(NestingErrorMessage("Disk full."),
-              "The following error occurred during nesting:\r\nDisk full.\r\n\r\nIt is necessary to abort the "
-              "nest, as the nesting process cannot continue after this error.\r\n\r\nYou should exit Tarnwick, "
-              "and re-start your PC.  It is possible that the next attempt at nesting this job will succeed after "
-              "you re-start your computer.  Please do not contact Brennick Industries Technical Support "
-              "Department until you have tried nesting the job after a re-start.\r\n\r\nClick the Cancel button "
-              "to abort the nest...");
+    EXPECT_EQ(
+        NestingErrorMessage("Disk full."),
+        "The following error occurred during nesting:\r\nDisk full.\r\n\r\nIt is necessary to abort the "
+        "nest, as the nesting process cannot continue after this error.\r\n\r\nYou should exit Tarnwick, "
+        "and re-start your PC.  It is possible that the next attempt at nesting this job will succeed after "
+        "you re-start your computer.  Please do not contact Brennick Industries Technical Support "
+        "Department until you have tried nesting the job after a re-start.\r\n\r\nClick the Cancel button "
+        "to abort the nest...");
 }
 
 // Records what the links and the timer ask of the form.
@@ -70,20 +73,29 @@ public:
     int pumps = 0;
     std::vector<int> gaugeValues;
 
-    void SwitchToNestingInProgressGUI(bool plates) override { calls.push_back(plates ? "InProgress plate" : "InProgress length"); }
-    void SwitchToNestingCompleteGUI(TTypeOfNestCompleted t) override { calls.push_back("Complete " + std::to_string(int(t))); }
+    void SwitchToNestingInProgressGUI(bool plates) override {
+        calls.push_back(plates ? "InProgress plate" : "InProgress length");
+    }
+    void SwitchToNestingCompleteGUI(TTypeOfNestCompleted t) override {
+        calls.push_back("Complete " + std::to_string(int(t)));
+    }
     void ActivateTypeSpecificGUIItems(int32_t type, int32_t total) override {
         calls.push_back("Activate " + std::to_string(type) + " " + std::to_string(total));
     }
-    void DeactivateTypeSpecificGUIItems(int32_t type) override { calls.push_back("Deactivate " + std::to_string(type)); }
+    void DeactivateTypeSpecificGUIItems(int32_t type) override {
+        calls.push_back("Deactivate " + std::to_string(type));
+    }
     void UpdateNestingGroupStatusLabel(int32_t type, int32_t count) override {
         calls.push_back("Group " + std::to_string(type) + " " + std::to_string(count));
     }
     void UpdateProgressGauge(int32_t type, int32_t done, int32_t total) override {
-        calls.push_back("Gauge " + std::to_string(type) + " " + std::to_string(done) + " " + std::to_string(total));
+        calls.push_back("Gauge " + std::to_string(type) + " " + std::to_string(done) + " " +
+                        std::to_string(total));
         gaugeValues.push_back(done);
     }
-    void DisplayClosingMessage(TTypeOfNestCompleted t) override { calls.push_back("Closing " + std::to_string(int(t))); }
+    void DisplayClosingMessage(TTypeOfNestCompleted t) override {
+        calls.push_back("Closing " + std::to_string(int(t)));
+    }
     void SetOptimizationCountText(TNestModule m, const std::string &text) override {
         calls.push_back(std::string(m == TNestModule::Plate ? "Count plate " : "Count length ") + text);
     }
@@ -100,7 +112,8 @@ TEST(NestingEngine, TimerAppliesPostedRequestsInItsOrder) {
     for (TNestModule m : {TNestModule::Plate, TNestModule::Length}) {
         TNestModuleFields f = ModuleFields(fields, m);
         f.GUINeedsActivated = f.OptimizationCountNeedsReset = f.TypeSpecificGUINeedsActivated = true;
-        f.TypeSpecificGUINeedsDeactivated = f.GroupStatusLabelNeedsUpdated = f.ProgressGaugeNeedsUpdated = true;
+        f.TypeSpecificGUINeedsDeactivated = f.GroupStatusLabelNeedsUpdated = f.ProgressGaugeNeedsUpdated =
+            true;
         f.MaterialTypeToActivate = m == TNestModule::Plate ? 10 : 3;
         f.NumItemsBeingNested = 40;
         f.MaterialTypeToDeactivate = m == TNestModule::Plate ? 11 : 2;
@@ -112,10 +125,19 @@ TEST(NestingEngine, TimerAppliesPostedRequestsInItsOrder) {
     fields.LengthNestingInProgress = true;
     fields.TimesThroughLengthNestingOptimizationEngineForThisSectionSize = 1234567;
     ProgressTimerTick(fields, display, 3);
-    const std::vector<std::string> expected = {
-        "Count length 1,234,567", "InProgress length", "InProgress plate", "Count length 1", "Count plate 1",
-        "Activate 3 40", "Activate 10 40", "Deactivate 2", "Deactivate 11", "Group 4 6", "Group 12 6",
-        "Gauge 1 5 9", "Gauge 10 5 9"};
+    const std::vector<std::string> expected = {"Count length 1,234,567",
+                                               "InProgress length",
+                                               "InProgress plate",
+                                               "Count length 1",
+                                               "Count plate 1",
+                                               "Activate 3 40",
+                                               "Activate 10 40",
+                                               "Deactivate 2",
+                                               "Deactivate 11",
+                                               "Group 4 6",
+                                               "Group 12 6",
+                                               "Gauge 1 5 9",
+                                               "Gauge 10 5 9"};
     EXPECT_EQ(display.calls, expected);
     EXPECT_FALSE(ModuleRequestPending(ModuleFields(fields, TNestModule::Length)));
     EXPECT_FALSE(fields.PlateNestingGUINeedsActivated);
@@ -251,7 +273,8 @@ TEST(NestingEngine, SideBySideReportsAWorkerErrorOnceAndStopsTheOther) {
             otherSawAbort = aborted.load();
             throw TwkError("Second failure.");
         },
-        aborted, waiter, [&](const std::exception_ptr &e) { reported.push_back(NestingExceptionMessage(e)); });
+        aborted, waiter,
+        [&](const std::exception_ptr &e) { reported.push_back(NestingExceptionMessage(e)); });
     EXPECT_EQ(reported, std::vector<std::string>{"Disk full."});
     EXPECT_EQ(NestingExceptionMessage(error), "Disk full.");
     EXPECT_TRUE(otherSawAbort);
@@ -262,8 +285,8 @@ TEST(NestingEngine, SideBySideWithoutErrors) {
     TConditionNestingWaiter waiter;
     std::atomic<int> ran{0};
     int reports = 0;
-    const std::exception_ptr error =
-        RunModulesSideBySide([&] { ++ran; }, [&] { ++ran; }, aborted, waiter, [&](const std::exception_ptr &) { ++reports; });
+    const std::exception_ptr error = RunModulesSideBySide([&] { ++ran; }, [&] { ++ran; }, aborted, waiter,
+                                                          [&](const std::exception_ptr &) { ++reports; });
     EXPECT_FALSE(error);
     EXPECT_EQ(ran, 2);
     EXPECT_EQ(reports, 0);

@@ -101,7 +101,8 @@ TEST_F(NestingEngineForm, TwoThreadsAndThreeWithOneKindRunOnThisThread) {
         Nest();
         EXPECT_EQ(form->NumThreads, 1) << c.threads;
         EXPECT_TRUE(prompt->AllTexts().empty());
-        EXPECT_EQ(threads, std::vector<std::thread::id>(c.types == TTypesToNest::LinealAndPlate ? 2 : 1, uiThread));
+        EXPECT_EQ(threads,
+                  std::vector<std::thread::id>(c.types == TTypesToNest::LinealAndPlate ? 2 : 1, uiThread));
     }
 }
 
@@ -142,7 +143,8 @@ TEST_F(NestingEngineForm, OneThreadRunShowsProgressAndTheClosingLabels) {
     EXPECT_EQ(sorts, 0);
     EXPECT_EQ(Text(form->lblTotalOptimizationPassesLengthNesting),
               "Total passes through the optimization engine for all section sizes: 1,234,567");
-    EXPECT_EQ(Text(form->lblTotalNestingTimeLengthNesting), "Length-Nesting processing time: 1 Minute, 40 Seconds");
+    EXPECT_EQ(Text(form->lblTotalNestingTimeLengthNesting),
+              "Length-Nesting processing time: 1 Minute, 40 Seconds");
     EXPECT_FALSE(form->lblNestingIsCompleteLengthNesting->isHidden());
     EXPECT_TRUE(form->RzProgressStatusLengthNesting->isHidden());
     EXPECT_FALSE(form->lblPlateNestingNoWorkScheduled->isHidden());
@@ -165,7 +167,8 @@ TEST_F(NestingEngineForm, PlateOnlyJobSaysTheLengthModuleHasNoWork) {
     Nest();
     EXPECT_FALSE(lengthRan);
     EXPECT_FALSE(form->lblLengthNestingNoWorkScheduled->isHidden());
-    EXPECT_EQ(Text(form->lblLengthNestingNoWorkScheduled), "No work is scheduled for the Length-Nesting Module.");
+    EXPECT_EQ(Text(form->lblLengthNestingNoWorkScheduled),
+              "No work is scheduled for the Length-Nesting Module.");
     EXPECT_EQ(form->lblLengthNestingNoWorkScheduled->x(), form->lblGaugeDescriptionLengthNesting->x());
     EXPECT_TRUE(form->lblLengthNestingPending->isHidden());
     EXPECT_TRUE(form->lblOverallPasses->isHidden());
@@ -221,9 +224,12 @@ TEST_F(NestingEngineForm, ThreeThreadsShowTheLargerModuleTimeAsOverall) {
     Nest();
     EXPECT_NE(threads[0], uiThread);
     EXPECT_NE(threads[1], uiThread);
-    EXPECT_EQ(Text(form->lblTotalNestingTimeLengthNesting), "Length-Nesting processing time: 1 Minute, 40 Seconds");
-    EXPECT_EQ(Text(form->lblTotalNestingTimePlateNesting), "Plate-Nesting processing time: 2 Minutes, 10 Seconds");
-    EXPECT_EQ(Text(form->lblOverallTime), "Total Length- and Plate-Nesting processing time: 2 Minutes, 10 Seconds");
+    EXPECT_EQ(Text(form->lblTotalNestingTimeLengthNesting),
+              "Length-Nesting processing time: 1 Minute, 40 Seconds");
+    EXPECT_EQ(Text(form->lblTotalNestingTimePlateNesting),
+              "Plate-Nesting processing time: 2 Minutes, 10 Seconds");
+    EXPECT_EQ(Text(form->lblOverallTime),
+              "Total Length- and Plate-Nesting processing time: 2 Minutes, 10 Seconds");
     EXPECT_EQ(Text(form->lblOverallPasses),
               "Total optimization passes through the Length- and Plate-Nesting Modules: 1,001");
     EXPECT_FALSE(form->lblOverallTime->isHidden());
@@ -299,6 +305,28 @@ TEST_P(CancelYes, ClosesAtOnceAndLeavesNoResultNorStocksFile) {
 }
 INSTANTIATE_TEST_SUITE_P(Threads, CancelYes, ::testing::Values(1, 3));
 
+TEST_F(NestingEngineForm, ClosingTheWindowDuringTheNestAbortsItWithoutClosingUnderTheModule) {
+    form->NumThreads = 3;
+    std::atomic<bool> visibleWhenStopped{false};
+    form->LengthModule = [&](const TLengthNestingInput &, TNestingEngineLink &link) {
+        WorkUntilAborted(link, clock, 1'000'000);
+        return false;
+    };
+    form->PlateModule = [&](const TPlateNestingInput &, TNestingEngineLink &link) {
+        WorkUntilAborted(link, clock, 1'000'000);
+        link.FinishModule();
+    };
+    QTimer::singleShot(20, form.get(), [this, &visibleWhenStopped] {
+        form->close();
+        visibleWhenStopped = form->isVisible();
+    });
+    Nest();
+    EXPECT_TRUE(visibleWhenStopped);
+    EXPECT_TRUE(form->AbortedNest);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(prompt->AllTexts().empty());
+}
+
 class ThrowingModule : public NestingEngineForm, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ThrowingModule, ShowsTheErrorBoxOnceAndStopsTheOtherModule) {
@@ -330,14 +358,16 @@ INSTANTIATE_TEST_SUITE_P(Threads, ThrowingModule, ::testing::Values(1, 3));
 TEST_F(NestingEngineForm, ALimitMessageFromAWorkerIsShownOnThisThreadAndAbortsWithoutTheErrorBox) {
     form->NumThreads = 3;
     form->LengthModule = [&](const TLengthNestingInput &, TNestingEngineLink &link) {
-        link.ReportLimit("Too many inventory stocks exist for the section size being nested, so the nest must be "
-                         "aborted.\r\n\r\nClick cancel to abort the nest...");
+        link.ReportLimit(
+            "Too many inventory stocks exist for the section size being nested, so the nest must be "
+            "aborted.\r\n\r\nClick cancel to abort the nest...");
         return false;
     };
     Nest();
-    EXPECT_EQ(prompt->Texts(PromptKind::Error),
-              std::vector<std::string>{"Too many inventory stocks exist for the section size being nested, so the "
-                                       "nest must be aborted.\r\n\r\nClick cancel to abort the nest..."});
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Error),
+        std::vector<std::string>{"Too many inventory stocks exist for the section size being nested, so the "
+                                 "nest must be aborted.\r\n\r\nClick cancel to abort the nest..."});
     EXPECT_FALSE(form->SortTheMainJob);
     EXPECT_EQ(form->result(), QDialog::Rejected);
 }

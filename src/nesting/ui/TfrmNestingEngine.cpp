@@ -16,12 +16,13 @@
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QThread>
 #include <QTimer>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 namespace twk {
@@ -43,40 +44,33 @@ void SetLabelText(QLabel *label, const std::string &text) {
 }
 
 // The user-interface thread's own loop while the modules run side by side: it serves the
-// window, the progress timer, Cancel and the workers' synchronised steps until woken.
+// window, the progress timer, Cancel and the workers' synchronised steps until woken. Only
+// standard atomics cross the threads (the loop looks at them every few milliseconds), so
+// the thread checker sees every hand-over.
 class TFormNestingWaiter : public TNestingWaiter {
 public:
-    explicit TFormNestingWaiter(QObject *context) : context_(context), state_(std::make_shared<State>()) {}
+    explicit TFormNestingWaiter(std::function<void()> serve) : serve_(std::move(serve)) {}
 
     void Wait() override {
-        if (state_->pending.exchange(false))
+        if (pending_.exchange(false))
             return;
         QEventLoop loop;
-        state_->loop = &loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+            serve_();
+            if (pending_.load())
+                loop.quit();
+        });
+        poll.start(5);
         loop.exec();
-        state_->loop = nullptr;
-        state_->pending.store(false);
+        pending_.store(false);
     }
 
-    void Wake() override {
-        state_->pending.store(true);
-        // The queued step may run after the waiter is gone: it holds the state, not the waiter.
-        QMetaObject::invokeMethod(
-            context_,
-            [state = state_] {
-                if (state->loop)
-                    state->loop->quit();
-            },
-            Qt::QueuedConnection);
-    }
+    void Wake() override { pending_.store(true); }
 
 private:
-    struct State {
-        std::atomic<bool> pending{false};
-        QEventLoop *loop = nullptr; // user-interface thread only
-    };
-    QObject *context_;
-    std::shared_ptr<State> state_;
+    std::function<void()> serve_;
+    std::atomic<bool> pending_{false};
 };
 
 } // namespace
@@ -171,10 +165,11 @@ void TfrmNestingEngine::BuildModuleGroup(TNestModule module, int top) {
                                plate ? "The Plate-Nesting process is pending..."
                                      : "The Length-Nesting process is pending...",
                                40, 24);
-    QLabel *noWork = NewLabel(group, plate ? "lblPlateNestingNoWorkScheduled" : "lblLengthNestingNoWorkScheduled",
-                              plate ? "No work is scheduled for the Plate-Nesting Module."
-                                    : "No work is scheduled for the Length-Nesting Module.",
-                              40, 24);
+    QLabel *noWork =
+        NewLabel(group, plate ? "lblPlateNestingNoWorkScheduled" : "lblLengthNestingNoWorkScheduled",
+                 plate ? "No work is scheduled for the Plate-Nesting Module."
+                       : "No work is scheduled for the Length-Nesting Module.",
+                 40, 24);
     if (plate) {
         grpbxPlateNestingProgress = group;
         lblMaterialTypePlateNesting = material;
@@ -352,15 +347,20 @@ void TfrmNestingEngine::NestMaterial() {
     DisplayClosingMessage(TTypeOfNestCompleted::FinishedAllNesting);
 }
 
+void TfrmNestingEngine::RunLengthModule(const std::string &jobDirectory, const std::string &jobSuffix,
+                                        const std::string &stocksFileName) {
+    LengthNesting(jobDirectory, jobSuffix, InventoryDriveAndPath, InHouseInventoryJobFilenameSuffix,
+                  SupplierStockJobFilenameSuffix, stocksFileName, IntensityLevel, InventorySource,
+                  RemoveInHouseStocks, InventoryAddBackMode, MinDropLengthToAddBackInFeet, AbortedNest,
+                  UpdateInventory);
+}
+
 void TfrmNestingEngine::RunOneThread(const std::string &jobDirectory, const std::string &jobSuffix,
                                      const std::string &stocksFileName) {
     if (NestsLinealTypes(TypesToNest)) {
         SwitchToNestingInProgressGUI(false);
         LengthNestingInProgress = true;
-        LengthNesting(jobDirectory, jobSuffix, InventoryDriveAndPath, InHouseInventoryJobFilenameSuffix,
-                      SupplierStockJobFilenameSuffix, stocksFileName, IntensityLevel, InventorySource,
-                      RemoveInHouseStocks, InventoryAddBackMode, MinDropLengthToAddBackInFeet, AbortedNest,
-                      UpdateInventory);
+        RunLengthModule(jobDirectory, jobSuffix, stocksFileName);
         LengthNestingInProgress = false;
     }
     if (!AbortedNest.load() && NestsPlateTypes(TypesToNest)) {
@@ -378,10 +378,7 @@ void TfrmNestingEngine::RunThreeThreads(const std::string &jobDirectory, const s
             return;
         LengthNestingGUINeedsActivated.store(true, std::memory_order_release);
         LengthNestingInProgress = true;
-        LengthNesting(jobDirectory, jobSuffix, InventoryDriveAndPath, InHouseInventoryJobFilenameSuffix,
-                      SupplierStockJobFilenameSuffix, stocksFileName, IntensityLevel, InventorySource,
-                      RemoveInHouseStocks, InventoryAddBackMode, MinDropLengthToAddBackInFeet, AbortedNest,
-                      UpdateInventory);
+        RunLengthModule(jobDirectory, jobSuffix, stocksFileName);
         LengthNestingInProgress = false;
     };
     const auto plateTask = [&] {
@@ -392,14 +389,15 @@ void TfrmNestingEngine::RunThreeThreads(const std::string &jobDirectory, const s
         PlateNesting(jobDirectory, jobSuffix, IntensityLevel, AbortedNest);
         PlateNestingInProgress = false;
     };
-    TFormNestingWaiter waiter(this);
+    TFormNestingWaiter waiter([this] { ServeSynchronisedSteps(); });
     RunModulesSideBySide(lengthTask, plateTask, AbortedNest, waiter,
                          [this](const std::exception_ptr &error) { ReportNestingError(error); });
     LengthNestingInProgress = false;
     PlateNestingInProgress = false;
 }
 
-TNestingEngineLink &TfrmNestingEngine::MakeLink(TNestModule module, std::unique_ptr<TNestingEngineLink> &holder) {
+TNestingEngineLink &TfrmNestingEngine::MakeLink(TNestModule module,
+                                                std::unique_ptr<TNestingEngineLink> &holder) {
     if (NumThreads < 2)
         holder = std::make_unique<TDirectNestingEngineLink>(*this, *this, *Clock, module, sw);
     else
@@ -413,8 +411,9 @@ void TfrmNestingEngine::LengthNesting(const std::string &JobDirectory, const std
                                       const std::string &SupplierStockJobFilenameSuffix,
                                       const std::string &StocksFileName, int32_t IntensityLevel,
                                       TInventorySource InventorySource, bool RemoveInHouseStocks,
-                                      TInventoryAddBackMode InventoryAddBackMode, int32_t MinDropLengthToAddBackInFeet,
-                                      std::atomic<bool> &, std::atomic<bool> &UpdateInventory) {
+                                      TInventoryAddBackMode InventoryAddBackMode,
+                                      int32_t MinDropLengthToAddBackInFeet, std::atomic<bool> &,
+                                      std::atomic<bool> &UpdateInventory) {
     std::unique_ptr<TNestingEngineLink> link;
     const TLengthNestingInput input{JobDirectory,
                                     JobFilenameSuffix,
@@ -526,12 +525,14 @@ void TfrmNestingEngine::UpdateMaterialTypeLabel(int32_t MaterialType) {
 }
 
 void TfrmNestingEngine::UpdateNestingGroupStatusLabel(int32_t MaterialType, int32_t GroupCount) {
-    SetLabelText(Controls(ModuleOfType(MaterialType)).NumSimilarItems, NestingGroupStatusText(MaterialType, GroupCount));
+    SetLabelText(Controls(ModuleOfType(MaterialType)).NumSimilarItems,
+                 NestingGroupStatusText(MaterialType, GroupCount));
 }
 
 void TfrmNestingEngine::UpdateProgressGauge(int32_t MaterialType, int32_t ItemsNestedForType,
                                             int32_t TotalItemsForType) {
-    Controls(ModuleOfType(MaterialType)).ProgressStatus->setValue(NestingGaugePercent(ItemsNestedForType, TotalItemsForType));
+    Controls(ModuleOfType(MaterialType))
+        .ProgressStatus->setValue(NestingGaugePercent(ItemsNestedForType, TotalItemsForType));
     ProcessMessages();
 }
 
@@ -541,21 +542,26 @@ void TfrmNestingEngine::DisplayClosingMessage(TTypeOfNestCompleted TypeOfNestCom
     case TTypeOfNestCompleted::FinishedLengthNesting:
         lblLengthNestingPending->hide();
         SetLabelText(lblTotalOptimizationPassesLengthNesting,
-                     TotalPassesText(TNestModule::Length, TimesThroughLengthNestingOptimizationEngineForAllMaterialTypes));
+                     TotalPassesText(TNestModule::Length,
+                                     TimesThroughLengthNestingOptimizationEngineForAllMaterialTypes));
         SetLabelText(lblTotalNestingTimeLengthNesting,
                      TotalNestingTimeText(TNestModule::Length, TotalLengthNestingSeconds));
         break;
     case TTypeOfNestCompleted::FinishedPlateNesting:
         lblPlateNestingPending->hide();
         SetLabelText(lblTotalOptimizationPassesPlateNesting,
-                     TotalPassesText(TNestModule::Plate, TimesThroughPlateNestingOptimizationEngineForAllMaterialTypes));
-        SetLabelText(lblTotalNestingTimePlateNesting, TotalNestingTimeText(TNestModule::Plate, TotalPlateNestingSeconds));
+                     TotalPassesText(TNestModule::Plate,
+                                     TimesThroughPlateNestingOptimizationEngineForAllMaterialTypes));
+        SetLabelText(lblTotalNestingTimePlateNesting,
+                     TotalNestingTimeText(TNestModule::Plate, TotalPlateNestingSeconds));
         break;
     case TTypeOfNestCompleted::FinishedAllNesting:
         if (TypesToNest == TTypesToNest::LinealAndPlate) {
-            SetLabelText(lblOverallPasses, OverallPassesText(TimesThroughBothOptimizationEnginesForAllMaterialTypes));
-            SetLabelText(lblOverallTime, OverallTimeText(OverallNestingSeconds(
-                                             TotalLengthNestingSeconds, TotalPlateNestingSeconds, NumThreads)));
+            SetLabelText(lblOverallPasses,
+                         OverallPassesText(TimesThroughBothOptimizationEnginesForAllMaterialTypes));
+            SetLabelText(lblOverallTime,
+                         OverallTimeText(OverallNestingSeconds(TotalLengthNestingSeconds,
+                                                               TotalPlateNestingSeconds, NumThreads)));
             lblOverallPasses->show();
             lblOverallTime->show();
         } else {
@@ -585,6 +591,7 @@ void TfrmNestingEngine::btnMinimizeClick() {
 }
 
 void TfrmNestingEngine::tmrUpdateProgresGUITimer() {
+    ServeSynchronisedSteps();
     ProgressTimerTick(*this, *this, NumThreads);
 }
 
@@ -609,20 +616,47 @@ void TfrmNestingEngine::RunOnUserInterfaceThread(const std::function<void()> &st
         step();
         return;
     }
-    // The step's exception travels back to the worker instead of leaving the event handler.
-    std::exception_ptr error;
-    QMetaObject::invokeMethod(
-        this,
-        [&] {
-            try {
-                step();
-            } catch (...) {
-                error = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (error)
-        std::rethrow_exception(error);
+    // The worker queues the step and waits; the user-interface thread runs it from its loop
+    // or its progress timer. The step's exception travels back to the worker instead of
+    // leaving an event handler.
+    TSynchronisedStep queued;
+    queued.Step = &step;
+    std::unique_lock lock(synchronisedMutex_);
+    synchronisedSteps_.push_back(&queued);
+    synchronisedDone_.wait(lock, [&] { return queued.Done; });
+    if (queued.Error)
+        std::rethrow_exception(queued.Error);
+}
+
+void TfrmNestingEngine::ServeSynchronisedSteps() {
+    // One at a time, as the workers would have them: a step that shows a box waits here
+    // until the box is closed.
+    if (servingSynchronisedSteps_)
+        return;
+    servingSynchronisedSteps_ = true;
+    for (;;) {
+        TSynchronisedStep *next;
+        {
+            std::lock_guard lock(synchronisedMutex_);
+            if (synchronisedSteps_.empty())
+                break;
+            next = synchronisedSteps_.front();
+            synchronisedSteps_.pop_front();
+        }
+        std::exception_ptr error;
+        try {
+            (*next->Step)();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(synchronisedMutex_);
+            next->Error = error;
+            next->Done = true;
+        }
+        synchronisedDone_.notify_all();
+    }
+    servingSynchronisedSteps_ = false;
 }
 
 void TfrmNestingEngine::reject() {
@@ -637,6 +671,7 @@ void TfrmNestingEngine::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
+    tmrBeginTheNest->stop();
     QDialog::closeEvent(event);
 }
 

@@ -15,8 +15,12 @@
 
 #include <QDialog>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class QEventLoop;
@@ -99,13 +103,14 @@ public:
     // The modules, on the thread that calls them; AbortedNest is the form's own flag, which
     // the module polls through its link.
     void LengthNesting(const std::string &JobDirectory, const std::string &JobFilenameSuffix,
-                       const std::string &InventoryDriveAndPath, const std::string &InHouseInventoryJobFilenameSuffix,
+                       const std::string &InventoryDriveAndPath,
+                       const std::string &InHouseInventoryJobFilenameSuffix,
                        const std::string &SupplierStockJobFilenameSuffix, const std::string &StocksFileName,
                        int32_t IntensityLevel, TInventorySource InventorySource, bool RemoveInHouseStocks,
                        TInventoryAddBackMode InventoryAddBackMode, int32_t MinDropLengthToAddBackInFeet,
                        std::atomic<bool> &AbortedNest, std::atomic<bool> &UpdateInventory);
-    void PlateNesting(const std::string &JobDirectory, const std::string &JobFilenameSuffix, int32_t IntensityLevel,
-                      std::atomic<bool> &AbortedNest);
+    void PlateNesting(const std::string &JobDirectory, const std::string &JobFilenameSuffix,
+                      int32_t IntensityLevel, std::atomic<bool> &AbortedNest);
 
     void SwitchToNestingInProgressGUI(bool NestingPlates) override;
     void SwitchToNestingCompleteGUI(TTypeOfNestCompleted TypeOfNestCompleted) override;
@@ -113,7 +118,8 @@ public:
     void DeactivateTypeSpecificGUIItems(int32_t MaterialType) override;
     void UpdateMaterialTypeLabel(int32_t MaterialType);
     void UpdateNestingGroupStatusLabel(int32_t MaterialType, int32_t GroupCount) override;
-    void UpdateProgressGauge(int32_t MaterialType, int32_t ItemsNestedForType, int32_t TotalItemsForType) override;
+    void UpdateProgressGauge(int32_t MaterialType, int32_t ItemsNestedForType,
+                             int32_t TotalItemsForType) override;
     void DisplayClosingMessage(TTypeOfNestCompleted TypeOfNestCompleted) override;
 
     void btbtnCancelClick();
@@ -140,20 +146,35 @@ protected:
 private:
     struct TModuleControls {
         QGroupBox *Group;
-        QLabel *MaterialType, *NestingIsComplete, *GaugeDescription, *TotalOptimizationPasses, *NumSimilarItems,
-            *TotalNestingTime, *OptimizationPassesForThisSectionSize, *OptimizationCount, *Pending, *NoWorkScheduled;
+        QLabel *MaterialType, *NestingIsComplete, *GaugeDescription, *TotalOptimizationPasses,
+            *NumSimilarItems, *TotalNestingTime, *OptimizationPassesForThisSectionSize, *OptimizationCount,
+            *Pending, *NoWorkScheduled;
         QProgressBar *ProgressStatus;
     };
     TModuleControls Controls(TNestModule module) const;
     void BuildModuleGroup(TNestModule module, int top);
     void ShowWorkScheduled(TNestModule module, bool scheduled);
     TNestingEngineLink &MakeLink(TNestModule module, std::unique_ptr<TNestingEngineLink> &holder);
+    void RunLengthModule(const std::string &jobDirectory, const std::string &jobSuffix,
+                         const std::string &stocksFileName);
     void RunOneThread(const std::string &jobDirectory, const std::string &jobSuffix,
                       const std::string &stocksFileName);
     void RunThreeThreads(const std::string &jobDirectory, const std::string &jobSuffix,
                          const std::string &stocksFileName);
     void ReportNestingError(const std::exception_ptr &error);
     void CleanUpAbortedNest(const std::string &stocksFileName);
+
+    // Steps of the workers waiting to run on this thread.
+    struct TSynchronisedStep {
+        const std::function<void()> *Step = nullptr;
+        bool Done = false;
+        std::exception_ptr Error;
+    };
+    void ServeSynchronisedSteps();
+    std::mutex synchronisedMutex_;
+    std::condition_variable synchronisedDone_;
+    std::deque<TSynchronisedStep *> synchronisedSteps_;
+    bool servingSynchronisedSteps_ = false;
 
     bool OnShowEventPreviouslyEncountered = false;
     bool nestRunning_ = false;
