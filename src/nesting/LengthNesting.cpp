@@ -1,16 +1,22 @@
 #include "nesting/LengthNesting.h"
 
+#include "core/Version.h"
+#include "nesting/LengthOptimizer.h"
+
 namespace twk {
 
-// The frame every run keeps: the start stamp first, the processing time and the closing
-// labels at the end of a run that was not aborted. The type loop in between (groups, stock
-// lists, the pattern search, the result file) comes with the length optimiser.
-bool NestLengths(const TLengthNestingInput &, TNestingEngineLink &link) {
-    link.RecordNestStart();
-    if (link.Aborted())
-        return false;
-    link.FinishModule();
-    return false;
+// The open job is JobSlots 1; the stock lists are the jobs the launch dialog opened at
+// levels 2 (the in-house list, or the supplier list when it is the only source) and 3
+// (the supplier list after the in-house one). The module reads only their saved files.
+bool NestLengths(const TLengthNestingInput &input, TNestingEngineLink &link) {
+    TLengthNestingJob job;
+    job.DataRoot = DataRoot;
+    job.Job = JobSlots[1];
+    job.StockList = JobSlots[2];
+    job.SupplierList = JobSlots[3];
+    job.NestingWorkFolder = NestingWorkFolder.empty() ? input.JobDirectory : NestingWorkFolder;
+    job.Choices = input;
+    return RunLengthNesting(job, link);
 }
 
 } // namespace twk

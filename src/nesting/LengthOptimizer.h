@@ -1,0 +1,49 @@
+#pragma once
+// The length optimiser: cuts the lineal items of a job (types 1..21 but the plates 10..12)
+// from stock lengths and writes the job's result file. Per type present it reads the
+// items in sorted order, forms groups of one section size and grade, gathers the group's
+// stocks (standard lengths, matching stocks of an in-house or a supplier list, or two of
+// these one after the other) and lets the pattern search cut the pieces.
+//
+// It reads the job from its saved files, never from the main window; the engine supplies
+// the clock, the abort flag, the progress display and the messages through its link, so a
+// test drives a whole nest with the recording link and a fake clock.
+#include "core/Globals.h"
+#include "nesting/LengthNesting.h"
+#include "nesting/NestingEngine.h"
+
+#include <cstdint>
+#include <string>
+
+namespace twk {
+
+// The jobs of one run and the engine's choices (intensity, stock source, stocks file,
+// inventory removal and add-back).
+struct TLengthNestingJob {
+    std::string DataRoot;
+    TFolderAndJobCombo Job;          // the open job
+    TFolderAndJobCombo StockList;    // the in-house list, or the supplier list when it is the only source
+    TFolderAndJobCombo SupplierList; // the supplier list after the in-house one
+    std::string NestingWorkFolder;
+    TLengthNestingInput Choices;
+};
+
+// The limit messages, each ending with the request to cancel.
+enum class TLengthNestingLimit { TooManyLines, TooManyNonNestable, TooManyInventoryStocks };
+std::string LengthNestingLimitText(TLengthNestingLimit limit);
+std::string InventoryStockTooLongText();
+std::string NestBufferLimitText();
+// A standard stock of the values file beyond 105'-0 (an old or foreign file).
+std::string StandardStockTooLongText(int materialType);
+
+// Abort, show the message.
+void ReportLengthNestingLimit(TNestingEngineLink &link, TLengthNestingLimit limit);
+void ReportInventoryStockTooLong(TNestingEngineLink &link);
+void ReportNestBufferLimit(TNestingEngineLink &link);
+
+// The whole run. File errors raise (the engine reports them and aborts); limits abort
+// through the link. Answers true when in-house stocks used by the nest are to be taken
+// out of the inventory.
+bool RunLengthNesting(const TLengthNestingJob &job, TNestingEngineLink &link);
+
+} // namespace twk

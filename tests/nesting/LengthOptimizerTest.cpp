@@ -1,0 +1,272 @@
+#include "nesting/LengthOptimizer.h"
+
+#include "core/Version.h"
+#include "nesting/LengthNesting.h"
+
+#include "common/TempDir.h"
+#include "core/Folders.h"
+#include "core/Jobs.h"
+#include "nesting/LengthNestFiles.h"
+#include "nesting/NestMod1.h"
+#include "nesting/NestingEngine.h"
+#include "platform/Error.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <vector>
+
+namespace twk {
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr int W = 1;
+constexpr int Folder = 1;
+constexpr int JobNumber = 1;
+constexpr int InHouseJob = 2;
+constexpr int SupplierJob = 3;
+
+TMaterialItem WBeam(int32_t length, int32_t quantity, const std::string &remarks = "", int32_t camber = 0) {
+    TMaterialItem item;
+    item.MaterialType = W;
+    item.PieceMark = "B1";
+    item.Quantity = quantity;
+    item.Desc1 = 1210;
+    item.Desc2 = 260;
+    item.ItemLength = length;
+    item.GradePrefix = 'A';
+    item.Grade = 992;
+    item.Camber = camber;
+    item.Remarks = remarks;
+    return item;
+}
+
+// A job of folder 1 in a temporary data tree, with W items in sorted order, the values
+// file, and stock lists as jobs 2 and 3 of the same folder.
+class LengthOptimizerJob : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::string root = dir.str();
+    TFakeNestClock clock;
+    TRecordingNestingEngineLink link{clock};
+    TLengthNestingValues values{}; // every length, allowance and flag 0
+    std::vector<TMaterialItem> items;
+    std::string sortedOverride; // the sorted copy's bytes, when a test gives them
+    TLengthNestingJob job;
+
+    void SetUp() override {
+        std::filesystem::create_directories(DataFolderPath(root, Folder));
+        values.StockLengths[W][1] = 3840; // 20'
+        values.PreferredStock[W] = 3840;
+        values.AbsoluteLongestStock = 11520; // 60'
+        values.PreferredLongestStock = 11520;
+
+        job.DataRoot = root;
+        job.Job.Folder.Index = Folder;
+        job.Job.Job.Index = JobNumber;
+        job.Job.Job.FilenameSuffix = JobNumberSuffix(JobNumber);
+        job.StockList.Folder.Index = Folder;
+        job.StockList.Job.Index = InHouseJob;
+        job.SupplierList.Folder.Index = Folder;
+        job.SupplierList.Job.Index = SupplierJob;
+        job.NestingWorkFolder = root;
+        job.Choices.StocksFileName = root + "/stocks";
+        job.Choices.IntensityLevel = 3;
+    }
+
+    void StockList(int jobNumber, const std::vector<TMaterialItem> &stocks) {
+        WriteItemFile(MaterialTypeFileName(W, root, Folder, jobNumber), W, stocks);
+    }
+
+    // Lays the job down, runs the optimiser and answers UpdateInventory.
+    bool Run() {
+        TTypesPresent present{};
+        present.Fill(false);
+        present[W] = true;
+        WriteTypesFile(root, Folder, JobNumber, 'E', present);
+        WriteItemFile(MaterialTypeFileName(W, root, Folder, JobNumber), W, items);
+        std::string sorted = sortedOverride;
+        if (sorted.empty())
+            for (std::size_t i = 0; i < items.size(); ++i)
+                AppendSmallIntWord(sorted, int32_t(i + 1));
+        test::WriteAllBytes(SortedTypeFileName(W, root, Folder, JobNumber), sorted);
+        TItemQuantityTotals totals{};
+        totals.Fill(0);
+        for (const TMaterialItem &item : items)
+            totals[W] += item.Quantity;
+        WriteItemQuantityFile(DataFolderPath(root, Folder), JobNumberSuffix(JobNumber), totals);
+        WriteLengthNestingValues(root, Folder, JobNumber, values, false);
+        return RunLengthNesting(job, link);
+    }
+
+    std::vector<int> ResultWords() const {
+        const std::string name = FindLengthNestResultFile(root, Folder, JobNumber);
+        if (name.empty())
+            return {};
+        const std::string bytes = test::ReadAllBytes(name);
+        std::vector<int> words;
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+            words.push_back(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
+        return words;
+    }
+};
+
+TEST_F(LengthOptimizerJob, FourBeamsOnTwentyFootStockWithAndWithoutCutWidth) {
+    items = {WBeam(1920, 4)};
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 3840, 1, 1, 1, 1, -3840, 0, 1, 1, 1, 1, -3840,
+                                               0, -31000, 0, -30000}));
+    EXPECT_EQ(link.Calls.front(), "Start");
+    EXPECT_EQ(link.Calls.back(), "Finish 1");
+    EXPECT_THAT(link.Calls, ::testing::Contains("Gauge 4 4"));
+
+    values.CutWidth[W] = 2;
+    EXPECT_FALSE(Run());
+    std::vector<int> expected = {1, 1, 2, 0, 0, 0, 0, 1, 3840};
+    for (int i = 0; i < 4; ++i)
+        expected.insert(expected.end(), {1, 1, 1, -1922, 1918});
+    expected.insert(expected.end(), {-31000, 0, -30000});
+    EXPECT_EQ(ResultWords(), expected);
+}
+
+TEST_F(LengthOptimizerJob, NoStockLengthsMakeEveryItemNonNestable) {
+    values.StockLengths[W][1] = 0;
+    items = {WBeam(1920, 4), WBeam(2400, 2)};
+    Run();
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 0, -31000, 2, 1, 4, 2, 2, 2, 2, -30000}));
+}
+
+TEST_F(LengthOptimizerJob, StandardStocksDropEveryZeroAndSortAscending) {
+    values.StockLengths[W][1] = 7680;
+    values.StockLengths[W][2] = 0;
+    values.StockLengths[W][3] = 3840;
+    values.StockLengths[W][4] = 3840;
+    items = {WBeam(1920, 2)};
+    Run();
+    const std::vector<int> words = ResultWords();
+    ASSERT_GE(words.size(), 10u);
+    EXPECT_EQ(std::vector<int>(words.begin() + 7, words.begin() + 10), (std::vector<int>{2, 3840, 7680}));
+}
+
+TEST_F(LengthOptimizerJob, ACamberedBeamIsNotNestedNorReadmitted) {
+    job.Choices.InventorySource = TInventorySource::InHouseInventoryThenStandardStocks;
+    items = {WBeam(1920, 3, "", 5)};
+    Run();
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 3840, -31000, 1, 1, 3, 1, -30000}));
+}
+
+TEST_F(LengthOptimizerJob, MillTwoEndsAddsTwiceTheMillingClearance) {
+    values.MillingClearance[W] = 10;
+    items = {WBeam(1900, 2, "MILL TWO ENDS")};
+    Run();
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 10, 0, 0, 0, 1, 3840, 1, 1, 1, 1, -3840, 0, -31000, 0, -30000}));
+}
+
+TEST_F(LengthOptimizerJob, InHouseThenSupplierCutsTheLongPieceInStageTwo) {
+    job.Choices.InventorySource = TInventorySource::InHouseInventoryThenSupplierStock;
+    StockList(InHouseJob, {WBeam(3840, 5)});
+    StockList(SupplierJob, {WBeam(7680, 10)});
+    items = {WBeam(6000, 1), WBeam(1920, 2)};
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 2, 3840, 7680, 1, 2, 2, 2, -3840, 0, 2, 1, 1,
+                                               -6000, 1680, -31000, 0, -30000}));
+    EXPECT_FALSE(std::filesystem::exists(job.Choices.StocksFileName)); // RemoveInHouseStocks is off
+
+    // Taken out of the inventory: the in-house stock; with supplier drops also the 8'9 drop.
+    job.Choices.RemoveInHouseStocks = true;
+    job.Choices.InventoryAddBackMode = TInventoryAddBackMode::InHouseDropsOnly;
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(test::ReadAllBytes(job.Choices.StocksFileName).size(), 42u);
+    job.Choices.InventoryAddBackMode = TInventoryAddBackMode::InHouseAndSupplierDrops;
+    job.Choices.MinDropLengthToAddBackInFeet = 5;
+    EXPECT_TRUE(Run());
+    const std::string stocks = test::ReadAllBytes(job.Choices.StocksFileName);
+    ASSERT_EQ(stocks.size(), 84u);
+    // Second record: type 1, no in-house stock, drop 1680.
+    EXPECT_EQ(stocks.substr(42, 6), std::string("\x01\x00\x00\x00\x90\x06", 6));
+}
+
+TEST_F(LengthOptimizerJob, LimitsAbortTheNestWithTheirMessages) {
+    for (int i = 0; i < 1501; ++i)
+        items.push_back(WBeam(1000 + i, 1));
+    EXPECT_FALSE(Run());
+    ASSERT_EQ(link.LimitMessages.size(), 1u);
+    EXPECT_EQ(link.LimitMessages[0], "The maximum number of items per section size has been exceeded so the nest "
+                                     "must be aborted.\r\n\r\nClick cancel to abort the nest...");
+    EXPECT_TRUE(ResultWords().empty());
+}
+
+TEST(LengthNestingMessages, LimitTextsStandWordForWord) {
+    EXPECT_EQ(LengthNestingLimitText(TLengthNestingLimit::TooManyNonNestable),
+              "The maximum number of non-nestable items per material types has been exceeded, so the nest must be "
+              "aborted.\r\n\r\nClick cancel to abort the nest...");
+    EXPECT_EQ(LengthNestingLimitText(TLengthNestingLimit::TooManyInventoryStocks),
+              "Too many inventory stocks exist for the section size being nested, so the nest must be "
+              "aborted.\r\n\r\nClick cancel to abort the nest...");
+    EXPECT_EQ(NestBufferLimitText(),
+              "The internal memory buffer used to process the nest has reached its limit of 64536 items.  The "
+              "total number of items in a job is NOT a factor concerning this 64536-item limit.  Rather, the limit "
+              "was reached due to the large number of items of a particular section size and material grade being "
+              "nested together.\r\n\r\nYou can work around this problem by reducing the number of items of the "
+              "offending section size and grade.\r\n\r\nClick cancel to abort the nest...");
+}
+
+TEST_F(LengthOptimizerJob, AStockLongerThanOneHundredFiveFeetEndsTheNest) {
+    job.Choices.InventorySource = TInventorySource::InHouseInventory;
+    StockList(InHouseJob, {WBeam(3840, 1), WBeam(20352, 1)});
+    items = {WBeam(1920, 1)};
+    Run();
+    ASSERT_EQ(link.LimitMessages.size(), 1u);
+    EXPECT_EQ(link.LimitMessages[0], "An inventory stock length longer than 105'-0 was found.  This exceeds the "
+                                     "maximum inventory stock the system can handle, so the nest must be "
+                                     "aborted.\r\n\r\nClick cancel to abort the nest...");
+
+    // A standard stock from an old values file: the message names the type.
+    TRecordingNestingEngineLink second(clock);
+    job.Choices.InventorySource = TInventorySource::StandardStocks;
+    values.StockLengths[W][2] = 20352;
+    Run();
+    RunLengthNesting(job, second);
+    ASSERT_EQ(second.LimitMessages.size(), 1u);
+    EXPECT_THAT(second.LimitMessages[0], HasSubstr("longer than 105'-0 was found for W"));
+    EXPECT_TRUE(ResultWords().empty());
+}
+
+TEST_F(LengthOptimizerJob, ASortedCopyBeyondTheItemFileIsADamagedFile) {
+    items = {WBeam(1920, 1)};
+    AppendSmallIntWord(sortedOverride, 2);
+    EXPECT_THROW(Run(), TwkError);
+    sortedOverride.clear();
+    AppendSmallIntWord(sortedOverride, -1); // the override quantity is missing
+    EXPECT_THROW(Run(), TwkError);
+}
+
+TEST_F(LengthOptimizerJob, TheEngineEntryReadsTheOpenJobAndTheStockListsFromTheJobSlots) {
+    items = {WBeam(1920, 2)};
+    Run(); // lays the job down
+    const std::string savedRoot = DataRoot, savedFolder = NestingWorkFolder;
+    const TFolderAndJobCombo savedSlots[3] = {JobSlots[1], JobSlots[2], JobSlots[3]};
+    DataRoot = root;
+    NestingWorkFolder = root;
+    JobSlots[1] = job.Job;
+    JobSlots[2] = job.StockList;
+    StockList(InHouseJob, {WBeam(3840, 1)});
+    TLengthNestingInput input;
+    input.InventorySource = TInventorySource::InHouseInventory;
+    input.StocksFileName = job.Choices.StocksFileName;
+    input.RemoveInHouseStocks = true;
+    TRecordingNestingEngineLink engine(clock);
+    const bool update = NestLengths(input, engine);
+    DataRoot = savedRoot;
+    NestingWorkFolder = savedFolder;
+    for (int level = 1; level <= 3; ++level)
+        JobSlots[level] = savedSlots[level - 1];
+    EXPECT_TRUE(update);
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 3840, 1, 2, 1, 1, -3840, 0, -31000, 0, -30000}));
+}
+
+} // namespace
+} // namespace twk
