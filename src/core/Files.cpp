@@ -697,6 +697,12 @@ std::string TimeOfDayDigits(int hour, int minute, int second, int millisecond) {
            std::to_string(millisecond / 100) + std::to_string(millisecond % 10);
 }
 
+std::string MakeSessionTag() { return MakeSessionTag(TimeOfDayDigits(), static_cast<long>(::getpid())); }
+
+std::string MakeSessionTag(const std::string &timeOfDayDigits, long processId) {
+    return timeOfDayDigits + "_" + std::to_string(processId);
+}
+
 std::string UniqueTimeStampFileName(const std::string &folder, const std::string &extension) {
     for (;;) {
         std::string name = JoinPath(folder, TimeOfDayDigits() + extension);

@@ -282,6 +282,11 @@ void ShowFileNotFoundMessage(const std::string &name, bool beep);
 // without leading zeros: 09:05:03.047 gives "95307".
 std::string TimeOfDayDigits();
 std::string TimeOfDayDigits(int hour, int minute, int second, int millisecond);
+// The tag of one program run that prefixes its work files: the time-of-day digits, "_" and
+// the process id. The digits alone can repeat (1:15:30.047 and 11:53:00.047 both give
+// "1153007"); the process id keeps two running copies apart.
+std::string MakeSessionTag();
+std::string MakeSessionTag(const std::string &timeOfDayDigits, long processId);
 // folder/<digits><extension> that does not exist yet; nothing is created.
 std::string UniqueTimeStampFileName(const std::string &folder, const std::string &extension);
 // parent/<digits> that does not exist yet; nothing is created.

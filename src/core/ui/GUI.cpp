@@ -76,6 +76,8 @@ bool OwnEnabledFlag(const QWidget *widget) {
     return !widget->testAttribute(Qt::WA_ForceDisabled);
 }
 
+} // namespace
+
 // The screen's cursor: an override cursor over the whole application.
 void SetScreenCursor(Qt::CursorShape cursor) {
     if (cursor == crDefault) {
@@ -94,6 +96,8 @@ void SetFormCursor(QWidget *form, Qt::CursorShape cursor) {
     else
         form->setCursor(cursor);
 }
+
+namespace {
 
 // Moving the pointer makes the window system draw the new cursor at once.
 void NudgeMousePointer() {

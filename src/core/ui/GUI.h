@@ -23,6 +23,11 @@ namespace twk {
 inline constexpr Qt::CursorShape crHourGlass = Qt::WaitCursor;
 inline constexpr Qt::CursorShape crDefault = Qt::ArrowCursor;
 
+// The screen's cursor (over every window of the program); crDefault removes it.
+void SetScreenCursor(Qt::CursorShape cursor);
+// The form's own cursor; crDefault gives it back the cursor of its parent.
+void SetFormCursor(QWidget *form, Qt::CursorShape cursor);
+
 void DisableFormControls(QWidget *form, bool keepMenusEnabled, QWidget *exemptControl,
                          Qt::CursorShape cursor);
 void DisableFormWhileBusy(QWidget *form, QWidget *exemptControl, Qt::CursorShape cursor);

@@ -639,7 +639,7 @@ void TfrmMain::tmrActivateAcceleratorsTimer() {
 void TfrmMain::tmrOpenJobAtProgramStartupTimer() {
     // 1.
     tmrOpenJobAtProgramStartup->stop();
-    SessionTag = TimeOfDayDigits();
+    SessionTag = MakeSessionTag();
     btnRepeatPreviousEntry->setEnabled(false);
     pmnuRepeatPreviousEntry->setEnabled(false);
     PreviousEntryAvailable = false;

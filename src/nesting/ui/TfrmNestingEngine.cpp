@@ -1,0 +1,686 @@
+#include "nesting/ui/TfrmNestingEngine.h"
+
+#include "core/Files.h"
+#include "core/JobFileSets.h"
+#include "core/Version.h"
+#include "core/ui/GUI.h"
+#include "core/ui/TfrmSortingEngine.h"
+#include "core/ui/WindowActivation.h"
+#include "nesting/LengthNestFiles.h"
+#include "platform/Ansi.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QThread>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
+namespace twk {
+namespace {
+
+constexpr int kLabelWidth = 489;
+constexpr int kLabelHeight = 20;
+
+QLabel *NewLabel(QWidget *parent, const char *name, const char *caption, int left, int top) {
+    auto *label = new QLabel(AnsiToQString(caption), parent);
+    label->setObjectName(name);
+    label->setGeometry(left, top, kLabelWidth - left + 16, kLabelHeight);
+    label->hide();
+    return label;
+}
+
+void SetLabelText(QLabel *label, const std::string &text) {
+    label->setText(AnsiToQString(text));
+}
+
+// The user-interface thread's own loop while the modules run side by side: it serves the
+// window, the progress timer, Cancel and the workers' synchronised steps until woken.
+class TFormNestingWaiter : public TNestingWaiter {
+public:
+    explicit TFormNestingWaiter(QObject *context) : context_(context), state_(std::make_shared<State>()) {}
+
+    void Wait() override {
+        if (state_->pending.exchange(false))
+            return;
+        QEventLoop loop;
+        state_->loop = &loop;
+        loop.exec();
+        state_->loop = nullptr;
+        state_->pending.store(false);
+    }
+
+    void Wake() override {
+        state_->pending.store(true);
+        // The queued step may run after the waiter is gone: it holds the state, not the waiter.
+        QMetaObject::invokeMethod(
+            context_,
+            [state = state_] {
+                if (state->loop)
+                    state->loop->quit();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    struct State {
+        std::atomic<bool> pending{false};
+        QEventLoop *loop = nullptr; // user-interface thread only
+    };
+    QObject *context_;
+    std::shared_ptr<State> state_;
+};
+
+} // namespace
+
+TfrmNestingEngine::TfrmNestingEngine(QWidget *owner)
+    : QDialog(owner), systemClock_(std::make_unique<TSystemNestClock>()) {
+    Clock = systemClock_.get();
+    SortJob = SortJobNonPhysicallyBySize;
+    setObjectName("frmNestingEngine");
+    setWindowTitle("Material Nesting Now in Progress or Complete (dual-purpose)...");
+    // No border icons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(555, 589);
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName("ScrollBox1");
+    ScrollBox1->setGeometry(0, 0, 555, 589);
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    content->setFixedSize(555, 589);
+    ScrollBox1->setWidget(content);
+
+    BuildModuleGroup(TNestModule::Length, 8);
+    BuildModuleGroup(TNestModule::Plate, 188);
+
+    lblOverallPasses = NewLabel(content, "lblOverallPasses", "", 16, 372);
+    lblOverallTime = NewLabel(content, "lblOverallTime", "", 16, 396);
+    lblClickOkToExit = NewLabel(content, "lblClickOkToExit", "Click Ok to exit...", 16, 428);
+
+    btnMinimize = new QPushButton("Minimize Until Nest Finishes", content);
+    btnMinimize->setObjectName("btnMinimize");
+    btnMinimize->setGeometry(16, 520, 200, 30);
+    btbtnOk = new QPushButton("OK", content);
+    btbtnOk->setObjectName("btbtnOk");
+    btbtnOk->setGeometry(320, 520, 100, 30);
+    btbtnOk->setDefault(true);
+    btbtnCancel = new QPushButton("Cancel", content);
+    btbtnCancel->setObjectName("btbtnCancel");
+    btbtnCancel->setGeometry(432, 520, 100, 30);
+    connect(btnMinimize, &QPushButton::clicked, this, Guarded([this] { btnMinimizeClick(); }));
+    connect(btbtnOk, &QPushButton::clicked, this, Guarded([this] { btbtnOkClick(); }));
+    connect(btbtnCancel, &QPushButton::clicked, this, Guarded([this] { btbtnCancelClick(); }));
+
+    tmrBeginTheNest = new QTimer(this);
+    tmrBeginTheNest->setObjectName("tmrBeginTheNest");
+    tmrBeginTheNest->setSingleShot(true);
+    connect(tmrBeginTheNest, &QTimer::timeout, this, Guarded([this] { tmrBeginTheNestTimer(); }));
+    tmrUpdateProgresGUI = new QTimer(this);
+    tmrUpdateProgresGUI->setObjectName("tmrUpdateProgresGUI");
+    tmrUpdateProgresGUI->setInterval(25);
+    connect(tmrUpdateProgresGUI, &QTimer::timeout, this, Guarded([this] { tmrUpdateProgresGUITimer(); }));
+
+    FormCreate();
+}
+
+TfrmNestingEngine::~TfrmNestingEngine() = default;
+
+void TfrmNestingEngine::BuildModuleGroup(TNestModule module, int top) {
+    const bool plate = module == TNestModule::Plate;
+    auto *group = new QGroupBox(plate ? "Plate-Nesting Module Progress" : "Length-Nesting Module Progress",
+                                ScrollBox1->widget());
+    group->setGeometry(8, top, 539, 172);
+    const auto name = [plate](const char *stem) {
+        return std::string(stem) + (plate ? "PlateNesting" : "LengthNesting");
+    };
+    const auto label = [&](const char *stem, const char *caption, int left, int y) {
+        return NewLabel(group, name(stem).c_str(), caption, left, y);
+    };
+    group->setObjectName(plate ? "grpbxPlateNestingProgress" : "grpbxLengthNestingProgress");
+    QLabel *material = label("lblMaterialType", "Material type now being nested: ", 16, 24);
+    QLabel *complete = label("lblNestingIsComplete",
+                             plate ? "The Plate-Nesting process is now complete."
+                                   : "The Length-Nesting process is now complete.",
+                             16, 24);
+    QLabel *gaugeDescription = label("lblGaugeDescription", "", 16, 48);
+    auto *bar = new QProgressBar(group);
+    bar->setObjectName(name("RzProgressStatus"));
+    bar->setGeometry(16, 72, 505, 22);
+    bar->setRange(0, 100);
+    bar->setTextVisible(true);
+    bar->hide();
+    QLabel *totalPasses = label("lblTotalOptimizationPasses", "", 16, 48);
+    QLabel *numSimilar = label("lblNumSimilarItems", "", 16, 104);
+    QLabel *totalTime = label("lblTotalNestingTime", "", 16, 72);
+    QLabel *passes = label("lblOptimizationPassesForThisSectionSize",
+                           "Passes through optimization engine (for this section size):", 16, 136);
+    passes->setFixedWidth(360);
+    QLabel *count = label("lblOptimizationCount", "0", 384, 136);
+    count->setFixedWidth(120);
+    // Placed beside the labels they stand in for until the nest starts.
+    QLabel *pending = NewLabel(group, plate ? "lblPlateNestingPending" : "lblLengthNestingPending",
+                               plate ? "The Plate-Nesting process is pending..."
+                                     : "The Length-Nesting process is pending...",
+                               40, 24);
+    QLabel *noWork =
+        NewLabel(group, plate ? "lblPlateNestingNoWorkScheduled" : "lblLengthNestingNoWorkScheduled",
+                 plate ? "No work is scheduled for the Plate-Nesting Module."
+                       : "No work is scheduled for the Length-Nesting Module.",
+                 40, 24);
+    if (plate) {
+        grpbxPlateNestingProgress = group;
+        lblMaterialTypePlateNesting = material;
+        lblNestingIsCompletePlateNesting = complete;
+        lblGaugeDescriptionPlateNesting = gaugeDescription;
+        RzProgressStatusPlateNesting = bar;
+        lblTotalOptimizationPassesPlateNesting = totalPasses;
+        lblNumSimilarItemsPlateNesting = numSimilar;
+        lblTotalNestingTimePlateNesting = totalTime;
+        lblOptimizationPassesForThisSectionSizePlateNesting = passes;
+        lblOptimizationCountPlateNesting = count;
+        lblPlateNestingPending = pending;
+        lblPlateNestingNoWorkScheduled = noWork;
+    } else {
+        grpbxLengthNestingProgress = group;
+        lblMaterialTypeLengthNesting = material;
+        lblNestingIsCompleteLengthNesting = complete;
+        lblGaugeDescriptionLengthNesting = gaugeDescription;
+        RzProgressStatusLengthNesting = bar;
+        lblTotalOptimizationPassesLengthNesting = totalPasses;
+        lblNumSimilarItemsLengthNesting = numSimilar;
+        lblTotalNestingTimeLengthNesting = totalTime;
+        lblOptimizationPassesForThisSectionSizeLengthNesting = passes;
+        lblOptimizationCountLengthNesting = count;
+        lblLengthNestingPending = pending;
+        lblLengthNestingNoWorkScheduled = noWork;
+    }
+}
+
+TfrmNestingEngine::TModuleControls TfrmNestingEngine::Controls(TNestModule module) const {
+    if (module == TNestModule::Plate)
+        return {grpbxPlateNestingProgress,
+                lblMaterialTypePlateNesting,
+                lblNestingIsCompletePlateNesting,
+                lblGaugeDescriptionPlateNesting,
+                lblTotalOptimizationPassesPlateNesting,
+                lblNumSimilarItemsPlateNesting,
+                lblTotalNestingTimePlateNesting,
+                lblOptimizationPassesForThisSectionSizePlateNesting,
+                lblOptimizationCountPlateNesting,
+                lblPlateNestingPending,
+                lblPlateNestingNoWorkScheduled,
+                RzProgressStatusPlateNesting};
+    return {grpbxLengthNestingProgress,
+            lblMaterialTypeLengthNesting,
+            lblNestingIsCompleteLengthNesting,
+            lblGaugeDescriptionLengthNesting,
+            lblTotalOptimizationPassesLengthNesting,
+            lblNumSimilarItemsLengthNesting,
+            lblTotalNestingTimeLengthNesting,
+            lblOptimizationPassesForThisSectionSizeLengthNesting,
+            lblOptimizationCountLengthNesting,
+            lblLengthNestingPending,
+            lblLengthNestingNoWorkScheduled,
+            RzProgressStatusLengthNesting};
+}
+
+static TNestModule ModuleOfType(int32_t materialType) {
+    return IsPlateNestingType(materialType) ? TNestModule::Plate : TNestModule::Length;
+}
+
+void TfrmNestingEngine::FormCreate() {
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tmrUpdateProgresGUI->stop();
+    OnShowEventPreviouslyEncountered = false;
+    ClearAll();
+    sw = Clock->Milliseconds();
+}
+
+void TfrmNestingEngine::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    RunGuarded([this] { FormShow(); });
+}
+
+void TfrmNestingEngine::FormShow() {
+    if (OnShowEventPreviouslyEncountered)
+        return;
+    OnShowEventPreviouslyEncountered = true;
+    tmrBeginTheNest->start(300);
+}
+
+void TfrmNestingEngine::tmrBeginTheNestTimer() {
+    NestMaterial();
+}
+
+void TfrmNestingEngine::ShowWorkScheduled(TNestModule module, bool scheduled) {
+    const TModuleControls c = Controls(module);
+    if (scheduled) {
+        c.Pending->move(c.NestingIsComplete->x(), c.Pending->y());
+        c.Pending->show();
+        c.NoWorkScheduled->hide();
+    } else {
+        c.Pending->hide();
+        c.NoWorkScheduled->move(c.GaugeDescription->x(), c.NoWorkScheduled->y());
+        c.NoWorkScheduled->show();
+    }
+}
+
+void TfrmNestingEngine::NestMaterial() {
+    nestRunning_ = true;
+    tmrBeginTheNest->stop();
+    NumThreads = NormalizedNumThreads(NumThreads, TypesToNest);
+    tmrUpdateProgresGUI->setInterval(NumThreads == 1 ? 50 : 7);
+    ProgressTimerHandlerRunning = false;
+    tmrUpdateProgresGUI->start();
+    std::optional<THourglassGuard> hourglass(std::in_place);
+    SetFormCursor(this, crHourGlass);
+    setWindowTitle(kNestingInProgressCaption);
+
+    ShowWorkScheduled(TNestModule::Length, NestsLinealTypes(TypesToNest));
+    ShowWorkScheduled(TNestModule::Plate, NestsPlateTypes(TypesToNest));
+    lblOverallPasses->hide();
+    lblOverallTime->hide();
+    lblClickOkToExit->hide();
+    btbtnOk->setEnabled(false);
+    btbtnCancel->setEnabled(true);
+    btnMinimize->setEnabled(true);
+    DeactivateTypeSpecificGUIItems(1);
+    DeactivateTypeSpecificGUIItems(10);
+    SortTheMainJob = false;
+
+    // Every failure from here on ends the nest through the error box and the abort path,
+    // so that the form never stays open with a half-finished nest behind it.
+    std::string stocksFileName;
+    try {
+        const TFolderAndJobCombo &job = JobSlots[1];
+        const int status = JobNestingFilesStatus(DataRoot, job.Folder.Index, job.Job.Index);
+        if (status != 1 && status != 2 && SortJob)
+            SortJob();
+        const std::string jobDirectory = job.Folder.WorkingDirectory;
+        const std::string jobSuffix = job.Job.FilenameSuffix;
+        NestingWorkFolder = ChooseNestingWorkFolder(jobDirectory);
+        stocksFileName = BuildStocksFileName(NestingWorkFolder, jobSuffix);
+        UpdateInventory = false;
+        DeleteNestingResultFiles(DataRoot, job.Folder.Index, job.Job.Index);
+        TotalLengthNestingSeconds = 0;
+        TotalPlateNestingSeconds = 0;
+        TimesThroughLengthNestingOptimizationEngineForAllMaterialTypes = 0;
+        TimesThroughPlateNestingOptimizationEngineForAllMaterialTypes = 0;
+        if (NumThreads == 1)
+            RunOneThread(jobDirectory, jobSuffix, stocksFileName);
+        else
+            RunThreeThreads(jobDirectory, jobSuffix, stocksFileName);
+    } catch (...) {
+        ReportNestingError(std::current_exception());
+    }
+
+    if (AbortedNest.load()) {
+        CleanUpAbortedNest(stocksFileName);
+        tmrUpdateProgresGUI->stop();
+        hourglass.reset();
+        SetFormCursor(this, crDefault);
+        nestRunning_ = false;
+        done(QDialog::Rejected);
+        return;
+    }
+
+    // Bring the program back to the front.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isMinimized())
+            w->showNormal();
+    if (!ForceForegroundWindow(this) &&
+        !FindAndActivateWindow(metaObject()->className(), QStringToAnsi(windowTitle())))
+        ForceForegroundWindowByClick(this);
+    hourglass.reset();
+    SetFormCursor(this, crDefault);
+
+    SumOfLengthAndPlateNestingSeconds = TotalLengthNestingSeconds + TotalPlateNestingSeconds;
+    TimesThroughBothOptimizationEnginesForAllMaterialTypes =
+        TimesThroughLengthNestingOptimizationEngineForAllMaterialTypes +
+        TimesThroughPlateNestingOptimizationEngineForAllMaterialTypes;
+    nestRunning_ = false;
+    tmrUpdateProgresGUI->stop();
+    DisplayClosingMessage(TTypeOfNestCompleted::FinishedAllNesting);
+}
+
+void TfrmNestingEngine::RunLengthModule(const std::string &jobDirectory, const std::string &jobSuffix,
+                                        const std::string &stocksFileName) {
+    LengthNesting(jobDirectory, jobSuffix, InventoryDriveAndPath, InHouseInventoryJobFilenameSuffix,
+                  SupplierStockJobFilenameSuffix, stocksFileName, IntensityLevel, InventorySource,
+                  RemoveInHouseStocks, InventoryAddBackMode, MinDropLengthToAddBackInFeet, AbortedNest,
+                  UpdateInventory);
+}
+
+void TfrmNestingEngine::RunOneThread(const std::string &jobDirectory, const std::string &jobSuffix,
+                                     const std::string &stocksFileName) {
+    if (NestsLinealTypes(TypesToNest)) {
+        SwitchToNestingInProgressGUI(false);
+        LengthNestingInProgress = true;
+        RunLengthModule(jobDirectory, jobSuffix, stocksFileName);
+        LengthNestingInProgress = false;
+    }
+    if (!AbortedNest.load() && NestsPlateTypes(TypesToNest)) {
+        SwitchToNestingInProgressGUI(true);
+        PlateNestingInProgress = true;
+        PlateNesting(jobDirectory, jobSuffix, IntensityLevel, AbortedNest);
+        PlateNestingInProgress = false;
+    }
+}
+
+void TfrmNestingEngine::RunThreeThreads(const std::string &jobDirectory, const std::string &jobSuffix,
+                                        const std::string &stocksFileName) {
+    const auto lengthTask = [&] {
+        if (!NestsLinealTypes(TypesToNest))
+            return;
+        LengthNestingGUINeedsActivated.store(true, std::memory_order_release);
+        LengthNestingInProgress = true;
+        RunLengthModule(jobDirectory, jobSuffix, stocksFileName);
+        LengthNestingInProgress = false;
+    };
+    const auto plateTask = [&] {
+        if (!NestsPlateTypes(TypesToNest))
+            return;
+        PlateNestingGUINeedsActivated.store(true, std::memory_order_release);
+        PlateNestingInProgress = true;
+        PlateNesting(jobDirectory, jobSuffix, IntensityLevel, AbortedNest);
+        PlateNestingInProgress = false;
+    };
+    TFormNestingWaiter waiter(this);
+    RunModulesSideBySide(lengthTask, plateTask, AbortedNest, waiter,
+                         [this](const std::exception_ptr &error) { ReportNestingError(error); });
+    LengthNestingInProgress = false;
+    PlateNestingInProgress = false;
+}
+
+TNestingEngineLink &TfrmNestingEngine::MakeLink(TNestModule module,
+                                                std::unique_ptr<TNestingEngineLink> &holder) {
+    if (NumThreads < 2)
+        holder = std::make_unique<TDirectNestingEngineLink>(*this, *this, *Clock, module, sw);
+    else
+        holder = std::make_unique<TPostedNestingEngineLink>(*this, *this, *Clock, module, sw);
+    return *holder;
+}
+
+void TfrmNestingEngine::LengthNesting(const std::string &JobDirectory, const std::string &JobFilenameSuffix,
+                                      const std::string &InventoryDriveAndPath,
+                                      const std::string &InHouseInventoryJobFilenameSuffix,
+                                      const std::string &SupplierStockJobFilenameSuffix,
+                                      const std::string &StocksFileName, int32_t IntensityLevel,
+                                      TInventorySource InventorySource, bool RemoveInHouseStocks,
+                                      TInventoryAddBackMode InventoryAddBackMode,
+                                      int32_t MinDropLengthToAddBackInFeet, std::atomic<bool> &,
+                                      std::atomic<bool> &UpdateInventory) {
+    std::unique_ptr<TNestingEngineLink> link;
+    const TLengthNestingInput input{JobDirectory,
+                                    JobFilenameSuffix,
+                                    InventoryDriveAndPath,
+                                    InHouseInventoryJobFilenameSuffix,
+                                    SupplierStockJobFilenameSuffix,
+                                    StocksFileName,
+                                    IntensityLevel,
+                                    InventorySource,
+                                    RemoveInHouseStocks,
+                                    InventoryAddBackMode,
+                                    MinDropLengthToAddBackInFeet};
+    const bool update = LengthModule(input, MakeLink(TNestModule::Length, link));
+    UpdateInventory.store(update);
+}
+
+void TfrmNestingEngine::PlateNesting(const std::string &JobDirectory, const std::string &JobFilenameSuffix,
+                                     int32_t IntensityLevel, std::atomic<bool> &) {
+    std::unique_ptr<TNestingEngineLink> link;
+    PlateModule(TPlateNestingInput{JobDirectory, JobFilenameSuffix, IntensityLevel},
+                MakeLink(TNestModule::Plate, link));
+}
+
+void TfrmNestingEngine::ReportNestingError(const std::exception_ptr &error) {
+    ShowErrorBox(NestingErrorMessage(NestingExceptionMessage(error)));
+    AbortedNest = true;
+    SortTheMainJob = true;
+}
+
+void TfrmNestingEngine::CleanUpAbortedNest(const std::string &stocksFileName) {
+    RunGuarded([&] {
+        const TFolderAndJobCombo &job = JobSlots[1];
+        DeleteNestingResultFiles(DataRoot, job.Folder.Index, job.Job.Index);
+    });
+    UpdateInventory = false;
+    RunGuarded([&] {
+        if (!stocksFileName.empty() && FileExists(stocksFileName))
+            DeleteFileVerified(stocksFileName, true);
+    });
+}
+
+void TfrmNestingEngine::SwitchToNestingInProgressGUI(bool NestingPlates) {
+    const TModuleControls c = Controls(NestingPlates ? TNestModule::Plate : TNestModule::Length);
+    c.Pending->hide();
+    c.MaterialType->show();
+    c.ProgressStatus->show();
+    c.GaugeDescription->show();
+    c.NumSimilarItems->show();
+    c.OptimizationPassesForThisSectionSize->show();
+    c.OptimizationCount->show();
+    c.NestingIsComplete->hide();
+    c.TotalOptimizationPasses->hide();
+    c.TotalNestingTime->hide();
+    ProcessMessages();
+}
+
+void TfrmNestingEngine::SwitchToNestingCompleteGUI(TTypeOfNestCompleted TypeOfNestCompleted) {
+    if (TypeOfNestCompleted == TTypeOfNestCompleted::FinishedAllNesting) {
+        btbtnCancel->setEnabled(false);
+        btnMinimize->setEnabled(false);
+        btbtnOk->setEnabled(true);
+        setWindowTitle(kNestingCompleteCaption);
+    } else {
+        const TNestModule module = TypeOfNestCompleted == TTypeOfNestCompleted::FinishedPlateNesting
+                                       ? TNestModule::Plate
+                                       : TNestModule::Length;
+        const TNestModuleFields fields = ModuleFields(*this, module);
+        fields.BlockAllFurtherInProgressGUIUpdates = true;
+        ClearModuleRequests(fields);
+        const TModuleControls c = Controls(module);
+        c.MaterialType->hide();
+        c.ProgressStatus->hide();
+        c.GaugeDescription->hide();
+        c.NumSimilarItems->hide();
+        c.OptimizationPassesForThisSectionSize->hide();
+        c.OptimizationCount->hide();
+        c.NestingIsComplete->show();
+        c.TotalOptimizationPasses->show();
+        c.TotalNestingTime->show();
+    }
+    ProcessMessages();
+}
+
+void TfrmNestingEngine::ActivateTypeSpecificGUIItems(int32_t MaterialType, int32_t TotalItems) {
+    const TModuleControls c = Controls(ModuleOfType(MaterialType));
+    c.MaterialType->show();
+    UpdateMaterialTypeLabel(MaterialType);
+    c.ProgressStatus->setValue(0);
+    c.ProgressStatus->show();
+    SetLabelText(c.GaugeDescription, GaugeDescriptionText(MaterialType, TotalItems));
+    c.GaugeDescription->show();
+    c.NumSimilarItems->show();
+    ProcessMessages();
+}
+
+void TfrmNestingEngine::DeactivateTypeSpecificGUIItems(int32_t MaterialType) {
+    const TModuleControls c = Controls(ModuleOfType(MaterialType));
+    c.MaterialType->hide();
+    c.ProgressStatus->setValue(0);
+    c.ProgressStatus->hide();
+    c.GaugeDescription->clear();
+    c.GaugeDescription->hide();
+    c.NumSimilarItems->hide();
+    ProcessMessages();
+}
+
+void TfrmNestingEngine::UpdateMaterialTypeLabel(int32_t MaterialType) {
+    SetLabelText(Controls(ModuleOfType(MaterialType)).MaterialType, MaterialTypeLabelText(MaterialType));
+}
+
+void TfrmNestingEngine::UpdateNestingGroupStatusLabel(int32_t MaterialType, int32_t GroupCount) {
+    SetLabelText(Controls(ModuleOfType(MaterialType)).NumSimilarItems,
+                 NestingGroupStatusText(MaterialType, GroupCount));
+}
+
+void TfrmNestingEngine::UpdateProgressGauge(int32_t MaterialType, int32_t ItemsNestedForType,
+                                            int32_t TotalItemsForType) {
+    Controls(ModuleOfType(MaterialType))
+        .ProgressStatus->setValue(NestingGaugePercent(ItemsNestedForType, TotalItemsForType));
+    ProcessMessages();
+}
+
+void TfrmNestingEngine::DisplayClosingMessage(TTypeOfNestCompleted TypeOfNestCompleted) {
+    SwitchToNestingCompleteGUI(TypeOfNestCompleted);
+    switch (TypeOfNestCompleted) {
+    case TTypeOfNestCompleted::FinishedLengthNesting:
+        lblLengthNestingPending->hide();
+        SetLabelText(lblTotalOptimizationPassesLengthNesting,
+                     TotalPassesText(TNestModule::Length,
+                                     TimesThroughLengthNestingOptimizationEngineForAllMaterialTypes));
+        SetLabelText(lblTotalNestingTimeLengthNesting,
+                     TotalNestingTimeText(TNestModule::Length, TotalLengthNestingSeconds));
+        break;
+    case TTypeOfNestCompleted::FinishedPlateNesting:
+        lblPlateNestingPending->hide();
+        SetLabelText(lblTotalOptimizationPassesPlateNesting,
+                     TotalPassesText(TNestModule::Plate,
+                                     TimesThroughPlateNestingOptimizationEngineForAllMaterialTypes));
+        SetLabelText(lblTotalNestingTimePlateNesting,
+                     TotalNestingTimeText(TNestModule::Plate, TotalPlateNestingSeconds));
+        break;
+    case TTypeOfNestCompleted::FinishedAllNesting:
+        if (TypesToNest == TTypesToNest::LinealAndPlate) {
+            SetLabelText(lblOverallPasses,
+                         OverallPassesText(TimesThroughBothOptimizationEnginesForAllMaterialTypes));
+            SetLabelText(lblOverallTime,
+                         OverallTimeText(OverallNestingSeconds(TotalLengthNestingSeconds,
+                                                               TotalPlateNestingSeconds, NumThreads)));
+            lblOverallPasses->show();
+            lblOverallTime->show();
+        } else {
+            lblClickOkToExit->move(lblClickOkToExit->x(), lblOverallTime->y());
+        }
+        lblClickOkToExit->show();
+        break;
+    }
+    ProcessMessages();
+}
+
+void TfrmNestingEngine::btbtnCancelClick() {
+    if (AskYesNo(kAbortNestQuestion))
+        AbortedNest = true;
+    SetScreenCursor(crHourGlass);
+    ProcessMessages();
+}
+
+void TfrmNestingEngine::btbtnOkClick() {
+    accept();
+}
+
+void TfrmNestingEngine::btnMinimizeClick() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->showMinimized();
+}
+
+void TfrmNestingEngine::tmrUpdateProgresGUITimer() {
+    ProgressTimerTick(*this, *this, NumThreads);
+}
+
+void TfrmNestingEngine::SetOptimizationCountText(TNestModule module, const std::string &text) {
+    SetLabelText(Controls(module).OptimizationCount, text);
+}
+
+int TfrmNestingEngine::ProgressTimerInterval() const {
+    return tmrUpdateProgresGUI->interval();
+}
+
+void TfrmNestingEngine::SetProgressTimerInterval(int milliseconds) {
+    tmrUpdateProgresGUI->setInterval(milliseconds);
+}
+
+void TfrmNestingEngine::ProcessMessages() {
+    ProcessPendingEvents();
+}
+
+void TfrmNestingEngine::RunOnUserInterfaceThread(const std::function<void()> &step) {
+    if (QThread::currentThread() == thread()) {
+        step();
+        return;
+    }
+    // The step and its outcome pass through a standard mutex, so that the hand-over is
+    // visible to the thread checker as well; the step's exception travels back to the
+    // worker instead of leaving the event handler. The form outlives every worker, so the
+    // queued call always runs.
+    struct THandOver {
+        std::mutex mutex;
+        std::condition_variable finished;
+        const std::function<void()> *step = nullptr;
+        bool done = false;
+        std::exception_ptr error;
+    };
+    auto handOver = std::make_shared<THandOver>();
+    {
+        std::lock_guard lock(handOver->mutex);
+        handOver->step = &step;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [handOver] {
+            const std::function<void()> *queued;
+            {
+                std::lock_guard lock(handOver->mutex);
+                queued = handOver->step;
+            }
+            std::exception_ptr error;
+            try {
+                (*queued)();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                std::lock_guard lock(handOver->mutex);
+                handOver->error = error;
+                handOver->done = true;
+            }
+            handOver->finished.notify_one();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(handOver->mutex);
+    handOver->finished.wait(lock, [&] { return handOver->done; });
+    if (handOver->error)
+        std::rethrow_exception(handOver->error);
+}
+
+void TfrmNestingEngine::reject() {
+    if (nestRunning_ && btbtnCancel->isEnabled())
+        btbtnCancelClick();
+}
+
+void TfrmNestingEngine::closeEvent(QCloseEvent *event) {
+    // The modules still run: they are asked to stop, and the run closes the form itself.
+    if (nestRunning_) {
+        AbortedNest = true;
+        event->ignore();
+        return;
+    }
+    tmrBeginTheNest->stop();
+    QDialog::closeEvent(event);
+}
+
+} // namespace twk

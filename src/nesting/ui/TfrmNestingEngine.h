@@ -1,0 +1,170 @@
+#pragma once
+// The nesting engine: the modal form that runs one nest of the open job and shows its
+// progress. 300 ms after it is shown, NestMaterial runs the length module and the plate
+// module, one after the other on this thread (one thread) or side by side on two worker
+// threads while this thread serves the window (three threads). When the nest is complete
+// the form shows pass counts and processing times and waits for OK; an aborted nest closes
+// it at once. The caller then reads SortTheMainJob and UpdateInventory.
+//
+// The form never closes while a module runs: Cancel, a closed window or an error only set
+// AbortedNest, and the run joins both workers before it cleans up.
+#include "core/Globals.h"
+#include "nesting/LengthNesting.h"
+#include "nesting/NestingEngine.h"
+#include "nesting/PlateNesting.h"
+
+#include <QDialog>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QEventLoop;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+
+namespace twk {
+
+class TfrmNestingEngine : public QDialog, public TNestingEngineFields, public TNestingEngineDisplay {
+    Q_OBJECT
+
+public:
+    explicit TfrmNestingEngine(QWidget *owner = nullptr);
+    ~TfrmNestingEngine() override;
+
+    // Set by the launch dialog before showing.
+    TInventorySource InventorySource = TInventorySource::StandardStocks;
+    bool RemoveInHouseStocks = false;
+    TInventoryAddBackMode InventoryAddBackMode = TInventoryAddBackMode::NoDrops;
+    int32_t MinDropLengthToAddBackInFeet = 5;
+    std::string InventoryDriveAndPath;
+    std::string InHouseInventoryJobFilenameSuffix;
+    std::string SupplierStockJobFilenameSuffix;
+    int32_t IntensityLevel = 3;
+    int32_t NumThreads = 1;
+    TTypesToNest TypesToNest = TTypesToNest::LinealAndPlate;
+    // Read by the launch dialog afterwards.
+    bool SortTheMainJob = false;
+    std::atomic<bool> UpdateInventory{false};
+
+    // The modules, the clock and the sort of step 6; tests put fakes here.
+    std::function<bool(const TLengthNestingInput &, TNestingEngineLink &)> LengthModule = NestLengths;
+    std::function<void(const TPlateNestingInput &, TNestingEngineLink &)> PlateModule = NestPlates;
+    std::function<void()> SortJob;
+    TNestClock *Clock;
+
+    QScrollArea *ScrollBox1 = nullptr;
+    QLabel *lblClickOkToExit = nullptr;
+    QPushButton *btnMinimize = nullptr;
+    QTimer *tmrBeginTheNest = nullptr;
+    QGroupBox *grpbxLengthNestingProgress = nullptr;
+    QLabel *lblMaterialTypeLengthNesting = nullptr;
+    QLabel *lblNestingIsCompleteLengthNesting = nullptr;
+    QLabel *lblGaugeDescriptionLengthNesting = nullptr;
+    QProgressBar *RzProgressStatusLengthNesting = nullptr;
+    QLabel *lblTotalOptimizationPassesLengthNesting = nullptr;
+    QLabel *lblNumSimilarItemsLengthNesting = nullptr;
+    QLabel *lblTotalNestingTimeLengthNesting = nullptr;
+    QLabel *lblOptimizationPassesForThisSectionSizeLengthNesting = nullptr;
+    QLabel *lblOptimizationCountLengthNesting = nullptr;
+    QGroupBox *grpbxPlateNestingProgress = nullptr;
+    QLabel *lblMaterialTypePlateNesting = nullptr;
+    QLabel *lblNestingIsCompletePlateNesting = nullptr;
+    QLabel *lblGaugeDescriptionPlateNesting = nullptr;
+    QProgressBar *RzProgressStatusPlateNesting = nullptr;
+    QLabel *lblTotalOptimizationPassesPlateNesting = nullptr;
+    QLabel *lblNumSimilarItemsPlateNesting = nullptr;
+    QLabel *lblTotalNestingTimePlateNesting = nullptr;
+    QLabel *lblOptimizationPassesForThisSectionSizePlateNesting = nullptr;
+    QLabel *lblOptimizationCountPlateNesting = nullptr;
+    QLabel *lblOverallPasses = nullptr;
+    QLabel *lblOverallTime = nullptr;
+    QLabel *lblPlateNestingPending = nullptr;
+    QLabel *lblLengthNestingPending = nullptr;
+    QLabel *lblPlateNestingNoWorkScheduled = nullptr;
+    QLabel *lblLengthNestingNoWorkScheduled = nullptr;
+    QPushButton *btbtnOk = nullptr;
+    QPushButton *btbtnCancel = nullptr;
+    QTimer *tmrUpdateProgresGUI = nullptr;
+
+    void FormCreate();
+    void FormShow();
+    void tmrBeginTheNestTimer();
+    // The whole nest (started by tmrBeginTheNest).
+    void NestMaterial();
+    // The modules, on the thread that calls them; AbortedNest is the form's own flag, which
+    // the module polls through its link.
+    void LengthNesting(const std::string &JobDirectory, const std::string &JobFilenameSuffix,
+                       const std::string &InventoryDriveAndPath,
+                       const std::string &InHouseInventoryJobFilenameSuffix,
+                       const std::string &SupplierStockJobFilenameSuffix, const std::string &StocksFileName,
+                       int32_t IntensityLevel, TInventorySource InventorySource, bool RemoveInHouseStocks,
+                       TInventoryAddBackMode InventoryAddBackMode, int32_t MinDropLengthToAddBackInFeet,
+                       std::atomic<bool> &AbortedNest, std::atomic<bool> &UpdateInventory);
+    void PlateNesting(const std::string &JobDirectory, const std::string &JobFilenameSuffix,
+                      int32_t IntensityLevel, std::atomic<bool> &AbortedNest);
+
+    void SwitchToNestingInProgressGUI(bool NestingPlates) override;
+    void SwitchToNestingCompleteGUI(TTypeOfNestCompleted TypeOfNestCompleted) override;
+    void ActivateTypeSpecificGUIItems(int32_t MaterialType, int32_t TotalItems) override;
+    void DeactivateTypeSpecificGUIItems(int32_t MaterialType) override;
+    void UpdateMaterialTypeLabel(int32_t MaterialType);
+    void UpdateNestingGroupStatusLabel(int32_t MaterialType, int32_t GroupCount) override;
+    void UpdateProgressGauge(int32_t MaterialType, int32_t ItemsNestedForType,
+                             int32_t TotalItemsForType) override;
+    void DisplayClosingMessage(TTypeOfNestCompleted TypeOfNestCompleted) override;
+
+    void btbtnCancelClick();
+    void btbtnOkClick();
+    void btnMinimizeClick();
+    void tmrUpdateProgresGUITimer() override;
+
+    // TNestingEngineDisplay.
+    void SetOptimizationCountText(TNestModule module, const std::string &text) override;
+    int ProgressTimerInterval() const override;
+    void SetProgressTimerInterval(int milliseconds) override;
+    void ProcessMessages() override;
+    void RunOnUserInterfaceThread(const std::function<void()> &step) override;
+
+    // True from the start of NestMaterial until it has cleaned up.
+    bool NestRunning() const { return nestRunning_; }
+    // Escape is Cancel while Cancel is enabled.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct TModuleControls {
+        QGroupBox *Group;
+        QLabel *MaterialType, *NestingIsComplete, *GaugeDescription, *TotalOptimizationPasses,
+            *NumSimilarItems, *TotalNestingTime, *OptimizationPassesForThisSectionSize, *OptimizationCount,
+            *Pending, *NoWorkScheduled;
+        QProgressBar *ProgressStatus;
+    };
+    TModuleControls Controls(TNestModule module) const;
+    void BuildModuleGroup(TNestModule module, int top);
+    void ShowWorkScheduled(TNestModule module, bool scheduled);
+    TNestingEngineLink &MakeLink(TNestModule module, std::unique_ptr<TNestingEngineLink> &holder);
+    void RunLengthModule(const std::string &jobDirectory, const std::string &jobSuffix,
+                         const std::string &stocksFileName);
+    void RunOneThread(const std::string &jobDirectory, const std::string &jobSuffix,
+                      const std::string &stocksFileName);
+    void RunThreeThreads(const std::string &jobDirectory, const std::string &jobSuffix,
+                         const std::string &stocksFileName);
+    void ReportNestingError(const std::exception_ptr &error);
+    void CleanUpAbortedNest(const std::string &stocksFileName);
+
+    bool OnShowEventPreviouslyEncountered = false;
+    bool nestRunning_ = false;
+    std::unique_ptr<TNestClock> systemClock_;
+    // The stopwatch: the clock's milliseconds at form creation.
+    int64_t sw = 0;
+};
+
+} // namespace twk

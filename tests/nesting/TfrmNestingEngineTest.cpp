@@ -1,0 +1,376 @@
+// The engine form driven offscreen with fake modules, on one thread and on three.
+#include "nesting/ui/TfrmNestingEngine.h"
+
+#include "common/TempDir.h"
+#include "core/Folders.h"
+#include "core/Jobs.h"
+#include "core/Version.h"
+#include "platform/Error.h"
+#include "platform/Prompt.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <latch>
+#include <thread>
+
+namespace twk {
+namespace {
+
+std::string Text(const QLabel *label) {
+    return label->text().toStdString();
+}
+
+class NestingEngineForm : public ::testing::Test {
+protected:
+    test::TempDir root;
+    std::string savedRoot = DataRoot;
+    TFolderAndJobCombo savedJob = JobSlots[1];
+    ScopedScriptedPrompt prompt;
+    TFakeNestClock clock;
+    std::unique_ptr<TfrmNestingEngine> form;
+    std::thread::id uiThread = std::this_thread::get_id();
+    std::string jobDirectory;
+    int sorts = 0;
+
+    void SetUp() override {
+        DataRoot = root.str();
+        jobDirectory = DataFolderPath(DataRoot, 3);
+        std::filesystem::create_directories(jobDirectory);
+        JobSlots[1] = TFolderAndJobCombo{{"Shop", 3, jobDirectory}, {"Bridge", 12, "_0012"}};
+        // The job was sorted already (its item totals exist).
+        test::WriteAllBytes(ItemQuantityFileName(jobDirectory, "_0012"), std::string(46, '\0'));
+        test::WriteAllBytes(LengthNestResultFileName(DataRoot, 3, 12), "old");
+        NewForm();
+    }
+    void NewForm() {
+        form = std::make_unique<TfrmNestingEngine>();
+        form->Clock = &clock;
+        form->SortJob = [this] { ++sorts; };
+        form->LengthModule = [](const TLengthNestingInput &, TNestingEngineLink &link) {
+            link.RecordNestStart();
+            link.FinishModule();
+            return false;
+        };
+        form->PlateModule = [](const TPlateNestingInput &, TNestingEngineLink &link) {
+            link.RecordNestStart();
+            link.FinishModule();
+        };
+    }
+    void TearDown() override {
+        form.reset();
+        JobSlots[1] = savedJob;
+        DataRoot = savedRoot;
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    }
+    // Shows the form and runs the nest at once instead of 300 ms later.
+    void Nest() {
+        form->show();
+        form->NestMaterial();
+    }
+    std::string ResultFile() const { return LengthNestResultFileName(DataRoot, 3, 12); }
+};
+
+TEST_F(NestingEngineForm, TwoThreadsAndThreeWithOneKindRunOnThisThread) {
+    struct Case {
+        int threads;
+        TTypesToNest types;
+    };
+    for (const Case c : {Case{2, TTypesToNest::LinealAndPlate}, Case{3, TTypesToNest::LinealOnly},
+                         Case{3, TTypesToNest::PlateOnly}}) {
+        NewForm();
+        std::vector<std::thread::id> threads;
+        form->LengthModule = [&](const TLengthNestingInput &, TNestingEngineLink &link) {
+            threads.push_back(std::this_thread::get_id());
+            link.RecordNestStart();
+            link.FinishModule();
+            return false;
+        };
+        form->PlateModule = [&](const TPlateNestingInput &, TNestingEngineLink &link) {
+            threads.push_back(std::this_thread::get_id());
+            link.RecordNestStart();
+            link.FinishModule();
+        };
+        form->NumThreads = c.threads;
+        form->TypesToNest = c.types;
+        Nest();
+        EXPECT_EQ(form->NumThreads, 1) << c.threads;
+        EXPECT_TRUE(prompt->AllTexts().empty());
+        EXPECT_EQ(threads,
+                  std::vector<std::thread::id>(c.types == TTypesToNest::LinealAndPlate ? 2 : 1, uiThread));
+    }
+}
+
+TEST_F(NestingEngineForm, OneThreadRunShowsProgressAndTheClosingLabels) {
+    form->TypesToNest = TTypesToNest::LinealOnly;
+    form->NumThreads = 1;
+    int gaugeShown = -1;
+    std::string stocksFile;
+    std::string workFolder;
+    form->LengthModule = [&](const TLengthNestingInput &input, TNestingEngineLink &link) {
+        stocksFile = input.StocksFileName;
+        workFolder = NestingWorkFolder;
+        link.RecordNestStart();
+        link.SetCurrentMaterialType(1);
+        link.ActivateType(1, 400);
+        link.StartGroup();
+        link.ShowGroupCount(4);
+        link.ShowGauge(1, 400);
+        gaugeShown = form->RzProgressStatusLengthNesting->value();
+        EXPECT_EQ(Text(form->lblGaugeDescriptionLengthNesting),
+                  "Overall progress for a total of 400 W Shapes to nest: ");
+        EXPECT_EQ(Text(form->lblNumSimilarItemsLengthNesting),
+                  "Number of similar (all same section size) W Shapes now being nested:  4");
+        EXPECT_EQ(Text(form->lblMaterialTypeLengthNesting), "Material Type now being nested: W Shapes");
+        for (int i = 0; i < 1234567; ++i)
+            link.PassCompleted();
+        link.EndGroup();
+        link.DeactivateType(1);
+        clock.Advance(100'000);
+        link.FinishModule();
+        return true;
+    };
+    Nest();
+    EXPECT_EQ(gaugeShown, 1);
+    EXPECT_EQ(workFolder, jobDirectory);
+    EXPECT_EQ(std::filesystem::path(stocksFile).parent_path().string(), jobDirectory);
+    EXPECT_FALSE(std::filesystem::exists(ResultFile())); // the old result went first
+    EXPECT_EQ(sorts, 0);
+    EXPECT_EQ(Text(form->lblTotalOptimizationPassesLengthNesting),
+              "Total passes through the optimization engine for all section sizes: 1,234,567");
+    EXPECT_EQ(Text(form->lblTotalNestingTimeLengthNesting),
+              "Length-Nesting processing time: 1 Minute, 40 Seconds");
+    EXPECT_FALSE(form->lblNestingIsCompleteLengthNesting->isHidden());
+    EXPECT_TRUE(form->RzProgressStatusLengthNesting->isHidden());
+    EXPECT_FALSE(form->lblPlateNestingNoWorkScheduled->isHidden());
+    EXPECT_EQ(form->windowTitle().toStdString(), "Material Nesting Complete");
+    EXPECT_TRUE(form->btbtnOk->isEnabled());
+    EXPECT_FALSE(form->btbtnCancel->isEnabled());
+    EXPECT_FALSE(form->btnMinimize->isEnabled());
+    EXPECT_TRUE(form->UpdateInventory);
+    EXPECT_FALSE(form->SortTheMainJob);
+    EXPECT_FALSE(QApplication::overrideCursor());
+    EXPECT_TRUE(form->isVisible());
+    form->btbtnOk->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+TEST_F(NestingEngineForm, PlateOnlyJobSaysTheLengthModuleHasNoWork) {
+    form->TypesToNest = TTypesToNest::PlateOnly;
+    bool lengthRan = false;
+    form->LengthModule = [&](const TLengthNestingInput &, TNestingEngineLink &) { return lengthRan = true; };
+    Nest();
+    EXPECT_FALSE(lengthRan);
+    EXPECT_FALSE(form->lblLengthNestingNoWorkScheduled->isHidden());
+    EXPECT_EQ(Text(form->lblLengthNestingNoWorkScheduled),
+              "No work is scheduled for the Length-Nesting Module.");
+    EXPECT_EQ(form->lblLengthNestingNoWorkScheduled->x(), form->lblGaugeDescriptionLengthNesting->x());
+    EXPECT_TRUE(form->lblLengthNestingPending->isHidden());
+    EXPECT_TRUE(form->lblOverallPasses->isHidden());
+    EXPECT_TRUE(form->lblOverallTime->isHidden());
+    EXPECT_FALSE(form->lblClickOkToExit->isHidden());
+    EXPECT_EQ(Text(form->lblClickOkToExit), "Click Ok to exit...");
+    EXPECT_EQ(form->lblClickOkToExit->y(), form->lblOverallTime->y());
+    EXPECT_FALSE(form->lblNestingIsCompletePlateNesting->isHidden());
+}
+
+TEST_F(NestingEngineForm, AJobNotYetSortedIsSortedFirst) {
+    std::filesystem::remove(ItemQuantityFileName(jobDirectory, "_0012"));
+    std::filesystem::remove(ResultFile());
+    Nest();
+    EXPECT_EQ(sorts, 1);
+}
+
+TEST_F(NestingEngineForm, ThreeThreadsShowTheLargerModuleTimeAsOverall) {
+    form->NumThreads = 3;
+    std::latch started(2);
+    std::atomic<bool> lengthDone{false};
+    std::vector<std::thread::id> threads(2);
+    form->LengthModule = [&](const TLengthNestingInput &, TNestingEngineLink &link) {
+        threads[0] = std::this_thread::get_id();
+        link.RecordNestStart();
+        started.arrive_and_wait();
+        link.SetCurrentMaterialType(1);
+        link.ActivateType(1, 10);
+        link.StartGroup();
+        for (int i = 0; i < 1000; ++i)
+            link.PassCompleted();
+        link.ShowGauge(10, 10);
+        link.EndGroup();
+        clock.Advance(100'000);
+        link.FinishModule();
+        lengthDone = true;
+        return false;
+    };
+    form->PlateModule = [&](const TPlateNestingInput &, TNestingEngineLink &link) {
+        threads[1] = std::this_thread::get_id();
+        link.RecordNestStart();
+        started.arrive_and_wait();
+        link.SetCurrentMaterialType(10);
+        link.ActivateType(10, 3);
+        link.StartGroup();
+        link.PassCompleted();
+        link.EndGroup();
+        while (!lengthDone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        clock.Advance(30'000);
+        link.FinishModule();
+    };
+    Nest();
+    EXPECT_NE(threads[0], uiThread);
+    EXPECT_NE(threads[1], uiThread);
+    EXPECT_EQ(Text(form->lblTotalNestingTimeLengthNesting),
+              "Length-Nesting processing time: 1 Minute, 40 Seconds");
+    EXPECT_EQ(Text(form->lblTotalNestingTimePlateNesting),
+              "Plate-Nesting processing time: 2 Minutes, 10 Seconds");
+    EXPECT_EQ(Text(form->lblOverallTime),
+              "Total Length- and Plate-Nesting processing time: 2 Minutes, 10 Seconds");
+    EXPECT_EQ(Text(form->lblOverallPasses),
+              "Total optimization passes through the Length- and Plate-Nesting Modules: 1,001");
+    EXPECT_FALSE(form->lblOverallTime->isHidden());
+    EXPECT_FALSE(form->lblNestingIsCompletePlateNesting->isHidden());
+}
+
+// A module that works until it is told to stop, pumping as the real ones do.
+bool WorkUntilAborted(TNestingEngineLink &link, TFakeNestClock &clock, int maxPasses) {
+    link.RecordNestStart();
+    link.StartGroup();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int i = 0; i < maxPasses && !link.Aborted() && std::chrono::steady_clock::now() < until; ++i) {
+        clock.Advance(150);
+        link.PassCompleted();
+        link.KeepWindowAlive();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return link.Aborted();
+}
+
+TEST_F(NestingEngineForm, CancelAnsweredNoKeepsTheNestAndTheHourglass) {
+    form->TypesToNest = TTypesToNest::LinealOnly;
+    prompt->answers = {PromptAnswer::No};
+    bool cursorAfterQuestion = false;
+    bool aborted = true;
+    form->LengthModule = [&](const TLengthNestingInput &, TNestingEngineLink &link) {
+        aborted = WorkUntilAborted(link, clock, 200);
+        const QCursor *cursor = QApplication::overrideCursor();
+        cursorAfterQuestion = cursor && cursor->shape() == Qt::WaitCursor;
+        link.FinishModule();
+        return false;
+    };
+    QTimer::singleShot(0, form.get(), [this] { form->btbtnCancel->click(); });
+    Nest();
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo),
+              std::vector<std::string>{"Are you sure you want to abort the nesting process?"});
+    EXPECT_FALSE(aborted);
+    EXPECT_TRUE(cursorAfterQuestion);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle().toStdString(), "Material Nesting Complete");
+}
+
+class CancelYes : public NestingEngineForm, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CancelYes, ClosesAtOnceAndLeavesNoResultNorStocksFile) {
+    form->NumThreads = GetParam();
+    prompt->answers = {PromptAnswer::Yes};
+    std::string stocksFile;
+    std::atomic<bool> lengthStopped{false}, plateStopped{false};
+    form->LengthModule = [&](const TLengthNestingInput &input, TNestingEngineLink &link) {
+        stocksFile = input.StocksFileName;
+        test::WriteAllBytes(ResultFile(), "partial");
+        test::WriteAllBytes(stocksFile, "stocks");
+        lengthStopped = WorkUntilAborted(link, clock, 1'000'000);
+        return true;
+    };
+    form->PlateModule = [&](const TPlateNestingInput &, TNestingEngineLink &link) {
+        plateStopped = WorkUntilAborted(link, clock, 1'000'000);
+        link.FinishModule();
+    };
+    QTimer::singleShot(30, form.get(), [this] { form->btbtnCancel->click(); });
+    Nest();
+    EXPECT_TRUE(lengthStopped);
+    EXPECT_TRUE(plateStopped || GetParam() == 1); // one thread: the plate module never starts
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_FALSE(std::filesystem::exists(ResultFile()));
+    EXPECT_FALSE(std::filesystem::exists(stocksFile));
+    EXPECT_FALSE(form->UpdateInventory);
+    EXPECT_FALSE(form->SortTheMainJob);
+    EXPECT_FALSE(form->NestRunning());
+    EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
+}
+INSTANTIATE_TEST_SUITE_P(Threads, CancelYes, ::testing::Values(1, 3));
+
+TEST_F(NestingEngineForm, ClosingTheWindowDuringTheNestAbortsItWithoutClosingUnderTheModule) {
+    form->NumThreads = 3;
+    std::atomic<bool> visibleWhenStopped{false};
+    form->LengthModule = [&](const TLengthNestingInput &, TNestingEngineLink &link) {
+        WorkUntilAborted(link, clock, 1'000'000);
+        return false;
+    };
+    form->PlateModule = [&](const TPlateNestingInput &, TNestingEngineLink &link) {
+        WorkUntilAborted(link, clock, 1'000'000);
+        link.FinishModule();
+    };
+    QTimer::singleShot(20, form.get(), [this, &visibleWhenStopped] {
+        form->close();
+        visibleWhenStopped = form->isVisible();
+    });
+    Nest();
+    EXPECT_TRUE(visibleWhenStopped);
+    EXPECT_TRUE(form->AbortedNest);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(prompt->AllTexts().empty());
+}
+
+class ThrowingModule : public NestingEngineForm, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ThrowingModule, ShowsTheErrorBoxOnceAndStopsTheOtherModule) {
+    form->NumThreads = GetParam();
+    std::atomic<int> ended{0};
+    std::atomic<bool> plateSawAbort{false};
+    form->LengthModule = [&](const TLengthNestingInput &, TNestingEngineLink &link) -> bool {
+        link.RecordNestStart();
+        ++ended;
+        throw TwkError("Unable to write to file Linnest_0012.");
+    };
+    form->PlateModule = [&](const TPlateNestingInput &, TNestingEngineLink &link) {
+        plateSawAbort = WorkUntilAborted(link, clock, 1'000'000);
+        link.FinishModule();
+        ++ended;
+    };
+    Nest();
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              std::vector<std::string>{NestingErrorMessage("Unable to write to file Linnest_0012.")});
+    EXPECT_EQ(ended, GetParam() == 1 ? 1 : 2); // every module has returned: no thread left running
+    EXPECT_TRUE(plateSawAbort || GetParam() == 1);
+    EXPECT_TRUE(form->SortTheMainJob);
+    EXPECT_TRUE(form->AbortedNest);
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_FALSE(std::filesystem::exists(ResultFile()));
+}
+INSTANTIATE_TEST_SUITE_P(Threads, ThrowingModule, ::testing::Values(1, 3));
+
+TEST_F(NestingEngineForm, ALimitMessageFromAWorkerIsShownOnThisThreadAndAbortsWithoutTheErrorBox) {
+    form->NumThreads = 3;
+    form->LengthModule = [&](const TLengthNestingInput &, TNestingEngineLink &link) {
+        link.ReportLimit(
+            "Too many inventory stocks exist for the section size being nested, so the nest must be "
+            "aborted.\r\n\r\nClick cancel to abort the nest...");
+        return false;
+    };
+    Nest();
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Error),
+        std::vector<std::string>{"Too many inventory stocks exist for the section size being nested, so the "
+                                 "nest must be aborted.\r\n\r\nClick cancel to abort the nest..."});
+    EXPECT_FALSE(form->SortTheMainJob);
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+}
+
+} // namespace
+} // namespace twk
