@@ -55,17 +55,7 @@ void MergeAdjacentSpans(TPlacementSpan *spans, int &count) {
 
 } // namespace
 
-TPassPumpAction PlatePassPumpStep(uint32_t passNumber, int64_t stopwatchMilliseconds, int32_t &lastTenths) {
-    if (passNumber <= 11 && passNumber % 2 == 1)
-        return TPassPumpAction::RunProgressTimer;
-    const auto tenths = static_cast<int32_t>(stopwatchMilliseconds / 100);
-    if (tenths == lastTenths)
-        return TPassPumpAction::Nothing;
-    lastTenths = tenths;
-    return TPassPumpAction::PumpMessages;
-}
-
-TPlatePlacementSearch::TPlatePlacementSearch(TPlacementSearchHost &host) : Host_(host) {}
+TPlatePlacementSearch::TPlatePlacementSearch(TNestingEngineLink &link) : Link_(link) {}
 
 void TPlatePlacementSearch::BeginSearch(const TPlatePlacementInput &input, bool quickMode) {
     Input_ = input;
@@ -209,7 +199,7 @@ int TPlatePlacementSearch::PlateNestingPlacementSearch(const TPlatePlacementInpu
             if (SecondPhase_ || (RestartMode_ && Input_.IntensityLevel <= 4))
                 runLimit = limit / 2;
             Level_ = 1;
-            RunStartMilliseconds_ = Host_.NowMilliseconds();
+            RunStartMilliseconds_ = Link_.Clock().Milliseconds();
             ++RunCount_;
             if (RunDepthFirst(runLimit) == TRunEnd::Aborted) {
                 Aborted_ = true;
@@ -238,7 +228,7 @@ int TPlatePlacementSearch::PlateNestingPlacementSearch(const TPlatePlacementInpu
 }
 
 bool TPlatePlacementSearch::TimeIsUp(int64_t runLimitSeconds) {
-    return (Host_.NowMilliseconds() - RunStartMilliseconds_) / 1000 > runLimitSeconds;
+    return (Link_.Clock().Milliseconds() - RunStartMilliseconds_) / 1000 > runLimitSeconds;
 }
 
 TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunDepthFirst(int64_t runLimitSeconds) {
@@ -246,7 +236,7 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunDepthFirst(int64_t runL
     bool descend = true;
     for (;;) {
         if (descend) {
-            Host_.PlacementPass();
+            Link_.PassCompleted();
             CurrentOption_[v] = 1;
             OptionCount_[v] = 0;
             GenerateCandidateRectangles();
@@ -273,7 +263,7 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunDepthFirst(int64_t runL
             if (deadEnd)
                 --v;
             RecordPlatePattern();
-            if (Host_.AbortedNest())
+            if (Link_.Aborted())
                 return TRunEnd::Aborted;
             if (TimeIsUp(runLimitSeconds))
                 return TRunEnd::Stopped;
@@ -297,7 +287,7 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunDepthFirst(int64_t runL
             }
             if (shearFailed || v == TotalPieces_) {
                 RecordPlatePattern();
-                if (Host_.AbortedNest())
+                if (Link_.Aborted())
                     return TRunEnd::Aborted;
                 if (TimeIsUp(runLimitSeconds))
                     return TRunEnd::Stopped;
@@ -314,7 +304,7 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunDepthFirst(int64_t runL
         if (v == 1)
             return TRunEnd::Stopped;
         --v;
-        if (Host_.AbortedNest())
+        if (Link_.Aborted())
             return TRunEnd::Aborted;
         if (TimeIsUp(runLimitSeconds))
             return TRunEnd::Stopped;
@@ -727,9 +717,64 @@ void TPlatePlacementSearch::RemoveAllPieces() {
 
 // ---- shear cuts
 
-bool TPlatePlacementSearch::ShearCutTest() const {
+bool TPlatePlacementSearch::ShearCutTest() {
     if (!Input_.Shearing || Layout_.PieceCount < 3)
         return true;
+    if (!ShearLinesOfLastPieceClear())
+        return false;
+    // The edge lines are followed as lines, without the kerf's width: where the gaps
+    // beside a line are offset by less than the kerf, or the lines run in a ring, they
+    // pass a layout that no sequence of kerf-wide cuts right across can split. The whole
+    // layout is therefore split cut by cut as well.
+    for (int i = 0; i < Layout_.PieceCount; ++i)
+        CutOrder_[i] = static_cast<int16_t>(i);
+    return CutsApart(0, Layout_.PieceCount);
+}
+
+// Splits pieces from..to-1 of CutOrder_ by every cut right across them (along x, else
+// along y) through a gap of at least the kerf, then each part again; a subset of a
+// shear-cut layout is one too, so the first cut found is as good as any.
+bool TPlatePlacementSearch::CutsApart(int from, int to) {
+    if (to - from <= 1)
+        return true;
+    for (int axis = 0; axis < 2; ++axis) {
+        auto start = [this, axis](int16_t i) {
+            return axis == 0 ? Layout_.Pieces[i].XStart : Layout_.Pieces[i].YStart;
+        };
+        auto end = [this, axis](int16_t i) {
+            return axis == 0 ? PieceXEnd(Layout_.Pieces[i]) : PieceYEnd(Layout_.Pieces[i]);
+        };
+        std::sort(CutOrder_.begin() + from, CutOrder_.begin() + to,
+                  [&](int16_t a, int16_t b) { return start(a) < start(b); });
+        bool cut = false;
+        int32_t reach = end(CutOrder_[from]);
+        for (int i = from + 1; i < to && !cut; ++i) {
+            cut = start(CutOrder_[i]) - reach - 1 >= Layout_.Kerf;
+            reach = std::max(reach, end(CutOrder_[i]));
+        }
+        if (!cut)
+            continue;
+        // Splitting a part only reorders that part: the rest keeps its order.
+        int partFrom = from;
+        reach = end(CutOrder_[from]);
+        for (int i = from + 1; i <= to; ++i) {
+            if (i < to && start(CutOrder_[i]) - reach - 1 < Layout_.Kerf) {
+                reach = std::max(reach, end(CutOrder_[i]));
+                continue;
+            }
+            if (!CutsApart(partFrom, i))
+                return false;
+            if (i < to) {
+                partFrom = i;
+                reach = end(CutOrder_[i]);
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+bool TPlatePlacementSearch::ShearLinesOfLastPieceClear() const {
     const int last = Layout_.PieceCount - 1;
     const PlateLayoutPiece &p = Layout_.Pieces[last];
     const int32_t xs = p.XStart;

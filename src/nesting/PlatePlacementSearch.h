@@ -16,11 +16,14 @@
 //   PlateNestingPlacementSearch, normal mode for the sheets of a trial, quick mode to
 //   score candidate stock entries;
 // - it reads Result(1 .. count) at once, best first, before the next search;
-// - the engine is reached only through TPlacementSearchHost: the abort test, the clock,
-//   and one call per descend step for the pass counter and the window pumping.
+// - the engine is reached only through the plate module's TNestingEngineLink: Aborted(),
+//   Clock().Milliseconds() for the run time limits, and PassCompleted() once per descend
+//   step (the group's pass counter; on one thread it also keeps the window alive).
 //
 // Sizes are whole sixteenths of an inch, areas square sixteenths (64-bit: sums over many
 // sheets pass 2^31), positions 1-based; width runs along x, length along y.
+#include "nesting/NestingEngine.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -86,26 +89,6 @@ struct TPlatePlacementInput {
     int PatternsToKeep = 1;  // K, 1..MaxPatternsKept
 };
 
-// What the search needs of the engine that runs it.
-class TPlacementSearchHost {
-public:
-    virtual ~TPlacementSearchHost() = default;
-    // The shared abort flag of the nest.
-    virtual bool AbortedNest() = 0;
-    // The engine's clock, in milliseconds from any fixed start; tests drive it.
-    virtual int64_t NowMilliseconds() = 0;
-    // One descend step: the engine adds 1 to the group's pass counter and, on a one-thread
-    // run, keeps the window alive (PlatePassPumpStep says how).
-    virtual void PlacementPass() = 0;
-};
-
-// What a one-thread run does after a pass: after passes 1, 3, 5, 7, 9 and 11 the progress
-// timer runs directly; after any other the window's messages are pumped (when input is
-// queued) once the stopwatch has moved to another tenth of a second. lastTenths is the
-// engine's record of the tenth it last pumped in, updated here.
-enum class TPassPumpAction : uint8_t { Nothing, RunProgressTimer, PumpMessages };
-TPassPumpAction PlatePassPumpStep(uint32_t passNumber, int64_t stopwatchMilliseconds, int32_t &lastTenths);
-
 enum class TPlacementDirection : uint8_t { Below = 0, Above = 1, Left = 2, Right = 3 };
 
 struct TPlacementCandidate {
@@ -133,7 +116,7 @@ struct TPlacementSpan {
 // About 400 KB of fixed lists: make it once per run, on the heap.
 class TPlatePlacementSearch {
 public:
-    explicit TPlatePlacementSearch(TPlacementSearchHost &host);
+    explicit TPlatePlacementSearch(TNestingEngineLink &link);
 
     // The whole search; returns the number of layouts found, 0..K, in Result(1..count).
     int PlateNestingPlacementSearch(const TPlatePlacementInput &input, bool quickMode);
@@ -170,7 +153,7 @@ public:
     void RemoveLastPiece(int level);
     void RemoveAllPieces();
 
-    bool ShearCutTest() const;
+    bool ShearCutTest();
     bool ShearLineClear(int32_t p, int32_t q, TPlacementDirection direction, int lastPiece, int depth) const;
 
     void RecordPlatePattern();
@@ -214,9 +197,11 @@ private:
     void EnterCandidate(const TPlacementCandidate &candidate);
     bool PieceOccupiesRow(int32_t row, int32_t xFrom, int32_t xTo) const;
     bool PieceOccupiesColumn(int32_t column, int32_t yFrom, int32_t yTo) const;
+    bool ShearLinesOfLastPieceClear() const;
+    bool CutsApart(int from, int to);
     int32_t TouchedLength(TPlacementDirection direction, int32_t line, int32_t from, int32_t to) const;
 
-    TPlacementSearchHost &Host_;
+    TNestingEngineLink &Link_;
     TPlatePlacementInput Input_{};
     bool QuickMode_ = false;
     bool Aborted_ = false;
@@ -259,6 +244,7 @@ private:
 
     std::array<TPlacementSpan, MaxPiecesPerSheet> Edges_{};
     std::array<TPlacementSpan, MaxOccupiedIntervals> Intervals_{};
+    std::array<int16_t, MaxPiecesPerSheet> CutOrder_{}; // pieces being split by shear cuts
 
     std::array<PlateLayoutRecord, MaxPatternsKept> Results_{};
     int ResultCount_ = 0;

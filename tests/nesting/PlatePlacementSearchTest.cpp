@@ -18,27 +18,21 @@ namespace {
 
 constexpr int32_t Inch = 16;
 
-// The engine as the search sees it: a clock that moves on by a fixed step at every
-// reading, a pass counter, and an abort that can be set after a number of passes.
-class FakeHost : public TPlacementSearchHost {
+// The engine's test link, whose fake clock moves on by a fixed step at every pass.
+class SteppingLink : public TRecordingNestingEngineLink {
 public:
-    bool AbortedNest() override { return abort; }
-    int64_t NowMilliseconds() override { return now += step; }
-    void PlacementPass() override {
-        ++passes;
-        if (abortAtPass != 0 && passes >= abortAtPass)
-            abort = true;
+    SteppingLink() : TRecordingNestingEngineLink(clock) {}
+    void PassCompleted() override {
+        TRecordingNestingEngineLink::PassCompleted();
+        clock.Advance(step);
     }
-    int64_t now = 0;
+    TFakeNestClock clock;
     int64_t step = 250;
-    uint32_t passes = 0;
-    uint32_t abortAtPass = 0;
-    bool abort = false;
 };
 
 struct Fixture {
-    FakeHost host;
-    std::unique_ptr<TPlatePlacementSearch> search = std::make_unique<TPlatePlacementSearch>(host);
+    SteppingLink link;
+    std::unique_ptr<TPlatePlacementSearch> search = std::make_unique<TPlatePlacementSearch>(link);
     std::vector<TPlatePlacementItem> items;
 
     TPlatePlacementInput Input(int32_t sheetWidth, int32_t sheetLength, int intensity = 5) const {
@@ -103,7 +97,7 @@ TEST(PlatePlacementSearch, PhasesAndRestartRunsFollowIntensityAndMode) {
                  {3, false, 2, 3}, {6, false, 2, 3}, {7, false, 2, 4}, {10, false, 2, 4}};
     for (const Case &c : cases) {
         Fixture f;
-        f.host.step = 2000; // every run stops on time after a few leaves
+        f.link.step = 2000; // every run stops on time after a few leaves
         f.items = {{10 * Inch, 20 * Inch, 6}, {7 * Inch, 9 * Inch, 10}, {5 * Inch, 5 * Inch, 12}};
         f.search->PlateNestingPlacementSearch(f.Input(48 * Inch, 96 * Inch, c.intensity), c.quick);
         EXPECT_EQ(f.search->PhaseCount(), c.phases) << c.intensity << (c.quick ? " quick" : "");
@@ -126,7 +120,7 @@ TEST(PlatePlacementSearch, EightHalfSheetPiecesFillTheSheetFromTheCorner) {
     std::sort(at.begin(), at.end());
     EXPECT_EQ(at, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {1, 769}, {385, 1}, {385, 769}}));
     ExpectSound(*f.search, f.items, false);
-    EXPECT_GT(f.host.passes, 0u);
+    EXPECT_GT(f.link.PassesOfGroup, 0u);
 }
 
 TEST(PlatePlacementSearch, FirstPieceTakesTheWholeSheetCandidateAtTheCorner) {
@@ -328,6 +322,43 @@ TEST(PlatePlacementSearch, ShearTestPassesSmallLayoutsAndRefusesAnEdgeLineThroug
     EXPECT_FALSE(f.search->ShearCutTest());
 }
 
+TEST(PlatePlacementSearch, ShearTestRefusesLinesThatOnlyMeetWithinTheKerf) {
+    // A layout the edge lines pass: left of x 803 the pieces end at 800 or (at the top) at
+    // 802, right of it they start at 803 or 805, so no cut 2 wide runs right across.
+    Fixture f;
+    f.items = {{100, 100, 1}};
+    TPlatePlacementInput in = f.Input(1536, 3840);
+    in.Shearing = true;
+    in.Kerf = 2;
+    f.search->BeginSearch(in, false);
+    PlateLayoutRecord &layout = f.search->Layout();
+    const PlateLayoutPiece pieces[] = {
+        {1, 1, 1, 1360, 128},
+        {1, 1363, 1, 144, 608},
+        {1, 1, 131, 1152, 288},
+        {1, 1, 611, 800, 752},
+        {1, 1, 421, 752, 176},
+        {1, 803, 611, 560, 672},
+        {1, 803, 1285, 560, 784},
+        {1, 1, 1365, 640, 528},
+        {1, 1, 1895, 800, 272},
+        {1, 803, 2071, 560, 736},
+        {1, 1, 2809, 240, 928},
+        {1, 1, 2169, 736, 336},
+        {1, 243, 2507, 352, 704},
+        {1, 243, 3213, 560, 624},
+        {1, 805, 3213, 544, 624},
+        {1, 805, 2809, 496, 384},
+        {1, 597, 2507, 176, 688}};
+    layout.PieceCount = 0;
+    for (const PlateLayoutPiece &p : pieces)
+        layout.Pieces[layout.PieceCount++] = p;
+    EXPECT_FALSE(f.search->ShearCutTest());
+    // Without the kerf the cut at x 802/803 runs clear and the layout shears.
+    layout.Kerf = 0;
+    EXPECT_TRUE(f.search->ShearCutTest());
+}
+
 TEST(PlatePlacementSearch, SameLayoutInOtherPositionsIsRecordedOnce) {
     Fixture f;
     f.items = {{100, 100, 2}, {50, 100, 2}};
@@ -398,12 +429,12 @@ TEST(PlatePlacementSearch, NothingFitsGivesNoLayout) {
     f.items = {{900, 900, 2}};
     EXPECT_EQ(f.search->PlateNestingPlacementSearch(f.Input(800, 800), false), 0);
     EXPECT_EQ(f.search->RunCount(), 2); // each phase's first run stops at level 1
-    EXPECT_EQ(f.host.passes, 2u);
+    EXPECT_EQ(f.link.PassesOfGroup, 2u);
 }
 
 TEST(PlatePlacementSearch, AbortEndsTheSearchAtTheNextLeafKeepingWhatWasRecorded) {
     Fixture f;
-    f.host.abortAtPass = 3;
+    f.link.PassesBeforeAbort = 3;
     f.items = {{10 * Inch, 20 * Inch, 6}, {7 * Inch, 9 * Inch, 10}};
     TPlatePlacementInput in = f.Input(48 * Inch, 96 * Inch, 10);
     in.PatternsToKeep = 3;
@@ -412,28 +443,8 @@ TEST(PlatePlacementSearch, AbortEndsTheSearchAtTheNextLeafKeepingWhatWasRecorded
     EXPECT_EQ(found, 1);
     EXPECT_EQ(f.search->RunCount(), 1);
     // The first leaf is the deepest: every piece that fitted on the greedy way down.
-    EXPECT_GT(f.host.passes, 3u);
+    EXPECT_GT(f.link.PassesOfGroup, 3u);
     ExpectSound(*f.search, f.items, false);
-}
-
-TEST(PlatePlacementSearch, PassPumpRunsTheTimerEarlyThenPumpsEveryTenthOfASecond) {
-    int32_t last = -1;
-    struct Step {
-        uint32_t pass;
-        int64_t ms;
-        TPassPumpAction action;
-    } steps[] = {{1, 5, TPassPumpAction::RunProgressTimer},
-                 {2, 7, TPassPumpAction::PumpMessages},
-                 {3, 9, TPassPumpAction::RunProgressTimer},
-                 {4, 50, TPassPumpAction::Nothing},
-                 {11, 90, TPassPumpAction::RunProgressTimer},
-                 {12, 99, TPassPumpAction::Nothing},
-                 {13, 100, TPassPumpAction::PumpMessages},
-                 {14, 199, TPassPumpAction::Nothing},
-                 {15, 250, TPassPumpAction::PumpMessages}};
-    for (const Step &s : steps)
-        EXPECT_EQ(PlatePassPumpStep(s.pass, s.ms, last), s.action) << "pass " << s.pass;
-    EXPECT_EQ(last, 2);
 }
 
 // Every layout of full searches on mixed pieces passes the validator: free-form and
@@ -446,7 +457,7 @@ TEST(PlatePlacementSearch, EveryLayoutOfRandomSearchesIsSound) {
     };
     for (int round = 0; round < 80; ++round) {
         Fixture f;
-        f.host.step = 400;
+        f.link.step = 400;
         const int sizes = 3 + below(6);
         for (int i = 0; i < sizes; ++i)
             f.items.push_back({(4 + below(30)) * Inch / 2, (4 + below(60)) * Inch / 2, 1 + below(6)});
