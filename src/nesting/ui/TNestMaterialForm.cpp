@@ -68,8 +68,10 @@ private:
 
 } // namespace
 
+std::function<int()> TNestMaterialForm::ProcessorCount = MachineProcessorCount;
+
 TNestMaterialForm::TNestMaterialForm(QWidget *owner, int processorCount)
-    : QDialog(owner), State(processorCount) {
+    : QDialog(owner), State(processorCount > 0 ? processorCount : ProcessorCount()) {
     SortJob = SortJobNonPhysicallyBySize;
     setObjectName("NestMaterialForm");
     setWindowTitle("Nest Material");

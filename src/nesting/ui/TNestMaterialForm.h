@@ -27,9 +27,10 @@ class TNestMaterialForm : public QDialog {
     Q_OBJECT
 
 public:
-    // processorCount: the processors the cores are offered from (the machine's unless a test
-    // gives another).
-    explicit TNestMaterialForm(QWidget *owner = nullptr, int processorCount = MachineProcessorCount());
+    // processorCount: the processors the cores are offered from; 0 asks ProcessorCount.
+    explicit TNestMaterialForm(QWidget *owner = nullptr, int processorCount = 0);
+    // The machine's processors unless a test counts others.
+    static std::function<int()> ProcessorCount;
     ~TNestMaterialForm() override;
 
     // Set by the caller before showing.
