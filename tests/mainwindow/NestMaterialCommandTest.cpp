@@ -146,11 +146,9 @@ TEST_F(NestMaterialCommand, NestsWShapesAndPlatesOnOneThreadAndOnThree) {
         EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).back(),
                   "This job is already nested.  Do you want to re-nest it?");
         EXPECT_TRUE(FileExists(LengthNestResultFileName(system.data, kSamples, 7)));
-        // Yes nests it again (on three threads next time round).
-        prompt->answers = {PromptAnswer::Yes};
+        prompt->answers.clear();
         shown.clear();
-        if (threads == 1)
-            DeleteNestingResultFiles(system.data, kSamples, 7);
+        DeleteNestingResultFiles(system.data, kSamples, 7);
     }
 }
 

@@ -251,7 +251,7 @@ TEST_F(NestLaunchForms, AFailureInsideBeginNestReleasesTheListsAndTheCursor) {
     form->btnBeginNest->click();
     EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{"The sort failed."});
     EXPECT_FALSE(JobLevelHeld(2));
-    EXPECT_FALSE(form->testAttribute(Qt::WA_SetCursor));
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
     EXPECT_FALSE(form->isVisible());
 }
 

@@ -4,6 +4,7 @@
 #include "mainwindow/MenuCommands.h"
 #include "mainwindow/ui/TOpenJobForm.h"
 #include "mainwindow/ui/TfrmMain.h"
+#include "nesting/ui/FixedLayout.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 
@@ -20,13 +21,6 @@
 namespace twk {
 
 namespace {
-
-template <typename T> T *Place(QWidget *parent, const char *name, int x, int y, int w, int h) {
-    auto *control = new T(parent);
-    control->setObjectName(name);
-    control->setGeometry(x, y, w, h);
-    return control;
-}
 
 template <typename T> T *WithText(T *control, const char *text) {
     control->setText(text);
@@ -62,11 +56,7 @@ TInventoryForm::TInventoryForm(QWidget *owner) : QDialog(owner) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(576, 399);
 
-    ScrollBox1 = Place<QScrollArea>(this, "ScrollBox1", 0, 0, 576, 399);
-    ScrollBox1->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    content->setFixedSize(576, 399);
-    ScrollBox1->setWidget(content);
+    QWidget *content = FixedScrollBox(this, ScrollBox1, 576, 399);
 
     grpbxInHouseInventorySource = Place<QGroupBox>(content, "grpbxInHouseInventorySource", 8, 8, 560, 56);
     grpbxInHouseInventorySource->setTitle("In-House Inventory Source");

@@ -9,6 +9,7 @@
 #include "nesting/ui/TInventoryForm.h"
 #include "nesting/ui/TfrmNestingEngine.h"
 #include "nesting/ui/TfrmPlateShearingThresholds.h"
+#include "nesting/ui/FixedLayout.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 
@@ -24,13 +25,6 @@
 namespace twk {
 
 namespace {
-
-template <typename T> T *Place(QWidget *parent, const char *name, int x, int y, int w, int h) {
-    auto *control = new T(parent);
-    control->setObjectName(name);
-    control->setGeometry(x, y, w, h);
-    return control;
-}
 
 QLabel *NewLabel(QWidget *parent, const char *text, int x, int y, int w, int h = 17) {
     auto *label = Place<QLabel>(parent, "", x, y, w, h);
@@ -79,11 +73,7 @@ TNestMaterialForm::TNestMaterialForm(QWidget *owner, int processorCount)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(671, 568);
 
-    ScrollBox1 = Place<QScrollArea>(this, "ScrollBox1", 0, 0, 671, 568);
-    ScrollBox1->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    content->setFixedSize(671, 568);
-    ScrollBox1->setWidget(content);
+    QWidget *content = FixedScrollBox(this, ScrollBox1, 671, 568);
 
     GroupBox1 = Place<QGroupBox>(content, "GroupBox1", 8, 8, 655, 104);
     GroupBox1->setTitle("Material TypesTo Nest");
