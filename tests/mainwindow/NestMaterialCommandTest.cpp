@@ -8,6 +8,7 @@
 #include "core/Jobs.h"
 #include "core/UserSettings.h"
 #include "mainwindow/DisplayStyles.h"
+#include "mainwindow/JobInMemory.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/ModuleCommands.h"
@@ -21,7 +22,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace twk {
