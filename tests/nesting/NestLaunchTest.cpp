@@ -37,6 +37,13 @@ protected:
         ASSERT_TRUE(LockJob(DataRoot, 9, job, JobLockFiles[level]));
         JobSlots[level] = {{"Inventory / Prices", 9, DataFolderPath(DataRoot, 9)}, {name, job, JobNumberSuffix(job)}};
     }
+    // In-house then supplier, both lists chosen, stocks removed, both kinds of drops added back.
+    void BothLists(TNestLaunchState &state) {
+        state.CheckSource(InHouseInventoryThenSupplierStock);
+        Hold(2, 1, "SHOP STOCK");
+        Hold(3, 2, "MILL LIST");
+        state.InventorySettingsAccepted({InHouseInventoryThenSupplierStock, true, true, InHouseAndSupplierDrops, 7});
+    }
     bool LockFileExists(int job) const { return std::filesystem::exists(JobLockFileName(DataRoot, 9, job)); }
 };
 
@@ -113,10 +120,7 @@ TEST_F(NestLaunch, CheckingARadioButtonRunsItsHandlerOnce) {
 TEST_F(NestLaunch, PlateOnlyDisablesTheSourcesAndReleasesBothLevels) {
     TNestLaunchState state(8);
     state.FormShow(false);
-    state.CheckSource(InHouseInventoryThenSupplierStock);
-    Hold(2, 1, "SHOP STOCK");
-    Hold(3, 2, "MILL LIST");
-    state.InventorySettingsAccepted({InHouseInventoryThenSupplierStock, true, true, InHouseAndSupplierDrops, 7});
+    BothLists(state);
     EXPECT_TRUE(state.BeginNestEnabled);
 
     state.CheckKind(TTypesToNest::PlateOnly);
@@ -144,10 +148,7 @@ TEST_F(NestLaunch, PlateOnlyDisablesTheSourcesAndReleasesBothLevels) {
 TEST_F(NestLaunch, FromInHouseThenSupplierToSupplierOnlyKeepsTheSupplierListAtLevelTwo) {
     TNestLaunchState state(8);
     state.FormShow(false);
-    state.CheckSource(InHouseInventoryThenSupplierStock);
-    Hold(2, 1, "SHOP STOCK");
-    Hold(3, 2, "MILL LIST");
-    state.InventorySettingsAccepted({InHouseInventoryThenSupplierStock, true, true, InHouseAndSupplierDrops, 7});
+    BothLists(state);
 
     state.CheckSource(SupplierStock);
     EXPECT_EQ(JobSlots[2].Job.Index, 2);
@@ -168,10 +169,7 @@ TEST_F(NestLaunch, LeavingTheSupplierListBehind) {
     for (TInventorySource to : {InHouseInventory, InHouseInventoryThenStandardStocks}) {
         TNestLaunchState state(8);
         state.FormShow(false);
-        state.CheckSource(InHouseInventoryThenSupplierStock);
-        Hold(2, 1, "SHOP STOCK");
-        Hold(3, 2, "MILL LIST");
-        state.InventorySettingsAccepted({InHouseInventoryThenSupplierStock, true, true, InHouseAndSupplierDrops, 7});
+        BothLists(state);
 
         state.CheckSource(to);
         EXPECT_EQ(JobSlots[2].Job.Index, 1);
