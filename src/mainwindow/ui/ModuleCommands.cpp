@@ -1,12 +1,12 @@
 #include "mainwindow/ui/ModuleCommands.h"
 
 #include "mainwindow/ui/TfrmMain.h"
+#include "nesting/ui/NestingCommands.h"
 
 namespace twk {
 
 void WireModuleCommands(TfrmMain &window) {
-    // No module beyond the window's own commands is wired yet.
-    static_cast<void>(window);
+    WireNestingCommands(window);
 }
 
 } // namespace twk

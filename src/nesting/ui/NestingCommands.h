@@ -1,0 +1,10 @@
+#pragma once
+// The nesting module's commands in the main window.
+namespace twk {
+
+class TfrmMain;
+
+// Nesting > Nest Material, whose last step shows the nest launch dialog.
+void WireNestingCommands(TfrmMain &window);
+
+} // namespace twk

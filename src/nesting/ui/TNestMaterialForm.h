@@ -1,0 +1,108 @@
+#pragma once
+// "Nest Material": where the user starts a nest of the open job. It gathers the kinds to
+// nest, the source of the lineal stocks with their lists (job levels 2 and 3), the intensity
+// and the cores, and on Begin Nest runs the nesting engine and what follows it. Its
+// decisions are in nesting/NestLaunch.h; this form mirrors them into its controls.
+//
+// Every way out (Begin Nest's end, a failure inside it, Cancel, Escape, the window's close)
+// releases the stock lists of levels 2 and 3 and gives back the cursor.
+#include "core/Globals.h"
+#include "nesting/NestLaunch.h"
+
+#include <QDialog>
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QSpinBox;
+
+namespace twk {
+
+class TfrmNestingEngine;
+
+class TNestMaterialForm : public QDialog {
+    Q_OBJECT
+
+public:
+    // processorCount: the processors the cores are offered from; 0 asks ProcessorCount.
+    explicit TNestMaterialForm(QWidget *owner = nullptr, int processorCount = 0);
+    // The machine's processors unless a test counts others.
+    static std::function<int()> ProcessorCount;
+    ~TNestMaterialForm() override;
+
+    // Set by the caller before showing.
+    TTypesToNest TypesToNest = TTypesToNest::LinealAndPlate;
+
+    QScrollArea *ScrollBox1 = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QRadioButton *rbLinealOnly = nullptr;
+    QRadioButton *rbPlateOnly = nullptr;
+    QRadioButton *rbLinealAndPlate = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    QRadioButton *rbStandardStocks = nullptr;
+    QRadioButton *rbInHouseInventory = nullptr;
+    QRadioButton *rbSupplierStock = nullptr;
+    QRadioButton *rbInHouseInventoryThenSupplierStock = nullptr;
+    QRadioButton *rbInHouseInventoryThenStandardStocks = nullptr;
+    QGroupBox *grpbxNestingIntensity = nullptr;
+    QSpinBox *spnedtIntensityLevel = nullptr;
+    QGroupBox *grpbxCPUCoreManagement = nullptr;
+    QLabel *lblCoreInfo = nullptr;
+    QSpinBox *spnedtCPUCores = nullptr;
+    QPushButton *btnLengthNestingParameters = nullptr;
+    QPushButton *btnPlateNestingParameters = nullptr;
+    QPushButton *btnInventorySettings = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *btnBeginNest = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+    // The sort of the open job after a nest that ended with an error; tests put a fake here.
+    std::function<void()> SortJob;
+
+    // The dialog's state (fields, kinds, sources, which controls are enabled).
+    TNestLaunchState State;
+
+    void FormCreate();
+    void FormShow();
+    void rbLinealOnlyClick();
+    void rbPlateOnlyClick();
+    void rbLinealAndPlateClick();
+    void rbStandardStocksClick();
+    void rbInHouseInventoryClick();
+    void rbSupplierStockClick();
+    void rbInHouseInventoryThenSupplierStockClick();
+    void rbInHouseInventoryThenStandardStocksClick();
+    void spnedtIntensityLevelChange();
+    void spnedtCPUCoresChange();
+    void btnInventorySettingsClick();
+    void Button1Click();
+    void btnBeginNestClick();
+    void btnCancelClick();
+    void LaunchInventorySettingsForm();
+    bool OkToEnableBeginNestButton(TInventorySource source) const;
+    void EnableAllInventorySourceButtons();
+    void DisableAllInventorySourceButtons();
+
+    // Escape is Cancel.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Mirrors the state into the controls without running any handler.
+    void ShowState();
+    QRadioButton *KindButton(TTypesToNest kind) const;
+    QRadioButton *SourceButton(TInventorySource source) const;
+    void ConnectRadio(QRadioButton *button, std::function<void()> handler);
+    void RunEngine();
+
+    bool OnShowEventPreviouslyEncountered = false;
+    bool showingState_ = false;
+};
+
+} // namespace twk

@@ -1,0 +1,159 @@
+// Nesting > Nest Material from the main window to the closing screen of the engine, offscreen:
+// a job of W shapes of two sizes and plates nested at intensity 1, on one thread and on three.
+#include "mainwindow/ui/TfrmMain.h"
+
+#include "NewSystemFixture.h"
+#include "core/Files.h"
+#include "core/JobFileSets.h"
+#include "core/Jobs.h"
+#include "core/UserSettings.h"
+#include "mainwindow/DisplayStyles.h"
+#include "mainwindow/JobInMemory.h"
+#include "mainwindow/JobFixture.h"
+#include "mainwindow/Main.h"
+#include "mainwindow/ui/ModuleCommands.h"
+#include "mainwindow/ui/TOpenJobForm.h"
+#include "nesting/ui/TNestMaterialForm.h"
+#include "nesting/ui/TfrmNestingEngine.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace twk {
+namespace {
+
+constexpr int kSamples = 19;
+
+TMaterialItem Item(int type, const std::string &mark, int quantity, int desc1, int desc2, int length) {
+    TMaterialItem item;
+    item.MaterialType = type;
+    item.PieceMark = mark;
+    item.Quantity = quantity;
+    item.Desc1 = desc1;
+    item.Desc2 = desc2;
+    item.ItemLength = length;
+    item.GradePrefix = 'A';
+    item.Grade = 36;
+    return item;
+}
+
+class NestMaterialCommand : public ::testing::Test {
+protected:
+    test::NewSystem system;
+    ScopedScriptedPrompt prompt;
+    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<TDisplayStyleService> previousStyles;
+    int processors = 8;
+    int cores = 1;
+    std::vector<std::string> shown;
+    bool nestCompleted = false;
+
+    void SetUp() override {
+        previousStyles = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
+        SettingsList.Clear();
+        SettingsFileName.clear();
+        MainFormBusyFlags = TMainFormBusyFlags();
+        test::ClearJobSlots();
+        test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 3);
+        TNestMaterialForm::ProcessorCount = [this] { return processors; };
+        TfrmMain::ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
+        window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+        ASSERT_FALSE(window->AbortApp);
+        window->tmrOpenJobAtProgramStartup->stop();
+        WireModuleCommands(*window);
+        window->show();
+        RunGuarded([this] { window->OpenAJob(); });
+        ASSERT_EQ(JobSlots[1].Job.Index, 7);
+        // W14x22 and W12x26 in two lengths, and plates.
+        JobMaterialList.Clear();
+        const std::vector<TMaterialItem> items = {
+            Item(mtW, "B1", 4, 14, 22, 192 * 12), Item(mtW, "B2", 3, 14, 22, 192 * 17 + 8),
+            Item(mtW, "C1", 2, 12, 26, 192 * 9), Item(mtPlate, "P1", 6, 8, 12 * 16, 24 * 16),
+            Item(mtPlate, "P2", 2, 8, 18 * 16, 30 * 16)};
+        for (std::size_t k = 0; k < items.size(); ++k)
+            JobMaterialList[static_cast<int>(k) + 1] = items[k];
+        JobItemCount = static_cast<int>(items.size());
+        TypesPresentInJob.Fill(false);
+        TypesPresentInJob[mtW] = TypesPresentInJob[mtPlate] = true;
+        JobChangeCount = 1;
+        shown.clear();
+    }
+    void TearDown() override {
+        TfrmMain::ModalRunner = nullptr;
+        TNestMaterialForm::ProcessorCount = MachineProcessorCount;
+        if (window)
+            window->close();
+        window.reset();
+        test::ClearJobSlots();
+        InstallDisplayStyles(std::move(previousStyles));
+    }
+
+    int Answer(QDialog &dialog) {
+        shown.push_back(dialog.metaObject()->className());
+        if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
+            open->Timer1Timer();
+            open->cbFolders->setCurrentText("SAMPLES");
+            open->cbFoldersChange();
+            open->eJobName->setText("JOB 7");
+            open->bOpenClick();
+            return open->result();
+        }
+        if (auto *launch = qobject_cast<TNestMaterialForm *>(&dialog)) {
+            launch->show();
+            EXPECT_TRUE(launch->rbLinealAndPlate->isChecked());
+            launch->spnedtIntensityLevel->setValue(1);
+            launch->spnedtCPUCores->setValue(cores);
+            launch->btnBeginNest->click();
+            return launch->result();
+        }
+        if (auto *engine = qobject_cast<TfrmNestingEngine *>(&dialog)) {
+            EXPECT_EQ(engine->IntensityLevel, 1);
+            EXPECT_EQ(engine->NumThreads, cores);
+            engine->show();
+            engine->NestMaterial();
+            nestCompleted = engine->btbtnOk->isEnabled();
+            engine->btbtnOkClick();
+            return engine->result();
+        }
+        return QDialog::Rejected;
+    }
+};
+
+TEST_F(NestMaterialCommand, NestsWShapesAndPlatesOnOneThreadAndOnThree) {
+    ASSERT_TRUE(window->MenuEntryWired("NestMaterial"));
+    for (const int threads : {1, 3}) {
+        cores = threads;
+        processors = threads == 1 ? 2 : 4;
+        nestCompleted = false;
+        window->MenuItem("NestMaterial")->trigger();
+        EXPECT_EQ(shown, (std::vector<std::string>{"twk::TNestMaterialForm", "twk::TfrmNestingEngine"})) << threads;
+        EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty()) << prompt->AllTexts().size();
+        EXPECT_TRUE(nestCompleted) << threads;
+        if (!FileExists(LengthNestResultFileName(system.data, kSamples, 7)) ||
+            !FileExists(PlateNestResultFileName(system.data, kSamples, 7)))
+            GTEST_SKIP() << "The length and plate optimisers (issues 19 and 21) are not merged yet: the engine's "
+                            "modules write no result files.";
+        // Nest Material again asks before nesting over the results: No leaves them.
+        shown.clear();
+        prompt->answers = {PromptAnswer::No};
+        window->MenuItem("NestMaterial")->trigger();
+        EXPECT_TRUE(shown.empty());
+        EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).back(),
+                  "This job is already nested.  Do you want to re-nest it?");
+        EXPECT_TRUE(FileExists(LengthNestResultFileName(system.data, kSamples, 7)));
+        prompt->answers.clear();
+        shown.clear();
+        DeleteNestingResultFiles(system.data, kSamples, 7);
+    }
+}
+
+} // namespace
+} // namespace twk
