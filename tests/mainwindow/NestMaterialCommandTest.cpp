@@ -13,6 +13,9 @@
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TOpenJobForm.h"
+#include "nesting/NestMod1.h"
+#include "nesting/NestMod3.h"
+#include "core/SafeSave.h"
 #include "nesting/ui/TNestMaterialForm.h"
 #include "nesting/ui/TfrmNestingEngine.h"
 #include "platform/ExceptionGuard.h"
@@ -63,6 +66,24 @@ protected:
         MainFormBusyFlags = TMainFormBusyFlags();
         test::ClearJobSlots();
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 3);
+        // The system's default nesting values, as a new system has them: the job has none.
+        SafeSaveBytes(DefaultLengthNestingValuesFileName(system.data),
+                      EncodeLengthNestingValues(NewSystemLengthNestingValues()));
+        TPlateNestingStocks stocks;
+        stocks.AbsoluteLongestStock = 40 * 192;
+        stocks.PreferredLongestStock = 20 * 192;
+        StockPlateRecord sheet;
+        sheet.mattype = mtPlate;
+        sheet.quantity = 10;
+        sheet.descrip1 = 8;
+        sheet.descrip2 = 60 * 16;
+        sheet.length = 120 * 16;
+        sheet.grade_prefix = 'A';
+        sheet.grade = 36;
+        sheet.cut_or_kerf = 2;
+        sheet.flip_indicator = true;
+        stocks.Records.push_back(sheet);
+        SafeSaveBytes(DefaultPlateNestingValuesFileName(system.data), EncodePlateNestingStocks(stocks));
         TNestMaterialForm::ProcessorCount = [this] { return processors; };
         TfrmMain::ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
         window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
@@ -135,7 +156,7 @@ TEST_F(NestMaterialCommand, NestsWShapesAndPlatesOnOneThreadAndOnThree) {
         nestCompleted = false;
         window->MenuItem("NestMaterial")->trigger();
         EXPECT_EQ(shown, (std::vector<std::string>{"twk::TNestMaterialForm", "twk::TfrmNestingEngine"})) << threads;
-        EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty()) << prompt->AllTexts().size();
+        EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty()) << (prompt->Texts(PromptKind::Error).empty() ? std::string() : prompt->Texts(PromptKind::Error).front());
         EXPECT_TRUE(nestCompleted) << threads;
         if (!FileExists(LengthNestResultFileName(system.data, kSamples, 7)) ||
             !FileExists(PlateNestResultFileName(system.data, kSamples, 7)))
