@@ -199,8 +199,22 @@ void SavePrinterSettingsFiles(const std::string &fileName, const std::string &se
 // Applies the record of the first file; when that yields no printer (no file, a printer
 // no longer installed or unreachable), that of the second. True when a record was applied.
 bool LoadPrinterSettingsFiles(const std::string &fileName, const std::string &secondFileName);
-// The printer-settings file of a print dialog in the per-user folder ("Unsorted.Rec" ...).
+// The printer-settings file of a print dialog in the per-user folder, from one of the
+// names below; the two defaults are DefaultReportPrinterSettingsFileName and
+// DefaultLabelPrinterSettingsFileName of core/UserSettings.h.
 std::string PrinterSettingsFileName(const std::string &leafName);
+inline constexpr char kUnsortedPrinterSettings[] = "Unsorted.Rec";
+inline constexpr char kSortedPrinterSettings[] = "Sorted.Rec";
+inline constexpr char kUnsortedEstimatingPrinterSettings[] = "UnsrtEst.Rec";
+inline constexpr char kSortedEstimatingPrinterSettings[] = "SortEst.Rec";
+inline constexpr char kNestedPrinterSettings[] = "Nested.Rec";
+inline constexpr char kShippingListPrinterSettings[] = "ShipList.Rec";
+inline constexpr char kMasterShipperPrinterSettings[] = "MastShip.Rec";
+inline constexpr char kAlphaMasterShipperPrinterSettings[] = "AlphaMas.Rec";
+inline constexpr char kShippingTicketPrinterSettings[] = "ShipTick.Rec";
+inline constexpr char kShippingEstimatingPrinterSettings[] = "ShipEst.Rec";
+inline constexpr char kStatusShortagePrinterSettings[] = "StatShrt.Rec";
+inline constexpr char kLabelsPrinterSettings[] = "Labels.Rec";
 
 // ---- Raw output (label printers) ---------------------------------------------------------
 
