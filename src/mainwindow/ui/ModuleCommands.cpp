@@ -1,12 +1,12 @@
 #include "mainwindow/ui/ModuleCommands.h"
 
 #include "mainwindow/ui/TfrmMain.h"
+#include "reports/ui/ReportCommands.h"
 
 namespace twk {
 
 void WireModuleCommands(TfrmMain &window) {
-    // No module beyond the window's own commands is wired yet.
-    static_cast<void>(window);
+    WireReportCommands(window);
 }
 
 } // namespace twk
