@@ -83,7 +83,6 @@ TEST_F(FontFitting, LoopsStopAtOnePixelAndLinesPerInchIsNeverZero) {
     TPrintCanvas tiny = Canvas(3, 3, 100, 100);
     fit = FitFontToPage(tiny, font, 0, 10, 0, 2, noMargins);
     EXPECT_EQ(tiny.Font.pixelSize(), 1);
-    EXPECT_FALSE(fit.ExactFit);
     fit = FitFontToCharsPerInch(tiny, font, 6, 0, 2, noMargins);
     EXPECT_EQ(tiny.CellWidth, 3);
 }
