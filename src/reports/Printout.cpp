@@ -4,6 +4,8 @@
 #include "core/Strings2.h"
 #include "core/SystemOptions.h"
 #include "materials/ItemLine.h"
+#include "reports/PageHeadings.h"
+#include "reports/Printers2.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 #include "platform/RetrySettings.h"
@@ -30,9 +32,6 @@ constexpr int kLabelLines = 18;
 const char kWriteErrorQuestion[] = "An error occurred while writing to the printer output file.\r\n\r\n"
                                    "Do you want to cancel printing?\r\n\r\n"
                                    "Click Yes to cancel or No to try again.";
-
-TStartReportPage gStartReportPage = nullptr;
-TPrinterIsTextOnly gPrinterIsTextOnly = nullptr;
 
 // Half the short retry pause: 500 ms in the program, none in tests.
 void PauseBetweenWriteTries() {
@@ -279,7 +278,7 @@ void OpenPrintoutFile(bool labels, TPrintoutFileSink &file, const TPrintoutInfo 
     const std::string fileName = PrintDataFileName(JobSlots[1]);
     DeleteFileIfPresent(fileName, false);
     file.Create(fileName);
-    const bool textOnly = !labels && gPrinterIsTextOnly && gPrinterIsTextOnly();
+    const bool textOnly = !labels && PrinterIsTextOnly();
     WritePrintoutOpeningCodes(labels, file, info, textOnly, canceled);
 }
 
@@ -302,27 +301,13 @@ void FinishPage(TPrintoutSink &file, std::int32_t &line, std::int32_t &page, boo
     FinishPage(CurrentPrintoutInfo, file, line, page, canceled);
 }
 
-TStartReportPage InstallStartReportPage(TStartReportPage heading) {
-    const TStartReportPage previous = gStartReportPage;
-    gStartReportPage = heading;
-    return previous;
-}
-
-TPrinterIsTextOnly InstallPrinterIsTextOnly(TPrinterIsTextOnly test) {
-    const TPrinterIsTextOnly previous = gPrinterIsTextOnly;
-    gPrinterIsTextOnly = test;
-    return previous;
-}
-
 void CheckPageBreak(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t &line, std::int32_t &page,
                     std::int32_t &pageItemCount, std::int32_t &firstBodyLine, std::int32_t reportKind,
                     std::int32_t headingMode, const TPseudoPrinterControlCodes &codes, bool &canceled) {
     if (info.LinesPerPage < line)
         FinishPage(info, file, line, page, canceled);
     if (line == 1) {
-        if (!gStartReportPage)
-            throw TwkError("No report page heading is installed.");
-        gStartReportPage(file, line, page, pageItemCount, info, firstBodyLine, reportKind, headingMode, codes,
+        StartReportPage(file, line, page, pageItemCount, info, firstBodyLine, reportKind, headingMode, codes,
                          canceled);
     }
 }

@@ -166,23 +166,8 @@ void FinishPage(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t &li
 // The same with CurrentPrintoutInfo.
 void FinishPage(TPrintoutSink &file, std::int32_t &line, std::int32_t &page, bool &canceled);
 
-// The page heading (StartReportPage): writes the heading of the report kind (0 to 12) in
-// the heading mode (1 title block and columns, 2 title block, 3 an empty line and the
-// columns) from the line number on, moves the line past it and sets the first body line.
-using TStartReportPage = void (*)(TPrintoutSink &file, std::int32_t &line, std::int32_t &page,
-                                  std::int32_t &pageItemCount, const TPrintoutInfo &info,
-                                  std::int32_t &firstBodyLine, std::int32_t reportKind, std::int32_t headingMode,
-                                  const TPseudoPrinterControlCodes &codes, bool &canceled);
-// The heading CheckPageBreak writes; returns the one installed before. Until one is
-// installed, a page that needs a heading raises.
-TStartReportPage InstallStartReportPage(TStartReportPage heading);
-// Whether the current printer is text-only or dot-matrix (PrinterIsTextOnly of the printer
-// layer); returns the test installed before. Until one is installed the answer is false.
-using TPrinterIsTextOnly = bool (*)();
-TPrinterIsTextOnly InstallPrinterIsTextOnly(TPrinterIsTextOnly test);
-
 // Called by the bodies before each line: a line past LinesPerPage finishes the page, and
-// at line 1 the page heading is written.
+// at line 1 the page heading is written (StartReportPage of reports/PageHeadings.h).
 void CheckPageBreak(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t &line, std::int32_t &page,
                     std::int32_t &pageItemCount, std::int32_t &firstBodyLine, std::int32_t reportKind,
                     std::int32_t headingMode, const TPseudoPrinterControlCodes &codes, bool &canceled);

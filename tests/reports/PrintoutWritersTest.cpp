@@ -142,40 +142,29 @@ TEST(PrintoutWriters, FinishPagePadsToThePageLengthAndOpensTheNextWithNewPage) {
     EXPECT_EQ(page, 5);
 }
 
-struct HeadingCall {
-    std::int32_t page, reportKind, headingMode;
-};
-std::vector<HeadingCall> gHeadings;
-
-void FakeHeading(TPrintoutSink &file, std::int32_t &line, std::int32_t &page, std::int32_t &, const TPrintoutInfo &,
-                 std::int32_t &firstBodyLine, std::int32_t reportKind, std::int32_t headingMode,
-                 const TPseudoPrinterControlCodes &, bool &canceled) {
-    gHeadings.push_back({page, reportKind, headingMode});
-    WritePrintoutLine(file, "HEADING", canceled);
-    line += 1;
-    firstBodyLine = line;
-}
-
 TEST(PrintoutWriters, CheckPageBreakHeadsEveryPageAndKeepsPagesAtTheirLength) {
-    const TStartReportPage previous = InstallStartReportPage(&FakeHeading);
-    gHeadings.clear();
     TPrintoutInfo info;
-    info.LinesPerPage = 3;
+    info.LinesPerPage = 6;
     TMemoryPrintoutSink sink;
     bool canceled = false;
     std::int32_t page = 9, line = 9, first = 9, items = 0;
     ResetPrintoutCounters(page, line, first);
     for (int body = 1; body <= 3; ++body) {
-        CheckPageBreak(info, sink, line, page, items, first, 2, 1, PseudoCodes, canceled);
+        // Column headings only: an empty line and the three heading lines.
+        CheckPageBreak(info, sink, line, page, items, first, 7, 3, PseudoCodes, canceled);
         WritePrintoutLine(sink, "b" + std::to_string(body), canceled);
         ++line;
     }
-    InstallStartReportPage(previous);
-    EXPECT_EQ(sink.Text, "HEADING\r\nb1\r\nb2\r\n" + Code("NEWPAGE") + "HEADING\r\nb3\r\n");
-    ASSERT_EQ(gHeadings.size(), 2u);
-    EXPECT_EQ(gHeadings[1].page, 2);
-    EXPECT_EQ(gHeadings[1].reportKind, 2);
-    EXPECT_EQ(first, 2);
+    const std::vector<std::string> lines = Lines(sink.Text);
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[4], "b1");
+    EXPECT_EQ(lines[5], "b2");
+    EXPECT_EQ(lines[6], Code("NEWPAGE"));
+    EXPECT_EQ(lines[7], lines[1]);
+    EXPECT_EQ(lines[10], "b3");
+    EXPECT_EQ(page, 2);
+    EXPECT_EQ(first, 5);
 }
 
 TEST(PrintoutWriters, FailingWritesAskAfterThreeTriesAndCancelOrRetryOnTheAnswer) {

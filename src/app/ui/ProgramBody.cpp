@@ -9,6 +9,7 @@
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtPrompt.h"
+#include "reports/ui/QtPrinterSystem.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -27,6 +28,7 @@ int RunMainProgram(int argc, char **argv) {
     InstallPrompt(std::make_unique<QtPrompt>());
     InstallFolderPicker();
     InstallPaletteStyles();
+    InstallProgramPrinters();
 
     // Qt has taken its own options out of argv; what is left are the program's parameters.
     std::vector<std::string> parameters;

@@ -1,0 +1,486 @@
+#include "reports/Printers2.h"
+
+#include "core/Files.h"
+#include "core/Jobs.h"
+#include "core/SafeSave.h"
+#include "core/UserSettings.h"
+#include "platform/Ansi.h"
+#include "platform/Error.h"
+#include "platform/Prompt.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace twk {
+
+std::vector<std::string> Printers;
+std::vector<TPrinterBin> PrinterBins;
+
+namespace {
+
+// No printer installed: the state of a machine without a print system.
+class TNoPrinterSystem : public TPrinterSystem {
+public:
+    std::vector<std::string> PrinterNames() override { return {}; }
+    std::string DefaultPrinterName() override { return {}; }
+    std::optional<TDeviceMode> LoadDeviceMode(const std::string &) override { return std::nullopt; }
+    std::string MakeAndModel(const std::string &) override { return {}; }
+    TBinReport PaperBins(const std::string &) override { return {}; }
+};
+
+class TNoRawPrintSpooler : public TRawPrintSpooler {
+public:
+    bool Open(const std::string &, const std::string &, int &errorNumber, std::string &errorText) override {
+        errorNumber = 0;
+        errorText = "No raw print spooler is installed.";
+        return false;
+    }
+    bool Write(std::string_view, std::string &errorText) override {
+        errorText = "No raw print spooler is installed.";
+        return false;
+    }
+    bool Close(std::string &) override { return true; }
+};
+
+std::unique_ptr<TPrinterSystem> &System() {
+    static std::unique_ptr<TPrinterSystem> system = std::make_unique<TNoPrinterSystem>();
+    return system;
+}
+
+std::unique_ptr<TRawPrintSpooler> &Spooler() {
+    static std::unique_ptr<TRawPrintSpooler> spooler = std::make_unique<TNoRawPrintSpooler>();
+    return spooler;
+}
+
+int gPrinterIndex = -1;
+std::optional<TDeviceMode> gDeviceMode;
+bool gRawJobOpen = false;
+std::string gRawJobPrinter;
+
+std::string UpperCase(std::string text) {
+    for (char &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool Holds(const std::string &text, const char *word) { return text.find(word) != std::string::npos; }
+
+int DefaultIndex() {
+    if (Printers.empty())
+        return -1;
+    const std::string name = System()->DefaultPrinterName();
+    const auto found = std::find(Printers.begin(), Printers.end(), name);
+    return found == Printers.end() ? 0 : static_cast<int>(found - Printers.begin());
+}
+
+// The current printer's device mode, loaded again when it was dropped; the routine's
+// message when there is none.
+TDeviceMode &DeviceModeOrRaise(const char *message) {
+    if (gPrinterIndex >= 0 && !gDeviceMode)
+        gDeviceMode = System()->LoadDeviceMode(Printers[static_cast<std::size_t>(gPrinterIndex)]);
+    if (gPrinterIndex < 0 || !gDeviceMode)
+        throw TwkError(message);
+    return *gDeviceMode;
+}
+
+std::int32_t ReadField(const char *message, std::uint32_t bit, std::int16_t TDeviceMode::*field,
+                       std::int32_t notSet) {
+    const TDeviceMode &mode = DeviceModeOrRaise(message);
+    return (mode.Fields & bit) ? mode.*field : notSet;
+}
+
+void SetField(const char *message, std::uint32_t bit, std::int16_t TDeviceMode::*field, std::int32_t value) {
+    TDeviceMode &mode = DeviceModeOrRaise(message);
+    mode.Fields |= bit;
+    mode.*field = static_cast<std::int16_t>(value);
+}
+
+void PutInt32(std::string &bytes, std::int32_t value) {
+    const auto u = static_cast<std::uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<char>((u >> shift) & 0xFF));
+}
+
+std::int32_t GetInt32(std::string_view bytes, std::size_t offset) {
+    std::uint32_t u = 0;
+    for (int i = 3; i >= 0; --i)
+        u = (u << 8) | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
+    return static_cast<std::int32_t>(u);
+}
+
+bool ApplyPrinterSettingsFile(const std::string &fileName) {
+    if (fileName.empty() || !FileExists(fileName))
+        return false;
+    TRecordFile file(fileName);
+    SafeResetTypedFile(file, kPrinterSettingsRecordSize, kOpenReadShared);
+    std::string bytes;
+    try {
+        if (file.FileSize() < 1)
+            RaiseDamagedFileError(fileName, "The printer settings record at byte 0 is cut short.");
+        bytes.resize(kPrinterSettingsRecordSize);
+        SafeBlockRead(file, bytes.data(), 1);
+    } catch (...) {
+        CloseFileQuietly(file);
+        throw;
+    }
+    SafeCloseUntypedFile(file);
+    const PrinterSettingsRecord record = DecodePrinterSettingsRecord(bytes, fileName);
+
+    const std::string name = PrinterSettingsRecordName(record);
+    int index = -1;
+    for (std::size_t i = 0; i < Printers.size() && index < 0; ++i)
+        if (CompareTextNoCase(Printers[i], name) == 0)
+            index = static_cast<int>(i);
+    if (index < 0)
+        return false;
+    if (index != gPrinterIndex && !ChangePrinterIndex(index, false))
+        return false;
+
+    if (record.Orientation >= 0)
+        SetOrientation(record.Orientation);
+    if (record.PaperSize != 0 || record.PaperWidth != 0 || record.PaperLength != 0) {
+        if (record.PaperSource >= 0)
+            SetBinNumAndPaperSize(record.PaperSource, record.PaperSize, record.PaperWidth, record.PaperLength);
+        else
+            SetPaperSize(record.PaperSize, record.PaperWidth, record.PaperLength);
+    } else if (record.PaperSource >= 0) {
+        SetBinNum(record.PaperSource);
+    }
+    if (record.Duplex >= 0)
+        SetDuplexMode(record.Duplex);
+    if (record.Scale >= 0)
+        SetScale(record.Scale);
+    if (record.Collation >= 0)
+        SetCollation(record.Collation);
+    if (record.Color >= 0)
+        SetColorMode(record.Color);
+    if (record.PrintQuality != 0)
+        SetPrintQuality(record.PrintQuality);
+    if (record.YResolution >= 0)
+        SetYResolution(record.YResolution);
+    return true;
+}
+
+} // namespace
+
+// ---- The print system ----
+
+std::unique_ptr<TPrinterSystem> InstallPrinterSystem(std::unique_ptr<TPrinterSystem> system) {
+    std::unique_ptr<TPrinterSystem> previous = std::move(System());
+    System() = system ? std::move(system) : std::make_unique<TNoPrinterSystem>();
+    RefreshPrinters();
+    return previous;
+}
+
+TPrinterSystem *CurrentPrinterSystem() { return System().get(); }
+
+void RefreshPrinters() {
+    Printers = System()->PrinterNames();
+    PrinterBins.clear();
+    SetPrinterIndex(-1);
+}
+
+// ---- The printer list and the current printer ----
+
+int PrinterIndex() { return gPrinterIndex; }
+
+void SetPrinterIndex(int index) {
+    gPrinterIndex = index < 0 || index >= static_cast<int>(Printers.size()) ? DefaultIndex() : index;
+    gDeviceMode.reset();
+    if (gPrinterIndex >= 0)
+        gDeviceMode = System()->LoadDeviceMode(Printers[static_cast<std::size_t>(gPrinterIndex)]);
+}
+
+std::string CurrentPrinterName() {
+    return gPrinterIndex < 0 ? std::string() : Printers[static_cast<std::size_t>(gPrinterIndex)];
+}
+
+std::optional<TDeviceMode> CurrentDeviceMode() { return gDeviceMode; }
+
+bool ChangePrinterIndex(int index, bool reportFailure) {
+    if (index < 0 || index >= static_cast<int>(Printers.size()))
+        throw TwkError("ChangePrinterIndex called with invalid printer index.");
+    gPrinterIndex = index;
+    gDeviceMode = System()->LoadDeviceMode(Printers[static_cast<std::size_t>(index)]);
+    if (!gDeviceMode)
+        gDeviceMode = System()->LoadDeviceMode(Printers[static_cast<std::size_t>(index)]);
+    if (gDeviceMode)
+        return true;
+    if (reportFailure)
+        ShowErrorBox("A handle to the requested printer, " + Printers[static_cast<std::size_t>(index)] + ", " +
+                     "could not be obtained.\r\n\r\n"
+                     "If the printer is located on the network, perhaps a connection "
+                     "to the server cannot be obtained.\r\n\r\n"
+                     "The default printer will be used instead.\r\n\r\n");
+    SetPrinterIndex(-1);
+    return false;
+}
+
+bool PrinterIsTextOnly() {
+    if (gPrinterIndex < 0)
+        return false;
+    const std::string name = CurrentPrinterName();
+    const std::string words = UpperCase(name + " " + System()->MakeAndModel(name));
+    if ((Holds(words, "GENERIC") && Holds(words, "TEXT") && Holds(words, "ONLY")) ||
+        (Holds(words, "9") && Holds(words, "PIN")) || (Holds(words, "24") && Holds(words, "PIN")))
+        return true;
+    GetPrinterBins();
+    if (Holds(words, "STYLUS"))
+        return false;
+    return std::any_of(PrinterBins.begin(), PrinterBins.end(),
+                       [](const TPrinterBin &bin) { return Holds(UpperCase(bin.Name), "TRACTOR"); });
+}
+
+bool SelectUsablePrinter() {
+    if (Printers.empty())
+        return false;
+    SetPrinterIndex(-1);
+    const int defaultIndex = gPrinterIndex;
+    if (PrinterIsTextOnly())
+        return true;
+    for (int index = 0; index < static_cast<int>(Printers.size()); ++index) {
+        if (index == defaultIndex)
+            continue;
+        if (ChangePrinterIndex(index, false) && PrinterIsTextOnly())
+            return true;
+    }
+    return false;
+}
+
+void GetPrinterBins() {
+    DeviceModeOrRaise("GetPrinterBins could not get a handle to the printer.");
+    const std::string name = CurrentPrinterName();
+    TPrinterSystem::TBinReport report = System()->PaperBins(name);
+    if (report.NameCount == 1 && report.BinCount == -1)
+        report.BinCount = 1;
+    if (report.BinCount != report.NameCount)
+        ShowWarningBox("CUPS reports different number of paper input bins and bin names!\r\n\r\n"
+                       "For printer " +
+                       name + ", the number of bins was reported as " + std::to_string(report.BinCount) +
+                       " whereas the number of bin names was reported as " + std::to_string(report.NameCount) +
+                       ".\r\n\r\nTarnwick can still print despite this error.");
+    PrinterBins.clear();
+    // Only the bins that have both a name and a number.
+    const std::size_t count = std::min(report.Names.size(), report.Numbers.size());
+    for (std::size_t i = 0; report.BinCount > 0 && i < count && i < static_cast<std::size_t>(report.BinCount); ++i)
+        PrinterBins.push_back({report.Names[i].substr(0, 24), report.Numbers[i]});
+}
+
+// ---- Device settings ----
+
+std::int32_t CurrentOrientation() {
+    return ReadField("CurrentOrientation could not get a handle to the printer.", kDmOrientation,
+                     &TDeviceMode::Orientation, -1);
+}
+
+void SetOrientation(std::int32_t value) {
+    SetField("SetOrientation could not get a handle to printer.", kDmOrientation, &TDeviceMode::Orientation, value);
+}
+
+std::int32_t CurrentBinNum() {
+    return ReadField("CurrentBinNum could not get a handle to the printer.", kDmDefaultSource,
+                     &TDeviceMode::DefaultSource, -1);
+}
+
+void SetBinNum(std::int32_t bin) {
+    SetField("SetBinNum could not get a handle to printer.", kDmDefaultSource, &TDeviceMode::DefaultSource, bin);
+}
+
+void GetPaperSize(std::int32_t &size, std::int32_t &width, std::int32_t &length) {
+    const TDeviceMode &mode = DeviceModeOrRaise("GetPaperSize could not get a handle to the printer.");
+    size = (mode.Fields & kDmPaperSize) ? mode.PaperSize : 0;
+    const bool both = (mode.Fields & kDmPaperWidth) && (mode.Fields & kDmPaperLength);
+    width = both ? mode.PaperWidth : 0;
+    length = both ? mode.PaperLength : 0;
+}
+
+namespace {
+void StorePaperSize(TDeviceMode &mode, std::int32_t size, std::int32_t width, std::int32_t length) {
+    mode.Fields |= kDmPaperSize | kDmPaperLength | kDmPaperWidth;
+    mode.PaperSize = static_cast<std::int16_t>(size);
+    mode.PaperWidth = static_cast<std::int16_t>(width);
+    mode.PaperLength = static_cast<std::int16_t>(length);
+}
+} // namespace
+
+void SetPaperSize(std::int32_t size, std::int32_t width, std::int32_t length) {
+    StorePaperSize(DeviceModeOrRaise("SetPaperSize could not get a handle to printer."), size, width, length);
+}
+
+void SetBinNumAndPaperSize(std::int32_t bin, std::int32_t size, std::int32_t width, std::int32_t length) {
+    TDeviceMode &mode = DeviceModeOrRaise("SetBinNumAndPaperSize could not get a handle to printer.");
+    StorePaperSize(mode, size, width, length);
+    mode.Fields |= kDmDefaultSource;
+    mode.DefaultSource = static_cast<std::int16_t>(bin);
+}
+
+std::int32_t CurrentDuplexMode() {
+    return ReadField("CurrentDuplexMode could not get a handle to the printer.", kDmDuplex, &TDeviceMode::Duplex,
+                     -1);
+}
+
+void SetDuplexMode(std::int32_t value) {
+    SetField("SetDuplexMode could not get a handle to printer.", kDmDuplex, &TDeviceMode::Duplex, value);
+}
+
+std::int32_t CurrentCollation() {
+    return ReadField("CurrentCollation could not get a handle to the printer.", kDmCollate, &TDeviceMode::Collate,
+                     -1);
+}
+
+void SetCollation(std::int32_t value) {
+    SetField("SetCollation could not get a handle to printer.", kDmCollate, &TDeviceMode::Collate, value);
+}
+
+std::int32_t CurrentScale() {
+    return ReadField("CurrentScale could not get a handle to the printer.", kDmScale, &TDeviceMode::Scale, -1);
+}
+
+void SetScale(std::int32_t value) {
+    SetField("SetScale could not get a handle to printer.", kDmScale, &TDeviceMode::Scale, value);
+}
+
+std::int32_t CurrentColorSetting() {
+    return ReadField("CurrentColorSetting could not get a handle to the printer.", kDmColor, &TDeviceMode::Color,
+                     -1);
+}
+
+void SetColorMode(std::int32_t value) {
+    if (value == -1)
+        return;
+    SetField("SetColorMode could not get a handle to printer.", kDmColor, &TDeviceMode::Color, value);
+}
+
+std::int32_t CurrentPrintQuality() {
+    return ReadField("CurrentPrintQuality could not get a handle to the printer.", kDmPrintQuality,
+                     &TDeviceMode::PrintQuality, 0);
+}
+
+void SetPrintQuality(std::int32_t value) {
+    SetField("SetPrintQuality could not get a handle to printer.", kDmPrintQuality, &TDeviceMode::PrintQuality,
+             value);
+}
+
+std::int32_t CurrentYResolution() {
+    return ReadField("CurrentYResolution could not get a handle to the printer.", kDmYResolution,
+                     &TDeviceMode::YResolution, -1);
+}
+
+void SetYResolution(std::int32_t value) {
+    SetField("SetYResolution could not get a handle to printer.", kDmYResolution, &TDeviceMode::YResolution, value);
+}
+
+// ---- Printer-settings records ----
+
+PrinterSettingsRecord BuildPrinterSettingsRecord() {
+    PrinterSettingsRecord record;
+    record.PrinterName = AnsiToQString(CurrentPrinterName()).toStdU16String();
+    record.PrinterName.resize(kPrinterSettingsNameUnits, u' ');
+    record.Orientation = CurrentOrientation();
+    record.PaperSource = CurrentBinNum();
+    GetPaperSize(record.PaperSize, record.PaperWidth, record.PaperLength);
+    record.Duplex = CurrentDuplexMode();
+    record.Collation = CurrentCollation();
+    record.Scale = CurrentScale();
+    record.Color = CurrentColorSetting();
+    record.PrintQuality = CurrentPrintQuality();
+    record.YResolution = CurrentYResolution();
+    return record;
+}
+
+std::string EncodePrinterSettingsRecord(const PrinterSettingsRecord &record) {
+    std::string bytes;
+    bytes.reserve(kPrinterSettingsRecordSize);
+    std::u16string name = record.PrinterName;
+    name.resize(kPrinterSettingsNameUnits, u' ');
+    for (char16_t unit : name) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    for (std::int32_t value : {record.Orientation, record.PaperSource, record.PaperSize, record.PaperWidth,
+                               record.PaperLength, record.Duplex, record.Collation, record.Scale, record.Color,
+                               record.PrintQuality, record.YResolution})
+        PutInt32(bytes, value);
+    return bytes;
+}
+
+PrinterSettingsRecord DecodePrinterSettingsRecord(std::string_view bytes, const std::string &fileName) {
+    if (bytes.size() < static_cast<std::size_t>(kPrinterSettingsRecordSize))
+        RaiseDamagedFileError(fileName, "The printer settings record at byte 0 is cut short at byte " +
+                                            std::to_string(bytes.size()) + ".");
+    PrinterSettingsRecord record;
+    for (int i = 0; i < kPrinterSettingsNameUnits; ++i)
+        record.PrinterName.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                                           (static_cast<unsigned char>(bytes[2 * i + 1]) << 8)));
+    std::size_t offset = 2 * kPrinterSettingsNameUnits;
+    for (std::int32_t *value : {&record.Orientation, &record.PaperSource, &record.PaperSize, &record.PaperWidth,
+                                &record.PaperLength, &record.Duplex, &record.Collation, &record.Scale,
+                                &record.Color, &record.PrintQuality, &record.YResolution}) {
+        *value = GetInt32(bytes, offset);
+        offset += 4;
+    }
+    return record;
+}
+
+std::string PrinterSettingsRecordName(const PrinterSettingsRecord &record) {
+    std::u16string name = record.PrinterName;
+    while (!name.empty() && name.back() <= u' ')
+        name.pop_back();
+    return QStringToAnsi(QString::fromStdU16String(name));
+}
+
+void SavePrinterSettingsFiles(const std::string &fileName, const std::string &secondFileName) {
+    const std::string bytes = EncodePrinterSettingsRecord(BuildPrinterSettingsRecord());
+    SafeSaveBytes(fileName, bytes);
+    if (!secondFileName.empty())
+        SafeSaveBytes(secondFileName, bytes);
+}
+
+bool LoadPrinterSettingsFiles(const std::string &fileName, const std::string &secondFileName) {
+    return ApplyPrinterSettingsFile(fileName) || ApplyPrinterSettingsFile(secondFileName);
+}
+
+std::string PrinterSettingsFileName(const std::string &leafName) {
+    return FolderAndName(UserSettingsFolder, leafName);
+}
+
+// ---- Raw output ----
+
+std::unique_ptr<TRawPrintSpooler> InstallRawPrintSpooler(std::unique_ptr<TRawPrintSpooler> spooler) {
+    std::unique_ptr<TRawPrintSpooler> previous = std::move(Spooler());
+    Spooler() = spooler ? std::move(spooler) : std::make_unique<TNoRawPrintSpooler>();
+    gRawJobOpen = false;
+    return previous;
+}
+
+void OpenRawPrinterJob(const std::string &documentName) {
+    int errorNumber = 0;
+    std::string errorText = "There is no printer.";
+    gRawJobPrinter = CurrentPrinterName();
+    if (gRawJobPrinter.empty() || !Spooler()->Open(gRawJobPrinter, documentName, errorNumber, errorText))
+        throw TwkError("Error: " + std::to_string(errorNumber) + "\r\n\r\n" + errorText);
+    gRawJobOpen = true;
+}
+
+void WriteRawText(const std::string &text) {
+    std::string errorText = "No label printer output is open.";
+    if (!gRawJobOpen || !Spooler()->Write(text, errorText))
+        throw TwkError("The label printer " + gRawJobPrinter + " did not accept the label output.\r\n\r\n" +
+                       errorText);
+}
+
+void WriteRawLine(const std::string &text) { WriteRawText(text + "\n\r"); }
+
+void CloseRawPrinterJob() {
+    if (!gRawJobOpen)
+        return;
+    gRawJobOpen = false;
+    std::string errorText;
+    if (!Spooler()->Close(errorText))
+        throw TwkError("The label printer " + gRawJobPrinter + " did not accept the label output.\r\n\r\n" +
+                       errorText);
+}
+
+bool RawPrinterJobOpen() { return gRawJobOpen; }
+
+} // namespace twk
