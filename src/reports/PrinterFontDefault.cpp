@@ -2,12 +2,19 @@
 
 #include "core/Strings2.h"
 #include "platform/Ansi.h"
+#include "reports/PdfDocument.h"
 
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 
 namespace twk {
 namespace {
@@ -57,6 +64,259 @@ void ListFixedPitchFonts(const QPaintDevice *canvas, std::vector<std::string> &l
             continue;
         list.push_back(QStringToAnsi(family));
     }
+}
+
+std::vector<std::string> FontSelectionFaces(const QPaintDevice *canvas) {
+    std::vector<std::string> faces;
+    ListFixedPitchFonts(canvas, faces);
+    const auto folded = [](const std::string &face) { return AnsiToQString(face).toUpper(); };
+    const bool listed = std::any_of(faces.begin(), faces.end(), [&](const std::string &face) {
+        return folded(face) == folded(DefaultPrinterFontFace);
+    });
+    if (!listed && FontIsInstalled(DefaultPrinterFontFace))
+        faces.emplace_back(DefaultPrinterFontFace);
+    std::sort(faces.begin(), faces.end(), [](const std::string &a, const std::string &b) {
+        return AnsiToQString(a).compare(AnsiToQString(b), Qt::CaseInsensitive) < 0;
+    });
+    return faces;
+}
+
+int InitialFontFaceIndex(const std::vector<std::string> &faces, const std::string &face) {
+    const auto indexOf = [&faces](const std::string &wanted) {
+        const QString folded = Folded(wanted);
+        for (std::size_t i = 0; i < faces.size(); ++i)
+            if (Folded(faces[i]) == folded)
+                return static_cast<int>(i);
+        return -1;
+    };
+    if (faces.empty())
+        return -1;
+    if (const int index = indexOf(face); index >= 0)
+        return index;
+    if (const int index = indexOf(DefaultPrinterFontFace); index >= 0)
+        return index;
+    return 0;
+}
+
+std::string NoFixedPitchFontWarning() {
+    return std::string("This application requires a fixed-pitch, TrueType font for printouts as well as screen "
+                       "previews of printouts.  No such font could be found on this system.  An attempt can be "
+                       "made to use the default font face of Courier New, but unpredictable behavior may result "
+                       "since that font does not actually exist on this PC.") +
+           "\r\n\r\n" + "You may wish to exit at this time, and vist " + FontVendorAddress + " " +
+           "to download a free fixed-pitch, TrueType font such as " + DefaultPrinterFontFace + ".";
+}
+
+// ---- Margins ---------------------------------------------------------------------------
+
+TMarginsPixels MarginsInPixels{};
+
+namespace {
+
+// Halves go to the even neighbour (the default rounding mode).
+std::int32_t RoundHalfToEven(double value) {
+    return static_cast<std::int32_t>(std::nearbyint(value));
+}
+
+std::int32_t SidePixels(double requested, double unprintable, std::int32_t pixelsPerInch) {
+    return requested > unprintable ? RoundHalfToEven((requested - unprintable) * pixelsPerInch) : 0;
+}
+
+} // namespace
+
+void MarginsInchesToPrinterPixels(const TMarginsInches &inches, TMarginsPixels &pixels,
+                                  const TPrinterMarginMetrics &printer) {
+    pixels.Left = SidePixels(inches.Left, printer.Unprintable.Left, printer.XRes);
+    pixels.Top = SidePixels(inches.Top, printer.Unprintable.Top, printer.YRes);
+    pixels.Right = SidePixels(inches.Right, printer.Unprintable.Right, printer.XRes);
+    pixels.Bottom = SidePixels(inches.Bottom, printer.Unprintable.Bottom, printer.YRes);
+}
+
+void MarginsInchesToPdfPixels(const TPdfDocument &document, const TMarginsInches &inches, TMarginsPixels &pixels) {
+    MarginsInchesToPrinterPixels(inches, pixels,
+                                 {document.ScreenLogPixels(), document.ScreenLogPixels(), TMarginsInches{}});
+}
+
+// ---- Fitting ---------------------------------------------------------------------------------
+
+void TPrintCanvas::SetFont(const QFont &font, std::int32_t color) {
+    Font = font;
+    Color = QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    if (Painter) {
+        Painter->setFont(Font);
+        Painter->setPen(Color);
+    }
+}
+
+namespace {
+
+// One remembered fit: the device's metrics, the font, the line grid and the cell width.
+struct TFitKey {
+    std::string Face;
+    std::int32_t Weight;
+    bool Italic, Underline, StrikeOut;
+    std::uint8_t Pitch, Family;
+    int DpiX, DpiY;
+    std::int32_t LinePitch, ExtraPixels, CellWidth;
+    auto operator<=>(const TFitKey &) const = default;
+};
+
+struct TFitValue {
+    int PixelSize;
+    std::int32_t CellHeight;
+    double LetterSpacing;
+};
+
+std::map<TFitKey, TFitValue> &FitCache() {
+    static std::map<TFitKey, TFitValue> cache;
+    return cache;
+}
+
+QFont ReportQFont(const TReportFont &request) {
+    QFont font(AnsiToQString(TrimBlanks(request.Face)));
+    font.setStyleHint(request.Family == 48 ? QFont::TypeWriter : QFont::AnyStyle);
+    font.setFixedPitch(request.Pitch == 1);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(request.Weight <= 0 ? 400 : request.Weight, 1, 1000)));
+    font.setItalic(request.Italic);
+    font.setUnderline(request.Underline);
+    font.setStrikeOut(request.StrikeOut);
+    // Whole-pixel cells on every device: no hinting or kerning moves a character.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+std::int32_t CellHeightOf(const QFont &font, const QPaintDevice *device) {
+    return device ? QFontMetrics(font, device).height() : QFontMetrics(font).height();
+}
+
+double NaturalCellWidthOf(const QFont &font, const QPaintDevice *device) {
+    const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+    return metrics.horizontalAdvance(QLatin1Char('X'));
+}
+
+// Both stages for one cell width: the height from the line pitch down (never below 1
+// pixel), then the letter spacing that makes every cell exactly cellWidth pixels wide.
+QFont FitFont(const TPageSurface &surface, const TReportFont &request, std::int32_t linePitch,
+              std::int32_t extraPixels, std::int32_t cellWidth, std::int32_t &cellHeight) {
+    QFont font = ReportQFont(request);
+    const QPaintDevice *device = surface.MetricsDevice;
+    TFitKey key{TrimBlanks(request.Face),
+                request.Weight,
+                request.Italic,
+                request.Underline,
+                request.StrikeOut,
+                request.Pitch,
+                request.Family,
+                device ? device->logicalDpiX() : 0,
+                device ? device->logicalDpiY() : 0,
+                linePitch,
+                extraPixels,
+                cellWidth};
+    auto found = FitCache().find(key);
+    if (found == FitCache().end()) {
+        TFitValue value{linePitch, 0, 0.0};
+        for (;; --value.PixelSize) {
+            font.setPixelSize(std::max(1, value.PixelSize));
+            value.CellHeight = CellHeightOf(font, device);
+            if (value.CellHeight <= linePitch - extraPixels || value.PixelSize <= 1)
+                break;
+        }
+        value.PixelSize = std::max(1, value.PixelSize);
+        value.LetterSpacing = cellWidth - NaturalCellWidthOf(font, device);
+        found = FitCache().emplace(std::move(key), value).first;
+    }
+    font.setPixelSize(found->second.PixelSize);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, found->second.LetterSpacing);
+    cellHeight = found->second.CellHeight;
+    return font;
+}
+
+std::int32_t LinePitchOf(const TPageSurface &surface, std::int32_t linesPerInch) {
+    return std::max<std::int32_t>(1, surface.YRes / std::max<std::int32_t>(1, linesPerInch));
+}
+
+TFontFitResult FinishFit(TPrintCanvas &canvas, const TReportFont &request, const QFont &font,
+                         std::int32_t linePitch, std::int32_t cellHeight, std::int32_t cellWidth,
+                         std::int32_t extraPixels, const TMarginsPixels &margins) {
+    canvas.SetFont(font, request.Color);
+    canvas.Escapement = request.Escapement;
+    canvas.CellHeight = cellHeight;
+    canvas.CellWidth = cellWidth;
+    TFontFitResult result;
+    result.ExactFit = cellHeight == linePitch - extraPixels;
+    result.LinesPerPage = (canvas.Surface.PageHeight - margins.Top - margins.Bottom) /
+                          std::max<std::int32_t>(1, cellHeight + extraPixels);
+    return result;
+}
+
+} // namespace
+
+TFontFitResult FitFontToPage(TPrintCanvas &canvas, const TReportFont &font, std::int32_t linesPerInch,
+                             std::int32_t charsPerLine, std::int32_t maxWidthInches, std::int32_t extraPixels,
+                             const TMarginsPixels &margins) {
+    const TPageSurface &surface = canvas.Surface;
+    const std::int32_t linePitch = LinePitchOf(surface, linesPerInch);
+    std::int32_t width = surface.PageWidth - margins.Left - margins.Right;
+    if (maxWidthInches > 0)
+        width = std::min(width, surface.XRes * maxWidthInches);
+    const std::int32_t wanted = std::max<std::int32_t>(1, charsPerLine);
+    // Every cell is exactly the width asked for, so the narrowing ends at once unless even
+    // 1 pixel is too wide; it stops there.
+    std::int32_t cellWidth = std::max<std::int32_t>(1, width / wanted);
+    while (width / cellWidth < wanted && cellWidth > 1)
+        --cellWidth;
+    std::int32_t cellHeight = 0;
+    const QFont fitted = FitFont(surface, font, linePitch, extraPixels, cellWidth, cellHeight);
+    TFontFitResult result =
+        FinishFit(canvas, font, fitted, linePitch, cellHeight, cellWidth, extraPixels, margins);
+    result.CharsPerLine = std::max<std::int32_t>(0, width) / cellWidth;
+    return result;
+}
+
+TFontFitResult FitFontToCharsPerInch(TPrintCanvas &canvas, const TReportFont &font, std::int32_t linesPerInch,
+                                     std::int32_t charsPerInch, std::int32_t extraPixels,
+                                     const TMarginsPixels &margins) {
+    const TPageSurface &surface = canvas.Surface;
+    const std::int32_t linePitch = LinePitchOf(surface, linesPerInch);
+    const std::int32_t cellWidth =
+        std::max<std::int32_t>(1, surface.XRes / std::max<std::int32_t>(1, charsPerInch));
+    std::int32_t cellHeight = 0;
+    const QFont fitted = FitFont(surface, font, linePitch, extraPixels, cellWidth, cellHeight);
+    TFontFitResult result =
+        FinishFit(canvas, font, fitted, linePitch, cellHeight, cellWidth, extraPixels, margins);
+    result.CharsPerLine = std::max<std::int32_t>(0, surface.PageWidth - margins.Left - margins.Right) / cellWidth;
+    return result;
+}
+
+void ClearFontFitCache() {
+    FitCache().clear();
+}
+
+TFontFitResult FitPrinterFontToPage(TPrintCanvas &printerCanvas, const TReportFont &font, std::int32_t linesPerInch,
+                                    std::int32_t charsPerLine, std::int32_t maxWidthInches, std::int32_t extraPixels) {
+    return FitFontToPage(printerCanvas, font, linesPerInch, charsPerLine, maxWidthInches, extraPixels);
+}
+
+TFontFitResult FitPrinterFontToCharsPerInch(TPrintCanvas &printerCanvas, const TReportFont &font,
+                                            std::int32_t linesPerInch, std::int32_t charsPerInch,
+                                            std::int32_t extraPixels) {
+    return FitFontToCharsPerInch(printerCanvas, font, linesPerInch, charsPerInch, extraPixels);
+}
+
+TFontFitResult FitPdfFontToPage(TPdfDocument &document, const TReportFont &font, std::int32_t linesPerInch,
+                                std::int32_t charsPerLine, std::int32_t maxWidthInches, std::int32_t extraPixels) {
+    return FitFontToPage(document.Canvas(), font, linesPerInch, charsPerLine, maxWidthInches, extraPixels);
+}
+
+TFontFitResult FitPdfFontToCharsPerInch(TPdfDocument &document, const TReportFont &font,
+                                        std::int32_t linesPerInch, std::int32_t charsPerInch,
+                                        std::int32_t extraPixels) {
+    return FitFontToCharsPerInch(document.Canvas(), font, linesPerInch, charsPerInch, extraPixels);
+}
+
+void PdfNewPageKeepFont(TPdfDocument &document) {
+    document.NewPage();
 }
 
 } // namespace twk

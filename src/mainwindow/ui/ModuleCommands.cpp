@@ -2,11 +2,13 @@
 
 #include "mainwindow/ui/TfrmMain.h"
 #include "nesting/ui/NestingCommands.h"
+#include "reports/ui/ReportCommands.h"
 
 namespace twk {
 
 void WireModuleCommands(TfrmMain &window) {
     WireNestingCommands(window);
+    WireReportCommands(window);
 }
 
 } // namespace twk

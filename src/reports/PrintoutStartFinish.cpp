@@ -1,0 +1,251 @@
+#include "reports/PrintoutStartFinish.h"
+
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "platform/Prompt.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace twk {
+
+bool RenderingAborted = false;
+std::int32_t CollatedSetsToProduce = 1;
+std::int32_t SavedNumCopies = 1;
+std::unique_ptr<TPdfDocument> PrintoutPdfDocument;
+
+namespace {
+
+TPrintoutPrinter *gPrinter = nullptr;
+TPrintoutRenderers *gRenderers = nullptr;
+
+// The page a printout without any printer is measured on: letter at 600 pixels per inch.
+TPrintCanvas &NoPrinterCanvas() {
+    static TPrintCanvas canvas = [] {
+        TPrintCanvas letter;
+        letter.Surface = {600, 600, 5100, 6600, nullptr};
+        return letter;
+    }();
+    return canvas;
+}
+
+TPrintCanvas &PrinterCanvas() {
+    return gPrinter ? gPrinter->Canvas() : NoPrinterCanvas();
+}
+
+struct TDestination {
+    bool Screen, TextFile, Pdf;
+};
+
+TDestination DestinationOf(const TPrintoutInfo &info, bool labels) {
+    if (labels)
+        return {info.LabelsScreenOutput, info.LabelsRedirectToTextFile, info.LabelsRedirectToPDF};
+    return {info.ReportScreenOutput, info.ReportRedirectToTextFile, info.ReportRedirectToPDF};
+}
+
+std::uint16_t ToField(std::int32_t value) {
+    return static_cast<std::uint16_t>(std::clamp<std::int32_t>(value, 0, 0xFFFF));
+}
+
+// Runs on leaving the scope, also when an exception passes; its own failure is raised
+// only when no other exception is on its way already.
+template <typename F> class TOnExit {
+public:
+    explicit TOnExit(F f) : f_(std::move(f)), exceptions_(std::uncaught_exceptions()) {}
+    ~TOnExit() noexcept(false) {
+        if (std::uncaught_exceptions() == exceptions_) {
+            f_();
+            return;
+        }
+        try {
+            f_();
+        } catch (...) {
+        }
+    }
+    TOnExit(const TOnExit &) = delete;
+    TOnExit &operator=(const TOnExit &) = delete;
+
+private:
+    F f_;
+    int exceptions_;
+};
+
+} // namespace
+
+std::string LandscapeOfferText() {
+    return std::string("This is a very wide report, and the font size will thus be fairly small in order to fit "
+                       "the required columns across the page.") +
+           "\r\n\r\n" + "Your printer is currently set for Portrait (normal) mode.  Switching " +
+           "to Landscape (sideways) mode will allow a bigger font to be used, thus " +
+           "making this report easier to read." + "\r\n\r\n" + "Would you like Landscape mode to be used?";
+}
+
+TPrintoutPrinter *InstallPrintoutPrinter(TPrintoutPrinter *printer) {
+    return std::exchange(gPrinter, printer);
+}
+
+TPrintoutRenderers *InstallPrintoutRenderers(TPrintoutRenderers *renderers) {
+    return std::exchange(gRenderers, renderers);
+}
+
+std::uint16_t DoubleWidthFor(std::uint16_t normal) {
+    const std::uint16_t half = normal / 2;
+    if (half >= 70)
+        return half;
+    return normal < 70 ? normal : 70;
+}
+
+TCopiesDecision DecideCopies(std::int32_t copies, bool collate, bool canCollate, bool canCopy) {
+    TCopiesDecision decision;
+    bool programCollates = false;
+    if (copies >= 2 && collate) {
+        if (canCollate)
+            decision.SwitchCollationOn = true;
+        else
+            programCollates = true;
+    }
+    if (canCopy && !programCollates) {
+        decision.CollatedSets = 1;
+        decision.PrinterCopies = copies;
+    } else {
+        decision.CollatedSets = copies;
+        decision.PrinterCopies = 1;
+    }
+    return decision;
+}
+
+void SetUpPrinterPageMetrics(TPrintoutInfo &info) {
+    const TPageSurface &page = PrinterCanvas().Surface;
+    info.PrinterXRes = ToField(page.XRes);
+    info.PrinterYRes = ToField(page.YRes);
+    info.PrinterPageWidthMinusMargins = ToField(page.PageWidth - MarginsInPixels.Left - MarginsInPixels.Right);
+    info.PrinterPageHeightMinusMargins = ToField(page.PageHeight - MarginsInPixels.Top - MarginsInPixels.Bottom);
+    info.UseColor = gPrinter && gPrinter->ColorOn();
+}
+
+void SetUpPdfPageMetrics(TPrintoutInfo &info, const TPdfDocument &document) {
+    info.PrinterXRes = ToField(document.ScreenLogPixels());
+    info.PrinterYRes = ToField(document.ScreenLogPixels());
+    info.PrinterPageWidthMinusMargins =
+        ToField(document.PageWidthPixels() - MarginsInPixels.Left - MarginsInPixels.Right);
+    info.PrinterPageHeightMinusMargins =
+        ToField(document.PageHeightPixels() - MarginsInPixels.Top - MarginsInPixels.Bottom);
+    info.UseColor = true;
+}
+
+void OfferLandscapeForWideReport(TPrintoutInfo &info) {
+    if (info.ReportRedirectToPDF || !gPrinter || !gPrinter->Portrait() || info.NormalWidthCharsPerLine <= 164 ||
+        !gPrinter->CanChangeOrientation())
+        return;
+    const TPageSurface &page = gPrinter->Canvas().Surface;
+    if (page.XRes <= 0 || static_cast<double>(page.PageWidth) / page.XRes >= 9.0)
+        return;
+    PromptAnswer answer;
+    do
+        answer = CurrentPrompt().ConfirmYesNo(LandscapeOfferText());
+    while (answer != PromptAnswer::Yes && answer != PromptAnswer::No);
+    if (answer == PromptAnswer::Yes)
+        gPrinter->SetLandscape();
+}
+
+void BeginPrintout(bool collate, bool labels) {
+    TPrintoutInfo &info = CurrentPrintoutInfo;
+    const bool pdf = labels ? info.LabelsRedirectToPDF : info.ReportRedirectToPDF;
+    info.DoubleWidthCharsPerLine = DoubleWidthFor(info.NormalWidthCharsPerLine);
+    if (pdf) {
+        CollatedSetsToProduce = 1;
+    } else if (gPrinter) {
+        SavedNumCopies = gPrinter->Copies();
+        const TCopiesDecision decision =
+            DecideCopies(SavedNumCopies, collate, gPrinter->CanCollate(), gPrinter->CanCopy());
+        if (decision.SwitchCollationOn)
+            gPrinter->SetCollation(true);
+        CollatedSetsToProduce = decision.CollatedSets;
+        gPrinter->SetCopies(decision.PrinterCopies);
+        gPrinter->SetJobTitle(PrintJobTitle);
+    } else {
+        CollatedSetsToProduce = 1;
+    }
+    RenderingAborted = true;
+
+    TReportFont font;
+    font.Face = info.FontFace;
+    const TFontFitResult fit =
+        pdf && PrintoutPdfDocument
+            ? FitPdfFontToPage(*PrintoutPdfDocument, font, info.LinesPerInch, info.NormalWidthCharsPerLine,
+                               info.MaxUsablePageWidthInches, ExtraPixelsBetweenLines)
+            : FitPrinterFontToPage(PrinterCanvas(), font, info.LinesPerInch, info.NormalWidthCharsPerLine,
+                                   info.MaxUsablePageWidthInches, ExtraPixelsBetweenLines);
+    info.LinesPerPage = ToField(fit.LinesPerPage);
+
+    // A tracking number and the complete-shipment mark belong to one ticket, never to the
+    // job's stored settings.
+    const std::string trackingNumber = std::exchange(info.ShipmentTrackingNum, std::string());
+    const bool completeShipment = std::exchange(info.CompleteShipment, false);
+    TOnExit restore([&] {
+        info.ShipmentTrackingNum = trackingNumber;
+        info.CompleteShipment = completeShipment;
+    });
+    WritePrintoutInfo(info, PrintInfoFileNameForCombo(JobSlots[1]));
+}
+
+std::int32_t FinishPrintout(std::int32_t status, bool labels) {
+    const TPrintoutInfo &info = CurrentPrintoutInfo;
+    const TDestination destination = DestinationOf(info, labels);
+    bool print = !destination.Screen && !destination.TextFile && !destination.Pdf;
+
+    TOnExit closeOutputs([&] {
+        if (destination.Pdf) {
+            PrintoutPdfDocument.reset();
+        } else if (gPrinter) {
+            if (RenderingAborted || labels)
+                gPrinter->AbortJob();
+            else
+                gPrinter->EndJob();
+            gPrinter->SetCopies(SavedNumCopies);
+        }
+    });
+
+    if (status != PrintoutStatusFinished && status != PrintoutStatusCanceled) {
+        ShowErrorBox(PrintoutErrorStatusMessage);
+        return -1;
+    }
+    if (status == PrintoutStatusCanceled)
+        return 0;
+
+    const std::string workFile = PrintDataFileName(JobSlots[1]);
+    if (destination.Screen && gRenderers && gRenderers->Preview(workFile, labels))
+        print = true;
+    if (print) {
+        const bool textOnly = gPrinter && gPrinter->IsTextOnly();
+        bool refused = false;
+        if (labels) {
+            if (textOnly)
+                ShowInformationBox(LabelAlignmentMessage);
+            else {
+                ShowErrorBox(LabelPrinterRefusedMessage);
+                refused = true;
+            }
+        } else if (textOnly) {
+            ShowInformationBox(ReportAlignmentMessage);
+        }
+        if (!refused && gRenderers)
+            gRenderers->RenderToPrinter(workFile, labels, std::string(), info.MaxUsablePageWidthInches,
+                                        CollatedSetsToProduce);
+    } else if (destination.TextFile) {
+        if (gRenderers)
+            gRenderers->RenderToTextFile(workFile, labels ? info.LabelsTextFileName : info.ReportTextFileName,
+                                         labels ? info.LabelsAppendExistingTextFile
+                                                : info.ReportAppendExistingTextFile);
+    } else if (destination.Pdf) {
+        if (gRenderers && PrintoutPdfDocument)
+            gRenderers->RenderToPdf(*PrintoutPdfDocument, workFile,
+                                    labels ? info.LabelsPDFFileName : info.ReportPDFFileName,
+                                    info.MaxUsablePageWidthInches);
+    }
+    DeleteFileVerified(workFile, true);
+    return 0;
+}
+
+} // namespace twk

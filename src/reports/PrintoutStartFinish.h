@@ -1,0 +1,123 @@
+#pragma once
+// The frame every print dialog runs around its report body: the page metrics of the output,
+// the landscape offer for a wide report, BeginPrintout (copies and collation, the report
+// font, the job's settings saved) and FinishPrintout, which hands the work file to one
+// renderer by the destination of CurrentPrintoutInfo and then removes it.
+//
+// The printer and the renderers sit behind the interfaces below: the program installs the
+// implementations over the printer layer and the render forms, tests install fakes. The
+// printer job is opened by the page renderer when it draws, never before, so a preview, a
+// text file or a PDF never needs a printer. User-interface thread only; one printout at a
+// time.
+#include "reports/PdfDocument.h"
+#include "reports/PrinterFontDefault.h"
+#include "reports/PrintoutSettings.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace twk {
+
+// The document name the printer job is listed under.
+inline constexpr const char *PrintJobTitle = "BRK TWK";
+// Statuses of the report bodies; any other is an error.
+inline constexpr std::int32_t PrintoutStatusFinished = 10;
+inline constexpr std::int32_t PrintoutStatusCanceled = 9;
+
+inline constexpr const char *PrintoutErrorStatusMessage = "The printing routine has terminated with an error status.";
+inline constexpr const char *LabelAlignmentMessage =
+    "Please make sure that the top of the first label is positioned exactly where printing will begin.  "
+    "Correctly aligning the first label in relation to the print head guarantees proper printing of "
+    "subsequent labels.";
+inline constexpr const char *LabelPrinterRefusedMessage =
+    "The labels cannot be printed, as a dot-matrix printer must be selected for label printing.  You may try "
+    "this operation again if your system has a dot-matrix printer that can be selected.";
+inline constexpr const char *ReportAlignmentMessage =
+    "Please make sure that the top of the first page of continuous-form paper is positioned exactly where "
+    "printing will begin.  Correctly aligning the first sheet in relation to the print head guarantees proper "
+    "paging of the entire report.";
+// The landscape question.
+std::string LandscapeOfferText();
+
+// True from BeginPrintout until a printer or PDF render form starts, and again from its
+// Abort button; the render loops stop while it is true.
+extern bool RenderingAborted;
+// How many times the printer page renderer draws the whole printout.
+extern std::int32_t CollatedSetsToProduce;
+// The printer's copy count when BeginPrintout started; FinishPrintout puts it back.
+extern std::int32_t SavedNumCopies;
+
+// What the frame needs of the current printer.
+class TPrintoutPrinter {
+public:
+    virtual ~TPrintoutPrinter() = default;
+    // The canvas of the printer's page (resolution and page in pixels), which the report
+    // font is fitted to.
+    virtual TPrintCanvas &Canvas() = 0;
+    virtual bool ColorOn() = 0; // the device's colour setting is colour
+    virtual bool Portrait() = 0;
+    virtual bool CanChangeOrientation() = 0;
+    virtual void SetLandscape() = 0;
+    virtual std::int32_t Copies() = 0;
+    virtual void SetCopies(std::int32_t copies) = 0;
+    virtual bool CanCollate() = 0;
+    virtual bool CanCopy() = 0;
+    virtual void SetCollation(bool on) = 0;
+    virtual void SetJobTitle(const std::string &title) = 0;
+    virtual bool IsTextOnly() = 0;
+    // The job the page renderer opened: its pages go to the spooler, or are thrown away.
+    // Nothing when no job was opened.
+    virtual void EndJob() = 0;
+    virtual void AbortJob() = 0;
+};
+
+// The render forms FinishPrintout hands the work file to.
+class TPrintoutRenderers {
+public:
+    virtual ~TPrintoutRenderers() = default;
+    // The screen preview; true when the user chose its Print command.
+    virtual bool Preview(const std::string &workFile, bool labels) = 0;
+    virtual void RenderToPrinter(const std::string &workFile, bool labels, const std::string &documentName,
+                                 std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets) = 0;
+    virtual void RenderToTextFile(const std::string &workFile, const std::string &outputFile, bool append) = 0;
+    // Draws on the document and saves it under pdfFile.
+    virtual void RenderToPdf(TPdfDocument &document, const std::string &workFile, const std::string &pdfFile,
+                             std::int32_t maxUsablePageWidthInches) = 0;
+};
+
+// Install the implementations; each returns the one installed before. Without a printer
+// (none installed on the machine) screen, text-file and PDF printouts still work: their
+// pages are measured on a letter page at 600 pixels per inch.
+TPrintoutPrinter *InstallPrintoutPrinter(TPrintoutPrinter *printer);
+TPrintoutRenderers *InstallPrintoutRenderers(TPrintoutRenderers *renderers);
+// The PDF document of a PDF printout, created by the print dialog; FinishPrintout frees it.
+extern std::unique_ptr<TPdfDocument> PrintoutPdfDocument;
+
+// NormalWidthCharsPerLine div 2, but not below 70 unless the normal width is: 164 -> 82,
+// 90 -> 70, 60 -> 60.
+std::uint16_t DoubleWidthFor(std::uint16_t normalWidthCharsPerLine);
+
+// Who makes the copies.
+struct TCopiesDecision {
+    bool SwitchCollationOn = false;  // the printer is asked to collate
+    std::int32_t CollatedSets = 1;   // CollatedSetsToProduce
+    std::int32_t PrinterCopies = 1;  // the printer's copy count for the job
+};
+// With 2 or more copies and a collated request, the printer collates when it can, else
+// the program does; the printer makes the copies when it can and the program does not
+// collate; otherwise the program draws every copy and the printer makes one.
+TCopiesDecision DecideCopies(std::int32_t copies, bool collate, bool canCollate, bool canCopy);
+
+void SetUpPrinterPageMetrics(TPrintoutInfo &info);
+void SetUpPdfPageMetrics(TPrintoutInfo &info, const TPdfDocument &document);
+// Asks, until the answer is Yes or No, whether a report wider than 164 characters should
+// go landscape on a portrait page narrower than 9 inches that can turn; never for a PDF.
+void OfferLandscapeForWideReport(TPrintoutInfo &info);
+
+void BeginPrintout(bool collate, bool labels);
+// 0 for status 9 or 10, -1 for an error status. The printer job and the copy count are
+// dealt with on every path, also when a renderer raises.
+std::int32_t FinishPrintout(std::int32_t status, bool labels);
+
+} // namespace twk

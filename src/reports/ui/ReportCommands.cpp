@@ -1,0 +1,37 @@
+#include "reports/ui/ReportCommands.h"
+
+#include "core/ui/GUI.h"
+#include "mainwindow/ui/TfrmMain.h"
+#include "reports/PrintoutSettings.h"
+#include "reports/ui/TfrmFontSelection.h"
+
+#include <memory>
+
+namespace twk {
+
+void WireReportCommands(TfrmMain &window) {
+    window.WireMenuEntry("PrinterFontSetup", [&window] { PrinterFontSetupClick(window); });
+}
+
+void PrinterFontSetupClick(TfrmMain &window) {
+    window.SaveJobBeforeCommand();
+    RunPrinterFontSetup(&window);
+}
+
+void RunPrinterFontSetup(QWidget *owner) {
+    std::unique_ptr<TfrmFontSelection> dialog;
+    {
+        // The dialog's own busy state takes over once it shows.
+        THourglassGuard hourglass;
+        std::string face;
+        std::uint16_t linesPerInch = 5;
+        ReadDefaultPrinterFont(face, linesPerInch);
+        dialog = std::make_unique<TfrmFontSelection>(owner);
+        dialog->FontFace = face;
+        dialog->LinesPerInch = linesPerInch;
+    }
+    if (TfrmMain::ShowModal(*dialog) == QDialog::Accepted)
+        WriteDefaultPrinterFont(dialog->FontFace, static_cast<std::uint16_t>(dialog->LinesPerInch));
+}
+
+} // namespace twk

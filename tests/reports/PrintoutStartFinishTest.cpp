@@ -1,0 +1,314 @@
+#include "common/TempDir.h"
+#include "core/Globals.h"
+#include "platform/Prompt.h"
+#include "platform/ScopedEnv.h"
+#include "reports/PrintoutStartFinish.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace twk {
+namespace {
+
+class FakePrinter : public TPrintoutPrinter {
+public:
+    TPrintCanvas canvas;
+    bool portrait = true, canTurn = true, canCollate = false, canCopy = false, textOnly = false, color = true;
+    std::int32_t copies = 1;
+    bool collationOn = false;
+    std::string title;
+    std::vector<std::string> calls; // "landscape", "end", "abort"
+
+    FakePrinter() { canvas.Surface = {600, 600, 5100, 6600, nullptr}; }
+    TPrintCanvas &Canvas() override { return canvas; }
+    bool ColorOn() override { return color; }
+    bool Portrait() override { return portrait; }
+    bool CanChangeOrientation() override { return canTurn; }
+    void SetLandscape() override { calls.push_back("landscape"); }
+    std::int32_t Copies() override { return copies; }
+    void SetCopies(std::int32_t value) override { copies = value; }
+    bool CanCollate() override { return canCollate; }
+    bool CanCopy() override { return canCopy; }
+    void SetCollation(bool on) override { collationOn = on; }
+    void SetJobTitle(const std::string &value) override { title = value; }
+    bool IsTextOnly() override { return textOnly; }
+    void EndJob() override { calls.push_back("end"); }
+    void AbortJob() override { calls.push_back("abort"); }
+};
+
+class FakeRenderers : public TPrintoutRenderers {
+public:
+    bool previewPrints = false;
+    bool printerRaises = false;
+    std::vector<std::string> calls;
+
+    bool Preview(const std::string &, bool labels) override {
+        calls.push_back(labels ? "preview labels" : "preview");
+        return previewPrints;
+    }
+    void RenderToPrinter(const std::string &, bool labels, const std::string &, std::int32_t,
+                         std::int32_t sets) override {
+        calls.push_back((labels ? "printer labels x" : "printer x") + std::to_string(sets));
+        if (printerRaises)
+            throw std::runtime_error("spooler gone");
+    }
+    void RenderToTextFile(const std::string &, const std::string &output, bool append) override {
+        calls.push_back("text " + output + (append ? " append" : ""));
+    }
+    void RenderToPdf(TPdfDocument &, const std::string &, const std::string &pdf, std::int32_t) override {
+        calls.push_back("pdf " + pdf);
+    }
+};
+
+class PrintoutStartFinish : public ::testing::Test {
+protected:
+    void SetUp() override {
+        JobSlots[1].Folder.WorkingDirectory = dir.str();
+        JobSlots[1].Job.FilenameSuffix = "_0007";
+        SessionTag = "4711";
+        previousPrinter = InstallPrintoutPrinter(&printer);
+        previousRenderers = InstallPrintoutRenderers(&renderers);
+        CurrentPrintoutInfo = TPrintoutInfo{};
+        CurrentPrintoutInfo.FontFace = "Courier New";
+        MarginsInPixels = {315, 150, 201, 201};
+    }
+    void TearDown() override {
+        InstallPrintoutPrinter(previousPrinter);
+        InstallPrintoutRenderers(previousRenderers);
+        JobSlots[1] = {};
+        SessionTag.clear();
+        CurrentPrintoutInfo = TPrintoutInfo{};
+        MarginsInPixels = {};
+        PrintoutPdfDocument.reset();
+    }
+    std::string WorkFile() {
+        const std::string name = PrintDataFileName(JobSlots[1]);
+        test::WriteAllBytes(name, "line\r\n");
+        return name;
+    }
+
+    test::TempDir dir;
+    test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
+    FakePrinter printer;
+    FakeRenderers renderers;
+    TPrintoutPrinter *previousPrinter = nullptr;
+    TPrintoutRenderers *previousRenderers = nullptr;
+    ScopedScriptedPrompt prompt;
+};
+
+TEST(DoubleWidth, IsHalfTheNormalWidthButNotBelowSeventy) {
+    EXPECT_EQ(DoubleWidthFor(164), 82);
+    EXPECT_EQ(DoubleWidthFor(90), 70);
+    EXPECT_EQ(DoubleWidthFor(60), 60);
+    EXPECT_EQ(DoubleWidthFor(202), 101);
+}
+
+TEST(Copies, ThreeCollatedCopies) {
+    struct Case {
+        bool canCollate, canCopy;
+        bool collationOn;
+        std::int32_t sets, printerCopies;
+    } cases[] = {
+        {true, true, true, 1, 3},    // the printer collates and copies
+        {true, false, true, 3, 1},   // collates but cannot copy: the program draws every copy
+        {false, false, false, 3, 1}, // neither
+        {false, true, false, 3, 1},  // copies but cannot collate: the program collates
+    };
+    for (const Case &c : cases) {
+        const TCopiesDecision d = DecideCopies(3, true, c.canCollate, c.canCopy);
+        EXPECT_EQ(d.SwitchCollationOn, c.collationOn) << c.canCollate << c.canCopy;
+        EXPECT_EQ(d.CollatedSets, c.sets) << c.canCollate << c.canCopy;
+        EXPECT_EQ(d.PrinterCopies, c.printerCopies) << c.canCollate << c.canCopy;
+    }
+    const TCopiesDecision uncollated = DecideCopies(3, false, false, true);
+    EXPECT_EQ(uncollated.CollatedSets, 1);
+    EXPECT_EQ(uncollated.PrinterCopies, 3);
+}
+
+TEST_F(PrintoutStartFinish, LandscapeIsOfferedOnlyForWideReportsOnNarrowPortraitPrintersUntilAnswered) {
+    CurrentPrintoutInfo.NormalWidthCharsPerLine = 165;
+    prompt->answers = {PromptAnswer::Cancel, PromptAnswer::Yes};
+    OfferLandscapeForWideReport(CurrentPrintoutInfo);
+    ASSERT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 2u);
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo)[0], LandscapeOfferText());
+    EXPECT_EQ(printer.calls, std::vector<std::string>{"landscape"});
+
+    printer.calls.clear();
+    prompt->records.clear();
+    prompt->answers = {PromptAnswer::No};
+    OfferLandscapeForWideReport(CurrentPrintoutInfo);
+    EXPECT_EQ(prompt->records.size(), 1u);
+    EXPECT_TRUE(printer.calls.empty());
+
+    prompt->records.clear();
+    CurrentPrintoutInfo.NormalWidthCharsPerLine = 164;
+    OfferLandscapeForWideReport(CurrentPrintoutInfo);
+    CurrentPrintoutInfo.NormalWidthCharsPerLine = 165;
+    CurrentPrintoutInfo.ReportRedirectToPDF = true;
+    OfferLandscapeForWideReport(CurrentPrintoutInfo);
+    CurrentPrintoutInfo.ReportRedirectToPDF = false;
+    printer.canvas.Surface.PageWidth = 5400; // 9 inches
+    OfferLandscapeForWideReport(CurrentPrintoutInfo);
+    EXPECT_TRUE(prompt->records.empty());
+}
+
+TEST(LandscapeText, JoinsItsPiecesWithBlankLines) {
+    EXPECT_EQ(LandscapeOfferText(),
+              "This is a very wide report, and the font size will thus be fairly small in order to fit the "
+              "required columns across the page.\r\n\r\nYour printer is currently set for Portrait (normal) "
+              "mode.  Switching to Landscape (sideways) mode will allow a bigger font to be used, thus making "
+              "this report easier to read.\r\n\r\nWould you like Landscape mode to be used?");
+}
+
+TEST_F(PrintoutStartFinish, PrinterPageMetricsLeaveOutTheMargins) {
+    printer.color = false;
+    SetUpPrinterPageMetrics(CurrentPrintoutInfo);
+    EXPECT_EQ(CurrentPrintoutInfo.PrinterXRes, 600);
+    EXPECT_EQ(CurrentPrintoutInfo.PrinterPageWidthMinusMargins, 5100 - 315 - 201);
+    EXPECT_EQ(CurrentPrintoutInfo.PrinterPageHeightMinusMargins, 6600 - 150 - 201);
+    EXPECT_FALSE(CurrentPrintoutInfo.UseColor);
+
+    TPdfDocument document(792, 612);
+    MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
+    SetUpPdfPageMetrics(CurrentPrintoutInfo, document);
+    EXPECT_EQ(CurrentPrintoutInfo.PrinterXRes, 200);
+    EXPECT_EQ(CurrentPrintoutInfo.PrinterPageWidthMinusMargins, 2200 - 105 - 67);
+    EXPECT_EQ(CurrentPrintoutInfo.PrinterPageHeightMinusMargins, 1700 - 50 - 67);
+    EXPECT_TRUE(CurrentPrintoutInfo.UseColor);
+}
+
+TEST_F(PrintoutStartFinish, BeginSavesTheSettingsWithoutTheTicketsTrackingAndCompleteShipment) {
+    CurrentPrintoutInfo.ShipmentTrackingNum = "1Z99";
+    CurrentPrintoutInfo.CompleteShipment = true;
+    printer.copies = 3;
+    printer.canCollate = printer.canCopy = true;
+    BeginPrintout(true, false);
+    EXPECT_EQ(CurrentPrintoutInfo.DoubleWidthCharsPerLine, 82);
+    EXPECT_TRUE(RenderingAborted);
+    EXPECT_EQ(printer.title, "BRK TWK");
+    EXPECT_TRUE(printer.collationOn);
+    EXPECT_EQ(CollatedSetsToProduce, 1);
+    EXPECT_EQ(SavedNumCopies, 3);
+    EXPECT_GT(CurrentPrintoutInfo.LinesPerPage, 0);
+    EXPECT_EQ(CurrentPrintoutInfo.ShipmentTrackingNum, "1Z99");
+    EXPECT_TRUE(CurrentPrintoutInfo.CompleteShipment);
+
+    std::vector<std::string> lines;
+    const std::string bytes = test::ReadAllBytes(PrintInfoFileNameForCombo(JobSlots[1]));
+    for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bytes.substr(start, end - start));
+    ASSERT_GE(lines.size(), 17u);
+    EXPECT_EQ(lines[7], "");
+    EXPECT_EQ(lines[16], "0");
+}
+
+TEST_F(PrintoutStartFinish, CopiesOfAPrinterThatCannotCopyAreDrawnByTheProgramAndTheCountComesBack) {
+    printer.copies = 3;
+    printer.canCollate = true;
+    BeginPrintout(true, false);
+    EXPECT_EQ(printer.copies, 1);
+    EXPECT_EQ(CollatedSetsToProduce, 3);
+    WorkFile();
+    RenderingAborted = false; // the page renderer ran to its end
+    EXPECT_EQ(FinishPrintout(10, false), 0);
+    EXPECT_EQ(renderers.calls, std::vector<std::string>{"printer x3"});
+    EXPECT_EQ(printer.calls, std::vector<std::string>{"end"});
+    EXPECT_EQ(printer.copies, 3);
+}
+
+TEST_F(PrintoutStartFinish, CanceledStatusRendersNothingAndAbortsTheJob) {
+    BeginPrintout(false, false);
+    const std::string work = WorkFile();
+    EXPECT_EQ(FinishPrintout(9, false), 0);
+    EXPECT_TRUE(renderers.calls.empty());
+    EXPECT_TRUE(std::filesystem::exists(work)); // the body removes its own file
+    EXPECT_EQ(printer.calls, std::vector<std::string>{"abort"});
+    EXPECT_TRUE(prompt->records.empty());
+}
+
+TEST_F(PrintoutStartFinish, ErrorStatusIsReportedAndKeepsTheWorkFile) {
+    BeginPrintout(false, false);
+    const std::string work = WorkFile();
+    EXPECT_EQ(FinishPrintout(3, false), -1);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              std::vector<std::string>{"The printing routine has terminated with an error status."});
+    EXPECT_TRUE(renderers.calls.empty());
+    EXPECT_TRUE(std::filesystem::exists(work));
+    EXPECT_EQ(printer.calls, std::vector<std::string>{"abort"});
+}
+
+TEST_F(PrintoutStartFinish, PreviewNotPrintedDeletesTheWorkFileAndATextFileFollowsIt) {
+    CurrentPrintoutInfo.ReportScreenOutput = true;
+    BeginPrintout(false, false);
+    std::string work = WorkFile();
+    EXPECT_EQ(FinishPrintout(10, false), 0);
+    EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
+    EXPECT_FALSE(std::filesystem::exists(work));
+    EXPECT_EQ(printer.calls, std::vector<std::string>{"abort"});
+
+    renderers.calls.clear();
+    CurrentPrintoutInfo.ReportRedirectToTextFile = true;
+    CurrentPrintoutInfo.ReportTextFileName = "/out/Printout.Txt";
+    BeginPrintout(false, false);
+    work = WorkFile();
+    FinishPrintout(10, false);
+    EXPECT_EQ(renderers.calls, (std::vector<std::string>{"preview", "text /out/Printout.Txt"}));
+
+    renderers.calls.clear();
+    renderers.previewPrints = true;
+    BeginPrintout(false, false);
+    WorkFile();
+    FinishPrintout(10, false);
+    EXPECT_EQ(renderers.calls, (std::vector<std::string>{"preview", "printer x1"}));
+}
+
+TEST_F(PrintoutStartFinish, LabelsNeedADotMatrixPrinter) {
+    BeginPrintout(false, true);
+    std::string work = WorkFile();
+    EXPECT_EQ(FinishPrintout(10, true), 0);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{LabelPrinterRefusedMessage});
+    EXPECT_TRUE(renderers.calls.empty());
+    EXPECT_FALSE(std::filesystem::exists(work));
+
+    prompt->records.clear();
+    printer.textOnly = true;
+    printer.calls.clear();
+    BeginPrintout(false, true);
+    WorkFile();
+    RenderingAborted = false;
+    FinishPrintout(10, true);
+    EXPECT_EQ(prompt->Texts(PromptKind::Information), std::vector<std::string>{LabelAlignmentMessage});
+    EXPECT_EQ(renderers.calls, std::vector<std::string>{"printer labels x1"});
+    EXPECT_EQ(printer.calls, std::vector<std::string>{"abort"}); // labels went raw
+}
+
+TEST_F(PrintoutStartFinish, ARendererThatRaisesStillClosesTheJobAndRestoresTheCopies) {
+    printer.copies = 2;
+    BeginPrintout(true, false);
+    WorkFile();
+    renderers.printerRaises = true;
+    RenderingAborted = false;
+    EXPECT_THROW(FinishPrintout(10, false), std::runtime_error);
+    EXPECT_EQ(printer.calls, std::vector<std::string>{"end"});
+    EXPECT_EQ(printer.copies, 2);
+}
+
+TEST_F(PrintoutStartFinish, PdfPrintoutNeedsNoPrinterAndFreesTheDocument) {
+    InstallPrintoutPrinter(nullptr);
+    CurrentPrintoutInfo.ReportRedirectToPDF = true;
+    CurrentPrintoutInfo.ReportPDFFileName = "/out/TWK.Pdf";
+    PrintoutPdfDocument = std::make_unique<TPdfDocument>(612, 792);
+    MarginsInchesToPdfPixels(*PrintoutPdfDocument, MarginsInInches, MarginsInPixels);
+    BeginPrintout(false, false);
+    EXPECT_EQ(CollatedSetsToProduce, 1);
+    WorkFile();
+    EXPECT_EQ(FinishPrintout(10, false), 0);
+    EXPECT_EQ(renderers.calls, std::vector<std::string>{"pdf /out/TWK.Pdf"});
+    EXPECT_EQ(PrintoutPdfDocument, nullptr);
+}
+
+} // namespace
+} // namespace twk
