@@ -15,6 +15,11 @@ inline constexpr double Pi = 3.1415926536;
 // dropping the fraction towards zero. decimals is held to 0..9.
 double RoundToDecimals(double value, int decimals, bool roundUp = false);
 
+// The nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+// The optimisers' scores round through this one helper, so ties come out the same in
+// every optimiser and on every floating-point setting.
+int64_t RoundHalfToEven(double value);
+
 // The value with leading zeros up to width digits: 7 and 4 give "0007".
 std::string ZeroPaddedNumber(long long value, int width);
 

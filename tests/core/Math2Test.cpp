@@ -77,6 +77,16 @@ TEST(Math2, RoundToDecimals) {
     EXPECT_DOUBLE_EQ(RoundToDecimals(2.375, 2), 2.38);
 }
 
+TEST(Math2, RoundHalfToEvenSendsTiesToTheEvenNeighbour) {
+    struct Case {
+        double value;
+        int64_t rounded;
+    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
+                 {2.4999, 2}, {2.5001, 3}, {-2.6, -3}, {0, 0}, {89.5, 90}, {90.5, 90}};
+    for (const Case &c : cases)
+        EXPECT_EQ(RoundHalfToEven(c.value), c.rounded) << c.value;
+}
+
 TEST(Math2, ZeroPaddedNumber) {
     EXPECT_EQ(ZeroPaddedNumber(7, 4), "0007");
     EXPECT_EQ(ZeroPaddedNumber(12345, 4), "12345");

@@ -1,0 +1,894 @@
+#include "nesting/PlatePlacementSearch.h"
+
+#include "core/Math2.h"
+
+#include <algorithm>
+
+namespace twk {
+namespace {
+
+// 32 square feet in square sixteenths: the time limit grows a second per such area.
+constexpr int64_t TimeLimitAreaStep = 1179648;
+constexpr int QuickModeSeconds = 4;
+// The contact score counts a side on the sheet border as more than fully touched.
+constexpr double BorderContact = 1.2;
+// A shear line is followed from piece to piece; a layout that is not a shear-cut pattern
+// can send it round in a ring, so a longer chain than the sheet can hold is a failure.
+constexpr int MaxShearLineSteps = 4 * MaxPiecesPerSheet;
+
+int32_t PieceXEnd(const PlateLayoutPiece &p) {
+    return p.XStart + p.XSize - 1;
+}
+int32_t PieceYEnd(const PlateLayoutPiece &p) {
+    return p.YStart + p.YSize - 1;
+}
+bool Meets(int32_t aFrom, int32_t aTo, int32_t bFrom, int32_t bTo) {
+    return aFrom <= bTo && bFrom <= aTo;
+}
+// Edges are sorted by line and start, intervals by start (their line is the same).
+bool SpanBefore(const TPlacementSpan &a, const TPlacementSpan &b) {
+    return a.Line != b.Line ? a.Line < b.Line : a.Start < b.Start;
+}
+void ShellSortSpans(TPlacementSpan *spans, int count) {
+    for (int gap = count / 2; gap > 0; gap /= 2)
+        for (int i = gap; i < count; ++i) {
+            const TPlacementSpan moving = spans[i];
+            int j = i;
+            for (; j >= gap && SpanBefore(moving, spans[j - gap]); j -= gap)
+                spans[j] = spans[j - gap];
+            spans[j] = moving;
+        }
+}
+// Joins spans of one line where the next starts right after the previous one ends.
+void MergeAdjacentSpans(TPlacementSpan *spans, int &count) {
+    if (count == 0)
+        return;
+    int kept = 0;
+    for (int i = 1; i < count; ++i) {
+        if (spans[i].Line == spans[kept].Line && spans[i].Start == spans[kept].End + 1)
+            spans[kept].End = spans[i].End;
+        else
+            spans[++kept] = spans[i];
+    }
+    count = kept + 1;
+}
+
+} // namespace
+
+TPlatePlacementSearch::TPlatePlacementSearch(TNestingEngineLink &link) : Link_(link) {}
+
+void TPlatePlacementSearch::BeginSearch(const TPlatePlacementInput &input, bool quickMode) {
+    Input_ = input;
+    Input_.PatternsToKeep = std::clamp(input.PatternsToKeep, 1, MaxPatternsKept);
+    Input_.IntensityLevel = std::clamp(input.IntensityLevel, 1, 10);
+    QuickMode_ = quickMode;
+    Aborted_ = false;
+
+    Layout_.SheetWidth = input.SheetWidth;
+    Layout_.SheetLength = input.SheetLength;
+    Layout_.SheetArea = int64_t{input.SheetWidth} * input.SheetLength;
+    Layout_.FlipsAllowed = input.FlipsAllowed;
+    Layout_.Kerf = input.Kerf;
+    Layout_.PieceCount = 0;
+    Layout_.UnusedArea = Layout_.SheetArea;
+    Layout_.HoldsLargestPiece = false;
+
+    ComputeSmallestItemDimensions();
+    BuildPieceTypeList();
+    TotalPieces_ = CountPiecesForSheet();
+    SetLevelBreadths();
+    ResultCount_ = 0;
+    SecondPhase_ = false;
+    PhaseCount_ = 0;
+    RunCount_ = 0;
+    RestartMode_ = false;
+    RestartLevels_ = 0;
+    RestartNumber_ = 0;
+    Level_ = 1;
+    CandidateCount_ = 0;
+    LowestScore_ = NoPlacementValue;
+    LowestIndex_ = -1;
+}
+
+void TPlatePlacementSearch::ComputeSmallestItemDimensions() {
+    SmallestArea_ = NoPlacementValue;
+    SmallestWidth_ = NoPlacementValue;
+    SmallestLength_ = NoPlacementValue;
+    D1_ = NoPlacementValue;
+    D2_ = NoPlacementValue;
+    auto takeDimension = [this](int32_t value) {
+        if (value < D1_) {
+            D2_ = D1_;
+            D1_ = value;
+        } else if (value < D2_) {
+            D2_ = value;
+        }
+    };
+    for (const TPlatePlacementItem &item : Input_.Items) {
+        if (item.Quantity <= 0)
+            continue;
+        SmallestArea_ = std::min(SmallestArea_, int64_t{item.Width} * item.Length);
+        SmallestWidth_ = std::min(SmallestWidth_, item.Width);
+        SmallestLength_ = std::min(SmallestLength_, item.Length);
+        takeDimension(item.Width);
+        takeDimension(item.Length);
+    }
+}
+
+void TPlatePlacementSearch::BuildPieceTypeList() {
+    TypeCount_ = 0;
+    LargestPieceArea_ = 0;
+    const int32_t sheetW = Layout_.SheetWidth;
+    const int32_t sheetL = Layout_.SheetLength;
+    int64_t cap = 0; // of the last type, from the item that opened it
+    int64_t count = 0;
+    for (const TPlatePlacementItem &item : Input_.Items) {
+        if (item.Quantity <= 0)
+            continue;
+        const bool asIs = item.Width <= sheetW && item.Length <= sheetL;
+        const bool turned =
+            Layout_.FlipsAllowed && item.Width != item.Length && item.Width <= sheetL && item.Length <= sheetW;
+        if (!asIs && !turned)
+            continue;
+        if (TypeCount_ > 0 && item.Width == TypeWidth_[TypeCount_] && item.Length == TypeLength_[TypeCount_]) {
+            count += item.Quantity;
+        } else {
+            if (TypeCount_ == MaxPlacementPieceTypes)
+                break;
+            ++TypeCount_;
+            TypeWidth_[TypeCount_] = item.Width;
+            TypeLength_[TypeCount_] = item.Length;
+            TypeArea_[TypeCount_] = int64_t{item.Width} * item.Length;
+            cap = std::min<int64_t>(Layout_.SheetArea / TypeArea_[TypeCount_], 32767);
+            count = item.Quantity;
+        }
+        TypeLeft_[TypeCount_] = static_cast<int32_t>(std::min(count, cap));
+    }
+    if (Input_.FirstCycle)
+        for (int t = 1; t <= TypeCount_; ++t)
+            if (TypeLeft_[t] > 0)
+                LargestPieceArea_ = std::max(LargestPieceArea_, TypeArea_[t]);
+}
+
+int TPlatePlacementSearch::CountPiecesForSheet() {
+    int64_t total = 0;
+    for (int t = 1; t <= TypeCount_; ++t)
+        total += TypeLeft_[t];
+    return static_cast<int>(std::min<int64_t>(total, MaxPiecesPerSheet));
+}
+
+void TPlatePlacementSearch::SetLevelBreadths() {
+    const int breadth = std::min(TotalPieces_, PlateLevelBreadthTable[Input_.IntensityLevel - 1]);
+    for (int v = 1; v <= TotalPieces_; ++v) {
+        BaseBreadth_[v] = breadth;
+        WorkingBreadth_[v] = breadth;
+    }
+}
+
+int TPlatePlacementSearch::PlacementSearchTimeLimit() const {
+    if (QuickMode_)
+        return QuickModeSeconds;
+    const int64_t sum = Input_.IntensityLevel + 9 + TotalPieces_ / 10 + Layout_.SheetArea / TimeLimitAreaStep;
+    return static_cast<int>(sum * 875 / 1000);
+}
+
+void TPlatePlacementSearch::BeginLevelRestarts() {
+    const int needed = SecondPhase_ ? 7 : 3;
+    if (QuickMode_ || Input_.IntensityLevel < needed)
+        return;
+    RestartMode_ = true;
+    RestartLevels_ = 0;
+    for (int v = 1; v <= Level_ && v <= TotalPieces_ && CurrentOption_[v] == 1; ++v)
+        ++RestartLevels_;
+    RestartNumber_ = 0;
+}
+
+int TPlatePlacementSearch::PlateNestingPlacementSearch(const TPlatePlacementInput &input, bool quickMode) {
+    BeginSearch(input, quickMode);
+    const int limit = PlacementSearchTimeLimit();
+    // Of the restart runs that BeginLevelRestarts prepares (one per level 1..L, each
+    // widening that level alone) only the first is run: the phase then ends. This keeps a
+    // sheet within the time the optimiser's budgets allow for it.
+    constexpr int RestartRunsPerPhase = 1;
+    for (;;) {
+        RestartMode_ = false;
+        for (int v = 1; v <= TotalPieces_; ++v)
+            WorkingBreadth_[v] = BaseBreadth_[v];
+        for (;;) {
+            int runLimit = limit;
+            if (SecondPhase_ || (RestartMode_ && Input_.IntensityLevel <= 4))
+                runLimit = limit / 2;
+            Level_ = 1;
+            RunStartMilliseconds_ = Link_.Clock().Milliseconds();
+            ++RunCount_;
+            if (RunDepthFirst(runLimit) == TRunEnd::Aborted) {
+                Aborted_ = true;
+                return ResultCount_;
+            }
+            if (!RestartMode_) {
+                BeginLevelRestarts();
+                if (!RestartMode_)
+                    break;
+            }
+            ++RestartNumber_;
+            if (RestartNumber_ > std::min(RestartLevels_, RestartRunsPerPhase))
+                break;
+            RemoveAllPieces();
+            for (int v = 1; v <= TotalPieces_; ++v)
+                WorkingBreadth_[v] = v == RestartNumber_ ? BaseBreadth_[v] : 1;
+        }
+        ++PhaseCount_;
+        if (QuickMode_ || Input_.IntensityLevel <= 2 || SecondPhase_)
+            break;
+        SecondPhase_ = true;
+        RemoveAllPieces();
+    }
+    RemoveAllPieces();
+    return ResultCount_;
+}
+
+bool TPlatePlacementSearch::TimeIsUp(int64_t runLimitSeconds) {
+    return (Link_.Clock().Milliseconds() - RunStartMilliseconds_) / 1000 > runLimitSeconds;
+}
+
+TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunDepthFirst(int64_t runLimitSeconds) {
+    int &v = Level_;
+    bool descend = true;
+    for (;;) {
+        if (descend) {
+            Link_.PassCompleted();
+            CurrentOption_[v] = 1;
+            OptionCount_[v] = 0;
+            GenerateCandidateRectangles();
+            if (v <= CachedCandidateLevels)
+                CacheLevelCandidates(v);
+            bool deadEnd = CandidateCount_ == 0;
+            if (!deadEnd) {
+                RankPlacementOptions(v);
+                deadEnd = OptionCount_[v] == 0;
+            }
+            if (!deadEnd) {
+                PlacePieceOption(v);
+                if (Input_.Shearing && !ShearCutTest()) {
+                    RemoveLastPiece(v);
+                    deadEnd = true;
+                }
+            }
+            if (deadEnd && v == 1)
+                return TRunEnd::Stopped;
+            if (!deadEnd && v < TotalPieces_) {
+                ++v;
+                continue;
+            }
+            if (deadEnd)
+                --v;
+            RecordPlatePattern();
+            if (Link_.Aborted())
+                return TRunEnd::Aborted;
+            if (TimeIsUp(runLimitSeconds))
+                return TRunEnd::Stopped;
+            descend = false;
+            continue;
+        }
+
+        RemoveLastPiece(v);
+        ++CurrentOption_[v];
+        bool exhausted = CurrentOption_[v] > WorkingBreadth_[v] || CurrentOption_[v] > OptionCount_[v];
+        if (!exhausted) {
+            if (v <= CachedCandidateLevels)
+                RestoreLevelCandidates(v);
+            else
+                GenerateCandidateRectangles();
+            PlacePieceOption(v);
+            bool shearFailed = false;
+            if (Input_.Shearing && !ShearCutTest()) {
+                RemoveLastPiece(v);
+                shearFailed = true;
+            }
+            if (shearFailed || v == TotalPieces_) {
+                RecordPlatePattern();
+                if (Link_.Aborted())
+                    return TRunEnd::Aborted;
+                if (TimeIsUp(runLimitSeconds))
+                    return TRunEnd::Stopped;
+                exhausted = shearFailed;
+                if (!exhausted)
+                    continue; // the next option of the deepest level
+            } else {
+                ++v;
+                descend = true;
+                continue;
+            }
+        }
+        // Level v has no option left: its piece is already off the sheet.
+        if (v == 1)
+            return TRunEnd::Stopped;
+        --v;
+        if (Link_.Aborted())
+            return TRunEnd::Aborted;
+        if (TimeIsUp(runLimitSeconds))
+            return TRunEnd::Stopped;
+        // The piece of level v is taken off by the next advance step. A level whose
+        // last option failed the shear test has one piece fewer on the sheet already.
+    }
+}
+
+void TPlatePlacementSearch::CacheLevelCandidates(int level) {
+    TCachedList &cached = Cache_[level];
+    std::copy_n(Candidates_.begin(), CandidateCount_, cached.Entries.begin());
+    cached.Count = CandidateCount_;
+    cached.LowestScore = LowestScore_;
+    cached.LowestIndex = LowestIndex_;
+}
+
+void TPlatePlacementSearch::RestoreLevelCandidates(int level) {
+    const TCachedList &cached = Cache_[level];
+    std::copy_n(cached.Entries.begin(), cached.Count, Candidates_.begin());
+    CandidateCount_ = cached.Count;
+    LowestScore_ = cached.LowestScore;
+    LowestIndex_ = cached.LowestIndex;
+}
+
+// ---- candidate rectangles
+
+void TPlatePlacementSearch::GenerateCandidateRectangles() {
+    CandidateCount_ = 0;
+    LowestScore_ = NoPlacementValue;
+    LowestIndex_ = -1;
+    const int32_t sheetW = Layout_.SheetWidth;
+    const int32_t sheetL = Layout_.SheetLength;
+    if (Layout_.PieceCount == 0) {
+        Candidates_[0] = {1, 1, sheetW, sheetL, Layout_.SheetArea, 1};
+        CandidateCount_ = 1;
+        LowestScore_ = 1;
+        LowestIndex_ = 0;
+        return;
+    }
+    for (int d = 0; d < 4; ++d) {
+        const auto direction = static_cast<TPlacementDirection>(d);
+        int edgeCount = 0;
+        for (int i = 0; i < Layout_.PieceCount; ++i) {
+            const PlateLayoutPiece &p = Layout_.Pieces[i];
+            TPlacementSpan edge;
+            switch (direction) {
+            case TPlacementDirection::Below:
+                if (p.YStart == 1)
+                    continue;
+                edge = {p.YStart - 1, p.XStart, PieceXEnd(p)};
+                break;
+            case TPlacementDirection::Above:
+                if (PieceYEnd(p) >= sheetL)
+                    continue;
+                edge = {PieceYEnd(p) + 1, p.XStart, PieceXEnd(p)};
+                break;
+            case TPlacementDirection::Left:
+                if (p.XStart == 1)
+                    continue;
+                edge = {p.XStart - 1, p.YStart, PieceYEnd(p)};
+                break;
+            case TPlacementDirection::Right:
+                if (PieceXEnd(p) >= sheetW)
+                    continue;
+                edge = {PieceXEnd(p) + 1, p.YStart, PieceYEnd(p)};
+                break;
+            }
+            Edges_[edgeCount++] = edge;
+        }
+        SortAndMergeEdges(Edges_.data(), edgeCount);
+
+        const bool alongX = direction == TPlacementDirection::Below || direction == TPlacementDirection::Above;
+        const int32_t extentEnd = alongX ? sheetW : sheetL;
+        const bool edgeSpanAllowed = direction != TPlacementDirection::Above;
+        for (int e = 0; e < edgeCount; ++e) {
+            const TPlacementSpan edge = Edges_[e];
+            int count = CollectOccupiedIntervals(direction, edge.Line, Intervals_.data());
+            SortAndMergeIntervals(Intervals_.data(), count);
+            auto evaluate = [&](int32_t s, int32_t t) {
+                EvaluateCandidateRectangle(s, t, edge.Line, edge.Start, edge.End, direction);
+            };
+            if (count == 0) {
+                if (edgeSpanAllowed)
+                    evaluate(edge.Start, edge.End);
+                evaluate(1, extentEnd);
+                continue;
+            }
+            for (int i = 0; i + 1 < count; ++i)
+                evaluate(Intervals_[i].End + 1, Intervals_[i + 1].Start - 1);
+            if (edgeSpanAllowed) {
+                bool free = true;
+                for (int i = 0; i < count && free; ++i)
+                    free = !Meets(edge.Start, edge.End, Intervals_[i].Start, Intervals_[i].End);
+                if (free)
+                    evaluate(edge.Start, edge.End);
+            }
+            if (Intervals_[0].Start > 1)
+                evaluate(1, Intervals_[0].Start - 1);
+            if (Intervals_[count - 1].End < extentEnd)
+                evaluate(Intervals_[count - 1].End + 1, extentEnd);
+        }
+    }
+}
+
+void TPlatePlacementSearch::SortAndMergeEdges(TPlacementSpan *edges, int &count) const {
+    ShellSortSpans(edges, count);
+    MergeAdjacentSpans(edges, count);
+}
+
+int TPlatePlacementSearch::CollectOccupiedIntervals(TPlacementDirection direction, int32_t line,
+                                                    TPlacementSpan *intervals) const {
+    const bool alongX = direction == TPlacementDirection::Below || direction == TPlacementDirection::Above;
+    int count = 0;
+    for (int i = 0; i < Layout_.PieceCount && count < MaxOccupiedIntervals; ++i) {
+        const PlateLayoutPiece &p = Layout_.Pieces[i];
+        if (alongX && p.YStart <= line && line <= PieceYEnd(p))
+            intervals[count++] = {line, p.XStart, PieceXEnd(p)};
+        else if (!alongX && p.XStart <= line && line <= PieceXEnd(p))
+            intervals[count++] = {line, p.YStart, PieceYEnd(p)};
+    }
+    return count;
+}
+
+void TPlatePlacementSearch::SortAndMergeIntervals(TPlacementSpan *intervals, int &count) const {
+    ShellSortSpans(intervals, count);
+    MergeAdjacentSpans(intervals, count);
+}
+
+bool TPlatePlacementSearch::CandidateMeetsMinimums(int32_t width, int32_t length) const {
+    if (width < D1_ || length < D1_ || (width < D2_ && length < D2_))
+        return false;
+    if (!Layout_.FlipsAllowed && (width < SmallestWidth_ || length < SmallestLength_))
+        return false;
+    return int64_t{width} * length >= SmallestArea_;
+}
+
+void TPlatePlacementSearch::EvaluateCandidateRectangle(int32_t s, int32_t t, int32_t line, int32_t edgeStart,
+                                                       int32_t edgeEnd, TPlacementDirection direction) {
+    if (!Meets(s, t, edgeStart, edgeEnd) || t - s + 1 < D1_)
+        return;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t w = 0;
+    int32_t h = 0;
+    switch (direction) {
+    case TPlacementDirection::Below: {
+        int32_t bound = 0;
+        for (int i = 0; i < Layout_.PieceCount; ++i) {
+            const PlateLayoutPiece &p = Layout_.Pieces[i];
+            if (PieceYEnd(p) < line && Meets(p.XStart, PieceXEnd(p), s, t))
+                bound = std::max(bound, PieceYEnd(p));
+        }
+        x = s, w = t - s + 1, y = bound + 1, h = line - bound;
+        break;
+    }
+    case TPlacementDirection::Above: {
+        int32_t bound = Layout_.SheetLength + 1;
+        for (int i = 0; i < Layout_.PieceCount; ++i) {
+            const PlateLayoutPiece &p = Layout_.Pieces[i];
+            if (p.YStart > line && Meets(p.XStart, PieceXEnd(p), s, t))
+                bound = std::min(bound, p.YStart);
+        }
+        x = s, w = t - s + 1, y = line, h = bound - line;
+        break;
+    }
+    case TPlacementDirection::Left: {
+        int32_t bound = 0;
+        for (int i = 0; i < Layout_.PieceCount; ++i) {
+            const PlateLayoutPiece &p = Layout_.Pieces[i];
+            if (PieceXEnd(p) < line && Meets(p.YStart, PieceYEnd(p), s, t))
+                bound = std::max(bound, PieceXEnd(p));
+        }
+        y = s, h = t - s + 1, x = bound + 1, w = line - bound;
+        break;
+    }
+    case TPlacementDirection::Right: {
+        int32_t bound = Layout_.SheetWidth + 1;
+        for (int i = 0; i < Layout_.PieceCount; ++i) {
+            const PlateLayoutPiece &p = Layout_.Pieces[i];
+            if (p.XStart > line && Meets(p.YStart, PieceYEnd(p), s, t))
+                bound = std::min(bound, p.XStart);
+        }
+        y = s, h = t - s + 1, x = line, w = bound - line;
+        break;
+    }
+    }
+    if (!CandidateMeetsMinimums(w, h))
+        return;
+    if (Layout_.Kerf >= 1) {
+        ApplyKerfToCandidate(x, y, w, h);
+        if (!CandidateMeetsMinimums(w, h))
+            return;
+    }
+    const int32_t score = SecondPhase_ ? ContactScore(x, y, w, h) : 0;
+    EnterCandidate({x, y, w, h, int64_t{w} * h, score});
+}
+
+int32_t TPlatePlacementSearch::TouchedLength(TPlacementDirection direction, int32_t line, int32_t from,
+                                             int32_t to) const {
+    const bool alongX = direction == TPlacementDirection::Below || direction == TPlacementDirection::Above;
+    int32_t touched = 0;
+    for (int i = 0; i < Layout_.PieceCount; ++i) {
+        const PlateLayoutPiece &p = Layout_.Pieces[i];
+        int32_t a = 0;
+        int32_t b = -1;
+        if (alongX && p.YStart <= line && line <= PieceYEnd(p))
+            a = p.XStart, b = PieceXEnd(p);
+        else if (!alongX && p.XStart <= line && line <= PieceXEnd(p))
+            a = p.YStart, b = PieceYEnd(p);
+        const int32_t lo = std::max(a, from);
+        const int32_t hi = std::min(b, to);
+        if (lo <= hi)
+            touched += hi - lo + 1;
+    }
+    return touched;
+}
+
+int32_t TPlatePlacementSearch::ContactScore(int32_t x, int32_t y, int32_t w, int32_t h) const {
+    double value = static_cast<double>(w) / Layout_.SheetWidth + static_cast<double>(h) / Layout_.SheetLength +
+                   2.0 * (static_cast<double>(w) * h) / static_cast<double>(Layout_.SheetArea);
+    auto side = [&](TPlacementDirection direction, int32_t line, int32_t from, int32_t to, int32_t lineEnd) {
+        if (line < 1 || line > lineEnd)
+            return BorderContact;
+        return static_cast<double>(TouchedLength(direction, line, from, to)) / (to - from + 1);
+    };
+    value += side(TPlacementDirection::Below, y - 1, x, x + w - 1, Layout_.SheetLength);
+    value += side(TPlacementDirection::Above, y + h, x, x + w - 1, Layout_.SheetLength);
+    value += side(TPlacementDirection::Left, x - 1, y, y + h - 1, Layout_.SheetWidth);
+    value += side(TPlacementDirection::Right, x + w, y, y + h - 1, Layout_.SheetWidth);
+    return static_cast<int32_t>(RoundHalfToEven(value * 10) / 3);
+}
+
+void TPlatePlacementSearch::EnterCandidate(const TPlacementCandidate &c) {
+    for (int i = 0; i < CandidateCount_; ++i) {
+        const TPlacementCandidate &listed = Candidates_[i];
+        const bool sameSize = (listed.Width == c.Width && listed.Length == c.Length) ||
+                              (listed.Width == c.Length && listed.Length == c.Width);
+        if (sameSize && std::abs(listed.Score - c.Score) <= 1)
+            return;
+    }
+    int placedAt = CandidateCount_;
+    if (CandidateCount_ < MaxPlacementCandidates) {
+        Candidates_[CandidateCount_++] = c;
+    } else {
+        if (c.Score <= LowestScore_)
+            return;
+        placedAt = LowestIndex_;
+        Candidates_[placedAt] = c;
+        LowestScore_ = NoPlacementValue;
+        LowestIndex_ = -1;
+        for (int i = 0; i < CandidateCount_; ++i)
+            if (i != placedAt && Candidates_[i].Score < LowestScore_) {
+                LowestScore_ = Candidates_[i].Score;
+                LowestIndex_ = i;
+            }
+    }
+    if (c.Score < LowestScore_) {
+        LowestScore_ = c.Score;
+        LowestIndex_ = placedAt;
+    }
+}
+
+bool TPlatePlacementSearch::PieceOccupiesRow(int32_t row, int32_t xFrom, int32_t xTo) const {
+    for (int i = 0; i < Layout_.PieceCount; ++i) {
+        const PlateLayoutPiece &p = Layout_.Pieces[i];
+        if (p.YStart <= row && row <= PieceYEnd(p) && Meets(p.XStart, PieceXEnd(p), xFrom, xTo))
+            return true;
+    }
+    return false;
+}
+
+bool TPlatePlacementSearch::PieceOccupiesColumn(int32_t column, int32_t yFrom, int32_t yTo) const {
+    for (int i = 0; i < Layout_.PieceCount; ++i) {
+        const PlateLayoutPiece &p = Layout_.Pieces[i];
+        if (p.XStart <= column && column <= PieceXEnd(p) && Meets(p.YStart, PieceYEnd(p), yFrom, yTo))
+            return true;
+    }
+    return false;
+}
+
+void TPlatePlacementSearch::ApplyKerfToCandidate(int32_t &x, int32_t &y, int32_t &w, int32_t &h) const {
+    const int32_t k = Layout_.Kerf;
+    if (y > 1)
+        for (int32_t i = 1; i <= std::min(k, y - 1); ++i)
+            if (PieceOccupiesRow(y - i, x, x + w - 1)) {
+                const int32_t shift = std::min(k - i + 1, h - 1);
+                y += shift;
+                h -= shift;
+                break;
+            }
+    if (x > 1)
+        for (int32_t i = 1; i <= std::min(k, x - 1); ++i)
+            if (PieceOccupiesColumn(x - i, y, y + h - 1)) {
+                const int32_t shift = std::min(k - i + 1, w - 1);
+                x += shift;
+                w -= shift;
+                break;
+            }
+    if (y + h - 1 < Layout_.SheetLength)
+        for (int32_t i = 1; i <= k && y + h - 1 + i <= Layout_.SheetLength; ++i)
+            if (PieceOccupiesRow(y + h - 1 + i, x, x + w - 1)) {
+                h -= std::min(k - i + 1, h - 1);
+                break;
+            }
+    if (x + w - 1 < Layout_.SheetWidth)
+        for (int32_t i = 1; i <= k && x + w - 1 + i <= Layout_.SheetWidth; ++i)
+            if (PieceOccupiesColumn(x + w - 1 + i, y, y + h - 1)) {
+                w -= std::min(k - i + 1, w - 1);
+                break;
+            }
+    // The sides see only pieces beside the rectangle. A piece off one of its corners,
+    // closer than the kerf both across and along, would touch a piece placed in that
+    // corner: the rectangle gives up the rows that keep it the kerf away.
+    int32_t below = 0;
+    int32_t above = 0;
+    for (int i = 0; i < Layout_.PieceCount; ++i) {
+        const PlateLayoutPiece &p = Layout_.Pieces[i];
+        const bool offCorner = (PieceXEnd(p) < x && x - PieceXEnd(p) - 1 < k) ||
+                               (p.XStart > x + w - 1 && p.XStart - (x + w - 1) - 1 < k);
+        if (!offCorner)
+            continue;
+        if (PieceYEnd(p) < y && y - PieceYEnd(p) - 1 < k)
+            below = std::max(below, k - (y - PieceYEnd(p) - 1));
+        if (p.YStart > y + h - 1 && p.YStart - (y + h - 1) - 1 < k)
+            above = std::max(above, k - (p.YStart - (y + h - 1) - 1));
+    }
+    below = std::min(below, h - 1);
+    y += below;
+    h -= below;
+    h -= std::min(above, h - 1);
+}
+
+// ---- options and the layout
+
+void TPlatePlacementSearch::RankPlacementOptions(int level) {
+    OptionCount_[level] = 0;
+    for (int c = 0; c < CandidateCount_; ++c) {
+        const TPlacementCandidate &cand = Candidates_[c];
+        const double cw = cand.Width;
+        const double cl = cand.Length;
+        const double ca = static_cast<double>(cand.Area);
+        for (int t = TypeCount_; t >= 1; --t) {
+            if (TypeArea_[t] > cand.Area)
+                break;
+            if (TypeLeft_[t] == 0)
+                continue;
+            const int32_t pw = TypeWidth_[t];
+            const int32_t pl = TypeLength_[t];
+            const double pa = static_cast<double>(TypeArea_[t]);
+            if (pw <= cand.Width && pl <= cand.Length) {
+                const auto score = RoundHalfToEven((pl / cl + pw / cw + pa / ca) * 30) + cand.Score;
+                InsertPlacementOption(level, {static_cast<int16_t>(c), static_cast<int16_t>(t), false,
+                                              static_cast<int32_t>(score)});
+            }
+            if (pw != pl && Layout_.FlipsAllowed && pw <= cand.Length && pl <= cand.Width) {
+                const auto score = RoundHalfToEven((pw / cl + pl / cw + pa / ca) * 30) + cand.Score;
+                InsertPlacementOption(level, {static_cast<int16_t>(c), static_cast<int16_t>(t), true,
+                                              static_cast<int32_t>(score)});
+            }
+        }
+    }
+}
+
+void TPlatePlacementSearch::InsertPlacementOption(int level, const TPlacementOption &option) {
+    auto &list = Options_[level];
+    int &count = OptionCount_[level];
+    const int breadth = std::min(WorkingBreadth_[level], MaxPlacementOptions);
+    int at = 0;
+    while (at < count && list[at].Score >= option.Score)
+        ++at;
+    if (at == count) {
+        if (count < breadth)
+            list[count++] = option;
+        return;
+    }
+    const int last = std::min(count, breadth - 1); // the slot that is given up or newly used
+    for (int i = last; i > at; --i)
+        list[i] = list[i - 1];
+    list[at] = option;
+    count = last + 1;
+}
+
+void TPlatePlacementSearch::PlacePieceOption(int level) {
+    const TPlacementOption &option = Options_[level][CurrentOption_[level] - 1];
+    const TPlacementCandidate &cand = Candidates_[option.Candidate];
+    const int t = option.PieceType;
+    PlateLayoutPiece &piece = Layout_.Pieces[Layout_.PieceCount++];
+    piece.PieceType = static_cast<int16_t>(t);
+    piece.XStart = cand.XStart;
+    piece.YStart = cand.YStart;
+    piece.XSize = option.Turned ? TypeLength_[t] : TypeWidth_[t];
+    piece.YSize = option.Turned ? TypeWidth_[t] : TypeLength_[t];
+    Layout_.UnusedArea -= TypeArea_[t];
+    --TypeLeft_[t];
+}
+
+void TPlatePlacementSearch::RemoveLastPiece(int level) {
+    if (Layout_.PieceCount < level)
+        return; // already off: its placement failed the shear test
+    const PlateLayoutPiece &piece = Layout_.Pieces[level - 1];
+    ++TypeLeft_[piece.PieceType];
+    Layout_.UnusedArea += TypeArea_[piece.PieceType];
+    Layout_.PieceCount = level - 1;
+}
+
+void TPlatePlacementSearch::RemoveAllPieces() {
+    for (int v = Layout_.PieceCount; v >= 1; --v)
+        RemoveLastPiece(v);
+}
+
+// ---- shear cuts
+
+bool TPlatePlacementSearch::ShearCutTest() {
+    if (!Input_.Shearing || Layout_.PieceCount < 3)
+        return true;
+    if (!ShearLinesOfLastPieceClear())
+        return false;
+    // The edge lines are followed as lines, without the kerf's width: where the gaps
+    // beside a line are offset by less than the kerf, or the lines run in a ring, they
+    // pass a layout that no sequence of kerf-wide cuts right across can split. The whole
+    // layout is therefore split cut by cut as well.
+    for (int i = 0; i < Layout_.PieceCount; ++i)
+        CutOrder_[i] = static_cast<int16_t>(i);
+    return CutsApart(0, Layout_.PieceCount);
+}
+
+// Splits pieces from..to-1 of CutOrder_ by every cut right across them (along x, else
+// along y) through a gap of at least the kerf, then each part again; a subset of a
+// shear-cut layout is one too, so the first cut found is as good as any.
+bool TPlatePlacementSearch::CutsApart(int from, int to) {
+    if (to - from <= 1)
+        return true;
+    for (int axis = 0; axis < 2; ++axis) {
+        auto start = [this, axis](int16_t i) {
+            return axis == 0 ? Layout_.Pieces[i].XStart : Layout_.Pieces[i].YStart;
+        };
+        auto end = [this, axis](int16_t i) {
+            return axis == 0 ? PieceXEnd(Layout_.Pieces[i]) : PieceYEnd(Layout_.Pieces[i]);
+        };
+        std::sort(CutOrder_.begin() + from, CutOrder_.begin() + to,
+                  [&](int16_t a, int16_t b) { return start(a) < start(b); });
+        bool cut = false;
+        int32_t reach = end(CutOrder_[from]);
+        for (int i = from + 1; i < to && !cut; ++i) {
+            cut = start(CutOrder_[i]) - reach - 1 >= Layout_.Kerf;
+            reach = std::max(reach, end(CutOrder_[i]));
+        }
+        if (!cut)
+            continue;
+        // Splitting a part only reorders that part: the rest keeps its order.
+        int partFrom = from;
+        reach = end(CutOrder_[from]);
+        for (int i = from + 1; i <= to; ++i) {
+            if (i < to && start(CutOrder_[i]) - reach - 1 < Layout_.Kerf) {
+                reach = std::max(reach, end(CutOrder_[i]));
+                continue;
+            }
+            if (!CutsApart(partFrom, i))
+                return false;
+            if (i < to) {
+                partFrom = i;
+                reach = end(CutOrder_[i]);
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+bool TPlatePlacementSearch::ShearLinesOfLastPieceClear() const {
+    const int last = Layout_.PieceCount - 1;
+    const PlateLayoutPiece &p = Layout_.Pieces[last];
+    const int32_t xs = p.XStart;
+    const int32_t xe = PieceXEnd(p);
+    const int32_t ys = p.YStart;
+    const int32_t ye = PieceYEnd(p);
+    using D = TPlacementDirection;
+    return ShearLineClear(xs, ys, D::Below, last, 0) && ShearLineClear(xs, ys, D::Left, last, 0) &&
+           ShearLineClear(xs, ye, D::Above, last, 0) && ShearLineClear(xs, ye, D::Left, last, 0) &&
+           ShearLineClear(xe, ys, D::Below, last, 0) && ShearLineClear(xe, ys, D::Right, last, 0) &&
+           ShearLineClear(xe, ye, D::Above, last, 0) && ShearLineClear(xe, ye, D::Right, last, 0);
+}
+
+bool TPlatePlacementSearch::ShearLineClear(int32_t p, int32_t q, TPlacementDirection direction, int lastPiece,
+                                           int depth) const {
+    if (depth > MaxShearLineSteps)
+        return false;
+    using D = TPlacementDirection;
+    int found = -1;
+    int32_t best = 0;
+    switch (direction) {
+    case D::Below:
+        if (q < 2)
+            return true;
+        for (int i = 0; i < Layout_.PieceCount; ++i) {
+            const PlateLayoutPiece &r = Layout_.Pieces[i];
+            if (PieceYEnd(r) < q && r.XStart < p && p < PieceXEnd(r) && (found < 0 || PieceYEnd(r) > best))
+                found = i, best = PieceYEnd(r);
+        }
+        break;
+    case D::Above:
+        if (q >= Layout_.SheetLength)
+            return true;
+        for (int i = 0; i < Layout_.PieceCount; ++i) {
+            const PlateLayoutPiece &r = Layout_.Pieces[i];
+            if (r.YStart > q && r.XStart < p && p < PieceXEnd(r) && (found < 0 || r.YStart < best))
+                found = i, best = r.YStart;
+        }
+        break;
+    case D::Left:
+        if (p < 2)
+            return true;
+        for (int i = 0; i < Layout_.PieceCount; ++i) {
+            const PlateLayoutPiece &r = Layout_.Pieces[i];
+            if (PieceXEnd(r) < p && r.YStart < q && q < PieceYEnd(r) && (found < 0 || PieceXEnd(r) > best))
+                found = i, best = PieceXEnd(r);
+        }
+        break;
+    case D::Right:
+        if (p >= Layout_.SheetWidth)
+            return true;
+        for (int i = 0; i < Layout_.PieceCount; ++i) {
+            const PlateLayoutPiece &r = Layout_.Pieces[i];
+            if (r.XStart > p && r.YStart < q && q < PieceYEnd(r) && (found < 0 || r.XStart < best))
+                found = i, best = r.XStart;
+        }
+        break;
+    }
+    if (found < 0)
+        return true;
+    if (found == lastPiece)
+        return false;
+    if (direction == D::Below || direction == D::Above)
+        return ShearLineClear(p, best, D::Left, lastPiece, depth + 1) &&
+               ShearLineClear(p, best, D::Right, lastPiece, depth + 1);
+    return ShearLineClear(best, q, D::Below, lastPiece, depth + 1) &&
+           ShearLineClear(best, q, D::Above, lastPiece, depth + 1);
+}
+
+// ---- results
+
+void TPlatePlacementSearch::RecordPlatePattern() {
+    LayoutTypeCounts_.fill(0);
+    for (int i = 0; i < Layout_.PieceCount; ++i)
+        ++LayoutTypeCounts_[Layout_.Pieces[i].PieceType];
+    for (int r = 0; r < ResultCount_; ++r) {
+        const PlateLayoutRecord &recorded = Results_[r];
+        if (recorded.PieceCount != Layout_.PieceCount || recorded.UnusedArea != Layout_.UnusedArea)
+            continue;
+        RecordedTypeCounts_.fill(0);
+        for (int i = 0; i < recorded.PieceCount; ++i)
+            ++RecordedTypeCounts_[recorded.Pieces[i].PieceType];
+        if (RecordedTypeCounts_ == LayoutTypeCounts_)
+            return;
+    }
+
+    bool holdsLargest = false;
+    if (Input_.FirstCycle)
+        for (int t = 1; t <= TypeCount_ && !holdsLargest; ++t)
+            holdsLargest = LayoutTypeCounts_[t] > 0 && TypeArea_[t] == LargestPieceArea_;
+    auto key = [this](const PlateLayoutRecord &layout, bool largest) {
+        return layout.UnusedArea + (Input_.FirstCycle && !largest ? MissingLargestPiecePenalty : 0);
+    };
+    const int64_t ownKey = key(Layout_, holdsLargest);
+    int at = 0;
+    while (at < ResultCount_ && key(Results_[at], Results_[at].HoldsLargestPiece) <= ownKey)
+        ++at;
+    const int keep = Input_.PatternsToKeep;
+    if (at >= keep)
+        return;
+    const int last = std::min(ResultCount_, keep - 1);
+    for (int i = last; i > at; --i)
+        Results_[i] = Results_[i - 1];
+    PlateLayoutRecord &slot = Results_[at];
+    slot.SheetWidth = Layout_.SheetWidth;
+    slot.SheetLength = Layout_.SheetLength;
+    slot.SheetArea = Layout_.SheetArea;
+    slot.FlipsAllowed = Layout_.FlipsAllowed;
+    slot.Kerf = Layout_.Kerf;
+    slot.PieceCount = Layout_.PieceCount;
+    slot.UnusedArea = Layout_.UnusedArea;
+    std::copy_n(Layout_.Pieces.begin(), Layout_.PieceCount, slot.Pieces.begin());
+    slot.HoldsLargestPiece = holdsLargest;
+    ResultCount_ = last + 1;
+}
+
+} // namespace twk

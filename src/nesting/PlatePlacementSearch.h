@@ -1,0 +1,266 @@
+#pragma once
+// The plate placement search: lays out the rectangular pieces of one plate group on one
+// stock sheet and returns the best few distinct layouts it finds within a time limit.
+//
+// A depth-first search places one piece per level. At every level the placements worth
+// trying are ranked and only the level's breadth of them is tried; free rectangles for
+// new pieces are found beside the edges of the pieces already placed. With shearing in
+// force every placement keeps the layout cuttable by straight shear cuts.
+//
+// How the plate optimiser plugs in:
+// - it fills a TPlatePlacementInput from its group state (the group's items in master-list
+//   order, the chosen stock entry, shearing, the first-cycle flag, the intensity and the
+//   number of layouts to keep: B1, B2 or 1);
+// - it owns one TPlatePlacementSearch for the whole run (the object holds every working
+//   list as a fixed array, so nothing is allocated while a search runs) and calls
+//   PlateNestingPlacementSearch, normal mode for the sheets of a trial, quick mode to
+//   score candidate stock entries;
+// - it reads Result(1 .. count) at once, best first, before the next search;
+// - the engine is reached only through the plate module's TNestingEngineLink: Aborted(),
+//   Clock().Milliseconds() for the run time limits, and PassCompleted() once per descend
+//   step (the group's pass counter; on one thread it also keeps the window alive).
+//
+// Sizes are whole sixteenths of an inch, areas square sixteenths (64-bit: sums over many
+// sheets pass 2^31), positions 1-based; width runs along x, length along y.
+#include "nesting/NestingEngine.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace twk {
+
+inline constexpr int MaxPiecesPerSheet = 500;   // deepest level of the search
+inline constexpr int MaxPlacementPieceTypes = 127;
+inline constexpr int MaxPlacementCandidates = 100;
+inline constexpr int MaxPlacementOptions = 10;  // per level, never more than the breadth
+inline constexpr int CachedCandidateLevels = 87; // levels 1..87 keep their candidate list
+inline constexpr int MaxOccupiedIntervals = 2000;
+// B1 of the plate optimiser is at most 6; it is the largest number of layouts kept.
+inline constexpr int MaxPatternsKept = 6;
+inline constexpr int32_t NoPlacementValue = 2147483647; // an unset dimension, an empty list's lowest
+// 2,400 square feet in square sixteenths: in the first cycle a layout without a piece of
+// the largest area ranks as if it wasted this much more.
+inline constexpr int64_t MissingLargestPiecePenalty = 88473600;
+
+// The breadth table: how many alternatives a level may keep, by intensity 1..10.
+inline constexpr std::array<int, 10> PlateLevelBreadthTable = {5, 6, 6, 7, 7, 8, 8, 9, 9, 10};
+
+struct PlateLayoutPiece {
+    int16_t PieceType = 0; // 1-based index into the search's piece types
+    int32_t XStart = 0;
+    int32_t YStart = 0;
+    int32_t XSize = 0;
+    int32_t YSize = 0;
+};
+
+// The layout of one sheet. Which item a piece stands for, and whether it lies turned, is
+// decided by the optimiser when it commits the layout (it matches sizes to items).
+struct PlateLayoutRecord {
+    int32_t SheetWidth = 0;
+    int32_t SheetLength = 0;
+    int64_t SheetArea = 0;
+    bool FlipsAllowed = false;
+    int32_t Kerf = 0;
+    int32_t PieceCount = 0;
+    int64_t UnusedArea = 0; // sheet area less the placed pieces' areas
+    std::array<PlateLayoutPiece, MaxPiecesPerSheet> Pieces{}; // 0 .. PieceCount - 1
+    bool HoldsLargestPiece = false; // first cycle only: a piece of the largest area is on it
+};
+
+// One item of the group as the search sees it.
+struct TPlatePlacementItem {
+    int32_t Width = 0;
+    int32_t Length = 0;
+    int32_t Quantity = 0; // what is left to nest
+};
+
+struct TPlatePlacementInput {
+    // The group's items from its first to its last, in master-list order (larger areas
+    // first, items of one size adjacent).
+    std::span<const TPlatePlacementItem> Items;
+    int32_t SheetWidth = 0;
+    int32_t SheetLength = 0;
+    bool FlipsAllowed = false;
+    int32_t Kerf = 0;
+    bool Shearing = false;
+    bool FirstCycle = true;
+    int IntensityLevel = 5;  // 1..10
+    int PatternsToKeep = 1;  // K, 1..MaxPatternsKept
+};
+
+enum class TPlacementDirection : uint8_t { Below = 0, Above = 1, Left = 2, Right = 3 };
+
+struct TPlacementCandidate {
+    int32_t XStart = 0;
+    int32_t YStart = 0;
+    int32_t Width = 0;
+    int32_t Length = 0;
+    int64_t Area = 0;
+    int32_t Score = 0;
+};
+
+struct TPlacementOption {
+    int16_t Candidate = 0; // 0-based index into the level's candidate list
+    int16_t PieceType = 0; // 1-based
+    bool Turned = false;
+    int32_t Score = 0;
+};
+
+struct TPlacementSpan {
+    int32_t Line = 0;
+    int32_t Start = 0;
+    int32_t End = 0;
+};
+
+// About 400 KB of fixed lists: make it once per run, on the heap.
+class TPlatePlacementSearch {
+public:
+    explicit TPlatePlacementSearch(TNestingEngineLink &link);
+
+    // The whole search; returns the number of layouts found, 0..K, in Result(1..count).
+    int PlateNestingPlacementSearch(const TPlatePlacementInput &input, bool quickMode);
+    const PlateLayoutRecord &Result(int slot) const { return Results_[slot - 1]; }
+    int ResultCount() const { return ResultCount_; }
+    bool Aborted() const { return Aborted_; }
+
+    // Set-up of a search without running it: the empty layout, the smallest dimensions,
+    // the piece types, T, the breadths and the base time limit. Tests call the routines
+    // below on the state it leaves.
+    void BeginSearch(const TPlatePlacementInput &input, bool quickMode);
+
+    void ComputeSmallestItemDimensions();
+    void BuildPieceTypeList();
+    int CountPiecesForSheet();
+    void SetLevelBreadths();
+    int PlacementSearchTimeLimit() const;
+    void BeginLevelRestarts();
+
+    void GenerateCandidateRectangles();
+    void SortAndMergeEdges(TPlacementSpan *edges, int &count) const;
+    // The intervals that placed pieces occupy on one row (Below, Above) or column.
+    int CollectOccupiedIntervals(TPlacementDirection direction, int32_t line, TPlacementSpan *intervals) const;
+    void SortAndMergeIntervals(TPlacementSpan *intervals, int &count) const;
+    void EvaluateCandidateRectangle(int32_t spanStart, int32_t spanEnd, int32_t line, int32_t edgeStart,
+                                    int32_t edgeEnd, TPlacementDirection direction);
+    bool CandidateMeetsMinimums(int32_t width, int32_t length) const;
+    void ApplyKerfToCandidate(int32_t &x, int32_t &y, int32_t &width, int32_t &length) const;
+    int32_t ContactScore(int32_t x, int32_t y, int32_t width, int32_t length) const;
+
+    void RankPlacementOptions(int level);
+    void InsertPlacementOption(int level, const TPlacementOption &option);
+    void PlacePieceOption(int level);
+    void RemoveLastPiece(int level);
+    void RemoveAllPieces();
+
+    bool ShearCutTest();
+    bool ShearLineClear(int32_t p, int32_t q, TPlacementDirection direction, int lastPiece, int depth) const;
+
+    void RecordPlatePattern();
+
+    // State, for the optimiser's tests and the search's own.
+    PlateLayoutRecord &Layout() { return Layout_; }
+    const PlateLayoutRecord &Layout() const { return Layout_; }
+    int CandidateCount() const { return CandidateCount_; }
+    const TPlacementCandidate &Candidate(int index) const { return Candidates_[index]; }
+    int LowestCandidateScore() const { return LowestScore_; }
+    int OptionCount(int level) const { return OptionCount_[level]; }
+    const TPlacementOption &Option(int level, int number) const { return Options_[level][number - 1]; }
+    void SetCurrentOption(int level, int number) { CurrentOption_[level] = number; }
+    int PieceTypeCount() const { return TypeCount_; }
+    int32_t PieceTypeWidth(int type) const { return TypeWidth_[type]; }
+    int32_t PieceTypeLength(int type) const { return TypeLength_[type]; }
+    int32_t PieceTypeCountLeft(int type) const { return TypeLeft_[type]; }
+    int64_t LargestPieceArea() const { return LargestPieceArea_; }
+    int TotalPieces() const { return TotalPieces_; }
+    int BaseBreadth(int level) const { return BaseBreadth_[level]; }
+    int WorkingBreadth(int level) const { return WorkingBreadth_[level]; }
+    void SetWorkingBreadth(int level, int breadth) { WorkingBreadth_[level] = breadth; }
+    bool RestartMode() const { return RestartMode_; }
+    int RestartLevels() const { return RestartLevels_; }
+    bool SecondPhase() const { return SecondPhase_; }
+    void SetSecondPhase(bool on) { SecondPhase_ = on; }
+    int PhaseCount() const { return PhaseCount_; }
+    int RunCount() const { return RunCount_; }
+    int32_t SmallestDimension() const { return D1_; }
+    int32_t SecondSmallestDimension() const { return D2_; }
+    int32_t SmallestWidth() const { return SmallestWidth_; }
+    int32_t SmallestLength() const { return SmallestLength_; }
+    int64_t SmallestArea() const { return SmallestArea_; }
+
+private:
+    enum class TRunEnd : uint8_t { Stopped, Aborted };
+    TRunEnd RunDepthFirst(int64_t runLimitSeconds);
+    bool TimeIsUp(int64_t runLimitSeconds);
+    void CacheLevelCandidates(int level);
+    void RestoreLevelCandidates(int level);
+    void EnterCandidate(const TPlacementCandidate &candidate);
+    bool PieceOccupiesRow(int32_t row, int32_t xFrom, int32_t xTo) const;
+    bool PieceOccupiesColumn(int32_t column, int32_t yFrom, int32_t yTo) const;
+    bool ShearLinesOfLastPieceClear() const;
+    bool CutsApart(int from, int to);
+    int32_t TouchedLength(TPlacementDirection direction, int32_t line, int32_t from, int32_t to) const;
+
+    TNestingEngineLink &Link_;
+    TPlatePlacementInput Input_{};
+    bool QuickMode_ = false;
+    bool Aborted_ = false;
+
+    PlateLayoutRecord Layout_{};
+
+    int64_t SmallestArea_ = NoPlacementValue;
+    int32_t SmallestWidth_ = NoPlacementValue;
+    int32_t SmallestLength_ = NoPlacementValue;
+    int32_t D1_ = NoPlacementValue;
+    int32_t D2_ = NoPlacementValue;
+
+    // Piece types, 1-based.
+    int TypeCount_ = 0;
+    std::array<int32_t, MaxPlacementPieceTypes + 1> TypeWidth_{};
+    std::array<int32_t, MaxPlacementPieceTypes + 1> TypeLength_{};
+    std::array<int64_t, MaxPlacementPieceTypes + 1> TypeArea_{};
+    std::array<int32_t, MaxPlacementPieceTypes + 1> TypeLeft_{};
+    int64_t LargestPieceArea_ = 0;
+    int TotalPieces_ = 0;
+
+    // Per level, 1-based.
+    std::array<int, MaxPiecesPerSheet + 1> BaseBreadth_{};
+    std::array<int, MaxPiecesPerSheet + 1> WorkingBreadth_{};
+    std::array<int, MaxPiecesPerSheet + 1> CurrentOption_{};
+    std::array<int, MaxPiecesPerSheet + 1> OptionCount_{};
+    std::array<std::array<TPlacementOption, MaxPlacementOptions>, MaxPiecesPerSheet + 1> Options_{};
+
+    std::array<TPlacementCandidate, MaxPlacementCandidates> Candidates_{};
+    int CandidateCount_ = 0;
+    int32_t LowestScore_ = NoPlacementValue;
+    int LowestIndex_ = -1;
+    struct TCachedList {
+        std::array<TPlacementCandidate, MaxPlacementCandidates> Entries;
+        int Count;
+        int32_t LowestScore;
+        int LowestIndex;
+    };
+    std::array<TCachedList, CachedCandidateLevels + 1> Cache_{};
+
+    std::array<TPlacementSpan, MaxPiecesPerSheet> Edges_{};
+    std::array<TPlacementSpan, MaxOccupiedIntervals> Intervals_{};
+    std::array<int16_t, MaxPiecesPerSheet> CutOrder_{}; // pieces being split by shear cuts
+
+    std::array<PlateLayoutRecord, MaxPatternsKept> Results_{};
+    int ResultCount_ = 0;
+    // Pieces per type of the layout being recorded and of a recorded one: the two lists
+    // of types, sorted, are equal exactly when these counts are.
+    std::array<int16_t, MaxPlacementPieceTypes + 1> LayoutTypeCounts_{};
+    std::array<int16_t, MaxPlacementPieceTypes + 1> RecordedTypeCounts_{};
+
+    bool SecondPhase_ = false;
+    int PhaseCount_ = 0;
+    int RunCount_ = 0;
+    bool RestartMode_ = false;
+    int RestartLevels_ = 0; // L
+    int RestartNumber_ = 0; // c
+    int Level_ = 1;
+    int64_t RunStartMilliseconds_ = 0;
+};
+
+} // namespace twk

@@ -1,0 +1,488 @@
+#include "nesting/PlatePlacementSearch.h"
+
+#include "PlateLayoutValidator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+using namespace twk;
+
+namespace {
+
+constexpr int32_t Inch = 16;
+
+// The engine's test link, whose fake clock moves on by a fixed step at every pass.
+class SteppingLink : public TRecordingNestingEngineLink {
+public:
+    SteppingLink() : TRecordingNestingEngineLink(clock) {}
+    void PassCompleted() override {
+        TRecordingNestingEngineLink::PassCompleted();
+        clock.Advance(step);
+    }
+    TFakeNestClock clock;
+    int64_t step = 250;
+};
+
+struct Fixture {
+    SteppingLink link;
+    std::unique_ptr<TPlatePlacementSearch> search = std::make_unique<TPlatePlacementSearch>(link);
+    std::vector<TPlatePlacementItem> items;
+
+    TPlatePlacementInput Input(int32_t sheetWidth, int32_t sheetLength, int intensity = 5) const {
+        TPlatePlacementInput in;
+        in.Items = items;
+        in.SheetWidth = sheetWidth;
+        in.SheetLength = sheetLength;
+        in.IntensityLevel = intensity;
+        return in;
+    }
+    // Places the current option (1 unless chosen) of the level's freshly ranked list.
+    void PlaceNext(int level, int option = 1) {
+        search->GenerateCandidateRectangles();
+        search->RankPlacementOptions(level);
+        ASSERT_GE(search->OptionCount(level), option);
+        search->SetCurrentOption(level, option);
+        search->PlacePieceOption(level);
+    }
+};
+
+void ExpectSound(const TPlatePlacementSearch &search, const std::vector<TPlatePlacementItem> &items,
+                 bool shearing) {
+    for (int r = 1; r <= search.ResultCount(); ++r)
+        EXPECT_EQ(test::PlateLayoutFault(search.Result(r), items, shearing), "") << "layout " << r;
+}
+
+std::vector<std::pair<int32_t, int32_t>> Positions(const PlateLayoutRecord &layout) {
+    std::vector<std::pair<int32_t, int32_t>> at;
+    for (int i = 0; i < layout.PieceCount; ++i)
+        at.emplace_back(layout.Pieces[i].XStart, layout.Pieces[i].YStart);
+    return at;
+}
+
+TEST(PlatePlacementSearch, TimeLimitGrowsWithIntensityPiecesAndSheetArea) {
+    struct Case {
+        int intensity;
+        int32_t pieceSide, quantity, sheetWidth, sheetLength;
+        bool quick;
+        int pieces, seconds;
+    } cases[] = {
+        {5, 12 * Inch, 40, 60 * Inch, 120 * Inch, false, 40, 16},
+        {10, 6 * Inch, 600, 120 * Inch, 480 * Inch, false, 500, 70},
+        {5, 12 * Inch, 40, 60 * Inch, 120 * Inch, true, 40, 4},
+        {10, 6 * Inch, 600, 120 * Inch, 480 * Inch, true, 500, 4},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.items = {{c.pieceSide, c.pieceSide, c.quantity}};
+        f.search->BeginSearch(f.Input(c.sheetWidth, c.sheetLength, c.intensity), c.quick);
+        EXPECT_EQ(f.search->TotalPieces(), c.pieces);
+        EXPECT_EQ(f.search->PlacementSearchTimeLimit(), c.seconds) << c.intensity << (c.quick ? " quick" : "");
+    }
+}
+
+TEST(PlatePlacementSearch, PhasesAndRestartRunsFollowIntensityAndMode) {
+    // Runs: the first run of each phase, plus restart run 1 where restarts are allowed.
+    struct Case {
+        int intensity;
+        bool quick;
+        int phases, runs;
+    } cases[] = {{5, true, 1, 1},  {10, true, 1, 1}, {1, false, 1, 1}, {2, false, 1, 1},
+                 {3, false, 2, 3}, {6, false, 2, 3}, {7, false, 2, 4}, {10, false, 2, 4}};
+    for (const Case &c : cases) {
+        Fixture f;
+        f.link.step = 2000; // every run stops on time after a few leaves
+        f.items = {{10 * Inch, 20 * Inch, 6}, {7 * Inch, 9 * Inch, 10}, {5 * Inch, 5 * Inch, 12}};
+        f.search->PlateNestingPlacementSearch(f.Input(48 * Inch, 96 * Inch, c.intensity), c.quick);
+        EXPECT_EQ(f.search->PhaseCount(), c.phases) << c.intensity << (c.quick ? " quick" : "");
+        EXPECT_EQ(f.search->RunCount(), c.runs) << c.intensity << (c.quick ? " quick" : "");
+        ExpectSound(*f.search, f.items, false);
+    }
+}
+
+TEST(PlatePlacementSearch, EightHalfSheetPiecesFillTheSheetFromTheCorner) {
+    // 24" x 48" plates on a 48" x 96" sheet, kerf 0, no flips: four tile the sheet.
+    Fixture f;
+    f.items = {{384, 768, 8}};
+    const int found = f.search->PlateNestingPlacementSearch(f.Input(768, 1536), false);
+    ASSERT_GE(found, 1);
+    const PlateLayoutRecord &best = f.search->Result(1);
+    EXPECT_EQ(best.PieceCount, 4);
+    EXPECT_EQ(best.UnusedArea, 0);
+    auto at = Positions(best);
+    EXPECT_EQ(at[0], std::make_pair(1, 1));
+    std::sort(at.begin(), at.end());
+    EXPECT_EQ(at, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {1, 769}, {385, 1}, {385, 769}}));
+    ExpectSound(*f.search, f.items, false);
+    EXPECT_GT(f.link.PassesOfGroup, 0u);
+}
+
+TEST(PlatePlacementSearch, FirstPieceTakesTheWholeSheetCandidateAtTheCorner) {
+    Fixture f;
+    f.items = {{30 * Inch, 40 * Inch, 1}, {10 * Inch, 10 * Inch, 3}};
+    f.search->BeginSearch(f.Input(60 * Inch, 120 * Inch), false);
+    f.search->GenerateCandidateRectangles();
+    ASSERT_EQ(f.search->CandidateCount(), 1);
+    const TPlacementCandidate &c = f.search->Candidate(0);
+    EXPECT_EQ(std::make_tuple(c.XStart, c.YStart, c.Width, c.Length, c.Score),
+              std::make_tuple(1, 1, 60 * Inch, 120 * Inch, 1));
+    f.PlaceNext(1);
+    EXPECT_EQ(f.search->Layout().Pieces[0].XStart, 1);
+    EXPECT_EQ(f.search->Layout().Pieces[0].YStart, 1);
+}
+
+TEST(PlatePlacementSearch, PieceFillingItsCandidateScoresNinetyPlusTheCandidate) {
+    Fixture f;
+    f.items = {{100, 100, 2}};
+    f.search->BeginSearch(f.Input(100, 200), false);
+    f.search->GenerateCandidateRectangles(); // the whole sheet, score 1
+    f.search->RankPlacementOptions(1);
+    ASSERT_EQ(f.search->OptionCount(1), 1);
+    EXPECT_EQ(f.search->Option(1, 1).Score, 61); // (1 + 0.5 + 0.5) x 30 + 1: it fills half
+
+    f.search->SetCurrentOption(1, 1);
+    f.search->PlacePieceOption(1);
+    f.search->SetSecondPhase(true);
+    f.search->GenerateCandidateRectangles();
+    // The free half above: 100/100 + 100/200 + 2 x 0.5, touched below (1), border on the
+    // three other sides (3 x 1.2): 7.1 -> round(71) div 3 = 23.
+    ASSERT_EQ(f.search->CandidateCount(), 1);
+    EXPECT_EQ(f.search->Candidate(0).Score, 23);
+    f.search->RankPlacementOptions(2);
+    ASSERT_EQ(f.search->OptionCount(2), 1);
+    EXPECT_EQ(f.search->Option(2, 1).Score, 90 + 23);
+}
+
+TEST(PlatePlacementSearch, SquarePiecesAndSheetsWithoutFlipsAreNeverTurned) {
+    struct Case {
+        int32_t width, length;
+        bool flips;
+        int options;
+    } cases[] = {{100, 100, true, 1}, {100, 150, false, 1}, {100, 150, true, 2}};
+    for (const Case &c : cases) {
+        Fixture f;
+        f.items = {{c.width, c.length, 3}};
+        TPlatePlacementInput in = f.Input(400, 400);
+        in.FlipsAllowed = c.flips;
+        f.search->BeginSearch(in, false);
+        f.search->GenerateCandidateRectangles();
+        f.search->RankPlacementOptions(1);
+        ASSERT_EQ(f.search->OptionCount(1), c.options) << c.width << "x" << c.length;
+        for (int o = 1; o <= c.options; ++o)
+            EXPECT_EQ(f.search->Option(1, o).Turned, o == 2);
+    }
+}
+
+TEST(PlatePlacementSearch, KerfKeepsCandidatesAwayFromPiecesButNotFromTheBorder) {
+    // One 100 x 100 piece in the corner of a 400 x 400 sheet: the candidates above it and
+    // right of it along its edge; the one right of it across the whole column has the size
+    // of the one above, turned, and the same score, so it is dropped.
+    struct Case {
+        int32_t kerf;
+        std::set<std::tuple<int32_t, int32_t, int32_t, int32_t>> candidates;
+    } cases[] = {
+        {0, {{1, 101, 400, 300}, {101, 1, 300, 100}}},
+        {8, {{1, 109, 400, 292}, {109, 1, 292, 100}}},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.items = {{100, 100, 3}};
+        TPlatePlacementInput in = f.Input(400, 400);
+        in.Kerf = c.kerf;
+        f.search->BeginSearch(in, false);
+        f.PlaceNext(1);
+        f.search->GenerateCandidateRectangles();
+        std::set<std::tuple<int32_t, int32_t, int32_t, int32_t>> got;
+        for (int i = 0; i < f.search->CandidateCount(); ++i) {
+            const TPlacementCandidate &cand = f.search->Candidate(i);
+            got.insert({cand.XStart, cand.YStart, cand.Width, cand.Length});
+        }
+        EXPECT_EQ(got, c.candidates) << "kerf " << c.kerf;
+    }
+}
+
+TEST(PlatePlacementSearch, KerfSidesAreTakenInOrderBelowLeftAboveRight) {
+    // A 100 x 100 hole between four pieces; kerf 4 takes 4 from each side, in turn.
+    Fixture f;
+    f.items = {{100, 100, 5}};
+    TPlatePlacementInput in = f.Input(300, 300);
+    in.Kerf = 4;
+    f.search->BeginSearch(in, false);
+    PlateLayoutRecord &layout = f.search->Layout();
+    const PlateLayoutPiece around[] = {{1, 101, 1, 100, 100}, {1, 1, 101, 100, 100},
+                                       {1, 201, 101, 100, 100}, {1, 101, 201, 100, 100}};
+    for (const PlateLayoutPiece &p : around)
+        layout.Pieces[layout.PieceCount++] = p;
+    int32_t x = 101, y = 101, w = 100, h = 100;
+    f.search->ApplyKerfToCandidate(x, y, w, h);
+    EXPECT_EQ(std::make_tuple(x, y, w, h), std::make_tuple(105, 105, 92, 92));
+    // Next to the border nothing is taken on that side.
+    x = 1, y = 201, w = 100, h = 100;
+    f.search->ApplyKerfToCandidate(x, y, w, h);
+    EXPECT_EQ(std::make_tuple(x, y, w, h), std::make_tuple(1, 205, 96, 96));
+}
+
+TEST(PlatePlacementSearch, KerfKeepsCandidatesAwayFromPiecesOffTheirCorners) {
+    // Above a piece, beside a taller one that ends 3 rows above the kerf line: the sides
+    // take 8 rows off below, the corner 5 more, so the taller piece is 8 rows away too.
+    Fixture f;
+    f.items = {{100, 100, 5}};
+    TPlatePlacementInput in = f.Input(400, 400);
+    in.Kerf = 8;
+    f.search->BeginSearch(in, false);
+    PlateLayoutRecord &layout = f.search->Layout();
+    layout.Pieces[0] = {1, 1, 1, 100, 105};
+    layout.Pieces[1] = {1, 101, 1, 100, 100};
+    layout.PieceCount = 2;
+    int32_t x = 101, y = 101, w = 300, h = 300;
+    f.search->ApplyKerfToCandidate(x, y, w, h);
+    EXPECT_EQ(std::make_tuple(x, y, w, h), std::make_tuple(101, 114, 300, 287));
+}
+
+TEST(PlatePlacementSearch, CandidatesBelowTheMinimumsAreDropped) {
+    Fixture f;
+    f.items = {{20, 50, 1}, {30, 40, 1}}; // d1 20, d2 30, smallest area 1000
+    TPlatePlacementInput in = f.Input(400, 400);
+    f.search->BeginSearch(in, false);
+    EXPECT_EQ(f.search->SmallestDimension(), 20);
+    EXPECT_EQ(f.search->SecondSmallestDimension(), 30);
+    struct Case {
+        int32_t w, h;
+        bool flips, meets;
+    } cases[] = {{19, 100, true, false}, {25, 25, true, false}, {25, 40, true, true}, {25, 40, false, true},
+                 {45, 30, true, true},   {45, 30, false, false}, {30, 34, true, true}, {20, 49, true, false}};
+    for (const Case &c : cases) {
+        in.FlipsAllowed = c.flips;
+        f.search->BeginSearch(in, false);
+        EXPECT_EQ(f.search->CandidateMeetsMinimums(c.w, c.h), c.meets) << c.w << "x" << c.h;
+    }
+}
+
+TEST(PlatePlacementSearch, PieceTypesMergeEqualSizesAndAreCappedBySheet) {
+    Fixture f;
+    f.items = {{500, 500, 0}, {200, 300, 3}, {200, 300, 9}, {600, 100, 1}, {100, 200, 2}};
+    TPlatePlacementInput in = f.Input(400, 600);
+    f.search->BeginSearch(in, false);
+    // The 600-wide item fits only turned, which this sheet does not allow.
+    ASSERT_EQ(f.search->PieceTypeCount(), 2);
+    EXPECT_EQ(f.search->PieceTypeCountLeft(1), 4); // 12, capped at 240,000 div 60,000
+    EXPECT_EQ(f.search->PieceTypeCountLeft(2), 2);
+    EXPECT_EQ(f.search->TotalPieces(), 6);
+    EXPECT_EQ(f.search->LargestPieceArea(), 60000);
+    in.FlipsAllowed = true;
+    in.FirstCycle = false;
+    f.search->BeginSearch(in, false);
+    EXPECT_EQ(f.search->PieceTypeCount(), 3);
+    EXPECT_EQ(f.search->LargestPieceArea(), 0);
+    EXPECT_EQ(f.search->BaseBreadth(1), 7); // intensity 5, 7 pieces
+}
+
+TEST(PlatePlacementSearch, OptionsKeepTheBestWithinTheBreadthInScoreOrder) {
+    Fixture f;
+    f.items = {{100, 100, 1}};
+    f.search->BeginSearch(f.Input(400, 400), false);
+    f.search->SetWorkingBreadth(3, 3);
+    const int scores[] = {50, 70, 50, 90, 60, 40};
+    for (int s : scores)
+        f.search->InsertPlacementOption(3, {0, 1, false, s});
+    ASSERT_EQ(f.search->OptionCount(3), 3);
+    EXPECT_EQ(f.search->Option(3, 1).Score, 90);
+    EXPECT_EQ(f.search->Option(3, 2).Score, 70);
+    EXPECT_EQ(f.search->Option(3, 3).Score, 60);
+}
+
+TEST(PlatePlacementSearch, ShearTestPassesSmallLayoutsAndRefusesAnEdgeLineThroughAPiece) {
+    Fixture f;
+    f.items = {{100, 100, 9}};
+    TPlatePlacementInput in = f.Input(300, 300);
+    in.Shearing = true;
+    f.search->BeginSearch(in, false);
+    PlateLayoutRecord &layout = f.search->Layout();
+    auto lay = [&](std::initializer_list<PlateLayoutPiece> pieces) {
+        layout.PieceCount = 0;
+        for (const PlateLayoutPiece &p : pieces)
+            layout.Pieces[layout.PieceCount++] = p;
+    };
+    // One or two pieces always pass.
+    lay({{1, 101, 101, 100, 100}});
+    EXPECT_TRUE(f.search->ShearCutTest());
+    lay({{1, 1, 1, 200, 100}, {1, 150, 101, 100, 100}});
+    EXPECT_TRUE(f.search->ShearCutTest());
+    // A third piece whose edges line up with cuts that run through: passes.
+    lay({{1, 1, 1, 200, 100}, {1, 201, 1, 100, 200}, {1, 1, 101, 100, 200}});
+    EXPECT_TRUE(f.search->ShearCutTest());
+    // Its left edge line at x 101 would stop inside the piece along the bottom.
+    lay({{1, 1, 1, 200, 100}, {1, 201, 1, 100, 200}, {1, 101, 201, 200, 100}});
+    EXPECT_FALSE(f.search->ShearCutTest());
+}
+
+TEST(PlatePlacementSearch, ShearTestRefusesLinesThatOnlyMeetWithinTheKerf) {
+    // A layout the edge lines pass: left of x 803 the pieces end at 800 or (at the top) at
+    // 802, right of it they start at 803 or 805, so no cut 2 wide runs right across.
+    Fixture f;
+    f.items = {{100, 100, 1}};
+    TPlatePlacementInput in = f.Input(1536, 3840);
+    in.Shearing = true;
+    in.Kerf = 2;
+    f.search->BeginSearch(in, false);
+    PlateLayoutRecord &layout = f.search->Layout();
+    const PlateLayoutPiece pieces[] = {
+        {1, 1, 1, 1360, 128},
+        {1, 1363, 1, 144, 608},
+        {1, 1, 131, 1152, 288},
+        {1, 1, 611, 800, 752},
+        {1, 1, 421, 752, 176},
+        {1, 803, 611, 560, 672},
+        {1, 803, 1285, 560, 784},
+        {1, 1, 1365, 640, 528},
+        {1, 1, 1895, 800, 272},
+        {1, 803, 2071, 560, 736},
+        {1, 1, 2809, 240, 928},
+        {1, 1, 2169, 736, 336},
+        {1, 243, 2507, 352, 704},
+        {1, 243, 3213, 560, 624},
+        {1, 805, 3213, 544, 624},
+        {1, 805, 2809, 496, 384},
+        {1, 597, 2507, 176, 688}};
+    layout.PieceCount = 0;
+    for (const PlateLayoutPiece &p : pieces)
+        layout.Pieces[layout.PieceCount++] = p;
+    EXPECT_FALSE(f.search->ShearCutTest());
+    // Without the kerf the cut at x 802/803 runs clear and the layout shears.
+    layout.Kerf = 0;
+    EXPECT_TRUE(f.search->ShearCutTest());
+}
+
+TEST(PlatePlacementSearch, SameLayoutInOtherPositionsIsRecordedOnce) {
+    Fixture f;
+    f.items = {{100, 100, 2}, {50, 100, 2}};
+    TPlatePlacementInput in = f.Input(300, 300);
+    in.PatternsToKeep = 3;
+    f.search->BeginSearch(in, false);
+    PlateLayoutRecord &layout = f.search->Layout();
+    auto record = [&](std::initializer_list<PlateLayoutPiece> pieces) {
+        layout.PieceCount = 0;
+        layout.UnusedArea = layout.SheetArea;
+        for (const PlateLayoutPiece &p : pieces) {
+            layout.Pieces[layout.PieceCount++] = p;
+            layout.UnusedArea -= int64_t{p.XSize} * p.YSize;
+        }
+        f.search->RecordPlatePattern();
+    };
+    record({{1, 1, 1, 100, 100}, {2, 101, 1, 50, 100}});
+    record({{2, 1, 1, 50, 100}, {1, 51, 1, 100, 100}});
+    record({{1, 201, 201, 100, 100}, {2, 1, 201, 50, 100}});
+    EXPECT_EQ(f.search->ResultCount(), 1);
+    record({{1, 1, 1, 100, 100}, {1, 101, 1, 100, 100}}); // other pieces: a second layout
+    EXPECT_EQ(f.search->ResultCount(), 2);
+    for (int r = 1; r <= 2; ++r)
+        EXPECT_EQ(test::PlateLayoutFault(f.search->Result(r), f.items, false), "");
+}
+
+TEST(PlatePlacementSearch, FirstCycleRanksLayoutsHoldingTheLargestPieceFirst) {
+    // A 20,000 x 20,000 sheet; the largest piece 1,000 x 1,000, the other 999 x 1,000.
+    struct Case {
+        bool firstCycle;
+        int otherPieces;          // laid alone in the second layout
+        bool largestFirst;        // the layout with one largest piece ranks first
+    } cases[] = {
+        {true, 2, true},    // the other wastes 998,000 less: not enough
+        {true, 88, true},   // 86,912,000 less: still under 88,473,600
+        {true, 90, false},  // 88,910,000 less
+        {false, 2, false},  // later cycles: only the unused area
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.items = {{1000, 1000, 1}, {999, 1000, 100}};
+        TPlatePlacementInput in = f.Input(20000, 20000);
+        in.PatternsToKeep = 2;
+        in.FirstCycle = c.firstCycle;
+        f.search->BeginSearch(in, false);
+        PlateLayoutRecord &layout = f.search->Layout();
+        layout.PieceCount = 1;
+        layout.Pieces[0] = {1, 1, 1, 1000, 1000};
+        layout.UnusedArea = layout.SheetArea - 1000000;
+        f.search->RecordPlatePattern();
+        layout.PieceCount = 0;
+        layout.UnusedArea = layout.SheetArea;
+        for (int i = 0; i < c.otherPieces; ++i) {
+            layout.Pieces[layout.PieceCount++] = {2, 1 + (i % 20) * 999, 1 + (i / 20) * 1000, 999, 1000};
+            layout.UnusedArea -= 999000;
+        }
+        f.search->RecordPlatePattern();
+        ASSERT_EQ(f.search->ResultCount(), 2);
+        EXPECT_EQ(f.search->Result(1).PieceCount == 1, c.largestFirst) << c.otherPieces;
+        EXPECT_EQ(f.search->Result(1).HoldsLargestPiece, c.firstCycle && c.largestFirst);
+        for (int r = 1; r <= 2; ++r)
+            EXPECT_EQ(test::PlateLayoutFault(f.search->Result(r), f.items, false), "");
+    }
+}
+
+TEST(PlatePlacementSearch, NothingFitsGivesNoLayout) {
+    Fixture f;
+    f.items = {{900, 900, 2}};
+    EXPECT_EQ(f.search->PlateNestingPlacementSearch(f.Input(800, 800), false), 0);
+    EXPECT_EQ(f.search->RunCount(), 2); // each phase's first run stops at level 1
+    EXPECT_EQ(f.link.PassesOfGroup, 2u);
+}
+
+TEST(PlatePlacementSearch, AbortEndsTheSearchAtTheNextLeafKeepingWhatWasRecorded) {
+    Fixture f;
+    f.link.PassesBeforeAbort = 3;
+    f.items = {{10 * Inch, 20 * Inch, 6}, {7 * Inch, 9 * Inch, 10}};
+    TPlatePlacementInput in = f.Input(48 * Inch, 96 * Inch, 10);
+    in.PatternsToKeep = 3;
+    const int found = f.search->PlateNestingPlacementSearch(in, false);
+    EXPECT_TRUE(f.search->Aborted());
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(f.search->RunCount(), 1);
+    // The first leaf is the deepest: every piece that fitted on the greedy way down.
+    EXPECT_GT(f.link.PassesOfGroup, 3u);
+    ExpectSound(*f.search, f.items, false);
+}
+
+// Every layout of full searches on mixed pieces passes the validator: free-form and
+// sheared, with and without kerf and flips.
+TEST(PlatePlacementSearch, EveryLayoutOfRandomSearchesIsSound) {
+    uint32_t state = 12345;
+    auto below = [&state](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int round = 0; round < 80; ++round) {
+        Fixture f;
+        f.link.step = 400;
+        const int sizes = 3 + below(6);
+        for (int i = 0; i < sizes; ++i)
+            f.items.push_back({(4 + below(30)) * Inch / 2, (4 + below(60)) * Inch / 2, 1 + below(6)});
+        std::sort(f.items.begin(), f.items.end(), [](const auto &a, const auto &b) {
+            return int64_t{a.Width} * a.Length > int64_t{b.Width} * b.Length;
+        });
+        TPlatePlacementInput in = f.Input(48 * Inch, 96 * Inch, 1 + round % 10);
+        in.FlipsAllowed = round % 2 == 0;
+        in.Shearing = round % 3 != 0;
+        in.Kerf = round % 4 < 2 ? 0 : 1 + below(8);
+        in.PatternsToKeep = 1 + round % MaxPatternsKept;
+        in.FirstCycle = round % 5 != 0;
+        const int found = f.search->PlateNestingPlacementSearch(in, round % 7 == 0);
+        ASSERT_GE(found, 1) << "round " << round;
+        for (int r = 1; r <= found; ++r)
+            EXPECT_EQ(test::PlateLayoutFault(f.search->Result(r), f.items, in.Shearing), "")
+                << "round " << round << " layout " << r;
+        auto key = [&](int r) {
+            const PlateLayoutRecord &layout = f.search->Result(r);
+            const bool penalised = in.FirstCycle && !layout.HoldsLargestPiece;
+            return layout.UnusedArea + (penalised ? MissingLargestPiecePenalty : 0);
+        };
+        for (int r = 2; r <= found; ++r)
+            EXPECT_LE(key(r - 1), key(r)) << "round " << round;
+    }
+}
+
+} // namespace
