@@ -214,7 +214,8 @@ private:
     int SearchSheet(int stockIndex, int keep, bool quick);
     bool MatchPatternToItems(const PlateLayoutRecord &layout);
     int32_t PatternRepeatCount(const PlateLayoutRecord &layout, int32_t bound, int stockIndex);
-    void CommitPatternToTrial(const PlateLayoutRecord &layout, int stockIndex);
+    // Answers the sheets added.
+    int32_t CommitPatternToTrial(const PlateLayoutRecord &layout, int stockIndex);
     void KeepTrialIfBetter(const TLeftoverTotals &leftovers);
     void ResetTrial();
     void CloseTrialFile() {
@@ -345,8 +346,7 @@ void TPlateNestingRun::Run() {
         std::string end;
         AppendWord(end, PlateNestEndOfType);
         WriteResultWords(end);
-        if (present_[type - 10])
-            link_.DeactivateType(type);
+        link_.DeactivateType(type);
     }
 
     result_->Commit();
@@ -458,10 +458,10 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
                         for (int p = 1; p <= found; ++p)
                             secondAlternatives_[p - 1] = placer_.Result(p);
                     }
-                    if (found > 0)
-                        CommitPatternToTrial(placer_.Result(1), n);
-                    else
-                        trial_.Stopped = true; // nothing fits after all: no way on
+                    // A sheet that takes nothing would be chosen again and again: the trial
+                    // ends there with what is left, so the group always gets a solution.
+                    if (found == 0 || CommitPatternToTrial(placer_.Result(1), n) == 0)
+                        trial_.Complete = true;
                 }
                 if ((j_ > 1 || k_ > 1) && SecondsSince(passStart) > limit)
                     trial_.Stopped = true;
@@ -632,9 +632,9 @@ int32_t TPlateNestingRun::PatternRepeatCount(const PlateLayoutRecord &layout, in
     return std::min(repeats, sheets_[stockIndex - 1].Remaining);
 }
 
-void TPlateNestingRun::CommitPatternToTrial(const PlateLayoutRecord &layout, int stockIndex) {
+int32_t TPlateNestingRun::CommitPatternToTrial(const PlateLayoutRecord &layout, int stockIndex) {
     if (link_.Aborted())
-        return;
+        return 0;
     TGroupStockSheet &sheet = sheets_[stockIndex - 1];
     int32_t total = 0;
     for (;;) {
@@ -659,6 +659,7 @@ void TPlateNestingRun::CommitPatternToTrial(const PlateLayoutRecord &layout, int
         total += repeats;
     }
     trial_.Complete = AllGroupPiecesNested();
+    return total;
 }
 
 void TPlateNestingRun::KeepTrialIfBetter(const TLeftoverTotals &leftovers) {
