@@ -567,19 +567,12 @@ void TPlatePlacementSearch::EnterCandidate(const TPlacementCandidate &c) {
     }
 }
 
-bool TPlatePlacementSearch::PieceOccupiesRow(int32_t row, int32_t xFrom, int32_t xTo) const {
+// Some placed piece covers cells from..to of the row (or the column) line.
+bool TPlatePlacementSearch::PieceOccupies(bool row, int32_t line, int32_t from, int32_t to) const {
     for (int i = 0; i < Layout_.PieceCount; ++i) {
         const PlateLayoutPiece &p = Layout_.Pieces[i];
-        if (p.YStart <= row && row <= PieceYEnd(p) && Meets(p.XStart, PieceXEnd(p), xFrom, xTo))
-            return true;
-    }
-    return false;
-}
-
-bool TPlatePlacementSearch::PieceOccupiesColumn(int32_t column, int32_t yFrom, int32_t yTo) const {
-    for (int i = 0; i < Layout_.PieceCount; ++i) {
-        const PlateLayoutPiece &p = Layout_.Pieces[i];
-        if (p.XStart <= column && column <= PieceXEnd(p) && Meets(p.YStart, PieceYEnd(p), yFrom, yTo))
+        const bool onLine = row ? p.YStart <= line && line <= PieceYEnd(p) : p.XStart <= line && line <= PieceXEnd(p);
+        if (onLine && (row ? Meets(p.XStart, PieceXEnd(p), from, to) : Meets(p.YStart, PieceYEnd(p), from, to)))
             return true;
     }
     return false;
@@ -589,7 +582,7 @@ void TPlatePlacementSearch::ApplyKerfToCandidate(int32_t &x, int32_t &y, int32_t
     const int32_t k = Layout_.Kerf;
     if (y > 1)
         for (int32_t i = 1; i <= std::min(k, y - 1); ++i)
-            if (PieceOccupiesRow(y - i, x, x + w - 1)) {
+            if (PieceOccupies(true, y - i, x, x + w - 1)) {
                 const int32_t shift = std::min(k - i + 1, h - 1);
                 y += shift;
                 h -= shift;
@@ -597,7 +590,7 @@ void TPlatePlacementSearch::ApplyKerfToCandidate(int32_t &x, int32_t &y, int32_t
             }
     if (x > 1)
         for (int32_t i = 1; i <= std::min(k, x - 1); ++i)
-            if (PieceOccupiesColumn(x - i, y, y + h - 1)) {
+            if (PieceOccupies(false, x - i, y, y + h - 1)) {
                 const int32_t shift = std::min(k - i + 1, w - 1);
                 x += shift;
                 w -= shift;
@@ -605,13 +598,13 @@ void TPlatePlacementSearch::ApplyKerfToCandidate(int32_t &x, int32_t &y, int32_t
             }
     if (y + h - 1 < Layout_.SheetLength)
         for (int32_t i = 1; i <= k && y + h - 1 + i <= Layout_.SheetLength; ++i)
-            if (PieceOccupiesRow(y + h - 1 + i, x, x + w - 1)) {
+            if (PieceOccupies(true, y + h - 1 + i, x, x + w - 1)) {
                 h -= std::min(k - i + 1, h - 1);
                 break;
             }
     if (x + w - 1 < Layout_.SheetWidth)
         for (int32_t i = 1; i <= k && x + w - 1 + i <= Layout_.SheetWidth; ++i)
-            if (PieceOccupiesColumn(x + w - 1 + i, y, y + h - 1)) {
+            if (PieceOccupies(false, x + w - 1 + i, y, y + h - 1)) {
                 w -= std::min(k - i + 1, w - 1);
                 break;
             }

@@ -195,8 +195,7 @@ private:
     void CacheLevelCandidates(int level);
     void RestoreLevelCandidates(int level);
     void EnterCandidate(const TPlacementCandidate &candidate);
-    bool PieceOccupiesRow(int32_t row, int32_t xFrom, int32_t xTo) const;
-    bool PieceOccupiesColumn(int32_t column, int32_t yFrom, int32_t yTo) const;
+    bool PieceOccupies(bool row, int32_t line, int32_t from, int32_t to) const;
     bool ShearLinesOfLastPieceClear() const;
     bool CutsApart(int from, int to);
     int32_t TouchedLength(TPlacementDirection direction, int32_t line, int32_t from, int32_t to) const;
