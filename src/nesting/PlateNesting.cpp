@@ -264,7 +264,8 @@ private:
 };
 
 void TPlateNestingRun::OpenPlateNestingFiles() {
-    const std::string suffix = JobNumberSuffix(input_.JobNumber);
+    const std::string suffix =
+        input_.JobFilenameSuffix.empty() ? JobNumberSuffix(input_.JobNumber) : input_.JobFilenameSuffix;
     resultName_ = PlateNestResultFileName(input_.DataRoot, input_.FolderNumber, input_.JobNumber);
     const std::string base = NestingWorkFolder + "/" + SessionTag + "_Plate-" + suffix;
     trialName_ = base + ".Wip";

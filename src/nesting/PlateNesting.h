@@ -28,10 +28,13 @@
 namespace twk {
 
 struct TPlateNestingInput {
+    std::string JobDirectory;
+    std::string JobFilenameSuffix; // the work files' names
+    int32_t IntensityLevel = 3;
+    // The job's files (stock list, thresholds, Types, items, result) are named from these.
     std::string DataRoot;
     int FolderNumber = 0;
     int JobNumber = 0;
-    int32_t IntensityLevel = 3;
 };
 
 // ---------------------------------------------------------------------------------------

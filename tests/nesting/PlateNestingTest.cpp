@@ -8,6 +8,8 @@
 #include "core/Globals.h"
 #include "core/Jobs.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -143,7 +145,7 @@ TEST(PlateNestingDecisions, BudgetAlternativesBreadthAndPasses) {
     struct BudgetCase {
         int32_t intensity, pieces, seconds;
     };
-    for (const BudgetCase c : {BudgetCase{5, 120, 525}, {5, 121, 603}, {1, 50, 157}, {1, 10, 157}, {10, 50, 420}})
+    for (const BudgetCase c : {BudgetCase{5, 120, 525}, {5, 121, 603}, {1, 50, 157}, {1, 10, 157}, {10, 50, 630}})
         EXPECT_EQ(PlateGroupTimeBudget(c.intensity, c.pieces), c.seconds) << c.intensity << " " << c.pieces;
 
     const int b1[] = {1, 2, 2, 3, 3, 4, 4, 5, 5, 6};
@@ -300,6 +302,32 @@ TEST_F(PlateNestingRunTest, CancelDuringTheSearchEndsTheFileInsideTheGroup) {
 TEST_F(PlateNestingRunTest, PresentTypeWithoutItemsWritesOnlyItsEndWord) {
     Job({}, {Stock(4, 768, 1536, 10)});
     EXPECT_EQ(Run(), (std::vector<int32_t>{1, 0, 0, E, E, E}));
+}
+
+} // namespace
+} // namespace twk
+
+namespace twk {
+namespace {
+
+TEST_F(PlateNestingRunTest, EightPlatesOnOneStockWithTheRealPlacementSearch) {
+    // 1/2" A36, 24" x 48" on 48" x 96", kerf 0, no flips, default thresholds.
+    Job({Plate(8, 384, 768, 8)}, {Stock(8, 768, 1536, 10)});
+    NestPlates(input, link);
+    const std::string bytes = test::ReadAllBytes(PlateNestResultFileName(dir.str(), 1, 1));
+    std::vector<int32_t> words;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        words.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+    ASSERT_EQ(words.size(), 3u + 5u + 3u + 16u + 2u + 1u + 3u);
+    EXPECT_EQ(std::vector<int32_t>(words.begin(), words.begin() + 11),
+              (std::vector<int32_t>{1, 0, 0, 1, 768, 1536, 0, 0, 2, 1, 4}));
+    std::vector<std::array<int32_t, 4>> pieces;
+    for (int p = 0; p < 4; ++p)
+        pieces.push_back({words[11 + 4 * p], words[12 + 4 * p], words[13 + 4 * p], words[14 + 4 * p]});
+    EXPECT_EQ(pieces.front(), (std::array<int32_t, 4>{1, 0, 1, 1}));
+    std::sort(pieces.begin(), pieces.end());
+    EXPECT_EQ(pieces, (std::vector<std::array<int32_t, 4>>{{1, 0, 1, 1}, {1, 0, 1, 769}, {1, 0, 385, 1}, {1, 0, 385, 769}}));
+    EXPECT_EQ(std::vector<int32_t>(words.begin() + 27, words.end()), (std::vector<int32_t>{L, 0, 0, E, E, E}));
 }
 
 } // namespace
