@@ -124,6 +124,10 @@ protected:
 
     std::vector<int32_t> Run() {
         NestPlates(input, link, placer);
+        return ResultWords();
+    }
+
+    std::vector<int32_t> ResultWords() const {
         const std::string bytes = test::ReadAllBytes(PlateNestResultFileName(dir.str(), 1, 1));
         std::vector<int32_t> words;
         for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
@@ -314,10 +318,7 @@ TEST_F(PlateNestingRunTest, EightPlatesOnOneStockWithTheRealPlacementSearch) {
     // 1/2" A36, 24" x 48" on 48" x 96", kerf 0, no flips, default thresholds.
     Job({Plate(8, 384, 768, 8)}, {Stock(8, 768, 1536, 10)});
     NestPlates(input, link);
-    const std::string bytes = test::ReadAllBytes(PlateNestResultFileName(dir.str(), 1, 1));
-    std::vector<int32_t> words;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        words.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+    const std::vector<int32_t> words = ResultWords();
     ASSERT_EQ(words.size(), 3u + 5u + 3u + 16u + 2u + 1u + 3u);
     EXPECT_EQ(std::vector<int32_t>(words.begin(), words.begin() + 11),
               (std::vector<int32_t>{1, 0, 0, 1, 768, 1536, 0, 0, 2, 1, 4}));
