@@ -4,8 +4,8 @@
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
-#include "core/Math2.h"
 #include "core/MaterialItemHelpers.h"
+#include "core/Math2.h"
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
 #include "nesting/LengthNestFiles.h"
@@ -32,8 +32,12 @@ int32_t PlateGroupTimeBudget(int32_t intensityLevel, int32_t pieces) {
     return static_cast<int32_t>(b * 875 / 1000); // B x 0.875, truncated, in whole numbers
 }
 
-int FirstSheetAlternatives(int32_t intensityLevel) { return std::min(intensityLevel / 2 + 1, 6); }
-int SecondSheetAlternatives(int32_t intensityLevel) { return std::min(intensityLevel / 3 + 1, 4); }
+int FirstSheetAlternatives(int32_t intensityLevel) {
+    return std::min(intensityLevel / 2 + 1, 6);
+}
+int SecondSheetAlternatives(int32_t intensityLevel) {
+    return std::min(intensityLevel / 3 + 1, 4);
+}
 
 int PlatePassCount(int groupStockCount, int32_t intensityLevel) {
     return groupStockCount >= 2 && intensityLevel >= 4 ? 2 : 1;
@@ -49,7 +53,9 @@ int32_t PlatePassTimeLimit(int32_t budget, int32_t intensityLevel, int pass, boo
     return static_cast<int32_t>(static_cast<int64_t>(budget) * intensityLevel / 10);
 }
 
-std::array<int, 10> InitLevelBreadthTable() { return PlateLevelBreadthTable; }
+std::array<int, 10> InitLevelBreadthTable() {
+    return PlateLevelBreadthTable;
+}
 
 int32_t MaxPatternRepeats(int32_t trialSheets, int j, int k) {
     if (trialSheets == 0) {
@@ -64,7 +70,9 @@ int32_t MaxPatternRepeats(int32_t trialSheets, int j, int k) {
 
 namespace {
 
-int64_t ItemArea(const master_item &item) { return static_cast<int64_t>(item.width) * item.length; }
+int64_t ItemArea(const master_item &item) {
+    return static_cast<int64_t>(item.width) * item.length;
+}
 
 // Negative when a goes before b in the master list.
 int CompareMasterItems(const master_item &a, const master_item &b) {
@@ -75,7 +83,8 @@ int CompareMasterItems(const master_item &a, const master_item &b) {
         return c;
     if (int c = descending(a.grade, b.grade))
         return c;
-    if (int c = descending(static_cast<unsigned char>(a.grade_prefix), static_cast<unsigned char>(b.grade_prefix)))
+    if (int c = descending(static_cast<unsigned char>(a.grade_prefix),
+                           static_cast<unsigned char>(b.grade_prefix)))
         return c;
     if (int c = CompareAlphaNumeric(a.grade_suffix, b.grade_suffix, true))
         return c < 0 ? -1 : 1;
@@ -122,8 +131,8 @@ std::vector<TGroupStockSheet> CollectGroupStockSheets(const TPlateNestingStocks 
         if (static_cast<int>(sheets.size()) == MaxGroupStockSheets)
             break;
         if (s.mattype != materialType || s.descrip1 != start.descrip1 || s.descrip3 != start.descrip3 ||
-            s.grade != start.grade || s.grade_prefix != start.grade_prefix || s.grade_suffix != start.grade_suffix ||
-            s.camber != start.camber)
+            s.grade != start.grade || s.grade_prefix != start.grade_prefix ||
+            s.grade_suffix != start.grade_suffix || s.camber != start.camber)
             continue;
         TGroupStockSheet sheet;
         sheet.Quantity = s.quantity;
@@ -177,7 +186,9 @@ struct TPieceMatch {
     bool Turned = false;
 };
 
-void AppendWord(std::string &bytes, int32_t value) { AppendSmallIntWord(bytes, value); }
+void AppendWord(std::string &bytes, int32_t value) {
+    AppendSmallIntWord(bytes, value);
+}
 
 class TPlateNestingRun {
 public:
@@ -508,7 +519,8 @@ int TPlateNestingRun::SearchSheet(int stockIndex, int keep, bool quick) {
     const TGroupStockSheet &sheet = sheets_[stockIndex - 1];
     placementItems_.clear();
     for (int32_t i = first_; i <= last_; ++i)
-        placementItems_.push_back({master_.Items[i].width, master_.Items[i].length, master_.Items[i].quantity});
+        placementItems_.push_back(
+            {master_.Items[i].width, master_.Items[i].length, master_.Items[i].quantity});
     TPlatePlacementInput in;
     in.Items = placementItems_;
     in.SheetWidth = sheet.Width;
@@ -550,10 +562,12 @@ int TPlateNestingRun::ChooseNextStockSheet(int &passes, int pass) {
     for (int e : usable)
         (sheets_[e - 1].Length > longest ? someLong : someShort) = true;
     for (int32_t i = first_; i <= last_; ++i)
-        if (master_.Items[i].quantity > 0 && (master_.Items[i].width > longest || master_.Items[i].length > longest))
+        if (master_.Items[i].quantity > 0 &&
+            (master_.Items[i].width > longest || master_.Items[i].length > longest))
             itemLong = true;
     if (someLong && someShort && !itemLong)
-        std::erase_if(usable, [&](int e) { return sheets_[e - 1].Width > longest || sheets_[e - 1].Length > longest; });
+        std::erase_if(
+            usable, [&](int e) { return sheets_[e - 1].Width > longest || sheets_[e - 1].Length > longest; });
 
     const bool firstSheet = trial_.Sheets == 0;
     std::vector<int64_t> scores(count + 1, PlateNoSolutionYet);
@@ -574,7 +588,8 @@ int TPlateNestingRun::ChooseNextStockSheet(int &passes, int pass) {
     if (pass == 2 && trial_.Sheets < best_.Sheets - 2)
         for (int e : usable)
             if (scores[e] != PlateNoSolutionYet)
-                scores[e] = RoundHalfToEven(static_cast<double>(scores[e]) / static_cast<double>(sheets_[e - 1].Area) * 100.0);
+                scores[e] = RoundHalfToEven(static_cast<double>(scores[e]) /
+                                            static_cast<double>(sheets_[e - 1].Area) * 100.0);
 
     int chosen = 0;
     for (int e : usable) {
@@ -664,10 +679,10 @@ int32_t TPlateNestingRun::CommitPatternToTrial(const PlateLayoutRecord &layout, 
 }
 
 void TPlateNestingRun::KeepTrialIfBetter(const TLeftoverTotals &leftovers) {
-    const bool better =
-        leftovers.Area < best_.LeftoverArea ||
-        (leftovers.Area == best_.LeftoverArea &&
-         (trial_.Waste < best_.Waste || (trial_.Waste == best_.Waste && trial_.LongSheets < best_.LongSheets)));
+    const bool better = leftovers.Area < best_.LeftoverArea ||
+                        (leftovers.Area == best_.LeftoverArea &&
+                         (trial_.Waste < best_.Waste ||
+                          (trial_.Waste == best_.Waste && trial_.LongSheets < best_.LongSheets)));
     if (!better)
         return;
     best_.LeftoverArea = leftovers.Area;
@@ -745,7 +760,8 @@ int32_t TPlateNestingRun::WriteNonNestableItems() {
     return k;
 }
 
-void TPlateNestingRun::WriteCommittedPattern(int32_t repeats, const PlateLayoutRecord &layout, int stockIndex) {
+void TPlateNestingRun::WriteCommittedPattern(int32_t repeats, const PlateLayoutRecord &layout,
+                                             int stockIndex) {
     std::string bytes;
     AppendWord(bytes, repeats);
     AppendWord(bytes, stockIndex);

@@ -131,7 +131,8 @@ protected:
         const std::string bytes = test::ReadAllBytes(PlateNestResultFileName(dir.str(), 1, 1));
         std::vector<int32_t> words;
         for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-            words.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+            words.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                                 (static_cast<uint8_t>(bytes[i + 1]) << 8)));
         return words;
     }
 
@@ -149,7 +150,8 @@ TEST(PlateNestingDecisions, BudgetAlternativesBreadthAndPasses) {
     struct BudgetCase {
         int32_t intensity, pieces, seconds;
     };
-    for (const BudgetCase c : {BudgetCase{5, 120, 525}, {5, 121, 603}, {1, 50, 157}, {1, 10, 157}, {10, 50, 630}})
+    for (const BudgetCase c :
+         {BudgetCase{5, 120, 525}, {5, 121, 603}, {1, 50, 157}, {1, 10, 157}, {10, 50, 630}})
         EXPECT_EQ(PlateGroupTimeBudget(c.intensity, c.pieces), c.seconds) << c.intensity << " " << c.pieces;
 
     const int b1[] = {1, 2, 2, 3, 3, 4, 4, 5, 5, 6};
@@ -215,15 +217,15 @@ TEST(PlateNestingDecisions, MasterListOrderGroupsAndStockList) {
 TEST_F(PlateNestingRunTest, PlatesOnlyOneLayoutOnSevenSheetsThenAGroupWithoutStock) {
     // 24" x 48" pieces, four to a 48" x 96" sheet; 28 of them cut 7 sheets of one layout.
     Job({Plate(4, 384, 768, 28), Plate(2, 100, 100, 3)}, {Stock(4, 768, 1536, 10)});
-    const std::vector<int32_t> expected = {
-        1, 0, 0,
-        // group 1: thickness 4
-        1, 768, 1536, 0, 0,                                                        //
-        7, 1, 4, 1, 0, 1, 1, 1, 0, 385, 1, 1, 0, 1, 769, 1, 0, 385, 769, L, 0, 0, //
-        // group 2: thickness 2, no stock at all
-        0, L, 0, 1, 2, 3, 1,
-        // types 10, 11, 12
-        E, E, E};
+    const std::vector<int32_t> expected = {1, 0, 0,
+                                           // group 1: thickness 4
+                                           1, 768, 1536, 0, 0, //
+                                           7, 1, 4, 1, 0, 1, 1, 1, 0, 385, 1, 1, 0, 1, 769, 1, 0, 385, 769, L,
+                                           0, 0, //
+                                           // group 2: thickness 2, no stock at all
+                                           0, L, 0, 1, 2, 3, 1,
+                                           // types 10, 11, 12
+                                           E, E, E};
     EXPECT_EQ(Run(), expected);
     EXPECT_EQ(placer.NormalSearches, 1); // no waste: no second cycle
     EXPECT_EQ(link.Calls.back().rfind("Finish", 0), 0u);
@@ -234,9 +236,10 @@ TEST_F(PlateNestingRunTest, PlatesOnlyOneLayoutOnSevenSheetsThenAGroupWithoutSto
 TEST_F(PlateNestingRunTest, StockThatRunsOutLeavesItemsWithReasonThree) {
     // One sheet only: four pieces on it, two left; the empty entry is never chosen again.
     Job({Plate(4, 384, 768, 6)}, {Stock(4, 768, 1536, 1)});
-    const std::vector<int32_t> expected = {1, 0, 0, 1, 768, 1536, 0, 0,                               //
-                                           1, 1, 4, 1, 0, 1, 1, 1, 0, 385, 1, 1, 0, 1, 769, 1, 0, 385, 769, //
-                                           L, 1, 1, 2, 3, 0, E, E, E};
+    const std::vector<int32_t> expected = {1, 0, 0, 1, 768, 1536, 0, 0, //
+                                           1, 1, 4, 1, 0,   1,    1, 1,   0,   385,
+                                           1, 1, 0, 1, 769, 1,    0, 385, 769, //
+                                           L, 1, 1, 2, 3,   0,    E, E,   E};
     EXPECT_EQ(Run(), expected);
 }
 
@@ -244,7 +247,8 @@ TEST_F(PlateNestingRunTest, NonNestableItemsAndTheEmptyLeftoverBlock) {
     // 15/16" wide (reason 2 though the sheet holds it), too wide for an unflippable sheet
     // (reason 1), and too large with quantity 0 (listed with 0); in master-list order.
     Job({Plate(4, 15, 32, 2), Plate(4, 800, 800, 1), Plate(4, 900, 900, 0)}, {Stock(4, 768, 1536, 10, 3)});
-    const std::vector<int32_t> expected = {1, 0, 0, 1, 768, 1536, 0, 3, L, 0, 3, 3, 0, 1, 2, 1, 1, 1, 2, 2, E, E, E};
+    const std::vector<int32_t> expected = {1, 0, 0, 1, 768, 1536, 0, 3, L, 0, 3, 3,
+                                           0, 1, 2, 1, 1,   1,    2, 2, E, E, E};
     EXPECT_EQ(Run(), expected);
     EXPECT_EQ(placer.NormalSearches + placer.QuickSearches, 0);
 }
@@ -257,7 +261,7 @@ TEST_F(PlateNestingRunTest, ShearedGroupWithZeroKerfShowsKerfZero) {
     WriteShearingThresholds(dir.str(), 1, 1, thresholds, false);
     Job({Plate(4, 384, 768, 2)}, {Stock(4, 768, 1536, 10, 5)});
     const std::vector<int32_t> expected = {1, 0, 0, 1, 768, 1536, 0, 0, //
-                                           1, 1, 2, 1, 0, 1, 1, 1, 0, 385, 1, L, 0, 0, E, E, E};
+                                           1, 1, 2, 1, 0,   1,    1, 1, 0, 385, 1, L, 0, 0, E, E, E};
     EXPECT_EQ(Run(), expected);
 }
 
@@ -267,7 +271,8 @@ TEST_F(PlateNestingRunTest, WasteGivesASecondCycleAndSumsPast2To31CompareRight) 
     // second cycle runs.
     Job({Plate(4, 1920, 7600, 150)}, {Stock(4, 1920, 7680, 200)});
     const std::vector<int32_t> words = Run();
-    const std::vector<int32_t> expected = {1, 0, 0, 1, 1920, 7680, 0, 0, 150, 1, 1, 1, 0, 1, 1, L, 0, 0, E, E, E};
+    const std::vector<int32_t> expected = {1, 0, 0, 1, 1920, 7680, 0, 0, 150, 1, 1,
+                                           1, 0, 1, 1, L,    0,    0, E, E,   E};
     EXPECT_EQ(words, expected);
     EXPECT_EQ(placer.NormalSearches, 2);
 }
@@ -278,7 +283,7 @@ TEST_F(PlateNestingRunTest, OneUsableFirstSheetDropsToOnePass) {
     input.IntensityLevel = 5;
     Job({Plate(4, 500, 500, 1)}, {Stock(4, 400, 400, 5), Stock(4, 768, 1536, 5)});
     const std::vector<int32_t> expected = {1, 0, 0, 2, 400, 400, 0, 0, 768, 1536, 0, 0, //
-                                           1, 2, 1, 1, 0, 1, 1, L, 0, 0, E, E, E};
+                                           1, 2, 1, 1, 0,   1,   1, L, 0,   0,    E, E, E};
     EXPECT_EQ(Run(), expected);
     EXPECT_EQ(placer.NormalSearches, 2);
     EXPECT_EQ(placer.QuickSearches, 0);
@@ -327,8 +332,10 @@ TEST_F(PlateNestingRunTest, EightPlatesOnOneStockWithTheRealPlacementSearch) {
         pieces.push_back({words[11 + 4 * p], words[12 + 4 * p], words[13 + 4 * p], words[14 + 4 * p]});
     EXPECT_EQ(pieces.front(), (std::array<int32_t, 4>{1, 0, 1, 1}));
     std::sort(pieces.begin(), pieces.end());
-    EXPECT_EQ(pieces, (std::vector<std::array<int32_t, 4>>{{1, 0, 1, 1}, {1, 0, 1, 769}, {1, 0, 385, 1}, {1, 0, 385, 769}}));
-    EXPECT_EQ(std::vector<int32_t>(words.begin() + 27, words.end()), (std::vector<int32_t>{L, 0, 0, E, E, E}));
+    EXPECT_EQ(pieces, (std::vector<std::array<int32_t, 4>>{
+                          {1, 0, 1, 1}, {1, 0, 1, 769}, {1, 0, 385, 1}, {1, 0, 385, 769}}));
+    EXPECT_EQ(std::vector<int32_t>(words.begin() + 27, words.end()),
+              (std::vector<int32_t>{L, 0, 0, E, E, E}));
 }
 
 } // namespace

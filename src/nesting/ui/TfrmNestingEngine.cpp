@@ -436,7 +436,8 @@ void TfrmNestingEngine::LengthNesting(const std::string &JobDirectory, const std
 void TfrmNestingEngine::PlateNesting(const std::string &JobDirectory, const std::string &JobFilenameSuffix,
                                      int32_t IntensityLevel, std::atomic<bool> &) {
     std::unique_ptr<TNestingEngineLink> link;
-    PlateModule(TPlateNestingInput{JobDirectory, JobFilenameSuffix, IntensityLevel, nestDataRoot_, nestFolder_, nestJob_},
+    PlateModule(TPlateNestingInput{JobDirectory, JobFilenameSuffix, IntensityLevel, nestDataRoot_,
+                                   nestFolder_, nestJob_},
                 MakeLink(TNestModule::Plate, link));
 }
 
