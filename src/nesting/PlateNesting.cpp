@@ -1,13 +1,826 @@
 #include "nesting/PlateNesting.h"
 
+#include "core/Files.h"
+#include "core/Folders.h"
+#include "core/Globals.h"
+#include "core/Jobs.h"
+#include "core/MaterialItemHelpers.h"
+#include "core/Math2.h"
+#include "core/SafeSave.h"
+#include "core/Strings2.h"
+#include "nesting/LengthNestFiles.h"
+
+#include <algorithm>
+#include <limits>
+
 namespace twk {
 
-// The frame every run keeps: the start stamp first, the processing time and the closing
-// labels at the end, after an abort too. The type loop in between (groups, the sheet
-// sequence search, the result file) comes with the plate optimiser.
-void NestPlates(const TPlateNestingInput &, TNestingEngineLink &link) {
-    link.RecordNestStart();
-    link.FinishModule();
+namespace {
+constexpr std::uint16_t kWord = 2;
+constexpr int32_t kOneInch = 16;
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Plain decisions
+
+int32_t PlateGroupTimeBudget(int32_t intensityLevel, int32_t pieces) {
+    int64_t b = (intensityLevel + 2) * 60;
+    if (pieces > 50) {
+        const int64_t step = intensityLevel < 5 ? 60 : (intensityLevel <= 7 ? 90 : 120);
+        b += (pieces / 50 + (pieces % 50 > 20 ? 1 : 0)) * step;
+    }
+    return static_cast<int32_t>(b * 875 / 1000); // B x 0.875, truncated, in whole numbers
+}
+
+int FirstSheetAlternatives(int32_t intensityLevel) {
+    return std::min(intensityLevel / 2 + 1, 6);
+}
+int SecondSheetAlternatives(int32_t intensityLevel) {
+    return std::min(intensityLevel / 3 + 1, 4);
+}
+
+int PlatePassCount(int groupStockCount, int32_t intensityLevel) {
+    return groupStockCount >= 2 && intensityLevel >= 4 ? 2 : 1;
+}
+
+int32_t PlatePassTimeLimit(int32_t budget, int32_t intensityLevel, int pass, bool firstCycle) {
+    if (pass >= 2)
+        return budget / 2;
+    if (firstCycle)
+        return budget;
+    if (intensityLevel <= 5)
+        return budget / 2;
+    return static_cast<int32_t>(static_cast<int64_t>(budget) * intensityLevel / 10);
+}
+
+std::array<int, 10> InitLevelBreadthTable() {
+    return PlateLevelBreadthTable;
+}
+
+int32_t MaxPatternRepeats(int32_t trialSheets, int j, int k) {
+    if (trialSheets == 0) {
+        if (j == k)
+            return j == 1 ? 0 : 2;
+        return 1;
+    }
+    if (trialSheets == 1 && k > 1)
+        return 1;
+    return 0;
+}
+
+namespace {
+
+int64_t ItemArea(const master_item &item) {
+    return static_cast<int64_t>(item.width) * item.length;
+}
+
+// Negative when a goes before b in the master list.
+int CompareMasterItems(const master_item &a, const master_item &b) {
+    auto descending = [](int64_t x, int64_t y) { return x > y ? -1 : (x < y ? 1 : 0); };
+    if (int c = descending(a.descrip1, b.descrip1))
+        return c;
+    if (int c = descending(a.descrip3, b.descrip3))
+        return c;
+    if (int c = descending(a.grade, b.grade))
+        return c;
+    if (int c = descending(static_cast<unsigned char>(a.grade_prefix),
+                           static_cast<unsigned char>(b.grade_prefix)))
+        return c;
+    if (int c = CompareAlphaNumeric(a.grade_suffix, b.grade_suffix, true))
+        return c < 0 ? -1 : 1;
+    if (int c = descending(a.camber, b.camber))
+        return c;
+    if (int c = descending(ItemArea(a), ItemArea(b)))
+        return c;
+    if (int c = descending(a.width, b.width))
+        return c;
+    return descending(a.length, b.length);
+}
+
+bool SameGroup(const master_item &a, const master_item &b) {
+    return a.descrip1 == b.descrip1 && a.descrip3 == b.descrip3 && a.grade == b.grade &&
+           a.grade_prefix == b.grade_prefix && a.grade_suffix == b.grade_suffix && a.camber == b.camber;
+}
+
+} // namespace
+
+void SortPlateMasterList(master_list_type &list) {
+    // Shell sort, the gap halved from count - 1: items that compare equal keep the order
+    // this gives, which the result files show.
+    const int32_t n = list.num_master_items;
+    auto &items = list.Items;
+    for (int32_t gap = n - 1; gap >= 1; gap /= 2) {
+        for (int32_t i = gap + 1; i <= n; ++i) {
+            for (int32_t j = i - gap; j >= 1 && CompareMasterItems(items[j], items[j + gap]) > 0; j -= gap)
+                std::swap(items[j], items[j + gap]);
+        }
+    }
+}
+
+int32_t FindNextPlateGroup(const master_list_type &list, int32_t first) {
+    int32_t last = first;
+    while (last < list.num_master_items && SameGroup(list.Items[first], list.Items[last + 1]))
+        ++last;
+    return last;
+}
+
+std::vector<TGroupStockSheet> CollectGroupStockSheets(const TPlateNestingStocks &stocks, int32_t materialType,
+                                                      const master_item &start) {
+    std::vector<TGroupStockSheet> sheets;
+    for (const StockPlateRecord &s : stocks.Records) {
+        if (static_cast<int>(sheets.size()) == MaxGroupStockSheets)
+            break;
+        if (s.mattype != materialType || s.descrip1 != start.descrip1 || s.descrip3 != start.descrip3 ||
+            s.grade != start.grade || s.grade_prefix != start.grade_prefix ||
+            s.grade_suffix != start.grade_suffix || s.camber != start.camber)
+            continue;
+        TGroupStockSheet sheet;
+        sheet.Quantity = s.quantity;
+        sheet.Remaining = s.quantity;
+        sheet.Width = s.descrip2;
+        sheet.Length = s.length;
+        sheet.Area = static_cast<int64_t>(s.descrip2) * s.length;
+        sheet.FlipsAllowed = s.flip_indicator;
+        sheet.Kerf = s.cut_or_kerf;
+        sheets.push_back(sheet);
+    }
+    return sheets;
+}
+
+// ---------------------------------------------------------------------------------------
+// The run
+
+namespace {
+
+struct TTrial {
+    int32_t Sheets = 0;
+    int32_t Pieces = 0;
+    int64_t StockArea = 0;
+    int64_t Waste = 0;
+    int32_t LongSheets = 0;
+    int FirstStock = 0;
+    bool Complete = false;
+    bool Stopped = false;
+};
+
+struct TBestSolution {
+    int64_t LeftoverArea = PlateNoSolutionYet;
+    int64_t Waste = PlateNoSolutionYet;
+    int64_t LongSheets = PlateNoSolutionYet;
+    int64_t StockArea = PlateNoSolutionYet;
+    int32_t Sheets = 0;
+    int32_t Pieces = 0;
+    int32_t LeftoverPieces = 0;
+    int FirstStock = 0;
+};
+
+struct TLeftoverTotals {
+    int32_t Items = 0;
+    int32_t Pieces = 0;
+    int64_t Area = 0;
+};
+
+// A placed piece's item and whether it lies turned.
+struct TPieceMatch {
+    int32_t Item = 0; // master-list index
+    bool Turned = false;
+};
+
+void AppendWord(std::string &bytes, int32_t value) {
+    AppendSmallIntWord(bytes, value);
+}
+
+class TPlateNestingRun {
+public:
+    TPlateNestingRun(const TPlateNestingInput &input, TNestingEngineLink &link, TPlatePlacer &placer)
+        : input_(input), link_(link), placer_(placer) {}
+    ~TPlateNestingRun() {
+        trialFile_.Abandon();
+        nonFile_.Abandon();
+        if (!trialName_.empty())
+            DeleteFileIfExists(trialName_, true);
+    }
+
+    void Run();
+
+private:
+    // Files
+    void OpenPlateNestingFiles();
+    void WriteResultWords(const std::string &bytes) { WriteLengthNestWords(result_->File(), bytes); }
+    void WriteGroupStockList();
+    int32_t WriteNonNestableItems();
+    void WriteCommittedPattern(int32_t repeats, const PlateLayoutRecord &layout, int stockIndex);
+    TLeftoverTotals WriteTrialLeftovers();
+    void WriteGroupResult(int32_t pieces, int32_t nonNestable);
+    void ShowProgress() { link_.ShowGauge(handled_, typeTotal_); }
+
+    // Reading
+    void ReadPlateTypesFile();
+    void ReadPlateItemsOfType(int32_t type);
+
+    // A group
+    void NestGroup();
+    void SearchSheetSequence(int32_t pieces);
+    int ChooseNextStockSheet(int &passes, int pass);
+    int SearchSheet(int stockIndex, int keep, bool quick);
+    bool MatchPatternToItems(const PlateLayoutRecord &layout);
+    int32_t PatternRepeatCount(const PlateLayoutRecord &layout, int32_t bound, int stockIndex);
+    // Answers the sheets added.
+    int32_t CommitPatternToTrial(const PlateLayoutRecord &layout, int stockIndex);
+    void KeepTrialIfBetter(const TLeftoverTotals &leftovers);
+    void ResetTrial();
+    void CloseTrialFile() {
+        if (trialFile_.IsOpen())
+            SafeCloseUntypedFile(trialFile_);
+    }
+    bool PieceFitsStockSheet(const master_item &item, const TGroupStockSheet &sheet) const;
+    bool AllGroupPiecesNested() const;
+    int32_t SecondsSince(int64_t startMilliseconds) {
+        return static_cast<int32_t>((link_.Clock().Milliseconds() - startMilliseconds) / 1000);
+    }
+
+    const TPlateNestingInput &input_;
+    TNestingEngineLink &link_;
+    TPlatePlacer &placer_;
+
+    TPlateNestingStocks stocks_;
+    TShearingThresholds thresholds_;
+    bool metric_ = false;
+    std::array<bool, 3> present_{};
+
+    std::string resultName_, trialName_, bestName_, nonName_;
+    std::unique_ptr<TSafeSaveFile> result_;
+    TRecordFile trialFile_;
+    TRecordFile nonFile_;
+
+    int32_t type_ = 0;
+    master_list_type master_;
+    int32_t handled_ = 0;
+    int32_t typeTotal_ = 0;
+
+    // The group
+    int32_t first_ = 0, last_ = 0;
+    bool shearing_ = false;
+    std::vector<TGroupStockSheet> sheets_;
+    std::vector<TPlatePlacementItem> placementItems_;
+    std::vector<TPieceMatch> matches_;
+    TTrial trial_;
+    TBestSolution best_;
+    bool firstCycle_ = true;
+    int j_ = 1, k_ = 1;
+    std::array<PlateLayoutRecord, MaxPatternsKept> firstAlternatives_{};
+    std::array<PlateLayoutRecord, MaxPatternsKept> secondAlternatives_{};
+    int firstCount_ = 0, secondCount_ = 0, firstStock_ = 0, secondStock_ = 0;
+    std::vector<int64_t> firstSheetScores_;
+};
+
+void TPlateNestingRun::OpenPlateNestingFiles() {
+    const std::string suffix =
+        input_.JobFilenameSuffix.empty() ? JobNumberSuffix(input_.JobNumber) : input_.JobFilenameSuffix;
+    resultName_ = PlateNestResultFileName(input_.DataRoot, input_.FolderNumber, input_.JobNumber);
+    const std::string base = NestingWorkFolder + "/" + SessionTag + "_Plate-" + suffix;
+    trialName_ = base + ".Wip";
+    bestName_ = base + ".Bst";
+    nonName_ = base + ".Non";
+    trialFile_.Assign(trialName_);
+    nonFile_.Assign(nonName_);
+}
+
+void TPlateNestingRun::ReadPlateTypesFile() {
+    char dimensionSystem = 'E';
+    TTypesPresent types;
+    ReadTypesFile(input_.DataRoot, input_.FolderNumber, input_.JobNumber, dimensionSystem, types);
+    metric_ = dimensionSystem == 'M';
+    for (int t = 10; t <= 12; ++t)
+        present_[t - 10] = types[t];
+}
+
+void TPlateNestingRun::ReadPlateItemsOfType(int32_t type) {
+    const std::vector<TMaterialItem> items = ReadItemFile(
+        MaterialTypeFileName(type, input_.DataRoot, input_.FolderNumber, input_.JobNumber), type, true);
+    master_ = master_list_type{};
+    master_.Items.resize(items.size() + 1);
+    master_.num_master_items = static_cast<int32_t>(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TMaterialItem &source = items[i];
+        master_item &item = master_.Items[i + 1];
+        item.unsorted_item_num = static_cast<int32_t>(i + 1);
+        item.quantity = source.Quantity;
+        item.descrip1 = source.Desc1;
+        item.width = metric_ ? MillimetresToSixteenths(source.Desc2) : source.Desc2;
+        item.descrip3 = type == 12 ? source.Desc3 : 0;
+        item.length = metric_ ? MillimetresToSixteenths(source.ItemLength) : source.ItemLength;
+        item.grade_prefix = source.GradePrefix;
+        item.grade = source.Grade;
+        item.grade_suffix = source.GradeSuffix;
+        item.camber = type == 12 ? 0 : source.Camber;
+    }
+}
+
+void TPlateNestingRun::Run() {
+    link_.RecordNestStart();
+    stocks_ = ReadPlateNestingStocks(input_.DataRoot, input_.FolderNumber, input_.JobNumber);
+    thresholds_ = ReadShearingThresholds(input_.DataRoot, input_.FolderNumber, input_.JobNumber);
+    OpenPlateNestingFiles();
+    DeleteFileIfPresent(resultName_, true);
+    // Written under a temporary name and put in place at the module's end (after an abort
+    // too: the engine deletes an aborted result), so a failure never leaves half a file.
+    result_ = std::make_unique<TSafeSaveFile>(resultName_);
+    result_->Create(kWord);
+    ReadPlateTypesFile();
+    {
+        std::string head;
+        for (bool present : present_)
+            AppendWord(head, present ? 1 : 0);
+        WriteResultWords(head);
+    }
+
+    for (int32_t type = 10; type <= 12 && !link_.Aborted(); ++type) {
+        type_ = type;
+        link_.SetCurrentMaterialType(type);
+        if (present_[type - 10]) {
+            ReadPlateItemsOfType(type);
+            handled_ = 0;
+            typeTotal_ = 0;
+            for (int32_t i = 1; i <= master_.num_master_items; ++i)
+                typeTotal_ += master_.Items[i].quantity;
+            link_.ActivateType(type, typeTotal_);
+            SortPlateMasterList(master_);
+            for (int32_t i = 1; i <= master_.num_master_items; ++i)
+                master_.Items[i].original_quantity = master_.Items[i].quantity;
+            // A type whose item file is empty writes only its end word.
+            last_ = 0;
+            while (last_ < master_.num_master_items && !link_.Aborted())
+                NestGroup();
+        }
+        if (link_.Aborted())
+            break;
+        std::string end;
+        AppendWord(end, PlateNestEndOfType);
+        WriteResultWords(end);
+        link_.DeactivateType(type);
+    }
+
+    result_->Commit();
+    result_.reset();
+    CloseTrialFile();
+    DeleteFileIfPresent(trialName_, true);
+    link_.FinishModule();
+}
+
+// ---------------------------------------------------------------------------------------
+// A group
+
+void TPlateNestingRun::NestGroup() {
+    link_.StartGroup();
+    first_ = last_ + 1;
+    last_ = FindNextPlateGroup(master_, first_);
+    const master_item &start = master_.Items[first_];
+    shearing_ = ShearingApplies(type_, start.descrip1, start.grade, metric_, thresholds_);
+    int32_t pieces = 0;
+    for (int32_t i = first_; i <= last_; ++i)
+        pieces += master_.Items[i].quantity;
+    link_.ShowGroupCount(pieces);
+    sheets_ = CollectGroupStockSheets(stocks_, type_, start);
+    if (shearing_ && ShearingZeroKerf(type_, start.grade, thresholds_))
+        for (TGroupStockSheet &sheet : sheets_)
+            sheet.Kerf = 0;
+    WriteGroupStockList();
+    const int32_t nonNestable = WriteNonNestableItems();
+
+    pieces = 0;
+    for (int32_t i = first_; i <= last_; ++i)
+        pieces += master_.Items[i].quantity;
+    if (pieces < 1) {
+        std::string empty;
+        AppendWord(empty, PlateNestLeftoverBlock);
+        AppendWord(empty, 0);
+        WriteResultWords(empty);
+    } else {
+        SearchSheetSequence(pieces);
+        // An abort leaves the group unfinished: its best solution may not exist yet.
+        if (link_.Aborted())
+            return;
+    }
+    WriteGroupResult(pieces, nonNestable);
+    link_.EndGroup();
+}
+
+bool TPlateNestingRun::PieceFitsStockSheet(const master_item &item, const TGroupStockSheet &sheet) const {
+    return (item.width <= sheet.Width && item.length <= sheet.Length) ||
+           (sheet.FlipsAllowed && item.width <= sheet.Length && item.length <= sheet.Width);
+}
+
+bool TPlateNestingRun::AllGroupPiecesNested() const {
+    for (int32_t i = first_; i <= last_; ++i)
+        if (master_.Items[i].quantity > 0)
+            return false;
+    return true;
+}
+
+void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
+    const int32_t budget = PlateGroupTimeBudget(input_.IntensityLevel, pieces);
+    int passes = PlatePassCount(static_cast<int>(sheets_.size()), input_.IntensityLevel);
+    const int b1 = FirstSheetAlternatives(input_.IntensityLevel);
+    const int b2 = SecondSheetAlternatives(input_.IntensityLevel);
+    best_ = TBestSolution{};
+    firstCycle_ = true;
+    firstSheetScores_.assign(sheets_.size() + 1, PlateNoSolutionYet);
+
+    for (;;) {
+        for (int pass = 1; pass <= passes && !link_.Aborted(); ++pass) {
+            const int32_t limit = PlatePassTimeLimit(budget, input_.IntensityLevel, pass, firstCycle_);
+            const int64_t passStart = link_.Clock().Milliseconds();
+            j_ = 1;
+            k_ = 1;
+            ResetTrial();
+            bool passDone = false;
+            while (!passDone) {
+                int n = 0;
+                if (!trial_.Complete) {
+                    n = ChooseNextStockSheet(passes, pass);
+                    if (link_.Aborted()) {
+                        CloseTrialFile();
+                        break;
+                    }
+                    if (n == 0)
+                        trial_.Complete = true;
+                }
+                if (trial_.Complete)
+                    trial_.Stopped = true;
+                else if (trial_.StockArea + sheets_[n - 1].Area > best_.StockArea)
+                    trial_.Stopped = true;
+
+                if (!trial_.Stopped) {
+                    const int keep = trial_.Sheets == 0 ? b1 : (trial_.Sheets == 1 ? b2 : 1);
+                    const int found = SearchSheet(n, keep, false);
+                    if (link_.Aborted()) {
+                        CloseTrialFile();
+                        break;
+                    }
+                    if (trial_.Sheets == 0) {
+                        firstCount_ = found;
+                        firstStock_ = n;
+                        for (int p = 1; p <= found; ++p)
+                            firstAlternatives_[p - 1] = placer_.Result(p);
+                        secondCount_ = 0;
+                    } else if (trial_.Sheets == 1) {
+                        secondCount_ = found;
+                        secondStock_ = n;
+                        for (int p = 1; p <= found; ++p)
+                            secondAlternatives_[p - 1] = placer_.Result(p);
+                    }
+                    // A sheet that takes nothing would be chosen again and again: the trial
+                    // ends there with what is left, so the group always gets a solution.
+                    if (found == 0 || CommitPatternToTrial(placer_.Result(1), n) == 0)
+                        trial_.Complete = true;
+                }
+                if ((j_ > 1 || k_ > 1) && SecondsSince(passStart) > limit)
+                    trial_.Stopped = true;
+
+                if (trial_.Complete && trial_.Stopped) {
+                    const TLeftoverTotals leftovers = WriteTrialLeftovers();
+                    CloseTrialFile();
+                    KeepTrialIfBetter(leftovers);
+                } else if (trial_.Stopped) {
+                    CloseTrialFile();
+                }
+
+                if (!trial_.Stopped)
+                    continue;
+                if (trial_.Sheets > 1 && SecondsSince(passStart) < limit) {
+                    ResetTrial();
+                    ++k_;
+                    if (k_ <= b2 && k_ <= secondCount_) {
+                        CommitPatternToTrial(firstAlternatives_[j_ - 1], firstStock_);
+                        CommitPatternToTrial(secondAlternatives_[k_ - 1], secondStock_);
+                    } else {
+                        ++j_;
+                        k_ = 1;
+                        if (j_ > b1 || j_ > firstCount_) {
+                            CloseTrialFile();
+                            passDone = true;
+                        } else {
+                            CommitPatternToTrial(firstAlternatives_[j_ - 1], firstStock_);
+                        }
+                    }
+                } else {
+                    passDone = true;
+                }
+            }
+        }
+        if (link_.Aborted() || best_.Waste == 0 || !firstCycle_)
+            return;
+        firstCycle_ = false;
+    }
+}
+
+int TPlateNestingRun::SearchSheet(int stockIndex, int keep, bool quick) {
+    const TGroupStockSheet &sheet = sheets_[stockIndex - 1];
+    placementItems_.clear();
+    for (int32_t i = first_; i <= last_; ++i)
+        placementItems_.push_back(
+            {master_.Items[i].width, master_.Items[i].length, master_.Items[i].quantity});
+    TPlatePlacementInput in;
+    in.Items = placementItems_;
+    in.SheetWidth = sheet.Width;
+    in.SheetLength = sheet.Length;
+    in.FlipsAllowed = sheet.FlipsAllowed;
+    in.Kerf = sheet.Kerf;
+    in.Shearing = shearing_;
+    in.FirstCycle = firstCycle_;
+    in.IntensityLevel = input_.IntensityLevel;
+    in.PatternsToKeep = keep;
+    return placer_.PlateNestingPlacementSearch(in, quick);
+}
+
+int TPlateNestingRun::ChooseNextStockSheet(int &passes, int pass) {
+    const int count = static_cast<int>(sheets_.size());
+    std::vector<int> usable;
+    for (int e = 1; e <= count; ++e) {
+        const TGroupStockSheet &sheet = sheets_[e - 1];
+        if (sheet.Remaining == 0)
+            continue;
+        if (!usable.empty() && trial_.StockArea + sheet.Area > best_.StockArea)
+            continue;
+        bool fits = false;
+        for (int32_t i = first_; i <= last_ && !fits; ++i)
+            fits = master_.Items[i].quantity > 0 && PieceFitsStockSheet(master_.Items[i], sheet);
+        if (fits)
+            usable.push_back(e);
+    }
+    if (usable.empty())
+        return 0;
+    if (usable.size() == 1) {
+        if (trial_.Sheets == 0 && pass == 1)
+            passes = 1;
+        return usable.front();
+    }
+
+    const int32_t longest = stocks_.AbsoluteLongestStock;
+    bool someLong = false, someShort = false, itemLong = false;
+    for (int e : usable)
+        (sheets_[e - 1].Length > longest ? someLong : someShort) = true;
+    for (int32_t i = first_; i <= last_; ++i)
+        if (master_.Items[i].quantity > 0 &&
+            (master_.Items[i].width > longest || master_.Items[i].length > longest))
+            itemLong = true;
+    if (someLong && someShort && !itemLong)
+        std::erase_if(
+            usable, [&](int e) { return sheets_[e - 1].Width > longest || sheets_[e - 1].Length > longest; });
+
+    const bool firstSheet = trial_.Sheets == 0;
+    std::vector<int64_t> scores(count + 1, PlateNoSolutionYet);
+    if (pass == 2 && firstSheet) {
+        for (int e : usable)
+            scores[e] = firstSheetScores_[e];
+    } else {
+        for (int e : usable) {
+            const int found = SearchSheet(e, 1, true);
+            if (link_.Aborted())
+                return 0;
+            if (found > 0)
+                scores[e] = placer_.Result(1).UnusedArea;
+        }
+        if (firstSheet && pass == 1)
+            firstSheetScores_ = scores;
+    }
+    if (pass == 2 && trial_.Sheets < best_.Sheets - 2)
+        for (int e : usable)
+            if (scores[e] != PlateNoSolutionYet)
+                scores[e] = RoundHalfToEven(static_cast<double>(scores[e]) /
+                                            static_cast<double>(sheets_[e - 1].Area) * 100.0);
+
+    int chosen = 0;
+    for (int e : usable) {
+        if (pass == 2 && firstSheet && e == best_.FirstStock)
+            continue;
+        if (chosen == 0 || scores[e] < scores[chosen] ||
+            (scores[e] == scores[chosen] && sheets_[e - 1].Area > sheets_[chosen - 1].Area))
+            chosen = e;
+    }
+    return chosen;
+}
+
+bool TPlateNestingRun::MatchPatternToItems(const PlateLayoutRecord &layout) {
+    matches_.assign(layout.PieceCount, TPieceMatch{});
+    bool matched = true;
+    for (int p = 0; p < layout.PieceCount && matched; ++p) {
+        const PlateLayoutPiece &piece = layout.Pieces[p];
+        const int64_t area = static_cast<int64_t>(piece.XSize) * piece.YSize;
+        int32_t found = 0;
+        bool turned = false;
+        for (int pass = 0; pass < 2 && found == 0; ++pass) {
+            const int32_t w = pass == 0 ? piece.XSize : piece.YSize;
+            const int32_t l = pass == 0 ? piece.YSize : piece.XSize;
+            for (int32_t i = first_; i <= last_ && ItemArea(master_.Items[i]) >= area; ++i) {
+                const master_item &item = master_.Items[i];
+                if (item.width == w && item.length == l && item.quantity > 0 &&
+                    (found == 0 || item.quantity > master_.Items[found].quantity))
+                    found = i;
+            }
+            turned = pass == 1;
+        }
+        if (found == 0) {
+            matched = false;
+            break;
+        }
+        matches_[p] = {found, turned};
+        --master_.Items[found].quantity;
+    }
+    for (const TPieceMatch &m : matches_)
+        if (m.Item != 0)
+            ++master_.Items[m.Item].quantity;
+    return matched;
+}
+
+int32_t TPlateNestingRun::PatternRepeatCount(const PlateLayoutRecord &layout, int32_t bound, int stockIndex) {
+    int32_t repeats = std::numeric_limits<int32_t>::max();
+    for (int p = 0; p < layout.PieceCount; ++p) {
+        const int32_t item = matches_[p].Item;
+        int32_t occurrences = 0;
+        for (int q = 0; q < layout.PieceCount; ++q)
+            occurrences += matches_[q].Item == item ? 1 : 0;
+        repeats = std::min(repeats, master_.Items[item].quantity / occurrences);
+    }
+    if (bound > 0)
+        repeats = std::min(repeats, bound);
+    return std::min(repeats, sheets_[stockIndex - 1].Remaining);
+}
+
+int32_t TPlateNestingRun::CommitPatternToTrial(const PlateLayoutRecord &layout, int stockIndex) {
+    if (link_.Aborted())
+        return 0;
+    TGroupStockSheet &sheet = sheets_[stockIndex - 1];
+    int32_t total = 0;
+    for (;;) {
+        const int32_t bound = MaxPatternRepeats(trial_.Sheets, j_, k_);
+        if ((bound > 0 && total >= bound) || sheet.Remaining == 0 || layout.PieceCount == 0)
+            break;
+        if (!MatchPatternToItems(layout))
+            break;
+        const int32_t repeats = PatternRepeatCount(layout, bound > 0 ? bound - total : 0, stockIndex);
+        if (repeats < 1)
+            break;
+        sheet.Remaining -= repeats;
+        if (trial_.Sheets == 0)
+            trial_.FirstStock = stockIndex;
+        trial_.Sheets += repeats;
+        trial_.Pieces += layout.PieceCount * repeats;
+        if (sheet.Length > stocks_.PreferredLongestStock)
+            trial_.LongSheets += repeats;
+        trial_.StockArea += sheet.Area * repeats;
+        trial_.Waste += layout.UnusedArea * repeats;
+        WriteCommittedPattern(repeats, layout, stockIndex);
+        total += repeats;
+    }
+    trial_.Complete = AllGroupPiecesNested();
+    return total;
+}
+
+void TPlateNestingRun::KeepTrialIfBetter(const TLeftoverTotals &leftovers) {
+    const bool better = leftovers.Area < best_.LeftoverArea ||
+                        (leftovers.Area == best_.LeftoverArea &&
+                         (trial_.Waste < best_.Waste ||
+                          (trial_.Waste == best_.Waste && trial_.LongSheets < best_.LongSheets)));
+    if (!better)
+        return;
+    best_.LeftoverArea = leftovers.Area;
+    best_.Waste = trial_.Waste;
+    best_.LongSheets = trial_.LongSheets;
+    best_.StockArea = trial_.StockArea;
+    best_.Sheets = trial_.Sheets;
+    best_.Pieces = trial_.Pieces;
+    best_.LeftoverPieces = leftovers.Pieces;
+    best_.FirstStock = trial_.FirstStock;
+    RenameFileVerified(trialName_, bestName_, true);
+}
+
+void TPlateNestingRun::ResetTrial() {
+    CloseTrialFile();
+    DeleteFileIfPresent(trialName_, true);
+    SafeRewriteTypedFile(trialFile_, kWord);
+    trial_ = TTrial{};
+    for (TGroupStockSheet &sheet : sheets_)
+        sheet.Remaining = sheet.Quantity;
+    for (int32_t i = first_; i <= last_; ++i)
+        master_.Items[i].quantity = master_.Items[i].original_quantity;
+}
+
+// ---------------------------------------------------------------------------------------
+// Writers
+
+void TPlateNestingRun::WriteGroupStockList() {
+    std::string bytes;
+    AppendWord(bytes, static_cast<int32_t>(sheets_.size()));
+    for (const TGroupStockSheet &sheet : sheets_) {
+        AppendWord(bytes, sheet.Width);
+        AppendWord(bytes, sheet.Length);
+        AppendWord(bytes, sheet.FlipsAllowed ? 1 : 0);
+        AppendWord(bytes, sheet.Kerf);
+    }
+    WriteResultWords(bytes);
+}
+
+int32_t TPlateNestingRun::WriteNonNestableItems() {
+    int32_t k = 0;
+    for (int32_t i = first_; i <= last_; ++i) {
+        master_item &item = master_.Items[i];
+        int32_t reason = 0;
+        if (sheets_.empty()) {
+            reason = PlateNonNestableNoStock;
+        } else if (item.width < kOneInch || item.length < kOneInch) {
+            reason = PlateNonNestableUnderOneInch;
+        } else {
+            const bool fits = std::any_of(sheets_.begin(), sheets_.end(), [&](const TGroupStockSheet &sheet) {
+                return PieceFitsStockSheet(item, sheet);
+            });
+            if (!fits)
+                reason = PlateNonNestableNoStock;
+        }
+        if (reason == 0)
+            continue;
+        if (++k == 1) {
+            DeleteFileIfPresent(nonName_, true);
+            SafeRewriteTypedFile(nonFile_, kWord);
+        }
+        std::string bytes;
+        AppendWord(bytes, item.unsorted_item_num);
+        AppendWord(bytes, item.quantity);
+        AppendWord(bytes, reason);
+        WriteLengthNestWords(nonFile_, bytes);
+        handled_ += item.quantity;
+        item.quantity = 0;
+        item.original_quantity = 0;
+    }
+    if (k > 0) {
+        SafeCloseUntypedFile(nonFile_);
+        ShowProgress();
+    }
+    return k;
+}
+
+void TPlateNestingRun::WriteCommittedPattern(int32_t repeats, const PlateLayoutRecord &layout,
+                                             int stockIndex) {
+    std::string bytes;
+    AppendWord(bytes, repeats);
+    AppendWord(bytes, stockIndex);
+    AppendWord(bytes, layout.PieceCount);
+    for (int p = 0; p < layout.PieceCount; ++p) {
+        master_item &item = master_.Items[matches_[p].Item];
+        AppendWord(bytes, item.unsorted_item_num);
+        AppendWord(bytes, matches_[p].Turned ? 1 : 0);
+        AppendWord(bytes, layout.Pieces[p].XStart);
+        AppendWord(bytes, layout.Pieces[p].YStart);
+        item.quantity -= repeats;
+    }
+    WriteLengthNestWords(trialFile_, bytes);
+}
+
+TLeftoverTotals TPlateNestingRun::WriteTrialLeftovers() {
+    TLeftoverTotals totals;
+    std::string entries;
+    for (int32_t i = first_; i <= last_; ++i) {
+        const master_item &item = master_.Items[i];
+        if (item.quantity <= 0)
+            continue;
+        ++totals.Items;
+        totals.Pieces += item.quantity;
+        totals.Area += item.quantity * ItemArea(item);
+        AppendWord(entries, item.unsorted_item_num);
+        AppendWord(entries, item.quantity);
+        AppendWord(entries, PlateLeftoverNoStockLeft);
+    }
+    std::string bytes;
+    AppendWord(bytes, PlateNestLeftoverBlock);
+    AppendWord(bytes, totals.Items);
+    WriteLengthNestWords(trialFile_, bytes + entries);
+    return totals;
+}
+
+void TPlateNestingRun::WriteGroupResult(int32_t pieces, int32_t nonNestable) {
+    if (pieces >= 1) {
+        AppendWorkFileToNestFile(bestName_, result_->File());
+        handled_ += best_.Pieces + best_.LeftoverPieces;
+    }
+    ShowProgress();
+    std::string bytes;
+    AppendWord(bytes, nonNestable);
+    WriteResultWords(bytes);
+    if (nonNestable > 0)
+        AppendWorkFileToNestFile(nonName_, result_->File());
+}
+
+} // namespace
+
+void NestPlates(const TPlateNestingInput &input, TNestingEngineLink &link, TPlatePlacer &placer) {
+    TPlateNestingRun run(input, link, placer);
+    run.Run();
+}
+
+void NestPlates(const TPlateNestingInput &input, TNestingEngineLink &link) {
+    TPlatePlacementSearchPlacer placer(link);
+    NestPlates(input, link, placer);
 }
 
 } // namespace twk

@@ -302,6 +302,9 @@ void TfrmNestingEngine::NestMaterial() {
             SortJob();
         const std::string jobDirectory = job.Folder.WorkingDirectory;
         const std::string jobSuffix = job.Job.FilenameSuffix;
+        nestDataRoot_ = DataRoot;
+        nestFolder_ = job.Folder.Index;
+        nestJob_ = job.Job.Index;
         NestingWorkFolder = ChooseNestingWorkFolder(jobDirectory);
         stocksFileName = BuildStocksFileName(NestingWorkFolder, jobSuffix);
         UpdateInventory = false;
@@ -433,7 +436,8 @@ void TfrmNestingEngine::LengthNesting(const std::string &JobDirectory, const std
 void TfrmNestingEngine::PlateNesting(const std::string &JobDirectory, const std::string &JobFilenameSuffix,
                                      int32_t IntensityLevel, std::atomic<bool> &) {
     std::unique_ptr<TNestingEngineLink> link;
-    PlateModule(TPlateNestingInput{JobDirectory, JobFilenameSuffix, IntensityLevel},
+    PlateModule(TPlateNestingInput{JobDirectory, JobFilenameSuffix, IntensityLevel, nestDataRoot_,
+                                   nestFolder_, nestJob_},
                 MakeLink(TNestModule::Plate, link));
 }
 

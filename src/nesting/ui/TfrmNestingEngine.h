@@ -57,7 +57,8 @@ public:
 
     // The modules, the clock and the sort of step 6; tests put fakes here.
     std::function<bool(const TLengthNestingInput &, TNestingEngineLink &)> LengthModule = NestLengths;
-    std::function<void(const TPlateNestingInput &, TNestingEngineLink &)> PlateModule = NestPlates;
+    std::function<void(const TPlateNestingInput &, TNestingEngineLink &)> PlateModule =
+        [](const TPlateNestingInput &input, TNestingEngineLink &link) { NestPlates(input, link); };
     std::function<void()> SortJob;
     TNestClock *Clock;
 
@@ -178,6 +179,10 @@ private:
 
     bool OnShowEventPreviouslyEncountered = false;
     bool nestRunning_ = false;
+    // The job being nested, taken on the user-interface thread before the modules start.
+    std::string nestDataRoot_;
+    int nestFolder_ = 0;
+    int nestJob_ = 0;
     std::unique_ptr<TNestClock> systemClock_;
     // The stopwatch: the clock's milliseconds at form creation.
     int64_t sw = 0;

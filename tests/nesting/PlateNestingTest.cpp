@@ -1,0 +1,342 @@
+// The plate optimiser over a stand-in placement that lays pieces in rows, on a fake clock:
+// the result file word for word, the decisions in tables.
+#include "nesting/PlateNesting.h"
+
+#include "common/TempDir.h"
+#include "core/Files.h"
+#include "core/Folders.h"
+#include "core/Globals.h"
+#include "core/Jobs.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace twk {
+namespace {
+
+using test::TempDir;
+
+// Pieces of the items in item order, not turned, left to right in rows; a row is as long
+// as its first piece; pieces and rows kerf apart. One layout, whatever K.
+class RowPlacer : public TPlatePlacer {
+public:
+    explicit RowPlacer(TRecordingNestingEngineLink &link) : link_(link) {}
+    int PlateNestingPlacementSearch(const TPlatePlacementInput &in, bool quickMode) override {
+        ++(quickMode ? QuickSearches : NormalSearches);
+        link_.PassCompleted();
+        if (AbortAtSearch > 0 && NormalSearches + QuickSearches == AbortAtSearch) {
+            link_.AbortRequested = true;
+            return 0;
+        }
+        PlateLayoutRecord &r = result_;
+        r = PlateLayoutRecord{};
+        r.SheetWidth = in.SheetWidth;
+        r.SheetLength = in.SheetLength;
+        r.SheetArea = int64_t{in.SheetWidth} * in.SheetLength;
+        r.FlipsAllowed = in.FlipsAllowed;
+        r.Kerf = in.Kerf;
+        int32_t x = 1, y = 1, rowLength = 0;
+        int64_t used = 0;
+        for (std::size_t t = 0; t < in.Items.size(); ++t) {
+            const TPlatePlacementItem &item = in.Items[t];
+            for (int32_t q = 0; q < item.Quantity && r.PieceCount < MaxPiecesPerSheet; ++q) {
+                if (x + item.Width - 1 > in.SheetWidth && x > 1) {
+                    x = 1;
+                    y += rowLength + in.Kerf;
+                    rowLength = 0;
+                }
+                if (x + item.Width - 1 > in.SheetWidth || y + item.Length - 1 > in.SheetLength)
+                    break;
+                r.Pieces[r.PieceCount++] = {static_cast<int16_t>(t + 1), x, y, item.Width, item.Length};
+                used += int64_t{item.Width} * item.Length;
+                if (rowLength == 0)
+                    rowLength = item.Length;
+                x += item.Width + in.Kerf;
+            }
+        }
+        r.UnusedArea = r.SheetArea - used;
+        return r.PieceCount > 0 ? 1 : 0;
+    }
+    const PlateLayoutRecord &Result(int) const override { return result_; }
+
+    int NormalSearches = 0;
+    int QuickSearches = 0;
+    int AbortAtSearch = 0; // 0: never
+
+private:
+    TRecordingNestingEngineLink &link_;
+    PlateLayoutRecord result_;
+};
+
+TMaterialItem Plate(int32_t thickness, int32_t width, int32_t length, int32_t quantity, int32_t grade = 36) {
+    TMaterialItem item;
+    item.MaterialType = 10;
+    item.PieceMark = "P";
+    item.Quantity = quantity;
+    item.Desc1 = thickness;
+    item.Desc2 = width;
+    item.ItemLength = length;
+    item.Grade = grade;
+    return item;
+}
+
+StockPlateRecord Stock(int32_t thickness, int32_t width, int32_t length, int32_t quantity, int32_t kerf = 0,
+                       int32_t grade = 36) {
+    StockPlateRecord s;
+    s.mattype = 10;
+    s.quantity = quantity;
+    s.descrip1 = thickness;
+    s.descrip2 = width;
+    s.length = length;
+    s.grade = grade;
+    s.cut_or_kerf = kerf;
+    return s;
+}
+
+class PlateNestingRunTest : public ::testing::Test {
+protected:
+    PlateNestingRunTest() : link(clock), placer(link) {
+        std::filesystem::create_directories(DataFolderPath(dir.str(), 1));
+        std::filesystem::create_directories(dir / "work");
+        NestingWorkFolder = (dir / "work").string();
+        SessionTag = "95307_42";
+        input.DataRoot = dir.str();
+        input.FolderNumber = 1;
+        input.JobNumber = 1;
+        input.IntensityLevel = 1;
+    }
+    ~PlateNestingRunTest() override { NestingWorkFolder.clear(); }
+
+    void Job(const std::vector<TMaterialItem> &plates, const std::vector<StockPlateRecord> &stocks) {
+        TTypesPresent types{};
+        types[10] = true;
+        WriteTypesFile(dir.str(), 1, 1, 'E', types);
+        WriteItemFile(MaterialTypeFileName(10, dir.str(), 1, 1), 10, plates);
+        TPlateNestingStocks list;
+        list.Records = stocks;
+        list.AbsoluteLongestStock = 30000; // no stock here is "long"
+        list.PreferredLongestStock = 20000;
+        TStockListProgress progress;
+        WritePlateNestingStocks(dir.str(), 1, 1, list, false, progress);
+    }
+
+    std::vector<int32_t> Run() {
+        NestPlates(input, link, placer);
+        return ResultWords();
+    }
+
+    std::vector<int32_t> ResultWords() const {
+        const std::string bytes = test::ReadAllBytes(PlateNestResultFileName(dir.str(), 1, 1));
+        std::vector<int32_t> words;
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+            words.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                                 (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+        return words;
+    }
+
+    TempDir dir;
+    TFakeNestClock clock;
+    TRecordingNestingEngineLink link;
+    RowPlacer placer;
+    TPlateNestingInput input;
+};
+
+constexpr int32_t L = -32000; // leftover block
+constexpr int32_t E = -32001; // end of type
+
+TEST(PlateNestingDecisions, BudgetAlternativesBreadthAndPasses) {
+    struct BudgetCase {
+        int32_t intensity, pieces, seconds;
+    };
+    for (const BudgetCase c :
+         {BudgetCase{5, 120, 525}, {5, 121, 603}, {1, 50, 157}, {1, 10, 157}, {10, 50, 630}})
+        EXPECT_EQ(PlateGroupTimeBudget(c.intensity, c.pieces), c.seconds) << c.intensity << " " << c.pieces;
+
+    const int b1[] = {1, 2, 2, 3, 3, 4, 4, 5, 5, 6};
+    const int b2[] = {1, 1, 2, 2, 2, 3, 3, 3, 4, 4};
+    const std::array<int, 10> breadth = {5, 6, 6, 7, 7, 8, 8, 9, 9, 10};
+    EXPECT_EQ(InitLevelBreadthTable(), breadth);
+    for (int level = 1; level <= 10; ++level) {
+        EXPECT_EQ(FirstSheetAlternatives(level), b1[level - 1]) << level;
+        EXPECT_EQ(SecondSheetAlternatives(level), b2[level - 1]) << level;
+        EXPECT_EQ(PlatePassCount(1, level), 1) << level;
+        EXPECT_EQ(PlatePassCount(2, level), level <= 3 ? 1 : 2) << level;
+    }
+    EXPECT_EQ(PlatePassTimeLimit(600, 7, 1, true), 600);
+    EXPECT_EQ(PlatePassTimeLimit(601, 5, 1, false), 300);
+    EXPECT_EQ(PlatePassTimeLimit(601, 7, 1, false), 420);
+    EXPECT_EQ(PlatePassTimeLimit(601, 7, 2, false), 300);
+    // Repeats bound: 0 is none.
+    EXPECT_EQ(MaxPatternRepeats(0, 1, 1), 0);
+    EXPECT_EQ(MaxPatternRepeats(0, 2, 2), 2);
+    EXPECT_EQ(MaxPatternRepeats(0, 2, 1), 1);
+    EXPECT_EQ(MaxPatternRepeats(1, 1, 2), 1);
+    EXPECT_EQ(MaxPatternRepeats(1, 1, 1), 0);
+    EXPECT_EQ(MaxPatternRepeats(3, 2, 1), 0);
+}
+
+TEST(PlateNestingDecisions, MasterListOrderGroupsAndStockList) {
+    master_list_type list;
+    auto add = [&](int32_t d1, int32_t w, int32_t l, int32_t num) {
+        master_item item;
+        item.unsorted_item_num = num;
+        item.descrip1 = d1;
+        item.width = w;
+        item.length = l;
+        item.grade = 36;
+        list.Items.push_back(item);
+        ++list.num_master_items;
+    };
+    add(4, 100, 100, 1);
+    add(8, 50, 50, 2);
+    add(4, 200, 50, 3); // same area as 1, wider
+    add(4, 300, 300, 4);
+    SortPlateMasterList(list);
+    std::vector<int32_t> order;
+    for (int i = 1; i <= list.num_master_items; ++i)
+        order.push_back(list.Items[i].unsorted_item_num);
+    EXPECT_EQ(order, (std::vector<int32_t>{2, 4, 3, 1}));
+    EXPECT_EQ(FindNextPlateGroup(list, 1), 1);
+    EXPECT_EQ(FindNextPlateGroup(list, 2), 4);
+
+    // Only the first 75 of 80 matching stocks; other thicknesses pass by.
+    TPlateNestingStocks stocks;
+    stocks.Records.push_back(Stock(8, 999, 999, 1));
+    for (int i = 1; i <= 80; ++i)
+        stocks.Records.push_back(Stock(4, 1000 + i, 2000, i));
+    const std::vector<TGroupStockSheet> sheets = CollectGroupStockSheets(stocks, 10, list.Items[2]);
+    ASSERT_EQ(sheets.size(), 75u);
+    EXPECT_EQ(sheets.front().Width, 1001);
+    EXPECT_EQ(sheets.back().Width, 1075);
+    EXPECT_EQ(sheets.back().Remaining, 75);
+    EXPECT_EQ(sheets.back().Area, 1075 * 2000);
+}
+
+TEST_F(PlateNestingRunTest, PlatesOnlyOneLayoutOnSevenSheetsThenAGroupWithoutStock) {
+    // 24" x 48" pieces, four to a 48" x 96" sheet; 28 of them cut 7 sheets of one layout.
+    Job({Plate(4, 384, 768, 28), Plate(2, 100, 100, 3)}, {Stock(4, 768, 1536, 10)});
+    const std::vector<int32_t> expected = {1, 0, 0,
+                                           // group 1: thickness 4
+                                           1, 768, 1536, 0, 0, //
+                                           7, 1, 4, 1, 0, 1, 1, 1, 0, 385, 1, 1, 0, 1, 769, 1, 0, 385, 769, L,
+                                           0, 0, //
+                                           // group 2: thickness 2, no stock at all
+                                           0, L, 0, 1, 2, 3, 1,
+                                           // types 10, 11, 12
+                                           E, E, E};
+    EXPECT_EQ(Run(), expected);
+    EXPECT_EQ(placer.NormalSearches, 1); // no waste: no second cycle
+    EXPECT_EQ(link.Calls.back().rfind("Finish", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "work" / "95307_42_Plate-_0001.Wip"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "work" / "95307_42_Plate-_0001.Bst"));
+}
+
+TEST_F(PlateNestingRunTest, StockThatRunsOutLeavesItemsWithReasonThree) {
+    // One sheet only: four pieces on it, two left; the empty entry is never chosen again.
+    Job({Plate(4, 384, 768, 6)}, {Stock(4, 768, 1536, 1)});
+    const std::vector<int32_t> expected = {1, 0, 0, 1, 768, 1536, 0, 0, //
+                                           1, 1, 4, 1, 0,   1,    1, 1,   0,   385,
+                                           1, 1, 0, 1, 769, 1,    0, 385, 769, //
+                                           L, 1, 1, 2, 3,   0,    E, E,   E};
+    EXPECT_EQ(Run(), expected);
+}
+
+TEST_F(PlateNestingRunTest, NonNestableItemsAndTheEmptyLeftoverBlock) {
+    // 15/16" wide (reason 2 though the sheet holds it), too wide for an unflippable sheet
+    // (reason 1), and too large with quantity 0 (listed with 0); in master-list order.
+    Job({Plate(4, 15, 32, 2), Plate(4, 800, 800, 1), Plate(4, 900, 900, 0)}, {Stock(4, 768, 1536, 10, 3)});
+    const std::vector<int32_t> expected = {1, 0, 0, 1, 768, 1536, 0, 3, L, 0, 3, 3,
+                                           0, 1, 2, 1, 1,   1,    2, 2, E, E, E};
+    EXPECT_EQ(Run(), expected);
+    EXPECT_EQ(placer.NormalSearches + placer.QuickSearches, 0);
+}
+
+TEST_F(PlateNestingRunTest, ShearedGroupWithZeroKerfShowsKerfZero) {
+    TShearingThresholds thresholds;
+    thresholds.CarbonSteelMinimumShearingThickness = 1.0;
+    thresholds.CarbonSteelMaximumShearingThickness = 10.0; // 1/4" is 6.35 mm
+    thresholds.ZeroCarbonSteelKerfs = true;
+    WriteShearingThresholds(dir.str(), 1, 1, thresholds, false);
+    Job({Plate(4, 384, 768, 2)}, {Stock(4, 768, 1536, 10, 5)});
+    const std::vector<int32_t> expected = {1, 0, 0, 1, 768, 1536, 0, 0, //
+                                           1, 1, 2, 1, 0,   1,    1, 1, 0, 385, 1, L, 0, 0, E, E, E};
+    EXPECT_EQ(Run(), expected);
+}
+
+TEST_F(PlateNestingRunTest, WasteGivesASecondCycleAndSumsPast2To31CompareRight) {
+    // 150 sheets of 10' x 40' (14,745,600 square sixteenths each): stock area and waste
+    // pass 2^31. Each sheet holds one piece a little short of it, so there is waste and a
+    // second cycle runs.
+    Job({Plate(4, 1920, 7600, 150)}, {Stock(4, 1920, 7680, 200)});
+    const std::vector<int32_t> words = Run();
+    const std::vector<int32_t> expected = {1, 0, 0, 1, 1920, 7680, 0, 0, 150, 1, 1,
+                                           1, 0, 1, 1, L,    0,    0, E, E,   E};
+    EXPECT_EQ(words, expected);
+    EXPECT_EQ(placer.NormalSearches, 2);
+}
+
+TEST_F(PlateNestingRunTest, OneUsableFirstSheetDropsToOnePass) {
+    // Intensity 5 would run two passes over two entries, but only the second holds the
+    // piece; the waste brings a second cycle: one search per cycle, no quick scoring.
+    input.IntensityLevel = 5;
+    Job({Plate(4, 500, 500, 1)}, {Stock(4, 400, 400, 5), Stock(4, 768, 1536, 5)});
+    const std::vector<int32_t> expected = {1, 0, 0, 2, 400, 400, 0, 0, 768, 1536, 0, 0, //
+                                           1, 2, 1, 1, 0,   1,   1, L, 0,   0,    E, E, E};
+    EXPECT_EQ(Run(), expected);
+    EXPECT_EQ(placer.NormalSearches, 2);
+    EXPECT_EQ(placer.QuickSearches, 0);
+}
+
+TEST_F(PlateNestingRunTest, TwoEntriesAreScoredAndTheLeastWasteWins) {
+    input.IntensityLevel = 5;
+    // Entry 2 fits the two pieces exactly.
+    Job({Plate(4, 384, 768, 2)}, {Stock(4, 768, 1536, 5), Stock(4, 768, 768, 5)});
+    const std::vector<int32_t> words = Run();
+    ASSERT_GE(words.size(), 16u);
+    EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{1, 2, 2}));
+    EXPECT_GT(placer.QuickSearches, 0);
+}
+
+TEST_F(PlateNestingRunTest, CancelDuringTheSearchEndsTheFileInsideTheGroup) {
+    Job({Plate(4, 384, 768, 28)}, {Stock(4, 768, 1536, 10)});
+    placer.AbortAtSearch = 1;
+    const std::vector<int32_t> expected = {1, 0, 0, 1, 768, 1536, 0, 0};
+    EXPECT_EQ(Run(), expected);
+    EXPECT_EQ(link.Calls.back().rfind("Finish", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "work" / "95307_42_Plate-_0001.Wip"));
+}
+
+TEST_F(PlateNestingRunTest, PresentTypeWithoutItemsWritesOnlyItsEndWord) {
+    Job({}, {Stock(4, 768, 1536, 10)});
+    EXPECT_EQ(Run(), (std::vector<int32_t>{1, 0, 0, E, E, E}));
+}
+
+} // namespace
+} // namespace twk
+
+namespace twk {
+namespace {
+
+TEST_F(PlateNestingRunTest, EightPlatesOnOneStockWithTheRealPlacementSearch) {
+    // 1/2" A36, 24" x 48" on 48" x 96", kerf 0, no flips, default thresholds.
+    Job({Plate(8, 384, 768, 8)}, {Stock(8, 768, 1536, 10)});
+    NestPlates(input, link);
+    const std::vector<int32_t> words = ResultWords();
+    ASSERT_EQ(words.size(), 3u + 5u + 3u + 16u + 2u + 1u + 3u);
+    EXPECT_EQ(std::vector<int32_t>(words.begin(), words.begin() + 11),
+              (std::vector<int32_t>{1, 0, 0, 1, 768, 1536, 0, 0, 2, 1, 4}));
+    std::vector<std::array<int32_t, 4>> pieces;
+    for (int p = 0; p < 4; ++p)
+        pieces.push_back({words[11 + 4 * p], words[12 + 4 * p], words[13 + 4 * p], words[14 + 4 * p]});
+    EXPECT_EQ(pieces.front(), (std::array<int32_t, 4>{1, 0, 1, 1}));
+    std::sort(pieces.begin(), pieces.end());
+    EXPECT_EQ(pieces, (std::vector<std::array<int32_t, 4>>{
+                          {1, 0, 1, 1}, {1, 0, 1, 769}, {1, 0, 385, 1}, {1, 0, 385, 769}}));
+    EXPECT_EQ(std::vector<int32_t>(words.begin() + 27, words.end()),
+              (std::vector<int32_t>{L, 0, 0, E, E, E}));
+}
+
+} // namespace
+} // namespace twk
