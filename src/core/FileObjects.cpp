@@ -1,6 +1,7 @@
 // The file objects of unit Files: binary files of fixed-size records and text files,
 // both buffered, both opened through the share-mode opens.
 #include "core/Files.h"
+#include "platform/FileIdentity.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -286,13 +287,7 @@ void TRecordFile::Sync() {
 }
 
 bool TRecordFile::IsFileNamed() const {
-    if (!IsOpen())
-        return false;
-    struct stat held {};
-    struct stat named {};
-    if (::fstat(file_.descriptor(), &held) != 0 || ::stat(name_.c_str(), &named) != 0)
-        return false;
-    return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    return IsOpen() && DescriptorIsFileNamed(file_.descriptor(), name_);
 }
 
 void TRecordFile::Abandon() noexcept {

@@ -6,11 +6,11 @@
 #include "core/Math2.h"
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
+#include "platform/FileIdentity.h"
 #include "platform/Prompt.h"
 
 #include <algorithm>
 #include <exception>
-#include <sys/stat.h>
 #include <unordered_map>
 
 namespace twk {
@@ -347,13 +347,7 @@ TJobLockFile &TJobLockFile::operator=(TJobLockFile &&other) noexcept {
 }
 
 bool TJobLockFile::HoldsNamedFile() const {
-    if (!IsHeld())
-        return false;
-    struct stat held {};
-    struct stat named {};
-    if (::fstat(file_.descriptor(), &held) != 0 || ::stat(name_.c_str(), &named) != 0)
-        return false;
-    return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    return IsHeld() && DescriptorIsFileNamed(file_.descriptor(), name_);
 }
 
 void TJobLockFile::Release() {
