@@ -10,10 +10,16 @@ namespace twk {
 namespace {
 
 constexpr Qt::WindowStates kNotNormal = Qt::WindowMaximized | Qt::WindowFullScreen;
+// Found by name: the class has no meta-object of its own, so a typed child search would
+// take any child for it.
+constexpr const char *kKeeperName = "twkNormalStateKeeper";
 
 class TNormalStateKeeper : public QObject {
 public:
-    explicit TNormalStateKeeper(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+    explicit TNormalStateKeeper(QWidget *window) : QObject(window) {
+        setObjectName(kKeeperName);
+        window->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
@@ -41,7 +47,7 @@ void SetBorderIcons(QWidget *window, TBorderIcons icons) {
         flags |= Qt::WindowCloseButtonHint;
     flags |= window->windowFlags() & Qt::WindowStaysOnTopHint;
     window->setWindowFlags(flags);
-    if (!window->findChild<TNormalStateKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!window->findChild<QObject *>(kKeeperName, Qt::FindDirectChildrenOnly))
         new TNormalStateKeeper(window);
 }
 
