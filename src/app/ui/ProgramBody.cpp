@@ -10,6 +10,7 @@
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtPrompt.h"
 #include "reports/ui/QtPrinterSystem.h"
+#include "reports/ui/TQtPrintoutPrinter.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -29,6 +30,8 @@ int RunMainProgram(int argc, char **argv) {
     InstallFolderPicker();
     InstallPaletteStyles();
     InstallProgramPrinters();
+    TQtPrintoutPrinter printoutPrinter;
+    InstallPrintoutPrinter(&printoutPrinter);
 
     // Qt has taken its own options out of argv; what is left are the program's parameters.
     std::vector<std::string> parameters;
