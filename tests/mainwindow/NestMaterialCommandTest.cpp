@@ -156,12 +156,11 @@ TEST_F(NestMaterialCommand, NestsWShapesAndPlatesOnOneThreadAndOnThree) {
         nestCompleted = false;
         window->MenuItem("NestMaterial")->trigger();
         EXPECT_EQ(shown, (std::vector<std::string>{"twk::TNestMaterialForm", "twk::TfrmNestingEngine"})) << threads;
-        EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty()) << (prompt->Texts(PromptKind::Error).empty() ? std::string() : prompt->Texts(PromptKind::Error).front());
+        const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? std::string() : errors.front());
         EXPECT_TRUE(nestCompleted) << threads;
-        if (!FileExists(LengthNestResultFileName(system.data, kSamples, 7)) ||
-            !FileExists(PlateNestResultFileName(system.data, kSamples, 7)))
-            GTEST_SKIP() << "The length and plate optimisers (issues 19 and 21) are not merged yet: the engine's "
-                            "modules write no result files.";
+        ASSERT_TRUE(FileExists(LengthNestResultFileName(system.data, kSamples, 7))) << threads;
+        ASSERT_TRUE(FileExists(PlateNestResultFileName(system.data, kSamples, 7))) << threads;
         // Nest Material again asks before nesting over the results: No leaves them.
         shown.clear();
         prompt->answers = {PromptAnswer::No};
