@@ -2,6 +2,7 @@
 
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
+#include "materials/PlateWeights.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 
@@ -101,6 +102,33 @@ void StoreMiscWeightDigits(std::string &text, int32_t whole, int32_t hundredths)
     text[27] = static_cast<char>('0' + whole % 10);
     text[28] = static_cast<char>('0' + hundredths / 10);
     text[29] = static_cast<char>('0' + hundredths % 10);
+}
+
+void ExtendItemCost(TPriceUnitInteger unit, bool metric, int32_t quantity, int32_t width, int32_t length,
+                    double weight, double price, double &cost) {
+    const double q = quantity;
+    switch (unit) {
+    case puEach:
+        cost = price * q;
+        break;
+    case pu100:
+        cost = (price * q) / 100;
+        break;
+    case puLb:
+        cost = price * weight;
+        break;
+    case puCWT:
+        cost = (price * weight) / 100;
+        break;
+    case puFt:
+        cost = (price * q) * SizeToFeet(length, metric);
+        break;
+    case puSqFt:
+        cost = ((price * q) * SizeToFeet(width, metric)) * SizeToFeet(length, metric);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace twk

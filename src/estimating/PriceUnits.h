@@ -34,6 +34,11 @@ bool ReadEstimatingDefaults(const std::string &dataRoot, TPriceUnitArray &units)
 bool WriteEstimatingDefaults(const std::string &dataRoot, const TPriceUnitArray &units);
 void CopyPriceUnits(const TPriceUnitArray &source, TPriceUnitArray &destination);
 
+// The cost of an item line. Width and length are sixteenths, or whole millimetres when metric;
+// weight is the line's total in pounds. Any unit outside 1..6 leaves cost as it was.
+void ExtendItemCost(TPriceUnitInteger unit, bool metric, int32_t quantity, int32_t width, int32_t length,
+                    double weight, double price, double &cost);
+
 // Characters 25..30 of a misc item's remarks: four digits of whole pounds and two of
 // hundredths. The characters are not checked: each counts as its code minus '0'.
 void ReadMiscWeightDigits(const remarks_type &remarks, int32_t &whole, int32_t &hundredths, double &weight);

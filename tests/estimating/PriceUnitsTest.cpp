@@ -88,3 +88,28 @@ TEST(PriceUnits, EstimatingDefaultsRoundTripAndFailuresLeaveErrorUnits) {
     EXPECT_EQ(back[1], twk::puError);
 }
 
+
+TEST(PriceUnits, ExtendItemCostByUnit) {
+    // Price 2.50, 4 pieces, 12 in (192/16) wide, 10 ft (1920/16) long, 300 lb on the line.
+    struct Case {
+        TPriceUnitInteger unit;
+        double expected;
+    } cases[] = {{puEach, 10.0}, {pu100, 0.1}, {puLb, 750.0}, {puCWT, 7.5}, {puFt, 100.0}, {puSqFt, 100.0}};
+    for (const Case &c : cases) {
+        double cost = -1;
+        ExtendItemCost(c.unit, false, 4, 192, 1920, 300.0, 2.5, cost);
+        EXPECT_DOUBLE_EQ(cost, c.expected) << int(c.unit);
+    }
+    // 3048 mm is exactly 10 ft; 1000 mm is 393701 ten-thousandths of an inch.
+    double cost = 0;
+    ExtendItemCost(puFt, true, 1, 0, 3048, 0, 1.0, cost);
+    EXPECT_DOUBLE_EQ(cost, 10.0);
+    ExtendItemCost(puSqFt, true, 1, 1000, 3048, 0, 1.0, cost);
+    EXPECT_DOUBLE_EQ(cost, 393701 / 120000.0 * 10.0);
+    // A unit outside 1..6 leaves the cost alone.
+    cost = 42;
+    ExtendItemCost(puError, false, 4, 192, 1920, 300.0, 2.5, cost);
+    EXPECT_EQ(cost, 42);
+    ExtendItemCost(static_cast<TPriceUnitInteger>(7), false, 4, 192, 1920, 300.0, 2.5, cost);
+    EXPECT_EQ(cost, 42);
+}
