@@ -1,6 +1,7 @@
 // The file objects of unit Files: binary files of fixed-size records and text files,
 // both buffered, both opened through the share-mode opens.
 #include "core/Files.h"
+#include "platform/Error.h"
 #include "platform/FileIdentity.h"
 
 #include <algorithm>
@@ -426,6 +427,10 @@ bool TTextFile::Eof() {
 }
 
 std::string TTextFile::ReadLine() {
+    return ReadLine(std::string::npos);
+}
+
+std::string TTextFile::ReadLine(std::size_t maxLength) {
     requireOpen();
     if (writing_)
         RaiseNotOpen();
@@ -434,6 +439,10 @@ std::string TTextFile::ReadLine() {
         if (bufferPos_ >= buffer_.size() && !fill())
             return line;
         std::size_t end = buffer_.find_first_of("\r\n", bufferPos_);
+        const std::size_t taken = (end == std::string::npos ? buffer_.size() : end) - bufferPos_;
+        if (taken > maxLength - line.size())
+            RaiseInOutError("A line of the following file is longer than " + std::to_string(maxLength) +
+                            " characters, so the file is damaged: " + name_);
         if (end == std::string::npos) {
             line.append(buffer_, bufferPos_, std::string::npos);
             bufferPos_ = buffer_.size();

@@ -230,19 +230,54 @@ void SafeCloseTextFile(TTextFile &file) {
         [&] { return Described("The following file could not be closed: ", file.Name()); });
 }
 
-std::string SafeReadFirstLine(const std::string &name) {
+std::string SafeReadFirstLine(const std::string &name, std::size_t maxLength) {
     TTextFile file(name);
     SafeResetTextFile(file);
     std::string line;
     try {
         if (!file.Eof())
-            line = file.ReadLine();
+            line = file.ReadLine(maxLength);
+    } catch (...) {
+        CloseTextFileQuietly(file);
+        throw;
+    }
+    try {
         SafeCloseTextFile(file);
     } catch (...) {
         CloseTextFileQuietly(file);
         throw;
     }
     return line;
+}
+
+std::string ReadWholeFileWithRetry(const std::string &name, std::int64_t maxBytes) {
+    TRecordFile file(name);
+    SafeResetTypedFile(file, 1, kOpenReadShared);
+    std::string bytes;
+    try {
+        const std::int64_t size = file.FileSize();
+        if (size > maxBytes)
+            RaiseDamagedFileError(name, "The file is " + std::to_string(size) + " bytes long; its format allows at most " +
+                                            std::to_string(maxBytes) + ".");
+        bytes.resize(static_cast<std::size_t>(size));
+        if (!bytes.empty())
+            SafeBlockRead(file, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    } catch (...) {
+        CloseFileQuietly(file);
+        throw;
+    }
+    SafeCloseUntypedFile(file);
+    return bytes;
+}
+
+void RaiseDamagedFileError(const std::string &fileName, const std::string &detail) {
+    try {
+        RaiseInOutError(detail);
+    } catch (TwkError &error) {
+        error.setMessage(DescribeCurrentException(
+            std::string("A BlockRead from the following file failed: ") + LineBreak + fileName));
+        throw;
+    }
 }
 
 void SafeBlockRead(TRecordFile &file, void *buffer, std::uint32_t count) {

@@ -161,6 +161,8 @@ public:
     // Reading.
     bool Eof();
     std::string ReadLine(); // the text up to the line end, which is passed over
+    // The same, refusing a line longer than maxLength (InOut) before it is held whole.
+    std::string ReadLine(std::size_t maxLength);
     // Writing.
     void Write(const std::string &text);
     void WriteLine(const std::string &text = std::string()); // text and CR LF
@@ -205,8 +207,22 @@ void SafeAppendTextFile(TTextFile &file);
 void SafeCloseUntypedFile(TRecordFile &file);
 void SafeCloseTextFile(TTextFile &file);
 // The first line of an existing text file, "" when the file is empty; opened and closed
-// with the retrying wrappers above.
-std::string SafeReadFirstLine(const std::string &name);
+// with the retrying wrappers above. A first line longer than maxLength is a damaged file.
+std::string SafeReadFirstLine(const std::string &name, std::size_t maxLength);
+// The bound of a line of the small one-value text files (version, default sequence, mark
+// scheme): far above what they hold, far below what could hurt.
+inline constexpr std::size_t ShortTextFileLineLimit = 255;
+// The bound of a settings file (Options.Ini, StateInfo.Ini): thousands of times what the
+// program writes.
+inline constexpr std::int64_t SettingsFileByteLimit = std::int64_t{1} << 20;
+// The whole file, opened for reading (others may read) with the retrying wrappers. A file
+// longer than maxBytes is refused at once: a damaged file never sizes an allocation.
+std::string ReadWholeFileWithRetry(const std::string &name, std::int64_t maxBytes);
+
+// The failure of a stored file that is shorter than its layout, longer than its format
+// allows or holds impossible values: the text of a failed block read of that file, with the
+// detail as the system's message. Found at once, never by waiting on short reads.
+[[noreturn]] void RaiseDamagedFileError(const std::string &fileName, const std::string &detail);
 // Reads exactly count records; a short read is retried from the same position, any
 // other read error passes out at once.
 void SafeBlockRead(TRecordFile &file, void *buffer, std::uint32_t count);

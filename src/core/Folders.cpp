@@ -43,8 +43,11 @@ FileOpenStatus ReadListFile(TRecordFile &file, const std::string &name, bool kee
         return status;
     try {
         const std::int64_t size = file.FileSize();
-        if (size > static_cast<std::int64_t>(UINT32_MAX))
-            RaiseInOutError("The file " + name + " is too large to be a list file.");
+        // Every slot is a name of at most 40 characters and its terminator.
+        constexpr std::int64_t kListFileLimit = std::int64_t{MaxFolders} * (MaxFolderOrJobNameLength + 1);
+        if (size > kListFileLimit)
+            RaiseDamagedFileError(name, "The file is " + std::to_string(size) + " bytes long; a list file holds at most " +
+                                            std::to_string(kListFileLimit) + ".");
         std::string bytes(static_cast<std::size_t>(size), '\0');
         if (size > 0)
             SafeBlockRead(file, bytes.data(), static_cast<std::uint32_t>(size));

@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "core/Excepts.h"
+#include "core/FilesInternal.h"
 #include "core/Folders.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/SafeSave.h"
@@ -154,15 +155,6 @@ void OpenForReading(TRecordFile &file, const std::string &name, std::uint16_t re
     SafeResetTypedFile(file, recordSize, kOpenReadShared);
 }
 
-std::string ReadWholeFile(const std::string &name) {
-    TRecordFile file;
-    OpenForReading(file, name, 1);
-    std::string bytes(static_cast<std::size_t>(file.FileSize()), '\0');
-    ReadBytes(file, bytes.data(), bytes.size());
-    SafeCloseUntypedFile(file);
-    return bytes;
-}
-
 // The first bytes of a file that must hold at least that many.
 std::string ReadFileHead(const std::string &name, std::size_t bytes) {
     TRecordFile file;
@@ -179,16 +171,6 @@ std::string JobFile(const std::string &dataRoot, int folderNumber, const std::st
 }
 
 } // namespace
-
-void RaiseDamagedFileError(const std::string &fileName, const std::string &detail) {
-    try {
-        RaiseInOutError(detail);
-    } catch (TwkError &error) {
-        error.setMessage(DescribeCurrentException(
-            std::string("A BlockRead from the following file failed: ") + LineBreak + fileName));
-        throw;
-    }
-}
 
 // ---------------------------------------------------------------------------------------
 // File names
@@ -581,13 +563,26 @@ void WriteUnsortedItemRecord(TRecordFile &file, int materialType, const TMateria
 }
 
 int ItemFileRecordCount(int materialType, const std::string &dataRoot, int folderNumber, int jobNumber) {
-    TRecordFile file;
-    OpenForReading(file, MaterialTypeFileName(materialType, dataRoot, folderNumber, jobNumber), 1);
+    TRecordFile file(MaterialTypeFileName(materialType, dataRoot, folderNumber, jobNumber));
+    const int count = OpenListedItemFile(file);
+    SafeCloseUntypedFile(file);
+    return count;
+}
+
+int OpenListedItemFile(TRecordFile &file) {
+    if (!AnyEntryExists(file.Name())) {
+        try {
+            file.Reset(1, kOpenReadShared); // one attempt, for the system's own message
+        } catch (...) {
+            RaiseDescribed("The following file could not be opened with Reset: " + std::string(LineBreak) +
+                           file.Name());
+        }
+    } else {
+        SafeResetTypedFile(file, 1, kOpenReadShared);
+    }
     try {
         RequireBytesLeft(file, 2, "its record count");
-        const int count = ReadBigEndianWord(file);
-        SafeCloseUntypedFile(file);
-        return count;
+        return ReadBigEndianWord(file);
     } catch (...) {
         CloseFileQuietly(file);
         throw;
@@ -596,12 +591,10 @@ int ItemFileRecordCount(int materialType, const std::string &dataRoot, int folde
 
 std::vector<TMaterialItem> ReadItemFile(const std::string &fileName, int materialType, bool raiseErrors) {
     RequireMaterialType(materialType);
-    TRecordFile file;
-    OpenForReading(file, fileName, 1);
+    TRecordFile file(fileName);
+    const int count = OpenListedItemFile(file);
     std::vector<TMaterialItem> items;
     try {
-        RequireBytesLeft(file, 2, "its record count");
-        const int count = ReadBigEndianWord(file);
         if (count > MaxMaterialItems)
             RaiseDamagedFileError(fileName, "The file claims " + std::to_string(count) +
                                                 " items, more than the " + std::to_string(MaxMaterialItems) +
@@ -668,7 +661,8 @@ void WriteItemFileFromList(const std::string &fileName, int materialType, const 
 // Type-sequence and totals files
 
 std::string ReadUnsortFile(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    return ReadWholeFile(UnsortFileName(dataRoot, folderNumber, jobNumber));
+    // One byte a line: a file longer than a job can be is damaged, and is not read in.
+    return ReadWholeFileWithRetry(UnsortFileName(dataRoot, folderNumber, jobNumber), MaxMaterialItems);
 }
 
 std::string ReadCheckedTypeSequence(const std::string &dataRoot, int folderNumber, int jobNumber) {
@@ -676,10 +670,6 @@ std::string ReadCheckedTypeSequence(const std::string &dataRoot, int folderNumbe
     if (!FileExists(name))
         return {};
     std::string types = ReadUnsortFile(dataRoot, folderNumber, jobNumber);
-    if (types.size() > static_cast<std::size_t>(MaxMaterialItems))
-        RaiseDamagedFileError(name, "The file lists " + std::to_string(types.size()) +
-                                        " lines; a job holds at most " + std::to_string(MaxMaterialItems) +
-                                        ".");
     for (std::size_t i = 0; i < types.size(); ++i) {
         const int t = static_cast<unsigned char>(types[i]);
         if (!IsValidMaterialType(t))
@@ -740,7 +730,7 @@ std::string ReadDefaultSequence(const std::string &dataRoot, int folderNumber, i
     const std::string name = SequenceFileName(dataRoot, folderNumber, jobNumber);
     if (!FileExists(name))
         return std::string(SequenceLength, ' ');
-    const std::string line = SafeReadFirstLine(name);
+    const std::string line = SafeReadFirstLine(name, ShortTextFileLineLimit);
     return FixedText(line, SequenceLength);
 }
 

@@ -20,11 +20,6 @@
 
 namespace twk {
 
-// The failure of a stored file that is shorter than its layout or holds impossible values:
-// the text of a failed block read of that file, with the detail as the system's message.
-// Found at once, never by waiting on short reads.
-[[noreturn]] void RaiseDamagedFileError(const std::string &fileName, const std::string &detail);
-
 // ---------------------------------------------------------------------------------------
 // File names (from the data root, the folder number and the job number unless said).
 
@@ -173,6 +168,11 @@ std::string EncodeUnsortedItemRecord(int materialType, const TMaterialItem &item
 
 // Opens item file t of the job, reads the count word and closes the file.
 int ItemFileRecordCount(int materialType, const std::string &dataRoot, int folderNumber, int jobNumber);
+
+// Opens, for reading in order, the item file of a type that the job lists, and reads its
+// record count. A missing file or one that ends inside its count is a damaged job: refused
+// at once, without the retry layer's waits, which are for files that another user holds.
+int OpenListedItemFile(TRecordFile &file);
 
 // A whole item file: the count (checked against the capacity of a job's list), then the
 // records. A damaged record ends the reading as ReadUnsortedItemRecord says; without

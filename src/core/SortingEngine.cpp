@@ -190,10 +190,7 @@ void ReadJobRecordByRecord(const std::string &dataRoot, int folderNumber, int jo
             if (!file) {
                 file = std::make_unique<TRecordFile>(
                     MaterialTypeFileName(static_cast<int>(t), dataRoot, folderNumber, jobNumber));
-                SafeResetTypedFile(*file, 1, kOpenReadShared);
-                if (file->FileSize() < 2)
-                    RaiseDamagedFileError(file->Name(), "The file ends inside its record count.");
-                ReadBigEndianWord(*file); // the type-sequence file is the one that counts
+                OpenListedItemFile(*file);
             }
             records.emplace_back();
             if (ReadUnsortedItemRecord(false, *file, static_cast<int>(t), records.back()) == 0)

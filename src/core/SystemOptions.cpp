@@ -1,6 +1,9 @@
 #include "core/SystemOptions.h"
 
+#include "core/Files.h"
 #include "core/Strings2.h"
+#include "platform/Error.h"
+#include "platform/Prompt.h"
 
 #include <algorithm>
 #include <fstream>
@@ -66,10 +69,25 @@ std::map<std::string, bool> ParseSystemOptions(const std::string &text) {
 }
 
 void LoadSystemOptions(const std::filesystem::path &dataRoot) {
-    std::ifstream in(SystemOptionsFileName(dataRoot), std::ios::binary);
+    const std::string name = SystemOptionsFileName(dataRoot).string();
+    std::ifstream in(name, std::ios::binary);
     std::string text;
-    if (in)
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in) {
+        // Read one byte past the bound to tell a damaged file, which is reported and leaves
+        // every switch off, from a full one.
+        text.resize(static_cast<std::size_t>(SettingsFileByteLimit) + 1);
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        if (text.size() > static_cast<std::size_t>(SettingsFileByteLimit)) {
+            text.clear();
+            try {
+                RaiseDamagedFileError(name, "The file is longer than " + std::to_string(SettingsFileByteLimit) +
+                                                " bytes.");
+            } catch (const TwkError &error) {
+                ShowErrorBox(error.message());
+            }
+        }
+    }
     Options() = ParseSystemOptionTexts(text);
     ApplyGlobals();
 }

@@ -159,6 +159,11 @@ void LoadAppStateFile(TSettingsList &list, const std::string &fileName) {
         return;
     TRecordFile file(fileName);
     file.Reset(1, kOpenReadShared);
+    if (file.FileSize() > SettingsFileByteLimit) {
+        file.Close();
+        RaiseDamagedFileError(fileName, "The file is longer than " + std::to_string(SettingsFileByteLimit) +
+                                            " bytes.");
+    }
     std::string bytes(static_cast<std::size_t>(file.FileSize()), '\0');
     const std::uint32_t read =
         bytes.empty() ? 0 : file.BlockRead(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
@@ -261,24 +266,31 @@ TRestoredPlacement ComputeRestoredPlacement(const TStoredPlacement &stored, cons
         if (stored.Height && *stored.Height > 0 && *stored.Height <= screen.Height)
             r.Height = *stored.Height;
     }
+    // Stored values can be anything a hand or a damaged file put there: the sums are done in
+    // 64 bits and clamped, so every value gives a window on the work area.
+    std::int64_t left = r.Left, top = r.Top;
     if (stored.Left)
-        r.Left = *stored.Left;
+        left = *stored.Left;
     else if (options.CentreWhenMissing && mainForm)
-        r.Left = mainForm->Left + mainForm->Width / 2 - r.Width / 2;
+        left = std::int64_t{mainForm->Left} + mainForm->Width / 2 - r.Width / 2;
     if (stored.Top)
-        r.Top = *stored.Top;
+        top = *stored.Top;
     else if (options.CentreWhenMissing && mainForm)
-        r.Top = mainForm->Top + mainForm->Height / 2 - r.Height / 2;
+        top = std::int64_t{mainForm->Top} + mainForm->Height / 2 - r.Height / 2;
 
     // Fully visible on the work area (the top-left corner wins when the form is larger).
-    if (r.Left + r.Width > workArea.Left + workArea.Width)
-        r.Left = workArea.Left + workArea.Width - r.Width;
-    if (r.Left < workArea.Left)
-        r.Left = workArea.Left;
-    if (r.Top + r.Height > workArea.Top + workArea.Height)
-        r.Top = workArea.Top + workArea.Height - r.Height;
-    if (r.Top < workArea.Top)
-        r.Top = workArea.Top;
+    const std::int64_t right = std::int64_t{workArea.Left} + workArea.Width;
+    const std::int64_t bottom = std::int64_t{workArea.Top} + workArea.Height;
+    if (left + r.Width > right)
+        left = right - r.Width;
+    if (left < workArea.Left)
+        left = workArea.Left;
+    if (top + r.Height > bottom)
+        top = bottom - r.Height;
+    if (top < workArea.Top)
+        top = workArea.Top;
+    r.Left = static_cast<int>(left);
+    r.Top = static_cast<int>(top);
 
     if (stored.WindowState) {
         switch (*stored.WindowState) {

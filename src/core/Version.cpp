@@ -187,9 +187,9 @@ void IdentifyInstalledRelease(const std::string &folder, int32_t &NumericVer, st
     TTextFile file(versionFile);
     SafeResetTextFile(file);
     try {
-        const std::string first = file.Eof() ? std::string() : file.ReadLine();
-        const std::string second = file.Eof() ? std::string() : file.ReadLine();
-        const std::string third = file.Eof() ? std::string() : file.ReadLine();
+        const std::string first = file.Eof() ? std::string() : file.ReadLine(ShortTextFileLineLimit);
+        const std::string second = file.Eof() ? std::string() : file.ReadLine(ShortTextFileLineLimit);
+        const std::string third = file.Eof() ? std::string() : file.ReadLine(ShortTextFileLineLimit);
         const auto release = TryParseInt32(TrimBlanks(first));
         if (!release)
             throw TwkError("'" + first + "' is not a valid integer value", ErrorKind::Conversion);

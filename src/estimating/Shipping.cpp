@@ -204,7 +204,7 @@ bool ReadMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber
     std::error_code ec;
     if (!std::filesystem::is_regular_file(name, ec))
         name = DefaultMarkSchemeFileName(dataRoot);
-    const std::string line = SafeReadFirstLine(name);
+    const std::string line = SafeReadFirstLine(name, ShortTextFileLineLimit);
     return !line.empty() && line[0] == 'N';
 }
 

@@ -110,8 +110,7 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
             if (!files[t]) {
                 files[t] =
                     std::make_unique<TRecordFile>(MaterialTypeFileName(t, dataRoot, folder, jobNumber));
-                SafeResetTypedFile(*files[t], 1, kOpenReadShared);
-                ReadBigEndianWord(*files[t]); // the count; the type-sequence file is the one that counts
+                OpenListedItemFile(*files[t]);
             }
             if (ReadUnsortedItemRecord(false, *files[t], t, JobMaterialList[k]) == 0) {
                 damaged[t] = std::make_unique<TMaterialItem>(JobMaterialList[k]);

@@ -177,3 +177,41 @@ TEST(UserSettings, LocationIsWrittenAndReadBack) {
 
 } // namespace
 } // namespace twk
+
+
+namespace twk {
+namespace {
+
+// Whatever a hand-edited or damaged settings file holds, the form lands on the work area.
+TEST(UserSettings, RestoredPlacementOfExtremeStoredPositions) {
+    const TPlacementRect screen{0, 0, 1920, 1080};
+    const TPlacementRect work{0, 30, 1920, 1050};
+    const TPlacementRect current{10, 40, 400, 300};
+    const TPlacementRect mainForm{2147483000, 2147483000, 1000, 700};
+    struct Case {
+        std::optional<int> left, top;
+        int expectedLeft, expectedTop;
+    } cases[] = {
+        {2147483647, 2147483647, 1520, 780},   // right and bottom edges overflow an int sum
+        {-2147483647 - 1, -2147483647 - 1, 0, 30},
+        {-50, 10, 0, 30},
+        {100, 200, 100, 200},                  // ordinary values are kept
+        {1600, 900, 1520, 780},
+    };
+    for (const Case &c : cases) {
+        TStoredPlacement stored;
+        stored.Left = c.left;
+        stored.Top = c.top;
+        const auto placed = ComputeRestoredPlacement(stored, current, screen, work, nullptr, {});
+        EXPECT_EQ(placed.Bounds, (TPlacementRect{c.expectedLeft, c.expectedTop, 400, 300}))
+            << *c.left << "," << *c.top;
+    }
+    // Centred over a main form stored at the far edge of the range.
+    TPlacementRestoreOptions centre;
+    centre.CentreWhenMissing = true;
+    EXPECT_EQ(ComputeRestoredPlacement({}, current, screen, work, &mainForm, centre).Bounds,
+              (TPlacementRect{1520, 780, 400, 300}));
+}
+
+} // namespace
+} // namespace twk

@@ -271,3 +271,51 @@ TEST_F(JobInMemoryTest, LongLoopsPumpMessagesEvery250Lines) {
 
 } // namespace
 } // namespace twk
+
+namespace twk {
+namespace {
+
+// A damaged job is found at once: no pause of the retry layer, which waits only for files
+// that another user holds.
+class DamagedJobTest : public JobInMemoryTest {
+protected:
+    // The message of the read, and the pauses it took.
+    std::pair<std::string, int> Open() {
+        static int pauses;
+        pauses = 0;
+        SetRetryPauseObserver([](RetryPauseKind, void *) { ++pauses; }, nullptr);
+        std::string message;
+        try {
+            ReadEntireJob(tree.Root(), job, NoJobFileProgress());
+        } catch (const TwkError &error) {
+            message = error.message();
+        }
+        SetRetryPauseObserver(nullptr, nullptr);
+        return {message, pauses};
+    }
+};
+
+TEST_F(DamagedJobTest, ItemFileTooShortForItsCountFailsAtOnce) {
+    for (const std::string &bytes : {std::string(), std::string(1, '\0')}) {
+        WriteAllBytes(Unsort(), std::string{'\x01', '\x01'});
+        WriteAllBytes(ItemFile(mtW), bytes);
+        const auto [message, pauses] = Open();
+        EXPECT_EQ(pauses, 0) << bytes.size() << " bytes";
+        EXPECT_EQ(message.rfind("A BlockRead from the following file failed: \r\n" + ItemFile(mtW), 0), 0u)
+            << message;
+        EXPECT_NE(message.find("The file ends inside its record count."), std::string::npos) << message;
+    }
+}
+
+TEST_F(DamagedJobTest, ListedTypeWithoutItemFileFailsAtOnce) {
+    SetLines({mtW, mtPlate});
+    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    fs::remove(ItemFile(mtPlate));
+    const auto [message, pauses] = Open();
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(message.rfind("The following file could not be opened with Reset: \r\n" + ItemFile(mtPlate), 0), 0u)
+        << message;
+}
+
+} // namespace
+} // namespace twk

@@ -456,7 +456,13 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
                                      std::filesystem::perm_options::replace, ignored);
     }
     SettingsFileName = UserSettingsFolder + "/" + kSettingsFileLeafName;
-    LoadAppStateFile();
+    try {
+        LoadAppStateFile();
+    } catch (...) {
+        // A damaged settings file costs the saved placements, not the program: it is
+        // reported and written anew on exit.
+        ShowExceptionMessage(std::current_exception());
+    }
 
     // 8.
     {

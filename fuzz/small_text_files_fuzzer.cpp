@@ -1,0 +1,7 @@
+// Arbitrary bytes as the stored file(s) this reader meets on a damaged disk.
+#include "common/FuzzBodies.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    twk::fuzz::SmallTextFiles(data, size);
+    return 0;
+}
