@@ -18,6 +18,7 @@
 #include "platform/Prompt.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTableWidget>
