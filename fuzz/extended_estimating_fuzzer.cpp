@@ -11,8 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     twk::extended_estimating_record values;
     try {
-        twk::ParseExtendedEstimatingValues(std::string_view(reinterpret_cast<const char *>(data), size), "fuzz",
-                                           values);
+        twk::ParseExtendedEstimatingValues(std::string_view(reinterpret_cast<const char *>(data), size),
+                                           "fuzz", values);
     } catch (const twk::TwkError &) {
         return 0;
     }

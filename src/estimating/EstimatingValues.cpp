@@ -54,14 +54,16 @@ std::string FileNumber(double value) {
 
 class TValuesFileReader {
 public:
-    TValuesFileReader(std::string_view bytes, const std::string &fileName) : bytes_(bytes), fileName_(fileName) {}
+    TValuesFileReader(std::string_view bytes, const std::string &fileName)
+        : bytes_(bytes), fileName_(fileName) {}
 
     std::string Line() {
         ++number_;
         if (pos_ >= bytes_.size())
             Fail("The file ends before line " + std::to_string(number_) + " (" + fileName_ + ").");
         const std::size_t end = bytes_.find('\n', pos_);
-        std::string line(bytes_.substr(pos_, end == std::string_view::npos ? std::string_view::npos : end - pos_));
+        std::string line(
+            bytes_.substr(pos_, end == std::string_view::npos ? std::string_view::npos : end - pos_));
         pos_ = end == std::string_view::npos ? bytes_.size() : end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -86,8 +88,8 @@ public:
         if (word.empty() || error != std::errc() || end != word.data() + word.size())
             Fail("'" + line + "' is not a valid integer value" + Where());
         if (value < lowest || value > highest)
-            Fail("'" + line + "' is not a value from " + std::to_string(lowest) + " to " + std::to_string(highest) +
-                 Where());
+            Fail("'" + line + "' is not a value from " + std::to_string(lowest) + " to " +
+                 std::to_string(highest) + Where());
         return value;
     }
 
@@ -100,7 +102,9 @@ private:
         return trimmed.substr(0, end);
     }
     std::string Where() const { return " (" + fileName_ + ", line " + std::to_string(number_) + ")."; }
-    [[noreturn]] static void Fail(const std::string &message) { throw TwkError(message, ErrorKind::Conversion); }
+    [[noreturn]] static void Fail(const std::string &message) {
+        throw TwkError(message, ErrorKind::Conversion);
+    }
 
     std::string_view bytes_;
     const std::string &fileName_;
@@ -111,7 +115,8 @@ private:
 std::string ReadValuesFile(const std::string &fileName) {
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
-        RaiseInOutError("The following file could not be opened for reading: " + std::string(LineBreak) + fileName);
+        RaiseInOutError("The following file could not be opened for reading: " + std::string(LineBreak) +
+                        fileName);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         RaiseInOutError("The following file could not be read: " + std::string(LineBreak) + fileName);
@@ -123,7 +128,9 @@ std::string CoatNameOrUnused(const std::string &name) {
     return trimmed.empty() ? std::string(UnusedCoatName) : name;
 }
 
-bool Differ(double a, double b) { return !(a == b); }
+bool Differ(double a, double b) {
+    return !(a == b);
+}
 
 } // namespace
 
@@ -131,9 +138,13 @@ std::string ExtendedEstimatingFilePath(const std::string &dataRoot, int folderNu
     return DataFolderPath(dataRoot, folderNumber) + "/ExtdEst." + JobNumberSuffix(jobNumber);
 }
 
-std::string DefaultExtendedEstimatingFilePath(const std::string &dataRoot) { return dataRoot + "/ExtdEst.Def"; }
+std::string DefaultExtendedEstimatingFilePath(const std::string &dataRoot) {
+    return dataRoot + "/ExtdEst.Def";
+}
 
-void ClearExtendedEstimatingValues(extended_estimating_record &values) { values = extended_estimating_record{}; }
+void ClearExtendedEstimatingValues(extended_estimating_record &values) {
+    values = extended_estimating_record{};
+}
 
 std::string ExtendedEstimatingValuesBytes(const extended_estimating_record &values) {
     std::string out;
@@ -175,7 +186,8 @@ void ParseExtendedEstimatingValues(std::string_view bytes, const std::string &fi
         }
         read.prep_cost_per_sq_ft_steel = file.Real();
         read.prep_cost_per_sq_ft_aluminum = file.Real();
-        read.welding_rod_metal = file.Integer(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+        read.welding_rod_metal =
+            file.Integer(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
         for (int size = 1; size <= FilletWeldSizeCount; ++size) {
             read.lineal_rod_feet[size] = file.Real();
             read.rod_cost[size] = file.Real();
@@ -219,7 +231,8 @@ void WriteExtendedEstimatingValues(const std::string &dataRoot, int folderNumber
         SafeSaveBytes(DefaultExtendedEstimatingFilePath(dataRoot), bytes);
 }
 
-bool ExtendedEstimatingValuesDiffer(const extended_estimating_record &a, const extended_estimating_record &b) {
+bool ExtendedEstimatingValuesDiffer(const extended_estimating_record &a,
+                                    const extended_estimating_record &b) {
     if (a.coats != b.coats)
         return true;
     for (int coat = 1; coat <= MaxCoats; ++coat) {
@@ -235,10 +248,12 @@ bool ExtendedEstimatingValuesDiffer(const extended_estimating_record &a, const e
         a.welding_rod_metal != b.welding_rod_metal)
         return true;
     for (int size = 1; size <= FilletWeldSizeCount; ++size)
-        if (Differ(a.lineal_rod_feet[size], b.lineal_rod_feet[size]) || Differ(a.rod_cost[size], b.rod_cost[size]))
+        if (Differ(a.lineal_rod_feet[size], b.lineal_rod_feet[size]) ||
+            Differ(a.rod_cost[size], b.rod_cost[size]))
             return true;
-    return Differ(a.shipping_cost_per_cwt, b.shipping_cost_per_cwt) || Differ(a.shop_labor_cost, b.shop_labor_cost) ||
-           Differ(a.field_labor_cost, b.field_labor_cost) || Differ(a.spraying_labor_cost, b.spraying_labor_cost);
+    return Differ(a.shipping_cost_per_cwt, b.shipping_cost_per_cwt) ||
+           Differ(a.shop_labor_cost, b.shop_labor_cost) || Differ(a.field_labor_cost, b.field_labor_cost) ||
+           Differ(a.spraying_labor_cost, b.spraying_labor_cost);
 }
 
 int32_t GallonsOfCoatingNeeded(double area, double yield, int32_t coats, double overspray) {
@@ -293,8 +308,8 @@ int ParseEntry(const std::string &text, const TAmountRule &rule, double &value) 
     bool tooManyDecimals = false;
     int32_t whole = 0;
     int32_t hundredths = 0;
-    ParseAmountWithTwoDecimals(cleaned, rule.MaximumWhole, invalid, wholeTooLarge, tooManyDecimals, value, whole,
-                               hundredths);
+    ParseAmountWithTwoDecimals(cleaned, rule.MaximumWhole, invalid, wholeTooLarge, tooManyDecimals, value,
+                               whole, hundredths);
     const int first = rule.Currency ? 150 : 160;
     if (invalid)
         return first;
@@ -305,7 +320,9 @@ int ParseEntry(const std::string &text, const TAmountRule &rule, double &value) 
     return 0;
 }
 
-bool IsUnusedCoatName(const std::string &name) { return name == UnusedCoatName; }
+bool IsUnusedCoatName(const std::string &name) {
+    return name == UnusedCoatName;
+}
 
 } // namespace
 
@@ -316,9 +333,13 @@ std::string FilletWeldSizeKey(int sizeIndex) {
     return text + "\"";
 }
 
-std::string EstimatingCurrencyText(double value) { return "$" + FormatNumber(value, 2); }
+std::string EstimatingCurrencyText(double value) {
+    return "$" + FormatNumber(value, 2);
+}
 
-std::string EstimatingNumberText(double value) { return FormatNumber(value, 2); }
+std::string EstimatingNumberText(double value) {
+    return FormatNumber(value, 2);
+}
 
 TEstimatingValuesTexts EstimatingValuesToTexts(const extended_estimating_record &values) {
     TEstimatingValuesTexts texts;
@@ -403,7 +424,8 @@ TEstimatingValuesError TransferEstimatingValuesTexts(const TEstimatingValuesText
 
     if (int code = ParseEntry(texts.SteelCleaningPrepCost, kCost999, newValues.prep_cost_per_sq_ft_steel))
         return error(code, C::SteelCleaningPrepCost);
-    if (int code = ParseEntry(texts.AluminumCleaningPrepCost, kCost999, newValues.prep_cost_per_sq_ft_aluminum))
+    if (int code =
+            ParseEntry(texts.AluminumCleaningPrepCost, kCost999, newValues.prep_cost_per_sq_ft_aluminum))
         return error(code, C::AluminumCleaningPrepCost);
     if (int code = ParseEntry(texts.ShopLabor, kCost9999, newValues.shop_labor_cost))
         return error(code, C::ShopLabor);

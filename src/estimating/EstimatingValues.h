@@ -23,10 +23,10 @@ inline constexpr int MaxCoatNameLength = 30;
 inline constexpr char UnusedCoatName[] = "N/A";
 
 struct coating_record {
-    double one_gallon_yield = 0;  // square feet covered by one gallon
+    double one_gallon_yield = 0; // square feet covered by one gallon
     double one_gallon_cost = 0;
     double percent_overspray = 0;
-    double sq_ft_per_hour = 0;    // application rate
+    double sq_ft_per_hour = 0; // application rate
     std::string name = UnusedCoatName;
 
     bool operator==(const coating_record &) const = default;

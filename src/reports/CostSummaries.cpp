@@ -19,7 +19,9 @@ namespace {
 
 constexpr int SummaryHeadingMode = 2; // no column headings
 
-uint8_t LowByte(int32_t value) { return static_cast<uint8_t>(value & 0xFF); }
+uint8_t LowByte(int32_t value) {
+    return static_cast<uint8_t>(value & 0xFF);
+}
 
 // Square feet of surface per foot of length of a lineal or flat item.
 double SurfacePerFoot(int32_t type, int32_t desc1, int32_t desc2, int32_t grade, bool metric) {
@@ -65,7 +67,9 @@ double RoundUpBeyond(double value, double tolerance) {
     return value - whole > tolerance ? whole + 1 : whole;
 }
 
-std::string WholeNumberText(double value) { return std::to_string(static_cast<long long>(std::trunc(value))); }
+std::string WholeNumberText(double value) {
+    return std::to_string(static_cast<long long>(std::trunc(value)));
+}
 
 std::string RightAligned(std::string text, int width) {
     PadLeft(text, width);
@@ -97,8 +101,9 @@ public:
             EndLine();
     }
     void CheckPageBreak() {
-        twk::CheckPageBreak(out_.Info, out_.File, out_.Line, out_.Page, out_.PageItemCount, out_.FirstBodyLine,
-                            out_.ReportKind, SummaryHeadingMode, PseudoCodes, out_.Canceled);
+        twk::CheckPageBreak(out_.Info, out_.File, out_.Line, out_.Page, out_.PageItemCount,
+                            out_.FirstBodyLine, out_.ReportKind, SummaryHeadingMode, PseudoCodes,
+                            out_.Canceled);
     }
     void FinishPage() { twk::FinishPage(out_.Info, out_.File, out_.Line, out_.Page, out_.Canceled); }
     void FinishPageWhenBeyond(int32_t line) {
@@ -148,14 +153,15 @@ bool CoatHasName(const coating_record &coat) {
 
 } // namespace
 
-void ClearMaterialTotals(TMaterialAreaTotals &steel, TMaterialAreaTotals &aluminum, TMaterialAreaTotals &stainless) {
+void ClearMaterialTotals(TMaterialAreaTotals &steel, TMaterialAreaTotals &aluminum,
+                         TMaterialAreaTotals &stainless) {
     steel.Fill(0);
     aluminum.Fill(0);
     stainless.Fill(0);
 }
 
-void AddItemToMaterialTotals(int32_t materialType, int32_t quantity, int32_t desc1, int32_t desc2, int32_t desc3,
-                             int32_t length, int32_t grade, bool metric, double &areaTotal,
+void AddItemToMaterialTotals(int32_t materialType, int32_t quantity, int32_t desc1, int32_t desc2,
+                             int32_t desc3, int32_t length, int32_t grade, bool metric, double &areaTotal,
                              TMaterialAreaTotals &steel, TMaterialAreaTotals &aluminum,
                              TMaterialAreaTotals &stainless) {
     if (materialType < TMaterialAreaTotals::FirstIndex || materialType > TMaterialAreaTotals::LastIndex)
@@ -171,13 +177,15 @@ void AddItemToMaterialTotals(int32_t materialType, int32_t quantity, int32_t des
     const double lineArea = pieceArea * quantity;
     areaTotal += lineArea;
     const int32_t metalClass = GradeMetalClass(grade);
-    TMaterialAreaTotals &totals =
-        metalClass == CarbonSteelClass ? steel : metalClass == AluminumClass ? aluminum : stainless;
+    TMaterialAreaTotals &totals = metalClass == CarbonSteelClass ? steel
+                                  : metalClass == AluminumClass  ? aluminum
+                                                                 : stainless;
     totals[materialType] += lineArea;
 }
 
-void SumMaterialTotals(TMaterialAreaTotals &steel, TMaterialAreaTotals &aluminum, TMaterialAreaTotals &stainless,
-                       double &steelSum, double &aluminumSum, double &stainlessSum) {
+void SumMaterialTotals(TMaterialAreaTotals &steel, TMaterialAreaTotals &aluminum,
+                       TMaterialAreaTotals &stainless, double &steelSum, double &aluminumSum,
+                       double &stainlessSum) {
     const auto roundAndSum = [](TMaterialAreaTotals &totals) {
         double sum = 0;
         for (double &area : totals) {
@@ -205,7 +213,8 @@ void PrintJobSummary(TJobSummaryInput &summary, TSummaryPrintout &out) {
             ++rows;
         }
     const int32_t linesNeeded = 6 + rows + (summary.Shipping ? 1 : 0);
-    const bool costSummaryFollows = summary.Estimating && !summary.SequenceSummary && info.WantExtraSummaryInfo;
+    const bool costSummaryFollows =
+        summary.Estimating && !summary.SequenceSummary && info.WantExtraSummaryInfo;
     if (out.Line != out.FirstBodyLine &&
         (out.Line > static_cast<int32_t>(info.LinesPerPage) - linesNeeded + 1 || costSummaryFollows))
         w.FinishPage();
@@ -264,7 +273,8 @@ void PrintJobSummary(TJobSummaryInput &summary, TSummaryPrintout &out) {
         w.Text(" LBS.");
         off();
         w.Text("  ");
-        for (const TMaterialAreaTotals *areas : {&summary.SteelAreas, &summary.StainlessAreas, &summary.AluminumAreas}) {
+        for (const TMaterialAreaTotals *areas :
+             {&summary.SteelAreas, &summary.StainlessAreas, &summary.AluminumAreas}) {
             on();
             if (type <= TMaterialAreaTotals::LastIndex)
                 w.Text(RightAligned(WholeNumberText((*areas)[type]), 9) + " SQ. FT.");
@@ -332,7 +342,8 @@ void PrintCostSummary(const TJobSummaryInput &summary, double costTotal, double 
             const coating_record &coat = values.coat_info[i];
             w.FinishPageWhenBeyond(static_cast<int32_t>(info.LinesPerPage) - 5);
             w.CheckPageBreak();
-            const int32_t gallons = GallonsOfCoatingNeeded(steelArea, coat.one_gallon_yield, 1, coat.percent_overspray);
+            const int32_t gallons =
+                GallonsOfCoatingNeeded(steelArea, coat.one_gallon_yield, 1, coat.percent_overspray);
             w.Text("COATING #" + std::to_string(i) + " ");
             if (CoatHasName(coat))
                 w.Text("(" + coat.name + ") ");
@@ -417,8 +428,9 @@ void PrintCostSummary(const TJobSummaryInput &summary, double costTotal, double 
         w.Line("STAINLESS STEEL CLEANING/PREP COSTS ARE ALWAYS ASSUMED TO BE $0.00.");
         w.Spacer();
     }
-    const double aluminumCleaning = cleaning(summary.AluminumSum, values.prep_cost_per_sq_ft_aluminum, "ALUMINUM",
-                                             "NO CLEANING/PREP COSTS WERE SPECIFIED FOR ALUMINUM.");
+    const double aluminumCleaning =
+        cleaning(summary.AluminumSum, values.prep_cost_per_sq_ft_aluminum, "ALUMINUM",
+                 "NO CLEANING/PREP COSTS WERE SPECIFIED FOR ALUMINUM.");
 
     // Welding electrodes.
     double electrodeTotal = 0;
@@ -487,7 +499,8 @@ void PrintCostSummary(const TJobSummaryInput &summary, double costTotal, double 
         w.Spacer();
         return cost;
     };
-    const double shopCost = labour(shopHourTotal, values.shop_labor_cost, "SHOP", "NO SHOP LABOR HOURS WERE SPECIFIED.");
+    const double shopCost =
+        labour(shopHourTotal, values.shop_labor_cost, "SHOP", "NO SHOP LABOR HOURS WERE SPECIFIED.");
     const double fieldCost =
         labour(fieldHourTotal, values.field_labor_cost, "FIELD", "NO FIELD LABOR HOURS WERE SPECIFIED.");
 

@@ -75,9 +75,9 @@ TEST_F(EstimatingDialog, PriceUnitsRowsAndPickLists) {
     EXPECT_EQ(dialog.ValueListEditor1->item(10, 0)->text(), "Checkered Plates");
     EXPECT_EQ(dialog.ValueListEditor1->item(23, 0)->text(), "Main Members");
     EXPECT_EQ(dialog.ValueListEditor1->horizontalHeaderItem(1)->text(), "Price Unit");
-    const std::vector<std::string> expected = {"CWT", "CWT", "CWT", "CWT", "CWT", "CWT", "CWT", "CWT",
-                                               "CWT", "CWT", "CWT", "Sq Ft", "CWT", "CWT", "Foot", "Foot",
-                                               "Foot", "Foot", "Foot", "CWT", "CWT", "100", "Each", "Lb."};
+    const std::vector<std::string> expected = {"CWT",  "CWT",  "CWT",  "CWT",   "CWT", "CWT", "CWT",  "CWT",
+                                               "CWT",  "CWT",  "CWT",  "Sq Ft", "CWT", "CWT", "Foot", "Foot",
+                                               "Foot", "Foot", "Foot", "CWT",   "CWT", "100", "Each", "Lb."};
     EXPECT_EQ(dialog.RowValues(), expected);
     for (int type = 1; type <= 24; ++type) {
         QComboBox *pick = Pick(dialog, type);
@@ -107,7 +107,8 @@ TEST_F(EstimatingDialog, PriceUnitsOkAsksAndYesWrites) {
     second.btbtnCancelClick(); // No stays
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNoCancel),
               std::vector<std::string>{SavePriceUnitChangesQuestion});
-    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{DiscardPriceUnitChangesQuestion});
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo),
+              std::vector<std::string>{DiscardPriceUnitChangesQuestion});
     EXPECT_EQ(ReadAllBytes(DataRoot + "/Estimate.Def"), NewSystemUnits());
 
     prompt->answers = {PromptAnswer::Yes};
@@ -142,7 +143,9 @@ void RunLoadTimer(TfrmEstimatingValues &dialog) {
     ASSERT_FALSE(dialog.Timer1->isActive());
 }
 
-void SetCell(QTableWidget *list, int row, const char *text) { list->item(row - 1, 1)->setText(text); }
+void SetCell(QTableWidget *list, int row, const char *text) {
+    list->item(row - 1, 1)->setText(text);
+}
 
 TEST_F(EstimatingDialog, EstimatingValuesPagesAndLoadedTexts) {
     extended_estimating_record values;
@@ -161,9 +164,11 @@ TEST_F(EstimatingDialog, EstimatingValuesPagesAndLoadedTexts) {
     EXPECT_EQ(dialog.pgctrlMain->tabText(0), "Paint / Primer");
     EXPECT_EQ(dialog.pgctrlMain->currentWidget(), dialog.tsPaintPrimer);
     EXPECT_EQ(dialog.pgctrlPaintPrimer->currentWidget(), dialog.tsSprayLaborRate);
-    EXPECT_EQ(dialog.ValueListEditorCoat3->item(3, 0)->text(), "Approximate Sq. Ft. per Hour Application Rate");
+    EXPECT_EQ(dialog.ValueListEditorCoat3->item(3, 0)->text(),
+              "Approximate Sq. Ft. per Hour Application Rate");
     EXPECT_EQ(dialog.ValueListEditorFilletWelds->item(8, 0)->text(), "1\"");
-    EXPECT_EQ(dialog.ValueListEditorElectrodeCosts->horizontalHeaderItem(1)->text(), "Electrode Cost Per Pound");
+    EXPECT_EQ(dialog.ValueListEditorElectrodeCosts->horizontalHeaderItem(1)->text(),
+              "Electrode Cost Per Pound");
     EXPECT_FALSE(dialog.ValueListEditorCoat1->item(0, 0)->flags() & Qt::ItemIsEditable);
     EXPECT_TRUE(dialog.ValueListEditorCoat1->item(0, 1)->flags() & Qt::ItemIsEditable);
 
@@ -271,7 +276,8 @@ TEST_F(EstimatingDialog, EstimatingValuesDamagedFileIsShownAndTheDialogStaysClos
     dialog.show();
     RunLoadTimer(dialog);
     ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
-    EXPECT_EQ(prompt->Texts(PromptKind::Error)[0], "'7' is not a value from 0 to 5 (" + JobFile() + ", line 1).");
+    EXPECT_EQ(prompt->Texts(PromptKind::Error)[0],
+              "'7' is not a value from 0 to 5 (" + JobFile() + ", line 1).");
     EXPECT_TRUE(dialog.btbtnCancel->isEnabled());
     EXPECT_TRUE(dialog.lbledtShopLabor->isEnabled());
     EXPECT_EQ(dialog.lbledtShopLabor->text(), "$0.00");

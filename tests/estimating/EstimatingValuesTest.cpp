@@ -36,7 +36,9 @@ extended_estimating_record GoldenValues() {
     return v;
 }
 
-std::string GoldenBytes() { return ReadAllBytes(std::filesystem::path(TWK_TEST_DATA_DIR) / "estimating/ExtdEst.golden"); }
+std::string GoldenBytes() {
+    return ReadAllBytes(std::filesystem::path(TWK_TEST_DATA_DIR) / "estimating/ExtdEst.golden");
+}
 
 // Comma decimals and point thousands, as in much of Europe; restored afterwards.
 class CommaDecimals {
@@ -207,10 +209,13 @@ TEST(EstimatingValuesArithmetic, FilletWeldSizes) {
 
 TEST(EstimatingValuesErrors, TextsOfTheCodes) {
     EXPECT_EQ(EstimatingValuesErrorMessage(150), "Error: Invalid price specified.");
-    EXPECT_EQ(EstimatingValuesErrorMessage(164), "Error: The coverage cannot be 0.00 unless the coat name is N/A.");
+    EXPECT_EQ(EstimatingValuesErrorMessage(164),
+              "Error: The coverage cannot be 0.00 unless the coat name is N/A.");
     EXPECT_EQ(EstimatingValuesErrorText(300), "Paint / Primer coat name exceeds 30 characters.");
-    EXPECT_EQ(EstimatingValuesErrorText(301).substr(0, 43), "An unused coat precedes an active coat.\r\n\r\n");
-    EXPECT_EQ(EstimatingValuesErrorMessage(999), "Error 999 occurred.  No description of this error is available.");
+    EXPECT_EQ(EstimatingValuesErrorText(301).substr(0, 43),
+              "An unused coat precedes an active coat.\r\n\r\n");
+    EXPECT_EQ(EstimatingValuesErrorMessage(999),
+              "Error 999 occurred.  No description of this error is available.");
 }
 
 // ---- The dialog's checks ----
@@ -264,8 +269,12 @@ TEST_F(EstimatingValuesTransfer, CoatNames) {
         std::string typed;
         std::string stored;
         int coats;
-    } cases[] = {{"", "N/A", 1}, {"   ", "N/A", 1}, {"n / a", "N/A", 1}, {"n/a", "n/a", 2},
-                 {"  Top Coat ", "Top Coat", 2}, {std::string(30, 'x'), std::string(30, 'x'), 2}};
+    } cases[] = {{"", "N/A", 1},
+                 {"   ", "N/A", 1},
+                 {"n / a", "N/A", 1},
+                 {"n/a", "n/a", 2},
+                 {"  Top Coat ", "Top Coat", 2},
+                 {std::string(30, 'x'), std::string(30, 'x'), 2}};
     for (const Case &c : cases) {
         texts = EstimatingValuesToTexts(GoldenValues());
         texts.Coats[2][crName] = c.typed;

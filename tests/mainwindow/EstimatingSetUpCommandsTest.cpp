@@ -117,7 +117,9 @@ TEST_F(EstimatingSetUpCommands, PriceUnitsGoIntoTheWindowWhateverClosedTheDialog
 TEST_F(EstimatingSetUpCommands, ValuesEnteredForTheJobOnlyAreThereOnReopening) {
     ASSERT_TRUE(window->MenuItem("SetUpExtendedEstimatingValues")->isEnabled());
     onEstimatingValues = [](TfrmEstimatingValues &dialog) {
-        const auto set = [](QTableWidget *list, int row, const char *text) { list->item(row - 1, 1)->setText(text); };
+        const auto set = [](QTableWidget *list, int row, const char *text) {
+            list->item(row - 1, 1)->setText(text);
+        };
         set(dialog.ValueListEditorCoat1, 1, "Red Oxide Primer");
         set(dialog.ValueListEditorCoat1, 2, "$32.50");
         set(dialog.ValueListEditorCoat1, 3, "350");

@@ -96,14 +96,14 @@ TEST(JobSummary, PlatesAndAnglesTwoRowsTheLastUnderlined) {
     text.Print(summary);
     const std::string expected =
         "                                              *** JOB SUMMARY ***" + CRLF + CRLF +
-        "   ITEM    MATERIAL              MATERIAL       STEEL              STAINLESS          ALUMINUM    " + CRLF +
-        U + "   COUNT   TYPE                  WEIGHT         SURFACE AREA       SURFACE AREA       SURFACE AREA" + X +
-        CRLF + CRLF +
-        "       4   PLATE       " + " " + "     1234.50 LBS.  " + "       56 SQ. FT.  " + "        0 SQ. FT.  " +
-        "        0 SQ. FT.  " +
-        CRLF + U + "      12" + X + "   " + U + "ANGLE       " + X + " " + U + "      345.68 LBS." + X + "  " + U +
-        "      120 SQ. FT." + X + "  " + U + "        8 SQ. FT." + X + "  " + U + "        0 SQ. FT." + X + "  " +
-        CRLF + "             " + U + "JOB TOTAL:" + X + " " + "     1580.18 LBS.  " + "      176 SQ. FT.  " + "        8 SQ. FT.  " +
+        "   ITEM    MATERIAL              MATERIAL       STEEL              STAINLESS          ALUMINUM    " +
+        CRLF + U +
+        "   COUNT   TYPE                  WEIGHT         SURFACE AREA       SURFACE AREA       SURFACE AREA" +
+        X + CRLF + CRLF + "       4   PLATE       " + " " + "     1234.50 LBS.  " + "       56 SQ. FT.  " +
+        "        0 SQ. FT.  " + "        0 SQ. FT.  " + CRLF + U + "      12" + X + "   " + U +
+        "ANGLE       " + X + " " + U + "      345.68 LBS." + X + "  " + U + "      120 SQ. FT." + X + "  " +
+        U + "        8 SQ. FT." + X + "  " + U + "        0 SQ. FT." + X + "  " + CRLF + "             " + U +
+        "JOB TOTAL:" + X + " " + "     1580.18 LBS.  " + "      176 SQ. FT.  " + "        8 SQ. FT.  " +
         "        0 SQ. FT.  " + CRLF;
     EXPECT_EQ(text.Text(), expected);
     EXPECT_EQ(text.Line(), 18);
@@ -125,10 +125,11 @@ TEST(JobSummary, SequenceTitlesAndNotApplicableAreas) {
         text.Print(summary);
         EXPECT_EQ(text.Text().substr(0, title.size() + 2), title + CRLF) << sequence;
         const std::string na = "          N/A    ";
-        EXPECT_NE(text.Text().find("     100   BOLT         " + std::string("        0.00 LBS.  ") + na + "  " + na +
-                                   "  " + na + "  " + CRLF),
+        EXPECT_NE(text.Text().find("     100   BOLT         " + std::string("        0.00 LBS.  ") + na +
+                                   "  " + na + "  " + na + "  " + CRLF),
                   std::string::npos);
-        EXPECT_NE(text.Text().find(U + "          N/A    " + X + "  " + U + "          N/A    " + X), std::string::npos);
+        EXPECT_NE(text.Text().find(U + "          N/A    " + X + "  " + U + "          N/A    " + X),
+                  std::string::npos);
         EXPECT_NE(text.Text().find("JOB TOTAL:"), std::string::npos);
     }
 }
@@ -148,15 +149,17 @@ TEST(JobSummary, EstimatingColumnsAndWholeNumberCosts) {
         text.Print(summary);
         const std::string row = "       3   W SHAPE     " + std::string(" ") + "        0.00 LBS.  " +
                                 "        0 SQ. FT.  " + "        0 SQ. FT.  " + "        0 SQ. FT.  ";
-        const std::string wRow = whole ? row + "        $11" + "  " + "           3" + "   " + "           2"
-                                       : row + "      $10.20" + "  " + "        2.50" + "   " + "        1.00";
+        const std::string wRow = whole
+                                     ? row + "        $11" + "  " + "           3" + "   " + "           2"
+                                     : row + "      $10.20" + "  " + "        2.50" + "   " + "        1.00";
         EXPECT_NE(text.Text().find(wRow + CRLF), std::string::npos) << whole;
         EXPECT_NE(text.Text().find("      MATERIAL         SHOP           FIELD" + CRLF), std::string::npos);
         // Rounded in place, and the totals add the rounded values.
         EXPECT_EQ(summary.Cost[mtW], whole ? 11 : 10.20);
         EXPECT_EQ(summary.Cost[mtC], whole ? 6 : 5.56);
-        const std::string totals = whole ? "        $17" + std::string("  ") + "           3" + "   " + "           2"
-                                         : "      $15.76" + std::string("  ") + "        2.50" + "   " + "        1.00";
+        const std::string totals =
+            whole ? "        $17" + std::string("  ") + "           3" + "   " + "           2"
+                  : "      $15.76" + std::string("  ") + "        2.50" + "   " + "        1.00";
         EXPECT_NE(text.Text().find(totals + CRLF), std::string::npos) << whole;
         // No cost summary without WantExtraSummaryInfo.
         EXPECT_EQ(text.Text().find("TOTAL JOB COST"), std::string::npos);
@@ -191,8 +194,8 @@ TEST(CostSummary, CoatsCleaningElectrodesShippingAndLabour) {
     text.Print(summary);
     const std::string expected =
         CRLF + CRLF + "COATING #1 INFORMATION:" + CRLF +
-        "     GALLONS REQUIRED: 4 (ASSUMING 10.00% OVERSPRAY AND 350.00 SQ. FT. COVERAGE PER GALLON.)" + CRLF +
-        "     MATERIAL COST AT $20.00 PER GALLON: $80.00." + CRLF +
+        "     GALLONS REQUIRED: 4 (ASSUMING 10.00% OVERSPRAY AND 350.00 SQ. FT. COVERAGE PER GALLON.)" +
+        CRLF + "     MATERIAL COST AT $20.00 PER GALLON: $80.00." + CRLF +
         "     TIME TO APPLY COATING AT 200.00 SQ. FT. PER HOUR OVER 1000 SQ. FT. STEEL: 5.00 HOURS." + CRLF +
         "     SPRAYING LABOR COST AT $30.00 PER HOUR FOR 5.00 HOURS: $150.00." + CRLF + CRLF +
         "COATING #2 INFORMATION:" + CRLF +
@@ -205,8 +208,8 @@ TEST(CostSummary, CoatsCleaningElectrodesShippingAndLabour) {
         "TOTAL COMBINED COATING MATERIAL COST AND SPRAYING LABOR COST FOR ALL COATS: $425.00" + CRLF + CRLF +
         "CLEANING COSTS @ 0.10 PER SQ. FT. OVER 1000 SQ. FT. STEEL: $100.00." + CRLF + CRLF +
         "WELDING ELECTRODE SUMMARY:" + CRLF + CRLF +
-        "10.00 FEET OF 1/4  \" ELECTRODE X 0.1890 LBS. PER FOOT = 1.89 LBS. X $2.00 PER LB. = $3.78" + CRLF + CRLF +
-        "TOTAL SHIPPING COST TO JOB SITE @ $5.00 PER CWT: $100.00" + CRLF + CRLF +
+        "10.00 FEET OF 1/4  \" ELECTRODE X 0.1890 LBS. PER FOOT = 1.89 LBS. X $2.00 PER LB. = $3.78" + CRLF +
+        CRLF + "TOTAL SHIPPING COST TO JOB SITE @ $5.00 PER CWT: $100.00" + CRLF + CRLF +
         "10.00 SHOP HOURS @ $40.00 PER HOUR: $400.00." + CRLF + CRLF +
         "NO FIELD LABOR HOURS WERE SPECIFIED." + CRLF + CRLF +
         "TOTAL JOB COST INCLUDING MATERIALS AND LABOR: $2029 (ROUNDED UP TO NEXT DOLLAR)." + CRLF;
@@ -237,9 +240,9 @@ TEST(CostSummary, NothingSpecifiedNamedCoatsAndWholeDollars) {
                   "STAINLESS STEEL CLEANING/PREP COSTS ARE ALWAYS ASSUMED TO BE $0.00." + CRLF + CRLF +
                   "NO CLEANING/PREP COSTS WERE SPECIFIED FOR ALUMINUM." + CRLF + CRLF +
                   "NO SHIPPING COSTS TO JOB SITE WERE SPECIFIED." + CRLF + CRLF +
-                  "NO SHOP LABOR HOURS WERE SPECIFIED." + CRLF + CRLF + "NO FIELD LABOR HOURS WERE SPECIFIED." +
-                  CRLF + CRLF + "TOTAL JOB COST INCLUDING MATERIALS AND LABOR: $1234 (ROUNDED UP TO NEXT DOLLAR)." +
-                  CRLF);
+                  "NO SHOP LABOR HOURS WERE SPECIFIED." + CRLF + CRLF +
+                  "NO FIELD LABOR HOURS WERE SPECIFIED." + CRLF + CRLF +
+                  "TOTAL JOB COST INCLUDING MATERIALS AND LABOR: $1234 (ROUNDED UP TO NEXT DOLLAR)." + CRLF);
     // 1234.00 + 50 lb at $0.01 per CWT = 1234.005: an excess of 0.01 or less is dropped.
     EXPECT_NE(print(1234.00, 0.01, none).find("$1234 (ROUNDED UP TO NEXT DOLLAR)."), std::string::npos);
     EXPECT_NE(print(1234.02, 0, none).find("$1235 (ROUNDED UP TO NEXT DOLLAR)."), std::string::npos);

@@ -29,12 +29,13 @@ namespace {
 constexpr char CoatInstruction[] =
     "Although up to (5) coats may be specified, not all have to be used.  Whether this coat is actually in "
     "effect depends on whether you give the coat a reference name in the table below.  If the coat\x92s "
-    "reference name is \x93N/A\x94 or if it is left blank, all of this coat\x92s other values (cost per gallon, "
+    "reference name is \x93N/A\x94 or if it is left blank, all of this coat\x92s other values (cost per "
+    "gallon, "
     "coverage per gallon, etc.) will be ignored.";
 
-const char *const CoatRowKeys[] = {"Coat Reference Name", "Cost per Gallon", "Expected Sq. Ft. Coverage per Gallon",
-                                   "Approximate Sq. Ft. per Hour Application Rate",
-                                   "Estimated Overspray Percentage"};
+const char *const CoatRowKeys[] = {
+    "Coat Reference Name", "Cost per Gallon", "Expected Sq. Ft. Coverage per Gallon",
+    "Approximate Sq. Ft. per Hour Application Rate", "Estimated Overspray Percentage"};
 
 QLabel *Note(const std::string &text, QWidget *parent) {
     auto *label = new QLabel(AnsiToQString(text), parent);
@@ -85,9 +86,13 @@ void SetCellText(QTableWidget *list, int row, const std::string &text) {
         item->setText(AnsiToQString(text));
 }
 
-std::string EditText(const QLineEdit *edit) { return QStringToAnsi(edit->text()); }
+std::string EditText(const QLineEdit *edit) {
+    return QStringToAnsi(edit->text());
+}
 
-void SetEditText(QLineEdit *edit, const std::string &text) { edit->setText(AnsiToQString(text)); }
+void SetEditText(QLineEdit *edit, const std::string &text) {
+    edit->setText(AnsiToQString(text));
+}
 
 std::vector<std::string> FilletWeldKeys() {
     std::vector<std::string> keys;
@@ -120,16 +125,19 @@ TfrmEstimatingValues::TfrmEstimatingValues(QWidget *owner) : QDialog(owner) {
     pgctrlPaintPrimer->setObjectName("pgctrlPaintPrimer");
     paintLayout->addWidget(pgctrlPaintPrimer);
     auto *sprayLayout = page(pgctrlPaintPrimer, tsSprayLaborRate, "tsSprayLaborRate", "Spray Labor");
-    sprayLayout->addWidget(Note("You may specify the cost of each spray-time labor hour.  This value applies to all "
-                                "coating operations whether paint or primer is being applied.",
-                                tsSprayLaborRate));
-    lbledtSprayLabor = LabelledEdit("lbledtSprayLabor", "Each hour of spraying labor is assumed to cost: ",
-                                    tsSprayLaborRate, sprayLayout);
-    sprayLayout->addWidget(Note("Note that although you may specify the labor cost of each spraying hour, there is "
-                                "no need to specify an estimated number of spraying hours.  That is because the "
-                                "number of spray hours will be automatically calculated based on information you "
-                                "supply on the Coat #1 through Coat #5 tabs.",
-                                tsSprayLaborRate));
+    sprayLayout->addWidget(
+        Note("You may specify the cost of each spray-time labor hour.  This value applies to all "
+             "coating operations whether paint or primer is being applied.",
+             tsSprayLaborRate));
+    lbledtSprayLabor =
+        LabelledEdit("lbledtSprayLabor", "Each hour of spraying labor is assumed to cost: ", tsSprayLaborRate,
+                     sprayLayout);
+    sprayLayout->addWidget(
+        Note("Note that although you may specify the labor cost of each spraying hour, there is "
+             "no need to specify an estimated number of spraying hours.  That is because the "
+             "number of spray hours will be automatically calculated based on information you "
+             "supply on the Coat #1 through Coat #5 tabs.",
+             tsSprayLaborRate));
     sprayLayout->addStretch(1);
     QWidget **coatSheets[] = {&tsCoat1, &tsCoat2, &tsCoat3, &tsCoat4, &tsCoat5};
     QTableWidget **coatLists[] = {&ValueListEditorCoat1, &ValueListEditorCoat2, &ValueListEditorCoat3,
@@ -138,32 +146,37 @@ TfrmEstimatingValues::TfrmEstimatingValues(QWidget *owner) : QDialog(owner) {
     for (int coat = 1; coat <= MaxCoats; ++coat) {
         const std::string number = std::to_string(coat);
         QWidget *&sheet = *coatSheets[coat - 1];
-        auto *layout = page(pgctrlPaintPrimer, sheet, ("tsCoat" + number).c_str(), ("Coat #" + number).c_str());
+        auto *layout =
+            page(pgctrlPaintPrimer, sheet, ("tsCoat" + number).c_str(), ("Coat #" + number).c_str());
         layout->addWidget(Note(CoatInstruction, sheet));
         QTableWidget *&list = *coatLists[coat - 1];
-        list = ValueList(("ValueListEditorCoat" + number).c_str(), "Coat Variable", "Coat Value", coatKeys, sheet);
+        list = ValueList(("ValueListEditorCoat" + number).c_str(), "Coat Variable", "Coat Value", coatKeys,
+                         sheet);
         layout->addWidget(list, 1);
     }
 
     // Cleaning/Prep.
     auto *cleaningLayout = page(pgctrlMain, tsCleaningAndPrep, "tsCleaningAndPrep", "Cleaning/Prep");
-    cleaningLayout->addWidget(Note("You may specify the cost per square foot of cleaning and/or other prep work.  This "
-                                   "is intended to be a cost in addition to the coating costs already specified under "
-                                   "the Paint/Primer settings.",
-                                   tsCleaningAndPrep));
-    cleaningLayout->addWidget(Note("You are able to specify one value for carbon steel cleaning/prep costs and another "
-                                   "for aluminum cleaning/prep costs.  Aluminum figures are usually specified as $0.00 "
-                                   "unless powder-coating or anodizing is required.",
-                                   tsCleaningAndPrep));
-    cleaningLayout->addWidget(Note("Note that the cleaning/prep cost for stainless steel is assumed to always be $0.00, "
-                                   "and you are thus not prompted for a stainless steel figure.",
-                                   tsCleaningAndPrep));
-    lbledtSteelCleaningPrepCost =
-        LabelledEdit("lbledtSteelCleaningPrepCost", "Approximate cleaning/prep cost per sq. ft. of steel:",
-                     tsCleaningAndPrep, cleaningLayout);
-    lbledtAluminumCleaningPrepCost =
-        LabelledEdit("lbledtAluminumCleaningPrepCost", "Approximate cleaning/prep cost per sq. ft. of aluminum:",
-                     tsCleaningAndPrep, cleaningLayout);
+    cleaningLayout->addWidget(
+        Note("You may specify the cost per square foot of cleaning and/or other prep work.  This "
+             "is intended to be a cost in addition to the coating costs already specified under "
+             "the Paint/Primer settings.",
+             tsCleaningAndPrep));
+    cleaningLayout->addWidget(
+        Note("You are able to specify one value for carbon steel cleaning/prep costs and another "
+             "for aluminum cleaning/prep costs.  Aluminum figures are usually specified as $0.00 "
+             "unless powder-coating or anodizing is required.",
+             tsCleaningAndPrep));
+    cleaningLayout->addWidget(
+        Note("Note that the cleaning/prep cost for stainless steel is assumed to always be $0.00, "
+             "and you are thus not prompted for a stainless steel figure.",
+             tsCleaningAndPrep));
+    lbledtSteelCleaningPrepCost = LabelledEdit(
+        "lbledtSteelCleaningPrepCost",
+        "Approximate cleaning/prep cost per sq. ft. of steel:", tsCleaningAndPrep, cleaningLayout);
+    lbledtAluminumCleaningPrepCost = LabelledEdit(
+        "lbledtAluminumCleaningPrepCost",
+        "Approximate cleaning/prep cost per sq. ft. of aluminum:", tsCleaningAndPrep, cleaningLayout);
     cleaningLayout->addStretch(1);
 
     // Welding.
@@ -172,27 +185,32 @@ TfrmEstimatingValues::TfrmEstimatingValues(QWidget *owner) : QDialog(owner) {
     pgctrlWelding->setObjectName("pgctrlWelding");
     weldingLayout->addWidget(pgctrlWelding);
     auto *filletLayout = page(pgctrlWelding, tsWeldingLinealTotals, "tsWeldingLinealTotals", "Fillet Welds");
-    filletLayout->addWidget(Note("Complete the table below to specify the approximate lineal feet required for each "
-                                 "fillet weld size.  Decimal feet are expected rather than feet/inches/sixteenths.  "
-                                 "You can leave any and all values at 0.00 if you wish. ",
-                                 tsWeldingLinealTotals));
-    ValueListEditorFilletWelds = ValueList("ValueListEditorFilletWelds", "Electrode Size", "Fillet Weld Lineal Feet",
-                                           FilletWeldKeys(), tsWeldingLinealTotals);
+    filletLayout->addWidget(
+        Note("Complete the table below to specify the approximate lineal feet required for each "
+             "fillet weld size.  Decimal feet are expected rather than feet/inches/sixteenths.  "
+             "You can leave any and all values at 0.00 if you wish. ",
+             tsWeldingLinealTotals));
+    ValueListEditorFilletWelds =
+        ValueList("ValueListEditorFilletWelds", "Electrode Size", "Fillet Weld Lineal Feet", FilletWeldKeys(),
+                  tsWeldingLinealTotals);
     filletLayout->addWidget(ValueListEditorFilletWelds, 1);
-    auto *costLayout = page(pgctrlWelding, tsWeldingElectrodeCosts, "tsWeldingElectrodeCosts", "Electrode Costs");
+    auto *costLayout =
+        page(pgctrlWelding, tsWeldingElectrodeCosts, "tsWeldingElectrodeCosts", "Electrode Costs");
     costLayout->addWidget(Note("Complete the table below to specify the cost per pound of each size welding "
                                "electrode.  You can leave any and all values at $0.00 if you wish.",
                                tsWeldingElectrodeCosts));
     ValueListEditorElectrodeCosts =
-        ValueList("ValueListEditorElectrodeCosts", "Electrode Size", "Electrode Cost Per Pound", FilletWeldKeys(),
-                  tsWeldingElectrodeCosts);
+        ValueList("ValueListEditorElectrodeCosts", "Electrode Size", "Electrode Cost Per Pound",
+                  FilletWeldKeys(), tsWeldingElectrodeCosts);
     costLayout->addWidget(ValueListEditorElectrodeCosts, 1);
-    auto *typeLayout = page(pgctrlWelding, tsWeldingElectrodeType, "tsWeldingElectrodeType", "Electrode Type");
-    typeLayout->addWidget(Note("All welding rods are usually assumed to be steel or stainless steel.  However, you "
-                               "can specify that they should be considered to be aluminum instead.",
-                               tsWeldingElectrodeType));
-    rbWeldingElectrodesAreAssumedToBeSteelOrStainlessSteel =
-        new QRadioButton("Welding Electrodes are Assumed to be Steel or Stainless Steel", tsWeldingElectrodeType);
+    auto *typeLayout =
+        page(pgctrlWelding, tsWeldingElectrodeType, "tsWeldingElectrodeType", "Electrode Type");
+    typeLayout->addWidget(
+        Note("All welding rods are usually assumed to be steel or stainless steel.  However, you "
+             "can specify that they should be considered to be aluminum instead.",
+             tsWeldingElectrodeType));
+    rbWeldingElectrodesAreAssumedToBeSteelOrStainlessSteel = new QRadioButton(
+        "Welding Electrodes are Assumed to be Steel or Stainless Steel", tsWeldingElectrodeType);
     rbWeldingElectrodesAreAssumedToBeSteelOrStainlessSteel->setObjectName(
         "rbWeldingElectrodesAreAssumedToBeSteelOrStainlessSteel");
     rbWeldingElectrodesAreAssumedToBeSteelOrStainlessSteel->setChecked(true);
@@ -205,19 +223,21 @@ TfrmEstimatingValues::TfrmEstimatingValues(QWidget *owner) : QDialog(owner) {
 
     // Labour and shipping.
     auto *shopLayout = page(pgctrlMain, tsShopLabor, "tsShopLabor", "Shop Labor");
-    shopLayout->addWidget(Note("You may specify the cost of each shop-time labor hour.  This is the cost to multiply "
-                               "by the number of total number of shop hours specified in the bill of material.",
-                               tsShopLabor));
-    lbledtShopLabor =
-        LabelledEdit("lbledtShopLabor", "Each hour of shop labor is assumed to cost: ", tsShopLabor, shopLayout);
+    shopLayout->addWidget(
+        Note("You may specify the cost of each shop-time labor hour.  This is the cost to multiply "
+             "by the number of total number of shop hours specified in the bill of material.",
+             tsShopLabor));
+    lbledtShopLabor = LabelledEdit("lbledtShopLabor",
+                                   "Each hour of shop labor is assumed to cost: ", tsShopLabor, shopLayout);
     shopLayout->addStretch(1);
     auto *fieldLayout = page(pgctrlMain, tsFieldLabor, "tsFieldLabor", "Field Labor");
-    fieldLayout->addWidget(Note("You may specify the cost of each field-time labor hour.  This is for erection and/or "
-                                "installation, and it is the cost to multiply by the number of total number of field "
-                                "hours specified in the bill of material.",
-                                tsFieldLabor));
-    lbledtFieldLabor =
-        LabelledEdit("lbledtFieldLabor", "Each hour of field labor is assumed to cost:", tsFieldLabor, fieldLayout);
+    fieldLayout->addWidget(
+        Note("You may specify the cost of each field-time labor hour.  This is for erection and/or "
+             "installation, and it is the cost to multiply by the number of total number of field "
+             "hours specified in the bill of material.",
+             tsFieldLabor));
+    lbledtFieldLabor = LabelledEdit(
+        "lbledtFieldLabor", "Each hour of field labor is assumed to cost:", tsFieldLabor, fieldLayout);
     fieldLayout->addStretch(1);
     auto *shippingLayout = page(pgctrlMain, tsShipping, "tsShipping", "Shipping");
     shippingLayout->addWidget(
@@ -340,7 +360,8 @@ void TfrmEstimatingValues::LoadGUIWithExtendedEstimatingValues() {
     SetControlTexts(EstimatingValuesToTexts(OldValues));
 }
 
-void TfrmEstimatingValues::TransferGUIDataToDataStructures(extended_estimating_record &newValues, int &Error) {
+void TfrmEstimatingValues::TransferGUIDataToDataStructures(extended_estimating_record &newValues,
+                                                           int &Error) {
     const TEstimatingValuesError error = TransferEstimatingValuesTexts(ControlTexts(), OldValues, newValues);
     Error = error.Code;
     if (error.Code != 0)
@@ -455,9 +476,9 @@ void TfrmEstimatingValues::reject() {
 
 void TfrmEstimatingValues::FormClose() {
     Timer1->stop();
-    for (QTableWidget *list : {ValueListEditorCoat1, ValueListEditorCoat2, ValueListEditorCoat3,
-                               ValueListEditorCoat4, ValueListEditorCoat5, ValueListEditorFilletWelds,
-                               ValueListEditorElectrodeCosts})
+    for (QTableWidget *list :
+         {ValueListEditorCoat1, ValueListEditorCoat2, ValueListEditorCoat3, ValueListEditorCoat4,
+          ValueListEditorCoat5, ValueListEditorFilletWelds, ValueListEditorElectrodeCosts})
         for (int row = 0; row < list->rowCount(); ++row)
             if (QTableWidgetItem *item = list->item(row, 1))
                 item->setText(QString());

@@ -33,9 +33,11 @@ public:
     QTabWidget *pgctrlPaintPrimer = nullptr;
     QWidget *tsSprayLaborRate = nullptr;
     QLineEdit *lbledtSprayLabor = nullptr;
-    QWidget *tsCoat1 = nullptr, *tsCoat2 = nullptr, *tsCoat3 = nullptr, *tsCoat4 = nullptr, *tsCoat5 = nullptr;
-    QTableWidget *ValueListEditorCoat1 = nullptr, *ValueListEditorCoat2 = nullptr, *ValueListEditorCoat3 = nullptr,
-                 *ValueListEditorCoat4 = nullptr, *ValueListEditorCoat5 = nullptr;
+    QWidget *tsCoat1 = nullptr, *tsCoat2 = nullptr, *tsCoat3 = nullptr, *tsCoat4 = nullptr,
+            *tsCoat5 = nullptr;
+    QTableWidget *ValueListEditorCoat1 = nullptr, *ValueListEditorCoat2 = nullptr,
+                 *ValueListEditorCoat3 = nullptr, *ValueListEditorCoat4 = nullptr,
+                 *ValueListEditorCoat5 = nullptr;
     QWidget *tsCleaningAndPrep = nullptr;
     QLineEdit *lbledtSteelCleaningPrepCost = nullptr;
     QLineEdit *lbledtAluminumCleaningPrepCost = nullptr;

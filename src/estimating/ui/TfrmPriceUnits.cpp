@@ -95,7 +95,9 @@ void TfrmPriceUnits::SetRowValue(int materialType, const std::string &unitName) 
         pick->setCurrentText(AnsiToQString(unitName));
 }
 
-bool TfrmPriceUnits::PriceUnitsWereChanged() const { return twk::PriceUnitsWereChanged(RowValues(), PriceUnit); }
+bool TfrmPriceUnits::PriceUnitsWereChanged() const {
+    return twk::PriceUnitsWereChanged(RowValues(), PriceUnit);
+}
 
 void TfrmPriceUnits::btbtnOkClick() {
     if (PriceUnitsWereChanged()) {
