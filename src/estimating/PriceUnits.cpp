@@ -10,6 +10,14 @@
 
 namespace twk {
 
+TPriceUnitInteger PriceUnitFromName(const std::string &text) {
+    const std::string key = AsciiUpperCase(TrimTrailingBlanks(text));
+    for (TPriceUnitInteger unit : {puEach, pu100, puLb, puCWT, puFt, puSqFt})
+        if (key == PriceUnitName(unit, true, false))
+            return unit;
+    return puError;
+}
+
 std::string PriceUnitName(TPriceUnitInteger unit, bool upperCase, bool keepTrailingBlanks) {
     std::string name;
     switch (unit) {
@@ -129,6 +137,22 @@ void ExtendItemCost(TPriceUnitInteger unit, bool metric, int32_t quantity, int32
     default:
         break;
     }
+}
+
+std::vector<std::string> PriceUnitChoices(int materialType) {
+    std::vector<std::string> names;
+    for (TPriceUnitInteger unit : {puEach, pu100, puLb, puCWT, puFt})
+        names.push_back(PriceUnitName(unit, false, false));
+    if (IsPlateNestingType(materialType) || materialType == mtBar)
+        names.push_back(PriceUnitName(puSqFt, false, false));
+    return names;
+}
+
+bool PriceUnitsWereChanged(const std::vector<std::string> &rowValues, const TPriceUnitArray &units) {
+    for (std::size_t row = 0; row < rowValues.size() && row < std::size_t(MaterialTypeCount); ++row)
+        if (PriceUnitFromName(rowValues[row]) != units[static_cast<int>(row) + 1])
+            return true;
+    return false;
 }
 
 } // namespace twk

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace twk {
 
@@ -25,6 +26,9 @@ using TPriceUnitArray = IndexedArray<TPriceUnitInteger, 1, MaterialTypeCount>;
 // The unit's five-character name ("Each ", "100  ", "Lb.  ", "CWT  ", "Foot ", "Sq Ft"), or
 // "Error" for any other value; upper-cased on request, trailing blanks removed unless kept.
 std::string PriceUnitName(TPriceUnitInteger unit, bool upperCase, bool keepTrailingBlanks);
+// The unit whose upper-case name is the text with its trailing blanks removed ("sq ft  " is
+// puSqFt); puError for any other text, leading blanks included (" Each").
+TPriceUnitInteger PriceUnitFromName(const std::string &text);
 
 // "Estimate.Def" in the data root: 24 bytes, the unit of material types 1..24.
 std::string EstimatingDefaultsFileName(const std::string &dataRoot);
@@ -45,5 +49,20 @@ void ReadMiscWeightDigits(const remarks_type &remarks, int32_t &whole, int32_t &
 // Sets the text to exactly 30 characters (blank-filled or cut) and writes whole (0..9999) and
 // hundredths (0..99) as six digits into characters 25..30; characters 1..24 are kept.
 void StoreMiscWeightDigits(std::string &text, int32_t whole, int32_t hundredths);
+
+// ---- The price-units dialog ----------------------------------------------------------
+
+// The names a row of material type k can be set to: Each, 100, Lb., CWT and Foot, and Sq Ft
+// for plates, checkered plates, bar grating and bars.
+std::vector<std::string> PriceUnitChoices(int materialType);
+// True when the unit named in any row (rows in type order 1..24) differs from the array.
+bool PriceUnitsWereChanged(const std::vector<std::string> &rowValues, const TPriceUnitArray &units);
+
+inline constexpr char SavePriceUnitChangesQuestion[] =
+    "Changes have been made to the price units.  Do you want to save these changes?";
+inline constexpr char DiscardPriceUnitChangesQuestion[] =
+    "Changes have been made to the price units.  If you cancel now, the changes will be lost.  "
+    "Are you sure you want to cancel?\r\n\r\nClick Yes to cancel this dialog and discard changes, or click No "
+    "remain in this dialog.";
 
 } // namespace twk

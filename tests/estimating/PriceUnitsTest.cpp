@@ -113,3 +113,45 @@ TEST(PriceUnits, ExtendItemCostByUnit) {
     ExtendItemCost(static_cast<TPriceUnitInteger>(7), false, 4, 192, 1920, 300.0, 2.5, cost);
     EXPECT_EQ(cost, 42);
 }
+
+TEST(PriceUnits, PriceUnitFromName) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"sq ft  ", 6}, {"Lb", 0},   {" Each", 0}, {"Each", 1}, {"EACH ", 1}, {"100", 2},
+        {"lb.", 3},     {"Cwt", 4},  {"foot", 5},  {"Error", 0}, {"", 0},    {"Feet", 0},
+    };
+    for (const auto &[text, unit] : cases)
+        EXPECT_EQ(PriceUnitFromName(text), unit) << text;
+}
+
+TEST(PriceUnits, ExtendItemCostExamples) {
+    double cost = 0;
+    ExtendItemCost(puFt, false, 3, 0, 240, 0, 2.0, cost);
+    EXPECT_DOUBLE_EQ(cost, 7.50);
+    ExtendItemCost(puSqFt, false, 2, 768, 1536, 0, 1.5, cost);
+    EXPECT_DOUBLE_EQ(cost, 96.00);
+    ExtendItemCost(puFt, true, 1, 0, 1000, 0, 1.0, cost);
+    EXPECT_DOUBLE_EQ(cost, 393701 / 120000.0);
+    EXPECT_NE(cost, 1000 / 304.8);
+    // Weight units ignore quantity, width and length; Sq Ft without a width is 0.
+    ExtendItemCost(puLb, false, 7, 999, 999, 250.0, 0.5, cost);
+    EXPECT_DOUBLE_EQ(cost, 125.0);
+    ExtendItemCost(puCWT, true, 7, 999, 999, 250.0, 40.0, cost);
+    EXPECT_DOUBLE_EQ(cost, 100.0);
+    ExtendItemCost(puSqFt, false, 2, 0, 1536, 0, 1.5, cost);
+    EXPECT_EQ(cost, 0.0);
+}
+
+TEST(PriceUnits, ChoicesAndChangesOfTheDialog) {
+    EXPECT_EQ(PriceUnitChoices(mtW), (std::vector<std::string>{"Each", "100", "Lb.", "CWT", "Foot"}));
+    for (int type = 1; type <= MaterialTypeCount; ++type)
+        EXPECT_EQ(PriceUnitChoices(type).size(), type >= mtPlate && type <= mtBar ? 6u : 5u) << type;
+    TPriceUnitArray units;
+    units.Fill(puCWT);
+    std::vector<std::string> rows(MaterialTypeCount, "CWT");
+    EXPECT_FALSE(PriceUnitsWereChanged(rows, units));
+    rows[23] = "Lb.";
+    EXPECT_TRUE(PriceUnitsWereChanged(rows, units));
+    units[24] = puError;
+    rows[23] = "Error";
+    EXPECT_FALSE(PriceUnitsWereChanged(rows, units));
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The Estimating menu's set-up commands of the main window: "Set Up Price Units" and "Set
+// Up Extended Estimating Values".
+namespace twk {
+
+class TfrmMain;
+
+void WireEstimatingCommands(TfrmMain &window);
+
+// Saves a changed job, shows TfrmPriceUnits, then takes its units into the window's
+// PriceUnits whatever closed it and reloads the list, also after a failure.
+void SetUpPriceUnitsClick(TfrmMain &window);
+// Saves a changed job and shows TfrmEstimatingValues for the open job.
+void SetUpExtendedEstimatingValuesClick(TfrmMain &window);
+
+} // namespace twk

@@ -1,0 +1,514 @@
+#include "reports/CostSummaries.h"
+
+#include "core/MaterialItemHelpers.h"
+#include "core/Math2.h"
+#include "core/Strings2.h"
+#include "core/SystemOptions.h"
+#include "materials/GratingWeights.h"
+#include "materials/PipeWeights.h"
+#include "materials/PlateWeights.h"
+#include "materials/RoundTubeWeights.h"
+#include "materials/SurfaceAreas.h"
+#include "reports/PseudoCodes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace twk {
+namespace {
+
+constexpr int SummaryHeadingMode = 2; // no column headings
+
+uint8_t LowByte(int32_t value) {
+    return static_cast<uint8_t>(value & 0xFF);
+}
+
+// Square feet of surface per foot of length of a lineal or flat item.
+double SurfacePerFoot(int32_t type, int32_t desc1, int32_t desc2, int32_t grade, bool metric) {
+    double area = 0;
+    double weight = 0;
+    bool found = false;
+    if (IsRolledShapeType(type)) {
+        LookupShapeSurfaceAreaPerFoot(type, desc1, desc2, grade, area, found);
+        return area;
+    }
+    switch (type) {
+    case mtPlate:
+    case mtCheckeredPlate:
+        return PlatePerimeterFeet(LowByte(desc1), desc2, metric, area);
+    case mtBar:
+        return BarPerimeterFeet(desc1, LowByte(desc2), metric, area);
+    case mtAngle:
+        return AnglePerimeterFeet(desc1, desc2, area);
+    case mtTube:
+        return RectangularTubePerimeterFeet(desc1, desc2, area);
+    case mtHSS:
+        return RectangularHssPerimeterFeet(desc1, desc2, area);
+    case mtRoundTube:
+        RoundTubeWeightAndPerimeter(desc1, desc2, grade, weight, area, found);
+        return area;
+    case mtRoundHSS:
+        RoundHssWeightAndPerimeter(desc1, desc2, grade, weight, area, found);
+        return area;
+    case mtPipe:
+        return PipeOutsidePerimeterFeet(desc1, area);
+    case mtRod:
+        return RodPerimeterFeet(desc1, area);
+    case mtRebar:
+        return RebarPerimeterFeet(desc1, area);
+    default:
+        return 0;
+    }
+}
+
+// The whole part, plus one when the fraction is above the tolerance.
+double RoundUpBeyond(double value, double tolerance) {
+    const double whole = std::trunc(value);
+    return value - whole > tolerance ? whole + 1 : whole;
+}
+
+std::string WholeNumberText(double value) {
+    return std::to_string(static_cast<long long>(std::trunc(value)));
+}
+
+std::string RightAligned(std::string text, int width) {
+    PadLeft(text, width);
+    return text;
+}
+
+// Writes the lines of a summary and counts them.
+class TSummaryWriter {
+public:
+    explicit TSummaryWriter(TSummaryPrintout &out) : out_(out) {}
+
+    void Text(const std::string &text) { WritePrintoutText(out_.File, text, out_.Canceled); }
+    void Real(double value, int width, int decimals) {
+        WritePrintoutReal(out_.File, value, width, decimals, out_.Canceled);
+    }
+    // Two decimals, no leading blanks.
+    void Amount(double value) { Real(value, 1, 2); }
+    void Whole(double value) { Text(WholeNumberText(value)); }
+    void EndLine() {
+        WritePrintoutNewLine(out_.File, out_.Canceled);
+        ++out_.Line;
+    }
+    void Line(const std::string &text) {
+        Text(text);
+        EndLine();
+    }
+    void BlankLineUnlessAtBodyStart() {
+        if (out_.Line != out_.FirstBodyLine)
+            EndLine();
+    }
+    void CheckPageBreak() {
+        twk::CheckPageBreak(out_.Info, out_.File, out_.Line, out_.Page, out_.PageItemCount,
+                            out_.FirstBodyLine, out_.ReportKind, SummaryHeadingMode, PseudoCodes,
+                            out_.Canceled);
+    }
+    void FinishPage() { twk::FinishPage(out_.Info, out_.File, out_.Line, out_.Page, out_.Canceled); }
+    void FinishPageWhenBeyond(int32_t line) {
+        if (out_.Line > line)
+            FinishPage();
+    }
+    void Spacer() {
+        CheckPageBreak();
+        BlankLineUnlessAtBodyStart();
+    }
+
+    TSummaryPrintout &Out() { return out_; }
+
+private:
+    TSummaryPrintout &out_;
+};
+
+// A cost column: money in 12 columns, or with whole-number costs "$" and the whole dollars
+// in 11 characters.
+void WriteCostColumn(TSummaryWriter &w, double cost, bool wholeNumbers) {
+    if (wholeNumbers)
+        w.Text(RightAligned("$" + WholeNumberText(cost), 11));
+    else
+        WritePrintoutMoney(w.Out().File, cost, 12, w.Out().Info.DecimalPlaces, w.Out().Canceled);
+}
+
+void WriteHoursColumn(TSummaryWriter &w, double hours, bool wholeNumbers) {
+    if (wholeNumbers)
+        w.Text(RightAligned(WholeNumberText(hours), 12));
+    else
+        w.Real(hours, 12, 2);
+}
+
+std::string SummaryTitle(const TJobSummaryInput &summary) {
+    if (!summary.SequenceSummary)
+        return "                                              *** JOB SUMMARY ***";
+    const std::string sequence = TrimTrailingBlanks(summary.Sequence);
+    if (sequence.empty())
+        return "                                  *** SUMMARY OF ITEMS WITH BLANK SEQUENCE ***";
+    return "                                           *** SEQUENCE " + sequence + " SUMMARY ***";
+}
+
+bool CoatHasName(const coating_record &coat) {
+    const std::string name = TrimControlsAndBlanks(coat.name);
+    return !name.empty() && name != UnusedCoatName;
+}
+
+} // namespace
+
+void ClearMaterialTotals(TMaterialAreaTotals &steel, TMaterialAreaTotals &aluminum,
+                         TMaterialAreaTotals &stainless) {
+    steel.Fill(0);
+    aluminum.Fill(0);
+    stainless.Fill(0);
+}
+
+void AddItemToMaterialTotals(int32_t materialType, int32_t quantity, int32_t desc1, int32_t desc2,
+                             int32_t desc3, int32_t length, int32_t grade, bool metric, double &areaTotal,
+                             TMaterialAreaTotals &steel, TMaterialAreaTotals &aluminum,
+                             TMaterialAreaTotals &stainless) {
+    if (materialType < TMaterialAreaTotals::FirstIndex || materialType > TMaterialAreaTotals::LastIndex)
+        return;
+    double pieceArea = 0;
+    if (materialType == mtBarGrating) {
+        double weight = 0;
+        bool found = false;
+        GratingWeightAndArea(desc1, desc2, desc3, length, grade, metric, weight, pieceArea, found);
+    } else {
+        pieceArea = SurfacePerFoot(materialType, desc1, desc2, grade, metric) * SizeToFeet(length, metric);
+    }
+    const double lineArea = pieceArea * quantity;
+    areaTotal += lineArea;
+    const int32_t metalClass = GradeMetalClass(grade);
+    TMaterialAreaTotals &totals = metalClass == CarbonSteelClass ? steel
+                                  : metalClass == AluminumClass  ? aluminum
+                                                                 : stainless;
+    totals[materialType] += lineArea;
+}
+
+void SumMaterialTotals(TMaterialAreaTotals &steel, TMaterialAreaTotals &aluminum,
+                       TMaterialAreaTotals &stainless, double &steelSum, double &aluminumSum,
+                       double &stainlessSum) {
+    const auto roundAndSum = [](TMaterialAreaTotals &totals) {
+        double sum = 0;
+        for (double &area : totals) {
+            area = RoundUpBeyond(area, 0.0001);
+            sum += area;
+        }
+        return sum;
+    };
+    steelSum = roundAndSum(steel);
+    aluminumSum = roundAndSum(aluminum);
+    stainlessSum = roundAndSum(stainless);
+}
+
+void PrintJobSummary(TJobSummaryInput &summary, TSummaryPrintout &out) {
+    TSummaryWriter w(out);
+    const TPrintoutInfo &info = out.Info;
+    const std::string &underlineOn = PseudoCodes.StartUnderline;
+    const std::string &underlineOff = PseudoCodes.StopUnderline;
+
+    int lastType = 0;
+    int rows = 0;
+    for (int type = 1; type <= TSummaryTypeCounts::LastIndex; ++type)
+        if (summary.Pieces[type] > 0) {
+            lastType = type;
+            ++rows;
+        }
+    const int32_t linesNeeded = 6 + rows + (summary.Shipping ? 1 : 0);
+    const bool costSummaryFollows =
+        summary.Estimating && !summary.SequenceSummary && info.WantExtraSummaryInfo;
+    if (out.Line != out.FirstBodyLine &&
+        (out.Line > static_cast<int32_t>(info.LinesPerPage) - linesNeeded + 1 || costSummaryFollows))
+        w.FinishPage();
+    w.CheckPageBreak();
+    if (summary.Shipping)
+        w.BlankLineUnlessAtBodyStart();
+
+    w.Line(SummaryTitle(summary));
+    w.EndLine();
+    w.Line(std::string("   ITEM    MATERIAL              MATERIAL") +
+           "       STEEL              STAINLESS          ALUMINUM    " +
+           (summary.Estimating ? "      MATERIAL         SHOP           FIELD" : ""));
+    w.Line(underlineOn + "   COUNT   TYPE                  WEIGHT" +
+           "         SURFACE AREA       SURFACE AREA       SURFACE AREA" +
+           (summary.Estimating ? "      COST             HOURS          HOURS" : "") + underlineOff);
+    w.EndLine();
+
+    double costTotal = 0;
+    double shopHourTotal = 0;
+    double fieldHourTotal = 0;
+    for (int type = 1; type <= lastType; ++type) {
+        if (summary.Pieces[type] <= 0)
+            continue;
+        const bool underlined = type == lastType;
+        const auto on = [&] {
+            if (underlined)
+                w.Text(underlineOn);
+        };
+        const auto off = [&] {
+            if (underlined)
+                w.Text(underlineOff);
+        };
+        const bool wholeNumbers = SystemOptionEnabled(kWholeNumberSummaryCosts);
+        if (summary.Estimating) {
+            for (TSummaryTypeValues *values : {&summary.Cost, &summary.ShopHours, &summary.FieldHours}) {
+                double &value = (*values)[type];
+                value = wholeNumbers ? RoundUpBeyond(value, 0.0001) : RoundToDecimals(value, 2);
+            }
+            costTotal += summary.Cost[type];
+            shopHourTotal += summary.ShopHours[type];
+            fieldHourTotal += summary.FieldHours[type];
+        }
+
+        on();
+        WritePrintoutInteger(out.File, summary.Pieces[type], 8, out.Canceled);
+        off();
+        w.Text("   ");
+        std::string name = MaterialTypeDescription(type, false, false, true);
+        PadRight(name, 12);
+        on();
+        w.Text(name);
+        off();
+        w.Text(" ");
+        on();
+        w.Real(summary.Weight[type], 12, info.DecimalPlaces);
+        w.Text(" LBS.");
+        off();
+        w.Text("  ");
+        for (const TMaterialAreaTotals *areas :
+             {&summary.SteelAreas, &summary.StainlessAreas, &summary.AluminumAreas}) {
+            on();
+            if (type <= TMaterialAreaTotals::LastIndex)
+                w.Text(RightAligned(WholeNumberText((*areas)[type]), 9) + " SQ. FT.");
+            else
+                w.Text("          N/A    ");
+            off();
+            w.Text("  ");
+        }
+        if (summary.Estimating) {
+            on();
+            WriteCostColumn(w, summary.Cost[type], wholeNumbers);
+            off();
+            w.Text("  ");
+            on();
+            WriteHoursColumn(w, summary.ShopHours[type], wholeNumbers);
+            off();
+            w.Text("   ");
+            on();
+            WriteHoursColumn(w, summary.FieldHours[type], wholeNumbers);
+            off();
+        }
+        w.EndLine();
+    }
+
+    w.Text(std::string(13, ' ') + underlineOn + "JOB TOTAL:" + underlineOff + " ");
+    w.Real(summary.JobWeight, 12, info.DecimalPlaces);
+    w.Text(" LBS.  ");
+    for (double sum : {summary.SteelSum, summary.StainlessSum, summary.AluminumSum})
+        w.Text(RightAligned(WholeNumberText(sum), 9) + " SQ. FT.  ");
+    if (summary.Estimating) {
+        const bool wholeNumbers = SystemOptionEnabled(kWholeNumberSummaryCosts);
+        WriteCostColumn(w, costTotal, wholeNumbers);
+        w.Text("  ");
+        WriteHoursColumn(w, shopHourTotal, wholeNumbers);
+        w.Text("   ");
+        WriteHoursColumn(w, fieldHourTotal, wholeNumbers);
+    }
+    w.EndLine();
+
+    if (costSummaryFollows)
+        PrintCostSummary(summary, costTotal, shopHourTotal, fieldHourTotal, out);
+}
+
+void PrintCostSummary(const TJobSummaryInput &summary, double costTotal, double shopHourTotal,
+                      double fieldHourTotal, TSummaryPrintout &out) {
+    TSummaryWriter w(out);
+    const TPrintoutInfo &info = out.Info;
+    const extended_estimating_record &values = summary.EstimatingValues;
+    const double steelArea = summary.SteelSum;
+
+    w.Spacer();
+    w.Spacer();
+
+    // Coatings, on the steel area only.
+    double coatingCost = 0;
+    if (values.coats < 1) {
+        w.CheckPageBreak();
+        w.Line("NO PRIMER/PAINT COATS WERE SPECIFIED.");
+        w.EndLine();
+    } else {
+        double materialTotal = 0;
+        double sprayingTotal = 0;
+        const int coats = std::min(values.coats, MaxCoats);
+        for (int i = 1; i <= coats; ++i) {
+            const coating_record &coat = values.coat_info[i];
+            w.FinishPageWhenBeyond(static_cast<int32_t>(info.LinesPerPage) - 5);
+            w.CheckPageBreak();
+            const int32_t gallons =
+                GallonsOfCoatingNeeded(steelArea, coat.one_gallon_yield, 1, coat.percent_overspray);
+            w.Text("COATING #" + std::to_string(i) + " ");
+            if (CoatHasName(coat))
+                w.Text("(" + coat.name + ") ");
+            w.Line("INFORMATION:");
+
+            w.Text("     GALLONS REQUIRED: " + std::to_string(gallons) + " (ASSUMING ");
+            w.Amount(coat.percent_overspray);
+            w.Text("% OVERSPRAY AND ");
+            w.Amount(coat.one_gallon_yield);
+            w.Line(" SQ. FT. COVERAGE PER GALLON.)");
+
+            const double material = coat.one_gallon_cost * gallons;
+            materialTotal += material;
+            w.Text("     MATERIAL COST AT $");
+            w.Amount(coat.one_gallon_cost);
+            w.Text(" PER GALLON: $");
+            w.Amount(material);
+            w.Line(".");
+
+            // A rate of 0 was never accepted by the dialog; a file that holds one needs no hours.
+            const double hours = coat.sq_ft_per_hour > 0 ? steelArea / coat.sq_ft_per_hour : 0;
+            const double labour = hours * values.spraying_labor_cost;
+            sprayingTotal += labour;
+            w.Text("     TIME TO APPLY COATING AT ");
+            w.Amount(coat.sq_ft_per_hour);
+            w.Text(" SQ. FT. PER HOUR OVER ");
+            w.Whole(steelArea);
+            w.Text(" SQ. FT. STEEL: ");
+            w.Amount(hours);
+            w.Line(" HOURS.");
+
+            w.Text("     SPRAYING LABOR COST AT $");
+            w.Amount(values.spraying_labor_cost);
+            w.Text(" PER HOUR FOR ");
+            w.Amount(hours);
+            w.Text(" HOURS: $");
+            w.Amount(labour);
+            w.Line(".");
+            w.EndLine();
+        }
+        w.FinishPageWhenBeyond(static_cast<int32_t>(info.LinesPerPage) - 4);
+        w.CheckPageBreak();
+        w.EndLine();
+        w.Text("TOTAL COATING MATERIAL COST FOR ALL COATS: $");
+        w.Amount(materialTotal);
+        w.Line(".");
+        w.Text("TOTAL SPRAYING LABOR COST FOR ALL COATS: $");
+        w.Amount(sprayingTotal);
+        w.Line(".");
+        coatingCost = materialTotal + sprayingTotal;
+        w.Text("TOTAL COMBINED COATING MATERIAL COST AND SPRAYING LABOR COST FOR ALL COATS: $");
+        w.Amount(coatingCost);
+        w.EndLine();
+        w.EndLine();
+    }
+
+    // Cleaning and preparation by metal.
+    const auto cleaning = [&](double area, double rate, const char *metal, const char *noneText) {
+        double cost = 0;
+        if (area <= 0.001)
+            return cost;
+        w.CheckPageBreak();
+        if (rate > 0.001) {
+            cost = rate * area;
+            w.Text("CLEANING COSTS @ ");
+            w.Amount(rate);
+            w.Text(" PER SQ. FT. OVER ");
+            w.Whole(area);
+            w.Text(std::string(" SQ. FT. ") + metal + ": $");
+            w.Amount(cost);
+            w.Line(".");
+        } else {
+            w.Line(noneText);
+        }
+        w.Spacer();
+        return cost;
+    };
+    const double steelCleaning = cleaning(steelArea, values.prep_cost_per_sq_ft_steel, "STEEL",
+                                          "NO CLEANING/PREP COSTS WERE SPECIFIED FOR STEEL.");
+    w.CheckPageBreak();
+    if (summary.StainlessSum > 0.001) {
+        w.Line("STAINLESS STEEL CLEANING/PREP COSTS ARE ALWAYS ASSUMED TO BE $0.00.");
+        w.Spacer();
+    }
+    const double aluminumCleaning =
+        cleaning(summary.AluminumSum, values.prep_cost_per_sq_ft_aluminum, "ALUMINUM",
+                 "NO CLEANING/PREP COSTS WERE SPECIFIED FOR ALUMINUM.");
+
+    // Welding electrodes.
+    double electrodeTotal = 0;
+    bool anyElectrode = false;
+    for (int size = 1; size <= FilletWeldSizeCount; ++size) {
+        const double feet = values.lineal_rod_feet[size];
+        if (!(feet > 0))
+            continue;
+        if (!anyElectrode) {
+            anyElectrode = true;
+            w.CheckPageBreak();
+            w.Text("WELDING ELECTRODE SUMMARY:");
+            if (values.welding_rod_metal == 3)
+                w.Text(" (ELECTRODES ARE ASSUMED TO BE ALUMINUM)");
+            w.EndLine();
+            w.Spacer();
+        }
+        const double poundsPerFoot = FilletWeldMetalPoundsPerFoot(values.welding_rod_metal, size);
+        const double pounds = poundsPerFoot * feet;
+        const double cost = pounds * values.rod_cost[size];
+        electrodeTotal += cost;
+        std::string sizeText;
+        FilletWeldSizeText(size, sizeText);
+        w.CheckPageBreak();
+        w.Amount(feet);
+        w.Text(" FEET OF " + sizeText + "\"" + " ELECTRODE X ");
+        w.Real(poundsPerFoot, 1, 4);
+        w.Text(" LBS. PER FOOT = ");
+        w.Amount(pounds);
+        w.Text(" LBS. X $");
+        w.Amount(values.rod_cost[size]);
+        w.Text(" PER LB. = $");
+        w.Amount(cost);
+        w.EndLine();
+    }
+    if (anyElectrode)
+        w.BlankLineUnlessAtBodyStart();
+
+    // Shipping and labour always count in the total, printed or not.
+    const double shippingCost = values.shipping_cost_per_cwt * summary.JobWeight / 100;
+    w.CheckPageBreak();
+    if (values.shipping_cost_per_cwt > 0.001) {
+        w.Text("TOTAL SHIPPING COST TO JOB SITE @ $");
+        w.Amount(values.shipping_cost_per_cwt);
+        w.Text(" PER CWT: $");
+        w.Amount(shippingCost);
+        w.EndLine();
+    } else {
+        w.Line("NO SHIPPING COSTS TO JOB SITE WERE SPECIFIED.");
+    }
+    w.Spacer();
+
+    const auto labour = [&](double hours, double rate, const char *caption, const char *noneText) {
+        const double cost = hours * rate;
+        w.CheckPageBreak();
+        if (hours > 0.001) {
+            w.Amount(hours);
+            w.Text(std::string(" ") + caption + " HOURS @ $");
+            w.Amount(rate);
+            w.Text(" PER HOUR: $");
+            w.Amount(cost);
+            w.Line(".");
+        } else {
+            w.Line(noneText);
+        }
+        w.Spacer();
+        return cost;
+    };
+    const double shopCost =
+        labour(shopHourTotal, values.shop_labor_cost, "SHOP", "NO SHOP LABOR HOURS WERE SPECIFIED.");
+    const double fieldCost =
+        labour(fieldHourTotal, values.field_labor_cost, "FIELD", "NO FIELD LABOR HOURS WERE SPECIFIED.");
+
+    const double total = costTotal + coatingCost + steelCleaning + aluminumCleaning + shopCost + fieldCost +
+                         shippingCost + electrodeTotal;
+    w.CheckPageBreak();
+    w.Line("TOTAL JOB COST INCLUDING MATERIALS AND LABOR: $" + WholeNumberText(RoundUpBeyond(total, 0.01)) +
+           " (ROUNDED UP TO NEXT DOLLAR).");
+}
+
+} // namespace twk

@@ -1,0 +1,94 @@
+#pragma once
+// The pieces that close the list printouts: the surface-area totals by material type and
+// metal class, the job or sequence summary table, and, for the estimating printouts with
+// the extended estimating summary, the cost summary that prices the job's areas, weights
+// and hours with the job's extended estimating values.
+//
+// A body keeps one set of area totals per summary (the job's, and in the sorted family one
+// per sequence) with a running area total beside it, adds every item line to it
+// (AddItemToMaterialTotals), rounds it (SumMaterialTotals) and hands it with its per-type
+// counts to PrintJobSummary. The summaries write through the printout writers of
+// reports/Printout.h and count their own lines; they show no message (write errors and
+// the user's cancel are the writers' business). User-interface thread only.
+#include "estimating/EstimatingValues.h"
+#include "reports/Printout.h"
+#include "reports/PrintoutSettings.h"
+
+#include <cstdint>
+#include <string>
+
+namespace twk {
+
+// Square feet by material type 1..21, for one metal class.
+using TMaterialAreaTotals = IndexedArray<double, 1, 21>;
+// Per material type 1..23 (main members have no row and no share in the totals).
+using TSummaryTypeCounts = IndexedArray<int32_t, 1, 23>;
+using TSummaryTypeValues = IndexedArray<double, 1, 23>;
+
+void ClearMaterialTotals(TMaterialAreaTotals &steel, TMaterialAreaTotals &aluminum,
+                         TMaterialAreaTotals &stainless);
+
+// Adds the surface of an item line (quantity pieces of that size and length) to the running
+// areaTotal and to the entry of its type in the array of its grade's metal class (1 steel,
+// 3 aluminium, any other stainless). Length and plate, bar and grating widths are sixteenths,
+// or whole millimetres when metric. Types outside 1..21 add nothing.
+void AddItemToMaterialTotals(int32_t materialType, int32_t quantity, int32_t desc1, int32_t desc2,
+                             int32_t desc3, int32_t length, int32_t grade, bool metric, double &areaTotal,
+                             TMaterialAreaTotals &steel, TMaterialAreaTotals &aluminum,
+                             TMaterialAreaTotals &stainless);
+
+// Rounds every entry up to whole square feet in place (an excess of 0.0001 or less is
+// dropped) and returns the sum of each array.
+void SumMaterialTotals(TMaterialAreaTotals &steel, TMaterialAreaTotals &aluminum,
+                       TMaterialAreaTotals &stainless, double &steelSum, double &aluminumSum,
+                       double &stainlessSum);
+
+// What one summary prints.
+struct TJobSummaryInput {
+    bool SequenceSummary = false; // a sequence's summary, else the job's
+    std::string Sequence;         // the sequence (4 characters) of a sequence summary
+    TSummaryTypeCounts Pieces{};
+    TSummaryTypeValues Weight{}; // pounds
+    // Estimating printouts only; rounded in place by PrintJobSummary.
+    TSummaryTypeValues Cost{};
+    TSummaryTypeValues ShopHours{};
+    TSummaryTypeValues FieldHours{};
+    double JobWeight = 0;
+    // As SumMaterialTotals left them.
+    TMaterialAreaTotals SteelAreas{};
+    TMaterialAreaTotals AluminumAreas{};
+    TMaterialAreaTotals StainlessAreas{};
+    double SteelSum = 0;
+    double AluminumSum = 0;
+    double StainlessSum = 0;
+    bool Shipping = false;   // the shipping printouts
+    bool Estimating = false; // the estimating printouts: cost and hours columns
+    extended_estimating_record EstimatingValues;
+};
+
+// The printout under way: its settings, work file, counters, report kind and cancel flag.
+struct TSummaryPrintout {
+    const TPrintoutInfo &Info;
+    TPrintoutSink &File;
+    int32_t &Line;
+    int32_t &Page;
+    int32_t &PageItemCount;
+    int32_t &FirstBodyLine;
+    int32_t ReportKind;
+    bool &Canceled;
+};
+
+// The summary table: title, headings, one row per type 1..23 with pieces (the last one
+// underlined) and the "JOB TOTAL:" line, starting a new page when it would not fit. An
+// estimating job summary with WantExtraSummaryInfo goes on to PrintCostSummary. With the
+// Options.Ini switch WholeNumberSummaryCosts, costs and hours are rounded up to whole
+// numbers and costs print as whole dollars.
+void PrintJobSummary(TJobSummaryInput &summary, TSummaryPrintout &out);
+
+// The coatings, cleaning, electrodes, shipping and labour priced by the summary's
+// estimating values, and the total job cost in whole dollars. The totals are those of the
+// summary's table.
+void PrintCostSummary(const TJobSummaryInput &summary, double costTotal, double shopHourTotal,
+                      double fieldHourTotal, TSummaryPrintout &out);
+
+} // namespace twk
