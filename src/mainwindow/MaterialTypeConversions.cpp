@@ -12,13 +12,27 @@ constexpr int kFullType = MaxItemsPerMaterialType;
 constexpr int kInchThresholdCount = 384; // 1/16 in to 24 in
 constexpr int kMetricThresholdCount = 609;
 
-std::vector<bool> SelectedLines(const std::vector<int> &selectedRows, int itemCount) {
-    std::vector<bool> selected(static_cast<std::size_t>(itemCount) + 1, false);
-    for (int row : selectedRows)
-        if (row >= 0 && row < itemCount)
-            selected[static_cast<std::size_t>(row) + 1] = true;
-    return selected;
-}
+// The lines of one source type a conversion looks at: all of them, or those of the
+// selected rows.
+class TLineScope {
+public:
+    TLineScope(const std::vector<int> &selectedRows, int itemCount, bool onlySelected, int sourceType)
+        : onlySelected_(onlySelected), sourceType_(sourceType),
+          selected_(static_cast<std::size_t>(itemCount) + 1, false) {
+        for (int row : selectedRows)
+            if (row >= 0 && row < itemCount)
+                selected_[static_cast<std::size_t>(row) + 1] = true;
+    }
+    bool Includes(int line, const TMaterialItem &item) const {
+        return item.MaterialType == sourceType_ &&
+               (!onlySelected_ || selected_[static_cast<std::size_t>(line)]);
+    }
+
+private:
+    bool onlySelected_;
+    int sourceType_;
+    std::vector<bool> selected_;
+};
 
 void MoveLine(TMaterialItem &item, TMaterialLineCount &lineCount, int toType) {
     --lineCount[item.MaterialType];
@@ -40,14 +54,13 @@ TConversionOutcome ConvertPlatesAndBars(TMaterialList &items, int itemCount, TMa
                                         const std::vector<int> &selectedRows,
                                         const TPlateAndBarConversionChoices &choices,
                                         const TBarWidthModes &modes) {
-    const std::vector<bool> selected = SelectedLines(selectedRows, itemCount);
-    const int sourceType = choices.ConvertingPlatesToBars ? mtPlate : mtBar;
+    const TLineScope scope(selectedRows, itemCount, choices.OnlyConvertSelectedItems,
+                           choices.ConvertingPlatesToBars ? mtPlate : mtBar);
     const int32_t threshold = choices.ThresholdWidth;
     TConversionOutcome outcome;
     for (int k = 1; k <= itemCount; ++k) {
         TMaterialItem &item = items[k];
-        if (item.MaterialType != sourceType ||
-            (choices.OnlyConvertSelectedItems && !selected[static_cast<std::size_t>(k)]))
+        if (!scope.Includes(k, item))
             continue;
         if (choices.ConvertingPlatesToBars) {
             if (lineCount[mtBar] >= kFullType || item.Desc2 > threshold)
@@ -143,14 +156,13 @@ bool IsValidSquareRectHssSize(int32_t size1, int32_t size2, int32_t wall, int32_
 TConversionOutcome ConvertTSAndHSS(TMaterialList &items, int itemCount, TMaterialLineCount &lineCount,
                                    const std::vector<int> &selectedRows,
                                    const TTSAndHSSConversionChoices &choices) {
-    const std::vector<bool> selected = SelectedLines(selectedRows, itemCount);
-    const int sourceType = choices.ConvertingTSToHSS ? mtTube : mtHSS;
+    const TLineScope scope(selectedRows, itemCount, choices.OnlyConvertSelectedItems,
+                           choices.ConvertingTSToHSS ? mtTube : mtHSS);
     const int targetType = choices.ConvertingTSToHSS ? mtHSS : mtTube;
     TConversionOutcome outcome;
     for (int k = 1; k <= itemCount; ++k) {
         TMaterialItem &item = items[k];
-        if (item.MaterialType != sourceType ||
-            (choices.OnlyConvertSelectedItems && !selected[static_cast<std::size_t>(k)]))
+        if (!scope.Includes(k, item))
             continue;
         if (lineCount[targetType] >= kFullType)
             continue;

@@ -112,7 +112,7 @@ TEST(CommonBarWidths, MetricWidthsAreTakenToTheNearestSixteenth) {
     // 101.6 mm is 64 sixteenths; 102 mm is 64.25 and 25 mm 15.75.
     EXPECT_TRUE(IsCommonlyAvailableBarWidth(8, 102, 'A', 36, true, standard));
     EXPECT_TRUE(IsCommonlyAvailableBarWidth(8, 25, 'A', 36, true, standard));
-    EXPECT_FALSE(IsCommonlyAvailableBarWidth(8, 64, 'A', 36, true, standard)); // 40.3 sixteenths
+    EXPECT_FALSE(IsCommonlyAvailableBarWidth(8, 108, 'A', 36, true, standard)); // 68.03 sixteenths
     // The thickness stays as stored: 6 is 3/8 in, not 6 mm.
     EXPECT_TRUE(IsCommonlyAvailableBarWidth(6, 152, 'A', 36, true, standard));  // 95.7 -> 96
     EXPECT_TRUE(IsCommonlyAvailableBarWidth(225, 51, 'A', 36, true, standard)); // 16 ga, 32.1 -> 32

@@ -3,7 +3,10 @@
 #include "mainwindow/MaterialTypeConversions.h"
 #include "platform/Ansi.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -36,6 +39,19 @@ void TConversionScopeGroup::Prepare(const std::string &description, int selCount
 
 bool TConversionScopeGroup::OnlySelectedItems() const {
     return rbLimitScopeToSelectedItems->isChecked();
+}
+
+QHBoxLayout *ConversionButtonRow(QDialog *dialog, QPushButton *&begin, QPushButton *&cancel) {
+    begin = new QPushButton(QString::fromLatin1(BeginConversionCaption), dialog);
+    begin->setDefault(true);
+    cancel = new QPushButton("Cancel", dialog);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(begin);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    return buttons;
 }
 
 void HideGroupAndShrink(QWidget *dialog, QWidget *group) {

@@ -4,7 +4,10 @@
 #include <QGroupBox>
 #include <string>
 
+class QDialog;
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 
 namespace twk {
@@ -23,6 +26,10 @@ public:
     void Prepare(const std::string &description, int selCount);
     bool OnlySelectedItems() const;
 };
+
+// The centred Begin Conversion (default) and Cancel buttons of a conversion dialog; Cancel
+// rejects the dialog.
+QHBoxLayout *ConversionButtonRow(QDialog *dialog, QPushButton *&begin, QPushButton *&cancel);
 
 // Hides a dialog's validity group at its first show and shrinks the dialog by the group's
 // height and the spacing around it; the controls below move up with the layout.

@@ -65,14 +65,7 @@ TfrmPlateAndBarConversionGUI::TfrmPlateAndBarConversionGUI(QWidget *owner) : QDi
 
     grpConversionScope = new TConversionScopeGroup(this);
 
-    btnBeginConversion = new QPushButton(QString::fromLatin1(BeginConversionCaption), this);
-    btnBeginConversion->setDefault(true);
-    btnCancel = new QPushButton("Cancel", this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnBeginConversion);
-    buttons->addWidget(btnCancel);
-    buttons->addStretch();
+    QHBoxLayout *buttons = ConversionButtonRow(this, btnBeginConversion, btnCancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblIntroduction);
@@ -86,7 +79,6 @@ TfrmPlateAndBarConversionGUI::TfrmPlateAndBarConversionGUI(QWidget *owner) : QDi
     connect(chkCheckBarsForValidSizes, &QCheckBox::toggled, this,
             Guarded([this] { chkCheckBarsForValidSizesClick(); }));
     connect(btnBeginConversion, &QPushButton::clicked, this, Guarded([this] { btnBeginConversionClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
 }
 

@@ -17,7 +17,7 @@ namespace twk {
 
 TfrmTSAndHSSConversionGUI::TfrmTSAndHSSConversionGUI(QWidget *owner) : QDialog(owner) {
     setObjectName("frmTSAndHSSConversionGUI");
-    SetBorderIcons(this, TBorderIcons::None);
+    SetBorderIcons(this, TBorderIcons::Close);
     resize(520, 360);
 
     grpBarSizeValidityCheck = new QGroupBox(QString::fromLatin1(ValidityCheckGroupCaption), this);
@@ -33,14 +33,7 @@ TfrmTSAndHSSConversionGUI::TfrmTSAndHSSConversionGUI(QWidget *owner) : QDialog(o
 
     grpConversionScope = new TConversionScopeGroup(this);
 
-    btnBeginConversion = new QPushButton(QString::fromLatin1(BeginConversionCaption), this);
-    btnBeginConversion->setDefault(true);
-    btnCancel = new QPushButton("Cancel", this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnBeginConversion);
-    buttons->addWidget(btnCancel);
-    buttons->addStretch();
+    QHBoxLayout *buttons = ConversionButtonRow(this, btnBeginConversion, btnCancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grpBarSizeValidityCheck);
@@ -49,7 +42,6 @@ TfrmTSAndHSSConversionGUI::TfrmTSAndHSSConversionGUI(QWidget *owner) : QDialog(o
     layout->addLayout(buttons);
 
     connect(btnBeginConversion, &QPushButton::clicked, this, Guarded([this] { btnBeginConversionClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
 }
 
