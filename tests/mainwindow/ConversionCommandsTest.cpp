@@ -25,8 +25,8 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -36,6 +36,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace twk {
 namespace {
@@ -411,6 +412,58 @@ TEST_F(ConversionCommands, AFailedSaveLeavesTheWindowUsableAndTheChangesCounted)
     // The next save writes the converted line.
     window->SaveJobBeforeCommand();
     EXPECT_EQ(SavedLines()[20].MaterialType, mtBar);
+}
+
+// A user's round: lines entered through the entry form, converted both ways with and without
+// a selection, both kinds standardised, the job closed and opened again.
+TEST_F(ConversionCommands, EnteredLinesConvertedAndStandardizedAreThereAfterReopening) {
+    OpenJobWith({});
+    for (const TMaterialItem &item :
+         {Line(mtPlate, 6, 65, 96), Line(mtBar, 8, 64, 192), Line(mtTube, 64, 64, 240, 4, 500),
+          Line(mtHSS, 96, 64, 240, 8, 500), Line(mtPlate, 192, 8, 240)})
+        ASSERT_TRUE(window->InsertNewPreInitializedMaterialItem(item, true));
+    ASSERT_EQ(JobItemCount, 5);
+    EXPECT_TRUE(shown.empty()); // every line passed the entry form's checks unseen
+    const auto begin = [](QDialog &dialog) {
+        if (auto *plates = qobject_cast<TfrmPlateAndBarConversionGUI *>(&dialog))
+            plates->btnBeginConversion->click();
+        else if (auto *tubes = qobject_cast<TfrmTSAndHSSConversionGUI *>(&dialog))
+            tubes->btnBeginConversion->click();
+        else if (auto *bars = qobject_cast<TfrmStandardizeBarDescriptions *>(&dialog))
+            bars->btnStandardize->click();
+        else if (auto *plates = qobject_cast<TfrmStandardizePlateDescriptions *>(&dialog))
+            plates->btnStandardize->click();
+    };
+    onDialog = begin;
+    Select({0, 2}); // the first plate and the TS
+    Trigger("ConvertPlatestoBars");
+    Trigger("ConvertTStoHSS");
+    Select({});
+    Trigger("ConvertHSStoTS"); // both HSS lines
+    Trigger("ConvertTStoHSS");
+    Trigger("StandardizeBarDescriptions");
+    Trigger("StandardizePlateDescriptions");
+    ASSERT_TRUE(Errors().empty()) << Errors().front();
+    EXPECT_EQ(shown.size(), 6u);
+    EXPECT_EQ(Informations().back(), "One Plate description was standardized.");
+
+    window->CloseCurrentJobClick();
+    EXPECT_EQ(JobSlots[1].Job.Index, 0);
+    JobMaterialList.Clear(); // what is found next comes from the job's files
+    JobItemCount = 0;
+    RunGuarded([this] { window->OpenAJob(); });
+    ASSERT_EQ(JobItemCount, 5);
+    const std::vector<std::tuple<int, int, int, int>> expected = {{mtBar, 96, 6, 65},
+                                                                  {mtBar, 64, 8, 192},
+                                                                  {mtHSS, 64, 64, 240},
+                                                                  {mtHSS, 96, 64, 240},
+                                                                  {mtPlate, 8, 192, 240}};
+    for (int k = 1; k <= 5; ++k) {
+        const TMaterialItem &item = JobMaterialList[k];
+        EXPECT_EQ(std::make_tuple(item.MaterialType, item.Desc1, item.Desc2, item.ItemLength),
+                  expected[static_cast<std::size_t>(k - 1)])
+            << k;
+    }
 }
 
 } // namespace
