@@ -291,9 +291,14 @@ TEST(ConversionDialogTexts, ThresholdListsAndScope) {
         "Screen.  Since any non-Bar items will be completely ignored during the conversion and will be left "
         "unchanged, you are free to include items of other material types (beams, angles, etc.) in that "
         "selection.");
-    EXPECT_EQ(ConversionScopeText("HSS", false).substr(0, 80),
-              "You can limit the scope of the conversion by restricting it to just to HSS withi");
-    EXPECT_NE(ConversionScopeText("HSS", false).find("Since any non-HSS items"), std::string::npos);
+    EXPECT_EQ(
+        ConversionScopeText("TS", false),
+        "You can limit the scope of the conversion by restricting it to just to TS within the list of "
+        "currently-selected items at the Material Entry Screen.  Since any non-TS items will be completely "
+        "ignored during the conversion and will be left unchanged, you are free to include items of other "
+        "material types (beams, angles, etc.) in that selection.");
+    EXPECT_NE(ConversionScopeText("Plates", true).find("to just to Plates within"), std::string::npos);
+    EXPECT_NE(ConversionScopeText("Plates", true).find("Since any non-Plate items"), std::string::npos);
     EXPECT_EQ(
         ThresholdDescriptionText(false, true),
         "Only Bars with widths greater than or equal to a specified threshold width will be affected by the "

@@ -114,6 +114,12 @@ TEST(StandardizeMessages, BarAndPlateTexts) {
         "This job is in a metric format.  Bar descriptions cannot be standardized for metric jobs.  This is "
         "because metric jobs use English/Imperial Bar thicknesses but have metric widths.  This dimension "
         "system incompatibility renders the function useless.");
+    EXPECT_EQ(
+        StandardizeEffectText(mtBar),
+        "Clicking the Standardize button below will cause the descriptions of all Bars in this job to "
+        "conform "
+        "to the chosen order.  While this does not automatically affect future Bars entered or imported into "
+        "this job, it does convert any Bars that already exist.");
     EXPECT_EQ(StandardizeNoLinesMessage(mtPlate),
               "Plate descriptions cannot be standardized since this job does not yet contain any Plates. ");
 }
