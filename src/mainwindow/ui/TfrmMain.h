@@ -218,6 +218,17 @@ public:
     void ConnectListEditingAndMenuCommands();
     // ===== end of list editing and menu commands =====
 
+    // ===== Conversions and standardisation (mainwindow/ui/TfrmMainConversions.cpp) =====
+    void ConvertPlatestoBarsClick();
+    void ConvertBarstoPlatesClick();
+    void ConvertTStoHSSClick();
+    void ConvertHSStoTSClick();
+    void ConvertPlatesToBarsAndViceVersa(bool ConvertingPlatesToBars);
+    void ConvertTSToHSSAndViceVersa(bool ConvertingTSToHSS);
+    void StandardizeBarDescriptionsClick();
+    void StandardizePlateDescriptionsClick();
+    // ===== end of conversions and standardisation =====
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,32 @@
+#pragma once
+// The bar widths a supplier commonly stocks for each bar thickness: the plate-to-bar
+// conversion makes a bar only of such a width when asked to. Two installation modes
+// (Options.Ini) change the table: the alternative bar-width mode replaces the standard rows
+// by the alternative ones, and the thin-bar mode drops the standard rows of 1 1/8 inch and
+// thicker. The gauge rows hold in every mode.
+#include <cstdint>
+
+namespace twk {
+
+inline constexpr char AlternativeBarWidthModeOption[] = "AlternativeBarWidthMode";
+inline constexpr char ThinBarModeOption[] = "ThinBarMode";
+
+struct TBarWidthModes {
+    bool AlternativeBarWidths = false;
+    // No effect while AlternativeBarWidths is on.
+    bool ThinBars = false;
+};
+
+// The modes as Options.Ini sets them.
+TBarWidthModes BarWidthModesInForce();
+
+// thickness: sixteenths or a gauge code (209..247), compared as stored; width: sixteenths,
+// or whole millimetres when metric (turned into the nearest sixteenth). The alternative rows
+// of 1/8 and 3/16 inch hold only for grade A36.
+bool IsCommonlyAvailableBarWidth(int32_t thickness, int32_t width, char gradePrefix, int32_t gradeNumber,
+                                 bool metric, const TBarWidthModes &modes);
+// With the modes in force.
+bool IsCommonlyAvailableBarWidth(int32_t thickness, int32_t width, char gradePrefix, int32_t gradeNumber,
+                                 bool metric);
+
+} // namespace twk

@@ -1,0 +1,63 @@
+#include "mainwindow/ui/ConversionScopeGroup.h"
+
+#include "mainwindow/MaterialTypeConversions.h"
+#include "platform/Ansi.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace twk {
+
+TConversionScopeGroup::TConversionScopeGroup(QWidget *parent)
+    : QGroupBox(QString::fromLatin1(ScopeGroupCaption), parent) {
+    setObjectName("grpConversionScope");
+    lblScopeDescription = new QLabel(this);
+    lblScopeDescription->setObjectName("lblScopeDescription");
+    lblScopeDescription->setWordWrap(true);
+    rbLimitScopeToSelectedItems = new QRadioButton(QString::fromLatin1(LimitScopeToSelectionCaption), this);
+    rbLimitScopeToSelectedItems->setObjectName("rbLimitScopeToSelectedItems");
+    rbBroadenScopeToAllItems = new QRadioButton(QString::fromLatin1(BroadenScopeCaption), this);
+    rbBroadenScopeToAllItems->setObjectName("rbBroadenScopeToAllItems");
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblScopeDescription);
+    layout->addWidget(rbLimitScopeToSelectedItems);
+    layout->addWidget(rbBroadenScopeToAllItems);
+}
+
+void TConversionScopeGroup::Prepare(const std::string &description, int selCount) {
+    lblScopeDescription->setText(AnsiToQString(description));
+    if (ScopePreselectedToSelection(selCount))
+        rbLimitScopeToSelectedItems->setChecked(true);
+    else
+        rbBroadenScopeToAllItems->setChecked(true);
+}
+
+bool TConversionScopeGroup::OnlySelectedItems() const {
+    return rbLimitScopeToSelectedItems->isChecked();
+}
+
+QHBoxLayout *ConversionButtonRow(QDialog *dialog, QPushButton *&begin, QPushButton *&cancel) {
+    begin = new QPushButton(QString::fromLatin1(BeginConversionCaption), dialog);
+    begin->setDefault(true);
+    cancel = new QPushButton("Cancel", dialog);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(begin);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    return buttons;
+}
+
+void HideGroupAndShrink(QWidget *dialog, QWidget *group) {
+    const int removed = group->sizeHint().height() + 12;
+    group->setVisible(false);
+    dialog->resize(dialog->width(), std::max(dialog->height() - removed, dialog->minimumSizeHint().height()));
+}
+
+} // namespace twk

@@ -1,0 +1,38 @@
+#pragma once
+// The scope group of the conversion dialogs: its description and the two radio buttons
+// that limit a conversion to the selected rows or broaden it to every line.
+#include <QGroupBox>
+#include <string>
+
+class QDialog;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace twk {
+
+class TConversionScopeGroup : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit TConversionScopeGroup(QWidget *parent = nullptr);
+
+    QLabel *lblScopeDescription = nullptr;
+    QRadioButton *rbLimitScopeToSelectedItems = nullptr;
+    QRadioButton *rbBroadenScopeToAllItems = nullptr;
+
+    // The description text and the radio button preselected by the number of selected rows.
+    void Prepare(const std::string &description, int selCount);
+    bool OnlySelectedItems() const;
+};
+
+// The centred Begin Conversion (default) and Cancel buttons of a conversion dialog; Cancel
+// rejects the dialog.
+QHBoxLayout *ConversionButtonRow(QDialog *dialog, QPushButton *&begin, QPushButton *&cancel);
+
+// Hides a dialog's validity group at its first show and shrinks the dialog by the group's
+// height and the spacing around it; the controls below move up with the layout.
+void HideGroupAndShrink(QWidget *dialog, QWidget *group);
+
+} // namespace twk

@@ -1,0 +1,81 @@
+#include "mainwindow/ui/TStandardizeDescriptionsDialog.h"
+
+#include "core/Globals.h"
+#include "mainwindow/StandardizeDescriptions.h"
+#include "platform/Ansi.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/ui/BorderIcons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace twk {
+
+TStandardizeDescriptionsDialog::TStandardizeDescriptionsDialog(int materialType, bool largerFirstListedFirst,
+                                                               QWidget *owner)
+    : QDialog(owner), materialType_(materialType) {
+    setWindowTitle(
+        QString::fromLatin1(materialType == mtBar ? StandardizeBarCaption : StandardizePlateCaption));
+    SetBorderIcons(this, TBorderIcons::None);
+    resize(560, 470);
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName("ScrollBox1");
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setWidgetResizable(true);
+    auto *content = new QWidget(ScrollBox1);
+    lblInstructions = new QLabel(content);
+    lblInstructions->setObjectName("lblInstructions");
+    lblInstructions->setWordWrap(true);
+    rbLargerFirst = new QRadioButton(AnsiToQString(LargerFirstCaption(materialType)), content);
+    rbSmallerFirst = new QRadioButton(AnsiToQString(SmallerFirstCaption(materialType)), content);
+    lblEffect = new QLabel(AnsiToQString(StandardizeEffectText(materialType)), content);
+    lblEffect->setWordWrap(true);
+    btnStandardize = new QPushButton(QString::fromLatin1(StandardizeButtonCaption), content);
+    btnStandardize->setDefault(true);
+    btnCancel = new QPushButton("Cancel", content);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnStandardize);
+    buttons->addWidget(btnCancel);
+    buttons->addStretch();
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->addWidget(lblInstructions);
+    contentLayout->addWidget(largerFirstListedFirst ? rbLargerFirst : rbSmallerFirst);
+    contentLayout->addWidget(largerFirstListedFirst ? rbSmallerFirst : rbLargerFirst);
+    contentLayout->addWidget(lblEffect);
+    contentLayout->addStretch();
+    contentLayout->addLayout(buttons);
+    ScrollBox1->setWidget(content);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ScrollBox1);
+    (largerFirstListedFirst ? rbLargerFirst : rbSmallerFirst)->setChecked(true);
+
+    connect(btnStandardize, &QPushButton::clicked, this, Guarded([this] { btnStandardizeClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TStandardizeDescriptionsDialog::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    RunGuarded([this] { FormShow(); });
+}
+
+void TStandardizeDescriptionsDialog::FormShow() {
+    const QMargins margins = ScrollBox1->widget()->layout()->contentsMargins();
+    lblInstructions->setFixedWidth(ScrollBox1->viewport()->width() - 2 * margins.left() - 6);
+    lblInstructions->setText(AnsiToQString(StandardizeInstructionsText(materialType_)).replace("\r\n", "\n"));
+}
+
+void TStandardizeDescriptionsDialog::btnStandardizeClick() {
+    TakeChoice(rbLargerFirst->isChecked());
+    Canceled = false;
+    accept();
+}
+
+} // namespace twk
