@@ -6,6 +6,7 @@
 // stock list; the real module runs through the engine's one-thread link, and the written
 // result file is read back into the solution. First Fit Decreasing on the same instance is
 // printed beside the result.
+#include "../HeadlessNestDisplay.h"
 #include "../ScratchFolder.h"
 
 #include "core/Files.h"
@@ -182,24 +183,6 @@ TLengthNestingJob LayDownJob(const std::string &root, const Instance &instance, 
     return job;
 }
 
-// The display of a run without a window.
-class Headless : public TNestingEngineDisplay {
-public:
-    void SwitchToNestingInProgressGUI(bool) override {}
-    void SwitchToNestingCompleteGUI(TTypeOfNestCompleted) override {}
-    void ActivateTypeSpecificGUIItems(int32_t, int32_t) override {}
-    void DeactivateTypeSpecificGUIItems(int32_t) override {}
-    void UpdateNestingGroupStatusLabel(int32_t, int32_t) override {}
-    void UpdateProgressGauge(int32_t, int32_t, int32_t) override {}
-    void DisplayClosingMessage(TTypeOfNestCompleted) override {}
-    void SetOptimizationCountText(TNestModule, const std::string &) override {}
-    int ProgressTimerInterval() const override { return 50; }
-    void SetProgressTimerInterval(int) override {}
-    void tmrUpdateProgresGUITimer() override {}
-    void ProcessMessages() override {}
-    void RunOnUserInterfaceThread(const std::function<void()> &step) override { step(); }
-};
-
 struct Bar {
     std::string Stock;
     std::vector<std::string> Pieces;
@@ -294,7 +277,7 @@ int main(int argc, char **argv) {
 
     const TLengthNestingJob job = LayDownJob(scratch.path, instance, intensity);
     TNestingEngineFields fields;
-    Headless display;
+    twk::bench::HeadlessNestDisplay display;
     TSystemNestClock clock;
     TDirectNestingEngineLink link(fields, display, clock, TNestModule::Length, clock.Milliseconds());
     const auto start = std::chrono::steady_clock::now();
