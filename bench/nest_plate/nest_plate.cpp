@@ -9,7 +9,7 @@
 // --speed F runs the engine's clock F times faster than the wall clock, so every budget
 // and time limit shrinks by that factor (the figures of such a run say so). The MaxRects
 // best-short-side-fit packer (best of three piece orders) is printed beside the result.
-#include "../HeadlessNestDisplay.h"
+#include "../HeadlessNestRun.h"
 #include "../PlateBench.h"
 #include "../ScratchFolder.h"
 
@@ -24,12 +24,10 @@
 #include "platform/Prompt.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -176,20 +174,16 @@ std::vector<Sheet> ReadResult(const std::string &root, const Instance &instance,
             for (int r = 0; r < repeats; ++r)
                 sheets.push_back(sheet);
         }
-        for (int m = words.Next(); m > 0; --m) {
-            const PieceLine &piece = line(words.Next());
-            const int quantity = words.Next();
-            words.Next(); // reason
-            for (int q = 0; q < quantity; ++q)
-                unplaced.push_back({piece.Id, piece.Length, piece.Width});
-        }
-        for (int k = words.Next(); k > 0; --k) {
-            const PieceLine &piece = line(words.Next());
-            const int quantity = words.Next();
-            words.Next(); // reason
-            for (int q = 0; q < quantity; ++q)
-                unplaced.push_back({piece.Id, piece.Length, piece.Width});
-        }
+        // The leftovers, then the non-nestable entries: each a count and (item, quantity,
+        // reason) per entry.
+        for (int block = 0; block < 2; ++block)
+            for (int entries = words.Next(); entries > 0; --entries) {
+                const PieceLine &piece = line(words.Next());
+                const int quantity = words.Next();
+                words.Next(); // reason
+                for (int q = 0; q < quantity; ++q)
+                    unplaced.push_back({piece.Id, piece.Length, piece.Width});
+            }
     }
     return sheets;
 }
@@ -240,25 +234,13 @@ int main(int argc, char **argv) {
     input.JobDirectory = DataFolderPath(scratch.path, Folder);
     input.JobFilenameSuffix = JobNumberSuffix(JobNumber);
     input.IntensityLevel = intensity;
-    TNestingEngineFields fields;
-    HeadlessNestDisplay display;
     ScaledClock clock(speed);
-    TDirectNestingEngineLink link(fields, display, clock, TNestModule::Plate, clock.Milliseconds());
-    const auto start = std::chrono::steady_clock::now();
-    try {
-        NestPlates(input, link);
-    } catch (const std::exception &error) {
-        Fail(std::string("the nest failed: ") + error.what());
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (const std::string &text : prompt->AllTexts())
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-    if (fields.AbortedNest.load())
-        Fail("the nest was aborted");
+    const HeadlessNestRun run = RunModuleHeadless("nest_plate", TNestModule::Plate, clock, prompt,
+                                                  [&](TNestingEngineLink &link) { NestPlates(input, link); });
 
     std::vector<Piece> unplaced;
     const std::vector<Sheet> sheets = ReadResult(scratch.path, instance, lines, unplaced);
-    WriteSolution(argv[2], sheets, unplaced, seconds);
+    WriteSolution(argv[2], sheets, unplaced, run.Seconds);
 
     std::vector<Piece> maxRectsLeft;
     const std::vector<Sheet> maxRects = NestWithMaxRects(instance, maxRectsLeft);
@@ -266,7 +248,6 @@ int main(int argc, char **argv) {
                 "MaxRects sheets %zu material %lld unplaced %zu\n",
                 intensity, shearing ? 1 : 0, speed, sheets.size(), (long long)Material(instance, sheets),
                 unplaced.size(),
-                (unsigned long long)fields.TimesThroughPlateNestingOptimizationEngineForAllMaterialTypes.load(),
-                seconds, maxRects.size(), (long long)Material(instance, maxRects), maxRectsLeft.size());
+                (unsigned long long)run.Passes, run.Seconds, maxRects.size(), (long long)Material(instance, maxRects), maxRectsLeft.size());
     return 0;
 }
