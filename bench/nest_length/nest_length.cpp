@@ -6,6 +6,7 @@
 // stock list; the real module runs through the engine's one-thread link, and the written
 // result file is read back into the solution. First Fit Decreasing on the same instance is
 // printed beside the result.
+#include "../HeadlessNestRun.h"
 #include "../ScratchFolder.h"
 
 #include "core/Files.h"
@@ -25,12 +26,10 @@
 #include <QJsonObject>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -182,24 +181,6 @@ TLengthNestingJob LayDownJob(const std::string &root, const Instance &instance, 
     return job;
 }
 
-// The display of a run without a window.
-class Headless : public TNestingEngineDisplay {
-public:
-    void SwitchToNestingInProgressGUI(bool) override {}
-    void SwitchToNestingCompleteGUI(TTypeOfNestCompleted) override {}
-    void ActivateTypeSpecificGUIItems(int32_t, int32_t) override {}
-    void DeactivateTypeSpecificGUIItems(int32_t) override {}
-    void UpdateNestingGroupStatusLabel(int32_t, int32_t) override {}
-    void UpdateProgressGauge(int32_t, int32_t, int32_t) override {}
-    void DisplayClosingMessage(TTypeOfNestCompleted) override {}
-    void SetOptimizationCountText(TNestModule, const std::string &) override {}
-    int ProgressTimerInterval() const override { return 50; }
-    void SetProgressTimerInterval(int) override {}
-    void tmrUpdateProgresGUITimer() override {}
-    void ProcessMessages() override {}
-    void RunOnUserInterfaceThread(const std::function<void()> &step) override { step(); }
-};
-
 struct Bar {
     std::string Stock;
     std::vector<std::string> Pieces;
@@ -293,21 +274,10 @@ int main(int argc, char **argv) {
     InitializeGlobals();
 
     const TLengthNestingJob job = LayDownJob(scratch.path, instance, intensity);
-    TNestingEngineFields fields;
-    Headless display;
     TSystemNestClock clock;
-    TDirectNestingEngineLink link(fields, display, clock, TNestModule::Length, clock.Milliseconds());
-    const auto start = std::chrono::steady_clock::now();
-    try {
-        RunLengthNesting(job, link);
-    } catch (const std::exception &error) {
-        Fail(std::string("the nest failed: ") + error.what());
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (const std::string &text : prompt->AllTexts())
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-    if (fields.AbortedNest.load())
-        Fail("the nest was aborted");
+    const twk::bench::HeadlessNestRun run = twk::bench::RunModuleHeadless(
+        "nest_length", TNestModule::Length, clock, prompt, [&](TNestingEngineLink &link) { RunLengthNesting(job, link); });
+    const double seconds = run.Seconds;
 
     const Result result = ReadResult(scratch.path, instance);
     QJsonArray bars;
@@ -336,7 +306,7 @@ int main(int argc, char **argv) {
     std::printf("intensity %d: bars %zu material %lld unplaced %zu passes %llu time %.3f s | FFD bars %d material "
                 "%lld\n",
                 intensity, result.Bars.size(), (long long)material, result.Unplaced.size(),
-                (unsigned long long)fields.TimesThroughLengthNestingOptimizationEngineForAllMaterialTypes.load(),
+                (unsigned long long)run.Passes,
                 seconds, ffdBars, (long long)ffdMaterial);
     return 0;
 }
