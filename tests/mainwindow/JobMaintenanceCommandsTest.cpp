@@ -3,6 +3,7 @@
 #include "mainwindow/ui/TfrmMain.h"
 
 #include "NewSystemFixture.h"
+#include "common/FailingJobFileOperations.h"
 #include "core/Files.h"
 #include "core/JobFileSets.h"
 #include "core/JobMaintenanceTestData.h"
@@ -151,7 +152,10 @@ TEST_F(JobMaintenanceCommands, ExtractASequenceAndOpenTheNewJob) {
         return form->result();
     };
     prompt->answers = {PromptAnswer::Yes};
+    // The entry form kept from the old job holds its units; it must go with the old job.
+    window->frmEnterEditMaterialItem = new QWidget(window.get());
     Run("ExtractSequences");
+    EXPECT_TRUE(window->frmEnterEditMaterialItem.isNull());
     ASSERT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
     EXPECT_EQ(JobSlots[1].Job.Name, "EXTRACT");
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <EXTRACT>");
@@ -183,6 +187,47 @@ TEST_F(JobMaintenanceCommands, CancelledExtractionLeavesTheNewJobEmptyAndUnlocke
     ASSERT_GT(created, 0);
     EXPECT_FALSE(JobIsLocked(system.data, kSamples, created));
     EXPECT_FALSE(FileExists(UnsortFileName(system.data, kSamples, created)));
+}
+
+TEST_F(JobMaintenanceCommands, FailedExtractionIsShownAndNotOffered) {
+    jobToChoose = "FAILED";
+    answer = [](QDialog &dialog) {
+        auto *form = qobject_cast<TSequenceExtractionForm *>(&dialog);
+        if (!form)
+            return 0;
+        form->lbSequencesNotToExtract->selectAll();
+        form->bLeftToRightClick();
+        test::FailingJobFileOperations failing(1);
+        form->bBeginExtractionClick();
+        EXPECT_TRUE(form->Failed);
+        return form->result();
+    };
+    Run("ExtractSequences");
+    EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+    EXPECT_TRUE(prompt->Texts(PromptKind::ConfirmYesNo).empty());
+    EXPECT_EQ(JobSlots[1].Job.Index, 7);
+    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_EQ(window->windowTitle(), "Tarnwick   <JOB 7>");
+}
+
+TEST_F(JobMaintenanceCommands, FailedMergeReleasesTheOtherJob) {
+    jobToChoose = "JOB 8";
+    answer = [](QDialog &dialog) {
+        auto *form = qobject_cast<TNumTimesToMergeForm *>(&dialog);
+        if (form)
+            form->bMergeClick();
+        return 0;
+    };
+    {
+        test::FailingJobFileOperations failing(1);
+        Run("MergeJob");
+    }
+    EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+    EXPECT_TRUE(prompt->Texts(PromptKind::Information).empty());
+    EXPECT_EQ(JobItemCount, 3);
+    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_FALSE(JobIsLocked(system.data, kSamples, 8));
+    EXPECT_FALSE(window->MainFormGUIDisabled);
 }
 
 TEST_F(JobMaintenanceCommands, RenameTheOpenJobAndAFolder) {
