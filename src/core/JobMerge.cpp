@@ -15,8 +15,9 @@ namespace twk {
 
 namespace {
 
-const char kKeepHistoryByDefault[] = "By default, the currently-open job will keep its original Production-Control "
-                                     "history after the other job has been merged into it.";
+const char kKeepHistoryByDefault[] =
+    "By default, the currently-open job will keep its original Production-Control "
+    "history after the other job has been merged into it.";
 const char kAcceptKeepOrDiscard[] =
     "Do you want to accept this behavior?  Click Yes to accept it, or click No in order to discard the "
     "currently-open job's Production-Control history after the merge is complete.";
@@ -48,13 +49,16 @@ std::string BothHistoriesQuestion() {
 }
 
 std::string OnlyOtherHistoryQuestion() {
-    return std::string("The currently-open job does not have a Production-Control history associated with it, "
-                       "but the job that is to be merged into it does possess such a history.") +
+    return std::string(
+               "The currently-open job does not have a Production-Control history associated with it, "
+               "but the job that is to be merged into it does possess such a history.") +
            DoubleLineBreak +
-           "By default, the currently-open job will inherit the Production-Control history of the job that is "
+           "By default, the currently-open job will inherit the Production-Control history of the job that "
+           "is "
            "merged into it." +
            DoubleLineBreak +
-           "Do you want to accept this behavior?  Click Yes to accept it, or click No if you would you prefer "
+           "Do you want to accept this behavior?  Click Yes to accept it, or click No if you would you "
+           "prefer "
            "that the currently-open job continues to have no Production-Control history after the merge.";
 }
 
@@ -93,9 +97,9 @@ int CheckMergeLimits(const std::string &dataRoot, int times, const TTypesPresent
                             JobLineCounts(dataRoot, JobSlots[2], otherTypes));
 }
 
-int FindDuplicateShippedMarks(const std::string &dataRoot, bool keep, bool inherit, const TTypesPresent &openTypes,
-                              const TTypesPresent &otherTypes, TShippingMarkList &marks, int &numDupeMarks,
-                              TDupeMarkList &dupeMarks) {
+int FindDuplicateShippedMarks(const std::string &dataRoot, bool keep, bool inherit,
+                              const TTypesPresent &openTypes, const TTypesPresent &otherTypes,
+                              TShippingMarkList &marks, int &numDupeMarks, TDupeMarkList &dupeMarks) {
     (void)inherit; // without keep, the other job's history is the one compared against
     const TFolderAndJobCombo &historyJob = keep ? JobSlots[1] : JobSlots[2];
     const TFolderAndJobCombo &linesJob = keep ? JobSlots[2] : JobSlots[1];
@@ -122,8 +126,8 @@ int FindDuplicateShippedMarks(const std::string &dataRoot, bool keep, bool inher
                                  header.QuantityWidth);
             const int recordSize = ItemRecordSize(t, header);
             if (!ItemRecordHeaderIsValid(header) || size - start < recordSize)
-                RaiseDamagedFileError(file.Name(), "The item record at byte " + std::to_string(start) +
-                                                       " is damaged.");
+                RaiseDamagedFileError(file.Name(),
+                                      "The item record at byte " + std::to_string(start) + " is damaged.");
             const std::string mark = ReadPieceMarkText(file, header.PieceMarkLength);
             SafeSeek(file, start + recordSize);
             int index = 0;
@@ -145,7 +149,8 @@ int FindDuplicateShippedMarks(const std::string &dataRoot, bool keep, bool inher
 }
 
 int AppendJobToOpenJob(const std::string &dataRoot, int times, const TTypesPresent &openTypes,
-                       const TTypesPresent &otherTypes, char dimensionSystem, const TMergeHistoryChange &history) {
+                       const TTypesPresent &otherTypes, char dimensionSystem,
+                       const TMergeHistoryChange &history) {
     const TFolderAndJobCombo &open = JobSlots[1];
     const TFolderAndJobCombo &other = JobSlots[2];
     const int of = open.Folder.Index;
@@ -170,7 +175,8 @@ int AppendJobToOpenJob(const std::string &dataRoot, int times, const TTypesPrese
         for (int t = 1; t <= MaterialTypeCount; ++t) {
             if (!otherTypes[t])
                 continue;
-            const std::string otherName = MaterialTypeFileName(t, dataRoot, other.Folder.Index, other.Job.Index);
+            const std::string otherName =
+                MaterialTypeFileName(t, dataRoot, other.Folder.Index, other.Job.Index);
             const std::string openName = MaterialTypeFileName(t, dataRoot, of, oj);
             const int f = ItemFileRecordCount(t, dataRoot, other.Folder.Index, other.Job.Index);
             const int h = openTypes[t] ? ItemFileRecordCount(t, dataRoot, of, oj) : 0;
@@ -219,13 +225,15 @@ std::string MergeSuccessText(int times, const TFolderAndJobCombo &open, const TF
 }
 
 std::string MergeTypeLimitMessage() {
-    return "These jobs cannot be merged.  Combining them would cause one or more material types to exceed the "
+    return "These jobs cannot be merged.  Combining them would cause one or more material types to exceed "
+           "the "
            "maximum of " +
            std::to_string(MaxItemsPerMaterialType) + " lines per material type.";
 }
 
 std::string MergeJobLimitMessage() {
-    return "These jobs cannot be merged.  Combining them would yield a job containing more than the maximum of " +
+    return "These jobs cannot be merged.  Combining them would yield a job containing more than the maximum "
+           "of " +
            std::to_string(MaxMaterialItems) + " material lines per job.";
 }
 
@@ -284,8 +292,8 @@ int MergeJob(const std::string &dataRoot, const TMergeJobDialogs &dialogs) {
     int numDupeMarks = 0;
     TDupeMarkList dupeMarks;
     if (result == MergeDone && (keep || inherit))
-        result = FindDuplicateShippedMarks(dataRoot, keep, inherit, openTypes, otherTypes, marks, numDupeMarks,
-                                           dupeMarks);
+        result = FindDuplicateShippedMarks(dataRoot, keep, inherit, openTypes, otherTypes, marks,
+                                           numDupeMarks, dupeMarks);
     if (result == MergeDone) {
         TMergeHistoryChange history;
         history.DeleteOpenHistory = !keep && h1Exists;

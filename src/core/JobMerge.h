@@ -40,9 +40,9 @@ int CheckMergeLimits(const std::string &dataRoot, int times, const TTypesPresent
 // keep: the marks are the open job's history and the other job's lines are compared;
 // otherwise (inherit) the other job's history against the open job's lines. Marks compare
 // exactly (case and blanks count). Answers 3 when a mark was found, else 0.
-int FindDuplicateShippedMarks(const std::string &dataRoot, bool keep, bool inherit, const TTypesPresent &openTypes,
-                              const TTypesPresent &otherTypes, TShippingMarkList &marks, int &numDupeMarks,
-                              TDupeMarkList &dupeMarks);
+int FindDuplicateShippedMarks(const std::string &dataRoot, bool keep, bool inherit,
+                              const TTypesPresent &openTypes, const TTypesPresent &otherTypes,
+                              TShippingMarkList &marks, int &numDupeMarks, TDupeMarkList &dupeMarks);
 
 // What happens to the open job's history with the append.
 struct TMergeHistoryChange {

@@ -36,6 +36,26 @@ bool IsOpenJob(int folderNumber, int jobNumber) {
     return JobSlots[1].Folder.Index == folderNumber && JobSlots[1].Job.Index == jobNumber;
 }
 
+// The checks before a job's slot changes: the folder and the job the dialog shows are
+// still there, and the folder's job list is then read and held. False after telling the
+// user (a missing job choice only beeps).
+bool HoldSelectedJobList(const std::string &dataRoot, int folderNumber, const std::string &shownFolderName,
+                         int jobNumber, const std::string &shownJobName, THeldListFile &directory,
+                         TJobList &jobs) {
+    if (ValidateSelectedFolder(dataRoot, shownFolderName, folderNumber))
+        return false;
+    if (jobNumber == 0) {
+        WarningBeep();
+        return false;
+    }
+    if (ValidateSelectedJob(dataRoot, folderNumber, shownJobName, jobNumber))
+        return false;
+    int used = 0;
+    int free = 0;
+    return ListFileRead(ReadJobDirectoryFile(directory.File, dataRoot, folderNumber, jobs, used, free, true),
+                        kJobDirectory);
+}
+
 template <typename TList> int FindMatchingName(const TList &list, const std::string &name, int except) {
     for (int slot = TList::FirstIndex; slot <= TList::LastIndex; ++slot)
         if (slot != except && NamesMatchIgnoringLetterCase(list[slot].Name, name))
@@ -76,7 +96,8 @@ std::string DeleteFolderFirstQuestion(int jobCount) {
     if (jobCount == 1)
         text = "This folder contains a job.  If you delete the folder, that job will be deleted.";
     else if (jobCount == 2)
-        text = "This folder contains (2) jobs.  If you delete the folder, both of those jobs will be deleted.";
+        text =
+            "This folder contains (2) jobs.  If you delete the folder, both of those jobs will be deleted.";
     else
         text = "This folder contains " + std::to_string(jobCount) +
                " jobs.  If you delete the folder, all of those jobs will be deleted.";
@@ -91,7 +112,8 @@ std::string DeleteFolderSecondQuestion(int jobCount) {
 }
 
 std::string DeleteJobQuestion(const std::string &jobName) {
-    return "The job " + jobName + " is about to be deleted." + DoubleLineBreak + "Are you sure you want to delete it?";
+    return "The job " + jobName + " is about to be deleted." + DoubleLineBreak +
+           "Are you sure you want to delete it?";
 }
 
 bool AnyJobOfFolderLocked(const std::string &dataRoot, int folderNumber) {
@@ -166,8 +188,9 @@ TListChange DeleteFolder(const std::string &dataRoot, int folderNumber, const st
     TJobList jobs;
     int jobCount = 0;
     int free = 0;
-    if (!ListFileRead(ReadJobDirectoryFile(directory.File, dataRoot, folderNumber, jobs, jobCount, free, true),
-                      kJobDirectory))
+    if (!ListFileRead(
+            ReadJobDirectoryFile(directory.File, dataRoot, folderNumber, jobs, jobCount, free, true),
+            kJobDirectory))
         return TListChange::Refused;
     if (jobCount == 0) {
         SafeCloseUntypedFile(directory.File);
@@ -186,7 +209,8 @@ TListChange DeleteFolder(const std::string &dataRoot, int folderNumber, const st
         TFolderList folders;
         int used = 0;
         int freeFolders = 0;
-        if (!ListFileRead(ReadFolderListFile(list.File, dataRoot, folders, used, freeFolders, true), kFolderList))
+        if (!ListFileRead(ReadFolderListFile(list.File, dataRoot, folders, used, freeFolders, true),
+                          kFolderList))
             return TListChange::Refused;
         if (folders[folderNumber].Name != shownName) {
             ShowErrorBox(FolderChangedMessage);
@@ -226,20 +250,10 @@ TListChange RenameJob(const std::string &dataRoot, int folderNumber, const std::
         ShowErrorBox(refusal);
         return TListChange::Refused;
     }
-    if (ValidateSelectedFolder(dataRoot, shownFolderName, folderNumber))
-        return TListChange::Refused;
-    if (jobNumber == 0) {
-        WarningBeep();
-        return TListChange::Refused;
-    }
-    if (ValidateSelectedJob(dataRoot, folderNumber, shownJobName, jobNumber))
-        return TListChange::Refused;
     THeldListFile directory;
     TJobList jobs;
-    int used = 0;
-    int free = 0;
-    if (!ListFileRead(ReadJobDirectoryFile(directory.File, dataRoot, folderNumber, jobs, used, free, true),
-                      kJobDirectory))
+    if (!HoldSelectedJobList(dataRoot, folderNumber, shownFolderName, jobNumber, shownJobName, directory,
+                             jobs))
         return TListChange::Refused;
     if (jobs[jobNumber].Name != shownJobName) {
         ShowErrorBox(JobChangedMessage);
@@ -265,20 +279,10 @@ TListChange RenameJob(const std::string &dataRoot, int folderNumber, const std::
 
 TListChange DeleteJob(const std::string &dataRoot, int folderNumber, const std::string &shownFolderName,
                       int jobNumber, const std::string &shownJobName) {
-    if (ValidateSelectedFolder(dataRoot, shownFolderName, folderNumber))
-        return TListChange::Refused;
-    if (jobNumber == 0) {
-        WarningBeep();
-        return TListChange::Refused;
-    }
-    if (ValidateSelectedJob(dataRoot, folderNumber, shownJobName, jobNumber))
-        return TListChange::Refused;
     THeldListFile directory;
     TJobList jobs;
-    int used = 0;
-    int free = 0;
-    if (!ListFileRead(ReadJobDirectoryFile(directory.File, dataRoot, folderNumber, jobs, used, free, true),
-                      kJobDirectory))
+    if (!HoldSelectedJobList(dataRoot, folderNumber, shownFolderName, jobNumber, shownJobName, directory,
+                             jobs))
         return TListChange::Refused;
     if (IsOpenJob(folderNumber, jobNumber)) {
         ShowErrorBox(OpenJobDeleteMessage);

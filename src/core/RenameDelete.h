@@ -24,12 +24,15 @@ inline constexpr char ReservedFolderRenameMessage[] =
 inline constexpr char ReservedFolderDeleteMessage[] =
     "Sorry...Inventory / Prices is a reserved folder that cannot be deleted.";
 inline constexpr char DuplicateFolderNameMessage[] = "This name is already assigned to another folder.";
-inline constexpr char DuplicateJobNameMessage[] = "This name is already assigned to another job in this folder.";
+inline constexpr char DuplicateJobNameMessage[] =
+    "This name is already assigned to another job in this folder.";
 inline constexpr char OpenJobFolderDeleteMessage[] =
-    "This folder cannot be deleted because the currently-open job is located within it.  Close this job first "
+    "This folder cannot be deleted because the currently-open job is located within it.  Close this job "
+    "first "
     "if you intend to delete this folder and all jobs within it.";
 inline constexpr char LockedJobsFolderDeleteMessage[] =
-    "This folder cannot be deleted because one or more of the jobs located within it are locked in use.  In a "
+    "This folder cannot be deleted because one or more of the jobs located within it are locked in use.  In "
+    "a "
     "network environment, this almost certainly means that other users are accessing the job(s).  In a "
     "single-user environment, another instance of Tarnwick might have a job open on your own PC.  In any "
     "event, the folder cannot be deleted while jobs it contains are being accessed.";

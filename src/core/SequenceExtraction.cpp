@@ -25,7 +25,8 @@ std::string SequenceKey(const std::string &sequence) {
     return trimmed.empty() ? std::string(BlankSequenceKey) : AnsiUpperCase(trimmed);
 }
 
-void ListJobSequences(const std::string &dataRoot, const TFolderAndJobCombo &job, std::vector<std::string> &list) {
+void ListJobSequences(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                      std::vector<std::string> &list) {
     char dimensionSystem = 'E';
     TTypesPresent present;
     ReadTypesFile(dataRoot, job.Folder.Index, job.Job.Index, dimensionSystem, present);

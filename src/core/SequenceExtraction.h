@@ -17,7 +17,8 @@ std::string SequenceKey(const std::string &sequence);
 
 // Adds the job's distinct sequence keys to list, in order of first appearance by type.
 // Damaged records are reported once and count as the placeholder line (blank sequence).
-void ListJobSequences(const std::string &dataRoot, const TFolderAndJobCombo &job, std::vector<std::string> &list);
+void ListJobSequences(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                      std::vector<std::string> &list);
 
 // Copies the lines of JobSlots 1 whose keys are among keys into JobSlots 2's job: its item,
 // type-sequence and types files (its dimension letter kept) are written in one commit, so a

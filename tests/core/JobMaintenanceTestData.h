@@ -24,7 +24,8 @@ inline void WriteFolders(const std::string &root, const std::vector<std::pair<in
     WriteFolderListFile(file, folders, root, false, true);
 }
 
-inline void WriteJobs(const std::string &root, int folder, const std::vector<std::pair<int, std::string>> &names) {
+inline void WriteJobs(const std::string &root, int folder,
+                      const std::vector<std::pair<int, std::string>> &names) {
     TJobList jobs;
     for (const auto &[slot, name] : names)
         jobs[slot].Name = name;
@@ -33,8 +34,8 @@ inline void WriteJobs(const std::string &root, int folder, const std::vector<std
 }
 
 // The job's item, type-sequence and types files for these lines, in list order.
-inline void WriteJobLines(const std::string &root, int folder, int job, const std::vector<TMaterialItem> &lines,
-                          char dimensionSystem = 'E') {
+inline void WriteJobLines(const std::string &root, int folder, int job,
+                          const std::vector<TMaterialItem> &lines, char dimensionSystem = 'E') {
     TTypesPresent present;
     present.Fill(false);
     std::string types;
@@ -51,7 +52,8 @@ inline void WriteJobLines(const std::string &root, int folder, int job, const st
     WriteTypesFile(root, folder, job, dimensionSystem, present);
 }
 
-inline void NameSlot(int level, int folder, const std::string &folderName, int job, const std::string &jobName) {
+inline void NameSlot(int level, int folder, const std::string &folderName, int job,
+                     const std::string &jobName) {
     JobSlots[level].Folder.Index = folder;
     JobSlots[level].Folder.Name = folderName;
     JobSlots[level].Job.Index = job;

@@ -32,10 +32,12 @@ TEST(JobMergeLimits, JobAndTypeLimits) {
     EXPECT_EQ(CheckMergeLimits(1, Counts({{1, 1000}}), Counts({{1, 9000}})), MergeDone);
     // The first failing type answers: type 1 passes 10,000 before the job passes 15,000.
     EXPECT_EQ(CheckMergeLimits(1, Counts({{1, 10001}}), Counts({{2, 5000}})), MergeTypeLimitExceeded);
-    EXPECT_EQ(MergeJobLimitMessage(), "These jobs cannot be merged.  Combining them would yield a job containing "
-                                      "more than the maximum of 15000 material lines per job.");
-    EXPECT_EQ(MergeTypeLimitMessage(), "These jobs cannot be merged.  Combining them would cause one or more "
-                                       "material types to exceed the maximum of 10000 lines per material type.");
+    EXPECT_EQ(MergeJobLimitMessage(),
+              "These jobs cannot be merged.  Combining them would yield a job containing "
+              "more than the maximum of 15000 material lines per job.");
+    EXPECT_EQ(MergeTypeLimitMessage(),
+              "These jobs cannot be merged.  Combining them would cause one or more "
+              "material types to exceed the maximum of 10000 lines per material type.");
 }
 
 TEST(JobMergeTexts, SuccessMessageNamesFoldersOnlyWhenTheyDiffer) {
@@ -47,8 +49,9 @@ TEST(JobMergeTexts, SuccessMessageNamesFoldersOnlyWhenTheyDiffer) {
     EXPECT_EQ(MergeSuccessText(1, open, other), "Job \"OTHER\" has been merged once into Job \"OPEN\".");
     EXPECT_EQ(MergeSuccessText(2, open, other), "Job \"OTHER\" has been merged twice into Job \"OPEN\".");
     other.Folder = {"Yard", 3, ""};
-    EXPECT_EQ(MergeSuccessText(5, open, other),
-              "Job \"OTHER\" in Folder \"Yard\" has been merged 5 times into Job \"OPEN\" in Folder \"Shop\".");
+    EXPECT_EQ(
+        MergeSuccessText(5, open, other),
+        "Job \"OTHER\" in Folder \"Yard\" has been merged 5 times into Job \"OPEN\" in Folder \"Shop\".");
 }
 
 class JobMergeTest : public ::testing::Test {
@@ -64,9 +67,11 @@ protected:
             n = times;
             return times > 0;
         };
-        dialogs.ShowDuplicateMarks = [this](const TShippingMarkList &marks, int n, const TDupeMarkList &positions) {
+        dialogs.ShowDuplicateMarks = [this](const TShippingMarkList &marks, int n,
+                                            const TDupeMarkList &positions) {
             for (int i = 0; i < n; ++i)
-                shownDupes.push_back(marks[static_cast<std::size_t>(positions[static_cast<std::size_t>(i)] - 1)]);
+                shownDupes.push_back(
+                    marks[static_cast<std::size_t>(positions[static_cast<std::size_t>(i)] - 1)]);
         };
     }
     void TearDown() override { ClearSlots(); }
@@ -230,13 +235,14 @@ TEST_F(JobMergeTest, BothHistoriesKeptAskTheFirstQuestion) {
     prompt->answers = {PromptAnswer::Yes};
     EXPECT_EQ(MergeJob(root, dialogs), MergeDone);
     ASSERT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
-    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo)[0],
-              "Both the currently-open job and the one to be merged into it have Production-Control histories "
-              "associated with them.\r\n\r\nPlease be aware that it is not possible to combine these "
-              "histories.\r\n\r\nBy default, the currently-open job will keep its original Production-Control "
-              "history after the other job has been merged into it.\r\n\r\nDo you want to accept this behavior?  "
-              "Click Yes to accept it, or click No in order to discard the currently-open job's "
-              "Production-Control history after the merge is complete.");
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::ConfirmYesNo)[0],
+        "Both the currently-open job and the one to be merged into it have Production-Control histories "
+        "associated with them.\r\n\r\nPlease be aware that it is not possible to combine these "
+        "histories.\r\n\r\nBy default, the currently-open job will keep its original Production-Control "
+        "history after the other job has been merged into it.\r\n\r\nDo you want to accept this behavior?  "
+        "Click Yes to accept it, or click No in order to discard the currently-open job's "
+        "Production-Control history after the merge is complete.");
     EXPECT_EQ(ReadAllBytes(History(1)), own);
 }
 

@@ -43,14 +43,17 @@ TEST(RenameDeleteTexts, NameRefusals) {
 }
 
 TEST(RenameDeleteTexts, DeleteFolderQuestions) {
-    EXPECT_EQ(DeleteFolderFirstQuestion(1), "This folder contains a job.  If you delete the folder, that job will be "
-                                            "deleted.\r\n\r\nDo you want to proceed with deleting the folder?");
-    EXPECT_EQ(DeleteFolderFirstQuestion(2), "This folder contains (2) jobs.  If you delete the folder, both of those "
-                                            "jobs will be deleted.\r\n\r\nDo you want to proceed with deleting the "
-                                            "folder?");
-    EXPECT_EQ(DeleteFolderFirstQuestion(7), "This folder contains 7 jobs.  If you delete the folder, all of those "
-                                            "jobs will be deleted.\r\n\r\nDo you want to proceed with deleting the "
-                                            "folder?");
+    EXPECT_EQ(DeleteFolderFirstQuestion(1),
+              "This folder contains a job.  If you delete the folder, that job will be "
+              "deleted.\r\n\r\nDo you want to proceed with deleting the folder?");
+    EXPECT_EQ(DeleteFolderFirstQuestion(2),
+              "This folder contains (2) jobs.  If you delete the folder, both of those "
+              "jobs will be deleted.\r\n\r\nDo you want to proceed with deleting the "
+              "folder?");
+    EXPECT_EQ(DeleteFolderFirstQuestion(7),
+              "This folder contains 7 jobs.  If you delete the folder, all of those "
+              "jobs will be deleted.\r\n\r\nDo you want to proceed with deleting the "
+              "folder?");
     EXPECT_EQ(DeleteFolderSecondQuestion(1),
               "Are you absolutely sure you want to delete this folder and the job that it contains?");
     EXPECT_EQ(DeleteFolderSecondQuestion(2),
@@ -63,7 +66,8 @@ class RenameDeleteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearSlots();
-        WriteFolders(root, {{1, "Shop"}, {9, "Inventory / Prices"}, {12, "Yard"}, {53, "Annex"}, {54, "Empty"}});
+        WriteFolders(root,
+                     {{1, "Shop"}, {9, "Inventory / Prices"}, {12, "Yard"}, {53, "Annex"}, {54, "Empty"}});
         for (int folder : {1, 12, 53}) {
             WriteJobs(root, folder, {{1, "ONE"}, {2, "TWO"}});
             WriteJobLines(root, folder, 1, {Line(1, "A1")});
@@ -91,10 +95,10 @@ TEST_F(RenameDeleteTest, RenameFolderRefusalsWriteNothing) {
     EXPECT_EQ(RenameFolder(root, 1, "Shop", "  Shop  "), TListChange::Unchanged);
     EXPECT_EQ(RenameFolder(root, 1, "Shop", "Shop \xFF"), TListChange::Refused);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
-              (std::vector<std::string>{"This name exceeds the maximum of 40 characters.",
-                                        "Sorry...Inventory / Prices is a reserved folder that cannot be renamed.",
-                                        "This name is already assigned to another folder.",
-                                        NameHoldsSlotTerminatorMessage(true)}));
+              (std::vector<std::string>{
+                  "This name exceeds the maximum of 40 characters.",
+                  "Sorry...Inventory / Prices is a reserved folder that cannot be renamed.",
+                  "This name is already assigned to another folder.", NameHoldsSlotTerminatorMessage(true)}));
     EXPECT_EQ(ReadAllBytes(FolderList()), before);
     EXPECT_EQ(Inode(FolderList()), inode);
 }
@@ -146,7 +150,8 @@ TEST_F(RenameDeleteTest, JobInUseIsNeitherRenamedNorDeleted) {
 TEST_F(RenameDeleteTest, DeleteJob) {
     NameSlot(1, 1, "Shop", 1, "ONE");
     EXPECT_EQ(DeleteJob(root, 1, "Shop", 1, "ONE"), TListChange::Refused);
-    EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{"You cannot delete the currently-open job."});
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              std::vector<std::string>{"You cannot delete the currently-open job."});
     EXPECT_EQ(DeleteJob(root, 1, "Shop", 2, "TWO"), TListChange::Refused); // No
     EXPECT_TRUE(FileExists(MaterialTypeFileName(10, root, 1, 2)));
     prompt->answers = {PromptAnswer::Yes};
@@ -176,7 +181,8 @@ TEST_F(RenameDeleteTest, FolderUpTo52KeepsItsDirectoryWithAnEmptyJobList) {
     prompt->answers = {PromptAnswer::Yes, PromptAnswer::Yes};
     EXPECT_EQ(DeleteFolder(root, 12, "Yard"), TListChange::Changed);
     EXPECT_EQ(ParseListFileBytes(ReadAllBytes(FolderList()))[11], "");
-    EXPECT_EQ(FolderSnapshot(root, 12), (std::map<std::string, std::string>{{"Directry", std::string(9999, '\xFF')}}));
+    EXPECT_EQ(FolderSnapshot(root, 12),
+              (std::map<std::string, std::string>{{"Directry", std::string(9999, '\xFF')}}));
 }
 
 TEST_F(RenameDeleteTest, FolderAbove52LosesItsDirectoryAlsoWhenEmpty) {

@@ -40,8 +40,9 @@ protected:
     TempDir dir;
     std::string root = dir.str();
     ScopedScriptedPrompt prompt;
-    const std::vector<TMaterialItem> lines = {Line(1, "W1", "a1"), Line(10, "P1", "B2"), Line(1, "W2", ""),
-                                              Line(10, "P2", "A1"), Line(1, "W3", "b2"), Line(10, "P3", "A1")};
+    const std::vector<TMaterialItem> lines = {Line(1, "W1", "a1"), Line(10, "P1", "B2"),
+                                              Line(1, "W2", ""),   Line(10, "P2", "A1"),
+                                              Line(1, "W3", "b2"), Line(10, "P3", "A1")};
 };
 
 TEST_F(SequenceExtractionTest, ListHoldsEachKeyOnce) {
@@ -69,7 +70,8 @@ TEST_F(SequenceExtractionTest, OneKeyExtractsEveryCaseOfItInOrder) {
 TEST_F(SequenceExtractionTest, AllKeysGiveTheSourceFiles) {
     EXPECT_EQ(ExtractSequencesToJob(root, {"A1", "B2", "  (Blank Sequence)"}), 6);
     for (int t : {1, 10})
-        EXPECT_EQ(ReadAllBytes(MaterialTypeFileName(t, root, 2, 3)), ReadAllBytes(MaterialTypeFileName(t, root, 1, 1)));
+        EXPECT_EQ(ReadAllBytes(MaterialTypeFileName(t, root, 2, 3)),
+                  ReadAllBytes(MaterialTypeFileName(t, root, 1, 1)));
     EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 2, 3)), ReadAllBytes(UnsortFileName(root, 1, 1)));
     EXPECT_EQ(ReadAllBytes(TypesFileName(root, 2, 3)), ReadAllBytes(TypesFileName(root, 1, 1)));
 }

@@ -299,7 +299,8 @@ TEST_F(JobMaintenanceCommands, DeleteAJobAndAFolderAbove52) {
     };
     prompt->answers = {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes};
     Run("DeleteJob");
-    EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{"You cannot delete the currently-open job."});
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              std::vector<std::string>{"You cannot delete the currently-open job."});
     EXPECT_FALSE(FileExists(TypesFileName(system.data, kSamples, 8)));
     Run("DeleteFolder");
     EXPECT_FALSE(FolderExists(DataFolderPath(system.data, 60)));

@@ -1,56 +1,19 @@
 #pragma once
-// "Delete Job": choose a folder and one of its jobs and delete it after a question. The
-// lists are read 300 ms after the dialog first shows, and again after every change; closing
-// waits while a handler runs.
-#include "core/Folders.h"
-
-#include <QDialog>
-
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QTimer;
+// "Delete Job": choose a folder and one of its jobs and delete it after a question.
+#include "core/ui/TJobListDialog.h"
 
 namespace twk {
 
-class TDeleteJobForm : public QDialog {
+class TDeleteJobForm : public TJobListDialog {
     Q_OBJECT
 
 public:
     explicit TDeleteJobForm(const std::string &dataRoot, QWidget *owner = nullptr);
 
-    QLabel *Label1 = nullptr;
-    QComboBox *cbFolders = nullptr;
-    QLabel *Label2 = nullptr;
-    QComboBox *cbJobs = nullptr;
     QPushButton *bDeleteJob = nullptr;
-    QPushButton *bClose = nullptr;
-    QTimer *Timer1 = nullptr;
 
     void FormCreate();
-    void FormShow();
-    bool FormCloseQuery() const { return !busy_; }
-    void Timer1Timer();
-    void cbFoldersChange();
     void bDeleteJobClick();
-    void bCloseClick();
-    bool Busy() const { return busy_; }
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
-
-private:
-    void LoadFoldersAndJobs();
-    template <typename F> void BusyStep(F &&work);
-
-    bool OnShowEventPreviouslyEncountered = false;
-    std::string dataRoot_;
-    TFolderList folders_;
-    int selectedFolder_ = 0;
-    int selectedJob_ = 0;
-    bool busy_ = false;
 };
 
 } // namespace twk

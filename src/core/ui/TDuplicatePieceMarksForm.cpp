@@ -58,7 +58,8 @@ void TDuplicatePieceMarksForm::FormShow() {
     for (int i = 1; i <= NumDupeMarks && i <= static_cast<int>(DupeMarkList.size()); ++i) {
         const int position = DupeMarkList[static_cast<std::size_t>(i - 1)];
         if (position >= 1 && position <= static_cast<int>(MajorMarkHistory.size()))
-            lbDuplicatePieceMarks->addItem(AnsiToQString(MajorMarkHistory[static_cast<std::size_t>(position - 1)]));
+            lbDuplicatePieceMarks->addItem(
+                AnsiToQString(MajorMarkHistory[static_cast<std::size_t>(position - 1)]));
     }
 }
 
