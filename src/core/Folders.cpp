@@ -207,6 +207,11 @@ std::vector<std::string> ParseListFileBytes(const std::string &bytes) {
     return names;
 }
 
+std::string NameHoldsSlotTerminatorMessage(bool folder) {
+    return std::string(folder ? "A folder" : "A job") + " name may not contain the character \"\xFF\"." +
+           DoubleLineBreak + "Please choose another name.";
+}
+
 bool NameFitsListFile(const std::string &name) {
     return name.find(ListSlotTerminator) == std::string::npos;
 }

@@ -97,6 +97,8 @@ std::string BuildListFileBytes(const std::vector<std::string> &names);
 std::vector<std::string> ParseListFileBytes(const std::string &bytes);
 // False for a name that the list format cannot hold (it contains the byte 255).
 bool NameFitsListFile(const std::string &name);
+// The refusal of a folder or job name that the list format cannot hold.
+std::string NameHoldsSlotTerminatorMessage(bool folder);
 
 // Shell sort of all 9999 entries by name, natural order without regard to case (empty
 // names first); whole entries move, so numbers stay with their names.

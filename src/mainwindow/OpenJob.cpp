@@ -30,11 +30,6 @@ std::string MaximumJobsMessage() {
            "Please try again after deleting one or more unnecessary jobs, or try another folder.";
 }
 
-std::string NameHoldsSlotTerminatorMessage(bool folder) {
-    return std::string(folder ? "A folder" : "A job") + " name may not contain the character \"\xFF\"." +
-           DoubleLineBreak + "Please choose another name.";
-}
-
 void ShowMaximumJobsMessage() {
     WarningBeep();
     ShowErrorBox(MaximumJobsMessage());

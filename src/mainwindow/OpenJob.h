@@ -65,8 +65,6 @@ std::string MaximumJobsMessage();
 // Names of the list files as their messages show them.
 inline constexpr char JobDirectoryShownName[] = "Directry";
 inline constexpr char FolderListShownName[] = "folders.txt";
-// A name holding the byte that ends the slots of the list files.
-std::string NameHoldsSlotTerminatorMessage(bool folder);
 
 // A warning beep, then the maximum-jobs box (its only button is Cancel).
 void ShowMaximumJobsMessage();

@@ -499,6 +499,17 @@ TEST_F(MainWindowEdit, CopyJobCopiesTheSavedJob) {
     EXPECT_FALSE(fs::exists(JobLockFileName(system.data, kSamples, copy)));
 }
 
+TEST_F(MainWindowEdit, OpeningTheCopyReleasesTheKeptEntryForm) {
+    // The kept entry form holds the old job's units and defaults.
+    window->frmEnterEditMaterialItem = new QWidget(window.get());
+    dialogs.jobToOpen = "JOB 7 OPENED";
+    prompt->answers = {PromptAnswer::Yes};
+    window->MenuItem("CopyJob")->trigger();
+    dialogs.jobToOpen.clear();
+    EXPECT_EQ(JobSlots[1].Job.Name, "JOB 7 OPENED");
+    EXPECT_TRUE(window->frmEnterEditMaterialItem.isNull());
+}
+
 TEST_F(MainWindowEdit, PhysicalSizeSortShowsAtOnceWithoutMainMembers) {
     // A main member heading the list, then W shapes and plates.
     JobMaterialList[1] = test::SampleItem(mtMainMember, 1);

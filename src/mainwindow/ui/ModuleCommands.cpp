@@ -2,6 +2,7 @@
 
 #include "estimating/ui/EstimatingCommands.h"
 #include "mainwindow/ui/ConversionCommands.h"
+#include "mainwindow/ui/JobMaintenanceCommands.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "nesting/ui/NestingCommands.h"
 #include "reports/ui/ReportCommands.h"
@@ -11,6 +12,7 @@ namespace twk {
 void WireModuleCommands(TfrmMain &window) {
     WireEstimatingCommands(window);
     WireConversionCommands(window);
+    WireJobMaintenanceCommands(window);
     WireNestingCommands(window);
     WireReportCommands(window);
 }

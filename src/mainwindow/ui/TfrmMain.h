@@ -207,6 +207,12 @@ public:
     void btnSetSequenceClick();
     void SetDefaultSequenceClick();
     void CopyJobClick();
+    void MergeJobClick();
+    void ExtractSequencesClick();
+    void RenameFolderClick();
+    void RenameJobClick();
+    void DeleteFolderClick();
+    void DeleteJobClick();
     void SortMaterialClick();
     // Its last step, the nest launch dialog, is NestLaunchDialog.
     void NestMaterialClick();

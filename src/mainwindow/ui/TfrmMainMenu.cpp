@@ -5,8 +5,17 @@
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
+#include "core/JobMerge.h"
+#include "core/Jobs.h"
 #include "core/Version.h"
 #include "core/ui/GUI.h"
+#include "core/ui/TDeleteFolderForm.h"
+#include "core/ui/TDeleteJobForm.h"
+#include "core/ui/TDuplicatePieceMarksForm.h"
+#include "core/ui/TNumTimesToMergeForm.h"
+#include "core/ui/TRenameFolderForm.h"
+#include "core/ui/TRenameJobForm.h"
+#include "core/ui/TSequenceExtractionForm.h"
 #include "estimating/Shipping.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/MenuCommands.h"
@@ -25,6 +34,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QUrl>
 
 namespace twk {
@@ -136,8 +146,118 @@ void TfrmMain::CopyJobClick() {
     const TJobSlotNumbers before(JobSlots[1]);
     OfferToOpenCopiedJob(DataRoot,
                          [this](const std::string &title) { setWindowTitle(AnsiToQString(title)); });
-    if (!(TJobSlotNumbers(JobSlots[1]) == before))
+    if (!(TJobSlotNumbers(JobSlots[1]) == before)) {
+        // The kept entry form holds the old job's units and defaults.
+        ReleaseEntryForm();
         LoadOpenJobSettings(DataRoot, JobSlots[1]);
+    }
+}
+
+void TfrmMain::MergeJobClick() {
+    SaveJobBeforeCommand();
+    ClearListView(ListView1, false);
+    UpdateStatusLabels();
+    MainFormGUIDisabled = true;
+    DisableFormControls(this, false, nullptr, crHourGlass);
+    // Whatever happens, the other job's lock goes and the open job is shown as it is on disk.
+    const auto finish = [this] {
+        UnlockJob(JobSlots[2], JobLockFiles[2]);
+        LoadOpenJobSettings(DataRoot, JobSlots[1]);
+        LoadOrReloadMainDisplay();
+    };
+    try {
+        TOpenJobForm dialog(DataRoot, this);
+        ApplyDialogTexts(dialog, MergeJobDialogTexts);
+        dialog.OpenJobDialogSpecs = MergeJobDialogSpecs(
+            JobSlots[1].Folder.Index,
+            ReadDimensionSystemIndicator(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index));
+        ShowModal(dialog);
+        if (JobWasChosen(dialog.OpenJobDialogSpecs)) {
+            TMergeJobDialogs dialogs;
+            dialogs.AskNumberOfMerges = [this](int &times) {
+                TNumTimesToMergeForm form(this);
+                ShowModal(form);
+                times = form.seNumTimesToMerge->value();
+                return !form.Cancel;
+            };
+            dialogs.ShowDuplicateMarks = [this](const TShippingMarkList &marks, int numDupeMarks,
+                                                const TDupeMarkList &dupeMarks) {
+                TDuplicatePieceMarksForm form(this);
+                form.MajorMarkHistory = marks;
+                form.NumDupeMarks = numDupeMarks;
+                form.DupeMarkList = dupeMarks;
+                ShowModal(form);
+            };
+            MergeJob(DataRoot, dialogs);
+        }
+    } catch (...) {
+        RunGuarded(finish);
+        throw;
+    }
+    finish();
+}
+
+void TfrmMain::ExtractSequencesClick() {
+    SaveJobBeforeCommand();
+    TOpenJobForm dialog(DataRoot, this);
+    ApplyDialogTexts(dialog, ExtractSequencesDialogTexts);
+    dialog.OpenJobDialogSpecs = CopyJobDialogSpecs(JobSlots[1].Folder.Index);
+    ShowModal(dialog);
+    if (!JobWasChosen(dialog.OpenJobDialogSpecs))
+        return;
+    bool offer = false;
+    try {
+        {
+            THourglassGuard hourglass;
+            CopyJobSettingsFiles(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index,
+                                 JobSlots[2].Folder.Index, JobSlots[2].Job.Index);
+        }
+        TSequenceExtractionForm form(DataRoot, this);
+        ShowModal(form);
+        // A failed extraction has been shown; its job is not offered.
+        offer = !form.Cancel && !form.Failed;
+    } catch (...) {
+        UnlockJob(JobSlots[2], JobLockFiles[2]);
+        throw;
+    }
+    if (!offer) {
+        UnlockJob(JobSlots[2], JobLockFiles[2]);
+        return;
+    }
+    const TJobSlotNumbers before(JobSlots[1]);
+    OfferToOpenJobWithExtractedSequences(
+        DataRoot, [this](const std::string &title) { setWindowTitle(AnsiToQString(title)); });
+    if (!(TJobSlotNumbers(JobSlots[1]) == before)) {
+        ReleaseEntryForm();
+        LoadOpenJobSettings(DataRoot, JobSlots[1]);
+        LoadOrReloadMainDisplay();
+    }
+}
+
+void TfrmMain::RenameFolderClick() {
+    SaveJobBeforeCommand();
+    TRenameFolderForm form(DataRoot, this);
+    ShowModal(form);
+}
+
+void TfrmMain::RenameJobClick() {
+    SaveJobBeforeCommand();
+    {
+        TRenameJobForm form(DataRoot, this);
+        ShowModal(form);
+    }
+    if (JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0)
+        setWindowTitle(AnsiToQString(MainWindowTitleForJob(JobSlots[1].Job.Name)));
+}
+
+void TfrmMain::DeleteFolderClick() {
+    TDeleteFolderForm form(DataRoot, this);
+    ShowModal(form);
+}
+
+void TfrmMain::DeleteJobClick() {
+    TDeleteJobForm form(DataRoot, this);
+    ShowModal(form);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,0 +1,82 @@
+#pragma once
+// Merging a second job (JobSlots 2, locked by the caller) into the open job (JobSlots 1):
+// the production-control history questions, the line limits, the shipped-mark check and
+// the append, which rewrites the open job's files in one commit. The second job is never
+// changed.
+#include "core/Globals.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace twk {
+
+// Results of a merge.
+inline constexpr int MergeDone = 0;
+inline constexpr int MergeTypeLimitExceeded = 1;
+inline constexpr int MergeJobLimitExceeded = 2;
+inline constexpr int MergeDuplicateShippedMarks = 3;
+
+// The marks of the history compared against, and the 1-based positions in it of the marks
+// found on the other side (at most 500 listed).
+using TShippingMarkList = std::vector<std::string>;
+using TDupeMarkList = std::vector<int>;
+inline constexpr int MaxDupeMarksListed = 500;
+
+// The questions on the two jobs' histories.
+std::string BothHistoriesQuestion();
+std::string OnlyOtherHistoryQuestion();
+std::string OnlyOpenHistoryQuestion();
+
+// The line count of each present type of a job, from its item files.
+TMaterialLineCount JobLineCounts(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                 const TTypesPresent &typesPresent);
+// 2 when the job would pass 15,000 lines, 1 when a type would pass 10,000, else 0; the
+// types are taken in order and the first failure answers.
+int CheckMergeLimits(int times, const TMaterialLineCount &openCounts, const TMaterialLineCount &otherCounts);
+int CheckMergeLimits(const std::string &dataRoot, int times, const TTypesPresent &openTypes,
+                     const TTypesPresent &otherTypes);
+
+// keep: the marks are the open job's history and the other job's lines are compared;
+// otherwise (inherit) the other job's history against the open job's lines. Marks compare
+// exactly (case and blanks count). Answers 3 when a mark was found, else 0.
+int FindDuplicateShippedMarks(const std::string &dataRoot, bool keep, bool inherit,
+                              const TTypesPresent &openTypes, const TTypesPresent &otherTypes,
+                              TShippingMarkList &marks, int &numDupeMarks, TDupeMarkList &dupeMarks);
+
+// What happens to the open job's history with the append.
+struct TMergeHistoryChange {
+    bool DeleteOpenHistory = false;
+    bool CopyOtherHistory = false;
+};
+
+// Appends the other job's lines times times to the open job and rewrites its types file
+// with the merged flags; its sorted copies and nest results go, and the history changes as
+// asked, all in the one commit of the open job's files: a failure leaves the job as it
+// was. Answers 0.
+int AppendJobToOpenJob(const std::string &dataRoot, int times, const TTypesPresent &openTypes,
+                       const TTypesPresent &otherTypes, char dimensionSystem,
+                       const TMergeHistoryChange &history = {});
+
+// The closing information of a merge done times times.
+std::string MergeSuccessText(int times, const TFolderAndJobCombo &open, const TFolderAndJobCombo &other);
+std::string MergeTypeLimitMessage();
+std::string MergeJobLimitMessage();
+
+// The dialogs a merge needs from its caller.
+struct TMergeJobDialogs {
+    // The number of merges; false when the user cancelled.
+    std::function<bool(int &times)> AskNumberOfMerges;
+    // The duplicate-marks dialog.
+    std::function<void(const TShippingMarkList &marks, int numDupeMarks, const TDupeMarkList &dupeMarks)>
+        ShowDuplicateMarks;
+};
+
+void ReportMergeResult(int result, int times, const TShippingMarkList &marks, int numDupeMarks,
+                       const TDupeMarkList &dupeMarks, const TMergeJobDialogs &dialogs);
+
+// The whole merge of JobSlots 2 into JobSlots 1, reporting its outcome. Answers the result,
+// or -1 when the number of merges was cancelled (nothing changed, nothing said).
+int MergeJob(const std::string &dataRoot, const TMergeJobDialogs &dialogs);
+
+} // namespace twk

@@ -1,0 +1,93 @@
+#include "core/SequenceExtraction.h"
+
+#include "core/Folders.h"
+#include "core/JobCommit.h"
+#include "core/Jobs.h"
+#include "core/Strings2.h"
+
+#include <algorithm>
+#include <array>
+
+namespace twk {
+
+namespace {
+
+using TTypeItems = std::array<std::vector<TMaterialItem>, MaterialTypeCount + 1>;
+
+std::vector<TMaterialItem> ReadTypeItems(const std::string &dataRoot, const TFolderAndJobCombo &job, int t) {
+    return ReadItemFile(MaterialTypeFileName(t, dataRoot, job.Folder.Index, job.Job.Index), t, false);
+}
+
+} // namespace
+
+std::string SequenceKey(const std::string &sequence) {
+    const std::string trimmed = TrimTrailingBlanks(sequence);
+    return trimmed.empty() ? std::string(BlankSequenceKey) : AnsiUpperCase(trimmed);
+}
+
+void ListJobSequences(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                      std::vector<std::string> &list) {
+    char dimensionSystem = 'E';
+    TTypesPresent present;
+    ReadTypesFile(dataRoot, job.Folder.Index, job.Job.Index, dimensionSystem, present);
+    for (int t = 1; t <= MaterialTypeCount; ++t) {
+        if (!present[t])
+            continue;
+        for (const TMaterialItem &item : ReadTypeItems(dataRoot, job, t)) {
+            const std::string key = SequenceKey(item.Sequence);
+            if (std::find(list.begin(), list.end(), key) == list.end())
+                list.push_back(key);
+        }
+    }
+}
+
+int ExtractSequencesToJob(const std::string &dataRoot, const std::vector<std::string> &keys) {
+    const TFolderAndJobCombo &source = JobSlots[1];
+    const TFolderAndJobCombo &receiver = JobSlots[2];
+    char dimensionSystem = 'E';
+    TTypesPresent present;
+    ReadTypesFile(dataRoot, receiver.Folder.Index, receiver.Job.Index, dimensionSystem, present);
+    const std::string types = ReadCheckedTypeSequence(dataRoot, source.Folder.Index, source.Job.Index);
+
+    // Each type's file is read once; the lines are then taken in list order.
+    TTypeItems sourceItems;
+    std::array<bool, MaterialTypeCount + 1> read{};
+    std::array<std::size_t, MaterialTypeCount + 1> next{};
+    TTypeItems extracted;
+    std::string newTypes;
+    for (const char byte : types) {
+        const int t = static_cast<unsigned char>(byte);
+        auto &items = sourceItems[static_cast<std::size_t>(t)];
+        if (!read[static_cast<std::size_t>(t)]) {
+            items = ReadTypeItems(dataRoot, source, t);
+            read[static_cast<std::size_t>(t)] = true;
+        }
+        std::size_t &k = next[static_cast<std::size_t>(t)];
+        if (k >= items.size())
+            RaiseDamagedFileError(MaterialTypeFileName(t, dataRoot, source.Folder.Index, source.Job.Index),
+                                  "The file holds fewer records than the job's type sequence lists.");
+        const TMaterialItem &item = items[k++];
+        if (std::find(keys.begin(), keys.end(), SequenceKey(item.Sequence)) == keys.end())
+            continue;
+        extracted[static_cast<std::size_t>(t)].push_back(item);
+        newTypes += byte;
+        present[t] = true;
+    }
+    if (newTypes.empty())
+        return 0;
+
+    const int rf = receiver.Folder.Index;
+    const int rj = receiver.Job.Index;
+    TJobFileTransaction extraction(DataFolderPath(dataRoot, rf), JobNumberSuffix(rj));
+    for (int t = 1; t <= MaterialTypeCount; ++t) {
+        const auto &items = extracted[static_cast<std::size_t>(t)];
+        if (!items.empty())
+            extraction.ReplaceWithBytes(MaterialTypeFileName(t, dataRoot, rf, rj), EncodeItemFile(t, items));
+    }
+    extraction.ReplaceWithBytes(UnsortFileName(dataRoot, rf, rj), newTypes);
+    extraction.ReplaceWithBytes(TypesFileName(dataRoot, rf, rj), EncodeTypesFile(dimensionSystem, present));
+    extraction.Commit();
+    return static_cast<int>(newTypes.size());
+}
+
+} // namespace twk

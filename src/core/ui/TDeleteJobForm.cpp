@@ -1,0 +1,48 @@
+#include "core/ui/TDeleteJobForm.h"
+
+#include "core/RenameDelete.h"
+#include "core/ui/FolderComboBox.h"
+#include "platform/Ansi.h"
+#include "platform/ExceptionGuard.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace twk {
+
+TDeleteJobForm::TDeleteJobForm(const std::string &dataRoot, QWidget *owner)
+    : TJobListDialog(dataRoot, owner) {
+    setObjectName("DeleteJobForm");
+    setWindowTitle("Delete Job");
+    Label2->setText("Job to Delete:");
+    bDeleteJob = new QPushButton("Delete Job", this);
+    bDeleteJob->setDefault(true);
+    Buttons->insertWidget(1, bDeleteJob);
+    resize(420, sizeHint().height());
+    connect(bDeleteJob, &QPushButton::clicked, this, Guarded([this] { bDeleteJobClick(); }));
+    FormCreate();
+}
+
+void TDeleteJobForm::FormCreate() {
+    OnShowEventPreviouslyEncountered = false;
+    selectedFolder_ = JobSlots[1].Folder.Index;
+    selectedJob_ = 0;
+    busy_ = false;
+}
+
+void TDeleteJobForm::bDeleteJobClick() {
+    if (busy_)
+        return;
+    BusyStep([this] {
+        ChangeAndReload([this] {
+            DeleteJob(dataRoot_, ComboBoxSelectedObjectOrZero(cbFolders),
+                      QStringToAnsi(cbFolders->currentText()), ComboBoxSelectedObjectOrZero(cbJobs),
+                      QStringToAnsi(cbJobs->currentText()));
+            return true;
+        });
+    });
+}
+
+} // namespace twk

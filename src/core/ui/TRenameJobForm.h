@@ -1,0 +1,26 @@
+#pragma once
+// "Rename Job": choose a folder and one of its jobs, type the new name, Rename Job. The
+// open job may be renamed.
+#include "core/ui/TJobListDialog.h"
+
+class QLineEdit;
+
+namespace twk {
+
+class TRenameJobForm : public TJobListDialog {
+    Q_OBJECT
+
+public:
+    explicit TRenameJobForm(const std::string &dataRoot, QWidget *owner = nullptr);
+
+    QLabel *Label3 = nullptr;
+    QLineEdit *eNewJobName = nullptr;
+    QPushButton *bRenameJob = nullptr;
+
+    void FormCreate();
+    void cbFoldersChange() override;
+    void cbJobsChange();
+    void bRenameJobClick();
+};
+
+} // namespace twk

@@ -1,0 +1,249 @@
+// Merging a second job into the open job: limits, history questions, shipped marks, the
+// merged files and the all-or-nothing append.
+#include "core/JobMerge.h"
+
+#include "common/FailingJobFileOperations.h"
+#include "core/JobFileSets.h"
+#include "core/JobMaintenanceTestData.h"
+#include "estimating/Shipping.h"
+#include "platform/Prompt.h"
+
+#include <gtest/gtest.h>
+
+using namespace twk;
+using namespace twk::test;
+
+namespace {
+
+TMaterialLineCount Counts(std::initializer_list<std::pair<int, int>> counts) {
+    TMaterialLineCount result;
+    result.Fill(0);
+    for (const auto &[type, count] : counts)
+        result[type] = count;
+    return result;
+}
+
+TEST(JobMergeLimits, JobAndTypeLimits) {
+    // 1,000 lines of each of four types merged 3 times into 3,000 lines of other types.
+    const TMaterialLineCount other = Counts({{1, 1000}, {2, 1000}, {3, 1000}, {4, 1000}});
+    EXPECT_EQ(CheckMergeLimits(3, Counts({{10, 1500}, {11, 1500}}), other), MergeDone);
+    EXPECT_EQ(CheckMergeLimits(3, Counts({{10, 1501}, {11, 1500}}), other), MergeJobLimitExceeded);
+    EXPECT_EQ(CheckMergeLimits(1, Counts({{1, 1001}}), Counts({{1, 9000}})), MergeTypeLimitExceeded);
+    EXPECT_EQ(CheckMergeLimits(1, Counts({{1, 1000}}), Counts({{1, 9000}})), MergeDone);
+    // The first failing type answers: type 1 passes 10,000 before the job passes 15,000.
+    EXPECT_EQ(CheckMergeLimits(1, Counts({{1, 10001}}), Counts({{2, 5000}})), MergeTypeLimitExceeded);
+    EXPECT_EQ(MergeJobLimitMessage(),
+              "These jobs cannot be merged.  Combining them would yield a job containing "
+              "more than the maximum of 15000 material lines per job.");
+    EXPECT_EQ(MergeTypeLimitMessage(),
+              "These jobs cannot be merged.  Combining them would cause one or more "
+              "material types to exceed the maximum of 10000 lines per material type.");
+}
+
+TEST(JobMergeTexts, SuccessMessageNamesFoldersOnlyWhenTheyDiffer) {
+    TFolderAndJobCombo open;
+    open.Folder = {"Shop", 1, ""};
+    open.Job = {"OPEN", 1, ""};
+    TFolderAndJobCombo other = open;
+    other.Job = {"OTHER", 2, ""};
+    EXPECT_EQ(MergeSuccessText(1, open, other), "Job \"OTHER\" has been merged once into Job \"OPEN\".");
+    EXPECT_EQ(MergeSuccessText(2, open, other), "Job \"OTHER\" has been merged twice into Job \"OPEN\".");
+    other.Folder = {"Yard", 3, ""};
+    EXPECT_EQ(
+        MergeSuccessText(5, open, other),
+        "Job \"OTHER\" in Folder \"Yard\" has been merged 5 times into Job \"OPEN\" in Folder \"Shop\".");
+}
+
+class JobMergeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearSlots();
+        WriteFolders(root, {{1, "Shop"}});
+        WriteJobs(root, 1, {{1, "OPEN"}, {2, "OTHER"}});
+        NameSlot(1, 1, "Shop", 1, "OPEN");
+        NameSlot(2, 1, "Shop", 2, "OTHER");
+        dialogs.AskNumberOfMerges = [this](int &n) {
+            ++countAsked;
+            n = times;
+            return times > 0;
+        };
+        dialogs.ShowDuplicateMarks = [this](const TShippingMarkList &marks, int n,
+                                            const TDupeMarkList &positions) {
+            for (int i = 0; i < n; ++i)
+                shownDupes.push_back(
+                    marks[static_cast<std::size_t>(positions[static_cast<std::size_t>(i)] - 1)]);
+        };
+    }
+    void TearDown() override { ClearSlots(); }
+
+    std::string History(int job) const { return ShippedHistoryFileName(root, 1, job); }
+
+    TempDir dir;
+    std::string root = dir.str();
+    ScopedScriptedPrompt prompt;
+    TMergeJobDialogs dialogs;
+    int times = 1;
+    int countAsked = 0;
+    std::vector<std::string> shownDupes;
+    const std::vector<TMaterialItem> openLines = {Line(1, "A1"), Line(10, "P1"), Line(1, "A2")};
+    const std::vector<TMaterialItem> otherLines = {Line(5, "C1"), Line(1, "B1", "", 300)};
+};
+
+TEST_F(JobMergeTest, MergedFilesAreWhatASaveOfTheMergedLinesWrites) {
+    WriteJobLines(root, 1, 1, openLines);
+    WriteJobLines(root, 1, 2, otherLines);
+    WriteAllBytes(SortedTypeFileName(1, root, 1, 1), "stale");
+    WriteAllBytes(LengthNestResultFileName(root, 1, 1), "stale");
+    const auto otherBefore = FolderSnapshot(root, 1);
+    times = 2;
+    EXPECT_EQ(MergeJob(root, dialogs), MergeDone);
+    EXPECT_EQ(countAsked, 1);
+    EXPECT_EQ(prompt->Texts(PromptKind::Information),
+              std::vector<std::string>{"Job \"OTHER\" has been merged twice into Job \"OPEN\"."});
+
+    // What saving the merged list writes.
+    std::vector<TMaterialItem> merged = openLines;
+    for (int k = 0; k < 2; ++k)
+        merged.insert(merged.end(), otherLines.begin(), otherLines.end());
+    TempDir expectedDir;
+    const std::string expectedRoot = expectedDir.str();
+    WriteFolders(expectedRoot, {{1, "Shop"}});
+    WriteJobLines(expectedRoot, 1, 1, merged);
+    for (int t : {1, 5, 10})
+        EXPECT_EQ(ReadAllBytes(MaterialTypeFileName(t, root, 1, 1)),
+                  ReadAllBytes(MaterialTypeFileName(t, expectedRoot, 1, 1)))
+            << t;
+    EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 1, 1)), std::string("\x01\x0A\x01\x05\x01\x05\x01", 7));
+    EXPECT_EQ(ReadAllBytes(TypesFileName(root, 1, 1)), "E100010000100000000000000");
+    EXPECT_FALSE(FileExists(SortedTypeFileName(1, root, 1, 1)));
+    EXPECT_FALSE(FileExists(LengthNestResultFileName(root, 1, 1)));
+    // The other job is never changed.
+    const auto after = FolderSnapshot(root, 1);
+    for (const auto &[name, bytes] : otherBefore) {
+        if (name.ends_with("_0002")) {
+            EXPECT_EQ(after.at(name), bytes) << name;
+        }
+    }
+}
+
+TEST_F(JobMergeTest, CancelledCountChangesNothing) {
+    WriteJobLines(root, 1, 1, openLines);
+    WriteJobLines(root, 1, 2, otherLines);
+    const auto before = FolderSnapshot(root, 1);
+    times = 0;
+    EXPECT_EQ(MergeJob(root, dialogs), -1);
+    EXPECT_EQ(FolderSnapshot(root, 1), before);
+    EXPECT_TRUE(prompt->AllTexts().empty());
+}
+
+TEST_F(JobMergeTest, EmptyOtherJobLeavesTheLinesAndStillReportsSuccess) {
+    WriteJobLines(root, 1, 1, openLines);
+    WriteJobLines(root, 1, 2, {});
+    const std::string items = ReadAllBytes(MaterialTypeFileName(1, root, 1, 1));
+    const std::string sequence = ReadAllBytes(UnsortFileName(root, 1, 1));
+    EXPECT_EQ(MergeJob(root, dialogs), MergeDone);
+    EXPECT_EQ(ReadAllBytes(MaterialTypeFileName(1, root, 1, 1)), items);
+    EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 1, 1)), sequence);
+    EXPECT_EQ(prompt->Texts(PromptKind::Information).size(), 1u);
+}
+
+TEST_F(JobMergeTest, FailureDuringTheAppendLeavesTheOpenJobAsItWas) {
+    WriteJobLines(root, 1, 1, openLines);
+    WriteJobLines(root, 1, 2, otherLines);
+    WriteAllBytes(SortedTypeFileName(1, root, 1, 1), "stale");
+    const auto before = FolderSnapshot(root, 1);
+    TTypesPresent openTypes;
+    openTypes.Fill(false);
+    openTypes[1] = openTypes[10] = true;
+    TTypesPresent otherTypes;
+    otherTypes.Fill(false);
+    otherTypes[1] = otherTypes[5] = true;
+    // A source file that fails half-way through the writing.
+    const std::string angles = ReadAllBytes(MaterialTypeFileName(5, root, 1, 2));
+    std::filesystem::remove(MaterialTypeFileName(5, root, 1, 2));
+    const auto withoutAngles = FolderSnapshot(root, 1);
+    EXPECT_THROW(AppendJobToOpenJob(root, 2, openTypes, otherTypes, 'E'), TwkError);
+    EXPECT_EQ(FolderSnapshot(root, 1), withoutAngles);
+    WriteAllBytes(MaterialTypeFileName(5, root, 1, 2), angles);
+
+    for (int failAt = 1; failAt <= 3; ++failAt) {
+        FailingJobFileOperations failing(failAt);
+        EXPECT_THROW(AppendJobToOpenJob(root, 2, openTypes, otherTypes, 'E'), TwkError);
+        // Step 1 is the commit itself: failing it leaves the old files. A failure after it
+        // is rolled forward by the next lock. Either way every file matches every other.
+        RecoverJobFiles(DataFolderPath(root, 1), JobNumberSuffix(1));
+        if (failAt == 1) {
+            EXPECT_EQ(FolderSnapshot(root, 1), before);
+            continue;
+        }
+        EXPECT_EQ(ReadItemFile(MaterialTypeFileName(1, root, 1, 1), 1, true).size(), 4u) << failAt;
+        EXPECT_EQ(ReadItemFile(MaterialTypeFileName(5, root, 1, 1), 5, true).size(), 2u) << failAt;
+        EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 1, 1)).size(), 7u) << failAt;
+        EXPECT_FALSE(FileExists(SortedTypeFileName(1, root, 1, 1))) << failAt;
+        WriteJobLines(root, 1, 1, openLines);
+        WriteAllBytes(SortedTypeFileName(1, root, 1, 1), "stale");
+    }
+}
+
+TEST_F(JobMergeTest, ShippedMarkInTheOtherJobRefusesTheMergeWhenTheHistoryIsKept) {
+    WriteJobLines(root, 1, 1, openLines);
+    WriteJobLines(root, 1, 2, {Line(1, "B1"), Line(1, "b7"), Line(5, "C1")});
+    WriteAllBytes(History(1), ShippingTicket({"Z9", "C1", "B7"}) + ShippingTicket({"B1"}));
+    const auto before = FolderSnapshot(root, 1);
+    prompt->answers = {PromptAnswer::Yes};
+    times = 3;
+    EXPECT_EQ(MergeJob(root, dialogs), MergeDuplicateShippedMarks);
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{OnlyOpenHistoryQuestion()});
+    // "b7" differs from the shipped "B7" in case only: no duplicate.
+    EXPECT_EQ(shownDupes, (std::vector<std::string>{"B1", "C1"}));
+    EXPECT_EQ(FolderSnapshot(root, 1), before);
+    EXPECT_TRUE(prompt->Texts(PromptKind::Information).empty());
+}
+
+TEST_F(JobMergeTest, DiscardedHistoryIsNotCheckedAndGoesWithTheMerge) {
+    WriteJobLines(root, 1, 1, openLines);
+    WriteJobLines(root, 1, 2, {Line(1, "B1")});
+    WriteAllBytes(History(1), ShippingTicket({"B1"}));
+    prompt->answers = {PromptAnswer::No};
+    EXPECT_EQ(MergeJob(root, dialogs), MergeDone);
+    EXPECT_TRUE(shownDupes.empty());
+    EXPECT_FALSE(FileExists(History(1)));
+    EXPECT_EQ(ItemFileRecordCount(1, root, 1, 1), 3);
+}
+
+TEST_F(JobMergeTest, InheritedHistoryMergesOnceWithoutAskingAndIsCopied) {
+    WriteJobLines(root, 1, 1, openLines);
+    WriteJobLines(root, 1, 2, otherLines);
+    const std::string history = ShippingTicket({"Q1"});
+    WriteAllBytes(History(2), history);
+    prompt->answers = {PromptAnswer::Yes};
+    times = 7;
+    EXPECT_EQ(MergeJob(root, dialogs), MergeDone);
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{OnlyOtherHistoryQuestion()});
+    EXPECT_EQ(countAsked, 0);
+    EXPECT_EQ(ItemFileRecordCount(1, root, 1, 1), 3);
+    EXPECT_EQ(ReadAllBytes(History(1)), history);
+    EXPECT_EQ(ReadAllBytes(History(2)), history);
+}
+
+TEST_F(JobMergeTest, BothHistoriesKeptAskTheFirstQuestion) {
+    WriteJobLines(root, 1, 1, openLines);
+    WriteJobLines(root, 1, 2, otherLines);
+    const std::string own = ShippingTicket({"X1"});
+    WriteAllBytes(History(1), own);
+    WriteAllBytes(History(2), ShippingTicket({"Y1"}));
+    prompt->answers = {PromptAnswer::Yes};
+    EXPECT_EQ(MergeJob(root, dialogs), MergeDone);
+    ASSERT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::ConfirmYesNo)[0],
+        "Both the currently-open job and the one to be merged into it have Production-Control histories "
+        "associated with them.\r\n\r\nPlease be aware that it is not possible to combine these "
+        "histories.\r\n\r\nBy default, the currently-open job will keep its original Production-Control "
+        "history after the other job has been merged into it.\r\n\r\nDo you want to accept this behavior?  "
+        "Click Yes to accept it, or click No in order to discard the currently-open job's "
+        "Production-Control history after the merge is complete.");
+    EXPECT_EQ(ReadAllBytes(History(1)), own);
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// Sequence keys, the job's sequence list and the extraction into a new job.
+#include "core/SequenceExtraction.h"
+
+#include "common/FailingJobFileOperations.h"
+#include "core/JobMaintenanceTestData.h"
+#include "platform/Prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace twk;
+using namespace twk::test;
+
+namespace {
+
+TEST(SequenceKeys, CapitalsAndTheBlankKey) {
+    EXPECT_EQ(SequenceKey("a1"), "A1");
+    EXPECT_EQ(SequenceKey("A1  "), "A1");
+    EXPECT_EQ(SequenceKey("\xe9z"), "\xc9Z"); // Windows-1252 letters too
+    EXPECT_EQ(SequenceKey(""), "  (Blank Sequence)");
+    EXPECT_EQ(SequenceKey("    "), "  (Blank Sequence)");
+}
+
+class SequenceExtractionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearSlots();
+        WriteFolders(root, {{1, "Shop"}, {2, "Yard"}});
+        WriteJobs(root, 1, {{1, "SOURCE"}});
+        WriteJobs(root, 2, {{3, "NEW"}});
+        NameSlot(1, 1, "Shop", 1, "SOURCE");
+        NameSlot(2, 2, "Yard", 3, "NEW");
+        // W shapes and plates alternating, sequences in mixed case and blank.
+        WriteJobLines(root, 1, 1, lines);
+        WriteJobLines(root, 2, 3, {}, 'E');
+    }
+    void TearDown() override { ClearSlots(); }
+
+    TempDir dir;
+    std::string root = dir.str();
+    ScopedScriptedPrompt prompt;
+    const std::vector<TMaterialItem> lines = {Line(1, "W1", "a1"), Line(10, "P1", "B2"),
+                                              Line(1, "W2", ""),   Line(10, "P2", "A1"),
+                                              Line(1, "W3", "b2"), Line(10, "P3", "A1")};
+};
+
+TEST_F(SequenceExtractionTest, ListHoldsEachKeyOnce) {
+    std::vector<std::string> keys;
+    ListJobSequences(root, JobSlots[1], keys);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"  (Blank Sequence)", "A1", "B2"}));
+}
+
+TEST_F(SequenceExtractionTest, OneKeyExtractsEveryCaseOfItInOrder) {
+    const auto source = FolderSnapshot(root, 1);
+    EXPECT_EQ(ExtractSequencesToJob(root, {"A1"}), 3);
+    EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 2, 3)), std::string("\x01\x0A\x0A"));
+    const auto w = ReadItemFile(MaterialTypeFileName(1, root, 2, 3), 1, true);
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].PieceMark, "W1");
+    const auto p = ReadItemFile(MaterialTypeFileName(10, root, 2, 3), 10, true);
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].PieceMark, "P2");
+    EXPECT_EQ(p[1].PieceMark, "P3");
+    EXPECT_EQ(ReadAllBytes(TypesFileName(root, 2, 3)), "E100000000100000000000000");
+    EXPECT_EQ(FolderSnapshot(root, 1), source);
+}
+
+TEST_F(SequenceExtractionTest, AllKeysGiveTheSourceFiles) {
+    EXPECT_EQ(ExtractSequencesToJob(root, {"A1", "B2", "  (Blank Sequence)"}), 6);
+    for (int t : {1, 10})
+        EXPECT_EQ(ReadAllBytes(MaterialTypeFileName(t, root, 2, 3)),
+                  ReadAllBytes(MaterialTypeFileName(t, root, 1, 1)));
+    EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 2, 3)), ReadAllBytes(UnsortFileName(root, 1, 1)));
+    EXPECT_EQ(ReadAllBytes(TypesFileName(root, 2, 3)), ReadAllBytes(TypesFileName(root, 1, 1)));
+}
+
+TEST_F(SequenceExtractionTest, BlankKeyAndNoMatchAndFailure) {
+    EXPECT_EQ(ExtractSequencesToJob(root, {"ZZ"}), 0);
+    const auto empty = FolderSnapshot(root, 2);
+    EXPECT_EQ(empty.size(), 2u); // the job list and the new job's types file
+
+    {
+        FailingJobFileOperations failing(1);
+        EXPECT_THROW(ExtractSequencesToJob(root, {"  (Blank Sequence)"}), TwkError);
+    }
+    EXPECT_EQ(FolderSnapshot(root, 2), empty);
+
+    EXPECT_EQ(ExtractSequencesToJob(root, {"  (Blank Sequence)"}), 1);
+    const auto w = ReadItemFile(MaterialTypeFileName(1, root, 2, 3), 1, true);
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].PieceMark, "W2");
+}
+
+} // namespace
