@@ -209,6 +209,31 @@ int32_t RoundedBarWidthMillimetres(int32_t sixteenths) {
     return static_cast<int32_t>(scaled >= 0 ? (scaled + 5000) / 10000 : -((-scaled + 4999) / 10000));
 }
 
+// The job numbers that some file of the folder is named with (a suffix "_" and four
+// digits, at the end of the name or before a dot).
+std::vector<int> JobNumbersWithFiles(const std::string &directory) {
+    std::vector<bool> seen(MaxJobsPerFolder + 1, false);
+    std::error_code ec;
+    for (const auto &entry : fs::directory_iterator(directory, ec)) {
+        const std::string name = entry.path().filename().string();
+        for (std::size_t at = name.find('_'); at != std::string::npos; at = name.find('_', at + 1)) {
+            if (at + 5 > name.size() || (at + 5 < name.size() && name[at + 5] != '.'))
+                continue;
+            const std::string digits = name.substr(at + 1, 4);
+            if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                const int job = std::stoi(digits);
+                if (job >= 1 && job <= MaxJobsPerFolder)
+                    seen[static_cast<std::size_t>(job)] = true;
+            }
+        }
+    }
+    std::vector<int> jobs;
+    for (int job = 1; job <= MaxJobsPerFolder; ++job)
+        if (seen[static_cast<std::size_t>(job)])
+            jobs.push_back(job);
+    return jobs;
+}
+
 } // namespace
 
 // ---- Names ----------------------------------------------------------------------------
@@ -699,7 +724,7 @@ void UpgradeRestoredFolder(TUpgradeContext &context, int release, int folderNumb
     }
 
     if (IsArchiveVersionBefore130(release))
-        for (int job = 1; job <= MaxJobsPerFolder; ++job) {
+        for (const int job : JobNumbersWithFiles(directory)) {
             const int status = JobNestingFilesStatus(root, folderNumber, job);
             if (status == 1 || status == 2)
                 DeleteSortedTypeFiles(root, folderNumber, job);
