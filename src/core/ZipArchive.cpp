@@ -298,25 +298,13 @@ void TZipReader::Test(TZipProgress *progress) {
             continue;
         if (progress && progress->StopRequested())
             RaiseZipError(name_, "the test was stopped.");
-        zip_file_t *zf = zip_fopen_index(impl_->za, i, 0);
-        if (!zf)
-            RaiseZipError(name_, "the entry " + entries_[i].Name + " is damaged: " + ArchiveErrorText(impl_->za));
         std::uint64_t read = 0;
-        for (;;) {
-            const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
-            if (n < 0) {
-                const std::string text = ZipErrorText(zip_file_get_error(zf));
-                zip_fclose(zf);
-                RaiseZipError(name_, "the entry " + entries_[i].Name + " is damaged: " + text);
-            }
-            if (n == 0)
-                break;
-            read += static_cast<std::uint64_t>(n);
-            done += static_cast<std::uint64_t>(n);
+        StreamEntry(i, [&](const char *, std::size_t n) {
+            read += n;
+            done += n;
             if (progress && total > 0)
                 progress->Progress(static_cast<double>(done) / static_cast<double>(total));
-        }
-        zip_fclose(zf);
+        });
         if (read != entries_[i].Size)
             RaiseZipError(name_, "the entry " + entries_[i].Name + " is damaged: its size does not match.");
     }
@@ -324,26 +312,27 @@ void TZipReader::Test(TZipProgress *progress) {
         progress->Progress(1.0);
 }
 
+void TZipReader::StreamEntry(std::size_t index, const std::function<void(const char *, std::size_t)> &sink) {
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> zf(zip_fopen_index(impl_->za, index, 0), zip_fclose);
+    if (!zf)
+        RaiseZipError(name_, "the entry " + entries_[index].Name + " is damaged: " + ArchiveErrorText(impl_->za));
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const zip_int64_t n = zip_fread(zf.get(), buffer.data(), buffer.size());
+        if (n < 0)
+            RaiseZipError(name_, "the entry " + entries_[index].Name + " is damaged: " +
+                                     ZipErrorText(zip_file_get_error(zf.get())));
+        if (n == 0)
+            return;
+        sink(buffer.data(), static_cast<std::size_t>(n));
+    }
+}
+
 std::string TZipReader::ReadEntry(std::size_t index) {
     if (index >= entries_.size())
         throw TwkError("Zip entry " + std::to_string(index) + " is outside the archive.", ErrorKind::Range);
-    zip_file_t *zf = zip_fopen_index(impl_->za, index, 0);
-    if (!zf)
-        RaiseZipError(name_, "the entry " + entries_[index].Name + " is damaged: " + ArchiveErrorText(impl_->za));
     std::string bytes;
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
-        if (n < 0) {
-            const std::string text = ZipErrorText(zip_file_get_error(zf));
-            zip_fclose(zf);
-            RaiseZipError(name_, "the entry " + entries_[index].Name + " is damaged: " + text);
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-    zip_fclose(zf);
+    StreamEntry(index, [&](const char *data, std::size_t n) { bytes.append(data, n); });
     return bytes;
 }
 
@@ -404,55 +393,35 @@ void TZipReader::Extract(std::size_t index, const std::string &folder, const TZi
             RaiseInOutError("The file " + path.string() + " could not be replaced: " + std::strerror(errno), errno);
     }
 
-    zip_file_t *zf = zip_fopen_index(impl_->za, index, 0);
-    if (!zf)
-        RaiseZipError(name_, "the entry " + entry.Name + " is damaged: " + ArchiveErrorText(impl_->za));
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        zip_fclose(zf);
-        RaiseInOutError("The file " + path.string() + " could not be created: " + std::strerror(error), error);
-    }
-    std::string failure;
-    int failureCode = 0;
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
-        if (n < 0) {
-            failure = "The archive " + name_ + " could not be used: the entry " + entry.Name + " is damaged: " +
-                      ZipErrorText(zip_file_get_error(zf));
-            break;
-        }
-        if (n == 0)
-            break;
-        const char *p = buffer.data();
-        std::size_t left = static_cast<std::size_t>(n);
-        while (left > 0) {
-            const ssize_t w = ::write(fd, p, left);
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                failureCode = errno;
-                failure = "The file " + path.string() + " could not be written: " + std::strerror(failureCode);
-                break;
+    if (fd < 0)
+        RaiseInOutError("The file " + path.string() + " could not be created: " + std::strerror(errno), errno);
+    bool fdOpen = true;
+    try {
+        StreamEntry(index, [&](const char *p, std::size_t left) {
+            const std::size_t chunk = left;
+            while (left > 0) {
+                const ssize_t w = ::write(fd, p, left);
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0)
+                    RaiseInOutError("The file " + path.string() + " could not be written: " + std::strerror(errno),
+                                    errno);
+                p += w;
+                left -= static_cast<std::size_t>(w);
             }
-            p += w;
-            left -= static_cast<std::size_t>(w);
-        }
-        if (!failure.empty())
-            break;
-        done += static_cast<std::uint64_t>(n);
-        if (progress && total > 0)
-            progress->Progress(static_cast<double>(done) / static_cast<double>(total));
-    }
-    zip_fclose(zf);
-    if (::close(fd) != 0 && failure.empty()) {
-        failureCode = errno;
-        failure = "The file " + path.string() + " could not be written: " + std::strerror(failureCode);
-    }
-    if (!failure.empty()) {
+            done += chunk;
+            if (progress && total > 0)
+                progress->Progress(static_cast<double>(done) / static_cast<double>(total));
+        });
+        fdOpen = false;
+        if (::close(fd) != 0)
+            RaiseInOutError("The file " + path.string() + " could not be written: " + std::strerror(errno), errno);
+    } catch (...) {
+        if (fdOpen)
+            ::close(fd);
         ::unlink(path.c_str());
-        RaiseInOutError(failure, failureCode);
+        throw;
     }
     zip_stat_t zs;
     zip_stat_init(&zs);

@@ -86,6 +86,8 @@ private:
     explicit TZipReader(std::unique_ptr<TImpl> impl, std::string name);
     void Load();
     void CheckNames() const;
+    // The entry's bytes in chunks (its CRC checked at the end); failures raise.
+    void StreamEntry(std::size_t index, const std::function<void(const char *, std::size_t)> &sink);
     void Extract(std::size_t index, const std::string &folder, const TZipOverwriteQuestion &ask,
                  std::uint64_t &done, std::uint64_t total, TZipProgress *progress);
 

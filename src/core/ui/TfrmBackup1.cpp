@@ -2,8 +2,8 @@
 
 #include "core/Backup1.h"
 #include "core/Files.h"
-#include "core/TimeRoutines.h"
 #include "core/Version.h"
+#include "core/ui/ArchiveGauge.h"
 #include "core/ui/FolderComboBox.h"
 #include "core/ui/GUI.h"
 #include "platform/Ansi.h"
@@ -179,37 +179,14 @@ bool TfrmBackup1::BackUpFolderToFile(const std::string &destinationPath, const s
 }
 
 void TfrmBackup1::ArchiverOverallProgress(double progress, int phase) {
-    if (phase == 0) {
-        ActivateGauge("Backing Up...");
-        ProcessPendingEvents();
-    }
-    const int percent = static_cast<int>(progress + 0.5);
-    RzProgressStatus1->setValue(percent);
-    if (percent % 2 == 0)
-        ProcessPendingEvents();
-    if (phase == 2) {
-        DelayMilliseconds(GaugePauseMilliseconds);
-        DeactivateGauge();
-        ProcessPendingEvents();
-    }
+    ShowArchiveProgress(GaugeLabel, RzProgressStatus1, progress, phase, "Backing Up...", GaugePauseMilliseconds);
 }
 
 void TfrmBackup1::ActivateGauge(const std::string &labelCaption) {
-    RzProgressStatus1->setEnabled(true);
-    RzProgressStatus1->setValue(0);
-    RzProgressStatus1->show();
-    GaugeLabel->setText(AnsiToQString(labelCaption));
-    GaugeLabel->show();
-    ProcessPendingEvents();
+    ActivateArchiveGauge(GaugeLabel, RzProgressStatus1, labelCaption);
 }
 
-void TfrmBackup1::DeactivateGauge() {
-    RzProgressStatus1->setValue(0);
-    RzProgressStatus1->hide();
-    GaugeLabel->clear();
-    GaugeLabel->hide();
-    ProcessPendingEvents();
-}
+void TfrmBackup1::DeactivateGauge() { DeactivateArchiveGauge(GaugeLabel, RzProgressStatus1); }
 
 void TfrmBackup1::btnCloseClick() {
     if (!busy_)

@@ -3,8 +3,8 @@
 #include "core/Backup1.h"
 #include "core/Files.h"
 #include "core/Restore1.h"
-#include "core/TimeRoutines.h"
 #include "core/Version.h"
+#include "core/ui/ArchiveGauge.h"
 #include "core/ui/FolderComboBox.h"
 #include "core/ui/GUI.h"
 #include "mainwindow/ui/TCreateNewFolderDialog.h"
@@ -211,37 +211,14 @@ void TfrmRestore1::btnRestoreClick() {
 }
 
 void TfrmRestore1::ArchiverOverallProgress(double progress, int phase) {
-    if (phase == 0) {
-        ActivateGauge(Testing ? "Testing..." : "Restoring...");
-        ProcessPendingEvents();
-    }
-    const int percent = static_cast<int>(progress + 0.5);
-    RzProgressStatus1->setValue(percent);
-    if (percent % 2 == 0)
-        ProcessPendingEvents();
-    if (phase == 2) {
-        DelayMilliseconds(GaugePauseMilliseconds);
-        DeactivateGauge();
-        ProcessPendingEvents();
-    }
+    ShowArchiveProgress(GaugeLabel, RzProgressStatus1, progress, phase, Testing ? "Testing..." : "Restoring...", GaugePauseMilliseconds);
 }
 
 void TfrmRestore1::ActivateGauge(const std::string &labelCaption) {
-    RzProgressStatus1->setEnabled(true);
-    RzProgressStatus1->setValue(0);
-    RzProgressStatus1->show();
-    GaugeLabel->setText(AnsiToQString(labelCaption));
-    GaugeLabel->show();
-    ProcessPendingEvents();
+    ActivateArchiveGauge(GaugeLabel, RzProgressStatus1, labelCaption);
 }
 
-void TfrmRestore1::DeactivateGauge() {
-    RzProgressStatus1->setValue(0);
-    RzProgressStatus1->hide();
-    GaugeLabel->clear();
-    GaugeLabel->hide();
-    ProcessPendingEvents();
-}
+void TfrmRestore1::DeactivateGauge() { DeactivateArchiveGauge(GaugeLabel, RzProgressStatus1); }
 
 void TfrmRestore1::btnCloseClick() {
     if (!busy_)
