@@ -120,7 +120,11 @@ void TfrmBackup1::showEvent(QShowEvent *event) {
     if (OnShowEventPreviouslyEncountered)
         return;
     OnShowEventPreviouslyEncountered = true;
-    RunGuarded([this] {
+    RunGuarded([this] { FormShow(); });
+}
+
+void TfrmBackup1::FormShow() {
+    {
         const QSignalBlocker blocker(cbFolders);
         LoadFolderListIntoComboBox(cbFolders, dataRoot_, folders_, selectedFolder_, selectedJob_);
         selectedFolder_ = ComboBoxSelectedObjectOrZero(cbFolders);
@@ -129,7 +133,7 @@ void TfrmBackup1::showEvent(QShowEvent *event) {
             AnsiToQString(ReplaceArchivePlaceholder(QStringToAnsi(lblInstructions1->text()), archiveName_)));
         lblInstructions2->setText(
             AnsiToQString(ReplaceArchivePlaceholder(QStringToAnsi(lblInstructions2->text()), archiveName_)));
-    });
+    }
 }
 
 void TfrmBackup1::cbFoldersChange() {
@@ -199,7 +203,7 @@ void TfrmBackup1::reject() {
 }
 
 void TfrmBackup1::closeEvent(QCloseEvent *event) {
-    if (busy_) {
+    if (!FormCloseQuery()) {
         event->ignore();
         return;
     }

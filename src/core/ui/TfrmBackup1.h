@@ -51,6 +51,8 @@ public:
     void DeactivateGauge();
     void btnCloseClick();
     void reject() override;
+    // Closing is allowed only while no backup or restore runs.
+    bool FormCloseQuery() const { return !busy_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -58,6 +60,7 @@ protected:
 
 private:
     void FormCreate();
+    void FormShow();
     void FormClose();
 
     std::string dataRoot_;

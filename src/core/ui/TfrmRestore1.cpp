@@ -145,13 +145,17 @@ void TfrmRestore1::showEvent(QShowEvent *event) {
     if (OnShowEventPreviouslyEncountered)
         return;
     OnShowEventPreviouslyEncountered = true;
-    RunGuarded([this] {
+    RunGuarded([this] { FormShow(); });
+}
+
+void TfrmRestore1::FormShow() {
+    {
         LoadFolders();
         lblInstructions1->setText(
             AnsiToQString(ReplaceArchivePlaceholder(QStringToAnsi(lblInstructions1->text()), archiveName_)));
         lblInstructions2->setText(
             AnsiToQString(ReplaceArchivePlaceholder(QStringToAnsi(lblInstructions2->text()), archiveName_)));
-    });
+    }
 }
 
 void TfrmRestore1::btnCreateNewFolderClick() {
@@ -231,7 +235,7 @@ void TfrmRestore1::reject() {
 }
 
 void TfrmRestore1::closeEvent(QCloseEvent *event) {
-    if (busy_) {
+    if (!FormCloseQuery()) {
         event->ignore();
         return;
     }

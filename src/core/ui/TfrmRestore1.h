@@ -45,6 +45,8 @@ public:
     void DeactivateGauge();
     void btnCloseClick();
     void reject() override;
+    // Closing is allowed only while no backup or restore runs.
+    bool FormCloseQuery() const { return !busy_; }
     // Phase 0 caption: "Testing..." while the archive is tested, else "Restoring...".
     bool Testing = false;
 
@@ -54,6 +56,7 @@ protected:
 
 private:
     void FormCreate();
+    void FormShow();
     void LoadFolders();
 
     std::string dataRoot_;
