@@ -172,6 +172,10 @@ std::string JobFile(const std::string &dataRoot, int folderNumber, const std::st
 
 } // namespace
 
+std::string ReadWholeJobFile(const std::string &fileName) {
+    return ReadWholeFileWithRetry(fileName, JobFileByteLimit);
+}
+
 // ---------------------------------------------------------------------------------------
 // File names
 
@@ -421,6 +425,11 @@ int ItemRecordDimensionBytes(int materialType) {
         return 0;
     return Desc1Bytes(materialType) - 1 + Desc2Bytes(materialType) + Desc3Bytes(materialType) +
            CamberBytes(materialType);
+}
+
+TItemRecordFieldBytes ItemRecordFieldBytes(int materialType) {
+    RequireMaterialType(materialType);
+    return {Desc1Bytes(materialType), Desc2Bytes(materialType), Desc3Bytes(materialType), CamberBytes(materialType)};
 }
 
 int ItemRecordSize(int materialType, const TItemRecordHeader &header) {
@@ -737,15 +746,21 @@ std::string ReadDefaultSequence(const std::string &dataRoot, int folderNumber, i
 // ---------------------------------------------------------------------------------------
 // Default grades
 
-void WriteDefaultGrades(const std::string &dataRoot, int folderNumber, int jobNumber, bool systemWide,
-                        const TDefaultGradePrefixList &prefixes, const TDefaultGradeList &grades,
-                        const TDefaultGradeSuffixList &suffixes) {
+std::string EncodeDefaultGrades(const TDefaultGradePrefixList &prefixes, const TDefaultGradeList &grades,
+                                const TDefaultGradeSuffixList &suffixes) {
     std::string bytes;
     for (int t = 1; t <= DefaultGradeTypes; ++t) {
         bytes += prefixes[t];
         PutWord(bytes, grades[t]);
         bytes += FixedText(suffixes[t], GradeSuffixLength);
     }
+    return bytes;
+}
+
+void WriteDefaultGrades(const std::string &dataRoot, int folderNumber, int jobNumber, bool systemWide,
+                        const TDefaultGradePrefixList &prefixes, const TDefaultGradeList &grades,
+                        const TDefaultGradeSuffixList &suffixes) {
+    const std::string bytes = EncodeDefaultGrades(prefixes, grades, suffixes);
     SafeSaveBytes(systemWide ? DefaultGradesFileName(dataRoot)
                              : GradesFileName(dataRoot, folderNumber, jobNumber),
                   bytes);

@@ -20,6 +20,11 @@
 
 namespace twk {
 
+// The whole of a job's file, opened for reading with others allowed to read (retried); a
+// file past the largest a job's file can be is refused as damaged.
+inline constexpr std::int64_t JobFileByteLimit = std::int64_t{64} << 20;
+std::string ReadWholeJobFile(const std::string &fileName);
+
 // ---------------------------------------------------------------------------------------
 // File names (from the data root, the folder number and the job number unless said).
 
@@ -138,6 +143,14 @@ struct TItemRecordHeader {
 // The extra size bytes of a type's records (the second byte of a two-byte Desc1 and all
 // bytes of Desc2, Desc3 and Camber); 0 outside 1..24.
 int ItemRecordDimensionBytes(int materialType);
+// The widths in bytes of a type's size fields and camber (0 when the record has none).
+struct TItemRecordFieldBytes {
+    int Desc1 = 0;
+    int Desc2 = 0;
+    int Desc3 = 0;
+    int Camber = 0;
+};
+TItemRecordFieldBytes ItemRecordFieldBytes(int materialType);
 // 31 + the text lengths + the quantity width + the type's extra size bytes.
 int ItemRecordSize(int materialType, const TItemRecordHeader &header);
 void ReadItemRecordHeader(TRecordFile &file, int &pieceMarkLength, int &millMarkLength, int &remarksLength,
@@ -222,6 +235,9 @@ std::string ReadDefaultSequence(const std::string &dataRoot, int folderNumber, i
 inline constexpr int DefaultGradeTypes = 23;
 inline constexpr int DefaultGradeRecordSize = 15;
 
+// The 345 bytes of a default-grades file.
+std::string EncodeDefaultGrades(const TDefaultGradePrefixList &prefixes, const TDefaultGradeList &grades,
+                                const TDefaultGradeSuffixList &suffixes);
 void WriteDefaultGrades(const std::string &dataRoot, int folderNumber, int jobNumber, bool systemWide,
                         const TDefaultGradePrefixList &prefixes, const TDefaultGradeList &grades,
                         const TDefaultGradeSuffixList &suffixes);

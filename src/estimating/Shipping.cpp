@@ -7,6 +7,7 @@
 #include "core/Strings2.h"
 #include "platform/Ansi.h"
 #include "platform/Error.h"
+#include "reports/PrintoutSettings.h"
 
 #include <QString>
 #include <cstdint>
@@ -214,6 +215,104 @@ void WriteMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumbe
     SafeSaveBytes(MarkSchemeFileName(dataRoot, folderNumber, jobNumber), text);
     if (alsoDefault)
         SafeSaveBytes(DefaultMarkSchemeFileName(dataRoot), text);
+}
+
+namespace {
+// The widths of the ticket tail's text fields, in words, in file order.
+constexpr int kTailTextWidths[14] = {40, 40, 75, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40};
+
+void AppendTailText(std::vector<std::int32_t> &tail, const std::string &text, int width) {
+    for (int i = 0; i < width; ++i)
+        tail.push_back(i < static_cast<int>(text.size()) ? static_cast<unsigned char>(text[static_cast<std::size_t>(i)])
+                                                         : 32);
+}
+
+void AppendWord(std::string &out, std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+    out += static_cast<char>((v >> 16) & 0xFF);
+    out += static_cast<char>((v >> 24) & 0xFF);
+}
+} // namespace
+
+std::vector<std::int32_t> ConvertedTicketTail(const std::string &contract, const std::string &project,
+                                              const std::string &customerPo) {
+    std::vector<std::int32_t> tail;
+    tail.reserve(kTicketInformationWords);
+    for (int field = 0; field < 14; ++field) {
+        const std::string &text = field == 0 ? contract : field == 1 ? project : field == 3 ? customerPo : std::string();
+        AppendTailText(tail, text, kTailTextWidths[field]);
+    }
+    tail.push_back(0); // CompleteShipment false
+    return tail;
+}
+
+std::string ConvertShippedHistoryBytes(std::string_view bytes, const std::string &fileName, int dataVersion,
+                                       const std::vector<std::int32_t> &ticketTail) {
+    const bool narrow = dataVersion <= 123;
+    const std::size_t wordSize = narrow ? 2 : 4;
+    const std::size_t markChars = narrow ? 9 : 19;
+    const std::size_t words = bytes.size() / wordSize;
+    if (bytes.size() % wordSize != 0)
+        RaiseDamagedFileError(fileName, "The file ends inside a word at byte " + std::to_string(words * wordSize) + ".");
+    const auto word = [&](std::size_t w) -> std::int32_t {
+        const auto *p = reinterpret_cast<const unsigned char *>(bytes.data()) + w * wordSize;
+        if (narrow)
+            return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | p[1] << 8));
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                         static_cast<std::uint32_t>(p[2]) << 16 |
+                                         static_cast<std::uint32_t>(p[3]) << 24);
+    };
+    std::string out;
+    out.reserve(bytes.size() * (narrow ? 2 : 1) + 2400);
+    std::size_t w = 0;
+    while (w < words) {
+        if (words - w < 4)
+            RaiseDamagedFileError(fileName, "The ticket at byte " + std::to_string(w * wordSize) + " is incomplete.");
+        const std::int32_t n = word(w);
+        const std::size_t lineWords = markChars + 1;
+        if (n < 0 || n > kMaxMajorMarks || static_cast<std::size_t>(n) * lineWords > words - w - 4)
+            RaiseDamagedFileError(fileName, "The ticket at byte " + std::to_string(w * wordSize) + " claims " +
+                                                std::to_string(n) + " lines that the file does not hold.");
+        for (int i = 0; i < 4; ++i)
+            AppendWord(out, word(w + static_cast<std::size_t>(i)));
+        w += 4;
+        for (std::int32_t line = 0; line < n; ++line) {
+            for (std::size_t c = 0; c < markChars; ++c)
+                AppendWord(out, narrow ? static_cast<std::int32_t>(word(w + c) & 0xFFFF) : word(w + c));
+            for (std::size_t c = markChars; c < static_cast<std::size_t>(kMarkWords); ++c)
+                AppendWord(out, 32);
+            AppendWord(out, word(w + markChars));
+            w += lineWords;
+        }
+        for (const std::int32_t value : ticketTail)
+            AppendWord(out, value);
+    }
+    return out;
+}
+
+bool ConvertShippedHistoryFile(const std::string &historyFileName, const std::string &dataDirectory, int jobNumber,
+                               int dataVersion) {
+    std::vector<std::int32_t> tail(kTicketInformationWords, 32);
+    const std::string printInfoName = PrintInfoFileNameForJob(dataDirectory, jobNumber);
+    if (FileExists(printInfoName)) {
+        try {
+            TPrintoutInfo info;
+            ReadPrintoutInfo(printInfoName, info, false);
+            tail = ConvertedTicketTail(info.Contract, info.Project, info.CustomerPo);
+        } catch (const TwkError &) {
+            DeleteFileIfExists(printInfoName, true);
+        }
+    }
+    try {
+        const std::string bytes = ReadWholeJobFile(historyFileName);
+        SafeSaveBytes(historyFileName, ConvertShippedHistoryBytes(bytes, historyFileName, dataVersion, tail));
+        return true;
+    } catch (const TwkError &) {
+        DeleteFileIfExists(historyFileName, true);
+        return false;
+    }
 }
 
 } // namespace twk

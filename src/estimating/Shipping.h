@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace twk {
@@ -58,5 +59,23 @@ bool ReadMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber
 // Writes "N" or "A" and CR LF to the job's scheme file and, when asked, to the default.
 void WriteMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber, bool normalScheme,
                      bool alsoDefault);
+
+// Converts a history written by data version 80 to 150 to the current layout: each block
+// keeps its line count, date, marks and quantities and gains the 596-word ticket tail. The
+// tail carries Contract, Project and CustomerPo of the job's printout settings
+// (dataDirectory/PrntInfo. + suffix, already in its current form) and blanks elsewhere;
+// without a readable settings file (an unreadable one is deleted) every tail word is 32.
+// Versions up to 123 stored 16-bit words and 9-character marks. The new file replaces the
+// history only when complete. A history that cannot be converted is deleted and false is
+// answered; nothing is raised.
+bool ConvertShippedHistoryFile(const std::string &historyFileName, const std::string &dataDirectory, int jobNumber,
+                               int dataVersion);
+// The same conversion on the history's bytes and the tail's 596 words; raises the
+// damaged-file error naming fileName.
+std::string ConvertShippedHistoryBytes(std::string_view bytes, const std::string &fileName, int dataVersion,
+                                       const std::vector<std::int32_t> &ticketTail);
+// The tail of a converted block from the three texts (Windows-1252 bytes).
+std::vector<std::int32_t> ConvertedTicketTail(const std::string &contract, const std::string &project,
+                                              const std::string &customerPo);
 
 } // namespace twk

@@ -36,6 +36,9 @@ void ShowInformationBox(const std::string &text) { CurrentPrompt().ShowInformati
 void ShowWarningBox(const std::string &text) { CurrentPrompt().ShowWarning(text); }
 bool AskYesNo(const std::string &text) { return CurrentPrompt().ConfirmYesNo(text) == PromptAnswer::Yes; }
 PromptAnswer AskYesNoCancel(const std::string &text) { return CurrentPrompt().ConfirmYesNoCancel(text); }
+bool AskOkCancelWarning(const std::string &text) {
+    return CurrentPrompt().ConfirmOkCancelWarning(text) == PromptAnswer::Ok;
+}
 void WarningBeep() { CurrentPrompt().Beep(); }
 
 void ScriptedPrompt::ShowError(const std::string &text) { records.push_back({PromptKind::Error, text}); }
@@ -55,6 +58,15 @@ PromptAnswer ScriptedPrompt::ConfirmYesNo(const std::string &text) {
 
 PromptAnswer ScriptedPrompt::ConfirmYesNoCancel(const std::string &text) {
     records.push_back({PromptKind::ConfirmYesNoCancel, text});
+    if (answers.empty())
+        return PromptAnswer::Cancel;
+    PromptAnswer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+PromptAnswer ScriptedPrompt::ConfirmOkCancelWarning(const std::string &text) {
+    records.push_back({PromptKind::ConfirmOkCancel, text});
     if (answers.empty())
         return PromptAnswer::Cancel;
     PromptAnswer a = answers.front();

@@ -12,7 +12,7 @@ namespace twk {
 
 enum class PromptAnswer { Ok, Yes, No, Cancel };
 
-enum class PromptKind { Error, Information, Warning, ConfirmYesNo, ConfirmYesNoCancel, Beep };
+enum class PromptKind { Error, Information, Warning, ConfirmYesNo, ConfirmYesNoCancel, ConfirmOkCancel, Beep };
 
 class Prompt {
 public:
@@ -24,6 +24,11 @@ public:
     virtual PromptAnswer ConfirmYesNo(const std::string &text) = 0;
     // Yes, No or Cancel.
     virtual PromptAnswer ConfirmYesNoCancel(const std::string &text) = 0;
+    // A warning box with OK and Cancel. A prompt that cannot ask answers Cancel.
+    virtual PromptAnswer ConfirmOkCancelWarning(const std::string &text) {
+        (void)text;
+        return PromptAnswer::Cancel;
+    }
     virtual void Beep() = 0;
 };
 
@@ -38,6 +43,8 @@ void ShowInformationBox(const std::string &text);
 void ShowWarningBox(const std::string &text);
 bool AskYesNo(const std::string &text);
 PromptAnswer AskYesNoCancel(const std::string &text);
+// True when the user answers OK in the warning box.
+bool AskOkCancelWarning(const std::string &text);
 void WarningBeep();
 
 struct PromptRecord {
@@ -56,6 +63,8 @@ public:
     void ShowWarning(const std::string &text) override;
     PromptAnswer ConfirmYesNo(const std::string &text) override;
     PromptAnswer ConfirmYesNoCancel(const std::string &text) override;
+    // Default when the queue is empty: Cancel.
+    PromptAnswer ConfirmOkCancelWarning(const std::string &text) override;
     void Beep() override;
 
     // Texts of all records of one kind, in order.

@@ -3,6 +3,7 @@
 #include "estimating/ui/EstimatingCommands.h"
 #include "mainwindow/ui/ConversionCommands.h"
 #include "mainwindow/ui/JobMaintenanceCommands.h"
+#include "core/ui/ArchiveCommands.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "nesting/ui/NestingCommands.h"
 #include "reports/ui/ReportCommands.h"
@@ -13,6 +14,7 @@ void WireModuleCommands(TfrmMain &window) {
     WireEstimatingCommands(window);
     WireConversionCommands(window);
     WireJobMaintenanceCommands(window);
+    WireArchiveCommands(window);
     WireNestingCommands(window);
     WireReportCommands(window);
 }

@@ -53,6 +53,11 @@ PromptAnswer QtPrompt::ConfirmYesNoCancel(const std::string &text) {
     return PromptAnswer::Cancel;
 }
 
+PromptAnswer QtPrompt::ConfirmOkCancelWarning(const std::string &text) {
+    const auto r = RunBox(QMessageBox::Warning, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    return r == QMessageBox::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
+}
+
 void QtPrompt::Beep() { QApplication::beep(); }
 
 } // namespace twk

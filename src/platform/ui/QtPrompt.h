@@ -11,6 +11,7 @@ public:
     void ShowWarning(const std::string &text) override;
     PromptAnswer ConfirmYesNo(const std::string &text) override;
     PromptAnswer ConfirmYesNoCancel(const std::string &text) override;
+    PromptAnswer ConfirmOkCancelWarning(const std::string &text) override;
     void Beep() override;
 };
 

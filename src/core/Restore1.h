@@ -1,0 +1,65 @@
+#pragma once
+// Restoring one job folder from a backup archive (core/Backup1.h), upgrading the files when
+// the archive comes from an older release. The release is known only from the archive's
+// file name. The form (core/ui/TfrmRestore1) picks the folder and archive and shows
+// progress; everything it decides is here.
+//
+// The restore never leaves a half-restored folder: the archive is tested whole, extracted
+// into a staging folder beside the data directory and upgraded there; only then is the
+// data directory swapped for it. It refuses while another user holds a job of the folder
+// (checked again just before the swap).
+#include "core/ZipArchive.h"
+
+#include <cstdint>
+#include <string>
+
+namespace twk {
+
+inline constexpr char NoArchiveSelectedCaption[] = "(no archive has been selected...click Browse to select one)";
+inline constexpr char NoArchiveSelectedReason[] = "Sorry...no archive has been selected.";
+inline constexpr char NotAnArchiveReason[] =
+    "Sorry...the file you selected does not appear to be a Tarnwick backup archive.";
+inline constexpr char ArchiveTooOldReason[] =
+    "Sorry...the data archive you selected is too old to restore.  Backups made under Tarnwick Version 8.0 "
+    "through the current release can be restored.";
+
+// The release an archive's file name stands for (the folder part ignored, any case): 0
+// when the name is not a backup archive's. numericVer is the installed release.
+int ArchiveReleaseFromFileName(const std::string &fileName, int32_t numericVer);
+// 61 to 79: too old to restore.
+bool ArchiveReleaseTooOld(int release);
+// The refusal box: the reason and how to find an archive.
+std::string RestoreRefusalText(const std::string &reason, const std::string &completeVer,
+                               const std::string &currentArchiveName);
+// The question before the jobs of a folder are replaced; empty for no jobs.
+std::string RestoreReplaceQuestion(int jobCount, const std::string &folderName);
+std::string RestoreOpenFailedText(const std::string &archivePath);
+std::string RestoreTestFailedText(const std::string &archivePath);
+std::string RestoreFailedText(const std::string &archivePath);
+std::string RestoreCompleteText(const std::string &folderName);
+std::string RestoreJobInUseText(const std::string &folderName);
+
+// Progress of a restore: the phase ("Testing..." then "Restoring...") and the fraction.
+class TRestoreProgress : public TZipProgress {
+public:
+    virtual void Phase(const std::string &caption) { (void)caption; }
+};
+
+struct TRestoreRequest {
+    std::string DataRoot;
+    int FolderNumber = 0;
+    std::string FolderName;
+    std::string ArchivePath;
+    int Release = 0;        // from ArchiveReleaseFromFileName
+    int32_t NumericVer = 0; // installed release: no upgrade for its own archives
+};
+
+// Steps after the release check: reads the job directory, asks before replacing jobs,
+// tests, extracts, upgrades and swaps, telling the user every outcome through the prompt.
+// Answers true when the folder was restored.
+bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *progress = nullptr);
+
+// True when another user holds the lock of any job of the folder.
+bool FolderHasLockedJob(const std::string &dataRoot, int folderNumber);
+
+} // namespace twk

@@ -1,0 +1,107 @@
+#pragma once
+// Zip archives: the one unit that talks to libzip. Folder backups, their restore and the
+// setup program's archives all go through it.
+//
+// Writing packs every file under a folder into a new archive written beside its target
+// and renamed over it only when complete, so a failure or a stop keeps the old archive and
+// leaves no partial one. Reading opens a file or bytes; Test reads every entry whole
+// (checking its CRC) and refuses entries that could write outside the target folder:
+// absolute names, drive letters, ".." parts ("\" read as "/") and links.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace twk {
+
+// What a long archive operation reports while it works; the defaults do nothing.
+class TZipProgress {
+public:
+    virtual ~TZipProgress() = default;
+    // fraction 0.0 .. 1.0 of the whole operation.
+    virtual void Progress(double fraction) { (void)fraction; }
+    // True stops the operation; it then fails as a stop (nothing is replaced).
+    virtual bool StopRequested() { return false; }
+};
+
+struct TZipCreateOptions {
+    // 0 (stored) .. 9 (maximum).
+    int CompressionLevel = 7;
+    // Entry names relative to the base folder; false stores the full path (without its
+    // leading separator).
+    bool RelativeNames = true;
+    // Files whose name (last part) matches one of these masks ("*.Tmp") are left out.
+    std::vector<std::string> ExclusionMasks;
+};
+
+// Every file under baseFolder (subfolders included, links left out) into archiveName. An
+// empty folder gives a valid empty archive. Failures raise TwkError (kind InOut) naming
+// the archive; the archive is then as it was before.
+void CreateZipFromFolder(const std::string &archiveName, const std::string &baseFolder,
+                         const TZipCreateOptions &options, TZipProgress *progress = nullptr);
+
+// The bytes of an archive with no entries.
+std::string EmptyZipArchiveBytes();
+
+struct TZipEntry {
+    std::string Name; // as stored, "/" between parts
+    std::uint64_t Size = 0;
+    bool IsFolder = false;
+    bool IsLink = false;
+};
+
+// Answered for each file that extraction would overwrite: true overwrites it, false
+// keeps the file and skips the entry.
+using TZipOverwriteQuestion = std::function<bool(const std::string &targetPath)>;
+
+class TZipReader {
+public:
+    // Failures to open raise TwkError (kind InOut) naming the archive.
+    static TZipReader OpenFile(const std::string &archiveName);
+    // The archive's bytes (name only names it in errors).
+    static TZipReader OpenBytes(std::string bytes, const std::string &name);
+    TZipReader(TZipReader &&) noexcept;
+    TZipReader &operator=(TZipReader &&) noexcept;
+    ~TZipReader();
+
+    const std::string &Name() const { return name_; }
+    const std::vector<TZipEntry> &Entries() const { return entries_; }
+
+    // Reads every entry whole and checks its CRC and its name; the first fault raises
+    // (kind InOut) naming the archive and the entry.
+    void Test(TZipProgress *progress = nullptr);
+    // Every entry under folder (created when missing), relative folders recreated.
+    // Without a question every existing file is overwritten. Names are checked as Test
+    // checks them, before anything is written; a link in the way is replaced, never
+    // followed. Files stream to disk.
+    void ExtractAll(const std::string &folder, const TZipOverwriteQuestion &ask = nullptr,
+                    TZipProgress *progress = nullptr);
+    void ExtractEntry(std::size_t index, const std::string &folder, const TZipOverwriteQuestion &ask = nullptr);
+    // One entry's bytes.
+    std::string ReadEntry(std::size_t index);
+
+private:
+    struct TImpl;
+    explicit TZipReader(std::unique_ptr<TImpl> impl, std::string name);
+    void Load();
+    void CheckNames() const;
+    // The entry's bytes in chunks (its CRC checked at the end); failures raise.
+    void StreamEntry(std::size_t index, const std::function<void(const char *, std::size_t)> &sink);
+    void Extract(std::size_t index, const std::string &folder, const TZipOverwriteQuestion &ask,
+                 std::uint64_t &done, std::uint64_t total, TZipProgress *progress);
+
+    std::unique_ptr<TImpl> impl_;
+    std::string name_;
+    std::vector<TZipEntry> entries_;
+};
+
+// The parts of an entry name ("\" read as "/", empty and "." parts dropped) when it is safe
+// to extract under a folder: not absolute, no drive letter, no ".." part, not empty.
+// Otherwise an empty list.
+std::vector<std::string> SafeZipEntryParts(const std::string &entryName);
+// True when path lies inside folder, compared by path components after normalising both
+// (folder "Data_0001" does not hold "Data_0001-x").
+bool PathIsInsideFolder(const std::string &path, const std::string &folder);
+
+} // namespace twk
