@@ -139,9 +139,13 @@ void MarginsInchesToPdfPixels(const TPdfDocument &document, const TMarginsInches
 
 // ---- Fitting ---------------------------------------------------------------------------------
 
+QColor ColorFromWindowsRgb(std::int32_t rgb) {
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
 void TPrintCanvas::SetFont(const QFont &font, std::int32_t color) {
     Font = font;
-    Color = QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    Color = ColorFromWindowsRgb(color);
     if (Painter) {
         Painter->setFont(Font);
         Painter->setPen(Color);
@@ -164,6 +168,7 @@ struct TFitKey {
 struct TFitValue {
     int PixelSize;
     std::int32_t CellHeight;
+    int Stretch; // percent of the natural width
     double LetterSpacing;
 };
 
@@ -196,7 +201,9 @@ double NaturalCellWidthOf(const QFont &font, const QPaintDevice *device) {
 }
 
 // Both stages for one cell width: the height from the line pitch down (never below 1
-// pixel), then the letter spacing that makes every cell exactly cellWidth pixels wide.
+// pixel), then the width: the glyphs are stretched or condensed to the cell, as a font
+// created with that average width is, and the letter spacing takes up what rounding leaves,
+// so every cell is exactly cellWidth pixels wide and no glyph runs into the next.
 QFont FitFont(const TPageSurface &surface, const TReportFont &request, std::int32_t linePitch,
               std::int32_t extraPixels, std::int32_t cellWidth, std::int32_t &cellHeight) {
     QFont font = ReportQFont(request);
@@ -215,7 +222,7 @@ QFont FitFont(const TPageSurface &surface, const TReportFont &request, std::int3
                 cellWidth};
     auto found = FitCache().find(key);
     if (found == FitCache().end()) {
-        TFitValue value{linePitch, 0, 0.0};
+        TFitValue value{linePitch, 0, 100, 0.0};
         for (;; --value.PixelSize) {
             font.setPixelSize(std::max(1, value.PixelSize));
             value.CellHeight = CellHeightOf(font, device);
@@ -223,10 +230,15 @@ QFont FitFont(const TPageSurface &surface, const TReportFont &request, std::int3
                 break;
         }
         value.PixelSize = std::max(1, value.PixelSize);
+        const double natural = NaturalCellWidthOf(font, device);
+        if (natural > 0)
+            value.Stretch = std::clamp(static_cast<int>(std::lround(cellWidth * 100.0 / natural)), 1, 4000);
+        font.setStretch(value.Stretch);
         value.LetterSpacing = cellWidth - NaturalCellWidthOf(font, device);
         found = FitCache().emplace(std::move(key), value).first;
     }
     font.setPixelSize(found->second.PixelSize);
+    font.setStretch(found->second.Stretch);
     font.setLetterSpacing(QFont::AbsoluteSpacing, found->second.LetterSpacing);
     cellHeight = found->second.CellHeight;
     return font;

@@ -103,6 +103,9 @@ struct TReportFont {
     std::uint8_t Family = 48; // modern
 };
 
+// A Windows RGB value (red in the low byte) as a colour.
+QColor ColorFromWindowsRgb(std::int32_t rgb);
+
 // The canvas of a printer or PDF page: the page and the font the last fit gave it. A
 // painter, when there is one, gets the font and the colour at once.
 struct TPrintCanvas {

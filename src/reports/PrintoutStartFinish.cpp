@@ -89,6 +89,10 @@ TPrintoutRenderers *InstallPrintoutRenderers(TPrintoutRenderers *renderers) {
     return std::exchange(gRenderers, renderers);
 }
 
+TPrintoutPrinter *InstalledPrintoutPrinter() {
+    return gPrinter;
+}
+
 std::uint16_t DoubleWidthFor(std::uint16_t normal) {
     const std::uint16_t half = normal / 2;
     if (half >= 70)
@@ -215,6 +219,7 @@ std::int32_t FinishPrintout(std::int32_t status, bool labels) {
         return 0;
 
     const std::string workFile = PrintDataFileName(JobSlots[1]);
+    bool rendered = true;
     if (destination.Screen && gRenderers && gRenderers->Preview(workFile, labels))
         print = true;
     if (print) {
@@ -231,21 +236,21 @@ std::int32_t FinishPrintout(std::int32_t status, bool labels) {
             ShowInformationBox(ReportAlignmentMessage);
         }
         if (!refused && gRenderers)
-            gRenderers->RenderToPrinter(workFile, labels, std::string(), info.MaxUsablePageWidthInches,
+            rendered = gRenderers->RenderToPrinter(workFile, labels, std::string(), info.MaxUsablePageWidthInches,
                                         CollatedSetsToProduce);
     } else if (destination.TextFile) {
         if (gRenderers)
-            gRenderers->RenderToTextFile(workFile, labels ? info.LabelsTextFileName : info.ReportTextFileName,
+            rendered = gRenderers->RenderToTextFile(workFile, labels ? info.LabelsTextFileName : info.ReportTextFileName,
                                          labels ? info.LabelsAppendExistingTextFile
                                                 : info.ReportAppendExistingTextFile);
     } else if (destination.Pdf) {
         if (gRenderers && PrintoutPdfDocument)
-            gRenderers->RenderToPdf(*PrintoutPdfDocument, workFile,
+            rendered = gRenderers->RenderToPdf(*PrintoutPdfDocument, workFile,
                                     labels ? info.LabelsPDFFileName : info.ReportPDFFileName,
                                     info.MaxUsablePageWidthInches);
     }
     DeleteFileVerified(workFile, true);
-    return 0;
+    return rendered ? 0 : -1;
 }
 
 } // namespace twk

@@ -66,23 +66,33 @@ public:
     virtual void SetCollation(bool on) = 0;
     virtual void SetJobTitle(const std::string &title) = 0;
     virtual bool IsTextOnly() = 0;
+    // The canvas of the printer job's current page, the job opened on the first call (the
+    // canvas keeps the font the last fit gave it); null when the printer refuses the job.
+    virtual TPrintCanvas *JobCanvas() { return nullptr; }
+    // Ends the job's current page and starts the next; the canvas keeps its font and colour.
+    virtual void NewPage() {}
     // The job the page renderer opened: its pages go to the spooler, or are thrown away.
     // Nothing when no job was opened.
     virtual void EndJob() = 0;
     virtual void AbortJob() = 0;
 };
 
-// The render forms FinishPrintout hands the work file to.
+// The render forms FinishPrintout hands the work file to, each shown modally until it is
+// done (reports/ui/TQtPrintoutRenderers.h in the program). The three outputs answer false
+// when an error stopped them; the error has been shown, and FinishPrintout then answers -1
+// so that the print dialog stays open. A rendering the user aborted is not an error.
 class TPrintoutRenderers {
 public:
     virtual ~TPrintoutRenderers() = default;
     // The screen preview; true when the user chose its Print command.
     virtual bool Preview(const std::string &workFile, bool labels) = 0;
-    virtual void RenderToPrinter(const std::string &workFile, bool labels, const std::string &documentName,
+    // Pages on the printer (collatedSets times), or labels raw to it (as many jobs as the
+    // printer's copy count).
+    virtual bool RenderToPrinter(const std::string &workFile, bool labels, const std::string &documentName,
                                  std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets) = 0;
-    virtual void RenderToTextFile(const std::string &workFile, const std::string &outputFile, bool append) = 0;
-    // Draws on the document and saves it under pdfFile.
-    virtual void RenderToPdf(TPdfDocument &document, const std::string &workFile, const std::string &pdfFile,
+    virtual bool RenderToTextFile(const std::string &workFile, const std::string &outputFile, bool append) = 0;
+    // Draws on the document, saves it under pdfFile and shows it.
+    virtual bool RenderToPdf(TPdfDocument &document, const std::string &workFile, const std::string &pdfFile,
                              std::int32_t maxUsablePageWidthInches) = 0;
 };
 
@@ -91,6 +101,8 @@ public:
 // pages are measured on a letter page at 600 pixels per inch.
 TPrintoutPrinter *InstallPrintoutPrinter(TPrintoutPrinter *printer);
 TPrintoutRenderers *InstallPrintoutRenderers(TPrintoutRenderers *renderers);
+// The printer installed; null when none is.
+TPrintoutPrinter *InstalledPrintoutPrinter();
 // The PDF document of a PDF printout, created by the print dialog; FinishPrintout frees it.
 extern std::unique_ptr<TPdfDocument> PrintoutPdfDocument;
 
@@ -116,8 +128,9 @@ void SetUpPdfPageMetrics(TPrintoutInfo &info, const TPdfDocument &document);
 void OfferLandscapeForWideReport(TPrintoutInfo &info);
 
 void BeginPrintout(bool collate, bool labels);
-// 0 for status 9 or 10, -1 for an error status. The printer job and the copy count are
-// dealt with on every path, also when a renderer raises.
+// 0 for status 9 or 10, -1 for an error status or when the renderer was stopped by an
+// error. The printer job and the copy count are dealt with on every path, also when a
+// renderer raises.
 std::int32_t FinishPrintout(std::int32_t status, bool labels);
 
 } // namespace twk

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace twk {
 
@@ -48,11 +49,47 @@ constexpr TEpsonField kEpsonFields[] = {
     &TEpsonPrinterControlCodes::StopLetterQuality,
 };
 
-bool HasValueField(const std::string &code) {
-    const TPseudoPrinterControlCodes &c = PseudoCodes;
-    return code == c.IgnoreIfRenderingToPrinter || code == c.SetColor || code == c.SetBrushColor ||
-           code == c.SetLinesPerInch || code == c.SetCharsPerLine || code == c.SetCharsPerInch ||
-           code == c.SetEscapement || code == c.SetFontWeight;
+constexpr std::pair<const std::string TPseudoPrinterControlCodes::*, TPseudoCodeKind> kReportCodes[] = {
+    {&TPseudoPrinterControlCodes::IgnoreIfRenderingToPrinter, TPseudoCodeKind::IgnoreIfRenderingToPrinter},
+    {&TPseudoPrinterControlCodes::SetFontFace, TPseudoCodeKind::SetFontFace},
+    {&TPseudoPrinterControlCodes::SetColor, TPseudoCodeKind::SetColor},
+    {&TPseudoPrinterControlCodes::SetBrushColor, TPseudoCodeKind::SetBrushColor},
+    {&TPseudoPrinterControlCodes::SetLinesPerInch, TPseudoCodeKind::SetLinesPerInch},
+    {&TPseudoPrinterControlCodes::SetCharsPerLine, TPseudoCodeKind::SetCharsPerLine},
+    {&TPseudoPrinterControlCodes::SetCharsPerInch, TPseudoCodeKind::SetCharsPerInch},
+    {&TPseudoPrinterControlCodes::SetEscapement, TPseudoCodeKind::SetEscapement},
+    {&TPseudoPrinterControlCodes::SetFontWeight, TPseudoCodeKind::SetFontWeight},
+    {&TPseudoPrinterControlCodes::StartUnderline, TPseudoCodeKind::StartUnderline},
+    {&TPseudoPrinterControlCodes::StopUnderline, TPseudoCodeKind::StopUnderline},
+    {&TPseudoPrinterControlCodes::StartItalics, TPseudoCodeKind::StartItalics},
+    {&TPseudoPrinterControlCodes::StopItalics, TPseudoCodeKind::StopItalics},
+    {&TPseudoPrinterControlCodes::StartStrikeout, TPseudoCodeKind::StartStrikeout},
+    {&TPseudoPrinterControlCodes::StopStrikeout, TPseudoCodeKind::StopStrikeout},
+    {&TPseudoPrinterControlCodes::StartNewPage, TPseudoCodeKind::StartNewPage},
+};
+
+bool HasField(TPseudoCodeKind kind) {
+    switch (kind) {
+    case TPseudoCodeKind::IgnoreIfRenderingToPrinter:
+    case TPseudoCodeKind::SetFontFace:
+    case TPseudoCodeKind::SetColor:
+    case TPseudoCodeKind::SetBrushColor:
+    case TPseudoCodeKind::SetLinesPerInch:
+    case TPseudoCodeKind::SetCharsPerLine:
+    case TPseudoCodeKind::SetCharsPerInch:
+    case TPseudoCodeKind::SetEscapement:
+    case TPseudoCodeKind::SetFontWeight:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::int32_t FieldValue(std::string_view field) {
+    const std::string trimmed = TrimBlanks(std::string(field));
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
+    return error == std::errc() && end == trimmed.data() + trimmed.size() ? value : 0;
 }
 
 } // namespace
@@ -64,23 +101,35 @@ std::string PseudoCodeToEscapeSequence(const std::string &code) {
     return {};
 }
 
+TPseudoCodeToken ReadPseudoCode(std::string_view text) {
+    TPseudoCodeToken token;
+    const std::string_view code = text.substr(0, PseudoCodeLength);
+    for (const auto &[field, kind] : kReportCodes)
+        if (code == PseudoCodes.*field) {
+            token.Kind = kind;
+            break;
+        }
+    token.CodeAndFieldLength = code.size();
+    if (HasField(token.Kind)) {
+        const std::string_view field = text.substr(code.size(), PseudoCodeParameterLength);
+        token.Parameter = FieldValue(field);
+        token.CodeAndFieldLength += field.size();
+    }
+    token.Length = token.CodeAndFieldLength;
+    if (token.Kind == TPseudoCodeKind::SetFontFace || token.Kind == TPseudoCodeKind::IgnoreIfRenderingToPrinter) {
+        token.Text = text.substr(token.CodeAndFieldLength, static_cast<std::size_t>(std::max(token.Parameter, 0)));
+        token.Length += token.Text.size();
+    }
+    return token;
+}
+
 void StripPseudoCodes(std::string &line) {
     for (std::size_t start = line.find(PseudoCodeEscape); start != std::string::npos;
          start = line.find(PseudoCodeEscape, start)) {
-        const std::string code = line.substr(start, PseudoCodeLength);
-        std::size_t length = PseudoCodeLength;
-        if (code == PseudoCodes.SetFontFace) {
-            const std::string field =
-                TrimBlanks(line.substr(std::min(line.size(), start + PseudoCodeLength), PseudoCodeParameterLength));
-            std::size_t textLength = 0;
-            const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), textLength);
-            if (error != std::errc() || end != field.data() + field.size())
-                textLength = 0;
-            length += PseudoCodeParameterLength + std::min(textLength, line.size());
-        } else if (HasValueField(code)) {
-            length += PseudoCodeParameterLength;
-        }
-        line.erase(start, length);
+        const TPseudoCodeToken token = ReadPseudoCode(std::string_view(line).substr(start));
+        // The filler of IGNRIFPRINT stays: it keeps double-width lines as wide as the others.
+        line.erase(start, token.Kind == TPseudoCodeKind::IgnoreIfRenderingToPrinter ? token.CodeAndFieldLength
+                                                                                     : token.Length);
     }
 }
 

@@ -9,7 +9,10 @@
 // blank-padded; a longer value stands whole), the others by nothing. The label codes
 // (EpsonPseudoCodes) take no parameter; "UNDON" and "UNDOFF" are the same strings in both
 // sets. The tables never change; any thread may read them.
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace twk {
 
@@ -68,6 +71,41 @@ extern const TEpsonPrinterControlCodes EpsonEscapeSequences;
 
 // The ESC/P bytes for one label code; empty for any other text (a report code included).
 std::string PseudoCodeToEscapeSequence(const std::string &code);
+
+// What a code at the start of a piece of a line is.
+enum class TPseudoCodeKind : std::uint8_t {
+    IgnoreIfRenderingToPrinter,
+    SetFontFace,
+    SetColor,
+    SetBrushColor,
+    SetLinesPerInch,
+    SetCharsPerLine,
+    SetCharsPerInch,
+    SetEscapement,
+    SetFontWeight,
+    StartUnderline,
+    StopUnderline,
+    StartItalics,
+    StopItalics,
+    StartStrikeout,
+    StopStrikeout,
+    StartNewPage,
+    Other, // a label code or an unknown keyword
+};
+
+// One code taken off the start of a piece of a line.
+struct TPseudoCodeToken {
+    TPseudoCodeKind Kind = TPseudoCodeKind::Other;
+    std::int32_t Parameter = 0;      // the value, or the text's length (0 when none or not a number)
+    std::string_view Text;           // the text of FACE and IGNRIFPRINT
+    std::size_t CodeAndFieldLength = 0; // the code and its 9-character field
+    std::size_t Length = 0;          // all of it, the text included
+};
+
+// Reads the code at the start of the text (its first character is the escape character).
+// Fields and texts cut short by the end of the text end there; a field that is not a
+// decimal number counts as 0, and so does a negative text length.
+TPseudoCodeToken ReadPseudoCode(std::string_view text);
 
 // Removes every code from the line: FACE with its length field and the face name; the
 // codes with a value and IGNRIFPRINT with their 9-character field (the IGNRIFPRINT text

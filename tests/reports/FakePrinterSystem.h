@@ -18,6 +18,14 @@ struct FakePrinter {
     int BinCount = -2; // -2: as many as BinNumbers
 };
 
+// A printer with a device mode and nothing else.
+inline FakePrinter PrinterNamed(const std::string &name) {
+    FakePrinter printer;
+    printer.Name = name;
+    printer.Mode = TDeviceMode{};
+    return printer;
+}
+
 class FakePrinterSystem : public TPrinterSystem {
 public:
     std::vector<FakePrinter> Installed;
@@ -63,6 +71,7 @@ private:
 struct FakeRawSpooler : public TRawPrintSpooler {
     std::string Printer, Document, Bytes;
     bool OpenFails = false, WriteFails = false, Closed = false;
+    int Jobs = 0; // raw jobs opened
 
     bool Open(const std::string &printer, const std::string &documentName, int &errorNumber,
               std::string &errorText) override {
@@ -73,6 +82,7 @@ struct FakeRawSpooler : public TRawPrintSpooler {
         }
         Printer = printer;
         Document = documentName;
+        ++Jobs;
         return true;
     }
     bool Write(std::string_view bytes, std::string &errorText) override {

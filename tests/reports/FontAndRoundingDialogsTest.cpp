@@ -1,3 +1,4 @@
+#include "ModalDriver.h"
 #include "common/TempDir.h"
 #include "core/Globals.h"
 #include "core/UserSettings.h"
@@ -21,24 +22,7 @@
 namespace twk {
 namespace {
 
-// Runs `act` on the next modal dialog of type T that shows.
-template <typename T> class ModalDriver {
-public:
-    explicit ModalDriver(std::function<void(T &)> act) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this, act] {
-            auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            timer_.stop();
-            act(*dialog);
-        });
-        timer_.start();
-    }
-
-private:
-    QTimer timer_;
-};
+using test::ModalDriver;
 
 // Shows the dialog and lists the faces at once, as its timer would.
 void ShowAndList(TfrmFontSelection &dialog) {

@@ -43,23 +43,27 @@ class FakeRenderers : public TPrintoutRenderers {
 public:
     bool previewPrints = false;
     bool printerRaises = false;
+    bool renderingFails = false; // the renderer reports an error it has shown
     std::vector<std::string> calls;
 
     bool Preview(const std::string &, bool labels) override {
         calls.push_back(labels ? "preview labels" : "preview");
         return previewPrints;
     }
-    void RenderToPrinter(const std::string &, bool labels, const std::string &, std::int32_t,
+    bool RenderToPrinter(const std::string &, bool labels, const std::string &, std::int32_t,
                          std::int32_t sets) override {
         calls.push_back((labels ? "printer labels x" : "printer x") + std::to_string(sets));
         if (printerRaises)
             throw std::runtime_error("spooler gone");
+        return !renderingFails;
     }
-    void RenderToTextFile(const std::string &, const std::string &output, bool append) override {
+    bool RenderToTextFile(const std::string &, const std::string &output, bool append) override {
         calls.push_back("text " + output + (append ? " append" : ""));
+        return !renderingFails;
     }
-    void RenderToPdf(TPdfDocument &, const std::string &, const std::string &pdf, std::int32_t) override {
+    bool RenderToPdf(TPdfDocument &, const std::string &, const std::string &pdf, std::int32_t) override {
         calls.push_back("pdf " + pdf);
+        return !renderingFails;
     }
 };
 

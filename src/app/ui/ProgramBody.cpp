@@ -11,6 +11,9 @@
 #include "platform/ui/QtPrompt.h"
 #include "reports/ui/QtPrinterSystem.h"
 #include "reports/ui/TQtPrintoutPrinter.h"
+#include "reports/ui/TQtPrintoutRenderers.h"
+#include "reports/ui/TfrmRenderPseudoCodeFileToPrinter.h"
+#include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -32,6 +35,8 @@ int RunMainProgram(int argc, char **argv) {
     InstallProgramPrinters();
     TQtPrintoutPrinter printoutPrinter;
     InstallPrintoutPrinter(&printoutPrinter);
+    TQtPrintoutRenderers printoutRenderers;
+    InstallPrintoutRenderers(&printoutRenderers);
 
     // Qt has taken its own options out of argv; what is left are the program's parameters.
     std::vector<std::string> parameters;
@@ -53,6 +58,9 @@ int RunMainProgram(int argc, char **argv) {
         return 1;
     }
     WireModuleCommands(*frmMain);
+    // Created hidden and never shown: every printout makes render forms of its own.
+    TfrmRenderPseudoCodeFileToPrinter frmRenderPseudoCodeFileToPrinter;
+    TfrmRenderPseudoCodeFileToSynPDF frmRenderPseudoCodeFileToSynPDF;
     frmMain->show();
     const int exitCode = app.exec();
     // The background program copy never outlives the program.
@@ -66,6 +74,9 @@ int RunSetupProgram(int argc, char **argv) {
     QApplication::setStyle("Fusion");
     InstallPrompt(std::make_unique<QtPrompt>());
     InstallFolderPicker();
+    // Created hidden and never shown, as in the main program.
+    TfrmRenderPseudoCodeFileToPrinter frmRenderPseudoCodeFileToPrinter;
+    TfrmRenderPseudoCodeFileToSynPDF frmRenderPseudoCodeFileToSynPDF;
     QMainWindow window;
     window.setWindowTitle("Tarnwick Setup");
     window.show();

@@ -61,6 +61,24 @@ QPainter *TQtPrintoutPrinter::OpenJob() {
     return job_.get();
 }
 
+TPrintCanvas *TQtPrintoutPrinter::JobCanvas() {
+    if (!job_ && !OpenJob())
+        return nullptr;
+    TPrintCanvas &canvas = Canvas();
+    // The painter starts with the font BeginPrintout fitted.
+    job_->setFont(canvas.Font);
+    job_->setPen(canvas.Color);
+    return &canvas;
+}
+
+void TQtPrintoutPrinter::NewPage() {
+    if (!job_)
+        return;
+    printer_.newPage();
+    job_->setFont(canvas_.Font);
+    job_->setPen(canvas_.Color);
+}
+
 bool TQtPrintoutPrinter::ColorOn() { return HasDeviceMode() && CurrentColorSetting() == kColorColor; }
 
 bool TQtPrintoutPrinter::Portrait() {

@@ -37,6 +37,8 @@ public:
     void SetCollation(bool on) override;
     void SetJobTitle(const std::string &title) override;
     bool IsTextOnly() override;
+    TPrintCanvas *JobCanvas() override;
+    void NewPage() override;
     void EndJob() override;
     void AbortJob() override;
 

@@ -1,0 +1,305 @@
+#include "reports/PageRenderer.h"
+
+#include "core/Files.h"
+#include "core/Strings2.h"
+#include "platform/Ansi.h"
+#include "platform/Error.h"
+#include "reports/PdfDocument.h"
+#include "reports/Printers2.h"
+#include "reports/PseudoCodes.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+#include <string_view>
+
+namespace twk {
+
+namespace {
+
+// Events are let through every this many lines of a rendering.
+constexpr int kLinesBetweenEvents = 16;
+
+// Closes the work file on every way out; a failed close of a file only read loses nothing.
+class TWorkFileReader {
+public:
+    explicit TWorkFileReader(const std::string &name) : file_(name) { SafeResetTextFile(file_); }
+    ~TWorkFileReader() { CloseTextFileQuietly(file_); }
+    TWorkFileReader(const TWorkFileReader &) = delete;
+    TWorkFileReader &operator=(const TWorkFileReader &) = delete;
+    bool Eof() { return file_.Eof(); }
+    std::string ReadLine() { return file_.ReadLine(); }
+
+private:
+    TTextFile file_;
+};
+
+// Walks one rendering of the work file over the target.
+class TPageWalker {
+public:
+    TPageWalker(TPageRenderTarget &target, TPageDrawingState &state, std::int32_t maxUsablePageWidthInches)
+        : target_(target), state_(state), maxWidth_(maxUsablePageWidthInches), margins_(MarginsInPixels) {}
+
+    void Render(const std::string &workFile) {
+        TWorkFileReader file(workFile);
+        y_ = margins_.Top;
+        int lines = 0;
+        while (!RenderingAborted && !file.Eof()) {
+            RenderLine(file.ReadLine());
+            y_ += target_.Canvas().CellHeight + ExtraPixelsBetweenLines;
+            if (++lines % kLinesBetweenEvents == 0)
+                ProcessPendingEvents();
+        }
+    }
+
+private:
+    void RenderLine(const std::string &line) {
+        x_ = margins_.Left;
+        std::string_view rest = line;
+        while (!rest.empty() && !RenderingAborted) {
+            const std::size_t escape = rest.find(PseudoCodeEscape);
+            if (escape == std::string_view::npos) {
+                Draw(rest);
+                return;
+            }
+            if (escape > 0) {
+                x_ += Draw(rest.substr(0, escape));
+                rest.remove_prefix(escape);
+                continue;
+            }
+            const TPseudoCodeToken code = ReadPseudoCode(rest);
+            Act(code);
+            rest.remove_prefix(code.Length);
+        }
+    }
+
+    std::int32_t Draw(std::string_view piece) {
+        if (target_.PagesAtBottomMargin()) {
+            const TPrintCanvas &canvas = target_.Canvas();
+            if (y_ > canvas.Surface.PageHeight - canvas.CellHeight - margins_.Bottom)
+                StartPage();
+        }
+        return target_.DrawText(x_, y_, std::string(piece));
+    }
+
+    void StartPage() {
+        target_.NewPage();
+        x_ = margins_.Left;
+        y_ = margins_.Top;
+    }
+
+    void Act(const TPseudoCodeToken &code) {
+        TReportFont &font = state_.Font;
+        switch (code.Kind) {
+        case TPseudoCodeKind::StartNewPage:
+            if (y_ > margins_.Top)
+                target_.NewPage();
+            x_ = margins_.Left;
+            y_ = margins_.Top;
+            return;
+        case TPseudoCodeKind::IgnoreIfRenderingToPrinter:
+            return;
+        case TPseudoCodeKind::SetBrushColor:
+            target_.SetBrushColor(code.Parameter);
+            return;
+        case TPseudoCodeKind::SetFontFace: font.Face = std::string(code.Text); break;
+        case TPseudoCodeKind::SetColor: font.Color = code.Parameter; break;
+        case TPseudoCodeKind::SetLinesPerInch: state_.LinesPerInch = code.Parameter; break;
+        case TPseudoCodeKind::SetCharsPerLine:
+            state_.FitByCharsPerInch = false;
+            state_.CharsPerLine = code.Parameter;
+            break;
+        case TPseudoCodeKind::SetCharsPerInch:
+            state_.FitByCharsPerInch = true;
+            state_.CharsPerInch = code.Parameter;
+            break;
+        case TPseudoCodeKind::SetEscapement: font.Escapement = code.Parameter; break;
+        case TPseudoCodeKind::SetFontWeight: font.Weight = code.Parameter; break;
+        case TPseudoCodeKind::StartUnderline: font.Underline = true; break;
+        case TPseudoCodeKind::StopUnderline: font.Underline = false; break;
+        case TPseudoCodeKind::StartItalics: font.Italic = true; break;
+        case TPseudoCodeKind::StopItalics: font.Italic = false; break;
+        case TPseudoCodeKind::StartStrikeout: font.StrikeOut = true; break;
+        case TPseudoCodeKind::StopStrikeout: font.StrikeOut = false; break;
+        case TPseudoCodeKind::Other: break;
+        }
+        if (state_.FitByCharsPerInch)
+            target_.FitToCharsPerInch(font, state_.LinesPerInch, state_.CharsPerInch);
+        else
+            target_.FitToPage(font, state_.LinesPerInch, state_.CharsPerLine, maxWidth_);
+    }
+
+    TPageRenderTarget &target_;
+    TPageDrawingState &state_;
+    std::int32_t maxWidth_;
+    TMarginsPixels margins_;
+    std::int32_t x_ = 0;
+    std::int32_t y_ = 0;
+};
+
+} // namespace
+
+std::int32_t TPageRenderTarget::DrawText(std::int32_t x, std::int32_t y, const std::string &text) {
+    const TPrintCanvas &canvas = Canvas();
+    const QString qtext = AnsiToQString(text);
+    const QPaintDevice *device = canvas.Surface.MetricsDevice;
+    const QFontMetricsF metrics = device ? QFontMetricsF(canvas.Font, device) : QFontMetricsF(canvas.Font);
+    const double width = metrics.horizontalAdvance(qtext);
+    if (QPainter *painter = canvas.Painter) {
+        if (brushColor_ >= 0)
+            painter->fillRect(QRectF(x, y, width, canvas.CellHeight), ColorFromWindowsRgb(brushColor_));
+        if (canvas.Escapement != 0) {
+            painter->save();
+            painter->translate(x, y);
+            painter->rotate(-canvas.Escapement / 10.0); // tenths of a degree, counter-clockwise
+            painter->drawText(QPointF(0, metrics.ascent()), qtext);
+            painter->restore();
+        } else {
+            painter->drawText(QPointF(x, y + metrics.ascent()), qtext);
+        }
+    }
+    return static_cast<std::int32_t>(std::lround(width));
+}
+
+void TPageRenderTarget::SetBrushColor(std::int32_t color) {
+    brushColor_ = color;
+}
+
+void RenderWorkFilePages(const std::string &workFile, TPageRenderTarget &target, TPageDrawingState &state,
+                         std::int32_t maxUsablePageWidthInches) {
+    TPageWalker(target, state, maxUsablePageWidthInches).Render(workFile);
+}
+
+// ---- Printer ----
+
+TPrinterPageTarget::TPrinterPageTarget(TPrintoutPrinter &printer, TPrintCanvas &jobCanvas)
+    : printer_(printer), canvas_(jobCanvas), textOnly_(printer.IsTextOnly()) {}
+
+void TPrinterPageTarget::NewPage() {
+    printer_.NewPage();
+}
+
+bool TPrinterPageTarget::PagesAtBottomMargin() {
+    return !textOnly_;
+}
+
+void TPrinterPageTarget::FitToPage(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerLine,
+                                   std::int32_t maxUsablePageWidthInches) {
+    FitPrinterFontToPage(canvas_, font, linesPerInch, charsPerLine, maxUsablePageWidthInches,
+                         ExtraPixelsBetweenLines);
+}
+
+void TPrinterPageTarget::FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch,
+                                           std::int32_t charsPerInch) {
+    FitPrinterFontToCharsPerInch(canvas_, font, linesPerInch, charsPerInch, ExtraPixelsBetweenLines);
+}
+
+void PrintWorkFilePages(TPrintoutPrinter &printer, const std::string &workFile,
+                        std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets) {
+    TPrintCanvas *canvas = printer.JobCanvas();
+    if (!canvas)
+        throw TwkError(PrinterJobRefusedMessage);
+    TPrinterPageTarget target(printer, *canvas);
+    TPageDrawingState state;
+    for (std::int32_t set = 1; set <= collatedSets && !RenderingAborted; ++set) {
+        RenderWorkFilePages(workFile, target, state, maxUsablePageWidthInches);
+        if (set < collatedSets && !RenderingAborted)
+            target.NewPage();
+    }
+}
+
+// ---- PDF ----
+
+TPrintCanvas &TPdfPageTarget::Canvas() {
+    return document_.Canvas();
+}
+
+void TPdfPageTarget::NewPage() {
+    PdfNewPageKeepFont(document_);
+}
+
+void TPdfPageTarget::FitToPage(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerLine,
+                               std::int32_t maxUsablePageWidthInches) {
+    FitPdfFontToPage(document_, font, linesPerInch, charsPerLine, maxUsablePageWidthInches, ExtraPixelsBetweenLines);
+}
+
+void TPdfPageTarget::FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch,
+                                       std::int32_t charsPerInch) {
+    FitPdfFontToCharsPerInch(document_, font, linesPerInch, charsPerInch, ExtraPixelsBetweenLines);
+}
+
+std::string PdfIncompleteText(const std::string &pdfFile) {
+    return "The PDF file " + pdfFile + " is incomplete and has not been saved.";
+}
+
+void RenderWorkFileToPdf(TPdfDocument &document, const std::string &workFile, const std::string &pdfFile,
+                         std::int32_t maxUsablePageWidthInches) {
+    try {
+        TPdfPageTarget target(document);
+        TPageDrawingState state;
+        RenderWorkFilePages(workFile, target, state, maxUsablePageWidthInches);
+    } catch (TwkError &error) {
+        error.setMessage(error.message() + DoubleLineBreak + PdfIncompleteText(pdfFile));
+        throw;
+    } catch (const std::exception &error) {
+        throw TwkError(std::string(error.what()) + DoubleLineBreak + PdfIncompleteText(pdfFile));
+    }
+    document.SaveToFile(pdfFile);
+}
+
+// ---- Raw labels ----
+
+namespace {
+
+// Ends the open raw job on the way out of an error, which is what the caller hears of.
+class TRawJobCloser {
+public:
+    ~TRawJobCloser() {
+        if (std::uncaught_exceptions() > 0 && RawPrinterJobOpen()) {
+            try {
+                CloseRawPrinterJob();
+            } catch (...) {
+            }
+        }
+    }
+};
+
+void SendLabelLine(std::string_view rest) {
+    while (!rest.empty()) {
+        const std::size_t escape = rest.find(PseudoCodeEscape);
+        if (escape == std::string_view::npos) {
+            WriteRawText(std::string(rest));
+            break;
+        }
+        if (escape > 0) {
+            WriteRawText(std::string(rest.substr(0, escape)));
+            rest.remove_prefix(escape);
+            continue;
+        }
+        const std::string code(rest.substr(0, PseudoCodeLength));
+        if (const std::string bytes = PseudoCodeToEscapeSequence(code); !bytes.empty())
+            WriteRawText(bytes);
+        rest.remove_prefix(code.size());
+    }
+    WriteRawLine(std::string());
+}
+
+} // namespace
+
+void SendWorkFileLabelsRaw(const std::string &workFile, const std::string &documentName, std::int32_t copies) {
+    for (std::int32_t copy = 1; copy <= copies && !RenderingAborted; ++copy) {
+        TWorkFileReader file(workFile);
+        TRawJobCloser closer;
+        OpenRawPrinterJob(documentName);
+        int lines = 0;
+        while (!RenderingAborted && !file.Eof()) {
+            SendLabelLine(file.ReadLine());
+            if (++lines % kLinesBetweenEvents == 0)
+                ProcessPendingEvents();
+        }
+        CloseRawPrinterJob();
+    }
+}
+
+} // namespace twk

@@ -1,0 +1,125 @@
+#pragma once
+// The renderers that draw a printout work file (reports/Printout.h) on pages, and the one
+// that sends label work files raw to a dot-matrix printer.
+//
+// One page routine serves the printer and the PDF document: a TPageRenderTarget gives it
+// the canvas of the current page, new pages and the font fits, and it walks the work file
+// line by line, drawing each text piece at the pen position in device pixels and acting on
+// the codes between pieces (a code changes the font for the rest of its line; IGNRIFPRINT
+// filler is never drawn). The two targets differ only where the outputs differ: a printer
+// that is text-only or dot-matrix is paged by its NEWPAGE codes alone, a PDF always also by
+// the bottom margin.
+//
+// Entry points (each opens the work file through the retrying file routines, which raise
+// their message when they give up):
+//   PrintWorkFilePages       the pages on the printer job of a TPrintoutPrinter, each
+//                            collated set from a new page
+//   RenderWorkFileToPdf      the pages on a TPdfDocument, saved under the PDF file name
+//   SendWorkFileLabelsRaw    the label lines raw to the current printer, one job per copy
+// The render loops stop between lines and between pieces once RenderingAborted
+// (reports/PrintoutStartFinish.h) is set, and let pending events through now and then so an
+// Abort button works. User-interface thread only.
+#include "reports/PrinterFontDefault.h"
+#include "reports/PrintoutStartFinish.h"
+
+#include <cstdint>
+#include <string>
+
+namespace twk {
+
+class TPdfDocument;
+
+// The font and grid the work file's codes describe; reset once per rendering.
+struct TPageDrawingState {
+    TReportFont Font;               // "Courier New", colour 0, weight 400, no styles
+    std::int32_t LinesPerInch = 5;
+    std::int32_t CharsPerInch = 10;
+    std::int32_t CharsPerLine = 80;
+    bool FitByCharsPerInch = false; // fitting by characters per line
+};
+
+// Where the page routine draws.
+class TPageRenderTarget {
+public:
+    virtual ~TPageRenderTarget() = default;
+    // The canvas of the current page (font, colour, cell height, painter).
+    virtual TPrintCanvas &Canvas() = 0;
+    virtual void NewPage() = 0;
+    // False when only NEWPAGE codes start pages (continuous forms on a text-only printer).
+    virtual bool PagesAtBottomMargin() = 0;
+    virtual void FitToPage(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerLine,
+                           std::int32_t maxUsablePageWidthInches) = 0;
+    virtual void FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch,
+                                   std::int32_t charsPerInch) = 0;
+    // Draws the text (Windows-1252) with its cell's top-left corner at (x, y) in the canvas
+    // font, on the brush colour when one was set; answers its width in pixels.
+    virtual std::int32_t DrawText(std::int32_t x, std::int32_t y, const std::string &text);
+    // A Windows RGB value; the canvas starts without a brush (transparent text background).
+    void SetBrushColor(std::int32_t color);
+
+private:
+    std::int32_t brushColor_ = -1;
+};
+
+// Draws the whole work file once from the top margin of the current page. Text pieces of a
+// line follow each other; after a line the pen moves down by the canvas's cell height and
+// ExtraPixelsBetweenLines. NEWPAGE starts a page unless the pen is still at the top margin.
+void RenderWorkFilePages(const std::string &workFile, TPageRenderTarget &target, TPageDrawingState &state,
+                         std::int32_t maxUsablePageWidthInches);
+
+// The printer's target: the job's canvas, which keeps the report font that BeginPrintout
+// fitted until the first font code.
+class TPrinterPageTarget : public TPageRenderTarget {
+public:
+    TPrinterPageTarget(TPrintoutPrinter &printer, TPrintCanvas &jobCanvas);
+    TPrintCanvas &Canvas() override { return canvas_; }
+    void NewPage() override;
+    bool PagesAtBottomMargin() override;
+    void FitToPage(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerLine,
+                   std::int32_t maxUsablePageWidthInches) override;
+    void FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerInch) override;
+
+private:
+    TPrintoutPrinter &printer_;
+    TPrintCanvas &canvas_;
+    bool textOnly_;
+};
+
+// The document's target: its current page's canvas, pages added with PdfNewPageKeepFont.
+class TPdfPageTarget : public TPageRenderTarget {
+public:
+    explicit TPdfPageTarget(TPdfDocument &document) : document_(document) {}
+    TPrintCanvas &Canvas() override;
+    void NewPage() override;
+    bool PagesAtBottomMargin() override { return true; }
+    void FitToPage(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerLine,
+                   std::int32_t maxUsablePageWidthInches) override;
+    void FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerInch) override;
+
+private:
+    TPdfDocument &document_;
+};
+
+inline constexpr const char *PrinterJobRefusedMessage = "The printer did not accept the printout.";
+
+// The whole work file collatedSets times on the printer's job (opened here), each set after
+// the first from a new page; the state is reset once, not per set. Raises the message above
+// when the printer refuses the job.
+void PrintWorkFilePages(TPrintoutPrinter &printer, const std::string &workFile,
+                        std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets);
+
+// Draws the work file on the document and saves it under pdfFile, after the last line and
+// after an abort alike (the pages drawn so far). When drawing fails, nothing is saved (an
+// earlier file of that name stays as it was) and the failure is raised with the sentence of
+// PdfIncompleteText added.
+void RenderWorkFileToPdf(TPdfDocument &document, const std::string &workFile, const std::string &pdfFile,
+                         std::int32_t maxUsablePageWidthInches);
+std::string PdfIncompleteText(const std::string &pdfFile);
+
+// Label lines raw to the current printer: one raw job under documentName per copy; text
+// pieces go as they are, label codes as their ESC/P bytes (other codes as nothing), and every
+// line ends with LF CR. A job that does not open, or a write or end the spooler refuses,
+// raises and stops the labels (the open job is ended first).
+void SendWorkFileLabelsRaw(const std::string &workFile, const std::string &documentName, std::int32_t copies);
+
+} // namespace twk

@@ -1,0 +1,232 @@
+#include "reports/PreviewPrintoutText.h"
+
+#include "core/Files.h"
+#include "core/SafeSave.h"
+#include "platform/Ansi.h"
+#include "reports/PrinterFontDefault.h"
+#include "reports/PseudoCodes.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace twk {
+
+namespace {
+
+constexpr int kPreviewPointSize = 10;
+constexpr int kLinesBetweenMessages = 10;
+
+void SetFamily(QTextCharFormat &format, const QString &family) {
+    format.setFontFamilies(QStringList{family});
+}
+
+// One line taken apart into the document.
+class TPreviewLineReader {
+public:
+    TPreviewLineReader(QTextCursor &cursor, QTextCharFormat &format, QString &pending)
+        : cursor_(cursor), format_(format), pending_(pending) {}
+
+    void Read(std::string_view rest) {
+        while (!rest.empty()) {
+            const std::size_t escape = rest.find(PseudoCodeEscape);
+            if (escape == std::string_view::npos) {
+                if (rest == "\r" || rest == "\n" || rest == "\r\n")
+                    pending_ += QLatin1Char('\n');
+                else
+                    Insert(rest);
+                return;
+            }
+            if (escape > 0) {
+                Insert(rest.substr(0, escape));
+                rest.remove_prefix(escape);
+                continue;
+            }
+            rest.remove_prefix(Act(ReadPseudoCode(rest)));
+        }
+    }
+
+private:
+    void Insert(std::string_view text) {
+        cursor_.insertText(pending_ + AnsiToQString(std::string(text)), format_);
+        pending_.clear();
+    }
+
+    // Answers how much of the line the code takes.
+    std::size_t Act(const TPseudoCodeToken &code) {
+        switch (code.Kind) {
+        case TPseudoCodeKind::StartNewPage: pending_ += QLatin1Char('\n'); break;
+        case TPseudoCodeKind::IgnoreIfRenderingToPrinter: return code.CodeAndFieldLength; // the filler shows
+        case TPseudoCodeKind::SetFontFace: SetFamily(format_, AnsiToQString(std::string(code.Text))); break;
+        case TPseudoCodeKind::SetColor: format_.setForeground(ColorFromWindowsRgb(code.Parameter)); break;
+        case TPseudoCodeKind::StartUnderline: format_.setFontUnderline(true); break;
+        case TPseudoCodeKind::StopUnderline: format_.setFontUnderline(false); break;
+        case TPseudoCodeKind::StartItalics: format_.setFontItalic(true); break;
+        case TPseudoCodeKind::StopItalics: format_.setFontItalic(false); break;
+        case TPseudoCodeKind::StartStrikeout: format_.setFontStrikeOut(true); break;
+        case TPseudoCodeKind::StopStrikeout: format_.setFontStrikeOut(false); break;
+        default: break; // the size stays and bold is never shown
+        }
+        return code.Length;
+    }
+
+    QTextCursor &cursor_;
+    QTextCharFormat &format_;
+    QString &pending_;
+};
+
+} // namespace
+
+QTextCharFormat PreviewStartFormat() {
+    QTextCharFormat format;
+    SetFamily(format, QStringLiteral("Courier New"));
+    format.setFontPointSize(kPreviewPointSize);
+    format.setFontWeight(QFont::Normal);
+    format.setForeground(QColor(Qt::black));
+    format.setFontUnderline(false);
+    format.setFontItalic(false);
+    format.setFontStrikeOut(false);
+    return format;
+}
+
+std::vector<std::string> ReadPreviewLines(const std::string &workFile) {
+    TTextFile file(workFile);
+    SafeResetTextFile(file);
+    std::vector<std::string> lines;
+    try {
+        while (!file.Eof())
+            lines.push_back(file.ReadLine());
+    } catch (...) {
+        CloseTextFileQuietly(file);
+        throw;
+    }
+    CloseTextFileQuietly(file);
+    return lines;
+}
+
+void LoadPreviewLines(const std::vector<std::string> &lines, std::int64_t fileSize, bool printingLabels,
+                      QTextCursor &cursor, const TPreviewLoadProgress &progress) {
+    QTextCharFormat format = PreviewStartFormat();
+    QString pending;
+    TPreviewLineReader reader(cursor, format, pending);
+    std::int64_t bytesRead = 0;
+    int percent = 0;
+    for (std::size_t number = 0; number < lines.size(); ++number) {
+        bytesRead += static_cast<std::int64_t>(lines[number].size()) + 2;
+        if (number > 0)
+            pending += QLatin1Char('\n');
+        if (printingLabels) {
+            std::string line = lines[number];
+            StripPseudoCodes(line);
+            reader.Read(line);
+        } else {
+            reader.Read(lines[number]);
+        }
+        const int now = fileSize > 0 ? static_cast<int>(bytesRead * 100 / fileSize) : 100;
+        if (now != percent) {
+            percent = now;
+            if (progress.SetPercent)
+                progress.SetPercent(std::min(percent, 100));
+        }
+        if (number % kLinesBetweenMessages == 0 && progress.ProcessMessages)
+            progress.ProcessMessages();
+    }
+}
+
+std::string PreviewPlainText(const QTextDocument &document) {
+    std::string text;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        text += QStringToAnsi(block.text());
+        text += "\r\n";
+    }
+    return text;
+}
+
+namespace {
+
+void AppendRtfText(std::string &rtf, const QString &text) {
+    for (const unsigned char c : QStringToAnsi(text)) {
+        if (c == '\\' || c == '{' || c == '}') {
+            rtf += '\\';
+            rtf += static_cast<char>(c);
+        } else if (c == '\t') {
+            rtf += "\\tab ";
+        } else if (c < 0x20 || c >= 0x80) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            rtf += "\\'";
+            rtf += kHex[c >> 4];
+            rtf += kHex[c & 0xF];
+        } else {
+            rtf += static_cast<char>(c);
+        }
+    }
+}
+
+template <typename T> int IndexIn(std::vector<T> &table, const T &value) {
+    const auto found = std::find(table.begin(), table.end(), value);
+    if (found != table.end())
+        return static_cast<int>(found - table.begin());
+    table.push_back(value);
+    return static_cast<int>(table.size()) - 1;
+}
+
+} // namespace
+
+std::string PreviewRichText(const QTextDocument &document) {
+    std::vector<QString> fonts;
+    std::vector<QRgb> colors;
+    std::string body;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
+            body += "\\par\r\n";
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            const int font = IndexIn(fonts, format.font().family());
+            const int color = IndexIn(colors, format.foreground().color().rgb());
+            const double points = format.fontPointSize() > 0 ? format.fontPointSize() : kPreviewPointSize;
+            body += "{\\f" + std::to_string(font) + "\\fs" + std::to_string(std::lround(points * 2)) + "\\cf" +
+                    std::to_string(color + 1);
+            if (format.fontUnderline())
+                body += "\\ul";
+            if (format.fontItalic())
+                body += "\\i";
+            if (format.fontStrikeOut())
+                body += "\\strike";
+            body += ' ';
+            AppendRtfText(body, fragment.text());
+            body += '}';
+        }
+    }
+    if (fonts.empty())
+        fonts.push_back(QStringLiteral("Courier New"));
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        rtf += "{\\f" + std::to_string(i) + "\\fmodern\\fcharset0 ";
+        AppendRtfText(rtf, fonts[i]);
+        rtf += ";}";
+    }
+    rtf += "}\r\n{\\colortbl ;";
+    for (const QRgb color : colors)
+        rtf += "\\red" + std::to_string(qRed(color)) + "\\green" + std::to_string(qGreen(color)) + "\\blue" +
+               std::to_string(qBlue(color)) + ";";
+    rtf += "}\r\n\\pard\\f0\\fs20 ";
+    rtf += body;
+    rtf += "\\par\r\n}\r\n";
+    return rtf;
+}
+
+void SavePreviewAsPlainText(const QTextDocument &document, const std::string &fileName) {
+    SafeSaveBytes(fileName, PreviewPlainText(document));
+}
+
+void SavePreviewAsRichText(const QTextDocument &document, const std::string &fileName) {
+    SafeSaveBytes(fileName, PreviewRichText(document));
+}
+
+} // namespace twk

@@ -1,0 +1,54 @@
+#pragma once
+// The screen preview of a printout work file, as rich text: the text in "Courier New" at
+// 10 points with the colour, underline, italic and strike-out codes of the file (the size
+// stays and bold is never shown), the IGNRIFPRINT filler shown so that double-width lines
+// are as wide as the others, and page breaks turned into line breaks. Label work files
+// lose their codes before they are shown. Also the two ways the preview is saved: plain
+// text and rich text (RTF, written here from the document's fragments).
+//
+// Line breaks are held back: each line after the first, and each NEWPAGE, adds a pending
+// break that is inserted only with the next text, so trailing empty lines add nothing and a
+// page of LinesPerPage lines followed by NEWPAGE shows one extra break before the next page.
+// User-interface thread only.
+#include <QTextCharFormat>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QTextCursor;
+class QTextDocument;
+
+namespace twk {
+
+// What the load reports while it runs.
+struct TPreviewLoadProgress {
+    // The whole percent of the file's bytes read, each time it changes.
+    std::function<void(int percent)> SetPercent;
+    // Every 10 lines, so that the window repaints.
+    std::function<void()> ProcessMessages;
+};
+
+// "Courier New", 10 points, black, no style.
+QTextCharFormat PreviewStartFormat();
+
+// The lines of the work file (read whole; the file routines retry and report).
+std::vector<std::string> ReadPreviewLines(const std::string &workFile);
+
+// Inserts the lines at the cursor. fileSize is the work file's size in bytes, against which
+// each line counts its length + 2.
+void LoadPreviewLines(const std::vector<std::string> &lines, std::int64_t fileSize, bool printingLabels,
+                      QTextCursor &cursor, const TPreviewLoadProgress &progress = {});
+
+// The document's lines, each ending with CR LF, in Windows-1252.
+std::string PreviewPlainText(const QTextDocument &document);
+// The document as RTF: a font table and a colour table, then each run of text with its
+// font, 10 points, colour, underline, italic and strike-out, and a \par between lines.
+std::string PreviewRichText(const QTextDocument &document);
+
+// Replace the file as a whole (through a temporary file); failures raise.
+void SavePreviewAsPlainText(const QTextDocument &document, const std::string &fileName);
+void SavePreviewAsRichText(const QTextDocument &document, const std::string &fileName);
+
+} // namespace twk

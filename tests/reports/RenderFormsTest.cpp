@@ -1,0 +1,295 @@
+// The render forms offscreen: the screen preview, the text-file form, and FinishPrintout
+// through the program's renderers (the printer and PDF forms).
+#include "FakePrinterSystem.h"
+#include "ModalDriver.h"
+#include "common/TempDir.h"
+#include "core/Globals.h"
+#include "platform/Prompt.h"
+#include "platform/ScopedEnv.h"
+#include "reports/PdfDocument.h"
+#include "reports/Printers2.h"
+#include "reports/PrintoutStartFinish.h"
+#include "reports/PseudoCodes.h"
+#include "reports/ui/TQtPrintoutPrinter.h"
+#include "reports/ui/TQtPrintoutRenderers.h"
+#include "reports/ui/TfrmPreviewPrintoutText.h"
+#include "reports/ui/TfrmRenderDataToTextFile.h"
+#include "reports/ui/TfrmRenderPseudoCodeFileToPrinter.h"
+#include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace twk {
+namespace {
+
+using test::ReadAllBytes;
+using test::WriteAllBytes;
+
+std::string Fixture(const std::string &name) {
+    return std::string(TWK_TEST_DATA_DIR) + "/reports/renderers/" + name;
+}
+
+std::string BlockText(const QTextDocument &document, int block) {
+    return document.findBlockByNumber(block).text().toStdString();
+}
+
+// The format of the fragment that holds the text.
+QTextCharFormat FormatOf(const QTextDocument &document, const QString &text) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().contains(text))
+                return it.fragment().charFormat();
+    ADD_FAILURE() << "no fragment holds " << text.toStdString();
+    return {};
+}
+
+class Preview : public ::testing::Test {
+protected:
+    // A loaded preview, as its timer leaves it.
+    QTextDocument &Load(const std::string &workFile, bool labels) {
+        form.PreviewFile = workFile;
+        form.PrintingLabels = labels;
+        form.show();
+        form.LoadPrintoutPreview();
+        return *form.RichEdit1->document();
+    }
+    void LoadEmpty(TfrmPreviewPrintoutText &preview) {
+        const std::string workFile = (dir / "Empty._0001").string();
+        WriteAllBytes(workFile, "");
+        preview.PreviewFile = workFile;
+        preview.show();
+        preview.LoadPrintoutPreview();
+    }
+    // The name in the save dialog's file name box.
+    static QString ProposedName(QFileDialog &dialog) {
+        auto *edit = dialog.findChild<QLineEdit *>("fileNameEdit");
+        EXPECT_NE(edit, nullptr);
+        return edit ? edit->text() : QString();
+    }
+
+    test::TempDir dir;
+    ScopedScriptedPrompt prompt;
+    TfrmPreviewPrintoutText form;
+};
+
+TEST_F(Preview, APageBreakIsOneMoreLineBreakAndTheFillerShows) {
+    QTextDocument &document = Load(Fixture("report/work.txt"), false);
+    EXPECT_TRUE(form.RichEdit1->isVisible());
+    EXPECT_TRUE(form.RichEdit1->isReadOnly());
+    EXPECT_EQ(form.RichEdit1->lineWrapMode(), QTextEdit::NoWrap);
+    EXPECT_TRUE(form.isMaximized());
+    EXPECT_FALSE(form.lblPleaseWait->isVisible());
+    // The 12 lines of page 1, one more break for NEWPAGE, the 3 lines of page 2.
+    ASSERT_EQ(document.blockCount(), 16);
+    EXPECT_EQ(BlockText(document, 0), std::string(164, '*'));
+    EXPECT_EQ(BlockText(document, 8), "FILLERWORDVISIBLE");
+    for (int block : {9, 10, 11, 12})
+        EXPECT_EQ(BlockText(document, block), "") << block;
+    EXPECT_EQ(BlockText(document, 13), std::string(164, '*'));
+    EXPECT_EQ(BlockText(document, 15), "LAST LINE");
+    EXPECT_EQ(document.toPlainText().indexOf(QChar(27)), -1);
+
+    const QTextCharFormat red = FormatOf(document, "RED ITEM");
+    EXPECT_EQ(red.foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(red.fontPointSize(), 10);
+    EXPECT_NE(red.fontWeight(), QFont::Bold);
+    EXPECT_EQ(FormatOf(document, " BLACK AGAIN").foreground().color(), QColor(0, 0, 0));
+    EXPECT_TRUE(FormatOf(document, "PIECE MARK").fontUnderline());
+    EXPECT_FALSE(FormatOf(document, " QTY.").fontUnderline());
+    EXPECT_EQ(FormatOf(document, "LAST LINE").fontFamilies().toStringList(), QStringList{"Courier New"});
+}
+
+TEST_F(Preview, LabelsShowNoCodes) {
+    const QTextDocument &document = Load(Fixture("labels/work.txt"), true);
+    const QString text = document.toPlainText();
+    EXPECT_EQ(text.indexOf(QChar(27)), -1);
+    for (const char *keyword : {"PERFSKIPOFF", "6LPI", "LQON", "BOLDON", "DOUBLEON", "DOUBLEOFF"})
+        EXPECT_FALSE(text.contains(keyword)) << keyword;
+    EXPECT_EQ(BlockText(document, 3), "PIECE MARK: B12");
+    EXPECT_EQ(BlockText(document, 21), "LONGMARK1234");
+}
+
+TEST_F(Preview, AnEmptyWorkFileShowsAnEmptyView) {
+    LoadEmpty(form);
+    EXPECT_TRUE(form.RichEdit1->document()->toPlainText().isEmpty());
+    EXPECT_TRUE(form.RichEdit1->isVisible());
+}
+
+TEST_F(Preview, EachSaveProposesItsOwnLastNameAndRichTextKeepsTheStyles) {
+    Load(Fixture("report/work.txt"), false);
+    const std::string plain = (dir / "Report.Txt").string();
+    const std::string rich = (dir / "Report.Rtf").string();
+    QStringList proposals;
+    const auto saveAs = [&](QAction *command, const std::string &name) {
+        test::ModalDriver<QFileDialog> driver([&](QFileDialog &dialog) {
+            proposals << ProposedName(dialog);
+            // Typed in, as a user would (selectFile alone leaves a focused name box as it is).
+            dialog.selectFile(QString::fromStdString(name));
+            dialog.findChild<QLineEdit *>("fileNameEdit")->setText(QString::fromStdString(name));
+            static_cast<QDialog &>(dialog).accept();
+        });
+        command->trigger();
+    };
+    saveAs(form.SaveAsPlainText, plain);
+    saveAs(form.SaveAsRichText, rich);
+    saveAs(form.SaveAsPlainText, (dir / "Again.Txt").string());
+    saveAs(form.SaveAsRichText, (dir / "Again.Rtf").string());
+    EXPECT_EQ(proposals, (QStringList{"", "", "Report.Txt", "Report.Rtf"}));
+    EXPECT_EQ(ReadAllBytes(dir / "Again.Txt"), ReadAllBytes(plain));
+
+    const std::string text = ReadAllBytes(plain);
+    EXPECT_EQ(text.substr(0, 166), std::string(164, '*') + "\r\n");
+    EXPECT_NE(text.find("\r\nFILLERWORDVISIBLE\r\n\r\n\r\n\r\n\r\n" + std::string(164, '*') + "\r\n"),
+              std::string::npos);
+    const std::string rtf = ReadAllBytes(rich);
+    EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+    for (const char *word : {"{\\fonttbl", "Courier New;", "\\ul", "\\par", "\\fs20", "\\red255\\green0\\blue0;"})
+        EXPECT_NE(rtf.find(word), std::string::npos) << word;
+    EXPECT_NE(rtf.find("\\ul PIECE MARK}"), std::string::npos);
+
+    // A new preview forgets both names.
+    TfrmPreviewPrintoutText next;
+    LoadEmpty(next);
+    proposals.clear();
+    test::ModalDriver<QFileDialog> driver([&](QFileDialog &dialog) {
+        proposals << ProposedName(dialog);
+        dialog.reject();
+    });
+    next.SaveAsPlainText->trigger();
+    EXPECT_EQ(proposals, QStringList{""});
+}
+
+TEST_F(Preview, OnlyPrintClosesAccepted) {
+    Load(Fixture("report/work.txt"), false);
+    form.Print1->trigger();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    TfrmPreviewPrintoutText other;
+    LoadEmpty(other);
+    other.Exit1->trigger();
+    EXPECT_EQ(other.result(), QDialog::Rejected);
+    TfrmPreviewPrintoutText closed;
+    closed.show();
+    closed.close();
+    EXPECT_EQ(closed.result(), QDialog::Rejected);
+}
+
+TEST(TextFileForm, ShowsTheStatusAndThenLetsItselfBeClosed) {
+    test::TempDir dir;
+    ScopedScriptedPrompt prompt;
+    TfrmRenderDataToTextFile form;
+    EXPECT_EQ(form.windowTitle(), "Print To Text File");
+    EXPECT_EQ(form.lblStatus->text(), "Please wait while data is written to the text file...");
+    EXPECT_FALSE(form.btnClose->isEnabled());
+    form.InputFile = Fixture("report/work.txt");
+    form.OutputFile = (dir / "Printout.Txt").string();
+    form.AppendExistingTextFile = true;
+    EXPECT_TRUE(form.RenderToTextFile());
+    EXPECT_EQ(form.lblStatus->text().toStdString(),
+              "The printout data has been written to " + form.OutputFile + ".");
+    EXPECT_TRUE(form.btnClose->isEnabled());
+
+    form.InputFile = (dir / "missing").string();
+    EXPECT_FALSE(form.RenderToTextFile());
+    ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+    EXPECT_EQ(form.lblStatus->text().toStdString(), prompt->Texts(PromptKind::Error)[0]);
+    EXPECT_TRUE(form.btnClose->isEnabled());
+}
+
+// FinishPrintout with the program's printer and render forms, each form run at once.
+class FinishThroughForms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        JobSlots[1].Folder.WorkingDirectory = dir.str();
+        JobSlots[1].Job.FilenameSuffix = "_0007";
+        SessionTag = "4711";
+        CurrentPrintoutInfo = TPrintoutInfo{};
+        previousPrinter = InstallPrintoutPrinter(&printer);
+        previousRenderers = InstallPrintoutRenderers(&renderers);
+        TQtPrintoutRenderers::ModalRunner = [](QDialog &form) {
+            if (auto *toPrinter = dynamic_cast<TfrmRenderPseudoCodeFileToPrinter *>(&form))
+                toPrinter->Timer1Timer();
+            else if (auto *toPdf = dynamic_cast<TfrmRenderPseudoCodeFileToSynPDF *>(&form))
+                toPdf->Timer1Timer();
+            return form.result();
+        };
+        auto owned = std::make_unique<test::FakeRawSpooler>();
+        spooler = owned.get();
+        previousSpooler = InstallRawPrintSpooler(std::move(owned));
+    }
+    void TearDown() override {
+        InstallRawPrintSpooler(std::move(previousSpooler));
+        TQtPrintoutRenderers::ModalRunner = nullptr;
+        InstallPrintoutPrinter(previousPrinter);
+        InstallPrintoutRenderers(previousRenderers);
+        JobSlots[1] = {};
+        SessionTag.clear();
+        CurrentPrintoutInfo = TPrintoutInfo{};
+        PrintoutPdfDocument.reset();
+        MarginsInPixels = {};
+    }
+    std::string WorkFile(const std::string &fixture) {
+        const std::string name = PrintDataFileName(JobSlots[1]);
+        WriteAllBytes(name, ReadAllBytes(Fixture(fixture)));
+        return name;
+    }
+
+    test::TempDir dir;
+    test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
+    // No desktop viewer for the PDF.
+    test::ScopedEnv home{"HOME", dir.str()};
+    test::ScopedEnv config{"XDG_CONFIG_HOME", dir.str()};
+    test::ScopedEnv configDirs{"XDG_CONFIG_DIRS", dir.str()};
+    test::ScopedEnv data{"XDG_DATA_HOME", dir.str()};
+    test::ScopedEnv dataDirs{"XDG_DATA_DIRS", dir.str()};
+    test::ScopedFakePrinters printers{{test::PrinterNamed("Generic Text Only")}, "Generic Text Only"};
+    ScopedScriptedPrompt prompt;
+    TQtPrintoutPrinter printer{false};
+    TQtPrintoutRenderers renderers;
+    test::FakeRawSpooler *spooler = nullptr;
+    std::unique_ptr<TRawPrintSpooler> previousSpooler;
+    TPrintoutPrinter *previousPrinter = nullptr;
+    TPrintoutRenderers *previousRenderers = nullptr;
+};
+
+TEST_F(FinishThroughForms, LabelsGoRawAndARawJobThatFailsKeepsTheDialogOpen) {
+    const std::string workFile = WorkFile("labels/work.txt");
+    EXPECT_EQ(FinishPrintout(PrintoutStatusFinished, true), 0);
+    EXPECT_EQ(spooler->Jobs, 1);
+    EXPECT_EQ(spooler->Bytes, ReadAllBytes(Fixture("labels/expected.raw")));
+    EXPECT_FALSE(std::filesystem::exists(workFile));
+
+    WorkFile("labels/work.txt");
+    spooler->OpenFails = true;
+    EXPECT_EQ(FinishPrintout(PrintoutStatusFinished, true), -1);
+    ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error)[0], "Error: 1030\r\n\r\nThe printer or class does not exist.");
+    EXPECT_EQ(spooler->Jobs, 1);
+}
+
+TEST_F(FinishThroughForms, APdfIsSavedAndShown) {
+    CurrentPrintoutInfo.ReportRedirectToPDF = true;
+    CurrentPrintoutInfo.ReportPDFFileName = (dir / "TWK.Pdf").string();
+    PrintoutPdfDocument = std::make_unique<TPdfDocument>(612, 792);
+    MarginsInchesToPdfPixels(*PrintoutPdfDocument, MarginsInInches, MarginsInPixels);
+    FitPdfFontToPage(*PrintoutPdfDocument, TReportFont{}, 6, 164, 0, ExtraPixelsBetweenLines);
+    WorkFile("report/work.txt");
+    EXPECT_EQ(FinishPrintout(PrintoutStatusFinished, false), 0);
+    EXPECT_EQ(ReadAllBytes(CurrentPrintoutInfo.ReportPDFFileName).substr(0, 5), "%PDF-");
+    // The viewer is asked for; there is none here.
+    ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+    EXPECT_NE(prompt->Texts(PromptKind::Error)[0].find("default viewer for PDF files"), std::string::npos);
+    EXPECT_FALSE(PrintoutPdfDocument);
+}
+
+} // namespace
+} // namespace twk
