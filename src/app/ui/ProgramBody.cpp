@@ -5,6 +5,7 @@
 #include "mainwindow/DisplayStyles.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/ModuleCommands.h"
+#include "mainwindow/ui/TfrmHalvorMfgUnmatchedStocks.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/GuardedApplication.h"
@@ -53,6 +54,7 @@ int RunMainProgram(int argc, char **argv) {
         return 1;
     }
     WireModuleCommands(*frmMain);
+    frmHalvorMfgUnmatchedStocks = new TfrmHalvorMfgUnmatchedStocks(frmMain.get());
     frmMain->show();
     const int exitCode = app.exec();
     // The background program copy never outlives the program.
