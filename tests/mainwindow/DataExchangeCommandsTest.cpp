@@ -308,6 +308,8 @@ TEST_F(DataExchange, FunctionKeysChangeTest) {
     EXPECT_TRUE(FunctionKeysWereChanged(texts, values));
     values[2] = "Verify";
     values[0] = "";
+    EXPECT_FALSE(FunctionKeysWereChanged(texts, values)) << "an empty row of an empty text";
+    texts[1] = "Zinced";
     EXPECT_TRUE(FunctionKeysWereChanged(texts, values)) << "an emptied row is a change";
 }
 
