@@ -31,6 +31,18 @@ struct TMainFormBusyFlags {
 };
 extern TMainFormBusyFlags MainFormBusyFlags;
 
+// Sets one busy flag for the lifetime of a command, cleared on every way out.
+class TBusyFlagGuard {
+public:
+    explicit TBusyFlagGuard(bool &flag) : flag_(flag) { flag_ = true; }
+    ~TBusyFlagGuard() { flag_ = false; }
+    TBusyFlagGuard(const TBusyFlagGuard &) = delete;
+    TBusyFlagGuard &operator=(const TBusyFlagGuard &) = delete;
+
+private:
+    bool &flag_;
+};
+
 // ---- Clipboard and entry state of the window ----------------------------------------
 
 // Lines on the program's clipboard (entries 1..ClipboardItemCount of ClipboardItems, in list

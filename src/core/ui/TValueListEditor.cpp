@@ -18,8 +18,8 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto *line = qobject_cast<QLineEdit *>(editor); line && owner_->MaxValueLength() > 0)
-            line->setMaxLength(owner_->MaxValueLength());
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && owner_->ItemProp().MaxLength > 0)
+            line->setMaxLength(owner_->ItemProp().MaxLength);
         return editor;
     }
 
@@ -40,14 +40,17 @@ TValueListEditor::TValueListEditor(const QString &keyTitle, const QString &value
 }
 
 void TValueListEditor::SetRows(const std::vector<std::string> &keys, const std::vector<std::string> &values,
-                               int maxLength) {
-    maxLength_ = maxLength;
+                               const TValueListItemProp &itemProp) {
+    itemProp_ = itemProp;
     setRowCount(static_cast<int>(keys.size()));
     for (int row = 0; row < rowCount(); ++row) {
         auto *key = new QTableWidgetItem(AnsiToQString(keys[static_cast<std::size_t>(row)]));
         key->setFlags(Qt::ItemIsEnabled);
         setItem(row, 0, key);
-        setItem(row, 1, new QTableWidgetItem());
+        auto *value = new QTableWidgetItem();
+        if (itemProp.ReadOnly)
+            value->setFlags(value->flags() & ~Qt::ItemIsEditable);
+        setItem(row, 1, value);
     }
     SetValues(values);
 }

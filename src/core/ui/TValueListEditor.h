@@ -8,6 +8,12 @@
 
 namespace twk {
 
+// What every row of an editor allows of its value.
+struct TValueListItemProp {
+    int MaxLength = 0; // 0: no limit
+    bool ReadOnly = false;
+};
+
 class TValueListEditor : public QTableWidget {
     Q_OBJECT
 
@@ -15,20 +21,20 @@ public:
     // Title captions of the key and value columns.
     TValueListEditor(const QString &keyTitle, const QString &valueTitle, QWidget *parent = nullptr);
 
-    // Replaces every row: keys and values in row order (Windows-1252 texts); maxLength 0
-    // leaves the values unlimited.
+    // Replaces every row: keys and values in row order (Windows-1252 texts), every row
+    // given the item property.
     void SetRows(const std::vector<std::string> &keys, const std::vector<std::string> &values,
-                 int maxLength = 0);
+                 const TValueListItemProp &itemProp = {});
     // The value texts of the rows, in row order.
     std::vector<std::string> Values() const;
     // Sets the values of the first rows (as many as both have).
     void SetValues(const std::vector<std::string> &values);
     // Removes every row.
     void ClearRows();
-    int MaxValueLength() const { return maxLength_; }
+    const TValueListItemProp &ItemProp() const { return itemProp_; }
 
 private:
-    int maxLength_ = 0;
+    TValueListItemProp itemProp_;
 };
 
 } // namespace twk

@@ -62,8 +62,9 @@ void TfrmFKeysGUI::FormShow() {
     if (OnShowEventPreviouslyEncountered)
         return;
     OnShowEventPreviouslyEncountered = true;
-    ValueListEditor1->SetRows(FunctionKeyRowKeys(), FunctionKeyRowValues(FunctionKeyTexts),
-                              FunctionKeyTextLength);
+    SharedItemProp.MaxLength = FunctionKeyTextLength;
+    SharedItemProp.ReadOnly = false;
+    ValueListEditor1->SetRows(FunctionKeyRowKeys(), FunctionKeyRowValues(FunctionKeyTexts), SharedItemProp);
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
 }

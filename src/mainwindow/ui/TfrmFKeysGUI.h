@@ -2,14 +2,14 @@
 // "User-Defined Function Keys": the twelve Alt+F1 .. Alt+F12 texts of the open job in a
 // value list. OK with Yes to the question stores the texts and writes the job's FK file;
 // Cancel after a change asks before the changes are dropped.
+#include "core/ui/TValueListEditor.h"
+
 #include <QDialog>
 
 class QLabel;
 class QPushButton;
 
 namespace twk {
-
-class TValueListEditor;
 
 class TfrmFKeysGUI : public QDialog {
     Q_OBJECT
@@ -21,6 +21,8 @@ public:
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
     QLabel *lblHint = nullptr;
+    // Given to every row: editable, at most 15 characters.
+    TValueListItemProp SharedItemProp;
 
     // True when a row differs from the text in memory.
     bool FunctionKeysWereChanged() const;

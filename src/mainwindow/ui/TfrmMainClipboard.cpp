@@ -23,18 +23,6 @@ namespace twk {
 
 namespace {
 
-// Sets one busy flag of the window for the lifetime of a command.
-class TClipboardBusyFlag {
-public:
-    explicit TClipboardBusyFlag(bool &flag) : flag_(flag) { flag_ = true; }
-    ~TClipboardBusyFlag() { flag_ = false; }
-    TClipboardBusyFlag(const TClipboardBusyFlag &) = delete;
-    TClipboardBusyFlag &operator=(const TClipboardBusyFlag &) = delete;
-
-private:
-    bool &flag_;
-};
-
 // The selected lines of the list, 1-based, in list order.
 std::vector<int> SelectedLines(const TItemListView *list) {
     std::vector<int> lines;
@@ -54,7 +42,7 @@ void TfrmMain::btnCutSelectedItemsToClipboardClick() {
     if (ListCommandsRefused())
         return;
     {
-        TClipboardBusyFlag busy(MainFormBusyFlags.Cut);
+        TBusyFlagGuard busy(MainFormBusyFlags.Cut);
         if (ConfirmReplacingCutItemsOnClipboard(ClipboardHoldsCutItems, true)) {
             const std::vector<TMaterialItem> cut = HandleCutAndDeleteOperations(true);
             if (!cut.empty()) {
@@ -71,7 +59,7 @@ void TfrmMain::btnCutSelectedItemsToClipboardClick() {
 void TfrmMain::btnCopySelectedItemsToClipboardClick() {
     if (ListCommandsRefused())
         return;
-    TClipboardBusyFlag busy(MainFormBusyFlags.Copy);
+    TBusyFlagGuard busy(MainFormBusyFlags.Copy);
     if (!ConfirmReplacingCutItemsOnClipboard(ClipboardHoldsCutItems, false))
         return;
     const std::vector<int> lines = SelectedLines(ListView1);
@@ -91,7 +79,7 @@ void TfrmMain::btnCopySelectedItemsToClipboardClick() {
 void TfrmMain::btnCopyByPieceMarkToClipboardClick() {
     if (ListCommandsRefused())
         return;
-    TClipboardBusyFlag busy(MainFormBusyFlags.Copy);
+    TBusyFlagGuard busy(MainFormBusyFlags.Copy);
     if (!ConfirmReplacingCutItemsOnClipboard(ClipboardHoldsCutItems, false))
         return;
     const auto input = [this](const std::string &shown) -> std::optional<std::string> {
@@ -110,7 +98,7 @@ void TfrmMain::btnCopyByPieceMarkToClipboardClick() {
 void TfrmMain::btnPasteAtInsertionPointClick() {
     if (ListCommandsRefused())
         return;
-    TClipboardBusyFlag busy(MainFormBusyFlags.Paste);
+    TBusyFlagGuard busy(MainFormBusyFlags.Paste);
     bool oneAtATime = PasteSingleLineWithReview();
     if (ClipboardItemCount >= 2) {
         TfrmChoosePasteMethod dialog(this);
