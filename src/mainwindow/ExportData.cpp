@@ -418,6 +418,34 @@ bool FinishExport(const std::string &temporaryName, const std::string &fileName,
 
 namespace {
 
+// Gathers the writes of many lines and hands them to the file in blocks of 64 KB: a write
+// per field would cost a system call each. A failed block is retried by the file as usual.
+class TBlockedExportSink : public TPrintoutSink {
+public:
+    explicit TBlockedExportSink(TPrintoutFileSink &file) : file_(file) {}
+    bool Write(std::string_view text) override {
+        pending_ += text;
+        return pending_.size() < kBlockSize || Flush();
+    }
+    bool RetryWrite() override { return file_.RetryWrite(); }
+    // The rest, through the writers' retry-and-cancel rule.
+    void Finish(bool &canceled) {
+        std::string rest;
+        rest.swap(pending_);
+        WritePrintoutText(file_, rest, canceled);
+    }
+
+private:
+    static constexpr std::size_t kBlockSize = 65536;
+    bool Flush() {
+        std::string block;
+        block.swap(pending_);
+        return file_.Write(block);
+    }
+    TPrintoutFileSink &file_;
+    std::string pending_;
+};
+
 // Removes the temporary output unless it was put in place, on every way out.
 class TTemporaryOutput {
 public:
@@ -463,7 +491,8 @@ bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMeth
     TTemporaryOutput temporary(fileName);
     TPrintoutFileSink output;
     output.Create(temporary.Name());
-    run.Output = &output;
+    TBlockedExportSink blocks(output);
+    run.Output = &blocks;
     bool &canceled = PrintingCanceled;
     WriteExportHeader(run, canceled);
 
@@ -491,6 +520,8 @@ bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMeth
     }
     for (TRecordFile &file : itemFiles)
         CloseFileQuietly(file);
+    if (!canceled)
+        blocks.Finish(canceled);
     output.Close();
     return FinishExport(temporary.Name(), fileName, canceled);
 }
