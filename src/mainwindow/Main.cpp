@@ -12,6 +12,7 @@
 namespace twk {
 
 TMainFormBusyFlags MainFormBusyFlags;
+TMaterialList ClipboardItems;
 int ClipboardItemCount = 0;
 bool ClipboardHoldsCutItems = false;
 std::string DeferredResolutionWarning;

@@ -3,6 +3,8 @@
 // data folders, the name of the per-user folder, the deferred warnings, the busy flags of
 // the list commands and the key table of the window. The window itself is
 // mainwindow/ui/TfrmMain.h.
+#include "core/Globals.h"
+
 #include <Qt>
 #include <string>
 #include <vector>
@@ -29,10 +31,25 @@ struct TMainFormBusyFlags {
 };
 extern TMainFormBusyFlags MainFormBusyFlags;
 
+// Sets one busy flag for the lifetime of a command, cleared on every way out.
+class TBusyFlagGuard {
+public:
+    explicit TBusyFlagGuard(bool &flag) : flag_(flag) { flag_ = true; }
+    ~TBusyFlagGuard() { flag_ = false; }
+    TBusyFlagGuard(const TBusyFlagGuard &) = delete;
+    TBusyFlagGuard &operator=(const TBusyFlagGuard &) = delete;
+
+private:
+    bool &flag_;
+};
+
 // ---- Clipboard and entry state of the window ----------------------------------------
 
-// Lines on the program's clipboard, and whether they were cut from the list (and not yet
-// pasted back). (PreviousEntryAvailable is the list editing's: mainwindow/ListEditing.h.)
+// Lines on the program's clipboard (entries 1..ClipboardItemCount of ClipboardItems, in list
+// order), and whether they were cut from the list (and not yet pasted back). They survive
+// Open Job and Close Current Job. (PreviousEntryAvailable is the list editing's:
+// mainwindow/ListEditing.h; the clipboard's decisions are in mainwindow/ProgramClipboard.h.)
+extern TMaterialList ClipboardItems;
 extern int ClipboardItemCount;
 extern bool ClipboardHoldsCutItems;
 

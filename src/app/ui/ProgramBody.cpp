@@ -5,6 +5,7 @@
 #include "mainwindow/DisplayStyles.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/ModuleCommands.h"
+#include "mainwindow/ui/TfrmHalvorMfgUnmatchedStocks.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/GuardedApplication.h"
@@ -61,6 +62,7 @@ int RunMainProgram(int argc, char **argv) {
     // Created hidden and never shown: every printout makes render forms of its own.
     TfrmRenderPseudoCodeFileToPrinter frmRenderPseudoCodeFileToPrinter;
     TfrmRenderPseudoCodeFileToSynPDF frmRenderPseudoCodeFileToSynPDF;
+    frmHalvorMfgUnmatchedStocks = new TfrmHalvorMfgUnmatchedStocks(frmMain.get());
     frmMain->show();
     const int exitCode = app.exec();
     // The background program copy never outlives the program.

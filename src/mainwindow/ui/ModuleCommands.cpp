@@ -4,6 +4,7 @@
 #include "mainwindow/ui/ConversionCommands.h"
 #include "mainwindow/ui/JobMaintenanceCommands.h"
 #include "core/ui/ArchiveCommands.h"
+#include "mainwindow/ui/DataExchangeCommands.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "nesting/ui/NestingCommands.h"
 #include "reports/ui/ReportCommands.h"
@@ -17,6 +18,7 @@ void WireModuleCommands(TfrmMain &window) {
     WireArchiveCommands(window);
     WireNestingCommands(window);
     WireReportCommands(window);
+    WireDataExchangeCommands(window);
 }
 
 } // namespace twk

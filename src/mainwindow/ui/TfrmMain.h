@@ -234,6 +234,14 @@ public:
     void StandardizeBarDescriptionsClick();
     void StandardizePlateDescriptionsClick();
     // ===== end of conversions and standardisation =====
+    // ===== The program's clipboard (mainwindow/ui/TfrmMainClipboard.cpp) =====
+    void btnCutSelectedItemsToClipboardClick();  // also Ctrl+X and the popup item
+    void btnCopySelectedItemsToClipboardClick(); // also Ctrl+C, Ctrl+Insert and the popup item
+    void btnCopyByPieceMarkToClipboardClick();   // also F6 and the popup item
+    void btnPasteAtInsertionPointClick();        // also Ctrl+V, Shift+Insert and the popup item
+    // Every clipboard line through the entry form, shown (false) or not (true).
+    void PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm);
+    // ===== end of the program's clipboard =====
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -3,6 +3,7 @@
 #include "core/MaterialItemHelpers.h"
 #include "core/Version.h"
 #include "core/ui/GUI.h"
+#include "core/ui/TValueListEditor.h"
 #include "mainwindow/SetDefaultGradesDialog.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
@@ -14,7 +15,6 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace twk {
@@ -26,14 +26,10 @@ TfrmSetDefaultGrades::TfrmSetDefaultGrades(QWidget *owner) : QDialog(owner) {
     setMinimumSize(620, 447);
     resize(620, 447);
 
-    ValueListEditor1 = new QTableWidget(0, 2, this);
+    ValueListEditor1 = new TValueListEditor("Material Type", "Grade", this);
     ValueListEditor1->setObjectName("ValueListEditor1");
-    ValueListEditor1->setHorizontalHeaderLabels({"Material Type", "Grade"});
-    ValueListEditor1->verticalHeader()->hide();
     ValueListEditor1->setColumnWidth(0, 288);
     ValueListEditor1->setColumnWidth(1, 103);
-    ValueListEditor1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ValueListEditor1->setEditTriggers(QAbstractItemView::AllEditTriggers);
 
     btnMultiCertDefaults = new QPushButton("Load Multi-Cert Defaults", this);
     btnUSDefaults = new QPushButton("Load U.S. Defaults", this);
@@ -80,36 +76,18 @@ void TfrmSetDefaultGrades::FormShow() {
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen && screen->geometry().height() > 480)
         resize(width(), height() + 50);
-    ValueListEditor1->setRowCount(DefaultGradeRowCount);
-    const std::vector<std::string> grades =
-        DefaultGradeRows(default_grade_prefix, default_grade, default_grade_suffix);
-    for (int type = 1; type <= DefaultGradeRowCount; ++type) {
-        auto *key = new QTableWidgetItem(AnsiToQString(MaterialTypeDescription(type, true, true, false)));
-        key->setFlags(Qt::ItemIsEnabled);
-        ValueListEditor1->setItem(type - 1, 0, key);
-        ValueListEditor1->setItem(type - 1, 1, new QTableWidgetItem(AnsiToQString(grades[type - 1])));
-    }
+    std::vector<std::string> keys;
+    for (int type = 1; type <= DefaultGradeRowCount; ++type)
+        keys.push_back(MaterialTypeDescription(type, true, true, false));
+    ValueListEditor1->SetRows(keys, DefaultGradeRows(default_grade_prefix, default_grade, default_grade_suffix));
 }
 
 std::vector<std::string> TfrmSetDefaultGrades::RowValues() const {
-    std::vector<std::string> values;
-    for (int row = 0; row < ValueListEditor1->rowCount(); ++row) {
-        const QTableWidgetItem *item = ValueListEditor1->item(row, 1);
-        values.push_back(item ? QStringToAnsi(item->text()) : std::string());
-    }
-    return values;
+    return ValueListEditor1->Values();
 }
 
 void TfrmSetDefaultGrades::SetRowValues(const std::vector<std::string> &values) {
-    const int rows = std::min(ValueListEditor1->rowCount(), static_cast<int>(values.size()));
-    for (int row = 0; row < rows; ++row) {
-        QTableWidgetItem *item = ValueListEditor1->item(row, 1);
-        if (!item) {
-            item = new QTableWidgetItem;
-            ValueListEditor1->setItem(row, 1, item);
-        }
-        item->setText(AnsiToQString(values[static_cast<std::size_t>(row)]));
-    }
+    ValueListEditor1->SetValues(values);
 }
 
 void TfrmSetDefaultGrades::LoadPreset(int preset) {
@@ -157,7 +135,7 @@ void TfrmSetDefaultGrades::reject() {
 }
 
 void TfrmSetDefaultGrades::FormClose() {
-    ValueListEditor1->setRowCount(0);
+    ValueListEditor1->ClearRows();
 }
 
 void TfrmSetDefaultGrades::done(int result) {

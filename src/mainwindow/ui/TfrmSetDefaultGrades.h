@@ -4,13 +4,13 @@
 // public fields and writes the job's grades file (and, when the user wants it, the
 // system-wide one first); Cancel leaves the public fields as they came in.
 #include "core/Globals.h"
+#include "core/ui/TValueListEditor.h"
 
 #include <QDialog>
 #include <string>
 #include <vector>
 
 class QPushButton;
-class QTableWidget;
 
 namespace twk {
 
@@ -25,7 +25,7 @@ public:
     TDefaultGradeList default_grade;
     TDefaultGradeSuffixList default_grade_suffix;
 
-    QTableWidget *ValueListEditor1 = nullptr;
+    TValueListEditor *ValueListEditor1 = nullptr;
     QPushButton *btnMultiCertDefaults = nullptr;
     QPushButton *btnUSDefaults = nullptr;
     QPushButton *btnCanadianDefaults = nullptr;

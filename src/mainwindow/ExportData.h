@@ -1,0 +1,144 @@
+#pragma once
+// ASCII-delimited export: the open job, as saved in its files, written as a text file of a
+// header line and one line per item in list order, each field taken from the item's display
+// line plus computed prices and weights; and the customer raw-material list "Halvor.Txt"
+// whose numbers the customer layout adds.
+//
+// The export writes a temporary file beside the chosen name and renames it over the name
+// only when every line is written: a failure or a cancel leaves no partial file behind (and
+// an existing file as it was). A damaged job (a type byte outside 1..24, a short record,
+// more records of a type than its file counts) is refused with the file error.
+// User-interface thread only; one export at a time.
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "estimating/PriceUnits.h"
+#include "materials/DisplayFormat.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace twk {
+
+class TPrintoutSink;
+
+// Options.Ini switch: the export offers the customer raw-material layout.
+inline constexpr const char *kCustomerRawMaterialExportMode = "CustomerRawMaterialExportMode";
+
+// ---- Delimiting methods ---------------------------------------------------------------
+
+// encapsulator is empty when the method has none; doubleQuotes only for method 2.
+void GetDelimiterAndEncapsulator(TExportDelimitingMethod method, char &delimiter, std::string &encapsulator,
+                                 bool &doubleQuotes);
+// The characters of the display line that the method turns into blanks (may be empty).
+std::string ExportStrippedCharacters(TExportDelimitingMethod method);
+
+// ---- The customer raw-material list ---------------------------------------------------
+
+// Names (stripped of blanks, upper case) with their raw material numbers; the first entry
+// of a name wins.
+class TRawMaterialList {
+public:
+    // Adds name=number unless the name is there already.
+    void Add(const std::string &name, const std::string &number);
+    // The number of the name, compared without regard to case; false when it is not there.
+    bool Find(const std::string &name, std::string &number) const;
+    std::size_t Size() const { return entries_.size(); }
+    void Clear();
+    // "NAME=number" lines in the order added.
+    std::vector<std::string> Entries() const;
+
+private:
+    std::vector<std::pair<std::string, std::string>> entries_;
+};
+
+// "Halvor.Txt" in the data root.
+std::string HalvorFileName(const std::string &dataRoot);
+// Adds the entries of the file's text (tab-delimited lines): fields 4 and 5, and fields 13
+// and 14, each pair when the line has that many fields and the name is longer than 9
+// characters.
+void ParseHalvorList(std::string_view bytes, TRawMaterialList &list);
+// The same from the file; read failures raise.
+void LoadHalvorList(const std::string &fileName, TRawMaterialList &list);
+
+// Adds the key unless an entry equal to it without regard to case is there already.
+void AddUnmatchedStock(std::vector<std::string> &unmatched, const std::string &key);
+
+inline constexpr char RawMaterialNotFoundText[] = "*** NOT FOUND! ***";
+
+// ---- Unit state -----------------------------------------------------------------------
+
+// Set while ExportJobToDelimitedFile runs.
+extern bool ExportRunning;
+// Set from the start of an export click to the end of its clean-up.
+extern bool ExportDialogBusy;
+// The user chose the customer raw-material layout for this export.
+extern bool ExportInCustomerLayout;
+// The lists of the customer layout: filled by the dialog before the export, the unmatched
+// keys in the order they were found.
+extern TRawMaterialList RawMaterialList;
+extern std::vector<std::string> UnmatchedRawMaterialStocks;
+// Called once per item so that the user interface can take a Cancel; none by default.
+extern std::function<void()> ExportProcessMessages;
+
+// ---- Texts of the export dialog --------------------------------------------------------
+
+inline constexpr char ExportFileNameMissingMessage[] = "You must specify a file name.";
+inline constexpr char ExportOverwriteQuestion[] = "This file exists.  Do you want to overwrite it?";
+inline constexpr char CustomerLayoutQuestion[] =
+    "Halvor Mfg.'s system has been customized to be able to optionally export jobs in a special way.  When that "
+    "optional export mode is selected, an extra column of data referencing the Made to Manage ERP system's Raw "
+    "Material Number is exported.  Quantity, Material Type, Description, Length, and Grade are the only other "
+    "fields exported in this custom field layout.\n\nThis special mode should be used when exporting Buy Lists to "
+    "ASCII-delimited files.  It typically should not be used for other exports.\n\nWould you like to export in "
+    "the special format including the Raw Material Number field?";
+std::string HalvorFileMissingMessage(const std::string &fileName);
+// The settings key of the folder the last export went to.
+inline constexpr char ExportFilePathSetting[] = "ExternalDataInterfaceExportFilePath";
+// The suggested file: the folder, the job's name made valid for a file name, ".Txt".
+std::string SuggestedExportFileName(const std::string &folder, const std::string &jobName);
+
+inline constexpr char ExportSucceededMessage[] = "The job was successfully exported to the ASCII text file.";
+std::string ExportCanceledMessage(const std::string &fileName);
+
+// ---- The export and its steps ---------------------------------------------------------
+
+// What one run needs besides the item.
+struct TExportRun {
+    TPrintoutSink *Output = nullptr;
+    TExportDelimitingMethod Method = TExportDelimitingMethod::TabDelimitedNoEncapsulator;
+    bool CustomerLayout = false;
+    bool Metric = false;
+    bool InchesOnly = false;
+    TPriceUnitArray PriceUnits{};
+    TDisplayBuffer Line; // the item's display line
+    int LineNumber = 0;
+};
+
+// Exports the open job (job slot 1 below the data root) to the file; answers true when the
+// export was cancelled (the file is then not written). The customer layout and its lists
+// are the unit state above. Read and write failures raise, leaving no file behind.
+bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMethod method);
+
+void WriteExportHeader(TExportRun &run, bool &canceled);
+// Builds the display line, lets messages through, computes weight and price, writes the line.
+void ExportOneItem(TExportRun &run, const TMaterialItem &item, bool &canceled);
+void WriteExportItemLine(TExportRun &run, const TMaterialItem &item, double oneItemPrice, double linePrice,
+                         double oneItemWeight, double lineWeight, bool &canceled);
+// The line weight (rounded with the printout settings' decimals) and the weight of one item.
+double ComputeExportItemWeight(const TMaterialItem &item, bool metric, double &oneItemWeight);
+// The line price and the price of one item (0 for a stored quantity of 0).
+double ComputeExportItemCost(const TMaterialItem &item, const TPriceUnitArray &priceUnits, bool metric,
+                             double lineWeight, double &oneItemPrice);
+// The next record of the type's item file.
+void ReadExportItemRecord(TRecordFile &file, int materialType, TMaterialItem &item);
+// Removes the temporary output of a cancelled run, or puts it in place and reports success;
+// answers canceled.
+bool FinishExport(const std::string &temporaryName, const std::string &fileName, bool canceled);
+
+// The raw material number of the current display line (customer layout), or the not-found
+// text; an unmatched key joins UnmatchedRawMaterialStocks.
+std::string LookUpRawMaterialNumber(const TDisplayBuffer &line, int materialType);
+
+} // namespace twk

@@ -1,0 +1,10 @@
+#pragma once
+// Brings the clipboard commands, the function-key editor and the ASCII-delimited export
+// into the main window (mainwindow/ui/ModuleCommands.h).
+namespace twk {
+
+class TfrmMain;
+
+void WireDataExchangeCommands(TfrmMain &window);
+
+} // namespace twk

@@ -1,0 +1,295 @@
+#include "mainwindow/ui/TExportDataForm.h"
+
+#include "core/Files.h"
+#include "core/Strings2.h"
+#include "core/SystemOptions.h"
+#include "core/UserSettings.h"
+#include "core/Version.h"
+#include "core/WindowsServices.h"
+#include "core/ui/GUI.h"
+#include "mainwindow/ExportData.h"
+#include "mainwindow/ui/TfrmHalvorMfgUnmatchedStocks.h"
+#include "mainwindow/ui/TfrmMain.h"
+#include "platform/Ansi.h"
+#include "platform/Error.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+#include "platform/ui/BorderIcons.h"
+#include "reports/Printout.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <filesystem>
+
+namespace twk {
+
+namespace {
+
+constexpr char kFormName[] = "ExportDataForm";
+
+constexpr const char *kInformation =
+    "A delimiter is the character that separates one field of data from the next.  Tilde (~), tab, comma and "
+    "semicolon delimiters are supported.\n\n"
+    "A text qualifier (or encapsulator) is a character placed before and after a text field so that a delimiter "
+    "inside the field is not taken for the end of the field.  The quote mark (\") is the only text qualifier "
+    "supported; a quote inside job data is doubled, as spreadsheet programs expect.\n\n"
+    "Tilde and tab delimiters seldom appear in job data, so they need no text qualifier.\n\n"
+    "CSV means comma-separated values.  A comma delimiter with the quote text qualifier works well with most "
+    "spreadsheet programs.\n\n"
+    "The first three combinations below are the best choices in most cases.  Please select one of the following:";
+
+// Clears the unit's lists of the customer layout on every way out of an export.
+struct TCustomerLists {
+    ~TCustomerLists() {
+        RawMaterialList.Clear();
+        UnmatchedRawMaterialStocks.clear();
+    }
+};
+
+} // namespace
+
+TExportDataForm::TExportDataForm(QWidget *owner) : QDialog(owner) {
+    setObjectName("ExportDataForm");
+    setWindowTitle("Export Job to ASCII-Delimited File");
+    SetBorderIcons(this, TBorderIcons::None);
+    resize(640, 560);
+
+    grpFileName = new QGroupBox("File Name", this);
+    lblFileNameHint = new QLabel("Type the full path and name of the file that is to receive the job, or click "
+                                 "the \"Browse Files\" button to choose it.",
+                                 grpFileName);
+    lblFileNameHint->setWordWrap(true);
+    lblFileToReceive = new QLabel("File to Receive Exported Job:", grpFileName);
+    edtFileName = new QLineEdit(grpFileName);
+    edtFileName->setObjectName("edtFileName");
+    edtFileName->setMaxLength(80);
+    btnBrowseFiles = new QPushButton("Browse Files", grpFileName);
+    btnBrowseFiles->setObjectName("btnBrowseFiles");
+    auto *fileLayout = new QVBoxLayout(grpFileName);
+    fileLayout->addWidget(lblFileNameHint);
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(lblFileToReceive);
+    fileRow->addWidget(edtFileName, 1);
+    fileRow->addWidget(btnBrowseFiles);
+    fileLayout->addLayout(fileRow);
+
+    grpDelimiters = new QGroupBox("Delimiters and Text Qualifiers", this);
+    lblInformation = new QLabel(grpDelimiters);
+    lblInformation->setWordWrap(true);
+    const std::pair<QRadioButton **, const char *> buttons[] = {
+        {&rbTabDelimitedNoEncapsulator, "Tab delimiter, no text qualifier."},
+        {&rbTildeDelimitedNoEncapsulator, "Tilde (~) delimiter, no text qualifier."},
+        {&rbCommaDelimitedQuoteEncapsulatorWithQuoteDoubling,
+         "CSV, comma delimiter, quote text qualifier.  Commas in job data are left intact; quotes in job data get "
+         "doubled."},
+        {&rbCommaDelimitedQuoteEncapsulatorNoQuoteDoubling,
+         "CSV, comma delimiter, quote text qualifier.  Commas and quotes in job data are left intact without "
+         "doubling quotes."},
+        {&rbCommaDelimitedQuoteEncapsulatorNoQuoteDoublingStripBoth,
+         "CSV, comma delimiter, quote text qualifier.  Commas and quotes in job data are converted to spaces."},
+        {&rbCommaDelimitedNoEncapsulatorStripDelimiter,
+         "CSV, comma delimiter, no text qualifier.  Commas in job data are converted to spaces."},
+        {&rbSemicolonDelimitedNoEncapsulatorStripDelimiter,
+         "Semicolon delimiter, no text qualifier.  Semicolons in job data are converted to spaces."},
+    };
+    const char *const names[] = {"rbTabDelimitedNoEncapsulator",
+                                 "rbTildeDelimitedNoEncapsulator",
+                                 "rbCommaDelimitedQuoteEncapsulatorWithQuoteDoubling",
+                                 "rbCommaDelimitedQuoteEncapsulatorNoQuoteDoubling",
+                                 "rbCommaDelimitedQuoteEncapsulatorNoQuoteDoublingStripBoth",
+                                 "rbCommaDelimitedNoEncapsulatorStripDelimiter",
+                                 "rbSemicolonDelimitedNoEncapsulatorStripDelimiter"};
+    auto *delimiterLayout = new QVBoxLayout(grpDelimiters);
+    delimiterLayout->addWidget(lblInformation);
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        *buttons[i].first = new QRadioButton(buttons[i].second, grpDelimiters);
+        (*buttons[i].first)->setObjectName(names[i]);
+        MethodButtons.push_back(*buttons[i].first);
+        delimiterLayout->addWidget(*buttons[i].first);
+    }
+    rbTabDelimitedNoEncapsulator->setChecked(true);
+
+    btbtnExport = new QPushButton("Export", this);
+    btbtnExport->setObjectName("btbtnExport");
+    btbtnCancel = new QPushButton("Cancel", this);
+    btbtnCancel->setObjectName("btbtnCancel");
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    buttonRow->addWidget(btbtnExport);
+    buttonRow->addWidget(btbtnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grpFileName);
+    layout->addWidget(grpDelimiters, 1);
+    layout->addLayout(buttonRow);
+
+    connect(edtFileName, &QLineEdit::textChanged, this, Guarded([this] { edtFileNameChange(); }));
+    connect(btnBrowseFiles, &QPushButton::clicked, this, Guarded([this] { btnBrowseFilesClick(); }));
+    connect(btbtnExport, &QPushButton::clicked, this, Guarded([this] { btbtnExportClick(); }));
+    connect(btbtnCancel, &QPushButton::clicked, this, Guarded([this] { btbtnCancelClick(); }));
+    FormCreate();
+}
+
+void TExportDataForm::FormCreate() {
+    OnShowEventPreviouslyEncountered = false;
+    ExportRunning = false;
+    ExportDialogBusy = false;
+    ExportInCustomerLayout = false;
+    btbtnExport->setEnabled(false);
+}
+
+void TExportDataForm::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    RunGuarded([this] { FormShow(); });
+}
+
+void TExportDataForm::FormShow() {
+    if (OnShowEventPreviouslyEncountered)
+        return;
+    OnShowEventPreviouslyEncountered = true;
+    const std::string folder = ReadPathSetting(kFormName, ExportFilePathSetting,
+                                               SpecialFolderPath(CSIDL_DESKTOPDIRECTORY, false), SettingsList);
+    edtFileName->setText(AnsiToQString(SuggestedExportFileName(folder, JobSlots[1].Job.Name)));
+    lblInformation->setText(kInformation);
+    if (parentWidget())
+        move(parentWidget()->geometry().center() - rect().center());
+    edtFileName->setFocus();
+}
+
+void TExportDataForm::edtFileNameChange() {
+    const bool named = !edtFileName->text().isEmpty();
+    btbtnExport->setEnabled(named);
+    btbtnExport->setDefault(named);
+    btnBrowseFiles->setDefault(!named);
+}
+
+void TExportDataForm::btnBrowseFilesClick() {
+    QFileDialog SaveDialog1(this, "Select File To Receive Exported Job", AnsiToQString(DataRoot), "All Files (*.*)");
+    SaveDialog1.setObjectName("SaveDialog1");
+    SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1.setFileMode(QFileDialog::AnyFile);
+    SaveDialog1.setOption(QFileDialog::DontUseNativeDialog, false);
+    if (TfrmMain::ShowModal(SaveDialog1) != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty())
+        return;
+    edtFileName->setText(SaveDialog1.selectedFiles().front());
+    btbtnExport->setEnabled(true);
+    btbtnExport->setFocus();
+}
+
+TExportDelimitingMethod TExportDataForm::SelectedMethod() const {
+    for (std::size_t i = 0; i < MethodButtons.size(); ++i)
+        if (MethodButtons[i]->isChecked())
+            return static_cast<TExportDelimitingMethod>(i);
+    return TExportDelimitingMethod::TabDelimitedNoEncapsulator;
+}
+
+void TExportDataForm::btbtnExportClick() {
+    if (ExportDialogBusy)
+        return;
+    FileName = TrimBlanks(QStringToAnsi(edtFileName->text()));
+    if (FileName.empty()) {
+        ShowErrorBox(ExportFileNameMissingMessage);
+        edtFileName->setFocus();
+        return;
+    }
+    SavePathSetting(kFormName, ExportFilePathSetting, std::filesystem::path(FileName).parent_path().string(),
+                    SettingsList);
+    if (FileExists(FileName)) {
+        if (FileIsLockedInSomeSharingMode(FileName)) {
+            ShowFileInUseMessage(FileName, false);
+            return;
+        }
+        if (!AskYesNo(ExportOverwriteQuestion))
+            return;
+    }
+    DelimitingMethod = SelectedMethod();
+    ExportInCustomerLayout =
+        SystemOptionEnabled(kCustomerRawMaterialExportMode) && AskYesNo(CustomerLayoutQuestion);
+
+    ExportRunning = true;
+    ExportDialogBusy = true;
+    PrintingCanceled = false;
+    DisableFormWhileBusy(this, btbtnCancel, Qt::WaitCursor);
+    bool canceled = true;
+    {
+        TCustomerLists lists;
+        // Everything after the export runs whatever the export did.
+        struct TCleanUp {
+            TExportDataForm &form;
+            bool customer;
+            ~TCleanUp() {
+                ExportRunning = false;
+                try {
+                    if (customer && !UnmatchedRawMaterialStocks.empty()) {
+                        TfrmHalvorMfgUnmatchedStocks local(&form);
+                        TfrmHalvorMfgUnmatchedStocks *shown =
+                            frmHalvorMfgUnmatchedStocks ? frmHalvorMfgUnmatchedStocks.data() : &local;
+                        shown->UnmatchedStocks = UnmatchedRawMaterialStocks;
+                        TfrmMain::ShowModal(*shown);
+                    }
+                    EnableFormAfterBusy(&form, Qt::ArrowCursor, form.btbtnCancel);
+                } catch (...) {
+                    // The export's own failure, if any, is the one reported.
+                }
+                ExportDialogBusy = false;
+            }
+        } cleanUp{*this, ExportInCustomerLayout};
+
+        if (ExportInCustomerLayout) {
+            const std::string halvor = HalvorFileName(DataRoot);
+            if (!FileExists(halvor)) {
+                ShowErrorBox(HalvorFileMissingMessage(halvor));
+            } else {
+                try {
+                    LoadHalvorList(halvor, RawMaterialList);
+                } catch (const TwkError &error) {
+                    // An unreadable list exports as an empty one.
+                    RawMaterialList.Clear();
+                    ShowErrorBox(error.what());
+                }
+            }
+        }
+        ExportProcessMessages = [] { QCoreApplication::processEvents(); };
+        struct TPumpReset {
+            ~TPumpReset() { ExportProcessMessages = nullptr; }
+        } pumpReset;
+        canceled = ExportJobToDelimitedFile(FileName, DelimitingMethod);
+    }
+    if (!canceled)
+        accept();
+}
+
+void TExportDataForm::btbtnCancelClick() {
+    if (ExportRunning) {
+        PrintingCanceled = true;
+        return;
+    }
+    if (!ExportDialogBusy)
+        QDialog::reject();
+}
+
+void TExportDataForm::reject() {
+    RunGuarded([this] { btbtnCancelClick(); });
+}
+
+bool TExportDataForm::CloseAllowed() const {
+    if (ExportDialogBusy)
+        return PrintingCanceled;
+    return !ExportRunning;
+}
+
+void TExportDataForm::closeEvent(QCloseEvent *event) {
+    if (CloseAllowed())
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+} // namespace twk

@@ -1,0 +1,68 @@
+#pragma once
+// "Export Job to ASCII-Delimited File": takes a file name and one of the seven delimiting
+// methods and runs the export of the open job (mainwindow/ExportData.h). Cancel during the
+// export stops it before its next item and leaves the dialog open.
+#include "core/Globals.h"
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace twk {
+
+class TExportDataForm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TExportDataForm(QWidget *owner = nullptr);
+
+    // The trimmed file name and the method of the last Export click.
+    std::string FileName;
+    TExportDelimitingMethod DelimitingMethod = TExportDelimitingMethod::TabDelimitedNoEncapsulator;
+
+    QGroupBox *grpFileName = nullptr;
+    QLabel *lblFileNameHint = nullptr;
+    QLabel *lblFileToReceive = nullptr;
+    QLineEdit *edtFileName = nullptr;
+    QPushButton *btnBrowseFiles = nullptr;
+    QGroupBox *grpDelimiters = nullptr;
+    QLabel *lblInformation = nullptr;
+    // In the order of the methods 0..6.
+    std::vector<QRadioButton *> MethodButtons;
+    QRadioButton *rbTabDelimitedNoEncapsulator = nullptr;
+    QRadioButton *rbTildeDelimitedNoEncapsulator = nullptr;
+    QRadioButton *rbCommaDelimitedQuoteEncapsulatorWithQuoteDoubling = nullptr;
+    QRadioButton *rbCommaDelimitedQuoteEncapsulatorNoQuoteDoubling = nullptr;
+    QRadioButton *rbCommaDelimitedQuoteEncapsulatorNoQuoteDoublingStripBoth = nullptr;
+    QRadioButton *rbCommaDelimitedNoEncapsulatorStripDelimiter = nullptr;
+    QRadioButton *rbSemicolonDelimitedNoEncapsulatorStripDelimiter = nullptr;
+    QPushButton *btbtnExport = nullptr;
+    QPushButton *btbtnCancel = nullptr;
+
+    void FormCreate();
+    void FormShow();
+    void edtFileNameChange();
+    void btnBrowseFilesClick();
+    void btbtnExportClick();
+    void btbtnCancelClick();
+    // The method of the checked radio button (0 when none matches).
+    TExportDelimitingMethod SelectedMethod() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override; // Escape acts as Cancel
+
+private:
+    bool CloseAllowed() const;
+
+    bool OnShowEventPreviouslyEncountered = false;
+};
+
+} // namespace twk

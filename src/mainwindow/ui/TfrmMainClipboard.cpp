@@ -1,0 +1,169 @@
+// The main window's clipboard commands: cut, copy, copy by piece mark and paste at the
+// insertion point. Every pasted line goes through the entry form, shown or not.
+#include "mainwindow/ui/TfrmMain.h"
+
+#include "core/ui/GUI.h"
+#include "mainwindow/JobInMemory.h"
+#include "mainwindow/ListEditing.h"
+#include "mainwindow/Main.h"
+#include "mainwindow/ProgramClipboard.h"
+#include "mainwindow/ui/ListViewOps.h"
+#include "mainwindow/ui/TItemListView.h"
+#include "mainwindow/ui/TfrmChoosePasteMethod.h"
+#include "platform/Ansi.h"
+#include "platform/Prompt.h"
+
+#include <QCoreApplication>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QRadioButton>
+#include <algorithm>
+
+namespace twk {
+
+namespace {
+
+// The selected lines of the list, 1-based, in list order.
+std::vector<int> SelectedLines(const TItemListView *list) {
+    std::vector<int> lines;
+    if (const QItemSelectionModel *selection = list->selectionModel())
+        for (const QModelIndex &index : selection->selectedRows())
+            lines.push_back(index.row() + 1);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The last text typed into the copy-by-piece-mark box in this run.
+std::string LastPieceMarkTyped;
+
+} // namespace
+
+void TfrmMain::btnCutSelectedItemsToClipboardClick() {
+    if (ListCommandsRefused())
+        return;
+    {
+        TBusyFlagGuard busy(MainFormBusyFlags.Cut);
+        if (ConfirmReplacingCutItemsOnClipboard(ClipboardHoldsCutItems, true)) {
+            const std::vector<TMaterialItem> cut = HandleCutAndDeleteOperations(true);
+            if (!cut.empty()) {
+                ClipboardItemCount = 0;
+                for (const TMaterialItem &item : cut)
+                    ClipboardItems[++ClipboardItemCount] = item;
+                ClipboardHoldsCutItems = true;
+            }
+        }
+    }
+    UpdateGUIBasedOnListViewSelection();
+}
+
+void TfrmMain::btnCopySelectedItemsToClipboardClick() {
+    if (ListCommandsRefused())
+        return;
+    TBusyFlagGuard busy(MainFormBusyFlags.Copy);
+    if (!ConfirmReplacingCutItemsOnClipboard(ClipboardHoldsCutItems, false))
+        return;
+    const std::vector<int> lines = SelectedLines(ListView1);
+    if (lines.empty())
+        return;
+    if (lines.size() > 1) {
+        THourglassGuard hourglass;
+        QCoreApplication::processEvents();
+        CopyLinesToClipboard(lines);
+    } else {
+        CopyLinesToClipboard(lines);
+    }
+    QCoreApplication::processEvents();
+    ApplyMenuEntryStates();
+}
+
+void TfrmMain::btnCopyByPieceMarkToClipboardClick() {
+    if (ListCommandsRefused())
+        return;
+    TBusyFlagGuard busy(MainFormBusyFlags.Copy);
+    if (!ConfirmReplacingCutItemsOnClipboard(ClipboardHoldsCutItems, false))
+        return;
+    const auto input = [this](const std::string &shown) -> std::optional<std::string> {
+        QInputDialog box(this);
+        box.setWindowTitle(CopyByPieceMarkCaption);
+        box.setLabelText(CopyByPieceMarkPrompt);
+        box.setTextValue(AnsiToQString(shown));
+        if (ShowModal(box) != QDialog::Accepted)
+            return std::nullopt;
+        return QStringToAnsi(box.textValue());
+    };
+    if (CopyByPieceMarkToClipboard(input, LastPieceMarkTyped) > 0)
+        ApplyMenuEntryStates();
+}
+
+void TfrmMain::btnPasteAtInsertionPointClick() {
+    if (ListCommandsRefused())
+        return;
+    TBusyFlagGuard busy(MainFormBusyFlags.Paste);
+    bool oneAtATime = PasteSingleLineWithReview();
+    if (ClipboardItemCount >= 2) {
+        TfrmChoosePasteMethod dialog(this);
+        dialog.NumClipboardItems = ClipboardItemCount;
+        ShowModal(dialog);
+        oneAtATime = dialog.PasteOneAtATimeWithReview;
+    }
+    if (oneAtATime) {
+        PasteClipboardItemsOneAtATime(false);
+        return;
+    }
+    const std::string refusal =
+        PasteAllAtOnceRefusal(JobItemCount, JobLineCountByType, ClipboardItems, ClipboardItemCount,
+                              [](const std::string &mark) { return PieceMarkIsInProductionControlHistory(mark); });
+    if (!refusal.empty()) {
+        ShowErrorBox(refusal);
+        return;
+    }
+    PasteClipboardItemsOneAtATime(true);
+}
+
+void TfrmMain::PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm) {
+    if (UseInvisbleEntryForm) {
+        MainFormGUIDisabled = true;
+        DisableFormControls(this, false, nullptr, crHourGlass);
+    }
+    bool switchedToBelow = false;
+    const bool rowsBefore = ListHasRows();
+    // The radio buttons and the window come back on every path, also after a failure.
+    struct TRestore {
+        TfrmMain &window;
+        bool &switched;
+        bool invisible;
+        bool hadRows;
+        ~TRestore() {
+            try {
+                Restore();
+            } catch (...) {
+                // The paste's own failure, if any, is the one reported.
+            }
+        }
+        void Restore() {
+            if (switched) {
+                window.rbInsertAboveCurrentSelection->setChecked(true);
+                QCoreApplication::processEvents();
+            }
+            if (invisible) {
+                window.EnableMainFormGUI();
+                window.MainFormGUIDisabled = false;
+            }
+            if (!hadRows)
+                window.EnableOrDisableControlsBasedOnItemCount();
+            window.UpdateGUIBasedOnListViewSelection();
+        }
+    } restore{*this, switchedToBelow, UseInvisbleEntryForm, rowsBefore};
+
+    for (int j = 1; j <= ClipboardItemCount; ++j) {
+        const TMaterialItem item = ClipboardItems[j];
+        const bool added = InsertNewPreInitializedMaterialItem(item, UseInvisbleEntryForm);
+        if (added && !switchedToBelow && rbInsertAboveCurrentSelection->isChecked()) {
+            rbInsertBelowCurrentSelection->setChecked(true);
+            switchedToBelow = true;
+        }
+    }
+    ClipboardHoldsCutItems = false;
+}
+
+} // namespace twk

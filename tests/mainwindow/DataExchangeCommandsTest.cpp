@@ -1,0 +1,368 @@
+// The clipboard commands, the function-key editor and the export dialog driven offscreen
+// through the main window: cut, copy, copy by piece mark and both ways of pasting; the
+// editor's rows and the FK file; the export dialog's file checks and Cancel.
+#include "mainwindow/ui/DataExchangeCommands.h"
+
+#include "NewSystemFixture.h"
+#include "core/Files.h"
+#include "core/Jobs.h"
+#include "core/UserSettings.h"
+#include "core/Version.h"
+#include "core/ui/TValueListEditor.h"
+#include "estimating/Shipping.h"
+#include "mainwindow/DisplayStyles.h"
+#include "mainwindow/ExportData.h"
+#include "mainwindow/FunctionKeys.h"
+#include "mainwindow/FunctionKeysGUI.h"
+#include "mainwindow/JobFixture.h"
+#include "mainwindow/JobInMemory.h"
+#include "mainwindow/ListEditing.h"
+#include "mainwindow/Main.h"
+#include "mainwindow/ui/TExportDataForm.h"
+#include "mainwindow/ui/TItemListView.h"
+#include "mainwindow/ui/TJobItemsModel.h"
+#include "mainwindow/ui/TOpenJobForm.h"
+#include "mainwindow/ui/TfrmChoosePasteMethod.h"
+#include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
+#include "mainwindow/ui/TfrmFKeysGUI.h"
+#include "mainwindow/ui/TfrmMain.h"
+#include "platform/Ansi.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+#include "reports/Printout.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <deque>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace twk {
+namespace {
+
+namespace fs = std::filesystem;
+using C = TEntryControl;
+constexpr int kSamples = 19;
+
+class DataExchange : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
+        SettingsList.Clear();
+        SettingsFileName.clear();
+        MainFormBusyFlags = TMainFormBusyFlags();
+        ClipboardItemCount = 0;
+        ClipboardHoldsCutItems = false;
+        PreviousEntryAvailable = false;
+        ShippedMarkCount = 0;
+        ShippedMarks.clear();
+        test::ClearJobSlots();
+        test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 10);
+        TfrmMain::ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
+        window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+        ASSERT_FALSE(window->AbortApp);
+        WireDataExchangeCommands(*window);
+        window->tmrOpenJobAtProgramStartup->stop();
+        window->resize(1004, 766);
+        window->show();
+        DisplayStyles().ActivateStyle("Windows");
+        RunGuarded([this] { window->OpenAJob(); });
+        ASSERT_EQ(window->ListModel->rowCount(), 10);
+        // Three lines entered through the form, so every one passes its checks when pasted.
+        window->rbAddToEndOfList->click();
+        for (const char *mark : {"X1", "X2", "X3"}) {
+            fill = [mark](TfrmEnterEditMaterialItem &form) {
+                form.Edit(C::PieceMark)->setText(mark);
+                form.Edit(C::BeamChannelDepth)->setText("14");
+                form.Edit(C::BeamChannelWeight)->setText("22");
+                form.Edit(C::Length)->setText("10'-0");
+            };
+            window->btnInsertWShape->click();
+        }
+        fill = nullptr;
+        ASSERT_EQ(JobItemCount, 13);
+        window->rbInsertAboveCurrentSelection->click();
+        shown.clear();
+    }
+    void TearDown() override {
+        TfrmMain::ModalRunner = nullptr;
+        if (window) {
+            window->MainFormGUIDisabled = false;
+            window->close();
+        }
+        window.reset();
+        test::ClearJobSlots();
+        ShippedMarkCount = 0;
+        ShippedMarks.clear();
+        ClipboardItemCount = 0;
+        ClipboardHoldsCutItems = false;
+        InstallDisplayStyles(std::move(previousStyles_));
+    }
+
+    int Answer(QDialog &dialog) {
+        shown.push_back(dialog.metaObject()->className());
+        if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
+            open->Timer1Timer();
+            open->cbFolders->setCurrentText("SAMPLES");
+            open->cbFoldersChange();
+            open->eJobName->setText("JOB 7");
+            open->bOpenClick();
+            return open->result();
+        }
+        if (auto *entry = qobject_cast<TfrmEnterEditMaterialItem *>(&dialog)) {
+            entry->show();
+            if (fill)
+                fill(*entry);
+            entry->btnOkClick();
+            return entry->result();
+        }
+        if (auto *choose = qobject_cast<TfrmChoosePasteMethod *>(&dialog)) {
+            choose->show();
+            proposedOneAtATime = choose->rbPasteOneAtATimeWithReview->isChecked();
+            chooseCaption = QStringToAnsi(choose->windowTitle());
+            (pasteAllAtOnce ? choose->rbPasteAllAtOnceWithoutReview : choose->rbPasteOneAtATimeWithReview)
+                ->setChecked(true);
+            choose->btnOk->click();
+            return choose->result();
+        }
+        if (auto *input = qobject_cast<QInputDialog *>(&dialog)) {
+            inputShown.push_back(QStringToAnsi(input->textValue()));
+            if (marksToType.empty())
+                return QDialog::Rejected;
+            input->setTextValue(AnsiToQString(marksToType.front()));
+            marksToType.pop_front();
+            return QDialog::Accepted;
+        }
+        return other ? other(dialog) : static_cast<int>(QDialog::Rejected);
+    }
+
+    void Select(std::vector<int> rows) {
+        QItemSelectionModel *selection = window->ListView1->selectionModel();
+        selection->clearSelection();
+        for (int row : rows)
+            selection->select(window->ListModel->index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->setCurrentIndex(window->ListModel->index(rows.front(), 0), QItemSelectionModel::NoUpdate);
+        window->UpdateGUIBasedOnListViewSelection();
+    }
+    std::vector<std::string> Marks() const {
+        std::vector<std::string> marks;
+        for (int k = 1; k <= JobItemCount; ++k)
+            marks.push_back(JobMaterialList[k].PieceMark);
+        return marks;
+    }
+
+    test::NewSystem system;
+    ScopedScriptedPrompt prompt;
+    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<TDisplayStyleService> previousStyles_;
+    std::function<void(TfrmEnterEditMaterialItem &)> fill;
+    std::function<int(QDialog &)> other;
+    std::vector<std::string> shown;
+    bool pasteAllAtOnce = false;
+    bool proposedOneAtATime = false;
+    std::string chooseCaption;
+    std::deque<std::string> marksToType;
+    std::vector<std::string> inputShown;
+};
+
+TEST_F(DataExchange, PasteAllAtOnceAboveLineFiveKeepsClipboardOrder) {
+    Select({10, 11, 12});
+    window->btnCopySelectedItemsToClipboard->click();
+    EXPECT_EQ(ClipboardItemCount, 3);
+    EXPECT_TRUE(window->btnPasteAtInsertionPoint->isEnabled());
+    EXPECT_TRUE(window->MenuItem("pmnuPasteatInsertionPoint")->isEnabled());
+
+    Select({4});
+    pasteAllAtOnce = true;
+    window->btnPasteAtInsertionPoint->click();
+    EXPECT_TRUE(proposedOneAtATime);
+    EXPECT_EQ(chooseCaption, "Choose Paste Method for 3 Items on Clipboard");
+    ASSERT_EQ(JobItemCount, 16);
+    const std::vector<std::string> marks = Marks();
+    EXPECT_EQ(marks[4], "X1");
+    EXPECT_EQ(marks[5], "X2");
+    EXPECT_EQ(marks[6], "X3");
+    EXPECT_EQ(marks[7], "M5");
+    EXPECT_TRUE(window->rbInsertAboveCurrentSelection->isChecked());
+    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_EQ(ClipboardItemCount, 3) << "the lines can be pasted again";
+}
+
+TEST_F(DataExchange, CutThenCopyAsksAndNoKeepsEverything) {
+    Select({10, 11});
+    window->btnCutSelectedItemsToClipboard->click();
+    EXPECT_EQ(JobItemCount, 11);
+    EXPECT_EQ(ClipboardItemCount, 2);
+    EXPECT_TRUE(ClipboardHoldsCutItems);
+
+    Select({0});
+    prompt->answers = {PromptAnswer::No};
+    window->btnCopySelectedItemsToClipboard->click();
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
+    EXPECT_EQ(ClipboardItemCount, 2);
+    EXPECT_EQ(ClipboardItems[1].PieceMark, "X1");
+    EXPECT_TRUE(ClipboardHoldsCutItems);
+    EXPECT_EQ(JobItemCount, 11);
+
+    // Pasted one at a time (fewer than 16 lines proposes it): each line through the form.
+    Select({0});
+    window->btnPasteAtInsertionPoint->click();
+    EXPECT_EQ(JobItemCount, 13);
+    EXPECT_EQ(Marks()[0], "X1");
+    EXPECT_EQ(Marks()[1], "X2");
+    EXPECT_FALSE(ClipboardHoldsCutItems);
+}
+
+TEST_F(DataExchange, ShippedMarkRefusesAPasteAllAtOnce) {
+    Select({10, 11});
+    window->btnCopySelectedItemsToClipboard->click();
+    ShippedMarks = {"X2"};
+    ShippedMarkCount = 1;
+    pasteAllAtOnce = true;
+    Select({0});
+    window->btnPasteAtInsertionPoint->click();
+    EXPECT_EQ(JobItemCount, 13) << "nothing is inserted";
+    const auto errors = prompt->Texts(PromptKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("contains an item with Piece Mark X2"), std::string::npos) << errors[0];
+}
+
+TEST_F(DataExchange, CopyByPieceMarkAsksAgainUntilFound) {
+    marksToType = {"x1", " X2 "};
+    window->btnCopyByPieceMarkToClipboard->click();
+    EXPECT_EQ(inputShown, (std::vector<std::string>{"", "x1"}));
+    EXPECT_EQ(ClipboardItemCount, 1);
+    EXPECT_EQ(ClipboardItems[1].PieceMark, "X2");
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              std::vector<std::string>{"Piece Mark x1 does not exist in the material list."});
+    // The next time the box opens with what was typed last.
+    window->btnCopyByPieceMarkToClipboard->click();
+    EXPECT_EQ(inputShown.back(), " X2 ");
+}
+
+TEST_F(DataExchange, FunctionKeyEditorWithoutAFileWritesNothingOnOk) {
+    const std::string fk = FunctionKeysFileName(system.data, kSamples, 7);
+    EXPECT_FALSE(FileExists(fk));
+    other = [](QDialog &dialog) {
+        auto *form = qobject_cast<TfrmFKeysGUI *>(&dialog);
+        if (!form)
+            return static_cast<int>(QDialog::Rejected);
+        form->show();
+        EXPECT_EQ(form->ValueListEditor1->Values(), std::vector<std::string>(12, "(no value assigned)"));
+        EXPECT_EQ(QStringToAnsi(form->ValueListEditor1->item(11, 0)->text()), "Alt-F12");
+        EXPECT_FALSE(form->ValueListEditor1->item(0, 0)->flags() & Qt::ItemIsEditable);
+        form->btnOk->click();
+        return form->result();
+    };
+    window->MenuItem("DefineAltFKeys")->trigger();
+    EXPECT_EQ(shown, std::vector<std::string>{"twk::TfrmFKeysGUI"});
+    EXPECT_TRUE(prompt->records.empty());
+    EXPECT_FALSE(FileExists(fk));
+}
+
+TEST_F(DataExchange, FunctionKeyEditorYesWritesTheFile) {
+    FunctionKeyTexts[1] = "Zinced";
+    FunctionKeyTexts[2] = "Verify";
+    other = [](QDialog &dialog) {
+        auto *form = qobject_cast<TfrmFKeysGUI *>(&dialog);
+        if (!form)
+            return static_cast<int>(QDialog::Rejected);
+        form->show();
+        std::vector<std::string> values = form->ValueListEditor1->Values();
+        values[1] = "(no value assigned)";
+        values[3] = "Threaded Rod";
+        form->ValueListEditor1->SetValues(values);
+        EXPECT_TRUE(form->FunctionKeysWereChanged());
+        form->btnOk->click();
+        return form->result();
+    };
+    prompt->answers = {PromptAnswer::Yes};
+    window->MenuItem("DefineAltFKeys")->trigger();
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNoCancel),
+              std::vector<std::string>{
+                  "Changes have been made to the function keys.  Do you want to save these changes?"});
+    const std::string bytes = test::ReadAllBytes(FunctionKeysFileName(system.data, kSamples, 7));
+    ASSERT_EQ(bytes.size(), 180u);
+    EXPECT_EQ(bytes.substr(0, 15), "Zinced         ");
+    EXPECT_EQ(bytes.substr(15, 15), std::string(15, ' '));
+    EXPECT_EQ(bytes.substr(45, 15), "Threaded Rod   ");
+    EXPECT_EQ(FunctionKeyTexts[2], "");
+}
+
+TEST_F(DataExchange, FunctionKeysChangeTest) {
+    IndexedArray<std::string, 1, FunctionKeyCount> texts;
+    texts[3] = "Verify         ";
+    std::vector<std::string> values(12, NoValueAssignedText);
+    values[2] = "Verify";
+    EXPECT_FALSE(FunctionKeysWereChanged(texts, values));
+    values[2] = "Verify   ";
+    EXPECT_FALSE(FunctionKeysWereChanged(texts, values));
+    values[2] = "verify";
+    EXPECT_TRUE(FunctionKeysWereChanged(texts, values));
+    values[2] = "Verify";
+    values[0] = "";
+    EXPECT_FALSE(FunctionKeysWereChanged(texts, values)) << "an empty row of an empty text";
+    texts[1] = "Zinced";
+    EXPECT_TRUE(FunctionKeysWereChanged(texts, values)) << "an emptied row is a change";
+}
+
+TEST_F(DataExchange, ExportDialogWritesTheFileAndCloses) {
+    const fs::path target = system.dir / "out" / "JOB 7.Txt";
+    fs::create_directories(target.parent_path());
+    bool accepted = false;
+    other = [&](QDialog &dialog) {
+        auto *form = qobject_cast<TExportDataForm *>(&dialog);
+        if (!form)
+            return static_cast<int>(QDialog::Rejected);
+        form->show();
+        EXPECT_TRUE(form->btbtnExport->isEnabled());
+        EXPECT_TRUE(form->rbTabDelimitedNoEncapsulator->isChecked());
+        form->edtFileName->setText("");
+        EXPECT_FALSE(form->btbtnExport->isEnabled());
+        form->edtFileName->setText(AnsiToQString(" " + target.string() + " "));
+        form->rbTildeDelimitedNoEncapsulator->setChecked(true);
+        form->btbtnExport->click();
+        accepted = form->result() == QDialog::Accepted;
+        return form->result();
+    };
+    window->MenuItem("ExporttoASCIIDelimited")->trigger();
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportSucceededMessage});
+    const std::string text = test::ReadAllBytes(target);
+    EXPECT_EQ(text.substr(0, 26), "Piece Mark~Quantity~Materi");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 14);
+    EXPECT_EQ(ReadPathSetting("ExportDataForm", ExportFilePathSetting, "", SettingsList),
+              target.parent_path().string());
+}
+
+TEST_F(DataExchange, ExportDialogCancelDuringTheExportKeepsTheDialog) {
+    const fs::path target = system.dir / "out.txt";
+    other = [&](QDialog &dialog) {
+        auto *form = qobject_cast<TExportDataForm *>(&dialog);
+        if (!form)
+            return static_cast<int>(QDialog::Rejected);
+        form->show();
+        form->edtFileName->setText(AnsiToQString(target.string()));
+        // Cancel pressed while the export runs.
+        QMetaObject::invokeMethod(form->btbtnCancel, "click", Qt::QueuedConnection);
+        form->btbtnExport->click();
+        EXPECT_TRUE(form->isVisible()) << "a cancelled export keeps the dialog";
+        EXPECT_FALSE(ExportDialogBusy);
+        form->btbtnCancel->click(); // a second Cancel closes it
+        EXPECT_FALSE(form->isVisible());
+        return form->result();
+    };
+    window->MenuItem("ExporttoASCIIDelimited")->trigger();
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportCanceledMessage(target.string())});
+}
+
+} // namespace
+} // namespace twk

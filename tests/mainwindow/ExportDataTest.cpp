@@ -1,0 +1,330 @@
+// ASCII-delimited export: the golden cases of tests/data/export-*/ (a job described line by
+// line, the method and layout, and the exact bytes expected), the refusal of a damaged job,
+// cancel, and the customer raw-material list.
+#include "mainwindow/ExportData.h"
+
+#include "common/TempDir.h"
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/Jobs.h"
+#include "core/Strings2.h"
+#include "core/Version.h"
+#include "estimating/PriceUnits.h"
+#include "mainwindow/JobFixture.h"
+#include "platform/Error.h"
+#include "platform/Prompt.h"
+#include "reports/Printout.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <gtest/gtest.h>
+
+namespace twk {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kFolder = 1;
+constexpr int kJob = 3;
+
+int ToInt(const std::string &text) {
+    return text.empty() ? 0 : std::stoi(text);
+}
+
+// items.txt: one item per line, fields separated by "|": type, mark, quantity, desc1..3,
+// length, mill mark, grade prefix, grade, grade suffix, camber, remarks, sequence, whole
+// and decimal price, whole and decimal shop hours, whole and decimal field hours.
+std::vector<TMaterialItem> ReadItems(const fs::path &file) {
+    std::vector<TMaterialItem> items;
+    std::istringstream lines(test::ReadAllBytes(file));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> f;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t bar = line.find('|', start);
+            f.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+            if (bar == std::string::npos)
+                break;
+            start = bar + 1;
+        }
+        f.resize(20);
+        TMaterialItem item;
+        item.MaterialType = ToInt(f[0]);
+        item.PieceMark = f[1];
+        item.Quantity = ToInt(f[2]);
+        item.Desc1 = ToInt(f[3]);
+        item.Desc2 = ToInt(f[4]);
+        item.Desc3 = ToInt(f[5]);
+        item.ItemLength = ToInt(f[6]);
+        item.MillMark = f[7];
+        item.GradePrefix = f[8].empty() ? ' ' : f[8][0];
+        item.Grade = ToInt(f[9]);
+        item.GradeSuffix = f[10];
+        item.Camber = ToInt(f[11]);
+        item.Remarks = f[12];
+        item.Sequence = f[13];
+        item.WholePrice = ToInt(f[14]);
+        item.DecimalPrice = ToInt(f[15]);
+        item.WholeShop = ToInt(f[16]);
+        item.DecimalShop = ToInt(f[17]);
+        item.WholeField = ToInt(f[18]);
+        item.DecimalField = ToInt(f[19]);
+        items.push_back(item);
+    }
+    return items;
+}
+
+std::map<std::string, std::string> ReadCase(const fs::path &file) {
+    std::map<std::string, std::string> values;
+    std::istringstream lines(test::ReadAllBytes(file));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos)
+            values[line.substr(0, eq)] = TrimControlsAndBlanks(line.substr(eq + 1));
+    }
+    return values;
+}
+
+// Writes the items as job kJob of folder kFolder, in list order, with the types file and the
+// system's price units.
+void WriteJobFiles(const test::JobTree &tree, const std::vector<TMaterialItem> &items, char dimension,
+                   const std::string &units) {
+    std::string types;
+    TTypesPresent present{};
+    for (int t = 1; t <= MaterialTypeCount; ++t) {
+        std::vector<TMaterialItem> ofType;
+        for (const TMaterialItem &item : items)
+            if (item.MaterialType == t)
+                ofType.push_back(item);
+        if (!ofType.empty()) {
+            present[t] = true;
+            WriteItemFile(MaterialTypeFileName(t, tree.Root(), kFolder, kJob), t, ofType);
+        }
+    }
+    for (const TMaterialItem &item : items)
+        types += static_cast<char>(item.MaterialType);
+    WriteUnsortFile(tree.Root(), kFolder, kJob, types);
+    WriteTypesFile(tree.Root(), kFolder, kJob, dimension, present);
+    TPriceUnitArray priceUnits{};
+    for (int t = 1; t <= MaterialTypeCount; ++t)
+        priceUnits[t] = static_cast<TPriceUnitInteger>(units.size() >= static_cast<std::size_t>(t) ? units[t - 1] - '0'
+                                                                                                  : 1);
+    ASSERT_TRUE(WriteEstimatingDefaults(tree.Root(), priceUnits));
+}
+
+class Export : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DataRoot = tree.Root();
+        test::JobTree::Name(1, kFolder, kJob, "Shop", "JOB 3");
+        PrintingCanceled = false;
+        ExportInCustomerLayout = false;
+        RawMaterialList.Clear();
+        UnmatchedRawMaterialStocks.clear();
+        ExportProcessMessages = nullptr;
+    }
+    void TearDown() override {
+        ExportProcessMessages = nullptr;
+        ExportInCustomerLayout = false;
+        RawMaterialList.Clear();
+        UnmatchedRawMaterialStocks.clear();
+        PrintingCanceled = false;
+        DataRoot.clear();
+    }
+    std::string Output() const { return (out / "export.txt").string(); }
+
+    test::JobTree tree;
+    test::TempDir out;
+    ScopedScriptedPrompt prompt;
+};
+
+TEST_F(Export, GoldenCases) {
+    int cases = 0;
+    for (const fs::directory_entry &entry : fs::directory_iterator(TWK_TEST_DATA_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_directory() || name.rfind("export-", 0) != 0)
+            continue;
+        ++cases;
+        SCOPED_TRACE(name);
+        const auto settings = ReadCase(entry.path() / "case.ini");
+        WriteJobFiles(tree, ReadItems(entry.path() / "items.txt"),
+                      settings.count("dimension") ? settings.at("dimension")[0] : 'E',
+                      settings.count("units") ? settings.at("units") : "");
+        ExportInCustomerLayout = settings.count("customer") && settings.at("customer") == "1";
+        RawMaterialList.Clear();
+        UnmatchedRawMaterialStocks.clear();
+        if (fs::exists(entry.path() / "Halvor.Txt"))
+            LoadHalvorList((entry.path() / "Halvor.Txt").string(), RawMaterialList);
+        prompt->records.clear();
+        const auto method = static_cast<TExportDelimitingMethod>(ToInt(settings.at("method")));
+        EXPECT_FALSE(ExportJobToDelimitedFile(Output(), method));
+        EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportSucceededMessage});
+        EXPECT_EQ(test::ReadAllBytes(Output()), test::ReadAllBytes(entry.path() / "expected.txt"));
+        if (fs::exists(entry.path() / "unmatched.txt")) {
+            std::string listed;
+            for (const std::string &key : UnmatchedRawMaterialStocks)
+                listed += key + "\n";
+            EXPECT_EQ(listed, test::ReadAllBytes(entry.path() / "unmatched.txt"));
+        }
+        for (const fs::directory_entry &left : fs::directory_iterator(out.path()))
+            EXPECT_EQ(left.path().filename(), "export.txt") << "a temporary file was left behind";
+    }
+    EXPECT_GE(cases, 8);
+}
+
+TEST_F(Export, DelimitersAndQualifiers) {
+    struct Case {
+        TExportDelimitingMethod method;
+        char delimiter;
+        const char *encapsulator;
+        bool doubling;
+        const char *stripped;
+    };
+    using M = TExportDelimitingMethod;
+    const Case cases[] = {
+        {M::TabDelimitedNoEncapsulator, '\t', "", false, ""},
+        {M::TildeDelimitedNoEncapsulator, '~', "", false, ""},
+        {M::CommaDelimitedQuoteEncapsulatorWithQuoteDoubling, ',', "\"", true, ""},
+        {M::CommaDelimitedQuoteEncapsulatorWithoutQuoteDoubling, ',', "\"", false, ""},
+        {M::CommaDelimitedQuoteEncapsulatorWithoutQuoteDoublingStripDelimiterAndEncapsulator, ',', "\"", false,
+         ",\""},
+        {M::CommaDelimitedNoEncapsulatorStripDelimiter, ',', "", false, ","},
+        {M::SemicolonDelimitedNoEncapsulatorStripDelimiter, ';', "", false, ";"},
+        {static_cast<M>(9), '\t', "", false, ""},
+    };
+    for (const Case &c : cases) {
+        char delimiter = 0;
+        std::string encapsulator = "x";
+        bool doubling = true;
+        GetDelimiterAndEncapsulator(c.method, delimiter, encapsulator, doubling);
+        EXPECT_EQ(delimiter, c.delimiter);
+        EXPECT_EQ(encapsulator, c.encapsulator);
+        EXPECT_EQ(doubling, c.doubling);
+        EXPECT_EQ(ExportStrippedCharacters(c.method), c.stripped);
+    }
+}
+
+// A W14x22 of 10 feet, and a plate, as job lines.
+std::vector<TMaterialItem> TwoLines() {
+    TMaterialItem w;
+    w.MaterialType = mtW;
+    w.PieceMark = "B1";
+    w.Quantity = 2;
+    w.Desc1 = 1400;
+    w.Desc2 = 2200;
+    w.ItemLength = 1920;
+    w.Grade = 36;
+    TMaterialItem plate = w;
+    plate.MaterialType = mtPlate;
+    plate.PieceMark = "P1";
+    plate.Desc1 = 8;
+    plate.Desc2 = 768;
+    return {w, plate, w};
+}
+
+TEST_F(Export, CancelLeavesNoFileAndKeepsAnExistingOne) {
+    WriteJobFiles(tree, TwoLines(), 'E', "");
+    test::WriteAllBytes(Output(), "old contents");
+    int items = 0;
+    ExportProcessMessages = [&items] {
+        if (++items == 2)
+            PrintingCanceled = true; // the user's Cancel while the second item is under way
+    };
+    EXPECT_TRUE(ExportJobToDelimitedFile(Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator));
+    EXPECT_EQ(items, 2) << "the export stops before the next item";
+    EXPECT_EQ(test::ReadAllBytes(Output()), "old contents");
+    EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportCanceledMessage(Output())});
+    int files = 0;
+    for ([[maybe_unused]] const fs::directory_entry &left : fs::directory_iterator(out.path()))
+        ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(Export, DamagedJobIsRefusedWithTheFileError) {
+    struct Case {
+        const char *name;
+        std::function<void()> damage;
+        const char *fileNamed;
+    };
+    const std::string root = tree.Root();
+    const Case cases[] = {
+        {"type byte 25", [&] { WriteUnsortFile(root, kFolder, kJob, std::string("\x01\x19", 2)); }, "Unsort"},
+        {"type byte 0", [&] { WriteUnsortFile(root, kFolder, kJob, std::string("\x01\x00", 2)); }, "Unsort"},
+        {"more lines of a type than its file holds",
+         [&] { WriteUnsortFile(root, kFolder, kJob, std::string("\x01\x0A\x01\x01", 4)); }, "Ww"},
+        {"a short record",
+         [&] {
+             const std::string name = MaterialTypeFileName(mtPlate, root, kFolder, kJob);
+             std::string bytes = test::ReadAllBytes(name);
+             test::WriteAllBytes(name, bytes.substr(0, bytes.size() - 3));
+         },
+         "Pl"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteJobFiles(tree, TwoLines(), 'E', "");
+        c.damage();
+        try {
+            ExportJobToDelimitedFile(Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator);
+            ADD_FAILURE() << "the damaged job was exported";
+        } catch (const TwkError &error) {
+            EXPECT_NE(std::string(error.what()).find(c.fileNamed), std::string::npos) << error.what();
+        }
+        EXPECT_FALSE(fs::exists(Output()));
+        int files = 0;
+        for ([[maybe_unused]] const fs::directory_entry &left : fs::directory_iterator(out.path()))
+            ++files;
+        EXPECT_EQ(files, 0) << "a partial file was left behind";
+    }
+}
+
+TEST_F(Export, QuantityZeroPricesOneItemAtZero) {
+    TMaterialItem item;
+    item.MaterialType = mtW;
+    item.Quantity = 0;
+    item.Desc1 = 1400;
+    item.Desc2 = 2200;
+    item.ItemLength = 1920;
+    item.WholePrice = 12;
+    TPriceUnitArray units{};
+    for (int t = 1; t <= MaterialTypeCount; ++t)
+        units[t] = puEach;
+    double one = -1;
+    EXPECT_EQ(ComputeExportItemCost(item, units, false, 0, one), 0.0);
+    EXPECT_EQ(one, 0.0);
+}
+
+TEST(HalvorList, EntriesOfTheTabDelimitedList) {
+    const std::string text = "a\tb\tc\tW 14 x 22 x 20'-0\tRM-100\r\n"
+                             "short line\tb\tc\tW 12 x 26\tRM-200\n"                    // name of 9 characters
+                             "a\tb\tc\tw14x22x20'-0 A36\tRM-300\r"                       // another name
+                             "1\t2\t3\tPL 1/2 x 48 x 10'\tRM-400\t6\t7\t8\t9\t10\t11\t12\tBar 1 x 4 x 20'\tRM-500\n"
+                             "a\tb\tc\tW14X22X20'-0\tRM-999\n" // the first entry of a name wins
+                             "a\tb\tc\td\n";                   // too few fields
+    TRawMaterialList list;
+    ParseHalvorList(text, list);
+    EXPECT_EQ(list.Entries(), (std::vector<std::string>{"W14X22X20'-0=RM-100", "W14X22X20'-0A36=RM-300",
+                                                        "PL1/2X48X10'=RM-400", "BAR1X4X20'=RM-500"}));
+    std::string number;
+    EXPECT_TRUE(list.Find("w14x22x20'-0", number));
+    EXPECT_EQ(number, "RM-100");
+    EXPECT_FALSE(list.Find("W12X26", number));
+}
+
+TEST(HalvorList, UnmatchedKeysListOnceWithoutRegardToCase) {
+    std::vector<std::string> unmatched;
+    AddUnmatchedStock(unmatched, "W    W14x22 x 20'-0");
+    AddUnmatchedStock(unmatched, "PL   1/2 x 48");
+    AddUnmatchedStock(unmatched, "w    w14X22 x 20'-0");
+    EXPECT_EQ(unmatched, (std::vector<std::string>{"W    W14x22 x 20'-0", "PL   1/2 x 48"}));
+}
+
+} // namespace
+} // namespace twk
