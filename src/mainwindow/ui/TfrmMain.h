@@ -218,6 +218,13 @@ public:
     void ConnectListEditingAndMenuCommands();
     // ===== end of list editing and menu commands =====
 
+    // ===== Import of external item files (mainwindow/ui/TfrmMainImport.cpp) =====
+    void ImportExternalDataClick();
+    void ImportItemsOneAtATime(const std::string &FileName);
+    // The KISS-source warning of the identification line; true aborts the import.
+    bool AskUserWhetherToAbortKISSImport(const std::string &ImportedItemLine);
+    // ===== end of import =====
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
