@@ -580,6 +580,15 @@ TImportSummaryText ImportSummaryText(const std::string &fileName, const TImportC
     return summary;
 }
 
+void ImportSummary(const std::string &fileName, const TImportCounters &counters, bool aborted,
+                   TImportHost &host) {
+    const TImportSummaryText summary = ImportSummaryText(fileName, counters, aborted, ImportErrorDescriptions);
+    if (summary.ShowInErrorSummary)
+        host.ShowErrorSummary(summary.Text, fileName);
+    else
+        host.ShowInformation(summary.Text);
+}
+
 void TImportHost::ShowInformation(const std::string &text) {
     ShowInformationBox(text);
 }
@@ -747,12 +756,7 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
     }
     if (switchedInsertMode)
         host.RestoreInsertAbove();
-    const TImportSummaryText summary =
-        ImportSummaryText(fileName, counters, outcome.Aborted || !outcome.Failure.empty(), ImportErrorDescriptions);
-    if (summary.ShowInErrorSummary)
-        host.ShowErrorSummary(summary.Text, fileName);
-    else
-        host.ShowInformation(summary.Text);
+    ImportSummary(fileName, counters, outcome.Aborted || !outcome.Failure.empty(), host);
     if (!outcome.Failure.empty())
         ShowErrorBox(ImportInterruptedMessage(fileName, counters.LinesImported, outcome.Failure));
     ImportFileLines.clear();

@@ -160,6 +160,11 @@ public:
     virtual void ShowErrorSummary(const std::string &summary, const std::string &importFileName) = 0;
 };
 
+// Shows the summary of an import: an information box, or with refused lines the error
+// summary dialog.
+void ImportSummary(const std::string &fileName, const TImportCounters &counters, bool aborted,
+                   TImportHost &host);
+
 struct TImportOutcome {
     TImportCounters Counters;
     bool Aborted = false;

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace twk {
 namespace {
@@ -580,6 +581,24 @@ TEST_F(Importing, DefaultSequenceForLinesWithoutOne) {
     ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0,,,,,,,,,s1\n", host);
     EXPECT_EQ(TrimBlanks(JobMaterialList[1].Sequence), "S9");
     EXPECT_EQ(TrimBlanks(JobMaterialList[2].Sequence), "S1");
+}
+
+TEST_F(Importing, AFailureMidFileReportsTheErrorAfterTheSummary) {
+    struct FailingHost : THeadlessImportHost {
+        int32_t EnterImportedItem(const TMaterialItem &item, const std::string &mark, int32_t quantity,
+                                  TMaterialItem &accepted) override {
+            if (JobItemCount == 1)
+                throw std::runtime_error("The disk is full.");
+            return THeadlessImportHost::EnterImportedItem(item, mark, quantity, accepted);
+        }
+    } failing;
+    const TImportOutcome outcome = ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0\nB3,2,W,12X26,20'-0\n", failing);
+    EXPECT_EQ(outcome.Failure, "The disk is full.");
+    EXPECT_EQ(JobItemCount, 1);
+    ASSERT_EQ(failing.Summaries.size(), 1u);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              (std::vector<std::string>{"The import of test.txt was stopped by an error after 1 line was "
+                                        "imported:\r\n\r\nThe disk is full."}));
 }
 
 // ---- Golden files --------------------------------------------------------------------
