@@ -7,6 +7,7 @@
 #include "mainwindow/ImportDialogs.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "platform/Ansi.h"
+#include "mainwindow/ui/ImportDialogParts.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
 
@@ -27,11 +28,6 @@ namespace {
 
 constexpr char kFormName[] = "ImportData";
 
-QLabel *WrappedLabel(const char *text, QWidget *parent) {
-    auto *label = new QLabel(QString::fromLatin1(text), parent);
-    label->setWordWrap(true);
-    return label;
-}
 
 } // namespace
 

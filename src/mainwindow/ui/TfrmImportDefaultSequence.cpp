@@ -1,6 +1,7 @@
 #include "mainwindow/ui/TfrmImportDefaultSequence.h"
 
 #include "platform/Ansi.h"
+#include "mainwindow/ui/ImportDialogParts.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
 
@@ -13,16 +14,6 @@
 #include <QVBoxLayout>
 
 namespace twk {
-
-namespace {
-
-QLabel *WrappedLabel(const char *text, QWidget *parent) {
-    auto *label = new QLabel(QString::fromLatin1(text), parent);
-    label->setWordWrap(true);
-    return label;
-}
-
-} // namespace
 
 TfrmImportDefaultSequence::TfrmImportDefaultSequence(QWidget *owner) : QDialog(owner) {
     setObjectName("frmImportDefaultSequence");
@@ -71,11 +62,7 @@ TfrmImportDefaultSequence::TfrmImportDefaultSequence(QWidget *owner) : QDialog(o
     btnOk = new QPushButton("OK", this);
     btnOk->setObjectName("btnOk");
     btnOk->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    AddCentredButtons(layout, {btnOk});
     resize(589, 265);
     connect(btnOk, &QPushButton::clicked, this, Guarded([this] { btnOkClick(); }));
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/ui/TfrmImportHandleBadItem.h"
 
+#include "mainwindow/ui/ImportDialogParts.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
 
@@ -12,16 +13,6 @@
 #include <QVBoxLayout>
 
 namespace twk {
-
-namespace {
-
-QLabel *WrappedLabel(const char *text, QWidget *parent) {
-    auto *label = new QLabel(QString::fromLatin1(text), parent);
-    label->setWordWrap(true);
-    return label;
-}
-
-} // namespace
 
 TfrmImportHandleBadItem::TfrmImportHandleBadItem(QWidget *owner) : QDialog(owner) {
     setObjectName("frmImportHandleBadItem");
@@ -65,11 +56,7 @@ TfrmImportHandleBadItem::TfrmImportHandleBadItem(QWidget *owner) : QDialog(owner
     btnOk = new QPushButton("Ok", this);
     btnOk->setObjectName("btnOk");
     btnOk->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    AddCentredButtons(layout, {btnOk});
     resize(619, 382);
     connect(btnOk, &QPushButton::clicked, this, Guarded([this] { btnOkClick(); }));
 }

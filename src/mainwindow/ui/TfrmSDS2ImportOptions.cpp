@@ -1,5 +1,6 @@
 #include "mainwindow/ui/TfrmSDS2ImportOptions.h"
 
+#include "mainwindow/ui/ImportDialogParts.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
 
