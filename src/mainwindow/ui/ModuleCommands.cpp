@@ -5,6 +5,7 @@
 #include "mainwindow/ui/JobMaintenanceCommands.h"
 #include "core/ui/ArchiveCommands.h"
 #include "mainwindow/ui/DataExchangeCommands.h"
+#include "mainwindow/ui/ImportCommands.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "nesting/ui/NestingCommands.h"
 #include "reports/ui/ReportCommands.h"
@@ -16,6 +17,7 @@ void WireModuleCommands(TfrmMain &window) {
     WireConversionCommands(window);
     WireJobMaintenanceCommands(window);
     WireArchiveCommands(window);
+    WireImportCommands(window);
     WireNestingCommands(window);
     WireReportCommands(window);
     WireDataExchangeCommands(window);

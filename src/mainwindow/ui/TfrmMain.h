@@ -242,6 +242,12 @@ public:
     // Every clipboard line through the entry form, shown (false) or not (true).
     void PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm);
     // ===== end of the program's clipboard =====
+    // ===== Import of external item files (mainwindow/ui/TfrmMainImport.cpp) =====
+    void ImportExternalDataClick();
+    void ImportItemsOneAtATime(const std::string &FileName);
+    // The KISS-source warning of the identification line; true aborts the import.
+    bool AskUserWhetherToAbortKISSImport(const std::string &ImportedItemLine);
+    // ===== end of import =====
 
 protected:
     void showEvent(QShowEvent *event) override;

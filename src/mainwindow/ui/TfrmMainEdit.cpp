@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/ui/GUI.h"
+#include "mainwindow/ImportExternalData.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
@@ -166,7 +167,10 @@ int TfrmMain::InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode
         } else {
             ++JobChangeCount;
             const int row = InsertMaterialItem(accepted);
-            if (form->MarkPreviousItemForDeletion)
+            // Only the main member heading just above, as watched, is ever deleted.
+            if (form->MarkPreviousItemForDeletion &&
+                IsWatchedMainMemberLine(row - 1, RedundantMajorPieceMarkToWatchFor,
+                                        RedundantMajorMarkQuantityToWatchFor))
                 AddMainMemberToDelete(row - 1);
         }
         PreviousEntry = accepted;

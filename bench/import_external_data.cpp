@@ -1,0 +1,113 @@
+// Importing a delimited file of 15,000 lines of mixed types into an empty job: headless
+// (the fields filled and checked as the entry form does it; target under 1 s), and through
+// the main window's invisible entry form, offscreen (target under 10 s).
+#include "ScratchFolder.h"
+#include "core/Globals.h"
+#include "mainwindow/ImportHeadless.h"
+#include "mainwindow/JobInMemory.h"
+#include "mainwindow/ui/ImportCommands.h"
+#include "mainwindow/ui/TfrmMain.h"
+#include "platform/FormatSettings.h"
+#include "platform/Prompt.h"
+#include "platform/RetrySettings.h"
+#include "setup/NewSystemData.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using namespace twk;
+
+namespace {
+
+constexpr int kLines = MaxMaterialItems;
+
+std::string MixedFile() {
+    static const char *const kinds[] = {
+        "W,12X26,20'-6",      "PL,1/2 X 24,2'-0", "L,3X3X1/4,1'-0", "HSS,6X6X1/4,10'-0",
+        "PIPE,6 SCH 40,5'-0", "REBAR,#5,20'-0",   "BOLT,3/4,0'-2",  "MI,ANCHOR ASSEMBLY",
+        "FB,3 X 1/4,4'-0",    "C,10X15.3,12'-0",  "TS,4X4X1/4,8'-0"};
+    std::string text = "Mark,Qty,Type,Size,Length\r\n";
+    for (int k = 0; k < kLines; ++k)
+        text += "M" + std::to_string(k) + "," + std::to_string(1 + k % 9) + "," + kinds[k % 11] + ",,A36\r\n";
+    return text;
+}
+
+void EmptyOpenJob() {
+    JobItemCount = 0;
+    JobLineCountByType.Fill(0);
+    JobChangeCount = 0;
+    SetDimensionSystem('E');
+    JobDefaultSequence = "    ";
+    for (int t = 1; t <= 23; ++t) {
+        JobDefaultGradePrefixes[t] = 'A';
+        JobDefaultGrades[t] = 36;
+    }
+    PriceUnits.Fill(puEach);
+}
+
+void BM_ImportHeadless(benchmark::State &state) {
+    const std::string file = MixedFile();
+    for (auto _ : state) {
+        EmptyOpenJob();
+        THeadlessImportHost host;
+        ImportBytesWithoutWindow("mixed.csv", file, host);
+    }
+    state.counters["lines"] = JobItemCount;
+}
+BENCHMARK(BM_ImportHeadless)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportThroughWindow(benchmark::State &state) {
+    bench::ScratchFolder scratch;
+    const std::string program = scratch.path + "/program";
+    const std::string data = scratch.path + "/data";
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(data + "/TWKUsers");
+    std::ofstream(program + "/twk") << "program";
+    std::filesystem::permissions(program + "/twk", std::filesystem::perms::owner_all);
+    for (const std::string &folder : {program, data})
+        std::ofstream(folder + "/Ver.Txt", std::ios::binary) << "161\r\n1.61.0\r\nDecember 1, 2025\r\n";
+    TSilentInstallationProgress progress;
+    CreateInitialData(program, data, progress, [](const std::string &, const std::string &target) {
+        std::ofstream(target + "/MkScheme.Tmp", std::ios::binary) << "N\r\n";
+    });
+    const std::string fileName = scratch.path + "/mixed.csv";
+    std::ofstream(fileName, std::ios::binary) << MixedFile();
+
+    // Dialogs (the title screen) close at once.
+    TfrmMain::ModalRunner = [](QDialog &) { return 0; };
+    TfrmMain window(std::vector<std::string>{"", program, data}, "");
+    WireImportCommands(window);
+    window.tmrOpenJobAtProgramStartup->stop();
+    window.resize(1004, 766);
+    window.show();
+    for (auto _ : state) {
+        EmptyOpenJob();
+        window.ImportItemsOneAtATime(fileName);
+    }
+    state.counters["lines"] = JobItemCount;
+    window.MainFormGUIDisabled = false;
+    window.close();
+}
+BENCHMARK(BM_ImportThroughWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    SetFormatSettings(FormatSettings::US());
+    SetRetryPauses(0, 0);
+    InstallPrompt(std::make_unique<ScriptedPrompt>());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,769 @@
+#include "mainwindow/ImportExternalData.h"
+
+#include "core/ItemMessages.h"
+#include "core/MaterialItemHelpers.h"
+#include "core/Strings2.h"
+#include "core/UserSettings.h"
+#include "estimating/Shipping.h"
+#include "mainwindow/JobInMemory.h"
+#include "mainwindow/ListEditing.h"
+#include "platform/Ansi.h"
+#include "platform/Error.h"
+#include "platform/Prompt.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace twk {
+
+std::vector<std::string> ImportFileLines;
+std::vector<std::string> ImportErrorDescriptions;
+std::string ImportLine;
+uint8_t ImportFileKind = ImportKindUnknown;
+char ImportDelimiter = '\0';
+char ImportEncapsulator = '\0';
+std::vector<std::string> DelimitedImportFields;
+std::vector<std::string> KISSImportFields;
+std::string KISSImportCamber;
+std::string ImportDefaultSequence;
+bool AttemptToPlacePlateThicknessBeforeWidth = true;
+bool AttemptToPlaceCheckeredPlateThicknessBeforeWidth = true;
+bool AttemptToPlaceBarWidthBeforeThickness = true;
+std::string ImportAssemblyMark;
+int32_t AssemblyMarkCorrectionAnswer = -1;
+TSDS2MajorMarkCorrectionMode SDS2MajorMarkCorrectionMode = TSDS2MajorMarkCorrectionMode::NotYetDecided;
+
+namespace {
+
+bool IsUpperLetter(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+bool IsDigitsAndPoints(const std::string &text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+// A positive whole number that fits 32 bits, else nothing.
+std::optional<int32_t> PositiveWholeNumber(const std::string &text) {
+    if (text.empty() || text.size() > 10)
+        return std::nullopt;
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value <= 0 || value > INT32_MAX)
+        return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+int32_t WordType(const std::string &word, std::initializer_list<std::pair<const char *, int32_t>> table) {
+    for (const auto &[text, type] : table)
+        if (word == text)
+            return type;
+    return 0;
+}
+
+bool IsCheckeredPlateWord(const std::string &word) {
+    for (const char *text : {"CP", "CHK_PL", "CHK PL", "CHKD_PL", "CHKD PL", "CHK_PLATE", "CHK PLATE",
+                             "CHKD_PLATE", "CHKD PLATE"})
+        if (word == text)
+            return true;
+    return false;
+}
+
+std::string FieldOrEmpty(const std::vector<std::string> &fields, std::size_t index) {
+    return index < fields.size() ? fields[index] : std::string();
+}
+
+bool StartsWithKISSIdentification(const std::string &line) {
+    const std::string upper = AsciiUpperCase(line.substr(0, std::min<std::size_t>(line.size(), 4)));
+    return upper == "KISS" && line.find(',') == 4 && line.find("1.") == 5;
+}
+
+// Windows-1252 bytes of a decoded text.
+std::string ToAnsi(const QString &text) {
+    return QStringToAnsi(text);
+}
+
+void SplitLines(std::string_view text, std::vector<std::string> &lines) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+std::vector<std::string> DecodeImportFileBytes(std::string_view bytes) {
+    std::vector<std::string> lines;
+    auto starts = [&](const char *mark, std::size_t n) {
+        return bytes.size() >= n && std::memcmp(bytes.data(), mark, n) == 0;
+    };
+    if (starts("\xEF\xBB\xBF", 3)) {
+        const std::string_view body = bytes.substr(3);
+        SplitLines(ToAnsi(QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()))), lines);
+    } else if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2)) {
+        const bool little = bytes[0] == '\xFF';
+        std::u16string units;
+        units.reserve(bytes.size() / 2);
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto a = static_cast<unsigned char>(bytes[i]);
+            const auto b = static_cast<unsigned char>(bytes[i + 1]);
+            units.push_back(static_cast<char16_t>(little ? (a | (b << 8)) : ((a << 8) | b)));
+        }
+        SplitLines(ToAnsi(QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()))), lines);
+    } else {
+        SplitLines(bytes, lines);
+    }
+    return lines;
+}
+
+std::vector<std::string> ReadImportFile(const std::string &fileName) {
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file)
+        throw TwkError(ImportFileCouldNotBeOpenedMessage(fileName), ErrorKind::InOut);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        throw TwkError(ImportFileCouldNotBeOpenedMessage(fileName), ErrorKind::InOut);
+    return DecodeImportFileBytes(bytes);
+}
+
+// ---------------------------------------------------------------------------------------
+// File kinds
+
+void DetectImportFileKind(const std::string &line, uint8_t &kind, char &delimiter, char &encapsulator) {
+    if (StartsWithKISSIdentification(line)) {
+        kind = ImportKindKISS;
+        delimiter = ',';
+        encapsulator = '\0';
+        return;
+    }
+    bool found = false;
+    for (const bool quoted : {true, false}) {
+        for (const char candidate : {'\t', '~', ';', ','}) {
+            if (quoted) {
+                const std::size_t p = line.find(std::string{'"', candidate});
+                if (p != std::string::npos && line.substr(0, p).find('"') != std::string::npos) {
+                    delimiter = candidate;
+                    encapsulator = '"';
+                    found = true;
+                }
+            } else {
+                const std::size_t p = line.find(candidate);
+                if (p != std::string::npos && line.find(candidate, p + 1) != std::string::npos) {
+                    delimiter = candidate;
+                    encapsulator = '\0';
+                    found = true;
+                }
+            }
+            if (found)
+                break;
+        }
+        if (found)
+            break;
+    }
+    if (found)
+        kind = ImportKindDelimited;
+    if ((!found || delimiter == ',' || delimiter == ';') && IsFixedColumnImportLine(line)) {
+        kind = ImportKindFixedColumns;
+        delimiter = '\0';
+        encapsulator = '\0';
+    }
+}
+
+bool IsFixedColumnImportLine(const std::string &line) {
+    if (line.size() < 14)
+        return false;
+    const std::string quantity = TrimBlanks(line.substr(9, 5));
+    if (quantity.empty() || !IsDigitsAndPoints(quantity))
+        return false;
+    int32_t type = 0;
+    std::string code;
+    FixedColumnMaterialTypeFromLine(line, type, code);
+    return type != 0;
+}
+
+bool IsImportHeaderLine(const std::string &line, uint8_t &kind, char &delimiter, char &encapsulator) {
+    if (kind == ImportKindUnknown) {
+        DetectImportFileKind(line, kind, delimiter, encapsulator);
+        if (kind == ImportKindKISS)
+            return true;
+    }
+    if (kind == ImportKindDelimited) {
+        std::vector<std::string> fields;
+        SplitDelimitedImportLine(line, fields, delimiter, encapsulator);
+        if (fields.size() < 2)
+            return false;
+        if (fields[1].empty() || !IsDigitsAndPoints(fields[1]))
+            return true;
+        int32_t type = 0;
+        std::string word;
+        ParseMaterialTypeWord(fields, type, word);
+        return type == 0;
+    }
+    if (kind == ImportKindFixedColumns)
+        return !IsFixedColumnImportLine(line);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Fields and material types
+
+void SplitDelimitedImportLine(const std::string &line, std::vector<std::string> &fields, char delimiter,
+                              char encapsulator) {
+    ParseDelimitedFields(line, &fields, delimiter, encapsulator, true, true, true);
+    int32_t type = 0;
+    std::string word;
+    ParseMaterialTypeWord(fields, type, word);
+    if (type != 0 || fields.size() < 3)
+        return;
+    const std::string upper = AsciiUpperCase(fields[2]);
+    if (upper.size() < 2 || !IsUpperLetter(upper[0]))
+        return;
+    std::size_t split = 1;
+    while (split < upper.size() && IsUpperLetter(upper[split]))
+        ++split;
+    if (split == upper.size())
+        return;
+    // The description goes in before the word is parsed again, so that an HSS word reads
+    // its own size rather than the field after it.
+    const std::string original = fields[2];
+    fields[2] = upper.substr(0, split);
+    fields.insert(fields.begin() + 3, TrimLeadingBlanks(upper.substr(split)));
+    ParseMaterialTypeWord(fields, type, word);
+    if (type == 0) {
+        fields.erase(fields.begin() + 3);
+        fields[2] = original;
+    }
+}
+
+void SplitKISSImportLine(const std::string &line, std::vector<std::string> &fields, char delimiter,
+                         char encapsulator) {
+    ParseDelimitedFields(line, &fields, delimiter, encapsulator, true, true, false);
+}
+
+void ParseMaterialTypeWord(const std::vector<std::string> &fields, int32_t &materialType, std::string &word) {
+    materialType = 0;
+    word.clear();
+    if (fields.size() < 3)
+        return;
+    word = AsciiUpperCase(fields[2]);
+    if (IsCheckeredPlateWord(word)) {
+        materialType = mtCheckeredPlate;
+        return;
+    }
+    if (word == "HSS") {
+        materialType = HSSTypeFromDescription(FieldOrEmpty(fields, 3));
+        return;
+    }
+    materialType = WordType(word, {{"W", 1},      {"WF", 1},     {"S", 2},       {"M", 3},       {"HP", 4},
+                                   {"WT", 5},     {"ST", 6},     {"MT", 7},      {"C", 8},       {"MC", 9},
+                                   {"PL", 10},    {"SH", 10},    {"BG", 12},     {"GRATE", 12},  {"GRATING", 12},
+                                   {"GRTNG", 12}, {"B", 13},     {"BAR", 13},    {"FB", 13},     {"FL", 13},
+                                   {"L", 14},     {"TS", 15},    {"H1", 16},     {"TR", 17},     {"H2", 18},
+                                   {"P", 19},     {"PIPE", 19},  {"R", 20},      {"ROD", 20},    {"RB", 21},
+                                   {"REBAR", 21}, {"SB", 22},    {"BOLT", 22},   {"MI", 23},     {"MISC", 23},
+                                   {"MISC.", 23}, {"MM", 24},    {"MAIN", 24}});
+}
+
+void KISSMaterialTypeFromFields(std::vector<std::string> &fields, int32_t &materialType, std::string &word) {
+    materialType = 0;
+    word.clear();
+    if (fields.size() < 7)
+        return;
+    word = AsciiUpperCase(fields[6]);
+    if (word.empty()) {
+        materialType = !fields[3].empty() && fields[3] == fields[4] ? mtMainMember : mtMiscItem;
+        return;
+    }
+    std::string size = AsciiUpperCase(FieldOrEmpty(fields, 7));
+    RemoveAllBlanks(size);
+    if (IsCheckeredPlateWord(word)) {
+        materialType = mtCheckeredPlate;
+    } else if (word == "HSS") {
+        materialType = HSSTypeFromDescription(FieldOrEmpty(fields, 7));
+    } else {
+        materialType = WordType(word, {{"W", 1},   {"WF", 1},  {"S", 2},    {"M", 3},    {"H", 4},     {"HP", 4},
+                                       {"WT", 5},  {"ST", 6},  {"MT", 7},   {"C", 8},    {"MC", 9},    {"PL", 10},
+                                       {"SH", 10}, {"BG", 12}, {"FB", 13},  {"SQ", 13},  {"FL", 13},   {"L", 14},
+                                       {"TS", 15}, {"TR", 17}, {"PI", 19},  {"PIPE", 19}, {"RB", 20},  {"RD", 20},
+                                       {"ROD", 20}, {"REB", 21}, {"REBAR", 21}, {"HS", 22}, {"MB", 22}, {"BO", 22},
+                                       {"MI", 23}, {"MISC", 23}, {"MS", 23}});
+    }
+    if ((materialType == mtTube || materialType == mtHSS) &&
+        (size.find("DIA") != std::string::npos || size.find("O.D.") != std::string::npos))
+        materialType = mtRoundTube;
+    if (materialType == mtPipe)
+        for (char digit = '0'; digit <= '8'; ++digit)
+            if (size.find(std::string{digit, 'X', '0', '.'}) != std::string::npos)
+                materialType = mtRoundHSS;
+    if (materialType == 0) {
+        materialType = mtMiscItem;
+        if (fields.size() < 8)
+            fields.resize(8);
+        fields[7] = fields[6] + " " + fields[7];
+    }
+}
+
+void FixedColumnMaterialTypeFromLine(const std::string &line, int32_t &materialType, std::string &code) {
+    materialType = 0;
+    code.clear();
+    if (line.size() < 16)
+        return;
+    code = TrimBlanks(AsciiUpperCase(line.substr(14, 2)));
+    materialType = WordType(code, {{"W", 1},   {"S", 2},   {"M", 3},   {"HP", 4},  {"WT", 5},  {"ST", 6},
+                                   {"MT", 7},  {"C", 8},   {"MC", 9},  {"PL", 10}, {"CP", 11}, {"B", 13},
+                                   {"FB", 13}, {"FL", 13}, {"L", 14},  {"TS", 15}, {"H1", 16}, {"TR", 17},
+                                   {"H2", 18}, {"P", 19},  {"R", 20},  {"RB", 21}, {"SB", 22}, {"MI", 23},
+                                   {"MM", 24}});
+}
+
+int32_t HSSTypeFromDescription(const std::string &description) {
+    return CountCharInString('X', AsciiUpperCase(description)) >= 2 ? mtHSS : mtRoundHSS;
+}
+
+std::string KISSCamberForDetailLine(const std::vector<std::string> &lines, int lineNumber) {
+    for (std::size_t i = lineNumber > 0 ? static_cast<std::size_t>(lineNumber) : 0; i < lines.size(); ++i) {
+        const std::string &line = lines[i];
+        if (line.size() >= 2 && (line[0] == 'D' || line[0] == 'd') && line[1] == ',')
+            break;
+        std::string upper = AsciiUpperCase(line);
+        const std::size_t p = upper.find("L,CAMBER,1,");
+        if (p == std::string::npos)
+            continue;
+        upper.erase(p, 11);
+        const std::size_t comma = upper.find(',');
+        if (comma != std::string::npos)
+            upper.erase(comma);
+        if (upper.empty())
+            continue;
+        std::string lower = upper;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        return TrimBlanks(lower);
+    }
+    return std::string();
+}
+
+std::string KISSCamberForDetailLine(int lineNumber) {
+    return KISSCamberForDetailLine(ImportFileLines, lineNumber);
+}
+
+void CorrectMainMemberQuantities(uint8_t kind, char delimiter, char encapsulator) {
+    if (kind != ImportKindDelimited)
+        return;
+    bool asked = false;
+    bool pending = false;
+    bool correcting = false;
+    std::string mainMark;
+    int32_t mainQuantity = 0;
+    std::vector<std::string> fields;
+    for (std::string &fileLine : ImportFileLines) {
+        SplitDelimitedImportLine(TrimTrailingBlanks(fileLine), fields, delimiter, encapsulator);
+        if (fields.size() < 2 || !IsDigitsAndPoints(fields[1]))
+            continue;
+        const std::optional<int32_t> quantity = PositiveWholeNumber(fields[1]);
+        if (!quantity)
+            continue;
+        int32_t type = 0;
+        std::string word;
+        ParseMaterialTypeWord(fields, type, word);
+        if (type == 0)
+            continue;
+        if (type == mtMainMember) {
+            mainMark = fields[0];
+            mainQuantity = *quantity;
+            pending = true;
+            correcting = false;
+            continue;
+        }
+        if (pending && fields[0] == mainMark && *quantity < mainQuantity) {
+            if (!asked) {
+                const std::string product =
+                    std::to_string(static_cast<int64_t>(mainQuantity) * static_cast<int64_t>(*quantity));
+                const std::string question =
+                    "The import file appears to have quantity errors in which Main Member quantities are not "
+                    "properly reflected in the quantities of the items that make up the assembly.\r\n\r\n"
+                    "For example, this job contains a Main Member heading with shipping mark " +
+                    mainMark + " and quantity " + std::to_string(mainQuantity) +
+                    ".  However, the first actual item beneath " + mainMark + " has a quantity of " +
+                    std::to_string(*quantity) + ".  That item quantity probably should be " + product +
+                    " rather than " + std::to_string(*quantity) +
+                    ".\r\n\r\nDo you want the system to automatically correct this quantity error and further "
+                    "ones that occur during this import session?";
+                if (!AskYesNo(question))
+                    return;
+                asked = true;
+            }
+            correcting = true;
+        }
+        if (correcting) {
+            fields[1] = std::to_string(static_cast<int64_t>(mainQuantity) * static_cast<int64_t>(*quantity));
+            std::string rewritten;
+            for (std::size_t k = 0; k < fields.size(); ++k) {
+                if (k > 0)
+                    rewritten += delimiter;
+                if (encapsulator != '\0')
+                    rewritten += encapsulator + fields[k] + encapsulator;
+                else
+                    rewritten += fields[k];
+            }
+            fileLine = rewritten;
+        }
+        pending = false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Messages
+
+std::string UnrecognisedMaterialTypeMessage(int lineNumber, const std::string &word) {
+    std::string text = "Line #" + std::to_string(lineNumber) + " cannot be imported from the external file.  ";
+    if (word.empty())
+        text += "The portion of the line that is supposed to indicate the material type is blank.";
+    else
+        text += "The line indicates a material type code of " + word + ", and Tarnwick does not recognize that type.";
+    return text;
+}
+
+std::string ImportFileCouldNotBeOpenedMessage(const std::string &fileName) {
+    return "Since the file " + fileName + " could not be opened, the import operation must be canceled.";
+}
+
+std::string ImportInterruptedMessage(const std::string &fileName, int32_t linesImported,
+                                     const std::string &error) {
+    return "The import of " + fileName + " was stopped by an error after " + std::to_string(linesImported) +
+           (linesImported == 1 ? " line was" : " lines were") + " imported:\r\n\r\n" + error;
+}
+
+std::optional<TKISSSourceWarning> KISSSourceWarningFor(const std::string &identificationLine) {
+    const std::string upper = AnsiUpperCase(identificationLine);
+    auto has = [&](const char *marker) { return upper.find(AnsiUpperCase(marker)) != std::string::npos; };
+    std::optional<TKISSSourceWarning> warning;
+    bool ownDelimitedFormat = false;
+    auto set = [&](const char *key, std::string paragraph, bool delimitedFormat) {
+        warning = TKISSSourceWarning{key, std::move(paragraph)};
+        ownDelimitedFormat = delimitedFormat;
+    };
+    if (has("BRENNICK INDUSTRIES") || has("TARNWICK"))
+        set("HideShouldNotImportKISSFilesFromBRKIndustriesDialog",
+            "You are attempting to import a KISS file that was generated by Tarnwick.  Although this can be "
+            "done, it is usually best to import files that Tarnwick exported to its own ASCII-delimited file "
+            "format.  Since Tarnwick can export to either format, there is really no need to use the KISS file.",
+            true);
+    if (has("Produced by CDS") || has("Computer Detailing Service"))
+        set("HideShouldNotImportKISSFilesFromComputerDetailingService",
+            "You are attempting to import a KISS file that was generated by Computer Detailing Service, Inc.  "
+            "Although this can be done, it is usually best to import files that are in Tarnwick's own "
+            "ASCII-delimited file format.  Since Computer Detailing Service can export to either format, there "
+            "is really no need to use the KISS file.",
+            true);
+    if (has("VERAPLAN"))
+        set("HideShouldNotImportKISSFilesFromVeraPlan",
+            "You are attempting to import a KISS file that was generated by VeraPlan.  Although this can be "
+            "done, it is usually best to import files that are in Tarnwick's own ASCII-delimited file format.  "
+            "Since VeraPlan can export to either format, there is really no need to use the KISS file.",
+            true);
+    if (has("SDS/2") || has("Design Data"))
+        set("HideShouldNotImportKISSFilesFromSDS2",
+            "You are attempting to import a KISS file that was generated by Design Data' SDS/2 system.  "
+            "Although this can be done, it is usually best to import files that are in Tarnwick's own file "
+            "format.  Since SDS/2 can export to either format, there is really no need to use the KISS file.",
+            false);
+    if (has("TEKLA"))
+        set("HideShouldNotImportKISSFilesFromTekla",
+            "You are attempting to import a KISS file that was generated by Tekla.  Although this can be done, "
+            "it is usually best to import files that are in Tarnwick's own file format.  Since Tekla can export "
+            "to either format, there is really no need to use the KISS file.",
+            false);
+    if (has("SOFTSCAN"))
+        set("HideShouldNotImportKISSFilesFromSoftScan",
+            "You are attempting to import a KISS file that was generated by Soft Steel, Inc.'s SoftScan Bill of "
+            "Material Scanner.  Although this can be done, it is usually best to import files that are in "
+            "Tarnwick's own file format.  Since SoftScan can export to either format, there is really no need to "
+            "use the KISS file.",
+            false);
+    else if (has("SOFT STEEL"))
+        set("HideShouldNotImportKISSFilesFromSoftSteel",
+            "You are attempting to import a KISS file that was generated by Soft Steel.  Although this can be "
+            "done, it is usually best to import files that are in Tarnwick's own file format.\r\n\r\nSoft Steel, "
+            "Inc. provides Soft Steel detailing system customers with the company's SoftScan Bill of Material "
+            "Scanner.  That scanner can produce native Tarnwick data as well as KISS files.  If drawings exist "
+            "for this project, and using SoftScan to export the bill of material is thus an option for you, "
+            "there is really no need to use a KISS file.",
+            false);
+    if (has("P2 PROGRAMS") && has("AC2KISS"))
+        set("HideShouldNotImportKISSFilesFromP2Programs",
+            "You are attempting to import a KISS file that was generated by P2 Programss's AutoCAD-to-KISS "
+            "conversion utility.  Although this can be done, it is usually best to import files that are in "
+            "Tarnwick's own file format.  P2 Programs also offers an AutoCAD-to-BRK utility.  There is thus no "
+            "need to use the KISS file if you have access to that AutoCAD-to-BRK utility.",
+            false);
+    if (warning)
+        warning->Message += "\r\n\r\nIf you would like to proceed with the KISS file import, click the Continue "
+                            "button below.  If you prefer to abort the KISS file import and try again " +
+                            std::string(ownDelimitedFormat ? "later using an ASCII-delimited file in Tarnwick's "
+                                                           : "later using a file in Tarnwick's ") +
+                            "own file format, click Cancel.";
+    return warning;
+}
+
+bool AskUserWhetherToAbortKISSImport(const std::string &ImportedItemLine,
+                                     const std::function<bool(const std::string &, bool &)> &dialog) {
+    const std::optional<TKISSSourceWarning> warning = KISSSourceWarningFor(ImportedItemLine);
+    if (!warning || ReadBooleanSetting(ImportWarningSettingsForm, warning->SettingsKey, SettingsList))
+        return false;
+    bool hide = false;
+    const bool cancel = dialog ? dialog(warning->Message, hide) : false;
+    SaveBooleanSetting(ImportWarningSettingsForm, warning->SettingsKey, hide, SettingsList);
+    return cancel;
+}
+
+TImportSummaryText ImportSummaryText(const std::string &fileName, const TImportCounters &counters,
+                                     bool aborted, const std::vector<std::string> &errorDescriptions) {
+    TImportSummaryText summary;
+    if (counters.LinesImported == counters.LinesRead && !aborted) {
+        summary.Text = "The import operation of external file " + fileName + " is complete.\r\n\r\n";
+        if (counters.LinesRead == 1)
+            summary.Text += "The external file contained one line, and it was successfully imported.";
+        else if (counters.LinesRead == 2)
+            summary.Text += "The external file contained two lines, and they were both successfully imported.";
+        else
+            summary.Text += "The external file contained " + std::to_string(counters.LinesRead) +
+                            " lines, and they were all successfully imported.";
+        return summary;
+    }
+    std::string &text = summary.Text;
+    if (aborted)
+        text = "An attempt was made to import external file " + fileName +
+               ".  The import operation was canceled, so some of the external file's lines were not processed.  "
+               "The following summarizes actions only up to the point of cancellation:";
+    else
+        text = "All of the lines of the external file " + fileName +
+               " have been processed.  The following summarizes the results of the import operation:";
+    text += "\r\n   Lines read from external file: " + std::to_string(counters.LinesRead) + "\r\n\r\n";
+    text += "   Lines successfully imported: " + std::to_string(counters.LinesImported) + "\r\n\r\n";
+    const std::pair<const char *, int32_t> others[] = {
+        {"   Header lines that were ignored (harmless): ", counters.HeaderLines},
+        {"   Blank lines that were ignored (harmless): ", counters.BlankLines},
+        {"   Extraneous KISS file lines that were ignored (harmless): ", counters.ExtraneousLines}};
+    for (const auto &[caption, count] : others)
+        if (count > 0)
+            text += caption + std::to_string(count) + "\r\n\r\n";
+    if (counters.ErrorLines == 0) {
+        // The last counter line has no blank line after it.
+        text.erase(text.size() - 4);
+        return summary;
+    }
+    text += "   Lines containing errors that were not manually corrected during the import process: " +
+            std::to_string(counters.ErrorLines) + "\r\n\r\n   Descriptions of specific errors:\r\n";
+    for (const std::string &entry : errorDescriptions)
+        text += "      " + entry + "\r\n";
+    summary.ShowInErrorSummary = true;
+    return summary;
+}
+
+void ImportSummary(const std::string &fileName, const TImportCounters &counters, bool aborted,
+                   TImportHost &host) {
+    const TImportSummaryText summary = ImportSummaryText(fileName, counters, aborted, ImportErrorDescriptions);
+    if (summary.ShowInErrorSummary)
+        host.ShowErrorSummary(summary.Text, fileName);
+    else
+        host.ShowInformation(summary.Text);
+}
+
+void TImportHost::ShowInformation(const std::string &text) {
+    ShowInformationBox(text);
+}
+
+bool IsWatchedMainMemberLine(int index, const std::string &mark, int32_t quantity) {
+    if (index < 0 || index >= JobItemCount || mark.empty())
+        return false;
+    const TMaterialItem &line = JobMaterialList[index + 1];
+    return line.MaterialType == mtMainMember && TrimTrailingBlanks(line.PieceMark) == TrimTrailingBlanks(mark) &&
+           line.Quantity == quantity;
+}
+
+// ---------------------------------------------------------------------------------------
+// The import of one file
+
+TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vector<std::string> lines,
+                                         TImportHost &host) {
+    ImportAssemblyMark.clear();
+    AssemblyMarkCorrectionAnswer = -1;
+    ImportFileKind = ImportKindUnknown;
+    ImportDelimiter = '\0';
+    ImportEncapsulator = '\0';
+    ImportErrorDescriptions.clear();
+    DelimitedImportFields.clear();
+    KISSImportFields.clear();
+    KISSImportCamber.clear();
+    ImportFileLines = std::move(lines);
+    // Only main members imported in this run are ever watched for.
+    FreeMainMembersToDelete();
+
+    TImportOutcome outcome;
+    TImportCounters &counters = outcome.Counters;
+    bool placeholderChecked = true;
+    bool switchedInsertMode = false;
+    std::optional<TMaterialItem> previousImported;
+
+    TMaterialItem placeholder;
+    placeholder.MaterialType = mtMiscItem;
+    InitNewMaterialItem(placeholder, ToSequenceType(JobDefaultSequence), JobDefaultGradePrefixes,
+                        JobDefaultGrades, JobDefaultGradeSuffixes, PriceUnits);
+
+    try {
+        std::size_t next = 0;
+        while (!outcome.Aborted && next < ImportFileLines.size()) {
+            const int lineNumber = static_cast<int>(next) + 1;
+            ImportLine = TrimTrailingBlanks(ImportFileLines[next]);
+            ++next;
+            counters.LinesRead = lineNumber;
+            int32_t state = ImportItemLine;
+            int32_t materialType = 0;
+            std::string word;
+            const bool kindKnownBefore = ImportFileKind != ImportKindUnknown;
+
+            if (ImportLine.empty()) {
+                state = BlankImportLine;
+            } else if (!kindKnownBefore) {
+                if (counters.HeaderLines > 5) {
+                    DetectImportFileKind(ImportLine, ImportFileKind, ImportDelimiter, ImportEncapsulator);
+                    if (ImportFileKind == ImportKindUnknown)
+                        ImportFileKind = ImportKindFixedColumns;
+                } else if (IsImportHeaderLine(ImportLine, ImportFileKind, ImportDelimiter, ImportEncapsulator)) {
+                    state = ImportHeaderLine;
+                    if (ImportFileKind == ImportKindKISS)
+                        outcome.Aborted = host.AskUserWhetherToAbortKISSImport(ImportLine);
+                }
+                if (ImportFileKind != ImportKindUnknown) {
+                    CorrectMainMemberQuantities(ImportFileKind, ImportDelimiter, ImportEncapsulator);
+                    ImportLine = TrimTrailingBlanks(ImportFileLines[next - 1]);
+                }
+            } else if (ImportFileKind == ImportKindKISS) {
+                char first = ImportLine[0];
+                if (first >= 'a' && first <= 'z')
+                    first = static_cast<char>(first - 'a' + 'A');
+                if (first == '*' || ImportLine.size() < 2 || ImportLine[1] != ',') {
+                    state = ExtraneousKISSLine;
+                } else if (first == 'H') {
+                    state = ImportHeaderLine;
+                    if (ImportLine.size() >= 67 && ImportLine[65] == ',' &&
+                        (ImportLine[66] == 'T' || ImportLine[66] == 't'))
+                        ShowWarningBox(MetricKISSFileWarning);
+                } else if (first != 'D') {
+                    state = ExtraneousKISSLine;
+                }
+            }
+
+            if (state == ImportItemLine) {
+                if (ImportFileKind == ImportKindKISS) {
+                    SplitKISSImportLine(ImportLine, KISSImportFields, ImportDelimiter, ImportEncapsulator);
+                    KISSMaterialTypeFromFields(KISSImportFields, materialType, word);
+                    KISSImportCamber = KISSCamberForDetailLine(lineNumber);
+                } else if (ImportFileKind == ImportKindDelimited) {
+                    SplitDelimitedImportLine(ImportLine, DelimitedImportFields, ImportDelimiter,
+                                             ImportEncapsulator);
+                    if (StringListIsBlank(&DelimitedImportFields))
+                        state = BlankImportLine;
+                    else
+                        ParseMaterialTypeWord(DelimitedImportFields, materialType, word);
+                } else {
+                    FixedColumnMaterialTypeFromLine(ImportLine, materialType, word);
+                }
+            }
+
+            TLimitsError limits = TLimitsError::NoLimitsError;
+            if (state == ImportItemLine && materialType == 0) {
+                state = UnrecognisedMaterialTypeLine;
+                ShowErrorBox(UnrecognisedMaterialTypeMessage(lineNumber, word));
+            } else if (state == ImportItemLine) {
+                TMaterialItem item;
+                item.MaterialType = materialType;
+                InitNewMaterialItem(item, ToSequenceType(JobDefaultSequence), JobDefaultGradePrefixes,
+                                    JobDefaultGrades, JobDefaultGradeSuffixes, PriceUnits);
+                limits = CheckLimitsBeforeAddingNewItem(item);
+                if (limits == TLimitsError::NoLimitsError) {
+                    std::string watchedMark;
+                    int32_t watchedQuantity = 0;
+                    if (normal_mark_scheme && previousImported && previousImported->MaterialType == mtMainMember &&
+                        materialType != mtMainMember) {
+                        watchedMark = previousImported->PieceMark;
+                        watchedQuantity = previousImported->Quantity;
+                    }
+                    TMaterialItem accepted;
+                    state = host.EnterImportedItem(item, watchedMark, watchedQuantity, accepted);
+                    if (state == ImportItemLine)
+                        previousImported = accepted;
+                }
+            }
+
+            if (state == ImportItemLine && limits == TLimitsError::NoLimitsError) {
+                ++counters.LinesImported;
+                if (counters.LinesImported == 1 && !switchedInsertMode)
+                    switchedInsertMode = host.FirstItemImported();
+            } else if (state == ExtraneousKISSLine) {
+                ++counters.ExtraneousLines;
+            } else if (state == ImportHeaderLine) {
+                ++counters.HeaderLines;
+            } else if (state == BlankImportLine) {
+                ++counters.BlankLines;
+            } else {
+                ++counters.ErrorLines;
+                ImportErrorDescriptions.push_back("Line #" + std::to_string(lineNumber) + " " +
+                                                  MaterialItemErrorText(state));
+                const bool enabled = CheckLimitsBeforeAddingNewItem(placeholder) == TLimitsError::NoLimitsError;
+                bool checked = enabled && placeholderChecked;
+                bool cancel = false;
+                host.HandleBadItem(enabled, checked, cancel);
+                outcome.Aborted = cancel;
+                if (enabled) {
+                    placeholderChecked = checked;
+                    if (checked) {
+                        TMaterialItem marker = placeholder;
+                        marker.Remarks = "ERROR: IMPORT LINE " + std::to_string(lineNumber);
+                        if (host.InsertPlaceholderItem(marker))
+                            previousImported = marker;
+                    }
+                }
+            }
+        }
+    } catch (const std::exception &error) {
+        outcome.Failure = error.what();
+    }
+
+    if (MainMembersToDeleteCreated) {
+        host.DeleteSDS2MainMembers(MainMembersToDelete);
+        FreeMainMembersToDelete();
+    }
+    if (switchedInsertMode)
+        host.RestoreInsertAbove();
+    ImportSummary(fileName, counters, outcome.Aborted || !outcome.Failure.empty(), host);
+    if (!outcome.Failure.empty())
+        ShowErrorBox(ImportInterruptedMessage(fileName, counters.LinesImported, outcome.Failure));
+    ImportFileLines.clear();
+    ImportErrorDescriptions.clear();
+    DelimitedImportFields.clear();
+    KISSImportFields.clear();
+    return outcome;
+}
+
+} // namespace twk

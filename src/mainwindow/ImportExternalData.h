@@ -1,0 +1,183 @@
+#pragma once
+// Import of item files written by detailing systems and other programs: KISS files,
+// delimited files (comma, semicolon, tab or tilde, quoted or not) and fixed-column files.
+// The file is read once into a list of lines; its kind is recognised from the first lines;
+// every item line is entered through the material item entry form (which fills itself from
+// the import state through mainwindow/ImportLineLayouts.h). The window side (the dialogs,
+// the entry form, the list) is reached through TImportHost, so a whole file imports
+// without a window in tests, fuzzers and benchmarks.
+#include "core/Globals.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace twk {
+
+// ---- Import state (read by the entry form while a line is imported) -----------------
+
+inline constexpr uint8_t ImportKindUnknown = 0;
+inline constexpr uint8_t ImportKindDelimited = 1;
+inline constexpr uint8_t ImportKindFixedColumns = 2;
+inline constexpr uint8_t ImportKindKISS = 3;
+
+extern std::vector<std::string> ImportFileLines;
+// "Line #", the line number, a blank and the error text, one per refused line.
+extern std::vector<std::string> ImportErrorDescriptions;
+// The current line, trailing blanks removed.
+extern std::string ImportLine;
+extern uint8_t ImportFileKind;
+extern char ImportDelimiter;    // '\0' until known
+extern char ImportEncapsulator; // '"' when delimited fields are quoted, else '\0'
+extern std::vector<std::string> DelimitedImportFields;
+extern std::vector<std::string> KISSImportFields;
+extern std::string KISSImportCamber;
+// The sequence of imported items that carry none; empty when no default applies.
+extern std::string ImportDefaultSequence;
+extern bool AttemptToPlacePlateThicknessBeforeWidth;
+extern bool AttemptToPlaceCheckeredPlateThicknessBeforeWidth;
+extern bool AttemptToPlaceBarWidthBeforeThickness;
+extern std::string ImportAssemblyMark;
+// -1 not asked yet, 1 correct, 0 do not.
+extern int32_t AssemblyMarkCorrectionAnswer;
+extern TSDS2MajorMarkCorrectionMode SDS2MajorMarkCorrectionMode;
+
+// Line states of the import loop; other values are entry-form error codes.
+inline constexpr int32_t ImportItemLine = 0;
+inline constexpr int32_t ExtraneousKISSLine = 996;
+inline constexpr int32_t ImportHeaderLine = 997;
+inline constexpr int32_t BlankImportLine = 998;
+inline constexpr int32_t UnrecognisedMaterialTypeLine = 999;
+
+// ---- Reading the file -----------------------------------------------------------------
+
+// The file's lines (CR LF, LF or CR end a line). Windows-1252 unless a byte-order mark
+// names UTF-8 or UTF-16, whose text is converted to Windows-1252 ('?' where it has no
+// character).
+std::vector<std::string> DecodeImportFileBytes(std::string_view bytes);
+// The same from a file; raises the file error when it cannot be read.
+std::vector<std::string> ReadImportFile(const std::string &fileName);
+
+// ---- File kinds -------------------------------------------------------------------------
+
+void DetectImportFileKind(const std::string &line, uint8_t &kind, char &delimiter, char &encapsulator);
+bool IsFixedColumnImportLine(const std::string &line);
+bool IsImportHeaderLine(const std::string &line, uint8_t &kind, char &delimiter, char &encapsulator);
+
+// ---- Fields and material types ----------------------------------------------------------
+
+void SplitDelimitedImportLine(const std::string &line, std::vector<std::string> &fields, char delimiter,
+                              char encapsulator);
+void SplitKISSImportLine(const std::string &line, std::vector<std::string> &fields, char delimiter,
+                         char encapsulator);
+// A type of 0: not recognised; word is what was read, for the message.
+void ParseMaterialTypeWord(const std::vector<std::string> &fields, int32_t &materialType, std::string &word);
+// May rewrite the size description (field 7) of an unknown shape word.
+void KISSMaterialTypeFromFields(std::vector<std::string> &fields, int32_t &materialType, std::string &word);
+void FixedColumnMaterialTypeFromLine(const std::string &line, int32_t &materialType, std::string &code);
+// 16 (square or rectangular HSS) with two or more "X", else 18 (round HSS).
+int32_t HSSTypeFromDescription(const std::string &description);
+
+// The camber of the KISS detail line of that 1-based number, from the camber lines below it.
+std::string KISSCamberForDetailLine(const std::vector<std::string> &lines, int lineNumber);
+std::string KISSCamberForDetailLine(int lineNumber); // of ImportFileLines
+
+// Multiplies the quantities of the items below a Main Member heading when the first of
+// them carries less than the heading (after asking once). Delimited files only; rewrites
+// lines of ImportFileLines.
+void CorrectMainMemberQuantities(uint8_t kind, char delimiter, char encapsulator);
+
+// ---- Messages ---------------------------------------------------------------------------
+
+inline constexpr char MetricKISSFileWarning[] =
+    "This is a metric KISS file.  Tarnwick currently can import only Imperial KISS files.\r\n\r\n"
+    "Import will continue, but errors are to be expected.  You can later cancel the import if too many "
+    "errors occur.";
+std::string UnrecognisedMaterialTypeMessage(int lineNumber, const std::string &word);
+std::string ImportFileCouldNotBeOpenedMessage(const std::string &fileName);
+// A failure after the file was read: the real error and how far the import came.
+std::string ImportInterruptedMessage(const std::string &fileName, int32_t linesImported,
+                                     const std::string &error);
+
+// The warning given before a KISS file from a system that writes this system's own
+// formats: the settings key that hides it and the dialog's message.
+struct TKISSSourceWarning {
+    std::string SettingsKey;
+    std::string Message;
+};
+std::optional<TKISSSourceWarning> KISSSourceWarningFor(const std::string &identificationLine);
+// The form name the KISS warnings' settings are kept under.
+inline constexpr char ImportWarningSettingsForm[] = "frmMain";
+// True to abort. dialog shows the warning (message in, "do not show again" out) and
+// answers true for Cancel.
+bool AskUserWhetherToAbortKISSImport(const std::string &ImportedItemLine,
+                                     const std::function<bool(const std::string &, bool &)> &dialog);
+
+struct TImportCounters {
+    int32_t LinesRead = 0;
+    int32_t LinesImported = 0;
+    int32_t ErrorLines = 0;
+    int32_t HeaderLines = 0;
+    int32_t BlankLines = 0;
+    int32_t ExtraneousLines = 0;
+};
+
+struct TImportSummaryText {
+    std::string Text;
+    bool ShowInErrorSummary = false; // else an information box
+};
+TImportSummaryText ImportSummaryText(const std::string &fileName, const TImportCounters &counters,
+                                     bool aborted, const std::vector<std::string> &errorDescriptions);
+
+// ---- The import of one file -------------------------------------------------------------
+
+// What the import asks of the window.
+class TImportHost {
+public:
+    virtual ~TImportHost() = default;
+    // The KISS-source warning of the identification line; true aborts the import.
+    virtual bool AskUserWhetherToAbortKISSImport(const std::string &line) = 0;
+    // Enters the item through the entry form in import mode with the main member to watch
+    // for; answers 0 when it was accepted and inserted (accepted then holds it), else the
+    // form's error code.
+    virtual int32_t EnterImportedItem(const TMaterialItem &item, const std::string &watchedMark,
+                                      int32_t watchedQuantity, TMaterialItem &accepted) = 0;
+    // After the first imported line ("Insert above" gives way to "Insert below"); answers
+    // true when it switched.
+    virtual bool FirstItemImported() { return false; }
+    // The bad-item dialog: the placeholder check box (enabled or not, checked in and out)
+    // and whether the user chose to cancel the import.
+    virtual void HandleBadItem(bool placeholderEnabled, bool &placeholderChecked, bool &cancelImport) = 0;
+    // Adds the placeholder where the refused item would have gone.
+    virtual bool InsertPlaceholderItem(const TMaterialItem &placeholder) = 0;
+    virtual void DeleteSDS2MainMembers(std::vector<int> &indexes) = 0;
+    // Undoes FirstItemImported's switch.
+    virtual void RestoreInsertAbove() {}
+    virtual void ShowInformation(const std::string &text);
+    virtual void ShowErrorSummary(const std::string &summary, const std::string &importFileName) = 0;
+};
+
+// Shows the summary of an import: an information box, or with refused lines the error
+// summary dialog.
+void ImportSummary(const std::string &fileName, const TImportCounters &counters, bool aborted,
+                   TImportHost &host);
+
+struct TImportOutcome {
+    TImportCounters Counters;
+    bool Aborted = false;
+    std::string Failure; // the error that interrupted the import, empty when none
+};
+
+// Imports the lines of one file (already read) through the host, with the import state
+// above; the summary is shown at the end, and after it a failure that interrupted the loop.
+TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vector<std::string> lines,
+                                         TImportHost &host);
+
+// True when line index+1 of the open job is a Main Member with that mark and quantity: only
+// such a line is ever marked for deletion as a redundant SDS/2 heading.
+bool IsWatchedMainMemberLine(int index, const std::string &mark, int32_t quantity);
+
+} // namespace twk

@@ -1,0 +1,111 @@
+#include "mainwindow/ImportHeadless.h"
+
+#include "core/Strings2.h"
+#include "estimating/Shipping.h"
+#include "mainwindow/EnterEditMaterialItemLayout.h"
+#include "mainwindow/EnterEditMaterialItemTransfer.h"
+#include "mainwindow/JobInMemory.h"
+#include "mainwindow/ListEditing.h"
+
+namespace twk {
+
+TEntryJobSettings OpenJobEntrySettings() {
+    TEntryJobSettings job;
+    job.InchesJob = InchesOnlyJob;
+    job.MetricJob = MetricJob;
+    job.DefaultSequence = ToSequenceType(JobDefaultSequence);
+    job.DefaultGradePrefix = JobDefaultGradePrefixes;
+    job.DefaultGrade = JobDefaultGrades;
+    job.DefaultGradeSuffix = JobDefaultGradeSuffixes;
+    job.PriceUnit = PriceUnits;
+    return job;
+}
+
+TEntryOkOutcome EnterImportLineWithoutWindow(const TMaterialItem &item, const std::string &watchedMark,
+                                             int32_t watchedQuantity,
+                                             const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2) {
+    const TEntryJobSettings job = OpenJobEntrySettings();
+    TMaterialItemEntryFields fields;
+    TListRow scratch;
+    FillEntryFieldsFromItem(item, TEnterEditImportMode::ImportExternalItem, job, fields, scratch);
+    TImportLineContext line;
+    line.InchesJob = job.InchesJob;
+    line.MetricJob = job.MetricJob;
+    line.NormalMarkScheme = normal_mark_scheme;
+    line.RedundantMajorPieceMarkToWatchFor = watchedMark;
+    line.AskSDS2ImportOptions = askSDS2;
+    PopulateImportLineFields(fields, item.MaterialType, line);
+
+    TEntryOkContext context;
+    context.MaterialType = item.MaterialType;
+    context.UsageMode = TEnterEditImportMode::ImportExternalItem;
+    context.MarkBeforeEditing = item.PieceMark;
+    context.ShippedMarkCount = ShippedMarkCount;
+    context.ShippedMarks = &ShippedMarks;
+    context.ShippedQuantities = &ShippedQuantities;
+    context.NormalMarkScheme = normal_mark_scheme;
+    context.RedundantMajorPieceMarkToWatchFor = watchedMark;
+    context.RedundantMajorMarkQuantityToWatchFor = watchedQuantity;
+    context.SDS2MajorMarkCorrectionMode = SDS2MajorMarkCorrectionMode;
+    return CheckMaterialItemEntry(fields, job, context);
+}
+
+bool THeadlessImportHost::AskUserWhetherToAbortKISSImport(const std::string &line) {
+    return twk::AskUserWhetherToAbortKISSImport(line, [this](const std::string &, bool &hide) {
+        hide = false;
+        return CancelKISSImport;
+    });
+}
+
+int32_t THeadlessImportHost::EnterImportedItem(const TMaterialItem &item, const std::string &watchedMark,
+                                               int32_t watchedQuantity, TMaterialItem &accepted) {
+    const TEntryOkOutcome outcome =
+        EnterImportLineWithoutWindow(item, watchedMark, watchedQuantity, [this] {
+            ++SDS2DialogsShown;
+            return SDS2Choice;
+        });
+    if (outcome.ErrorCode != 0)
+        return outcome.ErrorCode;
+    InsertItemIntoJobArray(JobItemCount, outcome.Item);
+    ++JobChangeCount;
+    if (outcome.MarkPreviousItemForDeletion &&
+        IsWatchedMainMemberLine(JobItemCount - 2, watchedMark, watchedQuantity))
+        AddMainMemberToDelete(JobItemCount - 2);
+    accepted = outcome.Item;
+    return 0;
+}
+
+void THeadlessImportHost::HandleBadItem(bool placeholderEnabled, bool &placeholderChecked, bool &cancelImport) {
+    ++BadItemDialogsShown;
+    if (placeholderEnabled)
+        placeholderChecked = AddPlaceholders;
+    cancelImport = CancelAtFirstBadItem;
+}
+
+bool THeadlessImportHost::InsertPlaceholderItem(const TMaterialItem &placeholder) {
+    if (CheckLimitsBeforeAddingNewItem(placeholder) != TLimitsError::NoLimitsError)
+        return false;
+    InsertItemIntoJobArray(JobItemCount, placeholder);
+    ++JobChangeCount;
+    return true;
+}
+
+void THeadlessImportHost::DeleteSDS2MainMembers(std::vector<int> &indexes) {
+    JobChangeCount += static_cast<int>(indexes.size());
+    DeleteItemsFromJobArray(indexes);
+}
+
+void THeadlessImportHost::ShowInformation(const std::string &text) {
+    Summaries.push_back(text);
+}
+
+void THeadlessImportHost::ShowErrorSummary(const std::string &summary, const std::string &) {
+    Summaries.push_back(summary);
+}
+
+TImportOutcome ImportBytesWithoutWindow(const std::string &fileName, std::string_view bytes,
+                                        THeadlessImportHost &host) {
+    return ImportFileLinesOneAtATime(fileName, DecodeImportFileBytes(bytes), host);
+}
+
+} // namespace twk

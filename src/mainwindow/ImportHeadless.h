@@ -1,0 +1,54 @@
+#pragma once
+// The import of a whole file without a window: every line is entered as the invisible
+// entry form would enter it (the form's fields laid out for a new item, filled from the
+// import line, then the checks of OK), and accepted items are added to the end of the open
+// job. Refused lines are counted; the bad-item dialog's answers and the SDS/2 choice are
+// fixed in advance. Used by tests, fuzzers and benchmarks.
+#include "mainwindow/EnterEditMaterialItemTransfer.h"
+#include "mainwindow/ImportExternalData.h"
+#include "mainwindow/ImportLineLayouts.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace twk {
+
+class THeadlessImportHost : public TImportHost {
+public:
+    // Answers of the dialogs.
+    bool CancelKISSImport = false;
+    bool AddPlaceholders = true;
+    bool CancelAtFirstBadItem = false;
+    TSDS2MajorMarkCorrectionMode SDS2Choice = TSDS2MajorMarkCorrectionMode::DeleteMajorMarkIfQuantitiesMatch;
+    // What was shown.
+    std::vector<std::string> Summaries;
+    int SDS2DialogsShown = 0;
+    int BadItemDialogsShown = 0;
+
+    bool AskUserWhetherToAbortKISSImport(const std::string &line) override;
+    int32_t EnterImportedItem(const TMaterialItem &item, const std::string &watchedMark, int32_t watchedQuantity,
+                              TMaterialItem &accepted) override;
+    void HandleBadItem(bool placeholderEnabled, bool &placeholderChecked, bool &cancelImport) override;
+    bool InsertPlaceholderItem(const TMaterialItem &placeholder) override;
+    void DeleteSDS2MainMembers(std::vector<int> &indexes) override;
+    void ShowInformation(const std::string &text) override;
+    void ShowErrorSummary(const std::string &summary, const std::string &importFileName) override;
+};
+
+// Enters one item in import mode on plain fields, as the entry form does: lays out the
+// fields for the new item, fills them from the current import line and runs the checks of
+// OK. Answers the outcome (its error code 0 when accepted).
+TEntryOkOutcome EnterImportLineWithoutWindow(const TMaterialItem &item, const std::string &watchedMark,
+                                             int32_t watchedQuantity,
+                                             const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2);
+
+// The open job's settings as the entry form is given them.
+TEntryJobSettings OpenJobEntrySettings();
+
+// Imports the bytes of a file into the open job (JobMaterialList) without a window.
+TImportOutcome ImportBytesWithoutWindow(const std::string &fileName, std::string_view bytes,
+                                        THeadlessImportHost &host);
+
+} // namespace twk

@@ -1,0 +1,33 @@
+#include "mainwindow/ui/ImportCommands.h"
+
+#include "estimating/Shipping.h"
+#include "mainwindow/ImportExternalData.h"
+#include "mainwindow/ImportLineLayouts.h"
+#include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
+#include "mainwindow/ui/TfrmMain.h"
+#include "mainwindow/ui/TfrmSDS2ImportOptions.h"
+
+
+namespace twk {
+
+void WireImportCommands(TfrmMain &window) {
+    TfrmEnterEditMaterialItem::SetImportLinePopulator([](TfrmEnterEditMaterialItem &form, int32_t materialType) {
+        TMaterialItemEntryFields fields = form.EntryFields();
+        TImportLineContext context;
+        context.InchesJob = form.inches_job;
+        context.MetricJob = form.metric_job;
+        context.NormalMarkScheme = normal_mark_scheme;
+        context.RedundantMajorPieceMarkToWatchFor = form.RedundantMajorPieceMarkToWatchFor;
+        context.AskSDS2ImportOptions = [&form] {
+            TfrmSDS2ImportOptions dialog(&form);
+            TfrmMain::ShowModal(dialog);
+            return dialog.SDS2MajorMarkCorrectionMode;
+        };
+        PopulateImportLineFields(fields, materialType, context);
+        form.SetEntryFields(fields);
+        form.SDS2MajorMarkCorrectionMode = SDS2MajorMarkCorrectionMode;
+    });
+    window.WireMenuEntry("ImportExternalData", [&window] { window.ImportExternalDataClick(); });
+}
+
+} // namespace twk

@@ -1,0 +1,637 @@
+// The import of external item files without a window: file kinds, type words, the fields
+// of each kind of line, the corrections made while importing, the summary, and golden
+// files imported into an empty job (tests/data/import-*/).
+#include "mainwindow/ImportExternalData.h"
+
+#include "core/ItemMessages.h"
+#include "core/MaterialItemHelpers.h"
+#include "core/Strings2.h"
+#include "core/UserSettings.h"
+#include "estimating/Shipping.h"
+#include "mainwindow/ImportHeadless.h"
+#include "mainwindow/ImportLineLayouts.h"
+#include "mainwindow/JobInMemory.h"
+#include "mainwindow/ListEditing.h"
+#include "materials/ItemLine.h"
+#include "platform/Prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace twk {
+namespace {
+
+using C = TEntryControl;
+
+// An empty open job of the dimension system, default grade A36, no default sequence.
+void EmptyJob(char dimensionSystem = 'E') {
+    JobItemCount = 0;
+    JobLineCountByType.Fill(0);
+    JobChangeCount = 0;
+    SetDimensionSystem(dimensionSystem);
+    JobDefaultSequence = "    ";
+    for (int t = 1; t <= 23; ++t) {
+        JobDefaultGradePrefixes[t] = 'A';
+        JobDefaultGrades[t] = 36;
+        JobDefaultGradeSuffixes[t] = "";
+    }
+    PriceUnits.Fill(puEach);
+    ShippedMarkCount = 0;
+    ShippedMarks.clear();
+    ShippedQuantities.clear();
+    normal_mark_scheme = true;
+    SettingsList.Clear();
+    ImportDefaultSequence.clear();
+    AttemptToPlacePlateThicknessBeforeWidth = true;
+    AttemptToPlaceCheckeredPlateThicknessBeforeWidth = true;
+    AttemptToPlaceBarWidthBeforeThickness = false;
+    SDS2MajorMarkCorrectionMode = TSDS2MajorMarkCorrectionMode::NotYetDecided;
+    FreeMainMembersToDelete();
+}
+
+// The job's line as the list shows it: piece mark, quantity, type, description, length,
+// mill mark, grade, camber, remarks, price, price unit, hours and sequence, trimmed, "|"
+// between.
+std::string ShownLine(int line) {
+    TListRow row;
+    ShowMaterialItemInList(row, InchesOnlyJob, MetricJob, line, PriceUnits, JobMaterialList[line], false);
+    std::string text;
+    for (std::size_t k = 0; k < row.SubItems.size(); ++k)
+        text += (k ? "|" : "") + TrimBlanks(row.SubItems[k]);
+    while (!text.empty() && text.back() == '|')
+        text.pop_back();
+    return text;
+}
+
+std::vector<std::string> ShownJob() {
+    std::vector<std::string> lines;
+    for (int k = 1; k <= JobItemCount; ++k)
+        lines.push_back(ShownLine(k));
+    return lines;
+}
+
+TImportOutcome ImportText(const std::string &bytes, THeadlessImportHost &host) {
+    return ImportBytesWithoutWindow("test.txt", bytes, host);
+}
+
+class Importing : public ::testing::Test {
+protected:
+    void SetUp() override { EmptyJob(); }
+    ScopedScriptedPrompt prompt;
+    THeadlessImportHost host;
+};
+
+// ---- Reading ----------------------------------------------------------------------------
+
+TEST(ImportFile, LinesOfEveryEndingAndEncoding) {
+    EXPECT_EQ(DecodeImportFileBytes("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(DecodeImportFileBytes("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
+    // Windows-1252 without a mark stays as it is; UTF-8 and UTF-16 become Windows-1252.
+    EXPECT_EQ(DecodeImportFileBytes("\xB0\r\n"), (std::vector<std::string>{"\xB0"}));
+    EXPECT_EQ(DecodeImportFileBytes("\xEF\xBB\xBF" "A\xC2\xB0\xE2\x82\xAC"), (std::vector<std::string>{"A\xB0\x80"}));
+    EXPECT_EQ(DecodeImportFileBytes(std::string("\xFF\xFE" "A\0\r\0\n\0B\0", 10)),
+              (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(DecodeImportFileBytes(std::string("\xFE\xFF\0A\0B", 6)), (std::vector<std::string>{"AB"}));
+    EXPECT_THROW(ReadImportFile("/nonexistent/file.txt"), std::exception);
+}
+
+// ---- Kinds ------------------------------------------------------------------------------
+
+TEST(ImportKinds, DetectedFromTheLine) {
+    struct Case {
+        const char *line;
+        uint8_t kind;
+        char delimiter;
+        char encapsulator;
+    };
+    const Case cases[] = {
+        {"KISS,1.0,", ImportKindKISS, ',', '\0'},
+        {"kiss,1.0,SDS/2", ImportKindKISS, ',', '\0'},
+        {"KISS,2.0,x,y", ImportKindDelimited, ',', '\0'},
+        {"\"A\",\"2\",\"W\",\"12X26\"", ImportKindDelimited, ',', '"'},
+        {"A;2;W;12X26", ImportKindDelimited, ';', '\0'},
+        {"A\t2\tW\t12X26", ImportKindDelimited, '\t', '\0'},
+        {"A~2~W~12X26", ImportKindDelimited, '~', '\0'},
+        {"Mark,Qty", ImportKindUnknown, '\0', '\0'},
+        {"B1           2W 12    26", ImportKindFixedColumns, '\0', '\0'},
+    };
+    for (const Case &c : cases) {
+        uint8_t kind = 0;
+        char delimiter = '\0', encapsulator = '\0';
+        DetectImportFileKind(c.line, kind, delimiter, encapsulator);
+        EXPECT_EQ(kind, c.kind) << c.line;
+        EXPECT_EQ(delimiter, c.delimiter) << c.line;
+        EXPECT_EQ(encapsulator, c.encapsulator) << c.line;
+    }
+}
+
+TEST(ImportKinds, HeaderLines) {
+    uint8_t kind = 0;
+    char delimiter = '\0', encapsulator = '\0';
+    EXPECT_TRUE(IsImportHeaderLine("Mark,Qty", kind, delimiter, encapsulator));
+    EXPECT_EQ(kind, ImportKindUnknown);
+    EXPECT_TRUE(IsImportHeaderLine("Mark,Qty,Type,Size", kind, delimiter, encapsulator));
+    EXPECT_EQ(kind, ImportKindDelimited);
+    EXPECT_FALSE(IsImportHeaderLine("A,2,W,12X26", kind, delimiter, encapsulator));
+    EXPECT_TRUE(IsImportHeaderLine("A,2,XYZ,12X26", kind, delimiter, encapsulator));
+    EXPECT_FALSE(IsImportHeaderLine("A", kind, delimiter, encapsulator));
+}
+
+// ---- Types -------------------------------------------------------------------------------
+
+int DelimitedType(const std::string &line, std::string *word = nullptr, std::vector<std::string> *out = nullptr) {
+    std::vector<std::string> fields;
+    SplitDelimitedImportLine(line, fields, ',', '\0');
+    int32_t type = 0;
+    std::string w;
+    ParseMaterialTypeWord(fields, type, w);
+    if (word)
+        *word = w;
+    if (out)
+        *out = fields;
+    return type;
+}
+
+int KISSType(const std::string &shape, const std::string &size, std::vector<std::string> *out = nullptr) {
+    std::vector<std::string> fields;
+    SplitKISSImportLine("D,1,2,A1,p1,1," + shape + "," + size + ",A36,3048", fields, ',', '\0');
+    int32_t type = 0;
+    std::string word;
+    KISSMaterialTypeFromFields(fields, type, word);
+    if (out)
+        *out = fields;
+    return type;
+}
+
+TEST(ImportTypes, DelimitedWords) {
+    std::vector<std::string> fields;
+    EXPECT_EQ(DelimitedType("A,2,W12X26", nullptr, &fields), mtW);
+    EXPECT_EQ(fields, (std::vector<std::string>{"A", "2", "W", "12X26"}));
+    std::string word;
+    EXPECT_EQ(DelimitedType("A,2,XYZ12", &word, &fields), 0);
+    EXPECT_EQ(word, "XYZ12");
+    EXPECT_EQ(fields[2], "XYZ12");
+    EXPECT_EQ(DelimitedType("A,2,HSS,6X6X1/4"), mtHSS);
+    EXPECT_EQ(DelimitedType("A,2,HSS,6.625X.280"), mtRoundHSS);
+    // The size split off the word is the one an HSS word reads.
+    EXPECT_EQ(DelimitedType("A,2,HSS6X6X1/4,240"), mtHSS);
+    EXPECT_EQ(DelimitedType("A,2,chk pl,1/4X24"), mtCheckeredPlate);
+    EXPECT_EQ(DelimitedType("A,2,RB,#5"), mtRebar);
+    EXPECT_EQ(DelimitedType("A,2"), 0);
+}
+
+TEST(ImportTypes, KISSWords) {
+    EXPECT_EQ(KISSType("HSS", "6X6X1/4"), mtHSS);
+    EXPECT_EQ(KISSType("HSS", "6.625X.280"), mtRoundHSS);
+    EXPECT_EQ(KISSType("TS", "4 O.D. X .25"), mtRoundTube);
+    EXPECT_EQ(KISSType("PIPE", "6.625X0.280"), mtRoundHSS);
+    EXPECT_EQ(KISSType("RB", "1"), mtRod);
+    EXPECT_EQ(KISSType("H", "14X90"), mtHP);
+    std::vector<std::string> fields;
+    EXPECT_EQ(KISSType("JOIST", "18K3", &fields), mtMiscItem);
+    EXPECT_EQ(fields[7], "JOIST 18K3");
+    // A line without a size field gets one.
+    fields = {"D", "1", "2", "A1", "p1", "1", "JOIST"};
+    int32_t type = 0;
+    std::string word;
+    KISSMaterialTypeFromFields(fields, type, word);
+    EXPECT_EQ(type, mtMiscItem);
+    EXPECT_EQ(fields.at(7), "JOIST ");
+    fields = {"D", "1", "2", "A1", "A1", "1", ""};
+    KISSMaterialTypeFromFields(fields, type, word);
+    EXPECT_EQ(type, mtMainMember);
+    fields = {"D", "1", "2"};
+    KISSMaterialTypeFromFields(fields, type, word);
+    EXPECT_EQ(type, 0);
+}
+
+TEST(ImportTypes, FixedColumnCodes) {
+    int32_t type = 0;
+    std::string code;
+    FixedColumnMaterialTypeFromLine("B1           2pl", type, code);
+    EXPECT_EQ(type, mtPlate);
+    FixedColumnMaterialTypeFromLine("B1           2", type, code);
+    EXPECT_EQ(type, 0);
+    EXPECT_TRUE(IsFixedColumnImportLine("B1           2W "));
+    EXPECT_FALSE(IsFixedColumnImportLine("B1           xW "));
+}
+
+TEST(ImportKISS, CamberFromTheLinesBelow) {
+    const std::vector<std::string> lines = {"D,1", "*", "L,Camber,1,3/4,x", "D,2", "l,camber,1,  25  "};
+    EXPECT_EQ(KISSCamberForDetailLine(lines, 1), "3/4");
+    EXPECT_EQ(KISSCamberForDetailLine(lines, 4), "25");
+    EXPECT_EQ(KISSCamberForDetailLine(lines, 5), "");
+}
+
+// ---- Size descriptions --------------------------------------------------------------
+
+TEST(ImportLayouts, SizeDescriptions) {
+    auto parts = [](const std::string &text, int type) {
+        const TSizeDescriptionParts p = SplitSizeDescription(text, type);
+        return p.Part1 + "|" + p.Part2 + "|" + p.Part3 + "|" + p.Part4;
+    };
+    EXPECT_EQ(parts("12X26", mtW), "12|26||");
+    EXPECT_EQ(parts("1 1/4 x 3/16 x 24 19W4", mtBarGrating), "1 1/4|3/16|24|19W4");
+    EXPECT_EQ(parts("6 SCH 40", mtPipe), "6|SCH 40||");
+    EXPECT_EQ(parts("6XXS", mtPipe), "6|XXS||");
+    EXPECT_EQ(parts("3/4 X 2 1/2", mtShopBolt), "3/4|2 1/2||");
+    EXPECT_EQ(parts("4 O.D. X .25", mtRoundTube), "4|.25||");
+    EXPECT_EQ(parts("X12", mtW), "X12|||");
+    EXPECT_EQ(parts("BASE PLATE 1X2", mtMiscItem), "BASE PLATE 1X2|||");
+}
+
+// ---- Fields of one line -------------------------------------------------------------
+
+class ImportFields : public ::testing::Test {
+protected:
+    void SetUp() override { EmptyJob(); }
+
+    // The fields of a line of the kind for a type, in a job of the dimension system.
+    TMaterialItemEntryFields Fields(uint8_t kind, const std::string &line, int type, char system = 'E') {
+        SetDimensionSystem(system);
+        ImportFileKind = kind;
+        ImportLine = line;
+        KISSImportCamber.clear();
+        if (kind == ImportKindKISS) {
+            SplitKISSImportLine(line, KISSImportFields, ',', '\0');
+            int32_t t = 0;
+            std::string word;
+            KISSMaterialTypeFromFields(KISSImportFields, t, word);
+        } else if (kind == ImportKindDelimited) {
+            SplitDelimitedImportLine(line, DelimitedImportFields, ',', '\0');
+        }
+        TMaterialItemEntryFields fields;
+        TImportLineContext context;
+        context.InchesJob = InchesOnlyJob;
+        context.MetricJob = MetricJob;
+        PopulateImportLineFields(fields, type, context);
+        return fields;
+    }
+    // The entry checks' code for the same line (0: accepted).
+    int32_t Check(uint8_t kind, const std::string &line, int type) {
+        ImportFileKind = kind;
+        ImportLine = line;
+        if (kind == ImportKindKISS) {
+            SplitKISSImportLine(line, KISSImportFields, ',', '\0');
+            int32_t t = 0;
+            std::string word;
+            KISSMaterialTypeFromFields(KISSImportFields, t, word);
+        } else if (kind == ImportKindDelimited) {
+            SplitDelimitedImportLine(line, DelimitedImportFields, ',', '\0');
+        }
+        TMaterialItem item;
+        item.MaterialType = type;
+        InitNewMaterialItem(item, ToSequenceType(JobDefaultSequence), JobDefaultGradePrefixes, JobDefaultGrades,
+                            JobDefaultGradeSuffixes, PriceUnits);
+        return EnterImportLineWithoutWindow(item, "", 0, nullptr).ErrorCode;
+    }
+    ScopedScriptedPrompt prompt;
+};
+
+TEST_F(ImportFields, DelimitedLine) {
+    const auto f = Fields(ImportKindDelimited, "B1,2,W,12X26,20'-6,HT1,A572-50,c=1/2,GALV,$12.50,,1.5,2.25,s3", mtW);
+    EXPECT_EQ(f.Text(C::PieceMark), "B1");
+    EXPECT_EQ(f.Text(C::Quantity), "2");
+    EXPECT_EQ(f.Text(C::BeamChannelDepth), "12");
+    EXPECT_EQ(f.Text(C::BeamChannelWeight), "26");
+    EXPECT_EQ(f.Text(C::Length), "20'-6");
+    EXPECT_EQ(f.Text(C::MillMark), "HT1");
+    EXPECT_EQ(f.Text(C::Grade), "A572-50");
+    EXPECT_EQ(f.Text(C::Camber), "1/2");
+    EXPECT_EQ(f.Text(C::Remarks), "GALV");
+    EXPECT_EQ(f.Text(C::Price), "12.50");
+    EXPECT_EQ(f.Text(C::ShopHours), "1.5");
+    EXPECT_EQ(f.Text(C::FieldHours), "2.25");
+    EXPECT_EQ(f.Text(C::Sequence), "S3");
+    // A line of three fields reads every later field as empty.
+    const auto g = Fields(ImportKindDelimited, "B1,2,W", mtW);
+    EXPECT_EQ(g.Text(C::BeamChannelDepth), "");
+    EXPECT_EQ(g.Text(C::Sequence), "");
+}
+
+TEST_F(ImportFields, KISSLengthsInEachJob) {
+    const std::string line = "D,1,2,,B1,2,W,12X26,A36,3048";
+    EXPECT_EQ(Fields(ImportKindKISS, line, mtW, 'E').Text(C::Length), "10'-0");
+    EXPECT_EQ(Fields(ImportKindKISS, line, mtW, 'I').Text(C::Length), "120");
+    EXPECT_EQ(Fields(ImportKindKISS, line, mtW, 'M').Text(C::Length), "3048");
+    EXPECT_EQ(Fields(ImportKindKISS, "D,1,2,,B1,2,W,12X26,GRADE,abc", mtW).Text(C::Length), "abc");
+}
+
+TEST_F(ImportFields, Bolts) {
+    const auto f = Fields(ImportKindKISS, "D,1,2,,B1,2,HS,3/4 X 2 1/2,A325,", mtShopBolt);
+    EXPECT_EQ(f.List(C::BoltDiameter).SelectedText(), "3/4\"");
+    EXPECT_EQ(f.Text(C::Length), "0'-2 1/2");
+    EXPECT_EQ(Fields(ImportKindKISS, "D,1,2,,B1,2,HS,3/4 X 2 1/2,A325,", mtShopBolt, 'I').Text(C::Length), "2 1/2\"");
+    const auto g = Fields(ImportKindKISS, "D,1,2,,B1,2,HS,20 X 2 1/2,A325,", mtShopBolt);
+    EXPECT_EQ(g.List(C::BoltDiameter).SelectedText(), "13/16\"; invalid");
+    EXPECT_EQ(Check(ImportKindKISS, "D,1,2,,B1,2,HS,20 X 2 1/2,A325,", mtShopBolt), 495);
+    EXPECT_EQ(Fields(ImportKindDelimited, "B1,2,SB,1-1/8,0'-3", mtShopBolt).List(C::BoltDiameter).SelectedText(),
+              "1 1/8\"");
+}
+
+TEST_F(ImportFields, PipeStrengths) {
+    struct Case {
+        const char *description;
+        const char *strength;
+    };
+    const Case cases[] = {{"6 SCH 40", "Sch. 40"},
+                          {"6 SCH 40 BE", "Sch. 40"},
+                          {"6 XS", "Extra Strong (XS)"},
+                          {"6XXS", "Double Extra Strong (XXS)"},
+                          {"6 STD", "Standard"},
+                          {"6 SCH 45", "Sch. 45; invalid"}};
+    for (const Case &c : cases) {
+        const auto f = Fields(ImportKindDelimited, std::string("P1,1,PIPE,") + c.description + ",20'-0", mtPipe);
+        EXPECT_EQ(f.Text(C::PipeDiameter), "6") << c.description;
+        EXPECT_EQ(f.List(C::PipeStrength).SelectedText(), c.strength) << c.description;
+    }
+}
+
+TEST_F(ImportFields, FixedColumns) {
+    //                    1        10   15 18    24    30    36   41   46
+    const std::string plate = "P1           2PL  215   384         1920A36  BASE PL";
+    auto f = Fields(ImportKindFixedColumns, plate, mtPlate);
+    EXPECT_EQ(f.Text(C::PieceMark), "P1");
+    EXPECT_EQ(f.Text(C::Quantity), "2");
+    EXPECT_EQ(f.Text(C::Thickness), "6G");
+    EXPECT_EQ(f.Text(C::Width), "24");
+    EXPECT_EQ(f.Text(C::Length), "10'-0");
+    EXPECT_EQ(f.Text(C::Grade), "A36");
+    EXPECT_EQ(f.Text(C::Remarks), "BASE PL");
+    f = Fields(ImportKindFixedColumns, "P1           2PL  8     384", mtPlate);
+    EXPECT_EQ(f.Text(C::Thickness), "1/2");
+    for (const auto &[value, entry] : std::vector<std::pair<std::string, std::string>>{
+             {"10", "#5"}, {"4", "1/4\" Plain"}, {"7", "7; invalid"}}) {
+        f = Fields(ImportKindFixedColumns, "R1           2RB  " + value, mtRebar);
+        EXPECT_EQ(f.List(C::RebarSize).SelectedText(), entry) << value;
+    }
+    // A short line reads every missing column as empty.
+    f = Fields(ImportKindFixedColumns, "R1           2", mtRebar);
+    EXPECT_EQ(f.List(C::RebarSize).SelectedText(), "blank; invalid");
+}
+
+TEST_F(ImportFields, PlateAndBarStandardisation) {
+    auto f = Fields(ImportKindDelimited, "P1,1,PL,24 X 1/2,2'-0", mtPlate);
+    EXPECT_EQ(f.Text(C::Thickness), "1/2");
+    EXPECT_EQ(f.Text(C::Width), "24");
+    AttemptToPlacePlateThicknessBeforeWidth = false;
+    f = Fields(ImportKindDelimited, "P1,1,PL,24 X 1/2,2'-0", mtPlate);
+    EXPECT_EQ(f.Text(C::Thickness), "24");
+    AttemptToPlaceBarWidthBeforeThickness = true;
+    f = Fields(ImportKindDelimited, "B1,1,FB,1/4 X 3,2'-0", mtBar);
+    EXPECT_EQ(f.Text(C::Width), "3");
+    EXPECT_EQ(f.Text(C::Thickness), "1/4");
+}
+
+TEST_F(ImportFields, KISSCamberMillimetresOrInches) {
+    const std::string line = "D,1,2,,B1,2,W,12X26,A36,3048";
+    ImportFileLines = {line, "L,CAMBER,1,25"};
+    KISSImportCamber = "25";
+    ImportFileKind = ImportKindKISS;
+    ImportLine = line;
+    SplitKISSImportLine(line, KISSImportFields, ',', '\0');
+    TMaterialItemEntryFields fields;
+    PopulateImportLineFields(fields, mtW, TImportLineContext());
+    EXPECT_EQ(fields.Text(C::Camber), "1");
+    KISSImportCamber = "5";
+    PopulateImportLineFields(fields, mtW, TImportLineContext());
+    EXPECT_EQ(fields.Text(C::Camber), "5");
+}
+
+TEST_F(ImportFields, RebarMeshAndPriceUnit) {
+    EXPECT_EQ(Fields(ImportKindDelimited, "R1,1,REBAR,#5,20'-0", mtRebar).List(C::RebarSize).SelectedText(), "#5");
+    EXPECT_EQ(Fields(ImportKindDelimited, "R1,1,REBAR,5,20'-0", mtRebar).List(C::RebarSize).SelectedText(), "#5");
+    EXPECT_EQ(Fields(ImportKindDelimited, "R1,1,REBAR,1/4 PLAIN,20'-0", mtRebar).List(C::RebarSize).SelectedText(),
+              "1/4\" Plain");
+    EXPECT_EQ(Fields(ImportKindDelimited, "G1,1,BG,1 1/4 x 3/16 x 24 19-w-4,20'-0", mtBarGrating)
+                  .List(C::MeshType)
+                  .SelectedText(),
+              "19W4");
+    EXPECT_EQ(Fields(ImportKindDelimited, "M1,1,MI,ANCHOR", mtMiscItem).List(C::PriceUnit).SelectedText(), "Each");
+    EXPECT_EQ(Fields(ImportKindDelimited, "M1,1,MI,ANCHOR,,,,,,,lb", mtMiscItem).List(C::PriceUnit).SelectedText(),
+              "Lb.");
+    EXPECT_EQ(Fields(ImportKindDelimited, "M1,1,MI,ANCHOR,,,,,,,X", mtMiscItem).List(C::PriceUnit).SelectedText(),
+              "X; invalid");
+}
+
+// ---- Whole files --------------------------------------------------------------------
+
+TEST_F(Importing, ThreeGoodLinesGiveTheSuccessText) {
+    const TImportOutcome outcome = ImportText("B1,2,W,12X26,20'-0\r\nB2,1,W,14X22,10'-0\r\nP1,4,PL,1/2X12,1'-0\r\n", host);
+    EXPECT_EQ(outcome.Counters.LinesImported, 3);
+    ASSERT_EQ(host.Summaries.size(), 1u);
+    EXPECT_EQ(host.Summaries[0], "The import operation of external file test.txt is complete.\r\n\r\n"
+                                 "The external file contained 3 lines, and they were all successfully imported.");
+    EXPECT_EQ(JobItemCount, 3);
+}
+
+TEST_F(Importing, OneLineAndTwoLinesHaveTheirOwnTexts) {
+    ImportText("B1,2,W,12X26,20'-0", host);
+    EXPECT_EQ(host.Summaries.back(), "The import operation of external file test.txt is complete.\r\n\r\n"
+                                     "The external file contained one line, and it was successfully imported.");
+    ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0", host);
+    EXPECT_EQ(host.Summaries.back(), "The import operation of external file test.txt is complete.\r\n\r\n"
+                                     "The external file contained two lines, and they were both successfully "
+                                     "imported.");
+}
+
+TEST_F(Importing, HeaderThenRefusedLineWithPlaceholderAndSummary) {
+    const TImportOutcome outcome = ImportText("Mark,Qty,Type,Size\r\nB1,2,W,12X26,20'-0\r\n\r\nB2,1,XYZ12,1\r\n", host);
+    EXPECT_EQ(outcome.Counters.LinesRead, 4);
+    EXPECT_EQ(outcome.Counters.LinesImported, 1);
+    EXPECT_EQ(outcome.Counters.HeaderLines, 1);
+    EXPECT_EQ(outcome.Counters.BlankLines, 1);
+    EXPECT_EQ(outcome.Counters.ErrorLines, 1);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              (std::vector<std::string>{"Line #4 cannot be imported from the external file.  The line indicates a "
+                                        "material type code of XYZ12, and Tarnwick does not recognize that type."}));
+    ASSERT_EQ(JobItemCount, 2);
+    EXPECT_EQ(JobMaterialList[2].MaterialType, mtMiscItem);
+    EXPECT_EQ(JobMaterialList[2].Remarks, "ERROR: IMPORT LINE 4");
+    EXPECT_EQ(host.Summaries.back(),
+              "All of the lines of the external file test.txt have been processed.  The following summarizes the "
+              "results of the import operation:\r\n"
+              "   Lines read from external file: 4\r\n\r\n"
+              "   Lines successfully imported: 1\r\n\r\n"
+              "   Header lines that were ignored (harmless): 1\r\n\r\n"
+              "   Blank lines that were ignored (harmless): 1\r\n\r\n"
+              "   Lines containing errors that were not manually corrected during the import process: 1\r\n\r\n"
+              "   Descriptions of specific errors:\r\n"
+              "      Line #4 " +
+                  MaterialItemErrorText(999) + "\r\n");
+}
+
+TEST_F(Importing, CancelAtABadLineStopsTheImport) {
+    host.CancelAtFirstBadItem = true;
+    host.AddPlaceholders = false;
+    const TImportOutcome outcome = ImportText("B1,2,W,99X999,20'-0\nB2,2,W,12X26,20'-0\n", host);
+    EXPECT_TRUE(outcome.Aborted);
+    EXPECT_EQ(outcome.Counters.LinesRead, 1);
+    EXPECT_EQ(JobItemCount, 0);
+    EXPECT_EQ(host.Summaries.back().rfind("An attempt was made to import external file test.txt.  The import "
+                                          "operation was canceled",
+                                          0),
+              0u);
+}
+
+TEST_F(Importing, OneCommaLinesAreHeadersUntilSixThenFixedColumns) {
+    const std::string header = "Title,here\n";
+    std::string file;
+    for (int k = 0; k < 6; ++k)
+        file += header;
+    file += "P1           2PL  8     384         1920\n";
+    const TImportOutcome outcome = ImportText(file, host);
+    EXPECT_EQ(outcome.Counters.HeaderLines, 6);
+    EXPECT_EQ(outcome.Counters.LinesImported, 1);
+    EXPECT_EQ(ImportFileKind, ImportKindFixedColumns);
+    ASSERT_EQ(JobItemCount, 1);
+    EXPECT_EQ(JobMaterialList[1].MaterialType, mtPlate);
+}
+
+TEST_F(Importing, MainMemberQuantityCorrection) {
+    const std::string file = "A1,4,MM,TRUSS\nA1,1,W,12X26,20'-0\na2,2,L,3X3X1/4,1'-0\nB1,1,MM,BEAM\nb1,1,PL,1/2X6,1'-0\n";
+    prompt->answers = {PromptAnswer::Yes};
+    ImportText(file, host);
+    ASSERT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo)[0],
+              "The import file appears to have quantity errors in which Main Member quantities are not properly "
+              "reflected in the quantities of the items that make up the assembly.\r\n\r\nFor example, this job "
+              "contains a Main Member heading with shipping mark A1 and quantity 4.  However, the first actual item "
+              "beneath A1 has a quantity of 1.  That item quantity probably should be 4 rather than 1.\r\n\r\nDo "
+              "you want the system to automatically correct this quantity error and further ones that occur during "
+              "this import session?");
+    // The SDS/2 heading A1 with the same quantity as the item below it was deleted (the
+    // host's choice); every line up to the next main member was multiplied.
+    ASSERT_EQ(JobItemCount, 4);
+    EXPECT_EQ(JobMaterialList[1].PieceMark, "A1");
+    EXPECT_EQ(JobMaterialList[1].Quantity, 4);
+    EXPECT_EQ(JobMaterialList[2].Quantity, 8);
+    EXPECT_EQ(JobMaterialList[3].MaterialType, mtMainMember);
+    EXPECT_EQ(JobMaterialList[4].Quantity, 1);
+    EXPECT_EQ(host.SDS2DialogsShown, 1);
+
+    EmptyJob();
+    prompt->answers = {PromptAnswer::No};
+    ImportText(file, host);
+    EXPECT_EQ(JobMaterialList[2].Quantity, 1);
+}
+
+TEST_F(Importing, SDS2HeadingOnlyTheMatchingMainMemberOfThisRunIsDeleted) {
+    // A main member already in the job before the import is never watched.
+    ImportText("A1,2,MM,TRUSS\n", host);
+    ASSERT_EQ(JobItemCount, 1);
+    ImportText("A1,2,W,12X26,20'-0\n", host);
+    EXPECT_EQ(JobItemCount, 2);
+    EXPECT_EQ(host.SDS2DialogsShown, 0);
+    // Lower case keeps both lines.
+    EmptyJob();
+    host.SDS2Choice = TSDS2MajorMarkCorrectionMode::ConvertMarkOfActualMarkToLowerCase;
+    ImportText("A1,2,MM,TRUSS\nA1,2,W,12X26,20'-0\n", host);
+    ASSERT_EQ(JobItemCount, 2);
+    EXPECT_EQ(JobMaterialList[2].PieceMark, "a1");
+}
+
+TEST_F(Importing, KISSAssemblyMarkAskedOnce) {
+    const std::string file = "KISS,1.0,,\r\nH,header\r\nD,1,2,B12,p1,1,L,3X3X1/4,A36,305\r\n"
+                             "D,1,2,B13,p2,1,L,3X3X1/4,A36,305\r\n* comment\r\nL,CAMBER,1,1/2\r\n";
+    prompt->answers = {PromptAnswer::Yes};
+    const TImportOutcome outcome = ImportText(file, host);
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
+    EXPECT_EQ(outcome.Counters.HeaderLines, 2);
+    EXPECT_EQ(outcome.Counters.ExtraneousLines, 2);
+    ASSERT_EQ(JobItemCount, 2);
+    EXPECT_EQ(JobMaterialList[1].PieceMark, "B12");
+    EXPECT_EQ(JobMaterialList[2].PieceMark, "B13");
+}
+
+TEST_F(Importing, MetricKISSHeaderWarnsAndGoesOn) {
+    std::string header = "H," + std::string(63, 'x') + ",T";
+    ASSERT_EQ(header.size(), 67u);
+    ImportText("KISS,1.0,\n" + header + "\nD,1,2,,B1,1,W,12X26,A36,3048\n", host);
+    EXPECT_EQ(prompt->Texts(PromptKind::Warning), (std::vector<std::string>{MetricKISSFileWarning}));
+    EXPECT_EQ(JobItemCount, 1);
+}
+
+TEST_F(Importing, KISSSourceWarningCanCancelAndBeHidden) {
+    host.CancelKISSImport = true;
+    const TImportOutcome outcome = ImportText("KISS,1.0,Produced by Tekla\nD,1,2,,B1,1,W,12X26,A36,3048\n", host);
+    EXPECT_TRUE(outcome.Aborted);
+    EXPECT_EQ(JobItemCount, 0);
+    const auto warning = KISSSourceWarningFor("kiss,1.0,soft steel");
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->SettingsKey, "HideShouldNotImportKISSFilesFromSoftSteel");
+    EXPECT_EQ(KISSSourceWarningFor("KISS,1.0,SoftScan Soft Steel")->SettingsKey,
+              "HideShouldNotImportKISSFilesFromSoftScan");
+    EXPECT_FALSE(KISSSourceWarningFor("KISS,1.0,P2 Programs"));
+    SaveBooleanSetting(ImportWarningSettingsForm, "HideShouldNotImportKISSFilesFromTekla", true, SettingsList);
+    bool shown = false;
+    EXPECT_FALSE(AskUserWhetherToAbortKISSImport("KISS,1.0,TEKLA", [&](const std::string &, bool &) {
+        shown = true;
+        return true;
+    }));
+    EXPECT_FALSE(shown);
+}
+
+TEST_F(Importing, DefaultSequenceForLinesWithoutOne) {
+    ImportDefaultSequence = "S9";
+    ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0,,,,,,,,,s1\n", host);
+    EXPECT_EQ(TrimBlanks(JobMaterialList[1].Sequence), "S9");
+    EXPECT_EQ(TrimBlanks(JobMaterialList[2].Sequence), "S1");
+}
+
+TEST_F(Importing, AFailureMidFileReportsTheErrorAfterTheSummary) {
+    struct FailingHost : THeadlessImportHost {
+        int32_t EnterImportedItem(const TMaterialItem &item, const std::string &mark, int32_t quantity,
+                                  TMaterialItem &accepted) override {
+            if (JobItemCount == 1)
+                throw std::runtime_error("The disk is full.");
+            return THeadlessImportHost::EnterImportedItem(item, mark, quantity, accepted);
+        }
+    } failing;
+    const TImportOutcome outcome = ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0\nB3,2,W,12X26,20'-0\n", failing);
+    EXPECT_EQ(outcome.Failure, "The disk is full.");
+    EXPECT_EQ(JobItemCount, 1);
+    ASSERT_EQ(failing.Summaries.size(), 1u);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              (std::vector<std::string>{"The import of test.txt was stopped by an error after 1 line was "
+                                        "imported:\r\n\r\nThe disk is full."}));
+}
+
+// ---- Golden files --------------------------------------------------------------------
+
+std::string ReadText(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+TEST_F(Importing, GoldenFiles) {
+    int cases = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(TWK_TEST_DATA_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("import-", 0) != 0)
+            continue;
+        ++cases;
+        EmptyJob(ReadText(entry.path() / "system.txt").front());
+        THeadlessImportHost golden;
+        std::string input;
+        for (const char *file : {"input.txt", "input.csv", "input.kss"})
+            if (std::filesystem::exists(entry.path() / file))
+                input = ReadText(entry.path() / file);
+        prompt->answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+        ImportBytesWithoutWindow("input", input, golden);
+        std::string shown;
+        for (const std::string &line : ShownJob())
+            shown += line + "\n";
+        EXPECT_EQ(shown, ReadText(entry.path() / "expected.txt")) << name;
+    }
+    EXPECT_GT(cases, 0);
+}
+
+} // namespace
+} // namespace twk

@@ -1,0 +1,280 @@
+// Data Exchange, Import External Data driven offscreen through the main window: the
+// dialogs, every line entered through the invisible entry form, a refused line corrected in
+// the shown form or replaced by a placeholder, the insert position, and the summary.
+#include "mainwindow/ui/TfrmMain.h"
+
+#include "NewSystemFixture.h"
+#include "core/Jobs.h"
+#include "core/Strings2.h"
+#include "core/UserSettings.h"
+#include "mainwindow/DisplayStyles.h"
+#include "mainwindow/ImportDialogs.h"
+#include "mainwindow/ImportExternalData.h"
+#include "mainwindow/JobFixture.h"
+#include "mainwindow/JobInMemory.h"
+#include "mainwindow/ListEditing.h"
+#include "mainwindow/Main.h"
+#include "mainwindow/ui/ImportCommands.h"
+#include "mainwindow/ui/TImportData.h"
+#include "mainwindow/ui/TItemListView.h"
+#include "mainwindow/ui/TJobItemsModel.h"
+#include "mainwindow/ui/TOpenJobForm.h"
+#include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
+#include "mainwindow/ui/TfrmImportDefaultSequence.h"
+#include "mainwindow/ui/TfrmImportErrorSummary.h"
+#include "mainwindow/ui/TfrmImportHandleBadItem.h"
+#include "mainwindow/ui/TfrmSDS2ImportOptions.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace twk {
+namespace {
+
+using C = TEntryControl;
+constexpr int kSamples = 19;
+
+// Answers error boxes; when the entry form shows itself with an error, `onEntryError` acts
+// on it once the box is closed.
+class EntryPrompt : public ScriptedPrompt {
+public:
+    std::function<void(TfrmEnterEditMaterialItem &)> onEntryError;
+    void ShowError(const std::string &text) override {
+        ScriptedPrompt::ShowError(text);
+        if (text.rfind("Error: ", 0) != 0 || !onEntryError)
+            return;
+        QTimer::singleShot(0, [this] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *form = qobject_cast<TfrmEnterEditMaterialItem *>(widget); form && form->isVisible())
+                    onEntryError(*form);
+        });
+    }
+};
+
+class ImportWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
+        auto owned = std::make_unique<EntryPrompt>();
+        prompt = owned.get();
+        previousPrompt_ = InstallPrompt(std::move(owned));
+        SettingsList.Clear();
+        SettingsFileName.clear();
+        MainFormBusyFlags = TMainFormBusyFlags();
+        PreviousEntryAvailable = false;
+        ShippedMarkCount = 0;
+        ShippedMarks.clear();
+        test::ClearJobSlots();
+        test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 2);
+        TfrmMain::ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
+        window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+        ASSERT_FALSE(window->AbortApp);
+        WireImportCommands(*window);
+        window->tmrOpenJobAtProgramStartup->stop();
+        window->resize(1004, 766);
+        window->show();
+        jobToOpen = "JOB 7";
+        RunGuarded([this] { window->OpenAJob(); });
+        jobToOpen.clear();
+        ASSERT_EQ(JobItemCount, 2);
+        // New lines go after the last one.
+        window->ListView1->setFocus();
+    }
+    void TearDown() override {
+        TfrmMain::ModalRunner = nullptr;
+        TfrmEnterEditMaterialItem::SetImportLinePopulator(nullptr);
+        if (window) {
+            window->MainFormGUIDisabled = false;
+            window->close();
+        }
+        window.reset();
+        test::ClearJobSlots();
+        InstallPrompt(std::move(previousPrompt_));
+        InstallDisplayStyles(std::move(previousStyles_));
+    }
+
+    int Answer(QDialog &dialog) {
+        shown.push_back(dialog.metaObject()->className());
+        if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
+            open->Timer1Timer();
+            open->cbFolders->setCurrentText("SAMPLES");
+            open->cbFoldersChange();
+            open->eJobName->setText(QString::fromStdString(jobToOpen));
+            open->bOpenClick();
+            return open->result();
+        }
+        if (auto *import = qobject_cast<TImportData *>(&dialog)) {
+            import->show();
+            importFileShown = import->edtFileToImport->text().toStdString();
+            if (fileToImport.empty()) {
+                import->btbtnCancelClick();
+            } else {
+                import->edtFileToImport->setText(QString::fromStdString(fileToImport));
+                import->btbtnImportClick();
+            }
+            import->hide();
+            return import->result();
+        }
+        if (auto *sequence = qobject_cast<TfrmImportDefaultSequence *>(&dialog)) {
+            sequence->show();
+            (applySequence ? sequence->rbApplyDefaultSequence : sequence->rbIgnoreDefaultSequence)->setChecked(true);
+            sequence->btnOkClick();
+            return 1;
+        }
+        if (auto *bad = qobject_cast<TfrmImportHandleBadItem *>(&dialog)) {
+            badItemOffers.push_back(bad->cbAddPlaceHolderItem->isChecked());
+            bad->cbAddPlaceHolderItem->setChecked(addPlaceholder);
+            return 1;
+        }
+        if (auto *summary = qobject_cast<TfrmImportErrorSummary *>(&dialog)) {
+            summaryText = summary->Memo1->toPlainText().toStdString();
+            if (onSummary)
+                onSummary(*summary);
+            summary->btnCloseClick();
+            return 1;
+        }
+        if (auto *sds2 = qobject_cast<TfrmSDS2ImportOptions *>(&dialog)) {
+            sds2->show();
+            sds2->rbChangeActualItemToLowerCase->setChecked(true);
+            sds2->btnOkClick();
+            return 1;
+        }
+        if (auto *files = qobject_cast<QFileDialog *>(&dialog); files && !saveAs.empty()) {
+            files->selectFile(QString::fromStdString(saveAs));
+            QMetaObject::invokeMethod(files, "accept");
+            return 1;
+        }
+        return 0;
+    }
+
+    std::string WriteImportFile(const std::string &name, const std::string &text) {
+        const std::string path = (system.dir / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    void RunImport(const std::string &path) {
+        fileToImport = path;
+        window->MenuItem("ImportExternalData")->trigger();
+        QApplication::processEvents();
+    }
+
+    test::NewSystem system;
+    EntryPrompt *prompt = nullptr;
+    std::unique_ptr<TfrmMain> window;
+    std::string jobToOpen;
+    std::string fileToImport;
+    std::string importFileShown;
+    std::string saveAs;
+    bool applySequence = true;
+    bool addPlaceholder = true;
+    std::vector<bool> badItemOffers;
+    std::string summaryText;
+    std::function<void(TfrmImportErrorSummary &)> onSummary;
+    std::vector<std::string> shown;
+    std::unique_ptr<TDisplayStyleService> previousStyles_;
+    std::unique_ptr<Prompt> previousPrompt_;
+};
+
+TEST_F(ImportWindow, ThreeGoodLinesThroughTheInvisibleForm) {
+    ASSERT_TRUE(window->MenuItem("ImportExternalData")->isEnabled());
+    window->rbInsertAboveCurrentSelection->setChecked(true);
+    const std::string path = WriteImportFile("three.csv", "B1,2,W,12X26,20'-0\r\nB2,1,W,14X22,10'-0\r\nP1,4,PL,1/2X12,1'-0\r\n");
+    RunImport(path);
+    EXPECT_EQ(prompt->Texts(PromptKind::Information).back(),
+              "The import operation of external file " + path +
+                  " is complete.\r\n\r\nThe external file contained 3 lines, and they were all successfully imported.");
+    ASSERT_EQ(JobItemCount, 5);
+    // The first line went above the selection, the rest below it, one after the other.
+    std::vector<std::string> marks;
+    for (int k = 1; k <= JobItemCount; ++k)
+        marks.push_back(JobMaterialList[k].PieceMark);
+    EXPECT_EQ(marks[std::find(marks.begin(), marks.end(), "B1") - marks.begin() + 1], "B2");
+    EXPECT_EQ(marks[std::find(marks.begin(), marks.end(), "B2") - marks.begin() + 1], "P1");
+    EXPECT_TRUE(window->rbInsertAboveCurrentSelection->isChecked());
+    EXPECT_EQ(window->ListModel->rowCount(), 5);
+    EXPECT_FALSE(window->MainFormGUIDisabled);
+    // The file name is remembered for the next import.
+    RunImport("");
+    EXPECT_EQ(importFileShown, path);
+}
+
+TEST_F(ImportWindow, ARefusedLineIsCorrectedInTheShownForm) {
+    prompt->onEntryError = [](TfrmEnterEditMaterialItem &form) {
+        form.Edit(C::BeamChannelWeight)->setText("26");
+        form.btnOkClick();
+    };
+    RunImport(WriteImportFile("bad.csv", "B1,2,W,12X999,20'-0\r\n"));
+    ASSERT_EQ(JobItemCount, 3);
+    EXPECT_EQ(JobMaterialList[3].PieceMark, "B1");
+    EXPECT_TRUE(badItemOffers.empty());
+}
+
+TEST_F(ImportWindow, ACancelledLineGetsAPlaceholderAndTheSummaryIsSaved) {
+    prompt->onEntryError = [](TfrmEnterEditMaterialItem &form) { form.btnCancelClick(); };
+    const std::string saved = (system.dir / "summary.Txt").string();
+    saveAs = saved;
+    onSummary = [](TfrmImportErrorSummary &summary) { summary.btnSaveClick(); };
+    RunImport(WriteImportFile("bad.csv", "B1,2,W,12X26,20'-0\r\nB2,2,W,12X999,20'-0\r\nB3,1,XYZ12,1\r\n"));
+    EXPECT_EQ(badItemOffers, (std::vector<bool>{true, true}));
+    ASSERT_EQ(JobItemCount, 5);
+    EXPECT_EQ(TrimBlanks(JobMaterialList[4].Remarks.substr(0, 24)), "ERROR: IMPORT LINE 2");
+    EXPECT_EQ(TrimBlanks(JobMaterialList[5].Remarks.substr(0, 24)), "ERROR: IMPORT LINE 3");
+    EXPECT_NE(summaryText.find("   Lines containing errors that were not manually corrected during the import "
+                               "process: 2"),
+              std::string::npos);
+    std::ifstream in(saved, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("      Line #3 "), std::string::npos);
+    EXPECT_NE(bytes.find("\r\n"), std::string::npos);
+}
+
+TEST_F(ImportWindow, DefaultSequenceAndSDS2Heading) {
+    JobDefaultSequence = "S7  ";
+    RunImport(WriteImportFile("mm.csv", "A1,2,MM,TRUSS\r\nA1,2,W,12X26,20'-0\r\n"));
+    ASSERT_EQ(JobItemCount, 4);
+    EXPECT_EQ(TrimBlanks(JobMaterialList[3].Sequence), "S7");
+    EXPECT_EQ(JobMaterialList[4].PieceMark, "a1");
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmSDS2ImportOptions"), 1);
+    EXPECT_EQ(SDS2MajorMarkCorrectionMode, TSDS2MajorMarkCorrectionMode::NotYetDecided);
+}
+
+TEST_F(ImportWindow, TheImportDialogRefusesAnEmptyOrMissingName) {
+    TImportData dialog(window.get());
+    dialog.show();
+    dialog.edtFileToImport->setText("   ");
+    EXPECT_TRUE(dialog.btbtnImport->isEnabled());
+    dialog.btbtnImportClick();
+    EXPECT_EQ(prompt->Texts(PromptKind::Error).back(), "You must specify a file name.");
+    EXPECT_TRUE(dialog.Canceled);
+    dialog.edtFileToImport->setText(QString::fromStdString(system.data + "/missing.csv"));
+    dialog.btbtnImportClick();
+    EXPECT_TRUE(dialog.Canceled);
+    // A stored file that no longer exists gives the data root's example file.
+    TImportData again(window.get());
+    again.show();
+    EXPECT_EQ(again.edtFileToImport->text().toStdString(), DefaultImportFileName(system.data));
+}
+
+TEST_F(ImportWindow, AnUnreadableFileIsReportedAndNothingChanges) {
+    window->ImportItemsOneAtATime(system.data + "/none.csv");
+    EXPECT_EQ(prompt->Texts(PromptKind::Error).back(),
+              "Since the file " + system.data + "/none.csv could not be opened, the import operation must be canceled.");
+    EXPECT_EQ(JobItemCount, 2);
+}
+
+} // namespace
+} // namespace twk
