@@ -125,12 +125,18 @@ TEST_F(FilesHolderTest, MissingFilesAndOtherFailures) {
     EXPECT_EQ(OpenExistingFileWithRetry(dangling, 1, file), kFileOpenFailed);
     EXPECT_EQ(OpenFileExclusiveWithRetry(dangling, 1, false, true, file), kFileOpenFailed);
     EXPECT_EQ(pauses.longPauses + pauses.shortPauses, 0);
-    if (geteuid() != 0) { // root reads every file
-        chmod(name.c_str(), 0);
-        EXPECT_EQ(OpenExistingFileWithRetry(name, 1, file), kFileOpenFailed);
-        EXPECT_EQ(pauses.longPauses + pauses.shortPauses, 0);
-        chmod(name.c_str(), 0644);
-    }
+    EXPECT_FALSE(file.IsOpen());
+}
+
+TEST_F(FilesHolderTest, FileWithoutPermissionIsAFailedOpenAtOnce) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file, so a file without permission cannot be made";
+    TRecordFile file;
+    PauseCounter pauses;
+    chmod(name.c_str(), 0);
+    EXPECT_EQ(OpenExistingFileWithRetry(name, 1, file), kFileOpenFailed);
+    EXPECT_EQ(pauses.longPauses + pauses.shortPauses, 0);
+    chmod(name.c_str(), 0644);
     EXPECT_FALSE(file.IsOpen());
 }
 

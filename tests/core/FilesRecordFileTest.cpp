@@ -17,6 +17,17 @@ using test::ReadAllBytes;
 using test::TempDir;
 using test::WriteAllBytes;
 
+// Every line of a text file, read to its end.
+std::vector<std::string> ReadLines(const std::string &name) {
+    TTextFile in(name);
+    SafeResetTextFile(in);
+    std::vector<std::string> lines;
+    while (!in.Eof())
+        lines.push_back(in.ReadLine());
+    SafeCloseTextFile(in);
+    return lines;
+}
+
 TEST(FilesRecordFileTest, FieldByFieldWritesAndReadsWithPatchesAndPositions) {
     TempDir dir;
     const std::string name = dir / "items.dat";
@@ -137,16 +148,48 @@ TEST(FilesRecordFileTest, TextFileLines) {
     EXPECT_EQ(ReadAllBytes(name), "first\r\nsecond\r\nthird\r\n");
 
     WriteAllBytes(name, "a\r\nb\nc\rd\r\n\r\n" + std::string(70000, 'x') + "\r\nlast");
-    TTextFile in(name);
-    SafeResetTextFile(in);
-    std::vector<std::string> lines;
-    while (!in.Eof())
-        lines.push_back(in.ReadLine());
-    SafeCloseTextFile(in);
     const std::vector<std::string> expected = {"a", "b", "c", "d", "", std::string(70000, 'x'), "last"};
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(ReadLines(name), expected);
 
+    TTextFile in(name);
     CloseTextFileQuietly(in);
+}
+
+TEST(FilesRecordFileTest, PatchInsideTheUnwrittenBufferKeepsEveryByteAfterIt) {
+    // A small file written in one go, then a count patched near its start before anything
+    // reached the disk: the bytes after the patch are still in the buffer only.
+    TempDir dir;
+    const std::string name = dir / "patched.dat";
+    TRecordFile f(name);
+    SafeRewriteTypedFile(f, 1);
+    SafeBlockWrite(f, "\x00\x00" "ABCDEFGH", 10);
+    SafeSeek(f, 0);
+    SafeBlockWrite(f, "\x00\x03", 2);
+    EXPECT_EQ(f.FileSize(), 10);
+    SafeSeek(f, 4);
+    SafeBlockWrite(f, "c", 1);
+    SafeCloseUntypedFile(f);
+    EXPECT_EQ(ReadAllBytes(name), std::string("\x00\x03" "ABcDEFGH", 10));
+}
+
+TEST(FilesRecordFileTest, LineEndSplitAtTheReadBufferBoundaryIsOneLineEnd) {
+    // 65,535 characters put the CR at the buffer's last byte and its LF at the next read's
+    // first; a second case splits a lone CR from the next line's text.
+    TempDir dir;
+    const std::string name = dir / "split.txt";
+    const std::string longLine(65535, 'x');
+    const struct {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {longLine + "\r\nnext\r\n", {longLine, "next"}},
+        {longLine + "\rnext", {longLine, "next"}},
+        {std::string(65534, 'y') + "\r\n\r\nz", {std::string(65534, 'y'), "", "z"}},
+    };
+    for (const auto &c : cases) {
+        WriteAllBytes(name, c.bytes);
+        EXPECT_EQ(ReadLines(name), c.lines) << c.bytes.size();
+    }
 }
 
 } // namespace

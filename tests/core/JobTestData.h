@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,14 @@ inline TMaterialItem SampleItem(int type, int n) {
     item.WholeField = 1;
     item.DecimalField = 50;
     return item;
+}
+
+// Literal bytes, each value's low byte.
+inline std::string Bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values)
+        s += static_cast<char>(v);
+    return s;
 }
 
 // A data tree with folder 1's data directory.

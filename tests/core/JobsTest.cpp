@@ -12,18 +12,12 @@
 
 using namespace twk;
 using twk::test::ReadAllBytes;
+using twk::test::Bytes;
 using twk::test::SampleItem;
 using twk::test::TempDir;
 using twk::test::WriteAllBytes;
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-    std::string s;
-    for (int v : values)
-        s += static_cast<char>(v);
-    return s;
-}
 
 int CountPauses(void (*body)(void *), void *context) {
     static int pauses;

@@ -164,6 +164,10 @@ TEST(ItemSortsAfterTest, KeysDecideInTheirOrder) {
              a.Grade = 36;
          },
          [](TMaterialItem &) {}, false, true},
+        {"camber before length", mtW, [](TMaterialItem &a) { a.Camber = 8; },
+         [](TMaterialItem &b) { b.ItemLength = 9000; }, false, true},
+        {"grating Desc3 before Desc2", mtBarGrating, [](TMaterialItem &a) { a.Desc3 = 5; },
+         [](TMaterialItem &b) { b.Desc2 = 30; }, false, true},
         {"longer length first", mtW, [](TMaterialItem &a) { a.ItemLength = 100; }, [](TMaterialItem &) {},
          true, false},
         {"sequence in natural order", mtW, [](TMaterialItem &a) { a.Sequence = "S10"; },
@@ -218,6 +222,22 @@ TEST_F(SortingEngineTest, SizeSortFoldsDuplicatesWithinTheQuantityLimit) {
     EXPECT_EQ(totals[mtW], 10000);
     EXPECT_EQ(totals[mtPlate], 10000);
     EXPECT_EQ(totals[mtAngle], 0);
+}
+
+TEST_F(SortingEngineTest, SizeSortPassesOverALineThatWouldOverflowAndFoldsTheNext) {
+    // In size order the quantities are 6000, 5000, 3000: 6000 + 5000 is over the limit, so
+    // 5000 stays apart and 3000 still folds into the first line.
+    WriteJob({Line(mtW, "B1", 3000), Line(mtW, "B1", 6000), Line(mtW, "B1", 5000)});
+    Sort(TSortingMethod::PhysicallyBySize);
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"B1x9000", "B1x5000"}));
+}
+
+TEST_F(SortingEngineTest, PhysicalSizeSortOfOnlyMainMembersLeavesNoTypeSequence) {
+    WriteJob({Line(mtMainMember, "M1", 1), Line(mtMainMember, "M2", 1)});
+    ASSERT_EQ(ReadUnsortFile(root, kFolder, kJob), std::string("\x18\x18"));
+    Sort(TSortingMethod::PhysicallyBySize);
+    EXPECT_EQ(ReadCheckedTypeSequence(root, kFolder, kJob), "");
+    EXPECT_FALSE(std::filesystem::exists(ItemFile(mtMainMember)));
 }
 
 TEST_F(SortingEngineTest, SizeSortKeepsApartWhatDiffersBeyondTheSize) {

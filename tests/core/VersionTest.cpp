@@ -2,6 +2,7 @@
 
 #include "common/TempDir.h"
 #include "platform/Error.h"
+#include "platform/RetrySettings.h"
 #include "platform/ScopedEnv.h" // tests/platform
 
 #include <chrono>
@@ -126,10 +127,19 @@ TEST(Version, BackgroundCopyGoesToThePrivateTemporaryFolderAndEndsWithTheProgram
     EXPECT_TRUE(fs::exists(dir / "cache" / "Tarnwick" / "Temp" / "TWK64" / "twk"));
 
     // A shadow file that is missing ends the copy; stopping never waits for its retries.
+    // The pauses are made a minute long here, so a stop that sat out even one would show.
     fs::remove(dir / "program" / "Shadow" / "TWK64" / "twk");
+    const RetryPauses saved = GetRetryPauses();
+    SetRetryPauses(60000, 60000);
+    const auto start = std::chrono::steady_clock::now();
     StartBackgroundProgramCopy((dir / "program").string());
+    // Time for the worker to reach its first pause; the stop must end that pause.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     StopBackgroundProgramCopy();
+    const auto took = std::chrono::steady_clock::now() - start;
+    SetRetryPauses(saved.shortPauseMs, saved.longPauseMs);
     EXPECT_FALSE(BackgroundProgramCopyRunning());
+    EXPECT_LT(took, std::chrono::seconds(20));
 }
 
 } // namespace

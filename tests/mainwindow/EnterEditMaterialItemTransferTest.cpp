@@ -175,9 +175,17 @@ TEST(EntryTransfer, TypedTextsGiveStoredFieldsOrErrorCodes) {
         {"quantity empty", mtW, FI, C::Quantity, "", 103, {}, 0},
         {"quantity 3.0", mtW, FI, C::Quantity, " 3.0 ", 0, Quantity, 3},
         // texts too long
+        {"piece mark 19", mtW, FI, C::PieceMark, "1234567890123456789", 0,
+         [](auto &i) { return static_cast<int32_t>(i.PieceMark.size()); }, 19},
         {"piece mark 20", mtW, FI, C::PieceMark, "12345678901234567890", 300, {}, 0},
+        {"mill mark 8", mtW, FI, C::MillMark, "12345678", 0,
+         [](auto &i) { return static_cast<int32_t>(i.MillMark.size()); }, 8},
         {"mill mark 9", mtW, FI, C::MillMark, "123456789", 301, {}, 0},
         {"sequence 5", mtW, FI, C::Sequence, "ABCDE", 302, {}, 0},
+        {"sequence 4", mtW, FI, C::Sequence, "ABCD", 0,
+         [](auto &i) { return static_cast<int32_t>(i.Sequence.size()); }, 4},
+        {"remarks 30", mtW, FI, C::Remarks, std::string(30, 'r'), 0,
+         [](auto &i) { return static_cast<int32_t>(i.Remarks.size()); }, 30},
         {"remarks 31", mtW, FI, C::Remarks, std::string(31, 'r'), 303, {}, 0},
         // price and hours
         {"price 12.5", mtW, FI, C::Price, "12.5", 0,

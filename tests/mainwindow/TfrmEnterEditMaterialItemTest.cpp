@@ -79,6 +79,22 @@ void Press(QWidget *target, int key, Qt::KeyboardModifiers modifiers = Qt::NoMod
     QCoreApplication::sendEvent(target, &press);
 }
 
+// exec() under a guard: a dialog that a fault leaves open is ended after ten seconds, so
+// the test fails instead of hanging until the test runner's timeout.
+int ExecGuarded(QDialog &dialog) {
+    bool timedOut = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &dialog, [&] {
+        timedOut = true;
+        dialog.done(-1);
+    });
+    guard.start(10000);
+    const int result = dialog.exec();
+    EXPECT_FALSE(timedOut) << "the dialog was still open after ten seconds";
+    return result;
+}
+
 class EntryForm : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -218,7 +234,7 @@ TEST_F(EntryForm, InteractiveAddStaysOpenOnAnErrorAndClosesOnSuccess) {
         form->Edit(C::Length)->setText("10'-0");
         form->btnOk->click();
     });
-    EXPECT_EQ(form->exec(), QDialog::Accepted);
+    EXPECT_EQ(ExecGuarded(*form), QDialog::Accepted);
     EXPECT_EQ(stillOpen, std::vector<bool>{true});
     EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{"Error: Invalid item length."});
     EXPECT_EQ(form->ItemErrorCode, 0);
@@ -240,7 +256,7 @@ TEST_F(EntryForm, EscapeCancelsAndKeepsTheItem) {
         form->btnOk->click();
         Press(form->Edit(C::Quantity), Qt::Key_Escape);
     });
-    EXPECT_EQ(form->exec(), QDialog::Rejected);
+    EXPECT_EQ(ExecGuarded(*form), QDialog::Rejected);
     EXPECT_TRUE(form->UserCanceled);
     EXPECT_EQ(form->ItemErrorCode, 3);
     EXPECT_EQ(form->MaterialItem.Quantity, 2);
@@ -256,7 +272,7 @@ TEST_F(EntryForm, InsertPressesOkButShiftInsertDoesNot) {
         EXPECT_TRUE(form->isVisible());
         Press(form->Edit(C::Remarks), Qt::Key_Insert);
     });
-    EXPECT_EQ(form->exec(), QDialog::Accepted);
+    EXPECT_EQ(ExecGuarded(*form), QDialog::Accepted);
     EXPECT_TRUE(MaterialItemsEqual(form->MaterialItem, GoodW(), false));
 }
 

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fcntl.h>
+#include <latch>
+#include <memory>
+#include <thread>
+#include <vector>
 #include <string>
 #include <unistd.h>
 
@@ -171,6 +176,90 @@ TEST(ShareModeTest, WriteOnlyOpensTakePartInTheSharing) {
     ASSERT_EQ(holder.Status(), "held");
     EXPECT_EQ(TryOpen(name, kModes[2]), 0);
     EXPECT_EQ(HolderProcess(name, "w", "rw").Status(), "busy");
+}
+
+// Every mode the program opens with, write-only ones included, against a holder in another
+// process. The answers are the platform's rule worked out by hand: a second open is granted
+// when the first one's sharing allows its access and its own sharing allows the first one's
+// access (sharing "rw" allows every access, "r" reading only, "none" nothing).
+TEST(ShareModeTest, LiteralMatrixOfTheModesTheProgramUses) {
+    const Mode modes[] = {
+        {FileAccess::Read, FileSharing::ReadWrite, "r", "rw"},       // 0: shared read
+        {FileAccess::Read, FileSharing::None, "r", "none"},          // 1: exclusive read
+        {FileAccess::Read, FileSharing::Read, "r", "r"},             // 2: read, deny write
+        {FileAccess::Write, FileSharing::None, "w", "none"},         // 3: exclusive write
+        {FileAccess::Write, FileSharing::Read, "w", "r"},            // 4: text file writer
+        {FileAccess::ReadWrite, FileSharing::None, "rw", "none"},    // 5: exclusive update
+        {FileAccess::ReadWrite, FileSharing::Read, "rw", "r"},       // 6: update, deny write
+        {FileAccess::ReadWrite, FileSharing::ReadWrite, "rw", "rw"}, // 7: shared update
+    };
+    // granted[held][opened]
+    const int granted[8][8] = {
+        {1, 0, 1, 0, 1, 0, 1, 1}, // 0 r/rw
+        {0, 0, 0, 0, 0, 0, 0, 0}, // 1 r/none
+        {1, 0, 1, 0, 0, 0, 0, 0}, // 2 r/r
+        {0, 0, 0, 0, 0, 0, 0, 0}, // 3 w/none
+        {1, 0, 0, 0, 0, 0, 0, 0}, // 4 w/r
+        {0, 0, 0, 0, 0, 0, 0, 0}, // 5 rw/none
+        {1, 0, 0, 0, 0, 0, 0, 0}, // 6 rw/r
+        {1, 0, 0, 0, 0, 0, 0, 1}, // 7 rw/rw
+    };
+    TempDir dir;
+    const std::string name = dir / "shared.dat";
+    WriteAllBytes(name, "data");
+    for (int h = 0; h < 8; ++h) {
+        HolderProcess holder(name, modes[h].accessArg, modes[h].sharingArg);
+        ASSERT_EQ(holder.Status(), "held") << Describe(modes[h]);
+        for (int o = 0; o < 8; ++o)
+            EXPECT_EQ(TryOpen(name, modes[o]), granted[h][o])
+                << "holder " << Describe(modes[h]) << ", open " << Describe(modes[o]);
+    }
+}
+
+// Threads of this process and other processes all ask for the same file at the same moment
+// with no sharing; each winner keeps it until every attempt has answered, so exactly one
+// may have been granted.
+TEST(ShareModeTest, OpensRacingFromThreadsAndProcessesLeaveOneHolder) {
+    TempDir dir;
+    const std::string name = dir / "raced.dat";
+    WriteAllBytes(name, "data");
+    constexpr int kThreads = 8;
+    constexpr int kProcesses = 3;
+    for (int round = 0; round < 5; ++round) {
+        std::atomic<int> holders{0};
+        std::atomic<int> failures{0};
+        std::latch start(kThreads + kProcesses);
+        std::vector<std::unique_ptr<ShareModeFile>> files(kThreads);
+        std::vector<std::unique_ptr<HolderProcess>> processes(kProcesses);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&, i] {
+                auto file = std::make_unique<ShareModeFile>();
+                start.arrive_and_wait();
+                try {
+                    file->open(name, FileAccess::ReadWrite, FileSharing::None, ShareOpenDisposition::OpenExisting);
+                    ++holders;
+                    files[static_cast<std::size_t>(i)] = std::move(file);
+                } catch (const TwkError &e) {
+                    if (!IsHeldByAnotherUser(e))
+                        ++failures;
+                }
+            });
+        for (int i = 0; i < kProcesses; ++i)
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                auto holder = std::make_unique<HolderProcess>(name, "rw", "none");
+                if (holder->Status() == "held")
+                    ++holders;
+                else if (holder->Status() != "busy")
+                    ++failures;
+                processes[static_cast<std::size_t>(i)] = std::move(holder);
+            });
+        for (std::thread &t : threads)
+            t.join();
+        EXPECT_EQ(holders.load(), 1) << "round " << round;
+        EXPECT_EQ(failures.load(), 0) << "round " << round;
+    }
 }
 
 } // namespace
