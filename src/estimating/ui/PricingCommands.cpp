@@ -54,9 +54,13 @@ bool SelectMasterPriceList(TfrmMain &window) {
 } // namespace
 
 void WirePricingCommands(TfrmMain &window) {
-    window.WireMenuEntry("ApplyPricesAutomatically", [&window] { ApplyMaterialPricesToJob(window, true); });
-    window.WireMenuEntry("ApplyPricesManually", [&window] { ApplyMaterialPricesToJob(window, false); });
+    window.WireMenuEntry("ApplyPricesAutomatically", [&window] { ApplyPricesAutomaticallyClick(window); });
+    window.WireMenuEntry("ApplyPricesManually", [&window] { ApplyPricesManuallyClick(window); });
 }
+
+void ApplyPricesAutomaticallyClick(TfrmMain &window) { ApplyMaterialPricesToJob(window, true); }
+
+void ApplyPricesManuallyClick(TfrmMain &window) { ApplyMaterialPricesToJob(window, false); }
 
 void ApplyMaterialPricesToJob(TfrmMain &window, bool AppyingPricesFromMasterPriceList) {
     if (window.MainFormGUIDisabled)

@@ -6,6 +6,8 @@ namespace twk {
 class TfrmMain;
 
 void WirePricingCommands(TfrmMain &window);
+void ApplyPricesAutomaticallyClick(TfrmMain &window);
+void ApplyPricesManuallyClick(TfrmMain &window);
 
 // The pricing sequence of both commands: true prices from a master price list picked in
 // "Inventory / Prices", false by hand.
