@@ -81,6 +81,9 @@ void TfrmPriceJobItems::FormCreate() {
     AcceptRequested = false;
     GoBackRequested = false;
     AutomaticPhase = true;
+    // Nothing waits for the user until the walk asks.
+    btbtnAcceptPriceMoveToNextItem->setEnabled(false);
+    btbtnGoBackToPreviousItemOfThisMaterialType->setEnabled(false);
     edtPrice->installEventFilter(this);
 }
 
