@@ -6,6 +6,7 @@
 #include "core/ui/ArchiveCommands.h"
 #include "mainwindow/ui/DataExchangeCommands.h"
 #include "mainwindow/ui/ImportCommands.h"
+#include "estimating/ui/PricingCommands.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "nesting/ui/NestingCommands.h"
 #include "reports/ui/ReportCommands.h"
@@ -18,6 +19,7 @@ void WireModuleCommands(TfrmMain &window) {
     WireJobMaintenanceCommands(window);
     WireArchiveCommands(window);
     WireImportCommands(window);
+    WirePricingCommands(window);
     WireNestingCommands(window);
     WireReportCommands(window);
     WireDataExchangeCommands(window);

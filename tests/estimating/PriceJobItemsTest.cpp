@@ -1,0 +1,367 @@
+#include "estimating/PriceJobItems.h"
+
+#include "common/TempDir.h"
+#include "core/Files.h"
+#include "core/Folders.h"
+#include "core/Jobs.h"
+#include "platform/Prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+namespace twk {
+namespace {
+
+using test::ReadAllBytes;
+using test::WriteAllBytes;
+
+constexpr int kFolder = 3, kJob = 12, kMaster = 40;
+
+TMaterialItem Item(int type, int32_t desc1, int32_t desc2, int32_t length, int32_t whole = 0, int32_t cents = 0) {
+    TMaterialItem item;
+    item.MaterialType = type;
+    item.Quantity = 1;
+    item.Desc1 = desc1;
+    item.Desc2 = desc2;
+    item.ItemLength = length;
+    item.GradePrefix = 'A';
+    item.Grade = 36;
+    item.WholePrice = whole;
+    item.DecimalPrice = cents;
+    return item;
+}
+
+master_price_list_record Record(const TMaterialItem &item, char status = '0') {
+    master_price_list_record r = PriceRecordOfItem(item);
+    r.status = status;
+    return r;
+}
+
+constexpr int32_t Ft(int feet) { return feet * 12 * 16; }
+constexpr int32_t In(int inches) { return inches * 16; }
+
+// ---- Matching ----
+
+TEST(FindMasterPriceListMatch, PlateTakesTheSmallestRecordThatCoversIt) {
+    const TMaterialItem plate = Item(10, 8, In(48), In(96));
+    const std::vector<master_price_list_record> bigFirst = {Record(Item(10, 8, In(60), In(120))),
+                                                            Record(Item(10, 8, In(48), In(96)))};
+    EXPECT_EQ(FindMasterPriceListMatch(bigFirst, plate, 0, true, false), 1);
+    const std::vector<master_price_list_record> longFirst = {Record(Item(10, 8, In(48), In(120))),
+                                                             Record(Item(10, 8, In(60), In(96)))};
+    EXPECT_EQ(FindMasterPriceListMatch(longFirst, plate, 0, true, false), 0);
+    // Manual mode ignores width and length; an added record must be equal.
+    EXPECT_EQ(FindMasterPriceListMatch(longFirst, plate, 0, false, false), 1);
+    const std::vector<master_price_list_record> added = {Record(Item(10, 8, In(60), In(120)), '3')};
+    EXPECT_EQ(FindMasterPriceListMatch(added, plate, 0, true, false), -1);
+}
+
+TEST(FindMasterPriceListMatch, LinealItemsAndTheirFields) {
+    const TMaterialItem w20 = Item(1, 8, 10, Ft(20));
+    const std::vector<master_price_list_record> list = {Record(Item(1, 8, 10, Ft(40))),
+                                                        Record(Item(1, 8, 10, Ft(30)))};
+    EXPECT_EQ(FindMasterPriceListMatch(list, w20, 0, true, false), 1);
+    EXPECT_EQ(FindMasterPriceListMatch({Record(Item(1, 8, 10, Ft(16)))}, w20, 0, true, false), -1);
+    // Manual mode: another length of the same section and grade.
+    EXPECT_EQ(FindMasterPriceListMatch({Record(Item(1, 8, 10, Ft(16)))}, w20, 0, false, false), 0);
+
+    TMaterialItem suffix = w20;
+    suffix.GradeSuffix = "-50";
+    EXPECT_EQ(FindMasterPriceListMatch(list, suffix, 0, true, false), -1);
+    EXPECT_EQ(FindMasterPriceListMatch(list, suffix, 0, false, false), -1);
+    TMaterialItem cambered = w20;
+    cambered.Camber = 2;
+    EXPECT_EQ(FindMasterPriceListMatch(list, cambered, 0, false, false), -1);
+
+    // A metric job's 6096 mm is 20 ft.
+    TMaterialItem metric = Item(1, 8, 10, 6096);
+    EXPECT_EQ(FindMasterPriceListMatch({Record(Item(1, 8, 10, Ft(20)), '3')}, metric, 0, true, true), 0);
+
+    // Bolts: the length must be equal in both modes.
+    const TMaterialItem bolt = Item(22, 12, 0, In(2));
+    EXPECT_EQ(FindMasterPriceListMatch({Record(Item(22, 12, 0, In(3)))}, bolt, 0, false, false), -1);
+    EXPECT_EQ(FindMasterPriceListMatch({Record(Item(22, 12, 0, In(2)))}, bolt, 0, false, false), 0);
+}
+
+TEST(FindMasterPriceListMatch, MiscItemsCompareRemarksIgnoringLetterCase) {
+    TMaterialItem misc = Item(23, 0, 0, In(10));
+    misc.Remarks = "Anchor Plate            001250";
+    TMaterialItem record = misc;
+    record.Remarks = "ANCHOR PLATE            001250";
+    EXPECT_EQ(FindMasterPriceListMatch({Record(record)}, misc, 0, true, false), 0);
+    record.Remarks = "ANCHOR PLATE            001251"; // another weight
+    EXPECT_EQ(FindMasterPriceListMatch({Record(record)}, misc, 0, true, false), -1);
+    record.Remarks = "ANCHOR PLATE            001250";
+    record.ItemLength = In(11);
+    EXPECT_EQ(FindMasterPriceListMatch({Record(record)}, misc, 0, false, false), -1);
+}
+
+// ---- Typed prices ----
+
+TEST(ParsePrice, ErrorsAndZero) {
+    struct Case {
+        const char *text;
+        const char *error;
+    };
+    for (const Case c : {Case{"abc", "Error: Invalid price."},
+                         Case{"1.234", "Error: Price contains more than 2 digits after decimal point."},
+                         Case{"10000", "Error: Whole-number portion of price exceeds maximum allowable value."}}) {
+        ScopedScriptedPrompt prompt;
+        int32_t whole = 7;
+        uint8_t cents = 7;
+        EXPECT_FALSE(ParsePrice(c.text, whole, cents)) << c.text;
+        EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{c.error});
+        EXPECT_EQ(whole, 0);
+    }
+    {
+        ScopedScriptedPrompt prompt;
+        int32_t whole = 0;
+        uint8_t cents = 0;
+        EXPECT_TRUE(ParsePrice(" $12.5 ", whole, cents));
+        EXPECT_EQ(whole, 12);
+        EXPECT_EQ(cents, 50);
+        EXPECT_TRUE(prompt->AllTexts().empty());
+    }
+    for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+        ScopedScriptedPrompt prompt;
+        prompt->answers = {answer};
+        int32_t whole = 0;
+        uint8_t cents = 0;
+        EXPECT_EQ(ParsePrice("$0.00", whole, cents), answer == PromptAnswer::Yes);
+        EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo),
+                  std::vector<std::string>{
+                      "A price of $0.00 has been entered.  Are you sure you want to use a $0.00 price?"});
+    }
+}
+
+// ---- The walk ----
+
+// Answers from a script; records every item it was asked about.
+class ScriptedPricing : public TPricingPrompter {
+public:
+    std::deque<TPricingAnswer> answers;
+    std::vector<TPricingRequest> asked;
+    void ShowWaiting(const std::string &) override {}
+    TPricingAnswer AskPrice(const TPricingRequest &request) override {
+        asked.push_back(request);
+        if (answers.empty())
+            return {TPricingAction::Cancel, 0, 0};
+        TPricingAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::vector<int> Items() const {
+        std::vector<int> out;
+        for (const TPricingRequest &r : asked)
+            out.push_back(r.MaterialType * 100 + r.ItemNumber);
+        return out;
+    }
+};
+
+TPricingAnswer Accept(int32_t whole, int32_t cents = 0) { return {TPricingAction::Accept, whole, cents}; }
+TPricingAnswer GoBack() { return {TPricingAction::GoBack, 0, 0}; }
+
+class PricingWalk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(DataFolderPath(Root(), kFolder));
+        WriteAllBytes(std::filesystem::path(Root()) / "Estimate.Def", std::string(24, '\x05'));
+    }
+    std::string Root() const { return dir_.str(); }
+    std::string File(int job, int type) const { return MaterialTypeFileName(type, Root(), kFolder, job); }
+    void WriteJob(int job, char dimension, const std::vector<std::vector<TMaterialItem>> &types) {
+        TTypesPresent present{};
+        for (int t = 1; t <= MaterialTypeCount; ++t)
+            present[t] = false;
+        for (const auto &items : types) {
+            const int t = items.front().MaterialType;
+            present[t] = true;
+            WriteItemFile(File(job, t), t, items);
+        }
+        WriteTypesFile(Root(), kFolder, job, dimension, present);
+    }
+    std::vector<TMaterialItem> Read(int job, int type) const { return ReadItemFile(File(job, type), type, true); }
+    TPricingOutcome Run(bool automatic, TPriceConfirmationMode mode, bool update, ScriptedPricing &prompter) {
+        TPricingSettings settings;
+        settings.AppyingPricesFromMasterPriceList = automatic;
+        settings.PriceConfirmationMode = mode;
+        settings.UpdateExistingMasterPriceListPrices = update;
+        TPricingOutcome outcome;
+        std::optional<TPricingJob> master;
+        if (automatic)
+            master = TPricingJob{Root(), kFolder, kMaster};
+        ApplyPrices(TPricingJob{Root(), kFolder, kJob}, master, settings, prompter, outcome);
+        return outcome;
+    }
+    // Three W8x10 at 20 ft (one record), a W10x12 without a record, and a channel.
+    void WriteShapes() {
+        WriteJob(kJob, 'E',
+                 {{Item(1, 8, 10, Ft(20)), Item(1, 10, 12, Ft(20)), Item(1, 8, 10, Ft(20)),
+                   Item(1, 8, 10, Ft(18))},
+                  {Item(2, 6, 8, Ft(10))}});
+        WriteJob(kMaster, 'E',
+                 {{Item(1, 8, 10, Ft(40), 50), Item(1, 8, 10, Ft(20), 40)}, {Item(2, 6, 8, Ft(20), 30)}});
+    }
+
+    test::TempDir dir_;
+};
+
+TEST_F(PricingWalk, ConfirmationModesDecideWhatIsAsked) {
+    struct Case {
+        TPriceConfirmationMode mode;
+        std::vector<int> asked;
+    };
+    for (const Case &c : {Case{TPriceConfirmationMode::Never, {102}},
+                          Case{TPriceConfirmationMode::OncePerSession, {101, 102, 201}},
+                          Case{TPriceConfirmationMode::Always, {101, 102, 103, 104, 201}}}) {
+        WriteShapes();
+        ScriptedPricing prompter;
+        for (int code : c.asked)
+            prompter.answers.push_back(code == 102 ? Accept(61) : code == 201 ? Accept(30) : Accept(40));
+        const TPricingOutcome outcome = Run(true, c.mode, false, prompter);
+        EXPECT_EQ(prompter.Items(), c.asked);
+        EXPECT_FALSE(outcome.Canceled);
+        EXPECT_TRUE(outcome.JobWasChanged);
+        const auto shapes = Read(kJob, 1);
+        EXPECT_EQ(shapes[0].WholePrice, 40);
+        EXPECT_EQ(shapes[1].WholePrice, 61);
+        EXPECT_EQ(shapes[2].WholePrice, 40);
+        EXPECT_EQ(shapes[3].WholePrice, 40); // 18 ft takes the 20 ft record
+        EXPECT_EQ(Read(kJob, 2)[0].WholePrice, 30);
+    }
+}
+
+TEST_F(PricingWalk, GoBackReturnsToTheLastItemTheUserPricedWithinTheType) {
+    WriteShapes();
+    ScriptedPricing prompter;
+    // 101 accepted; 102 goes back to 101, which is asked again (flag set) and repriced; 102
+    // again; then the channel.
+    prompter.answers = {Accept(40), GoBack(), Accept(45), Accept(61), Accept(30)};
+    const TPricingOutcome outcome = Run(true, TPriceConfirmationMode::OncePerSession, false, prompter);
+    EXPECT_EQ(prompter.Items(), (std::vector<int>{101, 102, 101, 102, 201}));
+    EXPECT_FALSE(prompter.asked[0].CanGoBack);
+    EXPECT_TRUE(prompter.asked[1].CanGoBack);
+    EXPECT_FALSE(prompter.asked[4].CanGoBack); // never into the previous type
+    EXPECT_TRUE(outcome.PriceListWasChanged);
+    const auto shapes = Read(kJob, 1);
+    EXPECT_EQ(shapes[0].WholePrice, 45);
+    EXPECT_EQ(shapes[2].WholePrice, 45);
+}
+
+TEST_F(PricingWalk, OnlyThePriceBytesOfChangedRecordsAreWritten) {
+    for (bool update : {false, true}) {
+        WriteShapes();
+        WriteJob(kJob, 'E',
+                 {{Item(1, 8, 10, Ft(20)), Item(1, 8, 10, Ft(30), 9, 99)}, {Item(24, 0, 0, 0, 77, 7)}});
+        const std::string masterBefore = ReadAllBytes(File(kMaster, 1));
+        const std::string jobBefore = ReadAllBytes(File(kJob, 1));
+        const std::string mainMembersBefore = ReadAllBytes(File(kJob, 24));
+        ScriptedPricing prompter;
+        prompter.answers = {Accept(300, 5), Accept(50)};
+        const TPricingOutcome outcome = Run(true, TPriceConfirmationMode::OncePerSession, update, prompter);
+        EXPECT_EQ(prompter.Items(), (std::vector<int>{101, 102}));
+        EXPECT_TRUE(outcome.PriceListWasChanged);
+        const std::string masterAfter = ReadAllBytes(File(kMaster, 1));
+        ASSERT_EQ(masterAfter.size(), masterBefore.size());
+        std::vector<std::size_t> differing;
+        for (std::size_t k = 0; k < masterAfter.size(); ++k)
+            if (masterAfter[k] != masterBefore[k])
+                differing.push_back(k);
+        if (!update) {
+            EXPECT_TRUE(differing.empty());
+        } else {
+            // Record 2 (20 ft, $40.00) became $300.05: bytes 1, 44 and 5 at its end - 7.
+            ASSERT_EQ(differing.size(), 3u);
+            const std::size_t at = differing[0];
+            EXPECT_EQ(masterAfter.substr(at, 3), std::string("\x01\x2C\x05", 3));
+            EXPECT_EQ(at + 7, masterAfter.size()); // the last record's price
+            EXPECT_EQ(Read(kMaster, 1)[1].WholePrice, 300);
+        }
+        const std::string jobAfter = ReadAllBytes(File(kJob, 1));
+        ASSERT_EQ(jobAfter.size(), jobBefore.size());
+        int jobDiffs = 0;
+        for (std::size_t k = 0; k < jobAfter.size(); ++k)
+            jobDiffs += jobAfter[k] != jobBefore[k];
+        EXPECT_EQ(jobDiffs, 5); // item 1: $0.00 to $300.05 (3 bytes); item 2: $9.99 to $50.00 (2)
+        EXPECT_EQ(ReadAllBytes(File(kJob, 24)), mainMembersBefore);
+    }
+}
+
+TEST_F(PricingWalk, CancelInTheSecondTypeKeepsTheFirstPriced) {
+    WriteShapes();
+    ScriptedPricing prompter;
+    prompter.answers = {Accept(40), Accept(61)}; // then the channel is cancelled
+    const TPricingOutcome outcome = Run(true, TPriceConfirmationMode::OncePerSession, false, prompter);
+    EXPECT_TRUE(outcome.Canceled);
+    EXPECT_TRUE(outcome.JobWasChanged);
+    const auto shapes = Read(kJob, 1);
+    for (int k : {0, 2, 3})
+        EXPECT_EQ(shapes[static_cast<std::size_t>(k)].WholePrice, 40);
+    EXPECT_EQ(shapes[1].WholePrice, 61);
+    EXPECT_EQ(Read(kJob, 2)[0].WholePrice, 0);
+}
+
+TEST_F(PricingWalk, ManualPricesAreReusedWithinTheType) {
+    WriteJob(kJob, 'E',
+             {{Item(1, 8, 10, Ft(20)), Item(1, 8, 10, Ft(12)), Item(1, 10, 12, Ft(12)), Item(1, 10, 12, Ft(12))},
+              {Item(22, 12, 0, In(2)), Item(22, 12, 0, In(3))}});
+    ScriptedPricing prompter;
+    // The W10x12 takes $0.00 (answered Yes by the dialog) and is asked again.
+    prompter.answers = {Accept(40), Accept(0), Accept(0), Accept(1), Accept(2)};
+    const TPricingOutcome outcome = Run(false, TPriceConfirmationMode::OncePerSession, false, prompter);
+    EXPECT_EQ(prompter.Items(), (std::vector<int>{101, 103, 104, 2201, 2202}));
+    EXPECT_FALSE(outcome.PriceListWasChanged);
+    EXPECT_NE(prompter.asked[0].Instructions.find(
+                  "NOTE: No price has been specified for this item during this pricing session."),
+              std::string::npos);
+    const auto shapes = Read(kJob, 1);
+    EXPECT_EQ(shapes[1].WholePrice, 40);
+}
+
+TEST_F(PricingWalk, MetricRecordsAddedInTheSessionMatchLaterEqualItems) {
+    TMaterialItem misc = Item(23, 0, 0, 500);
+    misc.Remarks = "Anchor Plate            001250";
+    misc.Camber = puEach;
+    WriteJob(kJob, 'M', {{misc, misc}});
+    ScriptedPricing prompter;
+    prompter.answers = {Accept(12)};
+    Run(false, TPriceConfirmationMode::OncePerSession, false, prompter);
+    EXPECT_EQ(prompter.Items(), (std::vector<int>{2301}));
+    EXPECT_EQ(Read(kJob, 23)[1].WholePrice, 12);
+}
+
+TEST_F(PricingWalk, NoMasterRecordPromptAndEmptyType) {
+    WriteJob(kJob, 'E', {{Item(1, 8, 10, Ft(20))}});
+    WriteAllBytes(File(kJob, 2), std::string("\0\0", 2)); // listed with 0 records
+    TTypesPresent present{};
+    for (int t = 1; t <= MaterialTypeCount; ++t)
+        present[t] = t <= 2;
+    WriteTypesFile(Root(), kFolder, kJob, 'E', present);
+    WriteJob(kMaster, 'E', {{Item(1, 8, 10, Ft(16), 50)}});
+    ScriptedPricing prompter;
+    prompter.answers = {Accept(40)};
+    const TPricingOutcome outcome = Run(true, TPriceConfirmationMode::OncePerSession, true, prompter);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_NE(prompter.asked[0].Instructions.find(
+                  "NOTE: The Master Price List does not contain a price for this item."),
+              std::string::npos);
+    EXPECT_FALSE(outcome.PriceListWasChanged);
+    EXPECT_EQ(Read(kMaster, 1)[0].WholePrice, 50); // added records never go to the list
+}
+
+TEST_F(PricingWalk, ADamagedRecordStopsWithTheFileError) {
+    WriteShapes();
+    std::string bytes = ReadAllBytes(File(kJob, 2));
+    bytes.resize(bytes.size() - 4); // the channel's record is cut short
+    WriteAllBytes(File(kJob, 2), bytes);
+    ScriptedPricing prompter;
+    prompter.answers = {Accept(40), Accept(61)};
+    TPricingOutcome outcome;
+    EXPECT_THROW(outcome = Run(true, TPriceConfirmationMode::OncePerSession, false, prompter), std::exception);
+    EXPECT_EQ(Read(kJob, 1)[0].WholePrice, 40); // the first type stays priced
+}
+
+} // namespace
+} // namespace twk
