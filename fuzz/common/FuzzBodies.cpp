@@ -47,14 +47,19 @@ void CountPause(RetryPauseKind kind, void *) {
     pausedMs += kind == RetryPauseKind::Short ? 1000 : 2500;
 }
 
+std::string scratchFolder;
+
 // One scratch data tree per process (folder 1 with its data directory), made once.
 const std::string &Root() {
     static const std::string root = [] {
-        std::string pattern = (fs::temp_directory_path() / "twk-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        fs::create_directories(DataFolderPath(pattern, kFolder));
-        return pattern;
+        std::string folder = scratchFolder;
+        if (folder.empty()) {
+            folder = (fs::temp_directory_path() / "twk-fuzz-XXXXXX").string();
+            if (!mkdtemp(folder.data()))
+                std::abort();
+        }
+        fs::create_directories(DataFolderPath(folder, kFolder));
+        return folder;
     }();
     return root;
 }
@@ -237,6 +242,10 @@ void SmallTextFiles(const std::uint8_t *data, std::size_t size) {
     Put(scheme, bytes);
     Expect([&] { (void)ReadMarkScheme(root, kFolder, kJob); });
     Remove(scheme);
+}
+
+void UseScratchFolder(const std::string &folder) {
+    scratchFolder = folder;
 }
 
 void RunTarget(const std::string &target, const std::string &bytes) {

@@ -32,6 +32,10 @@ struct Seed {
 };
 // Inputs made by the system's own writers, with a few cut and grown forms of each.
 std::vector<Seed> SeedInputs();
+// The scratch data tree the bodies lay their inputs in; the fuzz programs take a private
+// folder under the system's temporary folder, the replay test its own temporary folder.
+// Set before the first input.
+void UseScratchFolder(const std::string &folder);
 // Runs one input through the body of the named target.
 void RunTarget(const std::string &target, const std::string &bytes);
 

@@ -2,6 +2,7 @@
 // sanitizers by make asan-test): each seed either reads or raises the file error, without
 // waiting and without a memory fault.
 #include "common/FuzzBodies.h"
+#include "common/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@ namespace twk {
 namespace {
 
 TEST(FuzzSeedReplay, EverySeedRunsThroughItsTarget) {
+    const test::TempDir dir;
+    fuzz::UseScratchFolder(dir.str());
     const auto seeds = fuzz::SeedInputs();
     ASSERT_FALSE(seeds.empty());
     for (const auto &seed : seeds)
