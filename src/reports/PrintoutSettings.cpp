@@ -25,20 +25,10 @@ constexpr const char *kDefaultFontFace = "Courier New";
 constexpr std::uint16_t kDefaultLinesPerInch = 5;
 constexpr const char *kPrintInfoVersion = "2.3";
 
-// The whole file through the retrying layer.
+// The settings files are small text or fixed records: the settings bound keeps a damaged
+// one from sizing an allocation.
 std::string ReadWholeFile(const std::string &fileName) {
-    TRecordFile file(fileName);
-    SafeResetTypedFile(file, 1, kOpenReadShared);
-    std::string bytes(static_cast<std::size_t>(file.FileSize()), '\0');
-    try {
-        if (!bytes.empty())
-            SafeBlockRead(file, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    } catch (...) {
-        CloseFileQuietly(file);
-        throw;
-    }
-    SafeCloseUntypedFile(file);
-    return bytes;
+    return ReadWholeFileWithRetry(fileName, SettingsFileByteLimit);
 }
 
 // Lines ended by CR LF, LF or CR, as the text files read them; missing lines are empty.
