@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Version.h"
 #include "core/ui/GUI.h"
+#include "mainwindow/ui/TfrmMain.h"
 #include "nesting/LengthNestingValuesEditing.h"
 #include "nesting/ui/TfrmLengthNestingValuesEditingScreen.h"
 #include "nesting/ui/TfrmLengthNestingValuesShopLimits.h"
@@ -165,7 +166,7 @@ void TfrmLengthNestingValuesMainScreen::EditSelectedType() {
     editor.nest_camber = v.NestCamber[t];
     editor.preferred_stock = v.PreferredStock[t];
     editor.MaterialType = t;
-    editor.exec();
+    TfrmMain::ShowModal(editor);
     if (editor.ChangesMade) {
         ChangesFlag() = true;
         v.StockLengths[t] = editor.stock_length;
@@ -185,7 +186,7 @@ void TfrmLengthNestingValuesMainScreen::btnEditShopLimitsClick() {
     TfrmLengthNestingValuesShopLimits limits(this);
     limits.AbsoluteLongestStock = v.AbsoluteLongestStock;
     limits.PreferredLongestStock = v.PreferredLongestStock;
-    limits.exec();
+    TfrmMain::ShowModal(limits);
     if (limits.AbsoluteLongestStock != v.AbsoluteLongestStock ||
         limits.PreferredLongestStock != v.PreferredLongestStock)
         ChangesFlag() = true;
