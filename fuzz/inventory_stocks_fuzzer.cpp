@@ -1,6 +1,6 @@
 // The stocks-file reader on arbitrary bytes: it answers entries or refuses with the
 // damaged-file error, never anything else.
-#include "core/Excepts.h"
+#include "platform/Error.h"
 #include "nesting/InventoryUpdate.h"
 
 #include <cstddef>
