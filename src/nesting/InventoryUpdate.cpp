@@ -166,16 +166,22 @@ void TInventoryImage::RemoveStocks(const TInventoryStockEntry &entry) {
         }
         if (!found)
             return;
-        TMaterialItem &item = type.Items[static_cast<std::size_t>(index)];
-        if (remaining < item.Quantity) {
-            item.Quantity -= remaining;
-            type.Records[static_cast<std::size_t>(index)] = EncodeUnsortedItemRecord(t, item);
-            type.Changed = true;
+        const int32_t quantity = type.Items[static_cast<std::size_t>(index)].Quantity;
+        if (remaining < quantity) {
+            ReduceInventoryLineQuantity(t, index, remaining);
             return;
         }
-        remaining -= item.Quantity;
+        remaining -= quantity;
         DeleteInventoryLine(position, index);
     }
+}
+
+void TInventoryImage::ReduceInventoryLineQuantity(int materialType, int index, int32_t pieces) {
+    TTypeRecords &type = types_[materialType];
+    TMaterialItem &item = type.Items[static_cast<std::size_t>(index)];
+    item.Quantity -= pieces;
+    type.Records[static_cast<std::size_t>(index)] = EncodeUnsortedItemRecord(materialType, item);
+    type.Changed = true;
 }
 
 void TInventoryImage::DeleteInventoryLine(std::size_t position, int index) {

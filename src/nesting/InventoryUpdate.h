@@ -72,6 +72,7 @@ private:
     };
 
     void RemoveStocks(const TInventoryStockEntry &entry);
+    void ReduceInventoryLineQuantity(int materialType, int index, int32_t pieces);
     void DeleteInventoryLine(std::size_t position, int index);
     int AppendDropToInventory(const TInventoryStockEntry &entry);
     int LineCount(int materialType) const;

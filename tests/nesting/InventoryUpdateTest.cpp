@@ -4,7 +4,11 @@
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/Jobs.h"
+#include "core/Version.h"
 #include "nesting/LengthNestFiles.h"
+#include "nesting/NestingEngine.h"
+#include "nesting/ui/TfrmInventoryUpdate.h"
+#include "platform/Prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +205,32 @@ TEST_F(InventoryUpdateTest, DisagreeingInventoryIsRefusedBeforeAnythingChanges) 
     EXPECT_THROW(UpdateInventoryJob(stocks, root, kFolder, kJob), TwkError);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), before);
     EXPECT_TRUE(std::filesystem::exists(stocks));
+}
+
+TEST_F(InventoryUpdateTest, FormRunsTheUpdateOnTheLevelTwoJobAndReportsItsStatus) {
+    ScopedScriptedPrompt prompt;
+    const std::string savedRoot = DataRoot;
+    const std::string savedFolder = NestingWorkFolder;
+    DataRoot = root;
+    NestingWorkFolder = root;
+    JobSlots[1] = {{"Jobs", kFolder, DataFolderPath(root, kFolder)}, {"Nested", 9, JobNumberSuffix(9)}};
+    JobSlots[2] = {{"Inventory", kFolder, DataFolderPath(root, kFolder)}, {"Stock", kJob, JobNumberSuffix(kJob)}};
+    WriteJob({Stock(7680, 2)});
+    std::string bytes;
+    AppendLengthNestStocksRecord(bytes, Used(7680, 480));
+    WriteAllBytes(BuildStocksFileName(NestingWorkFolder, JobNumberSuffix(9)), bytes);
+    TfrmInventoryUpdate form;
+    EXPECT_EQ(form.windowTitle(), "Inventory Update");
+    EXPECT_EQ(form.CompletionStatus, 99);
+    form.UpdateInventory();
+    EXPECT_EQ(form.CompletionStatus, 1);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), EncodeItemFile(mtW, std::vector{Stock(7680, 1), Stock(480, 1)}));
+    TfrmInventoryUpdate again; // the stocks file is gone: an error, the status stays
+    again.UpdateInventory();
+    EXPECT_EQ(again.CompletionStatus, 99);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+    DataRoot = savedRoot;
+    NestingWorkFolder = savedFolder;
 }
 
 TEST(InventoryLimitText, NamesTheLimit) {

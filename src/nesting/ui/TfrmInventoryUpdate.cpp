@@ -56,6 +56,10 @@ void TfrmInventoryUpdate::Timer1Timer() {
 
 void TfrmInventoryUpdate::reject() {}
 
+void TfrmInventoryUpdate::ReportInventoryLimitReached(int errorCode) {
+    ShowErrorBox(InventoryLimitReachedText(errorCode));
+}
+
 void TfrmInventoryUpdate::UpdateInventory() {
     Timer1->stop();
     ProcessPendingEvents();
@@ -67,7 +71,7 @@ void TfrmInventoryUpdate::UpdateInventory() {
         const int errorCode =
             UpdateInventoryJob(stocksFileName, DataRoot, inventory.Folder.Index, inventory.Job.Index);
         if (errorCode != InventoryLimitNone)
-            ShowErrorBox(InventoryLimitReachedText(errorCode));
+            ReportInventoryLimitReached(errorCode);
         CompletionStatus = 1;
     });
     QDialog::done(CompletionStatus == 1 ? QDialog::Accepted : QDialog::Rejected);

@@ -36,6 +36,7 @@ private:
     void FormCreate();
     void FormShow();
     void Timer1Timer();
+    void ReportInventoryLimitReached(int errorCode);
 
     bool OnShowEventPreviouslyEncountered = false;
 };
