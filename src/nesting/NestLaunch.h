@@ -24,10 +24,8 @@ namespace twk {
 // lineal-only nesting chosen.
 inline constexpr const char *kLinealFirstNestingMode = "LinealFirstNestingMode";
 
-// The inventory update that applies a nest's stocks file to the in-house inventory is not
-// part of the program yet: while it is missing, stocks are never marked for removal, so no
-// nest writes a stocks file that nothing applies.
-inline constexpr bool InventoryUpdateAvailable = false;
+// Stocks may be marked for removal: the inventory update applies the nest's stocks file.
+inline constexpr bool InventoryUpdateAvailable = true;
 
 // The settings the launch dialog hands the inventory settings dialog and takes back.
 struct TInventorySettings {

@@ -121,26 +121,34 @@ std::string EncodeLengthNestingValues(const TLengthNestingValues &values) {
     return bytes;
 }
 
+bool ReadDefaultLengthNestingValues(const std::string &dataRoot, TLengthNestingValues &values) {
+    const std::string defaultFile = DefaultLengthNestingValuesFileName(dataRoot);
+    TRecordFile file;
+    for (int attempt = 1;; ++attempt) {
+        if (OpenExistingFileWithRetry(defaultFile, 1, file) == kFileOpened)
+            break;
+        if (attempt == kDefaultFileAttempts) {
+            ShowErrorBox("The following file could not be opened for reading: " + std::string(LineBreak) +
+                         defaultFile);
+            return false;
+        }
+        PauseBeforeNextAttempt();
+    }
+    const std::string bytes = ReadWholeFile(file);
+    TLengthNestingValues read = values;
+    DecodeLengthNestingValues(bytes, file.Name(), read);
+    values = read;
+    return true;
+}
+
 bool ReadLengthNestingValues(const std::string &dataRoot, int folderNumber, int jobNumber,
                              TLengthNestingValues &values) {
     const std::string jobFile = LengthNestingValuesFilePath(dataRoot, folderNumber, jobNumber);
+    if (!FileExists(jobFile))
+        return ReadDefaultLengthNestingValues(dataRoot, values);
     TRecordFile file;
-    if (FileExists(jobFile)) {
-        file.Assign(jobFile);
-        SafeResetTypedFile(file, 1, kOpenReadDenyWrite);
-    } else {
-        const std::string defaultFile = DefaultLengthNestingValuesFileName(dataRoot);
-        for (int attempt = 1;; ++attempt) {
-            if (OpenExistingFileWithRetry(defaultFile, 1, file) == kFileOpened)
-                break;
-            if (attempt == kDefaultFileAttempts) {
-                ShowErrorBox("The following file could not be opened for reading: " + std::string(LineBreak) +
-                             defaultFile);
-                return false;
-            }
-            PauseBeforeNextAttempt();
-        }
-    }
+    file.Assign(jobFile);
+    SafeResetTypedFile(file, 1, kOpenReadDenyWrite);
     const std::string bytes = ReadWholeFile(file);
     // Decoded into a copy, so a refused file changes none of the caller's values.
     TLengthNestingValues read = values;

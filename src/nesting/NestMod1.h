@@ -65,6 +65,8 @@ std::string EncodeLengthNestingValues(const TLengthNestingValues &values);
 // A short file raises the damaged-file error.
 bool ReadLengthNestingValues(const std::string &dataRoot, int folderNumber, int jobNumber,
                              TLengthNestingValues &values);
+// Nestvals.Len alone (three attempts, then the error box); false when it was not read.
+bool ReadDefaultLengthNestingValues(const std::string &dataRoot, TLengthNestingValues &values);
 void ReadLengthNestingValues(const std::string &dataRoot, int folderNumber, int jobNumber,
                              TLengthNestingStockLengthList &stockLengths, TLengthNestingIntegerParameterList &preferredStock,
                              TLengthNestingIntegerParameterList &cutWidth,

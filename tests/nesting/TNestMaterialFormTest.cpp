@@ -93,8 +93,8 @@ TEST_F(NestLaunchForms, LaunchDialogControlsAndTexts) {
     EXPECT_TRUE(form->rbStandardStocks->isChecked());
     EXPECT_FALSE(form->btnInventorySettings->isEnabled());
     EXPECT_TRUE(form->btnBeginNest->isEnabled());
-    // Their editors are not part of the program yet.
-    EXPECT_FALSE(form->btnLengthNestingParameters->isEnabled());
+    EXPECT_TRUE(form->btnLengthNestingParameters->isEnabled());
+    // Its editor is not part of the program yet.
     EXPECT_FALSE(form->btnPlateNestingParameters->isEnabled());
 
     form->spnedtIntensityLevel->setValue(1);
@@ -286,8 +286,7 @@ TEST_F(NestLaunchForms, InventorySettingsControlsAndTexts) {
     EXPECT_EQ(form->seMinDropLengthToAddBack->value(), 6);
     EXPECT_EQ(form->seMinDropLengthToAddBack->maximum(), 10);
     EXPECT_FALSE(form->btnSelectSupplierStockSource->isEnabled());
-    // Removing stocks waits for the inventory update that carries it out.
-    EXPECT_FALSE(form->cbRemoveInHouseStocks->isEnabled());
+    EXPECT_FALSE(form->cbRemoveInHouseStocks->isEnabled()); // no in-house list chosen yet
     for (QRadioButton *mode : {form->rbNoDrops, form->rbInHouseDropsOnly, form->rbInHouseAndSupplierDrops}) {
         EXPECT_FALSE(mode->isEnabled());
         EXPECT_FALSE(mode->isChecked());

@@ -7,11 +7,14 @@
 #include "core/ui/TfrmSortingEngine.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "nesting/ui/TInventoryForm.h"
+#include "nesting/ui/TfrmInventoryUpdate.h"
+#include "nesting/ui/TfrmLengthNestingValuesMainScreen.h"
 #include "nesting/ui/TfrmNestingEngine.h"
 #include "nesting/ui/TfrmPlateShearingThresholds.h"
 #include "nesting/ui/FixedLayout.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -124,8 +127,7 @@ TNestMaterialForm::TNestMaterialForm(QWidget *owner, int processorCount)
     btnBeginNest = NewButton(content, "btnBeginNest", "Begin Nest", 400, 528, 125);
     btnBeginNest->setDefault(true);
     btnCancel = NewButton(content, "btnCancel", "Cancel", 538, 528, 125);
-    // Their editors come with the length- and plate-nesting values.
-    btnLengthNestingParameters->setEnabled(false);
+    // Its editor comes with the plate-nesting values.
     btnPlateNestingParameters->setEnabled(false);
 
     ConnectRadio(rbLinealOnly, [this] { rbLinealOnlyClick(); });
@@ -140,6 +142,10 @@ TNestMaterialForm::TNestMaterialForm(QWidget *owner, int processorCount)
     connect(spnedtCPUCores, &QSpinBox::valueChanged, this, Guarded([this] { spnedtCPUCoresChange(); }));
     connect(btnInventorySettings, &QPushButton::clicked, this, Guarded([this] { btnInventorySettingsClick(); }));
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+    connect(btnLengthNestingParameters, &QPushButton::clicked, this, Guarded([this] {
+                TfrmLengthNestingValuesMainScreen form(this);
+                TfrmMain::ShowModal(form);
+            }));
     connect(btnBeginNest, &QPushButton::clicked, this, Guarded([this] { btnBeginNestClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
 
@@ -320,6 +326,7 @@ void TNestMaterialForm::Button1Click() {
 void TNestMaterialForm::RunEngine() {
     const TNestStockLists lists = StockListsForSource(DataRoot, State.InventorySource);
     bool sortTheMainJob = false;
+    bool updateInventory = false;
     {
         TfrmNestingEngine engine(this);
         engine.InventorySource = State.InventorySource;
@@ -334,8 +341,21 @@ void TNestMaterialForm::RunEngine() {
         engine.TypesToNest = State.TypesToNest;
         TfrmMain::ShowModal(engine);
         sortTheMainJob = engine.SortTheMainJob;
-        // UpdateInventory stays false while the inventory update is missing: stocks are
-        // never marked for removal (InventoryUpdateAvailable).
+        updateInventory = engine.UpdateInventory;
+    }
+    if (updateInventory) {
+        int32_t status = 0;
+        {
+            TfrmInventoryUpdate update(this);
+            update.InventoryDriveAndPath = lists.InventoryDriveAndPath;
+            update.InHouseInventoryJobFilenameSuffix = lists.InHouseInventoryJobFilenameSuffix;
+            TfrmMain::ShowModal(update);
+            status = update.CompletionStatus;
+        }
+        if (status != 1)
+            ShowErrorBox("The Inventory update operation has terminated with an error status.");
+        else
+            SortInventoryList();
     }
     ReleaseJobLevels2And3();
     if (sortTheMainJob && SortJob)

@@ -1,0 +1,80 @@
+#include "nesting/ui/TfrmInventoryUpdate.h"
+
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/Version.h"
+#include "nesting/InventoryUpdate.h"
+#include "nesting/LengthNestFiles.h"
+#include "nesting/NestingEngine.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+namespace twk {
+
+TfrmInventoryUpdate::TfrmInventoryUpdate(QWidget *parent) : QDialog(parent) {
+    setObjectName("frmInventoryUpdate");
+    setWindowTitle("Inventory Update");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(390, 158);
+    setCursor(Qt::WaitCursor);
+    Label1 = new QLabel("Please wait while the in-house inventory is updated...", this);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(16, 64, 358, 24);
+    Label1->setAlignment(Qt::AlignCenter);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    FormCreate();
+}
+
+void TfrmInventoryUpdate::FormCreate() {
+    OnShowEventPreviouslyEncountered = false;
+    CompletionStatus = 99;
+}
+
+void TfrmInventoryUpdate::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmInventoryUpdate::FormShow() {
+    if (OnShowEventPreviouslyEncountered)
+        return;
+    OnShowEventPreviouslyEncountered = true;
+    Timer1->setInterval(300);
+    Timer1->start();
+}
+
+void TfrmInventoryUpdate::Timer1Timer() {
+    UpdateInventory();
+}
+
+void TfrmInventoryUpdate::reject() {}
+
+void TfrmInventoryUpdate::ReportInventoryLimitReached(int errorCode) {
+    ShowErrorBox(InventoryLimitReachedText(errorCode));
+}
+
+void TfrmInventoryUpdate::UpdateInventory() {
+    Timer1->stop();
+    ProcessPendingEvents();
+    // A failure leaves the inventory as it was (the job's files are replaced together)
+    // and the status at 99, which the caller reports.
+    RunGuarded([this] {
+        const TFolderAndJobCombo &inventory = JobSlots[2];
+        const std::string stocksFileName = BuildStocksFileName(NestingWorkFolder, JobSlots[1].Job.FilenameSuffix);
+        const int errorCode =
+            UpdateInventoryJob(stocksFileName, DataRoot, inventory.Folder.Index, inventory.Job.Index);
+        if (errorCode != InventoryLimitNone)
+            ReportInventoryLimitReached(errorCode);
+        CompletionStatus = 1;
+    });
+    QDialog::done(CompletionStatus == 1 ? QDialog::Accepted : QDialog::Rejected);
+}
+
+} // namespace twk

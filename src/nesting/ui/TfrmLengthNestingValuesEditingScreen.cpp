@@ -1,0 +1,226 @@
+#include "nesting/ui/TfrmLengthNestingValuesEditingScreen.h"
+
+#include "core/MaterialItemHelpers.h"
+#include "nesting/LengthNestingValuesEditing.h"
+#include "nesting/ui/TfrmLengthNestingValuesShopLimits.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace twk {
+
+namespace {
+
+QComboBox *NewList(QWidget *parent, const QString &name, int x, int y, int width) {
+    auto *list = new QComboBox(parent);
+    list->setObjectName(name);
+    list->setGeometry(x, y, width, 24);
+    return list;
+}
+
+QGroupBox *NewAllowanceGroup(QWidget *parent, const QString &caption, const QString &text, int y,
+                             QComboBox *&list, const QString &listName) {
+    auto *group = new QGroupBox(caption, parent);
+    group->setGeometry(300, y, 330, 96);
+    auto *label = new QLabel(text, group);
+    label->setWordWrap(true);
+    label->setGeometry(10, 18, 310, 44);
+    list = NewList(group, listName, 10, 64, 100);
+    (new QLabel("Inches", group))->setGeometry(116, 66, 60, 20);
+    return group;
+}
+
+} // namespace
+
+TfrmLengthNestingValuesEditingScreen::TfrmLengthNestingValuesEditingScreen(QWidget *parent) : QDialog(parent) {
+    setObjectName("frmLengthNestingValuesEditingScreen");
+    setWindowTitle("Edit Length-Nesting Values");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(640, 560);
+    auto *stocks = new QGroupBox("Stock Lengths", this);
+    stocks->setGeometry(8, 8, 284, 400);
+    auto *intro = new QLabel("Specify up to (9) stock lengths, and choose one as the Preferred Stock.", stocks);
+    intro->setWordWrap(true);
+    intro->setGeometry(10, 18, 264, 36);
+    (new QLabel("Stock Length (feet)", stocks))->setGeometry(10, 58, 130, 20);
+    (new QLabel("Preferred Stock", stocks))->setGeometry(160, 58, 110, 20);
+    for (int k = 0; k < 9; ++k) {
+        cbStockLength[k] = NewList(stocks, QString("cbStockLength%1").arg(k + 1), 10, 82 + 34 * k, 120);
+        rbPreferred[k] = new QRadioButton(stocks);
+        rbPreferred[k]->setObjectName(QString("rbPreferred%1").arg(k + 1));
+        rbPreferred[k]->setGeometry(190, 84 + 34 * k, 24, 20);
+    }
+    NewAllowanceGroup(this, "Cut Width", "The cut width indicates how much \"kerf\" for which to allow between items.",
+                      8, cbCutWidth, "cbCutWidth");
+    NewAllowanceGroup(this, "Milling Clearance",
+                      "The milling clearance is the amount of material to allow at each end that is ro be milled.",
+                      108, cbMillingClearance, "cbMillingClearance");
+    NewAllowanceGroup(this, "Squaring Clearance",
+                      "Specify the squaring clearance as the amount of material to leave for each squared end.", 208,
+                      cbSquaringClearance, "cbSquaringClearance");
+    NewAllowanceGroup(this, "Safety Buffer",
+                      "The safety buffer compensates for mill tolerances and material lost when removing the stock's "
+                      "mill edge.  It is subtracted from every stock length.",
+                      308, cbSafetyBuffer, "cbSafetyBuffer");
+    grpCamber = new QGroupBox("Nesting of Cambered Items", this);
+    grpCamber->setGeometry(8, 414, 622, 100);
+    auto *camberText = new QLabel("This option applies only to beams and channels.  It indicates whether cambered "
+                                  "items should be nested.  Cambered items will be considered non-nestable if this "
+                                  "box is left unchecked.",
+                                  grpCamber);
+    camberText->setWordWrap(true);
+    camberText->setGeometry(10, 18, 600, 44);
+    chkbxNestCamberedItems = new QCheckBox("Nest cambered beams and channels", grpCamber);
+    chkbxNestCamberedItems->setObjectName("chkbxNestCamberedItems");
+    chkbxNestCamberedItems->setGeometry(10, 68, 300, 22);
+    btnOk = new QPushButton("OK", this);
+    btnOk->setObjectName("btnOk");
+    btnOk->setGeometry(230, 522, 80, 28);
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton("Cancel", this);
+    btnCancel->setObjectName("btnCancel");
+    btnCancel->setGeometry(330, 522, 80, 28);
+
+    for (int k = 0; k < 9; ++k) {
+        connect(cbStockLength[k], &QComboBox::currentIndexChanged, this, Guarded([this, k] {
+                    if (!loading_)
+                        RecordStockLengthChange(cbStockLength[k], stock_length[k + 1], rbPreferred[k],
+                                                preferred_stock, ChangesMade);
+                }));
+        connect(rbPreferred[k], &QRadioButton::clicked, this,
+                Guarded([this, k] { RecordPreferredStockChange(k + 1, preferred_stock, ChangesMade); }));
+    }
+    const std::array<std::pair<QComboBox *, int32_t *>, 4> allowances{
+        {{cbCutWidth, &cut_width}, {cbMillingClearance, &mill}, {cbSquaringClearance, &square}, {cbSafetyBuffer, &buffer}}};
+    for (const auto &[list, value] : allowances)
+        connect(list, &QComboBox::currentIndexChanged, this, Guarded([this, list, value] {
+                    if (!loading_)
+                        RecordClearanceChange(list, *value, ChangesMade);
+                }));
+    connect(chkbxNestCamberedItems, &QCheckBox::clicked, this, Guarded([this] {
+                nest_camber = chkbxNestCamberedItems->isChecked();
+                ChangesMade = true;
+            }));
+    for (QComboBox *list : cbStockLength)
+        list->installEventFilter(this);
+    for (const auto &entry : allowances)
+        entry.first->installEventFilter(this);
+    connect(btnOk, &QPushButton::clicked, this, Guarded([this] { btnOkClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
+}
+
+void TfrmLengthNestingValuesEditingScreen::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!OnShowEventPreviouslyEncountered) {
+        OnShowEventPreviouslyEncountered = true;
+        FormShow();
+    }
+}
+
+void TfrmLengthNestingValuesEditingScreen::FormShow() {
+    setWindowTitle("Edit Length-Nesting Values for " +
+                   QString::fromStdString(MaterialTypeDescription(MaterialType, true, true, false)));
+    loading_ = true;
+    for (QComboBox *list : cbStockLength)
+        for (const std::string &entry : StockLengthEntries())
+            list->addItem(QString::fromStdString(entry));
+    for (QComboBox *list : {cbCutWidth, cbMillingClearance, cbSquaringClearance, cbSafetyBuffer})
+        for (const std::string &entry : AllowanceEntries())
+            list->addItem(QString::fromStdString(entry));
+    for (int k = 0; k < 9; ++k) {
+        const int32_t length = stock_length[k + 1];
+        cbStockLength[k]->setCurrentIndex(StockLengthEntryIndex(length));
+        if (length != 0) {
+            if (length == preferred_stock)
+                rbPreferred[k]->setChecked(true);
+        } else {
+            rbPreferred[k]->setEnabled(false);
+        }
+    }
+    cbCutWidth->setCurrentIndex(AllowanceEntryIndex(cut_width));
+    cbMillingClearance->setCurrentIndex(AllowanceEntryIndex(mill));
+    cbSquaringClearance->setCurrentIndex(AllowanceEntryIndex(square));
+    cbSafetyBuffer->setCurrentIndex(AllowanceEntryIndex(buffer));
+    if (MaterialType <= 9) {
+        chkbxNestCamberedItems->setChecked(nest_camber);
+    } else {
+        chkbxNestCamberedItems->setChecked(false);
+        chkbxNestCamberedItems->setEnabled(false);
+        grpCamber->setEnabled(false);
+    }
+    loading_ = false;
+    btnOk->setFocus();
+    ChangesMade = false;
+}
+
+void TfrmLengthNestingValuesEditingScreen::RecordStockLengthChange(QComboBox *list, int32_t &NewStockLength,
+                                                                   QRadioButton *button, int32_t &NewPreferredStock,
+                                                                   bool &changesMade) {
+    const std::string entry = list->currentText().toStdString();
+    if (entry.find('\'') != std::string::npos) {
+        NewStockLength = EntryFeetToSixteenths(entry);
+        if (button->isChecked())
+            NewPreferredStock = NewStockLength;
+        if (!button->isEnabled())
+            button->setEnabled(true);
+    } else if (entry == "Not used") {
+        NewStockLength = 0;
+        if (button->isChecked())
+            NewPreferredStock = 0;
+        else
+            button->setEnabled(false);
+    }
+    changesMade = true;
+}
+
+void TfrmLengthNestingValuesEditingScreen::RecordClearanceChange(QComboBox *list, int32_t &NewClearance,
+                                                                 bool &changesMade) {
+    NewClearance = list->currentIndex();
+    changesMade = true;
+}
+
+void TfrmLengthNestingValuesEditingScreen::RecordPreferredStockChange(int stock_index, int32_t &NewPreferredStock,
+                                                                      bool &changesMade) {
+    NewPreferredStock = stock_length[stock_index];
+    changesMade = true;
+}
+
+bool TfrmLengthNestingValuesEditingScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (HandleDropDownListKey(this, watched, event, keys_))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmLengthNestingValuesEditingScreen::btnOkClick() {
+    if (!ChangesMade) {
+        accept();
+        return;
+    }
+    switch (EditingScreenOkVerdict(stock_length, preferred_stock)) {
+    case TEditingOk::CloseAfterNoStocksNotice:
+        ShowInformationBox(NoStockLengthsText);
+        break;
+    case TEditingOk::StayOpenNoPreferredStock:
+        ShowErrorBox(PreferredStockNotUsedText);
+        return;
+    case TEditingOk::Close:
+        SortAndDeduplicateStockLengths(stock_length);
+        break;
+    }
+    accept();
+}
+
+void TfrmLengthNestingValuesEditingScreen::btnCancelClick() {
+    if (ChangesMade && !AskYesNo(CancelChangesText))
+        return;
+    ChangesMade = false;
+    QDialog::reject();
+}
+
+} // namespace twk

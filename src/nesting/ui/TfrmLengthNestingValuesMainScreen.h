@@ -1,0 +1,58 @@
+#pragma once
+// The length-nesting values of the open job, one row per lineal type, with the shop limits;
+// edits go through the editing screen and the shop-limits dialog, OK saves them for the job
+// and, when the user says so, as the defaults.
+#include "nesting/NestMod1.h"
+
+#include <QDialog>
+
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class QTimer;
+
+namespace twk {
+
+class TfrmLengthNestingValuesMainScreen : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmLengthNestingValuesMainScreen(QWidget *parent = nullptr);
+
+    QTreeWidget *ListView1 = nullptr;
+    QLabel *lblAbsoluteLongestStock = nullptr;
+    QLabel *lblPreferredLongestStock = nullptr;
+    QPushButton *btnEditShopLimits = nullptr;
+    QPushButton *btnEditSelectedType = nullptr;
+    QPushButton *btnOk = nullptr;
+    QPushButton *btnLoadDefaults = nullptr;
+    QPushButton *btnCancel = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *pmnuEditSelectedType = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    void LoadGrid();
+    void Timer1Timer();
+    void ListView1SelectItem();
+    void EditSelectedType();
+    void btnEditShopLimitsClick();
+    void btnLoadDefaultsClick();
+    void btnOkClick();
+    void btnCancelClick();
+
+    // The state shared by every showing of the screen while the program runs.
+    static TLengthNestingValues &Values();
+    static bool &ChangesFlag();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override { btnCancelClick(); }
+
+private:
+    int SelectedRow() const;
+
+    bool OnShowEventPreviouslyEncountered = false;
+};
+
+} // namespace twk

@@ -1,0 +1,247 @@
+#include "nesting/InventoryUpdate.h"
+
+#include "common/TempDir.h"
+#include "core/Files.h"
+#include "core/Folders.h"
+#include "core/Jobs.h"
+#include "core/Version.h"
+#include "nesting/LengthNestFiles.h"
+#include "nesting/NestingEngine.h"
+#include "nesting/ui/TfrmInventoryUpdate.h"
+#include "platform/Prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace twk {
+namespace {
+
+using test::ReadAllBytes;
+using test::WriteAllBytes;
+
+constexpr int kFolder = 3;
+constexpr int kJob = 1;
+
+// A W12x26 A992 stock of the given length and quantity.
+TMaterialItem Stock(int32_t length, int32_t quantity, int type = mtW) {
+    TMaterialItem item;
+    item.MaterialType = type;
+    item.Quantity = quantity;
+    item.Desc1 = 12;
+    item.Desc2 = 26;
+    item.ItemLength = length;
+    item.GradePrefix = 'A';
+    item.Grade = 992;
+    return item;
+}
+
+TLengthNestStocksRecord Used(int32_t used, int32_t drop, int type = mtW) {
+    TLengthNestStocksRecord r;
+    r.MaterialType = type;
+    r.InHouseStockLength = used;
+    r.DropLength = drop;
+    r.Desc1 = 12;
+    r.Desc2 = 26;
+    r.GradePrefix = 'A';
+    r.Grade = 992;
+    return r;
+}
+
+class InventoryUpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directories(DataFolderPath(root, kFolder)); }
+
+    // The inventory job: lines in list order.
+    void WriteJob(const std::vector<TMaterialItem> &lines) {
+        TMaterialList list;
+        std::string unsort;
+        TTypesPresent present{};
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            list[static_cast<int>(i) + 1] = lines[i];
+            unsort += static_cast<char>(lines[i].MaterialType);
+            present[lines[i].MaterialType] = true;
+        }
+        for (int t = 1; t <= MaterialTypeCount; ++t)
+            if (present[t])
+                WriteItemFileFromList(ItemFile(t), t, list, static_cast<int>(lines.size()));
+        WriteUnsortFile(root, kFolder, kJob, unsort);
+        WriteTypesFile(root, kFolder, kJob, 'E', present);
+    }
+    std::string ItemFile(int type) const { return MaterialTypeFileName(type, root, kFolder, kJob); }
+    std::string UnsortBytes() const { return ReadAllBytes(UnsortFileName(root, kFolder, kJob)); }
+    std::string TypesBytes() const { return ReadAllBytes(TypesFileName(root, kFolder, kJob)); }
+
+    std::string WriteStocks(const std::vector<TLengthNestStocksRecord> &records) {
+        std::string bytes;
+        for (const auto &r : records)
+            AppendLengthNestStocksRecord(bytes, r);
+        const std::string name = (dir / "Stocks._0009").string();
+        WriteAllBytes(name, bytes);
+        return name;
+    }
+    int Update(const std::vector<TLengthNestStocksRecord> &records) {
+        return UpdateInventoryJob(WriteStocks(records), root, kFolder, kJob);
+    }
+
+    test::TempDir dir;
+    std::string root = dir.str();
+};
+
+TEST_F(InventoryUpdateTest, StocksFileMergesIdenticalNeighboursOnly) {
+    std::string bytes;
+    for (const auto &r : {Used(3840, 480), Used(3840, 480), Used(3840, 480), Used(0, 480), Used(3840, 480)})
+        AppendLengthNestStocksRecord(bytes, r);
+    const auto entries = ReadStocksFile(bytes, "Stocks");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].Count, 3);
+    EXPECT_EQ(entries[0].UsedLength, 3840);
+    EXPECT_EQ(entries[0].DropLength, 480);
+    EXPECT_EQ(entries[0].GradePrefix, 'A');
+    EXPECT_EQ(entries[0].Grade, 992);
+    EXPECT_EQ(entries[0].GradeSuffix, "");
+    EXPECT_EQ(entries[1].Count, 1);
+    EXPECT_EQ(entries[1].UsedLength, 0);
+    EXPECT_EQ(entries[2].Count, 1);
+}
+
+TEST_F(InventoryUpdateTest, StocksFileRefusesDamage) {
+    std::string one;
+    AppendLengthNestStocksRecord(one, Used(3840, 0));
+    std::string plate;
+    AppendLengthNestStocksRecord(plate, Used(3840, 0, mtPlate));
+    for (const std::string &bytes : {std::string(), one.substr(0, 41), one + "xy", plate})
+        EXPECT_THROW(ReadStocksFile(bytes, "Stocks"), TwkError) << bytes.size();
+}
+
+TEST_F(InventoryUpdateTest, ThreeIdenticalEntriesRemoveThreeStocksAndAppendOneDrop) {
+    WriteJob({Stock(7680, 2), Stock(3840, 5, mtAngle), Stock(7680, 1)});
+    EXPECT_EQ(Update({Used(7680, 960), Used(7680, 960), Used(7680, 960)}), InventoryLimitNone);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), EncodeItemFile(mtW, std::vector{Stock(960, 3)}));
+    EXPECT_EQ(UnsortBytes(), std::string({char(mtAngle), char(mtW)}));
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtAngle)), EncodeItemFile(mtAngle, std::vector{Stock(3840, 5, mtAngle)}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Stocks._0009"));
+}
+
+TEST_F(InventoryUpdateTest, ReductionKeepsTheLineInPlace) {
+    WriteJob({Stock(3840, 4), Stock(7680, 5), Stock(11520, 1)});
+    const std::string before = ReadAllBytes(ItemFile(mtW));
+    Update({Used(7680, 0), Used(7680, 0), Used(7680, 0)});
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)),
+              EncodeItemFile(mtW, std::vector{Stock(3840, 4), Stock(7680, 2), Stock(11520, 1)}));
+    EXPECT_EQ(UnsortBytes(), std::string(3, char(mtW)));
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)).size(), before.size());
+}
+
+TEST_F(InventoryUpdateTest, QuantityBelow256ShortensTheRecordAndLaterRecordsStillRead) {
+    WriteJob({Stock(7680, 300), Stock(3840, 7)});
+    const std::size_t before = ReadAllBytes(ItemFile(mtW)).size();
+    std::vector<TLengthNestStocksRecord> records(100, Used(7680, 0));
+    Update(records);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)).size(), before - 1);
+    const auto items = ReadItemFile(ItemFile(mtW), mtW, true);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].Quantity, 200);
+    EXPECT_EQ(items[1].Quantity, 7);
+    EXPECT_EQ(items[1].ItemLength, 3840);
+}
+
+TEST_F(InventoryUpdateTest, StocksAreTakenInListOrder) {
+    WriteJob({Stock(7680, 2), Stock(7680, 4)});
+    Update({Used(7680, 0), Used(7680, 0), Used(7680, 0)});
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), EncodeItemFile(mtW, std::vector{Stock(7680, 3)}));
+    EXPECT_EQ(UnsortBytes(), std::string(1, char(mtW)));
+}
+
+TEST_F(InventoryUpdateTest, LastLinesTakeTheirFilesAndFlags) {
+    WriteJob({Stock(3840, 1, mtAngle), Stock(7680, 1)});
+    Update({Used(7680, 0)});
+    EXPECT_FALSE(std::filesystem::exists(ItemFile(mtW)));
+    EXPECT_EQ(TypesBytes()[mtW], '0');
+    EXPECT_EQ(TypesBytes()[mtAngle], '1');
+    Update({Used(3840, 0, mtAngle)});
+    EXPECT_FALSE(std::filesystem::exists(ItemFile(mtAngle)));
+    EXPECT_FALSE(std::filesystem::exists(UnsortFileName(root, kFolder, kJob)));
+    EXPECT_EQ(TypesBytes(), "E" + std::string(24, '0'));
+}
+
+TEST_F(InventoryUpdateTest, DropOfAMissingTypeCreatesItsFileLastInList) {
+    TMaterialItem plate = Stock(960, 1, mtPlate);
+    WriteJob({Stock(7680, 1), plate});
+    const std::string plateFile = ReadAllBytes(ItemFile(mtPlate));
+    EXPECT_EQ(Update({Used(0, 1200, mtC)}), InventoryLimitNone);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtC)), EncodeItemFile(mtC, std::vector{Stock(1200, 1, mtC)}));
+    EXPECT_EQ(UnsortBytes(), std::string({char(mtW), char(mtPlate), char(mtC)}));
+    EXPECT_EQ(TypesBytes()[mtC], '1');
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate)), plateFile);
+}
+
+TEST_F(InventoryUpdateTest, AStockWithNoLineLeftStopsAtTheListEnd) {
+    WriteJob({Stock(7680, 1)});
+    Update({Used(7680, 0), Used(7680, 0), Used(7680, 480)});
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), EncodeItemFile(mtW, std::vector{Stock(480, 1)}));
+}
+
+TEST_F(InventoryUpdateTest, LimitsLeaveTheDropOutAndPerJobWins) {
+    std::vector<TMaterialItem> lines(10000, Stock(7680, 1));
+    for (int i = 0; i < 5000; ++i)
+        lines.push_back(Stock(3840, 1, mtAngle));
+    WriteJob(lines);
+    EXPECT_EQ(Update({Used(0, 480)}), InventoryLimitPerJob);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)).substr(0, 2), std::string({char(0x27), char(0x10)}));
+    EXPECT_EQ(Update({Used(3840, 0, mtAngle), Used(0, 480)}), InventoryLimitPerType);
+    EXPECT_EQ(Update({Used(0, 480, mtAngle)}), InventoryLimitNone);
+    EXPECT_EQ(UnsortBytes().size(), 15000u);
+    EXPECT_EQ(UnsortBytes().back(), char(mtAngle));
+}
+
+TEST_F(InventoryUpdateTest, DisagreeingInventoryIsRefusedBeforeAnythingChanges) {
+    WriteJob({Stock(7680, 1), Stock(7680, 2)});
+    // The list claims a third W line that the item file lacks.
+    WriteUnsortFile(root, kFolder, kJob, std::string(3, char(mtW)));
+    const std::string before = ReadAllBytes(ItemFile(mtW));
+    const std::string stocks = WriteStocks({Used(7680, 0)});
+    EXPECT_THROW(UpdateInventoryJob(stocks, root, kFolder, kJob), TwkError);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), before);
+    EXPECT_TRUE(std::filesystem::exists(stocks));
+}
+
+TEST_F(InventoryUpdateTest, FormRunsTheUpdateOnTheLevelTwoJobAndReportsItsStatus) {
+    ScopedScriptedPrompt prompt;
+    const std::string savedRoot = DataRoot;
+    const std::string savedFolder = NestingWorkFolder;
+    DataRoot = root;
+    NestingWorkFolder = root;
+    JobSlots[1] = {{"Jobs", kFolder, DataFolderPath(root, kFolder)}, {"Nested", 9, JobNumberSuffix(9)}};
+    JobSlots[2] = {{"Inventory", kFolder, DataFolderPath(root, kFolder)}, {"Stock", kJob, JobNumberSuffix(kJob)}};
+    WriteJob({Stock(7680, 2)});
+    std::string bytes;
+    AppendLengthNestStocksRecord(bytes, Used(7680, 480));
+    WriteAllBytes(BuildStocksFileName(NestingWorkFolder, JobNumberSuffix(9)), bytes);
+    TfrmInventoryUpdate form;
+    EXPECT_EQ(form.windowTitle(), "Inventory Update");
+    EXPECT_EQ(form.CompletionStatus, 99);
+    form.UpdateInventory();
+    EXPECT_EQ(form.CompletionStatus, 1);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), EncodeItemFile(mtW, std::vector{Stock(7680, 1), Stock(480, 1)}));
+    TfrmInventoryUpdate again; // the stocks file is gone: an error, the status stays
+    again.UpdateInventory();
+    EXPECT_EQ(again.CompletionStatus, 99);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+    DataRoot = savedRoot;
+    NestingWorkFolder = savedFolder;
+}
+
+TEST(InventoryLimitText, NamesTheLimit) {
+    EXPECT_EQ(InventoryLimitReachedText(InventoryLimitPerType),
+              "One or more items scheduled for insertion into the inventory file could not be inserted.\n\n"
+              "The reason for this is that the inventory file already contained the limit of 10000 items per "
+              "any one material type.\n\nInserting new items would have exceeded this limit, so the items were "
+              "omitted.");
+    EXPECT_NE(InventoryLimitReachedText(InventoryLimitPerJob).find("limit of 15000 items per any one job."),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace twk
