@@ -1,0 +1,405 @@
+#include "reports/ui/TPrintDialogFrame.h"
+
+#include "core/Files.h"
+#include "core/Time_Mod.h"
+#include "core/UserSettings.h"
+#include "core/ui/GUI.h"
+#include "platform/Ansi.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+#include "reports/PdfDocument.h"
+#include "reports/Printers2.h"
+#include "reports/PrintDialogDestination.h"
+#include "reports/Printout.h"
+#include "reports/PrintoutStartFinish.h"
+#include "reports/ui/PrinterComboBox.h"
+#include "reports/ui/TQtPrintoutPrinter.h"
+#include "reports/ui/TRoundingOptions.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace twk {
+
+std::string CurrentPrinterSettingsFileName;
+
+namespace {
+
+constexpr int kContractLength = 14;
+constexpr int kProjectLength = 32;
+constexpr int kRemarksLength = 57;
+
+std::string &TextFileField(TPrintoutInfo &info, bool labels) {
+    return labels ? info.LabelsTextFileName : info.ReportTextFileName;
+}
+
+bool &AppendField(TPrintoutInfo &info, bool labels) {
+    return labels ? info.LabelsAppendExistingTextFile : info.ReportAppendExistingTextFile;
+}
+
+std::string FolderOf(const std::string &fileName) {
+    return std::filesystem::path(fileName).parent_path().string();
+}
+
+TDateRecord DateRecordOf(const QDate &date) {
+    TDateRecord record;
+    record.Year = static_cast<std::uint16_t>(date.year());
+    record.Month = static_cast<std::uint16_t>(date.month());
+    record.Day = static_cast<std::uint16_t>(date.day());
+    return record;
+}
+
+} // namespace
+
+TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, QWidget *owner) : QDialog(owner), kind_(kind) {
+    setWindowTitle(kind.Caption);
+    setModal(true);
+
+    cbPrinters = new QComboBox(this);
+    cbPrinters->setObjectName("cbPrinters");
+    btnPrinterSetup = new QPushButton("Printer Setup", this);
+    btnPrinterSetup->setObjectName("btnPrinterSetup");
+    eContract = new QLineEdit(this);
+    eContract->setObjectName("eContract");
+    eContract->setMaxLength(kContractLength);
+    eProject = new QLineEdit(this);
+    eProject->setObjectName("eProject");
+    eProject->setMaxLength(kProjectLength);
+    eRemarks = new QLineEdit(this);
+    eRemarks->setObjectName("eRemarks");
+    eRemarks->setMaxLength(kRemarksLength);
+    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1->setObjectName("DateTimePicker1");
+    DateTimePicker1->setCalendarPopup(true);
+
+    rgPrintoutDestination = new QGroupBox("Printout Destination", this);
+    rgPrintoutDestination->setObjectName("rgPrintoutDestination");
+    rgPrintoutDestinationButtons = new QButtonGroup(this);
+    auto *destinationLayout = new QVBoxLayout(rgPrintoutDestination);
+    // The label dialogs name their third item "TextFile" and have no PDF.
+    const char *reportItems[] = {"Printer", "Screen", "Text File", "PDF"};
+    const char *labelItems[] = {"Printer", "Screen", "TextFile"};
+    const int itemCount = kind.Labels ? 3 : 4;
+    for (int item = 0; item < itemCount; ++item) {
+        auto *button = new QRadioButton(kind.Labels ? labelItems[item] : reportItems[item], rgPrintoutDestination);
+        rgPrintoutDestinationButtons->addButton(button, item);
+        destinationLayout->addWidget(button);
+    }
+
+    grpbxTextFileInfo = new QGroupBox("Text File Info", this);
+    grpbxTextFileInfo->setObjectName("grpbxTextFileInfo");
+    edtTextFileName = new QLineEdit(grpbxTextFileInfo);
+    edtTextFileName->setObjectName("edtTextFileName");
+    edtTextFileName->setReadOnly(true);
+    btnBrowse = new QPushButton("Change Filename", grpbxTextFileInfo);
+    btnBrowse->setObjectName("btnBrowse");
+    cbAppendExistingTextFile = new QCheckBox("Append Existing Text File", grpbxTextFileInfo);
+    cbAppendExistingTextFile->setObjectName("cbAppendExistingTextFile");
+    auto *textFileLayout = new QVBoxLayout(grpbxTextFileInfo);
+    textFileLayout->addWidget(edtTextFileName);
+    auto *textFileRow = new QHBoxLayout;
+    textFileRow->addWidget(btnBrowse);
+    textFileRow->addWidget(cbAppendExistingTextFile);
+    textFileLayout->addLayout(textFileRow);
+
+    if (!kind.Labels) {
+        cbFullTitleBlockOnlyOnPage1 = new QCheckBox("Print full title block only on Page #1", this);
+        cbFullTitleBlockOnlyOnPage1->setObjectName("cbFullTitleBlockOnlyOnPage1");
+    }
+    btnRoundingOptions = new QPushButton("Rounding Options", this);
+    btnRoundingOptions->setObjectName("btnRoundingOptions");
+    btnPrint = new QPushButton("Print", this);
+    btnPrint->setObjectName("btnPrint");
+    btnPrint->setDefault(true);
+    btnCancel = new QPushButton("Cancel", this);
+    btnCancel->setObjectName("btnCancel");
+
+    auto *printerRow = new QHBoxLayout;
+    printerRow->addWidget(cbPrinters, 1);
+    printerRow->addWidget(btnPrinterSetup);
+    auto *titleFields = new QFormLayout;
+    titleFields->addRow("Contract #", eContract);
+    titleFields->addRow("Project", eProject);
+    titleFields->addRow("Remarks", eRemarks);
+    titleFields->addRow("Date", DateTimePicker1);
+    auto *destinationRow = new QHBoxLayout;
+    destinationRow->addWidget(rgPrintoutDestination);
+    destinationRow->addWidget(grpbxTextFileInfo, 1);
+    OptionsLayout = new QVBoxLayout;
+    if (cbFullTitleBlockOnlyOnPage1)
+        OptionsLayout->addWidget(cbFullTitleBlockOnlyOnPage1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnRoundingOptions);
+    buttons->addStretch();
+    buttons->addWidget(btnPrint);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(printerRow);
+    layout->addLayout(titleFields);
+    layout->addLayout(destinationRow);
+    layout->addLayout(OptionsLayout);
+    layout->addLayout(buttons);
+
+    connect(rgPrintoutDestinationButtons, &QButtonGroup::idClicked, this,
+            Guarded([this] { rgPrintoutDestinationClick(); }));
+    connect(btnBrowse, &QPushButton::clicked, this, Guarded([this] { btnBrowseClick(); }));
+    connect(btnPrinterSetup, &QPushButton::clicked, this, Guarded([this] { btnPrinterSetupClick(); }));
+    connect(cbPrinters, &QComboBox::activated, this, Guarded([this] { cbPrintersChange(); }));
+    connect(btnRoundingOptions, &QPushButton::clicked, this, Guarded([this] { btnRoundingOptionsClick(); }));
+    connect(btnPrint, &QPushButton::clicked, this, Guarded([this] { btnPrintClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
+}
+
+TPrintDialogFrame::~TPrintDialogFrame() = default;
+
+int TPrintDialogFrame::DestinationIndex() const {
+    const int index = rgPrintoutDestinationButtons->checkedId();
+    return index < 0 ? kDestinationPrinter : index;
+}
+
+void TPrintDialogFrame::SetDestinationIndex(int index) {
+    if (QAbstractButton *button = rgPrintoutDestinationButtons->button(index))
+        button->setChecked(true);
+}
+
+void TPrintDialogFrame::FormCreate() {
+    DateTimePicker1->setDate(QDate::currentDate());
+    PrintingInProgress = false;
+
+    CurrentPrinterSettingsFileName = PrinterSettingsFileName(kind_.SettingsLeafName);
+    const std::string &fallback =
+        kind_.Labels ? DefaultLabelPrinterSettingsFileName : DefaultReportPrinterSettingsFileName;
+    if (!LoadPrinterSettingsFiles(CurrentPrinterSettingsFileName, fallback) && kind_.Labels)
+        SelectUsablePrinter();
+    FillPrinterComboBox(*cbPrinters);
+
+    TPrintoutInfo &info = CurrentPrintoutInfo;
+    LoadPrintoutInfoForCurrentJob(info, kind_.Labels);
+    eContract->setText(AnsiToQString(info.Contract));
+    eProject->setText(AnsiToQString(info.Project));
+    eRemarks->setText(AnsiToQString(info.RegularReportRemarks));
+
+    std::string &textFile = TextFileField(info, kind_.Labels);
+    if (!FolderExists(FolderOf(textFile)))
+        textFile = PrintoutTextFileName();
+    edtTextFileName->setText(AnsiToQString(textFile));
+    cbAppendExistingTextFile->setChecked(AppendField(info, kind_.Labels));
+
+    SetDestinationIndex(PrintoutDestinationIndex(info, kind_.Labels));
+    rgPrintoutDestinationClick();
+    if (cbFullTitleBlockOnlyOnPage1)
+        cbFullTitleBlockOnlyOnPage1->setChecked(info.TitleOnlyOnPage1);
+    ShowOwnOptions();
+}
+
+void TPrintDialogFrame::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    RunGuarded([this] { FormActivate(); });
+}
+
+void TPrintDialogFrame::FormActivate() {
+    eContract->setFocus();
+}
+
+void TPrintDialogFrame::rgPrintoutDestinationClick() {
+    const bool textFile = DestinationIndex() == kDestinationTextFile;
+    for (QWidget *control : {static_cast<QWidget *>(grpbxTextFileInfo), static_cast<QWidget *>(edtTextFileName),
+                             static_cast<QWidget *>(btnBrowse), static_cast<QWidget *>(cbAppendExistingTextFile)})
+        control->setEnabled(textFile);
+}
+
+bool TPrintDialogFrame::ExecuteSaveDialog(std::string &fileName, const char *extension, const QStringList &filters) {
+    QFileDialog dialog(this);
+    dialog.setObjectName("SaveDialog1");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QString::fromLatin1(extension));
+    dialog.setDirectory(AnsiToQString(FolderOf(fileName)));
+    dialog.selectFile(AnsiToQString(std::filesystem::path(fileName).filename().string()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = QStringToAnsi(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+    return true;
+}
+
+bool TPrintDialogFrame::ExecutePrintDialog(bool &collate) {
+    auto *printer = dynamic_cast<TQtPrintoutPrinter *>(InstalledPrintoutPrinter());
+    if (!printer || PrinterIndex() < 0) {
+        ShowErrorBox("No printers are installed.");
+        return false;
+    }
+    printer->Printer().setCollateCopies(collate);
+    QPrintDialog dialog(&printer->Printer(), this);
+    dialog.setObjectName("PrintDialog1");
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    collate = printer->Printer().collateCopies();
+    return true;
+}
+
+bool TPrintDialogFrame::ExecutePrinterSetupDialog() {
+    auto *printer = dynamic_cast<TQtPrintoutPrinter *>(InstalledPrintoutPrinter());
+    if (!printer || PrinterIndex() < 0)
+        return false;
+    QPageSetupDialog dialog(&printer->Printer(), this);
+    dialog.setObjectName("PrinterSetupDialog1");
+    return dialog.exec() == QDialog::Accepted;
+}
+
+TPrinterMarginMetrics TPrintDialogFrame::PrinterMarginMetrics() {
+    if (auto *printer = dynamic_cast<TQtPrintoutPrinter *>(InstalledPrintoutPrinter()))
+        return printer->MarginMetrics();
+    // Without a printer the pages are measured on a letter page at 600 pixels per inch.
+    TPrinterMarginMetrics metrics;
+    metrics.XRes = 600;
+    metrics.YRes = 600;
+    return metrics;
+}
+
+void TPrintDialogFrame::btnBrowseClick() {
+    std::string &field = TextFileField(CurrentPrintoutInfo, kind_.Labels);
+    std::string fileName = field;
+    if (!ExecuteSaveDialog(fileName, "Txt", {"Text files (*.Txt) (*.TXT *.txt *.Txt)", "All files (*.*) (*)"}))
+        return;
+    field = fileName;
+    edtTextFileName->setText(AnsiToQString(fileName));
+}
+
+void TPrintDialogFrame::btnPrinterSetupClick() {
+    const std::string folder = std::filesystem::current_path().string();
+    if (ExecutePrinterSetupDialog())
+        SelectCurrentPrinterInComboBox(*cbPrinters);
+    ChangeDirectoryVerified(folder);
+}
+
+void TPrintDialogFrame::cbPrintersChange() {
+    ChangePrinterFromComboBox(*cbPrinters);
+}
+
+void TPrintDialogFrame::btnRoundingOptionsClick() {
+    ShowRoundingOptions(this);
+}
+
+void TPrintDialogFrame::btnCancelClick() {
+    if (PrintingInProgress)
+        PrintoutCanceled = true;
+    else
+        reject();
+}
+
+bool TPrintDialogFrame::FormCloseQuery() {
+    return !PrintingInProgress;
+}
+
+void TPrintDialogFrame::closeEvent(QCloseEvent *event) {
+    if (FormCloseQuery())
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void TPrintDialogFrame::SetUpPages() {
+    TPrintoutInfo &info = CurrentPrintoutInfo;
+    if (!kind_.Labels && info.ReportRedirectToPDF) {
+        const bool portrait = info.NormalWidthCharsPerLine <= 164;
+        PrintoutPdfDocument = std::make_unique<TPdfDocument>(portrait ? 612.0 : 792.0, portrait ? 792.0 : 612.0);
+        PrintoutPdfDocument->Canvas(); // its first page
+        MarginsInchesToPdfPixels(*PrintoutPdfDocument, MarginsInInches, MarginsInPixels);
+        SetUpPdfPageMetrics(info, *PrintoutPdfDocument);
+        return;
+    }
+    if (!kind_.Labels)
+        MarginsInchesToPrinterPixels(MarginsInInches, MarginsInPixels, PrinterMarginMetrics());
+    SetUpPrinterPageMetrics(info);
+    OfferLandscapeForWideReport(info);
+}
+
+void TPrintDialogFrame::btnPrintClick() {
+    if (PrintingInProgress || !BeforePrint())
+        return;
+    PrintoutCanceled = false;
+    bool closeAfterwards = false;
+    DisableFormWhileBusy(this, btnCancel, crHourGlass);
+    // Leaving the busy state on every path, also when a step raises.
+    struct BusyEnd {
+        TPrintDialogFrame *form;
+        bool &close;
+        ~BusyEnd() {
+            form->PrintingInProgress = false;
+            if (close)
+                form->accept();
+            else
+                EnableFormAfterBusy(form, crDefault, form->btnPrint);
+        }
+    } busyEnd{this, closeAfterwards};
+
+    TPrintoutInfo &info = CurrentPrintoutInfo;
+    info.Contract = QStringToAnsi(eContract->text());
+    info.Project = QStringToAnsi(eProject->text());
+    info.RegularReportRemarks = QStringToAnsi(eRemarks->text());
+    info.Date = DateRecordToText(DateRecordOf(DateTimePicker1->date()));
+    StorePrintoutDestination(info, kind_.Labels, DestinationIndex());
+    AppendField(info, kind_.Labels) = cbAppendExistingTextFile->isChecked();
+    if (cbFullTitleBlockOnlyOnPage1)
+        info.TitleOnlyOnPage1 = cbFullTitleBlockOnlyOnPage1->isChecked();
+    StoreOwnOptions();
+    BeforeDestination();
+
+    bool collate = false;
+    const int destination = DestinationIndex();
+    if (destination == kDestinationPdf) {
+        std::string pdfFile = info.ReportPDFFileName;
+        if (!ExecuteSaveDialog(pdfFile, "Pdf", {"PDF files (*.Pdf) (*.PDF *.pdf *.Pdf)", "All files (*.*) (*)"}))
+            return;
+        info.ReportPDFFileName = pdfFile;
+    } else if (destination == kDestinationPrinter) {
+        TPrintoutPrinter *printer = InstalledPrintoutPrinter();
+        collate = printer && !printer->CanCollate();
+        const std::string folder = std::filesystem::current_path().string();
+        const bool confirmed = ExecutePrintDialog(collate);
+        if (confirmed)
+            SelectCurrentPrinterInComboBox(*cbPrinters);
+        ChangeDirectoryVerified(folder);
+        if (!confirmed)
+            return;
+    }
+
+    SetUpPages();
+    // With no printer installed there is no record to keep; screen, text and PDF go on.
+    if (PrinterIndex() >= 0)
+        SavePrinterSettingsFiles(CurrentPrinterSettingsFileName, kind_.Labels ? DefaultLabelPrinterSettingsFileName
+                                                                               : DefaultReportPrinterSettingsFileName);
+    BeginPrintout(collate, kind_.Labels);
+
+    PrintingInProgress = true;
+    QApplication::processEvents();
+    const std::int32_t status = RunBody();
+    QApplication::processEvents();
+    if (FinishPrintout(status, kind_.Labels) == 0)
+        closeAfterwards = true;
+}
+
+} // namespace twk

@@ -1,0 +1,117 @@
+#pragma once
+// The frame every report and label print dialog shares: printer choice and Printer Setup,
+// the title fields, the destination with its text-file group, Rounding Options, and the
+// one Print sequence (busy state, fields stored, print or PDF save dialog, page set-up,
+// printer-settings record saved, BeginPrintout, the member's body, FinishPrintout).
+//
+// A member derives from it, adds its own option controls to OptionsLayout, overrides the
+// hooks it needs and calls FormCreate at the end of its constructor. The system dialogs
+// are hooks too, so tests answer them without a person.
+#include "reports/PrintoutSettings.h"
+#include "reports/PrinterFontDefault.h"
+
+#include <QDialog>
+
+#include <cstdint>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace twk {
+
+// The full path of the open dialog's printer-settings record file (the name
+// PrinterSettingsFileName is the function of reports/Printers2.h that builds it).
+extern std::string CurrentPrinterSettingsFileName;
+
+struct TPrintDialogKind {
+    const char *Caption = "";
+    const char *SettingsLeafName = ""; // its printer-settings file in the per-user folder
+    bool Labels = false;               // label mode: Labels* fields, no PDF, no title-block box
+};
+
+class TPrintDialogFrame : public QDialog {
+    Q_OBJECT
+
+public:
+    TPrintDialogFrame(const TPrintDialogKind &kind, QWidget *owner = nullptr);
+    ~TPrintDialogFrame() override;
+
+    QComboBox *cbPrinters = nullptr;
+    QPushButton *btnPrinterSetup = nullptr;
+    QLineEdit *eContract = nullptr;
+    QLineEdit *eProject = nullptr;
+    QLineEdit *eRemarks = nullptr;
+    QDateEdit *DateTimePicker1 = nullptr;
+    QGroupBox *rgPrintoutDestination = nullptr;
+    QButtonGroup *rgPrintoutDestinationButtons = nullptr;
+    QGroupBox *grpbxTextFileInfo = nullptr;
+    QLineEdit *edtTextFileName = nullptr;
+    QPushButton *btnBrowse = nullptr;
+    QCheckBox *cbAppendExistingTextFile = nullptr;
+    QCheckBox *cbFullTitleBlockOnlyOnPage1 = nullptr; // null in label dialogs
+    QPushButton *btnRoundingOptions = nullptr;
+    QPushButton *btnPrint = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+    bool PrintingInProgress = false;
+
+    bool Labels() const { return kind_.Labels; }
+    int DestinationIndex() const;
+    void SetDestinationIndex(int index);
+
+    void FormCreate();
+    void FormActivate();
+    void rgPrintoutDestinationClick();
+    void btnBrowseClick();
+    void btnPrinterSetupClick();
+    void cbPrintersChange();
+    void btnRoundingOptionsClick();
+    void btnPrintClick();
+    void btnCancelClick();
+    bool FormCloseQuery();
+
+protected:
+    // Where a member puts its own option controls (between the destination and the buttons).
+    QVBoxLayout *OptionsLayout = nullptr;
+
+    // ---- Hooks of the members ----
+    // Shows the member's own options after the frame's fields (opening step 8).
+    virtual void ShowOwnOptions() {}
+    // Before anything of Print (the estimating members' values dialog); false stops Print.
+    virtual bool BeforePrint() { return true; }
+    // Stores the member's own options into CurrentPrintoutInfo (after the frame's fields,
+    // before the destination dialog; the estimating members also set the line width here).
+    virtual void StoreOwnOptions() {}
+    // After the fields are stored and before the destination dialog (the sorted members'
+    // sort of an unsorted job).
+    virtual void BeforeDestination() {}
+    // The report body; returns its status (9 cancelled, 10 finished, others errors).
+    virtual std::int32_t RunBody() = 0;
+
+    // ---- The system dialogs ----
+    // The save dialog: true with the chosen name when the user confirmed.
+    virtual bool ExecuteSaveDialog(std::string &fileName, const char *extension, const QStringList &filters);
+    // The system print dialog: true when confirmed; collate in and out.
+    virtual bool ExecutePrintDialog(bool &collate);
+    virtual bool ExecutePrinterSetupDialog();
+    // The current printer's resolution and unprintable margins.
+    virtual TPrinterMarginMetrics PrinterMarginMetrics();
+
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Page set-up by destination (Print step 8); false when no printout can be made.
+    void SetUpPages();
+
+    TPrintDialogKind kind_;
+};
+
+} // namespace twk

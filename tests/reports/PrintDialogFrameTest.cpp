@@ -1,0 +1,227 @@
+#include "FakePrinterSystem.h"
+#include "common/TempDir.h"
+#include "core/Globals.h"
+#include "core/UserSettings.h"
+#include "platform/Prompt.h"
+#include "platform/ScopedEnv.h"
+#include "reports/PrintDialogDestination.h"
+#include "reports/Printout.h"
+#include "reports/PrintoutStartFinish.h"
+#include "reports/ui/TPrintDialogFrame.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace twk {
+namespace {
+
+TEST(PrintDialogDestination, ItemsAndFlagsMatchByIndex) {
+    struct Case {
+        bool labels;
+        int index;
+        bool screen, text, pdf;
+    } cases[] = {
+        {false, 0, false, false, false}, {false, 1, true, false, false}, {false, 2, false, true, false},
+        {false, 3, false, false, true},  {true, 0, false, false, false},  {true, 1, true, false, false},
+        {true, 2, false, true, false},
+    };
+    for (const Case &c : cases) {
+        TPrintoutInfo info;
+        info.LabelsRedirectToPDF = true; // labels never keep a PDF destination
+        StorePrintoutDestination(info, c.labels, c.index);
+        EXPECT_EQ(c.labels ? info.LabelsScreenOutput : info.ReportScreenOutput, c.screen) << c.index;
+        EXPECT_EQ(c.labels ? info.LabelsRedirectToTextFile : info.ReportRedirectToTextFile, c.text) << c.index;
+        EXPECT_EQ(c.labels ? info.LabelsRedirectToPDF : info.ReportRedirectToPDF, c.pdf) << c.index;
+        EXPECT_EQ(PrintoutDestinationIndex(info, c.labels), c.index);
+    }
+    // Several flags set: PDF wins over text file, text file over screen.
+    TPrintoutInfo info;
+    info.ReportScreenOutput = info.ReportRedirectToTextFile = true;
+    EXPECT_EQ(PrintoutDestinationIndex(info, false), kDestinationTextFile);
+    info.ReportRedirectToPDF = true;
+    EXPECT_EQ(PrintoutDestinationIndex(info, false), kDestinationPdf);
+}
+
+class NullRenderers : public TPrintoutRenderers {
+public:
+    std::vector<std::string> calls;
+    bool Preview(const std::string &, bool) override {
+        calls.push_back("preview");
+        return false;
+    }
+    bool RenderToPrinter(const std::string &, bool, const std::string &, std::int32_t, std::int32_t) override {
+        calls.push_back("printer");
+        return true;
+    }
+    bool RenderToTextFile(const std::string &, const std::string &output, bool) override {
+        calls.push_back("text " + output);
+        return true;
+    }
+    bool RenderToPdf(TPdfDocument &, const std::string &, const std::string &pdf, std::int32_t) override {
+        calls.push_back("pdf " + pdf);
+        return true;
+    }
+};
+
+// A member whose body and system dialogs answer from the test.
+class ScriptedMember : public TPrintDialogFrame {
+public:
+    explicit ScriptedMember(bool labels)
+        : TPrintDialogFrame({"Scripted", labels ? "Labels.Rec" : "Nested.Rec", labels}) {
+        FormCreate();
+    }
+    std::function<std::int32_t(ScriptedMember &)> body = [](ScriptedMember &) { return 10; };
+    bool saveConfirms = true;
+    std::string savedName;
+    int bodies = 0;
+
+protected:
+    std::int32_t RunBody() override {
+        ++bodies;
+        return body(*this);
+    }
+    bool ExecuteSaveDialog(std::string &fileName, const char *, const QStringList &) override {
+        if (saveConfirms)
+            fileName = savedName;
+        return saveConfirms;
+    }
+    bool ExecutePrintDialog(bool &) override { return false; }
+};
+
+class PrintDialogFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "user");
+        std::filesystem::create_directories(dir / "job");
+        UserSettingsFolder = (dir / "user").string();
+        DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
+        DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
+        DataRoot = dir.str();
+        JobSlots[1].Folder.WorkingDirectory = (dir / "job").string();
+        JobSlots[1].Job.FilenameSuffix = "_0007";
+        SessionTag = "4711";
+        previousRenderers = InstallPrintoutRenderers(&renderers);
+        previousPrinter = InstallPrintoutPrinter(nullptr);
+        CurrentPrintoutInfo = TPrintoutInfo{};
+    }
+    void TearDown() override {
+        InstallPrintoutRenderers(previousRenderers);
+        InstallPrintoutPrinter(previousPrinter);
+        JobSlots[1] = {};
+        SessionTag.clear();
+        UserSettingsFolder.clear();
+        DefaultReportPrinterSettingsFileName.clear();
+        DefaultLabelPrinterSettingsFileName.clear();
+        DataRoot.clear();
+        CurrentPrintoutInfo = TPrintoutInfo{};
+        PrintoutPdfDocument.reset();
+    }
+
+    test::TempDir dir;
+    test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
+    test::ScopedFakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
+    NullRenderers renderers;
+    TPrintoutRenderers *previousRenderers = nullptr;
+    TPrintoutPrinter *previousPrinter = nullptr;
+    ScopedScriptedPrompt prompt;
+};
+
+TEST_F(PrintDialogFrame, OpensOnTheStoredFieldsAndTheDefaultTextFileWhenItsFolderIsGone) {
+    CurrentPrintoutInfo.ReportTextFileName = (dir / "gone" / "Out.Txt").string();
+    ScriptedMember form(false);
+    EXPECT_EQ(form.cbPrinters->count(), 1);
+    EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName());
+    EXPECT_EQ(form.eContract->maxLength(), 14);
+    EXPECT_EQ(form.eProject->maxLength(), 32);
+    EXPECT_EQ(form.eRemarks->maxLength(), 57);
+    EXPECT_EQ(form.rgPrintoutDestinationButtons->buttons().size(), 4);
+    EXPECT_EQ(form.DestinationIndex(), kDestinationPrinter);
+    EXPECT_FALSE(form.grpbxTextFileInfo->isEnabled());
+    form.SetDestinationIndex(kDestinationTextFile);
+    form.rgPrintoutDestinationClick();
+    EXPECT_TRUE(form.btnBrowse->isEnabled());
+
+    ScriptedMember labels(true);
+    EXPECT_EQ(labels.rgPrintoutDestinationButtons->buttons().size(), 3);
+    EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
+}
+
+TEST_F(PrintDialogFrame, ACancelledPdfSaveWritesNoSettingsRecordAndLeavesTheDialogOpen) {
+    ScriptedMember form(false);
+    form.SetDestinationIndex(kDestinationPdf);
+    form.saveConfirms = false;
+    form.show();
+    form.btnPrintClick();
+    EXPECT_EQ(form.bodies, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "user" / "Nested.Rec"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "user" / "DefReprt.Rec"));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.btnPrint->isEnabled());
+    EXPECT_TRUE(renderers.calls.empty());
+}
+
+TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
+    ScriptedMember form(false);
+    form.SetDestinationIndex(kDestinationTextFile);
+    form.eContract->setText("C-17");
+    form.body = [](ScriptedMember &member) {
+        EXPECT_TRUE(member.PrintingInProgress);
+        EXPECT_FALSE(member.FormCloseQuery());
+        test::WriteAllBytes(PrintDataFileName(JobSlots[1]), "line\r\n"); // what a body leaves
+        return 10;
+    };
+    form.show();
+    form.btnPrintClick();
+    EXPECT_EQ(form.bodies, 1);
+    EXPECT_EQ(CurrentPrintoutInfo.Contract, "C-17");
+    EXPECT_TRUE(CurrentPrintoutInfo.ReportRedirectToTextFile);
+    EXPECT_TRUE(std::filesystem::exists(dir / "user" / "Nested.Rec"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "user" / "DefReprt.Rec"));
+    ASSERT_EQ(renderers.calls.size(), 1u);
+    EXPECT_EQ(renderers.calls[0], "text " + PrintoutTextFileName());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.PrintingInProgress);
+}
+
+TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
+    ScriptedMember form(false);
+    form.SetDestinationIndex(kDestinationScreen);
+    form.body = [](ScriptedMember &member) {
+        member.btnCancelClick(); // the click reaches the dialog while the body runs
+        EXPECT_TRUE(member.isVisible());
+        return PrintoutCanceled ? 9 : 10;
+    };
+    form.show();
+    form.btnPrintClick();
+    EXPECT_TRUE(PrintoutCanceled);
+    EXPECT_TRUE(renderers.calls.empty());
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(PrintDialogFrame, WithNoPrinterInstalledTheListIsEmptyAndTheScreenStillPrints) {
+    test::ScopedFakePrinters none({});
+    ScriptedMember form(false);
+    EXPECT_EQ(form.cbPrinters->count(), 0);
+    form.SetDestinationIndex(kDestinationScreen);
+    form.body = [](ScriptedMember &) {
+        test::WriteAllBytes(PrintDataFileName(JobSlots[1]), "line\r\n");
+        return 10;
+    };
+    form.show();
+    form.btnPrintClick();
+    ASSERT_EQ(renderers.calls.size(), 1u);
+    EXPECT_EQ(renderers.calls[0], "preview");
+}
+
+} // namespace
+} // namespace twk
