@@ -65,6 +65,15 @@ PromptAnswer ScriptedPrompt::ConfirmYesNoCancel(const std::string &text) {
     return a;
 }
 
+OverwriteAnswer ScriptedPrompt::ConfirmOverwrite(const std::string &text) {
+    records.push_back({PromptKind::ConfirmOverwrite, text});
+    if (overwriteAnswers.empty())
+        return OverwriteAnswer::No;
+    OverwriteAnswer a = overwriteAnswers.front();
+    overwriteAnswers.pop_front();
+    return a;
+}
+
 PromptAnswer ScriptedPrompt::ConfirmOkCancelWarning(const std::string &text) {
     records.push_back({PromptKind::ConfirmOkCancel, text});
     if (answers.empty())

@@ -12,7 +12,10 @@ namespace twk {
 
 enum class PromptAnswer { Ok, Yes, No, Cancel };
 
-enum class PromptKind { Error, Information, Warning, ConfirmYesNo, ConfirmYesNoCancel, ConfirmOkCancel, Beep };
+enum class PromptKind { Error, Information, Warning, ConfirmYesNo, ConfirmYesNoCancel, ConfirmOkCancel, Beep, ConfirmOverwrite };
+
+// The answers to the question asked before an archive's file replaces an existing one.
+enum class OverwriteAnswer { Yes, No, NoToAll, YesToAll };
 
 class Prompt {
 public:
@@ -30,6 +33,11 @@ public:
         return PromptAnswer::Cancel;
     }
     virtual void Beep() = 0;
+    // Yes, No, No to All or Yes to All. A prompt that cannot ask answers No.
+    virtual OverwriteAnswer ConfirmOverwrite(const std::string &text) {
+        (void)text;
+        return OverwriteAnswer::No;
+    }
 };
 
 // The installed prompt. Until one is installed a silent prompt answers No and Cancel.
@@ -66,6 +74,9 @@ public:
     // Default when the queue is empty: Cancel.
     PromptAnswer ConfirmOkCancelWarning(const std::string &text) override;
     void Beep() override;
+    // Answered from overwriteAnswers; default when that queue is empty: No.
+    std::deque<OverwriteAnswer> overwriteAnswers;
+    OverwriteAnswer ConfirmOverwrite(const std::string &text) override;
 
     // Texts of all records of one kind, in order.
     std::vector<std::string> Texts(PromptKind kind) const;

@@ -66,11 +66,10 @@ void CreateInitialData(const std::string &sourceFolder, const std::string &targe
         progress.UpdateTaskGauge(folder * 100 / 52);
     }
     progress.DeactivateTaskGauge();
-    progress.UpdateOverallGauge(6);
+    progress.SetOverall(6);
 
     if (extractPrimaryArchive)
         extractPrimaryArchive(sourceFolder, targetFolder);
-    progress.UpdateOverallGauge(39);
 
     progress.SetStatus("Copying Nesting Module files...");
     // The primary archive brings the templates; the developer system has none yet.
@@ -80,12 +79,12 @@ void CreateInitialData(const std::string &sourceFolder, const std::string &targe
     const std::string plateTemplate = FolderAndName(targetFolder, "Plate.Tmp");
     if (std::filesystem::is_regular_file(plateTemplate))
         CopyFileWithMessage(plateTemplate, DefaultPlateNestingValuesFileName(targetFolder));
-    progress.UpdateOverallGauge(40);
+    progress.SetOverall(40);
 
     progress.SetStatus("Copying piece mark scheme file...");
     CopyFileWithMessage(FolderAndName(targetFolder, "MkScheme.Tmp"), DefaultMarkSchemeFileName(targetFolder));
     DeleteFilesByMask(targetFolder, "*.Tmp");
-    progress.UpdateOverallGauge(41);
+    progress.SetOverall(41);
 }
 
 } // namespace twk

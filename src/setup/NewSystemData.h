@@ -17,6 +17,19 @@ public:
     virtual void UpdateTaskGauge(int percentComplete) = 0;
     virtual void DeactivateTaskGauge() = 0;
     virtual void UpdateOverallGauge(int percentComplete) = 0;
+    virtual void ActivateOverallGauge(const std::string &labelCaption) { (void)labelCaption; }
+    virtual void DeactivateOverallGauge() {}
+
+    // The overall gauge as the worker sets it; the worker reads it back to scale an
+    // archive's progress into the part of the gauge that archive owns.
+    void SetOverall(int percentComplete) {
+        overall_ = percentComplete;
+        UpdateOverallGauge(percentComplete);
+    }
+    int OverallPercent() const { return overall_; }
+
+private:
+    int overall_ = 0;
 };
 
 // Shows nothing (tools and tests).

@@ -58,6 +58,18 @@ PromptAnswer QtPrompt::ConfirmOkCancelWarning(const std::string &text) {
     return r == QMessageBox::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
 }
 
+OverwriteAnswer QtPrompt::ConfirmOverwrite(const std::string &text) {
+    const auto r = RunBox(QMessageBox::Question, text,
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll | QMessageBox::YesToAll,
+                          QMessageBox::No);
+    switch (r) {
+    case QMessageBox::Yes: return OverwriteAnswer::Yes;
+    case QMessageBox::YesToAll: return OverwriteAnswer::YesToAll;
+    case QMessageBox::NoToAll: return OverwriteAnswer::NoToAll;
+    default: return OverwriteAnswer::No;
+    }
+}
+
 void QtPrompt::Beep() { QApplication::beep(); }
 
 } // namespace twk

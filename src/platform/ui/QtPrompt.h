@@ -12,6 +12,7 @@ public:
     PromptAnswer ConfirmYesNo(const std::string &text) override;
     PromptAnswer ConfirmYesNoCancel(const std::string &text) override;
     PromptAnswer ConfirmOkCancelWarning(const std::string &text) override;
+    OverwriteAnswer ConfirmOverwrite(const std::string &text) override;
     void Beep() override;
 };
 
