@@ -24,9 +24,6 @@ namespace twk {
 // lineal-only nesting chosen.
 inline constexpr const char *kLinealFirstNestingMode = "LinealFirstNestingMode";
 
-// Stocks may be marked for removal: the inventory update applies the nest's stocks file.
-inline constexpr bool InventoryUpdateAvailable = true;
-
 // The settings the launch dialog hands the inventory settings dialog and takes back.
 struct TInventorySettings {
     TInventorySource InventorySource = TInventorySource::StandardStocks;

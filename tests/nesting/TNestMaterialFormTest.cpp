@@ -286,7 +286,7 @@ TEST_F(NestLaunchForms, InventorySettingsControlsAndTexts) {
     EXPECT_EQ(form->seMinDropLengthToAddBack->value(), 6);
     EXPECT_EQ(form->seMinDropLengthToAddBack->maximum(), 10);
     EXPECT_FALSE(form->btnSelectSupplierStockSource->isEnabled());
-    EXPECT_FALSE(form->cbRemoveInHouseStocks->isEnabled()); // no in-house list chosen yet
+    EXPECT_TRUE(form->cbRemoveInHouseStocks->isEnabled()); // an in-house source, even before a list is chosen
     for (QRadioButton *mode : {form->rbNoDrops, form->rbInHouseDropsOnly, form->rbInHouseAndSupplierDrops}) {
         EXPECT_FALSE(mode->isEnabled());
         EXPECT_FALSE(mode->isChecked());

@@ -185,8 +185,7 @@ void TInventoryForm::ShowState() {
     showingState_ = true;
     lblInHouseSource->setText(AnsiToQString(state.InHouseSourceText));
     lblSupplierStockSource->setText(AnsiToQString(state.SupplierStockSourceText));
-    // The removal box waits for the inventory update that carries it out.
-    cbRemoveInHouseStocks->setEnabled(state.RemoveBoxEnabled && InventoryUpdateAvailable);
+    cbRemoveInHouseStocks->setEnabled(state.RemoveBoxEnabled);
     cbRemoveInHouseStocks->setChecked(state.RemoveBoxChecked);
     btnSelectInHouseInventorySource->setEnabled(state.SelectInHouseEnabled);
     btnSelectSupplierStockSource->setEnabled(state.SelectSupplierEnabled);
