@@ -361,6 +361,24 @@ TEST_F(JobFilesTest, CheckedTypeSequenceRefusesWhatNoJobCanHold) {
     }
 }
 
+TEST_F(JobFilesTest, DefaultSequenceIsOneLineOfFourCharactersOnlyWhileNotBlank) {
+    const std::string name = SequenceFileName(root, 3, 1);
+    EXPECT_EQ(ReadDefaultSequence(root, 3, 1), "    ");
+    WriteDefaultSequence(root, 3, 1, "B2");
+    EXPECT_EQ(ReadAllBytes(name), "B2  \r\n");
+    WriteDefaultSequence(root, 3, 1, "    ");
+    EXPECT_FALSE(std::filesystem::exists(name));
+    // As another installation may have left it: a short line, a long one, no line end.
+    const struct {
+        const char *bytes;
+        const char *sequence;
+    } cases[] = {{"A\r\n", "A   "}, {"ABCDEFG\r\nXY\r\n", "ABCD"}, {"Q7", "Q7  "}};
+    for (const auto &c : cases) {
+        WriteAllBytes(name, c.bytes);
+        EXPECT_EQ(ReadDefaultSequence(root, 3, 1), c.sequence) << c.bytes;
+    }
+}
+
 TEST_F(JobFilesTest, UnsortAndTotalsFiles) {
     WriteUnsortFile(root, 3, 1, "");
     EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 3, 1)), "");

@@ -166,3 +166,31 @@ TEST(SafeSaveFailures, JobTransactionWhoseWriteFailsKeepsTheJobAndLeavesNoTempor
     EXPECT_EQ(ReadAllBytes(FolderAndName(folder, "Ww_0001")), "old item file");
     EXPECT_EQ(ReadAllBytes(FolderAndName(folder, "Unsort_0001")), "old order");
 }
+
+TEST(SafeSaveFailures, JobTransactionWhoseCreateFailsKeepsTheJobAndLeavesNoTemporary) {
+    TempDir dir;
+    const std::string root = dir.str();
+    test::MakeFolderDirectory(root, 1);
+    const std::string folder = DataFolderPath(root, 1);
+    const std::string items = FolderAndName(folder, "Ww_0001");
+    WriteAllBytes(items, "old item file");
+    WriteAllBytes(FolderAndName(folder, "Unsort_0001"), "old order");
+    const std::string blocked = NextTemporaryName(items);
+    std::filesystem::create_directory(blocked);
+    const std::set<std::string> before = Entries(folder);
+    bool raised = false;
+    {
+        TJobFileTransaction tx(folder, "_0001");
+        try {
+            tx.ReplaceWithBytes(items, "new item file");
+            tx.ReplaceWithBytes(FolderAndName(folder, "Unsort_0001"), "new order");
+            tx.Commit();
+        } catch (const TwkError &) {
+            raised = true;
+        }
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(Entries(folder), before);
+    EXPECT_EQ(ReadAllBytes(items), "old item file");
+    EXPECT_EQ(ReadAllBytes(FolderAndName(folder, "Unsort_0001")), "old order");
+}

@@ -214,6 +214,7 @@ TEST_F(SortingEngineTest, SizeSortFoldsDuplicatesWithinTheQuantityLimit) {
     Sort(TSortingMethod::NonPhysicallyBySize);
 
     EXPECT_EQ(IndexWords(mtW), (std::vector<int>{3, -1, 9999}));
+    EXPECT_EQ(ReadAllBytes(IndexFile(mtW)), std::string("\x03\x00\xff\xff\x0f\x27", 6)); // low byte first
     EXPECT_EQ(IndexWords(mtPlate), (std::vector<int>{1, 2}));
     // The item files stay as they were.
     EXPECT_EQ(Marks(), (std::vector<std::string>{"B1x6000", "B1x3999", "B1x1", "P1x6000", "P1x4000"}));
