@@ -192,6 +192,7 @@ TEST_F(DataExchange, PasteAllAtOnceAboveLineFiveKeepsClipboardOrder) {
     EXPECT_EQ(marks[7], "M5");
     EXPECT_TRUE(window->rbInsertAboveCurrentSelection->isChecked());
     EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_TRUE(window->updatesEnabled()) << "the window paints again after the paste";
     EXPECT_EQ(ClipboardItemCount, 3) << "the lines can be pasted again";
 }
 

@@ -124,6 +124,8 @@ void TfrmMain::PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm) {
     if (UseInvisbleEntryForm) {
         MainFormGUIDisabled = true;
         DisableFormControls(this, false, nullptr, crHourGlass);
+        // Painting the list after every line would take most of a long paste's time.
+        setUpdatesEnabled(false);
     }
     bool switchedToBelow = false;
     const bool rowsBefore = ListHasRows();
@@ -146,6 +148,7 @@ void TfrmMain::PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm) {
                 QCoreApplication::processEvents();
             }
             if (invisible) {
+                window.setUpdatesEnabled(true);
                 window.EnableMainFormGUI();
                 window.MainFormGUIDisabled = false;
             }
