@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QTreeView>
+#include <algorithm>
 
 namespace twk {
 
@@ -116,6 +117,15 @@ int SelectedRowCount(const QAbstractItemView *list) {
     if (!list->selectionModel())
         return 0;
     return static_cast<int>(list->selectionModel()->selectedRows().size());
+}
+
+std::vector<int> SelectedRows(const QAbstractItemView *list) {
+    std::vector<int> rows;
+    if (const QItemSelectionModel *selection = list->selectionModel())
+        for (const QModelIndex &index : selection->selectedRows())
+            rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 } // namespace twk

@@ -2,6 +2,8 @@
 // Helpers of every list view of the program (a QTableView or QTreeView over a model that
 // shows one line per row): selecting, deselecting, emptying, scrolling a row into view
 // and sizing a column to its caption.
+#include <vector>
+
 class QAbstractItemView;
 class QWidget;
 
@@ -39,5 +41,7 @@ int TopVisibleRow(const QAbstractItemView *list);
 int VisibleRowCount(const QAbstractItemView *list);
 // The number of rows selected.
 int SelectedRowCount(const QAbstractItemView *list);
+// The rows selected, ascending.
+std::vector<int> SelectedRows(const QAbstractItemView *list);
 
 } // namespace twk

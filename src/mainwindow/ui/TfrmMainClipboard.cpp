@@ -124,9 +124,9 @@ void TfrmMain::PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm) {
     if (UseInvisbleEntryForm) {
         MainFormGUIDisabled = true;
         DisableFormControls(this, false, nullptr, crHourGlass);
-        // Painting the list after every line would take most of a long paste's time.
-        setUpdatesEnabled(false);
     }
+    // Painting the window after every line would take most of a long paste's time.
+    const TListUpdateBracket noPainting(this, UseInvisbleEntryForm);
     bool switchedToBelow = false;
     const bool rowsBefore = ListHasRows();
     // The radio buttons and the window come back on every path, also after a failure.
@@ -148,7 +148,6 @@ void TfrmMain::PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm) {
                 QCoreApplication::processEvents();
             }
             if (invisible) {
-                window.setUpdatesEnabled(true);
                 window.EnableMainFormGUI();
                 window.MainFormGUIDisabled = false;
             }

@@ -50,14 +50,6 @@ private:
     TfrmMain &window_;
 };
 
-std::vector<int> SelectedRows(const TItemListView *list) {
-    std::vector<int> rows;
-    for (const QModelIndex &index : list->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
 // Saves the changed types and shows the job again with the same top row and selection. A
 // failed save leaves the changes counted, so the next save writes them.
 void SaveAndReload(TfrmMain &window, TTypesToWrite typesToWrite, const std::vector<int> &selectedRows) {

@@ -29,27 +29,6 @@ namespace twk {
 
 namespace {
 
-// Sets one busy flag of the main window for the lifetime of a command.
-class TBusyFlag {
-public:
-    explicit TBusyFlag(bool &flag) : flag_(flag) { flag_ = true; }
-    ~TBusyFlag() { flag_ = false; }
-    TBusyFlag(const TBusyFlag &) = delete;
-    TBusyFlag &operator=(const TBusyFlag &) = delete;
-
-private:
-    bool &flag_;
-};
-
-std::vector<int> SelectedRows(const TItemListView *list) {
-    std::vector<int> rows;
-    if (const QItemSelectionModel *selection = list->selectionModel())
-        for (const QModelIndex &index : selection->selectedRows())
-            rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
 void SelectAndFocusRow(TItemListView *list, int row) {
     const QModelIndex index = list->model()->index(row, 0);
     list->selectionModel()->setCurrentIndex(index,
@@ -201,7 +180,7 @@ bool TfrmMain::InsertNewPreInitializedMaterialItem(const TMaterialItem &NewItem,
 void TfrmMain::InsertNewBlankMaterialItem(int MaterialType) {
     if (ListCommandsRefused())
         return;
-    TBusyFlag busy(MainFormBusyFlags.Insert);
+    TBusyFlagGuard busy(MainFormBusyFlags.Insert);
     TMaterialItem item;
     item.MaterialType = MaterialType;
     InitNewMaterialItem(item, ToSequenceType(JobDefaultSequence), JobDefaultGradePrefixes, JobDefaultGrades,
@@ -227,7 +206,7 @@ void TfrmMain::EditExistingMaterialItem() {
     const std::vector<int> selected = SelectedRows(ListView1);
     if (selected.empty())
         return;
-    TBusyFlag busy(MainFormBusyFlags.Edit);
+    TBusyFlagGuard busy(MainFormBusyFlags.Edit);
     bool canceled = false;
     const TMaterialItem line = JobMaterialList[selected.front() + 1];
     InsertNewOrEditExistingMaterialItem(TEnterEditImportMode::EditExistingItem, line, "", 0, false, canceled);
@@ -247,7 +226,7 @@ void TfrmMain::RepeatPreviousEntry(const TMaterialItem &) {
 void TfrmMain::btnRepeatPreviousEntryClick() {
     if (ListCommandsRefused())
         return;
-    TBusyFlag busy(MainFormBusyFlags.Insert);
+    TBusyFlagGuard busy(MainFormBusyFlags.Insert);
     RepeatPreviousEntry(PreviousEntry);
 }
 
@@ -258,7 +237,7 @@ void TfrmMain::btnDeleteSelectedItemsClick() {
     if (ListCommandsRefused())
         return;
     {
-        TBusyFlag busy(MainFormBusyFlags.Delete);
+        TBusyFlagGuard busy(MainFormBusyFlags.Delete);
         HandleCutAndDeleteOperations(false);
     }
     UpdateGUIBasedOnListViewSelection();
