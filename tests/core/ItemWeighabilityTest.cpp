@@ -1,5 +1,4 @@
 #include "core/ItemWeighability.h"
-#include "materials/SizeLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -9,25 +8,8 @@ using namespace twk;
 
 namespace {
 
-int32_t SizeCode(const char *text, uint8_t gauges) {
-    std::string t = text;
-    int32_t code = 0;
-    double inches = 0;
-    bool found = false;
-    LookupSizeListEntry(t, code, inches, true, gauges, found);
-    EXPECT_TRUE(found) << text;
-    return code;
-}
-
-int32_t GratingCode(const char *text) {
-    std::string t = text;
-    int32_t code = 0;
-    double bearing = 0, cross = 0;
-    bool found = false;
-    LookupGratingType(t, code, true, bearing, cross, found);
-    EXPECT_TRUE(found) << text;
-    return code;
-}
+// Size-list codes: "6" 2310, "5.563" 2273, "0.5" 675, "5/16" 465, wire gauge "16G" 26;
+// grating type "19W4" 5.
 
 TMaterialItem Item(int32_t type, int32_t desc1, int32_t desc2, int32_t desc3, int32_t length, int32_t grade) {
     TMaterialItem item;
@@ -71,9 +53,9 @@ TEST(ItemWeighability, EveryMaterialType) {
         {"metric plate", Item(mtPlate, 8, 1000, 0, 3000, 36), true, true},
         {"checkered plate 1/4", Item(mtCheckeredPlate, 4, 768, 0, 192, 36), false, true},
         {"checkered plate 1/16", Item(mtCheckeredPlate, 1, 768, 0, 192, 36), false, false},
-        {"grating 19W4 1 1/4 x 3/16", Item(mtBarGrating, 2003, 576, GratingCode("19W4"), 1920, 36), false,
+        {"grating 19W4 1 1/4 x 3/16", Item(mtBarGrating, 2003, 576, 5, 1920, 36), false,
          true},
-        {"grating in aluminium", Item(mtBarGrating, 2003, 576, GratingCode("19W4"), 1920, 6061), false,
+        {"grating in aluminium", Item(mtBarGrating, 2003, 576, 5, 1920, 6061), false,
          false},
         {"bar 4 x 1", Item(mtBar, 64, 16, 0, 192, 36), false, true},
         {"bar in an alloy without a table", Item(mtBar, 64, 16, 0, 192, 6005), false, false},
@@ -86,13 +68,13 @@ TEST(ItemWeighability, EveryMaterialType) {
         {"HSS of no standard size is forced", Item(mtHSS, 192, 320, 5, 192, 36), false, true},
         {"HSS wall 0", Item(mtHSS, 320, 192, 0, 192, 36), false, false},
         {"round tube 6 x 16G",
-         Item(mtRoundTube, SizeCode("6", NoGauges), SizeCode("16G", WireGauges), 0, 192, 36), false, true},
+         Item(mtRoundTube, 2310, 26, 0, 192, 36), false, true},
         {"round tube 6 x 16G in 304",
-         Item(mtRoundTube, SizeCode("6", NoGauges), SizeCode("16G", WireGauges), 0, 192, 304), false, false},
+         Item(mtRoundTube, 2310, 26, 0, 192, 304), false, false},
         {"round HSS 5.563 x 0.5",
-         Item(mtRoundHSS, SizeCode("5.563", NoGauges), SizeCode("0.5", NoGauges), 0, 192, 36), false, true},
+         Item(mtRoundHSS, 2273, 675, 0, 192, 36), false, true},
         {"round HSS 5.563 x 5/16",
-         Item(mtRoundHSS, SizeCode("5.563", NoGauges), SizeCode("5/16", NoGauges), 0, 192, 36), false, false},
+         Item(mtRoundHSS, 2273, 465, 0, 192, 36), false, false},
         {"pipe 2 in std", Item(mtPipe, 32, 1, 0, 192, 36), false, true},
         {"pipe 7 in sch 40", Item(mtPipe, 112, 40, 0, 192, 36), false, false},
         {"rod 1 in", Item(mtRod, 16, 0, 0, 192, 36), false, true},
