@@ -11,10 +11,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     twk::TRawMaterialList list;
     twk::ParseHalvorList(std::string_view(reinterpret_cast<const char *>(data), size), list);
+    // Names and numbers may hold "=" themselves: some split of the entry must be found.
     for (const std::string &entry : list.Entries()) {
-        const std::size_t equals = entry.find('=');
-        std::string number;
-        if (equals == std::string::npos || !list.Find(entry.substr(0, equals), number))
+        bool found = false;
+        for (std::size_t equals = entry.find('='); !found && equals != std::string::npos;
+             equals = entry.find('=', equals + 1)) {
+            std::string number;
+            found = list.Find(entry.substr(0, equals), number) && number == entry.substr(equals + 1);
+        }
+        if (!found)
             std::abort();
     }
     return 0;
