@@ -175,22 +175,24 @@ TEST(SafeSaveFailures, JobTransactionWhoseCreateFailsKeepsTheJobAndLeavesNoTempo
     const std::string items = FolderAndName(folder, "Ww_0001");
     WriteAllBytes(items, "old item file");
     WriteAllBytes(FolderAndName(folder, "Unsort_0001"), "old order");
-    const std::string blocked = NextTemporaryName(items);
-    std::filesystem::create_directory(blocked);
-    const std::set<std::string> before = Entries(folder);
+    std::string blocked;
     bool raised = false;
     {
         TJobFileTransaction tx(folder, "_0001");
         try {
-            tx.ReplaceWithBytes(items, "new item file");
+            // The first file is staged; the second cannot be created.
             tx.ReplaceWithBytes(FolderAndName(folder, "Unsort_0001"), "new order");
+            blocked = NextTemporaryName(items);
+            std::filesystem::create_directory(blocked);
+            tx.ReplaceWithBytes(items, "new item file");
             tx.Commit();
         } catch (const TwkError &) {
             raised = true;
         }
     }
     EXPECT_TRUE(raised);
-    EXPECT_EQ(Entries(folder), before);
+    std::filesystem::remove(blocked);
+    EXPECT_EQ(Entries(folder), (std::set<std::string>{"Unsort_0001", "Ww_0001"}));
     EXPECT_EQ(ReadAllBytes(items), "old item file");
     EXPECT_EQ(ReadAllBytes(FolderAndName(folder, "Unsort_0001")), "old order");
 }
