@@ -223,6 +223,20 @@ void ConvertMetricBarWidths(TUpgradeRun &run, int folder, int job, const TJobLis
                  run.Context.SetAside.back().Folder + ".");
 }
 
+// One settings file of every job and the system-wide one, in the layout of the releases
+// up to 125 (folders and jobs 1 to 52) or of 130 to 151 (every named one).
+void ConvertSettingsFiles(TUpgradeRun &run, const std::string &jobsStatus, const std::string &systemStatus,
+                          std::string (*jobFile)(const std::string &, int, int), const std::string &systemFile,
+                          const std::function<void(const std::string &)> &convert) {
+    const auto step = [&](int folder, int job, const TJobList &) { convert(jobFile(run.System, folder, job)); };
+    if (run.Version <= 125)
+        ForOldLayoutJobs(run, jobsStatus, true, step);
+    else
+        ForNamedJobs(run, jobsStatus, step);
+    run.Progress.SetStatus(systemStatus);
+    convert(systemFile);
+}
+
 // Steps 3 to 10: the per-job conversions by version range.
 void UpgradeJobFiles(TUpgradeRun &run) {
     const int v = run.Version;
@@ -255,46 +269,27 @@ void UpgradeJobFiles(TUpgradeRun &run) {
     }
     run.Progress.SetOverall(9);
 
-    if ((v >= 80 && v <= 125) || (v >= 130 && v <= 151)) {
-        const bool pre126 = v <= 125;
-        const auto convert = [pre126](const std::string &name) {
-            if (pre126)
-                UpgradeJobPlateNestingFilePre126(name);
-            else
-                UpgradeJobPlateNestingFile130To151(name);
-        };
-        const auto plates = [&](int folder, int job, const TJobList &) {
-            convert(PlateNestingValuesFileName(system, folder, job));
-        };
-        const std::string status = "Updating plate-nesting values for jobs in ";
-        if (pre126)
-            ForOldLayoutJobs(run, status, true, plates);
-        else
-            ForNamedJobs(run, status, plates);
-        run.Progress.SetStatus("Updating system-wide plate-nesting values file...");
-        convert(DefaultPlateNestingValuesFileName(system));
-    }
+    const bool settingsRange = (v >= 80 && v <= 125) || (v >= 130 && v <= 151);
+    if (settingsRange)
+        ConvertSettingsFiles(run, "Updating plate-nesting values for jobs in ",
+                             "Updating system-wide plate-nesting values file...", PlateNestingValuesFileName,
+                             DefaultPlateNestingValuesFileName(system), [v](const std::string &name) {
+                                 if (v <= 125)
+                                     UpgradeJobPlateNestingFilePre126(name);
+                                 else
+                                     UpgradeJobPlateNestingFile130To151(name);
+                             });
     run.Progress.SetOverall(10);
 
-    if ((v >= 80 && v <= 125) || (v >= 130 && v <= 151)) {
-        const bool pre126 = v <= 125;
-        const auto convert = [pre126, v](const std::string &name) {
-            if (pre126)
-                UpgradeJobSettingsFilePre126(v, name);
-            else
-                UpgradeJobSettingsFile130To151(name);
-        };
-        const auto grades = [&](int folder, int job, const TJobList &) {
-            convert(GradesFileName(system, folder, job));
-        };
-        const std::string status = "Updating default material grade files for jobs in ";
-        if (pre126)
-            ForOldLayoutJobs(run, status, true, grades);
-        else
-            ForNamedJobs(run, status, grades);
-        run.Progress.SetStatus("Updating system-wide default grades file...");
-        convert(DefaultGradesFileName(system));
-    }
+    if (settingsRange)
+        ConvertSettingsFiles(run, "Updating default material grade files for jobs in ",
+                             "Updating system-wide default grades file...", GradesFileName,
+                             DefaultGradesFileName(system), [v](const std::string &name) {
+                                 if (v <= 125)
+                                     UpgradeJobSettingsFilePre126(v, name);
+                                 else
+                                     UpgradeJobSettingsFile130To151(name);
+                             });
     run.Progress.SetOverall(11);
 
     if (v >= 80 && v <= 110) {
