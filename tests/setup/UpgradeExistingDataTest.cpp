@@ -76,30 +76,37 @@ bool Shown(const RecordingProgress &progress, const std::string &status) {
     return std::find(progress.statuses.begin(), progress.statuses.end(), status) != progress.statuses.end();
 }
 
-// The data steps of each release range, by the status each shows for folder 1.
-TEST(UpgradeExistingData, EachReleaseRunsTheStepsOfItsRanges) {
-    const std::vector<std::string> steps = {
-        "Reorganizing data into the new system's format...",
-        "Updating printout info files for jobs in Folder #1...",
-        "Updating Shipping Histories for all jobs in Folder #1...",
-        "Updating material files for jobs in Folder #1...",
-        "Updating length-nesting values for jobs in Folder #1...",
-        "Updating plate-nesting values for jobs in Folder #1...",
-        "Updating system-wide plate-nesting values file...",
-        "Updating default material grade files for jobs in Folder #1...",
-        "Updating system-wide default grades file...",
-        "Converting metric bar widths to mm...",
-        "Resetting sorted and nested status of existing jobs in Folder #1...",
-        "Updating estimating price units file...",
-        "Decompressing One.Brk...",
-    };
-    const struct {
-        int version;
-        std::string ran; // one letter per step: 1 ran, 0 did not
-    } cases[] = {{100, "1111111111111"}, {125, "1011011110101"}, {141, "1011011110001"}};
+struct ReleaseCase {
+    int version;
+    std::string ran; // one letter per step of kDataSteps: 1 ran, 0 did not
+};
+
+// The data steps of the release ranges, by the status each shows for folder 1.
+const std::vector<std::string> kDataSteps = {
+    "Reorganizing data into the new system's format...",
+    "Updating printout info files for jobs in Folder #1...",
+    "Updating Shipping Histories for all jobs in Folder #1...",
+    "Updating material files for jobs in Folder #1...",
+    "Updating length-nesting values for jobs in Folder #1...",
+    "Updating plate-nesting values for jobs in Folder #1...",
+    "Updating system-wide plate-nesting values file...",
+    "Updating default material grade files for jobs in Folder #1...",
+    "Updating system-wide default grades file...",
+    "Converting metric bar widths to mm...",
+    "Resetting sorted and nested status of existing jobs in Folder #1...",
+    "Updating estimating price units file...",
+    "Decompressing One.Brk...",
+};
+
+// One case per release, so that each runs (and is timed) on its own.
+class UpgradeOfRelease : public ::testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(UpgradeOfRelease, RunsTheStepsOfItsRangesAndKeepsWhatItReplaces) {
+    const ReleaseCase &c = GetParam();
+    const std::vector<std::string> &steps = kDataSteps;
     SetupFolder setup;
     setup.Complete();
-    for (const auto &c : cases) {
+    {
         OldSystem system(c.version);
         ScopedScriptedPrompt prompt;
         RecordingProgress progress;
@@ -150,6 +157,13 @@ TEST(UpgradeExistingData, EachReleaseRunsTheStepsOfItsRanges) {
         EXPECT_EQ(ReadAllBytes(system.root / "twk"), "program");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(UpgradeExistingData, UpgradeOfRelease,
+                         ::testing::Values(ReleaseCase{100, "1111111111111"}, ReleaseCase{125, "1011011110101"},
+                                           ReleaseCase{141, "1011011110001"}),
+                         [](const ::testing::TestParamInfo<ReleaseCase> &info) {
+                             return "Release" + std::to_string(info.param.version);
+                         });
 
 TEST(UpgradeExistingData, Release100MovesFortySixFoldersAndStartsUsersAfresh) {
     SetupFolder setup;
