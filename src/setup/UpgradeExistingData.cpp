@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 namespace twk {
 
@@ -99,6 +100,9 @@ struct TUpgradeRun {
     TInstallationProgress &Progress;
     TFolderList Folders;
     TUpgradeContext Context;
+    // The names of jobs 1 to 52 by folder, read once for all the loops over the old
+    // layout and read again after a job left the folder.
+    std::map<int, std::vector<std::string>> OldLayoutJobNames;
 };
 
 // Reads a folder's job directory; a failure is shown and answers false.
@@ -113,7 +117,23 @@ bool ReadJobs(const TUpgradeRun &run, int folder, TJobList &jobs) {
     return false;
 }
 
-using TJobStep = std::function<void(int folder, int job, const TJobList &jobs)>;
+using TJobStep = std::function<void(int folder, int job, const std::string &jobName)>;
+
+// The names of a folder's jobs 1 to 52 (index 0 unused); false after the failure was shown.
+bool OldLayoutJobNames(TUpgradeRun &run, int folder, std::vector<std::string> &names) {
+    auto it = run.OldLayoutJobNames.find(folder);
+    if (it == run.OldLayoutJobNames.end()) {
+        TJobList jobs;
+        if (!ReadJobs(run, folder, jobs))
+            return false;
+        std::vector<std::string> read(53);
+        for (int job = 1; job <= 52; ++job)
+            read[static_cast<std::size_t>(job)] = jobs[job].Name;
+        it = run.OldLayoutJobNames.emplace(folder, std::move(read)).first;
+    }
+    names = it->second;
+    return true;
+}
 
 // Folders 1 to 52 and their named jobs 1 to 52, or (namedOnly false) every job 1 to 52 that
 // has files, named or not.
@@ -122,8 +142,8 @@ void ForOldLayoutJobs(TUpgradeRun &run, const std::string &statusStart, bool nam
     TLoopGauge gauge(run.Progress);
     for (int folder = 1; folder <= kOldLayoutFolders; ++folder) {
         run.Progress.SetStatus(statusStart + FolderText(folder));
-        TJobList jobs;
-        if (namedOnly && !ReadJobs(run, folder, jobs)) {
+        std::vector<std::string> names(53);
+        if (namedOnly && !OldLayoutJobNames(run, folder, names)) {
             gauge.Small(folder, 52);
             continue;
         }
@@ -134,8 +154,9 @@ void ForOldLayoutJobs(TUpgradeRun &run, const std::string &statusStart, bool nam
                     hasFiles[static_cast<std::size_t>(job)] = true;
         run.Context.FolderName = run.Folders[folder].Name;
         for (int job = 1; job <= 52; ++job) {
-            if (namedOnly ? !jobs[job].Name.empty() : hasFiles[static_cast<std::size_t>(job)])
-                step(folder, job, jobs);
+            const std::string &name = names[static_cast<std::size_t>(job)];
+            if (namedOnly ? !name.empty() : hasFiles[static_cast<std::size_t>(job)])
+                step(folder, job, name);
             gauge.Small(folder, job);
         }
     }
@@ -155,7 +176,7 @@ void ForNamedJobs(TUpgradeRun &run, const std::string &statusStart, const TJobSt
             run.Context.FolderName = run.Folders[folder].Name;
             for (int job = 1; job <= MaxJobsPerFolder; ++job) {
                 if (!jobs[job].Name.empty())
-                    step(folder, job, jobs);
+                    step(folder, job, jobs[job].Name);
                 gauge.Large(folder, job);
             }
         }
@@ -185,10 +206,12 @@ void ConvertItemFiles(TUpgradeRun &run, int folder, int job) {
         UpgradeJobItemFilesVersion125(run.Context, folder, job);
     else
         UpgradeJobItemFilesVersion130To151(run.Context, folder, job);
+    if (run.Context.SetAside.size() != before)
+        run.OldLayoutJobNames.erase(folder);
     ShowJobsTakenOut(run, before);
 }
 
-void ConvertShippingHistory(TUpgradeRun &run, int folder, int job, const TJobList &jobs) {
+void ConvertShippingHistory(TUpgradeRun &run, int folder, int job, const std::string &jobName) {
     const std::string history = ShippedHistoryFileName(run.System, folder, job);
     if (!FileExists(history))
         return;
@@ -197,11 +220,11 @@ void ConvertShippingHistory(TUpgradeRun &run, int folder, int job, const TJobLis
     if (ConvertShippedHistoryFile(history, DataFolderPath(run.System, folder), job, run.Version))
         return;
     const std::string kept =
-        FreeName(FolderAndName(run.Context.SideFolder, MakeValidFileName(jobs[job].Name + " history", true)), " ");
+        FreeName(FolderAndName(run.Context.SideFolder, MakeValidFileName(jobName + " history", true)), " ");
     ForceDirectoriesVerified(kept);
     SafeSaveBytes(FolderAndName(kept, std::filesystem::path(history).filename().string()), saved);
-    run.Context.SetAside.push_back({jobs[job].Name, kept, true});
-    ShowErrorBox("An error occurred while updating the Production-Control history for job " + jobs[job].Name +
+    run.Context.SetAside.push_back({jobName, kept, true});
+    ShowErrorBox("An error occurred while updating the Production-Control history for job " + jobName +
                  " in folder " + run.Folders[folder].Name + "." + DoubleLineBreak +
                  "Since the job's history contained corrupted data, " +
                  "that history was deleted, but the job was retained.  The " +
@@ -209,15 +232,16 @@ void ConvertShippingHistory(TUpgradeRun &run, int folder, int job, const TJobLis
                  "  A copy of the history was kept in " + kept + ".");
 }
 
-void ConvertMetricBarWidths(TUpgradeRun &run, int folder, int job, const TJobList &jobs) {
+void ConvertMetricBarWidths(TUpgradeRun &run, int folder, int job, const std::string &jobName) {
     try {
         UpgradeJobWorkFilePre111(run.System, folder, job);
         return;
     } catch (const TwkError &) {
     }
     SetJobAside(run.Context, folder, job);
+    run.OldLayoutJobNames.erase(folder);
     ShowErrorBox("An error occurred while converting bar widths from sixteenths to millimeters for job " +
-                 jobs[job].Name + " in folder " + run.Folders[folder].Name + "." + DoubleLineBreak +
+                 jobName + " in folder " + run.Folders[folder].Name + "." + DoubleLineBreak +
                  "Since the job contained corrupted data, it was automatically " +
                  "deleted.  The upgrade should now function properly." + "  Its files were kept in " +
                  run.Context.SetAside.back().Folder + ".");
@@ -228,7 +252,7 @@ void ConvertMetricBarWidths(TUpgradeRun &run, int folder, int job, const TJobLis
 void ConvertSettingsFiles(TUpgradeRun &run, const std::string &jobsStatus, const std::string &systemStatus,
                           std::string (*jobFile)(const std::string &, int, int), const std::string &systemFile,
                           const std::function<void(const std::string &)> &convert) {
-    const auto step = [&](int folder, int job, const TJobList &) { convert(jobFile(run.System, folder, job)); };
+    const auto step = [&](int folder, int job, const std::string &) { convert(jobFile(run.System, folder, job)); };
     if (run.Version <= 125)
         ForOldLayoutJobs(run, jobsStatus, true, step);
     else
@@ -244,15 +268,15 @@ void UpgradeJobFiles(TUpgradeRun &run) {
 
     if (v >= 80 && v <= 123)
         ForOldLayoutJobs(run, "Updating printout info files for jobs in ", true,
-                         [&](int folder, int job, const TJobList &) { UpgradePrintInfoFile(system, folder, job); });
+                         [&](int folder, int job, const std::string &) { UpgradePrintInfoFile(system, folder, job); });
     run.Progress.SetOverall(6);
 
     if (v >= 80 && v <= 150)
         ForNamedJobs(run, "Updating Shipping Histories for all jobs in ",
-                     [&](int folder, int job, const TJobList &jobs) { ConvertShippingHistory(run, folder, job, jobs); });
+                     [&](int folder, int job, const std::string &jobName) { ConvertShippingHistory(run, folder, job, jobName); });
     run.Progress.SetOverall(7);
 
-    const auto items = [&](int folder, int job, const TJobList &) { ConvertItemFiles(run, folder, job); };
+    const auto items = [&](int folder, int job, const std::string &) { ConvertItemFiles(run, folder, job); };
     if (v >= 80 && v <= 125)
         ForOldLayoutJobs(run, "Updating material files for jobs in ", true, items);
     else if (v >= 130 && v <= 151)
@@ -261,7 +285,7 @@ void UpgradeJobFiles(TUpgradeRun &run) {
 
     if (v >= 80 && v <= 124) {
         ForOldLayoutJobs(run, "Updating length-nesting values for jobs in ", true,
-                         [&](int folder, int job, const TJobList &) {
+                         [&](int folder, int job, const std::string &) {
                              UpgradeJobNestingFilePre125(LengthNestingValuesFilePath(system, folder, job));
                          });
         run.Progress.SetStatus("Updating system-wide length-nesting values file...");
@@ -295,13 +319,13 @@ void UpgradeJobFiles(TUpgradeRun &run) {
     if (v >= 80 && v <= 110) {
         run.Progress.SetStatus("Converting metric bar widths to mm...");
         ForOldLayoutJobs(run, "Converting metric bar widths in ", true,
-                         [&](int folder, int job, const TJobList &jobs) { ConvertMetricBarWidths(run, folder, job, jobs); });
+                         [&](int folder, int job, const std::string &jobName) { ConvertMetricBarWidths(run, folder, job, jobName); });
     }
     run.Progress.SetOverall(12);
 
     if (IsArchiveVersionBefore130(v))
         ForOldLayoutJobs(run, "Resetting sorted and nested status of existing jobs in ", false,
-                         [&](int folder, int job, const TJobList &) {
+                         [&](int folder, int job, const std::string &) {
                              DeleteSortedTypeFiles(system, folder, job);
                              DeleteNestingResultFiles(system, folder, job);
                          });
@@ -485,7 +509,7 @@ bool UpgradeExistingData(int installedVersion, const std::string &sourceFolder, 
     }
     progress.SetOverall(5);
 
-    TUpgradeRun run{v, systemFolder, progress, {}, {}};
+    TUpgradeRun run{v, systemFolder, progress, {}, {}, {}};
     run.Context.DataRoot = systemFolder;
     run.Context.SideFolder = OldDataBackupFolder(systemFolder, v);
     TRecordFile file;
