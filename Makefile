@@ -18,14 +18,16 @@ $(BUILD_DIR)/build.ninja:
 build: deps $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# `make run` builds only what it runs: the two programs and the tool that lays down a ready
-# system; the tests and benchmarks are built by `make test`.
-RUN_TARGETS = twk_program setuptwk twk_make_system
+# `make run` builds only what it runs: the two programs, the setup folder and the tool that
+# installs from it with the setup program's worker (a new system the first time, then a
+# reinstallation that keeps the data, so the new build runs); the tests and benchmarks are
+# built by `make test`.
+RUN_TARGETS = setup_folder twk_install
 
 run: deps $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(RUN_TARGETS)
-	scripts/make-run-system "$(BUILD_DIR)" "$(RUN_DIR)"
-	"$(RUN_DIR)/program/twk" "" "$(RUN_DIR)/program" "$(RUN_DIR)/data"
+	"$(BUILD_DIR)/twk_install" "$(BUILD_DIR)/setup" "$(RUN_DIR)/BRK"
+	"$(RUN_DIR)/BRK/twk" "" "$(RUN_DIR)/BRK" "$(RUN_DIR)/BRK"
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

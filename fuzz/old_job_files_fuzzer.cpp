@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes as the files of a job written by an older release through the
-// conversions of a restore: item records of every layout, a whole pre-125 job (types,
-// item files and sequence from one input), the settings files and the shipping history.
+// conversions of a restore and of the setup program's upgrade: item records of every
+// layout, a whole pre-125 job (types, item files and sequence from one input), the settings
+// files, the shipping history, the old folder list and the old price-unit file.
 // Damaged input must raise the file error, never read outside its buffer.
 #include "core/Folders.h"
 #include "core/Jobs.h"
@@ -8,6 +9,7 @@
 #include "core/UpgradeJobSettings.h"
 #include "estimating/Shipping.h"
 #include "platform/Error.h"
+#include "setup/UpgradeExistingData.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int type = 1 + data[1] % twk::MaterialTypeCount;
     const std::string_view bytes(reinterpret_cast<const char *>(data) + 2, size - 2);
     try {
-        switch (choice % 8) {
+        switch (choice % 10) {
         case 0:
             twk::DecodeOldItemFile(bytes, "f", twk::TItemRecordLayout::A, 1 + data[1] % 20, type);
             break;
@@ -73,6 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         case 5:
             twk::ConvertDefaultGradesPre126(choice & 8 ? 125 : 124, bytes, "f");
             twk::ConvertDefaultGrades130To151(bytes, "f");
+            break;
+        case 8:
+            twk::ParseOldListFileBytes(bytes, choice & 16 ? 52 : 46, "Folders.Txt");
+            break;
+        case 9:
+            twk::ConvertEstimatingDefaultsBytes(bytes, "Estimate.Def");
             break;
         default:
             twk::ConvertShippedHistoryBytes(bytes, "f", choice & 8 ? 140 : 100, twk::ConvertedTicketTail("a", "b", "c"));

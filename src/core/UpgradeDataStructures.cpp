@@ -169,7 +169,7 @@ std::string CopyJobFilesAside(const TUpgradeContext &context, int folder, int jo
 }
 
 // The job's files go aside and the job leaves the folder.
-void SetJobAside(TUpgradeContext &context, int folder, int job) {
+void SetJobAsideInFolder(TUpgradeContext &context, int folder, int job) {
     TRecordFile directoryFile;
     TJobList jobs;
     int used = 0;
@@ -197,7 +197,7 @@ void ConvertJobItemsOrSetAside(TUpgradeContext &context, int folder, int job,
     try {
         changes = convert();
     } catch (const TwkError &) {
-        SetJobAside(context, folder, job);
+        SetJobAsideInFolder(context, folder, job);
         return;
     }
     CommitJobChanges(context.DataRoot, folder, job, changes);
@@ -209,8 +209,8 @@ int32_t RoundedBarWidthMillimetres(int32_t sixteenths) {
     return static_cast<int32_t>(scaled >= 0 ? (scaled + 5000) / 10000 : -((-scaled + 4999) / 10000));
 }
 
-// The job numbers that some file of the folder is named with (a suffix "_" and four
-// digits, at the end of the name or before a dot).
+} // namespace
+
 std::vector<int> JobNumbersWithFiles(const std::string &directory) {
     std::vector<bool> seen(MaxJobsPerFolder + 1, false);
     std::error_code ec;
@@ -234,7 +234,6 @@ std::vector<int> JobNumbersWithFiles(const std::string &directory) {
     return jobs;
 }
 
-} // namespace
 
 // ---- Names ----------------------------------------------------------------------------
 
@@ -261,6 +260,22 @@ std::string OldStyleJobFileName(const std::string &currentFileName, int jobNumbe
 }
 
 bool IsArchiveVersionBefore130(int release) { return release < 130; }
+
+std::vector<std::string> ParseOldListFileBytes(std::string_view bytes, int slots, const std::string &fileName) {
+    const std::size_t needed = static_cast<std::size_t>(slots) * kOldDirectorySlotBytes;
+    if (bytes.size() < needed)
+        RaiseDamagedFileError(fileName, "The old list holds " + std::to_string(bytes.size()) + " bytes, fewer than the " +
+                                            std::to_string(needed) + " of its " + std::to_string(slots) + " slots.");
+    std::vector<std::string> names;
+    for (int i = 0; i < slots; ++i) {
+        std::string name = TrimBlanks(std::string(
+            bytes.substr(static_cast<std::size_t>(i) * kOldDirectorySlotBytes, kOldDirectorySlotBytes)));
+        if (!NameFitsListFile(name))
+            RaiseDamagedFileError(fileName, "The name of slot " + std::to_string(i + 1) + " holds the byte 255.");
+        names.push_back(std::move(name));
+    }
+    return names;
+}
 
 int RenumberPre125Type(int oldType) {
     if (oldType <= 15)
@@ -293,19 +308,13 @@ void UpgradeFolderNestingAndKeyFiles(int release, const std::string &dataRoot, i
 void UpgradeFolderJobDirectory(int release, const std::string &dataRoot, int folderNumber) {
     const std::string name = JobDirectoryFileName(dataRoot, folderNumber);
     const int slots = std::min(JobSlotsOfRelease(release), 52);
-    const std::string bytes = ReadWholeJobFile(name);
-    const std::size_t needed = static_cast<std::size_t>(slots) * kOldDirectorySlotBytes;
-    if (bytes.size() < needed)
-        RaiseDamagedFileError(name, "The old job directory holds " + std::to_string(bytes.size()) +
-                                        " bytes, fewer than the " + std::to_string(needed) + " of its " +
-                                        std::to_string(slots) + " slots.");
+    const std::vector<std::string> names = ParseOldListFileBytes(ReadWholeJobFile(name), slots, name);
     TJobList jobs;
     for (int i = 1; i <= MaxJobsPerFolder; ++i) {
         jobs[i].Index = i;
         jobs[i].FilenameSuffix = JobNumberSuffix(i);
         if (i <= slots)
-            jobs[i].Name = TrimBlanks(bytes.substr(static_cast<std::size_t>(i - 1) * kOldDirectorySlotBytes,
-                                                   kOldDirectorySlotBytes));
+            jobs[i].Name = names[static_cast<std::size_t>(i - 1)];
     }
     TRecordFile file;
     const FileOpenStatus status = WriteJobDirectoryFile(file, jobs, dataRoot, folderNumber, false, true);
@@ -625,6 +634,10 @@ void UpgradeJobItemFilesVersion130To151(TUpgradeContext &context, int folderNumb
 void UpgradeJobWorkFilePre111(const std::string &dataRoot, int folderNumber, int jobNumber) {
     CommitJobChanges(dataRoot, folderNumber, jobNumber,
                      ConvertJobWorkFilePre111(DiskSource(), dataRoot, folderNumber, jobNumber));
+}
+
+void SetJobAside(TUpgradeContext &context, int folderNumber, int jobNumber) {
+    SetJobAsideInFolder(context, folderNumber, jobNumber);
 }
 
 // ---- Texts ----------------------------------------------------------------------------

@@ -57,6 +57,15 @@ char JobNumberToCharacterCode(int jobNumber);
 // file's own name (never in its folder) replaced by the job's character.
 std::string OldStyleJobFileName(const std::string &currentFileName, int jobNumber);
 bool IsArchiveVersionBefore130(int release);
+// The job numbers that some file of the data folder is named with (a suffix "_" and four
+// digits, at the end of the name or before a dot), ascending.
+std::vector<int> JobNumbersWithFiles(const std::string &directory);
+
+// The names of an old folder list or job directory: fixed records of 40 blank-padded
+// characters in number order, slots records read and trimmed. A file shorter than its
+// slots, or a name the current list files cannot hold, raises the damaged-file error
+// naming fileName.
+std::vector<std::string> ParseOldListFileBytes(std::string_view bytes, int slots, const std::string &fileName);
 
 // Type numbers before release 125 to current ones (16 -> 17, 17..20 -> +2; up to 15 kept).
 int RenumberPre125Type(int oldType);
@@ -116,6 +125,11 @@ void ReadPre125TypesFile(const std::string &dataRoot, int folderNumber, int jobN
 // a missing file is left alone.
 void UpgradePre125TypesFile(const std::string &fileName);
 void UpgradePre125UnsortFile(const std::string &fileName);
+
+// Copies every file of the job into a new sub-folder of context.SideFolder and takes the
+// job out of its folder (slot cleared, files deleted); the folder it went to is recorded
+// in context.SetAside.
+void SetJobAside(TUpgradeContext &context, int folderNumber, int jobNumber);
 
 // The texts of the conversion.
 std::string HistoryNotConvertedText(const std::string &jobName, const std::string &folderName,

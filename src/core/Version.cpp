@@ -24,6 +24,7 @@ bool BackgroundProgramCopyPending = false;
 const std::vector<TProgramFileName> ProgramFileNames = {
     {"TWK.Exe", "twk"}, {"SetupTWK.Exe", "setuptwk"}, {"TWK64.Exe", "twk"},
     {"TWK32.Exe", ""},  {"libeay32.Dll", ""},         {"ssleay32.Dll", ""},
+    {"Remove.Exe", "Remove"}, // the uninstaller: program files and shortcuts, never data
 };
 
 const std::vector<std::string> ProgramFiles32 = {"TWK32.Exe", "libeay32.Dll", "ssleay32.Dll"};

@@ -147,6 +147,12 @@ void CreateZipFromFolder(const std::string &archiveName, const std::string &base
             if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index), method,
                                          static_cast<zip_uint32_t>(level)) != 0)
                 RaiseZipError(archiveName, ArchiveErrorText(za));
+            // The permission bits travel with the file, so a program stays executable.
+            struct stat st;
+            if (::stat(file.c_str(), &st) == 0 &&
+                zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                                 static_cast<zip_uint32_t>(S_IFREG | (st.st_mode & 0777)) << 16) != 0)
+                RaiseZipError(archiveName, ArchiveErrorText(za));
         }
     } catch (...) {
         zip_discard(za);
@@ -271,8 +277,10 @@ void TZipReader::Load() {
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(impl_->za, static_cast<zip_uint64_t>(i), 0, &opsys, &attributes) == 0 &&
-            opsys == ZIP_OPSYS_UNIX)
+            opsys == ZIP_OPSYS_UNIX) {
             entry.IsLink = ((attributes >> 16) & S_IFMT) == S_IFLNK;
+            entry.IsExecutable = ((attributes >> 16) & S_IXUSR) != 0;
+        }
         entries_.push_back(std::move(entry));
     }
 }
@@ -393,7 +401,9 @@ void TZipReader::Extract(std::size_t index, const std::string &folder, const TZi
             RaiseInOutError("The file " + path.string() + " could not be replaced: " + std::strerror(errno), errno);
     }
 
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // A program is never writable by group or others, whatever the umask.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          entry.IsExecutable ? 0755 : 0666);
     if (fd < 0)
         RaiseInOutError("The file " + path.string() + " could not be created: " + std::strerror(errno), errno);
     bool fdOpen = true;

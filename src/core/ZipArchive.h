@@ -49,6 +49,7 @@ struct TZipEntry {
     std::uint64_t Size = 0;
     bool IsFolder = false;
     bool IsLink = false;
+    bool IsExecutable = false; // stored with the owner's execute bit
 };
 
 // Answered for each file that extraction would overwrite: true overwrites it, false

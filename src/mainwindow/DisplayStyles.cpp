@@ -33,6 +33,7 @@ const TStyleColours kStyles[] = {
     {"Sky", "#e6f2fb", "#0b2236", "#ffffff", "#cde5f7", "#2b8fe0", "#ffffff"},
     {"Smokey Quartz Kamri", "#ded9d5", "#2d2622", "#faf8f6", "#cdc5bf", "#8f7a6a", "#ffffff"},
     {"Tablet Light", "#f7f7f7", "#222222", "#ffffff", "#e8e8e8", "#1e88e5", "#ffffff"},
+    {"Yellow Graphite", "#34322a", "#f6eeb4", "#27261f", "#48453a", "#e2c214", "#1a1600"},
 };
 
 QPalette MakePalette(const TStyleColours &s) {

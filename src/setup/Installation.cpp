@@ -6,6 +6,7 @@
 #include "core/ZipArchive.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
+#include "setup/UpgradeExistingData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +64,38 @@ bool CopyProgramFile(const std::string &sourceFolder, const std::string &targetF
     if (name.empty())
         return true; // no such file on this platform
     return CopyFileWithRetries(sourceFolder, targetFolder, name, true);
+}
+
+// The archives an installation cannot do without, and the version file, checked whole
+// before anything of the target is touched; the first failure is shown.
+bool RequiredSetupFilesSound(const std::string &sourceFolder, const std::string &targetFolder, bool newSystem) {
+    std::vector<std::string> archives = {PrimaryArchiveWithoutDriveAndPath, "Two.Brk"};
+    if (newSystem)
+        archives.insert(archives.end(), {"Sample-I.Brk", "Sample-S.Brk"});
+    for (const std::string &archive : archives) {
+        const std::string file = FolderAndName(sourceFolder, archive);
+        try {
+            TZipReader::OpenFile(file).Test();
+        } catch (const TwkError &) {
+            ShowErrorBox("An error occurred while opening the archive " + file + ".");
+            return false;
+        }
+    }
+    if (!FileExists(FolderAndName(sourceFolder, VersionFileName))) {
+        ShowErrorBox("The file " + std::string(VersionFileName) + " could not be copied from " + sourceFolder +
+                     " to " + targetFolder + ".");
+        return false;
+    }
+    return true;
+}
+
+// Data in a folder without a version file: its release is unknown, so it is neither
+// upgraded nor laid over with the data of a new system.
+bool HoldsUnversionedData(const std::string &targetFolder) {
+    for (const char *name : {"Data", "folders.txt", "SortDatA"})
+        if (!FindFileNameIgnoringCase(targetFolder, name).empty())
+            return true;
+    return false;
 }
 
 } // namespace
@@ -244,6 +277,17 @@ void DeleteTemporaryPrintFiles(const std::string &targetFolder) {
 
 bool RunInstallation(int installedVersion, const std::string &sourceFolder, const std::string &targetFolder,
                      TInstallationProgress &progress, const TUpgradeExistingData &upgradeExistingData) {
+    const bool reinstallation = installedVersion == CurrentRelease;
+    const bool newSystem = installedVersion < 80;
+    if (newSystem && HoldsUnversionedData(targetFolder)) {
+        ShowErrorBox("The folder " + targetFolder + " holds data but no version file (" + VersionFileName +
+                     "), so the release of that data cannot be told.  Nothing was installed, so that the data is "
+                     "not replaced by the data of a new system.");
+        return false;
+    }
+    if (!RequiredSetupFilesSound(sourceFolder, targetFolder, newSystem))
+        return false;
+
     progress.ActivateOverallGauge("Overall Progress:");
     progress.SetOverall(0);
     progress.SetStatus("Removing old TWK systems, if any were detected...");
@@ -251,8 +295,6 @@ bool RunInstallation(int installedVersion, const std::string &sourceFolder, cons
     RemoveOldProgramFiles(targetFolder, progress);
     progress.DeactivateTaskGauge();
 
-    const bool reinstallation = installedVersion == CurrentRelease;
-    const bool newSystem = installedVersion < 80;
     if (newSystem) {
         try {
             CreateInitialData(sourceFolder, targetFolder, progress,
@@ -267,7 +309,10 @@ bool RunInstallation(int installedVersion, const std::string &sourceFolder, cons
         if (!ExtractPrimaryArchive(sourceFolder, targetFolder, progress))
             return false;
     } else {
-        if (!upgradeExistingData || !upgradeExistingData(installedVersion, sourceFolder, targetFolder, progress))
+        const bool upgraded = upgradeExistingData
+                                  ? upgradeExistingData(installedVersion, sourceFolder, targetFolder, progress)
+                                  : UpgradeExistingData(installedVersion, sourceFolder, targetFolder, progress);
+        if (!upgraded)
             return false;
     }
 

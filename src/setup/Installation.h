@@ -42,7 +42,9 @@ using TUpgradeExistingData = std::function<bool(int installedVersion, const std:
                                                 const std::string &targetFolder, TInstallationProgress &progress)>;
 
 // The worker. installedVersion 0 (below 80) makes a new system, CurrentRelease reinstalls,
-// anything else upgrades through upgradeExistingData. True when the installation is
+// anything else upgrades (through upgradeExistingData when given, else UpgradeExistingData).
+// The required archives and the version file are checked before anything is touched, and
+// a folder that holds data without a version file is refused. True when the installation is
 // complete; false after a failure that was already shown. Failures of the file layer
 // raise; what was done until then stays done.
 bool RunInstallation(int installedVersion, const std::string &sourceFolder, const std::string &targetFolder,

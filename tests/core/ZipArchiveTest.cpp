@@ -49,6 +49,20 @@ TEST(ZipArchiveTest, FolderRoundTripsToIdenticalBytes) {
     EXPECT_EQ(fromBytes.ReadEntry(2), std::string("\x00\x02 binary \xFF\x01", 13));
 }
 
+TEST(ZipArchiveTest, ProgramsStayExecutableAndNeverGroupWritable) {
+    TempDir dir;
+    fs::create_directories(dir / "src");
+    WriteAllBytes(dir / "src" / "twk", "program");
+    WriteAllBytes(dir / "src" / "Ver.Txt", "161");
+    fs::permissions(dir / "src" / "twk", fs::perms::owner_all | fs::perms::group_all);
+    CreateZipFromFolder((dir / "A.Brk").string(), (dir / "src").string(), {});
+    TZipReader::OpenFile((dir / "A.Brk").string()).ExtractAll((dir / "out").string());
+    const fs::perms program = fs::status(dir / "out" / "twk").permissions();
+    EXPECT_NE(program & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_EQ(program & (fs::perms::group_write | fs::perms::others_write), fs::perms::none);
+    EXPECT_EQ(fs::status(dir / "out" / "Ver.Txt").permissions() & fs::perms::owner_exec, fs::perms::none);
+}
+
 TEST(ZipArchiveTest, ExclusionMasksAndFullNames) {
     TempDir dir;
     MakeSampleFolder(dir / "src");

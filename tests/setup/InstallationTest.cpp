@@ -1,6 +1,7 @@
 #include "setup/Installation.h"
 
 #include "common/TempDir.h"
+#include "setup/SetupFixtures.h"
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/Version.h"
@@ -17,43 +18,8 @@ namespace fs = std::filesystem;
 using test::ReadAllBytes;
 using test::TempDir;
 using test::WriteAllBytes;
-
-// A setup folder: each archive packed by the zip adapter from a folder of files.
-class SetupFolder {
-public:
-    TempDir staging;
-    TempDir source;
-
-    void Archive(const std::string &name, const std::vector<std::pair<std::string, std::string>> &files) {
-        const fs::path folder = staging / name;
-        fs::create_directories(folder);
-        for (const auto &[file, bytes] : files) {
-            fs::create_directories((folder / file).parent_path());
-            WriteAllBytes(folder / file, bytes);
-        }
-        CreateZipFromFolder((source / name).string(), folder.string(), {});
-    }
-
-    void Complete() {
-        WriteAllBytes(source / "Ver.Txt", "161\r\n16.1\r\n2026-12-01\r\n");
-        Archive("One.Brk", {{"twk", "program"}, {"Length.Tmp", "len"}, {"Plate.Tmp", "plt"}, {"MkScheme.Tmp", "N"}});
-        Archive("Two.Brk", {{"Two.Txt", "two"}});
-        Archive("Document.Brk", {{"UserGuide.Htm", "<html></html>"}});
-        Archive("Sample-I.Brk", {{"Directry", "inventory"}, {"Job_0001/Items", "i"}});
-        Archive("Sample-S.Brk", {{"Directry", "samples"}});
-    }
-};
-
-class RecordingProgress : public TInstallationProgress {
-public:
-    std::vector<std::string> statuses;
-    std::vector<int> overall;
-    void SetStatus(const std::string &text) override { statuses.push_back(text); }
-    void ActivateTaskGauge(const std::string &) override {}
-    void UpdateTaskGauge(int) override {}
-    void DeactivateTaskGauge() override {}
-    void UpdateOverallGauge(int percent) override { overall.push_back(percent); }
-};
+using test::RecordingProgress;
+using test::SetupFolder;
 
 TEST(Installation, NewSystemGetsTheDataTreeTheTemplatesAndTheSamples) {
     SetupFolder setup;
@@ -133,8 +99,10 @@ TEST(Installation, RequiredArchivesAndTheVersionFileFailTheInstallation) {
         RecordingProgress progress;
         EXPECT_FALSE(RunInstallation(0, setup.source.str(), target.str(), progress)) << missing;
         EXPECT_FALSE(prompt->Texts(PromptKind::Error).empty()) << missing;
+        // Checked before anything of the target is touched.
+        EXPECT_TRUE(fs::is_empty(target.path())) << missing;
     }
-    // A damaged primary archive writes nothing of itself.
+    // A damaged primary archive writes nothing.
     SetupFolder setup;
     setup.Complete();
     WriteAllBytes(setup.source / "One.Brk", "PK\x03\x04 damaged");
@@ -144,7 +112,22 @@ TEST(Installation, RequiredArchivesAndTheVersionFileFailTheInstallation) {
     EXPECT_FALSE(RunInstallation(0, setup.source.str(), target.str(), progress));
     EXPECT_EQ(prompt->Texts(PromptKind::Error).at(0),
               "An error occurred while opening the archive " + (setup.source / "One.Brk").string() + ".");
-    EXPECT_FALSE(fs::exists(target / "twk"));
+    EXPECT_TRUE(fs::is_empty(target.path()));
+}
+
+TEST(Installation, DataWithoutVersionFileIsNeverLaidOverWithANewSystem) {
+    SetupFolder setup;
+    setup.Complete();
+    TempDir target;
+    WriteAllBytes(target / "FOLDERS.TXT", "mine");
+    WriteAllBytes(target / "OLD.HLP", "help");
+    ScopedScriptedPrompt prompt;
+    RecordingProgress progress;
+    EXPECT_FALSE(RunInstallation(0, setup.source.str(), target.str(), progress));
+    EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+    EXPECT_EQ(ReadAllBytes(target / "FOLDERS.TXT"), "mine");
+    EXPECT_TRUE(fs::exists(target / "OLD.HLP"));
+    EXPECT_FALSE(fs::exists(target / "folders.txt"));
 }
 
 TEST(Installation, OptionalArchivesAreSkippedSilentlyAndExtractedWhenPresent) {

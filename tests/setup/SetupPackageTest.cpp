@@ -1,0 +1,107 @@
+#include "setup/SetupPackage.h"
+
+#include "common/TempDir.h"
+#include "core/Folders.h"
+#include "core/Globals.h"
+#include "core/Version.h"
+#include "core/ZipArchive.h"
+#include "mainwindow/JobInMemory.h"
+#include "platform/Prompt.h"
+#include "setup/Installation.h"
+#include "setup/SetupFixtures.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace twk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadAllBytes;
+using test::RecordingProgress;
+using test::TempDir;
+using test::WriteAllBytes;
+
+bool Executable(const fs::path &file) {
+    return (fs::status(file).permissions() & fs::perms::owner_exec) != fs::perms::none;
+}
+
+// The packaged folder installs a new system that opens its sample job, and installs again
+// over it without touching the data.
+TEST(SetupPackage, PackagedFolderInstallsANewSystemAndReinstallsOverIt) {
+    TempDir programs, setup, target;
+    WriteAllBytes(programs / "twk", "main program");
+    WriteAllBytes(programs / "setuptwk", "setup program");
+    WriteAllBytes(programs / "Mono-Regular.ttf", "font");
+    TSetupPackageInput input;
+    input.ProgramFolder = programs.str();
+    input.SetupFolder = setup.str();
+    input.FontFiles = {(programs / "Mono-Regular.ttf").string()};
+    WriteSetupFolder(input);
+
+    EXPECT_EQ(ReadAllBytes(setup / "Ver.Txt"), "161\r\n1.61.0\r\nDecember 1, 2025\r\n");
+    EXPECT_TRUE(Executable(setup / "setuptwk"));
+    for (const char *archive :
+         {"One.Brk", "Two.Brk", "Document.Brk", "Styles.Brk", "Fonts.Brk", "Sample-I.Brk", "Sample-S.Brk"})
+        EXPECT_NO_THROW(TZipReader::OpenFile((setup / archive).string()).Test()) << archive;
+
+    ScopedScriptedPrompt prompt;
+    {
+        RecordingProgress progress;
+        ASSERT_TRUE(RunInstallation(0, setup.str(), target.str(), progress));
+    }
+    EXPECT_TRUE(prompt->records.empty());
+    EXPECT_EQ(ReadAllBytes(target / "twk"), "main program");
+    EXPECT_TRUE(Executable(target / "twk"));
+    EXPECT_TRUE(Executable(target / "TWK64" / "twk"));
+    EXPECT_TRUE(Executable(target / "Remove"));
+    EXPECT_EQ(ReadAllBytes(target / "setuptwk"), "setup program");
+    EXPECT_EQ(ReadAllBytes(target / "MkScheme.Def"), "N\r\n");
+    EXPECT_EQ(ReadAllBytes(target / "Document" / "UserGuide.Pdf").substr(0, 5), "%PDF-");
+    EXPECT_NE(ReadAllBytes(target / "Document" / "UserGuide.Htm").find("<h1>Tarnwick User's Guide</h1>"),
+              std::string::npos);
+    EXPECT_EQ(ReadAllBytes(target / "Styles" / "YellowGraphite.Vsf").substr(0, 22), "Name=Yellow Graphite\r\n");
+    EXPECT_EQ(ReadAllBytes(target / "Fonts" / "Fonts.Txt"), "Mono-Regular.ttf\r\n");
+    EXPECT_EQ(ReadAllBytes(target / "Fonts" / "Mono-Regular.ttf"), "font");
+    for (const auto &entry : fs::directory_iterator(target.path()))
+        EXPECT_NE(entry.path().extension(), ".Tmp") << entry.path();
+
+    // The sample folders hold a job each that the program's reader opens.
+    const struct {
+        int folder;
+        const char *job;
+        int items;
+    } samples[] = {{9, "INVENTORY", 4}, {19, "SAMPLE JOB", 6}};
+    for (const auto &sample : samples) {
+        TRecordFile file;
+        TJobList jobs;
+        int used = 0, free = 0;
+        ASSERT_EQ(ReadJobDirectoryFile(file, target.str(), sample.folder, jobs, used, free, false), kFileOpened);
+        EXPECT_EQ(jobs[1].Name, sample.job);
+        EXPECT_EQ(used, 1);
+        TFolderAndJobCombo combo;
+        combo.Folder.Index = sample.folder;
+        combo.Job.Index = 1;
+        ReadEntireJob(target.str(), combo, NoJobFileProgress());
+        EXPECT_EQ(JobItemCount, sample.items) << sample.job;
+    }
+    JobMaterialList.Clear();
+    JobItemCount = 0;
+
+    std::map<fs::path, std::string> data;
+    for (const auto &entry : fs::recursive_directory_iterator(target / "Data"))
+        if (entry.is_regular_file())
+            data[entry.path()] = ReadAllBytes(entry.path());
+    for (const char *file : {"folders.txt", "Estimate.Def", "Nestvals.Len", "Nestvals.Plt", "MkScheme.Def"})
+        data[target / file] = ReadAllBytes(target / file);
+    RecordingProgress progress;
+    ASSERT_TRUE(RunInstallation(CurrentRelease, setup.str(), target.str(), progress));
+    EXPECT_TRUE(prompt->records.empty());
+    for (const auto &[path, bytes] : data)
+        EXPECT_EQ(ReadAllBytes(path), bytes) << path;
+    EXPECT_TRUE(Executable(target / "twk"));
+}
+
+} // namespace
+} // namespace twk
