@@ -77,6 +77,18 @@ TShopLimitsDialog::TShopLimitsDialog(TShopLimitsDialogTexts texts, QWidget *pare
     btnCancel->setGeometry(width / 2 + 5, height - 36, 80, 28);
     connect(btnOk, &QPushButton::clicked, this, Guarded([this] { btnOkClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
+    FormCreate();
+}
+
+void TShopLimitsDialog::FormCreate() {
+    OnShowEventPreviouslyEncountered = false;
+    OriginalAbsoluteLongestStock = 0;
+    OriginalPreferredLongestStock = 0;
+    keys_ = TDropDownKeyState{};
+}
+
+void TShopLimitsDialog::FormKeyDown(TShiftState Shift) {
+    keys_.FormKeyDown(Shift);
 }
 
 void TShopLimitsDialog::showEvent(QShowEvent *event) {

@@ -45,6 +45,9 @@ public:
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
 
+    void FormCreate();
+    // Every key the form sees first: remembers whether Shift is held.
+    void FormKeyDown(TShiftState Shift);
     void btnOkClick();
     void btnCancelClick();
     // The lists' Enter and Tab convention (the event filter feeds them).

@@ -299,6 +299,10 @@ void TfrmEnterEditPlateNestingStock::DropDownListComboBoxOnKeyPressHandler(QObje
         focusNextPrevChild(move == TFocusMove::Next);
 }
 
+void TfrmEnterEditPlateNestingStock::cbMeshTypeKeyDown(int32_t &Key) {
+    dropDownKeys_.ListKeyDown(Key);
+}
+
 void TfrmEnterEditPlateNestingStock::FormKeyDown(int32_t &Key, TShiftState Shift) {
     dropDownKeys_.FormKeyDown(Shift);
     if (KeyPressesOk(Key, Shift)) {
@@ -318,7 +322,7 @@ bool TfrmEnterEditPlateNestingStock::eventFilter(QObject *watched, QEvent *event
             return;
         auto *key = static_cast<QKeyEvent *>(event);
         const bool backtab = key->key() == Qt::Key_Backtab;
-        int32_t code = VirtualKeyFromQtKey(key->key());
+        int32_t code = backtab ? VK_TAB : VirtualKeyFromQtKey(key->key());
         FormKeyDown(code, ShiftStateFromQt(key->modifiers()) | (backtab ? ssShift : 0u));
         if (code == 0 && VirtualKeyFromQtKey(key->key()) == VK_INSERT) {
             handled = true;
@@ -328,18 +332,24 @@ bool TfrmEnterEditPlateNestingStock::eventFilter(QObject *watched, QEvent *event
             handled = true;
             return;
         }
-        char character = 0;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            character = '\r';
-        else if (watched == cbMeshType && (key->key() == Qt::Key_Tab || backtab))
-            character = '\t';
-        if (character == 0)
-            return;
-        if (watched == cbMeshType)
+        if (watched == cbMeshType) {
+            if (code != VK_TAB && code != VK_RETURN)
+                return;
+            const bool tab = code == VK_TAB;
+            cbMeshTypeKeyDown(code);
+            char character = tab ? '\t' : '\r';
             DropDownListComboBoxOnKeyPressHandler(watched, character);
-        else
-            KeyHandlerCommonToAllEditBoxes(watched, character);
-        handled = true;
+            // The Tab became an Enter, which the list sees next.
+            if (tab)
+                DropDownListComboBoxOnKeyPressHandler(watched, character);
+            handled = true;
+            return;
+        }
+        if (code != VK_RETURN)
+            return;
+        char character = '\r';
+        KeyHandlerCommonToAllEditBoxes(watched, character);
+        handled = character == 0;
     });
     return handled || QDialog::eventFilter(watched, event);
 }

@@ -59,6 +59,8 @@ public:
     void KeyHandlerCommonToAllEditBoxes(QObject *Sender, char &Key);
     void DropDownListComboBoxOnEnterHandler(QObject *Sender);
     void DropDownListComboBoxOnKeyPressHandler(QObject *Sender, char &Key);
+    // Key-down in the mesh list: Tab becomes Enter.
+    void cbMeshTypeKeyDown(int32_t &Key);
     void FormCreate();
     void FormShow();
     bool FormCloseQuery() const { return FormCloseAllowed; }
