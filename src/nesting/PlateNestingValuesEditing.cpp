@@ -85,7 +85,8 @@ bool TPlateNestingValuesEditor::AutomaticSaveIsDue(double now) const {
     return twk::AutomaticSaveIsDue(ChangesSinceSave, TimeOfLastSave, now);
 }
 
-void TPlateNestingValuesEditor::Write(const TPlateEditorJob &job, bool makeDefault, TStockListProgress &progress) {
+void TPlateNestingValuesEditor::Write(const TPlateEditorJob &job, bool makeDefault,
+                                      TStockListProgress &progress) {
     WritePlateNestingStocks(job.DataRoot, job.Folder, job.Job, Values, makeDefault, progress);
     ChangesSinceSave = 0;
     TimeOfLastSave = ListEditingNow();
@@ -125,7 +126,8 @@ std::string TakePlateDefaultGrades(const std::vector<std::string> &rows, TDefaul
     TDefaultGrades taken = grades;
     int row = 0;
     for (int type : {mtPlate, mtCheckeredPlate, mtBarGrating}) {
-        const std::string value = row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)] : "";
+        const std::string value =
+            row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)] : "";
         ++row;
         int32_t error = 0;
         ParseGradeText(value, false, taken.Prefixes[type], taken.Grades[type], taken.Suffixes[type], error);
@@ -146,22 +148,26 @@ std::string PasteAllStockPlatesRefusal(int count, int clipboardCount) {
 }
 
 std::string TooManyStockPlatesMessage() {
-    return "No new stock plates can be added.  Adding another stock would cause the list to exceed the maximum "
+    return "No new stock plates can be added.  Adding another stock would cause the list to exceed the "
+           "maximum "
            "of " +
            std::to_string(MaxStockPlates) + " stock plates.";
 }
 
 std::string ReplaceCutStockPlatesQuestion(bool cutOperation) {
-    std::string text = "The clipboard currently contains one or more stock plates that were cut from the material "
-                       "list.  These stocks have not yet been pasted back into the list.  ";
+    std::string text =
+        "The clipboard currently contains one or more stock plates that were cut from the material "
+        "list.  These stocks have not yet been pasted back into the list.  ";
     if (cutOperation)
-        text += "Any new stock plates that you cut to the clipbard will replace those previously-cut items so "
-                "that they cannot be retrieved.\r\n\r\nDo you want to continue with this cut-to-clipboard "
-                "operation?";
+        text +=
+            "Any new stock plates that you cut to the clipbard will replace those previously-cut items so "
+            "that they cannot be retrieved.\r\n\r\nDo you want to continue with this cut-to-clipboard "
+            "operation?";
     else
-        text += "Any stock plates that you copy to the clipbard will replace the stocks that were previously cut "
-                "so that they cannot be retrieved.\r\n\r\nDo you want to continue with this copy-to-clipboard "
-                "operation?";
+        text +=
+            "Any stock plates that you copy to the clipbard will replace the stocks that were previously cut "
+            "so that they cannot be retrieved.\r\n\r\nDo you want to continue with this copy-to-clipboard "
+            "operation?";
     return text;
 }
 
@@ -176,7 +182,8 @@ std::string SavePlateNestingValuesQuestion() {
            "defaults, they will automatically apply to any new jobs you create from this point forward.  "
            "Existing jobs for which you've already set up job-specific nesting values will not be "
            "affected.\r\n\r\nWhether or not you save the values as the new defaults, they will be applied to "
-           "the current nest, and they will be saved with this particular job.\r\n\r\nDo you want to save the "
+           "the current nest, and they will be saved with this particular job.\r\n\r\nDo you want to save "
+           "the "
            "changes as the new default values?";
 }
 

@@ -17,7 +17,9 @@ namespace twk {
 struct TPlateEditorBusyFlags {
     bool Cut = false, Copy = false, Paste = false, Insert = false, Dialog = false, Delete = false,
          Write = false, Sort = false, LoadDefaults = false;
-    bool Any() const { return Cut || Copy || Paste || Insert || Dialog || Delete || Write || Sort || LoadDefaults; }
+    bool Any() const {
+        return Cut || Copy || Paste || Insert || Dialog || Delete || Write || Sort || LoadDefaults;
+    }
 };
 
 // The job the editor works on.
@@ -97,9 +99,9 @@ inline constexpr char SorryF2Text[] =
 inline constexpr char SorryF3Text[] =
     "Sorry...the F3 shortcut for deleting items only applies when one or more Plate-Nesting stock items are "
     "selected.  Make a list selection, and try again.";
-inline constexpr char SorryF5Text[] =
-    "Sorry...no item has been entered or edited in this session.  Thus, the Repeat Previous Entry function is "
-    "not yet available.";
+inline constexpr char SorryF5Text[] = "Sorry...no item has been entered or edited in this session.  Thus, "
+                                      "the Repeat Previous Entry function is "
+                                      "not yet available.";
 inline constexpr char SorryDeleteKeyText[] =
     "Sorry...the Delete key shortcut for deleting items only applies when one or more Plate-Nesting stock "
     "items are selected.  Make a list selection, and try again.";

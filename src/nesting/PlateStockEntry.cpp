@@ -78,7 +78,8 @@ int32_t TransferFields(const TPlateStockEntryTexts &texts, StockPlateRecord &ite
         return 51;
 
     int32_t gradeError = 0;
-    ParseGradeText(TrimBlanks(texts.Grade), false, item.grade_prefix, item.grade, item.grade_suffix, gradeError);
+    ParseGradeText(TrimBlanks(texts.Grade), false, item.grade_prefix, item.grade, item.grade_suffix,
+                   gradeError);
     if (gradeError != 0)
         return 55;
 
@@ -112,7 +113,8 @@ int32_t TransferFields(const TPlateStockEntryTexts &texts, StockPlateRecord &ite
             return 107;
         if (int32_t code = ReadStockWidth(TrimBlanks(texts.Width), 400, 401, 402, item.descrip2))
             return code;
-        if (int32_t code = ReadOptionalInches(TrimBlanks(texts.Camber), StockPlateCamberLimit, 2, 102, item.camber))
+        if (int32_t code =
+                ReadOptionalInches(TrimBlanks(texts.Camber), StockPlateCamberLimit, 2, 102, item.camber))
             return code;
     }
 
@@ -158,8 +160,10 @@ bool CamberWithFlipsNeedsQuestion(const std::string &camberText, bool allowFlips
 }
 
 std::string CamberWithFlipsQuestion() {
-    return "The stock's Camber / M.O. field is non-zero, and you have specified that flips of rectangular items "
-           "are permitted.  This is an unusual combination of parameters.  Normally, flips within a stock plate "
+    return "The stock's Camber / M.O. field is non-zero, and you have specified that flips of rectangular "
+           "items "
+           "are permitted.  This is an unusual combination of parameters.  Normally, flips within a stock "
+           "plate "
            "are forbidden when that stock has any Camber / M.O. whatsoever.\r\n\r\nDo you really want to "
            "continue adding this stock with these unusual parameters?";
 }

@@ -12,9 +12,9 @@ namespace twk {
 // The form's field texts as typed. MeshType is the chosen designation, empty for none.
 struct TPlateStockEntryTexts {
     std::string Quantity, Length, Grade;
-    std::string Thickness, Width;                                         // plate, checkered plate
+    std::string Thickness, Width;                                             // plate, checkered plate
     std::string BearingBarDepth, BearingBarThickness, MeshType, GratingWidth; // bar grating
-    std::string Camber;                                                   // plate, checkered plate
+    std::string Camber;                                                       // plate, checkered plate
     std::string Kerf;
     bool AllowFlips = false;
 };

@@ -147,7 +147,8 @@ TEST(PlateStockEntry, AStocksOwnTextsReadBackAsTheSameStock) {
     ASSERT_TRUE(found);
 
     for (const StockPlateRecord &stock : {plate, grating}) {
-        const TPlateStockEntryTexts texts = PlateStockEntryTextsFor(stock, TEnterEditImportMode::EditExistingItem);
+        const TPlateStockEntryTexts texts =
+            PlateStockEntryTextsFor(stock, TEnterEditImportMode::EditExistingItem);
         StockPlateRecord back;
         int32_t error = -1;
         TransferGUIDataToStockPlate(texts, stock.mattype, UsGrades(), back, error);
@@ -172,7 +173,8 @@ TEST(PlateStockEntry, AStocksOwnTextsReadBackAsTheSameStock) {
     }
     EXPECT_EQ(PlateStockEntryCaption(TEnterEditImportMode::AddNewItem, mtCheckeredPlate),
               "Enter New Stock Checkered Plate");
-    EXPECT_EQ(PlateStockEntryCaption(TEnterEditImportMode::EditExistingItem, mtBarGrating), "Edit Stock Bar Grating");
+    EXPECT_EQ(PlateStockEntryCaption(TEnterEditImportMode::EditExistingItem, mtBarGrating),
+              "Edit Stock Bar Grating");
 }
 
 TEST(PlateStockEntry, OnlyARealCamberWithFlipsAsks) {
@@ -313,25 +315,28 @@ TEST_F(PlateNestingValuesFiles, LoadDefaultsCopiesTheDefaultAndLeavesNothingChan
 TEST(PlateNestingValuesEditor, DefaultGradesAreTakenAllOrNone) {
     TDefaultGrades grades = UsGrades();
     EXPECT_EQ(TakePlateDefaultGrades({"44W", "44W", "A569"}, grades), "");
-    EXPECT_EQ(DefaultGradeText(grades.Prefixes[mtPlate], grades.Grades[mtPlate], grades.Suffixes[mtPlate]), "44W");
+    EXPECT_EQ(DefaultGradeText(grades.Prefixes[mtPlate], grades.Grades[mtPlate], grades.Suffixes[mtPlate]),
+              "44W");
     EXPECT_EQ(DefaultGradeText(grades.Prefixes[mtBarGrating], grades.Grades[mtBarGrating],
                                grades.Suffixes[mtBarGrating]),
               "A569");
     EXPECT_EQ(grades.Grades[mtW], 36);
 
-    EXPECT_EQ(TakePlateDefaultGrades({"", "A992", "A569"}, grades),
-              "The grade of  that you have specified for Plates is invalid.\r\n\r\nGrades must be whole numbers, "
-              "and they can have an optional prefix as long as that prefix is a letter A..Z.  Suffixes are not "
-              "permitted.  Some examples of valid grades are A36, A325, A992, 304 and 6061.");
+    EXPECT_EQ(
+        TakePlateDefaultGrades({"", "A992", "A569"}, grades),
+        "The grade of  that you have specified for Plates is invalid.\r\n\r\nGrades must be whole numbers, "
+        "and they can have an optional prefix as long as that prefix is a letter A..Z.  Suffixes are not "
+        "permitted.  Some examples of valid grades are A36, A325, A992, 304 and 6061.");
     EXPECT_EQ(grades.Grades[mtCheckeredPlate], 44);
     EXPECT_EQ(grades.Grades[mtBarGrating], 569);
 }
 
 TEST(PlateNestingValuesEditor, PasteAllAtOnceStopsAtTheLimit) {
     EXPECT_EQ(PasteAllStockPlatesRefusal(4998, 2), "");
-    EXPECT_EQ(PasteAllStockPlatesRefusal(4999, 2),
-              "No new stock plates can be added.  The list already has 4999 stock plates.  Adding the 2 lines on "
-              "the clipboard would cause the list to exceed the maximum of 5000 stock plates.");
+    EXPECT_EQ(
+        PasteAllStockPlatesRefusal(4999, 2),
+        "No new stock plates can be added.  The list already has 4999 stock plates.  Adding the 2 lines on "
+        "the clipboard would cause the list to exceed the maximum of 5000 stock plates.");
 }
 
 } // namespace

@@ -69,16 +69,18 @@ TEST(PlateNestingShopLimits, LimitsComeBackInSixteenthsAndOkNeedsAValidPair) {
         "absolute longest stock sheet that you specify above."));
     limits.btnOk->click();
     EXPECT_TRUE(limits.isVisible());
-    EXPECT_EQ(prompt->Texts(PromptKind::Error),
-              std::vector<std::string>{"Please choose both shop limits before the Edit Plate-Nesting Shop Limits "
-                                       "dialog is closed."});
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Error),
+        std::vector<std::string>{"Please choose both shop limits before the Edit Plate-Nesting Shop Limits "
+                                 "dialog is closed."});
 
     limits.cbAbsoluteLongestLength->setCurrentText("40'-0");
     limits.cbPreferredLongestLength->setCurrentText("60'-0");
     limits.btnOk->click();
     EXPECT_TRUE(limits.isVisible());
     EXPECT_EQ(prompt->Texts(PromptKind::Error).back(),
-              "The absolute longest stock length is currently set to a value less than the preferred stock length.  "
+              "The absolute longest stock length is currently set to a value less than the preferred stock "
+              "length.  "
               "Before the Edit Length-Nesting Shop Limits dialog can be closed, this must be corrected.");
     limits.cbAbsoluteLongestLength->setCurrentText("80'-0");
     limits.cbPreferredLongestLength->setCurrentText("65'-0");
@@ -290,8 +292,9 @@ TEST_F(PlateNestingEditor, TheLimitRefusesEveryInsert) {
     form->btnInsertBarGrating->click();
     form->btnRepeatPreviousEntryClick();
     EXPECT_FALSE(entryShown);
-    const std::string limit = "No new stock plates can be added.  Adding another stock would cause the list to "
-                              "exceed the maximum of 5000 stock plates.";
+    const std::string limit =
+        "No new stock plates can be added.  Adding another stock would cause the list to "
+        "exceed the maximum of 5000 stock plates.";
     EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{limit, limit}));
 }
 
@@ -322,7 +325,8 @@ TEST_F(PlateNestingEditor, AnUnchangedEditIsNoChangeAndCloseAsksNothing) {
     ASSERT_EQ(form->ListView1->topLevelItemCount(), 2);
     form->ListView1->clearSelection();
     form->ListView1->topLevelItem(0)->setSelected(true);
-    EnterWith([](TfrmEnterEditPlateNestingStock &entry) { EXPECT_EQ(entry.windowTitle(), "Edit Stock Plate"); });
+    EnterWith(
+        [](TfrmEnterEditPlateNestingStock &entry) { EXPECT_EQ(entry.windowTitle(), "Edit Stock Plate"); });
     form->btnEditSelectedItem->click();
     EXPECT_EQ(form->Editor.ChangesSinceSave, 0);
     EXPECT_FALSE(form->Editor.Changed);
@@ -434,9 +438,10 @@ TEST_F(PlateNestingEditor, APasteAllAtOncePastTheLimitPastesNothing) {
     EXPECT_EQ(form->Editor.Count(), 4999);
     EXPECT_EQ(form->ListView1->topLevelItemCount(), 4999);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
-              std::vector<std::string>{"No new stock plates can be added.  The list already has 4999 stock plates.  "
-                                       "Adding the 2 lines on the clipboard would cause the list to exceed the "
-                                       "maximum of 5000 stock plates."});
+              std::vector<std::string>{
+                  "No new stock plates can be added.  The list already has 4999 stock plates.  "
+                  "Adding the 2 lines on the clipboard would cause the list to exceed the "
+                  "maximum of 5000 stock plates."});
 }
 
 TEST_F(PlateNestingEditor, ACopyAfterACutEndsTheCloseWarning) {
@@ -453,7 +458,8 @@ TEST_F(PlateNestingEditor, ACopyAfterACutEndsTheCloseWarning) {
     EXPECT_FALSE(form->isVisible());
     const std::vector<std::string> asked = prompt->Texts(PromptKind::ConfirmYesNo);
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_TRUE(StartsWith(asked[0], "The clipboard currently contains one or more stock plates that were cut"));
+    EXPECT_TRUE(
+        StartsWith(asked[0], "The clipboard currently contains one or more stock plates that were cut"));
     EXPECT_TRUE(StartsWith(asked[1], "Changes were just made to the nesting values."));
 }
 

@@ -49,8 +49,8 @@ TShopLimitsDialog::TShopLimitsDialog(TShopLimitsDialogTexts texts, QWidget *pare
     const int groupWidth = width - 16;
     const int groupHeight = (height - 60) / 2;
     const int margin = 12;
-    auto group = [&](const char *title, int top, QLabel *&instructions, QLabel *&caption, const char *captionText,
-                     QComboBox *&list, const char *listName) {
+    auto group = [&](const char *title, int top, QLabel *&instructions, QLabel *&caption,
+                     const char *captionText, QComboBox *&list, const char *listName) {
         auto *box = new QGroupBox(title, this);
         box->setGeometry(8, top, groupWidth, groupHeight);
         instructions = new QLabel(box);
@@ -64,10 +64,11 @@ TShopLimitsDialog::TShopLimitsDialog(TShopLimitsDialogTexts texts, QWidget *pare
         list->installEventFilter(this);
         return box;
     };
-    grpAbsolute = group(texts_.AbsoluteGroup, 8, lblAbsoluteInstructions, lblAbsoluteCurrentValue, "Current Value:",
-                        cbAbsoluteLongestLength, "cbAbsoluteLongestLength");
-    grpPreferred = group(texts_.PreferredGroup, 16 + groupHeight, lblPreferredInstructions, lblPreferredCurrentValue,
-                         "Current Value", cbPreferredLongestLength, "cbPreferredLongestLength");
+    grpAbsolute = group(texts_.AbsoluteGroup, 8, lblAbsoluteInstructions, lblAbsoluteCurrentValue,
+                        "Current Value:", cbAbsoluteLongestLength, "cbAbsoluteLongestLength");
+    grpPreferred =
+        group(texts_.PreferredGroup, 16 + groupHeight, lblPreferredInstructions, lblPreferredCurrentValue,
+              "Current Value", cbPreferredLongestLength, "cbPreferredLongestLength");
     btnOk = new QPushButton("OK", this);
     btnOk->setObjectName("btnOk");
     btnOk->setGeometry(width / 2 - 85, height - 36, 80, 28);

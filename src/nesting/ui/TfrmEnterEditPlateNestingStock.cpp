@@ -72,7 +72,8 @@ TfrmEnterEditPlateNestingStock::TfrmEnterEditPlateNestingStock(QWidget *owner) :
     rbAllowFlips = new QRadioButton("Allow rectangles to be flipped within stock", grpFlips);
     rbAllowFlips->setObjectName("rbAllowFlips");
     rbAllowFlips->setGeometry(12, 22, 420, 22);
-    rbDoNotAllowFlips = new QRadioButton("Do not flip rectangles (always maintain original orientation)", grpFlips);
+    rbDoNotAllowFlips =
+        new QRadioButton("Do not flip rectangles (always maintain original orientation)", grpFlips);
     rbDoNotAllowFlips->setObjectName("rbDoNotAllowFlips");
     rbDoNotAllowFlips->setGeometry(12, 48, 420, 22);
     btnOk = new QPushButton("&Ok", this);
@@ -89,8 +90,10 @@ TfrmEnterEditPlateNestingStock::TfrmEnterEditPlateNestingStock(QWidget *owner) :
     FormCreate();
 }
 
-TfrmEnterEditPlateNestingStock::TRow TfrmEnterEditPlateNestingStock::NewRow(QWidget *control, const char *caption,
-                                                                             const char *caption2, bool inches) {
+TfrmEnterEditPlateNestingStock::TRow TfrmEnterEditPlateNestingStock::NewRow(QWidget *control,
+                                                                            const char *caption,
+                                                                            const char *caption2,
+                                                                            bool inches) {
     TRow row{control, new QLabel(caption, this), caption2 ? new QLabel(caption2, this) : nullptr,
              inches ? new QLabel("in.", this) : nullptr};
     return row;
@@ -133,7 +136,8 @@ TPlateStockEntryTexts TfrmEnterEditPlateNestingStock::EntryTexts() const {
     texts.Width = text(edtWidth);
     texts.BearingBarDepth = text(edtBearingBarDepthHeight);
     texts.BearingBarThickness = text(edtBearingBarWidthThickness);
-    texts.MeshType = cbMeshType->currentIndex() >= 0 ? QStringToAnsi(cbMeshType->currentText()) : std::string();
+    texts.MeshType =
+        cbMeshType->currentIndex() >= 0 ? QStringToAnsi(cbMeshType->currentText()) : std::string();
     texts.GratingWidth = text(edtGratingWidth);
     texts.Camber = text(edtCamber);
     texts.Kerf = text(edtKerf);
@@ -149,7 +153,8 @@ void TfrmEnterEditPlateNestingStock::SetEntryTexts(const TPlateStockEntryTexts &
     edtWidth->setText(AnsiToQString(texts.Width));
     edtBearingBarDepthHeight->setText(AnsiToQString(texts.BearingBarDepth));
     edtBearingBarWidthThickness->setText(AnsiToQString(texts.BearingBarThickness));
-    cbMeshType->setCurrentIndex(texts.MeshType.empty() ? -1 : cbMeshType->findText(AnsiToQString(texts.MeshType)));
+    cbMeshType->setCurrentIndex(texts.MeshType.empty() ? -1
+                                                       : cbMeshType->findText(AnsiToQString(texts.MeshType)));
     edtGratingWidth->setText(AnsiToQString(texts.GratingWidth));
     edtCamber->setText(AnsiToQString(texts.Camber));
     edtKerf->setText(AnsiToQString(texts.Kerf));

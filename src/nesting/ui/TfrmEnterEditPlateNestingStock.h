@@ -44,8 +44,9 @@ public:
     int32_t ItemErrorCode = 0;
 
     QLineEdit *edtQuantity = nullptr, *edtLength = nullptr, *edtGrade = nullptr, *edtThickness = nullptr,
-              *edtWidth = nullptr, *edtBearingBarDepthHeight = nullptr, *edtBearingBarWidthThickness = nullptr,
-              *edtGratingWidth = nullptr, *edtCamber = nullptr, *edtKerf = nullptr;
+              *edtWidth = nullptr, *edtBearingBarDepthHeight = nullptr,
+              *edtBearingBarWidthThickness = nullptr, *edtGratingWidth = nullptr, *edtCamber = nullptr,
+              *edtKerf = nullptr;
     QComboBox *cbMeshType = nullptr;
     QGroupBox *grpFlips = nullptr;
     QRadioButton *rbAllowFlips = nullptr;

@@ -2,13 +2,13 @@
 
 #include "core/Globals.h"
 #include "core/Jobs.h"
-#include "core/Version.h"
-#include "mainwindow/DisplayStyles.h"
 #include "core/UserSettings.h"
+#include "core/Version.h"
 #include "core/ui/FormSettings.h"
 #include "core/ui/GUI.h"
-#include "mainwindow/Main.h"
+#include "mainwindow/DisplayStyles.h"
 #include "mainwindow/ItemListStatus.h"
+#include "mainwindow/Main.h"
 #include "mainwindow/ProgramClipboard.h"
 #include "mainwindow/ui/ListViewOps.h"
 #include "mainwindow/ui/TfrmChoosePasteMethod.h"
@@ -102,8 +102,10 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(QWidget *owner) : QDialog(owner) 
     QMenu *sorting = MainMenu1->addMenu("&Sorting");
     SortPlateNestingValues1 = NewAction(sorting, "SortPlateNestingValues1", "Sort Plate Nesting Values");
     QMenu *list = MainMenu1->addMenu("&List");
-    ChangeListForegroundColor1 = NewAction(list, "ChangeListForegroundColor1", "Change list's foreground color");
-    ChangeListBackgroundColor1 = NewAction(list, "ChangeListBackgroundColor1", "Change list's background color");
+    ChangeListForegroundColor1 =
+        NewAction(list, "ChangeListForegroundColor1", "Change list's foreground color");
+    ChangeListBackgroundColor1 =
+        NewAction(list, "ChangeListBackgroundColor1", "Change list's background color");
 
     lblProgressHeader = NewLabel(this, "lblProgressHeader", "", 8, 30, 400);
     lblProgressHeader->hide();
@@ -137,12 +139,14 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(QWidget *owner) : QDialog(owner) 
     auto *insertGroup = new QGroupBox("Stock Type to Insert", this);
     insertGroup->setGeometry(right, 88, 236, 124);
     btnInsertPlate = NewButton(insertGroup, "btnInsertPlate", "&Plate", 10, 20, 216);
-    btnInsertCheckeredPlate = NewButton(insertGroup, "btnInsertCheckeredPlate", "Checkered Plate", 10, 54, 216);
+    btnInsertCheckeredPlate =
+        NewButton(insertGroup, "btnInsertCheckeredPlate", "Checkered Plate", 10, 54, 216);
     btnInsertBarGrating = NewButton(insertGroup, "btnInsertBarGrating", "Bar &Grating", 10, 88, 216);
     btnRepeatPreviousEntry =
         NewButton(this, "btnRepeatPreviousEntry", "Repeat Previous Entry (F5)", right, 220, 236);
     btnEditSelectedItem = NewButton(this, "btnEditSelectedItem", "Edit Selected Item", right, 254, 236);
-    btnDeleteSelectedItems = NewButton(this, "btnDeleteSelectedItems", "Delete Selected Item(s)", right, 288, 236);
+    btnDeleteSelectedItems =
+        NewButton(this, "btnDeleteSelectedItems", "Delete Selected Item(s)", right, 288, 236);
     btnCutSelectedItemsToClipboard = NewButton(this, "btnCutSelectedItemsToClipboard",
                                                "Cut Selected Item(s) to Clipboard", right, 330, 236);
     btnCopySelectedItemsToClipboard = NewButton(this, "btnCopySelectedItemsToClipboard",
@@ -153,10 +157,12 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(QWidget *owner) : QDialog(owner) 
 
     auto *positionGroup = new QGroupBox("Insert Position", this);
     positionGroup->setGeometry(8, 502, 300, 100);
-    rbInsertAboveCurrentSelection = new QRadioButton("Insert above currently-selected item(s)", positionGroup);
+    rbInsertAboveCurrentSelection =
+        new QRadioButton("Insert above currently-selected item(s)", positionGroup);
     rbInsertAboveCurrentSelection->setObjectName("rbInsertAboveCurrentSelection");
     rbInsertAboveCurrentSelection->setGeometry(10, 20, 280, 22);
-    rbInsertBelowCurrentSelection = new QRadioButton("Insert below currently-selected item(s)", positionGroup);
+    rbInsertBelowCurrentSelection =
+        new QRadioButton("Insert below currently-selected item(s)", positionGroup);
     rbInsertBelowCurrentSelection->setObjectName("rbInsertBelowCurrentSelection");
     rbInsertBelowCurrentSelection->setGeometry(10, 44, 280, 22);
     rbAddToEndOfList = new QRadioButton("Add to end of list", positionGroup);
@@ -166,13 +172,15 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(QWidget *owner) : QDialog(owner) 
 
     auto *infoGroup = new QGroupBox("Material List Info", this);
     infoGroup->setGeometry(316, 502, 300, 100);
-    QLabel *captions[] = {NewLabel(infoGroup, "lblLineCountCaption", "Number of material lines:", 10, 22, 0),
-                          NewLabel(infoGroup, "lblLineRangeInViewCaption", "Line range in currrent view:", 10, 46, 0),
-                          NewLabel(infoGroup, "lblLineAtWhichNextItemWillBeInsertedCaption",
-                                   "Line at which next item will be inserted:", 10, 70, 0)};
+    QLabel *captions[] = {
+        NewLabel(infoGroup, "lblLineCountCaption", "Number of material lines:", 10, 22, 0),
+        NewLabel(infoGroup, "lblLineRangeInViewCaption", "Line range in currrent view:", 10, 46, 0),
+        NewLabel(infoGroup, "lblLineAtWhichNextItemWillBeInsertedCaption",
+                 "Line at which next item will be inserted:", 10, 70, 0)};
     lblLineCount = NewLabel(infoGroup, "lblLineCount", "", 0, 22, 80);
     lblLineRangeInView = NewLabel(infoGroup, "lblLineRangeInView", "", 0, 46, 80);
-    lblLineAtWhichNextItemWillBeInserted = NewLabel(infoGroup, "lblLineAtWhichNextItemWillBeInserted", "", 0, 70, 80);
+    lblLineAtWhichNextItemWillBeInserted =
+        NewLabel(infoGroup, "lblLineAtWhichNextItemWillBeInserted", "", 0, 70, 80);
     QLabel *values[] = {lblLineCount, lblLineRangeInView, lblLineAtWhichNextItemWillBeInserted};
     for (int i = 0; i < 3; ++i) {
         captions[i]->adjustSize();
@@ -183,7 +191,8 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(QWidget *owner) : QDialog(owner) 
     limitsGroup->setGeometry(624, 502, 250, 100);
     NewLabel(limitsGroup, "lblAbsoluteLongestStockLength", "Absolute longest stock (ft):", 10, 22, 170);
     NewLabel(limitsGroup, "lblPreferredLongestStockLength", "Preferred longest stock (ft):", 10, 44, 170);
-    lblAbsoluteLongestStockLengthValue = NewLabel(limitsGroup, "lblAbsoluteLongestStockLengthValue", "", 185, 22, 50);
+    lblAbsoluteLongestStockLengthValue =
+        NewLabel(limitsGroup, "lblAbsoluteLongestStockLengthValue", "", 185, 22, 50);
     lblPreferredLongestStockLengthValue =
         NewLabel(limitsGroup, "lblPreferredLongestStockLengthValue", "", 185, 44, 50);
     btnEditShopLimits = NewButton(limitsGroup, "btnEditShopLimits", "Edit Shop Limits", 10, 66, 140);
@@ -193,7 +202,8 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(QWidget *owner) : QDialog(owner) 
     btbtnDone = NewButton(this, "btbtnDone", "Done", 882, 620, 172);
     btbtnDone->setDefault(true);
     btbtnDone->setToolTip("Clicking \"Done\" closes this dialog after you are finished making changes.");
-    btnDummyButtonForActivatingAccelerators = NewButton(this, "btnDummyButtonForActivatingAccelerators", "", 0, 0, 1);
+    btnDummyButtonForActivatingAccelerators =
+        NewButton(this, "btnDummyButtonForActivatingAccelerators", "", 0, 0, 1);
     btnDummyButtonForActivatingAccelerators->hide();
 
     PopupMenu1 = new QMenu(this);
@@ -206,7 +216,8 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(QWidget *owner) : QDialog(owner) 
         NewAction(PopupMenu1, "pmnuCutSelectedItemsToClipboard", "Cut Selected Item(s) to Clipboard");
     pmnuCopySelectedItemsToClipboard =
         NewAction(PopupMenu1, "pmnuCopySelectedItemsToClipboard", "Copy Selected Item(s) to Clipboard");
-    pmnuPasteatInsertionPoint = NewAction(PopupMenu1, "pmnuPasteatInsertionPoint", "Paste at Insertion Point");
+    pmnuPasteatInsertionPoint =
+        NewAction(PopupMenu1, "pmnuPasteatInsertionPoint", "Paste at Insertion Point");
     PopupMenu1->addSeparator();
     pmnuChangeListForegroundColor =
         NewAction(PopupMenu1, "pmnuChangeListForegroundColor", "Change list's foreground color");
@@ -218,7 +229,9 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(QWidget *owner) : QDialog(owner) 
     tmrLoadPlateNestingValuesAtFormStartup = new QTimer(this);
     tmrLoadPlateNestingValuesAtFormStartup->setSingleShot(true);
 
-    auto wire = [this](auto *sender, auto signal, auto handler) { connect(sender, signal, this, Guarded(handler)); };
+    auto wire = [this](auto *sender, auto signal, auto handler) {
+        connect(sender, signal, this, Guarded(handler));
+    };
     wire(tmrActivateAccelerators, &QTimer::timeout, [this] { tmrActivateAcceleratorsTimer(); });
     wire(tmrLoadPlateNestingValuesAtFormStartup, &QTimer::timeout,
          [this] { tmrLoadPlateNestingValuesAtFormStartupTimer(); });
@@ -265,7 +278,8 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(QWidget *owner) : QDialog(owner) 
     wire(ListView1->verticalScrollBar(), &QScrollBar::valueChanged, [this] { UpdateStatusLabels(); });
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at)); });
-    for (QRadioButton *radio : {rbInsertAboveCurrentSelection, rbInsertBelowCurrentSelection, rbAddToEndOfList})
+    for (QRadioButton *radio :
+         {rbInsertAboveCurrentSelection, rbInsertBelowCurrentSelection, rbAddToEndOfList})
         wire(radio, &QRadioButton::toggled, [this] { UpdateStatusLabels(); });
 
     ListView1->installEventFilter(this);
@@ -345,8 +359,8 @@ void TfrmPlateNestingValues::tmrLoadPlateNestingValuesAtFormStartupTimer() {
     tmrLoadPlateNestingValuesAtFormStartup->stop();
     inches_plate_nesting_values = false;
     metric_plate_nesting_values = false;
-    LoadDefaultGrades(Job.DataRoot, Job.Folder, Job.Job, Editor.DefaultGrades.Prefixes, Editor.DefaultGrades.Grades,
-                      Editor.DefaultGrades.Suffixes);
+    LoadDefaultGrades(Job.DataRoot, Job.Folder, Job.Job, Editor.DefaultGrades.Prefixes,
+                      Editor.DefaultGrades.Grades, Editor.DefaultGrades.Suffixes);
     ClearListView(ListView1, false);
     UpdateStatusLabels();
     LoadOrReloadMainDisplay();
@@ -460,8 +474,8 @@ void TfrmPlateNestingValues::UpdateGUIBasedOnListViewSelection(QTreeWidget *Send
     const int selected = static_cast<int>(Sender->selectedItems().size());
     btnEditSelectedItem->setEnabled(selected == 1);
     pmnuEditSelectedItem->setEnabled(selected == 1);
-    for (QPushButton *button : {btnDeleteSelectedItems, btnCutSelectedItemsToClipboard,
-                                btnCopySelectedItemsToClipboard})
+    for (QPushButton *button :
+         {btnDeleteSelectedItems, btnCutSelectedItemsToClipboard, btnCopySelectedItemsToClipboard})
         button->setEnabled(selected > 0);
     for (QAction *action :
          {pmnuDeleteSelectedItems, pmnuCutSelectedItemsToClipboard, pmnuCopySelectedItemsToClipboard})
@@ -543,9 +557,9 @@ void TfrmPlateNestingValues::ReleaseEntryForm() {
     EnterEditPlateNestingStockFormCreated = false;
 }
 
-int TfrmPlateNestingValues::InsertNewOrEditExistingStockPlate(TEnterEditImportMode UsageMode,
-                                                              const StockPlateRecord &StockPlateBeingInsertedOrEdited,
-                                                              bool UseAutomaticEntryForm, bool &UserCanceled) {
+int TfrmPlateNestingValues::InsertNewOrEditExistingStockPlate(
+    TEnterEditImportMode UsageMode, const StockPlateRecord &StockPlateBeingInsertedOrEdited,
+    bool UseAutomaticEntryForm, bool &UserCanceled) {
     if (!UseAutomaticEntryForm && EnterEditPlateNestingStockFormCreated)
         ReleaseEntryForm();
     QPointer<TfrmEnterEditPlateNestingStock> form = frmEnterEditPlateNestingStock;
@@ -856,8 +870,9 @@ void TfrmPlateNestingValues::btnEditShopLimitsClick() {
     limits.AbsoluteLongestStock = Editor.Values.AbsoluteLongestStock;
     limits.PreferredLongestStock = Editor.Values.PreferredLongestStock;
     TfrmMain::ShowModal(limits);
-    for (auto [taken, value] : {std::pair{&Editor.Values.AbsoluteLongestStock, limits.AbsoluteLongestStock},
-                                std::pair{&Editor.Values.PreferredLongestStock, limits.PreferredLongestStock}}) {
+    for (auto [taken, value] :
+         {std::pair{&Editor.Values.AbsoluteLongestStock, limits.AbsoluteLongestStock},
+          std::pair{&Editor.Values.PreferredLongestStock, limits.PreferredLongestStock}}) {
         if (*taken != value) {
             *taken = value;
             ++Editor.ChangesSinceSave;

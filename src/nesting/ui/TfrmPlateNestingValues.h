@@ -52,23 +52,26 @@ public:
     QAction *LoadDefaults1 = nullptr, *ExitProg = nullptr, *SortPlateNestingValues1 = nullptr,
             *ChangeListForegroundColor1 = nullptr, *ChangeListBackgroundColor1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
-    QAction *pmnuSelectAllItems = nullptr, *pmnuRepeatPreviousEntry = nullptr, *pmnuEditSelectedItem = nullptr,
-            *pmnuDeleteSelectedItems = nullptr, *pmnuCutSelectedItemsToClipboard = nullptr,
-            *pmnuCopySelectedItemsToClipboard = nullptr, *pmnuPasteatInsertionPoint = nullptr,
-            *pmnuChangeListForegroundColor = nullptr, *pmnuChangeListBackgroundColor = nullptr;
+    QAction *pmnuSelectAllItems = nullptr, *pmnuRepeatPreviousEntry = nullptr,
+            *pmnuEditSelectedItem = nullptr, *pmnuDeleteSelectedItems = nullptr,
+            *pmnuCutSelectedItemsToClipboard = nullptr, *pmnuCopySelectedItemsToClipboard = nullptr,
+            *pmnuPasteatInsertionPoint = nullptr, *pmnuChangeListForegroundColor = nullptr,
+            *pmnuChangeListBackgroundColor = nullptr;
     QTreeWidget *ListView1 = nullptr;
     QLabel *lblProgressHeader = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QPushButton *btnSelectAllItems = nullptr, *btnInsertPlate = nullptr, *btnInsertCheckeredPlate = nullptr,
-                *btnInsertBarGrating = nullptr, *btnRepeatPreviousEntry = nullptr, *btnEditSelectedItem = nullptr,
-                *btnDeleteSelectedItems = nullptr, *btnCutSelectedItemsToClipboard = nullptr,
-                *btnCopySelectedItemsToClipboard = nullptr, *btnPasteAtInsertionPoint = nullptr,
-                *btnEditShopLimits = nullptr, *btnSetDefaultGrades = nullptr, *btnLoadDefaults = nullptr,
-                *btnSortStocks = nullptr, *btbtnDone = nullptr, *btnDummyButtonForActivatingAccelerators = nullptr;
+                *btnInsertBarGrating = nullptr, *btnRepeatPreviousEntry = nullptr,
+                *btnEditSelectedItem = nullptr, *btnDeleteSelectedItems = nullptr,
+                *btnCutSelectedItemsToClipboard = nullptr, *btnCopySelectedItemsToClipboard = nullptr,
+                *btnPasteAtInsertionPoint = nullptr, *btnEditShopLimits = nullptr,
+                *btnSetDefaultGrades = nullptr, *btnLoadDefaults = nullptr, *btnSortStocks = nullptr,
+                *btbtnDone = nullptr, *btnDummyButtonForActivatingAccelerators = nullptr;
     QLabel *lblAbsoluteLongestStockLengthValue = nullptr, *lblPreferredLongestStockLengthValue = nullptr;
     QRadioButton *rbInsertAboveCurrentSelection = nullptr, *rbInsertBelowCurrentSelection = nullptr,
                  *rbAddToEndOfList = nullptr;
-    QLabel *lblLineCount = nullptr, *lblLineRangeInView = nullptr, *lblLineAtWhichNextItemWillBeInserted = nullptr;
+    QLabel *lblLineCount = nullptr, *lblLineRangeInView = nullptr,
+           *lblLineAtWhichNextItemWillBeInserted = nullptr;
     QTimer *tmrActivateAccelerators = nullptr;
     QTimer *tmrLoadPlateNestingValuesAtFormStartup = nullptr;
 
@@ -93,7 +96,8 @@ public:
     void UpdateGUIBasedOnListViewSelection(QTreeWidget *Sender);
     void UpdateStatusLabels();
     void UpdateShopLimitLabels();
-    void PrepareTaskLabelAndGauge(QLabel *TaskLabel, const std::string &TaskDescription, QProgressBar *ProgressBar);
+    void PrepareTaskLabelAndGauge(QLabel *TaskLabel, const std::string &TaskDescription,
+                                  QProgressBar *ProgressBar);
 
     // Event handlers.
     void FormCreate();

@@ -35,16 +35,19 @@ TfrmSetDefaultGradesForPlateNestingStocks::TfrmSetDefaultGradesForPlateNestingSt
     ValueListEditor1->setGeometry(8, 8, 400, 175);
     ValueListEditor1->setColumnWidth(0, 288);
     ValueListEditor1->setColumnWidth(1, 95);
-    btnLoadMultiCertDefaults = NewButton(this, "btnLoadMultiCertDefaults", "Load Multi-Cert Defaults", 420, 8, 176);
+    btnLoadMultiCertDefaults =
+        NewButton(this, "btnLoadMultiCertDefaults", "Load Multi-Cert Defaults", 420, 8, 176);
     btnLoadUSDefaults = NewButton(this, "btnLoadUSDefaults", "Load U.S. Defaults", 420, 42, 176);
-    btnLoadCanadianDefaults = NewButton(this, "btnLoadCanadianDefaults", "Load Canadian Defaults", 420, 76, 176);
+    btnLoadCanadianDefaults =
+        NewButton(this, "btnLoadCanadianDefaults", "Load Canadian Defaults", 420, 76, 176);
     btbtnOk = NewButton(this, "btbtnOk", "OK", 420, 150, 84);
     btbtnOk->setDefault(true);
     btbtnCancel = NewButton(this, "btbtnCancel", "Cancel", 512, 150, 84);
     connect(btnLoadMultiCertDefaults, &QPushButton::clicked, this,
             Guarded([this] { btnLoadMultiCertDefaultsClick(); }));
     connect(btnLoadUSDefaults, &QPushButton::clicked, this, Guarded([this] { btnLoadUSDefaultsClick(); }));
-    connect(btnLoadCanadianDefaults, &QPushButton::clicked, this, Guarded([this] { btnLoadCanadianDefaultsClick(); }));
+    connect(btnLoadCanadianDefaults, &QPushButton::clicked, this,
+            Guarded([this] { btnLoadCanadianDefaultsClick(); }));
     connect(btbtnOk, &QPushButton::clicked, this, Guarded([this] { btbtnOkClick(); }));
     connect(btbtnCancel, &QPushButton::clicked, this, Guarded([this] { btbtnCancelClick(); }));
     FormCreate();
@@ -71,7 +74,8 @@ void TfrmSetDefaultGradesForPlateNestingStocks::FormShow() {
     std::vector<std::string> keys, values;
     for (int type : kPlateTypes) {
         keys.push_back(MaterialTypeDescription(type, true, true, false));
-        values.push_back(DefaultGradeText(default_grade_prefix[type], default_grade[type], default_grade_suffix[type]));
+        values.push_back(
+            DefaultGradeText(default_grade_prefix[type], default_grade[type], default_grade_suffix[type]));
     }
     delete SharedItemProp;
     SharedItemProp = new TValueListItemProp{};
