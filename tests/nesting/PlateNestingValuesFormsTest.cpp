@@ -173,7 +173,7 @@ TEST(PlateStockEntryForm, CamberWithFlipsAsksAndAutomaticUseShowsOnlyFailures) {
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.edtCamber->isVisible());
     EXPECT_EQ(form.ItemErrorCode, 3);
-    EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{"Quantity is 0."});
+    EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{"Error: Quantity is 0."});
     form.btnCancel->click();
     EXPECT_TRUE(form.ModelessDialogFinished);
     EXPECT_TRUE(form.UserCanceled);
@@ -414,7 +414,8 @@ TEST_F(PlateNestingEditor, CutRowsPastedAboveKeepTheirOrderAndAFailingOneShowsTh
     form->btnPasteAtInsertionPoint->click();
     EXPECT_FALSE(user.isActive());
     EXPECT_EQ(Quantities(*form), (std::vector<int>{1, 3, 2, 4, 7, 5, 6}));
-    EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{"Invalid Bar Grating mesh type."});
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              std::vector<std::string>{"Error: Invalid Bar Grating mesh type."});
     EXPECT_TRUE(form->rbInsertAboveCurrentSelection->isChecked());
     EXPECT_FALSE(form->Editor.ClipboardHoldsCutStocks);
     EXPECT_EQ(form->Editor.Clipboard.size(), 3u);

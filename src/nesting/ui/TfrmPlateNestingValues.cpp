@@ -306,6 +306,9 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(QWidget *owner) : QDialog(owner) 
 
 TfrmPlateNestingValues::~TfrmPlateNestingValues() {
     delete frmEnterEditPlateNestingStock.data();
+    // Released before its values were loaded: the hourglass of the start goes with it.
+    if (MainFormGUIDisabled)
+        SetScreenCursor(crDefault);
 }
 
 // ---------------------------------------------------------------------------------------
