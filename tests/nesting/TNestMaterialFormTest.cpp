@@ -94,8 +94,7 @@ TEST_F(NestLaunchForms, LaunchDialogControlsAndTexts) {
     EXPECT_FALSE(form->btnInventorySettings->isEnabled());
     EXPECT_TRUE(form->btnBeginNest->isEnabled());
     EXPECT_TRUE(form->btnLengthNestingParameters->isEnabled());
-    // Its editor is not part of the program yet.
-    EXPECT_FALSE(form->btnPlateNestingParameters->isEnabled());
+    EXPECT_TRUE(form->btnPlateNestingParameters->isEnabled());
 
     form->spnedtIntensityLevel->setValue(1);
     form->spnedtCPUCores->setValue(1);

@@ -10,6 +10,7 @@
 #include "nesting/ui/TfrmInventoryUpdate.h"
 #include "nesting/ui/TfrmLengthNestingValuesMainScreen.h"
 #include "nesting/ui/TfrmNestingEngine.h"
+#include "nesting/ui/TfrmPlateNestingValues.h"
 #include "nesting/ui/TfrmPlateShearingThresholds.h"
 #include "nesting/ui/FixedLayout.h"
 #include "platform/Ansi.h"
@@ -127,8 +128,6 @@ TNestMaterialForm::TNestMaterialForm(QWidget *owner, int processorCount)
     btnBeginNest = NewButton(content, "btnBeginNest", "Begin Nest", 400, 528, 125);
     btnBeginNest->setDefault(true);
     btnCancel = NewButton(content, "btnCancel", "Cancel", 538, 528, 125);
-    // Its editor comes with the plate-nesting values.
-    btnPlateNestingParameters->setEnabled(false);
 
     ConnectRadio(rbLinealOnly, [this] { rbLinealOnlyClick(); });
     ConnectRadio(rbPlateOnly, [this] { rbPlateOnlyClick(); });
@@ -146,6 +145,8 @@ TNestMaterialForm::TNestMaterialForm(QWidget *owner, int processorCount)
                 TfrmLengthNestingValuesMainScreen form(this);
                 TfrmMain::ShowModal(form);
             }));
+    connect(btnPlateNestingParameters, &QPushButton::clicked, this,
+            Guarded([this] { btnPlateNestingParametersClick(); }));
     connect(btnBeginNest, &QPushButton::clicked, this, Guarded([this] { btnBeginNestClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
 
@@ -154,6 +155,11 @@ TNestMaterialForm::TNestMaterialForm(QWidget *owner, int processorCount)
 }
 
 TNestMaterialForm::~TNestMaterialForm() = default;
+
+void TNestMaterialForm::btnPlateNestingParametersClick() {
+    TfrmPlateNestingValues form(this);
+    TfrmMain::ShowModal(form);
+}
 
 void TNestMaterialForm::ConnectRadio(QRadioButton *button, std::function<void()> handler) {
     connect(button, &QRadioButton::toggled, this, Guarded([this, handler](bool checked) {

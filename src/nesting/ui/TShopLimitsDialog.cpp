@@ -1,0 +1,163 @@
+#include "nesting/ui/TShopLimitsDialog.h"
+
+#include "nesting/ShopLimits.h"
+#include "platform/Ansi.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace twk {
+
+bool HandleDropDownListKey(QWidget *form, QObject *watched, QEvent *event, TDropDownKeyState &keys) {
+    if (event->type() == QEvent::FocusIn) {
+        keys.ListEntered();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    keys.FormKeyDown((key->modifiers() & Qt::ShiftModifier) ? ssShift : TShiftState{});
+    char character = 0;
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        character = '\t';
+    else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        character = '\r';
+    else
+        return false;
+    const TFocusMove move = keys.ListKeyPress(character);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (move == TFocusMove::Next && widget)
+        widget->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+    else if (move == TFocusMove::Previous && widget)
+        widget->previousInFocusChain()->setFocus(Qt::BacktabFocusReason);
+    (void)form;
+    return true;
+}
+
+TShopLimitsDialog::TShopLimitsDialog(TShopLimitsDialogTexts texts, QWidget *parent)
+    : QDialog(parent), texts_(std::move(texts)) {
+    setObjectName(texts_.ObjectName);
+    setWindowTitle(texts_.Caption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    const int width = texts_.ClientWidth, height = texts_.ClientHeight;
+    setFixedSize(width, height);
+    const int groupWidth = width - 16;
+    const int groupHeight = (height - 60) / 2;
+    const int margin = 12;
+    auto group = [&](const char *title, int top, QLabel *&instructions, QLabel *&caption,
+                     const char *captionText, QComboBox *&list, const char *listName) {
+        auto *box = new QGroupBox(title, this);
+        box->setGeometry(8, top, groupWidth, groupHeight);
+        instructions = new QLabel(box);
+        instructions->setWordWrap(true);
+        instructions->setGeometry(margin, 20, groupWidth - 2 * margin - 6, groupHeight - 60);
+        caption = new QLabel(captionText, box);
+        caption->setGeometry(margin, groupHeight - 34, 100, 22);
+        list = new QComboBox(box);
+        list->setObjectName(listName);
+        list->setGeometry(margin + 104, groupHeight - 36, 100, 24);
+        list->installEventFilter(this);
+        return box;
+    };
+    grpAbsolute = group(texts_.AbsoluteGroup, 8, lblAbsoluteInstructions, lblAbsoluteCurrentValue,
+                        "Current Value:", cbAbsoluteLongestLength, "cbAbsoluteLongestLength");
+    grpPreferred =
+        group(texts_.PreferredGroup, 16 + groupHeight, lblPreferredInstructions, lblPreferredCurrentValue,
+              "Current Value", cbPreferredLongestLength, "cbPreferredLongestLength");
+    btnOk = new QPushButton("OK", this);
+    btnOk->setObjectName("btnOk");
+    btnOk->setGeometry(width / 2 - 85, height - 36, 80, 28);
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton("Cancel", this);
+    btnCancel->setObjectName("btnCancel");
+    btnCancel->setGeometry(width / 2 + 5, height - 36, 80, 28);
+    connect(btnOk, &QPushButton::clicked, this, Guarded([this] { btnOkClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
+    FormCreate();
+}
+
+void TShopLimitsDialog::FormCreate() {
+    OnShowEventPreviouslyEncountered = false;
+    OriginalAbsoluteLongestStock = 0;
+    OriginalPreferredLongestStock = 0;
+    keys_ = TDropDownKeyState{};
+}
+
+void TShopLimitsDialog::FormKeyDown(TShiftState Shift) {
+    keys_.FormKeyDown(Shift);
+}
+
+void TShopLimitsDialog::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!OnShowEventPreviouslyEncountered) {
+        OnShowEventPreviouslyEncountered = true;
+        FormShow();
+    }
+}
+
+void TShopLimitsDialog::FormShow() {
+    lblAbsoluteInstructions->setText(AnsiToQString(texts_.AbsoluteInstructions));
+    lblPreferredInstructions->setText(AnsiToQString(texts_.PreferredInstructions));
+    for (QComboBox *list : {cbAbsoluteLongestLength, cbPreferredLongestLength}) {
+        list->clear();
+        for (const std::string &entry : ShopLimitEntries())
+            list->addItem(QString::fromStdString(entry));
+    }
+    if (OriginalAbsoluteLongestStock == 0) {
+        OriginalAbsoluteLongestStock = AbsoluteLongestStock;
+        OriginalPreferredLongestStock = PreferredLongestStock;
+    }
+    cbAbsoluteLongestLength->setCurrentIndex(ShopLimitEntryIndex(OriginalAbsoluteLongestStock));
+    cbPreferredLongestLength->setCurrentIndex(ShopLimitEntryIndex(OriginalPreferredLongestStock));
+    btnOk->setFocus();
+}
+
+bool TShopLimitsDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (HandleDropDownListKey(this, watched, event, keys_))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TShopLimitsDialog::btnOkClick() {
+    const int absoluteIndex = cbAbsoluteLongestLength->currentIndex();
+    const int preferredIndex = cbPreferredLongestLength->currentIndex();
+    switch (ShopLimitsOkVerdict(absoluteIndex, preferredIndex)) {
+    case TShopLimitsOk::Unselected:
+        ShowErrorBox(texts_.UnselectedError);
+        return;
+    case TShopLimitsOk::AbsoluteBelowPreferred:
+        ShowErrorBox(texts_.AbsoluteBelowPreferredError);
+        return;
+    case TShopLimitsOk::Accept:
+        break;
+    }
+    AbsoluteLongestStock = ShopLimitOfEntry(absoluteIndex);
+    PreferredLongestStock = ShopLimitOfEntry(preferredIndex);
+    accept();
+}
+
+void TShopLimitsDialog::DropDownListComboBoxOnEnterHandler(QObject *) {
+    keys_.ListEntered();
+}
+
+void TShopLimitsDialog::DropDownListComboBoxOnKeyPressHandler(QObject *Sender, char &Key) {
+    const TFocusMove move = keys_.ListKeyPress(Key);
+    auto *widget = qobject_cast<QWidget *>(Sender);
+    if (move == TFocusMove::Next && widget)
+        widget->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+    else if (move == TFocusMove::Previous && widget)
+        widget->previousInFocusChain()->setFocus(Qt::BacktabFocusReason);
+}
+
+void TShopLimitsDialog::btnCancelClick() {
+    AbsoluteLongestStock = OriginalAbsoluteLongestStock;
+    PreferredLongestStock = OriginalPreferredLongestStock;
+    QDialog::reject();
+}
+
+} // namespace twk

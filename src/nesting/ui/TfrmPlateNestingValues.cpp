@@ -1,0 +1,1103 @@
+#include "nesting/ui/TfrmPlateNestingValues.h"
+
+#include "core/Globals.h"
+#include "core/Jobs.h"
+#include "core/UserSettings.h"
+#include "core/Version.h"
+#include "core/ui/FormSettings.h"
+#include "core/ui/GUI.h"
+#include "mainwindow/DisplayStyles.h"
+#include "mainwindow/ItemListStatus.h"
+#include "mainwindow/Main.h"
+#include "mainwindow/ProgramClipboard.h"
+#include "mainwindow/ui/ListViewOps.h"
+#include "mainwindow/ui/TfrmChoosePasteMethod.h"
+#include "mainwindow/ui/TfrmMain.h"
+#include "materials/ItemLine.h"
+#include "nesting/ui/TStockListProgressBar.h"
+#include "nesting/ui/TfrmEnterEditPlateNestingStock.h"
+#include "nesting/ui/TfrmPlateNestingValuesShopLimits.h"
+#include "nesting/ui/TfrmSetDefaultGradesForPlateNestingStocks.h"
+#include "platform/Ansi.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+#include "reports/PrinterFontDefault.h"
+
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace twk {
+
+namespace {
+
+constexpr int kColumns = 9;
+
+QPushButton *NewButton(QWidget *parent, const char *name, const char *caption, int x, int y, int width) {
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(x, y, width, 28);
+    return button;
+}
+
+QLabel *NewLabel(QWidget *parent, const char *name, const char *text, int x, int y, int width) {
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(x, y, width, 18);
+    return label;
+}
+
+QAction *NewAction(QMenu *menu, const char *name, const char *caption) {
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+}
+
+// The window comes back whatever way a long operation ends.
+class TWindowBack {
+public:
+    explicit TWindowBack(TfrmPlateNestingValues &form) : form_(form) {}
+    ~TWindowBack() {
+        RunGuarded([this] {
+            form_.lblProgressHeader->hide();
+            form_.ProgressBar1->hide();
+            form_.EnableMainFormGUI();
+        });
+    }
+    TWindowBack(const TWindowBack &) = delete;
+    TWindowBack &operator=(const TWindowBack &) = delete;
+
+private:
+    TfrmPlateNestingValues &form_;
+};
+
+} // namespace
+
+TfrmPlateNestingValues::TfrmPlateNestingValues(QWidget *owner) : QDialog(owner) {
+    setObjectName("frmPlateNestingValues");
+    setWindowTitle("Edit Plate-Nesting Values");
+    resize(1064, 668);
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setGeometry(0, 0, 1064, 24);
+    QMenu *file = MainMenu1->addMenu("&File");
+    LoadDefaults1 = NewAction(file, "LoadDefaults1", "Load Defaults");
+    ExitProg = NewAction(file, "ExitProg", "&Exit");
+    ExitProg->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    QMenu *sorting = MainMenu1->addMenu("&Sorting");
+    SortPlateNestingValues1 = NewAction(sorting, "SortPlateNestingValues1", "Sort Plate Nesting Values");
+    QMenu *list = MainMenu1->addMenu("&List");
+    ChangeListForegroundColor1 =
+        NewAction(list, "ChangeListForegroundColor1", "Change list's foreground color");
+    ChangeListBackgroundColor1 =
+        NewAction(list, "ChangeListBackgroundColor1", "Change list's background color");
+
+    lblProgressHeader = NewLabel(this, "lblProgressHeader", "", 8, 30, 400);
+    lblProgressHeader->hide();
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setGeometry(420, 28, 636, 20);
+    ProgressBar1->hide();
+
+    ListView1 = new QTreeWidget(this);
+    ListView1->setObjectName("ListView1");
+    ListView1->setGeometry(8, 54, 800, 440);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setToolTip("Multiple selections can be made with Shift-Click and Ctrl-Click.");
+    ListView1->setHeaderLabels({"Item", "Qty.", "Type", "Description                   ", "Length       ",
+                                "Grade         ", "Camber/M.O.", "Cut/Kerf", "Allow Flips?"});
+    ListView1->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    {
+        QPalette palette = ListView1->palette();
+        palette.setColor(QPalette::Base, QColor(235, 255, 255));
+        ListView1->setPalette(palette);
+    }
+
+    const int right = 818;
+    btnSelectAllItems = NewButton(this, "btnSelectAllItems", "Select All Items", right, 54, 236);
+    auto *insertGroup = new QGroupBox("Stock Type to Insert", this);
+    insertGroup->setGeometry(right, 88, 236, 124);
+    btnInsertPlate = NewButton(insertGroup, "btnInsertPlate", "&Plate", 10, 20, 216);
+    btnInsertCheckeredPlate =
+        NewButton(insertGroup, "btnInsertCheckeredPlate", "Checkered Plate", 10, 54, 216);
+    btnInsertBarGrating = NewButton(insertGroup, "btnInsertBarGrating", "Bar &Grating", 10, 88, 216);
+    btnRepeatPreviousEntry =
+        NewButton(this, "btnRepeatPreviousEntry", "Repeat Previous Entry (F5)", right, 220, 236);
+    btnEditSelectedItem = NewButton(this, "btnEditSelectedItem", "Edit Selected Item", right, 254, 236);
+    btnDeleteSelectedItems =
+        NewButton(this, "btnDeleteSelectedItems", "Delete Selected Item(s)", right, 288, 236);
+    btnCutSelectedItemsToClipboard = NewButton(this, "btnCutSelectedItemsToClipboard",
+                                               "Cut Selected Item(s) to Clipboard", right, 330, 236);
+    btnCopySelectedItemsToClipboard = NewButton(this, "btnCopySelectedItemsToClipboard",
+                                                "Copy Selected Item(s) to Clipboard", right, 364, 236);
+    btnPasteAtInsertionPoint =
+        NewButton(this, "btnPasteAtInsertionPoint", "Paste at Insertion Point", right, 398, 236);
+    btnSetDefaultGrades = NewButton(this, "btnSetDefaultGrades", "Set Default Grades", right, 440, 236);
+
+    auto *positionGroup = new QGroupBox("Insert Position", this);
+    positionGroup->setGeometry(8, 502, 300, 100);
+    rbInsertAboveCurrentSelection =
+        new QRadioButton("Insert above currently-selected item(s)", positionGroup);
+    rbInsertAboveCurrentSelection->setObjectName("rbInsertAboveCurrentSelection");
+    rbInsertAboveCurrentSelection->setGeometry(10, 20, 280, 22);
+    rbInsertBelowCurrentSelection =
+        new QRadioButton("Insert below currently-selected item(s)", positionGroup);
+    rbInsertBelowCurrentSelection->setObjectName("rbInsertBelowCurrentSelection");
+    rbInsertBelowCurrentSelection->setGeometry(10, 44, 280, 22);
+    rbAddToEndOfList = new QRadioButton("Add to end of list", positionGroup);
+    rbAddToEndOfList->setObjectName("rbAddToEndOfList");
+    rbAddToEndOfList->setGeometry(10, 68, 280, 22);
+    rbAddToEndOfList->setChecked(true);
+
+    auto *infoGroup = new QGroupBox("Material List Info", this);
+    infoGroup->setGeometry(316, 502, 300, 100);
+    QLabel *captions[] = {
+        NewLabel(infoGroup, "lblLineCountCaption", "Number of material lines:", 10, 22, 0),
+        NewLabel(infoGroup, "lblLineRangeInViewCaption", "Line range in currrent view:", 10, 46, 0),
+        NewLabel(infoGroup, "lblLineAtWhichNextItemWillBeInsertedCaption",
+                 "Line at which next item will be inserted:", 10, 70, 0)};
+    lblLineCount = NewLabel(infoGroup, "lblLineCount", "", 0, 22, 80);
+    lblLineRangeInView = NewLabel(infoGroup, "lblLineRangeInView", "", 0, 46, 80);
+    lblLineAtWhichNextItemWillBeInserted =
+        NewLabel(infoGroup, "lblLineAtWhichNextItemWillBeInserted", "", 0, 70, 80);
+    QLabel *values[] = {lblLineCount, lblLineRangeInView, lblLineAtWhichNextItemWillBeInserted};
+    for (int i = 0; i < 3; ++i) {
+        captions[i]->adjustSize();
+        values[i]->move(captions[i]->geometry().right() + 1 + 5, values[i]->y());
+    }
+
+    auto *limitsGroup = new QGroupBox("Shop Limits", this);
+    limitsGroup->setGeometry(624, 502, 250, 100);
+    NewLabel(limitsGroup, "lblAbsoluteLongestStockLength", "Absolute longest stock (ft):", 10, 22, 170);
+    NewLabel(limitsGroup, "lblPreferredLongestStockLength", "Preferred longest stock (ft):", 10, 44, 170);
+    lblAbsoluteLongestStockLengthValue =
+        NewLabel(limitsGroup, "lblAbsoluteLongestStockLengthValue", "", 185, 22, 50);
+    lblPreferredLongestStockLengthValue =
+        NewLabel(limitsGroup, "lblPreferredLongestStockLengthValue", "", 185, 44, 50);
+    btnEditShopLimits = NewButton(limitsGroup, "btnEditShopLimits", "Edit Shop Limits", 10, 66, 140);
+
+    btnLoadDefaults = NewButton(this, "btnLoadDefaults", "Load Defaults", 882, 508, 172);
+    btnSortStocks = NewButton(this, "btnSortStocks", "Sort Stocks", 882, 542, 172);
+    btbtnDone = NewButton(this, "btbtnDone", "Done", 882, 620, 172);
+    btbtnDone->setDefault(true);
+    btbtnDone->setToolTip("Clicking \"Done\" closes this dialog after you are finished making changes.");
+    btnDummyButtonForActivatingAccelerators =
+        NewButton(this, "btnDummyButtonForActivatingAccelerators", "", 0, 0, 1);
+    btnDummyButtonForActivatingAccelerators->hide();
+
+    PopupMenu1 = new QMenu(this);
+    pmnuSelectAllItems = NewAction(PopupMenu1, "pmnuSelectAllItems", "Select All Items");
+    pmnuRepeatPreviousEntry = NewAction(PopupMenu1, "pmnuRepeatPreviousEntry", "Repeat Previous Entry (F5)");
+    pmnuEditSelectedItem = NewAction(PopupMenu1, "pmnuEditSelectedItem", "Edit Selected Item");
+    pmnuDeleteSelectedItems = NewAction(PopupMenu1, "pmnuDeleteSelectedItems", "Delete Selected Item(s)");
+    PopupMenu1->addSeparator();
+    pmnuCutSelectedItemsToClipboard =
+        NewAction(PopupMenu1, "pmnuCutSelectedItemsToClipboard", "Cut Selected Item(s) to Clipboard");
+    pmnuCopySelectedItemsToClipboard =
+        NewAction(PopupMenu1, "pmnuCopySelectedItemsToClipboard", "Copy Selected Item(s) to Clipboard");
+    pmnuPasteatInsertionPoint =
+        NewAction(PopupMenu1, "pmnuPasteatInsertionPoint", "Paste at Insertion Point");
+    PopupMenu1->addSeparator();
+    pmnuChangeListForegroundColor =
+        NewAction(PopupMenu1, "pmnuChangeListForegroundColor", "Change list's foreground color");
+    pmnuChangeListBackgroundColor =
+        NewAction(PopupMenu1, "pmnuChangeListBackgroundColor", "Change list's background color");
+
+    tmrActivateAccelerators = new QTimer(this);
+    tmrActivateAccelerators->setSingleShot(true);
+    tmrLoadPlateNestingValuesAtFormStartup = new QTimer(this);
+    tmrLoadPlateNestingValuesAtFormStartup->setSingleShot(true);
+
+    auto wire = [this](auto *sender, auto signal, auto handler) {
+        connect(sender, signal, this, Guarded(handler));
+    };
+    wire(tmrActivateAccelerators, &QTimer::timeout, [this] { tmrActivateAcceleratorsTimer(); });
+    wire(tmrLoadPlateNestingValuesAtFormStartup, &QTimer::timeout,
+         [this] { tmrLoadPlateNestingValuesAtFormStartupTimer(); });
+    for (auto [action, handler] : std::initializer_list<std::pair<QAction *, std::function<void()>>>{
+             {pmnuSelectAllItems, [this] { btnSelectAllItemsClick(); }},
+             {pmnuRepeatPreviousEntry, [this] { btnRepeatPreviousEntryClick(); }},
+             {pmnuEditSelectedItem, [this] { btnEditSelectedItemClick(); }},
+             {pmnuDeleteSelectedItems, [this] { btnDeleteSelectedItemsClick(); }},
+             {pmnuCutSelectedItemsToClipboard, [this] { btnCutSelectedItemsToClipboardClick(); }},
+             {pmnuCopySelectedItemsToClipboard, [this] { btnCopySelectedItemsToClipboardClick(); }},
+             {pmnuPasteatInsertionPoint, [this] { btnPasteAtInsertionPointClick(); }},
+             {pmnuChangeListForegroundColor, [this] { ChangeListColor(true); }},
+             {pmnuChangeListBackgroundColor, [this] { ChangeListColor(false); }},
+             {ChangeListForegroundColor1, [this] { ChangeListColor(true); }},
+             {ChangeListBackgroundColor1, [this] { ChangeListColor(false); }},
+             {LoadDefaults1, [this] { btnLoadDefaultsClick(); }},
+             {SortPlateNestingValues1, [this] { btnSortStocksClick(); }},
+             {ExitProg, [this] { close(); }}})
+        wire(action, &QAction::triggered, handler);
+    for (auto [button, handler] : std::initializer_list<std::pair<QPushButton *, std::function<void()>>>{
+             {btnSelectAllItems, [this] { btnSelectAllItemsClick(); }},
+             {btnInsertPlate, [this] { btnInsertClick(btnInsertPlate, mtPlate); }},
+             {btnInsertCheckeredPlate, [this] { btnInsertClick(btnInsertCheckeredPlate, mtCheckeredPlate); }},
+             {btnInsertBarGrating, [this] { btnInsertClick(btnInsertBarGrating, mtBarGrating); }},
+             {btnRepeatPreviousEntry, [this] { btnRepeatPreviousEntryClick(); }},
+             {btnEditSelectedItem, [this] { btnEditSelectedItemClick(); }},
+             {btnDeleteSelectedItems, [this] { btnDeleteSelectedItemsClick(); }},
+             {btnCutSelectedItemsToClipboard, [this] { btnCutSelectedItemsToClipboardClick(); }},
+             {btnCopySelectedItemsToClipboard, [this] { btnCopySelectedItemsToClipboardClick(); }},
+             {btnPasteAtInsertionPoint, [this] { btnPasteAtInsertionPointClick(); }},
+             {btnEditShopLimits, [this] { btnEditShopLimitsClick(); }},
+             {btnSetDefaultGrades, [this] { btnSetDefaultGradesClick(); }},
+             {btnLoadDefaults, [this] { btnLoadDefaultsClick(); }},
+             {btnSortStocks, [this] { btnSortStocksClick(); }},
+             {btbtnDone, [this] { btbtnDoneClick(); }}})
+        wire(button, &QPushButton::clicked, handler);
+    wire(ListView1, &QTreeWidget::itemSelectionChanged, [this] {
+        if (!MainFormGUIDisabled && !Editor.Busy.Cut && !Editor.Busy.Delete)
+            UpdateGUIBasedOnListViewSelection(ListView1);
+        if (!Editor.Busy.Cut && !Editor.Busy.Delete)
+            UpdateStatusLabels();
+    });
+    wire(ListView1, &QTreeWidget::itemDoubleClicked, [this] { btnEditSelectedItemClick(); });
+    wire(ListView1->verticalScrollBar(), &QScrollBar::valueChanged, [this] { UpdateStatusLabels(); });
+    connect(ListView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at)); });
+    for (QRadioButton *radio :
+         {rbInsertAboveCurrentSelection, rbInsertBelowCurrentSelection, rbAddToEndOfList})
+        wire(radio, &QRadioButton::toggled, [this] { UpdateStatusLabels(); });
+
+    ListView1->installEventFilter(this);
+    for (QWidget *child : findChildren<QWidget *>())
+        if (qobject_cast<QPushButton *>(child) || qobject_cast<QRadioButton *>(child))
+            child->installEventFilter(this);
+
+    std::vector<std::string> fixedFaces;
+    const bool courier = FontIsInstalled("Courier New");
+    if (!courier)
+        ListFixedPitchFonts(ListView1, fixedFaces);
+    bool warn = false;
+    QFont font(AnsiToQString(ChooseListFontFace(courier, fixedFaces, warn)));
+    font.setPointSize(10);
+    font.setStyleHint(QFont::TypeWriter);
+    ListView1->setFont(font);
+    for (int column = 0; column < kColumns; ++column)
+        AutoSizeListColumn(ListView1, column);
+
+    const TFolderAndJobCombo &job = JobSlots[1];
+    Job = {DataRoot, job.Folder.Index, job.Job.Index};
+    FormCreate();
+}
+
+TfrmPlateNestingValues::~TfrmPlateNestingValues() {
+    delete frmEnterEditPlateNestingStock.data();
+    // Released before its values were loaded: the hourglass of the start goes with it.
+    if (MainFormGUIDisabled)
+        SetScreenCursor(crDefault);
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening
+
+void TfrmPlateNestingValues::FormCreate() {
+    ColorDialogTitleCaption.clear();
+    tmrActivateAccelerators->stop();
+    tmrLoadPlateNestingValuesAtFormStartup->stop();
+    ButtonToFocusWhenEnablingForm = btnInsertPlate;
+    btnRepeatPreviousEntry->setEnabled(false);
+    pmnuRepeatPreviousEntry->setEnabled(false);
+    Editor.PreviousEntryAvailable = false;
+    Editor.Busy = {};
+    Editor.ChangesSinceSave = 0;
+    Editor.Changed = false;
+    Editor.TimeOfLastSave = ListEditingNow();
+    EnableOrDisableControlsBasedOnItemCount();
+    MainFormGUIDisabled = true;
+    DisableFormControls(this, false, nullptr, crHourGlass);
+    Editor.Clipboard.clear();
+    Editor.ClipboardHoldsCutStocks = false;
+    EnterEditPlateNestingStockFormCreated = false;
+}
+
+void TfrmPlateNestingValues::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!OnShowEventPreviouslyEncountered)
+        RunGuarded([this] { FormShow(); });
+}
+
+void TfrmPlateNestingValues::FormShow() {
+    if (OnShowEventPreviouslyEncountered)
+        return;
+    OnShowEventPreviouslyEncountered = true;
+    RestoreFormPlacement(this, SettingsList, true, false, true, false);
+    RestoreListViewColumnWidths(this, ListView1, SettingsList);
+    RestoreListViewForegroundColor(this, ListView1, SettingsList);
+    RestoreControlBackgroundColor(this, ListView1, SettingsList);
+    tmrActivateAccelerators->start(225);
+    tmrLoadPlateNestingValuesAtFormStartup->start(325);
+}
+
+void TfrmPlateNestingValues::tmrActivateAcceleratorsTimer() {
+    // Qt's accelerators are live from the start; the timer only lets messages run once.
+    tmrActivateAccelerators->stop();
+    QCoreApplication::processEvents();
+}
+
+void TfrmPlateNestingValues::tmrLoadPlateNestingValuesAtFormStartupTimer() {
+    tmrLoadPlateNestingValuesAtFormStartup->stop();
+    inches_plate_nesting_values = false;
+    metric_plate_nesting_values = false;
+    LoadDefaultGrades(Job.DataRoot, Job.Folder, Job.Job, Editor.DefaultGrades.Prefixes,
+                      Editor.DefaultGrades.Grades, Editor.DefaultGrades.Suffixes);
+    ClearListView(ListView1, false);
+    UpdateStatusLabels();
+    LoadOrReloadMainDisplay();
+    SetFormCursor(this, crDefault);
+    MainFormGUIDisabled = false;
+}
+
+void TfrmPlateNestingValues::PrepareTaskLabelAndGauge(QLabel *TaskLabel, const std::string &TaskDescription,
+                                                      QProgressBar *ProgressBar) {
+    TaskLabel->setText(AnsiToQString(TaskDescription));
+    TaskLabel->adjustSize();
+    const int left = TaskLabel->geometry().right() + 1 + 5;
+    ProgressBar->setGeometry(left, ProgressBar->y(), std::max(10, width() - 5 - left), ProgressBar->height());
+    ProgressBar->setValue(0);
+    TaskLabel->show();
+}
+
+void TfrmPlateNestingValues::LoadOrReloadMainDisplay() {
+    TWindowBack back(*this);
+    TStockListProgressBar progress(width(), lblProgressHeader, ProgressBar1);
+    Editor.Load(Job, progress);
+    PrepareTaskLabelAndGauge(lblProgressHeader, StocksLoadingCaption(Editor.Count()), ProgressBar1);
+    LoadListViewWithPlateNestingValues();
+    UpdateShopLimitLabels();
+}
+
+void TfrmPlateNestingValues::FillRow(int row) {
+    QTreeWidgetItem *item = ListView1->topLevelItem(row);
+    TListRow texts;
+    ShowStockPlateInList(texts, inches_plate_nesting_values, metric_plate_nesting_values, row + 1,
+                         Editor.Values.Records[static_cast<std::size_t>(row)], false);
+    item->setText(0, AnsiToQString(texts.Caption));
+    for (std::size_t column = 0; column < texts.SubItems.size() && column + 1 < kColumns; ++column)
+        item->setText(static_cast<int>(column) + 1, AnsiToQString(texts.SubItems[column]));
+    item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TfrmPlateNestingValues::LoadListViewWithPlateNestingValues() {
+    ListView1->clear();
+    const int count = Editor.Count();
+    if (count == 0)
+        return;
+    ProgressBar1->setRange(0, count);
+    ProgressBar1->show();
+    {
+        TListUpdateBracket bracket(ListView1);
+        for (int row = 0; row < count; ++row) {
+            new QTreeWidgetItem(ListView1);
+            FillRow(row);
+            if ((row + 1) % 25 == 0)
+                ProgressBar1->setValue(row + 1);
+            if ((row + 1) % 250 == 0)
+                QCoreApplication::processEvents();
+        }
+    }
+    SelectAndFocusRow(count - 1);
+    MakeListItemVisible(ListView1, count - 1);
+}
+
+void TfrmPlateNestingValues::UpdateShopLimitLabels() {
+    lblAbsoluteLongestStockLengthValue->setText(QString::number(Editor.Values.AbsoluteLongestStock / 192));
+    lblPreferredLongestStockLengthValue->setText(QString::number(Editor.Values.PreferredLongestStock / 192));
+}
+
+// ---------------------------------------------------------------------------------------
+// State of the controls
+
+std::vector<int> TfrmPlateNestingValues::SelectedRows() const {
+    std::vector<int> rows;
+    for (QTreeWidgetItem *item : ListView1->selectedItems())
+        rows.push_back(ListView1->indexOfTopLevelItem(item));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TfrmPlateNestingValues::SelectAndFocusRow(int row) {
+    QTreeWidgetItem *item = ListView1->topLevelItem(row);
+    if (!item)
+        return;
+    ListView1->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TfrmPlateNestingValues::EnableMainFormGUI() {
+    EnableFormAfterBusy(this, crDefault, ButtonToFocusWhenEnablingForm);
+    MainFormGUIDisabled = false;
+    const bool any = !ListView1->selectedItems().isEmpty();
+    for (QPushButton *button : {btnEditSelectedItem, btnDeleteSelectedItems, btnCutSelectedItemsToClipboard,
+                                btnCopySelectedItemsToClipboard})
+        button->setEnabled(any);
+    for (QAction *action : {pmnuEditSelectedItem, pmnuDeleteSelectedItems, pmnuCutSelectedItemsToClipboard,
+                            pmnuCopySelectedItemsToClipboard})
+        action->setEnabled(any);
+    EnableOrDisableControlsBasedOnItemCount();
+    const bool paste = !Editor.Clipboard.empty();
+    btnPasteAtInsertionPoint->setEnabled(paste);
+    pmnuPasteatInsertionPoint->setEnabled(paste);
+    btnRepeatPreviousEntry->setEnabled(Editor.PreviousEntryAvailable);
+    pmnuRepeatPreviousEntry->setEnabled(Editor.PreviousEntryAvailable);
+    UpdateStatusLabels();
+}
+
+void TfrmPlateNestingValues::EnableOrDisableControlsBasedOnItemCount() {
+    const int rows = ListView1->topLevelItemCount();
+    btnSelectAllItems->setEnabled(rows > 0);
+    pmnuSelectAllItems->setEnabled(rows > 0);
+    btnSortStocks->setEnabled(rows >= 2);
+    SortPlateNestingValues1->setEnabled(rows >= 2);
+}
+
+void TfrmPlateNestingValues::UpdateGUIBasedOnListViewSelection(QTreeWidget *Sender) {
+    const int selected = static_cast<int>(Sender->selectedItems().size());
+    btnEditSelectedItem->setEnabled(selected == 1);
+    pmnuEditSelectedItem->setEnabled(selected == 1);
+    for (QPushButton *button :
+         {btnDeleteSelectedItems, btnCutSelectedItemsToClipboard, btnCopySelectedItemsToClipboard})
+        button->setEnabled(selected > 0);
+    for (QAction *action :
+         {pmnuDeleteSelectedItems, pmnuCutSelectedItemsToClipboard, pmnuCopySelectedItemsToClipboard})
+        action->setEnabled(selected > 0);
+}
+
+void TfrmPlateNestingValues::UpdateStatusLabels() {
+    if (Editor.Busy.Cut || Editor.Busy.Delete)
+        return;
+    const int rows = ListView1->topLevelItemCount();
+    lblLineCount->setText(QString::number(rows));
+    lblLineRangeInView->setText(
+        AnsiToQString(LineRangeInViewText(rows, TopVisibleRow(ListView1), VisibleRowCount(ListView1))));
+    int insertionPoint = 0;
+    DetermineInsertionPoint(insertionPoint);
+    lblLineAtWhichNextItemWillBeInserted->setText(QString::number(insertionPoint + 1));
+}
+
+void TfrmPlateNestingValues::resizeEvent(QResizeEvent *event) {
+    QDialog::resizeEvent(event);
+    RunGuarded([this] { UpdateStatusLabels(); });
+}
+
+void TfrmPlateNestingValues::DisableWindow() {
+    MainFormGUIDisabled = true;
+    DisableFormControls(this, false, nullptr, crHourGlass);
+}
+
+// ---------------------------------------------------------------------------------------
+// Insertion
+
+TInsertPosition TfrmPlateNestingValues::InsertPosition() const {
+    if (rbInsertAboveCurrentSelection->isChecked())
+        return TInsertPosition::AboveSelection;
+    if (rbInsertBelowCurrentSelection->isChecked())
+        return TInsertPosition::BelowSelection;
+    return TInsertPosition::EndOfList;
+}
+
+void TfrmPlateNestingValues::DetermineInsertionPoint(int &InsertionPoint) {
+    QTreeWidgetItem *current = ListView1->currentItem();
+    InsertionPoint = twk::DetermineInsertionPoint(ListView1->topLevelItemCount(), SelectedRows(),
+                                                  current ? ListView1->indexOfTopLevelItem(current) : -1,
+                                                  InsertPosition());
+}
+
+TfrmPlateNestingValues::TLimitsError
+TfrmPlateNestingValues::CheckLimitsBeforeAddingNewStockPlate(const StockPlateRecord &) {
+    if (!Editor.IsFull())
+        return TLimitsError::NoLimitsError;
+    ShowErrorBox(TooManyStockPlatesMessage());
+    return TLimitsError::TooManyPlateNestingStocks;
+}
+
+void TfrmPlateNestingValues::RenumberRowsFrom(int row) {
+    const int rows = ListView1->topLevelItemCount();
+    TListUpdateBracket bracket(ListView1, rows - row > 25);
+    for (int r = row; r < rows; ++r)
+        ListView1->topLevelItem(r)->setText(0, QString::number(r + 1));
+}
+
+void TfrmPlateNestingValues::InsertStockPlate(const StockPlateRecord &NewStockPlate) {
+    THourglassGuard hourglass;
+    int p = 0;
+    DetermineInsertionPoint(p);
+    ListView1->clearSelection();
+    Editor.AcceptNewStock(p, NewStockPlate);
+    ListView1->insertTopLevelItem(p, new QTreeWidgetItem);
+    FillRow(p);
+    SelectAndFocusRow(p);
+    MakeListItemVisible(ListView1, p);
+    RenumberRowsFrom(p + 1);
+    UpdateStatusLabels();
+}
+
+void TfrmPlateNestingValues::ReleaseEntryForm() {
+    delete frmEnterEditPlateNestingStock.data();
+    frmEnterEditPlateNestingStock = nullptr;
+    EnterEditPlateNestingStockFormCreated = false;
+}
+
+int TfrmPlateNestingValues::InsertNewOrEditExistingStockPlate(
+    TEnterEditImportMode UsageMode, const StockPlateRecord &StockPlateBeingInsertedOrEdited,
+    bool UseAutomaticEntryForm, bool &UserCanceled) {
+    if (!UseAutomaticEntryForm && EnterEditPlateNestingStockFormCreated)
+        ReleaseEntryForm();
+    QPointer<TfrmEnterEditPlateNestingStock> form = frmEnterEditPlateNestingStock;
+    if (!form) {
+        form = new TfrmEnterEditPlateNestingStock(this);
+        frmEnterEditPlateNestingStock = form;
+        EnterEditPlateNestingStockFormCreated = true;
+        form->inches_plate_nesting_values = inches_plate_nesting_values;
+        form->metric_plate_nesting_values = metric_plate_nesting_values;
+        form->default_grade_prefix = Editor.DefaultGrades.Prefixes;
+        form->default_grade = Editor.DefaultGrades.Grades;
+        form->default_grade_suffix = Editor.DefaultGrades.Suffixes;
+    }
+    form->UsageMode = UsageMode;
+    form->StockPlate = StockPlateBeingInsertedOrEdited;
+    form->AutomaticEntryMode = UseAutomaticEntryForm;
+    if (UseAutomaticEntryForm) {
+        form->ModelessDialogFinished = false;
+        form->DialogIsBeingUsedInModelessFashion = true;
+        QEventLoop wait;
+        connect(form, &TfrmEnterEditPlateNestingStock::Finished, &wait, &QEventLoop::quit);
+        connect(form, &QObject::destroyed, &wait, &QEventLoop::quit);
+        form->Grunt();
+        // A stock that fails a check shows the form; the user's answer arrives as events.
+        if (form && !form->ModelessDialogFinished)
+            wait.exec();
+    } else {
+        form->DialogIsBeingUsedInModelessFashion = false;
+        TfrmMain::ShowModal(*form);
+    }
+    if (!form) {
+        EnterEditPlateNestingStockFormCreated = false;
+        UserCanceled = true;
+        return 0;
+    }
+    UserCanceled = form->UserCanceled;
+    if (!UserCanceled) {
+        if (UsageMode == TEnterEditImportMode::AddNewItem) {
+            InsertStockPlate(form->StockPlate);
+        } else {
+            const std::vector<int> selected = SelectedRows();
+            const int row = selected.empty() ? -1 : selected.front();
+            if (Editor.AcceptEditedStock(row, StockPlateBeingInsertedOrEdited, form->StockPlate))
+                FillRow(row);
+        }
+    }
+    const int result = form->ItemErrorCode;
+    if (!UseAutomaticEntryForm) {
+        ReleaseEntryForm();
+        btnRepeatPreviousEntry->setEnabled(Editor.PreviousEntryAvailable);
+        pmnuRepeatPreviousEntry->setEnabled(Editor.PreviousEntryAvailable);
+        if (Editor.AutomaticSaveIsDue(ListEditingNow()))
+            WritePlateNestingValuesToFile(false);
+        const int rows = ListView1->topLevelItemCount();
+        if (rows == 1 || rows == 2)
+            EnableOrDisableControlsBasedOnItemCount();
+    }
+    return result;
+}
+
+bool TfrmPlateNestingValues::InsertNewPreInitializedStockPlate(const StockPlateRecord &NewStockPlate,
+                                                               bool UseAutomaticEntryForm) {
+    if (CheckLimitsBeforeAddingNewStockPlate(NewStockPlate) == TLimitsError::TooManyPlateNestingStocks)
+        return false;
+    bool canceled = false;
+    const int error = InsertNewOrEditExistingStockPlate(TEnterEditImportMode::AddNewItem, NewStockPlate,
+                                                        UseAutomaticEntryForm, canceled);
+    return error == 0 && !canceled;
+}
+
+void TfrmPlateNestingValues::InsertNewBlankStockPlate(int MaterialType) {
+    if (CommandRefused())
+        return;
+    TBusyFlagGuard busy(Editor.Busy.Insert);
+    StockPlateRecord stock;
+    stock.mattype = MaterialType;
+    InitStockPlateRecord(stock, Editor.DefaultGrades.Prefixes, Editor.DefaultGrades.Grades,
+                         Editor.DefaultGrades.Suffixes);
+    InsertNewPreInitializedStockPlate(stock, false);
+}
+
+void TfrmPlateNestingValues::btnInsertClick(QPushButton *button, int MaterialType) {
+    ButtonToFocusWhenEnablingForm = button;
+    InsertNewBlankStockPlate(MaterialType);
+    activateWindow();
+    if (button->isEnabled())
+        button->setFocus();
+}
+
+void TfrmPlateNestingValues::RepeatPreviousEntry(const StockPlateRecord &StockPlate) {
+    InsertNewPreInitializedStockPlate(StockPlate, false);
+}
+
+void TfrmPlateNestingValues::btnRepeatPreviousEntryClick() {
+    if (CommandRefused() || !Editor.PreviousEntryAvailable)
+        return;
+    TBusyFlagGuard busy(Editor.Busy.Insert);
+    RepeatPreviousEntry(Editor.PreviousEntry);
+}
+
+void TfrmPlateNestingValues::EditExistingStockPlate() {
+    if (CommandRefused())
+        return;
+    const std::vector<int> selected = SelectedRows();
+    if (selected.empty())
+        return;
+    TBusyFlagGuard busy(Editor.Busy.Dialog);
+    bool canceled = false;
+    const StockPlateRecord stock = Editor.Values.Records[static_cast<std::size_t>(selected.front())];
+    InsertNewOrEditExistingStockPlate(TEnterEditImportMode::EditExistingItem, stock, false, canceled);
+}
+
+void TfrmPlateNestingValues::btnEditSelectedItemClick() {
+    if (!ListView1->selectedItems().isEmpty())
+        EditExistingStockPlate();
+}
+
+void TfrmPlateNestingValues::btnSelectAllItemsClick() {
+    SelectAllListItems(ListView1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Clipboard and delete
+
+void TfrmPlateNestingValues::HandleCutAndDeleteOperations(bool CutToClipboard) {
+    const std::vector<int> selected = SelectedRows();
+    const int n = static_cast<int>(selected.size());
+    if (n == 0)
+        return;
+    if (CutToClipboard && Editor.ClipboardHoldsCutStocks && !AskYesNo(ReplaceCutStockPlatesQuestion(true)))
+        return;
+    if (!CutToClipboard && !AskYesNo(n == 1 ? DeleteOneItemQuestion : DeleteSeveralItemsQuestion))
+        return;
+    {
+        THourglassGuard hourglass;
+        TListUpdateBracket bracket(ListView1, n >= ListUpdateBracketThreshold);
+        const int next = Editor.RemoveRows(selected, CutToClipboard);
+        ListView1->clearSelection();
+        for (auto row = selected.rbegin(); row != selected.rend(); ++row)
+            delete ListView1->takeTopLevelItem(*row);
+        if (next >= 0) {
+            SelectAndFocusRow(next);
+            RenumberRowsFrom(next);
+            MakeListItemVisible(ListView1, next);
+        }
+    }
+    if (ListView1->topLevelItemCount() <= 1) {
+        EnableOrDisableControlsBasedOnItemCount();
+    }
+    if (CutToClipboard) {
+        btnPasteAtInsertionPoint->setEnabled(true);
+        pmnuPasteatInsertionPoint->setEnabled(true);
+    }
+}
+
+void TfrmPlateNestingValues::btnDeleteSelectedItemsClick() {
+    if (CommandRefused())
+        return;
+    {
+        TBusyFlagGuard busy(Editor.Busy.Delete);
+        HandleCutAndDeleteOperations(false);
+    }
+    UpdateGUIBasedOnListViewSelection(ListView1);
+    UpdateStatusLabels();
+}
+
+void TfrmPlateNestingValues::btnCutSelectedItemsToClipboardClick() {
+    if (CommandRefused())
+        return;
+    {
+        TBusyFlagGuard busy(Editor.Busy.Cut);
+        HandleCutAndDeleteOperations(true);
+    }
+    UpdateGUIBasedOnListViewSelection(ListView1);
+    UpdateStatusLabels();
+}
+
+void TfrmPlateNestingValues::btnCopySelectedItemsToClipboardClick() {
+    if (CommandRefused())
+        return;
+    TBusyFlagGuard busy(Editor.Busy.Copy);
+    const std::vector<int> selected = SelectedRows();
+    if (selected.empty())
+        return;
+    if (Editor.ClipboardHoldsCutStocks && !AskYesNo(ReplaceCutStockPlatesQuestion(false)))
+        return;
+    Editor.CopyRows(selected);
+    btnPasteAtInsertionPoint->setEnabled(true);
+    pmnuPasteatInsertionPoint->setEnabled(true);
+}
+
+void TfrmPlateNestingValues::btnPasteAtInsertionPointClick() {
+    if (CommandRefused() || Editor.Clipboard.empty())
+        return;
+    TBusyFlagGuard busy(Editor.Busy.Paste);
+    const int clipboardCount = static_cast<int>(Editor.Clipboard.size());
+    bool oneAtATime = PasteSingleLineWithReview();
+    if (clipboardCount >= 2) {
+        TfrmChoosePasteMethod dialog(this);
+        dialog.NumClipboardItems = clipboardCount;
+        TfrmMain::ShowModal(dialog);
+        oneAtATime = dialog.PasteOneAtATimeWithReview;
+    }
+    if (oneAtATime) {
+        PasteClipboardItemsOneAtATime(false);
+        return;
+    }
+    const std::string refusal = PasteAllStockPlatesRefusal(Editor.Count(), clipboardCount);
+    if (!refusal.empty()) {
+        ShowErrorBox(refusal);
+        return;
+    }
+    PasteClipboardItemsOneAtATime(true);
+}
+
+void TfrmPlateNestingValues::PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm) {
+    if (UseInvisbleEntryForm)
+        DisableWindow();
+    bool switchedToBelow = false;
+    struct TRestore {
+        TfrmPlateNestingValues &form;
+        bool &switched;
+        bool invisible;
+        ~TRestore() {
+            RunGuarded([this] {
+                if (switched)
+                    form.rbInsertAboveCurrentSelection->setChecked(true);
+                if (invisible) {
+                    form.EnableMainFormGUI();
+                    form.MainFormGUIDisabled = false;
+                }
+                form.EnableOrDisableControlsBasedOnItemCount();
+                form.UpdateGUIBasedOnListViewSelection(form.ListView1);
+            });
+        }
+    } restore{*this, switchedToBelow, UseInvisbleEntryForm};
+    // Copied first: a failing stock may run events while the clipboard stays as it is.
+    const std::vector<StockPlateRecord> stocks = Editor.Clipboard;
+    for (const StockPlateRecord &stock : stocks) {
+        const bool added = InsertNewPreInitializedStockPlate(stock, UseInvisbleEntryForm);
+        if (added && !switchedToBelow && rbInsertAboveCurrentSelection->isChecked()) {
+            rbInsertBelowCurrentSelection->setChecked(true);
+            switchedToBelow = true;
+        }
+    }
+    Editor.ClipboardHoldsCutStocks = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Files
+
+template <class F> void TfrmPlateNestingValues::RunBusy(bool &flag, F &&work) {
+    TBusyFlagGuard busy(flag);
+    TWindowBack back(*this);
+    DisableWindow();
+    try {
+        work();
+    } catch (...) {
+        // The view shows the stocks in memory again, so nothing is lost with the file.
+        LoadListViewWithPlateNestingValues();
+        UpdateShopLimitLabels();
+        throw;
+    }
+}
+
+void TfrmPlateNestingValues::WritePlateNestingValuesToFile(bool MakeDefault) {
+    RunBusy(Editor.Busy.Write, [&] {
+        TStockListProgressBar progress(width(), lblProgressHeader, ProgressBar1);
+        Editor.Write(Job, MakeDefault, progress);
+    });
+}
+
+void TfrmPlateNestingValues::btnSortStocksClick() {
+    if (CommandRefused())
+        return;
+    RunBusy(Editor.Busy.Sort, [&] {
+        ListView1->clear();
+        Editor.SortAndMerge();
+        Editor.Changed = true;
+        {
+            TStockListProgressBar progress(width(), lblProgressHeader, ProgressBar1);
+            TBusyFlagGuard writing(Editor.Busy.Write);
+            Editor.Write(Job, false, progress);
+        }
+        LoadOrReloadMainDisplay();
+    });
+}
+
+void TfrmPlateNestingValues::btnLoadDefaultsClick() {
+    if (CommandRefused())
+        return;
+    RunBusy(Editor.Busy.LoadDefaults, [&] {
+        ListView1->clear();
+        CopyDefaultPlateNestingValuesToJob(Job);
+        Editor.Changed = false;
+        LoadOrReloadMainDisplay();
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// Dialogs
+
+void TfrmPlateNestingValues::btnEditShopLimitsClick() {
+    if (CommandRefused())
+        return;
+    TBusyFlagGuard busy(Editor.Busy.Dialog);
+    TfrmPlateNestingValuesShopLimits limits(this);
+    limits.AbsoluteLongestStock = Editor.Values.AbsoluteLongestStock;
+    limits.PreferredLongestStock = Editor.Values.PreferredLongestStock;
+    TfrmMain::ShowModal(limits);
+    for (auto [taken, value] :
+         {std::pair{&Editor.Values.AbsoluteLongestStock, limits.AbsoluteLongestStock},
+          std::pair{&Editor.Values.PreferredLongestStock, limits.PreferredLongestStock}}) {
+        if (*taken != value) {
+            *taken = value;
+            ++Editor.ChangesSinceSave;
+            Editor.Changed = true;
+        }
+    }
+    UpdateShopLimitLabels();
+}
+
+void TfrmPlateNestingValues::btnSetDefaultGradesClick() {
+    if (CommandRefused())
+        return;
+    TBusyFlagGuard busy(Editor.Busy.Dialog);
+    TfrmSetDefaultGradesForPlateNestingStocks grades(this);
+    grades.default_grade_prefix = Editor.DefaultGrades.Prefixes;
+    grades.default_grade = Editor.DefaultGrades.Grades;
+    grades.default_grade_suffix = Editor.DefaultGrades.Suffixes;
+    TfrmMain::ShowModal(grades);
+    for (int type : {mtPlate, mtCheckeredPlate, mtBarGrating}) {
+        Editor.DefaultGrades.Prefixes[type] = grades.default_grade_prefix[type];
+        Editor.DefaultGrades.Grades[type] = grades.default_grade[type];
+        Editor.DefaultGrades.Suffixes[type] = grades.default_grade_suffix[type];
+    }
+}
+
+void TfrmPlateNestingValues::ChangeListColor(bool foreground) {
+    const std::string style = DisplayStyles().ActiveStyleName();
+    if (!UserListColoursApply(style)) {
+        ShowListColourNotice(style);
+        return;
+    }
+    const QPalette::ColorRole role = foreground ? QPalette::Text : QPalette::Base;
+    ColorDialogTitleCaption = foreground ? "Set Foreground Color" : "Set Background Color";
+    QColorDialog dialog(ListView1->palette().color(QPalette::Base), this);
+    dialog.setWindowTitle(AnsiToQString(ColorDialogTitleCaption));
+    if (TfrmMain::ShowModal(dialog) != QDialog::Accepted)
+        return;
+    QPalette palette = ListView1->palette();
+    palette.setColor(role, dialog.currentColor());
+    ListView1->setPalette(palette);
+}
+
+// ---------------------------------------------------------------------------------------
+// Closing
+
+bool TfrmPlateNestingValues::FormCloseQuery() {
+    if (CommandRefused())
+        return false;
+    if (Editor.ClipboardHoldsCutStocks && !AskYesNo(CutStockPlatesNotPastedQuestion()))
+        return false;
+    return true;
+}
+
+void TfrmPlateNestingValues::FormClose() {
+    ReleaseEntryForm();
+    if (Editor.Changed) {
+        const bool makeDefault = AskYesNo(SavePlateNestingValuesQuestion());
+        RunBusy(Editor.Busy.Sort, [&] {
+            TStockListProgressBar progress(width(), lblProgressHeader, ProgressBar1);
+            Editor.WriteOnClose(Job, makeDefault, progress);
+        });
+        Editor.Changed = false;
+    }
+    SaveFormPlacement(this, SettingsList);
+    SaveListViewColumnWidths(this, ListView1, SettingsList);
+    SaveListViewForegroundColor(this, ListView1, SettingsList);
+    SaveControlBackgroundColor(this, ListView1, SettingsList);
+}
+
+void TfrmPlateNestingValues::closeEvent(QCloseEvent *event) {
+    bool closeNow = false;
+    RunGuarded([&] {
+        if (!FormCloseQuery())
+            return;
+        // A failed write keeps the window open, so the values are not lost.
+        FormClose();
+        closeNow = true;
+    });
+    if (!closeNow) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QDialog::done(QDialog::Accepted);
+}
+
+void TfrmPlateNestingValues::btbtnDoneClick() {
+    close();
+}
+
+void TfrmPlateNestingValues::reject() {
+    close();
+}
+
+void TfrmPlateNestingValues::FormActivate() {
+    if (frmEnterEditPlateNestingStock && frmEnterEditPlateNestingStock->AutomaticEntryMode &&
+        !frmEnterEditPlateNestingStock->ModelessDialogFinished && frmEnterEditPlateNestingStock->isVisible())
+        frmEnterEditPlateNestingStock->activateWindow();
+}
+
+void TfrmPlateNestingValues::changeEvent(QEvent *event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        RunGuarded([this] { FormActivate(); });
+}
+
+// ---------------------------------------------------------------------------------------
+// Keys
+
+bool TfrmPlateNestingValues::FormKeyDown(QObject *watched, int key, Qt::KeyboardModifiers modifiers) {
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    if ((modifiers & Qt::AltModifier) || (shift && ctrl))
+        return false;
+    if (shift && key == Qt::Key_Insert) {
+        if (btnPasteAtInsertionPoint->isEnabled())
+            btnPasteAtInsertionPointClick();
+        return true;
+    }
+    if (!shift && !ctrl) {
+        switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (ListView1->topLevelItemCount() > 0 && watched != ListView1) {
+                ListView1->setFocus();
+                QKeyEvent again(QEvent::KeyPress, key, modifiers);
+                QCoreApplication::sendEvent(ListView1, &again);
+                return true;
+            }
+            return false;
+        case Qt::Key_F2:
+            if (ListView1->selectedItems().size() == 1)
+                btnEditSelectedItemClick();
+            else
+                ShowErrorBox(SorryF2Text);
+            return true;
+        case Qt::Key_F3:
+            if (!ListView1->selectedItems().isEmpty())
+                btnDeleteSelectedItemsClick();
+            else
+                ShowErrorBox(SorryF3Text);
+            return true;
+        case Qt::Key_F5:
+            if (Editor.PreviousEntryAvailable)
+                btnRepeatPreviousEntryClick();
+            else
+                ShowErrorBox(SorryF5Text);
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (ctrl) {
+        switch (key) {
+        case Qt::Key_C:
+        case Qt::Key_Insert:
+            if (btnCopySelectedItemsToClipboard->isEnabled())
+                btnCopySelectedItemsToClipboardClick();
+            return true;
+        case Qt::Key_V:
+            if (btnPasteAtInsertionPoint->isEnabled())
+                btnPasteAtInsertionPointClick();
+            return true;
+        case Qt::Key_X:
+            if (btnCutSelectedItemsToClipboard->isEnabled())
+                btnCutSelectedItemsToClipboardClick();
+            return true;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+bool TfrmPlateNestingValues::ListView1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if ((modifiers & Qt::ControlModifier) && key == Qt::Key_A) {
+        btnSelectAllItemsClick();
+        return true;
+    }
+    if (key == Qt::Key_Delete && !(modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))) {
+        if (!ListView1->selectedItems().isEmpty())
+            btnDeleteSelectedItemsClick();
+        else
+            ShowErrorBox(SorryDeleteKeyText);
+        return true;
+    }
+    return false;
+}
+
+bool TfrmPlateNestingValues::eventFilter(QObject *watched, QEvent *event) {
+    bool handled = false;
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        RunGuarded([&] {
+            handled = FormKeyDown(watched, key->key(), key->modifiers());
+            if (!handled && watched == ListView1)
+                handled = ListView1KeyDown(key->key(), key->modifiers());
+            // Arrows on a button go to the form, not to the next button.
+            if (!handled && qobject_cast<QPushButton *>(watched) &&
+                (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down))
+                handled = true;
+        });
+    } else if (event->type() == QEvent::KeyRelease && watched == ListView1) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int k = key->key();
+        if (!(key->modifiers() & Qt::ShiftModifier) &&
+            (k == Qt::Key_PageUp || k == Qt::Key_PageDown || k == Qt::Key_End || k == Qt::Key_Home)) {
+            const QList<QTreeWidgetItem *> selected = ListView1->selectedItems();
+            if (selected.isEmpty())
+                ListView1->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+            else
+                ListView1->setCurrentItem(selected.front(), 0, QItemSelectionModel::NoUpdate);
+        }
+    }
+    return handled || QDialog::eventFilter(watched, event);
+}
+
+} // namespace twk

@@ -1,0 +1,155 @@
+#pragma once
+// "Edit Plate-Nesting Values": the open job's stock sheets of plate, checkered plate and bar
+// grating and its two plate shop limits, edited as a list in the manner of the main
+// window: insertion point, insert buttons, edit, delete, its own clipboard, repeat of the
+// previous entry, sorting, the system defaults, list colours, automatic saving and a save
+// question on closing. The decisions are in nesting/PlateNestingValuesEditing.h; this form
+// mirrors the editor's stock list row for row.
+#include "mainwindow/ListEditing.h"
+#include "nesting/PlateNestingValuesEditing.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <string>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class QTreeWidget;
+
+namespace twk {
+
+class TfrmEnterEditPlateNestingStock;
+
+class TfrmPlateNestingValues : public QDialog {
+    Q_OBJECT
+
+public:
+    enum class TLimitsError { NoLimitsError, TooManyPlateNestingStocks };
+
+    explicit TfrmPlateNestingValues(QWidget *owner = nullptr);
+    ~TfrmPlateNestingValues() override;
+
+    // The editor's state and the job it works on (the open job of level 1).
+    TPlateNestingValuesEditor Editor;
+    TPlateEditorJob Job;
+
+    std::string ColorDialogTitleCaption;
+    bool EnterEditPlateNestingStockFormCreated = false;
+    bool MainFormGUIDisabled = false;
+    QPushButton *ButtonToFocusWhenEnablingForm = nullptr;
+    bool inches_plate_nesting_values = false;
+    bool metric_plate_nesting_values = false;
+
+    QMenuBar *MainMenu1 = nullptr;
+    QAction *LoadDefaults1 = nullptr, *ExitProg = nullptr, *SortPlateNestingValues1 = nullptr,
+            *ChangeListForegroundColor1 = nullptr, *ChangeListBackgroundColor1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *pmnuSelectAllItems = nullptr, *pmnuRepeatPreviousEntry = nullptr,
+            *pmnuEditSelectedItem = nullptr, *pmnuDeleteSelectedItems = nullptr,
+            *pmnuCutSelectedItemsToClipboard = nullptr, *pmnuCopySelectedItemsToClipboard = nullptr,
+            *pmnuPasteatInsertionPoint = nullptr, *pmnuChangeListForegroundColor = nullptr,
+            *pmnuChangeListBackgroundColor = nullptr;
+    QTreeWidget *ListView1 = nullptr;
+    QLabel *lblProgressHeader = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QPushButton *btnSelectAllItems = nullptr, *btnInsertPlate = nullptr, *btnInsertCheckeredPlate = nullptr,
+                *btnInsertBarGrating = nullptr, *btnRepeatPreviousEntry = nullptr,
+                *btnEditSelectedItem = nullptr, *btnDeleteSelectedItems = nullptr,
+                *btnCutSelectedItemsToClipboard = nullptr, *btnCopySelectedItemsToClipboard = nullptr,
+                *btnPasteAtInsertionPoint = nullptr, *btnEditShopLimits = nullptr,
+                *btnSetDefaultGrades = nullptr, *btnLoadDefaults = nullptr, *btnSortStocks = nullptr,
+                *btbtnDone = nullptr, *btnDummyButtonForActivatingAccelerators = nullptr;
+    QLabel *lblAbsoluteLongestStockLengthValue = nullptr, *lblPreferredLongestStockLengthValue = nullptr;
+    QRadioButton *rbInsertAboveCurrentSelection = nullptr, *rbInsertBelowCurrentSelection = nullptr,
+                 *rbAddToEndOfList = nullptr;
+    QLabel *lblLineCount = nullptr, *lblLineRangeInView = nullptr,
+           *lblLineAtWhichNextItemWillBeInserted = nullptr;
+    QTimer *tmrActivateAccelerators = nullptr;
+    QTimer *tmrLoadPlateNestingValuesAtFormStartup = nullptr;
+
+    // Published methods.
+    int InsertNewOrEditExistingStockPlate(TEnterEditImportMode UsageMode,
+                                          const StockPlateRecord &StockPlateBeingInsertedOrEdited,
+                                          bool UseAutomaticEntryForm, bool &UserCanceled);
+    bool InsertNewPreInitializedStockPlate(const StockPlateRecord &NewStockPlate, bool UseAutomaticEntryForm);
+    void InsertNewBlankStockPlate(int MaterialType);
+    void RepeatPreviousEntry(const StockPlateRecord &StockPlate);
+    void EditExistingStockPlate();
+    TLimitsError CheckLimitsBeforeAddingNewStockPlate(const StockPlateRecord &ItemToCheck);
+    void InsertStockPlate(const StockPlateRecord &NewStockPlate);
+    void DetermineInsertionPoint(int &InsertionPoint);
+    void HandleCutAndDeleteOperations(bool CutToClipboard);
+    void PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm);
+    void LoadOrReloadMainDisplay();
+    void LoadListViewWithPlateNestingValues();
+    void WritePlateNestingValuesToFile(bool MakeDefault);
+    void EnableMainFormGUI();
+    void EnableOrDisableControlsBasedOnItemCount();
+    void UpdateGUIBasedOnListViewSelection(QTreeWidget *Sender);
+    void UpdateStatusLabels();
+    void UpdateShopLimitLabels();
+    void PrepareTaskLabelAndGauge(QLabel *TaskLabel, const std::string &TaskDescription,
+                                  QProgressBar *ProgressBar);
+
+    // Event handlers.
+    void FormCreate();
+    void FormShow();
+    void tmrActivateAcceleratorsTimer();
+    void tmrLoadPlateNestingValuesAtFormStartupTimer();
+    bool FormCloseQuery();
+    void FormClose();
+    void FormActivate();
+    void btnSelectAllItemsClick();
+    void btnInsertClick(QPushButton *button, int MaterialType);
+    void btnRepeatPreviousEntryClick();
+    void btnEditSelectedItemClick();
+    void btnDeleteSelectedItemsClick();
+    void btnCutSelectedItemsToClipboardClick();
+    void btnCopySelectedItemsToClipboardClick();
+    void btnPasteAtInsertionPointClick();
+    void btnEditShopLimitsClick();
+    void btnSetDefaultGradesClick();
+    void btnLoadDefaultsClick();
+    void btnSortStocksClick();
+    void btbtnDoneClick();
+    void ChangeListColor(bool foreground);
+    // The form's key handler; true when the key was used.
+    bool FormKeyDown(QObject *watched, int key, Qt::KeyboardModifiers modifiers);
+    bool ListView1KeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    // The rows selected, ascending.
+    std::vector<int> SelectedRows() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool CommandRefused() const { return MainFormGUIDisabled || Editor.Busy.Any(); }
+    void DisableWindow();
+    void FillRow(int row);
+    void RenumberRowsFrom(int row);
+    void SelectAndFocusRow(int row);
+    void ReleaseEntryForm();
+    TInsertPosition InsertPosition() const;
+    // Runs a command that writes or reloads: whatever happens, the window comes back.
+    template <class F> void RunBusy(bool &flag, F &&work);
+
+    bool OnShowEventPreviouslyEncountered = false;
+    bool closing_ = false;
+    QPointer<TfrmEnterEditPlateNestingStock> frmEnterEditPlateNestingStock;
+};
+
+} // namespace twk

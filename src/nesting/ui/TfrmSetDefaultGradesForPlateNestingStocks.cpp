@@ -1,0 +1,134 @@
+#include "nesting/ui/TfrmSetDefaultGradesForPlateNestingStocks.h"
+
+#include "core/MaterialItemHelpers.h"
+#include "core/ui/TValueListEditor.h"
+#include "mainwindow/SetDefaultGradesDialog.h"
+#include "nesting/PlateNestingValuesEditing.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+
+#include <QPushButton>
+
+namespace twk {
+
+namespace {
+
+constexpr int kPlateTypes[] = {mtPlate, mtCheckeredPlate, mtBarGrating};
+
+QPushButton *NewButton(QWidget *parent, const char *name, const char *caption, int x, int y, int width) {
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(x, y, width, 28);
+    return button;
+}
+
+} // namespace
+
+TfrmSetDefaultGradesForPlateNestingStocks::TfrmSetDefaultGradesForPlateNestingStocks(QWidget *owner)
+    : QDialog(owner) {
+    setObjectName("frmSetDefaultGradesForPlateNestingStocks");
+    setWindowTitle("Set Default Material Grades for Plate-Nesting Stocks");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(604, 191);
+    ValueListEditor1 = new TValueListEditor("Material Type", "Grade", this);
+    ValueListEditor1->setObjectName("ValueListEditor1");
+    ValueListEditor1->setGeometry(8, 8, 400, 175);
+    ValueListEditor1->setColumnWidth(0, 288);
+    ValueListEditor1->setColumnWidth(1, 95);
+    btnLoadMultiCertDefaults =
+        NewButton(this, "btnLoadMultiCertDefaults", "Load Multi-Cert Defaults", 420, 8, 176);
+    btnLoadUSDefaults = NewButton(this, "btnLoadUSDefaults", "Load U.S. Defaults", 420, 42, 176);
+    btnLoadCanadianDefaults =
+        NewButton(this, "btnLoadCanadianDefaults", "Load Canadian Defaults", 420, 76, 176);
+    btbtnOk = NewButton(this, "btbtnOk", "OK", 420, 150, 84);
+    btbtnOk->setDefault(true);
+    btbtnCancel = NewButton(this, "btbtnCancel", "Cancel", 512, 150, 84);
+    connect(btnLoadMultiCertDefaults, &QPushButton::clicked, this,
+            Guarded([this] { btnLoadMultiCertDefaultsClick(); }));
+    connect(btnLoadUSDefaults, &QPushButton::clicked, this, Guarded([this] { btnLoadUSDefaultsClick(); }));
+    connect(btnLoadCanadianDefaults, &QPushButton::clicked, this,
+            Guarded([this] { btnLoadCanadianDefaultsClick(); }));
+    connect(btbtnOk, &QPushButton::clicked, this, Guarded([this] { btbtnOkClick(); }));
+    connect(btbtnCancel, &QPushButton::clicked, this, Guarded([this] { btbtnCancelClick(); }));
+    FormCreate();
+}
+
+TfrmSetDefaultGradesForPlateNestingStocks::~TfrmSetDefaultGradesForPlateNestingStocks() {
+    delete SharedItemProp;
+}
+
+void TfrmSetDefaultGradesForPlateNestingStocks::FormCreate() {
+    OnShowEventPreviouslyEncountered = false;
+}
+
+void TfrmSetDefaultGradesForPlateNestingStocks::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    RunGuarded([this] { FormShow(); });
+}
+
+void TfrmSetDefaultGradesForPlateNestingStocks::FormShow() {
+    if (OnShowEventPreviouslyEncountered)
+        return;
+    OnShowEventPreviouslyEncountered = true;
+    ValueListEditor1->ClearRows();
+    std::vector<std::string> keys, values;
+    for (int type : kPlateTypes) {
+        keys.push_back(MaterialTypeDescription(type, true, true, false));
+        values.push_back(
+            DefaultGradeText(default_grade_prefix[type], default_grade[type], default_grade_suffix[type]));
+    }
+    delete SharedItemProp;
+    SharedItemProp = new TValueListItemProp{};
+    SharedItemProp->ReadOnly = false;
+    ValueListEditor1->SetRows(keys, values, *SharedItemProp);
+}
+
+void TfrmSetDefaultGradesForPlateNestingStocks::LoadPreset(int preset) {
+    std::vector<std::string> values;
+    for (int type : kPlateTypes)
+        values.push_back(GradePresetText(static_cast<TGradePreset>(preset), type));
+    const bool updates = ValueListEditor1->updatesEnabled();
+    ValueListEditor1->setUpdatesEnabled(false);
+    ValueListEditor1->SetValues(values);
+    ValueListEditor1->setUpdatesEnabled(updates);
+}
+
+void TfrmSetDefaultGradesForPlateNestingStocks::btnLoadUSDefaultsClick() {
+    LoadPreset(static_cast<int>(TGradePreset::USDefaults));
+}
+
+void TfrmSetDefaultGradesForPlateNestingStocks::btnLoadMultiCertDefaultsClick() {
+    LoadPreset(static_cast<int>(TGradePreset::MultiCertDefaults));
+}
+
+void TfrmSetDefaultGradesForPlateNestingStocks::btnLoadCanadianDefaultsClick() {
+    LoadPreset(static_cast<int>(TGradePreset::CanadianDefaults));
+}
+
+void TfrmSetDefaultGradesForPlateNestingStocks::btbtnOkClick() {
+    TDefaultGrades grades{default_grade_prefix, default_grade, default_grade_suffix};
+    const std::string refusal = TakePlateDefaultGrades(ValueListEditor1->Values(), grades);
+    if (refusal.empty()) {
+        default_grade_prefix = grades.Prefixes;
+        default_grade = grades.Grades;
+        default_grade_suffix = grades.Suffixes;
+    } else {
+        ShowErrorBox(refusal);
+    }
+    accept();
+}
+
+void TfrmSetDefaultGradesForPlateNestingStocks::btbtnCancelClick() {
+    QDialog::reject();
+}
+
+void TfrmSetDefaultGradesForPlateNestingStocks::FormClose() {
+    ValueListEditor1->ClearRows();
+}
+
+void TfrmSetDefaultGradesForPlateNestingStocks::done(int result) {
+    RunGuarded([this] { FormClose(); });
+    QDialog::done(result);
+}
+
+} // namespace twk
