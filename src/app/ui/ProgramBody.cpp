@@ -15,8 +15,9 @@
 #include "reports/ui/TQtPrintoutRenderers.h"
 #include "reports/ui/TfrmRenderPseudoCodeFileToPrinter.h"
 #include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
+#include "setup/SetupDecisions.h"
+#include "setup/ui/TfrmShell.h"
 
-#include <QMainWindow>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,19 +71,27 @@ int RunMainProgram(int argc, char **argv) {
     return exitCode;
 }
 
+// setuptwk [setup-folder second-folder]
 int RunSetupProgram(int argc, char **argv) {
     GuardedApplication app(argc, argv);
-    QApplication::setApplicationName("SetupTWK");
+    QApplication::setApplicationName("Setup for Tarnwick");
     QApplication::setStyle("Fusion");
     InstallPrompt(std::make_unique<QtPrompt>());
     InstallFolderPicker();
+    InstallPaletteStyles();
     // Created hidden and never shown, as in the main program.
     TfrmRenderPseudoCodeFileToPrinter frmRenderPseudoCodeFileToPrinter;
     TfrmRenderPseudoCodeFileToSynPDF frmRenderPseudoCodeFileToSynPDF;
-    QMainWindow window;
-    window.setWindowTitle("Tarnwick Setup");
-    window.show();
-    return app.exec();
+
+    std::vector<std::string> parameters;
+    for (int i = 1; i < argc; ++i)
+        parameters.emplace_back(argv[i]);
+    TfrmShell frmShell(parameters, QCoreApplication::applicationDirPath().toStdString());
+    frmShell.show();
+    const int exitCode = app.exec();
+    SetupFolder.clear();
+    SecondSetupFolder.clear();
+    return exitCode;
 }
 
 } // namespace twk
