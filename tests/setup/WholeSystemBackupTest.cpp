@@ -38,6 +38,20 @@ TEST(WholeSystemBackup, ArchiveName) {
               "TWK_16_xBackupMonDec14of2026at9_00_00_AM.Zip");
 }
 
+// The general-purpose flags of the central-directory record of an entry.
+int CentralDirectoryFlags(const std::string &archive, const std::string &entryName) {
+    for (std::size_t at = archive.find("PK\x01\x02"); at != std::string::npos;
+         at = archive.find("PK\x01\x02", at + 4)) {
+        auto word = [&](std::size_t offset) {
+            return static_cast<unsigned char>(archive[at + offset]) |
+                   static_cast<unsigned char>(archive[at + offset + 1]) << 8;
+        };
+        if (archive.compare(at + 46, word(28), entryName) == 0)
+            return word(8);
+    }
+    return -1;
+}
+
 class WholeSystemBackupTree : public ::testing::Test {
 protected:
     TempDir dir;
@@ -51,7 +65,7 @@ protected:
         fs::create_directories(documents);
         for (const char *file : {"twk", "Ver.Txt", "Data/Data_0001/Directry", "Data/Data_0001/Jobs.bak",
                                  "Data/Data_0001/Work.TMP", "Data/Data_0001/Temp1qqq.Prn", "Old.Bak",
-                                 "TempList", "Data/Stämme.Txt"})
+                                 "TempList", "Data/Stämme.Txt", "Data/MyTemp.Txt"})
             WriteAllBytes(system / file, file);
     }
 };
@@ -65,8 +79,10 @@ TEST_F(WholeSystemBackupTree, EveryFileButBackupsAndTemporariesWithItsFullPath) 
         names.push_back(entry.Name);
     std::sort(names.begin(), names.end());
     const std::string base = system.relative_path().generic_string() + "/";
-    EXPECT_EQ(names, (std::vector<std::string>{base + "Data/Data_0001/Directry", base + "Data/Stämme.Txt",
-                                               base + "TempList", base + "Ver.Txt", base + "twk"}));
+    EXPECT_EQ(names, (std::vector<std::string>{base + "Data/Data_0001/Directry", base + "Data/MyTemp.Txt",
+                                               base + "Data/Stämme.Txt", base + "Ver.Txt", base + "twk"}));
+    // The name that is not plain ASCII is flagged as UTF-8 (bit 11).
+    EXPECT_EQ(CentralDirectoryFlags(ReadAllBytes(archive), base + "Data/Stämme.Txt") & 0x0800, 0x0800);
     ASSERT_EQ(prompt->Texts(PromptKind::Information).size(), 1u);
     const std::string text = prompt->Texts(PromptKind::Information)[0];
     EXPECT_EQ(text.rfind("All files were successfully backed up to the following archive file:\n" + name +

@@ -79,9 +79,6 @@ int RunSetupProgram(int argc, char **argv) {
     InstallPrompt(std::make_unique<QtPrompt>());
     InstallFolderPicker();
     InstallPaletteStyles();
-    // Created hidden and never shown, as in the main program.
-    TfrmRenderPseudoCodeFileToPrinter frmRenderPseudoCodeFileToPrinter;
-    TfrmRenderPseudoCodeFileToSynPDF frmRenderPseudoCodeFileToSynPDF;
 
     std::vector<std::string> parameters;
     for (int i = 1; i < argc; ++i)

@@ -2,7 +2,6 @@
 
 #include "core/Files.h"
 #include "core/ZipArchive.h"
-#include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
 #include "setup/WholeSystemBackup.h"
@@ -13,6 +12,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace twk {
@@ -101,13 +101,15 @@ void TfrmBackUpEntireSystemToArchive::ArchiverOverallProgress(double fraction) {
     }
 }
 
+bool TfrmBackUpEntireSystemToArchive::FormCloseQuery() const { return ArchiveProcedureFinished; }
+
 void TfrmBackUpEntireSystemToArchive::reject() {
-    if (ArchiveProcedureFinished)
+    if (FormCloseQuery())
         QDialog::reject();
 }
 
 void TfrmBackUpEntireSystemToArchive::closeEvent(QCloseEvent *event) {
-    if (ArchiveProcedureFinished)
+    if (FormCloseQuery())
         QDialog::closeEvent(event);
     else
         event->ignore();

@@ -33,6 +33,8 @@ public:
     // Percent of the archive written; 100 ends it.
     void ArchiverOverallProgress(double fraction);
     void reject() override;
+    // The form may close only when this answers true.
+    bool FormCloseQuery() const;
 
 protected:
     void showEvent(QShowEvent *event) override;

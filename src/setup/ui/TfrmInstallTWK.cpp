@@ -339,17 +339,18 @@ void TfrmInstallTWK::bCancelOrOkClick() {
         close();
 }
 
+bool TfrmInstallTWK::FormCloseQuery() const { return !InstallationInProgress && !scanning_; }
+
 void TfrmInstallTWK::reject() {
-    if (!InstallationInProgress && !scanning_)
+    if (FormCloseQuery())
         QDialog::reject();
 }
 
 void TfrmInstallTWK::closeEvent(QCloseEvent *event) {
-    if (InstallationInProgress || scanning_) {
+    if (FormCloseQuery())
+        QDialog::closeEvent(event);
+    else
         event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 } // namespace twk

@@ -74,6 +74,8 @@ public:
     void bInstallClick();
     void bCancelOrOkClick();
     void reject() override;
+    // The form may close only when this answers true.
+    bool FormCloseQuery() const;
 
     // The form's choices as the installation sequence takes them.
     TInstallationChoices Choices() const;
