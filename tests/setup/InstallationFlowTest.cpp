@@ -4,6 +4,7 @@
 #include "core/Version.h"
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h"
+#include "platform/ShareMode.h"
 #include "setup/SetupDecisions.h"
 
 #include <filesystem>
@@ -59,6 +60,7 @@ public:
     fs::path target = drive / "BRK";
     FakeActions actions;
     TInstallationChoices choices;
+    ShareModeFile running; // the program file as a running program holds it
 
     void SetUp() override {
         fs::create_directories(drive);
@@ -181,6 +183,32 @@ TEST_F(InstallationFlow, ChecksBeforeAnythingIsInstalled) {
          "The setup program has been invoked from " + setup.string() +
              " which is also the location to which the system is to be installed.  These locations are not "
              "permitted to be the same."},
+        {"program in use",
+         [](InstallationFlow &f) {
+             fs::create_directories(f.target);
+             WriteAllBytes(f.target / "twk", "program");
+             f.running.open(f.target / "twk", FileAccess::Read, FileSharing::Read,
+                            ShareOpenDisposition::OpenExisting);
+         },
+         "An existing Tarnwick is probably in use either on this computer or perhaps on another network "
+         "workstation.  You cannot install over that Tarnwick system until it is closed.  Please have all "
+         "users exit "
+         "Tarnwick, and you may then try the installation again.\n\nIf you are confident that nobody is "
+         "actually "
+         "running Tarnwick, restart your PC before trying again.  As a last resort, restart the sever "
+         "(assuming a "
+         "network installation), and try the installation again.\n\nIn the rare event in which this error "
+         "message "
+         "persists although nobody is running Tarnwick and even though the workstation(s) and server have "
+         "been "
+         "restarted, it is likely that the program files in Tarnwick's home directory have somehow been "
+         "flagged as "
+         "read-only.  That prevents the setup program from deleting them and gives the false impression that "
+         "Tarnwick is in use.  Reset the flags of all files in the the directory containing Tarnwick "
+         "(traditionally "
+         "named /BRK) to read-write before trying the installation again.  Enlist the aid of a professional "
+         "if you "
+         "are unsure as to how this is done."},
         {"no primary archive", [](InstallationFlow &f) { fs::remove(f.setup / "One.Brk"); },
          setup.string() + " does not contain all necessary installation components!"},
     };
@@ -198,6 +226,7 @@ TEST_F(InstallationFlow, ChecksBeforeAnythingIsInstalled) {
         EXPECT_FALSE(Install()) << c.what;
         EXPECT_FALSE(actions.installedVersion) << c.what;
         EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{c.error}) << c.what;
+        running.closeQuietly();
     }
 }
 

@@ -7,7 +7,9 @@
 #include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TfrmHalvorMfgUnmatchedStocks.h"
 #include "mainwindow/ui/TfrmMain.h"
+#include "platform/Error.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/ShareMode.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtPrompt.h"
 #include "reports/ui/QtPrinterSystem.h"
@@ -39,6 +41,16 @@ int RunMainProgram(int argc, char **argv) {
     InstallPrintoutPrinter(&printoutPrinter);
     TQtPrintoutRenderers printoutRenderers;
     InstallPrintoutRenderers(&printoutRenderers);
+
+    // While the program runs nobody may replace its program file, on this workstation or
+    // another: the installer then finds the system in use.
+    ShareModeFile programBody;
+    try {
+        programBody.open(QCoreApplication::applicationFilePath().toStdString(), FileAccess::Read, FileSharing::Read,
+                         ShareOpenDisposition::OpenExisting);
+    } catch (const TwkError &) {
+        // A program file that cannot be opened cannot be held; the program runs all the same.
+    }
 
     // Qt has taken its own options out of argv; what is left are the program's parameters.
     std::vector<std::string> parameters;
