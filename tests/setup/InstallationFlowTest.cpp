@@ -185,9 +185,10 @@ TEST_F(InstallationFlow, ChecksBeforeAnythingIsInstalled) {
              "permitted to be the same."},
         {"program in use",
          [](InstallationFlow &f) {
-             fs::create_directories(f.target);
-             WriteAllBytes(f.target / "twk", "program");
-             f.running.open(f.target / "twk", FileAccess::Read, FileSharing::Read,
+             // The 64-bit program's folder: the folder test opens files at the top level only.
+             fs::create_directories(f.target / "TWK64");
+             WriteAllBytes(f.target / "TWK64" / "twk", "program");
+             f.running.open(f.target / "TWK64" / "twk", FileAccess::Read, FileSharing::Read,
                             ShareOpenDisposition::OpenExisting);
          },
          "An existing Tarnwick is probably in use either on this computer or perhaps on another network "
