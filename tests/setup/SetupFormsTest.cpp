@@ -4,6 +4,7 @@
 #include "setup/ui/TfrmShell.h"
 
 #include "common/TempDir.h"
+#include "core/Version.h"
 #include "core/ZipArchive.h"
 #include "mainwindow/DisplayStyles.h"
 #include "platform/Prompt.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -121,6 +123,55 @@ TEST(TfrmInstallTWK, CannotBeClosedWhileInstalling) {
     form.InstallationInProgress = false;
     form.bCancelOrOk->click();
     EXPECT_FALSE(form.isVisible());
+}
+
+// A new user's first installation into the home folder's "BRK", then the same again.
+TEST(TfrmInstallTWK, InstallsIntoTheHomeFolderAndAgain) {
+    TempDir dir;
+    test::ScopedEnv home("HOME", dir.str());
+    test::ScopedEnv data("XDG_DATA_HOME", (dir / "share").string());
+    test::ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
+    const fs::path setup = dir / "setup";
+    fs::create_directories(setup);
+    WriteAllBytes(setup / "Ver.Txt", "161\r\n16.1\r\n2026-12-01\r\n");
+    const std::pair<const char *, std::vector<std::pair<const char *, const char *>>> archives[] = {
+        {"One.Brk", {{"twk", "program"}, {"Length.Tmp", "len"}, {"Plate.Tmp", "plt"}, {"MkScheme.Tmp", "N"}}},
+        {"Two.Brk", {{"Two.Txt", "two"}}},
+        {"Document.Brk", {{"UserGuide.Htm", "<html></html>"}}},
+        {"Sample-I.Brk", {{"Directry", "inventory"}}},
+        {"Sample-S.Brk", {{"Directry", "samples"}}},
+    };
+    for (const auto &[archive, files] : archives) {
+        const fs::path staging = dir / "staging" / archive;
+        fs::create_directories(staging);
+        for (const auto &[file, bytes] : files)
+            WriteAllBytes(staging / file, bytes);
+        CreateZipFromFolder((setup / archive).string(), staging.string(), {});
+    }
+    SetupFolder = setup.string();
+    const std::string savedProgramFolder = ProgramFolder, savedDataRoot = DataRoot;
+    const fs::path target = dir / "home" / "BRK";
+    fs::create_directories(dir / "home");
+
+    for (int run = 0; run < 2; ++run) {
+        ScopedScriptedPrompt prompt;
+        prompt->answers = {PromptAnswer::No}; // no backup before the second run
+        prompt->overwriteAnswers = {OverwriteAnswer::YesToAll};
+        TfrmInstallTWK form(nullptr, FakeDrives({{(dir / "home").string(), run == 0 ? 0 : 161}}));
+        form.bInstall->click();
+        EXPECT_EQ(form.lblStatus->text().toStdString(), "Installation is complete!") << run;
+        EXPECT_FALSE(form.bInstall->isEnabled());
+        EXPECT_EQ(form.bCancelOrOk->text().toStdString(), "Ok");
+        EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty()) << run;
+        EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), run == 0 ? 0u : 1u);
+        EXPECT_EQ(test::ReadAllBytes(target / "twk"), "program");
+        EXPECT_EQ(test::ReadAllBytes(target / "Ver.Txt"), "161\r\n16.1\r\n2026-12-01\r\n");
+        EXPECT_TRUE(fs::exists(dir / "share/applications/Tarnwick/Tarnwick.desktop"));
+        EXPECT_TRUE(fs::exists(dir / "Desktop/Tarnwick.desktop"));
+    }
+    ProgramFolder = savedProgramFolder;
+    DataRoot = savedDataRoot;
+    SetupFolder.clear();
 }
 
 TEST(TfrmBackUpEntireSystemToArchive, BacksUpAndCloses) {
