@@ -138,7 +138,8 @@ void CreateZipFromFolder(const std::string &archiveName, const std::string &base
             zip_source_t *source = zip_source_file(za, file.c_str(), 0, -1);
             if (!source)
                 RaiseZipError(archiveName, file.string() + ": " + ArchiveErrorText(za));
-            const zip_int64_t index = zip_file_add(za, name.c_str(), source, ZIP_FL_ENC_CP437);
+            const zip_flags_t encoding = options.Utf8Names ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437;
+            const zip_int64_t index = zip_file_add(za, name.c_str(), source, encoding);
             if (index < 0) {
                 zip_source_free(source);
                 RaiseZipError(archiveName, file.string() + ": " + ArchiveErrorText(za));

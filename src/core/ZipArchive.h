@@ -33,6 +33,8 @@ struct TZipCreateOptions {
     bool RelativeNames = true;
     // Files whose name (last part) matches one of these masks ("*.Tmp") are left out.
     std::vector<std::string> ExclusionMasks;
+    // Names stored as UTF-8 (flagged as such) instead of the DOS code page.
+    bool Utf8Names = false;
 };
 
 // Every file under baseFolder (subfolders included, links left out) into archiveName. An

@@ -7,7 +7,9 @@
 #include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TfrmHalvorMfgUnmatchedStocks.h"
 #include "mainwindow/ui/TfrmMain.h"
+#include "platform/Error.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/ShareMode.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtPrompt.h"
 #include "reports/ui/QtPrinterSystem.h"
@@ -15,8 +17,9 @@
 #include "reports/ui/TQtPrintoutRenderers.h"
 #include "reports/ui/TfrmRenderPseudoCodeFileToPrinter.h"
 #include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
+#include "setup/SetupDecisions.h"
+#include "setup/ui/TfrmShell.h"
 
-#include <QMainWindow>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +41,16 @@ int RunMainProgram(int argc, char **argv) {
     InstallPrintoutPrinter(&printoutPrinter);
     TQtPrintoutRenderers printoutRenderers;
     InstallPrintoutRenderers(&printoutRenderers);
+
+    // While the program runs nobody may replace its program file, on this workstation or
+    // another: the installer then finds the system in use.
+    ShareModeFile programBody;
+    try {
+        programBody.open(QCoreApplication::applicationFilePath().toStdString(), FileAccess::Read, FileSharing::Read,
+                         ShareOpenDisposition::OpenExisting);
+    } catch (const TwkError &) {
+        // A program file that cannot be opened cannot be held; the program runs all the same.
+    }
 
     // Qt has taken its own options out of argv; what is left are the program's parameters.
     std::vector<std::string> parameters;
@@ -70,19 +83,24 @@ int RunMainProgram(int argc, char **argv) {
     return exitCode;
 }
 
+// setuptwk [setup-folder second-folder]
 int RunSetupProgram(int argc, char **argv) {
     GuardedApplication app(argc, argv);
-    QApplication::setApplicationName("SetupTWK");
+    QApplication::setApplicationName("Setup for Tarnwick");
     QApplication::setStyle("Fusion");
     InstallPrompt(std::make_unique<QtPrompt>());
     InstallFolderPicker();
-    // Created hidden and never shown, as in the main program.
-    TfrmRenderPseudoCodeFileToPrinter frmRenderPseudoCodeFileToPrinter;
-    TfrmRenderPseudoCodeFileToSynPDF frmRenderPseudoCodeFileToSynPDF;
-    QMainWindow window;
-    window.setWindowTitle("Tarnwick Setup");
-    window.show();
-    return app.exec();
+    InstallPaletteStyles();
+
+    std::vector<std::string> parameters;
+    for (int i = 1; i < argc; ++i)
+        parameters.emplace_back(argv[i]);
+    TfrmShell frmShell(parameters, QCoreApplication::applicationDirPath().toStdString());
+    frmShell.show();
+    const int exitCode = app.exec();
+    SetupFolder.clear();
+    SecondSetupFolder.clear();
+    return exitCode;
 }
 
 } // namespace twk

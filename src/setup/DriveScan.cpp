@@ -1,0 +1,103 @@
+#include "setup/DriveScan.h"
+
+#include "core/Version.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace twk {
+
+std::atomic<int> DriveScanTimeoutMs{20000};
+
+std::string DriveAndPathOf(const std::string &drive) {
+    std::string path = drive;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path == "/" ? "/BRK" : path + "/BRK";
+}
+
+TDriveScanResult ReadInstalledSystem(const std::string &driveAndPath) {
+    TDriveScanResult result;
+    try {
+        result.HoldsCurrentRelease = FolderHoldsCurrentRelease(driveAndPath);
+        std::string completeVer, releaseDate;
+        IdentifyInstalledRelease(driveAndPath, result.NumericVer, completeVer, releaseDate);
+    } catch (...) {
+        // A folder that cannot be read holds no system the installer can propose.
+        result = {};
+    }
+    return result;
+}
+
+namespace {
+
+struct TScanState {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    TDriveScanResult result;
+};
+
+} // namespace
+
+std::optional<TDriveScanResult> ScanDriveWithWatchdog(const std::string &driveAndPath,
+                                                      const TDriveReader &read,
+                                                      const std::function<void()> &pump,
+                                                      const TScanClock &now) {
+    auto state = std::make_shared<TScanState>();
+    // The thread owns copies of what it needs, so abandoning it leaves nothing dangling.
+    std::thread([state, driveAndPath, read] {
+        TDriveScanResult result;
+        try {
+            result = read(driveAndPath);
+        } catch (...) {
+            result = {};
+        }
+        std::lock_guard lock(state->mutex);
+        state->result = result;
+        state->finished = true;
+        state->done.notify_all();
+    }).detach();
+
+    const auto clock = now ? now : [] { return std::chrono::steady_clock::now(); };
+    const auto deadline = clock() + std::chrono::milliseconds(DriveScanTimeoutMs.load());
+    for (;;) {
+        {
+            std::unique_lock lock(state->mutex);
+            state->done.wait_for(lock, std::chrono::milliseconds(20), [&] { return state->finished; });
+            if (state->finished)
+                return state->result;
+        }
+        if (clock() >= deadline)
+            return std::nullopt;
+        if (pump)
+            pump();
+    }
+}
+
+int ProposedDriveIndex(const std::vector<int32_t> &installedVersions) {
+    if (installedVersions.empty())
+        return -1;
+    int proposed = 0;
+    int32_t highest = 0;
+    for (std::size_t i = 0; i < installedVersions.size(); ++i)
+        if (installedVersions[i] > 0 && installedVersions[i] >= highest) {
+            highest = installedVersions[i];
+            proposed = static_cast<int>(i);
+        }
+    return proposed;
+}
+
+std::string NoCurrentNetworkSystemMessage(int outdatedSystemsFound) {
+    std::string text =
+        "This option requires the current version of Tarnwick to be loaded on at least one network "
+        "drive.  No such system was found.";
+    if (outdatedSystemsFound > 0)
+        text += std::string("\n\n") + "One or more outdated Tarnwick systems were found, " +
+                "but only current versions are acceptable for this function.";
+    return text;
+}
+
+} // namespace twk

@@ -1,0 +1,28 @@
+#pragma once
+// The backup of a whole installed system before an installation over it: every file of
+// the system's folder tree into one zip archive, each stored with its path from the root
+// (without the leading separator), names as UTF-8; backup and temporary files ("*.Bak",
+// "*.Tmp", "Temp*.*") at any depth are left out. The archive is written under a temporary
+// name and replaces an existing one only when complete.
+#include <ctime>
+#include <string>
+
+namespace twk {
+
+class TZipProgress;
+
+// "TWK" + the version text without its full stops (made safe for a file name) + "Backup"
+// + the date as "MonDec14of2026" + "at" + the time as "6:21:42 PM", every ":" and blank
+// of the date and time as "_", + ".Zip".
+std::string WholeSystemBackupArchiveName(const std::string &versionText, const std::tm &localTime);
+// The masks of the files left out.
+extern const char *const WholeSystemBackupExclusions[3];
+
+// Backs directoryToBackUp up to archiveDriveAndPath/archiveFileName. An existing archive
+// is replaced only when the user says Yes (No leaves it and answers false). Every failure
+// is shown and answers false, leaving no archive of the new backup; success shows the
+// archive's size and answers true.
+bool BackUpEntireSystem(const std::string &directoryToBackUp, const std::string &archiveDriveAndPath,
+                        const std::string &archiveFileName, TZipProgress *progress = nullptr);
+
+} // namespace twk

@@ -1,0 +1,356 @@
+#include "setup/ui/TfrmInstallTWK.h"
+
+#include "core/Files.h"
+#include "core/ui/GUI.h"
+#include "platform/Ansi.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+#include "setup/SetupDecisions.h"
+#include "setup/ui/TfrmBackUpEntireSystemToArchive.h"
+#include "setup/ui/TfrmSetFilePermissions.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace twk {
+
+int HighestVersionFound = 0;
+
+// The form's side of the installation: its status line and gauges, and the two forms the
+// sequence shows.
+class TfrmInstallTWK::TFormActions : public TInstallationActions, public TInstallationProgress {
+public:
+    explicit TFormActions(TfrmInstallTWK &form) : form_(form) {}
+
+    void SetStatus(const std::string &text) override {
+        form_.lblStatus->setText(AnsiToQString(text));
+        QCoreApplication::processEvents();
+    }
+    void ActivateTaskGauge(const std::string &labelCaption) override {
+        form_.TaskGaugeLabel->setText(AnsiToQString(labelCaption));
+        form_.TaskGauge->setValue(0);
+        form_.TaskGaugeLabel->show();
+        form_.TaskGauge->show();
+        QCoreApplication::processEvents();
+    }
+    void UpdateTaskGauge(int percentComplete) override {
+        form_.TaskGauge->setValue(percentComplete);
+        QCoreApplication::processEvents();
+    }
+    void DeactivateTaskGauge() override {
+        form_.TaskGaugeLabel->hide();
+        form_.TaskGauge->hide();
+    }
+    void ActivateOverallGauge(const std::string &labelCaption) override {
+        form_.OverallGaugeLabel->setText(AnsiToQString(labelCaption));
+        form_.OverallGaugeLabel->show();
+        form_.OverallGauge->show();
+    }
+    void UpdateOverallGauge(int percentComplete) override {
+        form_.OverallGauge->setValue(percentComplete);
+        QCoreApplication::processEvents();
+    }
+    void DeactivateOverallGauge() override {
+        form_.OverallGaugeLabel->hide();
+        form_.OverallGauge->hide();
+    }
+
+    void SetFilePermissions(const std::string &target) override {
+        TfrmSetFilePermissions form(&form_);
+        form.DestinationDriveAndPath = target;
+        form.exec();
+    }
+    bool BackUpEntireSystem(const std::string &directoryToBackUp, const std::string &archiveDriveAndPath,
+                            const std::string &archiveFileName) override {
+        TfrmBackUpEntireSystemToArchive form(&form_);
+        form.DirectoryToBackUp = directoryToBackUp;
+        form.ArchiveDriveAndPath = archiveDriveAndPath;
+        form.ArchiveFileNameWithoutDriveAndPathInfo = archiveFileName;
+        form.exec();
+        return form.SystemSuccessfullyBackedUp;
+    }
+    bool RunInstallation(int32_t installedVersion, const std::string &setupFolder,
+                         const std::string &target) override {
+        return twk::RunInstallation(installedVersion, setupFolder, target, *this, UpgradeExistingDataHook);
+    }
+
+private:
+    TfrmInstallTWK &form_;
+};
+
+TfrmInstallTWK::TfrmInstallTWK(QWidget *owner, TDriveScanServices services)
+    : QDialog(owner), services_(std::move(services)) {
+    if (!services_.ValidDrives)
+        services_.ValidDrives = [](bool networkOnly) {
+            return networkOnly ? BuildValidDriveTable(false, false, true)
+                               : BuildValidDriveTable(true, true, true);
+        };
+    if (!services_.Read)
+        services_.Read = ReadInstalledSystem;
+
+    setObjectName("frmInstallTWK");
+    setWindowTitle("Tarnwick Installation");
+    resize(524, 398);
+    QFont font("MS Sans Serif");
+    font.setPixelSize(13);
+    setFont(font);
+
+    GroupBox2 = new QGroupBox("Type of Installation", this);
+    GroupBox2->setObjectName("GroupBox2");
+    rbFullInstall =
+        new QRadioButton("Install all components to local hard drive or network drive.", GroupBox2);
+    rbFullInstall->setObjectName("rbFullInstall");
+    rbNetworkClientInstall =
+        new QRadioButton("Just install components needed to access existing network system.", GroupBox2);
+    rbNetworkClientInstall->setObjectName("rbNetworkClientInstall");
+    auto *typeLayout = new QVBoxLayout(GroupBox2);
+    typeLayout->addWidget(rbFullInstall);
+    typeLayout->addWidget(rbNetworkClientInstall);
+
+    Label2 = new QLabel("Install to Drive:", this);
+    Label2->setObjectName("Label2");
+    cbDrive = new QComboBox(this);
+    cbDrive->setObjectName("cbDrive");
+    cbDrive->setMaxVisibleItems(26);
+    lblFolder = new QLabel("Install to folder:", this);
+    lblFolder->setObjectName("lblFolder");
+    lblFolder->hide();
+    edtFolder = new QLineEdit("BRK", this);
+    edtFolder->setObjectName("edtFolder");
+    edtFolder->hide();
+    cbSetFilePermissions = new QCheckBox("Allow setup program to set file permissions", this);
+    cbSetFilePermissions->setObjectName("cbSetFilePermissions");
+    cbSetFilePermissions->setToolTip(
+        "This option is sometimes iportant for newer systems.  Select it if the setup "
+        "program reports insufficient file access rights.");
+
+    GroupBox1 = new QGroupBox("Shortcut Info", this);
+    GroupBox1->setObjectName("GroupBox1");
+    cbStartMenuShortcut = new QCheckBox("Create or Update Start Menu Shortcut", GroupBox1);
+    cbStartMenuShortcut->setObjectName("cbStartMenuShortcut");
+    cbStartMenuShortcut->setChecked(true);
+    cbDesktopShortcut = new QCheckBox("Create or Update Desktop Shortcut", GroupBox1);
+    cbDesktopShortcut->setObjectName("cbDesktopShortcut");
+    cbDesktopShortcut->setChecked(true);
+    Label3 = new QLabel("Shortcut Name", GroupBox1);
+    Label3->setObjectName("Label3");
+    eShortcutName = new QLineEdit("Tarnwick", GroupBox1);
+    eShortcutName->setObjectName("eShortcutName");
+    auto *shortcutLayout = new QGridLayout(GroupBox1);
+    shortcutLayout->addWidget(cbStartMenuShortcut, 0, 0, 1, 2);
+    shortcutLayout->addWidget(cbDesktopShortcut, 1, 0, 1, 2);
+    shortcutLayout->addWidget(Label3, 2, 0);
+    shortcutLayout->addWidget(eShortcutName, 2, 1);
+
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName("lblStatus");
+    TaskGaugeLabel = new QLabel("This Task:", this);
+    TaskGaugeLabel->setObjectName("TaskGaugeLabel");
+    TaskGauge = new QProgressBar(this);
+    TaskGauge->setObjectName("TaskGauge");
+    OverallGaugeLabel = new QLabel("Overall:", this);
+    OverallGaugeLabel->setObjectName("OverallGaugeLabel");
+    OverallGauge = new QProgressBar(this);
+    OverallGauge->setObjectName("OverallGauge");
+    for (QProgressBar *gauge : {TaskGauge, OverallGauge}) {
+        gauge->setRange(0, 100);
+        gauge->setTextVisible(true);
+    }
+
+    bInstall = new QPushButton("Install System", this);
+    bInstall->setObjectName("bInstall");
+    bInstall->setDefault(true);
+    bCancelOrOk = new QPushButton(this);
+    bCancelOrOk->setObjectName("bCancelOrOk");
+
+    auto *driveRow = new QHBoxLayout;
+    driveRow->addWidget(Label2);
+    driveRow->addWidget(cbDrive, 1);
+    driveRow->addWidget(lblFolder);
+    driveRow->addWidget(edtFolder);
+    auto *gauges = new QGridLayout;
+    gauges->addWidget(TaskGaugeLabel, 0, 0);
+    gauges->addWidget(TaskGauge, 0, 1);
+    gauges->addWidget(OverallGaugeLabel, 1, 0);
+    gauges->addWidget(OverallGauge, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bInstall);
+    buttons->addWidget(bCancelOrOk);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(GroupBox2);
+    layout->addLayout(driveRow);
+    layout->addWidget(cbSetFilePermissions);
+    layout->addWidget(GroupBox1);
+    layout->addWidget(lblStatus);
+    layout->addLayout(gauges);
+    layout->addLayout(buttons);
+
+    connect(rbFullInstall, &QRadioButton::clicked, this, Guarded([this] { rbFullInstallClick(); }));
+    connect(rbNetworkClientInstall, &QRadioButton::clicked, this,
+            Guarded([this] { rbNetworkClientInstallClick(); }));
+    connect(bInstall, &QPushButton::clicked, this, Guarded([this] { bInstallClick(); }));
+    connect(bCancelOrOk, &QPushButton::clicked, this, Guarded([this] { bCancelOrOkClick(); }));
+
+    FormCreate();
+}
+
+TfrmInstallTWK::~TfrmInstallTWK() = default;
+
+void TfrmInstallTWK::FormCreate() {
+    InstallationInProgress = false;
+    TaskGaugeLabel->hide();
+    TaskGauge->hide();
+    OverallGaugeLabel->hide();
+    OverallGauge->hide();
+    bCancelOrOk->setText("Cancel");
+    lblStatus->clear();
+    rbFullInstall->setChecked(true);
+    rbFullInstallClick();
+    cbSetFilePermissions->setChecked(false);
+    HighestVersionFound = 0;
+}
+
+std::optional<TDriveScanResult> TfrmInstallTWK::ScanDrive(const std::string &drive) {
+    return ScanDriveWithWatchdog(
+        DriveAndPathOf(drive), services_.Read, [] { QCoreApplication::processEvents(); }, services_.Now);
+}
+
+void TfrmInstallTWK::rbFullInstallClick() {
+    // A click while a scan pumps messages waits for that scan instead of nesting a second.
+    if (scanning_)
+        return;
+    scanning_ = true;
+    InstallationType = TInstallationTypes::Full;
+    ValidDriveList = services_.ValidDrives(false);
+    QCoreApplication::processEvents();
+    cbDrive->clear();
+    std::vector<int32_t> versions;
+    for (const std::string &drive : ValidDriveList) {
+        cbDrive->addItem(QString::fromStdString(drive));
+        if (cbDrive->currentIndex() < 0)
+            cbDrive->setCurrentIndex(0);
+        const std::optional<TDriveScanResult> result = ScanDrive(drive);
+        versions.push_back(result ? result->NumericVer : 0);
+        if (result && result->NumericVer > 0 && result->NumericVer >= HighestVersionFound)
+            HighestVersionFound = result->NumericVer;
+        cbDrive->setCurrentIndex(ProposedDriveIndex(versions));
+    }
+    scanning_ = false;
+}
+
+void TfrmInstallTWK::rbNetworkClientInstallClick() {
+    if (scanning_)
+        return;
+    scanning_ = true;
+    int upToDateSystemsFound = 0;
+    int outdatedSystemsFound = 0;
+    {
+        THourglassGuard hourglass;
+        QCoreApplication::processEvents();
+        ValidDriveList = services_.ValidDrives(true);
+        QCoreApplication::processEvents();
+        cbDrive->clear();
+        for (const std::string &drive : ValidDriveList) {
+            const std::optional<TDriveScanResult> result = ScanDrive(drive);
+            if (!result)
+                continue;
+            if (result->HoldsCurrentRelease) {
+                ++upToDateSystemsFound;
+                cbDrive->addItem(QString::fromStdString(drive));
+                if (cbDrive->currentIndex() < 0)
+                    cbDrive->setCurrentIndex(0);
+            } else if (result->NumericVer > 0) {
+                ++outdatedSystemsFound;
+            }
+        }
+    }
+    QCoreApplication::processEvents();
+    scanning_ = false;
+    if (upToDateSystemsFound > 0) {
+        InstallationType = TInstallationTypes::NetworkClient;
+        return;
+    }
+    rbFullInstall->setFocus();
+    ShowErrorBox(NoCurrentNetworkSystemMessage(outdatedSystemsFound));
+    rbFullInstall->setChecked(true);
+    rbFullInstallClick();
+}
+
+TInstallationChoices TfrmInstallTWK::Choices() const {
+    TInstallationChoices choices;
+    choices.InstallationType = InstallationType;
+    choices.Drive = cbDrive->currentIndex() < 0 ? std::string() : cbDrive->currentText().toStdString();
+    choices.Folder = edtFolder->text().toStdString();
+    choices.SetFilePermissions = cbSetFilePermissions->isChecked();
+    choices.StartMenuShortcut = cbStartMenuShortcut->isChecked();
+    choices.DesktopShortcut = cbDesktopShortcut->isChecked();
+    choices.ShortcutName = QStringToAnsi(eShortcutName->text());
+    return choices;
+}
+
+void TfrmInstallTWK::bInstallClick() {
+    if (InstallationInProgress || scanning_)
+        return;
+    InstallationInProgress = true;
+    DisableFormWhileBusy(this, nullptr, crHourGlass);
+    bool ok = false;
+    RunGuarded([&] {
+        const TInstallationChoices choices = Choices();
+        if (!choices.Drive.empty()) {
+            const std::string target = InstallationTarget(choices.Drive, choices.Folder);
+            DocumentationDriveAndPath = FolderAndName(target, "Document");
+            StylesDriveAndPath = FolderAndName(target, "Styles");
+            OpenSSLDriveAndPath = FolderAndName(target, "OpenSSL");
+            FontsDriveAndPath = FolderAndName(target, "Fonts");
+        }
+        TFormActions actions(*this);
+        ok = InstallSystem(choices, SetupFolder, SecondSetupFolder, actions);
+        if (ok) {
+            bCancelOrOk->setText("Ok");
+            SetScreenCursor(crDefault);
+            QCoreApplication::processEvents();
+        }
+    });
+    EnableFormAfterBusy(this, crDefault, bCancelOrOk);
+    InstallationInProgress = false;
+    if (ok) {
+        lblStatus->setText("Installation is complete!");
+        bInstall->setEnabled(false);
+    } else {
+        lblStatus->clear();
+    }
+    QCoreApplication::processEvents();
+}
+
+void TfrmInstallTWK::bCancelOrOkClick() {
+    if (!InstallationInProgress)
+        close();
+}
+
+bool TfrmInstallTWK::FormCloseQuery() const { return !InstallationInProgress && !scanning_; }
+
+void TfrmInstallTWK::reject() {
+    if (FormCloseQuery())
+        QDialog::reject();
+}
+
+void TfrmInstallTWK::closeEvent(QCloseEvent *event) {
+    if (FormCloseQuery())
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+} // namespace twk

@@ -1,0 +1,95 @@
+#pragma once
+// "Tarnwick Installation": the modal form of the installation. It proposes a target by
+// scanning the drives for installed systems (one drive at a time, each behind a
+// watchdog), takes the user's choices and runs the installation sequence; while that
+// runs the form cannot be closed.
+#include "setup/DriveScan.h"
+#include "setup/InstallationFlow.h"
+#include "setup/ValidDrives.h"
+
+#include <QDialog>
+#include <functional>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace twk {
+
+// Where the form finds drives and reads them (tests give fake mounts and a fake clock).
+struct TDriveScanServices {
+    // The drives of a full installation, or the network drives only.
+    std::function<TValidDriveList(bool networkOnly)> ValidDrives;
+    TDriveReader Read;
+    TScanClock Now;
+};
+
+// The highest installed version the last full scan saw; kept for the whole run.
+extern int HighestVersionFound;
+
+class TfrmInstallTWK : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmInstallTWK(QWidget *owner = nullptr, TDriveScanServices services = {});
+    ~TfrmInstallTWK() override;
+
+    TInstallationTypes InstallationType = TInstallationTypes::Full;
+    TValidDriveList ValidDriveList;
+    std::string DocumentationDriveAndPath;
+    std::string StylesDriveAndPath;
+    std::string OpenSSLDriveAndPath;
+    std::string FontsDriveAndPath;
+    bool InstallationInProgress = false;
+
+    QGroupBox *GroupBox2 = nullptr;
+    QRadioButton *rbFullInstall = nullptr;
+    QRadioButton *rbNetworkClientInstall = nullptr;
+    QLabel *Label2 = nullptr;
+    QComboBox *cbDrive = nullptr;
+    QLabel *lblFolder = nullptr;
+    QLineEdit *edtFolder = nullptr;
+    QCheckBox *cbSetFilePermissions = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QCheckBox *cbStartMenuShortcut = nullptr;
+    QCheckBox *cbDesktopShortcut = nullptr;
+    QLabel *Label3 = nullptr;
+    QLineEdit *eShortcutName = nullptr;
+    QLabel *lblStatus = nullptr;
+    QLabel *TaskGaugeLabel = nullptr;
+    QProgressBar *TaskGauge = nullptr;
+    QLabel *OverallGaugeLabel = nullptr;
+    QProgressBar *OverallGauge = nullptr;
+    QPushButton *bInstall = nullptr;
+    QPushButton *bCancelOrOk = nullptr;
+
+    void rbFullInstallClick();
+    void rbNetworkClientInstallClick();
+    void bInstallClick();
+    void bCancelOrOkClick();
+    void reject() override;
+    // The form may close only when this answers true.
+    bool FormCloseQuery() const;
+
+    // The form's choices as the installation sequence takes them.
+    TInstallationChoices Choices() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    class TFormActions;
+    void FormCreate();
+    std::optional<TDriveScanResult> ScanDrive(const std::string &drive);
+
+    TDriveScanServices services_;
+    bool scanning_ = false;
+};
+
+} // namespace twk

@@ -1,0 +1,101 @@
+#include "setup/ui/TfrmSetFilePermissions.h"
+
+#include "core/ui/GUI.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/ui/BorderIcons.h"
+#include "setup/FilePermissions.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace twk {
+
+TfrmSetFilePermissions::TfrmSetFilePermissions(QWidget *owner) : QDialog(owner) {
+    setObjectName("frmSetFilePermissions");
+    setWindowTitle("Setting File Permissions");
+    SetBorderIcons(this, TBorderIcons::None);
+    setFixedSize(349, 128);
+    QFont font("MS Sans Serif");
+    font.setPixelSize(11);
+    setFont(font);
+
+    Label1 = new QLabel(
+        "The setup program is currently setting file permissions for Tarnwick's files and folders.  "
+        "This is usually complete within a few seconds, but it can sometimes take several minutes.  "
+        "You should NOT interrupt the setup program in any way while file permissions are being set.",
+        this);
+    Label1->setObjectName("Label1");
+    Label1->setWordWrap(true);
+    Label1->setCursor(Qt::WaitCursor);
+    EsActivityBar1 = new QProgressBar(this);
+    EsActivityBar1->setObjectName("EsActivityBar1");
+    EsActivityBar1->setRange(0, 0);
+    EsActivityBar1->setTextVisible(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(EsActivityBar1);
+
+    tmrStartTask = new QTimer(this);
+    tmrStartTask->setObjectName("tmrStartTask");
+    tmrStartTask->setSingleShot(true);
+    connect(tmrStartTask, &QTimer::timeout, this, Guarded([this] { tmrStartTaskTimer(); }));
+    FormCreate();
+}
+
+TfrmSetFilePermissions::~TfrmSetFilePermissions() {
+    if (task_.joinable())
+        task_.join();
+    SetScreenCursor(crDefault);
+}
+
+void TfrmSetFilePermissions::FormCreate() {
+    SetScreenCursor(crHourGlass);
+    QCoreApplication::processEvents();
+    tmrStartTask->start(5000);
+    QCoreApplication::processEvents();
+}
+
+void TfrmSetFilePermissions::tmrStartTaskTimer() {
+    tmrStartTask->stop();
+    if (task_.joinable())
+        return;
+    TasksDone = false;
+    const std::string folder = DestinationDriveAndPath;
+    task_ = std::thread([this, folder] {
+        try {
+            granted_ = GrantFolderTreeAccess(folder);
+        } catch (...) {
+            AcquiredException = std::current_exception();
+        }
+        TasksDone = true;
+    });
+    while (!TasksDone) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!TasksDone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    task_.join();
+    SetScreenCursor(crDefault);
+    if (AcquiredException)
+        ShowExceptionMessage(AcquiredException);
+    finished_ = true;
+    accept();
+}
+
+void TfrmSetFilePermissions::reject() {
+    if (finished_)
+        QDialog::reject();
+}
+
+void TfrmSetFilePermissions::closeEvent(QCloseEvent *event) {
+    if (finished_)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+} // namespace twk
