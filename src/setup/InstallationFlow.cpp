@@ -18,8 +18,6 @@ namespace twk {
 
 namespace fs = std::filesystem;
 
-TUpgradeExistingData UpgradeExistingDataHook;
-
 std::uint64_t TInstallationActions::FreeSpace(const std::string &target) {
     std::error_code ec;
     fs::path existing(target);

@@ -42,10 +42,6 @@ public:
     virtual std::string ArchiveFolder();
 };
 
-// The upgrade of an earlier release's data, handed to the worker; none until the
-// upgrade is connected.
-extern TUpgradeExistingData UpgradeExistingDataHook;
-
 // The whole sequence; true when every step passed. Each failing step has shown its
 // message; errors of the file layer and the worker raise.
 bool InstallSystem(const TInstallationChoices &choices, const std::string &setupFolder,

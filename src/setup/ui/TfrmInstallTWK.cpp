@@ -82,7 +82,7 @@ public:
     }
     bool RunInstallation(int32_t installedVersion, const std::string &setupFolder,
                          const std::string &target) override {
-        return twk::RunInstallation(installedVersion, setupFolder, target, *this, UpgradeExistingDataHook);
+        return twk::RunInstallation(installedVersion, setupFolder, target, *this);
     }
 
 private:
