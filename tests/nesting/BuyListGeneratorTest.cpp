@@ -140,6 +140,19 @@ std::string LengthWords(std::initializer_list<int32_t> words) {
     return bytes;
 }
 
+// A result of one type and one group: one bar of stock entry k holding item items[k - 1].
+std::string OneGroupLinnest(int type, const std::vector<int32_t> &stocks, const std::vector<int32_t> &items) {
+    std::string bytes = LengthWords({LengthNestFileHead});
+    AppendLengthNestTypeHead(bytes, {type, 2, 4, 2, 8, false});
+    AppendLengthNestGroupHead(bytes, stocks);
+    for (std::size_t k = 0; k < stocks.size(); ++k)
+        AppendLengthNestPattern(bytes, {stocks[k], static_cast<int32_t>(k) + 1, PatternSourceStandardOrSupplier,
+                                        {items[k]}, stocks[k] - 100, 100});
+    AppendLengthNestGroupEnd(bytes, {});
+    AppendLengthNestTypeEnd(bytes);
+    return bytes;
+}
+
 // The W shapes of the golden job: two W8x31 cut from one group (item 2 cut last, its price
 // 6), a W12x26 cut from the second group and one that could not be nested.
 std::vector<TMaterialItem> WShapeLines() {
@@ -227,14 +240,7 @@ TEST_F(BuyListGeneratorTest, StockAndNotNestedOptionsChooseTheLengthLines) {
 
 TEST_F(BuyListGeneratorTest, ItemNumberPastTheItemFileRefusesTheResultNamingIt) {
     WriteNestedJob({Shape(mtW, 8, 31, 1, 1920, 0, "B1")});
-    std::string bytes = LengthWords({LengthNestFileHead});
-    AppendLengthNestTypeHead(bytes, {mtW, 2, 4, 2, 8, false});
-    const int32_t stocks[] = {3840};
-    AppendLengthNestGroupHead(bytes, stocks);
-    AppendLengthNestPattern(bytes, {3840, 1, PatternSourceStandardOrSupplier, {9}, 1922, 1918});
-    AppendLengthNestGroupEnd(bytes, {});
-    AppendLengthNestTypeEnd(bytes);
-    WriteLinnest(bytes);
+    WriteLinnest(OneGroupLinnest(mtW, {3840}, {9}));
     TBuyList buyList;
     bool nested = false;
     try {
@@ -351,14 +357,7 @@ TEST_F(BuyListGeneratorTest, MetricJobLinesAreConvertedToSixteenths) {
     WriteNestedJob({Shape(mtBar, 50, 10, 1, 6000, 0, "BA1"), Shape(mtW, 8, 31, 1, 3000, 0, "W1"),
                     Shape(mtPlate, 8, 600, 1, 1200, 0, "P1"), Line(mtShopBolt, 10, 48, "SB")},
                    'M');
-    std::string bytes = LengthWords({LengthNestFileHead});
-    AppendLengthNestTypeHead(bytes, {mtBar, 2, 4, 2, 4, false});
-    const int32_t stocks[] = {3840};
-    AppendLengthNestGroupHead(bytes, stocks);
-    AppendLengthNestPattern(bytes, {3840, 1, PatternSourceStandardOrSupplier, {1}, 3781, 59});
-    AppendLengthNestGroupEnd(bytes, {});
-    AppendLengthNestTypeEnd(bytes);
-    WriteLinnest(bytes);
+    WriteLinnest(OneGroupLinnest(mtBar, {3840}, {1}));
     generation.Options[6] = false;
     TBuyList buyList;
     bool nested = false;
@@ -387,15 +386,7 @@ TEST_F(BuyListGeneratorTest, ListPastAJobsLimitsStopsBeforeAnythingIsWritten) {
         {"10,001 bolts", 10001, 0, BuyListTypeLimitMessage(mtShopBolt)},
         {"three stock lines and 14,999 more", 9999, 5000, BuyListLineLimitMessage},
     };
-    std::string bytes = LengthWords({LengthNestFileHead});
-    AppendLengthNestTypeHead(bytes, {mtW, 2, 4, 2, 8, false});
-    const int32_t stocks[] = {3840, 4800, 7680};
-    AppendLengthNestGroupHead(bytes, stocks);
-    for (int k = 1; k <= 3; ++k)
-        AppendLengthNestPattern(bytes, {stocks[k - 1], k, PatternSourceStandardOrSupplier, {1}, 1922, 0});
-    AppendLengthNestGroupEnd(bytes, {});
-    AppendLengthNestTypeEnd(bytes);
-    WriteLinnest(bytes);
+    WriteLinnest(OneGroupLinnest(mtW, {3840, 4800, 7680}, {1, 1, 1}));
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         std::vector<TMaterialItem> lines{Shape(mtW, 8, 31, 1, 1920, 0, "B1")};
