@@ -61,6 +61,7 @@ protected:
     bool nestCompleted = false;
     // The name typed into the Open Job dialog when it asks for a new job.
     std::string newJobName = "BUY LIST";
+    bool cancelBuyList = false;
 
     void SetUp() override {
         previousStyles = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
@@ -152,7 +153,10 @@ protected:
         if (auto *buyList = qobject_cast<TfrmBuyListGenerator *>(&dialog)) {
             buyList->show();
             buyList->tmrLoadSettingsTimer();
-            buyList->btnGenerateBuyListClick();
+            if (cancelBuyList)
+                buyList->btnCancelClick();
+            else
+                buyList->btnGenerateBuyListClick();
             return buyList->result();
         }
         return QDialog::Rejected;
@@ -203,6 +207,16 @@ TEST_F(NestMaterialCommand, BuildsTheBuyListOfTheNestedJobAndOpensIt) {
 
     window->MenuItem("NestMaterial")->trigger();
     ASSERT_TRUE(nestCompleted);
+    // Cancelled: nothing is sorted or offered, and the new job is let go.
+    cancelBuyList = true;
+    newJobName = "CANCELLED";
+    window->MenuItem("BuildBuyListfromNestedSummary1")->trigger();
+    EXPECT_EQ(JobSlots[1].Job.Index, 7);
+    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
+    EXPECT_FALSE(window->MainFormGUIDisabled);
+    cancelBuyList = false;
+    newJobName = "BUY LIST";
     shown.clear();
     // The entry form kept from the nested job goes with it when the buy list is opened.
     window->frmEnterEditMaterialItem = new QWidget(window.get());
