@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -66,6 +67,7 @@ TfrmBuyListGenerator::TfrmBuyListGenerator(QWidget *parent) : QDialog(parent) {
     ScrollBox1->setObjectName("ScrollBox1");
     ScrollBox1->setFrameShape(QFrame::NoFrame);
     ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     ScrollBox1->setWidget(content);
     layout->addWidget(ScrollBox1, 1);
@@ -192,7 +194,8 @@ void TfrmBuyListGenerator::StackControls() {
     const int screenHeight = screen ? screen->availableGeometry().height() : 0;
     if (screenHeight > 0 && height > screenHeight - 50)
         height = screenHeight - 50;
-    resize(kFormWidth + 2, height);
+    // Room for the vertical scroll bar that a short screen brings.
+    resize(kFormWidth + ScrollBox1->verticalScrollBar()->sizeHint().width(), height);
     if (screenHeight > 0 && height >= screenHeight - 100)
         move(x(), screen->availableGeometry().top());
 }
