@@ -26,14 +26,16 @@ const std::array<TBuyListOptionBox, BuyListIndicatorCount> BuyListOptionBoxes = 
     {"cbInHouseInventoryBecomesItemRemarks", "\x93Source: In-House Inventory\x94 becomes item remarks", 3},
     {"cbTransferNonNestablesDueToInsufficientStockTransferToBuyList",
      "Items (regardless of material type) non-nestable due to insufficient stock", 0},
-    {"cbCarryOriginalMarksForItemsNotNestedDueToInsufficientStock", "Carry original items\x92 marks and sequences", 5},
-    {"cbTransferNonNestableLinealItemsToBuyList", "Lineal items not processed by the Length-Nesting Module", 0},
-    {"cbCarryOriginalMarksForItemsNotProcessedByLengthNestingModule", "Carry original items\x92 marks and sequences",
-     7},
+    {"cbCarryOriginalMarksForItemsNotNestedDueToInsufficientStock",
+     "Carry original items\x92 marks and sequences", 5},
+    {"cbTransferNonNestableLinealItemsToBuyList", "Lineal items not processed by the Length-Nesting Module",
+     0},
+    {"cbCarryOriginalMarksForItemsNotProcessedByLengthNestingModule",
+     "Carry original items\x92 marks and sequences", 7},
     {"cbTransferNonNestablePlateItemsToBuyList",
      "Plate and Grating items not processed by the Plate-Nesting Module", 0},
-    {"cbCarryOriginalMarksForItemsNotProcessedByPlateNestingModule", "Carry original items\x92 marks and sequences",
-     9},
+    {"cbCarryOriginalMarksForItemsNotProcessedByPlateNestingModule",
+     "Carry original items\x92 marks and sequences", 9},
     {"cbTransferBoltsToBuyList", "Bolts", 0},
     {"cbCarryOriginalMarksForBolts", "Carry original items\x92 marks and sequences", 11},
     {"cbTransferMiscItemsToBuyList", "Miscellaneous Items", 0},
@@ -43,30 +45,30 @@ const std::array<TBuyListOptionBox, BuyListIndicatorCount> BuyListOptionBoxes = 
 }};
 
 const char BuyListIntroductionText[] =
-    "After specifying the desired options below, click the \"Generate Buy List\" button.  That causes this job's "
-    "nested summary to be exported to the new, separate job that you just created.  That new job will serve as a "
-    "buy list for this one.  Whereas the original job is a net material list that does not account for wasted "
-    "(\"dropped\") material, the buy list is a gross list comprised of stock items and is thus more useful when "
-    "purchasing material.";
+    "After specifying the desired options below, click the \"Generate Buy List\" button.  That causes this "
+    "job's nested summary to be exported to the new, separate job that you just created.  That new job will "
+    "serve as a buy list for this one.  Whereas the original job is a net material list that does not "
+    "account for wasted (\"dropped\") material, the buy list is a gross list comprised of stock items and is "
+    "thus more useful when purchasing material.";
 
 const char BuyListNonNestableExplanationText[] =
-    "Not all items are able to be nested, but they can still be transferred to the buy list.\r\n\r\n"
-    "Oftentimes an item is non-nestable due insufficient stock.  That is, the item would have been nestable if "
-    "more and/or bigger stocks were available.\r\n\r\n"
-    "Lineal material types that are normally nestable (beams, channels, angles and the like) are not nested when "
-    "you tell the system not to nest lineal material types.\r\n\r\n"
-    "Plates, Checkered Plates and Bar Grating are non-nestable when you choose to nest only lineal material "
-    "types.\r\n\r\n"
-    "Bolts, Miscellaneus Items and Main Members are never processed by the Nesting Modules.  These material types "
-    "are always non-nestable.\r\n\r\n"
-    "You may now specify whether different categories of non-nestable items will appear in the buy list and - if "
-    "so - whether their marks (piece marks, mill marks and remarks) and sequences get carried to the buy list.";
+    "Not all items are able to be nested, but they can still be transferred to the buy "
+    "list.\r\n\r\nOftentimes an item is non-nestable due insufficient stock.  That is, the item would have "
+    "been nestable if more and/or bigger stocks were available.\r\n\r\nLineal material types that are "
+    "normally nestable (beams, channels, angles and the like) are not nested when you tell the system not to "
+    "nest lineal material types.\r\n\r\nPlates, Checkered Plates and Bar Grating are non-nestable when you "
+    "choose to nest only lineal material types.\r\n\r\nBolts, Miscellaneus Items and Main Members are never "
+    "processed by the Nesting Modules.  These material types are always non-nestable.\r\n\r\nYou may now "
+    "specify whether different categories of non-nestable items will appear in the buy list and - if so - "
+    "whether their marks (piece marks, mill marks and remarks) and sequences get carried to the buy list.";
 
 std::string BuyListOptionsFileName(const std::string &dataRoot, int folderNumber, int jobNumber) {
     return DataFolderPath(dataRoot, folderNumber) + "/BuyList" + JobNumberSuffix(jobNumber) + ".Def";
 }
 
-std::string DefaultBuyListOptionsFileName(const std::string &dataRoot) { return dataRoot + "/BuyList.Def"; }
+std::string DefaultBuyListOptionsFileName(const std::string &dataRoot) {
+    return dataRoot + "/BuyList.Def";
+}
 
 TBuyListIndicators DecodeBuyListIndicators(std::string_view bytes, const std::string &fileName) {
     if (bytes.size() < static_cast<std::size_t>(BuyListIndicatorCount))
@@ -150,7 +152,8 @@ void UpdateStatusBarForSpecificTask(TBuyListStatusBar &statusBar, const std::str
 
 void UpdateStatusBarForSpecifcNestedOrNonNestableMaterialType(TBuyListStatusBar &statusBar, int materialType,
                                                               int64_t totalOfBuyListItemQuantities) {
-    UpdateStatusBarForSpecificTask(statusBar, MaterialTypeTaskText(materialType), totalOfBuyListItemQuantities);
+    UpdateStatusBarForSpecificTask(statusBar, MaterialTypeTaskText(materialType),
+                                   totalOfBuyListItemQuantities);
 }
 
 void UpdateStatusBarForNonNestableItemsOfNoSpecificMaterialType(TBuyListStatusBar &statusBar,
@@ -166,7 +169,8 @@ void UpdateStatusBarAsItemsAreWrittenToBuyList(TBuyListStatusBar &statusBar, int
 // Building the list
 
 std::string BuyListTypeLimitMessage(int materialType) {
-    return "The buy list would hold more than 10,000 " + MaterialTypeDescription(materialType, true, true, false) +
+    return "The buy list would hold more than 10,000 " +
+           MaterialTypeDescription(materialType, true, true, false) +
            ", the most a job can hold of one material type.  Nothing was written.";
 }
 
@@ -271,12 +275,11 @@ void ConvertMetricItemToSixteenths(TMaterialItem &item) {
         item.ItemLength = MillimetresToSixteenths(item.ItemLength);
 }
 
-void AddStockLengthOrPlateToBuyListIfNecessary(const TBuyListGeneration &generation,
-                                               char mainJobDimensionSystemIndicator,
-                                               char /*buyListDimensionSystemIndicator*/,
-                                               const TMaterialItem &unsortedItemRepresentingStockItemDescription,
-                                               int32_t stockSource, int32_t stockQuantity, int32_t stockLength,
-                                               int32_t stockWidth, TBuyList &buyList) {
+void AddStockLengthOrPlateToBuyListIfNecessary(
+    const TBuyListGeneration &generation, char mainJobDimensionSystemIndicator,
+    char /*buyListDimensionSystemIndicator*/,
+    const TMaterialItem &unsortedItemRepresentingStockItemDescription, int32_t stockSource,
+    int32_t stockQuantity, int32_t stockLength, int32_t stockWidth, TBuyList &buyList) {
     const TBuyListIndicators &options = generation.Options;
     TMaterialItem line = unsortedItemRepresentingStockItemDescription;
     line.Quantity = stockQuantity;
@@ -331,9 +334,10 @@ void GenerateLengthNestingBuyList(const TBuyListGeneration &generation, bool &le
                 continue;
             for (std::size_t k = 0; k < group.StockLengths.size(); ++k) {
                 if (barsUsed[k] > 0)
-                    AddStockLengthOrPlateToBuyListIfNecessary(
-                        generation, mainJobDimensionSystemIndicator, buyListDimensionSystemIndicator,
-                        items.Item(t, describingItem), source[k], barsUsed[k], group.StockLengths[k], 0, buyList);
+                    AddStockLengthOrPlateToBuyListIfNecessary(generation, mainJobDimensionSystemIndicator,
+                                                              buyListDimensionSystemIndicator,
+                                                              items.Item(t, describingItem), source[k],
+                                                              barsUsed[k], group.StockLengths[k], 0, buyList);
             }
         }
         if (!generation.Options[5])
@@ -372,23 +376,25 @@ void GeneratePlateNestingBuyList(const TBuyListGeneration &generation, bool &pla
                 // A layout without plates has no item to describe its sheet.
                 if (pattern.Plates.empty())
                     continue;
-                const TPlateReportSheet &sheet = block.Sheets.at(static_cast<std::size_t>(pattern.SheetIndex - 1));
-                sheetsUsed.push_back({pattern.Plates.front().ItemIndex, pattern.TimesToCut, sheet.Length, sheet.Width});
+                const TPlateReportSheet &sheet =
+                    block.Sheets.at(static_cast<std::size_t>(pattern.SheetIndex - 1));
+                sheetsUsed.push_back(
+                    {pattern.Plates.front().ItemIndex, pattern.TimesToCut, sheet.Length, sheet.Width});
             }
             if (!generation.Options[5])
                 continue;
             for (const auto &list : block.NonNested) {
                 for (const TPlateReportNonNested &entry : list)
-                    AppendCarriedLine(generation, mainJobDimensionSystemIndicator, items.Item(t, entry.ItemIndex),
-                                      entry.Quantity, generation.Options[6], buyList);
+                    AppendCarriedLine(generation, mainJobDimensionSystemIndicator,
+                                      items.Item(t, entry.ItemIndex), entry.Quantity, generation.Options[6],
+                                      buyList);
             }
         }
         // One line per layout: layouts on equal sheets are cut apart and bought apart.
         for (const TSheetUsed &used : sheetsUsed)
-            AddStockLengthOrPlateToBuyListIfNecessary(generation, mainJobDimensionSystemIndicator,
-                                                      buyListDimensionSystemIndicator, items.Item(t, used.Item),
-                                                      BoughtStockSource, used.Quantity, used.Length, used.Width,
-                                                      buyList);
+            AddStockLengthOrPlateToBuyListIfNecessary(
+                generation, mainJobDimensionSystemIndicator, buyListDimensionSystemIndicator,
+                items.Item(t, used.Item), BoughtStockSource, used.Quantity, used.Length, used.Width, buyList);
     }
 }
 
@@ -461,29 +467,32 @@ void WriteBuyListFiles(const TBuyListGeneration &generation, char /*mainJobDimen
     TJobFileTransaction transaction(DataFolderPath(jobs.DataRoot, jobs.BuyListFolder),
                                     JobNumberSuffix(jobs.BuyListJob));
     for (const auto &[t, items] : byType)
-        transaction.ReplaceWithBytes(MaterialTypeFileName(t, jobs.DataRoot, jobs.BuyListFolder, jobs.BuyListJob),
-                                     EncodeItemFile(t, items));
+        transaction.ReplaceWithBytes(
+            MaterialTypeFileName(t, jobs.DataRoot, jobs.BuyListFolder, jobs.BuyListJob),
+            EncodeItemFile(t, items));
     transaction.ReplaceWithBytes(unsortName, types);
     if (statusBar) {
         statusBar->SetPanelText(2, "Writing file " + typesName + "...");
         statusBar->SetPanelText(3, "");
         statusBar->ProcessMessages();
     }
-    transaction.ReplaceWithBytes(typesName, EncodeTypesFile(buyListDimensionSystemIndicator, buyListTypesPresent));
+    transaction.ReplaceWithBytes(typesName,
+                                 EncodeTypesFile(buyListDimensionSystemIndicator, buyListTypesPresent));
     transaction.Commit();
 }
 
 TBuyList GenerateBuyList(const TBuyListGeneration &generation) {
     const TBuyListJobs &jobs = generation.Jobs;
     const char mainLetter = ReadDimensionSystemIndicator(jobs.DataRoot, jobs.NestedFolder, jobs.NestedJob);
-    const char buyListLetter = ReadDimensionSystemIndicator(jobs.DataRoot, jobs.BuyListFolder, jobs.BuyListJob);
+    const char buyListLetter =
+        ReadDimensionSystemIndicator(jobs.DataRoot, jobs.BuyListFolder, jobs.BuyListJob);
     TBuyList buyList;
     bool lengthsWereNested = false;
     GenerateLengthNestingBuyList(generation, lengthsWereNested, mainLetter, buyListLetter, buyList);
     bool platesWereNested = false;
     GeneratePlateNestingBuyList(generation, platesWereNested, mainLetter, buyListLetter, buyList);
-    GenerateNonNestableItemsBuyList(generation, lengthsWereNested, platesWereNested, mainLetter, buyListLetter,
-                                    buyList);
+    GenerateNonNestableItemsBuyList(generation, lengthsWereNested, platesWereNested, mainLetter,
+                                    buyListLetter, buyList);
     TTypesPresent present{};
     WriteBuyListFiles(generation, mainLetter, buyListLetter, buyList, present);
     return buyList;

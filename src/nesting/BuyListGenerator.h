@@ -71,13 +71,12 @@ void WriteBuyListIndicators(const std::string &dataRoot, int folderNumber, int j
                             const TBuyListIndicators &indicators, bool defaults);
 
 inline constexpr char BuyListOptionsChangedQuestion[] =
-    "Changes were just made to the options that control how the buy list will be built.\r\n\r\n"
-    "If you choose to save the new values as defaults, they will automatically apply to any new jobs you create "
-    "from this point forward.  Existing jobs for which you've already set up job-specific buy list values will "
-    "not be affected.\r\n\r\n"
-    "Whether or not you save the values as the new defaults, they will be applied to the current buy list, and "
-    "they will be saved with this particular job.\r\n\r\n"
-    "Do you want to save the changes as the new default values?";
+    "Changes were just made to the options that control how the buy list will be built.\r\n\r\nIf you choose "
+    "to save the new values as defaults, they will automatically apply to any new jobs you create from this "
+    "point forward.  Existing jobs for which you've already set up job-specific buy list values will not be "
+    "affected.\r\n\r\nWhether or not you save the values as the new defaults, they will be applied to the "
+    "current buy list, and they will be saved with this particular job.\r\n\r\nDo you want to save the "
+    "changes as the new default values?";
 
 // Unchanged options write nothing. Changed ones ask BuyListOptionsChangedQuestion and
 // write the job's file, and the default file only after Yes.
@@ -167,12 +166,10 @@ void ConvertMetricItemToSixteenths(TMaterialItem &item);
 
 // A stock line from the item that describes the stock, appended when its source's option
 // is on (see the options above).
-void AddStockLengthOrPlateToBuyListIfNecessary(const TBuyListGeneration &generation,
-                                               char mainJobDimensionSystemIndicator,
-                                               char buyListDimensionSystemIndicator,
-                                               const TMaterialItem &unsortedItemRepresentingStockItemDescription,
-                                               int32_t stockSource, int32_t stockQuantity, int32_t stockLength,
-                                               int32_t stockWidth, TBuyList &buyList);
+void AddStockLengthOrPlateToBuyListIfNecessary(
+    const TBuyListGeneration &generation, char mainJobDimensionSystemIndicator,
+    char buyListDimensionSystemIndicator, const TMaterialItem &unsortedItemRepresentingStockItemDescription,
+    int32_t stockSource, int32_t stockQuantity, int32_t stockLength, int32_t stockWidth, TBuyList &buyList);
 
 // The length result: per type, one line per group and stock entry with the bars cut from
 // it, then (option 5) the items not nested. lengthsWereNested: the file holds a type.

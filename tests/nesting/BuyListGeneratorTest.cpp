@@ -87,7 +87,9 @@ void ExpectLines(const TBuyList &buyList, const std::vector<TExpectedLine> &expe
 class RecordingStatusBar : public TBuyListStatusBar {
 public:
     std::vector<std::string> Panel2, Panel3;
-    void SetPanelText(int panel, const std::string &text) override { (panel == 2 ? Panel2 : Panel3).push_back(text); }
+    void SetPanelText(int panel, const std::string &text) override {
+        (panel == 2 ? Panel2 : Panel3).push_back(text);
+    }
 };
 
 class BuyListGeneratorTest : public ::testing::Test {
@@ -146,8 +148,12 @@ std::string OneGroupLinnest(int type, const std::vector<int32_t> &stocks, const 
     AppendLengthNestTypeHead(bytes, {type, 2, 4, 2, 8, false});
     AppendLengthNestGroupHead(bytes, stocks);
     for (std::size_t k = 0; k < stocks.size(); ++k)
-        AppendLengthNestPattern(bytes, {stocks[k], static_cast<int32_t>(k) + 1, PatternSourceStandardOrSupplier,
-                                        {items[k]}, stocks[k] - 100, 100});
+        AppendLengthNestPattern(bytes, {stocks[k],
+                                        static_cast<int32_t>(k) + 1,
+                                        PatternSourceStandardOrSupplier,
+                                        {items[k]},
+                                        stocks[k] - 100,
+                                        100});
     AppendLengthNestGroupEnd(bytes, {});
     AppendLengthNestTypeEnd(bytes);
     return bytes;
@@ -257,12 +263,12 @@ TEST_F(BuyListGeneratorTest, ItemNumberPastTheItemFileRefusesTheResultNamingIt) 
 // The plate result of the golden job: one group of plates with two sheets of 60 x 120
 // inches, one layout of item 1 on each, item 2 not nestable; no checkered plate or grating.
 std::string GoldenPlateResult() {
-    return LengthWords({1, 0, 0,                                    // types 10, 11, 12 present
-                        2, 960, 1920, 1, 2, 960, 1920, 1, 2,          // the group's two sheets
-                        1, 1, 1, 1, 0, 0, 0,                          // layout: once, sheet 1, item 1
-                        1, 2, 1, 1, 0, 0, 0,                          // layout: once, sheet 2, item 1
+    return LengthWords({1,      0,      0,                            // types 10, 11, 12 present
+                        2,      960,    1920,  1, 2, 960, 1920, 1, 2, // the group's two sheets
+                        1,      1,      1,     1, 0, 0,   0,          // layout: once, sheet 1, item 1
+                        1,      2,      1,     1, 0, 0,   0,          // layout: once, sheet 2, item 1
                         -32000, 0,                                    // no leftovers
-                        1, 2, 1, 1,                                   // item 2 not nestable
+                        1,      2,      1,     1,                     // item 2 not nestable
                         -32001, -32001, -32001});
 }
 
@@ -273,8 +279,9 @@ TEST_F(BuyListGeneratorTest, GoldenJobGivesTheExpectedBuyListFiles) {
     TMaterialItem main = Line(mtMainMember, 1, 0, "MM");
     main.Remarks = "MAIN";
     std::vector<TMaterialItem> lines = WShapeLines();
-    lines.insert(lines.end(), {Shape(mtPlate, 8, 384, 2, 768, 0, "P1"), Shape(mtPlate, 8, 480, 1, 960, 0, "P2"),
-                               Line(mtShopBolt, 40, 48, "SB"), misc, main});
+    lines.insert(lines.end(),
+                 {Shape(mtPlate, 8, 384, 2, 768, 0, "P1"), Shape(mtPlate, 8, 480, 1, 960, 0, "P2"),
+                  Line(mtShopBolt, 40, 48, "SB"), misc, main});
     WriteNestedJob(lines);
     WriteLinnest(WShapeLinnest());
     WriteAllBytes(PlateNestResultFileName(root, kFolder, kNestedJob), GoldenPlateResult());

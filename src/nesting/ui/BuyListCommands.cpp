@@ -24,8 +24,8 @@ bool ShowBuyListGenerator(TfrmMain &window) {
     try {
         {
             THourglassGuard hourglass;
-            CopyJobSettingsFiles(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index, JobSlots[2].Folder.Index,
-                                 JobSlots[2].Job.Index);
+            CopyJobSettingsFiles(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index,
+                                 JobSlots[2].Folder.Index, JobSlots[2].Job.Index);
         }
         TfrmBuyListGenerator form(&window);
         form.JobItems = &JobMaterialList;
@@ -44,8 +44,10 @@ bool ShowBuyListGenerator(TfrmMain &window) {
 } // namespace
 
 void WireBuyListCommands(TfrmMain &window) {
-    window.WireMenuEntry("BuildBuyListfromNestedSummary1", [&window] { BuildBuyListfromNestedSummary1Click(window); });
-    window.WireMenuEntry("BuildBuyListfromNestedSummary2", [&window] { BuildBuyListfromNestedSummary2Click(window); });
+    window.WireMenuEntry("BuildBuyListfromNestedSummary1",
+                         [&window] { BuildBuyListfromNestedSummary1Click(window); });
+    window.WireMenuEntry("BuildBuyListfromNestedSummary2",
+                         [&window] { BuildBuyListfromNestedSummary2Click(window); });
 }
 
 void BuildBuyListfromNestedSummary1Click(TfrmMain &window) {
@@ -93,6 +95,8 @@ void BuildBuyListfromNestedSummary1Click(TfrmMain &window) {
         window.NestMaterialClick();
 }
 
-void BuildBuyListfromNestedSummary2Click(TfrmMain &window) { BuildBuyListfromNestedSummary1Click(window); }
+void BuildBuyListfromNestedSummary2Click(TfrmMain &window) {
+    BuildBuyListfromNestedSummary1Click(window);
+}
 
 } // namespace twk

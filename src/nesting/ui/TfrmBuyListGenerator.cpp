@@ -246,8 +246,8 @@ void TfrmBuyListGenerator::btnGenerateBuyListClick() {
             const TFolderAndJobCombo &buyListJob = JobSlots[2];
             // The options apply to this buy list whether or not they could be saved.
             RunGuarded([&] {
-                SaveChangedBuyListIndicators(DataRoot, nested.Folder.Index, nested.Job.Index, LoadedIndicators_,
-                                             chosen);
+                SaveChangedBuyListIndicators(DataRoot, nested.Folder.Index, nested.Job.Index,
+                                             LoadedIndicators_, chosen);
             });
             StatusBar1->show();
             QCoreApplication::processEvents();
@@ -285,7 +285,9 @@ void TfrmBuyListGenerator::btnCancelClick() {
     QDialog::reject();
 }
 
-void TfrmBuyListGenerator::reject() { btnCancelClick(); }
+void TfrmBuyListGenerator::reject() {
+    btnCancelClick();
+}
 
 void TfrmBuyListGenerator::closeEvent(QCloseEvent *event) {
     if (BuyListGUIDisabled) {
