@@ -86,6 +86,7 @@ protected:
 
 TEST_F(TfrmBuyListGeneratorTest, WithoutOptionsFilesEveryBoxStartsCheckedAndEnabled) {
     ShowAndLoad();
+    EXPECT_TRUE(prompt->records.empty());
     EXPECT_EQ(form.windowTitle(), "Build Buy List from Nested Summary");
     EXPECT_EQ(form.StatusPanels[0]->text(), "Status:");
     EXPECT_TRUE(form.Label1->text().startsWith("After specifying the desired options below"));
@@ -99,6 +100,16 @@ TEST_F(TfrmBuyListGeneratorTest, WithoutOptionsFilesEveryBoxStartsCheckedAndEnab
         EXPECT_TRUE(Box(option)->isChecked());
         EXPECT_TRUE(Box(option)->isEnabled());
     }
+}
+
+TEST_F(TfrmBuyListGeneratorTest, DamagedOptionsFileIsShownAndEveryBoxStartsChecked) {
+    WriteAllBytes(BuyListOptionsFileName(DataRoot, kFolder, 1), "0000");
+    ShowAndLoad();
+    ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+    EXPECT_NE(prompt->Texts(PromptKind::Error)[0].find("BuyList_0001.Def"), std::string::npos);
+    TBuyListIndicators shown;
+    form.TransferGUIStatusToBuyListIndicators(shown);
+    EXPECT_EQ(EncodeBuyListIndicators(shown), "1111111111111111");
 }
 
 TEST_F(TfrmBuyListGeneratorTest, DependentBoxFollowsItsMasterAndKeepsItsOwnMark) {

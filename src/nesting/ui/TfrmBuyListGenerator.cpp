@@ -205,7 +205,8 @@ void TfrmBuyListGenerator::tmrLoadSettingsTimer() {
     TBuyListIndicators loaded;
     loaded.Fill(true);
     const TFolderAndJobCombo &nested = JobSlots[1];
-    ReadBuyListIndicators(DataRoot, nested.Folder.Index, nested.Job.Index, loaded);
+    // A damaged options file is shown; the options then stay all on.
+    RunGuarded([&] { ReadBuyListIndicators(DataRoot, nested.Folder.Index, nested.Job.Index, loaded); });
     LoadedIndicators_ = loaded;
     SetGUIStatusBasedOnBuyListIndicators(loaded);
 }
