@@ -32,23 +32,25 @@ void PauseBeforeNextAttempt() {
 
 unsigned char LowByte(int32_t value) { return static_cast<unsigned char>(value & 0xFF); }
 
-std::string ReadWholeFile(TRecordFile &file) {
+std::string ReadWholeFile(TRecordFile &file, std::int64_t maxBytes) {
     const std::int64_t size = file.FileSize();
-    std::string bytes(static_cast<std::size_t>(std::min<std::int64_t>(size, LengthNestingValuesFileSize)), '\0');
+    std::string bytes(static_cast<std::size_t>(std::min<std::int64_t>(size, maxBytes)), '\0');
     if (!bytes.empty())
         SafeBlockRead(file, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     SafeCloseUntypedFile(file);
     return bytes;
 }
 
-void WriteJobFile(const std::string &name, const std::string &bytes) {
+} // namespace
+
+void WriteNestingOptionsJobFile(const std::string &name, const std::string &bytes) {
     TSafeSaveFile save(name);
     TRecordFile &file = save.Create(1);
     SafeBlockWrite(file, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     save.Commit();
 }
 
-void WriteDefaultFile(const std::string &name, const std::string &bytes) {
+void WriteNestingOptionsDefaultFile(const std::string &name, const std::string &bytes) {
     for (int attempt = 1; attempt <= kDefaultFileAttempts; ++attempt) {
         if (!FileIsLockedInSomeSharingMode(name)) {
             TSafeSaveFile save(name);
@@ -68,7 +70,20 @@ void WriteDefaultFile(const std::string &name, const std::string &bytes) {
     ShowErrorBox("The following file could not be opened for writing: " + std::string(LineBreak) + name);
 }
 
-} // namespace
+bool ReadNestingOptionsDefaultFile(const std::string &name, std::int64_t maxBytes, std::string &bytes) {
+    TRecordFile file;
+    for (int attempt = 1;; ++attempt) {
+        if (OpenExistingFileWithRetry(name, 1, file) == kFileOpened)
+            break;
+        if (attempt == kDefaultFileAttempts) {
+            ShowErrorBox("The following file could not be opened for reading: " + std::string(LineBreak) + name);
+            return false;
+        }
+        PauseBeforeNextAttempt();
+    }
+    bytes = ReadWholeFile(file, maxBytes);
+    return true;
+}
 
 std::string LengthNestingValuesFilePath(const std::string &dataRoot, int folderNumber, int jobNumber) {
     return DataFolderPath(dataRoot, folderNumber) + "/LenVals." + JobNumberSuffix(jobNumber);
@@ -122,21 +137,12 @@ std::string EncodeLengthNestingValues(const TLengthNestingValues &values) {
 }
 
 bool ReadDefaultLengthNestingValues(const std::string &dataRoot, TLengthNestingValues &values) {
+    std::string bytes;
     const std::string defaultFile = DefaultLengthNestingValuesFileName(dataRoot);
-    TRecordFile file;
-    for (int attempt = 1;; ++attempt) {
-        if (OpenExistingFileWithRetry(defaultFile, 1, file) == kFileOpened)
-            break;
-        if (attempt == kDefaultFileAttempts) {
-            ShowErrorBox("The following file could not be opened for reading: " + std::string(LineBreak) +
-                         defaultFile);
-            return false;
-        }
-        PauseBeforeNextAttempt();
-    }
-    const std::string bytes = ReadWholeFile(file);
+    if (!ReadNestingOptionsDefaultFile(defaultFile, LengthNestingValuesFileSize, bytes))
+        return false;
     TLengthNestingValues read = values;
-    DecodeLengthNestingValues(bytes, file.Name(), read);
+    DecodeLengthNestingValues(bytes, defaultFile, read);
     values = read;
     return true;
 }
@@ -149,7 +155,7 @@ bool ReadLengthNestingValues(const std::string &dataRoot, int folderNumber, int 
     TRecordFile file;
     file.Assign(jobFile);
     SafeResetTypedFile(file, 1, kOpenReadDenyWrite);
-    const std::string bytes = ReadWholeFile(file);
+    const std::string bytes = ReadWholeFile(file, LengthNestingValuesFileSize);
     // Decoded into a copy, so a refused file changes none of the caller's values.
     TLengthNestingValues read = values;
     DecodeLengthNestingValues(bytes, file.Name(), read);
@@ -183,9 +189,9 @@ void ReadLengthNestingValues(const std::string &dataRoot, int folderNumber, int 
 void WriteLengthNestingValues(const std::string &dataRoot, int folderNumber, int jobNumber,
                               const TLengthNestingValues &values, bool asDefaults) {
     const std::string bytes = EncodeLengthNestingValues(values);
-    WriteJobFile(LengthNestingValuesFilePath(dataRoot, folderNumber, jobNumber), bytes);
+    WriteNestingOptionsJobFile(LengthNestingValuesFilePath(dataRoot, folderNumber, jobNumber), bytes);
     if (asDefaults)
-        WriteDefaultFile(DefaultLengthNestingValuesFileName(dataRoot), bytes);
+        WriteNestingOptionsDefaultFile(DefaultLengthNestingValuesFileName(dataRoot), bytes);
 }
 
 void WriteLengthNestingValues(const std::string &dataRoot, int folderNumber, int jobNumber,

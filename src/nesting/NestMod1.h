@@ -93,6 +93,19 @@ void WriteLengthNestingValues(const std::string &dataRoot, int folderNumber, int
                               const TLengthNestingCamberList &nestCamber, int32_t absoluteLongestStock,
                               int32_t preferredLongestStock, bool asDefaults);
 
+// The options files of the nesting dialogs (these values, the buy-list options): one per
+// job and one system default, each replaced whole through a temporary file.
+// - The job's file: a failure raises the retry layer's error.
+// - The default file: three attempts 250 ms apart while another user holds it or it cannot
+//   be made; then the error box "The following file could not be opened for writing: "
+//   and its name, and the default stays as it was.
+void WriteNestingOptionsJobFile(const std::string &name, const std::string &bytes);
+void WriteNestingOptionsDefaultFile(const std::string &name, const std::string &bytes);
+// The default file's first maxBytes bytes: three attempts 250 ms apart to open it (missing
+// or held), then the error box "The following file could not be opened for reading: " and
+// its name, and false.
+bool ReadNestingOptionsDefaultFile(const std::string &name, std::int64_t maxBytes, std::string &bytes);
+
 // Sorts the first count pairs by ascending length, each quantity travelling with its
 // length (a Shell sort with halving gaps; equal lengths are never swapped). Element 0 is
 // stock 1. A count above either span's size raises a range error.

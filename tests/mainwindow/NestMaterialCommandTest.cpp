@@ -17,6 +17,7 @@
 #include "nesting/NestMod3.h"
 #include "core/SafeSave.h"
 #include "nesting/ui/TNestMaterialForm.h"
+#include "nesting/ui/TfrmBuyListGenerator.h"
 #include "nesting/ui/TfrmNestingEngine.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
@@ -58,6 +59,9 @@ protected:
     int cores = 1;
     std::vector<std::string> shown;
     bool nestCompleted = false;
+    // The name typed into the Open Job dialog when it asks for a new job.
+    std::string newJobName = "BUY LIST";
+    bool cancelBuyList = false;
 
     void SetUp() override {
         previousStyles = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
@@ -123,7 +127,9 @@ protected:
             open->Timer1Timer();
             open->cbFolders->setCurrentText("SAMPLES");
             open->cbFoldersChange();
-            open->eJobName->setText("JOB 7");
+            open->eJobName->setText(open->OpenJobDialogSpecs.MustCreateNewJob
+                                        ? QString::fromLatin1(newJobName.c_str())
+                                        : QString("JOB 7"));
             open->bOpenClick();
             return open->result();
         }
@@ -143,6 +149,15 @@ protected:
             nestCompleted = engine->btbtnOk->isEnabled();
             engine->btbtnOkClick();
             return engine->result();
+        }
+        if (auto *buyList = qobject_cast<TfrmBuyListGenerator *>(&dialog)) {
+            buyList->show();
+            buyList->tmrLoadSettingsTimer();
+            if (cancelBuyList)
+                buyList->btnCancelClick();
+            else
+                buyList->btnGenerateBuyListClick();
+            return buyList->result();
         }
         return QDialog::Rejected;
     }
@@ -173,6 +188,62 @@ TEST_F(NestMaterialCommand, NestsWShapesAndPlatesOnOneThreadAndOnThree) {
         shown.clear();
         DeleteNestingResultFiles(system.data, kSamples, 7);
     }
+}
+
+// A new user's road: nest the job, build its buy list into a new job, take the offer to
+// open it and see its lines.
+TEST_F(NestMaterialCommand, BuildsTheBuyListOfTheNestedJobAndOpensIt) {
+    ASSERT_TRUE(window->MenuEntryWired("BuildBuyListfromNestedSummary1"));
+    ASSERT_TRUE(window->MenuEntryWired("BuildBuyListfromNestedSummary2"));
+    // Not nested yet: the command offers to nest; No leaves everything as it was.
+    prompt->answers = {PromptAnswer::No};
+    window->MenuItem("BuildBuyListfromNestedSummary2")->trigger();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).back(),
+              "This job is not currently nested.  Since this function relies on the nested summary when building "
+              "the buy list, it can operate only on jobs that have been nested.\r\n\r\nWould you like to nest the "
+              "job now?");
+    EXPECT_FALSE(window->MainFormGUIDisabled);
+
+    window->MenuItem("NestMaterial")->trigger();
+    ASSERT_TRUE(nestCompleted);
+    // Cancelled: nothing is sorted or offered, and the new job is let go.
+    cancelBuyList = true;
+    newJobName = "CANCELLED";
+    window->MenuItem("BuildBuyListfromNestedSummary1")->trigger();
+    EXPECT_EQ(JobSlots[1].Job.Index, 7);
+    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
+    EXPECT_FALSE(window->MainFormGUIDisabled);
+    cancelBuyList = false;
+    newJobName = "BUY LIST";
+    shown.clear();
+    // The entry form kept from the nested job goes with it when the buy list is opened.
+    window->frmEnterEditMaterialItem = new QWidget(window.get());
+    prompt->answers = {PromptAnswer::Yes};
+    window->MenuItem("BuildBuyListfromNestedSummary1")->trigger();
+    const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? std::string() : errors.front());
+    EXPECT_EQ(shown, (std::vector<std::string>{"twk::TOpenJobForm", "twk::TfrmBuyListGenerator"}));
+    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_EQ(JobSlots[1].Job.Name, "BUY LIST");
+    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_TRUE(window->frmEnterEditMaterialItem.isNull());
+    EXPECT_FALSE(JobIsLocked(system.data, kSamples, 7));
+    // Stock lines of both sizes of W shape, bought; then the stock plates.
+    ASSERT_GE(JobItemCount, 3);
+    int wLines = 0;
+    int plateLines = 0;
+    for (int line = 1; line <= JobItemCount; ++line) {
+        const TMaterialItem &item = JobMaterialList[line];
+        EXPECT_EQ(item.Remarks, "Source: Supplier Stock") << line;
+        EXPECT_EQ(item.PieceMark, "") << line;
+        wLines += item.MaterialType == mtW;
+        plateLines += item.MaterialType == mtPlate;
+    }
+    EXPECT_GE(wLines, 2);
+    EXPECT_GE(plateLines, 1);
+    EXPECT_EQ(wLines + plateLines, JobItemCount);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "estimating/ui/PricingCommands.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "nesting/ui/NestingCommands.h"
+#include "nesting/ui/BuyListCommands.h"
 #include "reports/ui/ReportCommands.h"
 
 namespace twk {
@@ -21,6 +22,7 @@ void WireModuleCommands(TfrmMain &window) {
     WireImportCommands(window);
     WirePricingCommands(window);
     WireNestingCommands(window);
+    WireBuyListCommands(window);
     WireReportCommands(window);
     WireDataExchangeCommands(window);
 }

@@ -2,6 +2,7 @@
 
 #include "core/ui/FolderComboBox.h"
 #include "core/ui/GUI.h"
+#include "mainwindow/MenuCommands.h"
 #include "mainwindow/ui/TCreateNewFolderDialog.h"
 #include "mainwindow/ui/TDimensionSystemForm.h"
 #include "platform/Ansi.h"
@@ -225,6 +226,14 @@ void TOpenJobForm::closeEvent(QCloseEvent *event) {
         event->ignore();
     else
         QDialog::closeEvent(event);
+}
+
+void ApplyDialogTexts(TOpenJobForm &dialog, const TOpenJobDialogTexts &texts) {
+    dialog.setWindowTitle(QString::fromLatin1(texts.Caption));
+    dialog.bOpen->setText(QString::fromLatin1(texts.OpenButton));
+    dialog.FolderInstructionsLabel->setText(QString::fromLatin1(texts.FolderInstructions));
+    dialog.JobInstructionsLabel->setText(QString::fromLatin1(texts.JobInstructions));
+    dialog.SelectedJobLabel->setText(QString::fromLatin1(texts.SelectedJobLabel));
 }
 
 } // namespace twk

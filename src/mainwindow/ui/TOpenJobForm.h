@@ -19,6 +19,8 @@ class QTimer;
 
 namespace twk {
 
+struct TOpenJobDialogTexts; // mainwindow/MenuCommands.h
+
 class TOpenJobForm : public QDialog {
     Q_OBJECT
 
@@ -71,5 +73,8 @@ private:
     bool busy_ = false;
     bool OnShowEventPreviouslyEncountered = false;
 };
+
+// The caption, the open button's caption and the three instruction texts of a command.
+void ApplyDialogTexts(TOpenJobForm &dialog, const TOpenJobDialogTexts &texts);
 
 } // namespace twk

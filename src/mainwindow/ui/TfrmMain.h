@@ -203,6 +203,9 @@ public:
     std::vector<TMaterialItem> HandleCutAndDeleteOperations(bool CutToClipboard);
     void DeleteSDS2MainMembers(std::vector<int> &IndicesOfItemsToDelete);
     void SaveJobBeforeCommand();
+    // The kept entry form holds the open job's units and defaults: released when another
+    // job becomes the open one.
+    void ReleaseEntryForm();
     void btnDefineGradesClick();
     void btnSetSequenceClick();
     void SetDefaultSequenceClick();
@@ -269,7 +272,6 @@ private:
     void ConnectItemList();
     void ShowNoJobState();
     void AbandonOpenJob();
-    void ReleaseEntryForm();
     void ChangeListColor(bool foreground);
     // ===== end of open job and item list =====
 

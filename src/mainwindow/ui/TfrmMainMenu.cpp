@@ -41,14 +41,6 @@ namespace twk {
 
 namespace {
 
-void ApplyDialogTexts(TOpenJobForm &dialog, const TOpenJobDialogTexts &texts) {
-    dialog.setWindowTitle(QString::fromLatin1(texts.Caption));
-    dialog.bOpen->setText(QString::fromLatin1(texts.OpenButton));
-    dialog.FolderInstructionsLabel->setText(QString::fromLatin1(texts.FolderInstructions));
-    dialog.JobInstructionsLabel->setText(QString::fromLatin1(texts.JobInstructions));
-    dialog.SelectedJobLabel->setText(QString::fromLatin1(texts.SelectedJobLabel));
-}
-
 struct TJobSlotNumbers {
     int Folder = 0;
     int Job = 0;
