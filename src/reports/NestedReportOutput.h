@@ -24,11 +24,15 @@ inline constexpr std::int32_t PrintoutStatusDamagedResult = 12;
 // writers leave counting to the caller, as the printout writers do.
 class TNestedReportOutput {
 public:
-    TNestedReportOutput(TPrintoutSink &sink, const TPrintoutInfo &info) : sink_(&sink), info_(info) {}
+    TNestedReportOutput(TPrintoutSink &sink, const TPrintoutInfo &info, bool trial = false)
+        : sink_(&sink), info_(info), trial_(trial) {}
 
     TPrintoutSink &Sink() const { return *sink_; }
     const TPrintoutInfo &Info() const { return info_; }
     bool Canceled() const { return PrintoutCanceled; }
+    // A trial run into the null output: only the counters it leaves matter, so the texts
+    // need not be built and no window messages run.
+    bool Trial() const { return trial_; }
 
     void Text(std::string_view text) { WritePrintoutText(*sink_, text, PrintoutCanceled); }
     void Blanks(int count);
@@ -47,6 +51,7 @@ public:
 private:
     TPrintoutSink *sink_;
     const TPrintoutInfo &info_;
+    bool trial_;
 };
 
 // The text padded with blanks to width characters (a longer text whole).

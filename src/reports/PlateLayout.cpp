@@ -223,7 +223,8 @@ int PrintPicture(TNestedReportOutput &out, const TPlateLayoutGrid &grid, const T
     WriteLinesPerInchCode(out.Sink(), 3 * lpi, PrintoutCanceled);
     int breaks = 0;
     int t = PrintoutLine * 3 - 2;
-    WritePrintoutLine(out.Sink(), RulerLine(grid, pattern.SheetWidth), PrintoutCanceled);
+    if (!out.Trial())
+        WritePrintoutLine(out.Sink(), RulerLine(grid, pattern.SheetWidth), PrintoutCanceled);
     ++t;
     int feet = 0;
     int nextMarkRow = 1;
@@ -246,7 +247,8 @@ int PrintPicture(TNestedReportOutput &out, const TPlateLayoutGrid &grid, const T
                 }
             }
         }
-        WritePrintoutLine(out.Sink(), mark + grid.RowText(r), PrintoutCanceled);
+        if (!out.Trial())
+            WritePrintoutLine(out.Sink(), mark + grid.RowText(r), PrintoutCanceled);
         ++t;
         if (t > 3 * info.LinesPerPage && r < grid.Rows()) {
             ++breaks;
@@ -278,7 +280,7 @@ void PrintPlateLayout(TNestedReportOutput &out, const TPlateLayoutPattern &patte
         const std::int32_t line = PrintoutLine, firstBody = FirstBodyLine, page = PrintoutPage,
                            items = PageItemCount;
         TNullPrintoutSink nul;
-        TNestedReportOutput trial(nul, out.Info());
+        TNestedReportOutput trial(nul, out.Info(), true);
         const int breaks = PrintPicture(trial, grid, pattern);
         plateList(trial);
         const int pages = PrintoutPage - page;

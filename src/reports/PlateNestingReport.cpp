@@ -198,6 +198,10 @@ void TPlateReport::PlateList(TNestedReportOutput &out, const TPlateReportPattern
         out.CheckPage(1);
         if (PrintoutLine == FirstBodyLine)
             out.Line("SUMMARY OF PLATES IN STOCK (CONTINUED)");
+        if (out.Trial()) {
+            out.Line();
+            continue;
+        }
         BuildNestedItemLine(line, inchesOnly_, metric_, static_cast<std::int32_t>(i + 1), item, 1, item.ItemLength);
         QCoreApplication::processEvents();
         double one = 0, total = 0;
