@@ -1,12 +1,19 @@
 #include "NestedReportFixture.h"
 #include "core/Jobs.h"
 #include "reports/NestedReportOutput.h"
+#include "reports/PageRenderer.h"
+#include "reports/PdfDocument.h"
+#include "reports/PrinterFontDefault.h"
 #include "reports/PlateLayout.h"
 #include "reports/PlateNestingReport.h"
 #include "reports/LengthNestingReport.h"
 #include "reports/Printout.h"
 #include "reports/PrintoutSettings.h"
 #include "reports/RenderDataToTextFile.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -108,6 +115,71 @@ TEST_F(PlateNestingReport, CancelDeletesTheWorkFile) {
     PrintoutCanceled = true;
     EXPECT_EQ(PrintPlateNestingReport(false, metric, inchesOnly), 9);
     EXPECT_FALSE(WorkFileExists());
+}
+
+std::string RunTool(const QString &tool, const QStringList &arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return process.readAllStandardOutput().toStdString();
+}
+
+// The most dark pixels in one column.
+int DarkestColumn(const QImage &image) {
+    int most = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            dark += qGray(image.pixel(x, y)) < 128;
+        most = std::max(most, dark);
+    }
+    return most;
+}
+
+// Pixel rows whose dark pixels spread over a width from least to most.
+int WideDarkRows(const QImage &image, int least, int most) {
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int first = -1, last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        rows += first >= 0 && last - first >= least && last - first <= most;
+    }
+    return rows;
+}
+
+TEST_F(PlateNestingReport, ThePdfShowsTheTextsAndThePicturePageItsRectangles) {
+    for (const char *tool : {"pdftotext", "pdftoppm"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << "poppler-utils is not installed";
+    Result({768, 1536, 1, 2}, {3, 1, 4, 1, 0, 1, 1, 1, 0, 385, 1, 2, 1, 1, 769, 2, 0, 385, 769}, {1, 2, 1, 3, 0});
+    Run();
+    TPdfDocument document(612, 792);
+    MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
+    FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines);
+    const std::string pdf = (dir / "TWK.Pdf").string();
+    RenderWorkFileToPdf(document, PrintDataFileName(JobSlots[1]), pdf, 0);
+    MarginsInPixels = {};
+    const std::string text = RunTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+    for (const char *part : {"NESTED LIST", "NUMBER OF TIMES TO CUT THIS PATTERN: 3", "UTILIZATION: 62.50%",
+                             "(REMAINDER OF PLATE IS UNUSED.)", "SUMMARY OF ALL STOCK PLATES REQUIRED"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    for (const char *code : {"UNDON", "IGNRIFPRINT", "CPI", "LPI", "NEWPAGE"})
+        EXPECT_EQ(text.find(code), std::string::npos) << code;
+
+    // Page 1 at 100 pixels per inch: the sheet's outline and the plates' borders.
+    const QString png = QString::fromStdString((dir / "picture").string());
+    RunTool("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", QString::fromStdString(pdf), png});
+    const QImage image(png + ".png");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(DarkestColumn(image), 400);   // the sheet's left edge: a "|" on each of its rows
+    // The sheet is 5 inches wide on the page; the title block's rows of stars are wider.
+    EXPECT_GE(WideDarkRows(image, 450, 550), 3); // its top, the plates' borders, its bottom
 }
 
 TEST(PlateLayoutGrid, DrawsTheOutlinePlatesAndNumbers) {
