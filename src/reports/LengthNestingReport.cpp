@@ -49,13 +49,6 @@ std::int32_t CutLength(const TMaterialItem &item, const TLengthReportType &type,
 }
 
 // Fixed-width texts compare with their blanks.
-void CloseWorkFileQuietly() {
-    try {
-        PrintoutFile.Close();
-    } catch (const TwkError &) {
-    }
-}
-
 bool SameField(const std::string &a, const std::string &b, int width) {
     return Padded(a.substr(0, std::min<std::size_t>(a.size(), width)), width) ==
            Padded(b.substr(0, std::min<std::size_t>(b.size(), width)), width);
@@ -446,18 +439,7 @@ void TLengthReport::PrintSummary(const std::vector<TGroupState> &groups) {
     out_.CheckPage(2);
     if (PrintoutLine == FirstBodyLine)
         SummaryHeading(true, summaryLines_);
-    out_.Blanks(65);
-    out_.UnderlineOn();
-    out_.Text("TOTALS:            ");
-    out_.Real(grossTotal_, 11, 2);
-    out_.Blanks(1);
-    out_.Real(dropTotal_, 9, 2);
-    out_.Blanks(1);
-    out_.Real(grossTotal_ > 0.00001 ? dropTotal_ / grossTotal_ * 100 : 0.0, 5, 1);
-    out_.Blanks(1);
-    out_.Real(netTotal_, 10, 2);
-    out_.UnderlineOff();
-    out_.Line();
+    out_.SummaryTotals(grossTotal_, dropTotal_, netTotal_);
 }
 
 bool TLengthReport::PrintType(const TLengthReportType &type, const TTypeItems &items) {
@@ -556,7 +538,7 @@ std::int32_t PrintLengthNestingReport(bool Labels, bool &Metric, bool &InchesOnl
                 return static_cast<std::int32_t>(found->second.size());
             });
         } catch (const TwkError &error) {
-            CloseWorkFileQuietly();
+            ClosePrintoutFileQuietly();
             DeleteFileIfPresent(PrintDataFileName(job), true);
             ShowErrorBox(error.what());
             return PrintoutStatusDamagedResult;
@@ -566,7 +548,7 @@ std::int32_t PrintLengthNestingReport(bool Labels, bool &Metric, bool &InchesOnl
             if (!(completed = report.PrintType(type, WithCutLengths(items[type.MaterialType], type, Metric))))
                 break;
     }
-    CloseWorkFileQuietly();
+    ClosePrintoutFileQuietly();
     if (!completed || PrintoutCanceled) {
         DeleteFileIfPresent(PrintDataFileName(job), true);
         return PrintoutStatusCanceled;

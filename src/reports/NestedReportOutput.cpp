@@ -1,6 +1,7 @@
 #include "reports/NestedReportOutput.h"
 
 #include "core/Strings2.h"
+#include "platform/Error.h"
 #include "materials/ItemLine.h"
 #include "materials/ItemWeights.h"
 #include "reports/PageHeadings.h"
@@ -29,6 +30,28 @@ void TNestedReportOutput::UnderlineOff() {
 void TNestedReportOutput::CheckPage(std::int32_t headingMode) {
     CheckPageBreak(info_, *sink_, PrintoutLine, PrintoutPage, PageItemCount, FirstBodyLine, NestedReportKind,
                    headingMode, PseudoCodes, PrintoutCanceled);
+}
+
+void TNestedReportOutput::SummaryTotals(double gross, double drop, double net) {
+    Blanks(65);
+    UnderlineOn();
+    Text("TOTALS:            ");
+    Real(gross, 11, 2);
+    Blanks(1);
+    Real(drop, 9, 2);
+    Blanks(1);
+    Real(gross > 0.00001 ? drop / gross * 100 : 0.0, 5, 1);
+    Blanks(1);
+    Real(net, 10, 2);
+    UnderlineOff();
+    Line();
+}
+
+void ClosePrintoutFileQuietly() {
+    try {
+        PrintoutFile.Close();
+    } catch (const TwkError &) {
+    }
 }
 
 std::string Padded(std::string text, int width) {

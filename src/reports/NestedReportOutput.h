@@ -47,12 +47,17 @@ public:
     // CheckPageBreak of the nested list with the heading mode.
     void CheckPage(std::int32_t headingMode);
     void EndPage() { FinishPage(info_, *sink_, PrintoutLine, PrintoutPage, PrintoutCanceled); }
+    // The totals line of a stock summary (a gross of 0 shows 0.0 percent).
+    void SummaryTotals(double gross, double drop, double net);
 
 private:
     TPrintoutSink *sink_;
     const TPrintoutInfo &info_;
     bool trial_;
 };
+
+// Closes the work file, ignoring a failure: the body's status tells what happened.
+void ClosePrintoutFileQuietly();
 
 // The text padded with blanks to width characters (a longer text whole).
 std::string Padded(std::string text, int width);

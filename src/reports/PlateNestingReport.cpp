@@ -42,6 +42,21 @@ struct stock_summary_record {
     double accumulated_drop_weight = 0;
 };
 
+// An entry of the item's material, size and grade (width and length the item's own).
+stock_summary_record SummaryEntryOf(const TMaterialItem &item, std::int32_t quantity) {
+    stock_summary_record entry;
+    entry.quantity = quantity;
+    entry.descrip1 = item.Desc1;
+    entry.width = item.Desc2;
+    entry.descrip3 = item.Desc3;
+    entry.length = item.ItemLength;
+    entry.grade_prefix = item.GradePrefix;
+    entry.grade = item.Grade;
+    entry.grade_suffix = item.GradeSuffix;
+    entry.camber = item.Camber;
+    return entry;
+}
+
 // Descending where the sort wants the larger first; the texts in natural order.
 int CompareEntries(const stock_summary_record &a, const stock_summary_record &b) {
     auto descending = [](std::int32_t x, std::int32_t y) { return x > y ? -1 : x < y ? 1 : 0; };
@@ -223,14 +238,7 @@ void TPlateReport::HandlePattern(const TPlateReportPattern &pattern, const TPlat
         waste -= static_cast<std::int64_t>(Sixteenths(item.Desc2)) * Sixteenths(item.ItemLength);
     }
     const TMaterialItem &first = Item(pattern.Plates.front().ItemIndex);
-    stock_summary_record entry;
-    entry.quantity = pattern.TimesToCut;
-    entry.descrip1 = first.Desc1;
-    entry.descrip3 = first.Desc3;
-    entry.grade_prefix = first.GradePrefix;
-    entry.grade = first.Grade;
-    entry.grade_suffix = first.GradeSuffix;
-    entry.camber = first.Camber;
+    stock_summary_record entry = SummaryEntryOf(first, pattern.TimesToCut);
     entry.width = sheet.Width;
     entry.length = sheet.Length;
     entry.source_or_reason_code = 1;
@@ -374,18 +382,7 @@ void TPlateReport::PrintSummary() {
     out_.CheckPage(2);
     if (PrintoutLine == FirstBodyLine)
         SummaryHeading(true);
-    out_.Blanks(65);
-    out_.UnderlineOn();
-    out_.Text("TOTALS:            ");
-    out_.Real(grossTotal_, 11, 2);
-    out_.Blanks(1);
-    out_.Real(dropTotal_, 9, 2);
-    out_.Blanks(1);
-    out_.Real(grossTotal_ > 0.00001 ? dropTotal_ / grossTotal_ * 100 : 0.0, 5, 1);
-    out_.Blanks(1);
-    out_.Real(netTotal_, 10, 2);
-    out_.UnderlineOff();
-    out_.Line();
+    out_.SummaryTotals(grossTotal_, dropTotal_, netTotal_);
 }
 
 bool TPlateReport::PrintType(const TPlateReportType &type, const std::vector<TMaterialItem> &items) {
@@ -404,16 +401,7 @@ bool TPlateReport::PrintType(const TPlateReportType &type, const std::vector<TMa
                 if (labels_)
                     for (std::int32_t q = 0; q < entry.Quantity && !PrintoutCanceled; ++q)
                         Label(item);
-                stock_summary_record record;
-                record.quantity = entry.Quantity;
-                record.descrip1 = item.Desc1;
-                record.width = item.Desc2;
-                record.descrip3 = item.Desc3;
-                record.length = item.ItemLength;
-                record.grade_prefix = item.GradePrefix;
-                record.grade = item.Grade;
-                record.grade_suffix = item.GradeSuffix;
-                record.camber = item.Camber;
+                stock_summary_record record = SummaryEntryOf(item, entry.Quantity);
                 record.non_nestable = true;
                 record.source_or_reason_code = entry.Reason;
                 AddEntry(record);
@@ -424,13 +412,6 @@ bool TPlateReport::PrintType(const TPlateReportType &type, const std::vector<TMa
     if (!entries_.empty() && !labels_ && (TypeSelected() || info_.NestedReportPrintSummariesForExcludedTypes))
         PrintSummary();
     return true;
-}
-
-void CloseWorkFileQuietly() {
-    try {
-        PrintoutFile.Close();
-    } catch (const TwkError &) {
-    }
 }
 
 } // namespace
@@ -457,7 +438,7 @@ std::int32_t PrintPlateNestingReport(bool Labels, bool Metric, bool InchesOnly) 
                 return static_cast<std::int32_t>(found.first->second.size());
             });
         } catch (const TwkError &error) {
-            CloseWorkFileQuietly();
+            ClosePrintoutFileQuietly();
             DeleteFileIfPresent(workFile, true);
             ShowErrorBox(error.what());
             return PrintoutStatusDamagedResult;
@@ -467,7 +448,7 @@ std::int32_t PrintPlateNestingReport(bool Labels, bool Metric, bool InchesOnly) 
             if (type.Nested && !(completed = report.PrintType(type, items[type.MaterialType])))
                 break;
     }
-    CloseWorkFileQuietly();
+    ClosePrintoutFileQuietly();
     if (!completed || PrintoutCanceled) {
         DeleteFileIfPresent(workFile, true);
         return PrintoutStatusCanceled;

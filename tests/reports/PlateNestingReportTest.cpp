@@ -1,14 +1,15 @@
 #include "NestedReportFixture.h"
 #include "core/Jobs.h"
+#include "reports/LengthNestingReport.h"
 #include "reports/NestedReportOutput.h"
 #include "reports/PageRenderer.h"
 #include "reports/PdfDocument.h"
-#include "reports/PrinterFontDefault.h"
 #include "reports/PlateLayout.h"
 #include "reports/PlateNestingReport.h"
-#include "reports/LengthNestingReport.h"
+#include "reports/PrinterFontDefault.h"
 #include "reports/Printout.h"
 #include "reports/PrintoutSettings.h"
+#include "reports/PrintoutStartFinish.h"
 #include "reports/RenderDataToTextFile.h"
 
 #include <QImage>
@@ -159,6 +160,8 @@ TEST_F(PlateNestingReport, ThePdfShowsTheTextsAndThePicturePageItsRectangles) {
             GTEST_SKIP() << "poppler-utils is not installed";
     Result({768, 1536, 1, 2}, {3, 1, 4, 1, 0, 1, 1, 1, 0, 385, 1, 2, 1, 1, 769, 2, 0, 385, 769}, {1, 2, 1, 3, 0});
     Run();
+    RenderingAborted = false; // as a print dialog leaves it
+    ClearFontFitCache();
     TPdfDocument document(612, 792);
     MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
     FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines);
