@@ -363,22 +363,16 @@ void TLengthReport::SummaryLine(const TDisplayBuffer &line, const TMaterialItem 
     out_.Blanks(1);
     out_.Real(one, 8, 2);
     out_.Blanks(1);
-    auto value = [&](double v, int width, int decimals) {
-        if (last)
-            out_.UnderlineOn();
-        out_.Real(v, width, decimals);
-        out_.UnderlineOff();
-    };
-    value(gross, 10, 2);
+    out_.MarkedReal(gross, 10, 2, last, true);
     out_.Blanks(1);
-    value(drop, 9, 2);
+    out_.MarkedReal(drop, 9, 2, last, true);
     out_.Blanks(1);
-    value(percent, 5, 1);
+    out_.MarkedReal(percent, 5, 1, last, true);
     out_.Blanks(2);
-    value(net, 9, 2);
+    out_.MarkedReal(net, 9, 2, last, true);
     out_.Blanks(2);
     if (!nonNested)
-        out_.Text(std::string("SOURCE: ") + (sourceOrReason == 1 ? "SUPPLIER STOCK" : "IN-HOUSE INVENTORY"));
+        out_.Text(StockSourceComment(sourceOrReason));
     else if (sourceOrReason == 1)
         out_.Text("NOT NESTED! (" + TrimBlanks(line.Text(98, 105)) + "\" CAMBER)");
     else

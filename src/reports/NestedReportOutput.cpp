@@ -27,6 +27,14 @@ void TNestedReportOutput::UnderlineOff() {
     Text(PseudoCodes.StopUnderline);
 }
 
+void TNestedReportOutput::MarkedReal(double value, int width, int decimals, bool underlineOn, bool underlineOff) {
+    if (underlineOn)
+        UnderlineOn();
+    Real(value, width, decimals);
+    if (underlineOff)
+        UnderlineOff();
+}
+
 void TNestedReportOutput::CheckPage(std::int32_t headingMode) {
     CheckPageBreak(info_, *sink_, PrintoutLine, PrintoutPage, PageItemCount, FirstBodyLine, NestedReportKind,
                    headingMode, PseudoCodes, PrintoutCanceled);
@@ -45,6 +53,10 @@ void TNestedReportOutput::SummaryTotals(double gross, double drop, double net) {
     Real(net, 10, 2);
     UnderlineOff();
     Line();
+}
+
+std::string StockSourceComment(std::int32_t source) {
+    return std::string("SOURCE: ") + (source == 1 ? "SUPPLIER STOCK" : "IN-HOUSE INVENTORY");
 }
 
 void ClosePrintoutFileQuietly() {

@@ -44,6 +44,8 @@ public:
     }
     void UnderlineOn();
     void UnderlineOff();
+    // The real preceded by UNDON and followed by UNDOFF as asked.
+    void MarkedReal(double value, int width, int decimals, bool underlineOn, bool underlineOff);
     // CheckPageBreak of the nested list with the heading mode.
     void CheckPage(std::int32_t headingMode);
     void EndPage() { FinishPage(info_, *sink_, PrintoutLine, PrintoutPage, PrintoutCanceled); }
@@ -55,6 +57,9 @@ private:
     const TPrintoutInfo &info_;
     bool trial_;
 };
+
+// The comment of a stock line of a summary by the stock's source.
+std::string StockSourceComment(std::int32_t source);
 
 // Closes the work file, ignoring a failure: the body's status tells what happened.
 void ClosePrintoutFileQuietly();

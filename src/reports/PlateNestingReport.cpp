@@ -338,20 +338,13 @@ void TPlateReport::SummaryLine(const stock_summary_record &entry, bool last) {
     out_.Integer(entry.quantity, 6);
     out_.Real(one, 9, 2);
     out_.Blanks(1);
-    auto value = [&](double v, int width, int decimals) {
-        if (last)
-            out_.UnderlineOn();
-        out_.Real(v, width, decimals);
-        if (last)
-            out_.UnderlineOff();
-    };
-    value(gross, 10, 2);
+    out_.MarkedReal(gross, 10, 2, last, last);
     out_.Blanks(1);
-    value(drop, 9, 2);
+    out_.MarkedReal(drop, 9, 2, last, last);
     out_.Blanks(1);
-    value(percent, 5, 1);
+    out_.MarkedReal(percent, 5, 1, last, last);
     out_.Blanks(1);
-    value(net, 10, 2);
+    out_.MarkedReal(net, 10, 2, last, last);
     out_.Blanks(2);
     if (entry.non_nestable) {
         const char *reasons[] = {"FITS IN NO STOCKS)", "TOO SMALL TO NEST)", "NOT ENOUGH STOCK)"};
@@ -359,7 +352,7 @@ void TPlateReport::SummaryLine(const stock_summary_record &entry, bool last) {
                   reasons[std::clamp(entry.source_or_reason_code, PlateReasonFitsNoStock, PlateReasonNotEnoughStock) -
                           1]);
     } else {
-        out_.Text(std::string("SOURCE: ") + (entry.source_or_reason_code == 1 ? "SUPPLIER STOCK" : "IN-HOUSE INVENTORY"));
+        out_.Text(StockSourceComment(entry.source_or_reason_code));
     }
     out_.Line();
 }
