@@ -9,30 +9,30 @@ namespace {
 constexpr int16_t kEndOfPatterns = -31000;
 constexpr int16_t kEndOfType = -30000;
 
-[[noreturn]] void Refuse(const TWordReader &reader, const std::string &what) {
-    RaiseDamagedFileError(reader.FileName(), what + " at byte " + std::to_string(reader.ByteOffset() - 2) + ".");
-}
-
 // A count word: 0..limit.
 int32_t ReadCount(TWordReader &reader, int32_t limit, const char *what) {
     const int32_t count = reader.Next();
     if (count < 0 || count > limit)
-        Refuse(reader, std::string("The ") + what + " " + std::to_string(count) + " is out of range");
+        RefuseNestResult(reader, std::string("The ") + what + " " + std::to_string(count) + " is out of range");
     return count;
 }
 
 void ReadStockList(TWordReader &reader, int16_t count, TLengthReportGroup &group) {
     if (count < 0 || count > LengthReportMaxStocksPerGroup)
-        Refuse(reader, "The stock count " + std::to_string(count) + " is out of range");
+        RefuseNestResult(reader, "The stock count " + std::to_string(count) + " is out of range");
     for (int i = 0; i < count; ++i) {
         const int32_t length = reader.Next();
         if (length <= 0)
-            Refuse(reader, "The stock length " + std::to_string(length) + " is out of range");
+            RefuseNestResult(reader, "The stock length " + std::to_string(length) + " is out of range");
         group.StockLengths.push_back(length);
     }
 }
 
 } // namespace
+
+void RefuseNestResult(const TWordReader &reader, const std::string &what) {
+    RaiseDamagedFileError(reader.FileName(), what + " at byte " + std::to_string(reader.ByteOffset() - 2) + ".");
+}
 
 std::vector<TLengthReportType> ParseLengthNestResult(std::string_view bytes, const std::string &fileName,
                                                      const TItemCountOfType &itemCount) {
@@ -43,7 +43,7 @@ std::vector<TLengthReportType> ParseLengthNestResult(std::string_view bytes, con
         TLengthReportType type;
         type.MaterialType = reader.Next();
         if (type.MaterialType < 1 || type.MaterialType > 21 || (type.MaterialType >= 10 && type.MaterialType <= 12))
-            Refuse(reader, "The material type " + std::to_string(type.MaterialType) + " is not a lineal type");
+            RefuseNestResult(reader, "The material type " + std::to_string(type.MaterialType) + " is not a lineal type");
         type.CutWidth = reader.Next();
         type.MillingClearance = reader.Next();
         type.SquaringClearance = reader.Next();
@@ -61,14 +61,14 @@ std::vector<TLengthReportType> ParseLengthNestResult(std::string_view bytes, con
                 TLengthReportPattern pattern;
                 pattern.StockIndex = word;
                 if (word < 1 || word > static_cast<int32_t>(group.StockLengths.size()))
-                    Refuse(reader, "The stock index " + std::to_string(word) + " is out of range");
+                    RefuseNestResult(reader, "The stock index " + std::to_string(word) + " is out of range");
                 pattern.Source = reader.Next() & 0xFF;
                 int16_t piece = reader.Next();
                 while (piece > 0) {
                     if (piece > items)
-                        Refuse(reader, "The item index " + std::to_string(piece) + " is beyond the item file");
+                        RefuseNestResult(reader, "The item index " + std::to_string(piece) + " is beyond the item file");
                     if (static_cast<int32_t>(pattern.Pieces.size()) >= LengthReportMaxPiecesPerPattern)
-                        Refuse(reader, "The pattern has too many pieces");
+                        RefuseNestResult(reader, "The pattern has too many pieces");
                     pattern.Pieces.push_back(piece);
                     piece = reader.Next();
                 }
@@ -82,10 +82,10 @@ std::vector<TLengthReportType> ParseLengthNestResult(std::string_view bytes, con
                 TLengthReportNonNested entry;
                 entry.ItemIndex = reader.Next();
                 if (entry.ItemIndex < 1 || entry.ItemIndex > items)
-                    Refuse(reader, "The item index " + std::to_string(entry.ItemIndex) + " is beyond the item file");
+                    RefuseNestResult(reader, "The item index " + std::to_string(entry.ItemIndex) + " is beyond the item file");
                 entry.Quantity = reader.Next();
                 if (entry.Quantity < 0)
-                    Refuse(reader, "The quantity " + std::to_string(entry.Quantity) + " is out of range");
+                    RefuseNestResult(reader, "The quantity " + std::to_string(entry.Quantity) + " is out of range");
                 entry.Reason = reader.Next();
                 group.NonNested.push_back(entry);
             }

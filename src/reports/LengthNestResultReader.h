@@ -4,6 +4,8 @@
 // and index is checked against what the nesting writers produce, so a damaged or foreign
 // file is refused with the damaged-file error naming the file and the byte, never read
 // past a table.
+#include "core/Jobs.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -48,6 +50,10 @@ struct TLengthReportType {
 
 // The number of items in a type's item file (item indexes are checked against it).
 using TItemCountOfType = std::function<int32_t(int32_t materialType)>;
+
+// The damaged-file error of a result file, naming the file and the byte of the word just
+// read.
+[[noreturn]] void RefuseNestResult(const TWordReader &reader, const std::string &what);
 
 // Reads the file's bytes (fileName names it in errors).
 std::vector<TLengthReportType> ParseLengthNestResult(std::string_view bytes, const std::string &fileName,

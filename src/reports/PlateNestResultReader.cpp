@@ -9,21 +9,17 @@ namespace {
 constexpr int16_t kEndOfPatterns = -32000;
 constexpr int16_t kEndOfType = -32001;
 
-[[noreturn]] void Refuse(const TWordReader &reader, const std::string &what) {
-    RaiseDamagedFileError(reader.FileName(), what + " at byte " + std::to_string(reader.ByteOffset() - 2) + ".");
-}
-
 // The next word, which must lie in first..last.
 int32_t ReadInRange(TWordReader &reader, int32_t first, int32_t last, const char *what) {
     const int32_t value = reader.Next();
     if (value < first || value > last)
-        Refuse(reader, std::string("The ") + what + " " + std::to_string(value) + " is out of range");
+        RefuseNestResult(reader, std::string("The ") + what + " " + std::to_string(value) + " is out of range");
     return value;
 }
 
 void ReadSheets(TWordReader &reader, int32_t count, TPlateReportBlock &block) {
     if (count < 0 || count > PlateReportMaxSheetsPerBlock)
-        Refuse(reader, "The sheet count " + std::to_string(count) + " is out of range");
+        RefuseNestResult(reader, "The sheet count " + std::to_string(count) + " is out of range");
     for (int32_t i = 0; i < count; ++i) {
         TPlateReportSheet sheet;
         sheet.Width = ReadInRange(reader, 1, INT16_MAX, "sheet width");
@@ -37,7 +33,7 @@ void ReadSheets(TWordReader &reader, int32_t count, TPlateReportBlock &block) {
 TPlateReportPattern ReadPattern(TWordReader &reader, int32_t times, const TPlateReportBlock &block, int32_t items) {
     TPlateReportPattern pattern;
     if (times < 1)
-        Refuse(reader, "The number of times to cut " + std::to_string(times) + " is out of range");
+        RefuseNestResult(reader, "The number of times to cut " + std::to_string(times) + " is out of range");
     pattern.TimesToCut = times;
     pattern.SheetIndex = ReadInRange(reader, 1, static_cast<int32_t>(block.Sheets.size()), "sheet index");
     const int32_t plates = ReadInRange(reader, 1, PlateReportMaxPlatesPerPattern, "plate count");
@@ -80,7 +76,7 @@ TPlateNestResult ParsePlateNestResult(std::string_view bytes, const std::string 
             continue;
         // A type that was not nested holds its end word alone: its item file is never read.
         if (!type.Nested)
-            Refuse(reader, "Type " + std::to_string(type.MaterialType) + " holds results but was not nested");
+            RefuseNestResult(reader, "Type " + std::to_string(type.MaterialType) + " holds results but was not nested");
         const int32_t items = itemCount(type.MaterialType);
         while (word != kEndOfType) {
             TPlateReportBlock block;

@@ -21,6 +21,10 @@
 #include "nesting/ui/TfrmNestingEngine.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "reports/PrintDialogDestination.h"
+#include "reports/PrintoutStartFinish.h"
+#include "reports/ui/TNestedLabelsForm.h"
+#include "reports/ui/TNestedReportForm.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -141,6 +145,12 @@ protected:
             launch->btnBeginNest->click();
             return launch->result();
         }
+        if (auto *print = qobject_cast<TPrintDialogFrame *>(&dialog)) {
+            print->show();
+            print->SetDestinationIndex(kDestinationTextFile);
+            print->btnPrintClick();
+            return print->result();
+        }
         if (auto *engine = qobject_cast<TfrmNestingEngine *>(&dialog)) {
             EXPECT_EQ(engine->IntensityLevel, 1);
             EXPECT_EQ(engine->NumThreads, cores);
@@ -244,6 +254,57 @@ TEST_F(NestMaterialCommand, BuildsTheBuyListOfTheNestedJobAndOpensIt) {
     EXPECT_GE(wLines, 2);
     EXPECT_GE(plateLines, 1);
     EXPECT_EQ(wLines + plateLines, JobItemCount);
+}
+
+// The work file as the text-file renderer receives it.
+class WorkFileRenderers : public TPrintoutRenderers {
+public:
+    std::vector<std::string> texts;
+    bool Preview(const std::string &, bool) override { return false; }
+    bool RenderToPrinter(const std::string &, bool, const std::string &, std::int32_t, std::int32_t) override {
+        return false;
+    }
+    bool RenderToTextFile(const std::string &work, const std::string &, bool) override {
+        texts.push_back(test::ReadAllBytes(work));
+        return true;
+    }
+    bool RenderToPdf(TPdfDocument &, const std::string &, const std::string &, std::int32_t) override {
+        return false;
+    }
+};
+
+std::size_t Count(const std::string &text, const std::string &part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(NestMaterialCommand, PrintNestedOffersToNestThenPrintsTheReportAndTheLabels) {
+    WorkFileRenderers renderers;
+    TPrintoutRenderers *previous = InstallPrintoutRenderers(&renderers);
+    prompt->answers = {PromptAnswer::Yes};
+    window->MenuItem("PrintNestedReport")->trigger();
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo),
+              std::vector<std::string>{"This job is not currently nested, so this report is not available.\r\n\r\n"
+                                       "Would you like to nest it now?"});
+    EXPECT_TRUE(nestCompleted);
+    EXPECT_TRUE(renderers.texts.empty());
+
+    shown.clear();
+    window->MenuItem("PrintNestedReport")->trigger();
+    window->MenuItem("PrintNestedLabels")->trigger();
+    InstallPrintoutRenderers(previous);
+    EXPECT_EQ(shown, (std::vector<std::string>{"twk::TNestedReportForm", "twk::TNestedLabelsForm"}));
+    const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? std::string() : errors.front());
+    ASSERT_EQ(renderers.texts.size(), 2u);
+    const std::string &report = renderers.texts[0];
+    EXPECT_EQ(Count(report, "SUMMARY OF ALL STOCK W SHAPES REQUIRED"), 1u);
+    EXPECT_EQ(Count(report, "SUMMARY OF ALL STOCK PLATES REQUIRED"), 1u);
+    EXPECT_GE(Count(report, "   NUMBER OF TIMES TO CUT THIS PATTERN: "), 1u);
+    // Every piece of the job gets its label, cut or not: 9 beams and 8 plates.
+    EXPECT_EQ(Count(renderers.texts[1], "PIECE MARK: "), 17u);
 }
 
 } // namespace

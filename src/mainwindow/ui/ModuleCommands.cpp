@@ -10,6 +10,7 @@
 #include "mainwindow/ui/TfrmMain.h"
 #include "nesting/ui/NestingCommands.h"
 #include "nesting/ui/BuyListCommands.h"
+#include "reports/ui/NestedReportCommands.h"
 #include "reports/ui/ReportCommands.h"
 
 namespace twk {
@@ -24,6 +25,7 @@ void WireModuleCommands(TfrmMain &window) {
     WireNestingCommands(window);
     WireBuyListCommands(window);
     WireReportCommands(window);
+    WireNestedReportCommands(window);
     WireDataExchangeCommands(window);
 }
 

@@ -1,0 +1,101 @@
+#include "reports/NestedReportOutput.h"
+
+#include "core/Strings2.h"
+#include "platform/Error.h"
+#include "materials/ItemLine.h"
+#include "materials/ItemWeights.h"
+#include "reports/PageHeadings.h"
+#include "reports/PseudoCodes.h"
+
+namespace twk {
+
+void TNestedReportOutput::Blanks(int count) {
+    if (count > 0)
+        Text(std::string(static_cast<std::size_t>(count), ' '));
+}
+
+void TNestedReportOutput::Line(std::string_view text) {
+    WritePrintoutLine(*sink_, text, PrintoutCanceled);
+    ++PrintoutLine;
+}
+
+void TNestedReportOutput::UnderlineOn() {
+    Text(PseudoCodes.StartUnderline);
+}
+
+void TNestedReportOutput::UnderlineOff() {
+    Text(PseudoCodes.StopUnderline);
+}
+
+void TNestedReportOutput::MarkedReal(double value, int width, int decimals, bool underlineOn, bool underlineOff) {
+    if (underlineOn)
+        UnderlineOn();
+    Real(value, width, decimals);
+    if (underlineOff)
+        UnderlineOff();
+}
+
+void TNestedReportOutput::CheckPage(std::int32_t headingMode) {
+    CheckPageBreak(info_, *sink_, PrintoutLine, PrintoutPage, PageItemCount, FirstBodyLine, NestedReportKind,
+                   headingMode, PseudoCodes, PrintoutCanceled);
+}
+
+void TNestedReportOutput::SummaryTotals(double gross, double drop, double net) {
+    Blanks(65);
+    UnderlineOn();
+    Text("TOTALS:            ");
+    Real(gross, 11, 2);
+    Blanks(1);
+    Real(drop, 9, 2);
+    Blanks(1);
+    Real(gross > 0.00001 ? drop / gross * 100 : 0.0, 5, 1);
+    Blanks(1);
+    Real(net, 10, 2);
+    UnderlineOff();
+    Line();
+}
+
+std::string StockSourceComment(std::int32_t source) {
+    return std::string("SOURCE: ") + (source == 1 ? "SUPPLIER STOCK" : "IN-HOUSE INVENTORY");
+}
+
+void ClosePrintoutFileQuietly() {
+    try {
+        PrintoutFile.Close();
+    } catch (const TwkError &) {
+    }
+}
+
+std::string Padded(std::string text, int width) {
+    PadRight(text, width);
+    return text;
+}
+
+std::string LengthText(std::int32_t materialType, std::int32_t length, bool inchesOnly, bool metric, int feetWidth,
+                       int inchWidth, int mmWidth) {
+    TDisplayBuffer buffer;
+    std::int32_t position = 1;
+    FormatLengthOnDisplay(buffer, position, materialType, length, inchesOnly, metric, feetWidth, inchWidth, mmWidth);
+    return buffer.Line(position);
+}
+
+std::string InchesText(std::int32_t sixteenths) {
+    return InchesSixteenthsToText(sixteenths, true, true);
+}
+
+void BuildNestedItemLine(TDisplayBuffer &buffer, bool inchesOnly, bool metric, std::int32_t lineNumber,
+                         const TMaterialItem &item, std::int32_t quantity, std::int32_t length) {
+    static const TPriceUnitArray noPriceUnits{};
+    BuildMaterialDescription(buffer, true, inchesOnly, metric, lineNumber, item.MaterialType, item.PieceMark,
+                             quantity, item.Desc1, item.Desc2, item.Desc3, length, item.MillMark, item.GradePrefix,
+                             item.Grade, item.GradeSuffix, item.Remarks, item.Camber, noPriceUnits, 0, 0, 0, 0, 0, 0,
+                             item.Sequence, false);
+}
+
+double NestedWeightPerFoot(const TMaterialItem &item, std::int32_t length, bool metric) {
+    TMaterialItem sized = item;
+    sized.ItemLength = length;
+    return ItemWeightPerFoot(sized, metric);
+}
+
+} // namespace twk

@@ -1,0 +1,20 @@
+#pragma once
+// The plate part of the nested report, or the nested labels of plates: the open job's plate
+// result file read whole (reports/PlateNestResultReader.h), then for types 10, 11 and 12
+// the pictorial layout and plate list of every pattern of a printed type and the stock
+// summary of the type. It appends to the work file the length body began and closed.
+// User-interface thread only.
+#include <cstdint>
+
+namespace twk {
+
+// Metric and InchesOnly as PrintLengthNestingReport gave them. Returns 9 canceled (the
+// work file deleted), 10 finished, or PrintoutStatusDamagedResult after showing why the
+// result file was refused.
+std::int32_t PrintPlateNestingReport(bool Labels, bool Metric, bool InchesOnly);
+
+// The body of the nested report and label dialogs: the length body, then the plate body
+// when a plate result follows, on one printout.
+std::int32_t PrintNestedReportBodies(bool labels);
+
+} // namespace twk

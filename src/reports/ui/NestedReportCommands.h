@@ -1,0 +1,14 @@
+#pragma once
+// The main window's Nesting > Print Nested commands: "Report" and "Adhesive Labels".
+namespace twk {
+
+class TfrmMain;
+
+// Wires the commands into the window (mainwindow/ui/ModuleCommands.h).
+void WireNestedReportCommands(TfrmMain &window);
+
+// Saves a changed job; a nested job gets its print dialog, one not nested the question
+// whether to nest it now, whose Yes starts Nest Material.
+void PrintNestedClick(TfrmMain &window, bool labels);
+
+} // namespace twk

@@ -1,0 +1,41 @@
+#include "reports/ui/TNestedLabelsForm.h"
+
+#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ExceptionGuard.h"
+#include "reports/PlateNestingReport.h"
+#include "reports/PrintoutSettings.h"
+#include "reports/ui/TSelectNestedTypesToPrintOnLabels.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace twk {
+
+TNestedLabelsForm::TNestedLabelsForm(QWidget *owner) : TPrintDialogFrame({"Nested Labels", "Labels.Rec", true}, owner) {
+    setObjectName("NestedLabelsForm");
+    bTypesToPrint = new QPushButton("Material Types To Print", this);
+    bTypesToPrint->setObjectName("bTypesToPrint");
+    OptionsLayout->addWidget(bTypesToPrint);
+    connect(bTypesToPrint, &QPushButton::clicked, this, Guarded([this] { bTypesToPrintClick(); }));
+    FormCreate();
+}
+
+// Labels stand alone: every pattern by itself, no page per type, no summaries only. The
+// settings file keeps these, so the report dialog opens on them afterwards.
+void TNestedLabelsForm::StoreOwnOptions() {
+    TPrintoutInfo &info = CurrentPrintoutInfo;
+    info.NestedReportDupeMode = 'A';
+    info.NestedReportStartEachTypeOnNewPage = false;
+    info.NestedReportSummaryOnly = false;
+}
+
+void TNestedLabelsForm::bTypesToPrintClick() {
+    TSelectNestedTypesToPrintOnLabels chooser(this);
+    TfrmMain::ShowModal(chooser);
+}
+
+std::int32_t TNestedLabelsForm::RunBody() {
+    return PrintNestedReportBodies(true);
+}
+
+} // namespace twk

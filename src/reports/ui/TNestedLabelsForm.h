@@ -1,0 +1,24 @@
+#pragma once
+// "Nested Labels": the print-dialog frame in labels mode with the types to print.
+#include "reports/ui/TPrintDialogFrame.h"
+
+class QPushButton;
+
+namespace twk {
+
+class TNestedLabelsForm : public TPrintDialogFrame {
+    Q_OBJECT
+
+public:
+    explicit TNestedLabelsForm(QWidget *owner = nullptr);
+
+    QPushButton *bTypesToPrint = nullptr;
+
+    void bTypesToPrintClick();
+
+protected:
+    void StoreOwnOptions() override;
+    std::int32_t RunBody() override;
+};
+
+} // namespace twk

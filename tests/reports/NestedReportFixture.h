@@ -1,0 +1,43 @@
+#pragma once
+// A job in a temporary data root for the nested-report bodies: its Types file, item files
+// and result files, the printout settings of a report to a text file, and the work file
+// the bodies leave behind.
+#include "common/TempDir.h"
+#include "core/Globals.h"
+#include "platform/Prompt.h"
+#include "platform/ScopedEnv.h"
+#include "reports/PrintoutSettings.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace twk::test {
+
+class NestedReportJob : public ::testing::Test {
+protected:
+    NestedReportJob();
+    ~NestedReportJob() override;
+
+    // A job in feet and inches ('E'), inches only ('I') or metric ('M').
+    void WriteTypes(char dimension, const std::vector<int> &types);
+    void WriteItems(int materialType, const std::vector<TMaterialItem> &items);
+    void WriteLengthResult(const std::string &bytes);
+    void WritePlateResult(const std::string &bytes);
+    // The work file the bodies wrote.
+    std::string WorkFileText() const;
+    bool WorkFileExists() const;
+
+    TempDir dir;
+    ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
+    ScopedScriptedPrompt prompt;
+};
+
+// An item of the type with the piece mark, length and remarks.
+TMaterialItem NestedItem(int materialType, const std::string &mark, int desc1, int desc2, int length,
+                         const std::string &remarks = {});
+
+// The work file's text with each escape code shown as <KEYWORD> or <KEYWORD value>.
+std::string ReadableCodes(const std::string &text);
+
+} // namespace twk::test

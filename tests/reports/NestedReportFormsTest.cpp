@@ -1,0 +1,183 @@
+#include "FakePrinterSystem.h"
+#include "NestedReportFixture.h"
+#include "core/Jobs.h"
+#include "core/UserSettings.h"
+#include "mainwindow/ui/TfrmMain.h"
+#include "nesting/LengthNestFiles.h"
+#include "reports/PrintDialogDestination.h"
+#include "reports/Printout.h"
+#include "reports/PrintoutStartFinish.h"
+#include "reports/ui/TNestedLabelsForm.h"
+#include "reports/ui/TNestedReportForm.h"
+#include "reports/ui/TSelectNestedTypesToPrintOnReport.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace twk {
+namespace {
+
+class RecordingRenderers : public TPrintoutRenderers {
+public:
+    std::vector<std::string> calls;
+    bool Preview(const std::string &, bool labels) override {
+        calls.push_back(labels ? "preview labels" : "preview");
+        return false;
+    }
+    bool RenderToPrinter(const std::string &, bool, const std::string &, std::int32_t, std::int32_t) override {
+        calls.push_back("printer");
+        return true;
+    }
+    bool RenderToTextFile(const std::string &work, const std::string &, bool) override {
+        calls.push_back("text");
+        text = test::ReadAllBytes(work);
+        return true;
+    }
+    bool RenderToPdf(TPdfDocument &, const std::string &, const std::string &, std::int32_t) override {
+        calls.push_back("pdf");
+        return true;
+    }
+    std::string text;
+};
+
+// A nested job (rebar #5: one pattern of R1 and R2) behind the two dialogs.
+class NestedReportForms : public test::NestedReportJob {
+protected:
+    NestedReportForms() {
+        std::filesystem::create_directories(dir / "user");
+        UserSettingsFolder = (dir / "user").string();
+        DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
+        DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
+        previousRenderers = InstallPrintoutRenderers(&renderers);
+        previousPrinter = InstallPrintoutPrinter(nullptr);
+        WriteTypes('E', {21});
+        WriteItems(21, {test::NestedItem(21, "R1", 10, 0, 480), test::NestedItem(21, "R2", 10, 0, 960)});
+        std::string bytes;
+        AppendSmallIntWord(bytes, LengthNestFileHead);
+        AppendLengthNestTypeHead(bytes, {21, 2, 8, 4, 0, false});
+        const std::vector<int32_t> stocks = {3840};
+        AppendLengthNestGroupHead(bytes, stocks);
+        TLengthNestPattern pattern;
+        pattern.StockIndex = 1;
+        pattern.Pieces = {1, 2};
+        pattern.UsedLength = 1442;
+        pattern.Drop = 2398;
+        AppendLengthNestPattern(bytes, pattern);
+        AppendLengthNestGroupEnd(bytes, {});
+        AppendLengthNestTypeEnd(bytes);
+        WriteLengthResult(bytes);
+    }
+    ~NestedReportForms() override {
+        InstallPrintoutRenderers(previousRenderers);
+        InstallPrintoutPrinter(previousPrinter);
+        UserSettingsFolder.clear();
+        DefaultReportPrinterSettingsFileName.clear();
+        DefaultLabelPrinterSettingsFileName.clear();
+        PrintoutPdfDocument.reset();
+        TfrmMain::ModalRunner = nullptr;
+    }
+    void StoreJobSettings(char mode, bool newPage, bool summaryOnly) {
+        TPrintoutInfo info;
+        info.NestedReportDupeMode = mode;
+        info.NestedReportStartEachTypeOnNewPage = newPage;
+        info.NestedReportSummaryOnly = summaryOnly;
+        WritePrintoutInfo(info, PrintInfoFileNameForCombo(JobSlots[1]));
+    }
+
+    test::ScopedFakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
+    RecordingRenderers renderers;
+    TPrintoutRenderers *previousRenderers = nullptr;
+    TPrintoutPrinter *previousPrinter = nullptr;
+};
+
+TEST_F(NestedReportForms, AStoredModeOutsideAToCOpensAsCombineOnlyIfAllMarksMatch) {
+    StoreJobSettings('Q', true, false);
+    TNestedReportForm form;
+    EXPECT_EQ(form.windowTitle(), "Nested Report");
+    EXPECT_EQ(form.rgNestedReportDupeModeButtons->checkedId(), 2);
+    EXPECT_EQ(form.rgNestedReportDupeModeButtons->checkedButton()->text(), "Combine only if all marks match");
+    EXPECT_TRUE(form.cbEachTypeGetsNewPage->isChecked());
+    EXPECT_FALSE(form.cbSummaryOnly->isChecked());
+}
+
+TEST_F(NestedReportForms, AReportToATextFileRunsTheBodyStoresItsOptionsAndCloses) {
+    StoreJobSettings('C', false, false);
+    TNestedReportForm form;
+    form.SetDestinationIndex(kDestinationTextFile);
+    form.rgNestedReportDupeModeButtons->button(1)->setChecked(true);
+    form.cbSummaryOnly->setChecked(true);
+    form.show();
+    form.btnPrintClick();
+    ASSERT_EQ(renderers.calls, (std::vector<std::string>{"text"}));
+    EXPECT_NE(renderers.text.find("SUMMARY OF ALL STOCK REBAR REQUIRED"), std::string::npos);
+    EXPECT_EQ(renderers.text.find("STOCK LENGTH CUTS"), std::string::npos);
+    EXPECT_EQ(CurrentPrintoutInfo.NestedReportDupeMode, 'B');
+    EXPECT_TRUE(std::filesystem::exists(dir / "user" / "Nested.Rec"));
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(NestedReportForms, AfterLabelsTheReportOpensUncombinedWithBothBoxesClear) {
+    StoreJobSettings('B', true, true);
+    {
+        TNestedLabelsForm labels;
+        EXPECT_EQ(labels.windowTitle(), "Nested Labels");
+        EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
+        labels.SetDestinationIndex(kDestinationScreen);
+        labels.show();
+        labels.btnPrintClick();
+        EXPECT_EQ(renderers.calls, (std::vector<std::string>{"preview labels"}));
+        EXPECT_TRUE(std::filesystem::exists(dir / "user" / "Labels.Rec"));
+    }
+    TNestedReportForm report;
+    EXPECT_EQ(report.rgNestedReportDupeModeButtons->checkedButton()->text(),
+              "Do not combine; always print indvidually");
+    EXPECT_FALSE(report.cbEachTypeGetsNewPage->isChecked());
+    EXPECT_FALSE(report.cbSummaryOnly->isChecked());
+}
+
+TEST_F(NestedReportForms, TypesChosenAreLostOnReopening) {
+    TfrmMain::ModalRunner = [](QDialog &dialog) {
+        auto &chooser = dynamic_cast<TSelectNestedTypesToPrintOnReport &>(dialog);
+        chooser.TypeBoxes[20]->setChecked(false); // rebar
+        chooser.cbPrintSummariesForExludedTypes->setChecked(true);
+        chooser.bOkClick();
+        return static_cast<int>(QDialog::Accepted);
+    };
+    {
+        TNestedReportForm form;
+        form.bTypesToPrintClick();
+        EXPECT_FALSE(CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
+        EXPECT_TRUE(CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
+    }
+    TNestedReportForm again;
+    EXPECT_TRUE(CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
+    EXPECT_FALSE(CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
+}
+
+TEST_F(NestedReportForms, CancelDuringTheBodyRendersNothingAndCloses) {
+    TNestedReportForm form;
+    form.SetDestinationIndex(kDestinationScreen);
+    form.show();
+    // The click reaches the dialog while the body lets window messages run.
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (form.PrintingInProgress) {
+            cancel.stop();
+            form.btnCancelClick();
+        }
+    });
+    cancel.start(0);
+    form.btnPrintClick();
+    EXPECT_TRUE(PrintoutCanceled);
+    EXPECT_TRUE(renderers.calls.empty());
+    EXPECT_FALSE(WorkFileExists());
+    EXPECT_FALSE(form.isVisible());
+}
+
+} // namespace
+} // namespace twk
