@@ -9,6 +9,7 @@
 #include "estimating/ui/PricingCommands.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "nesting/ui/NestingCommands.h"
+#include "reports/ui/ListReportCommands.h"
 #include "reports/ui/ReportCommands.h"
 
 namespace twk {
@@ -22,6 +23,7 @@ void WireModuleCommands(TfrmMain &window) {
     WirePricingCommands(window);
     WireNestingCommands(window);
     WireReportCommands(window);
+    WireListReportCommands(window);
     WireDataExchangeCommands(window);
 }
 
