@@ -1,5 +1,6 @@
 #include "ListReportJob.h"
 #include "core/Math2.h"
+#include "reports/PseudoCodes.h"
 #include "estimating/EstimatingValues.h"
 #include "reports/SortedFamilyReport.h"
 #include "reports/UnsortedFamilyReport.h"
@@ -152,9 +153,9 @@ TEST_F(ListReportBodies, TheMajorMarkPastTheLimitCancels) {
 TEST_F(ListReportBodies, TheShippingPassFillsTheMajorMarkList) {
     // Two groups: A1 (2 main members over 3 details: bad), B1 of quantity 0 (bad, never divided).
     job.WriteJob("type=24|mark=A1|qty=2|rem=Frame A|camber=1\n"
-                 "type=1|mark=a1|qty=3|d1=1200|d2=2600|len=3840\n"
+                 "type=1|mark=a1|qty=3|d1=1200|d2=260|len=3840\n"
                  "type=23|mark=B1|qty=0|rem=Stair                   001000|camber=1\n"
-                 "type=23|mark=b2|qty=4|rem=Bolt kit                000250|camber=1\n");
+                 "type=23|mark=b2|qty=4|rem=Bolt kit                000025|camber=1\n");
     EXPECT_EQ(PrintUnsortedFamilyReport(ShippingStatusKind, false, false, false), 10);
     ASSERT_EQ(num_main_marks, 2);
     const shipping_ticket_record &a = shipping_ticket_info[1];
@@ -186,7 +187,7 @@ TEST_F(ListReportBodies, AnUnreadableEstimatingValuesFileEndsThePrintout) {
 }
 
 TEST_F(ListReportBodies, ADamagedIndexFileIsRefusedWithTheFileError) {
-    job.WriteJob("type=1|mark=A1|qty=1|d1=1200|d2=2600|len=3840\norder 1 2\n");
+    job.WriteJob("type=1|mark=A1|qty=1|d1=1200|d2=260|len=3840\norder 1 2\n");
     EXPECT_EQ(PrintSortedFamilyReport(0, false), 9);
     ASSERT_EQ(job.prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_NE(job.prompt->Texts(PromptKind::Error)[0].find(SortedTypeFileName(1, DataRoot, 1, 7)), std::string::npos);
@@ -201,8 +202,9 @@ TEST_F(ListReportBodies, ATypeOfTenThousandItemsIsSummarisedWhole) {
     CurrentPrintoutInfo.SortedReportSummaryOnly = true;
     EXPECT_EQ(PrintSortedFamilyReport(0, false), 10);
     const std::string text = test::ReadAllBytes(job.WorkFileName());
-    // 10,000 clips of 1 lb: the misc row and the job total.
-    EXPECT_NE(text.find("   10000   MISC ITEM        10000.00 LBS."), std::string::npos);
+    // 10,000 clips of 1 lb: the misc row (the last, underlined) and the job total.
+    EXPECT_NE(text.find(PseudoCodes.StartUnderline + "   10000" + PseudoCodes.StopUnderline), std::string::npos);
+    EXPECT_NE(text.find(PseudoCodes.StopUnderline + "     10000.00 LBS."), std::string::npos);
     EXPECT_EQ(text.find("GROUP"), std::string::npos);
 }
 

@@ -48,6 +48,7 @@ public:
     bool RenderToPdf(TPdfDocument &document, const std::string &work, const std::string &pdf,
                      std::int32_t width) override {
         calls.push_back("pdf " + pdf);
+        RenderingAborted = false; // as the PDF form does when it starts
         RenderWorkFileToPdf(document, work, pdf, width);
         return true;
     }
@@ -70,7 +71,7 @@ protected:
 };
 
 const char *const kJob = "type=24|mark=A1|qty=1|rem=Frame A|camber=1\n"
-                         "type=1|mark=a1|qty=2|d1=1200|d2=2600|len=3840|price=10.00|shop=1.50\n"
+                         "type=1|mark=a1|qty=2|d1=1200|d2=260|len=3840|price=10.00|shop=1.50\n"
                          "type=10|mark=p1|qty=4|d1=8|d2=192|len=1920|price=2.00\n"
                          "type=22|mark=|qty=3|d1=12|len=48|price=25.00\n"
                          "type=23|mark=m1|qty=1|rem=Handrail                002500|camber=1|price=99.95\n";
