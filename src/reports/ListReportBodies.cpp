@@ -14,6 +14,16 @@ namespace twk {
 
 std::function<void()> ReportBodyProcessMessages;
 
+void TListTypeTotals::CopyTo(TJobSummaryInput &summary) const {
+    for (int type = 1; type <= 23; ++type) {
+        summary.Pieces[type] = Pieces[type];
+        summary.Weight[type] = Weight[type];
+        summary.Cost[type] = Cost[type];
+        summary.ShopHours[type] = ShopHours[type];
+        summary.FieldHours[type] = FieldHours[type];
+    }
+}
+
 bool ReadListReportJob(TListReportJob &job) {
     const TFolderAndJobCombo &slot = JobSlots[1];
     job.FolderNumber = slot.Folder.Index;
@@ -111,13 +121,21 @@ TSummaryPrintout TReportLineWriter::SummaryPrintout() {
                             PageItemCount, FirstBodyLine, ReportKind,   PrintoutCanceled};
 }
 
-void StartListReportWorkFile(bool labels) {
+std::int32_t RunListReportPass(bool labels, const std::function<void(TListReportJob &)> &pass) {
+    TListReportJob job;
+    if (!ReadListReportJob(job)) {
+        PrintoutCanceled = true;
+        return 9;
+    }
     OpenPrintoutFile(labels, PrintoutFile, CurrentPrintoutInfo, PrintoutCanceled);
     ResetPrintoutCounters(PrintoutPage, PrintoutLine, FirstBodyLine);
     PageItemCount = 0;
-}
-
-std::int32_t EndListReportWorkFile() {
+    try {
+        pass(job);
+    } catch (const TwkError &error) {
+        PrintoutCanceled = true;
+        ShowErrorBox(error.what());
+    }
     const std::string name = PrintoutFile.Name();
     try {
         PrintoutFile.Close();

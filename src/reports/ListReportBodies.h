@@ -38,6 +38,14 @@ struct TListReportJob {
     std::string TypeSequence; // the Unsort file: one material type per item, job order
 };
 
+// Pieces and line values per material type 1..24 of one summary.
+struct TListTypeTotals {
+    IndexedArray<std::int32_t, 1, MaterialTypeCount> Pieces{};
+    IndexedArray<double, 1, MaterialTypeCount> Weight{}, Cost{}, ShopHours{}, FieldHours{};
+    // Types 1..23 into the summary's rows (main members have no row).
+    void CopyTo(TJobSummaryInput &summary) const;
+};
+
 // Reads what a body needs before it opens the work file. False, with the message shown,
 // when the job has no items (EmptyJobReportMessage) or a file cannot be read (its own
 // message); the body then ends canceled without a work file.
@@ -75,10 +83,10 @@ public:
     TSummaryPrintout SummaryPrintout();
 };
 
-// Creates the work file in report or label mode and resets its counters.
-void StartListReportWorkFile(bool labels);
-// Closes the work file (errors ignored) and deletes it when the printout was canceled;
-// returns the body's status.
-std::int32_t EndListReportWorkFile();
+// One printout: the job read (canceled, without a work file, when it cannot be), the work
+// file created in report or label mode with its counters reset, the pass run (a file
+// error shows its message and cancels), the work file closed (errors ignored) and deleted
+// when the printout was canceled. Returns 9 canceled or 10 finished.
+std::int32_t RunListReportPass(bool labels, const std::function<void(TListReportJob &)> &pass);
 
 } // namespace twk

@@ -42,14 +42,10 @@ namespace {
 constexpr std::int32_t ColumnHeadingMode = 1;
 constexpr int MaxSortedType = 23;
 
-using TTypeCounts = IndexedArray<std::int32_t, 1, MaterialTypeCount>;
-using TTypeValues = IndexedArray<double, 1, MaterialTypeCount>;
-
 // The totals of the job (index 0) or of one sequence.
 struct TSequenceSummary {
     std::string Sequence = "    ";
-    TTypeCounts Pieces{};
-    TTypeValues Weight{}, Cost{}, ShopHours{}, FieldHours{};
+    TListTypeTotals Types;
     double WeightTotal = 0;
     TMaterialAreaTotals Steel{}, Aluminum{}, Stainless{};
     double Area = 0;
@@ -163,8 +159,9 @@ private:
             WritePending(true);
         ResetGroup();
         for (TSequenceSummary &summary : summaries_) {
-            summary.Weight[type] = RoundToDecimals(summary.Weight[type], info_.DecimalPlaces, info_.ForceRoundUp);
-            summary.WeightTotal += summary.Weight[type];
+            summary.Types.Weight[type] =
+                RoundToDecimals(summary.Types.Weight[type], info_.DecimalPlaces, info_.ForceRoundUp);
+            summary.WeightTotal += summary.Types.Weight[type];
         }
         if (printed && !labels_)
             out_.BlankLineWithinPage();
@@ -221,12 +218,12 @@ private:
             groupMiscPieces_ += item.Quantity;
 
         auto addTo = [&](TSequenceSummary &summary) {
-            summary.Pieces[type] += item.Quantity;
-            summary.Weight[type] += weight.Line;
+            summary.Types.Pieces[type] += item.Quantity;
+            summary.Types.Weight[type] += weight.Line;
             if (estimating_) {
-                summary.Cost[type] += p.Cost;
-                summary.ShopHours[type] += p.ShopHours * item.Quantity;
-                summary.FieldHours[type] += p.FieldHours * item.Quantity;
+                summary.Types.Cost[type] += p.Cost;
+                summary.Types.ShopHours[type] += p.ShopHours * item.Quantity;
+                summary.Types.FieldHours[type] += p.FieldHours * item.Quantity;
             }
             if (type >= mtW && type <= mtRebar)
                 AddItemToMaterialTotals(type, item.Quantity, item.Desc1, item.Desc2, item.Desc3, item.ItemLength,
@@ -398,13 +395,7 @@ private:
         TJobSummaryInput summary;
         summary.SequenceSummary = sequenceSummary;
         summary.Sequence = totals.Sequence;
-        for (int type = 1; type <= 23; ++type) {
-            summary.Pieces[type] = totals.Pieces[type];
-            summary.Weight[type] = totals.Weight[type];
-            summary.Cost[type] = totals.Cost[type];
-            summary.ShopHours[type] = totals.ShopHours[type];
-            summary.FieldHours[type] = totals.FieldHours[type];
-        }
+        totals.Types.CopyTo(summary);
         summary.JobWeight = totals.WeightTotal;
         SumMaterialTotals(totals.Steel, totals.Aluminum, totals.Stainless, summary.SteelSum, summary.AluminumSum,
                           summary.StainlessSum);
@@ -456,20 +447,7 @@ private:
 
 std::int32_t PrintSortedFamilyReport(std::int32_t kind, bool labels) {
     TPrintoutInfo &info = CurrentPrintoutInfo;
-    TListReportJob job;
-    if (!ReadListReportJob(job)) {
-        PrintoutCanceled = true;
-        return 9;
-    }
-    StartListReportWorkFile(labels);
-    try {
-        TSortedRun run(kind, labels, info, job);
-        run.Run();
-    } catch (const TwkError &error) {
-        PrintoutCanceled = true;
-        ShowErrorBox(error.what());
-    }
-    return EndListReportWorkFile();
+    return RunListReportPass(labels, [&](TListReportJob &job) { TSortedRun(kind, labels, info, job).Run(); });
 }
 
 } // namespace twk

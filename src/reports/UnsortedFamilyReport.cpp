@@ -25,9 +25,6 @@ namespace {
 
 constexpr std::int32_t ColumnHeadingMode = 1;
 
-using TTypeCounts = IndexedArray<std::int32_t, 1, MaterialTypeCount>;
-using TTypeValues = IndexedArray<double, 1, MaterialTypeCount>;
-
 struct TKindFlags {
     bool Estimating = false; // kinds 1, 2, 3
     bool Shipping = false;   // kinds 2 to 8: items grouped under major marks
@@ -75,7 +72,7 @@ public:
         }
         double jobWeight = 0;
         for (int type = 1; type <= MaterialTypeCount; ++type)
-            jobWeight += weight_[type];
+            jobWeight += totals_.Weight[type];
         if (jobWeight > 0 || flags_.Estimating)
             PrintSummary(jobWeight);
     }
@@ -104,7 +101,7 @@ private:
             !flags_.Deferred && (!flags_.Master || ToPieceMarkType(item.PieceMark) == currentMark_);
         const TItemLineWeight weight =
             ItemLineWeight(item, item.Quantity, job_.Metric, info_.DecimalPlaces, info_.ForceRoundUp);
-        weight_[type] += weight.Line;
+        totals_.Weight[type] += weight.Line;
         groupWeight_ += weight.Line;
 
         double price = item.WholePrice + item.DecimalPrice / 100.0;
@@ -118,9 +115,9 @@ private:
             cost = ItemLineCost(unit, job_.Metric, item, item.Quantity, weight.Line, price);
             shop = item.WholeShop + item.DecimalShop / 100.0;
             field = item.WholeField + item.DecimalField / 100.0;
-            cost_[type] += cost;
-            shopHours_[type] += shop * item.Quantity;
-            fieldHours_[type] += field * item.Quantity;
+            totals_.Cost[type] += cost;
+            totals_.ShopHours[type] += shop * item.Quantity;
+            totals_.FieldHours[type] += field * item.Quantity;
             groupCost_ += cost;
             groupShop_ += shop * item.Quantity;
             groupField_ += field * item.Quantity;
@@ -128,7 +125,7 @@ private:
         if (printed)
             WriteItemLine(item, weight, price, unit, cost, shop, field);
 
-        pieces_[type] += item.Quantity;
+        totals_.Pieces[type] += item.Quantity;
         if (type >= mtW && type <= mtRebar)
             AddItemToMaterialTotals(type, item.Quantity, item.Desc1, item.Desc2, item.Desc3, item.ItemLength,
                                     item.Grade, job_.Metric, groupArea_, steel_, aluminum_, stainless_);
@@ -346,13 +343,7 @@ private:
 
     void PrintSummary(double jobWeight) {
         TJobSummaryInput summary;
-        for (int type = 1; type <= 23; ++type) {
-            summary.Pieces[type] = pieces_[type];
-            summary.Weight[type] = weight_[type];
-            summary.Cost[type] = cost_[type];
-            summary.ShopHours[type] = shopHours_[type];
-            summary.FieldHours[type] = fieldHours_[type];
-        }
+        totals_.CopyTo(summary);
         summary.JobWeight = jobWeight;
         SumMaterialTotals(steel_, aluminum_, stainless_, summary.SteelSum, summary.AluminumSum,
                           summary.StainlessSum);
@@ -382,8 +373,7 @@ private:
     TDisplayBuffer line_;
     std::map<int, TTypeItems> items_;
 
-    TTypeCounts pieces_{};
-    TTypeValues weight_{}, cost_{}, shopHours_{}, fieldHours_{};
+    TListTypeTotals totals_;
     TMaterialAreaTotals steel_{}, aluminum_{}, stainless_{};
 
     // The open group (shipping kinds).
@@ -402,20 +392,7 @@ std::int32_t PrintUnsortedFamilyReport(std::int32_t kind, bool UnitPricing, bool
     TPrintoutInfo &info = CurrentPrintoutInfo;
     if (labels)
         info.AlphaSortPieceMarks = true;
-    TListReportJob job;
-    if (!ReadListReportJob(job)) {
-        PrintoutCanceled = true;
-        return 9;
-    }
-    StartListReportWorkFile(labels);
-    try {
-        TUnsortedRun run(kind, UnitPricing, info, job);
-        run.Run();
-    } catch (const TwkError &error) {
-        PrintoutCanceled = true;
-        ShowErrorBox(error.what());
-    }
-    return EndListReportWorkFile();
+    return RunListReportPass(labels, [&](TListReportJob &job) { TUnsortedRun(kind, UnitPricing, info, job).Run(); });
 }
 
 } // namespace twk

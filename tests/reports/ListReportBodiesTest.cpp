@@ -1,5 +1,9 @@
+#include "FakePrinterSystem.h"
 #include "ListReportJob.h"
 #include "core/Math2.h"
+#include "reports/PageRenderer.h"
+#include "reports/Printers2.h"
+#include "reports/PrintoutStartFinish.h"
 #include "reports/PseudoCodes.h"
 #include "estimating/EstimatingValues.h"
 #include "reports/SortedFamilyReport.h"
@@ -206,6 +210,45 @@ TEST_F(ListReportBodies, ATypeOfTenThousandItemsIsSummarisedWhole) {
     EXPECT_NE(text.find(PseudoCodes.StartUnderline + "   10000" + PseudoCodes.StopUnderline), std::string::npos);
     EXPECT_NE(text.find(PseudoCodes.StopUnderline + "     10000.00 LBS."), std::string::npos);
     EXPECT_EQ(text.find("GROUP"), std::string::npos);
+}
+
+TEST_F(ListReportBodies, TheSequencePastTheLimitDropsTheSequenceSummaries) {
+    std::string items;
+    for (int sequence = 1; sequence <= 251; ++sequence)
+        items += "type=23|mark=M|qty=1|rem=Clip                    000100|camber=1|seq=" + std::to_string(sequence) + "\n";
+    job.WriteJob(items);
+    CurrentPrintoutInfo.SortedReportSeparateSequenceSummaries = true;
+    CurrentPrintoutInfo.SortedReportSummaryOnly = true;
+    EXPECT_EQ(PrintSortedFamilyReport(0, false), 10);
+    EXPECT_EQ(job.prompt->Texts(PromptKind::Error),
+              std::vector<std::string>{"This job contains more sequences than can be individually summarized.  "
+                                       "Internal memory limitations within the program impose this limit.  \r\nThe "
+                                       "report will continue as normal, but the sequenced summaries that were "
+                                       "requested will not be printed."});
+    EXPECT_FALSE(CurrentPrintoutInfo.SortedReportSeparateSequenceSummaries);
+    const std::string text = test::ReadAllBytes(job.WorkFileName());
+    EXPECT_EQ(text.find("SEQUENCE"), std::string::npos);
+    EXPECT_NE(text.find("*** JOB SUMMARY ***"), std::string::npos);
+}
+
+TEST_F(ListReportBodies, SortedLabelsOfThreeBoltsGoRawAsThreeLabels) {
+    test::ScopedFakePrinters printers{{test::PrinterNamed("Epson LQ-590")}, "Epson LQ-590"};
+    auto owned = std::make_unique<test::FakeRawSpooler>();
+    test::FakeRawSpooler *spooler = owned.get();
+    std::unique_ptr<TRawPrintSpooler> previous = InstallRawPrintSpooler(std::move(owned));
+    job.WriteJob("type=22|qty=3|d1=12|len=48|grade=325\n");
+    EXPECT_EQ(PrintSortedFamilyReport(SortedReportKind, true), 10);
+    RenderingAborted = false;
+    SendWorkFileLabelsRaw(job.WorkFileName(), "", 1);
+    // Taking ours back keeps it alive for the checks.
+    const std::unique_ptr<TRawPrintSpooler> ours = InstallRawPrintSpooler(std::move(previous));
+    const std::string expected = test::ReadAllBytes(std::filesystem::path(TWK_TEST_DATA_DIR) / "reports" /
+                                                    "sorted-labels-raw" / "expected.raw");
+    EXPECT_EQ(spooler->Bytes, expected);
+    std::size_t labels = 0;
+    for (std::size_t at = 0; (at = spooler->Bytes.find("WEIGHT:      0.76 LBS.", at)) != std::string::npos; ++at)
+        ++labels;
+    EXPECT_EQ(labels, 3u);
 }
 
 } // namespace

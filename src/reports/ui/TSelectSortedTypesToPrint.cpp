@@ -2,6 +2,7 @@
 
 #include "platform/ExceptionGuard.h"
 #include "reports/PrintoutSettings.h"
+#include "reports/ui/MaterialTypeBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,40 +13,6 @@
 #include <QVBoxLayout>
 
 namespace twk {
-namespace {
-
-struct TTypeBox {
-    const char *Name;
-    const char *Caption;
-};
-
-constexpr TTypeBox kSortedTypeBoxes[TSelectSortedTypesToPrint::TypeCount] = {
-    {"cbWShapes", "W Shapes"},
-    {"cbSShapes", "S Shapes"},
-    {"cbMShapes", "M Shapes"},
-    {"cbHPShapes", "HP Shapes"},
-    {"cbWTShapes", "WT Shapes"},
-    {"cbSTShapes", "ST Shapes"},
-    {"cbMTShapes", "MT Shapes"},
-    {"cbCShapes", "C Shapes"},
-    {"cbMCShapes", "MC Shapes"},
-    {"cbPlates", "Plates"},
-    {"cbCheckeredPlates", "Checkered Plates"},
-    {"cbBarGrating", "Bar Grating"},
-    {"cbBars", "Bars"},
-    {"cbAngles", "Angles"},
-    {"cbSquareRectTubes", "Square/Rect. Tubes"},
-    {"cbSquareRectHSS", "Square/Rect. HSS"},
-    {"cbRoundTubes", "Round Tubes"},
-    {"cbRoundHSS", "Round HSS"},
-    {"cbPipes", "Pipes"},
-    {"cbRods", "Rods"},
-    {"cbRebar", "Rebar"},
-    {"cbBolts", "Bolts"},
-    {"cbMiscItems", "Miscellaneous Items"},
-};
-
-} // namespace
 
 TSelectSortedTypesToPrint::TSelectSortedTypesToPrint(QWidget *owner) : QDialog(owner) {
     setWindowTitle("Select Material Types to Print on Sorted Report");
@@ -53,8 +20,8 @@ TSelectSortedTypesToPrint::TSelectSortedTypesToPrint(QWidget *owner) : QDialog(o
     grpTypes = new QGroupBox("Material Types to Print if Present in Job", this);
     auto *grid = new QGridLayout(grpTypes);
     for (int i = 0; i < TypeCount; ++i) {
-        TypeBoxes[i] = new QCheckBox(kSortedTypeBoxes[i].Caption, grpTypes);
-        TypeBoxes[i]->setObjectName(kSortedTypeBoxes[i].Name);
+        TypeBoxes[i] = new QCheckBox(MaterialTypeBoxes[i].Caption, grpTypes);
+        TypeBoxes[i]->setObjectName(MaterialTypeBoxes[i].Name);
         grid->addWidget(TypeBoxes[i], i % 12, i / 12);
     }
     bOk = new QPushButton("Ok", this);
