@@ -155,4 +155,20 @@ bool PriceUnitsWereChanged(const std::vector<std::string> &rowValues, const TPri
     return false;
 }
 
+TPriceUnitInteger ItemPriceUnit(const TMaterialItem &item, const TPriceUnitArray &units) {
+    const int type = item.MaterialType;
+    if (IsDescriptionType(type))
+        return static_cast<TPriceUnitInteger>(item.Camber & 0xFF);
+    return IsValidMaterialType(type) ? units[type] : puError;
+}
+
+double ItemLineCost(TPriceUnitInteger unit, bool metric, const TMaterialItem &item, int32_t quantity,
+                    double lineWeight, double price) {
+    const int type = item.MaterialType;
+    const int32_t width = IsPlateNestingType(type) ? item.Desc2 : type == mtBar ? item.Desc1 : 0;
+    double cost = 0;
+    ExtendItemCost(unit, metric, quantity, width, item.ItemLength, lineWeight, price, cost);
+    return cost;
+}
+
 } // namespace twk

@@ -42,6 +42,14 @@ void CopyPriceUnits(const TPriceUnitArray &source, TPriceUnitArray &destination)
 // weight is the line's total in pounds. Any unit outside 1..6 leaves cost as it was.
 void ExtendItemCost(TPriceUnitInteger unit, bool metric, int32_t quantity, int32_t width, int32_t length,
                     double weight, double price, double &cost);
+// The unit an item is priced by: its own (the low byte of Camber) for misc items and main
+// members, else its type's.
+TPriceUnitInteger ItemPriceUnit(const TMaterialItem &item, const TPriceUnitArray &units);
+// The cost of quantity pieces of the item at that price and unit, by ExtendItemCost with the
+// width it takes (plate, checkered plate and grating: Desc2; bar: Desc1). It starts from 0,
+// so a unit outside 1..6 costs nothing.
+double ItemLineCost(TPriceUnitInteger unit, bool metric, const TMaterialItem &item, int32_t quantity,
+                    double lineWeight, double price);
 
 // Characters 25..30 of a misc item's remarks: four digits of whole pounds and two of
 // hundredths. The characters are not checked: each counts as its code minus '0'.

@@ -19,6 +19,11 @@
 namespace twk {
 
 bool normal_mark_scheme = true;
+ship_tick_rec_array shipping_ticket_info;
+int32_t num_main_marks = 0;
+shipping_history_integer_matrix quantity_history;
+IndexedArray<remarks_type, 1, MaxMajorMarks> misc_or_main_desc;
+int32_t num_misc_or_main_desc = 0;
 
 namespace {
 // A ticket block: n, the date (year, month, day), n lines of 19 mark words and a quantity,

@@ -2,6 +2,7 @@
 // Production-control history of a job and its piece-mark scheme.
 #include "core/Globals.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -9,6 +10,37 @@
 #include <vector>
 
 namespace twk {
+
+// The most major marks a job's shipping listings hold, and the shipment slots of each.
+inline constexpr int MaxMajorMarks = 7500;
+inline constexpr int ShipmentSlotsPerMark = 75;
+
+// One major mark of the open job with the totals of its group (the mark's item and the
+// detail items under it, for the whole main-member quantity).
+struct shipping_ticket_record {
+    piece_mark_type major_mark{};
+    bool detail_item_error = false; // a detail quantity is not a whole multiple of the mark's
+    int32_t main_member_quantity = 0;
+    int32_t main_member_type = 0;
+    int32_t descrip1 = 0;
+    int32_t descrip2 = 0;
+    int32_t descrip3 = 0;
+    int32_t length = 0;
+    double weight_of_all = 0;
+    double area_of_all = 0;
+    int32_t index_of_misc_or_main_desc = 0; // into misc_or_main_desc for types 23 and 24, else 0
+};
+using ship_tick_rec_array = IndexedArray<shipping_ticket_record, 1, MaxMajorMarks>;
+using shipping_history_integer_matrix = IndexedArray<std::array<int32_t, ShipmentSlotsPerMark>, 1, MaxMajorMarks>;
+
+// The shipping state that ticket entry, its print dialog and the shipping report bodies
+// share: the open job's major marks in job order, the quantities shipped of each per slot,
+// and the remarks of the marks of misc items and main members.
+extern ship_tick_rec_array shipping_ticket_info;
+extern int32_t num_main_marks;
+extern shipping_history_integer_matrix quantity_history;
+extern IndexedArray<remarks_type, 1, MaxMajorMarks> misc_or_main_desc;
+extern int32_t num_misc_or_main_desc;
 
 // The open job uses the normal piece-mark scheme (major marks are upper-case letters and
 // digits); false under the alternate scheme (major marks begin with a letter).

@@ -347,36 +347,17 @@ void WriteExportItemLine(TExportRun &run, const TMaterialItem &item, double oneI
 // Weight and price
 
 double ComputeExportItemWeight(const TMaterialItem &item, bool metric, double &oneItemWeight) {
-    const int type = item.MaterialType;
-    double lineWeight = 0;
-    oneItemWeight = 0;
-    if (type >= mtW && type <= mtRebar) {
-        const double perFoot = ItemWeightPerFoot(item, metric);
-        const double feet = SizeToFeet(item.ItemLength, metric);
-        oneItemWeight = RoundToDecimals(perFoot * feet, 2);
-        lineWeight = perFoot * feet * item.Quantity;
-    } else if (type == mtShopBolt) {
-        const double bolt = BoltWeight(item.Desc1, item.ItemLength, item.Grade);
-        oneItemWeight = RoundToDecimals(bolt, 2);
-        lineWeight = bolt * item.Quantity;
-    } else if (type == mtMiscItem) {
-        int32_t whole = 0, hundredths = 0;
-        ReadMiscWeightDigits(ToRemarksType(item.Remarks), whole, hundredths, oneItemWeight);
-        lineWeight = oneItemWeight * item.Quantity;
-    }
-    return RoundToDecimals(lineWeight, CurrentPrintoutInfo.DecimalPlaces, CurrentPrintoutInfo.ForceRoundUp);
+    const TItemLineWeight weight = ItemLineWeight(item, item.Quantity, metric, CurrentPrintoutInfo.DecimalPlaces,
+                                                  CurrentPrintoutInfo.ForceRoundUp);
+    oneItemWeight = weight.OnePiece;
+    return weight.Line;
 }
 
 double ComputeExportItemCost(const TMaterialItem &item, const TPriceUnitArray &priceUnits, bool metric,
                              double lineWeight, double &oneItemPrice) {
-    const int type = item.MaterialType;
     const double unitPrice = item.WholePrice + item.DecimalPrice / 100.0;
-    const TPriceUnitInteger unit = IsDescriptionType(type) ? static_cast<TPriceUnitInteger>(item.Camber & 0xFF)
-                                   : IsValidMaterialType(type) ? priceUnits[type]
-                                                               : puError;
-    const int32_t width = IsPlateNestingType(type) ? item.Desc2 : type == mtBar ? item.Desc1 : 0;
-    double linePrice = 0;
-    ExtendItemCost(unit, metric, item.Quantity, width, item.ItemLength, lineWeight, unitPrice, linePrice);
+    const double linePrice =
+        ItemLineCost(ItemPriceUnit(item, priceUnits), metric, item, item.Quantity, lineWeight, unitPrice);
     // Item entry refuses a quantity of 0; a stored one prices one item at 0.
     oneItemPrice = item.Quantity != 0 ? linePrice / item.Quantity : 0;
     return linePrice;

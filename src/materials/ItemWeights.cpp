@@ -1,5 +1,8 @@
 #include "materials/ItemWeights.h"
 
+#include "core/Math2.h"
+#include "estimating/PriceUnits.h"
+#include "materials/BoltWeights.h"
 #include "materials/GratingWeights.h"
 #include "materials/PipeWeights.h"
 #include "materials/PlateWeights.h"
@@ -55,6 +58,26 @@ double ItemWeightPerFoot(const TMaterialItem &item, bool metric) {
     default:
         return 0;
     }
+}
+
+TItemLineWeight ItemLineWeight(const TMaterialItem &item, int32_t quantity, bool metric, int decimals,
+                               bool roundUp) {
+    const int32_t type = item.MaterialType;
+    double piece = 0;
+    TItemLineWeight weight;
+    if (type >= mtW && type <= mtRebar) {
+        piece = ItemWeightPerFoot(item, metric) * SizeToFeet(item.ItemLength, metric);
+        weight.OnePiece = RoundToDecimals(piece, 2);
+    } else if (type == mtShopBolt) {
+        piece = BoltWeight(item.Desc1, item.ItemLength, item.Grade);
+        weight.OnePiece = RoundToDecimals(piece, 2);
+    } else if (type == mtMiscItem) {
+        int32_t whole = 0, hundredths = 0;
+        ReadMiscWeightDigits(ToRemarksType(item.Remarks), whole, hundredths, piece);
+        weight.OnePiece = piece;
+    }
+    weight.Line = RoundToDecimals(piece * quantity, decimals, roundUp);
+    return weight;
 }
 
 } // namespace twk

@@ -12,4 +12,15 @@ namespace twk {
 // types: 0 (a bolt weighs by the piece: BoltWeight).
 double ItemWeightPerFoot(const TMaterialItem &item, bool metric);
 
+// The weight of an item line as the reports and the export show it: one piece rounded to 2
+// decimals, and the line (the unrounded piece times quantity) rounded to the given
+// decimals, up when roundUp is set. Lengths in feet go through SizeToFeet; a bolt weighs by
+// the piece, a misc item what its remarks hold, a main member nothing.
+struct TItemLineWeight {
+    double OnePiece = 0;
+    double Line = 0;
+};
+TItemLineWeight ItemLineWeight(const TMaterialItem &item, int32_t quantity, bool metric, int decimals,
+                               bool roundUp);
+
 } // namespace twk

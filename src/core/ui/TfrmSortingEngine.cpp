@@ -100,7 +100,7 @@ void TfrmSortingEngine::reject() {
         QDialog::reject();
 }
 
-void RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TSortingMethod method) {
+bool RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TSortingMethod method) {
     const auto form = std::make_unique<TfrmSortingEngine>(QApplication::activeWindow());
     form->OpenJobToSort = inventoryList || masterPriceList || buyList ? 2 : 1;
     form->SortingMethod = method;
@@ -108,11 +108,12 @@ void RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TS
     const int status = form->CompletionStatus;
     if (status != 1)
         ShowErrorBox(SortingErrorStatusMessage(inventoryList, masterPriceList, buyList));
+    return status == 1;
 }
 
-void SortJobNonPhysicallyBySize() {
+bool SortJobNonPhysicallyBySize() {
     ReportPhysicalSort = false;
-    RunSortingEngine(false, false, false, TSortingMethod::NonPhysicallyBySize);
+    return RunSortingEngine(false, false, false, TSortingMethod::NonPhysicallyBySize);
 }
 
 void SortJobPhysicallyBySize() {

@@ -51,11 +51,13 @@ private:
 };
 
 // Shows the form modally for the open job, or for the list in job slot 2 when one of the
-// three flags is set, and reports a run that did not finish in an error box.
-void RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TSortingMethod method);
+// three flags is set, and reports a run that did not finish in an error box. True when the
+// run finished.
+bool RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TSortingMethod method);
 
-// The entry points of the program's sorts.
-void SortJobNonPhysicallyBySize();
+// The entry points of the program's sorts. The non-physical sort answers whether it
+// finished (its failure has been reported).
+bool SortJobNonPhysicallyBySize();
 void SortJobPhysicallyBySize();
 void SortInventoryList();
 void SortMasterPriceList();

@@ -11,6 +11,7 @@
 #include "nesting/ui/NestingCommands.h"
 #include "nesting/ui/BuyListCommands.h"
 #include "reports/ui/NestedReportCommands.h"
+#include "reports/ui/ListReportCommands.h"
 #include "reports/ui/ReportCommands.h"
 
 namespace twk {
@@ -26,6 +27,7 @@ void WireModuleCommands(TfrmMain &window) {
     WireBuyListCommands(window);
     WireReportCommands(window);
     WireNestedReportCommands(window);
+    WireListReportCommands(window);
     WireDataExchangeCommands(window);
 }
 

@@ -366,7 +366,8 @@ void TPrintDialogFrame::btnPrintClick() {
     if (cbFullTitleBlockOnlyOnPage1)
         info.TitleOnlyOnPage1 = cbFullTitleBlockOnlyOnPage1->isChecked();
     StoreOwnOptions();
-    BeforeDestination();
+    if (!BeforeDestination())
+        return;
 
     bool collate = false;
     const int destination = DestinationIndex();

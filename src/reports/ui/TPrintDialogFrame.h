@@ -90,8 +90,8 @@ protected:
     // before the destination dialog; the estimating members also set the line width here).
     virtual void StoreOwnOptions() {}
     // After the fields are stored and before the destination dialog (the sorted members'
-    // sort of an unsorted job).
-    virtual void BeforeDestination() {}
+    // sort of an unsorted job); false stops Print and leaves the dialog open.
+    virtual bool BeforeDestination() { return true; }
     // The report body; returns its status (9 cancelled, 10 finished, others errors).
     virtual std::int32_t RunBody() = 0;
 

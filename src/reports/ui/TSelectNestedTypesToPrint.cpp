@@ -2,6 +2,7 @@
 
 #include "platform/ExceptionGuard.h"
 #include "reports/PrintoutSettings.h"
+#include "reports/ui/MaterialTypeBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,38 +13,6 @@
 #include <QVBoxLayout>
 
 namespace twk {
-namespace {
-
-struct TTypeBox {
-    const char *Name;
-    const char *Caption;
-};
-
-constexpr TTypeBox kTypeBoxes[TSelectNestedTypesToPrint::TypeCount] = {
-    {"cbWShapes", "W Shapes"},
-    {"cbSShapes", "S Shapes"},
-    {"cbMShapes", "M Shapes"},
-    {"cbHPShapes", "HP Shapes"},
-    {"cbWTShapes", "WT Shapes"},
-    {"cbSTShapes", "ST Shapes"},
-    {"cbMTShapes", "MT Shapes"},
-    {"cbCShapes", "C Shapes"},
-    {"cbMCShapes", "MC Shapes"},
-    {"cbPlates", "Plates"},
-    {"cbCheckeredPlates", "Checkered Plates"},
-    {"cbBarGrating", "Bar Grating"},
-    {"cbBars", "Bars"},
-    {"cbAngles", "Angles"},
-    {"cbSquareRectTubes", "Square/Rect. Tubes"},
-    {"cbSquareRectHSS", "Square/Rect. HSS"},
-    {"cbRoundTubes", "Round Tubes"},
-    {"cbRoundHSS", "Round HSS"},
-    {"cbPipes", "Pipes"},
-    {"cbRods", "Rods"},
-    {"cbRebar", "Rebar"},
-};
-
-} // namespace
 
 TSelectNestedTypesToPrint::TSelectNestedTypesToPrint(const char *caption, QWidget *owner) : QDialog(owner) {
     setWindowTitle(caption);
@@ -51,8 +20,8 @@ TSelectNestedTypesToPrint::TSelectNestedTypesToPrint(const char *caption, QWidge
     grpTypes = new QGroupBox("Material Types to Print if Present in Job", this);
     auto *grid = new QGridLayout(grpTypes);
     for (int i = 0; i < TypeCount; ++i) {
-        TypeBoxes[i] = new QCheckBox(kTypeBoxes[i].Caption, grpTypes);
-        TypeBoxes[i]->setObjectName(kTypeBoxes[i].Name);
+        TypeBoxes[i] = new QCheckBox(MaterialTypeBoxes[i].Caption, grpTypes);
+        TypeBoxes[i]->setObjectName(MaterialTypeBoxes[i].Name);
         grid->addWidget(TypeBoxes[i], i % 11, i / 11);
     }
     bOk = new QPushButton("Ok", this);

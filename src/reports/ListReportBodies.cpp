@@ -1,0 +1,153 @@
+#include "reports/ListReportBodies.h"
+
+#include "core/Files.h"
+#include "core/Jobs.h"
+#include "platform/Error.h"
+#include "platform/Prompt.h"
+#include "reports/PageHeadings.h"
+#include "reports/PseudoCodes.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace twk {
+
+std::function<void()> ReportBodyProcessMessages;
+
+void TListTypeTotals::CopyTo(TJobSummaryInput &summary) const {
+    for (int type = 1; type <= 23; ++type) {
+        summary.Pieces[type] = Pieces[type];
+        summary.Weight[type] = Weight[type];
+        summary.Cost[type] = Cost[type];
+        summary.ShopHours[type] = ShopHours[type];
+        summary.FieldHours[type] = FieldHours[type];
+    }
+}
+
+bool ReadListReportJob(TListReportJob &job) {
+    const TFolderAndJobCombo &slot = JobSlots[1];
+    job.FolderNumber = slot.Folder.Index;
+    job.JobNumber = slot.Job.Index;
+    try {
+        job.TypeSequence = ReadCheckedTypeSequence(DataRoot, job.FolderNumber, job.JobNumber);
+        if (job.TypeSequence.empty()) {
+            ShowErrorBox(EmptyJobReportMessage);
+            return false;
+        }
+        ReadEstimatingDefaults(DataRoot, job.PriceUnits);
+        ReadExtendedEstimatingValues(DataRoot, job.FolderNumber, job.JobNumber, job.EstimatingValues);
+        char dimensionSystem = 'E';
+        ReadTypesFile(DataRoot, job.FolderNumber, job.JobNumber, dimensionSystem, job.TypesPresent);
+        job.Metric = dimensionSystem == 'M';
+        job.InchesOnly = dimensionSystem == 'I';
+    } catch (const TwkError &error) {
+        ShowErrorBox(error.what());
+        return false;
+    }
+    return true;
+}
+
+void TReportLineWriter::Text(std::string_view text) {
+    WritePrintoutText(PrintoutFile, text, PrintoutCanceled);
+}
+
+void TReportLineWriter::Blanks(int count) {
+    if (count > 0)
+        Text(std::string(static_cast<std::size_t>(count), ' '));
+}
+
+void TReportLineWriter::Integer(std::int32_t value, int width) {
+    WritePrintoutInteger(PrintoutFile, value, width, PrintoutCanceled);
+}
+
+void TReportLineWriter::Real(double value, int width, int decimals) {
+    WritePrintoutReal(PrintoutFile, value, width, decimals, PrintoutCanceled);
+}
+
+void TReportLineWriter::Money(double value, int width, int decimals) {
+    WritePrintoutMoney(PrintoutFile, value, width, decimals, PrintoutCanceled);
+}
+
+void TReportLineWriter::UnderlineOn() {
+    Text(PseudoCodes.StartUnderline);
+}
+
+void TReportLineWriter::UnderlineOff() {
+    Text(PseudoCodes.StopUnderline);
+}
+
+void TReportLineWriter::Color(std::int32_t color) {
+    WriteColorCode(PrintoutFile, color, PrintoutCanceled);
+}
+
+void TReportLineWriter::EndLine() {
+    WritePrintoutNewLine(PrintoutFile, PrintoutCanceled);
+    ++PrintoutLine;
+}
+
+void TReportLineWriter::BlankLine() {
+    EndLine();
+}
+
+void TReportLineWriter::BlankLineWithinPage() {
+    if (!PagePassed() && !AtFirstBodyLine())
+        EndLine();
+}
+
+void TReportLineWriter::CheckPageBreak(std::int32_t headingMode) {
+    twk::CheckPageBreak(Info, PrintoutFile, PrintoutLine, PrintoutPage, PageItemCount, FirstBodyLine, ReportKind,
+                        headingMode, PseudoCodes, PrintoutCanceled);
+}
+
+void TReportLineWriter::FinishPage() {
+    twk::FinishPage(Info, PrintoutFile, PrintoutLine, PrintoutPage, PrintoutCanceled);
+}
+
+void TReportLineWriter::FinishStartedPage() {
+    if (PrintoutLine > 1 && !AtFirstBodyLine())
+        FinishPage();
+}
+
+bool TReportLineWriter::PagePassed() const {
+    return PrintoutLine > Info.LinesPerPage;
+}
+
+bool TReportLineWriter::AtFirstBodyLine() const {
+    return PrintoutLine == FirstBodyLine;
+}
+
+TSummaryPrintout TReportLineWriter::SummaryPrintout() {
+    return TSummaryPrintout{Info,          PrintoutFile,  PrintoutLine, PrintoutPage,
+                            PageItemCount, FirstBodyLine, ReportKind,   PrintoutCanceled};
+}
+
+std::int32_t RunListReportPass(bool labels, const std::function<void(TListReportJob &)> &pass) {
+    TListReportJob job;
+    if (!ReadListReportJob(job)) {
+        PrintoutCanceled = true;
+        return 9;
+    }
+    OpenPrintoutFile(labels, PrintoutFile, CurrentPrintoutInfo, PrintoutCanceled);
+    ResetPrintoutCounters(PrintoutPage, PrintoutLine, FirstBodyLine);
+    PageItemCount = 0;
+    try {
+        pass(job);
+    } catch (const TwkError &error) {
+        PrintoutCanceled = true;
+        ShowErrorBox(error.what());
+    }
+    const std::string name = PrintoutFile.Name();
+    try {
+        PrintoutFile.Close();
+    } catch (const TwkError &) {
+        // The printout is over either way; a failed close leaves nothing to render.
+    }
+    if (!PrintoutCanceled)
+        return 10;
+    std::error_code ignored;
+    if (!name.empty())
+        std::filesystem::remove(name, ignored);
+    return 9;
+}
+
+} // namespace twk

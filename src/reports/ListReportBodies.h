@@ -1,0 +1,92 @@
+#pragma once
+// What the unsorted-family and sorted-family report bodies share: the open job's settings
+// they read before writing anything, the line writer over the printout work file and its
+// counters, and the hook through which a body lets pending window messages run (so the
+// dialog's Cancel reaches PrintoutCanceled while the body works).
+//
+// A body writes only the work file (PrintoutFile) through the writers of reports/Printout.h
+// and never renders; it shows its own messages and returns 9 (canceled) or 10 (finished).
+// User-interface thread only.
+#include "estimating/EstimatingValues.h"
+#include "estimating/PriceUnits.h"
+#include "reports/CostSummaries.h"
+#include "reports/Printout.h"
+#include "reports/PrintoutSettings.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace twk {
+
+// Called after each line a body builds; the print dialogs set it to process window events.
+extern std::function<void()> ReportBodyProcessMessages;
+
+inline constexpr char EmptyJobReportMessage[] =
+    "Sorry...this job is empty; it does not yet contain any material items.  Thus, the report is not available.";
+
+// The open job (job slot 1) as the bodies see it.
+struct TListReportJob {
+    int FolderNumber = 0;
+    int JobNumber = 0;
+    bool Metric = false;     // lengths in millimetres
+    bool InchesOnly = false; // lengths shown in inches
+    TTypesPresent TypesPresent{};
+    TPriceUnitArray PriceUnits{};
+    extended_estimating_record EstimatingValues;
+    std::string TypeSequence; // the Unsort file: one material type per item, job order
+};
+
+// Pieces and line values per material type 1..24 of one summary.
+struct TListTypeTotals {
+    IndexedArray<std::int32_t, 1, MaterialTypeCount> Pieces{};
+    IndexedArray<double, 1, MaterialTypeCount> Weight{}, Cost{}, ShopHours{}, FieldHours{};
+    // Types 1..23 into the summary's rows (main members have no row).
+    void CopyTo(TJobSummaryInput &summary) const;
+};
+
+// Reads what a body needs before it opens the work file. False, with the message shown,
+// when the job has no items (EmptyJobReportMessage) or a file cannot be read (its own
+// message); the body then ends canceled without a work file.
+bool ReadListReportJob(TListReportJob &job);
+
+// The printout's lines, through the writers, onto the work file and its counters.
+class TReportLineWriter {
+public:
+    TReportLineWriter(const TPrintoutInfo &info, std::int32_t reportKind) : Info(info), ReportKind(reportKind) {}
+
+    const TPrintoutInfo &Info;
+    std::int32_t ReportKind;
+
+    void Text(std::string_view text);
+    void Blanks(int count);
+    void Integer(std::int32_t value, int width);
+    void Real(double value, int width, int decimals);
+    void Money(double value, int width, int decimals);
+    void UnderlineOn();
+    void UnderlineOff();
+    void Color(std::int32_t color);
+    // Ends the line and counts it.
+    void EndLine();
+    // An empty line, counted.
+    void BlankLine();
+    // A blank line unless the page is full or the body is at its first line.
+    void BlankLineWithinPage();
+    void CheckPageBreak(std::int32_t headingMode);
+    void FinishPage();
+    // FinishPage only when something stands on the page below its heading.
+    void FinishStartedPage();
+    bool PagePassed() const;
+    bool AtFirstBodyLine() const;
+    // The summary output over the same printout.
+    TSummaryPrintout SummaryPrintout();
+};
+
+// One printout: the job read (canceled, without a work file, when it cannot be), the work
+// file created in report or label mode with its counters reset, the pass run (a file
+// error shows its message and cancels), the work file closed (errors ignored) and deleted
+// when the printout was canceled. Returns 9 canceled or 10 finished.
+std::int32_t RunListReportPass(bool labels, const std::function<void(TListReportJob &)> &pass);
+
+} // namespace twk

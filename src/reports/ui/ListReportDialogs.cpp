@@ -1,0 +1,48 @@
+#include "reports/ui/ListReportDialogs.h"
+
+#include "estimating/ui/TfrmEstimatingValues.h"
+#include "mainwindow/ui/TfrmMain.h"
+#include "reports/ListReportBodies.h"
+#include "reports/PrintoutSettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace twk {
+
+namespace {
+constexpr std::uint16_t EstimatingCharsPerLine = 202;
+}
+
+std::int32_t RunListReportBody(const std::function<std::int32_t()> &body) {
+    struct Scope {
+        std::function<void()> saved = ReportBodyProcessMessages;
+        ~Scope() { ReportBodyProcessMessages = saved; }
+    } scope;
+    ReportBodyProcessMessages = [] { QApplication::processEvents(); };
+    return body();
+}
+
+QCheckBox *AddExtraSummaryBox(QWidget *parent, QVBoxLayout *layout) {
+    auto *box = new QCheckBox("Provide Extended Estimating Summary", parent);
+    box->setObjectName("cbWantExtraSummaryInfo");
+    layout->addWidget(box);
+    return box;
+}
+
+void ShowEstimatingValuesWhenAsked(const QCheckBox &box, QWidget *owner) {
+    if (!box.isChecked())
+        return;
+    auto form = std::make_unique<TfrmEstimatingValues>(owner);
+    TfrmMain::ShowModal(*form);
+}
+
+void StoreEstimatingOptions(const QCheckBox &box) {
+    CurrentPrintoutInfo.WantExtraSummaryInfo = box.isChecked();
+    CurrentPrintoutInfo.NormalWidthCharsPerLine = EstimatingCharsPerLine;
+}
+
+} // namespace twk

@@ -1,0 +1,25 @@
+#pragma once
+// What the print dialogs of the unsorted and sorted families share beyond the frame: the
+// run of a body with window events let through, and the estimating members' option
+// "Provide Extended Estimating Summary".
+#include <cstdint>
+#include <functional>
+
+class QCheckBox;
+class QVBoxLayout;
+class QWidget;
+
+namespace twk {
+
+// Runs the body with ReportBodyProcessMessages letting window events through, so Cancel
+// reaches the printout; answers its status.
+std::int32_t RunListReportBody(const std::function<std::int32_t()> &body);
+
+// The box cbWantExtraSummaryInfo, added to the member's options.
+QCheckBox *AddExtraSummaryBox(QWidget *parent, QVBoxLayout *layout);
+// When the box is checked, the Estimating Values dialog, modal, before anything of Print.
+void ShowEstimatingValuesWhenAsked(const QCheckBox &box, QWidget *owner);
+// WantExtraSummaryInfo from the box, and the estimating printouts' 202 characters a line.
+void StoreEstimatingOptions(const QCheckBox &box);
+
+} // namespace twk

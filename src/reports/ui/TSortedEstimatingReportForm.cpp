@@ -1,0 +1,37 @@
+#include "reports/ui/TSortedEstimatingReportForm.h"
+
+#include "reports/PrintoutSettings.h"
+#include "reports/SortedFamilyReport.h"
+#include "reports/ui/ListReportDialogs.h"
+
+#include <QCheckBox>
+
+namespace twk {
+
+TSortedEstimatingReportForm::TSortedEstimatingReportForm(QWidget *owner)
+    : TSortedPrintDialog({"Sorted Estimating Report", "SortEst.Rec", false}, owner) {
+    setObjectName("SortedEstimatingReportForm");
+    cbWantExtraSummaryInfo = AddExtraSummaryBox(this, OptionsLayout);
+    FormCreate();
+}
+
+void TSortedEstimatingReportForm::ShowOwnOptions() {
+    TSortedPrintDialog::ShowOwnOptions();
+    cbWantExtraSummaryInfo->setChecked(CurrentPrintoutInfo.WantExtraSummaryInfo);
+}
+
+bool TSortedEstimatingReportForm::BeforePrint() {
+    ShowEstimatingValuesWhenAsked(*cbWantExtraSummaryInfo, this);
+    return true;
+}
+
+void TSortedEstimatingReportForm::StoreOwnOptions() {
+    TSortedPrintDialog::StoreOwnOptions();
+    StoreEstimatingOptions(*cbWantExtraSummaryInfo);
+}
+
+std::int32_t TSortedEstimatingReportForm::RunBody() {
+    return RunListReportBody([] { return PrintSortedFamilyReport(SortedEstimatingKind, false); });
+}
+
+} // namespace twk

@@ -1,0 +1,17 @@
+#pragma once
+// "Sorted Labels": one adhesive label per piece of the sorted items of the chosen types.
+#include "reports/ui/TSortedPrintDialog.h"
+
+namespace twk {
+
+class TSortedLabelsForm : public TSortedPrintDialog {
+    Q_OBJECT
+
+public:
+    explicit TSortedLabelsForm(QWidget *owner = nullptr);
+
+protected:
+    std::int32_t RunBody() override;
+};
+
+} // namespace twk

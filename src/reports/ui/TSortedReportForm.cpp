@@ -1,0 +1,40 @@
+#include "reports/ui/TSortedReportForm.h"
+
+#include "core/SystemOptions.h"
+#include "reports/PrintoutSettings.h"
+#include "reports/SortedFamilyReport.h"
+#include "reports/ui/ListReportDialogs.h"
+
+namespace twk {
+
+TSortedReportForm::TSortedReportForm(QWidget *owner)
+    : TSortedPrintDialog({"Sorted Report", "Sorted.Rec", false}, owner) {
+    setObjectName("SortedReportForm");
+    FormCreate();
+}
+
+void TSortedReportForm::ShowOwnOptions() {
+    TSortedPrintDialog::ShowOwnOptions();
+    if (SystemOptionEnabled(kSortedReportZeroDecimalPlaces)) {
+        keptDecimals_ = CurrentPrintoutInfo.DecimalPlaces;
+        decimalsKept_ = true;
+        CurrentPrintoutInfo.DecimalPlaces = 0;
+    }
+}
+
+void TSortedReportForm::FormClose() {
+    if (decimalsKept_)
+        CurrentPrintoutInfo.DecimalPlaces = keptDecimals_;
+    decimalsKept_ = false;
+}
+
+void TSortedReportForm::done(int result) {
+    FormClose();
+    TSortedPrintDialog::done(result);
+}
+
+std::int32_t TSortedReportForm::RunBody() {
+    return RunListReportBody([] { return PrintSortedFamilyReport(SortedReportKind, false); });
+}
+
+} // namespace twk

@@ -1,0 +1,28 @@
+#pragma once
+// "Sorted Report": the job's items by material type in size order, grouped by size and
+// grade with subtotals, then the sequence and job summaries. With the system option
+// SortedReportZeroDecimalPlaces the dialog prints with 0 decimals while it is open.
+#include "reports/ui/TSortedPrintDialog.h"
+
+namespace twk {
+
+class TSortedReportForm : public TSortedPrintDialog {
+    Q_OBJECT
+
+public:
+    explicit TSortedReportForm(QWidget *owner = nullptr);
+
+    // Puts back the decimals kept aside when the dialog opened.
+    void FormClose();
+    void done(int result) override;
+
+protected:
+    void ShowOwnOptions() override;
+    std::int32_t RunBody() override;
+
+private:
+    bool decimalsKept_ = false;
+    std::uint16_t keptDecimals_ = 2;
+};
+
+} // namespace twk

@@ -1,0 +1,34 @@
+#include "reports/ui/TUnsortedEstimatingReport.h"
+
+#include "reports/UnsortedFamilyReport.h"
+#include "reports/ui/ListReportDialogs.h"
+
+#include <QCheckBox>
+
+namespace twk {
+
+TUnsortedEstimatingReport::TUnsortedEstimatingReport(QWidget *owner)
+    : TPrintDialogFrame({"Unsorted Estimating Report", "UnsrtEst.Rec", false}, owner) {
+    setObjectName("UnsortedEstimatingReport");
+    cbWantExtraSummaryInfo = AddExtraSummaryBox(this, OptionsLayout);
+    FormCreate();
+}
+
+void TUnsortedEstimatingReport::ShowOwnOptions() {
+    cbWantExtraSummaryInfo->setChecked(CurrentPrintoutInfo.WantExtraSummaryInfo);
+}
+
+bool TUnsortedEstimatingReport::BeforePrint() {
+    ShowEstimatingValuesWhenAsked(*cbWantExtraSummaryInfo, this);
+    return true;
+}
+
+void TUnsortedEstimatingReport::StoreOwnOptions() {
+    StoreEstimatingOptions(*cbWantExtraSummaryInfo);
+}
+
+std::int32_t TUnsortedEstimatingReport::RunBody() {
+    return RunListReportBody([] { return PrintUnsortedFamilyReport(UnsortedEstimatingKind, false, false, false); });
+}
+
+} // namespace twk

@@ -1,0 +1,22 @@
+#include "reports/ui/TUnsortedReportForm.h"
+
+#include "reports/UnsortedFamilyReport.h"
+#include "reports/ui/ListReportDialogs.h"
+
+#include <QDate>
+#include <QDateEdit>
+
+namespace twk {
+
+TUnsortedReportForm::TUnsortedReportForm(QWidget *owner)
+    : TPrintDialogFrame({"Unsorted Report", "Unsorted.Rec", false}, owner) {
+    setObjectName("UnsortedReportForm");
+    DateTimePicker1->setMinimumDate(QDate(1980, 1, 1));
+    FormCreate();
+}
+
+std::int32_t TUnsortedReportForm::RunBody() {
+    return RunListReportBody([] { return PrintUnsortedFamilyReport(UnsortedReportKind, false, false, false); });
+}
+
+} // namespace twk

@@ -1,0 +1,17 @@
+#pragma once
+// "Unsorted Report": the job's items in job order with their weights.
+#include "reports/ui/TPrintDialogFrame.h"
+
+namespace twk {
+
+class TUnsortedReportForm : public TPrintDialogFrame {
+    Q_OBJECT
+
+public:
+    explicit TUnsortedReportForm(QWidget *owner = nullptr);
+
+protected:
+    std::int32_t RunBody() override;
+};
+
+} // namespace twk

@@ -1,0 +1,255 @@
+#include "FakePrinterSystem.h"
+#include "ListReportJob.h"
+#include "core/Math2.h"
+#include "reports/PageRenderer.h"
+#include "reports/Printers2.h"
+#include "reports/PrintoutStartFinish.h"
+#include "reports/PseudoCodes.h"
+#include "estimating/EstimatingValues.h"
+#include "reports/SortedFamilyReport.h"
+#include "reports/UnsortedFamilyReport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace twk {
+namespace {
+
+using test::ListReportJob;
+
+class ListReportBodies : public ::testing::Test {
+protected:
+    ListReportJob job;
+};
+
+std::map<std::string, std::string> CaseSettings(const std::filesystem::path &file) {
+    std::map<std::string, std::string> settings;
+    for (const std::string &line : test::SplitText(test::ReadAllBytes(file), '\n'))
+        if (const auto eq = line.find('='); eq != std::string::npos)
+            settings[line.substr(0, eq)] = line.substr(eq + 1);
+    return settings;
+}
+
+// Each folder of tests/data/reports/lists holds case.txt (the body, its kind and the
+// settings), items.txt (the job) and expected.txt (the work file the body leaves).
+TEST(ListReportGoldenCases, EveryCaseWritesItsWorkFileByteForByte) {
+    const std::filesystem::path root = std::filesystem::path(TWK_TEST_DATA_DIR) / "reports" / "lists";
+    for (const auto &entry : std::filesystem::directory_iterator(root)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ListReportJob job;
+        std::map<std::string, std::string> c = CaseSettings(entry.path() / "case.txt");
+        auto flag = [&](const char *name) { return c[name] == "1"; };
+        TPrintoutInfo &info = CurrentPrintoutInfo;
+        if (c.count("DecimalPlaces"))
+            info.DecimalPlaces = static_cast<std::uint16_t>(std::stoi(c["DecimalPlaces"]));
+        if (c.count("LinesPerPage"))
+            info.LinesPerPage = static_cast<std::uint16_t>(std::stoi(c["LinesPerPage"]));
+        info.ForceRoundUp = flag("ForceRoundUp");
+        info.WantExtraSummaryInfo = flag("WantExtraSummaryInfo");
+        info.SortedReportSeparateSequenceSummaries = flag("SeparateSequenceSummaries");
+        info.SortedReportSummaryOnly = flag("SummaryOnly");
+        if (flag("Estimating"))
+            info.NormalWidthCharsPerLine = 202;
+        if (c.count("NotPrinted"))
+            info.SortedReportTypesToPrint[std::stoi(c["NotPrinted"])] = false;
+        job.WriteJob(test::ReadAllBytes(entry.path() / "items.txt"));
+        const bool labels = flag("Labels");
+        const int kind = std::stoi(c["Kind"]);
+        const std::int32_t status =
+            c["Body"] == "sorted" ? PrintSortedFamilyReport(kind, labels) : PrintUnsortedFamilyReport(kind, flag("UnitPricing"), labels, false);
+        EXPECT_EQ(status, 10);
+        EXPECT_TRUE(job.prompt->AllTexts().empty());
+        EXPECT_EQ(test::ReadAllBytes(job.WorkFileName()), test::ReadAllBytes(entry.path() / "expected.txt"));
+    }
+}
+
+TEST(SortedOrder, WordsAreCheckedAgainstTheRecordCount) {
+    const auto words = [](std::initializer_list<int> values) {
+        std::string bytes;
+        for (int v : values)
+            AppendSmallIntWord(bytes, v);
+        return bytes;
+    };
+    const std::string good = words({3, -12, 5, 1});
+    const std::vector<TSortedOrderEntry> order = ParseSortedOrder(good, "WwS_0007", 12);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0].Record, 3);
+    EXPECT_EQ(order[0].Quantity, -1);
+    EXPECT_EQ(order[1].Record, 12);
+    EXPECT_EQ(order[1].Quantity, 5);
+    EXPECT_EQ(order[2].Record, 1);
+    // A type of 10,000 records: its last record is as good as its first.
+    EXPECT_EQ(ParseSortedOrder(words({10000}), "WwS_0007", 10000).at(0).Record, 10000);
+
+    struct Bad {
+        const char *name;
+        std::string bytes;
+        std::int32_t records;
+    } bad[] = {
+        {"record 0", words({0}), 5},
+        {"past the records", words({6}), 5},
+        {"folded past the records", words({-6, 2}), 5},
+        {"folded without its quantity", words({1, -2}), 5},
+    };
+    for (const Bad &b : bad) {
+        try {
+            ParseSortedOrder(b.bytes, "WwS_0007", b.records);
+            ADD_FAILURE() << b.name;
+        } catch (const TwkError &error) {
+            EXPECT_NE(std::string(error.what()).find("WwS_0007"), std::string::npos) << b.name;
+        }
+    }
+}
+
+TEST_F(ListReportBodies, AnEmptyJobPrintsNothingAndSaysSo) {
+    for (int body = 0; body < 2; ++body) {
+        job.prompt->records.clear();
+        PrintoutCanceled = false;
+        const std::int32_t status = body == 0 ? PrintUnsortedFamilyReport(0, false, false, false)
+                                              : PrintSortedFamilyReport(0, false);
+        EXPECT_EQ(status, 9);
+        EXPECT_EQ(job.prompt->Texts(PromptKind::Error),
+                  std::vector<std::string>{"Sorry...this job is empty; it does not yet contain any material "
+                                           "items.  Thus, the report is not available."});
+        EXPECT_FALSE(std::filesystem::exists(job.WorkFileName()));
+    }
+}
+
+TEST_F(ListReportBodies, ShippingRefusalsCancelWithTheirMessage) {
+    struct Case {
+        const char *name;
+        std::string items;
+        std::string message;
+    } cases[] = {
+        {"first item a detail", "type=23|mark=b1|qty=1|camber=1\ntype=23|mark=A1|qty=1|camber=1\n",
+         "The first material item does not contain a major piece mark.  Your request to print this shipping "
+         "report has been canceled."},
+        {"first item without a mark", "type=23|qty=1|camber=1\n",
+         "The first material item does not contain a major piece mark.  Your request to print this shipping "
+         "report has been canceled."},
+    };
+    for (const Case &c : cases) {
+        job.prompt->records.clear();
+        PrintoutCanceled = false;
+        job.WriteJob(c.items);
+        EXPECT_EQ(PrintUnsortedFamilyReport(ShippingListKind, false, false, false), 9) << c.name;
+        EXPECT_EQ(job.prompt->Texts(PromptKind::Error), std::vector<std::string>{c.message}) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(job.WorkFileName())) << c.name;
+    }
+}
+
+TEST_F(ListReportBodies, TheMajorMarkPastTheLimitCancels) {
+    std::string items;
+    for (int mark = 1; mark <= 7501; ++mark)
+        items += "type=23|mark=M" + std::to_string(mark) + "|qty=1|camber=1\n";
+    job.WriteJob(items);
+    EXPECT_EQ(PrintUnsortedFamilyReport(ShippingTicketKind, false, false, false), 9);
+    EXPECT_EQ(job.prompt->Texts(PromptKind::Error),
+              std::vector<std::string>{"Tarnwick cannot process jobs containing more than 7500 major piece marks, "
+                                       "and this job exeeds that limit.\r\nThe printout must be canceled."});
+    EXPECT_EQ(num_main_marks, 7500);
+    EXPECT_FALSE(std::filesystem::exists(job.WorkFileName()));
+}
+
+TEST_F(ListReportBodies, TheShippingPassFillsTheMajorMarkList) {
+    // Two groups: A1 (2 main members over 3 details: bad), B1 of quantity 0 (bad, never divided).
+    job.WriteJob("type=24|mark=A1|qty=2|rem=Frame A|camber=1\n"
+                 "type=1|mark=a1|qty=3|d1=1200|d2=260|len=3840\n"
+                 "type=23|mark=B1|qty=0|rem=Stair                   001000|camber=1\n"
+                 "type=23|mark=b2|qty=4|rem=Bolt kit                000025|camber=1\n");
+    EXPECT_EQ(PrintUnsortedFamilyReport(ShippingStatusKind, false, false, false), 10);
+    ASSERT_EQ(num_main_marks, 2);
+    const shipping_ticket_record &a = shipping_ticket_info[1];
+    EXPECT_EQ(FixedTextToString(a.major_mark), "A1                 ");
+    EXPECT_TRUE(a.detail_item_error);
+    EXPECT_EQ(a.main_member_quantity, 2);
+    EXPECT_EQ(a.main_member_type, 24);
+    EXPECT_DOUBLE_EQ(a.weight_of_all, 1560.0); // 3 x 20 ft x 26 lb/ft
+    EXPECT_EQ(a.index_of_misc_or_main_desc, 1);
+    const shipping_ticket_record &b = shipping_ticket_info[2];
+    EXPECT_TRUE(b.detail_item_error);
+    EXPECT_DOUBLE_EQ(b.weight_of_all, 1.0); // 4 x 0.25 lb
+    EXPECT_EQ(b.index_of_misc_or_main_desc, 2);
+    EXPECT_EQ(num_misc_or_main_desc, 2);
+    EXPECT_EQ(FixedTextToString(misc_or_main_desc[2]), "Stair                   001000");
+}
+
+TEST_F(ListReportBodies, AnUnreadableEstimatingValuesFileEndsThePrintout) {
+    job.WriteJob("type=23|mark=A1|qty=1|camber=1\n");
+    test::WriteAllBytes(ExtendedEstimatingFilePath(DataRoot, 1, 7), "not a number\r\n");
+    for (int body = 0; body < 2; ++body) {
+        job.prompt->records.clear();
+        PrintoutCanceled = false;
+        EXPECT_EQ(body == 0 ? PrintUnsortedFamilyReport(1, false, false, false) : PrintSortedFamilyReport(1, false), 9);
+        ASSERT_EQ(job.prompt->Texts(PromptKind::Error).size(), 1u);
+        EXPECT_NE(job.prompt->Texts(PromptKind::Error)[0].find("ExtdEst._0007"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(job.WorkFileName()));
+    }
+}
+
+TEST_F(ListReportBodies, ADamagedIndexFileIsRefusedWithTheFileError) {
+    job.WriteJob("type=1|mark=A1|qty=1|d1=1200|d2=260|len=3840\norder 1 2\n");
+    EXPECT_EQ(PrintSortedFamilyReport(0, false), 9);
+    ASSERT_EQ(job.prompt->Texts(PromptKind::Error).size(), 1u);
+    EXPECT_NE(job.prompt->Texts(PromptKind::Error)[0].find(SortedTypeFileName(1, DataRoot, 1, 7)), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(job.WorkFileName()));
+}
+
+TEST_F(ListReportBodies, ATypeOfTenThousandItemsIsSummarisedWhole) {
+    std::string items;
+    for (int i = 0; i < 10000; ++i)
+        items += "type=23|mark=M|qty=1|rem=Clip                    000100|camber=1\n";
+    job.WriteJob(items);
+    CurrentPrintoutInfo.SortedReportSummaryOnly = true;
+    EXPECT_EQ(PrintSortedFamilyReport(0, false), 10);
+    const std::string text = test::ReadAllBytes(job.WorkFileName());
+    // 10,000 clips of 1 lb: the misc row (the last, underlined) and the job total.
+    EXPECT_NE(text.find(PseudoCodes.StartUnderline + "   10000" + PseudoCodes.StopUnderline), std::string::npos);
+    EXPECT_NE(text.find(PseudoCodes.StopUnderline + "     10000.00 LBS."), std::string::npos);
+    EXPECT_EQ(text.find("GROUP"), std::string::npos);
+}
+
+TEST_F(ListReportBodies, TheSequencePastTheLimitDropsTheSequenceSummaries) {
+    std::string items;
+    for (int sequence = 1; sequence <= 251; ++sequence)
+        items += "type=23|mark=M|qty=1|rem=Clip                    000100|camber=1|seq=" + std::to_string(sequence) + "\n";
+    job.WriteJob(items);
+    CurrentPrintoutInfo.SortedReportSeparateSequenceSummaries = true;
+    CurrentPrintoutInfo.SortedReportSummaryOnly = true;
+    EXPECT_EQ(PrintSortedFamilyReport(0, false), 10);
+    EXPECT_EQ(job.prompt->Texts(PromptKind::Error),
+              std::vector<std::string>{"This job contains more sequences than can be individually summarized.  "
+                                       "Internal memory limitations within the program impose this limit.  \r\nThe "
+                                       "report will continue as normal, but the sequenced summaries that were "
+                                       "requested will not be printed."});
+    EXPECT_FALSE(CurrentPrintoutInfo.SortedReportSeparateSequenceSummaries);
+    const std::string text = test::ReadAllBytes(job.WorkFileName());
+    EXPECT_EQ(text.find("SEQUENCE"), std::string::npos);
+    EXPECT_NE(text.find("*** JOB SUMMARY ***"), std::string::npos);
+}
+
+TEST_F(ListReportBodies, SortedLabelsOfThreeBoltsGoRawAsThreeLabels) {
+    test::ScopedFakePrinters printers{{test::PrinterNamed("Epson LQ-590")}, "Epson LQ-590"};
+    auto owned = std::make_unique<test::FakeRawSpooler>();
+    test::FakeRawSpooler *spooler = owned.get();
+    std::unique_ptr<TRawPrintSpooler> previous = InstallRawPrintSpooler(std::move(owned));
+    job.WriteJob("type=22|qty=3|d1=12|len=48|grade=325\n");
+    EXPECT_EQ(PrintSortedFamilyReport(SortedReportKind, true), 10);
+    RenderingAborted = false;
+    SendWorkFileLabelsRaw(job.WorkFileName(), "", 1);
+    // Taking ours back keeps it alive for the checks.
+    const std::unique_ptr<TRawPrintSpooler> ours = InstallRawPrintSpooler(std::move(previous));
+    const std::string expected = test::ReadAllBytes(std::filesystem::path(TWK_TEST_DATA_DIR) / "reports" /
+                                                    "sorted-labels-raw" / "expected.raw");
+    EXPECT_EQ(spooler->Bytes, expected);
+    std::size_t labels = 0;
+    for (std::size_t at = 0; (at = spooler->Bytes.find("WEIGHT:      0.76 LBS.", at)) != std::string::npos; ++at)
+        ++labels;
+    EXPECT_EQ(labels, 3u);
+}
+
+} // namespace
+} // namespace twk

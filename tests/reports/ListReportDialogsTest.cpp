@@ -1,0 +1,342 @@
+#include "FakePrinterSystem.h"
+#include "ListReportJob.h"
+#include "estimating/ui/TfrmEstimatingValues.h"
+#include "mainwindow/ui/TfrmMain.h"
+#include "reports/PageRenderer.h"
+#include "reports/PrintDialogDestination.h"
+#include "reports/PrintoutStartFinish.h"
+#include "reports/SortedFamilyReport.h"
+#include "reports/ui/TSelectSortedTypesToPrint.h"
+#include "reports/ui/TSortedEstimatingReportForm.h"
+#include "reports/ui/TSortedLabelsForm.h"
+#include "reports/ui/TSortedReportForm.h"
+#include "reports/ui/TUnsortedEstimatingReport.h"
+#include "reports/ui/TUnsortedReportForm.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace twk {
+namespace {
+
+// Records what reaches each renderer; a PDF is really drawn and saved.
+class RecordingRenderers : public TPrintoutRenderers {
+public:
+    std::vector<std::string> calls;
+    bool Preview(const std::string &, bool) override {
+        calls.push_back("preview");
+        return false;
+    }
+    bool RenderToPrinter(const std::string &, bool, const std::string &, std::int32_t, std::int32_t) override {
+        calls.push_back("printer");
+        return true;
+    }
+    bool RenderToTextFile(const std::string &, const std::string &output, bool) override {
+        calls.push_back("text " + output);
+        return true;
+    }
+    bool RenderToPdf(TPdfDocument &document, const std::string &work, const std::string &pdf,
+                     std::int32_t width) override {
+        calls.push_back("pdf " + pdf);
+        RenderingAborted = false; // as the PDF form does when it starts
+        RenderWorkFileToPdf(document, work, pdf, width);
+        return true;
+    }
+};
+
+// A member whose save and print dialogs answer from the test.
+template <typename Dialog> class Scripted : public Dialog {
+public:
+    Scripted() : Dialog(nullptr) {}
+    bool saveConfirms = true;
+    std::string savedName;
+
+protected:
+    bool ExecuteSaveDialog(std::string &fileName, const char *, const QStringList &) override {
+        if (saveConfirms)
+            fileName = savedName;
+        return saveConfirms;
+    }
+    bool ExecutePrintDialog(bool &) override { return false; }
+};
+
+const char *const kJob = "type=24|mark=A1|qty=1|rem=Frame A|camber=1\n"
+                         "type=1|mark=a1|qty=2|d1=1200|d2=260|len=3840|price=10.00|shop=1.50\n"
+                         "type=10|mark=p1|qty=4|d1=8|d2=192|len=1920|price=2.00\n"
+                         "type=22|mark=|qty=3|d1=12|len=48|price=25.00\n"
+                         "type=23|mark=m1|qty=1|rem=Handrail                002500|camber=1|price=99.95\n";
+
+class ListReportDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousRenderers = InstallPrintoutRenderers(&renderers);
+        previousPrinter = InstallPrintoutPrinter(nullptr);
+        previousRunner = TfrmMain::ModalRunner;
+        job.WriteJob(kJob);
+        // The job was sorted after its last save.
+        WriteItemQuantityFile(DataFolderPath(DataRoot, 1), JobNumberSuffix(7), TItemQuantityTotals{});
+    }
+    void TearDown() override {
+        InstallPrintoutRenderers(previousRenderers);
+        InstallPrintoutPrinter(previousPrinter);
+        TfrmMain::ModalRunner = previousRunner;
+        PrintoutPdfDocument.reset();
+    }
+
+    test::ListReportJob job;
+    test::ScopedFakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
+    RecordingRenderers renderers;
+    TPrintoutRenderers *previousRenderers = nullptr;
+    TPrintoutPrinter *previousPrinter = nullptr;
+    std::function<int(QDialog &)> previousRunner;
+};
+
+TEST_F(ListReportDialogs, EachDialogHasItsCaptionRecordAndOptions) {
+    Scripted<TUnsortedReportForm> unsorted;
+    EXPECT_EQ(unsorted.windowTitle().toStdString(), "Unsorted Report");
+    EXPECT_EQ(unsorted.DateTimePicker1->minimumDate(), QDate(1980, 1, 1));
+    Scripted<TUnsortedEstimatingReport> unsortedEstimating;
+    EXPECT_EQ(unsortedEstimating.windowTitle().toStdString(), "Unsorted Estimating Report");
+    EXPECT_EQ(unsortedEstimating.cbWantExtraSummaryInfo->text().toStdString(), "Provide Extended Estimating Summary");
+    Scripted<TSortedReportForm> sorted;
+    EXPECT_EQ(sorted.windowTitle().toStdString(), "Sorted Report");
+    EXPECT_EQ(sorted.cbSummaryOnly->text().toStdString(), "Print only a summary w/o showing indvidual items");
+    Scripted<TSortedEstimatingReportForm> sortedEstimating;
+    EXPECT_EQ(sortedEstimating.windowTitle().toStdString(), "Sorted Estimating Report");
+    Scripted<TSortedLabelsForm> labels;
+    EXPECT_EQ(labels.windowTitle().toStdString(), "Sorted Labels");
+    EXPECT_EQ(labels.cbSummaryOnly, nullptr);
+    EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
+    EXPECT_EQ(labels.bTypesToPrint->text().toStdString(), "Material Types To Print");
+}
+
+TEST_F(ListReportDialogs, ATextFileReportSavesItsRecordAndRendersTheBody) {
+    CurrentPrintoutInfo.ReportTextFileName = (job.dir / "gone" / "Out.Txt").string();
+    WritePrintoutInfo(CurrentPrintoutInfo, PrintInfoFileNameForCombo(JobSlots[1]));
+    Scripted<TUnsortedReportForm> form;
+    EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName());
+    form.SetDestinationIndex(kDestinationTextFile);
+    form.show();
+    form.btnPrintClick();
+    EXPECT_TRUE(std::filesystem::exists(job.dir / "user" / "Unsorted.Rec"));
+    EXPECT_EQ(renderers.calls, std::vector<std::string>{"text " + PrintoutTextFileName()});
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(ListReportDialogs, ACancelledPdfSaveWritesNoRecordAndKeepsTheDialogOpen) {
+    Scripted<TUnsortedEstimatingReport> form;
+    form.SetDestinationIndex(kDestinationPdf);
+    form.saveConfirms = false;
+    form.show();
+    form.btnPrintClick();
+    EXPECT_FALSE(std::filesystem::exists(job.dir / "user" / "UnsrtEst.Rec"));
+    EXPECT_TRUE(renderers.calls.empty());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.btnPrint->isEnabled());
+}
+
+TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
+    std::vector<std::string> shown;
+    TfrmMain::ModalRunner = [&](QDialog &dialog) {
+        shown.push_back(dialog.metaObject()->className());
+        EXPECT_TRUE(renderers.calls.empty());
+        return int(QDialog::Rejected);
+    };
+    Scripted<TSortedEstimatingReportForm> form;
+    form.cbWantExtraSummaryInfo->setChecked(true);
+    form.SetDestinationIndex(kDestinationScreen);
+    form.show();
+    form.btnPrintClick();
+    EXPECT_EQ(shown, std::vector<std::string>{"twk::TfrmEstimatingValues"});
+    EXPECT_TRUE(CurrentPrintoutInfo.WantExtraSummaryInfo);
+    EXPECT_EQ(CurrentPrintoutInfo.NormalWidthCharsPerLine, 202);
+    EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
+}
+
+TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortStops) {
+    std::filesystem::remove(ItemQuantityFileName(DataFolderPath(DataRoot, 1), JobNumberSuffix(7)));
+    Scripted<TSortedReportForm> form;
+    int sorts = 0;
+    form.SortJob = [&] {
+        ++sorts;
+        return false;
+    };
+    form.SetDestinationIndex(kDestinationScreen);
+    form.show();
+    form.btnPrintClick();
+    EXPECT_EQ(sorts, 1);
+    EXPECT_TRUE(renderers.calls.empty());
+    EXPECT_TRUE(form.isVisible());
+
+    form.SortJob = [&] {
+        ++sorts;
+        return true;
+    };
+    form.btnPrintClick();
+    EXPECT_EQ(sorts, 2);
+    EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
+
+    // With a sort result on disk the job prints as it is.
+    WriteItemQuantityFile(DataFolderPath(DataRoot, 1), JobNumberSuffix(7), TItemQuantityTotals{});
+    Scripted<TSortedReportForm> again;
+    again.SortJob = [&] {
+        ++sorts;
+        return true;
+    };
+    again.SetDestinationIndex(kDestinationScreen);
+    again.show();
+    again.btnPrintClick();
+    EXPECT_EQ(sorts, 2);
+}
+
+TEST_F(ListReportDialogs, AfterSortedLabelsTheSortedReportOpensWithItsBoxesClear) {
+    CurrentPrintoutInfo.SortedReportStartEachTypeOnNewPage = true;
+    CurrentPrintoutInfo.SortedReportSummaryOnly = true;
+    CurrentPrintoutInfo.SortedReportSeparateSequenceSummaries = true;
+    WritePrintoutInfo(CurrentPrintoutInfo, PrintInfoFileNameForCombo(JobSlots[1]));
+    {
+        Scripted<TSortedReportForm> before;
+        EXPECT_TRUE(before.cbSummaryOnly->isChecked());
+    }
+    Scripted<TSortedLabelsForm> labels;
+    labels.SetDestinationIndex(kDestinationScreen);
+    labels.show();
+    labels.btnPrintClick();
+    EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
+
+    Scripted<TSortedReportForm> report;
+    EXPECT_FALSE(report.cbEachTypeGetsNewPage->isChecked());
+    EXPECT_FALSE(report.cbSummaryOnly->isChecked());
+    EXPECT_FALSE(report.cbSeparateSequenceSummaries->isChecked());
+}
+
+TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsAndMiscOut) {
+    auto chooserBoxes = [&](TSortedPrintDialog &dialog) {
+        std::vector<bool> checked;
+        TfrmMain::ModalRunner = [&](QDialog &shown) {
+            auto &chooser = dynamic_cast<TSelectSortedTypesToPrint &>(shown);
+            for (QCheckBox *box : chooser.TypeBoxes)
+                checked.push_back(box->isChecked());
+            chooser.bDeselectAllClick();
+            chooser.bOkClick();
+            return int(QDialog::Accepted);
+        };
+        dialog.bTypesToPrintClick();
+        return checked;
+    };
+    {
+        Scripted<TSortedReportForm> report;
+        EXPECT_EQ(chooserBoxes(report), std::vector<bool>(23, true));
+        EXPECT_FALSE(CurrentPrintoutInfo.SortedReportTypesToPrint[1]);
+    }
+    Scripted<TSortedReportForm> reopened;
+    EXPECT_EQ(chooserBoxes(reopened), std::vector<bool>(23, true));
+    Scripted<TSortedLabelsForm> labels;
+    std::vector<bool> expected(23, true);
+    expected[21] = expected[22] = false;
+    EXPECT_EQ(chooserBoxes(labels), expected);
+
+    TSelectSortedTypesToPrint chooser;
+    EXPECT_EQ(chooser.windowTitle().toStdString(), "Select Material Types to Print on Sorted Report");
+    EXPECT_EQ(chooser.TypeBoxes[22]->objectName().toStdString(), "cbMiscItems");
+    EXPECT_EQ(chooser.TypeBoxes[22]->text().toStdString(), "Miscellaneous Items");
+    chooser.bSelectAllClick();
+    chooser.Button1Click(); // Cancel keeps the flags
+    EXPECT_FALSE(CurrentPrintoutInfo.SortedReportTypesToPrint[1]);
+}
+
+TEST_F(ListReportDialogs, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
+    Scripted<TSortedEstimatingReportForm> form;
+    form.SetDestinationIndex(kDestinationScreen);
+    form.show();
+    // The click arrives once the printout is being made.
+    QTimer click;
+    click.setInterval(0);
+    QObject::connect(&click, &QTimer::timeout, [&] {
+        if (form.PrintingInProgress) {
+            click.stop();
+            form.btnCancelClick();
+        }
+    });
+    click.start();
+    form.btnPrintClick();
+    EXPECT_TRUE(PrintoutCanceled);
+    EXPECT_TRUE(renderers.calls.empty());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(std::filesystem::exists(job.WorkFileName()));
+}
+
+TEST_F(ListReportDialogs, TheSortedReportCanPrintWithoutDecimalsWhileItIsOpen) {
+    SetSystemOption(kSortedReportZeroDecimalPlaces, true);
+    {
+        Scripted<TSortedReportForm> form;
+        EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 0);
+        form.reject();
+        EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 2);
+    }
+    SetSystemOption(kSortedReportZeroDecimalPlaces, false);
+    Scripted<TSortedEstimatingReportForm> estimating;
+    EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 2);
+}
+
+// ---- PDFs ----
+
+bool HavePoppler() {
+    return !QStandardPaths::findExecutable("pdfinfo").isEmpty() &&
+           !QStandardPaths::findExecutable("pdftotext").isEmpty();
+}
+
+std::string RunTool(const QString &tool, const QStringList &arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return process.readAllStandardOutput().toStdString();
+}
+
+template <typename Dialog> std::string PrintPdf(const std::string &pdf) {
+    Scripted<Dialog> form;
+    form.SetDestinationIndex(kDestinationPdf);
+    form.savedName = pdf;
+    form.show();
+    form.btnPrintClick();
+    return RunTool("pdfinfo", {QString::fromStdString(pdf)});
+}
+
+TEST_F(ListReportDialogs, EachFamilyPrintsToAPdfOfItsWidth) {
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext) is not installed";
+    const std::string unsorted = (job.dir / "Unsorted.Pdf").string();
+    const std::string sorted = (job.dir / "SortEst.Pdf").string();
+    struct Case {
+        std::string pdf;
+        std::string info;
+        const char *pageSize;
+        const char *text;
+    } cases[] = {
+        {unsorted, PrintPdf<TUnsortedReportForm>(unsorted), "612 x 792 pts", "UNSORTED LIST"},
+        {sorted, PrintPdf<TSortedEstimatingReportForm>(sorted), "792 x 612 pts", "GROUP PRICE:"},
+    };
+    for (const Case &c : cases) {
+        const char *name = c.pdf.c_str();
+        EXPECT_NE(c.info.find(c.pageSize), std::string::npos) << name << "\n" << c.info;
+        const std::string &pdf = c.pdf;
+        const std::string text = RunTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+        EXPECT_NE(text.find(c.text), std::string::npos) << name;
+        EXPECT_NE(text.find("JOB SUMMARY"), std::string::npos) << name;
+        EXPECT_EQ(text.find("UNDON"), std::string::npos) << name;
+    }
+}
+
+} // namespace
+} // namespace twk
