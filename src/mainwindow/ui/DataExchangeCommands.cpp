@@ -14,7 +14,7 @@ void DefineAltFKeysClick(TfrmMain &window) {
     TfrmMain::ShowModal(form);
 }
 
-void ExportToAsciiDelimitedClick(TfrmMain &window) {
+void ExporttoASCIIDelimitedClick(TfrmMain &window) {
     window.SaveJobBeforeCommand();
     {
         TExportDataForm form(&window);
@@ -33,7 +33,7 @@ void WireDataExchangeCommands(TfrmMain &window) {
     window.WireMenuEntry("pmnuCopyByPieceMarkToClipboard", [&window] { window.btnCopyByPieceMarkToClipboardClick(); });
     window.WireMenuEntry("pmnuPasteatInsertionPoint", [&window] { window.btnPasteAtInsertionPointClick(); });
     window.WireMenuEntry("DefineAltFKeys", [&window] { DefineAltFKeysClick(window); });
-    window.WireMenuEntry("ExporttoASCIIDelimited", [&window] { ExportToAsciiDelimitedClick(window); });
+    window.WireMenuEntry("ExporttoASCIIDelimited", [&window] { ExporttoASCIIDelimitedClick(window); });
 }
 
 } // namespace twk

@@ -141,10 +141,8 @@ TNestMaterialForm::TNestMaterialForm(QWidget *owner, int processorCount)
     connect(spnedtCPUCores, &QSpinBox::valueChanged, this, Guarded([this] { spnedtCPUCoresChange(); }));
     connect(btnInventorySettings, &QPushButton::clicked, this, Guarded([this] { btnInventorySettingsClick(); }));
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
-    connect(btnLengthNestingParameters, &QPushButton::clicked, this, Guarded([this] {
-                TfrmLengthNestingValuesMainScreen form(this);
-                TfrmMain::ShowModal(form);
-            }));
+    connect(btnLengthNestingParameters, &QPushButton::clicked, this,
+            Guarded([this] { btnLengthNestingParametersClick(); }));
     connect(btnPlateNestingParameters, &QPushButton::clicked, this,
             Guarded([this] { btnPlateNestingParametersClick(); }));
     connect(btnBeginNest, &QPushButton::clicked, this, Guarded([this] { btnBeginNestClick(); }));
@@ -155,6 +153,11 @@ TNestMaterialForm::TNestMaterialForm(QWidget *owner, int processorCount)
 }
 
 TNestMaterialForm::~TNestMaterialForm() = default;
+
+void TNestMaterialForm::btnLengthNestingParametersClick() {
+    TfrmLengthNestingValuesMainScreen form(this);
+    TfrmMain::ShowModal(form);
+}
 
 void TNestMaterialForm::btnPlateNestingParametersClick() {
     TfrmPlateNestingValues form(this);

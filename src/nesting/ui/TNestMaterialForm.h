@@ -78,6 +78,7 @@ public:
     void spnedtIntensityLevelChange();
     void spnedtCPUCoresChange();
     void btnInventorySettingsClick();
+    void btnLengthNestingParametersClick();
     void btnPlateNestingParametersClick();
     void Button1Click();
     void btnBeginNestClick();

@@ -103,16 +103,18 @@ TfrmLengthNestingValuesEditingScreen::TfrmLengthNestingValuesEditingScreen(QWidg
                     if (!loading_)
                         RecordClearanceChange(list, *value, ChangesMade);
                 }));
-    connect(chkbxNestCamberedItems, &QCheckBox::clicked, this, Guarded([this] {
-                nest_camber = chkbxNestCamberedItems->isChecked();
-                ChangesMade = true;
-            }));
+    connect(chkbxNestCamberedItems, &QCheckBox::clicked, this, Guarded([this] { chkbxNestCamberedItemsClick(); }));
     for (QComboBox *list : cbStockLength)
         list->installEventFilter(this);
     for (const auto &entry : allowances)
         entry.first->installEventFilter(this);
     connect(btnOk, &QPushButton::clicked, this, Guarded([this] { btnOkClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
+}
+
+void TfrmLengthNestingValuesEditingScreen::chkbxNestCamberedItemsClick() {
+    nest_camber = chkbxNestCamberedItems->isChecked();
+    ChangesMade = true;
 }
 
 void TfrmLengthNestingValuesEditingScreen::showEvent(QShowEvent *event) {

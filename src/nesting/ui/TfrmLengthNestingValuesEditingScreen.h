@@ -48,6 +48,7 @@ public:
                                  int32_t &NewPreferredStock, bool &changesMade);
     void RecordClearanceChange(QComboBox *list, int32_t &NewClearance, bool &changesMade);
     void RecordPreferredStockChange(int stock_index, int32_t &NewPreferredStock, bool &changesMade);
+    void chkbxNestCamberedItemsClick();
     void btnOkClick();
     void btnCancelClick();
 

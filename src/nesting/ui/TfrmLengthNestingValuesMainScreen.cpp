@@ -85,20 +85,30 @@ TfrmLengthNestingValuesMainScreen::TfrmLengthNestingValuesMainScreen(QWidget *pa
 
     connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, Guarded([this] { ListView1SelectItem(); }));
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, Guarded([this] {
-                if (SelectedRow() >= 0)
-                    EditSelectedType();
-            }));
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, Guarded([this] { ListView1DblClick(); }));
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at)); });
-    connect(pmnuEditSelectedType, &QAction::triggered, this, Guarded([this] { EditSelectedType(); }));
-    connect(btnEditSelectedType, &QPushButton::clicked, this, Guarded([this] { EditSelectedType(); }));
+    connect(pmnuEditSelectedType, &QAction::triggered, this, Guarded([this] { pmnuEditSelectedTypeClick(); }));
+    connect(btnEditSelectedType, &QPushButton::clicked, this, Guarded([this] { btnEditSelectedTypeClick(); }));
     connect(btnEditShopLimits, &QPushButton::clicked, this, Guarded([this] { btnEditShopLimitsClick(); }));
     connect(btnLoadDefaults, &QPushButton::clicked, this, Guarded([this] { btnLoadDefaultsClick(); }));
     connect(btnOk, &QPushButton::clicked, this, Guarded([this] { btnOkClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
     ChangesFlag() = false;
     rememberedRow = 0;
+}
+
+void TfrmLengthNestingValuesMainScreen::ListView1DblClick() {
+    if (SelectedRow() >= 0)
+        EditSelectedType();
+}
+
+void TfrmLengthNestingValuesMainScreen::btnEditSelectedTypeClick() {
+    EditSelectedType();
+}
+
+void TfrmLengthNestingValuesMainScreen::pmnuEditSelectedTypeClick() {
+    EditSelectedType();
 }
 
 void TfrmLengthNestingValuesMainScreen::showEvent(QShowEvent *event) {

@@ -36,6 +36,9 @@ public:
     void Timer1Timer();
     void ListView1SelectItem();
     void EditSelectedType();
+    void ListView1DblClick();
+    void btnEditSelectedTypeClick();
+    void pmnuEditSelectedTypeClick();
     void btnEditShopLimitsClick();
     void btnLoadDefaultsClick();
     void btnOkClick();

@@ -13,8 +13,16 @@
 namespace twk {
 
 void WireNestedReportCommands(TfrmMain &window) {
-    window.WireMenuEntry("PrintNestedReport", [&window] { PrintNestedClick(window, false); });
-    window.WireMenuEntry("PrintNestedLabels", [&window] { PrintNestedClick(window, true); });
+    window.WireMenuEntry("PrintNestedReport", [&window] { PrintNestedReportClick(window); });
+    window.WireMenuEntry("PrintNestedLabels", [&window] { PrintNestedLabelsClick(window); });
+}
+
+void PrintNestedReportClick(TfrmMain &window) {
+    PrintNestedClick(window, false);
+}
+
+void PrintNestedLabelsClick(TfrmMain &window) {
+    PrintNestedClick(window, true);
 }
 
 void PrintNestedClick(TfrmMain &window, bool labels) {

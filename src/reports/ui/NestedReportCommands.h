@@ -10,5 +10,7 @@ void WireNestedReportCommands(TfrmMain &window);
 // Saves a changed job; a nested job gets its print dialog, one not nested the question
 // whether to nest it now, whose Yes starts Nest Material.
 void PrintNestedClick(TfrmMain &window, bool labels);
+void PrintNestedReportClick(TfrmMain &window);
+void PrintNestedLabelsClick(TfrmMain &window);
 
 } // namespace twk
