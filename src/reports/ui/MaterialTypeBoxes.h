@@ -2,6 +2,13 @@
 // The object names and captions of the material-type boxes of the type choosers, for
 // material types 1 to 23 in type order (the nested choosers show the first 21).
 #include <array>
+#include <span>
+
+class QCheckBox;
+class QGroupBox;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
 
 namespace twk {
 
@@ -35,5 +42,16 @@ inline constexpr std::array<TMaterialTypeBox, 23> MaterialTypeBoxes = {{
     {"cbBolts", "Bolts"},
     {"cbMiscItems", "Miscellaneous Items"},
 }};
+
+// The chooser's group "Material Types to Print if Present in Job": one box per entry of
+// boxes, named and captioned from the table, in columns of rows boxes.
+QGroupBox *NewMaterialTypeGroup(QWidget *owner, std::span<QCheckBox *> boxes, int rows);
+
+// The chooser's button row: Ok (default), Select All, Deselect All, Cancel.
+QHBoxLayout *NewTypeChooserButtons(QWidget *owner, QPushButton *&ok, QPushButton *&selectAll,
+                                   QPushButton *&deselectAll, QPushButton *&cancel);
+
+// Checks or clears every box, then lets the boxes repaint.
+void CheckAllTypeBoxes(std::span<QCheckBox *const> boxes, bool checked);
 
 } // namespace twk

@@ -4,9 +4,7 @@
 #include "reports/PrintoutSettings.h"
 #include "reports/ui/MaterialTypeBoxes.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -17,23 +15,8 @@ namespace twk {
 TSelectNestedTypesToPrint::TSelectNestedTypesToPrint(const char *caption, QWidget *owner) : QDialog(owner) {
     setWindowTitle(caption);
     setModal(true);
-    grpTypes = new QGroupBox("Material Types to Print if Present in Job", this);
-    auto *grid = new QGridLayout(grpTypes);
-    for (int i = 0; i < TypeCount; ++i) {
-        TypeBoxes[i] = new QCheckBox(MaterialTypeBoxes[i].Caption, grpTypes);
-        TypeBoxes[i]->setObjectName(MaterialTypeBoxes[i].Name);
-        grid->addWidget(TypeBoxes[i], i % 11, i / 11);
-    }
-    bOk = new QPushButton("Ok", this);
-    bOk->setDefault(true);
-    bSelectAll = new QPushButton("Select All", this);
-    bDeselectAll = new QPushButton("Deselect All", this);
-    Button1 = new QPushButton("Cancel", this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(bOk);
-    buttons->addWidget(bSelectAll);
-    buttons->addWidget(bDeselectAll);
-    buttons->addWidget(Button1);
+    grpTypes = NewMaterialTypeGroup(this, TypeBoxes, 11);
+    QHBoxLayout *buttons = NewTypeChooserButtons(this, bOk, bSelectAll, bDeselectAll, Button1);
     ExtraLayout = new QVBoxLayout;
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grpTypes);
@@ -58,15 +41,11 @@ void TSelectNestedTypesToPrint::bOkClick() {
 }
 
 void TSelectNestedTypesToPrint::bSelectAllClick() {
-    for (QCheckBox *box : TypeBoxes)
-        box->setChecked(true);
-    QApplication::processEvents();
+    CheckAllTypeBoxes(TypeBoxes, true);
 }
 
 void TSelectNestedTypesToPrint::bDeselectAllClick() {
-    for (QCheckBox *box : TypeBoxes)
-        box->setChecked(false);
-    QApplication::processEvents();
+    CheckAllTypeBoxes(TypeBoxes, false);
 }
 
 void TSelectNestedTypesToPrint::Button1Click() {

@@ -4,9 +4,7 @@
 #include "reports/PrintoutSettings.h"
 #include "reports/ui/MaterialTypeBoxes.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -17,21 +15,8 @@ namespace twk {
 TSelectSortedTypesToPrint::TSelectSortedTypesToPrint(QWidget *owner) : QDialog(owner) {
     setWindowTitle("Select Material Types to Print on Sorted Report");
     setModal(true);
-    grpTypes = new QGroupBox("Material Types to Print if Present in Job", this);
-    auto *grid = new QGridLayout(grpTypes);
-    for (int i = 0; i < TypeCount; ++i) {
-        TypeBoxes[i] = new QCheckBox(MaterialTypeBoxes[i].Caption, grpTypes);
-        TypeBoxes[i]->setObjectName(MaterialTypeBoxes[i].Name);
-        grid->addWidget(TypeBoxes[i], i % 12, i / 12);
-    }
-    bOk = new QPushButton("Ok", this);
-    bOk->setDefault(true);
-    bSelectAll = new QPushButton("Select All", this);
-    bDeselectAll = new QPushButton("Deselect All", this);
-    Button1 = new QPushButton("Cancel", this);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : {bOk, bSelectAll, bDeselectAll, Button1})
-        buttons->addWidget(button);
+    grpTypes = NewMaterialTypeGroup(this, TypeBoxes, 12);
+    QHBoxLayout *buttons = NewTypeChooserButtons(this, bOk, bSelectAll, bDeselectAll, Button1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grpTypes);
     layout->addLayout(buttons);
@@ -54,18 +39,12 @@ void TSelectSortedTypesToPrint::bOkClick() {
     accept();
 }
 
-void TSelectSortedTypesToPrint::CheckAll(bool checked) {
-    for (QCheckBox *box : TypeBoxes)
-        box->setChecked(checked);
-    QApplication::processEvents();
-}
-
 void TSelectSortedTypesToPrint::bSelectAllClick() {
-    CheckAll(true);
+    CheckAllTypeBoxes(TypeBoxes, true);
 }
 
 void TSelectSortedTypesToPrint::bDeselectAllClick() {
-    CheckAll(false);
+    CheckAllTypeBoxes(TypeBoxes, false);
 }
 
 void TSelectSortedTypesToPrint::Button1Click() {

@@ -36,7 +36,6 @@ public:
     void Button1Click();
 
 private:
-    void CheckAll(bool checked);
 };
 
 } // namespace twk
