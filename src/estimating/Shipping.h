@@ -1,5 +1,6 @@
 #pragma once
 // Production-control history of a job and its piece-mark scheme.
+#include "core/Files.h"
 #include "core/Globals.h"
 
 #include <array>
@@ -41,6 +42,110 @@ extern int32_t num_main_marks;
 extern shipping_history_integer_matrix quantity_history;
 extern IndexedArray<remarks_type, 1, MaxMajorMarks> misc_or_main_desc;
 extern int32_t num_misc_or_main_desc;
+
+// The texts of one stored ticket, in file order (Remarks is the printout settings'
+// ShippingTicketRemarks). Widths in the file: Remarks 75, every other text 40.
+struct TTicketSpecificInformation {
+    std::string Contract;
+    std::string Project;
+    std::string Remarks;
+    std::string CustomerPo;
+    std::string ShipVia;
+    std::string ShipmentTrackingNum;
+    std::string ShipToLine1;
+    std::string ShipToLine2;
+    std::string ShipToLine3;
+    std::string AttentionName;
+    std::string JobPhone;
+    std::string BillToLine1;
+    std::string BillToLine2;
+    std::string BillToLine3;
+    bool CompleteShipment = false;
+    bool operator==(const TTicketSpecificInformation &) const = default;
+};
+
+// The most stored tickets whose dates are listed (and so can be retrieved).
+inline constexpr int MaxListedShipmentDates = 750;
+
+// Per major mark (row) and slot 1..75 (slot s at [s - 1]): one byte of a shipment's date.
+using shipment_date_byte_matrix = IndexedArray<std::array<std::uint8_t, ShipmentSlotsPerMark>, 1, MaxMajorMarks>;
+using ticket_line_array = IndexedArray<int32_t, 1, MaxMajorMarks>;
+using shipment_date_list = IndexedArray<std::string, 1, MaxListedShipmentDates>;
+
+// The dates of the slots of quantity_history: year mod 100, month, day.
+extern shipment_date_byte_matrix shipment_year;
+extern shipment_date_byte_matrix shipment_month;
+extern shipment_date_byte_matrix shipment_day;
+// The history file existed when it was last read.
+extern bool history_found;
+// The dates of the first 750 stored tickets in file order, "mm/dd/yyyy".
+extern shipment_date_list shipment_dates;
+extern int32_t num_shipment_dates;
+// The ticket being built: per line the 1-based index of its mark in shipping_ticket_info
+// and the quantity to ship.
+extern int32_t num_marks_to_print;
+extern ticket_line_array mark_index;
+extern ticket_line_array ticket_quantity;
+// The ticket was retrieved from the history, as stored ticket number ticket_num_to_retrieve.
+extern bool retrieving_existing_ticket;
+extern int32_t ticket_num_to_retrieve;
+extern TTicketSpecificInformation ticket_specific_information;
+// The shipment date of the ticket being built (today when the program starts) and that
+// date as "m/dd/yyyy", as the history stores it.
+extern TDateRecord shipment_date;
+extern std::string shipment_date_text;
+// The ticket print dialog shows its date group; it writes the ticket into the history on Print.
+extern bool show_ticket_date;
+extern bool history_update_pending;
+
+// Writes one ticket block into the open job's history (DataRoot, JobSlots[1]): the n lines
+// (mark of shipping_ticket_info[markIndex[i]], ticketQuantity[i]), the date of dateText
+// ("m/dd/yyyy") and the ticket's texts. replace (it wins over append): the block takes the
+// place of stored ticket k; append: after the last block; otherwise the history is created
+// anew. Replacing and creating go through a temporary file renamed over the history, so an
+// interrupted write loses no ticket; an append that fails leaves the file at its old size.
+// A blank mark is reported and written all the same. Failures raise.
+void RecordShipmentInHistory(int n, const ship_tick_rec_array &info, const ticket_line_array &markIndex,
+                             const ticket_line_array &ticketQuantity, bool append, bool replace, int k,
+                             const std::string &dateText, const TTicketSpecificInformation &ticket);
+
+// From the position of an open history (4-byte records), over k - 1 whole blocks. A block
+// that does not fit in the file raises the damaged-file error naming the file.
+void SkipToShipment(TRecordFile &file, int k);
+
+// Fills the slots of the open job's major marks 1..num_main_marks (rows already zero) from
+// its history: one slot per mark and distinct date, in order of first appearance, and the
+// dates of the first 750 tickets. found is false (and nothing else changes) without a
+// history. A mark the job lacks is reported and skipped; a mark with all 75 slots in use
+// takes no further dates. A bad date or a damaged file raises the file error naming it.
+void ReadProductionControlHistory(bool &found, ship_tick_rec_array &info, shipping_history_integer_matrix &history,
+                                  shipment_date_byte_matrix &years, shipment_date_byte_matrix &months,
+                                  shipment_date_byte_matrix &days, int32_t &dateCount, shipment_date_list &dateTexts);
+
+// Loads stored ticket k (1-based) of the open job: its line count, per line the index of
+// its mark among entries 1..num_main_marks of info (0 when the job lacks the mark) and the
+// quantity, and its texts. A ticket number beyond the file or a damaged file raises.
+void ReadTicketHistory(const ship_tick_rec_array &info, ticket_line_array &markIndex,
+                       ticket_line_array &ticketQuantity, int32_t &lineCount, int k,
+                       TTicketSpecificInformation &ticket);
+
+// Sorts entries 1..n by mark (natural order, case ignored), carrying each mark's slots and
+// slot dates with it.
+void SortMarksShell(int n, ship_tick_rec_array &info, shipping_history_integer_matrix &history,
+                    shipment_date_byte_matrix &years, shipment_date_byte_matrix &months,
+                    shipment_date_byte_matrix &days);
+
+// The weight or area of `shipped` pieces of a group of quantityOfAll, rounded to 2
+// decimals; 0 when quantityOfAll is 0.
+double ProrateWeightToQuantity(double weightOfAll, int32_t quantityOfAll, int32_t quantityShipped);
+double ProrateAreaToQuantity(double areaOfAll, int32_t quantityOfAll, int32_t quantityShipped);
+// x / divisor rounded to the decimals (RoundToDecimals); 0 when the divisor is 0.
+double RoundedQuotient(double x, double divisor, int decimals, bool roundUp);
+
+// The error boxes of the history.
+std::string MarkNotInJobMessage(const std::string &mark);
+std::string BlankMarkReadMessage();
+std::string BlankMarkWrittenMessage(int lineNumber, int lineCount, int markIndex, int mainMarks);
 
 // The open job uses the normal piece-mark scheme (major marks are upper-case letters and
 // digits); false under the alternate scheme (major marks begin with a letter).
