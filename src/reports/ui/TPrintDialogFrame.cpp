@@ -182,6 +182,17 @@ void TPrintDialogFrame::SetDestinationIndex(int index) {
         button->setChecked(true);
 }
 
+void TPrintDialogFrame::UseLabelMode(const char *settingsLeafName) {
+    kind_.Labels = true;
+    kind_.SettingsLeafName = settingsLeafName;
+    if (QAbstractButton *pdf = rgPrintoutDestinationButtons->button(kDestinationPdf)) {
+        rgPrintoutDestinationButtons->removeButton(pdf);
+        delete pdf;
+    }
+    if (cbFullTitleBlockOnlyOnPage1)
+        cbFullTitleBlockOnlyOnPage1->hide();
+}
+
 void TPrintDialogFrame::FormCreate() {
     DateTimePicker1->setDate(QDate::currentDate());
     PrintingInProgress = false;

@@ -81,6 +81,14 @@ protected:
     // Where a member puts its own option controls (between the destination and the buttons).
     QVBoxLayout *OptionsLayout = nullptr;
 
+    // For members whose mode the caller sets after creating them (their PrintingLabels):
+    // label mode before the first showing runs FormCreate. The PDF item goes and the
+    // title-block box hides (it still stores the value loaded into it).
+    void UseLabelMode(const char *settingsLeafName);
+    // The printer-settings file in the per-user folder that FormCreate loads and Print saves.
+    void SetPrinterSettingsLeafName(const char *settingsLeafName) { kind_.SettingsLeafName = settingsLeafName; }
+    const char *PrinterSettingsLeafName() const { return kind_.SettingsLeafName; }
+
     // ---- Hooks of the members ----
     // Shows the member's own options after the frame's fields (opening step 8).
     virtual void ShowOwnOptions() {}
