@@ -135,7 +135,8 @@ std::string ShortDateText(const TDateRecord &record, const FormatSettings &setti
         const char lower = char(std::tolower(static_cast<unsigned char>(format[i])));
         std::size_t run = 1;
         if (lower == 'd' || lower == 'm' || lower == 'y')
-            while (i + run < format.size() && std::tolower(static_cast<unsigned char>(format[i + run])) == lower)
+            while (i + run < format.size() &&
+                   std::tolower(static_cast<unsigned char>(format[i + run])) == lower)
                 ++run;
         if (lower == 'd')
             text += digits(record.Day, run >= 2 ? 2 : 1);

@@ -50,10 +50,10 @@ TKindFlags FlagsOfKind(std::int32_t kind, bool alphabetical) {
 // One printout of the family.
 class TUnsortedRun {
 public:
-    TUnsortedRun(std::int32_t kind, bool unitPricing, bool labels, bool preventGrayBackground, TPrintoutInfo &info,
-                 TListReportJob &job)
-        : kind_(kind), unitPricing_(unitPricing), labels_(labels), preventGrayBackground_(preventGrayBackground),
-          info_(info), job_(job),
+    TUnsortedRun(std::int32_t kind, bool unitPricing, bool labels, bool preventGrayBackground,
+                 TPrintoutInfo &info, TListReportJob &job)
+        : kind_(kind), unitPricing_(unitPricing), labels_(labels),
+          preventGrayBackground_(preventGrayBackground), info_(info), job_(job),
           flags_(FlagsOfKind(kind, info.AlphaSortPieceMarks)), out_(info, flags_.ReportKind) {}
 
     void Run() {
@@ -410,7 +410,9 @@ std::int32_t PrintUnsortedFamilyReport(std::int32_t kind, bool UnitPricing, bool
     TPrintoutInfo &info = CurrentPrintoutInfo;
     if (labels)
         info.AlphaSortPieceMarks = true;
-    return RunListReportPass(labels, [&](TListReportJob &job) { TUnsortedRun(kind, UnitPricing, labels, PreventGrayBackground, info, job).Run(); });
+    return RunListReportPass(labels, [&](TListReportJob &job) {
+        TUnsortedRun(kind, UnitPricing, labels, PreventGrayBackground, info, job).Run();
+    });
 }
 
 } // namespace twk

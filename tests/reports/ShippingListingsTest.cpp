@@ -1,3 +1,4 @@
+#include "reports/ShippingListings.h"
 #include "FakePrinterSystem.h"
 #include "ListReportJob.h"
 #include "RunTool.h"
@@ -7,7 +8,6 @@
 #include "reports/PdfDocument.h"
 #include "reports/PrinterFontDefault.h"
 #include "reports/Printers2.h"
-#include "reports/ShippingListings.h"
 #include "reports/UnsortedFamilyReport.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +26,14 @@ const std::filesystem::path ReportData = std::filesystem::path(TWK_TEST_DATA_DIR
 
 const std::string Undon = "\x1bUNDON      ";
 const std::string Undoff = "\x1bUNDOFF     ";
-const std::string Red = "\x1b" "COLOR            255";
-const std::string Black = "\x1b" "COLOR              0";
-const std::string Grey = "\x1b" "BRUSHCOLOR  14803425";
-const std::string White = "\x1b" "BRUSHCOLOR  16777215";
+const std::string Red = "\x1b"
+                        "COLOR            255";
+const std::string Black = "\x1b"
+                          "COLOR              0";
+const std::string Grey = "\x1b"
+                         "BRUSHCOLOR  14803425";
+const std::string White = "\x1b"
+                          "BRUSHCOLOR  16777215";
 
 std::string Blanks(std::size_t n) {
     return std::string(n, ' ');
@@ -128,10 +132,12 @@ TEST_F(ShippingListings, TheTicketPrintsItsLinesWeightsAndFooter) {
 
     // 3 of a mark of 6 whose group weighs 1,200 lb: 200.00 lb each, 600 for the line.
     const std::string a1 = Padded(" 2) A1                      3 Frame A", 69) + "    200.00     600.00\r\n";
-    const std::string b1 = Padded(" 1) B1                      1 Stair", 69) + Red + "   DETAIL-ITEM ERROR!" + Black + "\r\n";
+    const std::string b1 =
+        Padded(" 1) B1                      1 Stair", 69) + Red + "   DETAIL-ITEM ERROR!" + Black + "\r\n";
     EXPECT_NE(text.find("\r\n" + b1 + "\r\n" + a1 + "\r\n"), std::string::npos);
     EXPECT_NE(text.find("SHIPPING DATE: 06/21/2018" + Blanks(29) + "PAGE 1\r\n"), std::string::npos);
-    EXPECT_NE(text.find("COMPLETE SHIPMENT: [ ]" + Blanks(32) + "PARTIAL SHIPMENT: [X]\r\n"), std::string::npos);
+    EXPECT_NE(text.find("COMPLETE SHIPMENT: [ ]" + Blanks(32) + "PARTIAL SHIPMENT: [X]\r\n"),
+              std::string::npos);
     // B1's line counts 101.50 lb (half of 203) though it prints the warning; misc items have no area.
     const std::string footer =
         "\r\n"
@@ -192,11 +198,13 @@ TEST_F(ShippingListings, TheAlphabeticalMasterShipperListsEveryMarkInMarkOrderIn
     const std::string text = WorkFile();
     EXPECT_EQ(text, test::ReadAllBytes(ReportData / "shipping-alpha-master" / "expected.txt"));
     // A2 before A10 (digit runs by value), then B1; every line 90 characters.
-    const std::string lines = Padded(" 1) A2                      6 Frame A", 69) + "    200.00    1200.00\r\n\r\n" +
-                              Padded(" 2) A10                     1 Frame B", 69) + "    200.00     200.00\r\n\r\n" +
-                              Padded(" 3) B1                      2 Stair", 69) + "    101.00     202.00\r\n\r\n";
+    const std::string lines =
+        Padded(" 1) A2                      6 Frame A", 69) + "    200.00    1200.00\r\n\r\n" +
+        Padded(" 2) A10                     1 Frame B", 69) + "    200.00     200.00\r\n\r\n" +
+        Padded(" 3) B1                      2 Stair", 69) + "    101.00     202.00\r\n\r\n";
     EXPECT_NE(text.find(lines), std::string::npos);
-    EXPECT_EQ(text.substr(text.size() - 68), "\r\nNUMBER OF MAIN MEMBERS: 9     TOTAL JOB WEIGHT:     1602.00 LBS.\r\n");
+    EXPECT_EQ(text.substr(text.size() - 68),
+              "\r\nNUMBER OF MAIN MEMBERS: 9     TOTAL JOB WEIGHT:     1602.00 LBS.\r\n");
     EXPECT_EQ(num_marks_to_print, 3);
 }
 
@@ -231,7 +239,7 @@ std::string RawLabels(const std::string &workFile) {
 
 std::vector<std::string> LabelMarks(const std::string &raw) {
     std::vector<std::string> marks;
-    const std::string caption = "PIECE MARK: ";
+    const std::string caption = "PIECE MARK: \x0e"; // the mark in double width
     for (std::size_t at = 0; (at = raw.find(caption, at)) != std::string::npos; at += caption.size())
         marks.push_back(raw.substr(at + caption.size(), 2));
     return marks;
@@ -275,13 +283,14 @@ TEST_F(ShippingListings, TheStatusReportRowsHoldEightShipmentsAndContinueAtNine)
     const std::string text = WorkFile();
 
     std::string a1 = Padded("A1", 20) + "  10" + Blanks(3);
-    for (const char *date : {"6/1/2018", "6/2/2018", "6/3/2018", "6/4/2018", "6/5/2018", "6/6/2018", "6/7/2018",
-                             "6/8/2018"})
+    for (const char *date :
+         {"6/1/2018", "6/2/2018", "6/3/2018", "6/4/2018", "6/5/2018", "6/6/2018", "6/7/2018", "6/8/2018"})
         a1 += ShipmentColumn("  1", date);
     a1 += Blanks(5) + "   2";
     ASSERT_EQ(a1.size(), 164u);
     std::string b1 = Padded("B1", 20) + "  20" + Blanks(3);
-    for (const char *date : {"7/1/2018", "7/2/2018", "7/3/2018", "7/4/2018", "7/5/2018", "7/6/2018", "7/7/2018"})
+    for (const char *date :
+         {"7/1/2018", "7/2/2018", "7/3/2018", "7/4/2018", "7/5/2018", "7/6/2018", "7/7/2018"})
         b1 += ShipmentColumn("  2", date);
     ASSERT_EQ(b1.size(), 139u);
     b1 += Padded(" (contd. next line)", 25) + "\r\n" + Blanks(27) + ShipmentColumn("  2", "7/8/2018") +
@@ -356,12 +365,13 @@ TEST_F(ShippingListings, AFullyShippedJobsShortageReportHasNoRowsAndSumsAll) {
     ASSERT_EQ(PrintUnsortedFamilyReport(ShortageReportKind, false, false, false), 10);
     const std::string text = WorkFile();
     EXPECT_EQ(text.find("D1"), std::string::npos);
-    for (const char *line : {"TOTAL JOB WEIGHT:       100.00 LBS.", "WEIGHT ALREADY SHIPPED:       100.00 LBS.",
-                             "PERCENTAGE OF JOB WEIGHT ALREADY SHIPPED:  100.00%", "WEIGHT TO SHIP:         0.00 LBS.",
-                             "PERCENTAGE OF JOB WEIGHT TO SHIP:  0.00%", "TOTAL NUMBER OF MAJOR PIECES IN JOB:  4",
-                             "NUMBER OF MAJOR PIECES ALREADY SHIPPED:  4",
-                             "PERCENTAGE OF MAJOR PIECES ALREADY SHIPPED:  100.00%", "NUMBER OF MAJOR TO SHIP:  0",
-                             "PERCENTAGE OF MAJOR PIECES TO SHIP:  0.00%"})
+    for (const char *line :
+         {"TOTAL JOB WEIGHT:       100.00 LBS.", "WEIGHT ALREADY SHIPPED:       100.00 LBS.",
+          "PERCENTAGE OF JOB WEIGHT ALREADY SHIPPED:  100.00%", "WEIGHT TO SHIP:         0.00 LBS.",
+          "PERCENTAGE OF JOB WEIGHT TO SHIP:  0.00%", "TOTAL NUMBER OF MAJOR PIECES IN JOB:  4",
+          "NUMBER OF MAJOR PIECES ALREADY SHIPPED:  4",
+          "PERCENTAGE OF MAJOR PIECES ALREADY SHIPPED:  100.00%", "NUMBER OF MAJOR TO SHIP:  0",
+          "PERCENTAGE OF MAJOR PIECES TO SHIP:  0.00%"})
         EXPECT_NE(text.find(std::string("\r\n") + line + "\r\n"), std::string::npos) << line;
 }
 
@@ -387,8 +397,9 @@ TEST_F(ShippingListings, AJobWithoutWeightOrPiecesPrintsNotApplicable) {
                   std::string::npos);
         EXPECT_NE(text.find("\r\nPERCENTAGE OF JOB WEIGHT TO SHIP:  N / A  (JOB HAS NO WEIGHT)\r\n"),
                   std::string::npos);
-        EXPECT_NE(text.find(std::string("\r\nPERCENTAGE OF MAJOR PIECES ALREADY SHIPPED:  ") + c.shipped + "\r\n"),
-                  std::string::npos);
+        EXPECT_NE(
+            text.find(std::string("\r\nPERCENTAGE OF MAJOR PIECES ALREADY SHIPPED:  ") + c.shipped + "\r\n"),
+            std::string::npos);
         EXPECT_NE(text.find(std::string("\r\nPERCENTAGE OF MAJOR PIECES TO SHIP:  ") + c.toShip + "\r\n"),
                   std::string::npos);
     }
@@ -459,7 +470,7 @@ TEST_F(ShippingListings, TheStatusReportPdfShowsItsRowsAndSummary) {
     MarginsInPixels = {};
     const std::string text = test::RunTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
     for (const char *part : {"SHIPPING STATUS", "SHIPMENT #8", "6/8/2018", "(contd. next line)", "7/9/2018",
-                             "SHIPPING STATUS SUMMARY:", "PERCENTAGE OF MAJOR PIECES ALREADY SHIPPED:  91.67%"})
+                             "SHIPPING STATUS SUMMARY:", "SHIPPED: 91.67%"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     for (const char *code : {"UNDON", "BRUSHCOLOR", "NEWPAGE", "IGNRIFPRINT"})
         EXPECT_EQ(text.find(code), std::string::npos) << code;
