@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace twk {
@@ -102,6 +104,33 @@ void TSafeSaveFile::Commit() {
         Discard();
         throw;
     }
+}
+
+bool TSafeSaveFile::CommitIfAbsent() {
+    try {
+        SafeCloseUntypedFile(file_);
+        // A hard link is made in one step and never replaces an existing name.
+        if (::link(temporary_.c_str(), target_.c_str()) != 0) {
+            const int error = errno;
+            struct stat st {};
+            if (error == EEXIST || ::lstat(target_.c_str(), &st) == 0) {
+                Discard();
+                return false;
+            }
+            // A file system without hard links: the rename, checked just before.
+            RenameFileVerified(temporary_, target_, true);
+            created_ = false;
+            committed_ = true;
+            return true;
+        }
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    ::unlink(temporary_.c_str());
+    created_ = false;
+    committed_ = true;
+    return true;
 }
 
 TRecordFile TSafeSaveFile::CommitAndHold() {

@@ -33,6 +33,10 @@ public:
     // it, then hands the open file over (bound to the target, at its end): the name never
     // bears a file that nobody holds, so a list file changes hands under one hold.
     TRecordFile CommitAndHold();
+    // Writes out and closes the temporary file and gives it the target's name only when no
+    // file bears that name: false (the temporary file removed) when one appeared meanwhile,
+    // so a file another writer just created is never replaced. Other failures raise.
+    bool CommitIfAbsent();
 
     const std::string &TargetName() const noexcept { return target_; }
     const std::string &TemporaryName() const noexcept { return temporary_; }

@@ -529,6 +529,15 @@ void CopyWords(TRecordFile &in, std::int64_t from, std::int64_t to, TRecordFile 
     }
 }
 
+// A new history holding the block; false when a history appeared meanwhile (another
+// workstation's first ticket), which is then kept and appended to.
+bool CreateHistory(const std::string &name, const std::string &block) {
+    TSafeSaveFile save(name);
+    TRecordFile &file = save.Create(4);
+    SafeBlockWrite(file, block.data(), static_cast<std::uint32_t>(block.size() / 4));
+    return save.CommitIfAbsent();
+}
+
 void SkipBlock(THistoryWalker &walker) {
     std::int32_t n = 0, year = 0, month = 0, day = 0;
     walker.ReadHead(n, year, month, day);
@@ -602,7 +611,7 @@ void RecordShipmentInHistory(int n, const ship_tick_rec_array &info, const ticke
             CloseFileQuietly(in);
             throw;
         }
-    } else if (append) {
+    } else if (append || !CreateHistory(name, block)) {
         TRecordFile file(name);
         SafeResetTypedFile(file, 4, kOpenReadWriteExclusive);
         const std::int64_t size = file.FileSize();
@@ -622,8 +631,6 @@ void RecordShipmentInHistory(int n, const ship_tick_rec_array &info, const ticke
             CloseFileQuietly(file);
             throw;
         }
-    } else {
-        SafeSaveBytes(name, block);
     }
 }
 

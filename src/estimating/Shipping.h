@@ -101,9 +101,11 @@ extern bool history_update_pending;
 // Writes one ticket block into the open job's history (DataRoot, JobSlots[1]): the n lines
 // (mark of shipping_ticket_info[markIndex[i]], ticketQuantity[i]), the date of dateText
 // ("m/dd/yyyy") and the ticket's texts. replace (it wins over append): the block takes the
-// place of stored ticket k; append: after the last block; otherwise the history is created
-// anew. Replacing and creating go through a temporary file renamed over the history, so an
-// interrupted write loses no ticket; an append that fails leaves the file at its old size.
+// place of stored ticket k; append: after the last block; otherwise a new history is
+// created, unless one appeared meanwhile (another workstation's first ticket): that one is
+// kept and the block appended. Replacing and creating go through a temporary file given the
+// history's name only when complete, so an interrupted write loses no ticket; an append that
+// fails leaves the file at its old size.
 // A blank mark is reported and written all the same. Failures raise.
 void RecordShipmentInHistory(int n, const ship_tick_rec_array &info, const ticket_line_array &markIndex,
                              const ticket_line_array &ticketQuantity, bool append, bool replace, int k,

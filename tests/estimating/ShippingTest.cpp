@@ -280,6 +280,12 @@ TEST_F(HistoryOfOpenJobTest, TicketsAreWrittenAsWordBlocks) {
     std::filesystem::remove(HistoryName());
     EXPECT_THROW(Record({{1, 1}}, true, false, 0, "6/21/2018"), TwkError);
     EXPECT_FALSE(std::filesystem::exists(HistoryName()));
+
+    // Creating where another workstation has just begun a history keeps it and appends.
+    const std::string theirs = Block({{"C1", 4}}, 2018, 6, 20);
+    test::WriteAllBytes(HistoryName(), theirs);
+    Record({{2, 5}}, false, false, 0, "6/21/2018");
+    EXPECT_TRUE(SameBytes(test::ReadAllBytes(HistoryName()), theirs + Block({{"B1", 5}}, 2018, 6, 21)));
 }
 
 TEST_F(HistoryOfOpenJobTest, TicketTextsAreFixedFieldsOfBytes) {
