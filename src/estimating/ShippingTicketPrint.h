@@ -14,9 +14,10 @@ inline constexpr std::uint16_t ShippingTicketCharsPerLine = 90;
 inline constexpr std::uint16_t ShippingTicketMaxUsableWidthInches = 10;
 
 inline constexpr char PendingHistoryUpdateQuestion[] =
-    "An update of the this job's Production-Control history is pending.  It involves writing to a file all of "
-    "the major marks and associated quantities that you specified for this Shipping Ticket.  The update will "
-    "take place when you click the Print button.  If you cancel now, the history will not get updated.\r\n\r\n"
+    "An update of the this job's Production-Control history is pending.  It involves writing to a file "
+    "all of the major marks and associated quantities that you specified for this Shipping Ticket.  The "
+    "update will take place when you click the Print button.  If you cancel now, the history will not get "
+    "updated.\r\n\r\n"
     "Are you sure you want to cancel?";
 
 // The texts of the ticket as the printout settings hold them (Remarks from

@@ -28,7 +28,8 @@ struct TicketTexts {
     bool Complete = false;
 };
 
-inline std::string TicketBlock(int year, int month, int day, const std::vector<std::pair<std::string, int>> &lines,
+inline std::string TicketBlock(int year, int month, int day,
+                               const std::vector<std::pair<std::string, int>> &lines,
                                const TicketTexts &texts = {}) {
     std::string block;
     PutWord(block, static_cast<std::int32_t>(lines.size()));

@@ -28,9 +28,10 @@ namespace twk {
 namespace {
 
 const char *const kPendingQuestion =
-    "An update of the this job's Production-Control history is pending.  It involves writing to a file all of "
-    "the major marks and associated quantities that you specified for this Shipping Ticket.  The update will "
-    "take place when you click the Print button.  If you cancel now, the history will not get updated.\r\n\r\n"
+    "An update of the this job's Production-Control history is pending.  It involves writing to a file "
+    "all of the major marks and associated quantities that you specified for this Shipping Ticket.  The "
+    "update will take place when you click the Print button.  If you cancel now, the history will not get "
+    "updated.\r\n\r\n"
     "Are you sure you want to cancel?";
 
 // The ticket's body replaced by one that keeps the settings it was given.
@@ -177,7 +178,8 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
     form.btnPrintClick();
-    EXPECT_EQ(test::ReadAllBytes(HistoryName()), meanwhile + test::TicketBlock(2018, 6, 21, {{"A1", 3}, {"B1", 1}}));
+    EXPECT_EQ(test::ReadAllBytes(HistoryName()),
+              meanwhile + test::TicketBlock(2018, 6, 21, {{"A1", 3}, {"B1", 1}}));
 
     // history_found was read true, yet the history is gone: a new one is begun.
     std::filesystem::remove(HistoryName());
@@ -259,17 +261,22 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
     EXPECT_EQ(form.eShipVia->text().toStdString(), "Truck");
     EXPECT_EQ(form.eAttentionName->text().toStdString(), "J. Smith");
     EXPECT_TRUE(form.cbAlphaSortPieceMarks->isChecked());
-    EXPECT_EQ(form.cbAlphaSortPieceMarks->text().toStdString(), "Sort Shipping Marks into Alpha-Numeric Order");
+    EXPECT_EQ(form.cbAlphaSortPieceMarks->text().toStdString(),
+              "Sort Shipping Marks into Alpha-Numeric Order");
     EXPECT_EQ(form.cbCompleteShipment->text().toStdString(), "Complete Shipment");
     EXPECT_EQ(form.Button1->text().toStdString(), "Rounding Options");
     EXPECT_EQ(form.findChild<QPushButton *>("Button1"), form.Button1);
     struct Limit {
         const char *name;
         int length;
-    } limits[] = {{"eContract", 14},   {"eProject", 32},     {"eRemarks", 57},      {"eShipToLine1", 25},
-                  {"eShipToLine2", 25}, {"eShipToLine3", 25}, {"eAttentionName", 25}, {"eJobPhone", 25},
-                  {"eBillToLine1", 25}, {"eBillToLine2", 25}, {"eBillToLine3", 25}, {"eCustomerPo", 25},
-                  {"eShipVia", 25},     {"eShipmentTrackingNum", 25}, {"eTimeOfDay", 14}};
+    } limits[] = {{"eContract", 14},      {"eProject", 32},
+                  {"eRemarks", 57},       {"eShipToLine1", 25},
+                  {"eShipToLine2", 25},   {"eShipToLine3", 25},
+                  {"eAttentionName", 25}, {"eJobPhone", 25},
+                  {"eBillToLine1", 25},   {"eBillToLine2", 25},
+                  {"eBillToLine3", 25},   {"eCustomerPo", 25},
+                  {"eShipVia", 25},       {"eShipmentTrackingNum", 25},
+                  {"eTimeOfDay", 14}};
     for (const Limit &limit : limits) {
         auto *edit = form.findChild<QLineEdit *>(limit.name);
         ASSERT_NE(edit, nullptr) << limit.name;
@@ -332,7 +339,8 @@ TEST_F(ShippingTicketFormTest, CancelAsksWhileAnUpdateIsPendingAndClosesAtOnceOt
     job.prompt->answers = {PromptAnswer::No};
     form.reject(); // Escape and the close box
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(job.prompt->Texts(PromptKind::ConfirmYesNo), (std::vector<std::string>{kPendingQuestion, kPendingQuestion}));
+    EXPECT_EQ(job.prompt->Texts(PromptKind::ConfirmYesNo),
+              (std::vector<std::string>{kPendingQuestion, kPendingQuestion}));
     job.prompt->answers = {PromptAnswer::Yes};
     form.btnCancel->click();
     EXPECT_FALSE(form.isVisible());

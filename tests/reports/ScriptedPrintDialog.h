@@ -42,7 +42,8 @@ public:
         calls.push_back("preview");
         return false;
     }
-    bool RenderToPrinter(const std::string &, bool, const std::string &, std::int32_t, std::int32_t) override {
+    bool RenderToPrinter(const std::string &, bool, const std::string &, std::int32_t,
+                         std::int32_t) override {
         calls.push_back("printer");
         return true;
     }

@@ -85,7 +85,8 @@ QGroupBox *NewGroup(QWidget *parent, const char *name, const char *caption,
 
 } // namespace
 
-TShippingTicketForm::TShippingTicketForm(QWidget *owner) : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, owner) {
+TShippingTicketForm::TShippingTicketForm(QWidget *owner)
+    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, owner) {
     setObjectName("ShippingTicketForm");
     RemarksField = &TPrintoutInfo::ShippingTicketRemarks;
     Button1 = btnRoundingOptions;
@@ -277,7 +278,8 @@ void TShippingTicketForm::btnCancelClick() {
 
 std::int32_t TShippingTicketForm::RunBody() {
     const bool labels = PrintingLabels;
-    return RunListReportBody([labels] { return PrintUnsortedFamilyReport(ShippingTicketKind, false, labels, false); });
+    return RunListReportBody(
+        [labels] { return PrintUnsortedFamilyReport(ShippingTicketKind, false, labels, false); });
 }
 
 } // namespace twk
