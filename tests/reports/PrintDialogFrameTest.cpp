@@ -1,4 +1,5 @@
 #include "FakePrinterSystem.h"
+#include "ScriptedPrintDialog.h"
 #include "common/TempDir.h"
 #include "core/Globals.h"
 #include "core/UserSettings.h"
@@ -52,37 +53,13 @@ TEST(PrintDialogDestination, ItemsAndFlagsMatchByIndex) {
     EXPECT_EQ(PrintoutDestinationIndex(info, false), kDestinationPdf);
 }
 
-class NullRenderers : public TPrintoutRenderers {
+// A member whose body answers from the test.
+class BodyMember : public TPrintDialogFrame {
 public:
-    std::vector<std::string> calls;
-    bool Preview(const std::string &, bool) override {
-        calls.push_back("preview");
-        return false;
-    }
-    bool RenderToPrinter(const std::string &, bool, const std::string &, std::int32_t, std::int32_t) override {
-        calls.push_back("printer");
-        return true;
-    }
-    bool RenderToTextFile(const std::string &, const std::string &output, bool) override {
-        calls.push_back("text " + output);
-        return true;
-    }
-    bool RenderToPdf(TPdfDocument &, const std::string &, const std::string &pdf, std::int32_t) override {
-        calls.push_back("pdf " + pdf);
-        return true;
-    }
-};
-
-// A member whose body and system dialogs answer from the test.
-class ScriptedMember : public TPrintDialogFrame {
-public:
-    explicit ScriptedMember(bool labels)
-        : TPrintDialogFrame({"Scripted", labels ? "Labels.Rec" : "Nested.Rec", labels}) {
+    explicit BodyMember(bool labels) : TPrintDialogFrame({"Scripted", labels ? "Labels.Rec" : "Nested.Rec", labels}) {
         FormCreate();
     }
-    std::function<std::int32_t(ScriptedMember &)> body = [](ScriptedMember &) { return 10; };
-    bool saveConfirms = true;
-    std::string savedName;
+    std::function<std::int32_t(BodyMember &)> body = [](BodyMember &) { return 10; };
     int bodies = 0;
 
 protected:
@@ -90,13 +67,8 @@ protected:
         ++bodies;
         return body(*this);
     }
-    bool ExecuteSaveDialog(std::string &fileName, const char *, const QStringList &) override {
-        if (saveConfirms)
-            fileName = savedName;
-        return saveConfirms;
-    }
-    bool ExecutePrintDialog(bool &) override { return false; }
 };
+using ScriptedMember = test::ScriptedPrintDialog<BodyMember>;
 
 class PrintDialogFrame : public ::testing::Test {
 protected:
@@ -130,7 +102,7 @@ protected:
     test::TempDir dir;
     test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     test::ScopedFakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
-    NullRenderers renderers;
+    test::RecordingRenderers renderers;
     TPrintoutRenderers *previousRenderers = nullptr;
     TPrintoutPrinter *previousPrinter = nullptr;
     ScopedScriptedPrompt prompt;
@@ -174,7 +146,7 @@ TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
     ScriptedMember form(false);
     form.SetDestinationIndex(kDestinationTextFile);
     form.eContract->setText("C-17");
-    form.body = [](ScriptedMember &member) {
+    form.body = [](BodyMember &member) {
         EXPECT_TRUE(member.PrintingInProgress);
         EXPECT_FALSE(member.FormCloseQuery());
         test::WriteAllBytes(PrintDataFileName(JobSlots[1]), "line\r\n"); // what a body leaves
@@ -196,7 +168,7 @@ TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
 TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
     ScriptedMember form(false);
     form.SetDestinationIndex(kDestinationScreen);
-    form.body = [](ScriptedMember &member) {
+    form.body = [](BodyMember &member) {
         member.btnCancelClick(); // the click reaches the dialog while the body runs
         EXPECT_TRUE(member.isVisible());
         return PrintoutCanceled ? 9 : 10;
@@ -213,7 +185,7 @@ TEST_F(PrintDialogFrame, WithNoPrinterInstalledTheListIsEmptyAndTheScreenStillPr
     ScriptedMember form(false);
     EXPECT_EQ(form.cbPrinters->count(), 0);
     form.SetDestinationIndex(kDestinationScreen);
-    form.body = [](ScriptedMember &) {
+    form.body = [](BodyMember &) {
         test::WriteAllBytes(PrintDataFileName(JobSlots[1]), "line\r\n");
         return 10;
     };

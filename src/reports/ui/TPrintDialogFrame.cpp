@@ -208,7 +208,7 @@ void TPrintDialogFrame::FormCreate() {
     LoadPrintoutInfoForCurrentJob(info, kind_.Labels);
     eContract->setText(AnsiToQString(info.Contract));
     eProject->setText(AnsiToQString(info.Project));
-    eRemarks->setText(AnsiToQString(info.RegularReportRemarks));
+    eRemarks->setText(AnsiToQString(info.*RemarksField));
 
     std::string &textFile = TextFileField(info, kind_.Labels);
     if (!FolderExists(FolderOf(textFile)))
@@ -370,7 +370,7 @@ void TPrintDialogFrame::btnPrintClick() {
     TPrintoutInfo &info = CurrentPrintoutInfo;
     info.Contract = QStringToAnsi(eContract->text());
     info.Project = QStringToAnsi(eProject->text());
-    info.RegularReportRemarks = QStringToAnsi(eRemarks->text());
+    info.*RemarksField = QStringToAnsi(eRemarks->text());
     info.Date = DateRecordToText(DateRecordOf(DateTimePicker1->date()));
     StorePrintoutDestination(info, kind_.Labels, DestinationIndex());
     AppendField(info, kind_.Labels) = cbAppendExistingTextFile->isChecked();

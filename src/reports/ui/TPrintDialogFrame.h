@@ -73,7 +73,8 @@ public:
     void btnPrinterSetupClick();
     void cbPrintersChange();
     void btnRoundingOptionsClick();
-    void btnPrintClick();
+    // Virtual so a member can act once the whole Print sequence, busy state included, is over.
+    virtual void btnPrintClick();
     void btnCancelClick();
     bool FormCloseQuery();
 
@@ -88,6 +89,8 @@ protected:
     // The printer-settings file in the per-user folder that FormCreate loads and Print saves.
     void SetPrinterSettingsLeafName(const char *settingsLeafName) { kind_.SettingsLeafName = settingsLeafName; }
     const char *PrinterSettingsLeafName() const { return kind_.SettingsLeafName; }
+    // The remarks field that eRemarks shows and Print stores (the shipping ticket has its own).
+    std::string TPrintoutInfo::*RemarksField = &TPrintoutInfo::RegularReportRemarks;
 
     // ---- Hooks of the members ----
     // Shows the member's own options after the frame's fields (opening step 8).

@@ -1,0 +1,63 @@
+#pragma once
+// "Shipping Ticket": prints the ticket built in ticket entry as a report or as adhesive
+// labels, and writes it into the job's production-control history on Print. The caller sets
+// PrintingLabels after creating it; the frame's opening therefore runs at the first showing.
+#include "reports/ui/TPrintDialogFrame.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace twk {
+
+class TShippingTicketForm : public TPrintDialogFrame {
+    Q_OBJECT
+
+public:
+    explicit TShippingTicketForm(QWidget *owner = nullptr);
+
+    bool PrintingLabels = false;
+    bool OnShowEventPreviouslyEncountered = false;
+
+    QLineEdit *eShipToLine1 = nullptr;
+    QLineEdit *eShipToLine2 = nullptr;
+    QLineEdit *eShipToLine3 = nullptr;
+    QLineEdit *eAttentionName = nullptr;
+    QLineEdit *eJobPhone = nullptr;
+    QLineEdit *eBillToLine1 = nullptr;
+    QLineEdit *eBillToLine2 = nullptr;
+    QLineEdit *eBillToLine3 = nullptr;
+    QLineEdit *eCustomerPo = nullptr;
+    QLineEdit *eShipVia = nullptr;
+    QLineEdit *eShipmentTrackingNum = nullptr;
+    QCheckBox *cbCompleteShipment = nullptr;
+    QCheckBox *cbAlphaSortPieceMarks = nullptr;
+    QGroupBox *grpbxShippingTicketDate = nullptr;
+    QLabel *lblTimeOfDay = nullptr;
+    QLineEdit *eTimeOfDay = nullptr;
+    QPushButton *Button1 = nullptr; // the frame's "Rounding Options" button
+
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void Button1Click() { btnRoundingOptionsClick(); }
+    void btnPrintClick() override;
+    void btnCancelClick();
+    // Escape and the close box take the way of Cancel, pending question included.
+    void reject() override { btnCancelClick(); }
+
+protected:
+    void ShowOwnOptions() override;
+    bool BeforePrint() override;
+    void StoreOwnOptions() override;
+    bool BeforeDestination() override;
+    std::int32_t RunBody() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void LayOutTicketFields();
+    bool historyWriteFailed_ = false;
+};
+
+} // namespace twk

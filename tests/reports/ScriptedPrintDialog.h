@@ -1,0 +1,60 @@
+#pragma once
+// What the print-dialog tests put in place of the user and the renderers: a member whose
+// system dialogs answer from the test, and renderers that only record what reached them.
+#include "reports/PrintoutStartFinish.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace twk::test {
+
+// A print-dialog member whose save and print dialogs answer from the test and are counted.
+template <typename Dialog> class ScriptedPrintDialog : public Dialog {
+public:
+    using Dialog::Dialog;
+    bool saveConfirms = true;
+    std::string savedName;
+    bool printConfirms = false;
+    int saveDialogs = 0;
+    int printDialogs = 0;
+
+protected:
+    bool ExecuteSaveDialog(std::string &fileName, const char *, const QStringList &) override {
+        ++saveDialogs;
+        if (saveConfirms)
+            fileName = savedName;
+        return saveConfirms;
+    }
+    bool ExecutePrintDialog(bool &) override {
+        ++printDialogs;
+        return printConfirms;
+    }
+};
+
+// Records each renderer reached: "preview", "printer", "text " + output, "pdf " + file.
+class RecordingRenderers : public TPrintoutRenderers {
+public:
+    std::vector<std::string> calls;
+    bool Preview(const std::string &, bool) override {
+        calls.push_back("preview");
+        return false;
+    }
+    bool RenderToPrinter(const std::string &, bool, const std::string &, std::int32_t,
+                         std::int32_t) override {
+        calls.push_back("printer");
+        return true;
+    }
+    bool RenderToTextFile(const std::string &, const std::string &output, bool) override {
+        calls.push_back("text " + output);
+        return true;
+    }
+    bool RenderToPdf(TPdfDocument &, const std::string &, const std::string &pdf, std::int32_t) override {
+        calls.push_back("pdf " + pdf);
+        return true;
+    }
+};
+
+} // namespace twk::test
