@@ -122,6 +122,36 @@ std::string DateRecordToText(const TDateRecord &record) {
     return text;
 }
 
+std::string FormatDateRecord(const TDateRecord &record, const FormatSettings &settings) {
+    if (!IsRealDate(record.Year, record.Month, record.Day))
+        RaiseBadDate();
+    const std::string &format = settings.shortDateFormat;
+    std::string text;
+    for (std::size_t i = 0; i < format.size();) {
+        const char c = char(std::tolower(static_cast<unsigned char>(format[i])));
+        std::size_t run = 1;
+        while (i + run < format.size() && std::tolower(static_cast<unsigned char>(format[i + run])) == c)
+            ++run;
+        char part[16] = "";
+        if (c == 'd' || c == 'm') {
+            const unsigned value = c == 'd' ? record.Day : record.Month;
+            std::snprintf(part, sizeof part, run >= 2 ? "%02u" : "%u", value);
+        } else if (c == 'y') {
+            if (run <= 2)
+                std::snprintf(part, sizeof part, "%02u", unsigned(record.Year % 100));
+            else
+                std::snprintf(part, sizeof part, "%04u", unsigned(record.Year));
+        } else {
+            text.append(run, c == '/' ? settings.dateSeparator : format[i]);
+            i += run;
+            continue;
+        }
+        text += part;
+        i += run;
+    }
+    return text;
+}
+
 std::int32_t DateRecordToDayNumber(const TDateRecord &record) {
     return DayNumber(record.Year, record.Month, record.Day);
 }

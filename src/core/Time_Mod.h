@@ -3,6 +3,7 @@
 // text and day numbers, and clock readings in whole seconds. Nothing here changes a
 // process-wide setting.
 #include "core/Globals.h" // TDateRecord
+#include "platform/FormatSettings.h"
 
 #include <cstdint>
 #include <string>
@@ -27,6 +28,10 @@ void GetTodayDateRecord(TDateRecord &record);
 void TextToDateRecord(const std::string &text, TDateRecord &record, bool &error);
 // "mm/dd/yyyy". A record that is not a real date raises TwkError (kind Conversion).
 std::string DateRecordToText(const TDateRecord &record);
+// The date in a short date format: d, dd, m, mm, yy and yyyy (any case) stand for the day,
+// the month and the year, "/" for the settings' date separator; other characters stay.
+// A record that is not a real date raises like DateRecordToText.
+std::string FormatDateRecord(const TDateRecord &record, const FormatSettings &settings);
 // Days since 30 December 1899. Raises like DateRecordToText.
 std::int32_t DateRecordToDayNumber(const TDateRecord &record);
 std::int32_t DaysSinceDateRecord(const TDateRecord &record);

@@ -1,5 +1,5 @@
 #include "FakePrinterSystem.h"
-#include "ListReportJob.h"
+#include "common/ListReportJob.h"
 #include "estimating/ui/TfrmEstimatingValues.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "reports/PageRenderer.h"
