@@ -149,7 +149,7 @@ std::string StoredTicketRowText(int ticketNumber, const std::string &storedDate)
     TDateRecord date;
     bool error = false;
     TextToDateRecord(storedDate, date, error);
-    const std::string shown = error ? storedDate : FormatDateRecord(date, GetFormatSettings());
+    const std::string shown = error ? storedDate : ShortDateText(date, GetFormatSettings());
     return std::to_string(ticketNumber) + ")  " + shown;
 }
 
@@ -700,7 +700,7 @@ std::string ShipmentDateText(const TDateRecord &date) {
     FormatSettings settings;
     settings.shortDateFormat = "m/dd/yyyy";
     settings.dateSeparator = '/';
-    return FormatDateRecord(date, settings);
+    return ShortDateText(date, settings);
 }
 
 } // namespace twk

@@ -8,6 +8,7 @@
 #include "estimating/ui/TfrmShowMarksWithBadDetailItemQuantities.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/FormatSettings.h"
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
 
@@ -705,7 +706,7 @@ void TfrmShippingTicketMarksAndQuantities::btnDoneClick() {
         TDateRecord today;
         GetTodayDateRecord(today);
         if (retrieving && !(shipment_date == today))
-            ShowInformationBox(RetrievedTicketDateNotice(FormatDateRecord(shipment_date, GetFormatSettings())));
+            ShowInformationBox(RetrievedTicketDateNotice(ShortDateText(shipment_date, GetFormatSettings())));
     }
     AbortTicket = false;
     CloseForm();
