@@ -1,5 +1,5 @@
 #include "FakePrinterSystem.h"
-#include "ListReportJob.h"
+#include "common/ListReportJob.h"
 #include "core/Math2.h"
 #include "reports/PageRenderer.h"
 #include "reports/Printers2.h"

@@ -1,6 +1,6 @@
 #include "FakePrinterSystem.h"
-#include "ListReportJob.h"
 #include "ScriptedPrintDialog.h"
+#include "common/ListReportJob.h"
 #include "estimating/ui/TfrmEstimatingValues.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "reports/PageRenderer.h"

@@ -1,6 +1,6 @@
 #include "reports/ShippingListings.h"
 #include "FakePrinterSystem.h"
-#include "ListReportJob.h"
+#include "common/ListReportJob.h"
 #include "RunTool.h"
 #include "core/Time_Mod.h"
 #include "platform/FormatSettings.h"

@@ -1,0 +1,122 @@
+#include "estimating/ui/TfrmShippingHistoryUpdate.h"
+
+#include "core/Time_Mod.h"
+#include "estimating/ShippingTicketEntry.h"
+#include "platform/Ansi.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/ui/BorderIcons.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace twk {
+
+namespace {
+
+QDate QDateOf(const TDateRecord &date) {
+    return QDate(date.Year, date.Month, date.Day);
+}
+
+} // namespace
+
+TfrmShippingHistoryUpdate::TfrmShippingHistoryUpdate(QWidget *owner) : QDialog(owner) {
+    setObjectName("frmShippingHistoryUpdate");
+    setWindowTitle(AnsiToQString(ShippingHistoryUpdateCaption));
+    SetBorderIcons(this, TBorderIcons::None);
+    resize(520, 300);
+    lblInstructions = new QLabel(this);
+    lblInstructions->setObjectName("lblInstructions");
+    lblInstructions->setWordWrap(true);
+    lblInstructions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1 = new QLabel(AnsiToQString(ShippingHistoryDateLabel), this);
+    Label1->setObjectName("Label1");
+    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1->setObjectName("DateTimePicker1");
+    DateTimePicker1->setCalendarPopup(true);
+    btnUpdate = new QPushButton(AnsiToQString(UpdateHistoryButtonCaption), this);
+    btnUpdate->setObjectName("btnUpdate");
+    btnUpdate->setDefault(true);
+    btnCancel = new QPushButton("Cancel", this);
+    btnCancel->setObjectName("btnCancel");
+    btnCancel->setAutoDefault(false);
+
+    auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(Label1);
+    dateRow->addWidget(DateTimePicker1);
+    dateRow->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnUpdate);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblInstructions, 1);
+    layout->addLayout(dateRow);
+    layout->addLayout(buttons);
+
+    FormCreate();
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, Guarded([this] { DateTimePicker1Change(); }));
+    connect(btnUpdate, &QPushButton::clicked, this, Guarded([this] { btnUpdateClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
+}
+
+void TfrmShippingHistoryUpdate::FormCreate() {
+    OnShowEventPreviouslyEncountered = false;
+    Busy = false;
+    const QDate date = QDateOf(shipment_date);
+    if (date.isValid())
+        DateTimePicker1->setDate(date);
+}
+
+void TfrmShippingHistoryUpdate::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    RunGuarded([this] { FormShow(); });
+}
+
+void TfrmShippingHistoryUpdate::FormShow() {
+    if (OnShowEventPreviouslyEncountered)
+        return;
+    OnShowEventPreviouslyEncountered = true;
+    const int left = lblInstructions->x();
+    lblInstructions->setFixedWidth(std::max(0, width() - 2 * left - 6));
+    TDateRecord today;
+    GetTodayDateRecord(today);
+    lblInstructions->setText(AnsiToQString(
+        ShippingHistoryUpdateInstructions(!(shipment_date == today), QStringToAnsi(btnUpdate->text()))));
+}
+
+void TfrmShippingHistoryUpdate::DateTimePicker1Change() {
+    const QDate date = DateTimePicker1->date();
+    shipment_date = TDateRecord{static_cast<uint16_t>(date.year()), static_cast<uint16_t>(date.month()),
+                                static_cast<uint16_t>(date.day())};
+}
+
+void TfrmShippingHistoryUpdate::btnUpdateClick() {
+    if (Busy)
+        return;
+    Busy = true;
+    shipment_date_text = ShipmentDateText(shipment_date);
+    closing_ = true;
+    done(mrYes);
+}
+
+void TfrmShippingHistoryUpdate::btnCancelClick() {
+    closing_ = true;
+    done(mrCancel);
+}
+
+void TfrmShippingHistoryUpdate::closeEvent(QCloseEvent *event) {
+    // No close box: only the two buttons close the dialog.
+    if (!closing_)
+        event->ignore();
+}
+
+void TfrmShippingHistoryUpdate::reject() {
+    if (closing_)
+        QDialog::reject();
+}
+
+} // namespace twk

@@ -1,0 +1,18 @@
+#pragma once
+// "Error: Duplicate Major Marks": lists each major mark that the open job holds more than once,
+// which stop a shipping ticket.
+#include "estimating/ui/TMarkListErrorDialog.h"
+
+namespace twk {
+
+class TfrmShowDuplicateMajorMarks : public TMarkListErrorDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmShowDuplicateMajorMarks(QWidget *owner = nullptr);
+
+protected:
+    std::vector<std::string> Marks() const override;
+};
+
+} // namespace twk

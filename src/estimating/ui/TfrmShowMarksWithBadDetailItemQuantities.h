@@ -1,0 +1,18 @@
+#pragma once
+// "Error: Bad Detail Item Quantities": lists the major marks of the open job whose assemblies have a detail quantity that is no whole multiple of the mark's,
+// which stop a shipping ticket.
+#include "estimating/ui/TMarkListErrorDialog.h"
+
+namespace twk {
+
+class TfrmShowMarksWithBadDetailItemQuantities : public TMarkListErrorDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmShowMarksWithBadDetailItemQuantities(QWidget *owner = nullptr);
+
+protected:
+    std::vector<std::string> Marks() const override;
+};
+
+} // namespace twk

@@ -1,0 +1,367 @@
+// The ticket model under "Build Shipping Ticket": the job's major marks read from disk,
+// what is left to ship against a history written here byte by byte, and the ticket's lines.
+#include "estimating/ShippingTicketEntry.h"
+#include "ShippingTicketFixture.h"
+
+#include "core/Time_Mod.h"
+
+#include <gtest/gtest.h>
+
+namespace twk {
+namespace {
+
+using test::ShippingTicketFixture;
+using test::TicketBlock;
+
+class ShippingTicketEntryTest : public ShippingTicketFixture {
+protected:
+    // Reads the job and its history and starts a new ticket with its lists loaded.
+    void Start(const std::string &items, const std::string &history = {}) {
+        job.WriteJob(items);
+        if (!history.empty())
+            WriteHistory(history);
+        result = ReadEntireJob(2, false);
+        ASSERT_TRUE(ReadTicketEntryHistory());
+        entry.StartNewTicket();
+        entry.LoadStatusRows();
+        entry.LoadDropDown();
+    }
+    int DropDownIndex(const std::string &mark) const {
+        const auto found = std::find(entry.DropDown.begin(), entry.DropDown.end(), mark);
+        return found == entry.DropDown.end() ? -1 : static_cast<int>(found - entry.DropDown.begin());
+    }
+    const TMarkStatusRow *Status(const std::string &mark) const {
+        for (const TMarkStatusRow &row : entry.StatusRows)
+            if (row.Mark == mark)
+                return &row;
+        return nullptr;
+    }
+
+    TMajorMarkListResult result;
+    TShippingTicketEntry entry;
+};
+
+TEST_F(ShippingTicketEntryTest, ShippedQuantitiesLimitWhatCanBeAdded) {
+    Start("type=23|mark=A1|qty=10|camber=1\ntype=23|mark=B1|qty=2|camber=1\n",
+          TicketBlock(2018, 6, 1, {{"A1", 3}}) + TicketBlock(2018, 6, 15, {{"A1", 4}}));
+    ASSERT_NE(Status("A1"), nullptr);
+    EXPECT_EQ(Status("A1")->Available, 3);
+    EXPECT_EQ(entry.QuantityLimitLabel(DropDownIndex("A1"), "A1"), "(3) remain to ship");
+
+    TEntryOutcome outcome = entry.AddMarkAndQuantity(DropDownIndex("A1"), "A1", "4");
+    EXPECT_EQ(outcome.Message, "The quantity must be in the range of 1..3.");
+    EXPECT_EQ(outcome.Focus, TEntryFocus::QuantitySelected);
+    EXPECT_FALSE(outcome.Added);
+    EXPECT_EQ(num_marks_to_print, 0);
+
+    outcome = entry.AddMarkAndQuantity(DropDownIndex("A1"), "A1", "3");
+    EXPECT_TRUE(outcome.Added);
+    EXPECT_TRUE(outcome.Message.empty());
+    EXPECT_TRUE(outcome.ClearFields);
+    EXPECT_EQ(entry.DropDown, std::vector<std::string>{"B1"});
+    EXPECT_EQ(Status("A1")->Available, 0); // still listed: fully-shipped marks are not hidden
+    EXPECT_EQ(entry.TicketRows, (std::vector<TTicketRow>{{"A1", "3"}}));
+    EXPECT_EQ(num_marks_to_print, 1);
+    EXPECT_EQ(mark_index[1], 1);
+    EXPECT_EQ(ticket_quantity[1], 3);
+    EXPECT_EQ(entry.AssembliesShipping, 3);
+
+    // A1 is no longer offered: typing it names a fully-shipped mark.
+    outcome = entry.AddMarkAndQuantity(-1, "A1", "1");
+    EXPECT_EQ(outcome.Message,
+              "Piece mark A1 is already fully shipped.  No further items can be shipped for this mark.");
+    EXPECT_EQ(entry.QuantityLimitLabel(-1, "A1"), "(0 available to ship)");
+    EXPECT_EQ(entry.StatusRowPickRefusal(0), MarkAlreadyFullyShippedStatusMessage);
+}
+
+TEST_F(ShippingTicketEntryTest, RefusalsOfTheMarkAndTheQuantity) {
+    Start("type=23|mark=A1|qty=1|camber=1\ntype=23|mark=B1|qty=12|camber=1\n");
+    const int a1 = DropDownIndex("A1");
+    for (const char *quantity : {"0", "2"}) {
+        const TEntryOutcome outcome = entry.AddMarkAndQuantity(a1, "A1", quantity);
+        EXPECT_EQ(outcome.Message, "Only (1) item remains to ship for this mark, so 1 is the only valid number that "
+                                   "can be specified as the quantity.")
+            << quantity;
+    }
+    struct Case {
+        int dropDown;
+        std::string mark, quantity, message;
+        TEntryFocus focus;
+    };
+    const std::vector<Case> cases = {
+        {-1, "Z9", "1",
+         "Piece mark Z9 does not exist in the material list.  Type another mark, or select an entry from the "
+         "drop-down list.",
+         TEntryFocus::Marks},
+        {-1, "  ", "1", BlankMarkAddMessage, TEntryFocus::Marks},
+        {a1, "A1", "", QuantityBlankMessage, TEntryFocus::QuantitySelected},
+        {a1, "A1", "1.5", QuantityNotWholeNumberMessage, TEntryFocus::QuantitySelected},
+        {a1, "A1", "x", QuantityNotWholeNumberMessage, TEntryFocus::QuantitySelected},
+    };
+    for (const Case &c : cases) {
+        const TEntryOutcome outcome = entry.AddMarkAndQuantity(c.dropDown, c.mark, c.quantity);
+        EXPECT_EQ(outcome.Message, c.message) << c.mark << " " << c.quantity;
+        EXPECT_EQ(outcome.Focus, c.focus) << c.mark << " " << c.quantity;
+        EXPECT_FALSE(outcome.Added);
+    }
+    EXPECT_EQ(entry.QuantityLimitLabel(-1, "Z9"), "No such mark in job!");
+    EXPECT_EQ(entry.QuantityLimitLabel(-1, ""), "Mark is blank!");
+    EXPECT_EQ(QuantityLimitText(1), "(1) remains to ship");
+    EXPECT_EQ(QuantityLimitText(3), "(3) remain to ship");
+    EXPECT_EQ(QuantityLimitText(12), "12 remain to ship");
+    EXPECT_EQ(entry.QuantityLimitLabel(DropDownIndex("B1"), "B1"), "12 remain to ship");
+}
+
+TEST_F(ShippingTicketEntryTest, AMarkShippedSeventyFiveTimesIsRefused) {
+    std::string history;
+    for (int day = 1; day <= 75; ++day)
+        history += TicketBlock(2018, 1 + (day - 1) / 28, 1 + (day - 1) % 28, {{"A1", 1}});
+    Start("type=23|mark=A1|qty=100|camber=1\n", history);
+    EXPECT_EQ(entry.AddMarkAndQuantity(DropDownIndex("A1"), "A1", "1").Message,
+              "Each major mark can be shipped a maximum of 75 times, and A1 has already reached that limit.  This "
+              "mark cannot be shipped again.");
+    EXPECT_EQ(entry.PlanShipBalance("Ship Balance of Job").Refusal,
+              "Each major mark can be shipped a maximum of 75 times, and A1 has already reached that limit.  This "
+              "mark cannot be shipped again, and the \"Ship Balance of Job\" function must be canceled.");
+    EXPECT_EQ(num_marks_to_print, 0);
+}
+
+TEST_F(ShippingTicketEntryTest, TheMajorMarkListAndItsRefusals) {
+    Start("type=23|mark=b1|qty=1|camber=1\ntype=23|mark=A1|qty=1|camber=1\n");
+    EXPECT_TRUE(result.FirstItemNotMajorMark);
+    EXPECT_EQ(MajorMarkListRefusal(result),
+              "The first material item does not contain a major piece mark.  Your request to print this Shipping "
+              "Ticket has been canceled.");
+
+    job.WriteJob("type=23|qty=1|camber=1\n");
+    EXPECT_TRUE(ReadEntireJob(2, false).FirstItemNotMajorMark);
+
+    std::filesystem::remove(UnsortFileName(DataRoot, 1, 7));
+    const TMajorMarkListResult empty = ReadEntireJob(2, false);
+    EXPECT_TRUE(empty.JobIsEmpty);
+    EXPECT_EQ(MajorMarkListRefusal(empty), EmptyJobTicketMessage);
+
+    TMajorMarkListResult tooMany;
+    tooMany.TooManyMajorMarks = true;
+    tooMany.FirstItemNotMajorMark = true;
+    EXPECT_EQ(MajorMarkListRefusal(tooMany),
+              "Tarnwick cannot process jobs containing more than 7500 major piece marks, and this job exeeds that "
+              "limit.\r\n\r\nThe Shipping Ticket must be canceled.");
+}
+
+TEST_F(ShippingTicketEntryTest, DetailQuantitiesMustBeWholeMultiplesOfTheMark) {
+    job.WriteJob("type=23|mark=A1|qty=4|camber=1\ntype=23|mark=a1|qty=6|camber=1\n"
+                 "type=23|mark=B1|qty=4|camber=1\ntype=23|mark=b1|qty=8|camber=1\n"
+                 // A mark of quantity 0 has no multiples: its assembly is bad, never divided by.
+                 "type=23|mark=C1|qty=0|camber=1\n");
+    const TMajorMarkListResult read = ReadEntireJob(2, false);
+    EXPECT_TRUE(read.BadDetailItemQuantity);
+    EXPECT_EQ(MarksWithBadDetailItemQuantities(),
+              (std::vector<std::string>{"A1                 ", "C1                 "}));
+    EXPECT_EQ(TShippingTicketEntry::LbsEachText(3), "0.00");
+
+    job.WriteJob("type=23|mark=A1|qty=4|camber=1\ntype=23|mark=a1|qty=8|camber=1\n");
+    EXPECT_FALSE(ReadEntireJob(2, false).BadDetailItemQuantity);
+    EXPECT_TRUE(MarksWithBadDetailItemQuantities().empty());
+}
+
+TEST_F(ShippingTicketEntryTest, DuplicatedMarksAreListedOnceInOrderOfFirstAppearance) {
+    job.WriteJob("type=23|mark=A1|qty=1|camber=1\ntype=23|mark=B1|qty=1|camber=1\n"
+                 "type=23|mark=A1|qty=1|camber=1\ntype=23|mark=A1|qty=1|camber=1\n");
+    ReadEntireJob(2, false);
+    EXPECT_EQ(DuplicatedMajorMarks(), std::vector<std::string>{"A1                 "});
+    job.WriteJob("type=23|mark=A1|qty=1|camber=1\ntype=23|mark=a1|qty=1|camber=1\n");
+    ReadEntireJob(2, false);
+    EXPECT_TRUE(DuplicatedMajorMarks().empty());
+}
+
+TEST_F(ShippingTicketEntryTest, AnAssemblyWeighsItsItemsAndShipsItsShare) {
+    // 1.63 lb of W12x26 (4/16 in long, 3 pieces) and 3 gussets of 332.79 lb: 1,000 lb in all.
+    Start("type=24|mark=A1|qty=3|rem=Frame|camber=1\n"
+          "type=1|mark=a1|qty=3|d1=1200|d2=260|len=4\n"
+          "type=23|mark=a2|qty=3|rem=Gusset                  033279|camber=1\n");
+    ASSERT_EQ(num_main_marks, 1);
+    EXPECT_NEAR(shipping_ticket_info[1].weight_of_all, 1000.0, 1e-9);
+    EXPECT_GT(shipping_ticket_info[1].area_of_all, 0.0);
+    EXPECT_EQ(num_misc_or_main_desc, 1);
+    EXPECT_EQ(shipping_ticket_info[1].index_of_misc_or_main_desc, 1);
+    EXPECT_EQ(Status("A1")->LbsEach, "333.33");
+    ASSERT_TRUE(entry.AddMarkAndQuantity(DropDownIndex("A1"), "A1", "2").Added);
+    EXPECT_DOUBLE_EQ(entry.TruckWeight, 666.67);
+    EXPECT_EQ(entry.TruckWeightText(), "666.67");
+    entry.DeleteTicketRows({0});
+    EXPECT_EQ(entry.TruckWeight, 0.0);
+    EXPECT_EQ(entry.AssembliesShipping, 0);
+}
+
+TEST_F(ShippingTicketEntryTest, RetrievingATicketTakesItOffTheHistory) {
+    const std::string items = "type=23|mark=A1|qty=10|camber=1\n";
+    TTicketSpecificInformation texts;
+    texts.Contract = "C-77";
+    const std::string history =
+        TicketBlock(2018, 6, 1, {{"A1", 3}}) + TicketBlock(2018, 6, 15, {{"A1", 5}}, "C-77");
+    Start(items, history);
+    EXPECT_EQ(num_shipment_dates, 2);
+    EXPECT_EQ(Status("A1")->Available, 2); // a new ticket
+
+    Start(items, history);
+    retrieving_existing_ticket = true;
+    ticket_num_to_retrieve = 2;
+    std::vector<std::string> notes;
+    entry.RetrieveTicket(notes);
+    entry.LoadStatusRows();
+    entry.LoadDropDown();
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(entry.TicketRows, (std::vector<TTicketRow>{{"A1", "5"}}));
+    EXPECT_EQ(Status("A1")->Available, 2); // 10 - 3 shipped - 5 on the ticket
+    EXPECT_EQ(entry.AssembliesShipping, 5);
+    EXPECT_EQ(ticket_specific_information.Contract, "C-77");
+    EXPECT_EQ(quantity_history[1][0], 3);
+    EXPECT_EQ(quantity_history[1][1], 0);
+}
+
+TEST_F(ShippingTicketEntryTest, TakingATicketOffNeverWalksPastSlotOne) {
+    Start("type=23|mark=A1|qty=10|camber=1\n", TicketBlock(2018, 6, 1, {{"A1", 3}}));
+    num_marks_to_print = 1;
+    mark_index[1] = 1;
+    ticket_quantity[1] = 5; // more than the history holds
+    TakeTicketOffHistory();
+    EXPECT_EQ(quantity_history[1][0], 0);
+    // Slot 75 in use: the walk starts there.
+    quantity_history[1].fill(2);
+    ticket_quantity[1] = 3;
+    TakeTicketOffHistory();
+    EXPECT_EQ(quantity_history[1][74], 0);
+    EXPECT_EQ(quantity_history[1][73], 1);
+    EXPECT_EQ(quantity_history[1][72], 2);
+}
+
+TEST_F(ShippingTicketEntryTest, ARetrievedLineOfAMarkTheJobLacksIsLeftOff) {
+    Start("type=23|mark=A1|qty=10|camber=1\n", TicketBlock(2018, 6, 1, {{"Z9", 2}, {"A1", 4}}));
+    EXPECT_EQ(job.prompt->Texts(PromptKind::Error).size(), 1u); // the history's own warning about Z9
+    retrieving_existing_ticket = true;
+    ticket_num_to_retrieve = 1;
+    std::vector<std::string> notes;
+    entry.RetrieveTicket(notes);
+    EXPECT_EQ(notes, std::vector<std::string>{RetrievedLineNotInJobMessage(1)});
+    EXPECT_EQ(num_marks_to_print, 1);
+    EXPECT_EQ(mark_index[1], 1);
+    EXPECT_EQ(ticket_quantity[1], 4);
+    EXPECT_EQ(mark_index[2], 0);
+    EXPECT_EQ(entry.TicketRows, (std::vector<TTicketRow>{{"A1", "4"}}));
+}
+
+TEST_F(ShippingTicketEntryTest, AnUnreadableHistoryIsReportedNotRaised) {
+    job.WriteJob("type=23|mark=A1|qty=10|camber=1\n");
+    WriteHistory(TicketBlock(2018, 6, 1, {{"A1", 3}}).substr(0, 100));
+    ReadEntireJob(2, false);
+    EXPECT_FALSE(ReadTicketEntryHistory());
+    WriteHistory(TicketBlock(2018, 2, 30, {{"A1", 3}})); // no such date
+    ReadEntireJob(2, false);
+    EXPECT_FALSE(ReadTicketEntryHistory());
+}
+
+TEST_F(ShippingTicketEntryTest, ShipBalanceAsksFromSixMarksOn) {
+    std::string items;
+    for (int mark = 1; mark <= 6; ++mark)
+        items += "type=23|mark=M" + std::to_string(mark) + "|qty=2|rem=Clip                    000100|camber=1\n";
+    Start(items);
+    ASSERT_TRUE(entry.AddMarkAndQuantity(DropDownIndex("M6"), "M6", "2").Added);
+    TShipBalancePlan plan = entry.PlanShipBalance("Ship Balance of Job");
+    EXPECT_TRUE(plan.Refusal.empty());
+    EXPECT_FALSE(plan.Ask);
+    EXPECT_EQ(plan.Marks, 5);
+
+    Start(items);
+    plan = entry.PlanShipBalance("Ship Balance of Job");
+    EXPECT_TRUE(plan.Ask);
+    EXPECT_EQ(plan.Question, "The 6 remaining major marks will be added to this shipping ticket.  There are 12 items "
+                             "weighing a total of 12.00 lbs.\r\n\r\nDo you want to proceed with adding all of these "
+                             "items to the ticket?");
+    entry.ShipBalance(plan);
+    EXPECT_EQ(num_marks_to_print, 6);
+    EXPECT_EQ(entry.TicketRows.front(), (TTicketRow{"M1", "2"}));
+    EXPECT_TRUE(entry.DropDown.empty());
+    for (const TMarkStatusRow &row : entry.StatusRows)
+        EXPECT_EQ(row.Available, 0);
+    EXPECT_EQ(entry.AssembliesShipping, 12);
+    EXPECT_DOUBLE_EQ(entry.TruckWeight, 12.0);
+
+    num_marks_to_print = MaxMajorMarks - 1;
+    entry.StatusRows = {{"M1", 1, "1.00"}, {"M2", 1, "1.00"}};
+    EXPECT_EQ(entry.PlanShipBalance("Ship Balance of Job").Refusal,
+              "A shipping ticket can contain a maximum of 7500 lines, and this ticket would exceed this limit if the "
+              "\"Ship Balance of Job\" function were carried out.  This function must be canceled.");
+}
+
+TEST_F(ShippingTicketEntryTest, DeletingAHiddenMarksLineBringsItBackInItsPlace) {
+    const std::string weightless = "|rem=Clip                    000000|camber=1\n";
+    Start("type=23|mark=A10|qty=2" + weightless + "type=23|mark=A2|qty=1" + weightless + "type=23|mark=B1|qty=1" +
+          weightless);
+    EXPECT_EQ(entry.DropDown, (std::vector<std::string>{"A2", "A10", "B1"}));
+    entry.SetHideFullyShipped(true);
+    ASSERT_TRUE(entry.AddMarkAndQuantity(DropDownIndex("A2"), "A2", "1").Added);
+    ASSERT_TRUE(entry.AddMarkAndQuantity(DropDownIndex("B1"), "B1", "1").Added);
+    EXPECT_EQ(entry.DropDown, std::vector<std::string>{"A10"});
+    EXPECT_EQ(entry.StatusRows.size(), 1u);
+
+    entry.DeleteTicketRows({0});
+    EXPECT_EQ(entry.DropDown, (std::vector<std::string>{"A2", "A10"}));
+    ASSERT_EQ(entry.StatusRows.size(), 2u);
+    EXPECT_EQ(entry.StatusRows[0], (TMarkStatusRow{"A2", 1, "0.00"}));
+    EXPECT_EQ(entry.TicketRows, (std::vector<TTicketRow>{{"B1", "1"}}));
+    EXPECT_EQ(num_marks_to_print, 1);
+    EXPECT_EQ(mark_index[1], 3);
+    EXPECT_EQ(mark_index[2], 0);
+
+    entry.SetHideFullyShipped(false);
+    EXPECT_EQ(entry.StatusRows.size(), 3u);
+    EXPECT_EQ(entry.StatusRows[2], (TMarkStatusRow{"B1", 0, "0.00"}));
+    EXPECT_EQ(DeleteLinesQuestion,
+              std::string("Are you sure you want to delete the selected marks and quantities from the Shipping "
+                          "Ticket?"));
+}
+
+TEST_F(ShippingTicketEntryTest, MovingALine) {
+    Start("type=23|mark=A1|qty=1|camber=1\ntype=23|mark=B1|qty=1|camber=1\n");
+    ASSERT_TRUE(entry.AddMarkAndQuantity(DropDownIndex("A1"), "A1", "1").Added);
+    EXPECT_EQ(entry.MoveRefusal(true, 1, 0), OnlyLineCannotMoveUpMessage);
+    EXPECT_EQ(entry.MoveRefusal(false, 1, 0), OnlyLineCannotMoveDownMessage);
+    ASSERT_TRUE(entry.AddMarkAndQuantity(DropDownIndex("B1"), "B1", "1").Added);
+    EXPECT_EQ(entry.MoveRefusal(true, 2, 0), MoveNeedsSingleSelectionMessage);
+    EXPECT_EQ(entry.MoveRefusal(true, 1, 0), TopLineCannotMoveUpMessage);
+    EXPECT_EQ(entry.MoveRefusal(false, 1, 1), BottomLineCannotMoveDownMessage);
+    EXPECT_EQ(entry.MoveRefusal(true, 1, 1), "");
+    EXPECT_EQ(entry.MoveTicketRow(1, true), 0);
+    EXPECT_EQ(entry.TicketRows, (std::vector<TTicketRow>{{"B1", "1"}, {"A1", "1"}}));
+    EXPECT_EQ(mark_index[1], 2);
+    EXPECT_EQ(mark_index[2], 1);
+}
+
+TEST_F(ShippingTicketEntryTest, DoneTextsAndTheRetrievedTicketsSettings) {
+    job.WriteJob("type=23|mark=A1|qty=10|camber=1\n");
+    WriteHistory(TicketBlock(2018, 6, 21, {{"A1", 3}}, "Contract 9"));
+    ReadEntireJob(2, false);
+    ASSERT_TRUE(ReadTicketEntryHistory());
+    retrieving_existing_ticket = true;
+    ticket_num_to_retrieve = 1;
+    std::vector<std::string> notes;
+    entry.RetrieveTicket(notes);
+    StoreRetrievedTicketSettings();
+    TPrintoutInfo stored;
+    ReadPrintoutInfo(PrintInfoFileNameForCombo(JobSlots[1]), stored, false);
+    EXPECT_EQ(stored.Contract, "Contract 9");
+    EXPECT_EQ(CurrentPrintoutInfo.Contract, "Contract 9");
+    EXPECT_EQ(shipment_date, (TDateRecord{2018, 6, 21}));
+    EXPECT_EQ(ShipmentDateText(shipment_date), "6/21/2018");
+
+    const std::string question = StoreTicketInHistoryQuestion(true);
+    EXPECT_EQ(question.rfind("All of the major marks and quantities you have entered can be stored", 0), 0u);
+    EXPECT_NE(question.find("\r\n\r\nIn this particular case, you have re-loaded"), std::string::npos);
+    EXPECT_EQ(question.substr(question.size() - 36), "\r\n\r\nDo you wish for this to be done?");
+    EXPECT_EQ(StoreTicketInHistoryQuestion(false).find("In this particular case"), std::string::npos);
+    EXPECT_EQ(StoredTicketRowText(12, "06/21/2018"), "12)  6/21/2018");
+}
+
+} // namespace
+} // namespace twk
