@@ -1,6 +1,6 @@
 #include "HistoryWords.h"
 #include "reports/FakePrinterSystem.h"
-#include "reports/ListReportJob.h"
+#include "common/ListReportJob.h"
 #include "reports/ScriptedPrintDialog.h"
 
 #include "core/Globals.h"
