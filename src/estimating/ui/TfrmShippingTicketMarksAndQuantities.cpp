@@ -6,6 +6,7 @@
 #include "estimating/ui/TfrmShippingHistoryUpdate.h"
 #include "estimating/ui/TfrmShowDuplicateMajorMarks.h"
 #include "estimating/ui/TfrmShowMarksWithBadDetailItemQuantities.h"
+#include "mainwindow/ui/TfrmMain.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/FormatSettings.h"
@@ -716,22 +717,22 @@ void TfrmShippingTicketMarksAndQuantities::btnDoneClick() {
 
 void TfrmShippingTicketMarksAndQuantities::ChooseExistingTicketOrCreateNewOne() {
     TfrmChooseExistingTicketOrCreateNewOne dialog;
-    dialog.exec();
+    TfrmMain::ShowModal(dialog);
 }
 
 void TfrmShippingTicketMarksAndQuantities::ShowMarksWithBadDetailItemQuantities() {
     TfrmShowMarksWithBadDetailItemQuantities dialog;
-    dialog.exec();
+    TfrmMain::ShowModal(dialog);
 }
 
 void TfrmShippingTicketMarksAndQuantities::ShowDuplicateMajorMarks() {
     TfrmShowDuplicateMajorMarks dialog;
-    dialog.exec();
+    TfrmMain::ShowModal(dialog);
 }
 
 bool TfrmShippingTicketMarksAndQuantities::ExecuteShippingHistoryUpdate() {
     TfrmShippingHistoryUpdate dialog;
-    return dialog.exec() == TfrmShippingHistoryUpdate::mrYes;
+    return TfrmMain::ShowModal(dialog) == TfrmShippingHistoryUpdate::mrYes;
 }
 
 } // namespace twk

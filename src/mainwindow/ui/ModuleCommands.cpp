@@ -13,6 +13,7 @@
 #include "reports/ui/NestedReportCommands.h"
 #include "reports/ui/ListReportCommands.h"
 #include "reports/ui/ReportCommands.h"
+#include "estimating/ui/ShippingTicketCommands.h"
 
 namespace twk {
 
@@ -29,6 +30,7 @@ void WireModuleCommands(TfrmMain &window) {
     WireNestedReportCommands(window);
     WireListReportCommands(window);
     WireDataExchangeCommands(window);
+    WireShippingTicketCommands(window);
 }
 
 } // namespace twk
