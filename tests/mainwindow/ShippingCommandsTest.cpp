@@ -1,0 +1,261 @@
+// Prod-Control/Shipping > Print from the main window, offscreen, as a user goes through it:
+// a job of assemblies A1 and B1 with their details, a ticket built and printed to the
+// screen, the shipment seen the next time, the ticket retrieved and reprinted, labels.
+#include "mainwindow/ui/TfrmMain.h"
+
+#include "NewSystemFixture.h"
+#include "common/TempDir.h"
+#include "core/Files.h"
+#include "core/UserSettings.h"
+#include "estimating/Shipping.h"
+#include "estimating/ui/TShippingTicketForm.h"
+#include "estimating/ui/TfrmChooseExistingTicketOrCreateNewOne.h"
+#include "estimating/ui/TfrmShippingHistoryUpdate.h"
+#include "estimating/ui/TfrmShippingTicketMarksAndQuantities.h"
+#include "mainwindow/DisplayStyles.h"
+#include "mainwindow/JobFixture.h"
+#include "mainwindow/JobInMemory.h"
+#include "mainwindow/Main.h"
+#include "mainwindow/ui/ModuleCommands.h"
+#include "mainwindow/ui/TOpenJobForm.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+#include "reports/PageRenderer.h"
+#include "reports/PrintDialogDestination.h"
+#include "reports/PrintoutStartFinish.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace twk {
+namespace {
+
+constexpr int kSamples = 19;
+
+TMaterialItem Item(int type, const std::string &mark, int quantity, int desc1, int desc2, int length) {
+    TMaterialItem item;
+    item.MaterialType = type;
+    item.PieceMark = mark;
+    item.Quantity = quantity;
+    item.Desc1 = desc1;
+    item.Desc2 = desc2;
+    item.ItemLength = length;
+    item.GradePrefix = 'A';
+    item.Grade = 36;
+    return item;
+}
+
+// What the screen and the text file receive.
+class ScreenRenderers : public TPrintoutRenderers {
+public:
+    std::vector<std::string> texts;
+    bool Preview(const std::string &work, bool) override {
+        texts.push_back(test::ReadAllBytes(work));
+        return true;
+    }
+    bool RenderToPrinter(const std::string &, bool, const std::string &, std::int32_t, std::int32_t) override {
+        return false;
+    }
+    bool RenderToTextFile(const std::string &work, const std::string &, bool) override {
+        texts.push_back(test::ReadAllBytes(work));
+        return true;
+    }
+    bool RenderToPdf(TPdfDocument &, const std::string &, const std::string &, std::int32_t) override {
+        return false;
+    }
+};
+
+std::size_t Count(const std::string &text, const std::string &part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class ShippingCommands : public ::testing::Test {
+protected:
+    test::NewSystem system;
+    ScopedScriptedPrompt prompt;
+    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<TDisplayStyleService> previousStyles;
+    ScreenRenderers renderers;
+    TPrintoutRenderers *previousRenderers = nullptr;
+    std::vector<std::string> shown;
+    // What the user does in each dialog, by its class.
+    std::function<void(TfrmShippingTicketMarksAndQuantities &)> buildTicket;
+    std::function<void(TfrmChooseExistingTicketOrCreateNewOne &)> chooseTicket;
+    std::function<void(TPrintDialogFrame &)> print;
+
+    void SetUp() override {
+        previousStyles = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
+        previousRenderers = InstallPrintoutRenderers(&renderers);
+        SettingsList.Clear();
+        SettingsFileName.clear();
+        MainFormBusyFlags = TMainFormBusyFlags();
+        test::ClearJobSlots();
+        test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 3);
+        TfrmMain::ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
+        window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+        ASSERT_FALSE(window->AbortApp);
+        window->tmrOpenJobAtProgramStartup->stop();
+        WireModuleCommands(*window);
+        window->show();
+        RunGuarded([this] { window->OpenAJob(); });
+        ASSERT_EQ(JobSlots[1].Job.Index, 7);
+        // Assemblies A1 (10) and B1 (2), each with its detail plates.
+        JobMaterialList.Clear();
+        const std::vector<TMaterialItem> items = {
+            Item(mtW, "A1", 10, 14, 22, 192 * 12), Item(mtPlate, "a1", 20, 8, 12 * 16, 24 * 16),
+            Item(mtW, "B1", 2, 12, 26, 192 * 9), Item(mtPlate, "b1", 4, 8, 18 * 16, 30 * 16)};
+        for (std::size_t k = 0; k < items.size(); ++k)
+            JobMaterialList[static_cast<int>(k) + 1] = items[k];
+        JobItemCount = static_cast<int>(items.size());
+        TypesPresentInJob.Fill(false);
+        TypesPresentInJob[mtW] = TypesPresentInJob[mtPlate] = true;
+        JobChangeCount = 1;
+        shown.clear();
+        print = [](TPrintDialogFrame &dialog) {
+            dialog.SetDestinationIndex(kDestinationScreen);
+            dialog.btnPrintClick();
+        };
+    }
+    void TearDown() override {
+        TfrmMain::ModalRunner = nullptr;
+        InstallPrintoutRenderers(previousRenderers);
+        if (window)
+            window->close();
+        window.reset();
+        test::ClearJobSlots();
+        InstallDisplayStyles(std::move(previousStyles));
+    }
+
+    int Answer(QDialog &dialog) {
+        shown.push_back(dialog.metaObject()->className());
+        dialog.show();
+        if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
+            open->Timer1Timer();
+            open->cbFolders->setCurrentText("SAMPLES");
+            open->cbFoldersChange();
+            open->eJobName->setText("JOB 7");
+            open->bOpenClick();
+        } else if (auto *entry = qobject_cast<TfrmShippingTicketMarksAndQuantities *>(&dialog)) {
+            entry->Timer1Timer();
+            if (buildTicket)
+                buildTicket(*entry);
+        } else if (auto *choose = qobject_cast<TfrmChooseExistingTicketOrCreateNewOne *>(&dialog)) {
+            choose->Timer1Timer();
+            chooseTicket(*choose);
+        } else if (auto *update = qobject_cast<TfrmShippingHistoryUpdate *>(&dialog)) {
+            update->btnUpdate->click();
+        } else if (auto *printDialog = qobject_cast<TPrintDialogFrame *>(&dialog)) {
+            print(*printDialog);
+        } else {
+            dialog.reject();
+        }
+        return dialog.result();
+    }
+
+    static void Ship(TfrmShippingTicketMarksAndQuantities &entry, const char *mark, const char *quantity) {
+        entry.cbMarks->setEditText(mark);
+        entry.cbMarksExit();
+        entry.edtQuantity->setText(quantity);
+        entry.btnAddMarkAndQuantity->click();
+    }
+    static std::string Available(TfrmShippingTicketMarksAndQuantities &entry, const char *mark) {
+        for (int row = 0; row < entry.ListViewMarkStatus->topLevelItemCount(); ++row)
+            if (entry.ListViewMarkStatus->topLevelItem(row)->text(0) == mark)
+                return entry.ListViewMarkStatus->topLevelItem(row)->text(1).toStdString();
+        return "(none)";
+    }
+    std::string History() const { return test::ReadAllBytes(ShippedHistoryFileName(system.data, kSamples, 7)); }
+    std::vector<std::string> Errors() { return prompt->Texts(PromptKind::Error); }
+};
+
+TEST_F(ShippingCommands, ATicketIsBuiltPrintedStoredRetrievedAndPrintedAsLabels) {
+    ASSERT_TRUE(window->MenuEntryWired("ShippingTicketReport"));
+    ASSERT_TRUE(window->MenuEntryWired("ShippingTicketLabels"));
+
+    // Ship 3 of A1; Done stores the ticket under today's date; print to the screen.
+    buildTicket = [](TfrmShippingTicketMarksAndQuantities &entry) {
+        EXPECT_EQ(Available(entry, "A1"), "10");
+        Ship(entry, "A1", "3");
+        entry.btnDoneClick();
+    };
+    prompt->answers = {PromptAnswer::Yes};
+    window->MenuItem("ShippingTicketReport")->trigger();
+    EXPECT_EQ(shown, (std::vector<std::string>{"twk::TfrmShippingTicketMarksAndQuantities",
+                                               "twk::TfrmShippingHistoryUpdate", "twk::TShippingTicketForm"}));
+    EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? std::string() : Errors().front());
+    ASSERT_EQ(renderers.texts.size(), 1u);
+    EXPECT_EQ(Count(renderers.texts[0], "***** SHIPPING TICKET *****"), 1u);
+    EXPECT_EQ(Count(renderers.texts[0], "NUMBER OF MAIN MEMBERS SHIPPED: 3 "), 1u);
+    ASSERT_EQ(History().size(), 2480u);
+    // The main window's guard sees the shipment at once.
+    ASSERT_EQ(ShippedMarkCount, 1);
+    EXPECT_EQ(ShippedMarks[0], "A1" + std::string(17, ' '));
+    EXPECT_EQ(ShippedQuantities[0], 3);
+
+    // Next time: a new ticket shows A1 with 7 left; Cancel ends without printing.
+    shown.clear();
+    chooseTicket = [](TfrmChooseExistingTicketOrCreateNewOne &choose) {
+        EXPECT_EQ(choose.lstbxTickets->count(), 1);
+        choose.btnCreateNewTicketClick();
+    };
+    buildTicket = [](TfrmShippingTicketMarksAndQuantities &entry) {
+        EXPECT_EQ(Available(entry, "A1"), "7");
+        EXPECT_EQ(Available(entry, "B1"), "2");
+        entry.btnCancelClick();
+    };
+    window->MenuItem("ShippingTicketReport")->trigger();
+    EXPECT_EQ(shown, (std::vector<std::string>{"twk::TfrmShippingTicketMarksAndQuantities",
+                                               "twk::TfrmChooseExistingTicketOrCreateNewOne"}));
+    EXPECT_EQ(renderers.texts.size(), 1u);
+
+    // Retrieve ticket 1 and reprint it without storing it again.
+    chooseTicket = [](TfrmChooseExistingTicketOrCreateNewOne &choose) {
+        choose.lstbxTickets->setCurrentRow(0);
+        choose.btnRetrieveSelectedExistingTicketClick();
+    };
+    buildTicket = [](TfrmShippingTicketMarksAndQuantities &entry) {
+        EXPECT_EQ(Available(entry, "A1"), "7");
+        EXPECT_EQ(entry.ListViewShippingTicket->topLevelItemCount(), 1);
+        entry.btnDoneClick();
+    };
+    const std::string stored = History();
+    prompt->answers = {PromptAnswer::No};
+    window->MenuItem("ShippingTicketReport")->trigger();
+    ASSERT_EQ(renderers.texts.size(), 2u);
+    EXPECT_EQ(Count(renderers.texts[1], "NUMBER OF MAIN MEMBERS SHIPPED: 3 "), 1u);
+    EXPECT_EQ(History(), stored);
+
+    // Labels for 2 of B1 to a text file (no label printer here), stored as a second ticket:
+    // one label a piece.
+    chooseTicket = [](TfrmChooseExistingTicketOrCreateNewOne &choose) { choose.btnCreateNewTicketClick(); };
+    buildTicket = [](TfrmShippingTicketMarksAndQuantities &entry) {
+        Ship(entry, "B1", "2");
+        entry.btnDoneClick();
+    };
+    print = [](TPrintDialogFrame &dialog) {
+        dialog.SetDestinationIndex(kDestinationTextFile);
+        dialog.btnPrintClick();
+    };
+    prompt->answers = {PromptAnswer::Yes};
+    window->MenuItem("ShippingTicketLabels")->trigger();
+    EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? std::string() : Errors().front());
+    ASSERT_EQ(renderers.texts.size(), 3u);
+    EXPECT_EQ(Count(renderers.texts[2], "PIECE MARK: "), 2u);
+    EXPECT_EQ(History().size(), 2 * 2480u);
+    ASSERT_EQ(ShippedMarkCount, 2);
+    EXPECT_EQ(ShippedQuantities[1], 2);
+}
+
+} // namespace
+} // namespace twk
