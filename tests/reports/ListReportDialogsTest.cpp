@@ -1,5 +1,6 @@
 #include "FakePrinterSystem.h"
 #include "ListReportJob.h"
+#include "ScriptedPrintDialog.h"
 #include "estimating/ui/TfrmEstimatingValues.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "reports/PageRenderer.h"
@@ -29,46 +30,8 @@
 namespace twk {
 namespace {
 
-// Records what reaches each renderer; a PDF is really drawn and saved.
-class RecordingRenderers : public TPrintoutRenderers {
-public:
-    std::vector<std::string> calls;
-    bool Preview(const std::string &, bool) override {
-        calls.push_back("preview");
-        return false;
-    }
-    bool RenderToPrinter(const std::string &, bool, const std::string &, std::int32_t, std::int32_t) override {
-        calls.push_back("printer");
-        return true;
-    }
-    bool RenderToTextFile(const std::string &, const std::string &output, bool) override {
-        calls.push_back("text " + output);
-        return true;
-    }
-    bool RenderToPdf(TPdfDocument &document, const std::string &work, const std::string &pdf,
-                     std::int32_t width) override {
-        calls.push_back("pdf " + pdf);
-        RenderingAborted = false; // as the PDF form does when it starts
-        RenderWorkFileToPdf(document, work, pdf, width);
-        return true;
-    }
-};
-
-// A member whose save and print dialogs answer from the test.
-template <typename Dialog> class Scripted : public Dialog {
-public:
-    Scripted() : Dialog(nullptr) {}
-    bool saveConfirms = true;
-    std::string savedName;
-
-protected:
-    bool ExecuteSaveDialog(std::string &fileName, const char *, const QStringList &) override {
-        if (saveConfirms)
-            fileName = savedName;
-        return saveConfirms;
-    }
-    bool ExecutePrintDialog(bool &) override { return false; }
-};
+using test::RecordingRenderers;
+using test::Scripted;
 
 const char *const kJob = "type=24|mark=A1|qty=1|rem=Frame A|camber=1\n"
                          "type=1|mark=a1|qty=2|d1=1200|d2=260|len=3840|price=10.00|shop=1.50\n"

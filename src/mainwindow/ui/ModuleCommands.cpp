@@ -13,6 +13,7 @@
 #include "reports/ui/NestedReportCommands.h"
 #include "reports/ui/ListReportCommands.h"
 #include "reports/ui/ReportCommands.h"
+#include "reports/ui/ShippingReportCommands.h"
 
 namespace twk {
 
@@ -28,6 +29,7 @@ void WireModuleCommands(TfrmMain &window) {
     WireReportCommands(window);
     WireNestedReportCommands(window);
     WireListReportCommands(window);
+    WireShippingReportCommands(window);
     WireDataExchangeCommands(window);
 }
 

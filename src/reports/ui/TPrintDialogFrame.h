@@ -88,6 +88,10 @@ protected:
     // The printer-settings file in the per-user folder that FormCreate loads and Print saves.
     void SetPrinterSettingsLeafName(const char *settingsLeafName) { kind_.SettingsLeafName = settingsLeafName; }
     const char *PrinterSettingsLeafName() const { return kind_.SettingsLeafName; }
+    // Applies the record of that file (else the default report or label record; labels
+    // with neither take a usable printer), names it for Print to save to, and refills the
+    // printer list. FormCreate does it once; a member that changes the file calls it again.
+    void LoadPrinterSettingsRecord();
 
     // ---- Hooks of the members ----
     // Shows the member's own options after the frame's fields (opening step 8).
