@@ -244,6 +244,45 @@ void SmallTextFiles(const std::uint8_t *data, std::size_t size) {
     Remove(scheme);
 }
 
+void ShippingHistory(const std::uint8_t *data, std::size_t size) {
+    const InputScope scope;
+    const std::string root = Root();
+    const std::string savedRoot = DataRoot;
+    const TFolderAndJobCombo savedJob = JobSlots[1];
+    DataRoot = root;
+    JobSlots[1].Folder.Index = kFolder;
+    JobSlots[1].Job.Index = kJob;
+    num_main_marks = 3;
+    for (int k = 1; k <= num_main_marks; ++k) {
+        shipping_ticket_info[k] = shipping_ticket_record{};
+        shipping_ticket_info[k].major_mark = ToPieceMarkType(std::string(1, static_cast<char>('A' + k - 1)) + "1" +
+                                                             std::string(17, ' '));
+        quantity_history[k].fill(0);
+    }
+    const std::string name = ShippedHistoryFileName(root, kFolder, kJob);
+    Put(name, Bytes(data, size));
+    Expect([&] {
+        ReadProductionControlHistory(history_found, shipping_ticket_info, quantity_history, shipment_year,
+                                     shipment_month, shipment_day, num_shipment_dates, shipment_dates);
+    });
+    for (int k : {1, 2}) {
+        Expect([&] {
+            ReadTicketHistory(shipping_ticket_info, mark_index, ticket_quantity, num_marks_to_print, k,
+                              ticket_specific_information);
+        });
+    }
+    // Replacing a ticket walks the whole history too.
+    mark_index[1] = 2;
+    ticket_quantity[1] = 1;
+    Expect([&] {
+        RecordShipmentInHistory(1, shipping_ticket_info, mark_index, ticket_quantity, true, true, 1, "6/21/2018",
+                                TTicketSpecificInformation{});
+    });
+    Remove(name);
+    DataRoot = savedRoot;
+    JobSlots[1] = savedJob;
+}
+
 void UseScratchFolder(const std::string &folder) {
     scratchFolder = folder;
 }
@@ -252,7 +291,7 @@ void RunTarget(const std::string &target, const std::string &bytes) {
     static const std::map<std::string, void (*)(const std::uint8_t *, std::size_t)> bodies = {
         {"item_file", ItemFile},           {"whole_job", WholeJob},
         {"list_file", ListFile},           {"settings_files", SettingsFiles},
-        {"small_text_files", SmallTextFiles},
+        {"small_text_files", SmallTextFiles}, {"shipping_history", ShippingHistory},
     };
     bodies.at(target)(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
 }
@@ -316,6 +355,30 @@ std::vector<Seed> SeedInputs() {
     add("small_text_files", "161\r\n1.6.1\r\n2026-12-14\r\n");
     add("small_text_files", "A1  \r\n");
     add("small_text_files", "N\r\n");
+
+    // Two stored tickets of marks A1, B1 and C1.
+    std::string history;
+    const auto word = [&history](std::int32_t value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            history += static_cast<char>(static_cast<std::uint32_t>(value) >> shift & 0xFF);
+    };
+    for (const auto &[marks, day] : {std::pair{std::string("A"), 21}, std::pair{std::string("BC"), 22}}) {
+        word(static_cast<std::int32_t>(marks.size()));
+        word(2018);
+        word(6);
+        word(day);
+        for (const char mark : marks) {
+            word(mark);
+            word('1');
+            for (int i = 2; i < 19; ++i)
+                word(' ');
+            word(3);
+        }
+        for (int i = 0; i < 595; ++i)
+            word(' ');
+        word(1);
+    }
+    add("shipping_history", history);
     return seeds;
 }
 

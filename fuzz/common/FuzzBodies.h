@@ -25,9 +25,13 @@ void ListFile(const std::uint8_t *data, std::size_t size);
 void SettingsFiles(const std::uint8_t *data, std::size_t size);
 // Ver.Txt, the default sequence and the mark scheme.
 void SmallTextFiles(const std::uint8_t *data, std::size_t size);
+// A job's production-control history: read into the shipment slots, tickets 1 and 2
+// loaded, ticket 1 replaced.
+void ShippingHistory(const std::uint8_t *data, std::size_t size);
 
 struct Seed {
-    std::string target; // "item_file", "whole_job", "list_file", "settings_files", "small_text_files"
+    std::string target; // "item_file", "whole_job", "list_file", "settings_files", "small_text_files",
+                        // "shipping_history"
     std::string bytes;
 };
 // Inputs made by the system's own writers, with a few cut and grown forms of each.

@@ -4,12 +4,16 @@
 #include "core/Folders.h"
 #include "core/Jobs.h"
 #include "core/SafeSave.h"
+#include "core/Math2.h"
 #include "core/Strings2.h"
+#include "core/Time_Mod.h"
 #include "platform/Ansi.h"
 #include "platform/Error.h"
+#include "platform/Prompt.h"
 #include "reports/PrintoutSettings.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <sys/stat.h>
@@ -24,6 +28,26 @@ int32_t num_main_marks = 0;
 shipping_history_integer_matrix quantity_history;
 IndexedArray<remarks_type, 1, MaxMajorMarks> misc_or_main_desc;
 int32_t num_misc_or_main_desc = 0;
+shipment_date_byte_matrix shipment_year;
+shipment_date_byte_matrix shipment_month;
+shipment_date_byte_matrix shipment_day;
+bool history_found = false;
+shipment_date_list shipment_dates;
+int32_t num_shipment_dates = 0;
+int32_t num_marks_to_print = 0;
+ticket_line_array mark_index;
+ticket_line_array ticket_quantity;
+bool retrieving_existing_ticket = false;
+int32_t ticket_num_to_retrieve = 0;
+TTicketSpecificInformation ticket_specific_information;
+TDateRecord shipment_date = [] {
+    TDateRecord today;
+    GetTodayDateRecord(today);
+    return today;
+}();
+std::string shipment_date_text = "1/1/1980";
+bool show_ticket_date = true;
+bool history_update_pending = false;
 
 namespace {
 // A ticket block: n, the date (year, month, day), n lines of 19 mark words and a quantity,
@@ -41,23 +65,50 @@ std::int32_t WordAt(const unsigned char *bytes, std::size_t word) {
         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-// Marks are stored as UTF-16 code units, one a word.
+// Marks are stored as UTF-16 code units, one a word; the job keeps them as ANSI bytes.
+// This pair is the one codec between the two.
+char16_t AnsiByteToMarkUnit(char byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    if (b < 0x80)
+        return b;
+    const QString text = AnsiToQString(std::string(1, byte));
+    return text.isEmpty() ? u'?' : text.at(0).unicode();
+}
+
+char MarkUnitToAnsiByte(char16_t unit) {
+    if (unit < 0x80)
+        return static_cast<char>(unit);
+    const std::string ansi = QStringToAnsi(QString(QChar(unit)));
+    return ansi.size() == 1 ? ansi[0] : '?';
+}
+
+piece_mark_type MarkFromWords(const unsigned char *bytes, std::size_t firstWord) {
+    piece_mark_type mark{};
+    for (std::int64_t i = 0; i < kMarkWords; ++i)
+        mark[static_cast<std::size_t>(i)] =
+            MarkUnitToAnsiByte(static_cast<char16_t>(WordAt(bytes, firstWord + static_cast<std::size_t>(i)) & 0xFFFF));
+    return mark;
+}
+
 std::string MarkText(const unsigned char *bytes, std::size_t firstWord) {
-    char16_t units[kMarkWords];
-    bool plain = true;
-    for (std::int64_t i = 0; i < kMarkWords; ++i) {
-        units[i] = static_cast<char16_t>(WordAt(bytes, firstWord + static_cast<std::size_t>(i)) & 0xFFFF);
-        plain = plain && units[i] < 0x80;
-    }
-    std::string text;
-    if (plain) {
-        text.assign(kMarkWords, ' ');
-        for (std::int64_t i = 0; i < kMarkWords; ++i)
-            text[static_cast<std::size_t>(i)] = static_cast<char>(units[i]);
-    } else {
-        text = QStringToAnsi(QString::fromUtf16(units, kMarkWords));
-    }
-    return TrimTrailingBlanks(text);
+    return TrimTrailingBlanks(FixedTextToString(MarkFromWords(bytes, firstWord)));
+}
+
+// The widths of the ticket tail's text fields, in words, in file order.
+constexpr int kTailTextWidths[14] = {40, 40, 75, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40};
+
+void AppendTailText(std::vector<std::int32_t> &tail, const std::string &text, int width) {
+    for (int i = 0; i < width; ++i)
+        tail.push_back(i < static_cast<int>(text.size()) ? static_cast<unsigned char>(text[static_cast<std::size_t>(i)])
+                                                         : 32);
+}
+
+void AppendWord(std::string &out, std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+    out += static_cast<char>((v >> 16) & 0xFF);
+    out += static_cast<char>((v >> 24) & 0xFF);
 }
 
 bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
@@ -106,45 +157,133 @@ std::string MarkSchemeFileName(const std::string &dataRoot, int folderNumber, in
 
 namespace {
 
-// Walks every ticket line of the job's history in file order, handing on the mark (trailing
-// blanks removed) and the quantity shipped. A job without a history has no lines.
-template <typename Visit>
-void ForEachShippedLine(const std::string &dataRoot, const TFolderAndJobCombo &job, Visit visit) {
-    const std::string name = ShippedHistoryFileName(dataRoot, job.Folder.Index, job.Job.Index);
+// Reads a history block by block from an open file (4-byte records), checking every count
+// against the file, so a damaged history is refused by name and never read past its end.
+class THistoryWalker {
+public:
+    explicit THistoryWalker(TRecordFile &file) : file_(file), size_(file.FileSize()) {}
+
+    bool AtEnd() const { return file_.FilePos() >= size_; }
+    std::int64_t Position() const { return file_.FilePos(); }
+
+    // The head of the block at the current position: n and the date words.
+    void ReadHead(std::int32_t &n, std::int32_t &year, std::int32_t &month, std::int32_t &day) {
+        start_ = file_.FilePos();
+        if (size_ - start_ < kBlockHeadWords)
+            Refuse("The file ends inside the ticket at word " + std::to_string(start_) + ".");
+        unsigned char head[4 * kBlockHeadWords];
+        SafeBlockRead(file_, head, kBlockHeadWords);
+        n = WordAt(head, 0);
+        year = WordAt(head, 1);
+        month = WordAt(head, 2);
+        day = WordAt(head, 3);
+        if (n < 0 || n > kMaxMajorMarks || size_ - file_.FilePos() < n * kLineWords + kTicketInformationWords)
+            Refuse("The ticket at word " + std::to_string(start_) + " claims " + std::to_string(n) +
+                   " lines, which the file cannot hold.");
+    }
+
+    // The n lines after the head, 20 words each.
+    const std::vector<unsigned char> &ReadLines(std::int32_t n) {
+        lines_.resize(static_cast<std::size_t>(4 * n * kLineWords));
+        if (n > 0)
+            SafeBlockRead(file_, lines_.data(), static_cast<std::uint32_t>(n * kLineWords));
+        return lines_;
+    }
+
+    void SkipLines(std::int32_t n) { SafeSeek(file_, file_.FilePos() + n * kLineWords); }
+    void SkipTail() { SafeSeek(file_, file_.FilePos() + kTicketInformationWords); }
+
+    void ReadTail(TTicketSpecificInformation &ticket) {
+        std::vector<unsigned char> tail(4 * kTicketInformationWords);
+        SafeBlockRead(file_, tail.data(), static_cast<std::uint32_t>(kTicketInformationWords));
+        std::size_t word = 0;
+        std::string *fields[] = {&ticket.Contract,    &ticket.Project,     &ticket.Remarks,
+                                 &ticket.CustomerPo,  &ticket.ShipVia,     &ticket.ShipmentTrackingNum,
+                                 &ticket.ShipToLine1, &ticket.ShipToLine2, &ticket.ShipToLine3,
+                                 &ticket.AttentionName, &ticket.JobPhone,  &ticket.BillToLine1,
+                                 &ticket.BillToLine2, &ticket.BillToLine3};
+        for (int field = 0; field < 14; ++field) {
+            std::string text(static_cast<std::size_t>(kTailTextWidths[field]), ' ');
+            for (char &c : text)
+                c = static_cast<char>(WordAt(tail.data(), word++) & 0xFF);
+            *fields[field] = TrimTrailingBlanks(text);
+        }
+        ticket.CompleteShipment = WordAt(tail.data(), word) == 1;
+    }
+
+    // The date of the block just read, as "mm/dd/yyyy"; a date that is no calendar date
+    // refuses the file.
+    std::string DateText(std::int32_t year, std::int32_t month, std::int32_t day) const {
+        TDateRecord date;
+        date.Year = static_cast<std::uint16_t>(year);
+        date.Month = static_cast<std::uint16_t>(month);
+        date.Day = static_cast<std::uint16_t>(day);
+        if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
+            Refuse(BadDate(year, month, day));
+        try {
+            return DateRecordToText(date);
+        } catch (const TwkError &) {
+            Refuse(BadDate(year, month, day));
+        }
+    }
+
+    [[noreturn]] void Refuse(const std::string &detail) const { RaiseDamagedFileError(file_.Name(), detail); }
+
+private:
+    std::string BadDate(std::int32_t year, std::int32_t month, std::int32_t day) const {
+        return "The ticket at word " + std::to_string(start_) + " has the date " + std::to_string(month) + "/" +
+               std::to_string(day) + "/" + std::to_string(year) + ", which is no calendar date.";
+    }
+
+    TRecordFile &file_;
+    std::int64_t size_;
+    std::int64_t start_ = 0;
+    std::vector<unsigned char> lines_;
+};
+
+std::string OpenJobHistoryFileName() {
+    const TFolderAndJobCombo &job = JobSlots[1];
+    return ShippedHistoryFileName(DataRoot, job.Folder.Index, job.Job.Index);
+}
+
+bool HistoryExists(const std::string &name) {
     struct stat st {};
-    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return;
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Opens the history for reading, runs the reader and closes it, also when the reader raises.
+template <typename Read> void ReadHistoryFile(const std::string &name, Read read) {
     TRecordFile file(name);
     SafeResetTypedFile(file, 4, kOpenReadShared);
     try {
-        std::vector<unsigned char> lines;
-        const std::int64_t size = file.FileSize();
-        while (file.FilePos() < size) {
-            const std::int64_t start = file.FilePos();
-            if (size - start < kBlockHeadWords)
-                RaiseDamagedFileError(name, "The file ends inside the ticket at word " +
-                                                std::to_string(start) + ".");
-            unsigned char head[4 * kBlockHeadWords];
-            SafeBlockRead(file, head, kBlockHeadWords);
-            const std::int64_t n = WordAt(head, 0);
-            if (n < 0 || n > kMaxMajorMarks ||
-                size - file.FilePos() < n * kLineWords + kTicketInformationWords)
-                RaiseDamagedFileError(name, "The ticket at word " + std::to_string(start) + " claims " +
-                                                std::to_string(n) + " lines, which the file cannot hold.");
-            lines.resize(static_cast<std::size_t>(4 * n * kLineWords));
-            if (n > 0)
-                SafeBlockRead(file, lines.data(), static_cast<std::uint32_t>(n * kLineWords));
-            for (std::int64_t i = 0; i < n; ++i) {
-                const auto first = static_cast<std::size_t>(i * kLineWords);
-                visit(MarkText(lines.data(), first), WordAt(lines.data(), first + kMarkWords));
-            }
-            SafeSeek(file, file.FilePos() + kTicketInformationWords);
-        }
+        read(file);
         SafeCloseUntypedFile(file);
     } catch (...) {
         CloseFileQuietly(file);
         throw;
     }
+}
+
+// Walks every ticket line of the job's history in file order, handing on the mark (trailing
+// blanks removed) and the quantity shipped. A job without a history has no lines.
+template <typename Visit>
+void ForEachShippedLine(const std::string &dataRoot, const TFolderAndJobCombo &job, Visit visit) {
+    const std::string name = ShippedHistoryFileName(dataRoot, job.Folder.Index, job.Job.Index);
+    if (!HistoryExists(name))
+        return;
+    ReadHistoryFile(name, [&](TRecordFile &file) {
+        THistoryWalker walker(file);
+        while (!walker.AtEnd()) {
+            std::int32_t n = 0, year = 0, month = 0, day = 0;
+            walker.ReadHead(n, year, month, day);
+            const std::vector<unsigned char> &lines = walker.ReadLines(n);
+            for (std::int32_t i = 0; i < n; ++i) {
+                const auto first = static_cast<std::size_t>(i * kLineWords);
+                visit(MarkText(lines.data(), first), WordAt(lines.data(), first + kMarkWords));
+            }
+            walker.SkipTail();
+        }
+    });
 }
 
 } // namespace
@@ -222,24 +361,6 @@ void WriteMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumbe
         SafeSaveBytes(DefaultMarkSchemeFileName(dataRoot), text);
 }
 
-namespace {
-// The widths of the ticket tail's text fields, in words, in file order.
-constexpr int kTailTextWidths[14] = {40, 40, 75, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40};
-
-void AppendTailText(std::vector<std::int32_t> &tail, const std::string &text, int width) {
-    for (int i = 0; i < width; ++i)
-        tail.push_back(i < static_cast<int>(text.size()) ? static_cast<unsigned char>(text[static_cast<std::size_t>(i)])
-                                                         : 32);
-}
-
-void AppendWord(std::string &out, std::int32_t value) {
-    const auto v = static_cast<std::uint32_t>(value);
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-    out += static_cast<char>((v >> 16) & 0xFF);
-    out += static_cast<char>((v >> 24) & 0xFF);
-}
-} // namespace
 
 std::vector<std::int32_t> ConvertedTicketTail(const std::string &contract, const std::string &project,
                                               const std::string &customerPo) {
@@ -318,6 +439,315 @@ bool ConvertShippedHistoryFile(const std::string &historyFileName, const std::st
         DeleteFileIfExists(historyFileName, true);
         return false;
     }
+}
+
+namespace {
+
+std::string CallSupportParagraph() {
+    return "\r\n\r\nPlease call Brennick Industries at " + std::string(SupportTelephoneNumber) +
+           " xtn. 2 to report this error.";
+}
+
+bool IsBlankMark(const piece_mark_type &mark) {
+    for (const char c : mark)
+        if (c != ' ')
+            return false;
+    return true;
+}
+
+// The first entry 1..num_main_marks of info with the mark; 0 when the job lacks it.
+class TMajorMarkIndex {
+public:
+    explicit TMajorMarkIndex(const ship_tick_rec_array &info) {
+        for (int k = num_main_marks; k >= 1; --k)
+            index_[FixedTextToString(info[k].major_mark)] = k;
+    }
+    int Find(const piece_mark_type &mark) const {
+        const auto found = index_.find(FixedTextToString(mark));
+        return found == index_.end() ? 0 : found->second;
+    }
+
+private:
+    std::unordered_map<std::string, int> index_;
+};
+
+// One ticket block as the file stores it.
+std::string TicketBlockBytes(int n, const ship_tick_rec_array &info, const ticket_line_array &markIndex,
+                             const ticket_line_array &ticketQuantity, const std::string &dateText,
+                             const TTicketSpecificInformation &ticket) {
+    if (n < 0 || n > MaxMajorMarks)
+        throw TwkError("A shipping ticket cannot hold " + std::to_string(n) + " lines.", ErrorKind::Range);
+    TDateRecord date;
+    bool error = false;
+    TextToDateRecord(dateText, date, error);
+    if (error)
+        throw TwkError("The shipment date \"" + dateText + "\" is not a date; the ticket was not stored.",
+                       ErrorKind::Conversion);
+    std::string out;
+    out.reserve(static_cast<std::size_t>(4 * (kBlockHeadWords + n * kLineWords + kTicketInformationWords)));
+    AppendWord(out, n);
+    AppendWord(out, date.Year);
+    AppendWord(out, date.Month);
+    AppendWord(out, date.Day);
+    for (int i = 1; i <= n; ++i) {
+        const std::int32_t index = markIndex[i];
+        if (index < 1 || index > MaxMajorMarks)
+            throw TwkError("Line " + std::to_string(i) + " of the shipping ticket names mark " + std::to_string(index) +
+                               ", which is no mark of the job.",
+                           ErrorKind::Range);
+        const piece_mark_type &mark = info[index].major_mark;
+        if (IsBlankMark(mark))
+            ShowErrorBox(BlankMarkWrittenMessage(i, n, index, num_main_marks));
+        for (const char c : mark)
+            AppendWord(out, AnsiByteToMarkUnit(c));
+        AppendWord(out, ticketQuantity[i]);
+    }
+    const std::string *fields[] = {&ticket.Contract,    &ticket.Project,     &ticket.Remarks,
+                                   &ticket.CustomerPo,  &ticket.ShipVia,     &ticket.ShipmentTrackingNum,
+                                   &ticket.ShipToLine1, &ticket.ShipToLine2, &ticket.ShipToLine3,
+                                   &ticket.AttentionName, &ticket.JobPhone,  &ticket.BillToLine1,
+                                   &ticket.BillToLine2, &ticket.BillToLine3};
+    std::vector<std::int32_t> tail;
+    tail.reserve(kTicketInformationWords);
+    for (int field = 0; field < 14; ++field)
+        AppendTailText(tail, *fields[field], kTailTextWidths[field]);
+    tail.push_back(ticket.CompleteShipment ? 1 : 0);
+    for (const std::int32_t word : tail)
+        AppendWord(out, word);
+    return out;
+}
+
+// Copies words [from, to) of one history into another file, 5,000 at a time.
+void CopyWords(TRecordFile &in, std::int64_t from, std::int64_t to, TRecordFile &out) {
+    constexpr std::int64_t kRun = 5000;
+    std::vector<unsigned char> buffer(4 * kRun);
+    SafeSeek(in, from);
+    for (std::int64_t at = from; at < to; at += kRun) {
+        const auto count = static_cast<std::uint32_t>(std::min(kRun, to - at));
+        SafeBlockRead(in, buffer.data(), count);
+        SafeBlockWrite(out, buffer.data(), count);
+    }
+}
+
+void SkipBlock(THistoryWalker &walker) {
+    std::int32_t n = 0, year = 0, month = 0, day = 0;
+    walker.ReadHead(n, year, month, day);
+    walker.SkipLines(n);
+    walker.SkipTail();
+}
+
+} // namespace
+
+std::string MarkNotInJobMessage(const std::string &mark) {
+    return "Piece mark " + mark + " " +
+           "was found in one of the job's Production-Control history files, but that mark "
+           "cannot be found in the job itself.  This is an indication that the Production-Control "
+           "history is somehow corrupted.  Results may be unpredictable." +
+           CallSupportParagraph();
+}
+
+std::string BlankMarkReadMessage() {
+    return "A blank piece mark was somehow found while reading one of this job's Production-Control History "
+           "files.  This is an indication that the Production-Control history is somehow corrupted.  Results may "
+           "be unpredictable." +
+           CallSupportParagraph();
+}
+
+std::string BlankMarkWrittenMessage(int lineNumber, int lineCount, int markIndex, int mainMarks) {
+    return "A blank piece mark was somehow written to the Production-Control History file.\r\n\r\n"
+           "current_mark_num = " +
+           std::to_string(lineNumber) + "\r\n\r\nnum_marks_to_print = " + std::to_string(lineCount) +
+           "\r\n\r\nmark_index = " + std::to_string(markIndex) + "\r\n\r\nnum_main_marks = " +
+           std::to_string(mainMarks) + CallSupportParagraph();
+}
+
+void SkipToShipment(TRecordFile &file, int k) {
+    THistoryWalker walker(file);
+    for (int block = 1; block < k; ++block) {
+        if (walker.AtEnd())
+            walker.Refuse("It holds " + std::to_string(block - 1) + " tickets, not ticket " + std::to_string(k) + ".");
+        SkipBlock(walker);
+    }
+}
+
+void RecordShipmentInHistory(int n, const ship_tick_rec_array &info, const ticket_line_array &markIndex,
+                             const ticket_line_array &ticketQuantity, bool append, bool replace, int k,
+                             const std::string &dateText, const TTicketSpecificInformation &ticket) {
+    const std::string name = OpenJobHistoryFileName();
+    const std::string block = TicketBlockBytes(n, info, markIndex, ticketQuantity, dateText, ticket);
+    const auto blockWords = static_cast<std::uint32_t>(block.size() / 4);
+    if (replace) {
+        if (k < 1)
+            throw TwkError("There is no stored ticket " + std::to_string(k) + " to replace.", ErrorKind::Range);
+        // The whole new history goes to a temporary file renamed over the old one, so an
+        // interrupted replace loses no ticket. Other writers wait until the rename.
+        TRecordFile in(name);
+        SafeResetTypedFile(in, 4, kOpenReadDenyWrite);
+        try {
+            TSafeSaveFile save(name);
+            TRecordFile &out = save.Create(4);
+            SkipToShipment(in, k);
+            const std::int64_t start = in.FilePos();
+            THistoryWalker walker(in);
+            if (walker.AtEnd())
+                walker.Refuse("It holds " + std::to_string(k - 1) + " tickets, not ticket " + std::to_string(k) + ".");
+            SkipBlock(walker);
+            const std::int64_t after = in.FilePos();
+            CopyWords(in, 0, start, out);
+            SafeBlockWrite(out, block.data(), blockWords);
+            CopyWords(in, after, in.FileSize(), out);
+            save.Commit();
+            SafeCloseUntypedFile(in);
+        } catch (...) {
+            CloseFileQuietly(in);
+            throw;
+        }
+    } else if (append) {
+        TRecordFile file(name);
+        SafeResetTypedFile(file, 4, kOpenReadWriteExclusive);
+        const std::int64_t size = file.FileSize();
+        try {
+            SafeSeek(file, size);
+            SafeBlockWrite(file, block.data(), blockWords);
+            SafeCloseUntypedFile(file);
+        } catch (...) {
+            // A block written in part would make every later reader refuse the history.
+            try {
+                if (file.IsOpen()) {
+                    file.Seek(size);
+                    file.Truncate();
+                }
+            } catch (const TwkError &) {
+            }
+            CloseFileQuietly(file);
+            throw;
+        }
+    } else {
+        SafeSaveBytes(name, block);
+    }
+}
+
+void ReadProductionControlHistory(bool &found, ship_tick_rec_array &info, shipping_history_integer_matrix &history,
+                                  shipment_date_byte_matrix &years, shipment_date_byte_matrix &months,
+                                  shipment_date_byte_matrix &days, int32_t &dateCount, shipment_date_list &dateTexts) {
+    dateCount = 0;
+    const std::string name = OpenJobHistoryFileName();
+    found = HistoryExists(name);
+    if (!found)
+        return;
+    const TMajorMarkIndex marks(info);
+    ReadHistoryFile(name, [&](TRecordFile &file) {
+        THistoryWalker walker(file);
+        for (int block = 1; !walker.AtEnd(); ++block) {
+            std::int32_t n = 0, year = 0, month = 0, day = 0;
+            walker.ReadHead(n, year, month, day);
+            year = static_cast<std::int16_t>(year & 0xFFFF);
+            month = static_cast<std::int16_t>(month & 0xFFFF);
+            day = static_cast<std::int16_t>(day & 0xFFFF);
+            const std::string text = walker.DateText(year, month, day);
+            if (block <= MaxListedShipmentDates) {
+                ++dateCount;
+                dateTexts[block] = text;
+            }
+            const auto yearByte = static_cast<std::uint8_t>(year % 100);
+            const auto monthByte = static_cast<std::uint8_t>(month);
+            const auto dayByte = static_cast<std::uint8_t>(day);
+            const std::vector<unsigned char> &lines = walker.ReadLines(n);
+            for (std::int32_t i = 0; i < n; ++i) {
+                const auto first = static_cast<std::size_t>(i * kLineWords);
+                const piece_mark_type mark = MarkFromWords(lines.data(), first);
+                const std::int32_t quantity = WordAt(lines.data(), first + kMarkWords);
+                const int k = marks.Find(mark);
+                if (k == 0) {
+                    ShowErrorBox(MarkNotInJobMessage(TrimTrailingBlanks(FixedTextToString(mark))));
+                    continue;
+                }
+                // Used slots run from slot 1, one per distinct date; a mark whose 75 slots are
+                // all taken by other dates takes no more.
+                auto &row = history[k];
+                for (std::size_t slot = 0; slot < row.size(); ++slot) {
+                    if (row[slot] <= 0) {
+                        row[slot] = quantity;
+                        years[k][slot] = yearByte;
+                        months[k][slot] = monthByte;
+                        days[k][slot] = dayByte;
+                        break;
+                    }
+                    if (years[k][slot] == yearByte && months[k][slot] == monthByte && days[k][slot] == dayByte) {
+                        row[slot] += quantity;
+                        break;
+                    }
+                }
+            }
+            walker.SkipTail();
+        }
+    });
+}
+
+void ReadTicketHistory(const ship_tick_rec_array &info, ticket_line_array &markIndex,
+                       ticket_line_array &ticketQuantity, int32_t &lineCount, int k,
+                       TTicketSpecificInformation &ticket) {
+    ticket = TTicketSpecificInformation{};
+    lineCount = 0;
+    if (k < 1)
+        throw TwkError("There is no stored ticket " + std::to_string(k) + ".", ErrorKind::Range);
+    const TMajorMarkIndex marks(info);
+    ReadHistoryFile(OpenJobHistoryFileName(), [&](TRecordFile &file) {
+        SkipToShipment(file, k);
+        THistoryWalker walker(file);
+        if (walker.AtEnd())
+            walker.Refuse("It holds " + std::to_string(k - 1) + " tickets, not ticket " + std::to_string(k) + ".");
+        std::int32_t n = 0, year = 0, month = 0, day = 0;
+        walker.ReadHead(n, year, month, day);
+        walker.DateText(static_cast<std::int16_t>(year & 0xFFFF), static_cast<std::int16_t>(month & 0xFFFF),
+                        static_cast<std::int16_t>(day & 0xFFFF));
+        const std::vector<unsigned char> &lines = walker.ReadLines(n);
+        for (std::int32_t j = 1; j <= n; ++j) {
+            const auto first = static_cast<std::size_t>((j - 1) * kLineWords);
+            const piece_mark_type mark = MarkFromWords(lines.data(), first);
+            if (IsBlankMark(mark))
+                ShowErrorBox(BlankMarkReadMessage());
+            markIndex[j] = marks.Find(mark);
+            ticketQuantity[j] = WordAt(lines.data(), first + kMarkWords);
+        }
+        walker.ReadTail(ticket);
+        lineCount = n;
+    });
+}
+
+void SortMarksShell(int n, ship_tick_rec_array &info, shipping_history_integer_matrix &history,
+                    shipment_date_byte_matrix &years, shipment_date_byte_matrix &months,
+                    shipment_date_byte_matrix &days) {
+    if (n < 2)
+        return;
+    const auto markOf = [&](int k) { return TrimTrailingBlanks(FixedTextToString(info[k].major_mark)); };
+    for (int gap = n - 1; gap >= 1; gap /= 2) {
+        for (int i = 1; i <= n - gap; ++i) {
+            for (int j = i; j >= 1 && CompareAlphaNumeric(markOf(j), markOf(j + gap), false) > 0; j -= gap) {
+                std::swap(info[j], info[j + gap]);
+                std::swap(history[j], history[j + gap]);
+                std::swap(years[j], years[j + gap]);
+                std::swap(months[j], months[j + gap]);
+                std::swap(days[j], days[j + gap]);
+            }
+        }
+    }
+}
+
+double RoundedQuotient(double x, double divisor, int decimals, bool roundUp) {
+    if (divisor == 0)
+        return 0;
+    return RoundToDecimals(x / divisor, decimals, roundUp);
+}
+
+double ProrateWeightToQuantity(double weightOfAll, int32_t quantityOfAll, int32_t quantityShipped) {
+    if (quantityOfAll == 0)
+        return 0;
+    return RoundToDecimals(weightOfAll / quantityOfAll * quantityShipped, 2);
+}
+
+double ProrateAreaToQuantity(double areaOfAll, int32_t quantityOfAll, int32_t quantityShipped) {
+    return ProrateWeightToQuantity(areaOfAll, quantityOfAll, quantityShipped);
 }
 
 } // namespace twk

@@ -230,6 +230,10 @@ void LoadOpenJobSettings(const std::string &dataRoot, const TFolderAndJobCombo &
     LoadDefaultGrades(dataRoot, folder, jobNumber, JobDefaultGradePrefixes, JobDefaultGrades,
                       JobDefaultGradeSuffixes);
     ReadEstimatingDefaults(dataRoot, PriceUnits);
+    ReadShippedTotalsOfOpenJob(dataRoot, job);
+}
+
+void ReadShippedTotalsOfOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &job) {
     std::vector<std::int64_t> quantities;
     ReadShippedQuantitiesByMark(dataRoot, job, ShippedMarkCount, ShippedMarks, quantities);
     ShippedQuantities.clear();

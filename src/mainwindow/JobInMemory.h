@@ -124,5 +124,8 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TTypes
 // TypesPresentInJob, TypesPresentOnDisk), the default sequence, the default grades and the
 // production-control history's marks and shipped quantities.
 void LoadOpenJobSettings(const std::string &dataRoot, const TFolderAndJobCombo &job);
+// Only the shipped totals by mark (ShippedMarkCount, ShippedMarks, ShippedQuantities), after
+// a shipping ticket may have changed the history.
+void ReadShippedTotalsOfOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &job);
 
 } // namespace twk

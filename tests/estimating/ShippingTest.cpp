@@ -1,6 +1,9 @@
 #include "estimating/Shipping.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
+#include "core/Strings2.h"
+#include "core/Version.h"
+#include "platform/Prompt.h"
 
 #include <filesystem>
 
@@ -175,6 +178,293 @@ TEST_F(ShippedHistoryTest, ShippedQuantitiesAreSummedPerPaddedMark) {
     FindMarkTextInArray(count, marks, "c1", index, found);
     EXPECT_FALSE(found);
     EXPECT_EQ(index, 4);
+}
+
+// ---- The history of the open job: writing, reading into the slots, loading a ticket ----
+
+std::string Word(std::int32_t value) {
+    std::string out;
+    PutWord(out, value);
+    return out;
+}
+
+// A stored ticket with its own date, blank texts and the CompleteShipment word.
+std::string Block(const std::vector<std::pair<std::string, int>> &lines, int year, int month, int day,
+                  std::int32_t completeShipment = 0) {
+    std::string block = Word(static_cast<std::int32_t>(lines.size())) + Word(year) + Word(month) + Word(day);
+    for (const auto &[mark, quantity] : lines) {
+        for (int i = 0; i < 19; ++i)
+            PutWord(block, i < static_cast<int>(mark.size()) ? static_cast<unsigned char>(mark[i]) : ' ');
+        PutWord(block, quantity);
+    }
+    for (int i = 0; i < 595; ++i)
+        PutWord(block, ' ');
+    PutWord(block, completeShipment);
+    return block;
+}
+
+// Histories compared without printing kilobytes of words.
+::testing::AssertionResult SameBytes(const std::string &actual, const std::string &expected) {
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    return ::testing::AssertionFailure() << actual.size() << " bytes against " << expected.size()
+                                         << " expected; first difference at byte " << at;
+}
+
+// The open job is job 4 of folder 1, with major marks in job order.
+class HistoryOfOpenJobTest : public ShippedHistoryTest {
+protected:
+    void SetUp() override {
+        ShippedHistoryTest::SetUp();
+        savedRoot_ = DataRoot;
+        savedJob_ = JobSlots[1];
+        DataRoot = root;
+        JobSlots[1].Folder.Index = 1;
+        JobSlots[1].Job.Index = 4;
+    }
+    void TearDown() override {
+        DataRoot = savedRoot_;
+        JobSlots[1] = savedJob_;
+    }
+    std::string HistoryName() const { return ShippedHistoryFileName(root, 1, 4); }
+
+    void Marks(const std::vector<std::string> &marks) {
+        num_main_marks = static_cast<int32_t>(marks.size());
+        for (int k = 1; k <= num_main_marks; ++k) {
+            info[k] = shipping_ticket_record{};
+            info[k].major_mark = ToPieceMarkType(marks[static_cast<std::size_t>(k - 1)] + std::string(19, ' '));
+            history[k].fill(0);
+        }
+    }
+    // Writes a ticket of (mark number, quantity) lines.
+    void Record(const std::vector<std::pair<int, int>> &lines, bool append, bool replace, int k,
+                const std::string &date, const TTicketSpecificInformation &ticket = {}) {
+        ticket_line_array index{}, quantity{};
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            index[static_cast<int>(i) + 1] = lines[i].first;
+            quantity[static_cast<int>(i) + 1] = lines[i].second;
+        }
+        RecordShipmentInHistory(static_cast<int>(lines.size()), info, index, quantity, append, replace, k, date,
+                                ticket);
+    }
+    void ReadSlots() {
+        ReadProductionControlHistory(found, info, history, years, months, days, dateCount, dateTexts);
+    }
+
+    // Large arrays: static, so the test's stack stays small.
+    static inline ship_tick_rec_array info;
+    static inline shipping_history_integer_matrix history;
+    static inline shipment_date_byte_matrix years, months, days;
+    static inline shipment_date_list dateTexts;
+    bool found = false;
+    int32_t dateCount = -1;
+
+private:
+    std::string savedRoot_;
+    TFolderAndJobCombo savedJob_;
+};
+
+TEST_F(HistoryOfOpenJobTest, TicketsAreWrittenAsWordBlocks) {
+    Marks({"A1", "B1", "C1"});
+    Record({{2, 5}}, false, false, 0, "6/21/2018");
+    Record({{1, 1}, {2, 2}, {3, 3}}, true, false, 0, "12/01/2019");
+    const std::string bytes = test::ReadAllBytes(HistoryName());
+    ASSERT_EQ(bytes.size(), 5120u);
+    EXPECT_TRUE(SameBytes(bytes, Block({{"B1", 5}}, 2018, 6, 21) + Block({{"A1", 1}, {"B1", 2}, {"C1", 3}}, 2019, 12, 1)));
+    EXPECT_EQ(bytes.substr(2480, 16), Word(3) + Word(2019) + Word(12) + Word(1));
+
+    // A retried append after the history vanished starts a new one only when asked to create.
+    std::filesystem::remove(HistoryName());
+    EXPECT_THROW(Record({{1, 1}}, true, false, 0, "6/21/2018"), TwkError);
+    EXPECT_FALSE(std::filesystem::exists(HistoryName()));
+}
+
+TEST_F(HistoryOfOpenJobTest, TicketTextsAreFixedFieldsOfBytes) {
+    Marks({"A1", "\xC9" "2\x80"}); // É and € of Windows-1252
+    TTicketSpecificInformation ticket;
+    ticket.Contract = "ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJKLMNO"; // 45 characters
+    ticket.Remarks = "Gate 3";
+    ticket.BillToLine3 = "Z";
+    ticket.CompleteShipment = true;
+    Record({{2, 4}}, false, false, 0, "1/02/2020", ticket);
+    const std::string bytes = test::ReadAllBytes(HistoryName());
+    ASSERT_EQ(bytes.size(), 2480u);
+    // The mark as UTF-16 units, one a word.
+    EXPECT_EQ(bytes.substr(16, 12), Word(0xC9) + Word('2') + Word(0x20AC));
+    // Contract at word 24 cut to 40, Remarks at word 104, BillToLine3 at word 579, the flag at 619.
+    EXPECT_EQ(bytes.substr(4 * 24 + 4 * 39, 8), Word('J') + Word(' '));
+    EXPECT_EQ(bytes.substr(4 * 104, 8), Word('G') + Word('a'));
+    EXPECT_EQ(bytes.substr(4 * 579, 8), Word('Z') + Word(' '));
+    EXPECT_EQ(bytes.substr(4 * 619, 4), Word(1));
+
+    ticket_line_array index{}, quantity{};
+    int32_t lines = 0;
+    TTicketSpecificInformation read;
+    ReadTicketHistory(info, index, quantity, lines, 1, read);
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(index[1], 2);
+    EXPECT_EQ(quantity[1], 4);
+    EXPECT_EQ(read.Contract, "ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJ");
+    EXPECT_EQ(read.Remarks, "Gate 3");
+    EXPECT_EQ(read.BillToLine3, "Z");
+    EXPECT_EQ(read.Project, "");
+    EXPECT_TRUE(read.CompleteShipment);
+
+    // A tail of blanks (as the converter writes without settings): CompleteShipment 32 is false.
+    test::WriteAllBytes(HistoryName(), Block({{"A1", 1}}, 2018, 6, 21, 32));
+    ReadTicketHistory(info, index, quantity, lines, 1, read);
+    EXPECT_FALSE(read.CompleteShipment);
+    EXPECT_EQ(read.Contract, "");
+}
+
+TEST_F(HistoryOfOpenJobTest, ReplacingATicketKeepsTheOthersByteForByte) {
+    Marks({"A1", "B1", "C1"});
+    const std::string first = Block({{"A1", 1}}, 2018, 6, 21);
+    const std::string third = Block({{"C1", 7}}, 2018, 6, 23);
+    test::WriteAllBytes(HistoryName(), first + Block({{"A1", 1}, {"B1", 2}, {"C1", 3}}, 2018, 6, 22) + third);
+
+    Record({{2, 9}}, true, true, 2, "7/04/2018");
+    EXPECT_TRUE(SameBytes(test::ReadAllBytes(HistoryName()), first + Block({{"B1", 9}}, 2018, 7, 4) + third));
+    // The last ticket: nothing after the new block.
+    Record({{1, 2}}, false, true, 3, "7/05/2018");
+    EXPECT_TRUE(SameBytes(test::ReadAllBytes(HistoryName()),
+                          first + Block({{"B1", 9}}, 2018, 7, 4) + Block({{"A1", 2}}, 2018, 7, 5)));
+    // No work file is left beside the history.
+    int files = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(DataFolderPath(root, 1)))
+        ++files;
+    EXPECT_EQ(files, 1);
+
+    // A ticket the history does not hold: refused, the history unchanged.
+    const std::string before = test::ReadAllBytes(HistoryName());
+    EXPECT_THROW(Record({{1, 1}}, false, true, 4, "7/05/2018"), TwkError);
+    EXPECT_TRUE(SameBytes(test::ReadAllBytes(HistoryName()), before));
+}
+
+TEST_F(HistoryOfOpenJobTest, ShipmentsFillOneSlotPerMarkAndDate) {
+    Marks({"A1", "B1"});
+    test::WriteAllBytes(HistoryName(), Block({{"B1", 2}}, 2018, 6, 21) + Block({{"A1", 1}, {"B1", 3}}, 2018, 6, 22) +
+                                           Block({{"B1", 4}}, 1918, 6, 21) + Block({{"B1", 1}}, 2018, 6, 22));
+    ReadSlots();
+    EXPECT_TRUE(found);
+    ASSERT_EQ(dateCount, 4);
+    EXPECT_EQ(dateTexts[1], "06/21/2018");
+    EXPECT_EQ(dateTexts[3], "06/21/1918");
+    // B1: the same day (any year with the same last two digits) shares one slot.
+    EXPECT_EQ(history[2][0], 6);
+    EXPECT_EQ(history[2][1], 4);
+    EXPECT_EQ(history[2][2], 0);
+    EXPECT_EQ(years[2][1], 18);
+    EXPECT_EQ(months[2][1], 6);
+    EXPECT_EQ(days[2][1], 22);
+    EXPECT_EQ(history[1][0], 1);
+    EXPECT_EQ(history[1][1], 0);
+
+    std::filesystem::remove(HistoryName());
+    ReadSlots();
+    EXPECT_FALSE(found);
+    EXPECT_EQ(dateCount, 0);
+}
+
+TEST_F(HistoryOfOpenJobTest, ManyTicketsListSevenHundredFiftyDatesAndFillSlotsFromAll) {
+    Marks({"A1", "B1"});
+    std::string bytes;
+    for (int t = 0; t < 800; ++t)
+        bytes += Block({{"A1", 1}}, 2018, 6, 21);
+    // 76 distinct dates of B1: the 76th finds no free slot and is dropped, nothing else moves.
+    for (int t = 0; t < 76; ++t)
+        bytes += Block({{"B1", 1}}, 2000 + t, 1, 1);
+    test::WriteAllBytes(HistoryName(), bytes);
+    ReadSlots();
+    EXPECT_EQ(dateCount, 750);
+    EXPECT_EQ(dateTexts[750], "06/21/2018");
+    EXPECT_EQ(history[1][0], 800);
+    EXPECT_EQ(history[2][74], 1);
+    EXPECT_EQ(years[2][74], 74);
+    EXPECT_EQ(history[1][1], 0);
+}
+
+TEST_F(HistoryOfOpenJobTest, MarksMissingFromTheJobAreReportedAndSkipped) {
+    Marks({"A1"});
+    test::WriteAllBytes(HistoryName(), Block({{"Z9", 2}, {"A1", 3}}, 2018, 6, 21) + Block({{"", 1}}, 2018, 6, 22));
+    ScopedScriptedPrompt prompt;
+    ReadSlots();
+    EXPECT_EQ(history[1][0], 3);
+    ASSERT_EQ(prompt->records.size(), 2u);
+    EXPECT_EQ(prompt->records[0].text,
+              "Piece mark Z9 was found in one of the job's Production-Control history files, but that mark cannot be "
+              "found in the job itself.  This is an indication that the Production-Control history is somehow "
+              "corrupted.  Results may be unpredictable.\r\n\r\nPlease call Brennick Industries at (503) 555-0142 "
+              "xtn. 2 to report this error.");
+
+    // Loading the ticket with the blank mark: reported, the line kept with no mark of the job.
+    prompt->records.clear();
+    ticket_line_array index{}, quantity{};
+    int32_t lines = 0;
+    TTicketSpecificInformation read;
+    ReadTicketHistory(info, index, quantity, lines, 2, read);
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(index[1], 0);
+    ASSERT_EQ(prompt->records.size(), 1u);
+    EXPECT_EQ(prompt->records[0].text.substr(0, 62), "A blank piece mark was somehow found while reading one of this");
+}
+
+TEST_F(HistoryOfOpenJobTest, DamagedHistoriesAreRefusedByName) {
+    Marks({"A1"});
+    const std::string good = Block({{"A1", 1}}, 2018, 6, 21);
+    const std::vector<std::string> damaged = {
+        Block({{"A1", 1}}, 2018, 13, 1),           // no month 13
+        Block({{"A1", 1}}, 2019, 2, 29),           // no 29 February in 2019
+        good + Word(2) + Word(2018),               // ends inside a head
+        good.substr(0, 2476),                      // ends inside the tail
+        Word(-1) + good.substr(4),                 // a negative line count
+    };
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        test::WriteAllBytes(HistoryName(), damaged[i]);
+        history[1].fill(0);
+        try {
+            ReadSlots();
+            ADD_FAILURE() << "case " << i << " was read";
+        } catch (const TwkError &error) {
+            EXPECT_NE(std::string(error.what()).find("Shipped_0004"), std::string::npos) << error.what();
+        }
+    }
+    test::WriteAllBytes(HistoryName(), good);
+    ticket_line_array index{}, quantity{};
+    int32_t lines = 0;
+    TTicketSpecificInformation read;
+    EXPECT_THROW(ReadTicketHistory(info, index, quantity, lines, 2, read), TwkError);
+}
+
+TEST_F(HistoryOfOpenJobTest, SortMarksShellCarriesSlotsWithTheirMarks) {
+    Marks({"B10", "b2", "A1", "B9"});
+    history[1][0] = 10;
+    days[1][0] = 10;
+    history[2][0] = 2;
+    history[3][0] = 1;
+    SortMarksShell(4, info, history, years, months, days);
+    const std::vector<std::string> expected = {"A1", "b2", "B9", "B10"};
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(TrimTrailingBlanks(FixedTextToString(info[k].major_mark)), expected[static_cast<std::size_t>(k - 1)]);
+    EXPECT_EQ(history[1][0], 1);
+    EXPECT_EQ(history[2][0], 2);
+    EXPECT_EQ(history[4][0], 10);
+    EXPECT_EQ(days[4][0], 10);
+}
+
+TEST(ShippingTest, ProratingAndQuotients) {
+    EXPECT_DOUBLE_EQ(ProrateWeightToQuantity(1200, 6, 3), 600);
+    EXPECT_DOUBLE_EQ(ProrateWeightToQuantity(1000, 3, 2), 666.67);
+    EXPECT_DOUBLE_EQ(ProrateAreaToQuantity(10, 3, 1), 3.33);
+    EXPECT_DOUBLE_EQ(RoundedQuotient(1000, 3, 2, false), 333.33);
+    EXPECT_DOUBLE_EQ(RoundedQuotient(1000, 3, 2, true), 333.34);
+    EXPECT_DOUBLE_EQ(RoundedQuotient(1200, 6, 2, false), 200);
+    // A group of quantity 0 has no share per piece.
+    EXPECT_DOUBLE_EQ(ProrateWeightToQuantity(1200, 0, 3), 0);
+    EXPECT_DOUBLE_EQ(RoundedQuotient(1200, 0, 2, false), 0);
 }
 
 } // namespace
