@@ -122,6 +122,35 @@ std::string DateRecordToText(const TDateRecord &record) {
     return text;
 }
 
+std::string ShortDateText(const TDateRecord &record, const FormatSettings &settings) {
+    if (!IsRealDate(record.Year, record.Month, record.Day))
+        RaiseBadDate();
+    auto digits = [](unsigned value, std::size_t width) {
+        std::string text = std::to_string(value);
+        return text.size() < width ? std::string(width - text.size(), '0') + text : text;
+    };
+    const std::string &format = settings.shortDateFormat;
+    std::string text;
+    for (std::size_t i = 0; i < format.size();) {
+        const char lower = char(std::tolower(static_cast<unsigned char>(format[i])));
+        std::size_t run = 1;
+        if (lower == 'd' || lower == 'm' || lower == 'y')
+            while (i + run < format.size() &&
+                   std::tolower(static_cast<unsigned char>(format[i + run])) == lower)
+                ++run;
+        if (lower == 'd')
+            text += digits(record.Day, run >= 2 ? 2 : 1);
+        else if (lower == 'm')
+            text += digits(record.Month, run >= 2 ? 2 : 1);
+        else if (lower == 'y')
+            text += run == 2 ? digits(record.Year % 100u, 2) : digits(record.Year, 4);
+        else
+            text += format[i] == '/' ? settings.dateSeparator : format[i];
+        i += run;
+    }
+    return text;
+}
+
 std::int32_t DateRecordToDayNumber(const TDateRecord &record) {
     return DayNumber(record.Year, record.Month, record.Day);
 }

@@ -9,6 +9,8 @@
 
 namespace twk {
 
+struct FormatSettings;
+
 // A local date and time read from the system clock (tests build their own).
 struct LocalDateTime {
     int Year = 1899;
@@ -27,6 +29,11 @@ void GetTodayDateRecord(TDateRecord &record);
 void TextToDateRecord(const std::string &text, TDateRecord &record, bool &error);
 // "mm/dd/yyyy". A record that is not a real date raises TwkError (kind Conversion).
 std::string DateRecordToText(const TDateRecord &record);
+// The date in the settings' short date format: d and m the day and month, dd and mm with a
+// leading zero, yy the year's last two digits, y, yyy and yyyy the whole year; "/" is the
+// settings' date separator and every other character stands as it is. Raises like
+// DateRecordToText.
+std::string ShortDateText(const TDateRecord &record, const FormatSettings &settings);
 // Days since 30 December 1899. Raises like DateRecordToText.
 std::int32_t DateRecordToDayNumber(const TDateRecord &record);
 std::int32_t DaysSinceDateRecord(const TDateRecord &record);

@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 #include "reports/ListReportBodies.h"
+#include "reports/ShippingListings.h"
 
 #include <map>
 #include <vector>
@@ -49,8 +50,10 @@ TKindFlags FlagsOfKind(std::int32_t kind, bool alphabetical) {
 // One printout of the family.
 class TUnsortedRun {
 public:
-    TUnsortedRun(std::int32_t kind, bool unitPricing, TPrintoutInfo &info, TListReportJob &job)
-        : kind_(kind), unitPricing_(unitPricing), info_(info), job_(job),
+    TUnsortedRun(std::int32_t kind, bool unitPricing, bool labels, bool preventGrayBackground,
+                 TPrintoutInfo &info, TListReportJob &job)
+        : kind_(kind), unitPricing_(unitPricing), labels_(labels),
+          preventGrayBackground_(preventGrayBackground), info_(info), job_(job),
           flags_(FlagsOfKind(kind, info.AlphaSortPieceMarks)), out_(info, flags_.ReportKind) {}
 
     void Run() {
@@ -75,6 +78,19 @@ public:
             jobWeight += totals_.Weight[type];
         if (jobWeight > 0 || flags_.Estimating)
             PrintSummary(jobWeight);
+        if (!flags_.Deferred)
+            return;
+        if (kind_ == MasterShipperKind) {
+            num_marks_to_print = num_main_marks;
+            for (int line = 1; line <= num_main_marks; ++line) {
+                mark_index[line] = line;
+                ticket_quantity[line] = shipping_ticket_info[line].main_member_quantity;
+            }
+        }
+        if (kind_ == ShippingStatusKind || kind_ == ShortageReportKind)
+            PrintShippingStatusReport(out_, preventGrayBackground_);
+        else
+            PrintShippingListing(out_, job_, labels_);
     }
 
 private:
@@ -366,6 +382,8 @@ private:
 
     std::int32_t kind_;
     bool unitPricing_;
+    bool labels_;
+    bool preventGrayBackground_;
     TPrintoutInfo &info_;
     TListReportJob &job_;
     TKindFlags flags_;
@@ -388,11 +406,13 @@ private:
 } // namespace
 
 std::int32_t PrintUnsortedFamilyReport(std::int32_t kind, bool UnitPricing, bool labels,
-                                       [[maybe_unused]] bool PreventGrayBackground) {
+                                       bool PreventGrayBackground) {
     TPrintoutInfo &info = CurrentPrintoutInfo;
     if (labels)
         info.AlphaSortPieceMarks = true;
-    return RunListReportPass(labels, [&](TListReportJob &job) { TUnsortedRun(kind, UnitPricing, info, job).Run(); });
+    return RunListReportPass(labels, [&](TListReportJob &job) {
+        TUnsortedRun(kind, UnitPricing, labels, PreventGrayBackground, info, job).Run();
+    });
 }
 
 } // namespace twk
