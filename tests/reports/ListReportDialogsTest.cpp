@@ -30,18 +30,7 @@
 namespace twk {
 namespace {
 
-// Records what reaches each renderer; a PDF is really drawn and saved.
-class RecordingRenderers : public test::RecordingRenderers {
-public:
-    bool RenderToPdf(TPdfDocument &document, const std::string &work, const std::string &pdf,
-                     std::int32_t width) override {
-        calls.push_back("pdf " + pdf);
-        RenderingAborted = false; // as the PDF form does when it starts
-        RenderWorkFileToPdf(document, work, pdf, width);
-        return true;
-    }
-};
-
+using RecordingRenderers = test::PdfRecordingRenderers;
 template <typename Dialog> using Scripted = test::ScriptedPrintDialog<Dialog>;
 
 const char *const kJob = "type=24|mark=A1|qty=1|rem=Frame A|camber=1\n"

@@ -1,6 +1,7 @@
 #pragma once
 // What the print-dialog tests put in place of the user and the renderers: a member whose
 // system dialogs answer from the test, and renderers that only record what reached them.
+#include "reports/PageRenderer.h"
 #include "reports/PrintoutStartFinish.h"
 
 #include <QStringList>
@@ -53,6 +54,18 @@ public:
     }
     bool RenderToPdf(TPdfDocument &, const std::string &, const std::string &pdf, std::int32_t) override {
         calls.push_back("pdf " + pdf);
+        return true;
+    }
+};
+
+// The same, with each PDF really drawn and saved.
+class PdfRecordingRenderers : public RecordingRenderers {
+public:
+    bool RenderToPdf(TPdfDocument &document, const std::string &work, const std::string &pdf,
+                     std::int32_t width) override {
+        calls.push_back("pdf " + pdf);
+        RenderingAborted = false; // as the PDF form does when it starts
+        RenderWorkFileToPdf(document, work, pdf, width);
         return true;
     }
 };

@@ -14,6 +14,7 @@
 #include "reports/ui/ListReportCommands.h"
 #include "reports/ui/ReportCommands.h"
 #include "estimating/ui/ShippingTicketCommands.h"
+#include "reports/ui/ShippingReportCommands.h"
 
 namespace twk {
 
@@ -29,6 +30,7 @@ void WireModuleCommands(TfrmMain &window) {
     WireReportCommands(window);
     WireNestedReportCommands(window);
     WireListReportCommands(window);
+    WireShippingReportCommands(window);
     WireDataExchangeCommands(window);
     WireShippingTicketCommands(window);
 }

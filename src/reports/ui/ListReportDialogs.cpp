@@ -4,6 +4,7 @@
 #include "mainwindow/ui/TfrmMain.h"
 #include "reports/ListReportBodies.h"
 #include "reports/PrintoutSettings.h"
+#include "reports/UnsortedFamilyReport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +25,14 @@ std::int32_t RunListReportBody(const std::function<std::int32_t()> &body) {
     } scope;
     ReportBodyProcessMessages = [] { QApplication::processEvents(); };
     return body();
+}
+
+TUnsortedFamilyBody UnsortedFamilyBody = PrintUnsortedFamilyReport;
+
+std::int32_t RunUnsortedFamilyBody(std::int32_t kind, bool unitPricing, bool labels,
+                                   bool preventGrayBackground) {
+    return RunListReportBody(
+        [&] { return UnsortedFamilyBody(kind, unitPricing, labels, preventGrayBackground); });
 }
 
 QCheckBox *AddExtraSummaryBox(QWidget *parent, QVBoxLayout *layout) {

@@ -15,6 +15,15 @@ namespace twk {
 // reaches the printout; answers its status.
 std::int32_t RunListReportBody(const std::function<std::int32_t()> &body);
 
+// The unsorted-family body as the shipping dialogs call it (PrintUnsortedFamilyReport
+// unless replaced: tests put a recorder here to see the kind and flags a dialog passes).
+using TUnsortedFamilyBody =
+    std::function<std::int32_t(std::int32_t kind, bool unitPricing, bool labels, bool preventGrayBackground)>;
+extern TUnsortedFamilyBody UnsortedFamilyBody;
+// UnsortedFamilyBody through RunListReportBody.
+std::int32_t RunUnsortedFamilyBody(std::int32_t kind, bool unitPricing, bool labels,
+                                   bool preventGrayBackground);
+
 // The box cbWantExtraSummaryInfo, added to the member's options.
 QCheckBox *AddExtraSummaryBox(QWidget *parent, QVBoxLayout *layout);
 // When the box is checked, the Estimating Values dialog, modal, before anything of Print.

@@ -197,12 +197,7 @@ void TPrintDialogFrame::FormCreate() {
     DateTimePicker1->setDate(QDate::currentDate());
     PrintingInProgress = false;
 
-    CurrentPrinterSettingsFileName = PrinterSettingsFileName(kind_.SettingsLeafName);
-    const std::string &fallback =
-        kind_.Labels ? DefaultLabelPrinterSettingsFileName : DefaultReportPrinterSettingsFileName;
-    if (!LoadPrinterSettingsFiles(CurrentPrinterSettingsFileName, fallback) && kind_.Labels)
-        SelectUsablePrinter();
-    FillPrinterComboBox(*cbPrinters);
+    LoadPrinterSettingsRecord();
 
     TPrintoutInfo &info = CurrentPrintoutInfo;
     LoadPrintoutInfoForCurrentJob(info, kind_.Labels);
@@ -221,6 +216,15 @@ void TPrintDialogFrame::FormCreate() {
     if (cbFullTitleBlockOnlyOnPage1)
         cbFullTitleBlockOnlyOnPage1->setChecked(info.TitleOnlyOnPage1);
     ShowOwnOptions();
+}
+
+void TPrintDialogFrame::LoadPrinterSettingsRecord() {
+    CurrentPrinterSettingsFileName = PrinterSettingsFileName(kind_.SettingsLeafName);
+    const std::string &fallback =
+        kind_.Labels ? DefaultLabelPrinterSettingsFileName : DefaultReportPrinterSettingsFileName;
+    if (!LoadPrinterSettingsFiles(CurrentPrinterSettingsFileName, fallback) && kind_.Labels)
+        SelectUsablePrinter();
+    FillPrinterComboBox(*cbPrinters);
 }
 
 void TPrintDialogFrame::showEvent(QShowEvent *event) {

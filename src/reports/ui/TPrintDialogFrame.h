@@ -91,6 +91,10 @@ protected:
     const char *PrinterSettingsLeafName() const { return kind_.SettingsLeafName; }
     // The remarks field that eRemarks shows and Print stores (the shipping ticket has its own).
     std::string TPrintoutInfo::*RemarksField = &TPrintoutInfo::RegularReportRemarks;
+    // Applies the record of that file (else the default report or label record; labels
+    // with neither take a usable printer), names it for Print to save to, and refills the
+    // printer list. FormCreate does it once; a member that changes the file calls it again.
+    void LoadPrinterSettingsRecord();
 
     // ---- Hooks of the members ----
     // Shows the member's own options after the frame's fields (opening step 8).

@@ -1,0 +1,57 @@
+#include "reports/ui/TShippingEstimatingOrMasterShipperEstimating.h"
+
+#include "platform/ExceptionGuard.h"
+#include "reports/Printers2.h"
+#include "reports/PrintoutSettings.h"
+#include "reports/UnsortedFamilyReport.h"
+#include "reports/ui/ListReportDialogs.h"
+
+#include <QCheckBox>
+#include <QVBoxLayout>
+
+namespace twk {
+
+bool PrintingMasterShipperEstimating = false;
+
+TShippingEstimatingOrMasterShipperEstimating::TShippingEstimatingOrMasterShipperEstimating(QWidget *owner)
+    : TPrintDialogFrame({"Shipping-Estimating Report", kShippingEstimatingPrinterSettings, false}, owner) {
+    setObjectName("ShippingEstimatingOrMasterShipperEstimating");
+    cbUnitPricing = new QCheckBox("Apply Unit Pricing", this);
+    cbUnitPricing->setObjectName("cbUnitPricing");
+    OptionsLayout->addWidget(cbUnitPricing);
+    cbWantExtraSummaryInfo = AddExtraSummaryBox(this, OptionsLayout);
+    connect(cbUnitPricing, &QCheckBox::clicked, this, Guarded([this] { cbUnitPricingClick(); }));
+    FormCreate();
+}
+
+void TShippingEstimatingOrMasterShipperEstimating::ShowOwnOptions() {
+    UnitPricing = false;
+    cbWantExtraSummaryInfo->setChecked(CurrentPrintoutInfo.WantExtraSummaryInfo);
+    // This dialog always opens with the full title block on every page.
+    cbFullTitleBlockOnlyOnPage1->setChecked(false);
+}
+
+void TShippingEstimatingOrMasterShipperEstimating::cbUnitPricingClick() {
+    UnitPricing = cbUnitPricing->isChecked();
+}
+
+bool TShippingEstimatingOrMasterShipperEstimating::BeforePrint() {
+    ShowEstimatingValuesWhenAsked(*cbWantExtraSummaryInfo, this);
+    return true;
+}
+
+void TShippingEstimatingOrMasterShipperEstimating::StoreOwnOptions() {
+    // The master shipper keeps the width read with the settings.
+    if (PrintingMasterShipperEstimating)
+        CurrentPrintoutInfo.WantExtraSummaryInfo = cbWantExtraSummaryInfo->isChecked();
+    else
+        StoreEstimatingOptions(*cbWantExtraSummaryInfo);
+}
+
+std::int32_t TShippingEstimatingOrMasterShipperEstimating::RunBody() {
+    return RunUnsortedFamilyBody(PrintingMasterShipperEstimating ? MasterShipperEstimatingKind
+                                                                 : ShippingEstimatingKind,
+                                 UnitPricing, false, false);
+}
+
+} // namespace twk

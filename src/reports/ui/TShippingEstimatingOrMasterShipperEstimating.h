@@ -1,0 +1,35 @@
+#pragma once
+// "Shipping-Estimating Report": the shipping list or, with PrintingMasterShipperEstimating,
+// the master shipper, priced, optionally followed by the extended estimating summary.
+#include "reports/ui/TPrintDialogFrame.h"
+
+class QCheckBox;
+
+namespace twk {
+
+// The mode of the next dialog: set by the menu command before it creates the dialog.
+extern bool PrintingMasterShipperEstimating;
+
+class TShippingEstimatingOrMasterShipperEstimating : public TPrintDialogFrame {
+    Q_OBJECT
+
+public:
+    explicit TShippingEstimatingOrMasterShipperEstimating(QWidget *owner = nullptr);
+
+    QCheckBox *cbUnitPricing = nullptr;
+    QCheckBox *cbWantExtraSummaryInfo = nullptr;
+    // A detail item without a price takes its major mark's; false at every opening.
+    bool UnitPricing = false;
+
+    void cbUnitPricingClick();
+    // The Rounding Options button.
+    void Button1Click() { btnRoundingOptionsClick(); }
+
+protected:
+    void ShowOwnOptions() override;
+    bool BeforePrint() override;
+    void StoreOwnOptions() override;
+    std::int32_t RunBody() override;
+};
+
+} // namespace twk

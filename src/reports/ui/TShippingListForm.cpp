@@ -1,0 +1,19 @@
+#include "reports/ui/TShippingListForm.h"
+
+#include "reports/Printers2.h"
+#include "reports/UnsortedFamilyReport.h"
+#include "reports/ui/ListReportDialogs.h"
+
+namespace twk {
+
+TShippingListForm::TShippingListForm(QWidget *owner)
+    : TPrintDialogFrame({"Shipping List", kShippingListPrinterSettings, false}, owner) {
+    setObjectName("ShippingListForm");
+    FormCreate();
+}
+
+std::int32_t TShippingListForm::RunBody() {
+    return RunUnsortedFamilyBody(ShippingListKind, false, false, false);
+}
+
+} // namespace twk

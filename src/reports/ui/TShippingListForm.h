@@ -1,0 +1,21 @@
+#pragma once
+// "Shipping List": the job's major marks in job order, each with its detail items and the
+// group's totals.
+#include "reports/ui/TPrintDialogFrame.h"
+
+namespace twk {
+
+class TShippingListForm : public TPrintDialogFrame {
+    Q_OBJECT
+
+public:
+    explicit TShippingListForm(QWidget *owner = nullptr);
+
+    // The Rounding Options button.
+    void Button1Click() { btnRoundingOptionsClick(); }
+
+protected:
+    std::int32_t RunBody() override;
+};
+
+} // namespace twk

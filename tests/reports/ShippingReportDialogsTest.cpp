@@ -1,0 +1,377 @@
+// The shipping print dialogs offscreen: their modes, the printer records they keep, the
+// options they store and the body they ask for; and their menu commands in the main window.
+#include "FakePrinterSystem.h"
+#include "common/ListReportJob.h"
+#include "ScriptedPrintDialog.h"
+#include "mainwindow/DisplayStyles.h"
+#include "mainwindow/NewSystemFixture.h"
+#include "mainwindow/ui/ModuleCommands.h"
+#include "mainwindow/ui/TfrmMain.h"
+#include "reports/PrintDialogDestination.h"
+#include "reports/Printers2.h"
+#include "reports/UnsortedFamilyReport.h"
+#include "reports/ui/ListReportDialogs.h"
+#include "reports/ui/TMasterShipperForm.h"
+#include "reports/ui/TShippingEstimatingOrMasterShipperEstimating.h"
+#include "reports/ui/TShippingListForm.h"
+#include "reports/ui/TShippingStatusOrShortageReport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTimer>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace twk {
+namespace {
+
+using RecordingRenderers = test::PdfRecordingRenderers;
+template <typename Dialog> using Scripted = test::ScriptedPrintDialog<Dialog>;
+
+// Two assemblies: A1 with two details, B1 with one.
+const char *const kJob = "type=24|mark=A1|qty=2|rem=Truss A|camber=1\n"
+                         "type=1|mark=a1|qty=4|d1=1200|d2=260|len=3840\n"
+                         "type=10|mark=p1|qty=2|d1=8|d2=192|len=1920\n"
+                         "type=24|mark=B1|qty=1|rem=Beam B|camber=1\n"
+                         "type=10|mark=p2|qty=1|d1=8|d2=192|len=960\n";
+
+const char *const kPreventGrayKey = "ShippingStatusOrShortageReport-Boolean-PreventGrayBackground";
+
+std::vector<std::string> DestinationTexts(const TPrintDialogFrame &form) {
+    std::vector<std::string> texts;
+    for (QAbstractButton *button : form.rgPrintoutDestinationButtons->buttons())
+        texts.push_back(button->text().toStdString());
+    return texts;
+}
+
+std::string RecordPrinter(const std::filesystem::path &file) {
+    return PrinterSettingsRecordName(DecodePrinterSettingsRecord(test::ReadAllBytes(file), file.string()));
+}
+
+class ShippingReportDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousRenderers = InstallPrintoutRenderers(&renderers);
+        previousPrinter = InstallPrintoutPrinter(nullptr);
+        previousRunner = TfrmMain::ModalRunner;
+        previousBody = UnsortedFamilyBody;
+        UnsortedFamilyBody = [this](std::int32_t kind, bool unitPricing, bool labels, bool preventGray) {
+            const TPrintoutInfo &info = CurrentPrintoutInfo;
+            bodies.push_back("kind " + std::to_string(kind) + " unit " + std::to_string(unitPricing) +
+                             " labels " + std::to_string(labels) + " gray " + std::to_string(preventGray) +
+                             " width " + std::to_string(info.NormalWidthCharsPerLine) + "/" +
+                             std::to_string(info.MaxUsablePageWidthInches));
+            return PrintUnsortedFamilyReport(kind, unitPricing, labels, preventGray);
+        };
+        job.WriteJob(kJob);
+        SettingsList.Clear();
+        PrintingMasterShipperEstimating = PrintingShortageReport = false;
+    }
+    void TearDown() override {
+        const std::vector<std::string> errors = job.prompt->Texts(PromptKind::Error);
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? std::string() : errors.front());
+        InstallPrintoutRenderers(previousRenderers);
+        InstallPrintoutPrinter(previousPrinter);
+        TfrmMain::ModalRunner = previousRunner;
+        UnsortedFamilyBody = previousBody;
+        PrintoutPdfDocument.reset();
+        SettingsList.Clear();
+        PrintingMasterShipperEstimating = PrintingShortageReport = false;
+    }
+
+    std::filesystem::path User(const char *leaf) const { return job.dir / "user" / leaf; }
+    static TPrintoutInfo StoredInfo() {
+        TPrintoutInfo info;
+        LoadPrintoutInfoForCurrentJob(info, false);
+        return info;
+    }
+    static void StoreInfo(const TPrintoutInfo &info) {
+        WritePrintoutInfo(info, PrintInfoFileNameForCombo(JobSlots[1]));
+    }
+
+    test::ListReportJob job;
+    test::ScopedFakePrinters printers{{test::PrinterNamed("Office Laser"), test::PrinterNamed("Shop Laser"),
+                                       test::PrinterNamed("Yard Laser")},
+                                      "Office Laser"};
+    RecordingRenderers renderers;
+    std::vector<std::string> bodies;
+    TPrintoutRenderers *previousRenderers = nullptr;
+    TPrintoutPrinter *previousPrinter = nullptr;
+    std::function<int(QDialog &)> previousRunner;
+    TUnsortedFamilyBody previousBody;
+};
+
+TEST_F(ShippingReportDialogs, TheShippingListPrintsKind4AndKeepsItsRecord) {
+    Scripted<TShippingListForm> form;
+    EXPECT_EQ(form.windowTitle().toStdString(), "Shipping List");
+    EXPECT_EQ(DestinationTexts(form), (std::vector<std::string>{"Printer", "Screen", "Text File", "PDF"}));
+    form.SetDestinationIndex(kDestinationTextFile);
+    form.show();
+    form.btnPrintClick();
+    EXPECT_EQ(bodies, std::vector<std::string>{"kind 4 unit 0 labels 0 gray 0 width 164/14"});
+    EXPECT_EQ(renderers.calls, std::vector<std::string>{"text " + PrintoutTextFileName()});
+    EXPECT_EQ(RecordPrinter(User("ShipList.Rec")), "Office Laser");
+    EXPECT_TRUE(std::filesystem::exists(User("DefReprt.Rec")));
+    EXPECT_FALSE(form.isVisible());
+}
+
+// The job-order and alphabetical master shippers each keep their own printer; the
+// alphabetical one is fitted to 90 characters within 10 inches.
+TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrinters) {
+    ChangePrinterIndex(1, false);
+    SavePrinterSettingsFiles(User("AlphaMas.Rec").string(), "");
+    ChangePrinterIndex(0, false);
+    SavePrinterSettingsFiles(User("MastShip.Rec").string(), "");
+    {
+        Scripted<TMasterShipperForm> form;
+        EXPECT_EQ(form.cbPrinters->count(), 0); // nothing loads before the mode is known
+        form.show();
+        EXPECT_EQ(form.windowTitle().toStdString(), "Master Shipper");
+        EXPECT_EQ(DestinationTexts(form),
+                  (std::vector<std::string>{"Printer", "Screen", "Text File", "PDF"}));
+        EXPECT_FALSE(form.cbAlphaSortPieceMarks->isChecked());
+        EXPECT_EQ(form.cbPrinters->currentText().toStdString(), "Office Laser");
+        form.cbAlphaSortPieceMarks->click();
+        EXPECT_EQ(form.cbPrinters->currentText().toStdString(), "Shop Laser");
+        EXPECT_EQ(CurrentPrinterSettingsFileName, User("AlphaMas.Rec").string());
+        form.cbAlphaSortPieceMarks->click();
+        EXPECT_EQ(form.cbPrinters->currentText().toStdString(), "Office Laser");
+        EXPECT_EQ(CurrentPrinterSettingsFileName, User("MastShip.Rec").string());
+
+        // Sorted, on another printer; the job-order record stays as it was.
+        form.cbAlphaSortPieceMarks->click();
+        form.cbPrinters->setCurrentIndex(form.cbPrinters->findText("Yard Laser"));
+        form.cbPrintersChange();
+        form.SetDestinationIndex(kDestinationScreen);
+        form.btnPrintClick();
+        EXPECT_EQ(bodies, std::vector<std::string>{"kind 5 unit 0 labels 0 gray 0 width 90/10"});
+        EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
+        EXPECT_EQ(RecordPrinter(User("AlphaMas.Rec")), "Yard Laser");
+        EXPECT_EQ(RecordPrinter(User("MastShip.Rec")), "Office Laser");
+        EXPECT_TRUE(StoredInfo().AlphaSortPieceMarks);
+    }
+    Scripted<TMasterShipperForm> again;
+    again.show();
+    EXPECT_TRUE(again.cbAlphaSortPieceMarks->isChecked());
+    EXPECT_EQ(again.cbPrinters->currentText().toStdString(), "Yard Laser");
+    // A cancelled sorted print leaves the job-order report its full width.
+    again.SetDestinationIndex(kDestinationPdf);
+    again.saveConfirms = false;
+    again.btnPrintClick();
+    again.cbAlphaSortPieceMarks->click();
+    EXPECT_EQ(again.cbPrinters->currentText().toStdString(), "Office Laser");
+    again.SetDestinationIndex(kDestinationScreen);
+    again.btnPrintClick();
+    EXPECT_EQ(bodies.back(), "kind 5 unit 0 labels 0 gray 0 width 164/14");
+}
+
+TEST_F(ShippingReportDialogs, MasterShipperLabelsOfferNoPdfHideBothBoxesAndUseTheLabelRecord) {
+    TPrintoutInfo info = test::ListReportJob::FixedInfo();
+    info.TitleOnlyOnPage1 = true;
+    StoreInfo(info);
+    Scripted<TMasterShipperForm> form;
+    form.PrintingLabels = true;
+    form.show();
+    EXPECT_EQ(DestinationTexts(form), (std::vector<std::string>{"Printer", "Screen", "Text File"}));
+    EXPECT_TRUE(form.cbAlphaSortPieceMarks->isHidden());
+    EXPECT_TRUE(form.cbFullTitleBlockOnlyOnPage1->isHidden());
+    EXPECT_EQ(CurrentPrinterSettingsFileName, User("Labels.Rec").string());
+    // A second showing loads nothing again.
+    form.SetDestinationIndex(kDestinationTextFile);
+    form.hide();
+    form.show();
+    EXPECT_EQ(form.DestinationIndex(), kDestinationTextFile);
+
+    form.btnPrintClick();
+    EXPECT_EQ(bodies, std::vector<std::string>{"kind 5 unit 0 labels 1 gray 0 width 164/14"});
+    ASSERT_EQ(renderers.calls.size(), 1u);
+    EXPECT_EQ(renderers.calls[0].rfind("text ", 0), 0u);
+    EXPECT_TRUE(CurrentPrintoutInfo.LabelsRedirectToTextFile);
+    EXPECT_TRUE(CurrentPrintoutInfo.TitleOnlyOnPage1); // the hidden box keeps what was loaded
+    EXPECT_TRUE(std::filesystem::exists(User("Labels.Rec")));
+    EXPECT_TRUE(std::filesystem::exists(User("DefLabel.Rec")));
+    EXPECT_FALSE(std::filesystem::exists(User("MastShip.Rec")));
+}
+
+TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShowsTheValuesBeforeEveryPrint) {
+    TPrintoutInfo info = test::ListReportJob::FixedInfo();
+    info.TitleOnlyOnPage1 = true;
+    info.WantExtraSummaryInfo = true;
+    StoreInfo(info);
+    std::vector<std::string> shown;
+    TfrmMain::ModalRunner = [&](QDialog &dialog) {
+        shown.push_back(dialog.metaObject()->className());
+        return int(QDialog::Rejected);
+    };
+    {
+        Scripted<TShippingEstimatingOrMasterShipperEstimating> form;
+        EXPECT_EQ(form.windowTitle().toStdString(), "Shipping-Estimating Report");
+        EXPECT_FALSE(form.cbFullTitleBlockOnlyOnPage1->isChecked());
+        EXPECT_TRUE(form.cbWantExtraSummaryInfo->isChecked());
+        EXPECT_EQ(form.cbUnitPricing->text().toStdString(), "Apply Unit Pricing");
+        EXPECT_FALSE(form.cbUnitPricing->isChecked());
+        form.show();
+        form.SetDestinationIndex(kDestinationPdf);
+        form.saveConfirms = false;
+        form.btnPrintClick();
+        EXPECT_EQ(shown, std::vector<std::string>{"twk::TfrmEstimatingValues"});
+        EXPECT_TRUE(bodies.empty());
+
+        form.cbUnitPricing->click();
+        EXPECT_TRUE(form.UnitPricing);
+        form.SetDestinationIndex(kDestinationScreen);
+        form.btnPrintClick();
+        EXPECT_EQ(shown, std::vector<std::string>(2, "twk::TfrmEstimatingValues"));
+        EXPECT_EQ(bodies, std::vector<std::string>{"kind 2 unit 1 labels 0 gray 0 width 202/14"});
+        EXPECT_FALSE(StoredInfo().TitleOnlyOnPage1);
+        EXPECT_TRUE(std::filesystem::exists(User("ShipEst.Rec")));
+    }
+    // The master shipper keeps the width read with the settings; unit pricing starts off.
+    PrintingMasterShipperEstimating = true;
+    Scripted<TShippingEstimatingOrMasterShipperEstimating> master;
+    EXPECT_FALSE(master.UnitPricing);
+    master.show();
+    master.SetDestinationIndex(kDestinationScreen);
+    master.btnPrintClick();
+    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_EQ(bodies.back(), "kind 3 unit 0 labels 0 gray 0 width 164/14");
+}
+
+TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoesAheadStoresIt) {
+    Scripted<TShippingStatusOrShortageReport> form;
+    EXPECT_EQ(form.cbHighlightEveryOtherLine->text().toStdString(),
+              "Highlight every other line for visual separation");
+    EXPECT_EQ(form.cbAlphaSortPieceMarks->text().toStdString(),
+              "Sort Shipping Marks into Alpha-Numeric Order");
+    EXPECT_FALSE(form.Timer1->isActive());
+    form.show();
+    EXPECT_EQ(form.windowTitle().toStdString(), "Shipping Status Report");
+    EXPECT_TRUE(form.Timer1->isActive());
+    EXPECT_EQ(form.Timer1->interval(), 300);
+    EXPECT_FALSE(form.cbHighlightEveryOtherLine->isChecked());
+    form.Timer1Timer();
+    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_TRUE(form.cbHighlightEveryOtherLine->isChecked());
+    form.hide();
+    form.show();
+    EXPECT_FALSE(form.Timer1->isActive()); // the first showing only
+
+    form.cbHighlightEveryOtherLine->setChecked(false);
+    form.SetDestinationIndex(kDestinationPrinter);
+    form.btnPrintClick(); // the print dialog is cancelled
+    EXPECT_EQ(form.printDialogs, 1);
+    EXPECT_FALSE(SettingsList.HasName(kPreventGrayKey));
+    EXPECT_TRUE(bodies.empty());
+    EXPECT_TRUE(form.isVisible());
+
+    form.printConfirms = true;
+    form.btnPrintClick();
+    EXPECT_EQ(SettingsList.Value(kPreventGrayKey), std::optional<std::string>("True"));
+    EXPECT_EQ(bodies, std::vector<std::string>{"kind 7 unit 0 labels 0 gray 1 width 164/14"});
+    EXPECT_EQ(renderers.calls, std::vector<std::string>{"printer"});
+    EXPECT_TRUE(std::filesystem::exists(User("StatShrt.Rec")));
+
+    // The shortage report reads the stored choice.
+    PrintingShortageReport = true;
+    Scripted<TShippingStatusOrShortageReport> shortage;
+    shortage.show();
+    EXPECT_EQ(shortage.windowTitle().toStdString(), "Shipping Shortage Report");
+    shortage.Timer1Timer();
+    EXPECT_FALSE(shortage.cbHighlightEveryOtherLine->isChecked());
+    shortage.cbHighlightEveryOtherLine->setChecked(true);
+    shortage.SetDestinationIndex(kDestinationScreen);
+    shortage.btnPrintClick();
+    EXPECT_EQ(bodies.back(), "kind 8 unit 0 labels 0 gray 0 width 164/14");
+    EXPECT_EQ(SettingsList.Value(kPreventGrayKey), std::optional<std::string>("False"));
+}
+
+TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnlessCancelled) {
+    {
+        Scripted<TShippingStatusOrShortageReport> status;
+        status.show();
+        status.cbAlphaSortPieceMarks->setChecked(true);
+        status.SetDestinationIndex(kDestinationScreen);
+        status.btnPrintClick();
+        EXPECT_EQ(bodies.size(), 1u);
+    }
+    {
+        Scripted<TMasterShipperForm> master;
+        master.show();
+        EXPECT_TRUE(master.cbAlphaSortPieceMarks->isChecked());
+        master.cbAlphaSortPieceMarks->click();
+        master.SetDestinationIndex(kDestinationPdf);
+        master.saveConfirms = false;
+        master.btnPrintClick();
+        EXPECT_EQ(bodies.size(), 1u);
+    }
+    Scripted<TShippingStatusOrShortageReport> status;
+    EXPECT_TRUE(status.cbAlphaSortPieceMarks->isChecked());
+}
+
+// ---- The menu commands ----
+
+TEST(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen) {
+    auto previousStyles = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
+    test::NewSystem system;
+    ScopedScriptedPrompt prompt;
+    std::vector<std::string> opened;
+    TfrmMain::ModalRunner = [&opened](QDialog &dialog) {
+        auto *print = qobject_cast<TPrintDialogFrame *>(&dialog);
+        if (!print)
+            return static_cast<int>(QDialog::Rejected); // the title screen, the style chooser
+        print->show();
+        std::string mode = print->metaObject()->className();
+        if (auto *master = qobject_cast<TMasterShipperForm *>(print))
+            mode += master->PrintingLabels ? " labels" : " report";
+        if (qobject_cast<TShippingEstimatingOrMasterShipperEstimating *>(print))
+            mode += PrintingMasterShipperEstimating ? " master" : " shipping";
+        mode +=
+            " " + print->windowTitle().toStdString() + " " + std::to_string(DestinationTexts(*print).size());
+        opened.push_back(mode);
+        print->reject();
+        return print->result();
+    };
+    auto window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+    window->tmrOpenJobAtProgramStartup->stop();
+    WireModuleCommands(*window);
+    const char *const commands[] = {"ShippingEstimating",  "MasterShipperEstimating", "ShippingList",
+                                    "MasterShipperReport", "MasterShipperLabels",     "StatusReport",
+                                    "ShortageReport"};
+    for (const char *name : commands)
+        EXPECT_FALSE(window->MenuItem(name)->isEnabled()) << name;
+    {
+        test::ListReportJob job;
+        job.WriteJob(kJob);
+        window->EnableJobDependentMenuItems(true);
+        window->LoadOrReloadMainDisplay();
+        for (const char *name : commands) {
+            ASSERT_TRUE(window->MenuItem(name)->isEnabled()) << name;
+            window->MenuItem(name)->trigger();
+        }
+        EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
+        window.reset();
+    }
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{
+                  "twk::TShippingEstimatingOrMasterShipperEstimating shipping Shipping-Estimating Report 4",
+                  "twk::TShippingEstimatingOrMasterShipperEstimating master Shipping-Estimating Report 4",
+                  "twk::TShippingListForm Shipping List 4",
+                  "twk::TMasterShipperForm report Master Shipper 4",
+                  "twk::TMasterShipperForm labels Master Shipper 3",
+                  "twk::TShippingStatusOrShortageReport Shipping Status Report 4",
+                  "twk::TShippingStatusOrShortageReport Shipping Shortage Report 4",
+              }));
+    TfrmMain::ModalRunner = nullptr;
+    PrintingMasterShipperEstimating = PrintingShortageReport = false;
+    DisplayStyles().ActivateStyle("Windows");
+    InstallDisplayStyles(std::move(previousStyles));
+}
+
+} // namespace
+} // namespace twk
