@@ -547,6 +547,31 @@ void SkipBlock(THistoryWalker &walker) {
 
 } // namespace
 
+shipping_ticket_record &AddMajorMarkEntry(const TMaterialItem &item) {
+    if (num_main_marks >= MaxMajorMarks)
+        throw TwkError("A job holds at most " + std::to_string(MaxMajorMarks) + " major marks.", ErrorKind::Range);
+    ++num_main_marks;
+    shipping_ticket_record &entry = shipping_ticket_info[num_main_marks];
+    entry = shipping_ticket_record{};
+    entry.major_mark = ToPieceMarkType(item.PieceMark);
+    entry.main_member_quantity = item.Quantity;
+    entry.main_member_type = item.MaterialType;
+    entry.descrip1 = item.Desc1;
+    entry.descrip2 = item.Desc2;
+    entry.descrip3 = item.Desc3;
+    entry.length = item.ItemLength;
+    if (IsDescriptionType(item.MaterialType)) {
+        ++num_misc_or_main_desc;
+        misc_or_main_desc[num_misc_or_main_desc] = ToRemarksType(item.Remarks);
+        entry.index_of_misc_or_main_desc = num_misc_or_main_desc;
+    }
+    quantity_history[num_main_marks].fill(0);
+    shipment_year[num_main_marks].fill(0);
+    shipment_month[num_main_marks].fill(0);
+    shipment_day[num_main_marks].fill(0);
+    return entry;
+}
+
 std::string MarkNotInJobMessage(const std::string &mark) {
     return "Piece mark " + mark + " " +
            "was found in one of the job's Production-Control history files, but that mark "

@@ -98,6 +98,12 @@ extern std::string shipment_date_text;
 extern bool show_ticket_date;
 extern bool history_update_pending;
 
+// Opens the next entry of shipping_ticket_info for the item's major mark (its quantity,
+// type, sizes and length; for misc items and main members its remarks are kept in
+// misc_or_main_desc) with its shipment slots cleared. The caller has checked that fewer
+// than MaxMajorMarks entries are used.
+shipping_ticket_record &AddMajorMarkEntry(const TMaterialItem &item);
+
 // Writes one ticket block into the open job's history (DataRoot, JobSlots[1]): the n lines
 // (mark of shipping_ticket_info[markIndex[i]], ticketQuantity[i]), the date of dateText
 // ("m/dd/yyyy") and the ticket's texts. replace (it wins over append): the block takes the

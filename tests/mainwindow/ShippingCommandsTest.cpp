@@ -23,11 +23,14 @@
 #include "reports/PageRenderer.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/PrintoutStartFinish.h"
+#include "reports/ModalDriver.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QFileDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -68,10 +71,31 @@ public:
         texts.push_back(test::ReadAllBytes(work));
         return true;
     }
-    bool RenderToPdf(TPdfDocument &, const std::string &, const std::string &, std::int32_t) override {
-        return false;
+    bool RenderToPdf(TPdfDocument &document, const std::string &work, const std::string &pdf,
+                     std::int32_t width) override {
+        texts.push_back(test::ReadAllBytes(work));
+        RenderingAborted = false;
+        RenderWorkFileToPdf(document, work, pdf, width);
+        return true;
     }
 };
+
+// The text of a PDF as pdftotext lays it out.
+std::string PdfText(const std::string &pdf) {
+    QProcess process;
+    process.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+    if (!process.waitForFinished(60000))
+        return {};
+    return process.readAllStandardOutput().toStdString();
+}
+
+// Lines of a printout that begin with the text.
+std::size_t LinesStartingWith(const std::string &text, const std::string &start) {
+    std::size_t count = text.compare(0, start.size(), start) == 0 ? 1 : 0;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        count += text.compare(at + 1, start.size(), start) == 0;
+    return count;
+}
 
 std::size_t Count(const std::string &text, const std::string &part) {
     std::size_t count = 0;
@@ -255,6 +279,75 @@ TEST_F(ShippingCommands, ATicketIsBuiltPrintedStoredRetrievedAndPrintedAsLabels)
     EXPECT_EQ(History().size(), 2 * 2480u);
     ASSERT_EQ(ShippedMarkCount, 2);
     EXPECT_EQ(ShippedQuantities[1], 2);
+
+    // The status report lists both shipments; the shortage report only A1, still 7 short.
+    print = [](TPrintDialogFrame &dialog) {
+        dialog.SetDestinationIndex(kDestinationScreen);
+        dialog.btnPrintClick();
+    };
+    window->MenuItem("StatusReport")->trigger();
+    window->MenuItem("ShortageReport")->trigger();
+    ASSERT_EQ(renderers.texts.size(), 5u);
+    const std::string &status = renderers.texts[3];
+    // Mark in columns 1-19, quantity in 21-24, the shipment from column 28, to ship in 161-164.
+    EXPECT_EQ(LinesStartingWith(status, "A1                    10     3  "), 1u);
+    EXPECT_EQ(LinesStartingWith(status, "B1                     2     2  "), 1u);
+    const std::size_t row = status.find("\nA1 ") + 1;
+    const std::string rowA1 = status.substr(row, status.find('\r', row) - row);
+    EXPECT_EQ(rowA1.size(), 164u);
+    EXPECT_EQ(rowA1.substr(160), "   7");
+    EXPECT_EQ(Count(status, "NUMBER OF MAJOR PIECES ALREADY SHIPPED:  5"), 1u);
+    const std::string &shortage = renderers.texts[4];
+    EXPECT_EQ(LinesStartingWith(shortage, "A1 "), 1u);
+    EXPECT_EQ(LinesStartingWith(shortage, "B1 "), 0u);
+    EXPECT_EQ(Count(shortage, "NUMBER OF MAJOR TO SHIP:  7"), 1u);
+}
+
+// Every shipping report of the menus, to the screen, a text file and a PDF.
+TEST_F(ShippingCommands, EveryShippingReportPrintsToScreenTextFileAndPdf) {
+    struct Command {
+        const char *entry;
+        const char *title;
+    };
+    const Command commands[] = {
+        {"ShippingList", "SHIPPING LIST"},         {"MasterShipperReport", "MASTER SHIPPER"},
+        {"StatusReport", "SHIPPING STATUS"},       {"ShortageReport", "SHORTAGE REPORT"},
+        {"ShippingEstimating", "ESTIMATING LIST"}, {"MasterShipperEstimating", "MASTER SHIPPER"},
+    };
+    test::TempDir output;
+    for (const Command &command : commands) {
+        ASSERT_TRUE(window->MenuEntryWired(command.entry)) << command.entry;
+        for (const int destination : {kDestinationScreen, kDestinationTextFile, kDestinationPdf}) {
+            const std::string pdf = (output / (std::string(command.entry) + ".pdf")).string();
+            print = [destination](TPrintDialogFrame &dialog) {
+                dialog.SetDestinationIndex(destination);
+                dialog.btnPrintClick();
+            };
+            test::ModalDriver<QFileDialog> save([&pdf](QFileDialog &dialog) {
+                dialog.selectFile(QString::fromStdString(pdf));
+                static_cast<QDialog &>(dialog).accept();
+            });
+            renderers.texts.clear();
+            window->MenuItem(command.entry)->trigger();
+            ASSERT_EQ(renderers.texts.size(), 1u) << command.entry << " " << destination;
+            EXPECT_NE(renderers.texts[0].find(command.title), std::string::npos) << command.entry;
+            EXPECT_NE(renderers.texts[0].find("B1"), std::string::npos) << command.entry;
+            if (destination == kDestinationPdf) {
+                EXPECT_NE(PdfText(pdf).find(command.title), std::string::npos) << command.entry;
+            }
+        }
+    }
+    // Master shipper labels: one a piece, 10 of A1 and 2 of B1.
+    print = [](TPrintDialogFrame &dialog) {
+        dialog.SetDestinationIndex(kDestinationTextFile);
+        dialog.btnPrintClick();
+    };
+    renderers.texts.clear();
+    window->MenuItem("MasterShipperLabels")->trigger();
+    ASSERT_EQ(renderers.texts.size(), 1u);
+    EXPECT_EQ(Count(renderers.texts[0], "PIECE MARK: "), 12u);
+    const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? std::string() : errors.front());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "FakePrinterSystem.h"
+#include "RunTool.h"
 #include "ScriptedPrintDialog.h"
 #include "common/ListReportJob.h"
 #include "estimating/ui/TfrmEstimatingValues.h"
@@ -259,13 +260,7 @@ bool HavePoppler() {
            !QStandardPaths::findExecutable("pdftotext").isEmpty();
 }
 
-std::string RunTool(const QString &tool, const QStringList &arguments) {
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return process.readAllStandardOutput().toStdString();
-}
+using test::RunTool;
 
 template <typename Dialog> std::string PrintPdf(const std::string &pdf) {
     Scripted<Dialog> form;

@@ -1,4 +1,5 @@
 #include "NestedReportFixture.h"
+#include "RunTool.h"
 #include "core/Jobs.h"
 #include "reports/LengthNestingReport.h"
 #include "reports/NestedReportOutput.h"
@@ -118,13 +119,7 @@ TEST_F(PlateNestingReport, CancelDeletesTheWorkFile) {
     EXPECT_FALSE(WorkFileExists());
 }
 
-std::string RunTool(const QString &tool, const QStringList &arguments) {
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return process.readAllStandardOutput().toStdString();
-}
+using test::RunTool;
 
 // The most dark pixels in one column.
 int DarkestColumn(const QImage &image) {
