@@ -1,8 +1,6 @@
 // Estimating > Set Up Price Units and Set Up Extended Estimating Values from the main window,
 // offscreen, on a new system with one job open.
-#include "mainwindow/ui/TfrmMain.h"
-
-#include "NewSystemFixture.h"
+#include "MainWindowFixture.h"
 #include "core/Folders.h"
 #include "core/UserSettings.h"
 #include "estimating/EstimatingValues.h"
@@ -30,51 +28,12 @@
 namespace twk {
 namespace {
 
-constexpr int kSamples = 19;
-
-class EstimatingSetUpCommands : public ::testing::Test {
+class EstimatingSetUpCommands : public test::MainWindowWithSampleJob {
 protected:
-    test::NewSystem system;
-    ScopedScriptedPrompt prompt;
-    std::unique_ptr<TfrmMain> window;
-    std::unique_ptr<TDisplayStyleService> previousStyles;
     std::function<void(TfrmPriceUnits &)> onPriceUnits;
     std::function<void(TfrmEstimatingValues &)> onEstimatingValues;
 
-    void SetUp() override {
-        previousStyles = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        MainFormBusyFlags = TMainFormBusyFlags();
-        test::ClearJobSlots();
-        test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 3);
-        TfrmMain::ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
-        window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
-        ASSERT_FALSE(window->AbortApp);
-        window->tmrOpenJobAtProgramStartup->stop();
-        WireModuleCommands(*window);
-        window->show();
-        RunGuarded([this] { window->OpenAJob(); });
-        ASSERT_EQ(JobSlots[1].Job.Index, 7);
-    }
-    void TearDown() override {
-        TfrmMain::ModalRunner = nullptr;
-        if (window)
-            window->close();
-        window.reset();
-        test::ClearJobSlots();
-        InstallDisplayStyles(std::move(previousStyles));
-    }
-
-    int Answer(QDialog &dialog) {
-        if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
-            open->Timer1Timer();
-            open->cbFolders->setCurrentText("SAMPLES");
-            open->cbFoldersChange();
-            open->eJobName->setText("JOB 7");
-            open->bOpenClick();
-            return open->result();
-        }
+    int AnswerDialog(QDialog &dialog) override {
         if (auto *units = qobject_cast<TfrmPriceUnits *>(&dialog)) {
             onPriceUnits(*units);
             return units->result();

@@ -1,8 +1,6 @@
 // Nesting > Nest Material from the main window to the closing screen of the engine, offscreen:
 // a job of W shapes of two sizes and plates nested at intensity 1, on one thread and on three.
-#include "mainwindow/ui/TfrmMain.h"
-
-#include "NewSystemFixture.h"
+#include "MainWindowFixture.h"
 #include "core/Files.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
@@ -38,42 +36,22 @@
 namespace twk {
 namespace {
 
-constexpr int kSamples = 19;
+using test::Count;
 
 TMaterialItem Item(int type, const std::string &mark, int quantity, int desc1, int desc2, int length) {
-    TMaterialItem item;
-    item.MaterialType = type;
-    item.PieceMark = mark;
-    item.Quantity = quantity;
-    item.Desc1 = desc1;
-    item.Desc2 = desc2;
-    item.ItemLength = length;
-    item.GradePrefix = 'A';
-    item.Grade = 36;
-    return item;
+    return test::MarkedItem(type, mark, quantity, desc1, desc2, length);
 }
 
-class NestMaterialCommand : public ::testing::Test {
+class NestMaterialCommand : public test::MainWindowWithSampleJob {
 protected:
-    test::NewSystem system;
-    ScopedScriptedPrompt prompt;
-    std::unique_ptr<TfrmMain> window;
-    std::unique_ptr<TDisplayStyleService> previousStyles;
     int processors = 8;
     int cores = 1;
-    std::vector<std::string> shown;
     bool nestCompleted = false;
     // The name typed into the Open Job dialog when it asks for a new job.
     std::string newJobName = "BUY LIST";
     bool cancelBuyList = false;
 
     void SetUp() override {
-        previousStyles = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        MainFormBusyFlags = TMainFormBusyFlags();
-        test::ClearJobSlots();
-        test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 3);
         // The system's default nesting values, as a new system has them: the job has none.
         SafeSaveBytes(DefaultLengthNestingValuesFileName(system.data),
                       EncodeLengthNestingValues(NewSystemLengthNestingValues()));
@@ -93,14 +71,7 @@ protected:
         stocks.Records.push_back(sheet);
         SafeSaveBytes(DefaultPlateNestingValuesFileName(system.data), EncodePlateNestingStocks(stocks));
         TNestMaterialForm::ProcessorCount = [this] { return processors; };
-        TfrmMain::ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
-        window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
-        ASSERT_FALSE(window->AbortApp);
-        window->tmrOpenJobAtProgramStartup->stop();
-        WireModuleCommands(*window);
-        window->show();
-        RunGuarded([this] { window->OpenAJob(); });
-        ASSERT_EQ(JobSlots[1].Job.Index, 7);
+        test::MainWindowWithSampleJob::SetUp();
         // W14x22 and W12x26 in two lengths, and plates.
         JobMaterialList.Clear();
         const std::vector<TMaterialItem> items = {
@@ -113,30 +84,15 @@ protected:
         TypesPresentInJob.Fill(false);
         TypesPresentInJob[mtW] = TypesPresentInJob[mtPlate] = true;
         JobChangeCount = 1;
-        shown.clear();
     }
     void TearDown() override {
-        TfrmMain::ModalRunner = nullptr;
         TNestMaterialForm::ProcessorCount = MachineProcessorCount;
-        if (window)
-            window->close();
-        window.reset();
-        test::ClearJobSlots();
-        InstallDisplayStyles(std::move(previousStyles));
+        test::MainWindowWithSampleJob::TearDown();
     }
 
-    int Answer(QDialog &dialog) {
-        shown.push_back(dialog.metaObject()->className());
-        if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
-            open->Timer1Timer();
-            open->cbFolders->setCurrentText("SAMPLES");
-            open->cbFoldersChange();
-            open->eJobName->setText(open->OpenJobDialogSpecs.MustCreateNewJob
-                                        ? QString::fromLatin1(newJobName.c_str())
-                                        : QString("JOB 7"));
-            open->bOpenClick();
-            return open->result();
-        }
+    int AnswerDialog(QDialog &dialog) override {
+        if (auto *open = qobject_cast<TOpenJobForm *>(&dialog))
+            return OpenJobNamed(*open, open->OpenJobDialogSpecs.MustCreateNewJob ? newJobName : "JOB 7");
         if (auto *launch = qobject_cast<TNestMaterialForm *>(&dialog)) {
             launch->show();
             EXPECT_TRUE(launch->rbLinealAndPlate->isChecked());
@@ -272,13 +228,6 @@ public:
         return false;
     }
 };
-
-std::size_t Count(const std::string &text, const std::string &part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 TEST_F(NestMaterialCommand, PrintNestedOffersToNestThenPrintsTheReportAndTheLabels) {
     WorkFileRenderers renderers;

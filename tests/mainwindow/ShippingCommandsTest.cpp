@@ -1,62 +1,35 @@
 // Prod-Control/Shipping > Print from the main window, offscreen, as a user goes through it:
 // a job of assemblies A1 and B1 with their details, a ticket built and printed to the
 // screen, the shipment seen the next time, the ticket retrieved and reprinted, labels.
-#include "mainwindow/ui/TfrmMain.h"
-
-#include "NewSystemFixture.h"
+#include "MainWindowFixture.h"
 #include "common/TempDir.h"
-#include "core/Files.h"
-#include "core/UserSettings.h"
 #include "estimating/Shipping.h"
 #include "estimating/ui/TShippingTicketForm.h"
 #include "estimating/ui/TfrmChooseExistingTicketOrCreateNewOne.h"
 #include "estimating/ui/TfrmShippingHistoryUpdate.h"
 #include "estimating/ui/TfrmShippingTicketMarksAndQuantities.h"
-#include "mainwindow/DisplayStyles.h"
-#include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
-#include "mainwindow/Main.h"
-#include "mainwindow/ui/ModuleCommands.h"
-#include "mainwindow/ui/TOpenJobForm.h"
-#include "platform/ExceptionGuard.h"
-#include "platform/Prompt.h"
+#include "reports/ModalDriver.h"
 #include "reports/PageRenderer.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/PrintoutStartFinish.h"
-#include "reports/ModalDriver.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include <functional>
 
 namespace twk {
 namespace {
 
-constexpr int kSamples = 19;
+using test::Count;
+using test::MarkedItem;
 
-TMaterialItem Item(int type, const std::string &mark, int quantity, int desc1, int desc2, int length) {
-    TMaterialItem item;
-    item.MaterialType = type;
-    item.PieceMark = mark;
-    item.Quantity = quantity;
-    item.Desc1 = desc1;
-    item.Desc2 = desc2;
-    item.ItemLength = length;
-    item.GradePrefix = 'A';
-    item.Grade = 36;
-    return item;
-}
-
-// What the screen and the text file receive.
+// What the screen, the text file and the PDF receive; the PDF is really drawn.
 class ScreenRenderers : public TPrintoutRenderers {
 public:
     std::vector<std::string> texts;
@@ -97,80 +70,42 @@ std::size_t LinesStartingWith(const std::string &text, const std::string &start)
     return count;
 }
 
-std::size_t Count(const std::string &text, const std::string &part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-class ShippingCommands : public ::testing::Test {
+class ShippingCommands : public test::MainWindowWithSampleJob {
 protected:
-    test::NewSystem system;
-    ScopedScriptedPrompt prompt;
-    std::unique_ptr<TfrmMain> window;
-    std::unique_ptr<TDisplayStyleService> previousStyles;
     ScreenRenderers renderers;
     TPrintoutRenderers *previousRenderers = nullptr;
-    std::vector<std::string> shown;
     // What the user does in each dialog, by its class.
     std::function<void(TfrmShippingTicketMarksAndQuantities &)> buildTicket;
     std::function<void(TfrmChooseExistingTicketOrCreateNewOne &)> chooseTicket;
     std::function<void(TPrintDialogFrame &)> print;
 
     void SetUp() override {
-        previousStyles = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
         previousRenderers = InstallPrintoutRenderers(&renderers);
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        MainFormBusyFlags = TMainFormBusyFlags();
-        test::ClearJobSlots();
-        test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 3);
-        TfrmMain::ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
-        window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
-        ASSERT_FALSE(window->AbortApp);
-        window->tmrOpenJobAtProgramStartup->stop();
-        WireModuleCommands(*window);
-        window->show();
-        RunGuarded([this] { window->OpenAJob(); });
-        ASSERT_EQ(JobSlots[1].Job.Index, 7);
+        test::MainWindowWithSampleJob::SetUp();
         // Assemblies A1 (10) and B1 (2), each with its detail plates.
         JobMaterialList.Clear();
         const std::vector<TMaterialItem> items = {
-            Item(mtW, "A1", 10, 14, 22, 192 * 12), Item(mtPlate, "a1", 20, 8, 12 * 16, 24 * 16),
-            Item(mtW, "B1", 2, 12, 26, 192 * 9), Item(mtPlate, "b1", 4, 8, 18 * 16, 30 * 16)};
+            MarkedItem(mtW, "A1", 10, 14, 22, 192 * 12), MarkedItem(mtPlate, "a1", 20, 8, 12 * 16, 24 * 16),
+            MarkedItem(mtW, "B1", 2, 12, 26, 192 * 9), MarkedItem(mtPlate, "b1", 4, 8, 18 * 16, 30 * 16)};
         for (std::size_t k = 0; k < items.size(); ++k)
             JobMaterialList[static_cast<int>(k) + 1] = items[k];
         JobItemCount = static_cast<int>(items.size());
         TypesPresentInJob.Fill(false);
         TypesPresentInJob[mtW] = TypesPresentInJob[mtPlate] = true;
         JobChangeCount = 1;
-        shown.clear();
         print = [](TPrintDialogFrame &dialog) {
             dialog.SetDestinationIndex(kDestinationScreen);
             dialog.btnPrintClick();
         };
     }
     void TearDown() override {
-        TfrmMain::ModalRunner = nullptr;
+        test::MainWindowWithSampleJob::TearDown();
         InstallPrintoutRenderers(previousRenderers);
-        if (window)
-            window->close();
-        window.reset();
-        test::ClearJobSlots();
-        InstallDisplayStyles(std::move(previousStyles));
     }
 
-    int Answer(QDialog &dialog) {
-        shown.push_back(dialog.metaObject()->className());
+    int AnswerDialog(QDialog &dialog) override {
         dialog.show();
-        if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
-            open->Timer1Timer();
-            open->cbFolders->setCurrentText("SAMPLES");
-            open->cbFoldersChange();
-            open->eJobName->setText("JOB 7");
-            open->bOpenClick();
-        } else if (auto *entry = qobject_cast<TfrmShippingTicketMarksAndQuantities *>(&dialog)) {
+        if (auto *entry = qobject_cast<TfrmShippingTicketMarksAndQuantities *>(&dialog)) {
             entry->Timer1Timer();
             if (buildTicket)
                 buildTicket(*entry);
@@ -200,7 +135,6 @@ protected:
         return "(none)";
     }
     std::string History() const { return test::ReadAllBytes(ShippedHistoryFileName(system.data, kSamples, 7)); }
-    std::vector<std::string> Errors() { return prompt->Texts(PromptKind::Error); }
 };
 
 TEST_F(ShippingCommands, ATicketIsBuiltPrintedStoredRetrievedAndPrintedAsLabels) {
