@@ -12,6 +12,7 @@
 #include "mainwindow/ui/TfrmMain.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ScopedEnv.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,6 +30,9 @@ protected:
     static constexpr int kSamples = 19;
 
     NewSystem system;
+    // The printout work file and other temporary files in the test's own folder: tests of
+    // the same job run side by side.
+    ScopedEnv cache{"XDG_CACHE_HOME", (system.dir / "cache").string()};
     ScopedScriptedPrompt prompt;
     std::unique_ptr<TfrmMain> window;
     // The classes of the dialogs shown since the job was opened.
