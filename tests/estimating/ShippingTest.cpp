@@ -1,4 +1,5 @@
 #include "estimating/Shipping.h"
+#include "HistoryWords.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/Strings2.h"
@@ -101,26 +102,11 @@ TEST(ShippingTest, MarkSchemeFilesFallBackToTheDefault) {
     EXPECT_FALSE(ReadMarkScheme(root, 1, 4)); // an empty file is the alternate scheme
 }
 
-void PutWord(std::string &out, std::int32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        out += static_cast<char>(static_cast<std::uint32_t>(value) >> shift & 0xFF);
-}
+using test::PutWord;
 
-// One stored ticket of the history: n, the date, the lines, the 596 words of ticket texts.
+// One stored ticket of 2018-06-21 with blank texts.
 std::string Ticket(const std::vector<std::pair<std::string, int>> &lines) {
-    std::string block;
-    PutWord(block, static_cast<std::int32_t>(lines.size()));
-    PutWord(block, 2018);
-    PutWord(block, 6);
-    PutWord(block, 21);
-    for (const auto &[mark, quantity] : lines) {
-        for (int i = 0; i < 19; ++i)
-            PutWord(block, i < static_cast<int>(mark.size()) ? static_cast<unsigned char>(mark[i]) : ' ');
-        PutWord(block, quantity);
-    }
-    for (int i = 0; i < 596; ++i)
-        PutWord(block, 32);
-    return block;
+    return test::TicketBlock(2018, 6, 21, lines);
 }
 
 // A data tree with folder 1's data directory, for job histories.
@@ -188,18 +174,11 @@ std::string Word(std::int32_t value) {
     return out;
 }
 
-// A stored ticket with its own date, blank texts and the CompleteShipment word.
+// A stored ticket with its date, blank texts and the given CompleteShipment word.
 std::string Block(const std::vector<std::pair<std::string, int>> &lines, int year, int month, int day,
                   std::int32_t completeShipment = 0) {
-    std::string block = Word(static_cast<std::int32_t>(lines.size())) + Word(year) + Word(month) + Word(day);
-    for (const auto &[mark, quantity] : lines) {
-        for (int i = 0; i < 19; ++i)
-            PutWord(block, i < static_cast<int>(mark.size()) ? static_cast<unsigned char>(mark[i]) : ' ');
-        PutWord(block, quantity);
-    }
-    for (int i = 0; i < 595; ++i)
-        PutWord(block, ' ');
-    PutWord(block, completeShipment);
+    std::string block = test::TicketBlock(year, month, day, lines);
+    block.replace(block.size() - 4, 4, Word(completeShipment));
     return block;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A job on disk for shipping-ticket entry (the list reports' job: folder 1, job 7) with the
-// shipping state cleared, and production-control histories built word by word here, so the
-// tests never depend on the history's own writer.
+// shipping state cleared; histories are built word by word (HistoryWords.h), so the tests
+// never depend on the history's own writer.
+#include "HistoryWords.h"
 #include "common/ListReportJob.h"
 #include "estimating/Shipping.h"
 
@@ -14,32 +15,12 @@
 
 namespace twk::test {
 
-inline std::string HistoryWord(std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    std::string bytes;
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes += static_cast<char>(static_cast<std::uint8_t>(bits >> shift));
-    return bytes;
-}
-
-// One stored ticket: n, year, month, day; per line 19 mark words (blank-padded) and the
-// quantity; then the 596-word tail: Contract (40 words), 13 more texts of blanks (12 of 40
-// words and Remarks of 75) and CompleteShipment 0.
+// A stored ticket whose only text is its Contract.
 inline std::string TicketBlock(int year, int month, int day, const std::vector<std::pair<std::string, int>> &lines,
-                               const std::string &contract = {}) {
-    std::string bytes = HistoryWord(static_cast<std::int32_t>(lines.size())) + HistoryWord(year) +
-                        HistoryWord(month) + HistoryWord(day);
-    for (const auto &[mark, quantity] : lines) {
-        for (std::size_t i = 0; i < 19; ++i)
-            bytes += HistoryWord(i < mark.size() ? static_cast<unsigned char>(mark[i]) : ' ');
-        bytes += HistoryWord(quantity);
-    }
-    for (std::size_t i = 0; i < 40; ++i)
-        bytes += HistoryWord(i < contract.size() ? static_cast<unsigned char>(contract[i]) : ' ');
-    for (int i = 0; i < 12 * 40 + 75; ++i)
-        bytes += HistoryWord(' ');
-    bytes += HistoryWord(0);
-    return bytes;
+                               const std::string &contract) {
+    TicketTexts texts;
+    texts.Texts[0] = contract;
+    return TicketBlock(year, month, day, lines, texts);
 }
 
 class ShippingTicketFixture : public ::testing::Test {
