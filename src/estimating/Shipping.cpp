@@ -572,6 +572,10 @@ shipping_ticket_record &AddMajorMarkEntry(const TMaterialItem &item) {
     return entry;
 }
 
+std::string MajorMarkText(const shipping_ticket_record &entry) {
+    return TrimTrailingBlanks(FixedTextToString(entry.major_mark));
+}
+
 std::string MarkNotInJobMessage(const std::string &mark) {
     return "Piece mark " + mark + " " +
            "was found in one of the job's Production-Control history files, but that mark "
@@ -752,7 +756,7 @@ void SortMarksShell(int n, ship_tick_rec_array &info, shipping_history_integer_m
                     shipment_date_byte_matrix &days) {
     if (n < 2)
         return;
-    const auto markOf = [&](int k) { return TrimTrailingBlanks(FixedTextToString(info[k].major_mark)); };
+    const auto markOf = [&](int k) { return MajorMarkText(info[k]); };
     for (int gap = n - 1; gap >= 1; gap /= 2) {
         for (int i = 1; i <= n - gap; ++i) {
             for (int j = i; j >= 1 && CompareAlphaNumeric(markOf(j), markOf(j + gap), false) > 0; j -= gap) {

@@ -103,6 +103,8 @@ extern bool history_update_pending;
 // misc_or_main_desc) with its shipment slots cleared. The caller has checked that fewer
 // than MaxMajorMarks entries are used.
 shipping_ticket_record &AddMajorMarkEntry(const TMaterialItem &item);
+// The entry's major mark without its trailing blanks.
+std::string MajorMarkText(const shipping_ticket_record &entry);
 
 // Writes one ticket block into the open job's history (DataRoot, JobSlots[1]): the n lines
 // (mark of shipping_ticket_info[markIndex[i]], ticketQuantity[i]), the date of dateText

@@ -158,7 +158,7 @@ std::string StoredTicketRowText(int ticketNumber, const std::string &storedDate)
 namespace {
 
 std::string MarkOf(int k) {
-    return TrimTrailingBlanks(FixedTextToString(shipping_ticket_info[k].major_mark));
+    return MajorMarkText(shipping_ticket_info[k]);
 }
 
 bool MarkTextSortsAfter(const std::string &left, const std::string &right) {
@@ -678,7 +678,7 @@ void StoreRetrievedTicketSettings() {
     }
 }
 
-std::string ShipmentDateText(const TDateRecord &date) {
+std::string HistoryDateText(const TDateRecord &date) {
     FormatSettings settings;
     settings.shortDateFormat = "m/dd/yyyy";
     settings.dateSeparator = '/';

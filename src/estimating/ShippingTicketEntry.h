@@ -279,6 +279,6 @@ void CopyTicketTextsToPrintoutSettings(const TTicketSpecificInformation &ticket,
 // its stored date. Raises when the settings cannot be written.
 void StoreRetrievedTicketSettings();
 // shipment_date as the history stores it ("m/dd/yyyy").
-std::string ShipmentDateText(const TDateRecord &date);
+std::string HistoryDateText(const TDateRecord &date);
 
 } // namespace twk

@@ -353,7 +353,7 @@ TEST_F(ShippingTicketEntryTest, DoneTextsAndTheRetrievedTicketsSettings) {
     EXPECT_EQ(stored.Contract, "Contract 9");
     EXPECT_EQ(CurrentPrintoutInfo.Contract, "Contract 9");
     EXPECT_EQ(shipment_date, (TDateRecord{2018, 6, 21}));
-    EXPECT_EQ(ShipmentDateText(shipment_date), "6/21/2018");
+    EXPECT_EQ(HistoryDateText(shipment_date), "6/21/2018");
 
     const std::string question = StoreTicketInHistoryQuestion(true);
     EXPECT_EQ(question.rfind("All of the major marks and quantities you have entered can be stored", 0), 0u);

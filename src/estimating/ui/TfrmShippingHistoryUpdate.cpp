@@ -98,7 +98,7 @@ void TfrmShippingHistoryUpdate::btnUpdateClick() {
     if (Busy)
         return;
     Busy = true;
-    shipment_date_text = ShipmentDateText(shipment_date);
+    shipment_date_text = HistoryDateText(shipment_date);
     closing_ = true;
     done(mrYes);
 }
