@@ -32,8 +32,11 @@ run: deps $(BUILD_DIR)/build.ninja
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# -O1 and line tables only: the sanitizers still name file and line, and the build and the
+# suite both run in about half the time of -O0 -g.
 $(ASAN_DIR)/build.ninja:
-	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTWK_SANITIZE=ON -DTWK_BUILD_BENCH=OFF
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTWK_SANITIZE=ON -DTWK_BUILD_BENCH=OFF \
+	  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1 -fno-optimize-sibling-calls"
 
 asan-test: deps $(ASAN_DIR)/build.ninja
 	cmake --build $(ASAN_DIR) -j $(JOBS)

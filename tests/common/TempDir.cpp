@@ -32,5 +32,7 @@ void WriteAllBytes(const std::filesystem::path &file, const std::string &bytes) 
 }
 
 std::string TestToolPath(const std::string &name) { return std::string(TWK_TEST_TOOLS_DIR) + "/" + name; }
+const char *TestDataDir() { return TWK_TEST_DATA_DIR_PATH; }
+const char *TestToolsDir() { return TWK_TEST_TOOLS_DIR_PATH; }
 
 } // namespace twk::test

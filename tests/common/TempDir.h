@@ -25,5 +25,16 @@ std::string ReadAllBytes(const std::filesystem::path &file);
 void WriteAllBytes(const std::filesystem::path &file, const std::string &bytes);
 // Path of a small program from tests/tools.
 std::string TestToolPath(const std::string &name);
+// The source tree's tests/data and the build's test tools. They are compiled into one unit
+// only, so every other test object is the same in any clone and a compiler cache shares it.
+const char *TestDataDir();
+const char *TestToolsDir();
+
+} // namespace twk::test
+
+#define TWK_TEST_DATA_DIR (::twk::test::TestDataDir())
+#define TWK_TEST_TOOLS_DIR (::twk::test::TestToolsDir())
+
+namespace twk::test {
 
 } // namespace twk::test

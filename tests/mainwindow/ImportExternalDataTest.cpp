@@ -2,6 +2,7 @@
 // of each kind of line, the corrections made while importing, the summary, and golden
 // files imported into an empty job (tests/data/import-*/).
 #include "mainwindow/ImportExternalData.h"
+#include "common/TempDir.h"
 
 #include "core/ItemMessages.h"
 #include "core/MaterialItemHelpers.h"

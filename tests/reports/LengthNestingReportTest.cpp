@@ -1,4 +1,5 @@
 #include "NestedReportFixture.h"
+#include "common/TempDir.h"
 #include "core/Jobs.h"
 #include "nesting/LengthNestFiles.h"
 #include "reports/LengthNestingReport.h"

@@ -1,4 +1,5 @@
 #include "FakePrinterSystem.h"
+#include "common/TempDir.h"
 #include "common/ListReportJob.h"
 #include "core/Math2.h"
 #include "reports/PageRenderer.h"

@@ -1,4 +1,5 @@
 #include "NestedReportFixture.h"
+#include "common/TempDir.h"
 #include "RunTool.h"
 #include "core/Jobs.h"
 #include "reports/LengthNestingReport.h"

@@ -1,4 +1,5 @@
 #include "reports/ShippingListings.h"
+#include "common/TempDir.h"
 #include "FakePrinterSystem.h"
 #include "common/ListReportJob.h"
 #include "RunTool.h"
