@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -278,6 +279,162 @@ TEST_F(LengthSearch, AFullTrialBufferEndsTheNest) {
     EXPECT_FALSE(search->ChooseNextStockGreedily(20000));
     EXPECT_EQ(host.BufferLimitReports, 1);
     EXPECT_TRUE(host.Written.empty());
+}
+
+TEST(LengthSearchTables, ATieBreakNeverOutweighsStockLength) {
+    using F = TLengthPatternSearch::TFigures;
+    struct Case {
+        F Candidate, Best;
+        bool CandidateWins;
+    };
+    const std::vector<Case> cases = {
+        {{7680, 0, 0}, {9600, 0, 5}, true},   // less stock beats more preferred stocks
+        {{9600, 0, 5}, {7680, 3, 0}, false},  // nor do preferred stocks buy more stock
+        {{7680, 2, 0}, {9600, 0, 0}, true},   // less stock beats fewer long stocks
+        {{9600, 0, 0}, {7680, 2, 0}, false},  // fewer long stocks at more stock lose
+        {{7680, 0, 0}, {7680, 1, 3}, true},   // equal stock: fewer long stocks first
+        {{7680, 1, 3}, {7680, 0, 0}, false},
+        {{7680, 0, 2}, {7680, 0, 1}, true},   // then more preferred stocks
+        {{7680, 0, 1}, {7680, 0, 2}, false},
+        {{7680, 0, 1}, {7680, 0, 1}, false},  // all equal: the best stays
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TLengthPatternSearch::CombinationIsBetter(c.Candidate, c.Best), c.CandidateWins)
+            << c.Candidate.Total << "/" << c.Candidate.Long << "/" << c.Candidate.Preferred << " against "
+            << c.Best.Total << "/" << c.Best.Long << "/" << c.Best.Preferred;
+}
+
+TEST_F(LengthSearch, TheTieBreakIsSettledOnlyWhenNoCuttingOfThatTotalHasMorePreferredStocks) {
+    // 20', 25' and 40' stock; the 40' preferred, nothing long.
+    TLengthStageSettings settings;
+    settings.PreferredStock = 7680;
+    Lines({{1, 960, 1}});
+    Stocks({3840, 4800, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity, UnlimitedStockQuantity}, settings);
+    EXPECT_FALSE(search->TieBreakSettled(12480, 0, 0)); // 65' = 40 + 25 holds one 40'
+    EXPECT_TRUE(search->TieBreakSettled(12480, 0, 1));
+    EXPECT_TRUE(search->TieBreakSettled(8640, 0, 0));   // 45' = 20 + 25 only
+
+    // Beyond a preferred longest stock of 30': the 40' is the first long stock, the 25'
+    // preferred; one stock beyond the first long one leaves a tie-break to win.
+    settings.PreferredLongestStock = 5760;
+    settings.PreferredStock = 4800;
+    Stocks({3840, 4800, 7680, 9600}, std::vector<int32_t>(4, UnlimitedStockQuantity), settings);
+    EXPECT_EQ(search->FirstIndexLongerThanPreferredLongest(), 3);
+    EXPECT_FALSE(search->TieBreakSettled(14400, 1, 0));
+    EXPECT_TRUE(search->TieBreakSettled(14400, 0, 3)); // 75' = 3 x 25'
+}
+
+// The written cutting: bars per stock index, and every record as often as its quantity.
+std::map<int, int> BarsPerStock(const std::vector<test::TWrittenPattern> &written) {
+    std::map<int, int> bars;
+    for (const auto &pattern : written)
+        ++bars[pattern.Stock];
+    return bars;
+}
+
+std::map<int32_t, int> PiecesPerRecord(const std::vector<test::TWrittenPattern> &written) {
+    std::map<int32_t, int> pieces;
+    for (const auto &pattern : written)
+        for (const int32_t record : pattern.Records)
+            ++pieces[record];
+    return pieces;
+}
+
+TEST_F(LengthSearch, AProvenOptimumIsWrittenWithoutSearching) {
+    // 3 x 45, 3 x 30, 3 x 25 on 100: three bars of 45 + 30 + 25 without waste meet the
+    // material bound. The clock never moves, so only the bound can end the work.
+    Lines({{1, 45, 3}, {2, 30, 3}, {3, 25, 3}});
+    TLengthStageSettings settings;
+    settings.PreferredStock = 100;
+    Stocks({100}, {UnlimitedStockQuantity}, settings);
+    search->NestGroupIntoStocks();
+    EXPECT_TRUE(search->EverythingCut());
+    EXPECT_TRUE(search->LastCuttingStock().Used);
+    EXPECT_EQ(search->LastCuttingStock().LowerBound, 300);
+    EXPECT_FALSE(search->LastSearch().Ran);
+    EXPECT_EQ(host.Passes, 0);
+    ASSERT_EQ(host.Written.size(), 3u);
+    for (const auto &pattern : host.Written) {
+        EXPECT_EQ(pattern.Records, (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_EQ(pattern.Used, 100);
+        EXPECT_EQ(pattern.Drop, 0);
+    }
+}
+
+TEST_F(LengthSearch, TheCombinationSearchStopsAtTheBound) {
+    // Four 9'6 pieces with a 1/8" kerf: one 40' or two 20', 40' either way, the bound. The
+    // 20' is preferred: the search finds the 40' first, goes on for the 20's and ends
+    // there, as no 40' of stock holds more than two 20'. The clock never moves.
+    Lines({{1, 1824, 4}});
+    TLengthStageSettings settings;
+    settings.CutWidth = 2;
+    settings.PreferredStock = 3840;
+    Stocks({3840, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity}, settings);
+    EXPECT_TRUE(search->SearchStockCombinations(CombinationSearchStockLimit(2, 1)));
+    EXPECT_TRUE(search->LastSearch().StoppedAtBound);
+    EXPECT_FALSE(search->LastSearch().Phase1StoppedByBudget);
+    EXPECT_EQ(search->LastSearch().LowerBound, 7680);
+    EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{1, 2}}));
+    EXPECT_EQ(host.Now, 0);
+}
+
+TEST_F(LengthSearch, TheStageCutsInOneBarLessThanTheGreedyStep) {
+    // 10 stock lengths at intensity 1 search at most 16 stocks; 24 pieces of 50, 30 and
+    // 20 need 8 bars of 100 without waste, more than the search may take. The greedy
+    // step's least-waste pattern with the longest piece is 50 + 50, whose repetitions
+    // leave 30s and 20s that need a ninth bar.
+    std::vector<int32_t> lengths, quantities(10, UnlimitedStockQuantity);
+    for (int i = 1; i <= 10; ++i)
+        lengths.push_back(10 * i);
+    TLengthStageSettings settings;
+    settings.IntensityLevel = 1;
+    settings.PreferredStock = 100;
+    const std::vector<TLineSpec> lines = {{1, 50, 8}, {2, 30, 8}, {3, 20, 8}};
+
+    Lines(lines);
+    Stocks(lengths, quantities, settings);
+    while (!search->EverythingCut())
+        ASSERT_FALSE(search->ChooseNextStockGreedily(24) && !search->EverythingCut());
+    int64_t greedyTotal = 0;
+    for (const auto &pattern : host.Written)
+        greedyTotal += lengths[std::size_t(pattern.Stock - 1)];
+    EXPECT_EQ(greedyTotal, 900);
+
+    host.Written.clear();
+    Lines(lines);
+    Stocks(lengths, quantities, settings);
+    search->NestGroupIntoStocks();
+    EXPECT_TRUE(search->EverythingCut());
+    EXPECT_TRUE(search->LastCuttingStock().Used);
+    EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{10, 8}}));
+    EXPECT_EQ(PiecesPerRecord(host.Written), (std::map<int32_t, int>{{1, 8}, {2, 8}, {3, 8}}));
+    for (const auto &pattern : host.Written) {
+        EXPECT_EQ(pattern.Records, (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_EQ(pattern.Drop, 0);
+    }
+}
+
+TEST_F(LengthSearch, StockQuantitiesHoldInTheStage) {
+    // Six pieces of 2500 on in-house 20' (one to a bar), 30' (two) and 40' (three). Two
+    // 40' would do with 15,360; there is one, so 17,280 is least: 40' + 30' + 20', or
+    // three 30'.
+    Lines({{7, 2500, 6}});
+    TLengthStageSettings settings;
+    settings.InHouseStocks = true;
+    Stocks({3840, 5760, 7680}, {5, 5, 1}, settings);
+    search->NestGroupIntoStocks();
+    EXPECT_TRUE(search->EverythingCut());
+    const std::map<int, int> bars = BarsPerStock(host.Written);
+    int64_t total = 0;
+    for (const auto &[stock, count] : bars)
+        total += int64_t(count) * std::vector<int32_t>{0, 3840, 5760, 7680}[std::size_t(stock)];
+    EXPECT_EQ(total, 17280);
+    EXPECT_EQ(search->LastCuttingStock().LowerBound, 17280);
+    EXPECT_LE(bars.count(3) ? bars.at(3) : 0, 1);
+    const std::vector<int> quantities = {0, 5, 5, 1};
+    for (int s = 1; s <= 3; ++s)
+        EXPECT_EQ(search->StockQuantity(s) + (bars.count(s) ? bars.at(s) : 0), quantities[std::size_t(s)]);
+    EXPECT_EQ(PiecesPerRecord(host.Written), (std::map<int32_t, int>{{7, 6}}));
 }
 
 } // namespace
