@@ -1019,8 +1019,6 @@ TLengthPatternSearch::TFigures TLengthPatternSearch::BufferFigures(const std::ve
     return figures;
 }
 
-// The order of the combination search: less stock, then fewer long stocks, then more of
-// the preferred one.
 bool TLengthPatternSearch::CombinationIsBetter(const TFigures &a, const TFigures &b) {
     if (a.Total != b.Total)
         return a.Total < b.Total;

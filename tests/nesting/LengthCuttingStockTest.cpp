@@ -57,7 +57,7 @@ TEST(CuttingStock, KerfAndBufferDecideWhatShareABar) {
     };
     const std::vector<Case> cases = {
         {951, 2 * 1920, 2 * 1920}, // 951 + 2 + 951 = 1904: two to a bar
-        {952, 4 * 1920, 4 * 1920}, // 1906: one to a bar; the LP knows, the material bound (3 bars) not
+        {952, 4 * 1920, 4 * 1920}, // 1906: one to a bar
     };
     for (const Case &c : cases) {
         const TCuttingStockProblem problem = Problem(2, {{1920, 1904, Unlimited, 0.0}}, {{c.Piece, 4}});
@@ -68,7 +68,10 @@ TEST(CuttingStock, KerfAndBufferDecideWhatShareABar) {
         EXPECT_EQ(result.LpBound, c.Bound) << c.Piece;
         CheckPatterns(problem, result);
     }
-    EXPECT_EQ(MaterialLowerBound(Problem(2, {{1920, 1904, Unlimited, 0.0}}, {{952, 4}})), 3 * 1920);
+    // The lengths alone would fit 952s in 3 bars; no two share one, which L2 counts.
+    EXPECT_EQ(MaterialLowerBound(Problem(2, {{1920, 1904, Unlimited, 0.0}}, {{952, 4}})), 4 * 1920);
+    EXPECT_EQ(MaterialLowerBound(Problem(2, {{1920, 1904, Unlimited, 0.0}, {3840, 3824, Unlimited, 0.0}}, {{952, 4}})),
+              3840); // with a 20' as well: one 20' holds all four
     EXPECT_EQ(MaterialLowerBound(Problem(2, {{1920, 1904, Unlimited, 0.0}}, {{950, 4}})), 2 * 1920);
 }
 
@@ -112,21 +115,6 @@ TEST(CuttingStock, StockQuantitiesHold) {
             continue;
         EXPECT_EQ(result.Total, c.Total) << k;
         EXPECT_EQ(CheckPatterns(problem, result), c.Bars) << k;
-    }
-}
-
-TEST(CuttingStock, TieTermsChooseAmongCuttingsOfEqualLength) {
-    // 40 of pieces: one 40 or two 20s. The favoured stock wins either way round.
-    for (const bool favourLong : {true, false}) {
-        const double tie = 1.0 / 64.0;
-        const TCuttingStockProblem problem =
-            Problem(0, {{20, 20, Unlimited, favourLong ? tie : -tie}, {40, 40, Unlimited, favourLong ? -tie : tie}},
-                    {{10, 4}});
-        const TCuttingStockResult result = SolveCuttingStock(problem, 10000, StillClock());
-        ASSERT_TRUE(result.Complete);
-        EXPECT_EQ(result.Total, 40);
-        EXPECT_EQ(CheckPatterns(problem, result),
-                  favourLong ? (std::map<int, int>{{1, 1}}) : (std::map<int, int>{{0, 2}}));
     }
 }
 

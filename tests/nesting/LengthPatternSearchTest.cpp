@@ -153,23 +153,30 @@ TEST_F(LengthSearch, TenLengthsAtIntensityOneSearchOnlyUpToSixteenStocks) {
 }
 
 TEST_F(LengthSearch, PhaseTwoOnlyFromIntensityFiveWithTwoLengths) {
+    // Every clock reading is 200 s later: the budget runs out at the first look, after the
+    // first solution. No solution may end the search at the bound first: on 40' alone
+    // five 2700s need three bars where the bound is two; on 20' and 40' two 3000s fit one
+    // 40', as much stock as two 20's, which are preferred.
     struct Case {
         int Intensity;
         std::vector<int32_t> Lengths;
+        int32_t Preferred;
+        TLineSpec Line;
         bool PhaseTwo;
     };
-    const std::vector<Case> cases = {
-        {4, {3840, 7680}, false}, {5, {7680}, false}, {5, {3840, 7680}, true}};
+    const std::vector<Case> cases = {{4, {3840, 7680}, 3840, {1, 3000, 2}, false},
+                                     {5, {7680}, 7680, {1, 2700, 5}, false},
+                                     {5, {3840, 7680}, 3840, {1, 3000, 2}, true}};
     for (const Case &c : cases) {
-        // Every clock reading is 200 s later: the budget runs out at the first look.
         host.StepPerReading = 200000;
-        Lines({{1, 1920, 8}});
+        Lines({c.Line});
         TLengthStageSettings settings;
         settings.IntensityLevel = c.Intensity;
-        settings.PreferredStock = 7680;
+        settings.PreferredStock = c.Preferred;
         Stocks(c.Lengths, std::vector<int32_t>(c.Lengths.size(), UnlimitedStockQuantity), settings);
         EXPECT_TRUE(search->SearchStockCombinations(CombinationSearchStockLimit(int(c.Lengths.size()), c.Intensity)));
         EXPECT_TRUE(search->LastSearch().Phase1StoppedByBudget) << c.Intensity;
+        EXPECT_FALSE(search->LastSearch().StoppedAtBound) << c.Intensity;
         EXPECT_EQ(search->LastSearch().Phase2Ran, c.PhaseTwo) << c.Intensity << " " << c.Lengths.size();
         EXPECT_TRUE(search->EverythingCut());
     }
@@ -378,40 +385,31 @@ TEST_F(LengthSearch, TheCombinationSearchStopsAtTheBound) {
     EXPECT_EQ(host.Now, 0);
 }
 
-TEST_F(LengthSearch, TheStageCutsInOneBarLessThanTheGreedyStep) {
-    // 10 stock lengths at intensity 1 search at most 16 stocks; 24 pieces of 50, 30 and
-    // 20 need 8 bars of 100 without waste, more than the search may take. The greedy
-    // step's least-waste pattern with the longest piece is 50 + 50, whose repetitions
-    // leave 30s and 20s that need a ninth bar.
-    std::vector<int32_t> lengths, quantities(10, UnlimitedStockQuantity);
-    for (int i = 1; i <= 10; ++i)
-        lengths.push_back(10 * i);
-    TLengthStageSettings settings;
-    settings.IntensityLevel = 1;
-    settings.PreferredStock = 100;
-    const std::vector<TLineSpec> lines = {{1, 50, 8}, {2, 30, 8}, {3, 20, 8}};
-
+TEST_F(LengthSearch, TheStageCutsInOneBarLessThanTheGreedySteps) {
+    // 295 of pieces on 100: three bars hold them ({75, 20}, {50, 35, 15}, {35, 35, 20, 10}).
+    // The greedy steps take the least waste with the longest piece: 75 + 15 + 10, then
+    // 50 + 20 + 20 (waste 10), and the three 35s need two more bars: four.
+    const std::vector<TLineSpec> lines = {{1, 75, 1}, {2, 50, 1}, {3, 35, 3}, {4, 20, 2}, {5, 15, 1}, {6, 10, 1}};
     Lines(lines);
-    Stocks(lengths, quantities, settings);
-    while (!search->EverythingCut())
-        ASSERT_FALSE(search->ChooseNextStockGreedily(24) && !search->EverythingCut());
-    int64_t greedyTotal = 0;
-    for (const auto &pattern : host.Written)
-        greedyTotal += lengths[std::size_t(pattern.Stock - 1)];
-    EXPECT_EQ(greedyTotal, 900);
+    Stocks({100}, {UnlimitedStockQuantity});
+    for (int step = 0; step < 10 && !search->EverythingCut(); ++step)
+        search->ChooseNextStockGreedily(9);
+    ASSERT_EQ(host.Written.size(), 4u);
+    EXPECT_EQ(host.Written[0].Records, (std::vector<int32_t>{1, 5, 6}));
+    EXPECT_EQ(host.Written[1].Records, (std::vector<int32_t>{2, 4, 4}));
 
     host.Written.clear();
     Lines(lines);
-    Stocks(lengths, quantities, settings);
+    Stocks({100}, {UnlimitedStockQuantity});
     search->NestGroupIntoStocks();
     EXPECT_TRUE(search->EverythingCut());
     EXPECT_TRUE(search->LastCuttingStock().Used);
-    EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{10, 8}}));
-    EXPECT_EQ(PiecesPerRecord(host.Written), (std::map<int32_t, int>{{1, 8}, {2, 8}, {3, 8}}));
-    for (const auto &pattern : host.Written) {
-        EXPECT_EQ(pattern.Records, (std::vector<int32_t>{1, 2, 3}));
-        EXPECT_EQ(pattern.Drop, 0);
-    }
+    EXPECT_EQ(search->LastCuttingStock().LowerBound, 300);
+    EXPECT_EQ(host.Written.size(), 3u);
+    EXPECT_EQ(PiecesPerRecord(host.Written),
+              (std::map<int32_t, int>{{1, 1}, {2, 1}, {3, 3}, {4, 2}, {5, 1}, {6, 1}}));
+    for (const auto &pattern : host.Written)
+        EXPECT_EQ(pattern.Used + pattern.Drop, 100);
 }
 
 TEST_F(LengthSearch, StockQuantitiesHoldInTheStage) {
