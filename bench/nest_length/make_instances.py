@@ -1,13 +1,21 @@
 #!/usr/bin/env python3
 """Writes the length-nesting instance sets of the neutral benchmark format into a folder.
 
-    make_instances.py OUTPUT_FOLDER
+    make_instances.py OUTPUT_FOLDER [classic|uniform25|job ...]
 
-- perfect_B: B bars of 40' cut at random into 3..7 pieces each (one kerf between
-  neighbours), so B bars is the optimum; B = 40 and 150.
-- uniform_N: N pieces of 1'..20' on unlimited 40' stock with a 1/8" kerf; N = 50, 200,
-  800, 1500.
-- tenlengths_150: 150 pieces of 3'..30' on ten unlimited stock lengths 20'..65'.
+- classic (the default set):
+  - perfect_B: B bars of 40' cut at random into 3..7 pieces each (one kerf between
+    neighbours), so B bars is the optimum; B = 40 and 150.
+  - uniform_N: N pieces of 1'..20' on unlimited 40' stock with a 1/8" kerf; N = 50, 200,
+    800, 1500.
+  - tenlengths_150: 150 pieces of 3'..30' on ten unlimited stock lengths 20'..65'.
+- uniform25: u25_N_sS, N pieces of lengths uniform over 20..100 % of one unlimited 25'
+  stock with a 1/8" kerf; N = 120, 250, 500, 1000; seeds S = 1..5. The classic family
+  whose optima meet the material bound.
+- job: job_sNN, the 30 sections of a fabricator's job of 2,000 pieces, one instance per
+  section, on unlimited 20', 25', 30', 35' and 40' stock with a 1/8" kerf and a 1" buffer:
+  a few sizes carry most pieces, pieces come in marks of 1..8 of one length, 70 % of
+  2'..16', 25 % of 16'..30', 5 % of 30'..38' (about 22,000 feet of pieces).
 Lengths are sixteenths of an inch; the seeds are fixed, so the sets are the same on
 every run.
 """
@@ -21,15 +29,17 @@ KERF = 2
 
 
 def instance(name, stocks, pieces, optimum=None):
+    """pieces: lengths (one line each) or (length, quantity) pairs."""
+    lines = [p if isinstance(p, tuple) else (p, 1) for p in pieces]
     return {"schema": "tarnwick-bench-1", "name": name, "kind": "1d", "units": "1/16 inch",
             "kerf": KERF, "stocks": stocks,
-            "pieces": [{"id": "P%04d" % (i + 1), "length": l, "quantity": 1}
-                       for i, l in enumerate(pieces)],
+            "pieces": [{"id": "P%04d" % (i + 1), "length": l, "quantity": q}
+                       for i, (l, q) in enumerate(lines)],
             "known_optimum": optimum}
 
 
-def stock(feet):
-    return {"id": "S%d" % feet, "length": feet * FOOT, "buffer": 0, "quantity": None}
+def stock(feet, buffer=0):
+    return {"id": "S%d" % feet, "length": feet * FOOT, "buffer": buffer, "quantity": None}
 
 
 def perfect(bars, rng):
@@ -58,16 +68,64 @@ def ten_lengths(rng):
                     [rng.randint(3 * FOOT, 30 * FOOT) for _ in range(150)])
 
 
-def main():
-    out = sys.argv[1]
-    os.makedirs(out, exist_ok=True)
+def classic():
     rng = random.Random(19)
     sets = [perfect(40, rng), perfect(150, rng)] + [uniform(n, rng) for n in (50, 200, 800, 1500)]
     sets.append(ten_lengths(rng))
-    for inst in sets:
-        with open(os.path.join(out, inst["name"] + ".json"), "w") as f:
-            json.dump(inst, f, indent=1)
-        print(inst["name"])
+    return sets
+
+
+def uniform25():
+    length = 25 * FOOT
+    sets = []
+    for n in (120, 250, 500, 1000):
+        for seed in range(1, 6):
+            rng = random.Random(1000 * n + seed)
+            sets.append(instance("u25_%04d_s%d" % (n, seed), [stock(25)],
+                                 [rng.randint(length // 5, length) for _ in range(n)]))
+    return sets
+
+
+def job():
+    rng = random.Random(2000)
+    sections = 30
+    # A few heavy sizes: weights 1/rank, shuffled so the heavy ones are not all first.
+    weights = [1.0 / (rank + 1) ** 0.8 for rank in range(sections)]
+    rng.shuffle(weights)
+    total = 2000
+    counts = [max(8, int(total * w / sum(weights))) for w in weights]
+    counts[counts.index(max(counts))] += total - sum(counts)
+    stocks = [stock(f, buffer=16) for f in (20, 25, 30, 35, 40)]
+    sets = []
+    for s, count in enumerate(counts):
+        pieces = []
+        left = count
+        while left > 0:
+            q = min(left, rng.choice((1, 1, 1, 2, 2, 3, 4, 6, 8)))
+            # Lengths to the sixteenth: mostly short members, some long beams.
+            r = rng.random()
+            if r < 0.7:
+                l = rng.randint(2 * FOOT, 16 * FOOT)
+            elif r < 0.95:
+                l = rng.randint(16 * FOOT, 30 * FOOT)
+            else:
+                l = rng.randint(30 * FOOT, 38 * FOOT)
+            pieces.append((l, q))
+            left -= q
+        sets.append(instance("job_s%02d" % (s + 1), stocks, pieces))
+    return sets
+
+
+def main():
+    out = sys.argv[1]
+    chosen = sys.argv[2:] or ["classic"]
+    makers = {"classic": classic, "uniform25": uniform25, "job": job}
+    os.makedirs(out, exist_ok=True)
+    for name in chosen:
+        for inst in makers[name]():
+            with open(os.path.join(out, inst["name"] + ".json"), "w") as f:
+                json.dump(inst, f, indent=1)
+            print(inst["name"])
 
 
 if __name__ == "__main__":

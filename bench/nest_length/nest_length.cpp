@@ -5,7 +5,8 @@
 // standard lengths (whole feet, unlimited, at most nine, one buffer) or else an in-house
 // stock list; the real module runs through the engine's one-thread link, and the written
 // result file is read back into the solution. First Fit Decreasing on the same instance is
-// printed beside the result.
+// printed beside the result, and the lower bound of the cutting-stock LP on the instance
+// (worked out apart from the timed run).
 #include "../HeadlessNestRun.h"
 #include "../ScratchFolder.h"
 
@@ -13,6 +14,7 @@
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
+#include "nesting/LengthCuttingStock.h"
 #include "nesting/LengthNestFiles.h"
 #include "nesting/LengthOptimizer.h"
 #include "nesting/LengthPatternSearch.h"
@@ -26,6 +28,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -259,6 +262,29 @@ std::pair<int, int64_t> FirstFitDecreasing(const Instance &instance) {
     return {int(used.size()), int64_t(used.size()) * stock.Length};
 }
 
+// The LP bound of the whole instance, with a minute to prove it.
+std::pair<bool, int64_t> LpBound(const Instance &instance) {
+    TCuttingStockProblem problem;
+    problem.Kerf = instance.Kerf;
+    for (const Stock &stock : instance.Stocks)
+        problem.Stocks.push_back({stock.Length, stock.Length - stock.Buffer, stock.Quantity, 0.0});
+    std::map<int32_t, int32_t> demand;
+    for (const PieceLine &line : instance.Pieces)
+        demand[line.Length] += line.Quantity;
+    for (const auto &[length, quantity] : demand)
+        problem.Pieces.push_back({length, quantity});
+    const auto start = std::chrono::steady_clock::now();
+    const TCuttingStockClock clock{
+        [start] {
+            return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                  start)
+                               .count());
+        },
+        [] { return false; }};
+    const TCuttingStockResult result = SolveCuttingStock(problem, 60000, clock);
+    return {result.LpProven, result.LpBound};
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -308,5 +334,7 @@ int main(int argc, char **argv) {
                 intensity, result.Bars.size(), (long long)material, result.Unplaced.size(),
                 (unsigned long long)run.Passes,
                 seconds, ffdBars, (long long)ffdMaterial);
+    const auto [proven, bound] = LpBound(instance);
+    std::printf("LP bound %lld (%s)\n", (long long)bound, proven ? "proven" : "open");
     return 0;
 }

@@ -1,50 +1,124 @@
 #!/usr/bin/env python3
-"""Runs nest_length on every instance of a folder at intensities 1, 3 and 5, checks each
-solution with validate.py, and prints the figures table (bars, material, bound, gap,
-FFD, time per intensity).
+"""Runs nest_length on every instance of a folder, checks each solution with validate.py,
+and prints the figures table: pieces, material bound (bounds.py), the cutting-stock LP
+bound, our material and gap at each intensity, the time, and First Fit Decreasing.
+Instances named job_* are also summed up as one job.
 
     run_table.py NEST_LENGTH_PROGRAM INSTANCE_FOLDER SHARED_BENCH_FOLDER
+                 [--intensities 1,3,5] [--before OLD_PROGRAM] [--parallel N]
+
+--before runs an older nest_length build at the first intensity beside it (the column
+"before"). --parallel runs that many instances at once (each program is single-threaded).
 """
+import argparse
+import concurrent.futures
 import json
 import os
 import re
 import subprocess
 import sys
 
+LINE = re.compile(r"intensity (\d+): bars (\d+) material (\d+) unplaced (\d+) passes (\d+) time ([\d.]+) s \| "
+                  r"FFD bars (\d+) material (\d+)")
+LP = re.compile(r"LP bound (\d+) \((proven|open)\)")
+
+
+def run(program, inst, sol, intensity, shared):
+    out = subprocess.run([program, inst, sol, "--intensity", str(intensity)],
+                         capture_output=True, text=True, check=True).stdout
+    m = LINE.search(out)
+    check = json.loads(subprocess.run([sys.executable, os.path.join(shared, "validate.py"), inst, sol],
+                                      capture_output=True, text=True).stdout)
+    lp = LP.search(out)
+    return {"bars": int(m.group(2)), "material": int(m.group(3)), "seconds": float(m.group(6)),
+            "ffd": int(m.group(8)), "valid": check["valid"] and check["complete"],
+            "errors": check.get("errors", []), "lp": int(lp.group(1)) if lp and lp.group(2) == "proven" else None}
+
 
 def main():
-    program, folder, shared = sys.argv[1:4]
-    rows = []
-    for name in sorted(os.listdir(folder)):
-        if not name.endswith(".json") or name.endswith(".sol.json"):
-            continue
-        inst = os.path.join(folder, name)
-        line = subprocess.run([sys.executable, os.path.join(shared, "bounds.py"), inst],
-                              capture_output=True, text=True, check=True).stdout
-        bound = json.loads(line[line.index("{"):])["material"]
-        row = {"name": name[:-5], "bound": bound, "times": {}}
-        for intensity in (1, 3, 5):
-            sol = os.path.join(folder, "%s.i%d.sol.json" % (name[:-5], intensity))
-            run = subprocess.run([program, inst, sol, "--intensity", str(intensity)],
-                                 capture_output=True, text=True, check=True)
-            m = re.search(r"bars (\d+) material (\d+) unplaced (\d+) passes (\d+) time ([\d.]+) s \| "
-                          r"FFD bars (\d+) material (\d+)", run.stdout)
-            check = json.loads(subprocess.run([sys.executable, os.path.join(shared, "validate.py"), inst, sol],
-                                              capture_output=True, text=True).stdout)
-            if not (check["valid"] and check["complete"]):
-                print("INVALID", name, intensity, check, file=sys.stderr)
-            row["times"][intensity] = float(m.group(5))
-            if intensity == 3:
-                row.update(bars=int(m.group(1)), material=int(m.group(2)), ffd_bars=int(m.group(6)),
-                           ffd_material=int(m.group(7)), valid=check)
-        rows.append(row)
-    print("| instance | bars | material | bound | gap | FFD bars / material | time I=1 | I=3 | I=5 |")
-    print("|---|---|---|---|---|---|---|---|---|")
+    ap = argparse.ArgumentParser()
+    ap.add_argument("program")
+    ap.add_argument("folder")
+    ap.add_argument("shared")
+    ap.add_argument("--intensities", default="1,3,5")
+    ap.add_argument("--before")
+    ap.add_argument("--parallel", type=int, default=1)
+    args = ap.parse_args()
+    levels = [int(x) for x in args.intensities.split(",")]
+    names = sorted(n[:-5] for n in os.listdir(args.folder) if n.endswith(".json") and not n.endswith(".sol.json"))
+
+    def one(name):
+        inst = os.path.join(args.folder, name + ".json")
+        out = subprocess.run([sys.executable, os.path.join(args.shared, "bounds.py"), inst],
+                             capture_output=True, text=True, check=True).stdout
+        bound = json.loads(out[out.index("{"):])
+        with open(inst) as f:
+            pieces = sum(p["quantity"] for p in json.load(f)["pieces"])
+        row = {"name": name, "pieces": pieces, "bound": bound["material"], "runs": {}}
+        for level in levels:
+            row["runs"][level] = run(args.program, inst, os.path.join(args.folder, "%s.i%d.sol.json" % (name, level)),
+                                     level, args.shared)
+        if args.before:
+            row["before"] = run(args.before, inst, os.path.join(args.folder, "%s.before.sol.json" % name),
+                                levels[0], args.shared)
+        return row
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.parallel) as pool:
+        rows = list(pool.map(one, names))
+
     for r in rows:
-        gap = (r["material"] - r["bound"]) / r["bound"] if r["bound"] else 0.0
-        print("| %s | %d | %d | %d | %.2f %% | %d / %d | %.3f s | %.3f s | %.3f s |" % (
-            r["name"], r["bars"], r["material"], r["bound"], 100 * gap, r["ffd_bars"], r["ffd_material"],
-            r["times"][1], r["times"][3], r["times"][5]))
+        for label, res in list(r["runs"].items()) + ([("before", r["before"])] if "before" in r else []):
+            if not res["valid"]:
+                print("INVALID", r["name"], label, res["errors"][:3], file=sys.stderr)
+
+    def gap(material, bound):
+        return 100.0 * (material - bound) / bound if bound else 0.0
+
+    head = "| instance | pieces | bound | LP bound |"
+    rule = "|---|---|---|---|"
+    for level in levels:
+        head += " I=%d material (gap) | time |" % level
+        rule += "---|---|"
+    if args.before:
+        head += " before I=%d (gap) | time |" % levels[0]
+        rule += "---|---|"
+    head += " FFD |"
+    rule += "---|"
+    print(head)
+    print(rule)
+    job = {"pieces": 0, "bound": 0, "lp": 0, "runs": {l: [0, 0.0] for l in levels}, "before": [0, 0.0]}
+    for r in rows:
+        lp = r["runs"][levels[0]]["lp"]
+        line = "| %s | %d | %d | %s |" % (r["name"], r["pieces"], r["bound"], lp if lp is not None else "-")
+        for level in levels:
+            res = r["runs"][level]
+            line += " %d (%+.2f %%)%s | %.2f s |" % (res["material"], gap(res["material"], r["bound"]),
+                                                     "" if res["valid"] else " INVALID", res["seconds"])
+        if args.before:
+            b = r["before"]
+            line += " %d (%+.2f %%) | %.2f s |" % (b["material"], gap(b["material"], r["bound"]), b["seconds"])
+        line += " %d |" % r["runs"][levels[0]]["ffd"]
+        print(line)
+        if r["name"].startswith("job_"):
+            job["pieces"] += r["pieces"]
+            job["bound"] += r["bound"]
+            job["lp"] += max(lp or 0, r["bound"])
+            for level in levels:
+                job["runs"][level][0] += r["runs"][level]["material"]
+                job["runs"][level][1] += r["runs"][level]["seconds"]
+            if args.before:
+                job["before"][0] += r["before"]["material"]
+                job["before"][1] += r["before"]["seconds"]
+    if job["pieces"]:
+        line = "| **job** | %d | %d | %d |" % (job["pieces"], job["bound"], job["lp"])
+        for level in levels:
+            m, t = job["runs"][level]
+            line += " %d (%+.2f %%) | %.1f s |" % (m, gap(m, job["bound"]), t)
+        if args.before:
+            m, t = job["before"]
+            line += " %d (%+.2f %%) | %.1f s |" % (m, gap(m, job["bound"]), t)
+        line += " |"
+        print(line)
 
 
 if __name__ == "__main__":

@@ -37,6 +37,10 @@ int CombinationSearchStockLimit(int stockLengths, int intensityLevel) {
     }
 }
 
+int CuttingStockMilliseconds(int intensityLevel) {
+    return 1000 + 1500 * (std::clamp(intensityLevel, 1, 10) - 1);
+}
+
 int32_t GreedyShare(int64_t piecesAtStart, int64_t piecesRemaining, int piecesInPattern, int32_t trialQuantity) {
     // "Pieces remaining less 15 % of the group's pieces, the 85 % kept rounded down" is
     // read as: hold back P - floor(0.85 x P) of the P pieces the selection started with,
@@ -61,7 +65,7 @@ TLengthPatternSearch::TLengthPatternSearch(TLengthSearchHost &host)
       saveSearch_(MaxGroupLines), comboPositions_(MaxGroupStocks + 1), comboUseful_(MaxGroupStocks + 1),
       comboCount_(MaxGroupStocks + 1), comboByStock_(MaxGroupStocks + 1), greedy_(MaxPatternPieces + 1),
       subset_(MaxGroupStocks + 1), subsetPositions_(MaxGroupStocks + 1), subsetUseful_(MaxGroupStocks + 1), allPositions_(MaxGroupStocks + 1),
-      allUseful_(MaxGroupStocks + 1), orderStocks_(MaxGroupStocks + 1) {}
+      allUseful_(MaxGroupStocks + 1), orderStocks_(MaxGroupStocks + 1), saveAnswer_(MaxGroupLines) {}
 
 TLengthPatternSearch::~TLengthPatternSearch() = default;
 
@@ -408,8 +412,7 @@ bool TLengthPatternSearch::CutPatternOnce(int s, TCutMode mode, int32_t used, in
         trial_[trialUsed_++] = -used;
         trial_[trialUsed_++] = drop;
     } else if (mode == TCutMode::Write) {
-        host_.WritePattern(s, std::span<const int32_t>(patternRecords_.data(), std::size_t(bestCount_)), used,
-                           drop);
+        EmitPattern(s, std::span<const int32_t>(patternRecords_.data(), std::size_t(bestCount_)), used, drop);
         if (stockQuantity_[s] != UnlimitedStockQuantity)
             --stockQuantity_[s];
     }
@@ -458,6 +461,17 @@ TLengthPatternSearch::TCutResult TLengthPatternSearch::NestBestPatternOnStock(in
     return result;
 }
 
+void TLengthPatternSearch::EmitPattern(int s, std::span<const int32_t> records, int32_t used, int32_t drop) {
+    if (capture_ == nullptr) {
+        host_.WritePattern(s, records, used, drop);
+        return;
+    }
+    capture_->push_back(s);
+    capture_->insert(capture_->end(), records.begin(), records.end());
+    capture_->push_back(-used);
+    capture_->push_back(drop);
+}
+
 void TLengthPatternSearch::WriteBuffer(const std::vector<int32_t> &buffer, int used) {
     int pos = 0;
     while (pos < used) {
@@ -465,8 +479,8 @@ void TLengthPatternSearch::WriteBuffer(const std::vector<int32_t> &buffer, int u
         const int first = pos;
         while (buffer[pos] > 0)
             ++pos;
-        host_.WritePattern(s, std::span<const int32_t>(buffer.data() + first, std::size_t(pos - first)),
-                           -buffer[pos], buffer[pos + 1]);
+        EmitPattern(s, std::span<const int32_t>(buffer.data() + first, std::size_t(pos - first)), -buffer[pos],
+                    buffer[pos + 1]);
         pos += 2;
         if (stockQuantity_[s] != UnlimitedStockQuantity)
             --stockQuantity_[s];
@@ -683,7 +697,7 @@ void TLengthPatternSearch::ExamineCombination() {
         secondLongest = longest;
         longest = i;
     }
-    if (longest < 0 || usable < piecesTotalLength_ || (haveBest_ && total > bestTotal_))
+    if (longest < 0 || usable < piecesTotalLength_ || total < searchBound_ || (haveBest_ && total > bestTotal_))
         return;
     const int longStock = comboPositions_[longest];
     const int32_t longUsable = Usable(longStock);
@@ -700,9 +714,8 @@ void TLengthPatternSearch::ExamineCombination() {
         if (perStock > 0 && (realCount_[length] + perStock - 1) / perStock > comboCount_[longest])
             return;
     }
-    const bool better = !haveBest_ || total < bestTotal_ ||
-                        (total == bestTotal_ && (longCount < bestLong_ ||
-                                                 (longCount == bestLong_ && preferredCount > bestPreferred_)));
+    const bool better = !haveBest_ || CombinationIsBetter({total, longCount, preferredCount},
+                                                          {bestTotal_, bestLong_, bestPreferred_});
     if (!better)
         return;
     std::fill(comboByStock_.begin(), comboByStock_.begin() + stockCount_ + 1, 0);
@@ -715,8 +728,13 @@ void TLengthPatternSearch::ExamineCombination() {
         bestPreferred_ = preferredCount;
         std::copy(trial_.begin(), trial_.begin() + trialUsed_, bestBuffer_.begin());
         bestUsed_ = trialUsed_;
-        if (host_.ElapsedMilliseconds() >= comboDeadline_)
+        seedKept_ = false;
+        if (total <= searchBound_ && TieBreakSettled(total, longCount, preferredCount)) {
+            comboStop_ = true;
+            lastSearch_.StoppedAtBound = true;
+        } else if (host_.ElapsedMilliseconds() >= comboDeadline_) {
             comboStop_ = comboStoppedByBudget_ = true;
+        }
     }
     if (Stopped())
         comboStop_ = true;
@@ -753,7 +771,7 @@ void TLengthPatternSearch::EnumerateFrom(int i, int remaining, int64_t prefixTot
         const int64_t usable = prefixUsable + int64_t(c) * Usable(s);
         // Combinations longer than the best or too short for the pieces are never
         // examined: skip them whole. Fewer short stocks only make the least total larger.
-        int64_t least = 0, most = 0;
+        int64_t least = 0, most = 0, mostTotal = 0;
         int left = rest;
         for (int j = i + 1; j <= last && left > 0; ++j) {
             const int take = std::min<int>(left, comboUseful_[j]);
@@ -764,11 +782,13 @@ void TLengthPatternSearch::EnumerateFrom(int i, int remaining, int64_t prefixTot
         for (int j = last; j > i && left > 0; --j) {
             const int take = std::min<int>(left, comboUseful_[j]);
             most += int64_t(take) * Usable(comboPositions_[j]);
+            mostTotal += int64_t(take) * stockLength_[comboPositions_[j]];
             left -= take;
         }
         if (haveBest_ && total + least > bestTotal_)
             break;
-        if (usable + most < piecesTotalLength_)
+        // Too short for the pieces, or below the bound that no cutting beats.
+        if (usable + most < piecesTotalLength_ || total + mostTotal < searchBound_)
             continue;
         comboCount_[i] = c;
         EnumerateFrom(i + 1, rest, total, usable);
@@ -814,6 +834,7 @@ bool TLengthPatternSearch::CombinationPhase(std::span<const int> positions, std:
 bool TLengthPatternSearch::SearchStockCombinations(int limit) {
     lastSearch_ = TSearchReport{};
     lastSearch_.Ran = true;
+    seedKept_ = false;
     longestPiece_ = LongestRemainingPiece();
     piecesTotalLength_ = RemainingTotalLength();
     int positions = 0;
@@ -831,22 +852,49 @@ bool TLengthPatternSearch::SearchStockCombinations(int limit) {
         return false;
 
     SaveRemaining(saveSearch_);
+    // No cutting needs less than the material bound, nor less than what the stage proved
+    // for these pieces.
+    searchBound_ = std::max<int64_t>(stageBound_, MaterialLowerBound(StageProblem()));
+    lastSearch_.LowerBound = searchBound_;
     haveBest_ = false;
     bestUsed_ = 0;
+    seedKept_ = false;
+    if (seed_ == TSeed::Answer && haveAnswer_) {
+        haveBest_ = seedKept_ = true;
+        bestTotal_ = answerFigures_.Total;
+        bestLong_ = answerFigures_.Long;
+        bestPreferred_ = answerFigures_.Preferred;
+        std::copy(answer_.begin(), answer_.begin() + answerUsed_, bestBuffer_.begin());
+        bestUsed_ = answerUsed_;
+    } else if (seed_ == TSeed::Figures) {
+        haveBest_ = seedKept_ = true;
+        bestTotal_ = seedFigures_.Total;
+        bestLong_ = seedFigures_.Long;
+        bestPreferred_ = seedFigures_.Preferred;
+    }
+    seed_ = TSeed::None;
     comboStoppedByBudget_ = false;
     combinationsSeen_ = 0;
     const int budgetSeconds = CombinationSearchSeconds(settings_.IntensityLevel);
-    comboDeadline_ = host_.ElapsedMilliseconds() + int64_t(budgetSeconds) * 1000;
+    comboDeadline_ = host_.ElapsedMilliseconds() + int64_t(budgetSeconds) * 1000 - budgetSpentMs_;
+    budgetSpentMs_ = 0;
+    if (haveBest_ && bestTotal_ <= searchBound_ && TieBreakSettled(bestTotal_, bestLong_, bestPreferred_)) {
+        lastSearch_.StoppedAtBound = true;
+        comboDeadline_ = host_.ElapsedMilliseconds(); // nothing can beat the seed
+    }
 
-    UsefulCounts(std::span<const int>(allPositions_.data(), std::size_t(positions)),
-                 std::span<int32_t>(allUseful_.data(), std::size_t(positions)));
-    int used = positions;
+    if (!lastSearch_.StoppedAtBound)
+        UsefulCounts(std::span<const int>(allPositions_.data(), std::size_t(positions)),
+                     std::span<int32_t>(allUseful_.data(), std::size_t(positions)));
+    int used = lastSearch_.StoppedAtBound ? 0 : positions;
     while (used > 0 && allUseful_[used - 1] == 0)
         --used;
 
     bool stoppedByBudget = false;
     int lastK = 0;
     for (const int variant : {1, 0, 2, 3}) {
+        if (lastSearch_.StoppedAtBound)
+            break;
         int completed = 0;
         const bool stopped = CombinationPhase(std::span<const int>(allPositions_.data(), std::size_t(used)),
                                               std::span<const int32_t>(allUseful_.data(), std::size_t(used)),
@@ -897,7 +945,7 @@ bool TLengthPatternSearch::SearchStockCombinations(int limit) {
     }
 
     RestoreRemaining(saveSearch_);
-    if (!haveBest_ || Stopped())
+    if (!haveBest_ || Stopped() || (seedKept_ && bestUsed_ == 0))
         return false;
     WriteBuffer(bestBuffer_, bestUsed_);
     for (int i = 0; i < lineCount_; ++i)
@@ -907,24 +955,164 @@ bool TLengthPatternSearch::SearchStockCombinations(int limit) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The main selection of a stage
+// The cutting-stock stage
 
-void TLengthPatternSearch::NestGroupIntoStocks() {
-    const int64_t piecesAtStart = piecesRemaining_;
-    const int limit = CombinationSearchStockLimit(stockCount_, settings_.IntensityLevel);
+bool TLengthPatternSearch::CapacityCoversPieces() const {
+    const int64_t total = RemainingTotalLength();
+    const int32_t shortest = ShortestRemainingPiece();
+    int64_t capacity = 0;
+    for (int s = 1; s <= stockCount_ && capacity < total; ++s)
+        if (Usable(s) >= shortest)
+            capacity += int64_t(stockQuantity_[s]) * Usable(s);
+    return capacity >= total;
+}
+
+// The remaining pieces by length and the current stocks, stock s as index s - 1. The tie
+// terms of all the stocks of any cutting add up to less than half a unit of length.
+TCuttingStockProblem TLengthPatternSearch::StageProblem() const {
+    TCuttingStockProblem problem;
+    problem.Kerf = settings_.CutWidth;
+    for (int i = 0; i < distinctCount_; ++i)
+        if (realCount_[distinct_[i]] > 0)
+            problem.Pieces.push_back({distinct_[i], realCount_[distinct_[i]]});
+    const double perStock = 1.0 / (4.0 * double(piecesRemaining_ + 1));
+    for (int s = 1; s <= stockCount_; ++s) {
+        TCuttingStockStock stock{stockLength_[s], Usable(s), stockQuantity_[s], 0.0};
+        if (s > firstLongIndex_)
+            stock.TieBreak = perStock;
+        else if (s == preferredIndex_)
+            stock.TieBreak = -perStock * perStock;
+        problem.Stocks.push_back(stock);
+    }
+    return problem;
+}
+
+bool TLengthPatternSearch::TieBreakSettled(int64_t totalLength, int32_t longStocks, int32_t preferredStocks) const {
+    if (longStocks > 0)
+        return false;
+    if (preferredIndex_ < 1 || preferredIndex_ > stockCount_)
+        return true;
+    TCuttingStockProblem stocks;
+    std::vector<bool> excluded;
+    for (int s = 1; s <= stockCount_; ++s) {
+        stocks.Stocks.push_back({stockLength_[s], Usable(s), stockQuantity_[s], 0.0});
+        excluded.push_back(s > firstLongIndex_);
+    }
+    const int64_t most = MostStocksOfLengthAtTotal(stocks, preferredIndex_ - 1, excluded, totalLength);
+    return most >= 0 && preferredStocks >= most;
+}
+
+TLengthPatternSearch::TFigures TLengthPatternSearch::BufferFigures(const std::vector<int32_t> &buffer,
+                                                                  int used) const {
+    TFigures figures;
+    for (int pos = 0; pos < used;) {
+        const int s = buffer[std::size_t(pos++)];
+        while (buffer[std::size_t(pos)] > 0)
+            ++pos;
+        pos += 2;
+        figures.Total += stockLength_[s];
+        if (s > firstLongIndex_)
+            ++figures.Long;
+        if (s == preferredIndex_)
+            ++figures.Preferred;
+    }
+    return figures;
+}
+
+bool TLengthPatternSearch::CombinationIsBetter(const TFigures &a, const TFigures &b) {
+    if (a.Total != b.Total)
+        return a.Total < b.Total;
+    if (a.Long != b.Long)
+        return a.Long < b.Long;
+    return a.Preferred > b.Preferred;
+}
+
+void TLengthPatternSearch::RunCuttingStockStage() {
+    lastCuttingStock_ = TCuttingStockReport{};
+    lastCuttingStock_.Ran = true;
+    haveAnswer_ = false;
+    const TCuttingStockProblem problem = StageProblem();
+    const int64_t start = host_.ElapsedMilliseconds();
+    const TCuttingStockClock clock{[this] { return host_.ElapsedMilliseconds(); },
+                                   [this] { return host_.NestAborted(); }};
+    const int64_t budget = std::min<int64_t>(CuttingStockMilliseconds(settings_.IntensityLevel),
+                                             int64_t(CombinationSearchSeconds(settings_.IntensityLevel)) * 1000);
+    const TCuttingStockResult result = SolveCuttingStock(problem, budget, clock);
+    budgetSpentMs_ = std::max<int64_t>(0, host_.ElapsedMilliseconds() - start);
+    stageBound_ = std::max<int64_t>(MaterialLowerBound(problem), result.LpProven ? result.LpBound : 0);
+    lastCuttingStock_.LowerBound = stageBound_;
+    if (!result.Complete || Stopped())
+        return;
+
+    // Its patterns as records of the item lines, laid out as the trial buffer.
+    if (answer_.size() < std::size_t(NestBufferCapacity))
+        answer_.resize(std::size_t(NestBufferCapacity));
+    SaveRemaining(saveAnswer_);
+    answerUsed_ = 0;
+    const int32_t kerf = settings_.CutWidth;
+    for (const TCuttingStockPattern &pattern : result.Patterns) {
+        const int s = pattern.Stock + 1;
+        for (int32_t r = 0; r < pattern.Repetitions; ++r) {
+            if (answerUsed_ + int(pattern.Pieces.size()) + 3 > NestBufferCapacity) {
+                RestoreRemaining(saveAnswer_);
+                return;
+            }
+            answer_[std::size_t(answerUsed_++)] = s;
+            int64_t sum = 0;
+            for (const int piece : pattern.Pieces) {
+                const int32_t length = problem.Pieces[std::size_t(piece)].Length;
+                int32_t j = firstLine_[length];
+                while (lines_[j].Remaining == 0)
+                    j = nextSameLength_[j];
+                --lines_[j].Remaining;
+                answer_[std::size_t(answerUsed_++)] = lines_[j].RecordNumber;
+                sum += length + kerf;
+            }
+            const int32_t used = int32_t(std::min<int64_t>(Usable(s), sum));
+            answer_[std::size_t(answerUsed_++)] = -used;
+            answer_[std::size_t(answerUsed_++)] = stockLength_[s] - used;
+        }
+    }
+    RestoreRemaining(saveAnswer_);
+    haveAnswer_ = true;
+    answerFigures_ = BufferFigures(answer_, answerUsed_);
+    lastCuttingStock_.Complete = true;
+    lastCuttingStock_.Total = answerFigures_.Total;
+}
+
+void TLengthPatternSearch::WriteCuttingStockAnswer() {
+    lastCuttingStock_.Used = true;
+    WriteBuffer(answer_, answerUsed_);
+    for (int i = 0; i < lineCount_; ++i)
+        lines_[i].Remaining = 0;
+    RebuildCounts();
+}
+
+// The selection of the Part's rules: the combination search while the stock covers the
+// pieces, else one greedy step, until everything is cut or nothing fits. While it is
+// measured against the cutting-stock answer (capture_ set), each search only looks for
+// what beats that answer, and the run gives up as soon as it cannot.
+void TLengthPatternSearch::SelectionLoop(int64_t piecesAtStart, int limit) {
     while (!EverythingCut() && !Stopped()) {
         SaveRemaining(saveStage_);
-        const int64_t total = RemainingTotalLength();
-        const int32_t shortest = ShortestRemainingPiece();
-        int64_t capacity = 0;
-        for (int s = 1; s <= stockCount_ && capacity < total; ++s)
-            if (Usable(s) >= shortest)
-                capacity += int64_t(stockQuantity_[s]) * Usable(s);
-        if (capacity >= total) {
+        if (capture_ != nullptr) {
+            const TFigures cut = BufferFigures(*capture_, int(capture_->size()));
+            const int64_t bound = MaterialLowerBound(StageProblem());
+            if (bound < 0 || cut.Total + bound > answerFigures_.Total)
+                return;
+            seed_ = TSeed::Figures;
+            seedFigures_ = {answerFigures_.Total - cut.Total, answerFigures_.Long - cut.Long,
+                            answerFigures_.Preferred - cut.Preferred};
+        }
+        if (CapacityCoversPieces()) {
             if (SearchStockCombinations(limit))
                 return;
             RestoreRemaining(saveStage_);
+            if (capture_ != nullptr && lastSearch_.Ran && seedKept_ && lastSearch_.Kmin <= limit)
+                return; // nothing the search found beats the answer
         }
+        seed_ = TSeed::None;
+        stageBound_ = 0; // the pieces change
         if (Stopped())
             return;
         if (ChooseNextStockGreedily(piecesAtStart))
@@ -933,6 +1121,85 @@ void TLengthPatternSearch::NestGroupIntoStocks() {
         if (EverythingCut() || nonNestableOverflow_)
             return;
     }
+}
+
+// Runs the selection into a side buffer; keeps it (and writes it) when it cuts everything
+// and the cutting-stock answer is not better, else puts everything back.
+bool TLengthPatternSearch::SelectionBeatsAnswer(int64_t piecesAtStart, int limit) {
+    std::vector<int32_t> lines(MaxGroupLines);
+    SaveRemaining(lines);
+    const auto quantities = stockQuantity_;
+    const int nonNestable = nonNestableCount_;
+    const bool overflow = nonNestableOverflow_;
+    std::vector<int32_t> captured;
+    capture_ = &captured;
+    SelectionLoop(piecesAtStart, limit);
+    capture_ = nullptr;
+    seed_ = TSeed::None;
+    if (Stopped())
+        return true; // nothing more is written
+    if (EverythingCut() && !CombinationIsBetter(answerFigures_, BufferFigures(captured, int(captured.size())))) {
+        for (std::size_t pos = 0; pos < captured.size();) {
+            const int s = captured[pos++];
+            const std::size_t first = pos;
+            while (captured[pos] > 0)
+                ++pos;
+            host_.WritePattern(s, std::span<const int32_t>(captured.data() + first, pos - first), -captured[pos],
+                               captured[pos + 1]);
+            pos += 2;
+        }
+        return true;
+    }
+    RestoreRemaining(lines);
+    stockQuantity_ = quantities;
+    nonNestableCount_ = nonNestable;
+    nonNestableOverflow_ = overflow;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// The main selection of a stage
+
+void TLengthPatternSearch::NestGroupIntoStocks() {
+    const int64_t piecesAtStart = piecesRemaining_;
+    const int limit = CombinationSearchStockLimit(stockCount_, settings_.IntensityLevel);
+    lastCuttingStock_ = TCuttingStockReport{};
+    haveAnswer_ = false;
+    stageBound_ = 0;
+    budgetSpentMs_ = 0;
+    seed_ = TSeed::None;
+    if (EverythingCut() || Stopped())
+        return;
+    if (CapacityCoversPieces()) {
+        RunCuttingStockStage();
+        if (Stopped())
+            return;
+    }
+    if (!haveAnswer_) {
+        SelectionLoop(piecesAtStart, limit);
+        return;
+    }
+    if (answerFigures_.Total <= stageBound_ &&
+        TieBreakSettled(answerFigures_.Total, answerFigures_.Long, answerFigures_.Preferred)) {
+        WriteCuttingStockAnswer(); // a proven optimum
+        return;
+    }
+    // The search starts from the answer and keeps it unless a combination beats it.
+    SaveRemaining(saveStage_);
+    seed_ = TSeed::Answer;
+    const bool searched = SearchStockCombinations(limit);
+    seed_ = TSeed::None;
+    if (searched) {
+        lastCuttingStock_.Used = seedKept_;
+        return;
+    }
+    RestoreRemaining(saveStage_);
+    if (Stopped())
+        return;
+    // Too many stocks for the search: the greedy selection against the answer.
+    stageBound_ = 0;
+    if (!SelectionBeatsAnswer(piecesAtStart, limit))
+        WriteCuttingStockAnswer();
 }
 
 } // namespace twk

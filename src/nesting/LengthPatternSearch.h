@@ -1,12 +1,15 @@
 #pragma once
 // The optimising core of length nesting: for one group of pieces (one section size and
 // grade) and one stock list it finds cutting patterns and chooses the stocks to cut them
-// from. Lengths are sixteenths of an inch and index the per-length tables directly, so no
+// from. A cutting-stock stage (nesting/LengthCuttingStock.h) answers first when the stock
+// covers the pieces; its answer is taken only where the selection below cannot do better,
+// and its lower bound ends every search that has met it. Lengths are sixteenths of an inch and index the per-length tables directly, so no
 // piece or stock may be longer than MaxNestLength.
 //
 // All tables are allocated once, when the search object is made; the optimisation pass,
 // which is the hot loop, allocates nothing and touches no file. Time comes from the
 // host's clock, so tests drive minute-long budgets with a fake one.
+#include "nesting/LengthCuttingStock.h"
 #include "nesting/LengthNestFiles.h" // the reasons of a non-nestable entry
 
 #include <array>
@@ -73,6 +76,8 @@ struct TLengthStageSettings {
 int CombinationSearchSeconds(int intensityLevel);
 // The most stocks a combination may hold for a list of stockLengths lengths.
 int CombinationSearchStockLimit(int stockLengths, int intensityLevel);
+// Milliseconds of the cutting-stock stage at an intensity level: 1 s, and 1.5 s more per level.
+int CuttingStockMilliseconds(int intensityLevel);
 // How many stocks of one pattern a greedy trial may cut: 15 % of the group's pieces (the
 // 85 % kept rounded down) are held back, the rest shared out by the pattern's piece
 // count; at least 1, at most 32,767 and the trial quantity.
@@ -144,8 +149,21 @@ public:
     // One combination (count per stock index, 1-based); true when an order cut everything:
     // the trial buffer then holds the patterns.
     bool TryStockOrders(std::span<const int32_t> combination);
-    // The main selection of a stage.
+    // The main selection of a stage: the cutting-stock stage, then the combination search
+    // and the greedy steps where they can do better.
     void NestGroupIntoStocks();
+    // A cutting's stock: its total length, the stocks beyond the first one longer than the
+    // preferred longest stock, and the stocks of the preferred length.
+    struct TFigures {
+        int64_t Total = 0;
+        int32_t Long = 0, Preferred = 0;
+    };
+    // The order of the combination search: less stock; at equal stock fewer long stocks;
+    // then more preferred ones. A tie-break never outweighs stock length.
+    static bool CombinationIsBetter(const TFigures &candidate, const TFigures &best);
+    // True when no cutting of total length totalLength, with these counts of long and of
+    // preferred stocks, can lose to another of that total by the tie-break rules.
+    bool TieBreakSettled(int64_t totalLength, int32_t longStocks, int32_t preferredStocks) const;
 
     int64_t PiecesRemaining() const { return piecesRemaining_; }
     bool EverythingCut() const { return piecesRemaining_ == 0; }
@@ -160,13 +178,27 @@ public:
         bool Phase2Ran = false;
         int LastKOfVariant1 = 0;
         int Kmin = 0;
+        int64_t LowerBound = 0;  // of the pieces' total stock length
+        bool StoppedAtBound = false; // ended by a solution at the bound with nothing to prefer
     };
+    // What the cutting-stock stage of the last selection did.
+    struct TCuttingStockReport {
+        bool Ran = false;
+        bool Complete = false; // it found a solution
+        int64_t Total = 0;     // its total stock length
+        int64_t LowerBound = 0;
+        bool Used = false;     // its answer was written
+    };
+    const TCuttingStockReport &LastCuttingStock() const { return lastCuttingStock_; }
     const TSearchReport &LastSearch() const { return lastSearch_; }
     // Patterns of the trial buffer, for tests: the entries as described at the buffers.
     std::span<const int32_t> TrialBuffer() const { return {trial_.data(), std::size_t(trialUsed_)}; }
 
 private:
     enum class TCutMode { Write, Trial, Dry };
+    // What a search starts from: nothing, the cutting-stock answer, or only its figures
+    // less what the selection has already cut (a solution to beat, with no patterns).
+    enum class TSeed { None, Answer, Figures };
 
     bool Stopped();
     bool PassStopRequested(int64_t passStart);
@@ -188,6 +220,14 @@ private:
                           int limit, bool &stoppedByBudget, int &lastCompletedK);
     void EnumerateFrom(int i, int remaining, int64_t prefixTotal, int64_t prefixUsable);
     void ExamineCombination();
+    void EmitPattern(int s, std::span<const int32_t> records, int32_t used, int32_t drop);
+    bool CapacityCoversPieces() const;
+    TCuttingStockProblem StageProblem() const;
+    TFigures BufferFigures(const std::vector<int32_t> &buffer, int used) const;
+    void RunCuttingStockStage();
+    void WriteCuttingStockAnswer();
+    void SelectionLoop(int64_t piecesAtStart, int limit);
+    bool SelectionBeatsAnswer(int64_t piecesAtStart, int limit);
 
     TLengthSearchHost &host_;
     TLengthStageSettings settings_;
@@ -261,6 +301,21 @@ private:
     uint64_t combinationsSeen_ = 0;
     uint32_t enumerationNodes_ = 0;
     TSearchReport lastSearch_;
+
+    // The cutting-stock stage and what it hands the searches.
+    std::vector<int32_t> answer_; // its patterns, laid out as the trial buffer
+    int answerUsed_ = 0;
+    TFigures answerFigures_;
+    bool haveAnswer_ = false;
+    int64_t stageBound_ = 0;    // a lower bound for the pieces of the next search, 0 when none
+    int64_t budgetSpentMs_ = 0; // of the next search's budget, by the stage
+    TSeed seed_ = TSeed::None;
+    TFigures seedFigures_;
+    bool seedKept_ = false;     // the last search found nothing better than its seed
+    int64_t searchBound_ = 0;
+    std::vector<int32_t> *capture_ = nullptr; // written patterns go here instead of the host
+    std::vector<int32_t> saveAnswer_;
+    TCuttingStockReport lastCuttingStock_;
 };
 
 } // namespace twk

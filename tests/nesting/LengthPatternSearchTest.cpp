@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -152,23 +153,30 @@ TEST_F(LengthSearch, TenLengthsAtIntensityOneSearchOnlyUpToSixteenStocks) {
 }
 
 TEST_F(LengthSearch, PhaseTwoOnlyFromIntensityFiveWithTwoLengths) {
+    // Every clock reading is 200 s later: the budget runs out at the first look, after the
+    // first solution. No solution may end the search at the bound first: on 40' alone
+    // five 2700s need three bars where the bound is two; on 20' and 40' two 3000s fit one
+    // 40', as much stock as two 20's, which are preferred.
     struct Case {
         int Intensity;
         std::vector<int32_t> Lengths;
+        int32_t Preferred;
+        TLineSpec Line;
         bool PhaseTwo;
     };
-    const std::vector<Case> cases = {
-        {4, {3840, 7680}, false}, {5, {7680}, false}, {5, {3840, 7680}, true}};
+    const std::vector<Case> cases = {{4, {3840, 7680}, 3840, {1, 3000, 2}, false},
+                                     {5, {7680}, 7680, {1, 2700, 5}, false},
+                                     {5, {3840, 7680}, 3840, {1, 3000, 2}, true}};
     for (const Case &c : cases) {
-        // Every clock reading is 200 s later: the budget runs out at the first look.
         host.StepPerReading = 200000;
-        Lines({{1, 1920, 8}});
+        Lines({c.Line});
         TLengthStageSettings settings;
         settings.IntensityLevel = c.Intensity;
-        settings.PreferredStock = 7680;
+        settings.PreferredStock = c.Preferred;
         Stocks(c.Lengths, std::vector<int32_t>(c.Lengths.size(), UnlimitedStockQuantity), settings);
         EXPECT_TRUE(search->SearchStockCombinations(CombinationSearchStockLimit(int(c.Lengths.size()), c.Intensity)));
         EXPECT_TRUE(search->LastSearch().Phase1StoppedByBudget) << c.Intensity;
+        EXPECT_FALSE(search->LastSearch().StoppedAtBound) << c.Intensity;
         EXPECT_EQ(search->LastSearch().Phase2Ran, c.PhaseTwo) << c.Intensity << " " << c.Lengths.size();
         EXPECT_TRUE(search->EverythingCut());
     }
@@ -278,6 +286,153 @@ TEST_F(LengthSearch, AFullTrialBufferEndsTheNest) {
     EXPECT_FALSE(search->ChooseNextStockGreedily(20000));
     EXPECT_EQ(host.BufferLimitReports, 1);
     EXPECT_TRUE(host.Written.empty());
+}
+
+TEST(LengthSearchTables, ATieBreakNeverOutweighsStockLength) {
+    using F = TLengthPatternSearch::TFigures;
+    struct Case {
+        F Candidate, Best;
+        bool CandidateWins;
+    };
+    const std::vector<Case> cases = {
+        {{7680, 0, 0}, {9600, 0, 5}, true},   // less stock beats more preferred stocks
+        {{9600, 0, 5}, {7680, 3, 0}, false},  // nor do preferred stocks buy more stock
+        {{7680, 2, 0}, {9600, 0, 0}, true},   // less stock beats fewer long stocks
+        {{9600, 0, 0}, {7680, 2, 0}, false},  // fewer long stocks at more stock lose
+        {{7680, 0, 0}, {7680, 1, 3}, true},   // equal stock: fewer long stocks first
+        {{7680, 1, 3}, {7680, 0, 0}, false},
+        {{7680, 0, 2}, {7680, 0, 1}, true},   // then more preferred stocks
+        {{7680, 0, 1}, {7680, 0, 2}, false},
+        {{7680, 0, 1}, {7680, 0, 1}, false},  // all equal: the best stays
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TLengthPatternSearch::CombinationIsBetter(c.Candidate, c.Best), c.CandidateWins)
+            << c.Candidate.Total << "/" << c.Candidate.Long << "/" << c.Candidate.Preferred << " against "
+            << c.Best.Total << "/" << c.Best.Long << "/" << c.Best.Preferred;
+}
+
+TEST_F(LengthSearch, TheTieBreakIsSettledOnlyWhenNoCuttingOfThatTotalHasMorePreferredStocks) {
+    // 20', 25' and 40' stock; the 40' preferred, nothing long.
+    TLengthStageSettings settings;
+    settings.PreferredStock = 7680;
+    Lines({{1, 960, 1}});
+    Stocks({3840, 4800, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity, UnlimitedStockQuantity}, settings);
+    EXPECT_FALSE(search->TieBreakSettled(12480, 0, 0)); // 65' = 40 + 25 holds one 40'
+    EXPECT_TRUE(search->TieBreakSettled(12480, 0, 1));
+    EXPECT_TRUE(search->TieBreakSettled(8640, 0, 0));   // 45' = 20 + 25 only
+
+    // Beyond a preferred longest stock of 30': the 40' is the first long stock, the 25'
+    // preferred; one stock beyond the first long one leaves a tie-break to win.
+    settings.PreferredLongestStock = 5760;
+    settings.PreferredStock = 4800;
+    Stocks({3840, 4800, 7680, 9600}, std::vector<int32_t>(4, UnlimitedStockQuantity), settings);
+    EXPECT_EQ(search->FirstIndexLongerThanPreferredLongest(), 3);
+    EXPECT_FALSE(search->TieBreakSettled(14400, 1, 0));
+    EXPECT_TRUE(search->TieBreakSettled(14400, 0, 3)); // 75' = 3 x 25'
+}
+
+// The written cutting: bars per stock index, and every record as often as its quantity.
+std::map<int, int> BarsPerStock(const std::vector<test::TWrittenPattern> &written) {
+    std::map<int, int> bars;
+    for (const auto &pattern : written)
+        ++bars[pattern.Stock];
+    return bars;
+}
+
+std::map<int32_t, int> PiecesPerRecord(const std::vector<test::TWrittenPattern> &written) {
+    std::map<int32_t, int> pieces;
+    for (const auto &pattern : written)
+        for (const int32_t record : pattern.Records)
+            ++pieces[record];
+    return pieces;
+}
+
+TEST_F(LengthSearch, AProvenOptimumIsWrittenWithoutSearching) {
+    // 3 x 45, 3 x 30, 3 x 25 on 100: three bars of 45 + 30 + 25 without waste meet the
+    // material bound. The clock never moves, so only the bound can end the work.
+    Lines({{1, 45, 3}, {2, 30, 3}, {3, 25, 3}});
+    TLengthStageSettings settings;
+    settings.PreferredStock = 100;
+    Stocks({100}, {UnlimitedStockQuantity}, settings);
+    search->NestGroupIntoStocks();
+    EXPECT_TRUE(search->EverythingCut());
+    EXPECT_TRUE(search->LastCuttingStock().Used);
+    EXPECT_EQ(search->LastCuttingStock().LowerBound, 300);
+    EXPECT_FALSE(search->LastSearch().Ran);
+    EXPECT_EQ(host.Passes, 0);
+    ASSERT_EQ(host.Written.size(), 3u);
+    for (const auto &pattern : host.Written) {
+        EXPECT_EQ(pattern.Records, (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_EQ(pattern.Used, 100);
+        EXPECT_EQ(pattern.Drop, 0);
+    }
+}
+
+TEST_F(LengthSearch, TheCombinationSearchStopsAtTheBound) {
+    // Four 9'6 pieces with a 1/8" kerf: one 40' or two 20', 40' either way, the bound. The
+    // 20' is preferred: the search finds the 40' first, goes on for the 20's and ends
+    // there, as no 40' of stock holds more than two 20'. The clock never moves.
+    Lines({{1, 1824, 4}});
+    TLengthStageSettings settings;
+    settings.CutWidth = 2;
+    settings.PreferredStock = 3840;
+    Stocks({3840, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity}, settings);
+    EXPECT_TRUE(search->SearchStockCombinations(CombinationSearchStockLimit(2, 1)));
+    EXPECT_TRUE(search->LastSearch().StoppedAtBound);
+    EXPECT_FALSE(search->LastSearch().Phase1StoppedByBudget);
+    EXPECT_EQ(search->LastSearch().LowerBound, 7680);
+    EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{1, 2}}));
+    EXPECT_EQ(host.Now, 0);
+}
+
+TEST_F(LengthSearch, TheStageCutsInOneBarLessThanTheGreedySteps) {
+    // 295 of pieces on 100: three bars hold them ({75, 20}, {50, 35, 15}, {35, 35, 20, 10}).
+    // The greedy steps take the least waste with the longest piece: 75 + 15 + 10, then
+    // 50 + 20 + 20 (waste 10), and the three 35s need two more bars: four.
+    const std::vector<TLineSpec> lines = {{1, 75, 1}, {2, 50, 1}, {3, 35, 3}, {4, 20, 2}, {5, 15, 1}, {6, 10, 1}};
+    Lines(lines);
+    Stocks({100}, {UnlimitedStockQuantity});
+    for (int step = 0; step < 10 && !search->EverythingCut(); ++step)
+        search->ChooseNextStockGreedily(9);
+    ASSERT_EQ(host.Written.size(), 4u);
+    EXPECT_EQ(host.Written[0].Records, (std::vector<int32_t>{1, 5, 6}));
+    EXPECT_EQ(host.Written[1].Records, (std::vector<int32_t>{2, 4, 4}));
+
+    host.Written.clear();
+    Lines(lines);
+    Stocks({100}, {UnlimitedStockQuantity});
+    search->NestGroupIntoStocks();
+    EXPECT_TRUE(search->EverythingCut());
+    EXPECT_TRUE(search->LastCuttingStock().Used);
+    EXPECT_EQ(search->LastCuttingStock().LowerBound, 300);
+    EXPECT_EQ(host.Written.size(), 3u);
+    EXPECT_EQ(PiecesPerRecord(host.Written),
+              (std::map<int32_t, int>{{1, 1}, {2, 1}, {3, 3}, {4, 2}, {5, 1}, {6, 1}}));
+    for (const auto &pattern : host.Written)
+        EXPECT_EQ(pattern.Used + pattern.Drop, 100);
+}
+
+TEST_F(LengthSearch, StockQuantitiesHoldInTheStage) {
+    // Six pieces of 2500 on in-house 20' (one to a bar), 30' (two) and 40' (three). Two
+    // 40' would do with 15,360; there is one, so 17,280 is least: 40' + 30' + 20', or
+    // three 30'.
+    Lines({{7, 2500, 6}});
+    TLengthStageSettings settings;
+    settings.InHouseStocks = true;
+    Stocks({3840, 5760, 7680}, {5, 5, 1}, settings);
+    search->NestGroupIntoStocks();
+    EXPECT_TRUE(search->EverythingCut());
+    const std::map<int, int> bars = BarsPerStock(host.Written);
+    int64_t total = 0;
+    for (const auto &[stock, count] : bars)
+        total += int64_t(count) * std::vector<int32_t>{0, 3840, 5760, 7680}[std::size_t(stock)];
+    EXPECT_EQ(total, 17280);
+    EXPECT_EQ(search->LastCuttingStock().LowerBound, 17280);
+    EXPECT_LE(bars.count(3) ? bars.at(3) : 0, 1);
+    const std::vector<int> quantities = {0, 5, 5, 1};
+    for (int s = 1; s <= 3; ++s)
+        EXPECT_EQ(search->StockQuantity(s) + (bars.count(s) ? bars.at(s) : 0), quantities[std::size_t(s)]);
+    EXPECT_EQ(PiecesPerRecord(host.Written), (std::map<int32_t, int>{{7, 6}}));
 }
 
 } // namespace

@@ -1,0 +1,888 @@
+#include "nesting/LengthCuttingStock.h"
+
+#include <CbcEventHandler.hpp>
+#include <CbcModel.hpp>
+#include <CbcStrategy.hpp>
+#include <ClpSimplex.hpp>
+#include <CoinMessageHandler.hpp>
+#include <OsiClpSolverInterface.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numeric>
+#include <set>
+#include <utility>
+
+namespace twk {
+
+namespace {
+
+constexpr int32_t Unlimited = 32767;
+constexpr int64_t KnapsackNodeLimit = 400000;
+constexpr int64_t GreedyKnapsackNodeLimit = 20000;
+constexpr int64_t ForcedKnapsackNodeLimit = 2000;
+constexpr std::size_t ForcedPieces = 15; // extra columns per stock and LP
+constexpr int64_t MaterialDpWorkLimit = 40000000;
+constexpr int64_t MostStocksStateLimit = 4000000;
+// An artificial column per piece keeps the first LPs feasible; it must cost more than
+// any stock could save.
+constexpr double ArtificialCostFactor = 1000.0;
+
+bool Limited(const TCuttingStockStock &stock) { return stock.Quantity < Unlimited; }
+
+int64_t GcdOfLengths(const std::vector<TCuttingStockStock> &stocks, const std::vector<int> &which) {
+    int64_t g = 0;
+    for (const int s : which)
+        g = std::gcd(g, int64_t(stocks[std::size_t(s)].Length));
+    return g == 0 ? 1 : g;
+}
+
+// ---------------------------------------------------------------------------------------
+// Bounded knapsack: the most value of pieces on one stock, by depth-first search over the
+// pieces in falling value per length with the relaxation as the bound.
+
+struct TKnapsackItem {
+    int Piece = 0;
+    int32_t Size = 0; // length plus one kerf
+    double Value = 0.0;
+    int32_t Most = 0; // units available
+};
+
+class TKnapsack {
+public:
+    // Items must be in falling value per size. Finds a filling worth more than floor when
+    // there is one; Exact() tells whether the search ran to its end.
+    double Solve(const std::vector<TKnapsackItem> &items, int32_t capacity, double floor, int64_t nodeLimit) {
+        items_ = &items;
+        best_ = floor;
+        nodes_ = 0;
+        nodeLimit_ = nodeLimit;
+        exhausted_ = false;
+        found_ = false;
+        stack_.clear();
+        bestTake_.clear();
+        Dfs(0, capacity, 0.0);
+        return best_;
+    }
+    bool Found() const { return found_; }
+    bool Exact() const { return !exhausted_; }
+    // (item index, units) of the best filling.
+    const std::vector<std::pair<int, int32_t>> &Take() const { return bestTake_; }
+
+private:
+    // The relaxation: whole items while they fit, then a share of the next. Only items
+    // longer than the whole room are passed over; one that is only longer than what the
+    // items before it leave must be shared, or the bound would not hold.
+    double Bound(std::size_t k, int32_t left, double value) const {
+        const std::vector<TKnapsackItem> &items = *items_;
+        const int32_t room = left;
+        for (; k < items.size() && left > 0; ++k) {
+            const TKnapsackItem &item = items[k];
+            if (item.Size > room)
+                continue;
+            const int64_t all = int64_t(item.Most) * item.Size;
+            if (all <= left) {
+                left -= int32_t(all);
+                value += item.Value * item.Most;
+            } else {
+                return value + item.Value * double(left) / double(item.Size);
+            }
+        }
+        return value;
+    }
+
+    void Dfs(std::size_t k, int32_t left, double value) {
+        if (++nodes_ > nodeLimit_) {
+            exhausted_ = true;
+            return;
+        }
+        if (value > best_ + 1e-12 * std::max(1.0, std::fabs(best_))) {
+            best_ = value;
+            bestTake_ = stack_;
+            found_ = true;
+        }
+        const std::vector<TKnapsackItem> &items = *items_;
+        while (k < items.size() && items[k].Size > left)
+            ++k;
+        if (k == items.size() || Bound(k, left, value) <= best_ + 1e-12 * std::max(1.0, std::fabs(best_)))
+            return;
+        const TKnapsackItem &item = items[k];
+        const int32_t most = std::min(item.Most, left / item.Size);
+        for (int32_t c = most; c >= 0 && !exhausted_; --c) {
+            if (c > 0)
+                stack_.emplace_back(int(k), c);
+            Dfs(k + 1, left - c * item.Size, value + c * item.Value);
+            if (c > 0)
+                stack_.pop_back();
+        }
+    }
+
+    const std::vector<TKnapsackItem> *items_ = nullptr;
+    std::vector<std::pair<int, int32_t>> stack_, bestTake_;
+    double best_ = 0.0;
+    int64_t nodes_ = 0, nodeLimit_ = 0;
+    bool exhausted_ = false, found_ = false;
+};
+
+// A pattern as units per piece, sparse.
+struct TColumn {
+    int Stock = 0;
+    std::vector<std::pair<int, int32_t>> Units; // (piece, units)
+};
+
+// Ends Cbc at the caller's deadline, and as soon as its best solution needs no more stock
+// than the bound: the tie-break terms keep Cbc from seeing that itself.
+class TCbcClockCheck : public CbcEventHandler {
+public:
+    TCbcClockCheck(const TCuttingStockClock &clock, int64_t deadline, double boundUnits)
+        : clock_(clock), deadline_(deadline), boundUnits_(boundUnits) {}
+    CbcAction event(CbcEvent) override {
+        if (clock_.Stopped() || clock_.Milliseconds() >= deadline_)
+            return stop;
+        if (model_ != nullptr && model_->bestSolution() != nullptr &&
+            std::round(model_->getObjValue()) <= boundUnits_)
+            return stop;
+        return noAction;
+    }
+    CbcEventHandler *clone() const override { return new TCbcClockCheck(*this); }
+
+private:
+    const TCuttingStockClock &clock_;
+    int64_t deadline_;
+    double boundUnits_;
+};
+
+class TSolver {
+public:
+    TSolver(const TCuttingStockProblem &problem, int64_t budget, const TCuttingStockClock &clock)
+        : p_(problem), clock_(clock), deadline_(clock.Milliseconds() + budget) {}
+
+    TCuttingStockResult Run();
+
+private:
+    bool OutOfTime() { return clock_.Stopped() || clock_.Milliseconds() >= deadline_; }
+    int32_t Size(int piece) const { return p_.Pieces[std::size_t(piece)].Length + p_.Kerf; }
+    int32_t Capacity(int s) const { return p_.Stocks[std::size_t(s)].Usable + p_.Kerf; }
+    bool Fits(int piece, int s) const {
+        return p_.Pieces[std::size_t(piece)].Length <= p_.Stocks[std::size_t(s)].Usable;
+    }
+    double Cost(int s) const { return double(p_.Stocks[std::size_t(s)].Length) / double(unit_); }
+    void InitialColumns();
+    bool ColumnGeneration();
+    void AddColumn(const TColumn &column);
+    void FlushColumns();
+    std::vector<int32_t> RoundAndRepair(const std::vector<double> &x);
+    bool GreedyResidual(std::vector<int32_t> &residual, std::vector<int32_t> &quantityLeft,
+                        std::vector<int32_t> &counts);
+    void ImproveByMip(std::vector<int32_t> &counts);
+    double Objective(const std::vector<int32_t> &counts) const;
+    int64_t TotalLength(const std::vector<int32_t> &counts) const;
+    TCuttingStockResult Patterns(const std::vector<int32_t> &counts) const;
+
+    const TCuttingStockProblem &p_;
+    const TCuttingStockClock &clock_;
+    int64_t deadline_;
+    std::vector<int> stocks_; // usable stocks: quantity above 0 and some piece fits
+    int64_t unit_ = 1;        // gcd of their lengths: every total is a multiple
+    std::vector<int> quantityRow_;
+    int rows_ = 0;
+    ClpSimplex lp_;
+    std::vector<TColumn> columns_; // after the artificial ones
+    std::vector<TColumn> pending_; // not yet in the LP
+    int artificials_ = 0;
+    bool lpProven_ = false;
+    double lpValue_ = 0.0;
+    int64_t bound_ = 0; // the best lower bound on the total length known
+};
+
+void TSolver::AddColumn(const TColumn &column) { pending_.push_back(column); }
+
+// The new columns into the LP in one go: adding them one by one copies the matrix each time.
+void TSolver::FlushColumns() {
+    if (pending_.empty())
+        return;
+    std::vector<CoinBigIndex> starts{0};
+    std::vector<int> rows;
+    std::vector<double> elements, lower, upper, objective;
+    for (const TColumn &column : pending_) {
+        for (const auto &[piece, units] : column.Units) {
+            rows.push_back(piece);
+            elements.push_back(double(units));
+        }
+        const int q = quantityRow_[std::size_t(column.Stock)];
+        if (q >= 0) {
+            rows.push_back(q);
+            elements.push_back(1.0);
+        }
+        starts.push_back(CoinBigIndex(rows.size()));
+        lower.push_back(0.0);
+        upper.push_back(COIN_DBL_MAX);
+        objective.push_back(Cost(column.Stock));
+        columns_.push_back(column);
+    }
+    lp_.addColumns(int(pending_.size()), lower.data(), upper.data(), objective.data(), starts.data(), rows.data(),
+                   elements.data());
+    pending_.clear();
+}
+
+// One pattern per piece (as many units as fit and are wanted, on the stock that holds them
+// most cheaply), and the bars of First Fit Decreasing on every stock length: the first LP
+// then starts near its end.
+void TSolver::InitialColumns() {
+    const int n = int(p_.Pieces.size());
+    for (int i = 0; i < n; ++i) {
+        int bestStock = -1;
+        int32_t bestUnits = 0;
+        double bestCost = 0.0;
+        for (const int s : stocks_) {
+            if (!Fits(i, s))
+                continue;
+            const int32_t units = std::min(p_.Pieces[std::size_t(i)].Demand, Capacity(s) / Size(i));
+            const double cost = Cost(s) / units;
+            if (bestStock < 0 || cost < bestCost) {
+                bestStock = s;
+                bestUnits = units;
+                bestCost = cost;
+            }
+        }
+        if (bestStock >= 0)
+            AddColumn(TColumn{bestStock, {{i, bestUnits}}});
+    }
+    std::vector<int> order(static_cast<std::size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return Size(a) > Size(b); });
+    std::set<std::vector<std::pair<int, int32_t>>> seen;
+    for (const int s : stocks_) {
+        std::vector<int32_t> room;
+        std::vector<std::vector<std::pair<int, int32_t>>> bars;
+        for (const int i : order) {
+            if (!Fits(i, s))
+                continue;
+            for (int32_t u = 0; u < p_.Pieces[std::size_t(i)].Demand; ++u) {
+                std::size_t b = 0;
+                while (b < room.size() && room[b] < Size(i))
+                    ++b;
+                if (b == room.size()) {
+                    room.push_back(Capacity(s));
+                    bars.emplace_back();
+                }
+                room[b] -= Size(i);
+                if (!bars[b].empty() && bars[b].back().first == i)
+                    ++bars[b].back().second;
+                else
+                    bars[b].emplace_back(i, 1);
+            }
+        }
+        for (std::vector<std::pair<int, int32_t>> &units : bars) {
+            std::sort(units.begin(), units.end());
+            if (units.size() > 1 && seen.insert(units).second)
+                AddColumn(TColumn{s, units});
+        }
+    }
+}
+
+bool TSolver::ColumnGeneration() {
+    const int n = int(p_.Pieces.size());
+    std::vector<TKnapsackItem> items;
+    TKnapsack knapsack;
+    bool converged = false;
+    double bestBound = -COIN_DBL_MAX;
+    bool firstSolve = true;
+    std::vector<double> priced(p_.Stocks.size(), 0.0);
+    while (!OutOfTime()) {
+        FlushColumns();
+        // Later solves keep Clp's work areas and factorization: most of a solve of a few
+        // new columns is otherwise spent setting them up.
+        lp_.primal(1, firstSolve ? 1 : 7);
+        firstSolve = false;
+        if (lp_.status() != 0)
+            return false;
+        const double *duals = lp_.getRowPrice();
+        items.clear();
+        for (int i = 0; i < n; ++i)
+            if (duals[i] > 1e-9)
+                items.push_back({i, Size(i), duals[i], p_.Pieces[std::size_t(i)].Demand});
+        std::sort(items.begin(), items.end(), [](const TKnapsackItem &a, const TKnapsackItem &b) {
+            const double ra = a.Value / a.Size, rb = b.Value / b.Size;
+            return ra != rb ? ra > rb : a.Size > b.Size;
+        });
+        bool added = false, exact = true;
+        std::vector<TKnapsackItem> fitting;
+        std::set<std::vector<std::pair<int, int32_t>>> seen;
+        for (const int s : stocks_) {
+            const int q = quantityRow_[std::size_t(s)];
+            const double mu = q >= 0 ? duals[q] : 0.0; // at most 0
+            const double threshold = Cost(s) - mu;
+            fitting.clear();
+            for (const TKnapsackItem &item : items)
+                if (Fits(item.Piece, s))
+                    fitting.push_back(item);
+            const double floor = threshold + 1e-9 * std::max(1.0, threshold);
+            priced[std::size_t(s)] = knapsack.Solve(fitting, Capacity(s), floor, KnapsackNodeLimit);
+            exact = exact && knapsack.Exact();
+            if (!knapsack.Found())
+                continue;
+            TColumn column{s, {}};
+            for (const auto &[k, units] : knapsack.Take())
+                column.Units.emplace_back(fitting[std::size_t(k)].Piece, units);
+            std::sort(column.Units.begin(), column.Units.end());
+            seen.insert(column.Units);
+            AddColumn(column);
+            added = true;
+            // More columns per LP: the best filling that holds each piece in turn. Far
+            // fewer LPs are solved that way.
+            for (std::size_t k = 0; k < std::min<std::size_t>(fitting.size(), ForcedPieces); ++k) {
+                TKnapsackItem &forced = fitting[k];
+                if (forced.Size > Capacity(s))
+                    continue;
+                --forced.Most;
+                knapsack.Solve(fitting, Capacity(s) - forced.Size, floor - forced.Value, ForcedKnapsackNodeLimit);
+                ++forced.Most;
+                if (!knapsack.Found())
+                    continue;
+                TColumn more{s, {}};
+                bool merged = false;
+                for (const auto &[j, units] : knapsack.Take()) {
+                    const bool same = j == int(k);
+                    more.Units.emplace_back(fitting[std::size_t(j)].Piece, units + (same ? 1 : 0));
+                    merged = merged || same;
+                }
+                if (!merged)
+                    more.Units.emplace_back(forced.Piece, 1);
+                std::sort(more.Units.begin(), more.Units.end());
+                if (seen.insert(more.Units).second)
+                    AddColumn(more);
+            }
+        }
+        if (!added) {
+            converged = exact;
+            bestBound = std::max(bestBound, lp_.objectiveValue());
+            break;
+        }
+        // The Lagrangian bound of these duals, scaled so that no unlimited stock prices
+        // above its cost: it holds before the LP is solved to the end, and ends the
+        // search once it rounds up to the LP's value.
+        if (exact) {
+            double scale = 1.0;
+            for (const int s : stocks_)
+                if (!Limited(p_.Stocks[std::size_t(s)]) && priced[std::size_t(s)] > Cost(s))
+                    scale = std::min(scale, Cost(s) / priced[std::size_t(s)]);
+            double bound = 0.0;
+            for (int i = 0; i < n; ++i)
+                bound += scale * std::max(0.0, duals[i]) * p_.Pieces[std::size_t(i)].Demand;
+            for (const int s : stocks_)
+                if (Limited(p_.Stocks[std::size_t(s)]))
+                    bound += p_.Stocks[std::size_t(s)].Quantity *
+                             std::min(0.0, Cost(s) - scale * priced[std::size_t(s)]);
+            bestBound = std::max(bestBound, bound);
+            if (std::ceil(bestBound - 1e-6) >= std::ceil(lp_.objectiveValue() - 1e-6)) {
+                converged = true;
+                break;
+            }
+        }
+    }
+    pending_.clear(); // priced after the last LP: the solution does not know them
+    if (lp_.status() != 0)
+        return false;
+    const double *x = lp_.getColSolution();
+    double artificial = 0.0;
+    for (int j = 0; j < artificials_; ++j)
+        artificial += x[j];
+    if (artificial > 1e-7)
+        return false; // the stock cannot cover the pieces (or the LP was cut short)
+    lpValue_ = bestBound;
+    lpProven_ = converged || bestBound > 0.0;
+    return true;
+}
+
+double TSolver::Objective(const std::vector<int32_t> &counts) const {
+    double value = 0.0;
+    for (std::size_t j = 0; j < counts.size(); ++j)
+        value += counts[j] * (Cost(columns_[j].Stock) + p_.Stocks[std::size_t(columns_[j].Stock)].TieBreak);
+    return value;
+}
+
+int64_t TSolver::TotalLength(const std::vector<int32_t> &counts) const {
+    int64_t total = 0;
+    for (std::size_t j = 0; j < counts.size(); ++j)
+        total += int64_t(counts[j]) * p_.Stocks[std::size_t(columns_[j].Stock)].Length;
+    return total;
+}
+
+// The fullest pattern per unit of stock length, cut as often as it lasts, until the
+// residual is cut; new patterns become columns. False when the stock runs out first.
+bool TSolver::GreedyResidual(std::vector<int32_t> &residual, std::vector<int32_t> &quantityLeft,
+                             std::vector<int32_t> &counts) {
+    const int n = int(p_.Pieces.size());
+    TKnapsack knapsack;
+    std::vector<TKnapsackItem> items;
+    for (;;) {
+        items.clear();
+        for (int i = 0; i < n; ++i)
+            if (residual[std::size_t(i)] > 0)
+                items.push_back({i, Size(i), double(Size(i)), residual[std::size_t(i)]});
+        if (items.empty())
+            return true;
+        std::sort(items.begin(), items.end(),
+                  [](const TKnapsackItem &a, const TKnapsackItem &b) { return a.Size > b.Size; });
+        int bestStock = -1;
+        double bestRatio = 0.0;
+        std::vector<std::pair<int, int32_t>> bestUnits;
+        std::vector<TKnapsackItem> fitting;
+        for (const int s : stocks_) {
+            if (quantityLeft[std::size_t(s)] <= 0)
+                continue;
+            fitting.clear();
+            for (const TKnapsackItem &item : items)
+                if (Fits(item.Piece, s))
+                    fitting.push_back(item);
+            const double filled = knapsack.Solve(fitting, Capacity(s), 0.0, GreedyKnapsackNodeLimit);
+            if (!knapsack.Found())
+                continue;
+            const double ratio = filled / double(p_.Stocks[std::size_t(s)].Length);
+            if (bestStock < 0 || ratio > bestRatio + 1e-12) {
+                bestStock = s;
+                bestRatio = ratio;
+                bestUnits.clear();
+                for (const auto &[k, units] : knapsack.Take())
+                    bestUnits.emplace_back(fitting[std::size_t(k)].Piece, units);
+            }
+        }
+        if (bestStock < 0)
+            return false;
+        int32_t repetitions = quantityLeft[std::size_t(bestStock)];
+        for (const auto &[piece, units] : bestUnits)
+            repetitions = std::min(repetitions, residual[std::size_t(piece)] / units);
+        repetitions = std::max(repetitions, 1);
+        for (const auto &[piece, units] : bestUnits)
+            residual[std::size_t(piece)] = std::max(0, residual[std::size_t(piece)] - units * repetitions);
+        if (quantityLeft[std::size_t(bestStock)] < Unlimited)
+            quantityLeft[std::size_t(bestStock)] -= repetitions;
+        AddColumn(TColumn{bestStock, bestUnits});
+        FlushColumns();
+        counts.push_back(repetitions);
+    }
+}
+
+// The LP's whole stocks, and the rest cut greedily.
+std::vector<int32_t> TSolver::RoundAndRepair(const std::vector<double> &x) {
+    std::vector<int32_t> counts(columns_.size(), 0);
+    std::vector<int32_t> residual(p_.Pieces.size());
+    for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
+        residual[i] = p_.Pieces[i].Demand;
+    std::vector<int32_t> quantityLeft(p_.Stocks.size());
+    for (std::size_t s = 0; s < p_.Stocks.size(); ++s)
+        quantityLeft[s] = p_.Stocks[s].Quantity;
+    for (std::size_t j = 0; j < x.size() && j < columns_.size(); ++j) {
+        const int32_t whole = int32_t(std::floor(x[j] + 1e-7));
+        if (whole <= 0)
+            continue;
+        counts[j] = whole;
+        for (const auto &[piece, units] : columns_[j].Units)
+            residual[std::size_t(piece)] = std::max(0, residual[std::size_t(piece)] - units * whole);
+        if (quantityLeft[std::size_t(columns_[j].Stock)] < Unlimited)
+            quantityLeft[std::size_t(columns_[j].Stock)] -= whole;
+    }
+    if (!GreedyResidual(residual, quantityLeft, counts))
+        return {};
+    return counts;
+}
+
+// Whole patterns by Cbc, starting from the repaired rounding; kept when better.
+void TSolver::ImproveByMip(std::vector<int32_t> &counts) {
+    const int m = int(columns_.size());
+    const int n = int(p_.Pieces.size());
+    std::vector<CoinBigIndex> starts{0};
+    std::vector<int> rows;
+    std::vector<double> elements, lower(std::size_t(m), 0.0), upper(std::size_t(m), COIN_DBL_MAX), objective;
+    for (int j = 0; j < m; ++j) {
+        const TColumn &column = columns_[std::size_t(j)];
+        for (const auto &[piece, units] : column.Units) {
+            rows.push_back(piece);
+            elements.push_back(double(units));
+        }
+        const int q = quantityRow_[std::size_t(column.Stock)];
+        if (q >= 0) {
+            rows.push_back(q);
+            elements.push_back(1.0);
+            upper[std::size_t(j)] = double(p_.Stocks[std::size_t(column.Stock)].Quantity);
+        }
+        starts.push_back(CoinBigIndex(rows.size()));
+        objective.push_back(Cost(column.Stock) + p_.Stocks[std::size_t(column.Stock)].TieBreak);
+    }
+    std::vector<double> rowLower(std::size_t(rows_), -COIN_DBL_MAX), rowUpper(std::size_t(rows_), COIN_DBL_MAX);
+    for (int i = 0; i < n; ++i)
+        rowLower[std::size_t(i)] = p_.Pieces[std::size_t(i)].Demand;
+    for (std::size_t s = 0; s < p_.Stocks.size(); ++s)
+        if (quantityRow_[s] >= 0)
+            rowUpper[std::size_t(quantityRow_[s])] = p_.Stocks[s].Quantity;
+
+    OsiClpSolverInterface solver;
+    solver.messageHandler()->setLogLevel(0);
+    solver.getModelPtr()->setLogLevel(0);
+    solver.loadProblem(m, rows_, starts.data(), rows.data(), elements.data(), lower.data(), upper.data(),
+                       objective.data(), rowLower.data(), rowUpper.data());
+    for (int j = 0; j < m; ++j)
+        solver.setInteger(j);
+    CbcModel model(solver);
+    model.setLogLevel(0);
+    model.messageHandler()->setLogLevel(0);
+    model.setUseElapsedTime(true);
+    const int64_t left = deadline_ - clock_.Milliseconds();
+    model.setMaximumSeconds(std::max<double>(0.05, double(left) / 1000.0));
+    CbcStrategyDefault strategy(1, 5, 5);
+    model.setStrategy(strategy);
+    TCbcClockCheck check(clock_, deadline_, double(bound_ / unit_));
+    model.passInEventHandler(&check);
+    std::vector<double> start(counts.begin(), counts.end());
+    model.setBestSolution(start.data(), m, Objective(counts), true);
+    model.branchAndBound();
+    const double *best = model.bestSolution();
+    if (best == nullptr)
+        return;
+    std::vector<int32_t> found(static_cast<std::size_t>(m), 0);
+    for (int j = 0; j < m; ++j)
+        found[std::size_t(j)] = int32_t(std::lround(best[j]));
+    // Cbc's tolerances are not ours: check cover and quantities before taking it.
+    std::vector<int64_t> cut(std::size_t(n), 0), taken(p_.Stocks.size(), 0);
+    for (int j = 0; j < m; ++j) {
+        if (found[std::size_t(j)] < 0)
+            return;
+        for (const auto &[piece, units] : columns_[std::size_t(j)].Units)
+            cut[std::size_t(piece)] += int64_t(units) * found[std::size_t(j)];
+        taken[std::size_t(columns_[std::size_t(j)].Stock)] += found[std::size_t(j)];
+    }
+    for (int i = 0; i < n; ++i)
+        if (cut[std::size_t(i)] < p_.Pieces[std::size_t(i)].Demand)
+            return;
+    for (std::size_t s = 0; s < p_.Stocks.size(); ++s)
+        if (Limited(p_.Stocks[s]) && taken[s] > p_.Stocks[s].Quantity)
+            return;
+    if (Objective(found) < Objective(counts) - 1e-9)
+        counts = found;
+}
+
+// The chosen columns as patterns, with units beyond the demand left out, in stock order.
+TCuttingStockResult TSolver::Patterns(const std::vector<int32_t> &counts) const {
+    TCuttingStockResult result;
+    std::vector<int32_t> left(p_.Pieces.size());
+    for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
+        left[i] = p_.Pieces[i].Demand;
+    std::vector<std::size_t> order(counts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return columns_[a].Stock < columns_[b].Stock; });
+    for (const std::size_t j : order) {
+        for (int32_t r = 0; r < counts[j]; ++r) {
+            std::vector<int> pieces;
+            for (const auto &[piece, units] : columns_[j].Units)
+                for (int32_t u = 0; u < units && left[std::size_t(piece)] > 0; ++u) {
+                    pieces.push_back(piece);
+                    --left[std::size_t(piece)];
+                }
+            if (pieces.empty())
+                continue;
+            std::sort(pieces.begin(), pieces.end(), [&](int a, int b) {
+                return p_.Pieces[std::size_t(a)].Length > p_.Pieces[std::size_t(b)].Length;
+            });
+            const int stock = columns_[j].Stock;
+            if (!result.Patterns.empty() && result.Patterns.back().Stock == stock &&
+                result.Patterns.back().Pieces == pieces)
+                ++result.Patterns.back().Repetitions;
+            else
+                result.Patterns.push_back({stock, pieces, 1});
+            result.Total += p_.Stocks[std::size_t(stock)].Length;
+        }
+    }
+    result.Complete = std::all_of(left.begin(), left.end(), [](int32_t l) { return l == 0; });
+    return result;
+}
+
+TCuttingStockResult TSolver::Run() {
+    const int n = int(p_.Pieces.size());
+    for (int s = 0; s < int(p_.Stocks.size()); ++s) {
+        const TCuttingStockStock &stock = p_.Stocks[std::size_t(s)];
+        if (stock.Quantity <= 0 || stock.Usable <= 0)
+            continue;
+        bool any = false;
+        for (int i = 0; i < n && !any; ++i)
+            any = Fits(i, s);
+        if (any)
+            stocks_.push_back(s);
+    }
+    TCuttingStockResult result;
+    if (stocks_.empty() || n == 0)
+        return result;
+    for (int i = 0; i < n; ++i) {
+        bool fits = false;
+        for (const int s : stocks_)
+            fits = fits || Fits(i, s);
+        if (!fits || p_.Pieces[std::size_t(i)].Demand <= 0)
+            return result;
+    }
+    unit_ = GcdOfLengths(p_.Stocks, stocks_);
+    quantityRow_.assign(p_.Stocks.size(), -1);
+    rows_ = n;
+    for (const int s : stocks_)
+        if (Limited(p_.Stocks[std::size_t(s)]))
+            quantityRow_[std::size_t(s)] = rows_++;
+
+    // Rows: the pieces' demands, then the limited stocks' quantities; the artificial
+    // columns first.
+    double mostCost = 0.0;
+    for (const int s : stocks_)
+        mostCost = std::max(mostCost, Cost(s));
+    std::vector<CoinBigIndex> starts;
+    std::vector<int> rowIndex;
+    std::vector<double> elements, lower, upper, objective;
+    for (int i = 0; i < n; ++i) {
+        starts.push_back(CoinBigIndex(rowIndex.size()));
+        rowIndex.push_back(i);
+        elements.push_back(1.0);
+        lower.push_back(0.0);
+        upper.push_back(COIN_DBL_MAX);
+        objective.push_back(ArtificialCostFactor * mostCost);
+    }
+    starts.push_back(CoinBigIndex(rowIndex.size()));
+    std::vector<double> rowLower(std::size_t(rows_), -COIN_DBL_MAX), rowUpper(std::size_t(rows_), COIN_DBL_MAX);
+    for (int i = 0; i < n; ++i)
+        rowLower[std::size_t(i)] = p_.Pieces[std::size_t(i)].Demand;
+    for (const int s : stocks_)
+        if (quantityRow_[std::size_t(s)] >= 0)
+            rowUpper[std::size_t(quantityRow_[std::size_t(s)])] = p_.Stocks[std::size_t(s)].Quantity;
+    lp_.setLogLevel(0);
+    lp_.messageHandler()->setLogLevel(0);
+    lp_.loadProblem(n, rows_, starts.data(), rowIndex.data(), elements.data(), lower.data(), upper.data(),
+                    objective.data(), rowLower.data(), rowUpper.data());
+    artificials_ = n;
+    InitialColumns();
+
+    const bool lpSolved = ColumnGeneration();
+    if (lpSolved && lpProven_) {
+        result.LpProven = true;
+        result.LpBound = int64_t(std::ceil(lpValue_ - 1e-6)) * unit_;
+    }
+    std::vector<double> x;
+    if (lpSolved) {
+        const double *solution = lp_.getColSolution();
+        x.assign(solution + artificials_, solution + artificials_ + columns_.size());
+    }
+    bound_ = std::max<int64_t>(MaterialLowerBound(p_), result.LpBound);
+    std::vector<int32_t> counts = RoundAndRepair(x);
+    if (counts.empty())
+        return result;
+    // Nothing to gain when the repaired rounding already meets the bound on the best stocks.
+    double leastTie = 0.0;
+    for (const int s : stocks_)
+        leastTie = std::min(leastTie, p_.Stocks[std::size_t(s)].TieBreak);
+    bool settled = TotalLength(counts) <= bound_;
+    for (std::size_t j = 0; j < counts.size() && settled; ++j)
+        settled = counts[j] == 0 || p_.Stocks[std::size_t(columns_[j].Stock)].TieBreak <= leastTie;
+    if (!settled && !OutOfTime())
+        ImproveByMip(counts);
+    TCuttingStockResult patterns = Patterns(counts);
+    patterns.LpProven = result.LpProven;
+    patterns.LpBound = result.LpBound;
+    return patterns;
+}
+
+// Sets bit i + shift for every set bit i, in place.
+void ShiftOr(std::vector<uint64_t> &bits, int64_t shift) {
+    const int64_t words = int64_t(bits.size());
+    const int64_t ws = shift / 64;
+    const int bs = int(shift % 64);
+    for (int64_t i = words - 1; i >= ws; --i) {
+        uint64_t add = bits[std::size_t(i - ws)] << bs;
+        if (bs > 0 && i - ws - 1 >= 0)
+            add |= bits[std::size_t(i - ws - 1)] >> (64 - bs);
+        bits[std::size_t(i)] |= add;
+    }
+}
+
+// Martello and Toth's L2 bound on the bars of one capacity: pieces longer than half a bar
+// never share one, and the shorter ones fill what they leave at best exactly.
+int64_t BarsBoundL2(std::vector<std::pair<int64_t, int64_t>> sized, int64_t capacity) {
+    std::sort(sized.begin(), sized.end());
+    const std::size_t n = sized.size();
+    std::vector<int64_t> count(n + 1, 0), sum(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        count[i + 1] = count[i] + sized[i].second;
+        sum[i + 1] = sum[i] + sized[i].first * sized[i].second;
+    }
+    auto firstAbove = [&](int64_t size) {
+        return std::size_t(std::upper_bound(sized.begin(), sized.end(), std::make_pair(size, INT64_MAX)) -
+                           sized.begin());
+    };
+    auto firstAtLeast = [&](int64_t size) {
+        return std::size_t(std::lower_bound(sized.begin(), sized.end(), std::make_pair(size, int64_t(0))) -
+                           sized.begin());
+    };
+    const std::size_t half = firstAbove(capacity / 2);
+    int64_t best = (sum[n] + capacity - 1) / capacity;
+    std::vector<int64_t> alphas{0};
+    for (const auto &[size, units] : sized)
+        if (2 * size <= capacity)
+            alphas.push_back(size);
+    for (const int64_t a : alphas) {
+        const std::size_t big = firstAbove(capacity - a);
+        const int64_t n1 = count[n] - count[big];
+        const std::size_t middle = std::min(half, big);
+        const int64_t n2 = count[big] - count[middle], s2 = sum[big] - sum[middle];
+        const std::size_t small = firstAtLeast(a);
+        const int64_t s3 = small < half ? sum[half] - sum[small] : 0;
+        const int64_t free = n2 * capacity - s2;
+        best = std::max(best, n1 + n2 + std::max<int64_t>(0, (s3 - free + capacity - 1) / capacity));
+    }
+    return best;
+}
+
+} // namespace
+
+TCuttingStockResult SolveCuttingStock(const TCuttingStockProblem &problem, int64_t budgetMilliseconds,
+                                      const TCuttingStockClock &clock) {
+    TSolver solver(problem, budgetMilliseconds, clock);
+    return solver.Run();
+}
+
+int64_t MaterialLowerBound(const TCuttingStockProblem &problem) {
+    int64_t demand = 0;
+    int32_t shortest = 0;
+    for (const TCuttingStockPiece &piece : problem.Pieces) {
+        if (piece.Demand <= 0)
+            continue;
+        demand += int64_t(piece.Length + problem.Kerf) * piece.Demand;
+        shortest = shortest == 0 ? piece.Length : std::min(shortest, piece.Length);
+    }
+    if (demand == 0)
+        return 0;
+    std::vector<int> usable;
+    for (int s = 0; s < int(problem.Stocks.size()); ++s) {
+        const TCuttingStockStock &stock = problem.Stocks[std::size_t(s)];
+        if (stock.Quantity > 0 && stock.Usable >= shortest)
+            usable.push_back(s);
+    }
+    if (usable.empty())
+        return -1;
+    // One stock length: no fewer bars than L2.
+    int64_t bars = 0;
+    if (usable.size() == 1) {
+        const TCuttingStockStock &only = problem.Stocks[std::size_t(usable[0])];
+        std::vector<std::pair<int64_t, int64_t>> sized;
+        for (const TCuttingStockPiece &piece : problem.Pieces)
+            if (piece.Demand > 0)
+                sized.emplace_back(int64_t(piece.Length) + problem.Kerf, piece.Demand);
+        bars = BarsBoundL2(sized, int64_t(only.Usable) + problem.Kerf);
+        if (Limited(only) && bars > only.Quantity)
+            return -1;
+    }
+    const int64_t barsBound = usable.size() == 1 ? bars * problem.Stocks[std::size_t(usable[0])].Length : 0;
+    // The relaxation: the cheapest capacity first; its stocks rounded up are a cover.
+    std::vector<int> order = usable;
+    auto capacity = [&](int s) { return int64_t(problem.Stocks[std::size_t(s)].Usable) + problem.Kerf; };
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return double(problem.Stocks[std::size_t(a)].Length) / double(capacity(a)) <
+               double(problem.Stocks[std::size_t(b)].Length) / double(capacity(b));
+    });
+    double relaxed = 0.0;
+    int64_t rest = demand, cover = 0;
+    for (const int s : order) {
+        if (rest <= 0)
+            break;
+        const TCuttingStockStock &stock = problem.Stocks[std::size_t(s)];
+        const double need = double(rest) / double(capacity(s));
+        const double use = Limited(stock) ? std::min<double>(stock.Quantity, need) : need;
+        relaxed += use * stock.Length;
+        cover += int64_t(std::ceil(use - 1e-12)) * stock.Length;
+        rest -= int64_t(std::ceil(use * double(capacity(s)) - 1e-9));
+    }
+    if (rest > 0)
+        return -1;
+    const int64_t unit = GcdOfLengths(problem.Stocks, usable);
+    const int64_t relaxedBound = int64_t(std::ceil(relaxed / double(unit) - 1e-9)) * unit;
+    // Exactly: the most capacity at each total cost, in units of the lengths' gcd.
+    const int64_t states = cover / unit;
+    std::vector<std::pair<int64_t, int64_t>> items; // (cost units, capacity), bounded ones split
+    std::vector<bool> bounded;
+    for (const int s : usable) {
+        const TCuttingStockStock &stock = problem.Stocks[std::size_t(s)];
+        const int64_t cost = stock.Length / unit;
+        if (!Limited(stock)) {
+            items.emplace_back(cost, capacity(s));
+            bounded.push_back(false);
+            continue;
+        }
+        for (int64_t k = 1, left = stock.Quantity; left > 0; k *= 2) {
+            const int64_t take = std::min(k, left);
+            items.emplace_back(cost * take, capacity(s) * take);
+            bounded.push_back(true);
+            left -= take;
+        }
+    }
+    if (states * int64_t(items.size()) > MaterialDpWorkLimit)
+        return std::max(relaxedBound, barsBound);
+    std::vector<int64_t> best(std::size_t(states + 1), -1);
+    best[0] = 0;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const auto [cost, cap] = items[k];
+        if (cost > states)
+            continue;
+        if (bounded[k]) {
+            for (int64_t t = states; t >= cost; --t)
+                if (best[std::size_t(t - cost)] >= 0)
+                    best[std::size_t(t)] = std::max(best[std::size_t(t)], best[std::size_t(t - cost)] + cap);
+        } else {
+            for (int64_t t = cost; t <= states; ++t)
+                if (best[std::size_t(t - cost)] >= 0)
+                    best[std::size_t(t)] = std::max(best[std::size_t(t)], best[std::size_t(t - cost)] + cap);
+        }
+    }
+    for (int64_t t = 0; t <= states; ++t)
+        if (best[std::size_t(t)] >= demand)
+            return std::max({t * unit, relaxedBound, barsBound});
+    return std::max(cover, barsBound);
+}
+
+int64_t MostStocksOfLengthAtTotal(const TCuttingStockProblem &problem, int preferredStock,
+                                  const std::vector<bool> &excluded, int64_t totalLength) {
+    std::vector<int> allowed;
+    for (int s = 0; s < int(problem.Stocks.size()); ++s)
+        if (!excluded[std::size_t(s)] && problem.Stocks[std::size_t(s)].Quantity > 0)
+            allowed.push_back(s);
+    if (std::find(allowed.begin(), allowed.end(), preferredStock) == allowed.end())
+        return totalLength == 0 ? 0 : -1;
+    const int64_t unit = GcdOfLengths(problem.Stocks, allowed);
+    if (totalLength % unit != 0)
+        return -1;
+    const int64_t target = totalLength / unit;
+    if (target > MostStocksStateLimit)
+        return -1;
+    // Every total the other stocks can make, as a bit set.
+    std::vector<uint64_t> reach(std::size_t(target / 64 + 1), 0);
+    reach[0] = 1;
+    for (const int s : allowed) {
+        if (s == preferredStock)
+            continue;
+        const TCuttingStockStock &stock = problem.Stocks[std::size_t(s)];
+        const int64_t length = stock.Length / unit;
+        const int64_t most = Limited(stock) ? std::min<int64_t>(stock.Quantity, target / length) : target / length;
+        for (int64_t k = 1, left = most; left > 0; k *= 2) {
+            const int64_t take = std::min(k, left);
+            ShiftOr(reach, take * length);
+            left -= take;
+        }
+    }
+    const TCuttingStockStock &preferred = problem.Stocks[std::size_t(preferredStock)];
+    const int64_t length = preferred.Length / unit;
+    int64_t most = target / length;
+    if (Limited(preferred))
+        most = std::min<int64_t>(most, preferred.Quantity);
+    for (int64_t k = most; k >= 0; --k) {
+        const int64_t restTotal = target - k * length;
+        if ((reach[std::size_t(restTotal / 64)] >> (restTotal % 64)) & 1)
+            return k;
+    }
+    return -1;
+}
+
+} // namespace twk

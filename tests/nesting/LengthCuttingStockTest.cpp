@@ -1,0 +1,156 @@
+#include "nesting/LengthCuttingStock.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace twk {
+namespace {
+
+constexpr int32_t Unlimited = 32767;
+
+// A clock that never moves: only the work decides when the stage ends.
+TCuttingStockClock StillClock() {
+    return {[] { return int64_t(0); }, [] { return false; }};
+}
+
+TCuttingStockProblem Problem(int32_t kerf, const std::vector<TCuttingStockStock> &stocks,
+                             const std::vector<TCuttingStockPiece> &pieces) {
+    TCuttingStockProblem problem;
+    problem.Kerf = kerf;
+    problem.Stocks = stocks;
+    problem.Pieces = pieces;
+    return problem;
+}
+
+// Every pattern fits its stock (pieces plus a kerf between neighbours), every piece is cut
+// as often as wanted, no stock more often than it exists; answers the bars per stock.
+std::map<int, int> CheckPatterns(const TCuttingStockProblem &problem, const TCuttingStockResult &result) {
+    std::map<int, int> bars;
+    std::vector<int32_t> cut(problem.Pieces.size(), 0);
+    int64_t total = 0;
+    for (const TCuttingStockPattern &pattern : result.Patterns) {
+        const TCuttingStockStock &stock = problem.Stocks[std::size_t(pattern.Stock)];
+        int64_t used = -problem.Kerf;
+        for (const int piece : pattern.Pieces)
+            used += problem.Pieces[std::size_t(piece)].Length + problem.Kerf;
+        EXPECT_LE(used, stock.Usable);
+        for (const int piece : pattern.Pieces)
+            cut[std::size_t(piece)] += pattern.Repetitions;
+        bars[pattern.Stock] += pattern.Repetitions;
+        total += int64_t(pattern.Repetitions) * stock.Length;
+    }
+    for (std::size_t i = 0; i < problem.Pieces.size(); ++i)
+        EXPECT_EQ(cut[i], problem.Pieces[i].Demand) << "piece " << i;
+    for (const auto &[stock, count] : bars)
+        EXPECT_LE(count, problem.Stocks[std::size_t(stock)].Quantity);
+    EXPECT_EQ(total, result.Total);
+    return bars;
+}
+
+TEST(CuttingStock, KerfAndBufferDecideWhatShareABar) {
+    // 10' stock less a 1" buffer: 1904 usable. Two pieces and one kerf need 2l + 2.
+    struct Case {
+        int32_t Piece;
+        int64_t Total, Bound;
+    };
+    const std::vector<Case> cases = {
+        {951, 2 * 1920, 2 * 1920}, // 951 + 2 + 951 = 1904: two to a bar
+        {952, 4 * 1920, 4 * 1920}, // 1906: one to a bar
+    };
+    for (const Case &c : cases) {
+        const TCuttingStockProblem problem = Problem(2, {{1920, 1904, Unlimited, 0.0}}, {{c.Piece, 4}});
+        const TCuttingStockResult result = SolveCuttingStock(problem, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << c.Piece;
+        EXPECT_EQ(result.Total, c.Total) << c.Piece;
+        EXPECT_TRUE(result.LpProven);
+        EXPECT_EQ(result.LpBound, c.Bound) << c.Piece;
+        CheckPatterns(problem, result);
+    }
+    // The lengths alone would fit 952s in 3 bars; no two share one, which L2 counts.
+    EXPECT_EQ(MaterialLowerBound(Problem(2, {{1920, 1904, Unlimited, 0.0}}, {{952, 4}})), 4 * 1920);
+    EXPECT_EQ(MaterialLowerBound(Problem(2, {{1920, 1904, Unlimited, 0.0}, {3840, 3824, Unlimited, 0.0}}, {{952, 4}})),
+              3840); // with a 20' as well: one 20' holds all four
+    EXPECT_EQ(MaterialLowerBound(Problem(2, {{1920, 1904, Unlimited, 0.0}}, {{950, 4}})), 2 * 1920);
+}
+
+TEST(CuttingStock, ThreeBarsWithoutWasteWhereFirstFitNeedsFour) {
+    // 45 + 30 + 25 is the only way to fill 100 exactly; First Fit Decreasing pairs the
+    // 45s and needs a fourth bar.
+    const TCuttingStockProblem problem = Problem(0, {{100, 100, Unlimited, 0.0}}, {{45, 3}, {30, 3}, {25, 3}});
+    const TCuttingStockResult result = SolveCuttingStock(problem, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 300);
+    EXPECT_EQ(result.LpBound, 300);
+    ASSERT_EQ(result.Patterns.size(), 1u);
+    EXPECT_EQ(result.Patterns[0].Pieces, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(result.Patterns[0].Repetitions, 3);
+}
+
+TEST(CuttingStock, StockQuantitiesHold) {
+    struct Case {
+        std::vector<TCuttingStockStock> Stocks;
+        std::vector<TCuttingStockPiece> Pieces;
+        bool Complete;
+        int64_t Total;
+        std::map<int, int> Bars;
+    };
+    const std::vector<Case> cases = {
+        // One 100 left: the second piece goes on a 120.
+        {{{100, 100, 1, 0.0}, {120, 120, Unlimited, 0.0}}, {{100, 2}}, true, 220, {{0, 1}, {1, 1}}},
+        // Two 100s for 300 of pieces: two 150s make the same total without waste.
+        {{{100, 100, 2, 0.0}, {150, 150, Unlimited, 0.0}}, {{45, 3}, {30, 3}, {25, 3}}, true, 300, {{1, 2}}},
+        // Not enough stock.
+        {{{100, 100, 1, 0.0}}, {{60, 2}}, false, 0, {}},
+        // A piece longer than every usable length.
+        {{{100, 90, Unlimited, 0.0}}, {{95, 1}}, false, 0, {}},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case &c = cases[k];
+        const TCuttingStockProblem problem = Problem(0, c.Stocks, c.Pieces);
+        const TCuttingStockResult result = SolveCuttingStock(problem, 10000, StillClock());
+        EXPECT_EQ(result.Complete, c.Complete) << k;
+        if (!c.Complete)
+            continue;
+        EXPECT_EQ(result.Total, c.Total) << k;
+        EXPECT_EQ(CheckPatterns(problem, result), c.Bars) << k;
+    }
+}
+
+TEST(CuttingStock, MostPreferredStocksAtATotal) {
+    // 20', 25' and 40' stock, the 40' preferred.
+    const TCuttingStockProblem stocks =
+        Problem(0, {{3840, 3840, Unlimited, 0.0}, {4800, 4800, Unlimited, 0.0}, {7680, 7680, 1, 0.0}}, {});
+    struct Case {
+        int64_t Total;
+        std::vector<bool> Excluded;
+        int64_t Most;
+    };
+    const std::vector<Case> cases = {
+        {12480, {false, false, false}, 1},  // 65' = 40 + 25 (or 20 + 20 + 25)
+        {15360, {false, false, false}, 1},  // 80': only one 40' exists, 40 + 20 + 20
+        {8640, {false, false, false}, 0},   // 45' = 20 + 25
+        {1920, {false, false, false}, -1},  // 10' cannot be made
+        {12480, {false, true, false}, -1},  // 65' without the 25'
+        {7680, {false, false, true}, -1},   // the preferred stock itself left out
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MostStocksOfLengthAtTotal(stocks, 2, c.Excluded, c.Total), c.Most) << c.Total;
+}
+
+TEST(CuttingStock, TheStageEndsWhenItsClockRunsOut) {
+    // Every reading is a minute later: the budget is gone before the first LP.
+    int64_t now = 0;
+    const TCuttingStockClock clock{[&now] { return now += 60000; }, [] { return false; }};
+    std::vector<TCuttingStockPiece> pieces;
+    for (int i = 0; i < 60; ++i)
+        pieces.push_back({200 + 7 * i, 1});
+    const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0.0}}, pieces);
+    const TCuttingStockResult result = SolveCuttingStock(problem, 1000, clock);
+    ASSERT_TRUE(result.Complete); // the repaired rounding still cuts everything
+    CheckPatterns(problem, result);
+}
+
+} // namespace
+} // namespace twk
