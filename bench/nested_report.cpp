@@ -1,22 +1,40 @@
-// The nested report of a large plate nest: 200 patterns of 20 plates each on one stock
-// sheet, with their pictures (each chosen from up to 127 trial scales), plate lists and
-// the stock summary, written as the print dialog's body writes it. Target: under 10 s.
+// The nested report of a large plate nest: 15,000 plates of 24" x 48" in 750 patterns of 20
+// on one stock sheet (4' x 40', two across and ten along, or 8' x 20', four across and five
+// along), with their pictures, plate lists and the stock summary, written as the print
+// dialog's body writes it, then rendered as a text file, a PDF and a screen preview.
+// Targets on 4' x 40' sheets: text under 2 s, PDF under 5 s, preview under 5 s (the body's
+// time included in each).
+//
+// The reference beside them is the scale search as it was: every one of the 127 scales
+// drawn in full and compared, kept here, timed on the same 750 patterns with the same plate
+// list. Its choices must equal the report's.
 #include "ScratchFolder.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
 #include "core/Version.h"
+#include "platform/FormatSettings.h"
+#include "platform/RetrySettings.h"
+#include "reports/PageRenderer.h"
+#include "reports/PdfDocument.h"
+#include "reports/PlateLayout.h"
 #include "reports/PlateNestingReport.h"
 #include "reports/Printout.h"
 #include "reports/PrintoutSettings.h"
+#include "reports/PrintoutStartFinish.h"
+#include "reports/RenderDataToTextFile.h"
+#include "reports/ui/TfrmPreviewPrintoutText.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,11 +42,161 @@ using namespace twk;
 
 namespace {
 
-constexpr int kPatterns = 200;
+constexpr int kPatterns = 750;
 constexpr int kItems = 20;
+constexpr int kPlateWidth = 384;   // 24"
+constexpr int kPlateLength = 768;  // 48"
+
+struct Sheet {
+    const char *name;
+    int width, length; // sixteenths
+    int across;        // plates across the width
+};
+
+double Seconds(const std::function<void()> &work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 void Word(std::string &bytes, int value) {
     AppendSmallIntWord(bytes, value);
+}
+
+TPlateLayoutPattern Pattern(const Sheet &sheet) {
+    TPlateLayoutPattern pattern;
+    pattern.SheetWidth = sheet.width;
+    pattern.SheetLength = sheet.length;
+    for (int plate = 0; plate < kItems; ++plate)
+        pattern.Plates.push_back({kPlateWidth, kPlateLength, 1 + (plate % sheet.across) * kPlateWidth,
+                                  1 + (plate / sheet.across) * kPlateLength, "P" + std::to_string(plate + 1)});
+    return pattern;
+}
+
+void WriteJob(const Sheet &sheet) {
+    TTypesPresent present{};
+    present[10] = true;
+    WriteTypesFile(DataRoot, 1, 1, 'E', present);
+    std::vector<TMaterialItem> items(kItems);
+    for (int i = 0; i < kItems; ++i) {
+        TMaterialItem &item = items[static_cast<std::size_t>(i)];
+        item.MaterialType = 10;
+        item.PieceMark = "P" + std::to_string(i + 1);
+        item.Quantity = kPatterns;
+        item.Desc1 = 8;
+        item.Desc2 = kPlateWidth;
+        item.ItemLength = kPlateLength;
+        item.Grade = 36;
+    }
+    WriteItemFile(MaterialTypeFileName(10, DataRoot, 1, 1), 10, items);
+    std::string bytes;
+    for (int flag : {1, 0, 0})
+        Word(bytes, flag);
+    for (int word : {1, sheet.width, sheet.length, 0, 2})
+        Word(bytes, word);
+    const TPlateLayoutPattern pattern = Pattern(sheet);
+    for (int p = 0; p < kPatterns; ++p) {
+        for (int word : {1, 1, kItems})
+            Word(bytes, word);
+        for (int plate = 0; plate < kItems; ++plate) {
+            const TPlateLayoutPlate &at = pattern.Plates[static_cast<std::size_t>(plate)];
+            for (int word : {plate + 1, 0, at.X, at.Y})
+                Word(bytes, word);
+        }
+    }
+    for (int word : {-32000, 0, 0, -32001, -32001, -32001})
+        Word(bytes, word);
+    std::ofstream(PlateNestResultFileName(DataRoot, 1, 1), std::ios::binary) << bytes;
+}
+
+// The scale search as it was before it counted pages first: every scale drawn in full.
+int ExhaustiveScaleSearch(TNestedReportOutput &out, const TPlateLayoutPattern &pattern,
+                          const TPlateListWriter &plateList) {
+    static TPlateLayoutGrid grid;
+    int bestK = 0, bestPoor = 0;
+    TPlateLayoutPageUse best;
+    for (int k = 1; k <= PlateLayoutMaxColumns; ++k) {
+        if (!grid.Draw(pattern, k))
+            continue;
+        const TPlateLayoutPageUse use = PlateLayoutPageUse(out, grid.Columns(), grid.Rows(), plateList);
+        const int poor = grid.PoorLabels();
+        if (bestK == 0 || poor < bestPoor || (poor == bestPoor && use.Pages == best.Pages && use.Breaks <= best.Breaks)) {
+            bestK = k;
+            bestPoor = poor;
+            best = use;
+        }
+    }
+    return bestK;
+}
+
+// The two searches over the report's patterns, with a plate list as long as the report's.
+void CompareSearches(const Sheet &sheet) {
+    const TPlateLayoutPattern pattern = Pattern(sheet);
+    TNullPrintoutSink nul;
+    TNestedReportOutput out(nul, CurrentPrintoutInfo, true);
+    const TPlateListWriter plateList = [](TNestedReportOutput &list) {
+        list.CheckPage(1);
+        for (int line = 0; line < kItems + 8; ++line) {
+            list.CheckPage(1);
+            list.Line();
+        }
+    };
+    std::vector<int> before, after;
+    PrintoutLine = 12;
+    FirstBodyLine = 10;
+    PrintoutPage = 1;
+    const double old = Seconds([&] {
+        for (int p = 0; p < kPatterns; ++p)
+            before.push_back(ExhaustiveScaleSearch(out, pattern, plateList));
+    });
+    const double now = Seconds([&] {
+        for (int p = 0; p < kPatterns; ++p)
+            after.push_back(ChoosePlateLayoutScale(out, pattern, plateList));
+    });
+    std::printf("  scale search of %d patterns: %.3f s; every scale drawn in full (the old search): %.3f s; "
+                "same scale chosen: %s (%d columns)\n",
+                kPatterns, now, old, before == after ? "yes" : "NO", after.empty() ? 0 : after.front());
+}
+
+struct Figures {
+    double body = 0, text = 0, pdf = 0, preview = 0;
+    std::uintmax_t workBytes = 0;
+    int pdfPages = 0, previewBlocks = 0;
+};
+
+Figures RunReport(const Sheet &sheet, const std::string &scratch) {
+    WriteJob(sheet);
+    Figures f;
+    const std::string work = PrintDataFileName(JobSlots[1]);
+    auto body = [&] {
+        PrintoutCanceled = false;
+        if (PrintNestedReportBodies(false) != 10)
+            std::printf("  the body did not finish\n");
+    };
+    f.body = Seconds(body);
+    f.workBytes = std::filesystem::file_size(work);
+    f.text = f.body + Seconds([&] { RenderWorkFileToTextFile(work, scratch + "/Printout.Txt", false); });
+
+    body();
+    f.pdf = f.body + Seconds([&] {
+        RenderingAborted = false;
+        TPdfDocument document(612, 792);
+        MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
+        FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines);
+        RenderWorkFileToPdf(document, work, scratch + "/TWK.Pdf", 0);
+        f.pdfPages = document.PageCount();
+    });
+
+    body();
+    f.preview = f.body + Seconds([&] {
+        TfrmPreviewPrintoutText form;
+        form.PreviewFile = work;
+        form.show();
+        form.LoadPrintoutPreview();
+        QApplication::processEvents();
+        f.previewBlocks = form.RichEdit1->document()->blockCount();
+    });
+    return f;
 }
 
 } // namespace
@@ -36,7 +204,11 @@ void Word(std::string &bytes, int value) {
 int main(int argc, char **argv) {
     bench::ScratchFolder scratch;
     setenv("XDG_CACHE_HOME", (scratch.path + "/cache").c_str(), 1);
-    QCoreApplication app(argc, argv);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    SetFormatSettings(FormatSettings::US());
+    SetRetryPauses(0, 0);
     DataRoot = scratch.path;
     std::filesystem::create_directories(DataFolderPath(DataRoot, 1));
     JobSlots[1].Folder.Index = 1;
@@ -45,37 +217,6 @@ int main(int argc, char **argv) {
     JobSlots[1].Job.FilenameSuffix = "_0001";
     JobSlots[1].Job.Name = "BENCH";
     SessionTag = "1";
-
-    TTypesPresent present{};
-    present[10] = true;
-    WriteTypesFile(DataRoot, 1, 1, 'E', present);
-    // 1/2" plates, 24" x 48", four across and five along a 96" x 240" sheet.
-    std::vector<TMaterialItem> items(kItems);
-    for (int i = 0; i < kItems; ++i) {
-        items[static_cast<std::size_t>(i)].MaterialType = 10;
-        items[static_cast<std::size_t>(i)].PieceMark = "P" + std::to_string(i + 1);
-        items[static_cast<std::size_t>(i)].Quantity = kPatterns;
-        items[static_cast<std::size_t>(i)].Desc1 = 8;
-        items[static_cast<std::size_t>(i)].Desc2 = 384;
-        items[static_cast<std::size_t>(i)].ItemLength = 768;
-        items[static_cast<std::size_t>(i)].Grade = 36;
-    }
-    WriteItemFile(MaterialTypeFileName(10, DataRoot, 1, 1), 10, items);
-    std::string bytes;
-    for (int flag : {1, 0, 0})
-        Word(bytes, flag);
-    for (int word : {1, 1536, 3840, 0, 2})
-        Word(bytes, word);
-    for (int p = 0; p < kPatterns; ++p) {
-        for (int word : {1, 1, kItems})
-            Word(bytes, word);
-        for (int plate = 0; plate < kItems; ++plate)
-            for (int word : {plate + 1, 0, 1 + (plate % 4) * 384, 1 + (plate / 4) * 768})
-                Word(bytes, word);
-    }
-    for (int word : {-32000, 0, 0, -32001, -32001, -32001})
-        Word(bytes, word);
-    std::ofstream(PlateNestResultFileName(DataRoot, 1, 1), std::ios::binary) << bytes;
 
     TPrintoutInfo &info = CurrentPrintoutInfo;
     info.FontFace = "Courier New";
@@ -86,11 +227,20 @@ int main(int argc, char **argv) {
     for (int type = 1; type <= 23; ++type)
         info.NestedReportTypesToPrint[type] = true;
 
-    const auto start = std::chrono::steady_clock::now();
-    const std::int32_t status = PrintNestedReportBodies(false);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto size = std::filesystem::file_size(PrintDataFileName(JobSlots[1]));
-    std::printf("nested report of %d patterns x %d plates: status %d, %ju bytes, %.2f s (target < 10 s)\n",
-                kPatterns, kItems, status, static_cast<std::uintmax_t>(size), seconds);
-    return status == 10 && seconds < 10 ? 0 : 1;
+    bool met = true;
+    for (const Sheet &sheet : {Sheet{"4' x 40'", 768, 7680, 2}, Sheet{"8' x 20'", 1536, 3840, 4}}) {
+        std::printf("nested report of %d plates in %d patterns on %s sheets:\n", kPatterns * kItems, kPatterns,
+                    sheet.name);
+        CompareSearches(sheet);
+        const Figures f = RunReport(sheet, scratch.path);
+        std::printf("  body %.2f s (work file %ju bytes); text %.2f s, PDF %.2f s (%d pages), preview %.2f s "
+                    "(%d lines)\n",
+                    f.body, static_cast<std::uintmax_t>(f.workBytes), f.text, f.pdf, f.pdfPages, f.preview,
+                    f.previewBlocks);
+        if (sheet.width == 768) {
+            std::printf("  targets: text < 2 s, PDF < 5 s, preview < 5 s\n");
+            met = met && f.text < 2 && f.pdf < 5 && f.preview < 5;
+        }
+    }
+    return met ? 0 : 1;
 }

@@ -2,23 +2,45 @@
 // 202 characters (a 15,000-line job), in pages of 60 lines with their double-width title
 // rows, underlined column headings and a coloured line now and then. Targets: the text
 // file under 1 s, the screen preview under 10 s, the PDF under 30 s.
+//
+// And the screen preview of the sorted report of a 15,000-line job, written by its body:
+// target under 2 s. Its reference is the load as it was (each piece of text inserted on
+// its own, window messages every 10 lines), kept here and run in the same program.
 #include "ScratchFolder.h"
+#include "core/Folders.h"
+#include "core/Globals.h"
+#include "core/Jobs.h"
+#include "core/SystemOptions.h"
+#include "core/UserSettings.h"
+#include "core/ui/GUI.h"
+#include "estimating/PriceUnits.h"
+#include "estimating/Shipping.h"
 #include "platform/FormatSettings.h"
 #include "platform/RetrySettings.h"
 #include "reports/PageRenderer.h"
 #include "reports/PdfDocument.h"
+#include "reports/PreviewPrintoutText.h"
+#include "reports/Printout.h"
+#include "reports/PrintoutSettings.h"
 #include "reports/PseudoCodes.h"
 #include "reports/RenderDataToTextFile.h"
+#include "reports/SortedFamilyReport.h"
 #include "reports/ui/TfrmPreviewPrintoutText.h"
 
 #include <QApplication>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QProgressBar>
 #include <QTextEdit>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <vector>
 #include <string>
 
 using namespace twk;
@@ -112,6 +134,176 @@ void BM_Pdf(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_Pdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A job of 15,000 lines (shapes, plates and angles) and the work file of its sorted report.
+struct SortedReport {
+    SortedReport() {
+        DataRoot = scratch.path;
+        std::filesystem::create_directories(DataFolderPath(DataRoot, 1));
+        std::filesystem::create_directories(scratch.path + "/user");
+        JobSlots[1].Folder.Index = 1;
+        JobSlots[1].Folder.WorkingDirectory = DataFolderPath(DataRoot, 1);
+        JobSlots[1].Job.Index = 7;
+        JobSlots[1].Job.FilenameSuffix = JobNumberSuffix(7);
+        JobSlots[1].Job.Name = "Job 7";
+        SessionTag = "4711";
+        UserSettingsFolder = scratch.path + "/user";
+        DefaultReportPrinterSettingsFileName = scratch.path + "/user/DefReprt.Rec";
+        DefaultLabelPrinterSettingsFileName = scratch.path + "/user/DefLabel.Rec";
+        SetSystemOptionText(kCompanyName, "Brennick S");
+        normal_mark_scheme = true;
+        TPriceUnitArray units;
+        units.Fill(puEach);
+        WriteEstimatingDefaults(DataRoot, units);
+        TPrintoutInfo info;
+        NormalisePrintoutInfo(info, true, false);
+        info.FontFace = "Courier New";
+        info.LinesPerPage = 60;
+        info.NormalWidthCharsPerLine = 164;
+        info.DoubleWidthCharsPerLine = 82;
+        info.Date = "06/21/2018";
+        CurrentPrintoutInfo = info;
+
+        std::map<int, std::vector<TMaterialItem>> byType;
+        std::string sequence;
+        TTypesPresent present;
+        present.Fill(false);
+        for (int line = 0; line < kJobLines; ++line) {
+            TMaterialItem item;
+            const int kind = line % 3;
+            item.MaterialType = kind == 0 ? 1 : kind == 1 ? 10 : 14;
+            item.PieceMark = (kind == 0 ? "w" : kind == 1 ? "p" : "L") + std::to_string(line + 1);
+            item.Quantity = 1 + line % 7;
+            item.Desc1 = kind == 0 ? 1200 : kind == 1 ? 8 : 64;
+            item.Desc2 = kind == 0 ? 260 : kind == 1 ? 192 : 48;
+            item.Desc3 = kind == 2 ? 4 : 0;
+            item.ItemLength = 960 + (line % 40) * 48;
+            item.GradePrefix = 'A';
+            item.Grade = kind == 0 ? 992 : 36;
+            item.MillMark = "H1";
+            item.Sequence = "A" + std::to_string(1 + line % 12);
+            byType[item.MaterialType].push_back(item);
+            sequence += static_cast<char>(item.MaterialType);
+            present[item.MaterialType] = true;
+        }
+        for (auto &[type, items] : byType) {
+            WriteItemFile(MaterialTypeFileName(type, DataRoot, 1, 7), type, items);
+            std::string order;
+            for (std::size_t i = 1; i <= items.size(); ++i)
+                AppendSmallIntWord(order, static_cast<int32_t>(i));
+            std::ofstream(SortedTypeFileName(type, DataRoot, 1, 7), std::ios::binary) << order;
+        }
+        WriteTypesFile(DataRoot, 1, 7, 'E', present);
+        WriteUnsortFile(DataRoot, 1, 7, sequence);
+        name = PrintDataFileName(JobSlots[1]);
+    }
+    // Writes the work file afresh; its time.
+    double Write() {
+        PrintoutCanceled = false;
+        const auto start = std::chrono::steady_clock::now();
+        if (PrintSortedFamilyReport(0, false) != 10)
+            std::fprintf(stderr, "the sorted report did not finish\n");
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    static constexpr int kJobLines = 15000;
+    bench::ScratchFolder scratch;
+    std::string name;
+};
+
+SortedReport &Sorted() {
+    static SortedReport report;
+    static const bool written = (report.Write(), true);
+    (void)written;
+    return report;
+}
+
+// The load as it was: the whole percent of the bytes, each piece inserted on its own and
+// window messages every 10 lines.
+void OldLoadPreviewLines(const std::vector<std::string> &lines, std::int64_t fileSize, QTextCursor &cursor,
+                         QProgressBar *bar) {
+    QTextCharFormat format = PreviewStartFormat();
+    QString pending;
+    std::int64_t bytesRead = 0;
+    int percent = 0;
+    auto insert = [&](std::string_view text) {
+        cursor.insertText(pending + QString::fromLatin1(text.data(), static_cast<int>(text.size())), format);
+        pending.clear();
+    };
+    for (std::size_t number = 0; number < lines.size(); ++number) {
+        bytesRead += static_cast<std::int64_t>(lines[number].size()) + 2;
+        if (number > 0)
+            pending += QLatin1Char('\n');
+        std::string_view rest = lines[number];
+        while (!rest.empty()) {
+            const std::size_t escape = rest.find(PseudoCodeEscape);
+            if (escape == std::string_view::npos) {
+                insert(rest);
+                break;
+            }
+            if (escape > 0) {
+                insert(rest.substr(0, escape));
+                rest.remove_prefix(escape);
+                continue;
+            }
+            const TPseudoCodeToken code = ReadPseudoCode(rest);
+            if (code.Kind == TPseudoCodeKind::IgnoreIfRenderingToPrinter) {
+                rest.remove_prefix(code.CodeAndFieldLength);
+                continue;
+            }
+            if (code.Kind == TPseudoCodeKind::StartNewPage)
+                pending += QLatin1Char('\n');
+            else if (code.Kind == TPseudoCodeKind::SetColor)
+                format.setForeground(ColorFromWindowsRgb(code.Parameter));
+            else if (code.Kind == TPseudoCodeKind::StartUnderline || code.Kind == TPseudoCodeKind::StopUnderline)
+                format.setFontUnderline(code.Kind == TPseudoCodeKind::StartUnderline);
+            rest.remove_prefix(code.Length);
+        }
+        const int now = fileSize > 0 ? static_cast<int>(bytesRead * 100 / fileSize) : 100;
+        if (now != percent)
+            bar->setValue(percent = now);
+        if (number % 10 == 0)
+            QApplication::processEvents();
+    }
+}
+
+void BM_PreviewSortedReport(benchmark::State &state) {
+    for (auto _ : state) {
+        TfrmPreviewPrintoutText form;
+        form.PreviewFile = Sorted().name;
+        form.show();
+        form.LoadPrintoutPreview();
+        QApplication::processEvents();
+        state.counters["blocks"] = form.RichEdit1->document()->blockCount();
+    }
+}
+BENCHMARK(BM_PreviewSortedReport)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The reference: the same form, loaded as it was.
+void BM_PreviewSortedReportLoadedAsBefore(benchmark::State &state) {
+    for (auto _ : state) {
+        TfrmPreviewPrintoutText form;
+        form.show();
+        QApplication::processEvents();
+        const std::vector<std::string> lines = ReadPreviewLines(Sorted().name);
+        QTextCursor cursor(form.RichEdit1->document());
+        form.RzProgressStatus1->show();
+        OldLoadPreviewLines(lines, static_cast<std::int64_t>(std::filesystem::file_size(Sorted().name)), cursor,
+                            form.RzProgressStatus1);
+        EnableFormAfterBusy(&form, crDefault, nullptr);
+        form.RichEdit1->show();
+        QApplication::processEvents();
+        state.counters["blocks"] = form.RichEdit1->document()->blockCount();
+    }
+}
+BENCHMARK(BM_PreviewSortedReportLoadedAsBefore)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The sorted report's body writing its work file through the buffered writer.
+void BM_SortedReportWorkFile(benchmark::State &state) {
+    for (auto _ : state)
+        state.SetIterationTime(Sorted().Write());
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(Sorted().name));
+}
+BENCHMARK(BM_SortedReportWorkFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
 

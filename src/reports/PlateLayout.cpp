@@ -3,7 +3,10 @@
 #include "core/Math2.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <map>
 
 namespace twk {
 namespace {
@@ -26,6 +29,11 @@ int Rounded(double value) {
     return static_cast<int>(std::trunc(RoundToDecimals(value, 0)));
 }
 
+// A plate that reaches beyond the sheet is drawn up to the sheet's edge.
+int GridIndexOf(double value, double cell, int limit) {
+    return std::clamp(Rounded(value / cell) + 1, 1, limit);
+}
+
 } // namespace
 
 std::string TPlateLayoutGrid::RowText(int row) const {
@@ -33,18 +41,17 @@ std::string TPlateLayoutGrid::RowText(int row) const {
                        cells_[static_cast<std::size_t>(row)].begin() + 129);
 }
 
-// A plate that reaches beyond the sheet is drawn up to the sheet's edge.
-int TPlateLayoutGrid::GridIndex(double value, double cell, int limit) const {
-    return std::clamp(Rounded(value / cell) + 1, 1, limit);
-}
+namespace {
 
-bool TPlateLayoutGrid::SpanFits(int row, int column, int length, bool vertical) const {
+// The label rule works on any surface with At, Put, Rows and Columns: the grid, or a
+// window of it replayed for one plate.
+template <typename Cells> bool SpanFits(const Cells &cells, int row, int column, int length, bool vertical) {
     const int first = vertical ? row : column;
     const int last = first + length - 1;
-    const int limit = vertical ? rows_ : columns_;
+    const int limit = vertical ? cells.Rows() : cells.Columns();
     if (first < 1 || last > limit)
         return false;
-    auto cell = [&](int along) { return vertical ? At(along, column) : At(row, along); };
+    auto cell = [&](int along) { return vertical ? cells.At(along, column) : cells.At(row, along); };
     for (int along = first; along <= last; ++along)
         if (!BlankOrLine(cell(along)))
             return false;
@@ -55,7 +62,12 @@ bool TPlateLayoutGrid::SpanFits(int row, int column, int length, bool vertical) 
     return true;
 }
 
-void TPlateLayoutGrid::Label(int number, int left, int right, int top, int bottom, const std::string &mark) {
+// Writes the plate's number (and its mark) where the rule places it; false when the number
+// found no place inside the plate's rectangle. It reads and writes only rows cr - 2 to
+// cr + 3 and columns from min(cc - 2, left) to max(cc + 3, right).
+template <typename Cells>
+bool PlaceLabel(Cells &cells, int number, int left, int right, int top, int bottom, const std::string &mark) {
+    const int columns = cells.Columns(), rows = cells.Rows();
     const std::string digits = std::to_string(number);
     const int d = static_cast<int>(digits.size());
     const int cc = (left + right) / 2;
@@ -63,12 +75,12 @@ void TPlateLayoutGrid::Label(int number, int left, int right, int top, int botto
 
     int hFirst = cc;
     if (d == 2)
-        hFirst = cc == columns_ ? cc - 1 : cc;
+        hFirst = cc == columns ? cc - 1 : cc;
     else if (d >= 3)
         hFirst = cc == 1 ? cc : cc - 1;
     int hRow = 0;
-    for (int row : {cr, cr > 1 ? cr - 1 : 0, cr < rows_ ? cr + 1 : 0})
-        if (row > 0 && SpanFits(row, hFirst, d, false)) {
+    for (int row : {cr, cr > 1 ? cr - 1 : 0, cr < rows ? cr + 1 : 0})
+        if (row > 0 && SpanFits(cells, row, hFirst, d, false)) {
             hRow = row;
             break;
         }
@@ -79,11 +91,11 @@ void TPlateLayoutGrid::Label(int number, int left, int right, int top, int botto
     if (d >= 2 && !hInside) {
         vFirst = cr;
         if (d == 2)
-            vFirst = cr == rows_ ? cr - 1 : cr;
+            vFirst = cr == rows ? cr - 1 : cr;
         else
             vFirst = cr == 1 ? cr : cr - 1;
-        for (int column : {cc, cc > 1 ? cc - 1 : 0, cc < columns_ ? cc + 1 : 0})
-            if (column > 0 && SpanFits(vFirst, column, d, true)) {
+        for (int column : {cc, cc > 1 ? cc - 1 : 0, cc < columns ? cc + 1 : 0})
+            if (column > 0 && SpanFits(cells, vFirst, column, d, true)) {
                 vColumn = column;
                 break;
             }
@@ -92,7 +104,7 @@ void TPlateLayoutGrid::Label(int number, int left, int right, int top, int botto
 
     auto writeHorizontal = [&] {
         for (int i = 0; i < d; ++i)
-            Put(hRow, hFirst + i, digits[static_cast<std::size_t>(i)]);
+            cells.Put(hRow, hFirst + i, digits[static_cast<std::size_t>(i)]);
         const std::string text = mark.empty() ? std::string() : "(" + mark + ")";
         if (text.empty())
             return;
@@ -104,55 +116,196 @@ void TPlateLayoutGrid::Label(int number, int left, int right, int top, int botto
         if (first <= left || last >= right || row <= top || row >= bottom)
             return;
         for (int c = first; c <= last; ++c)
-            if (At(row, c) != ' ')
+            if (cells.At(row, c) != ' ')
                 return;
-        if (!BlankOrLine(At(row, first - 1)) || !BlankOrLine(At(row, last + 1)))
+        if (!BlankOrLine(cells.At(row, first - 1)) || !BlankOrLine(cells.At(row, last + 1)))
             return;
         for (int c = first; c <= last; ++c)
-            Put(row, c, text[static_cast<std::size_t>(c - first)]);
+            cells.Put(row, c, text[static_cast<std::size_t>(c - first)]);
     };
     auto writeVertical = [&] {
         for (int i = 0; i < d; ++i)
-            Put(vFirst + i, vColumn, digits[static_cast<std::size_t>(i)]);
+            cells.Put(vFirst + i, vColumn, digits[static_cast<std::size_t>(i)]);
     };
     if (hInside) {
         writeHorizontal();
-    } else if (vInside) {
-        writeVertical();
-    } else {
-        ++poorLabels_;
-        if (hRow > 0)
-            writeHorizontal();
-        else if (vColumn > 0)
-            writeVertical();
+        return true;
     }
+    if (vInside) {
+        writeVertical();
+        return true;
+    }
+    if (hRow > 0)
+        writeHorizontal();
+    else if (vColumn > 0)
+        writeVertical();
+    return false;
 }
 
-bool TPlateLayoutGrid::Draw(const TPlateLayoutPattern &pattern, int k) {
-    columnWidth_ = static_cast<double>(pattern.SheetWidth) / k;
-    const int e = Rounded(pattern.SheetLength / columnWidth_);
+} // namespace
+
+
+bool PlateLayoutScaleOf(const TPlateLayoutPattern &pattern, int k, TPlateLayoutScale &scale) {
+    scale.ColumnWidth = static_cast<double>(pattern.SheetWidth) / k;
+    const int e = Rounded(pattern.SheetLength / scale.ColumnWidth);
     // A sheet shorter than half a column has no rows to draw at this scale.
     if (e > PlateLayoutMaxRows || e < 1)
         return false;
-    rowHeight_ = static_cast<double>(pattern.SheetLength) / e;
-    columns_ = k + 1;
-    rows_ = e + 1;
+    scale.RowHeight = static_cast<double>(pattern.SheetLength) / e;
+    scale.Columns = k + 1;
+    scale.GridRows = e + 1;
+    int lowest = 0;
+    for (const TPlateLayoutPlate &plate : pattern.Plates)
+        lowest = std::max(lowest, GridIndexOf(static_cast<double>(plate.Y) + plate.Along - 1, scale.RowHeight,
+                                              scale.GridRows));
+    scale.Rows = scale.GridRows > lowest + 10 ? lowest + 2 : scale.GridRows;
+    return true;
+}
+
+namespace {
+
+// The poor labels of a pattern at one scale without drawing the grid. For each plate only
+// the window of cells its label rule reads is worked out, by replaying on it, in plate
+// order, what the drawing does there: the sheet, each rectangle (digits kept) and each
+// number and mark written, up to the plate's own rectangle.
+class TLabelWindows {
+public:
+    int PoorLabels(const TPlateLayoutPattern &pattern, const TPlateLayoutScale &scale, int poorLimit) {
+        columns_ = scale.Columns;
+        rows_ = scale.GridRows;
+        rects_.clear();
+        rowWrites_.resize(static_cast<std::size_t>(rows_) + 1);
+        for (auto &writes : rowWrites_)
+            writes.clear();
+        int poor = 0;
+        for (std::size_t i = 0; i < pattern.Plates.size() && poor <= poorLimit; ++i) {
+            const TPlateLayoutPlate &plate = pattern.Plates[i];
+            const TRect rect{GridIndexOf(plate.X, scale.ColumnWidth, columns_),
+                             GridIndexOf(static_cast<double>(plate.X) + plate.Across - 1, scale.ColumnWidth, columns_),
+                             GridIndexOf(plate.Y, scale.RowHeight, rows_),
+                             GridIndexOf(static_cast<double>(plate.Y) + plate.Along - 1, scale.RowHeight, rows_)};
+            rects_.push_back(rect);
+            current_ = static_cast<int>(i);
+            Replay(rect);
+            std::string mark = plate.PieceMark;
+            while (!mark.empty() && mark.back() == ' ')
+                mark.pop_back();
+            if (!PlaceLabel(*this, current_ + 1, rect.Left, rect.Right, rect.Top, rect.Bottom, mark))
+                ++poor;
+        }
+        return poor;
+    }
+
+    int Columns() const { return columns_; }
+    int Rows() const { return rows_; }
+    char At(int row, int column) const { return window_[Index(row, column)]; }
+    void Put(int row, int column, char c) {
+        window_[Index(row, column)] = c;
+        rowWrites_[static_cast<std::size_t>(row)].push_back({column, current_, c});
+    }
+
+private:
+    struct TRect {
+        int Left, Right, Top, Bottom;
+    };
+    struct TWrite {
+        int Column, Plate;
+        char C;
+    };
+
+    std::size_t Index(int row, int column) const {
+        return static_cast<std::size_t>((row - top_) * width_ + (column - left_));
+    }
+
+    // The window of the current plate as the drawing leaves it before its label.
+    void Replay(const TRect &own) {
+        const int cc = (own.Left + own.Right) / 2, cr = (own.Top + own.Bottom) / 2;
+        top_ = std::max(1, cr - 2);
+        bottom_ = std::min(rows_, cr + 3);
+        left_ = std::max(1, std::min(cc - 2, own.Left));
+        right_ = std::min(columns_, std::max(cc + 3, own.Right));
+        width_ = right_ - left_ + 1;
+        window_.resize(static_cast<std::size_t>(width_ * (bottom_ - top_ + 1)));
+        for (int row = top_; row <= bottom_; ++row)
+            for (int column = left_; column <= right_; ++column)
+                window_[Index(row, column)] = row == 1 || row == rows_ ? '-'
+                                              : column == 1 || column == columns_ ? '|'
+                                                                                  : 'x';
+        std::array<std::size_t, 6> next{}; // per window row, the first write not replayed
+        for (std::size_t j = 0; j < rects_.size(); ++j) {
+            Fill(rects_[j]);
+            if (static_cast<int>(j) == current_)
+                break;
+            for (int row = top_; row <= bottom_; ++row) {
+                const auto &writes = rowWrites_[static_cast<std::size_t>(row)];
+                std::size_t &at = next[static_cast<std::size_t>(row - top_)];
+                for (; at < writes.size() && writes[at].Plate == static_cast<int>(j); ++at)
+                    if (writes[at].Column >= left_ && writes[at].Column <= right_)
+                        window_[Index(row, writes[at].Column)] = writes[at].C;
+            }
+        }
+    }
+
+    // A rectangle drawn over the window as the grid draws it.
+    void Fill(const TRect &rect) {
+        const int firstRow = std::max(rect.Top, top_), lastRow = std::min(rect.Bottom, bottom_);
+        const int firstColumn = std::max(rect.Left, left_), lastColumn = std::min(rect.Right, right_);
+        for (int row = firstRow; row <= lastRow; ++row)
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                char &cell = window_[Index(row, column)];
+                if (IsDigit(cell))
+                    continue;
+                cell = row == rect.Top || row == rect.Bottom         ? '-'
+                       : column == rect.Left || column == rect.Right ? '|'
+                                                                     : ' ';
+            }
+    }
+
+    int columns_ = 0, rows_ = 0;
+    int current_ = 0;
+    int top_ = 0, bottom_ = 0, left_ = 0, right_ = 0, width_ = 0;
+    std::vector<char> window_;
+    std::vector<TRect> rects_;
+    std::vector<std::vector<TWrite>> rowWrites_; // per grid row, in plate order
+};
+
+} // namespace
+
+int CountPoorPlateLabels(const TPlateLayoutPattern &pattern, int k, int poorLimit) {
+    TPlateLayoutScale scale;
+    if (!PlateLayoutScaleOf(pattern, k, scale))
+        return -1;
+    static TLabelWindows windows;
+    return windows.PoorLabels(pattern, scale, poorLimit);
+}
+
+bool TPlateLayoutGrid::Draw(const TPlateLayoutPattern &pattern, int k) {
+    TPlateLayoutScale scale;
+    if (!PlateLayoutScaleOf(pattern, k, scale))
+        return false;
+    columnWidth_ = scale.ColumnWidth;
+    rowHeight_ = scale.RowHeight;
+    columns_ = scale.Columns;
+    rows_ = scale.GridRows;
     poorLabels_ = 0;
+    const auto inside = static_cast<std::size_t>(columns_ - 2);
     for (int row = 1; row <= rows_; ++row) {
         auto &cells = cells_[static_cast<std::size_t>(row)];
         cells.fill(' ');
-        const bool edge = row == 1 || row == rows_;
-        for (int column = 1; column <= columns_; ++column)
-            cells[static_cast<std::size_t>(column)] = edge ? '-' : (column == 1 || column == columns_ ? '|' : 'x');
+        if (row == 1 || row == rows_) {
+            std::fill_n(cells.begin() + 1, columns_, '-');
+        } else {
+            cells[1] = '|';
+            std::fill_n(cells.begin() + 2, inside, 'x');
+            cells[static_cast<std::size_t>(columns_)] = '|';
+        }
     }
-    int lowest = 0;
     for (std::size_t i = 0; i < pattern.Plates.size(); ++i) {
         const TPlateLayoutPlate &plate = pattern.Plates[i];
-        const int left = GridIndex(plate.X, columnWidth_, columns_);
-        const int right = GridIndex(static_cast<double>(plate.X) + plate.Across - 1, columnWidth_, columns_);
-        const int top = GridIndex(plate.Y, rowHeight_, rows_);
-        const int bottom = GridIndex(static_cast<double>(plate.Y) + plate.Along - 1, rowHeight_, rows_);
-        lowest = std::max(lowest, bottom);
+        const int left = GridIndexOf(plate.X, columnWidth_, columns_);
+        const int right = GridIndexOf(static_cast<double>(plate.X) + plate.Across - 1, columnWidth_, columns_);
+        const int top = GridIndexOf(plate.Y, rowHeight_, rows_);
+        const int bottom = GridIndexOf(static_cast<double>(plate.Y) + plate.Along - 1, rowHeight_, rows_);
         for (int row = top; row <= bottom; ++row)
             for (int column = left; column <= right; ++column) {
                 if (IsDigit(At(row, column)))
@@ -167,10 +320,11 @@ bool TPlateLayoutGrid::Draw(const TPlateLayoutPattern &pattern, int k) {
         std::string mark = plate.PieceMark;
         while (!mark.empty() && mark.back() == ' ')
             mark.pop_back();
-        Label(static_cast<int>(i + 1), left, right, top, bottom, mark);
+        if (!PlaceLabel(*this, static_cast<int>(i + 1), left, right, top, bottom, mark))
+            ++poorLabels_;
     }
-    if (rows_ > lowest + 10) {
-        rows_ = lowest + 2;
+    if (scale.Rows < rows_) {
+        rows_ = scale.Rows;
         const std::string note = "  (REMAINDER OF PLATE IS UNUSED.)  ";
         for (std::size_t i = 0; i < note.size() && 4 + static_cast<int>(i) <= 128; ++i)
             Put(rows_, 4 + static_cast<int>(i), note[i]);
@@ -204,8 +358,11 @@ std::string RulerLine(const TPlateLayoutGrid &grid, std::int32_t sheetWidth) {
     return line;
 }
 
-// The picture at the grid's scale; returns the page breaks made inside it.
-int PrintPicture(TNestedReportOutput &out, const TPlateLayoutGrid &grid, const TPlateLayoutPattern &pattern) {
+// The picture of rows grid rows, columns wide; returns the page breaks made inside it.
+// rowLine(r) gives the text of row r (0 for the ruler) and is not asked in a trial, whose
+// counters alone matter.
+template <typename RowLine>
+int PrintPictureRows(TNestedReportOutput &out, int columns, int rows, RowLine &&rowLine) {
     const TPrintoutInfo &info = out.Info();
     if (PrintoutLine > FirstBodyLine)
         out.EndPage();
@@ -214,7 +371,7 @@ int PrintPicture(TNestedReportOutput &out, const TPlateLayoutGrid &grid, const T
     const double widthInches =
         info.PrinterXRes > 0 ? static_cast<double>(info.PrinterPageWidthMinusMargins) / info.PrinterXRes : 0;
     int pitch = widthInches > 0
-                    ? static_cast<int>(RoundToDecimals(std::min(grid.Columns() + 4, 132) / widthInches, 0, true))
+                    ? static_cast<int>(RoundToDecimals(std::min(columns + 4, 132) / widthInches, 0, true))
                     : 0;
     if (pitch < 3 * lpi - 1)
         pitch = 3 * lpi - 1;
@@ -224,33 +381,13 @@ int PrintPicture(TNestedReportOutput &out, const TPlateLayoutGrid &grid, const T
     int breaks = 0;
     int t = PrintoutLine * 3 - 2;
     if (!out.Trial())
-        WritePrintoutLine(out.Sink(), RulerLine(grid, pattern.SheetWidth), PrintoutCanceled);
+        WritePrintoutLine(out.Sink(), rowLine(0), PrintoutCanceled);
     ++t;
-    int feet = 0;
-    int nextMarkRow = 1;
-    bool marksDone = false;
-    for (int r = 1; r <= grid.Rows() && !PrintoutCanceled; ++r) {
-        std::string mark(4, ' ');
-        if (!marksDone && r == nextMarkRow) {
-            const std::string text = std::to_string(feet) + "'";
-            mark.replace(0, std::min<std::size_t>(text.size(), 4), text.substr(0, 4));
-            for (;;) {
-                ++feet;
-                if (feet * 192 > pattern.SheetLength) {
-                    marksDone = true;
-                    break;
-                }
-                const int row = Rounded(feet * 192 / grid.RowHeight());
-                if (row > r + 2 || (feet * 192 == pattern.SheetLength && row > r)) {
-                    nextMarkRow = row;
-                    break;
-                }
-            }
-        }
+    for (int r = 1; r <= rows && !PrintoutCanceled; ++r) {
         if (!out.Trial())
-            WritePrintoutLine(out.Sink(), mark + grid.RowText(r), PrintoutCanceled);
+            WritePrintoutLine(out.Sink(), rowLine(r), PrintoutCanceled);
         ++t;
-        if (t > 3 * info.LinesPerPage && r < grid.Rows()) {
+        if (t > 3 * info.LinesPerPage && r < rows) {
             ++breaks;
             PrintoutLine = info.LinesPerPage + 1;
             out.EndPage();
@@ -268,42 +405,141 @@ int PrintPicture(TNestedReportOutput &out, const TPlateLayoutGrid &grid, const T
     return breaks;
 }
 
+// The picture at the grid's scale, with the ruler and the feet marks down the left edge.
+void PrintPicture(TNestedReportOutput &out, const TPlateLayoutGrid &grid, const TPlateLayoutPattern &pattern) {
+    int feet = 0;
+    int nextMarkRow = 1;
+    bool marksDone = false;
+    PrintPictureRows(out, grid.Columns(), grid.Rows(), [&](int r) {
+        if (r == 0)
+            return RulerLine(grid, pattern.SheetWidth);
+        std::string mark(4, ' ');
+        if (!marksDone && r == nextMarkRow) {
+            const std::string text = std::to_string(feet) + "'";
+            mark.replace(0, std::min<std::size_t>(text.size(), 4), text.substr(0, 4));
+            for (;;) {
+                ++feet;
+                if (feet * 192 > pattern.SheetLength) {
+                    marksDone = true;
+                    break;
+                }
+                const int row = Rounded(feet * 192 / grid.RowHeight());
+                if (row > r + 2 || (feet * 192 == pattern.SheetLength && row > r)) {
+                    nextMarkRow = row;
+                    break;
+                }
+            }
+        }
+        return mark + grid.RowText(r);
+    });
+}
+
+// The counters before a trial, put back after it.
+class TPrintoutCountersKept {
+public:
+    TPrintoutCountersKept() : line_(PrintoutLine), firstBody_(FirstBodyLine), page_(PrintoutPage), items_(PageItemCount) {}
+    ~TPrintoutCountersKept() {
+        PrintoutLine = line_;
+        FirstBodyLine = firstBody_;
+        PrintoutPage = page_;
+        PageItemCount = items_;
+    }
+    TPrintoutCountersKept(const TPrintoutCountersKept &) = delete;
+    TPrintoutCountersKept &operator=(const TPrintoutCountersKept &) = delete;
+    std::int32_t Page() const { return page_; }
+
+private:
+    std::int32_t line_, firstBody_, page_, items_;
+};
+
+using TPrintoutCounters = std::array<std::int32_t, 4>;
+
+TPrintoutCounters CurrentCounters() {
+    return {PrintoutLine, FirstBodyLine, PrintoutPage, PageItemCount};
+}
+
+// The trials of one pattern. The plate list after a picture depends only on the counters
+// the picture leaves, which few of the scales differ in, so it runs once per set of them.
+class TPlateLayoutTrials {
+public:
+    TPlateLayoutTrials(TNestedReportOutput &out, const TPlateListWriter &plateList)
+        : out_(out), plateList_(plateList) {}
+
+    TPlateLayoutPageUse PageUse(int columns, int rows) {
+        TPrintoutCountersKept kept;
+        TNullPrintoutSink nul;
+        TNestedReportOutput trial(nul, out_.Info(), true);
+        TPlateLayoutPageUse use;
+        use.Breaks = PrintPictureRows(trial, columns, rows, [](int) { return std::string(); });
+        const TPrintoutCounters before = CurrentCounters();
+        const auto known = after_.find(before);
+        if (known == after_.end()) {
+            plateList_(trial);
+            after_.emplace(before, CurrentCounters());
+        } else {
+            PrintoutLine = known->second[0];
+            FirstBodyLine = known->second[1];
+            PrintoutPage = known->second[2];
+            PageItemCount = known->second[3];
+        }
+        use.Pages = PrintoutPage - kept.Page();
+        return use;
+    }
+
+private:
+    TNestedReportOutput &out_;
+    const TPlateListWriter &plateList_;
+    std::map<TPrintoutCounters, TPrintoutCounters> after_;
+};
+
 } // namespace
+
+TPlateLayoutPageUse PlateLayoutPageUse(TNestedReportOutput &out, int columns, int rows,
+                                       const TPlateListWriter &plateList) {
+    return TPlateLayoutTrials(out, plateList).PageUse(columns, rows);
+}
+
+// A scale is chosen over the best so far when it has fewer poor labels, or as many with
+// the same pages and no more picture breaks. The pages and breaks follow from the rows
+// alone, so they are counted first; the labels are counted only when that leaves the scale
+// a chance, and only until there are more poor ones than it may have to be chosen.
+int ChoosePlateLayoutScale(TNestedReportOutput &out, const TPlateLayoutPattern &pattern,
+                           const TPlateListWriter &plateList) {
+    TPlateLayoutTrials trials(out, plateList);
+    int bestK = 0, bestPoor = 0;
+    TPlateLayoutPageUse best;
+    for (int k = 1; k <= PlateLayoutMaxColumns && !PrintoutCanceled; ++k) {
+        TPlateLayoutScale scale;
+        if (!PlateLayoutScaleOf(pattern, k, scale))
+            continue;
+        const TPlateLayoutPageUse use = trials.PageUse(scale.Columns, scale.Rows);
+        int poorLimit = std::numeric_limits<int>::max();
+        if (bestK != 0)
+            poorLimit = use.Pages == best.Pages && use.Breaks <= best.Breaks ? bestPoor : bestPoor - 1;
+        if (poorLimit < 0)
+            continue;
+        const int poor = CountPoorPlateLabels(pattern, k, poorLimit);
+        if (poor > poorLimit)
+            continue;
+        bestK = k;
+        bestPoor = poor;
+        best = use;
+    }
+    return bestK;
+}
 
 void PrintPlateLayout(TNestedReportOutput &out, const TPlateLayoutPattern &pattern, bool labels,
                       const TPlateListWriter &plateList) {
     static TPlateLayoutGrid grid;
-    int bestK = 0, bestPoor = 0, bestPages = 0, bestBreaks = 0;
-    for (int k = 1; k <= PlateLayoutMaxColumns && !PrintoutCanceled; ++k) {
-        if (!grid.Draw(pattern, k))
-            continue;
-        const std::int32_t line = PrintoutLine, firstBody = FirstBodyLine, page = PrintoutPage,
-                           items = PageItemCount;
-        TNullPrintoutSink nul;
-        TNestedReportOutput trial(nul, out.Info(), true);
-        const int breaks = PrintPicture(trial, grid, pattern);
-        plateList(trial);
-        const int pages = PrintoutPage - page;
-        PrintoutLine = line;
-        FirstBodyLine = firstBody;
-        PrintoutPage = page;
-        PageItemCount = items;
-        const int poor = grid.PoorLabels();
-        if (bestK == 0 || poor < bestPoor || (poor == bestPoor && pages == bestPages && breaks <= bestBreaks)) {
-            bestK = k;
-            bestPoor = poor;
-            bestPages = pages;
-            bestBreaks = breaks;
-        }
-    }
-    if (bestK == 0 || PrintoutCanceled) {
+    const int k = ChoosePlateLayoutScale(out, pattern, plateList);
+    if (k == 0 || PrintoutCanceled) {
         out.CheckPage(2);
         out.Line(std::string(PlateTooLargeLine1));
         out.Line(std::string(PlateTooLargeLine2));
         out.Line();
         return;
     }
-    grid.Draw(pattern, bestK);
+    grid.Draw(pattern, k);
     if (!labels)
         PrintPicture(out, grid, pattern);
 }

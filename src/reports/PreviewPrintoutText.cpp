@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "core/SafeSave.h"
 #include "platform/Ansi.h"
+#include "platform/Error.h"
 #include "reports/PrinterFontDefault.h"
 #include "reports/PseudoCodes.h"
 
@@ -20,17 +21,19 @@ namespace twk {
 namespace {
 
 constexpr int kPreviewPointSize = 10;
-constexpr int kLinesBetweenMessages = 10;
+// Lines between progress reports and window messages.
+constexpr std::size_t kLinesPerBlock = 2000;
 
 void SetFamily(QTextCharFormat &format, const QString &family) {
     format.setFontFamilies(QStringList{family});
 }
 
-// One line taken apart into the document.
+// One line at a time taken apart into runs of one format.
 class TPreviewLineReader {
 public:
-    TPreviewLineReader(QTextCursor &cursor, QTextCharFormat &format, QString &pending)
-        : cursor_(cursor), format_(format), pending_(pending) {}
+    explicit TPreviewLineReader(QTextCursor &cursor) : cursor_(cursor), format_(PreviewStartFormat()) {}
+
+    void NewLine() { pending_ += QLatin1Char('\n'); }
 
     void Read(std::string_view rest) {
         while (!rest.empty()) {
@@ -51,9 +54,23 @@ public:
         }
     }
 
+    // The run so far into the document.
+    void Flush() {
+        if (run_.isEmpty())
+            return;
+        cursor_.insertText(run_, runFormat_);
+        run_.clear();
+    }
+
 private:
+    // The held-back breaks go with the text, in its format.
     void Insert(std::string_view text) {
-        cursor_.insertText(pending_ + AnsiToQString(std::string(text)), format_);
+        if (!run_.isEmpty() && format_ != runFormat_)
+            Flush();
+        if (run_.isEmpty())
+            runFormat_ = format_;
+        run_ += pending_;
+        run_ += AnsiToQString(std::string(text));
         pending_.clear();
     }
 
@@ -76,8 +93,10 @@ private:
     }
 
     QTextCursor &cursor_;
-    QTextCharFormat &format_;
-    QString &pending_;
+    QTextCharFormat format_;
+    QString pending_;
+    QString run_;
+    QTextCharFormat runFormat_;
 };
 
 } // namespace
@@ -94,11 +113,20 @@ QTextCharFormat PreviewStartFormat() {
     return format;
 }
 
+std::string PreviewTooLargeText(const std::string &workFile, std::int64_t bytes) {
+    return "The printout is too large to preview on the screen: " + workFile + " holds " + std::to_string(bytes) +
+           " bytes, and the preview shows at most " + std::to_string(PreviewWorkFileByteLimit) +
+           ". Please print it or write it to a text file instead.";
+}
+
 std::vector<std::string> ReadPreviewLines(const std::string &workFile) {
     TTextFile file(workFile);
     SafeResetTextFile(file);
     std::vector<std::string> lines;
     try {
+        const std::int64_t bytes = FileSizeByName(workFile);
+        if (bytes > PreviewWorkFileByteLimit)
+            throw TwkError(PreviewTooLargeText(workFile, bytes));
         while (!file.Eof())
             lines.push_back(file.ReadLine());
     } catch (...) {
@@ -109,17 +137,13 @@ std::vector<std::string> ReadPreviewLines(const std::string &workFile) {
     return lines;
 }
 
-void LoadPreviewLines(const std::vector<std::string> &lines, std::int64_t fileSize, bool printingLabels,
-                      QTextCursor &cursor, const TPreviewLoadProgress &progress) {
-    QTextCharFormat format = PreviewStartFormat();
-    QString pending;
-    TPreviewLineReader reader(cursor, format, pending);
-    std::int64_t bytesRead = 0;
-    int percent = 0;
+void LoadPreviewLines(const std::vector<std::string> &lines, bool printingLabels, QTextCursor &cursor,
+                      const TPreviewLoadProgress &progress) {
+    TPreviewLineReader reader(cursor);
+    const auto total = static_cast<std::int64_t>(lines.size());
     for (std::size_t number = 0; number < lines.size(); ++number) {
-        bytesRead += static_cast<std::int64_t>(lines[number].size()) + 2;
         if (number > 0)
-            pending += QLatin1Char('\n');
+            reader.NewLine();
         if (printingLabels) {
             std::string line = lines[number];
             StripPseudoCodes(line);
@@ -127,14 +151,14 @@ void LoadPreviewLines(const std::vector<std::string> &lines, std::int64_t fileSi
         } else {
             reader.Read(lines[number]);
         }
-        const int now = fileSize > 0 ? static_cast<int>(bytesRead * 100 / fileSize) : 100;
-        if (now != percent) {
-            percent = now;
-            if (progress.SetPercent)
-                progress.SetPercent(std::min(percent, 100));
+        const std::size_t done = number + 1;
+        if (done % kLinesPerBlock == 0 || done == lines.size()) {
+            reader.Flush();
+            if (progress.ShowLines)
+                progress.ShowLines(static_cast<std::int64_t>(done), total);
+            if (progress.ProcessMessages)
+                progress.ProcessMessages();
         }
-        if (number % kLinesBetweenMessages == 0 && progress.ProcessMessages)
-            progress.ProcessMessages();
     }
 }
 

@@ -9,6 +9,8 @@
 // Line breaks are held back: each line after the first, and each NEWPAGE, adds a pending
 // break that is inserted only with the next text, so trailing empty lines add nothing and a
 // page of LinesPerPage lines followed by NEWPAGE shows one extra break before the next page.
+// Text of one format runs on across pieces and lines and goes into the document as one
+// insertion, which the document keeps as the same fragments as piece-by-piece insertions.
 // User-interface thread only.
 #include <QTextCharFormat>
 
@@ -22,24 +24,28 @@ class QTextDocument;
 
 namespace twk {
 
-// What the load reports while it runs.
+// The largest work file the preview shows: several times the largest report of a
+// 15,000-line job, and well below what its document could not hold.
+inline constexpr std::int64_t PreviewWorkFileByteLimit = std::int64_t{256} << 20;
+
+// What the load reports while it runs, after each block of lines and at the end.
 struct TPreviewLoadProgress {
-    // The whole percent of the file's bytes read, each time it changes.
-    std::function<void(int percent)> SetPercent;
-    // Every 10 lines, so that the window repaints.
+    std::function<void(std::int64_t linesDone, std::int64_t lines)> ShowLines;
+    // So that the window repaints.
     std::function<void()> ProcessMessages;
 };
 
 // "Courier New", 10 points, black, no style.
 QTextCharFormat PreviewStartFormat();
 
-// The lines of the work file (read whole; the file routines retry and report).
+// The lines of the work file (read whole; the file routines retry and report). A file over
+// PreviewWorkFileByteLimit is refused with PreviewTooLargeText before it is read.
 std::vector<std::string> ReadPreviewLines(const std::string &workFile);
+std::string PreviewTooLargeText(const std::string &workFile, std::int64_t bytes);
 
-// Inserts the lines at the cursor. fileSize is the work file's size in bytes, against which
-// each line counts its length + 2.
-void LoadPreviewLines(const std::vector<std::string> &lines, std::int64_t fileSize, bool printingLabels,
-                      QTextCursor &cursor, const TPreviewLoadProgress &progress = {});
+// Inserts the lines at the cursor.
+void LoadPreviewLines(const std::vector<std::string> &lines, bool printingLabels, QTextCursor &cursor,
+                      const TPreviewLoadProgress &progress = {});
 
 // The document's lines, each ending with CR LF, in Windows-1252.
 std::string PreviewPlainText(const QTextDocument &document);

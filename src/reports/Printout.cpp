@@ -75,6 +75,23 @@ bool LabelMayShowCamber(std::int32_t materialType) {
            materialType == mtMainMember;
 }
 
+// After a first attempt: the retries, and the question when they fail too.
+void DeliverOrCancel(TPrintoutSink &file, bool delivered, bool &canceled) {
+    for (;;) {
+        for (int tried = 1; !delivered && tried < kWriteTries; ++tried) {
+            PauseBetweenWriteTries();
+            delivered = file.RetryWrite();
+        }
+        if (delivered)
+            return;
+        if (AskYesNo(kWriteErrorQuestion)) {
+            canceled = true;
+            return;
+        }
+        delivered = file.RetryWrite();
+    }
+}
+
 } // namespace
 
 // ---- Outputs ----
@@ -94,14 +111,21 @@ void TPrintoutFileSink::Append(const std::string &fileName) {
 }
 
 void TPrintoutFileSink::Close() {
-    if (file_.IsOpen())
+    if (!file_.IsOpen())
+        return;
+    // The buffered rest goes under the retry-and-cancel rule, as each write did; a canceled
+    // printout's file is thrown away by its body, so its rest is not waited for.
+    if (!PrintoutCanceled)
+        DeliverOrCancel(*this, RetryWrite(), PrintoutCanceled);
+    if (PrintoutCanceled)
+        file_.Abandon();
+    else
         SafeCloseTextFile(file_);
 }
 
 bool TPrintoutFileSink::Write(std::string_view text) {
     try {
-        file_.Write(std::string(text));
-        file_.Flush();
+        file_.Write(std::string(text)); // reaches the disk each time the buffer fills
         return true;
     } catch (const TwkError &) {
         return false; // the undelivered rest stays in the file's buffer for RetryWrite
@@ -140,20 +164,7 @@ bool TMemoryPrintoutSink::RetryWrite() { return Deliver(); }
 void WritePrintoutText(TPrintoutSink &file, std::string_view text, bool &canceled) {
     if (canceled)
         return;
-    bool delivered = file.Write(text);
-    for (;;) {
-        for (int tried = 1; !delivered && tried < kWriteTries; ++tried) {
-            PauseBetweenWriteTries();
-            delivered = file.RetryWrite();
-        }
-        if (delivered)
-            return;
-        if (AskYesNo(kWriteErrorQuestion)) {
-            canceled = true;
-            return;
-        }
-        delivered = file.RetryWrite();
-    }
+    DeliverOrCancel(file, file.Write(text), canceled);
 }
 
 void WritePrintoutLine(TPrintoutSink &file, std::string_view text, bool &canceled) {

@@ -11,8 +11,10 @@
 // Writers take the output (a TPrintoutSink) first and the canceled flag last. While the
 // flag is set they write nothing. A failed write is tried three times (with a pause of
 // half the short retry pause after the first and second), then the user is asked whether
-// to cancel printing: Yes sets the flag, No starts three more tries. Every write reaches
-// the file at once, so a failure is seen on the write that caused it.
+// to cancel printing: Yes sets the flag, No starts three more tries. The work file is
+// written through a 64 KB buffer: a failure is seen on the write that fills the buffer (or
+// on the close), and the retries deliver what the buffer still holds. Nobody reads the work
+// file before its body closes it.
 //
 // Numbers go through the display formatting of materials/DisplayFormat.h: integers
 // right-aligned in their width (a longer number whole), reals rounded half up to their
@@ -40,13 +42,14 @@ namespace twk {
 class TPrintoutSink {
 public:
     virtual ~TPrintoutSink() = default;
-    // Sends the text and flushes; false when the output reports an error.
+    // Sends the text; false when the output reports an error.
     virtual bool Write(std::string_view text) = 0;
     // Sends what the last failed Write left undelivered; false when that fails again.
     virtual bool RetryWrite() = 0;
 };
 
 // A file on disk: the work file, or an export file that writes through these routines.
+// Writes are buffered; Close flushes them.
 class TPrintoutFileSink : public TPrintoutSink {
 public:
     TPrintoutFileSink() = default;

@@ -18,9 +18,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <vector>
 
 namespace twk {
 namespace {
@@ -89,6 +93,55 @@ TEST_F(PlateNestingReport, APatternCutThreeTimesAsATextFile) {
     // The picture at three times the line density, then back to the printout's own.
     EXPECT_EQ(Count(test::ReadableCodes(work), "<WEIGHT 700><CPI 14><LPI 15>"), 1u);
     EXPECT_EQ(Count(test::ReadableCodes(work), "<LPI 5><WEIGHT 650><CPL 164>"), 1u);
+}
+
+// Pictures whose scales come out differently: plates labelled well from a middling width
+// on, strips too thin to hold their numbers at any width, a hundred small plates with
+// three-digit numbers, marks holding digits and dashes, a picture over several pages, a
+// sheet wider than long and a plate reaching past the sheet's edge. The work file is the
+// one the report wrote before its scale search was made faster.
+TEST_F(PlateNestingReport, PicturesOfManyShapesKeepTheirScalesByteForByte) {
+    WriteItems(10, {NestedItem(10, "P1", 8, 384, 768), NestedItem(10, "S1", 8, 16, 1536),
+                    NestedItem(10, "Q1", 8, 48, 48), NestedItem(10, "G1", 8, 160, 320),
+                    NestedItem(10, "A-12", 8, 96, 96)});
+    std::string bytes;
+    Words(bytes, {1, 0, 0, 5});
+    Words(bytes, {768, 7680, 0, 2, 1536, 3840, 1, 2, 768, 1536, 0, 2, 768, 15360, 0, 2, 3072, 768, 1, 2});
+    auto pattern = [&](int times, int sheet, const std::vector<std::array<int32_t, 4>> &plates) {
+        Words(bytes, {times, sheet, static_cast<int32_t>(plates.size())});
+        for (const auto &plate : plates)
+            Words(bytes, {plate[0], plate[1], plate[2], plate[3]});
+    };
+    std::vector<std::array<int32_t, 4>> plates;
+    for (int i = 0; i < 20; ++i)
+        plates.push_back({1, 0, 1 + (i % 2) * 384, 1 + (i / 2) * 768});
+    pattern(2, 1, plates);
+    plates.clear();
+    for (int i = 0; i < 12; ++i)
+        plates.push_back({2, 0, 1 + i * 17, 1});
+    for (int i = 0; i < 4; ++i)
+        plates.push_back({4, 0, 400 + i * 161, 1});
+    plates.push_back({4, 1, 1300, 3600}); // reaches past the sheet's side and end
+    pattern(1, 2, plates);
+    plates.clear();
+    for (int i = 0; i < 120; ++i)
+        plates.push_back({3, 0, 1 + (i % 12) * 49, 1 + (i / 12) * 49});
+    pattern(1, 3, plates);
+    plates.clear();
+    plates.push_back({1, 0, 1, 1});
+    for (int i = 0; i < 7; ++i)
+        plates.push_back({5, 0, 1 + i * 97, 15000});
+    pattern(3, 4, plates);
+    plates.clear();
+    for (int i = 0; i < 9; ++i)
+        plates.push_back({4, 1, 1 + i * 321, 1});
+    for (int i = 0; i < 12; ++i)
+        plates.push_back({5, 0, 1 + i * 97, 200});
+    pattern(1, 5, plates);
+    Words(bytes, {-32000, 0, 0, -32001, -32001, -32001});
+    WritePlateResult(bytes);
+    EXPECT_EQ(Run(), test::ReadAllBytes(std::filesystem::path(TWK_TEST_DATA_DIR) / "reports" /
+                                        "nested-plate-scales" / "expected.work"));
 }
 
 TEST_F(PlateNestingReport, LabelsOfEveryCutAndLeftOverPlate) {
@@ -179,6 +232,61 @@ TEST_F(PlateNestingReport, ThePdfShowsTheTextsAndThePicturePageItsRectangles) {
     EXPECT_GT(DarkestColumn(image), 400);   // the sheet's left edge: a "|" on each of its rows
     // The sheet is 5 inches wide on the page; the title block's rows of stars are wider.
     EXPECT_GE(WideDarkRows(image, 450, 550), 3); // its top, the plates' borders, its bottom
+}
+
+// The labels counted without drawing and the search against every scale drawn in full,
+// on sheets and plates of random sizes and places, overlapping too (a fixed seed), from
+// different lines of a page.
+TEST_F(PlateNestingReport, TheScaleSearchChoosesAsEveryScaleDrawnInFullWould) {
+    std::uint32_t seed = 12345;
+    auto next = [&](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(below));
+    };
+    TNullPrintoutSink nul;
+    TNestedReportOutput out(nul, CurrentPrintoutInfo, true);
+    int plateCount = 0;
+    const TPlateListWriter plateList = [&](TNestedReportOutput &list) {
+        for (int line = 0; line < plateCount + 8; ++line) {
+            list.CheckPage(1);
+            list.Line();
+        }
+    };
+    TPlateLayoutGrid full;
+    for (int round = 0; round < 60; ++round) {
+        TPlateLayoutPattern pattern;
+        pattern.SheetWidth = 192 + next(2880);
+        pattern.SheetLength = pattern.SheetWidth + next(pattern.SheetWidth * (round % 3 == 0 ? 30 : 4));
+        plateCount = 1 + next(round % 4 == 0 ? 150 : 25);
+        for (int i = 0; i < plateCount; ++i) {
+            const int across = 8 + next(pattern.SheetWidth / 2), along = 8 + next(pattern.SheetLength / 3);
+            pattern.Plates.push_back({across, along, 1 + next(pattern.SheetWidth - across / 2),
+                                      1 + next(pattern.SheetLength - along / 2), next(3) ? "M" + std::to_string(i) : ""});
+        }
+        PrintoutLine = 1 + next(60);
+        FirstBodyLine = std::min(PrintoutLine, 8);
+        PrintoutPage = 1;
+        int expected = 0, bestPoor = 0;
+        TPlateLayoutPageUse best;
+        for (int k = 1; k <= PlateLayoutMaxColumns; ++k) {
+            if (!full.Draw(pattern, k)) {
+                EXPECT_EQ(CountPoorPlateLabels(pattern, k), -1);
+                continue;
+            }
+            ASSERT_EQ(CountPoorPlateLabels(pattern, k), full.PoorLabels()) << "round " << round << ", k " << k;
+            const TPlateLayoutPageUse use = PlateLayoutPageUse(out, full.Columns(), full.Rows(), plateList);
+            const int poor = full.PoorLabels();
+            if (expected == 0 || poor < bestPoor ||
+                (poor == bestPoor && use.Pages == best.Pages && use.Breaks <= best.Breaks)) {
+                expected = k;
+                bestPoor = poor;
+                best = use;
+            }
+        }
+        const std::int32_t line = PrintoutLine;
+        EXPECT_EQ(ChoosePlateLayoutScale(out, pattern, plateList), expected) << "round " << round;
+        EXPECT_EQ(PrintoutLine, line);
+    }
 }
 
 TEST(PlateLayoutGrid, DrawsTheOutlinePlatesAndNumbers) {

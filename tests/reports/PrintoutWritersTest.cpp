@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -255,6 +259,56 @@ TEST(PrintoutWriters, TheWorkFileIsCreatedInThePrivateTempFolderWithItsOpeningCo
     EXPECT_EQ(test::ReadAllBytes(file.Name()).substr(60), "more");
     SessionTag.clear();
     JobSlots[1] = {};
+}
+
+// The work file goes to disk each time 64 KB have gathered and wholly at its close; a
+// canceled printout's rest is not written (its body deletes the file).
+TEST(PrintoutWriters, TheWorkFileIsWrittenInBlocksAndWhollyByItsClose) {
+    test::TempDir dir;
+    ScopedScriptedPrompt prompt;
+    const std::string name = (dir / "PrntData._0007").string();
+    const std::string line(100, 'x');
+    for (const bool cancel : {false, true}) {
+        TPrintoutFileSink file;
+        file.Create(name);
+        bool canceled = false;
+        for (int i = 0; i < 1000; ++i)
+            WritePrintoutLine(file, line, canceled);
+        // 642 lines of 102 bytes are 65,484; the 643rd line's text makes 65,584.
+        EXPECT_EQ(std::filesystem::file_size(name), 65584u);
+        PrintoutCanceled = cancel;
+        file.Close();
+        PrintoutCanceled = false;
+        EXPECT_EQ(std::filesystem::file_size(name), cancel ? 65584u : 102000u) << cancel;
+    }
+    EXPECT_TRUE(prompt->AllTexts().empty());
+}
+
+// A rest that cannot be written at the close gets the tries and the question of any write.
+TEST(PrintoutWriters, ARestThatFailsAtTheCloseAsksWhetherToCancel) {
+    test::TempDir dir;
+    ScopedScriptedPrompt prompt;
+    prompt->answers = {PromptAnswer::Yes};
+    const std::string name = (dir / "PrntData._0007").string();
+    TPrintoutFileSink file;
+    file.Create(name);
+    bool canceled = false;
+    WritePrintoutLine(file, std::string(3000, 'x'), canceled);
+    // Past the size limit a write fails (EFBIG) instead of stopping the process.
+    struct rlimit kept {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = kept;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    PrintoutCanceled = false;
+    EXPECT_NO_THROW(file.Close());
+    setrlimit(RLIMIT_FSIZE, &kept);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(PrintoutCanceled);
+    PrintoutCanceled = false;
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{kQuestion});
+    EXPECT_FALSE(file.IsOpen());
 }
 
 // ---- Labels ----

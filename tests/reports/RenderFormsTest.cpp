@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h"
 #include "reports/PdfDocument.h"
+#include "reports/PreviewPrintoutText.h"
 #include "reports/Printers2.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/PseudoCodes.h"
@@ -22,12 +23,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProgressBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace twk {
 namespace {
@@ -107,6 +113,77 @@ TEST_F(Preview, APageBreakIsOneMoreLineBreakAndTheFillerShows) {
     EXPECT_TRUE(FormatOf(document, "PIECE MARK").fontUnderline());
     EXPECT_FALSE(FormatOf(document, " QTY.").fontUnderline());
     EXPECT_EQ(FormatOf(document, "LAST LINE").fontFamilies().toStringList(), QStringList{"Courier New"});
+}
+
+// The document each work file becomes, saved both ways, against the files the preview
+// saved before its loading was made faster: tests/data/reports/preview/<case>/.
+TEST_F(Preview, DocumentsOfReportsAndLabelsKeepTheirTextAndRunsByteForByte) {
+    const std::string data = TWK_TEST_DATA_DIR;
+    struct Case {
+        const char *name;
+        std::string workFile;
+        bool labels;
+    } cases[] = {
+        {"report", Fixture("report/work.txt"), false},
+        {"labels", Fixture("labels/work.txt"), true},
+        {"sorted", data + "/reports/lists/sorted/expected.txt", false},
+        {"mixed", data + "/reports/preview/mixed/work.txt", false},
+    };
+    for (const Case &c : cases) {
+        TfrmPreviewPrintoutText preview;
+        preview.PreviewFile = c.workFile;
+        preview.PrintingLabels = c.labels;
+        preview.show();
+        preview.LoadPrintoutPreview();
+        const QTextDocument &document = *preview.RichEdit1->document();
+        const std::string golden = data + "/reports/preview/" + c.name + "/expected";
+        EXPECT_EQ(PreviewPlainText(document), ReadAllBytes(golden + ".txt")) << c.name;
+        EXPECT_EQ(PreviewRichText(document), ReadAllBytes(golden + ".rtf")) << c.name;
+    }
+    EXPECT_TRUE(prompt->AllTexts().empty());
+}
+
+// The bar counts lines: after each block of 2,000 and at the end.
+TEST_F(Preview, ProgressIsCountedInLines) {
+    std::string work;
+    for (int line = 1; line <= 4500; ++line)
+        work += "LINE " + std::to_string(line) + "\r\n";
+    const std::string workFile = (dir / "Long._0001").string();
+    WriteAllBytes(workFile, work);
+    std::vector<std::pair<std::int64_t, std::int64_t>> shown;
+    int messages = 0;
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    TPreviewLoadProgress progress;
+    progress.ShowLines = [&](std::int64_t done, std::int64_t lines) { shown.emplace_back(done, lines); };
+    progress.ProcessMessages = [&] { ++messages; };
+    LoadPreviewLines(ReadPreviewLines(workFile), false, cursor, progress);
+    EXPECT_EQ(shown, (std::vector<std::pair<std::int64_t, std::int64_t>>{{2000, 4500}, {4000, 4500}, {4500, 4500}}));
+    EXPECT_EQ(messages, 3);
+    EXPECT_EQ(document.blockCount(), 4500);
+    EXPECT_EQ(BlockText(document, 4499), "LINE 4500");
+
+    QTextDocument &loaded = Load(workFile, false);
+    EXPECT_EQ(loaded.blockCount(), 4500);
+    EXPECT_EQ(form.RzProgressStatus1->maximum(), 4500);
+    EXPECT_EQ(form.RzProgressStatus1->value(), 4500);
+    EXPECT_EQ(form.RzProgressStatus1->text(), "4500 of 4500 lines");
+}
+
+// A work file over the bound is refused with one message before it is read; the view
+// stays empty and the form usable.
+TEST_F(Preview, AWorkFileOverTheBoundIsRefusedWithOneMessage) {
+    const std::string workFile = (dir / "Huge._0001").string();
+    WriteAllBytes(workFile, "");
+    std::filesystem::resize_file(workFile, 256u * 1024 * 1024 + 1); // sparse: nothing is written
+    Load(workFile, false);
+    EXPECT_EQ(prompt->AllTexts(),
+              std::vector<std::string>{"The printout is too large to preview on the screen: " + workFile +
+                                       " holds 268435457 bytes, and the preview shows at most 268435456. Please "
+                                       "print it or write it to a text file instead."});
+    EXPECT_TRUE(form.RichEdit1->document()->isEmpty());
+    EXPECT_TRUE(form.RichEdit1->isVisible());
+    EXPECT_TRUE(form.RichEdit1->isEnabled());
 }
 
 TEST_F(Preview, LabelsShowNoCodes) {

@@ -19,6 +19,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
+
 namespace twk {
 
 namespace {
@@ -141,13 +144,18 @@ void TfrmPreviewPrintoutText::LoadPrintoutPreview() {
 
     // Whatever stops the load, the form leaves its busy state and shows what came in.
     RunGuarded([this] {
-        const std::int64_t fileSize = FileSizeByName(PreviewFile);
         const std::vector<std::string> lines = ReadPreviewLines(PreviewFile);
+        // A read-only view has nothing to undo; the history would only cost time and memory.
+        RichEdit1->document()->setUndoRedoEnabled(false);
         QTextCursor cursor(RichEdit1->document());
+        RzProgressStatus1->setRange(0, static_cast<int>(std::min<std::size_t>(lines.size(), INT_MAX)));
+        RzProgressStatus1->setFormat(QStringLiteral("%v of %m lines"));
         TPreviewLoadProgress progress;
-        progress.SetPercent = [this](int percent) { RzProgressStatus1->setValue(percent); };
+        progress.ShowLines = [this](std::int64_t done, std::int64_t) {
+            RzProgressStatus1->setValue(static_cast<int>(done));
+        };
         progress.ProcessMessages = [] { ProcessPendingEvents(); };
-        LoadPreviewLines(lines, fileSize, PrintingLabels, cursor, progress);
+        LoadPreviewLines(lines, PrintingLabels, cursor, progress);
     });
 
     lblPleaseWait->hide();

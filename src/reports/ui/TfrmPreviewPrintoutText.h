@@ -2,7 +2,7 @@
 // "Screen Preview of Printout": a maximised window that shows a printout work file as rich
 // text (LoadPreviewLines of reports/PreviewPrintoutText.h) in a read-only view without
 // wrapping, loaded 300 ms after the first showing while the form is busy and a progress bar
-// counts the percent read. Its File menu saves the view as plain text or rich text (each
+// counts the lines taken in. Its File menu saves the view as plain text or rich text (each
 // command proposes the name it saved under last, remembered across previews until a new
 // preview form is created), prints (the form closes accepted: FinishPrintout then sends the
 // work file to the printer), or exits. Any other close is not a print.
