@@ -5,7 +5,7 @@ TSAN_DIR ?= build/tsan
 RUN_DIR ?= $(CURDIR)/run
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test asan-test tsan-test clean
+.PHONY: all deps build run test asan-build asan-test tsan-test clean
 
 all: build
 
@@ -38,8 +38,10 @@ $(ASAN_DIR)/build.ninja:
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTWK_SANITIZE=ON -DTWK_BUILD_BENCH=OFF \
 	  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1 -fno-optimize-sibling-calls"
 
-asan-test: deps $(ASAN_DIR)/build.ninja
+asan-build: deps $(ASAN_DIR)/build.ninja
 	cmake --build $(ASAN_DIR) -j $(JOBS)
+
+asan-test: asan-build
 	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # The nesting engine runs its two optimisers on worker threads: its tests also run under
