@@ -9,6 +9,7 @@
 #include "ScratchFolder.h"
 #include "core/Backup1.h"
 #include "core/Folders.h"
+#include "core/JobFileSets.h"
 #include "core/Restore1.h"
 #include "platform/Prompt.h"
 #include "platform/RetrySettings.h"
