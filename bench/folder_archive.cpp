@@ -1,6 +1,9 @@
-// Backing up and restoring a folder of 1,000 jobs (each with item files of 100 lines, the
-// types-present and type-sequence files and a nesting values file). Target: each under
-// 10 s on local disk.
+// Backing up and restoring a job folder: 1,000 jobs of 100 lines (each with its item file,
+// types-present and type-sequence files), 50 jobs of 5,000 lines, and 2,000 files of 100
+// bytes. Every iteration writes a whole archive (the replace question is answered Yes) or
+// restores a whole folder. The same files packed by `zip -r -6` and unpacked by `unzip`
+// in the same run are the reference. Targets: the 50 jobs within 1.5x zip, the small files
+// within 3x zip, the restore close to unzip.
 #include "ScratchFolder.h"
 #include "core/Backup1.h"
 #include "core/Folders.h"
@@ -13,7 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,55 +27,99 @@ using namespace twk;
 
 namespace {
 
-constexpr int kJobs = 1000;
+namespace fs = std::filesystem;
 
-void MakeFolder(const std::string &root) {
-    std::filesystem::create_directories(root + "/Data");
-    CreateJobFolder(root, 1);
+enum Kind { kThousandJobs = 0, kFiftyLongJobs = 1, kSmallFiles = 2 };
+
+void WriteJobs(const std::string &root, int jobCount, int lines) {
     TRecordFile file;
     TJobList jobs;
     int used = 0;
     int free = 0;
     ReadJobDirectoryFile(file, root, 1, jobs, used, free, true);
-    std::vector<TMaterialItem> items(100);
-    for (int i = 0; i < 100; ++i) {
-        items[static_cast<std::size_t>(i)].MaterialType = 1;
-        items[static_cast<std::size_t>(i)].PieceMark = "B" + std::to_string(i);
-        items[static_cast<std::size_t>(i)].Quantity = 2;
-        items[static_cast<std::size_t>(i)].Desc1 = 1200;
-        items[static_cast<std::size_t>(i)].Desc2 = 26;
-        items[static_cast<std::size_t>(i)].ItemLength = 2400 + i;
-        items[static_cast<std::size_t>(i)].GradePrefix = 'A';
-        items[static_cast<std::size_t>(i)].Grade = 572;
+    std::vector<TMaterialItem> items(static_cast<std::size_t>(lines));
+    for (int i = 0; i < lines; ++i) {
+        TMaterialItem &item = items[static_cast<std::size_t>(i)];
+        item.MaterialType = 1;
+        item.PieceMark = "B" + std::to_string(i);
+        item.Quantity = 1 + i % 17;
+        item.Desc1 = 1200 - i % 40;
+        item.Desc2 = 26 + i % 9;
+        item.ItemLength = 2400 + (i * 37) % 900;
+        item.GradePrefix = 'A';
+        item.Grade = 572;
+        item.Sequence = std::to_string(1 + i % 12);
     }
     TTypesPresent present;
     for (int t = 1; t <= MaterialTypeCount; ++t)
         present[t] = t == 1;
-    for (int j = 1; j <= kJobs; ++j) {
+    for (int j = 1; j <= jobCount; ++j) {
         jobs[j].Name = "Job " + std::to_string(j);
         WriteItemFile(MaterialTypeFileName(1, root, 1, j), 1, items);
         WriteTypesFile(root, 1, j, 'E', present);
-        WriteUnsortFile(root, 1, j, std::string(100, '\x01'));
+        WriteUnsortFile(root, 1, j, std::string(static_cast<std::size_t>(lines), '\x01'));
     }
     WriteJobDirectoryFile(file, jobs, root, 1, true, true);
 }
 
-void BM_BackUpFolderOf1000Jobs(benchmark::State &state) {
-    SetRetryPauses(0, 0);
-    bench::ScratchFolder scratch;
-    MakeFolder(scratch.path);
-    InstallPrompt(std::make_unique<ScriptedPrompt>());
-    for (auto _ : state)
-        BackUpFolderToFile(scratch.path, "TWK161.BRK", DataFolderPath(scratch.path, 1), "Bench");
-    state.counters["archive_bytes"] = static_cast<double>(std::filesystem::file_size(scratch.path + "/TWK161.BRK"));
+void MakeFolder(const std::string &root, Kind kind) {
+    fs::create_directories(root + "/Data");
+    CreateJobFolder(root, 1);
+    if (kind == kThousandJobs)
+        WriteJobs(root, 1000, 100);
+    else if (kind == kFiftyLongJobs)
+        WriteJobs(root, 50, 5000);
+    else
+        for (int f = 1; f <= 2000; ++f) {
+            std::string bytes;
+            for (int k = 0; bytes.size() < 100; ++k)
+                bytes += std::to_string(f * 7919 + k * 104729) + ' ';
+            std::ofstream(DataFolderPath(root, 1) + "/F" + std::to_string(f) + ".Txt", std::ios::binary)
+                << bytes.substr(0, 100);
+        }
 }
 
-void BM_RestoreFolderOf1000Jobs(benchmark::State &state) {
+void Run(benchmark::State &state, const std::string &command) {
+    if (std::system(command.c_str()) != 0)
+        state.SkipWithError(("failed: " + command).c_str());
+}
+
+void BackUp(benchmark::State &state, const std::string &root) {
+    auto prompt = std::make_unique<ScriptedPrompt>();
+    prompt->answers = {PromptAnswer::Yes};
+    InstallPrompt(std::move(prompt));
+    if (!BackUpFolderToFile(root, "TWK161.BRK", DataFolderPath(root, 1), "Bench"))
+        state.SkipWithError("backup failed");
+}
+
+void BM_BackUpFolder(benchmark::State &state) {
     SetRetryPauses(0, 0);
     bench::ScratchFolder scratch;
-    MakeFolder(scratch.path);
-    InstallPrompt(std::make_unique<ScriptedPrompt>());
-    BackUpFolderToFile(scratch.path, "TWK161.BRK", DataFolderPath(scratch.path, 1), "Bench");
+    MakeFolder(scratch.path, static_cast<Kind>(state.range(0)));
+    for (auto _ : state)
+        BackUp(state, scratch.path);
+    state.counters["archive_bytes"] = static_cast<double>(fs::file_size(scratch.path + "/TWK161.BRK"));
+}
+
+// `zip -r -6` of the same files, a new archive each time.
+void BM_ZipReference(benchmark::State &state) {
+    bench::ScratchFolder scratch;
+    MakeFolder(scratch.path, static_cast<Kind>(state.range(0)));
+    const std::string archive = scratch.path + "/ref.zip";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(archive);
+        state.ResumeTiming();
+        Run(state, "cd '" + DataFolderPath(scratch.path, 1) + "' && zip -q -r -6 '" + archive + "' .");
+    }
+    state.counters["archive_bytes"] = static_cast<double>(fs::file_size(archive));
+}
+
+void BM_RestoreFolder(benchmark::State &state) {
+    SetRetryPauses(0, 0);
+    bench::ScratchFolder scratch;
+    MakeFolder(scratch.path, static_cast<Kind>(state.range(0)));
+    BackUp(state, scratch.path);
     TRestoreRequest request{scratch.path, 1, "Bench", scratch.path + "/TWK161.BRK", 161, 161};
     for (auto _ : state) {
         auto prompt = std::make_unique<ScriptedPrompt>();
@@ -81,8 +130,26 @@ void BM_RestoreFolderOf1000Jobs(benchmark::State &state) {
     }
 }
 
+// `unzip` of the same archive into an empty folder each time.
+void BM_UnzipReference(benchmark::State &state) {
+    SetRetryPauses(0, 0);
+    bench::ScratchFolder scratch;
+    MakeFolder(scratch.path, static_cast<Kind>(state.range(0)));
+    BackUp(state, scratch.path);
+    const std::string target = scratch.path + "/unzipped";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(target);
+        state.ResumeTiming();
+        Run(state, "unzip -q -o '" + scratch.path + "/TWK161.BRK' -d '" + target + "'");
+    }
+}
+
 } // namespace
 
-BENCHMARK(BM_BackUpFolderOf1000Jobs)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RestoreFolderOf1000Jobs)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Arguments: 0 = 1,000 jobs of 100 lines, 1 = 50 jobs of 5,000 lines, 2 = 2,000 files of 100 bytes.
+BENCHMARK(BM_BackUpFolder)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kThousandJobs)->Arg(kFiftyLongJobs)->Arg(kSmallFiles);
+BENCHMARK(BM_ZipReference)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kThousandJobs)->Arg(kFiftyLongJobs)->Arg(kSmallFiles);
+BENCHMARK(BM_RestoreFolder)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kThousandJobs)->Arg(kFiftyLongJobs)->Arg(kSmallFiles);
+BENCHMARK(BM_UnzipReference)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kThousandJobs)->Arg(kFiftyLongJobs)->Arg(kSmallFiles);
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include "core/ItemMessages.h"
 #include "core/JobCommit.h"
 #include "core/Math2.h"
+#include "core/Restore1.h"
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
 #include "platform/FileIdentity.h"
@@ -241,6 +242,8 @@ FileOpenStatus WriteFolderListFile(TRecordFile &file, const TFolderList &folders
 
 FileOpenStatus ReadJobDirectoryFile(TRecordFile &file, const std::string &dataRoot, int folderNumber,
                                     TJobList &jobs, int &usedSlots, int &freeSlots, bool keepOpen) {
+    // A restore of the folder that died may have left its data directory aside.
+    FinishInterruptedRestore(dataRoot, folderNumber);
     std::vector<std::string> names;
     const FileOpenStatus status =
         ReadListFile(file, JobDirectoryFileName(dataRoot, folderNumber), keepOpen, names);
@@ -381,6 +384,7 @@ bool JobIsLocked(const std::string &dataRoot, int folderNumber, int jobNumber) {
 
 bool LockJob(const std::string &dataRoot, int folderNumber, int jobNumber, TJobLockFile &lockFile) {
     lockFile.Release();
+    FinishInterruptedRestore(dataRoot, folderNumber);
     const std::string name = JobLockFileName(dataRoot, folderNumber, jobNumber);
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         ShareModeFile file;

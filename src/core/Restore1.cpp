@@ -3,12 +3,20 @@
 #include "core/Backup1.h"
 #include "core/Files.h"
 #include "core/Folders.h"
+#include "core/JobCommit.h"
 #include "core/Strings2.h"
 #include "core/UpgradeDataStructures.h"
 #include "platform/Error.h"
+#include "platform/FileIdentity.h"
 #include "platform/Prompt.h"
+#include "platform/ShareMode.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,17 +32,145 @@ constexpr int kArchiveReleases[] = {61,  70,  71,  80,  81,  82,  83,  90,  91, 
 
 constexpr char kReplaceQuestionEnd[] = "\" with the contents of this backup?";
 
-// Removes the staging tree on every way out.
+TFolderSwapOperations *installedSwap = nullptr;
+
+TFolderSwapOperations &SwapOperations() {
+    static TFolderSwapOperations own;
+    return installedSwap ? *installedSwap : own;
+}
+
+bool EntryExists(const std::string &path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string RestoreLockName(const std::string &dataRoot, int folderNumber) {
+    return RestoreStagingFolder(dataRoot, folderNumber) + ".Lck";
+}
+
+std::string DataParent(const std::string &dataRoot) { return FolderAndName(dataRoot, "Data"); }
+
+// Held by a running restore of one folder, and by whoever clears what a dead one left.
+class TRestoreLock {
+public:
+    TRestoreLock() = default;
+    TRestoreLock(const TRestoreLock &) = delete;
+    TRestoreLock &operator=(const TRestoreLock &) = delete;
+    ~TRestoreLock() {
+        // Removed while still held, so nobody can be holding the file that is deleted.
+        if (file_.isOpen() && DescriptorIsFileNamed(file_.descriptor(), name_))
+            ::unlink(name_.c_str());
+        file_.closeQuietly();
+    }
+
+    // False while another holder has it.
+    bool Take(const std::string &name) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            ShareModeFile file;
+            try {
+                file.open(name, FileAccess::ReadWrite, FileSharing::None, ShareOpenDisposition::CreateOrTruncate);
+            } catch (const TwkError &error) {
+                if (IsHeldByAnotherUser(error))
+                    return false;
+                throw;
+            }
+            // The holder may have removed the file between our open and our lock.
+            if (DescriptorIsFileNamed(file.descriptor(), name)) {
+                file_ = std::move(file);
+                name_ = name;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    ShareModeFile file_;
+    std::string name_;
+};
+
+// With the restore lock held: the old data directory goes back when a swap without
+// exchange died between its renames, then the staging tree goes.
+void ClearStaging(const std::string &dataRoot, int folderNumber) {
+    const std::string staging = RestoreStagingFolder(dataRoot, folderNumber);
+    if (!EntryExists(staging))
+        return;
+    const std::string dataDirectory = DataFolderPath(dataRoot, folderNumber);
+    const std::string replaced = FolderAndName(staging, "Replaced");
+    if (!EntryExists(dataDirectory) && EntryExists(replaced)) {
+        SwapOperations().Rename(replaced, dataDirectory);
+        JobFileOperations().SyncFolder(DataParent(dataRoot));
+    }
+    DeleteFolderTree(staging);
+    JobFileOperations().SyncFolder(DataParent(dataRoot));
+}
+
+// Clears the staging tree on every way out of a restore.
 struct TStagingTree {
-    std::string Root;
+    std::string DataRoot;
+    int FolderNumber;
     ~TStagingTree() {
         try {
-            if (FolderExists(Root))
-                DeleteFolderTree(Root);
+            ClearStaging(DataRoot, FolderNumber);
         } catch (...) {
+            // Left for whoever next opens the folder.
         }
     }
 };
+
+void SyncFileOrFolder(const std::string &name, bool folder) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        RaiseInOutError("The file " + name + " could not be opened to make it durable: " + std::strerror(errno),
+                        errno);
+    const int rc = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (rc != 0 && !(folder && (error == EINVAL || error == EROFS)))
+        RaiseInOutError("The file " + name + " could not be made durable: " + std::strerror(error), error);
+}
+
+// Every file and folder of the tree durable before it takes the data directory's place:
+// one flush of its file system (far cheaper than a flush per file), or each file and folder
+// in turn where that is refused.
+void FlushFolderTree(const std::string &folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        const int rc = ::syncfs(fd);
+        ::close(fd);
+        if (rc == 0)
+            return;
+    }
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::file_status status = it->symlink_status(ec);
+        if (fs::is_regular_file(status) || fs::is_directory(status))
+            SyncFileOrFolder(it->path().string(), fs::is_directory(status));
+    }
+    if (ec)
+        RaiseInOutError("The folder " + folder + " could not be read: " + ec.message(), ec.value());
+    SyncFileOrFolder(folder, true);
+}
+
+// The staged folder takes the data directory's place; the old one ends in the staging tree.
+void SwapIn(const std::string &staged, const std::string &dataDirectory, const std::string &staging,
+            bool hadFolder) {
+    TFolderSwapOperations &operations = SwapOperations();
+    const std::string parent = fs::path(dataDirectory).parent_path().string();
+    if (!hadFolder) {
+        operations.Rename(staged, dataDirectory);
+    } else if (operations.Exchange(staged, dataDirectory)) {
+        JobFileOperations().SyncFolder(fs::path(staged).parent_path().string());
+    } else {
+        const std::string replaced = FolderAndName(staging, "Replaced");
+        operations.Rename(dataDirectory, replaced);
+        JobFileOperations().SyncFolder(staging);
+        JobFileOperations().SyncFolder(parent);
+        // A failure here leaves "Replaced" alone in the staging tree: ClearStaging puts it back.
+        operations.Rename(staged, dataDirectory);
+    }
+    JobFileOperations().SyncFolder(parent);
+}
 
 } // namespace
 
@@ -96,9 +232,50 @@ std::string RestoreCompleteText(const std::string &folderName) {
     return "Folder \"" + folderName + "\" has been successfully restored.";
 }
 
+std::string RestoreOverLimitText(const std::string &limitFault) {
+    return limitFault + DoubleLineBreak + "The contents of the folder being restored have not been " +
+           "harmed in any way, but the backup data is not usable.";
+}
+
 std::string RestoreJobInUseText(const std::string &folderName) {
     return "Sorry...folder \"" + folderName + "\" cannot be restored while another user has one of its jobs open." +
            "  Try again once its jobs are closed.";
+}
+
+bool TFolderSwapOperations::Exchange(const std::string &first, const std::string &second) {
+    if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0)
+        return true;
+    const int error = errno;
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
+        return false;
+    RaiseInOutError("The folders " + first + " and " + second + " could not be exchanged: " + std::strerror(error),
+                    error);
+}
+
+void TFolderSwapOperations::Rename(const std::string &from, const std::string &to) {
+    RenameDirectoryVerified(from, to);
+}
+
+TFolderSwapOperations *SetFolderSwapOperations(TFolderSwapOperations *operations) {
+    TFolderSwapOperations *previous = installedSwap;
+    installedSwap = operations;
+    return previous;
+}
+
+std::string RestoreStagingFolder(const std::string &dataRoot, int folderNumber) {
+    return FolderAndName(DataParent(dataRoot), ".Restore" + JobNumberSuffix(folderNumber));
+}
+
+void FinishInterruptedRestore(const std::string &dataRoot, int folderNumber) {
+    if (!EntryExists(RestoreStagingFolder(dataRoot, folderNumber)) && !EntryExists(RestoreLockName(dataRoot, folderNumber)))
+        return;
+    try {
+        TRestoreLock lock;
+        if (lock.Take(RestoreLockName(dataRoot, folderNumber)))
+            ClearStaging(dataRoot, folderNumber);
+    } catch (...) {
+        // Left for the next caller.
+    }
 }
 
 bool FolderHasLockedJob(const std::string &dataRoot, int folderNumber) {
@@ -139,6 +316,11 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *
         ShowErrorBox(RestoreOpenFailedText(request.ArchivePath));
         return false;
     }
+    const std::string limitFault = reader->ExpansionLimitFault();
+    if (!limitFault.empty()) {
+        ShowErrorBox(RestoreOverLimitText(limitFault));
+        return false;
+    }
     try {
         reader->Test(progress);
     } catch (const TwkError &) {
@@ -149,17 +331,27 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *
     if (progress)
         progress->Phase("Restoring...");
     const std::string dataDirectory = DataFolderPath(root, folder);
-    TStagingTree staging{FolderAndName(fs::path(dataDirectory).parent_path().string(),
-                                       ".Restore" + JobNumberSuffix(folder) + "_" + std::to_string(::getpid()))};
+    const std::string stagingRoot = RestoreStagingFolder(root, folder);
     TUpgradeContext context;
+    TRestoreLock lock;
     try {
-        if (FolderExists(staging.Root))
-            DeleteFolderTree(staging.Root);
-        const std::string staged = DataFolderPath(staging.Root, folder);
+        // Another restore of this folder is running.
+        if (!lock.Take(RestoreLockName(root, folder))) {
+            ShowErrorBox(RestoreFailedText(request.ArchivePath));
+            return false;
+        }
+    } catch (const TwkError &) {
+        ShowErrorBox(RestoreFailedText(request.ArchivePath));
+        return false;
+    }
+    TStagingTree staging{root, folder};
+    try {
+        ClearStaging(root, folder); // what a restore that died left
+        const std::string staged = DataFolderPath(stagingRoot, folder);
         ForceDirectoriesVerified(staged);
         reader->ExtractAll(staged, nullptr, progress);
         if (request.Release != request.NumericVer) {
-            context.DataRoot = staging.Root;
+            context.DataRoot = stagingRoot;
             context.SideFolder = FolderAndName(BackupDestinationFolder(root, request.FolderName), "Not converted");
             context.FolderName = request.FolderName;
             UpgradeRestoredFolder(context, request.Release, folder);
@@ -173,16 +365,8 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *
         const bool hadFolder = ::stat(dataDirectory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
         if (hadFolder)
             ::chmod(staged.c_str(), st.st_mode & 07777);
-        const std::string replaced = FolderAndName(staging.Root, "Replaced");
-        if (hadFolder)
-            RenameDirectoryVerified(dataDirectory, replaced);
-        try {
-            RenameDirectoryVerified(staged, dataDirectory);
-        } catch (...) {
-            if (hadFolder)
-                RenameDirectoryVerified(replaced, dataDirectory);
-            throw;
-        }
+        FlushFolderTree(staged);
+        SwapIn(staged, dataDirectory, stagingRoot, hadFolder);
     } catch (const TwkError &) {
         ShowErrorBox(RestoreFailedText(request.ArchivePath));
         return false;

@@ -4,10 +4,16 @@
 // file name. The form (core/ui/TfrmRestore1) picks the folder and archive and shows
 // progress; everything it decides is here.
 //
-// The restore never leaves a half-restored folder: the archive is tested whole, extracted
-// into a staging folder beside the data directory and upgraded there; only then is the
-// data directory swapped for it. It refuses while another user holds a job of the folder
-// (checked again just before the swap).
+// The restore never leaves a half-restored folder: the archive is checked against the
+// expansion limits and tested whole, extracted into a staging tree beside the data
+// directories (".Restore_nnnn", held by its lock file ".Restore_nnnn.Lck") and upgraded
+// there; its files are made durable, and only then is the data directory exchanged for it
+// in one step. Where the file system cannot exchange two folders, the old one goes aside
+// into the staging tree first ("Replaced"); a restore that dies between the two renames
+// leaves that state, and whoever next reads the folder's job directory or locks one of its
+// jobs puts the old folder back. Whatever a dead restore left is removed the same way. It
+// refuses while another user holds a job of the folder (checked again just before the
+// swap).
 #include "core/ZipArchive.h"
 
 #include <cstdint>
@@ -36,6 +42,8 @@ std::string RestoreReplaceQuestion(int jobCount, const std::string &folderName);
 std::string RestoreOpenFailedText(const std::string &archivePath);
 std::string RestoreTestFailedText(const std::string &archivePath);
 std::string RestoreFailedText(const std::string &archivePath);
+// limitFault as TZipReader::ExpansionLimitFault gives it.
+std::string RestoreOverLimitText(const std::string &limitFault);
 std::string RestoreCompleteText(const std::string &folderName);
 std::string RestoreJobInUseText(const std::string &folderName);
 
@@ -58,6 +66,27 @@ struct TRestoreRequest {
 // tests, extracts, upgrades and swaps, telling the user every outcome through the prompt.
 // Answers true when the folder was restored.
 bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *progress = nullptr);
+
+// The exchange of the restored folder with the old one, replaceable so that tests can stop
+// a restore at each step.
+class TFolderSwapOperations {
+public:
+    virtual ~TFolderSwapOperations() = default;
+    // Exchanges the two folders in one step; false when the file system cannot.
+    virtual bool Exchange(const std::string &first, const std::string &second);
+    // Renames the folder (the two steps where no exchange is possible).
+    virtual void Rename(const std::string &from, const std::string &to);
+};
+
+// The operations in force; nullptr puts the program's own back. Answers the previous ones.
+TFolderSwapOperations *SetFolderSwapOperations(TFolderSwapOperations *operations);
+
+// The staging tree of a restore of the folder: ".Restore_nnnn" beside the data directories.
+std::string RestoreStagingFolder(const std::string &dataRoot, int folderNumber);
+// Finishes what a restore of the folder that died left: the old data directory goes back
+// when it stands aside with no data directory in its place, and the staging tree goes.
+// Does nothing while a restore of the folder runs; a failure is left for the next caller.
+void FinishInterruptedRestore(const std::string &dataRoot, int folderNumber);
 
 // True when another user holds the lock of any job of the folder.
 bool FolderHasLockedJob(const std::string &dataRoot, int folderNumber);

@@ -5,10 +5,12 @@
 #include "platform/Error.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -82,6 +84,254 @@ bool IsDriveLetter(const std::string &part) {
            ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= 'a' && part[0] <= 'z'));
 }
 
+// The archive written directly through zlib, one compressor reset for every entry: libzip
+// sets up a fresh compressor (and clears its tables) for each entry, about a millisecond a
+// file. The bytes are those libzip writes for the same files (local headers, deflate
+// streams of the same level and memory, central directory), so it is used only where that
+// holds: names in ASCII, levels 3 to 7 (no speed flags), at most 65,535 entries and well
+// under 4 GiB (no Zip64).
+struct TFastEntry {
+    fs::path File;
+    std::string Name;
+};
+
+class TArchiveOutput {
+public:
+    TArchiveOutput(int fd, std::string archiveName) : fd_(fd), archiveName_(std::move(archiveName)) {
+        buffer_.reserve(kFlushSize + (1 << 16));
+    }
+    std::uint64_t Offset() const { return flushed_ + buffer_.size(); }
+    void Put(const char *data, std::size_t size) {
+        buffer_.append(data, size);
+        if (buffer_.size() >= kFlushSize)
+            Flush();
+    }
+    void Put(const std::string &bytes) { Put(bytes.data(), bytes.size()); }
+    // Bytes already put, written again at their place.
+    void Patch(std::uint64_t at, const std::string &bytes) {
+        if (at >= flushed_) {
+            std::memcpy(buffer_.data() + (at - flushed_), bytes.data(), bytes.size());
+            return;
+        }
+        if (::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(at)) != static_cast<ssize_t>(bytes.size()))
+            RaiseInOutError("The archive " + archiveName_ + " could not be written: " + std::strerror(errno), errno);
+    }
+    void Flush() {
+        std::size_t done = 0;
+        while (done < buffer_.size()) {
+            const ssize_t w = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                RaiseInOutError("The archive " + archiveName_ + " could not be written: " + std::strerror(errno),
+                                errno);
+            done += static_cast<std::size_t>(w);
+        }
+        flushed_ += buffer_.size();
+        buffer_.clear();
+    }
+
+private:
+    static constexpr std::size_t kFlushSize = 1 << 20;
+    int fd_;
+    std::string archiveName_;
+    std::string buffer_;
+    std::uint64_t flushed_ = 0;
+};
+
+void Put16(std::string &out, std::uint32_t value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void Put32(std::string &out, std::uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+// The DOS date and time of a file time as libzip gives them (local time, years before
+// 1980 taken as 1980).
+void DosDateAndTime(std::time_t time, std::uint32_t &dosTime, std::uint32_t &dosDate) {
+    struct tm local {};
+    localtime_r(&time, &local);
+    if (local.tm_year < 80)
+        local.tm_year = 80;
+    dosDate = static_cast<std::uint32_t>(((local.tm_year + 1900 - 1980) << 9) + ((local.tm_mon + 1) << 5) +
+                                         local.tm_mday);
+    dosTime = static_cast<std::uint32_t>((local.tm_hour << 11) + (local.tm_min << 5) + (local.tm_sec >> 1));
+}
+
+bool FastWriterFits(const std::vector<TFastEntry> &entries, int level) {
+    if (level < 3 || level > 7 || entries.size() > 0xFFFF)
+        return false;
+    std::uint64_t total = 0;
+    for (const TFastEntry &entry : entries) {
+        for (const char c : entry.Name)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(entry.File, ec);
+        if (ec)
+            return false;
+        total += size + entry.Name.size() * 2 + 1024;
+    }
+    // Room for deflate's worst-case growth of incompressible data.
+    return total + total / 64 < 0xF0000000u;
+}
+
+void WriteFastArchive(const std::string &temporary, const std::string &archiveName,
+                      const std::vector<TFastEntry> &entries, int level, TZipProgress *progress) {
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        RaiseZipError(archiveName, std::strerror(errno));
+    z_stream stream{};
+    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+        ::close(fd);
+        RaiseZipError(archiveName, "the compressor could not be set up.");
+    }
+    struct TCleanup {
+        int fd;
+        z_stream *stream;
+        ~TCleanup() {
+            deflateEnd(stream);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } cleanup{fd, &stream};
+
+    std::uint64_t totalBytes = 0;
+    for (const TFastEntry &entry : entries) {
+        std::error_code ec;
+        totalBytes += fs::file_size(entry.File, ec);
+    }
+    std::uint64_t doneBytes = 0;
+    double reported = 0.0;
+    TArchiveOutput out(fd, archiveName);
+    std::string central;
+    std::vector<char> input(1 << 16);
+    std::vector<char> packed(1 << 16);
+    for (const TFastEntry &entry : entries) {
+        if (progress && progress->StopRequested())
+            RaiseZipError(archiveName, "the backup was stopped.");
+        const int in = ::open(entry.File.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (in < 0)
+            RaiseZipError(archiveName, entry.File.string() + ": " + std::strerror(errno));
+        struct stat st {};
+        std::uint32_t dosTime = 0;
+        std::uint32_t dosDate = 0;
+        std::uint32_t crc = crc32(0, nullptr, 0);
+        std::uint64_t size = 0;
+        std::uint64_t packedSize = 0;
+        const std::uint64_t at = out.Offset();
+        try {
+            if (::fstat(in, &st) != 0)
+                RaiseZipError(archiveName, entry.File.string() + ": " + std::strerror(errno));
+            DosDateAndTime(st.st_mtime, dosTime, dosDate);
+            std::string header;
+            Put32(header, 0x04034b50);
+            Put16(header, 20);
+            Put16(header, 0);
+            Put16(header, Z_DEFLATED);
+            Put16(header, dosTime);
+            Put16(header, dosDate);
+            Put32(header, 0); // CRC and sizes, written once known
+            Put32(header, 0);
+            Put32(header, 0);
+            Put16(header, static_cast<std::uint32_t>(entry.Name.size()));
+            Put16(header, 0);
+            header += entry.Name;
+            out.Put(header);
+            if (deflateReset(&stream) != Z_OK)
+                RaiseZipError(archiveName, "the compressor failed.");
+            for (;;) {
+                const ssize_t n = ::read(in, input.data(), input.size());
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    RaiseZipError(archiveName, entry.File.string() + ": " + std::strerror(errno));
+                crc = crc32(crc, reinterpret_cast<const Bytef *>(input.data()), static_cast<uInt>(n));
+                size += static_cast<std::uint64_t>(n);
+                stream.next_in = reinterpret_cast<Bytef *>(input.data());
+                stream.avail_in = static_cast<uInt>(n);
+                const int flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
+                int rc = Z_OK;
+                do {
+                    stream.next_out = reinterpret_cast<Bytef *>(packed.data());
+                    stream.avail_out = static_cast<uInt>(packed.size());
+                    rc = deflate(&stream, flush);
+                    if (rc == Z_STREAM_ERROR)
+                        RaiseZipError(archiveName, "the compressor failed.");
+                    const std::size_t got = packed.size() - stream.avail_out;
+                    out.Put(packed.data(), got);
+                    packedSize += got;
+                } while (stream.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+                doneBytes += static_cast<std::uint64_t>(n);
+                // Reported in steps of a hundredth, as libzip reports.
+                const double fraction =
+                    totalBytes > 0 ? std::min(1.0, static_cast<double>(doneBytes) / static_cast<double>(totalBytes)) : 0.0;
+                if (progress && fraction >= reported + 0.01) {
+                    reported = fraction;
+                    progress->Progress(fraction);
+                }
+                if (n == 0)
+                    break;
+            }
+        } catch (...) {
+            ::close(in);
+            throw;
+        }
+        ::close(in);
+        if (size > 0xFFFFFFFFu || packedSize > 0xFFFFFFFFu || at > 0xFFFFFFFFu)
+            RaiseZipError(archiveName, entry.File.string() + " grew past what the archive can hold.");
+        std::string sizes;
+        Put32(sizes, crc);
+        Put32(sizes, static_cast<std::uint32_t>(packedSize));
+        Put32(sizes, static_cast<std::uint32_t>(size));
+        out.Patch(at + 14, sizes);
+
+        Put32(central, 0x02014b50);
+        Put16(central, 0x033F); // made by Unix, version 6.3
+        Put16(central, 20);
+        Put16(central, 0);
+        Put16(central, Z_DEFLATED);
+        Put16(central, dosTime);
+        Put16(central, dosDate);
+        central += sizes;
+        Put16(central, static_cast<std::uint32_t>(entry.Name.size()));
+        Put16(central, 0); // extra field
+        Put16(central, 0); // comment
+        Put16(central, 0); // disk
+        Put16(central, 0); // internal attributes
+        // The permission bits travel with the file, so a program stays executable.
+        Put32(central, static_cast<std::uint32_t>(S_IFREG | (st.st_mode & 0777)) << 16);
+        Put32(central, static_cast<std::uint32_t>(at));
+        central += entry.Name;
+    }
+    const std::uint64_t centralOffset = out.Offset();
+    if (centralOffset + central.size() > 0xFFFFFFFFu)
+        RaiseZipError(archiveName, "the files grew past what the archive can hold.");
+    out.Put(central);
+    std::string end;
+    Put32(end, 0x06054b50);
+    Put16(end, 0);
+    Put16(end, 0);
+    Put16(end, static_cast<std::uint32_t>(entries.size()));
+    Put16(end, static_cast<std::uint32_t>(entries.size()));
+    Put32(end, static_cast<std::uint32_t>(central.size()));
+    Put32(end, static_cast<std::uint32_t>(centralOffset));
+    Put16(end, 0);
+    out.Put(end);
+    out.Flush();
+    if (progress)
+        progress->Progress(1.0);
+    if (::fsync(fd) != 0)
+        RaiseZipError(archiveName, std::strerror(errno));
+    const int closing = fd;
+    cleanup.fd = -1;
+    if (::close(closing) != 0)
+        RaiseZipError(archiveName, std::strerror(errno));
+}
+
 } // namespace
 
 std::string EmptyZipArchiveBytes() {
@@ -91,13 +341,18 @@ std::string EmptyZipArchiveBytes() {
 
 void CreateZipFromFolder(const std::string &archiveName, const std::string &baseFolder,
                          const TZipCreateOptions &options, TZipProgress *progress) {
-    std::vector<fs::path> files;
+    std::vector<TFastEntry> files;
     for (const fs::path &file : FilesBelow(baseFolder)) {
         const std::string base = file.filename().string();
         const bool excluded = std::any_of(options.ExclusionMasks.begin(), options.ExclusionMasks.end(),
                                           [&](const std::string &mask) { return FileNameMatchesMask(base, mask); });
-        if (!excluded && fs::absolute(file) != fs::absolute(archiveName))
-            files.push_back(file);
+        if (excluded || fs::absolute(file) == fs::absolute(archiveName))
+            continue;
+        std::string name =
+            options.RelativeNames ? file.lexically_relative(baseFolder).generic_string() : file.generic_string();
+        while (!name.empty() && name.front() == '/')
+            name.erase(0, 1);
+        files.push_back({file, std::move(name)});
     }
     if (files.empty()) {
         if (progress && progress->StopRequested())
@@ -119,6 +374,13 @@ void CreateZipFromFolder(const std::string &archiveName, const std::string &base
         }
     } cleanup{temporary};
 
+    const int level = std::clamp(options.CompressionLevel, 0, 9);
+    if (!options.Utf8Names && FastWriterFits(files, level)) {
+        WriteFastArchive(temporary, archiveName, files, level, progress);
+        RenameFileVerified(temporary, archiveName, true);
+        cleanup.keep = true;
+        return;
+    }
     int errorCode = 0;
     zip_t *za = zip_open(temporary.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
     if (!za) {
@@ -129,12 +391,9 @@ void CreateZipFromFolder(const std::string &archiveName, const std::string &base
         RaiseZipError(archiveName, text);
     }
     try {
-        const int level = std::clamp(options.CompressionLevel, 0, 9);
-        for (const fs::path &file : files) {
-            std::string name = options.RelativeNames ? file.lexically_relative(baseFolder).generic_string()
-                                                     : file.generic_string();
-            while (!name.empty() && name.front() == '/')
-                name.erase(0, 1);
+        for (const TFastEntry &entry : files) {
+            const fs::path &file = entry.File;
+            const std::string &name = entry.Name;
             zip_source_t *source = zip_source_file(za, file.c_str(), 0, -1);
             if (!source)
                 RaiseZipError(archiveName, file.string() + ": " + ArchiveErrorText(za));
@@ -209,6 +468,26 @@ bool PathIsInsideFolder(const std::string &path, const std::string &folder) {
     return pi != p.end();
 }
 
+// Progress in steps of a hundredth: a form pumps its events on every report, which for
+// archives of many small files would cost more than the files.
+class TZipReader::TProgressSteps {
+public:
+    explicit TProgressSteps(TZipProgress *progress) : progress_(progress) {}
+    void Report(std::uint64_t done, std::uint64_t total) {
+        if (!progress_ || total == 0)
+            return;
+        const double fraction = static_cast<double>(done) / static_cast<double>(total);
+        if (fraction >= last_ + 0.01) {
+            last_ = fraction;
+            progress_->Progress(fraction);
+        }
+    }
+
+private:
+    TZipProgress *progress_;
+    double last_ = -1.0;
+};
+
 struct TZipReader::TImpl {
     zip_t *za = nullptr;
     std::string bytes; // the buffer of an archive opened from bytes
@@ -274,6 +553,7 @@ void TZipReader::Load() {
         TZipEntry entry;
         entry.Name = st.name;
         entry.Size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+        entry.PackedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
         entry.IsFolder = !entry.Name.empty() && (entry.Name.back() == '/' || entry.Name.back() == '\\');
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
@@ -286,6 +566,44 @@ void TZipReader::Load() {
     }
 }
 
+namespace {
+
+std::string GroupedNumber(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+} // namespace
+
+std::string TZipReader::ExpansionLimitFault(const TZipExpansionLimits &limits) const {
+    std::uint64_t total = 0;
+    std::uint64_t packed = 0;
+    for (const TZipEntry &entry : entries_) {
+        // Saturating: declared sizes are the archive's word and may be hostile.
+        total = total + entry.Size < total ? UINT64_MAX : total + entry.Size;
+        packed = packed + entry.PackedSize < packed ? UINT64_MAX : packed + entry.PackedSize;
+    }
+    const std::string refused = "The archive " + name_ + " was refused: ";
+    if (entries_.size() > limits.MaxEntries)
+        return refused + "it holds " + GroupedNumber(entries_.size()) + " entries, more than the " +
+               GroupedNumber(limits.MaxEntries) + " allowed.";
+    if (total > limits.MaxTotalSize)
+        return refused + "its entries would expand to " + GroupedNumber(total) + " bytes, more than the " +
+               GroupedNumber(limits.MaxTotalSize) + " allowed.";
+    if (total > limits.RatioFreeSize && total / std::max<std::uint64_t>(packed, 1) > limits.MaxRatio)
+        return refused + "its entries would expand to " + GroupedNumber(total / std::max<std::uint64_t>(packed, 1)) +
+               " times their packed size, more than the " + GroupedNumber(limits.MaxRatio) + " times allowed.";
+    return {};
+}
+
+void TZipReader::CheckLimits() const {
+    const std::string fault = ExpansionLimitFault();
+    if (!fault.empty())
+        RaiseInOutError(fault);
+}
+
 void TZipReader::CheckNames() const {
     for (const TZipEntry &entry : entries_) {
         if (entry.IsLink)
@@ -296,12 +614,13 @@ void TZipReader::CheckNames() const {
 }
 
 void TZipReader::Test(TZipProgress *progress) {
+    CheckLimits();
     CheckNames();
     std::uint64_t total = 0;
     for (const TZipEntry &entry : entries_)
         total += entry.Size;
     std::uint64_t done = 0;
-    std::vector<char> buffer(1 << 16);
+    TProgressSteps steps(progress);
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].IsFolder)
             continue;
@@ -311,8 +630,7 @@ void TZipReader::Test(TZipProgress *progress) {
         StreamEntry(i, [&](const char *, std::size_t n) {
             read += n;
             done += n;
-            if (progress && total > 0)
-                progress->Progress(static_cast<double>(done) / static_cast<double>(total));
+            steps.Report(done, total);
         });
         if (read != entries_[i].Size)
             RaiseZipError(name_, "the entry " + entries_[i].Name + " is damaged: its size does not match.");
@@ -326,6 +644,7 @@ void TZipReader::StreamEntry(std::size_t index, const std::function<void(const c
     if (!zf)
         RaiseZipError(name_, "the entry " + entries_[index].Name + " is damaged: " + ArchiveErrorText(impl_->za));
     std::vector<char> buffer(1 << 16);
+    std::uint64_t left = entries_[index].Size;
     for (;;) {
         const zip_int64_t n = zip_fread(zf.get(), buffer.data(), buffer.size());
         if (n < 0)
@@ -333,6 +652,10 @@ void TZipReader::StreamEntry(std::size_t index, const std::function<void(const c
                                      ZipErrorText(zip_file_get_error(zf.get())));
         if (n == 0)
             return;
+        // The limits were checked on the declared sizes, so no entry may yield more.
+        if (static_cast<std::uint64_t>(n) > left)
+            RaiseZipError(name_, "the entry " + entries_[index].Name + " is damaged: its size does not match.");
+        left -= static_cast<std::uint64_t>(n);
         sink(buffer.data(), static_cast<std::size_t>(n));
     }
 }
@@ -372,7 +695,7 @@ void MakeTargetFolder(const std::string &folder) {
 } // namespace
 
 void TZipReader::Extract(std::size_t index, const std::string &folder, const TZipOverwriteQuestion &ask,
-                         std::uint64_t &done, std::uint64_t total, TZipProgress *progress) {
+                         std::uint64_t &done, std::uint64_t total, TProgressSteps &steps) {
     const TZipEntry &entry = entries_.at(index);
     if (entry.IsLink)
         RaiseZipError(name_, "the entry " + entry.Name + " is a link.");
@@ -392,21 +715,28 @@ void TZipReader::Extract(std::size_t index, const std::string &folder, const TZi
         RaiseZipError(name_, "the entry " + entry.Name + " names a place outside the archive's folder.");
 
     struct stat st;
+    bool replacing = false;
     if (::lstat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             RaiseZipError(name_, "the folder " + path.string() + " stands where the file " + entry.Name + " belongs.");
         if (!S_ISLNK(st.st_mode) && ask && !ask(path.string()))
             return;
-        // Removing the entry replaces a link (never followed) and a read-only file alike.
-        if (::unlink(path.c_str()) != 0)
-            RaiseInOutError("The file " + path.string() + " could not be replaced: " + std::strerror(errno), errno);
+        // The new file takes the old one's place (a link's too, never followed) only once
+        // it is whole, so a failure keeps the old file.
+        replacing = true;
     }
+    const std::string target = path.string();
+    const std::string written = replacing ? NewTemporaryNameFor(target) : target;
 
     // A program is never writable by group or others, whatever the umask.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+    const int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           entry.IsExecutable ? 0755 : 0666);
-    if (fd < 0)
-        RaiseInOutError("The file " + path.string() + " could not be created: " + std::strerror(errno), errno);
+    if (fd < 0) {
+        const int error = errno;
+        if (replacing)
+            ReleaseTemporaryName(written);
+        RaiseInOutError("The file " + target + " could not be created: " + std::strerror(error), error);
+    }
     bool fdOpen = true;
     try {
         StreamEntry(index, [&](const char *p, std::size_t left) {
@@ -416,24 +746,33 @@ void TZipReader::Extract(std::size_t index, const std::string &folder, const TZi
                 if (w < 0 && errno == EINTR)
                     continue;
                 if (w <= 0)
-                    RaiseInOutError("The file " + path.string() + " could not be written: " + std::strerror(errno),
+                    RaiseInOutError("The file " + target + " could not be written: " + std::strerror(errno),
                                     errno);
                 p += w;
                 left -= static_cast<std::size_t>(w);
             }
             done += chunk;
-            if (progress && total > 0)
-                progress->Progress(static_cast<double>(done) / static_cast<double>(total));
+            steps.Report(done, total);
         });
         fdOpen = false;
         if (::close(fd) != 0)
-            RaiseInOutError("The file " + path.string() + " could not be written: " + std::strerror(errno), errno);
+            RaiseInOutError("The file " + target + " could not be written: " + std::strerror(errno), errno);
+        SetEntryTime(index, written);
+        if (replacing && ::rename(written.c_str(), target.c_str()) != 0)
+            RaiseInOutError("The file " + target + " could not be replaced: " + std::strerror(errno), errno);
     } catch (...) {
         if (fdOpen)
             ::close(fd);
-        ::unlink(path.c_str());
+        ::unlink(written.c_str());
+        if (replacing)
+            ReleaseTemporaryName(written);
         throw;
     }
+    if (replacing)
+        ReleaseTemporaryName(written);
+}
+
+void TZipReader::SetEntryTime(std::size_t index, const std::string &path) {
     zip_stat_t zs;
     zip_stat_init(&zs);
     if (zip_stat_index(impl_->za, index, 0, &zs) == 0 && (zs.valid & ZIP_STAT_MTIME)) {
@@ -443,25 +782,29 @@ void TZipReader::Extract(std::size_t index, const std::string &folder, const TZi
 }
 
 void TZipReader::ExtractAll(const std::string &folder, const TZipOverwriteQuestion &ask, TZipProgress *progress) {
+    CheckLimits();
     CheckNames();
     MakeTargetFolder(folder);
     std::uint64_t total = 0;
     for (const TZipEntry &entry : entries_)
         total += entry.Size;
     std::uint64_t done = 0;
+    TProgressSteps steps(progress);
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (progress && progress->StopRequested())
             RaiseZipError(name_, "the extraction was stopped.");
-        Extract(i, folder, ask, done, total, progress);
+        Extract(i, folder, ask, done, total, steps);
     }
     if (progress)
         progress->Progress(1.0);
 }
 
 void TZipReader::ExtractEntry(std::size_t index, const std::string &folder, const TZipOverwriteQuestion &ask) {
+    CheckLimits();
     MakeTargetFolder(folder);
     std::uint64_t done = 0;
-    Extract(index, folder, ask, done, 0, nullptr);
+    TProgressSteps steps(nullptr);
+    Extract(index, folder, ask, done, 0, steps);
 }
 
 } // namespace twk

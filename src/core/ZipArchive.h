@@ -49,9 +49,21 @@ std::string EmptyZipArchiveBytes();
 struct TZipEntry {
     std::string Name; // as stored, "/" between parts
     std::uint64_t Size = 0;
+    std::uint64_t PackedSize = 0; // as stored in the archive
     bool IsFolder = false;
     bool IsLink = false;
     bool IsExecutable = false; // stored with the owner's execute bit
+};
+
+// What an archive may expand to: far above any real job folder or release, far below what
+// would fill a disk or take minutes.
+struct TZipExpansionLimits {
+    std::uint64_t MaxEntries = 100000;
+    std::uint64_t MaxTotalSize = std::uint64_t{8} << 30; // bytes of all entries together
+    // Bytes of all entries together per packed byte; totals up to RatioFreeSize pass whatever
+    // their ratio, since small files of blanks pack very tightly.
+    std::uint64_t MaxRatio = 200;
+    std::uint64_t RatioFreeSize = std::uint64_t{64} << 20;
 };
 
 // Answered for each file that extraction would overwrite: true overwrites it, false
@@ -70,6 +82,9 @@ public:
 
     const std::string &Name() const { return name_; }
     const std::vector<TZipEntry> &Entries() const { return entries_; }
+    // Empty when the entries stay within the limits; otherwise the refusal, naming the
+    // archive. Test and the extractions raise it (kind InOut) before they read an entry.
+    std::string ExpansionLimitFault(const TZipExpansionLimits &limits = {}) const;
 
     // Reads every entry whole and checks its CRC and its name; the first fault raises
     // (kind InOut) naming the archive and the entry.
@@ -77,7 +92,8 @@ public:
     // Every entry under folder (created when missing), relative folders recreated.
     // Without a question every existing file is overwritten. Names are checked as Test
     // checks them, before anything is written; a link in the way is replaced, never
-    // followed. Files stream to disk.
+    // followed. Files stream to disk; an existing file is replaced only by a whole new one
+    // (written under a temporary name beside it).
     void ExtractAll(const std::string &folder, const TZipOverwriteQuestion &ask = nullptr,
                     TZipProgress *progress = nullptr);
     void ExtractEntry(std::size_t index, const std::string &folder, const TZipOverwriteQuestion &ask = nullptr);
@@ -86,13 +102,16 @@ public:
 
 private:
     struct TImpl;
+    class TProgressSteps;
     explicit TZipReader(std::unique_ptr<TImpl> impl, std::string name);
     void Load();
     void CheckNames() const;
+    void CheckLimits() const;
     // The entry's bytes in chunks (its CRC checked at the end); failures raise.
     void StreamEntry(std::size_t index, const std::function<void(const char *, std::size_t)> &sink);
+    void SetEntryTime(std::size_t index, const std::string &path);
     void Extract(std::size_t index, const std::string &folder, const TZipOverwriteQuestion &ask,
-                 std::uint64_t &done, std::uint64_t total, TZipProgress *progress);
+                 std::uint64_t &done, std::uint64_t total, TProgressSteps &steps);
 
     std::unique_ptr<TImpl> impl_;
     std::string name_;

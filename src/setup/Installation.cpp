@@ -66,20 +66,49 @@ bool CopyProgramFile(const std::string &sourceFolder, const std::string &targetF
     return CopyFileWithRetries(sourceFolder, targetFolder, name, true);
 }
 
-// The archives an installation cannot do without, and the version file, checked whole
-// before anything of the target is touched; the first failure is shown.
-bool RequiredSetupFilesSound(const std::string &sourceFolder, const std::string &targetFolder, bool newSystem) {
-    std::vector<std::string> archives = {PrimaryArchiveWithoutDriveAndPath, "Two.Brk"};
-    if (newSystem)
-        archives.insert(archives.end(), {"Sample-I.Brk", "Sample-S.Brk"});
-    for (const std::string &archive : archives) {
-        const std::string file = FolderAndName(sourceFolder, archive);
-        try {
-            TZipReader::OpenFile(file).Test();
-        } catch (const TwkError &) {
-            ShowErrorBox("An error occurred while opening the archive " + file + ".");
+// An archive that may be extracted: within the expansion limits and whole. The failure is
+// shown and answers false.
+bool ArchiveSound(const std::string &file) {
+    try {
+        TZipReader reader = TZipReader::OpenFile(file);
+        const std::string limitFault = reader.ExpansionLimitFault();
+        if (!limitFault.empty()) {
+            ShowErrorBox(limitFault);
             return false;
         }
+        reader.Test();
+    } catch (const TwkError &) {
+        ShowErrorBox("An error occurred while opening the archive " + file + ".");
+        return false;
+    }
+    return true;
+}
+
+// Every archive the installation would extract, and the version file, checked before
+// anything of the target is touched, so that a bad one leaves the target as it was: the
+// archives an installation cannot do without must be there and sound, the others must be
+// sound when present. The first failure is shown.
+bool SetupFilesSound(const std::string &sourceFolder, const std::string &targetFolder, bool newSystem) {
+    const struct {
+        const char *name;
+        bool required;
+        bool newSystemOnly;
+    } archives[] = {{PrimaryArchiveWithoutDriveAndPath, true, false},
+                    {"Two.Brk", true, false},
+                    {"Document.Brk", false, false},
+                    {"Styles.Brk", false, false},
+                    {"OpenSSL.Brk", false, false},
+                    {"Fonts.Brk", false, false},
+                    {"Sample-I.Brk", true, true},
+                    {"Sample-S.Brk", true, true}};
+    for (const auto &archive : archives) {
+        if (archive.newSystemOnly && !newSystem)
+            continue;
+        const std::string file = FolderAndName(sourceFolder, archive.name);
+        if (!archive.required && !FileExists(file))
+            continue;
+        if (!ArchiveSound(file))
+            return false;
     }
     if (!FileExists(FolderAndName(sourceFolder, VersionFileName))) {
         ShowErrorBox("The file " + std::string(VersionFileName) + " could not be copied from " + sourceFolder +
@@ -114,9 +143,24 @@ bool DecompressZip(const std::string &archiveName, const std::string &sourceDriv
     std::optional<TZipReader> reader;
     try {
         reader.emplace(TZipReader::OpenFile(archiveFile));
-        reader->Test();
     } catch (const TwkError &) {
         ShowErrorBox("An error occurred while opening the archive " + archiveFile + ".");
+    }
+    // Only an archive within the limits that passed its test is extracted.
+    if (reader) {
+        const std::string limitFault = reader->ExpansionLimitFault();
+        if (!limitFault.empty()) {
+            reader.reset();
+            ShowErrorBox(limitFault);
+        }
+    }
+    if (reader) {
+        try {
+            reader->Test();
+        } catch (const TwkError &) {
+            reader.reset();
+            ShowErrorBox("An error occurred while opening the archive " + archiveFile + ".");
+        }
     }
     if (reader) {
         TArchiverOverallProgress archiver(progress, OverallGaugeProgressAtStartOfExtraction,
@@ -285,7 +329,7 @@ bool RunInstallation(int installedVersion, const std::string &sourceFolder, cons
                      "not replaced by the data of a new system.");
         return false;
     }
-    if (!RequiredSetupFilesSound(sourceFolder, targetFolder, newSystem))
+    if (!SetupFilesSound(sourceFolder, targetFolder, newSystem))
         return false;
 
     progress.ActivateOverallGauge("Overall Progress:");

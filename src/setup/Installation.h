@@ -7,6 +7,8 @@
 // The archives the system cannot run without ("One.Brk", "Two.Brk", and for a new system
 // the two sample archives) and the version file end the installation when they fail;
 // the optional ones ("Styles.Brk", "OpenSSL.Brk", "Fonts.Brk") are skipped when absent.
+// Every archive present is checked against the expansion limits and tested whole before
+// anything of the target is touched; one that fails ends the installation there.
 #include "setup/NewSystemData.h"
 
 #include <string>
@@ -17,7 +19,8 @@ inline constexpr char PrimaryArchiveWithoutDriveAndPath[] = "One.Brk";
 
 // Extracts archiveName from sourceDriveAndPath into destinationDriveAndPath (created when
 // missing). Without allowOverwrite every existing file is asked about (Yes, No, No to All,
-// Yes to All). The archive is tested whole first, so a damaged one writes nothing. A
+// Yes to All). The archive is checked against the expansion limits and tested whole
+// first, so a damaged or oversized one writes nothing. A
 // failure shows its error box and answers false. The overall gauge ends at the given
 // percentage.
 bool DecompressZip(const std::string &archiveName, const std::string &sourceDriveAndPath,
@@ -43,7 +46,7 @@ using TUpgradeExistingData = std::function<bool(int installedVersion, const std:
 
 // The worker. installedVersion 0 (below 80) makes a new system, CurrentRelease reinstalls,
 // anything else upgrades (through upgradeExistingData when given, else UpgradeExistingData).
-// The required archives and the version file are checked before anything is touched, and
+// Every archive present and the version file are checked before anything is touched, and
 // a folder that holds data without a version file is refused. True when the installation is
 // complete; false after a failure that was already shown. Failures of the file layer
 // raise; what was done until then stays done.

@@ -7,10 +7,14 @@
 #include "core/JobFileSets.h"
 #include "core/ZipTestSupport.h"
 #include "platform/Prompt.h"
+#include "platform/ShareMode.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace twk {
 namespace {
@@ -221,6 +225,152 @@ TEST_F(RestoreFixture, UnsafeArchiveWritesNothingOutside) {
     EXPECT_FALSE(RestoreFolderFromArchive(request));
     EXPECT_FALSE(fs::exists(dir / "Data" / "Data_0001-x"));
     EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 1)), original);
+}
+
+// The folder swap with SIGKILL at one of its steps.
+class KillingSwap : public TFolderSwapOperations {
+public:
+    bool exchange = true;       // false: the file system "cannot exchange"
+    bool killBeforeExchange = false;
+    bool killAfterExchange = false;
+    int killAfterRename = 0;    // 1: between the two renames
+    bool Exchange(const std::string &first, const std::string &second) override {
+        if (!exchange)
+            return false;
+        if (killBeforeExchange)
+            ::kill(::getpid(), SIGKILL);
+        const bool done = TFolderSwapOperations::Exchange(first, second);
+        if (killAfterExchange)
+            ::kill(::getpid(), SIGKILL);
+        return done;
+    }
+    void Rename(const std::string &from, const std::string &to) override {
+        TFolderSwapOperations::Rename(from, to);
+        if (++renames == killAfterRename)
+            ::kill(::getpid(), SIGKILL);
+    }
+    int renames = 0;
+};
+
+// A restore in a child process killed at one step of the swap; whoever next reads the
+// folder's job directory or locks one of its jobs finds one of the two versions, whole, and
+// no staging tree.
+TEST_F(RestoreFixture, RestoreKilledAtEachStepOfTheSwapLeavesOneVersionAfterTheNextOpen) {
+    fs::remove(fs::path(DataFolderPath(dir.str(), 1)) / "Ww_0002");
+    WriteAllBytes(fs::path(DataFolderPath(dir.str(), 1)) / "Extra", "not in the archive");
+    const auto before = FolderBytes(DataFolderPath(dir.str(), 1));
+    const struct {
+        const char *name;
+        bool exchange;
+        bool killBeforeExchange;
+        bool killAfterExchange;
+        int killAfterRename;
+        bool dataDirectoryLeft; // right after the kill
+        bool restored;          // after the next open
+        bool openByLock;
+    } cases[] = {
+        {"before the exchange", true, true, false, 0, true, false, false},
+        {"after the exchange", true, false, true, 0, true, true, true},
+        {"between the two renames", false, false, false, 1, false, false, false},
+        {"between the two renames, opened by a lock", false, false, false, 1, false, false, true},
+        {"after the two renames", false, false, false, 2, true, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = DataFolderPath(dir.str(), 1);
+        // Each case starts from the changed folder.
+        fs::remove_all(data);
+        fs::create_directories(data);
+        for (const auto &[name, bytes] : before)
+            WriteAllBytes(fs::path(data) / name, bytes);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ScopedScriptedPrompt prompt;
+            prompt->answers = {PromptAnswer::Ok};
+            KillingSwap swap;
+            swap.exchange = c.exchange;
+            swap.killBeforeExchange = c.killBeforeExchange;
+            swap.killAfterExchange = c.killAfterExchange;
+            swap.killAfterRename = c.killAfterRename;
+            SetFolderSwapOperations(&swap);
+            RestoreFolderFromArchive(request);
+            ::_exit(3); // not killed
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_EQ(fs::exists(data), c.dataDirectoryLeft);
+        EXPECT_TRUE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
+
+        ScopedScriptedPrompt prompt;
+        if (c.openByLock) {
+            TJobLockFile lock;
+            ASSERT_TRUE(LockJob(dir.str(), 1, 1, lock));
+            TFolderAndJobCombo slot;
+            slot.Folder.Index = 1;
+            slot.Job.Index = 1;
+            UnlockJob(slot, lock);
+        } else {
+            TRecordFile file;
+            TJobList jobs;
+            int used = 0;
+            int free = 0;
+            ASSERT_EQ(ReadJobDirectoryFile(file, dir.str(), 1, jobs, used, free, false), kFileOpened);
+        }
+        EXPECT_EQ(FolderBytes(data), c.restored ? original : before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Data"), fs::directory_iterator()), 1);
+        EXPECT_TRUE(prompt->records.empty());
+    }
+}
+
+// A staging tree whose restore still runs (its lock held) is left alone; once the lock is
+// free, the next open or restore removes it.
+TEST_F(RestoreFixture, StagingTreeOfARunningRestoreIsLeftAloneAndADeadOnesIsRemoved) {
+    const fs::path staging = RestoreStagingFolder(dir.str(), 1);
+    fs::create_directories(staging / "Data" / "Data_0001");
+    WriteAllBytes(staging / "Data" / "Data_0001" / "Directry", "half extracted");
+    const std::string lockName = staging.string() + ".Lck";
+    {
+        ShareModeFile running;
+        running.open(lockName, FileAccess::ReadWrite, FileSharing::None, ShareOpenDisposition::CreateOrTruncate);
+        TRecordFile file;
+        TJobList jobs;
+        int used = 0;
+        int free = 0;
+        ASSERT_EQ(ReadJobDirectoryFile(file, dir.str(), 1, jobs, used, free, false), kFileOpened);
+        EXPECT_EQ(ReadAllBytes(staging / "Data" / "Data_0001" / "Directry"), "half extracted");
+        ScopedScriptedPrompt prompt;
+        prompt->answers = {PromptAnswer::Ok};
+        EXPECT_FALSE(RestoreFolderFromArchive(request)); // a second restore of the folder waits its turn
+        EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{RestoreFailedText(request.ArchivePath)}));
+        EXPECT_TRUE(fs::exists(staging / "Data" / "Data_0001" / "Directry"));
+    }
+    fs::remove(fs::path(DataFolderPath(dir.str(), 1)) / "Ww_0002");
+    ScopedScriptedPrompt prompt;
+    prompt->answers = {PromptAnswer::Ok};
+    ASSERT_TRUE(RestoreFolderFromArchive(request));
+    EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 1)), original);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Data"), fs::directory_iterator()), 1);
+}
+
+TEST_F(RestoreFixture, ArchivePastTheExpansionLimitsIsRefusedWithNothingWritten) {
+    fs::remove(fs::path(DataFolderPath(dir.str(), 1)) / "Ww_0002");
+    const auto before = FolderBytes(DataFolderPath(dir.str(), 1));
+    WriteAllBytes(dir / "TWK161.BRK",
+                  test::BuildStoredZip({{"Directry", "x"}, {"Ww_0001", std::string("\x03\x00", 2), false, true, 1 << 30}}));
+    request.ArchivePath = (dir / "TWK161.BRK").string();
+    ScopedScriptedPrompt prompt;
+    prompt->answers = {PromptAnswer::Ok};
+    EXPECT_FALSE(RestoreFolderFromArchive(request));
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              (std::vector<std::string>{"The archive " + request.ArchivePath +
+                                        " was refused: its entries would expand to 357,913,941 times their packed "
+                                        "size, more than the 200 times allowed.\r\n\r\nThe contents of the folder "
+                                        "being restored have not been harmed in any way, but the backup data is not "
+                                        "usable."}));
+    EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 1)), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Data"), fs::directory_iterator()), 1);
 }
 
 TEST_F(RestoreFixture, JobHeldByAnotherUserRefusesTheRestore) {

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace twk {
 namespace {
@@ -47,6 +52,97 @@ TEST(ZipArchiveTest, FolderRoundTripsToIdenticalBytes) {
     // The same from bytes, one entry at a time.
     TZipReader fromBytes = TZipReader::OpenBytes(ReadAllBytes(archive), "mem");
     EXPECT_EQ(fromBytes.ReadEntry(2), std::string("\x00\x02 binary \xFF\x01", 13));
+}
+
+// Time zone UTC for the life of the object, so that the archive's local dates are fixed.
+class UtcZone {
+public:
+    UtcZone() {
+        if (const char *tz = std::getenv("TZ"))
+            saved_ = tz;
+        setenv("TZ", "UTC0", 1);
+        tzset();
+    }
+    ~UtcZone() {
+        if (saved_)
+            setenv("TZ", saved_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+void WriteDatedFile(const fs::path &file, const std::string &bytes, std::time_t mtime) {
+    fs::create_directories(file.parent_path());
+    WriteAllBytes(file, bytes);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    const struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+std::uint32_t Le(const std::string &bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int k = size - 1; k >= 0; --k)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(k)]);
+    return value;
+}
+
+// A backup archive (level 7, relative names) of a small folder with fixed dates is the
+// golden archive byte for byte; its central directory is also read here by hand.
+TEST(ZipArchiveTest, BackupArchiveMatchesTheGoldenBytes) {
+    UtcZone utc;
+    TempDir dir;
+    const fs::path src = dir / "Data_0001";
+    const std::time_t march = 1710498030;    // 2024-03-15 10:20:30
+    const std::time_t newYear = 1577836798;  // 2019-12-31 23:59:58
+    std::string records;
+    for (int k = 0; k < 50; ++k)
+        records += "W12X26    " + std::to_string(2400 + k * 37) + std::string(k % 7, ' ') + "A572\r\n";
+    WriteDatedFile(src / "Directry", "Job 1\xFF" + std::string(150, '\xFF'), march);
+    WriteDatedFile(src / "Empty_0001", "", march);
+    WriteDatedFile(src / "Small_0001", "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ!@#$%^&*()-=+[]{};:,.<>/?~0123456789ab",
+                   newYear);
+    WriteDatedFile(src / "Sub" / "Notes.Txt", "notes\r\n", newYear);
+    WriteDatedFile(src / "Ww_0001", records, march);
+    TZipCreateOptions options;
+    options.CompressionLevel = 7;
+    const std::string archive = (dir / "TWK161.BRK").string();
+    CreateZipFromFolder(archive, src.string(), options);
+
+    const std::string bytes = ReadAllBytes(archive);
+    EXPECT_EQ(bytes, ReadAllBytes(fs::path(TWK_TEST_DATA_DIR) / "zip" / "backup-level7.brk"));
+
+    // End of central directory: 5 entries; then each central header.
+    const std::size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+    ASSERT_NE(end, std::string::npos);
+    ASSERT_EQ(Le(bytes, end + 10, 2), 5u);
+    const struct {
+        const char *name;
+        std::uint32_t size;
+        std::uint32_t dosTime;
+        std::uint32_t dosDate;
+    } expected[] = {{"Directry", 156, 0x528F, 0x586F},
+                    {"Empty_0001", 0, 0x528F, 0x586F},
+                    {"Small_0001", 100, 0xBF7D, 0x4F9F},
+                    {"Sub/Notes.Txt", 7, 0xBF7D, 0x4F9F},
+                    {"Ww_0001", static_cast<std::uint32_t>(records.size()), 0x528F, 0x586F}};
+    std::size_t at = Le(bytes, end + 16, 4);
+    for (const auto &e : expected) {
+        ASSERT_EQ(bytes.substr(at, 4), std::string("PK\x01\x02", 4)) << e.name;
+        const std::uint32_t nameLength = Le(bytes, at + 28, 2);
+        EXPECT_EQ(bytes.substr(at + 46, nameLength), e.name);
+        EXPECT_EQ(Le(bytes, at + 12, 2), e.dosTime) << e.name;
+        EXPECT_EQ(Le(bytes, at + 14, 2), e.dosDate) << e.name;
+        EXPECT_EQ(Le(bytes, at + 24, 4), e.size) << e.name;
+        EXPECT_EQ(Le(bytes, at + 38, 4) >> 16, static_cast<std::uint32_t>(S_IFREG | 0644)) << e.name;
+        at += 46 + nameLength + Le(bytes, at + 30, 2) + Le(bytes, at + 32, 2);
+    }
+    TZipReader reader = TZipReader::OpenFile(archive);
+    EXPECT_EQ(reader.ReadEntry(4), records);
 }
 
 TEST(ZipArchiveTest, ProgramsStayExecutableAndNeverGroupWritable) {
@@ -166,6 +262,68 @@ TEST(ZipArchiveTest, ExtractionAsksPerFileWhenAsked) {
     EXPECT_EQ(ReadAllBytes(dir / "t" / "c"), "C");
     reader.ExtractEntry(0, (dir / "u").string());
     EXPECT_EQ(ReadAllBytes(dir / "u" / "a"), "A");
+}
+
+// Archives whose declared sizes pass the limits are refused before any entry is read or
+// anything written; the texts name the archive and the bound.
+TEST(ZipArchiveTest, ExpansionPastTheLimitsIsRefusedBeforeAnythingIsWritten) {
+    const std::string emptyDeflate("\x03\x00", 2);
+    const struct {
+        const char *name;
+        std::vector<test::TRawZipEntry> entries;
+        const char *fault;
+    } cases[] = {
+        {"size",
+         {{"a", emptyDeflate, false, true, 0xF0000000}, {"b", emptyDeflate, false, true, 0xF0000000},
+          {"c", emptyDeflate, false, true, 0xF0000000}},
+         "The archive size was refused: its entries would expand to 12,079,595,520 bytes, more than the "
+         "8,589,934,592 allowed."},
+        {"ratio",
+         {{"ok", "fine"}, {"bomb", emptyDeflate, false, true, 100 << 20}},
+         "The archive ratio was refused: its entries would expand to 17,476,267 times their packed size, more "
+         "than the 200 times allowed."},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        TZipReader reader = TZipReader::OpenBytes(BuildStoredZip(c.entries), c.name);
+        EXPECT_EQ(reader.ExpansionLimitFault(), c.fault);
+        EXPECT_THROW(reader.Test(), TwkError) << c.name;
+        EXPECT_THROW(reader.ExtractAll((dir / "target").string()), TwkError) << c.name;
+        EXPECT_THROW(reader.ExtractEntry(0, (dir / "target").string()), TwkError) << c.name;
+        EXPECT_FALSE(fs::exists(dir / "target")) << c.name;
+    }
+    // Up to the ratio-free size any ratio passes; the entry count has its own bound.
+    TZipReader small = TZipReader::OpenBytes(BuildStoredZip({{"z", emptyDeflate, false, true, 60 << 20}}), "small");
+    EXPECT_EQ(small.ExpansionLimitFault(), "");
+    TZipExpansionLimits limits;
+    limits.MaxEntries = 2;
+    TZipReader three = TZipReader::OpenBytes(BuildStoredZip({{"a", "1"}, {"b", "2"}, {"c", "3"}}), "three");
+    EXPECT_EQ(three.ExpansionLimitFault(limits), "The archive three was refused: it holds 3 entries, more than the 2 allowed.");
+    EXPECT_EQ(three.ExpansionLimitFault(), "");
+}
+
+TEST(ZipArchiveTest, EntryYieldingMoreThanItDeclaresIsDamaged) {
+    TempDir dir;
+    TZipReader reader = TZipReader::OpenBytes(BuildStoredZip({{"f", "0123456789", false, false, 3}}), "long");
+    EXPECT_THROW(reader.Test(), TwkError);
+    EXPECT_THROW(reader.ExtractAll((dir / "t").string()), TwkError);
+    EXPECT_FALSE(fs::exists(dir / "t" / "f"));
+}
+
+// A failed extraction over an existing file keeps that file; a whole one replaces it
+// (a read-only file too).
+TEST(ZipArchiveTest, ExistingFileIsReplacedOnlyByAWholeNewOne) {
+    TempDir dir;
+    fs::create_directories(dir / "t");
+    WriteAllBytes(dir / "t" / "f", "old");
+    fs::permissions(dir / "t" / "f", fs::perms::owner_read);
+    TZipReader damaged = TZipReader::OpenBytes(BuildStoredZip({{"f", "0123456789", false, false, 3}}), "long");
+    EXPECT_THROW(damaged.ExtractAll((dir / "t").string()), TwkError);
+    EXPECT_EQ(ReadAllBytes(dir / "t" / "f"), "old");
+    TZipReader good = TZipReader::OpenBytes(BuildStoredZip({{"f", "new"}}), "good");
+    good.ExtractAll((dir / "t").string());
+    EXPECT_EQ(ReadAllBytes(dir / "t" / "f"), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "t"), fs::directory_iterator()), 1);
 }
 
 TEST(ZipArchiveTest, GarbageIsRefusedOnOpen) {

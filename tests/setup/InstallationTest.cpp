@@ -6,10 +6,12 @@
 #include "core/Folders.h"
 #include "core/Version.h"
 #include "core/ZipArchive.h"
+#include "core/ZipTestSupport.h"
 #include "platform/Prompt.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace twk {
 namespace {
@@ -142,6 +144,94 @@ TEST(Installation, OptionalArchivesAreSkippedSilentlyAndExtractedWhenPresent) {
     EXPECT_EQ(ReadAllBytes(target / "Styles" / "Yellow Graphite.Pal"), "pal");
     EXPECT_TRUE(fs::is_directory(target / "Fonts"));
     EXPECT_FALSE(fs::exists(target / "OpenSSL"));
+}
+
+std::map<std::string, std::string> TreeBytes(const fs::path &folder) {
+    std::map<std::string, std::string> files;
+    for (const auto &entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = ReadAllBytes(entry.path());
+    return files;
+}
+
+// An archive of one 1 GiB entry packed into the two bytes of an empty deflate stream.
+std::string OversizedArchive(const std::string &name) {
+    return test::BuildStoredZip({{name, std::string("\x03\x00", 2), false, true, 1 << 30}});
+}
+
+void FlipFirstDataByte(const fs::path &archive) {
+    std::string bytes = ReadAllBytes(archive);
+    const std::size_t nameLength = static_cast<unsigned char>(bytes[26]) | static_cast<unsigned char>(bytes[27]) << 8;
+    const std::size_t extraLength = static_cast<unsigned char>(bytes[28]) | static_cast<unsigned char>(bytes[29]) << 8;
+    bytes[30 + nameLength + extraLength] ^= 0x5A;
+    WriteAllBytes(archive, bytes);
+}
+
+// Every archive is checked before anything of the target is touched: one bad archive of
+// any kind over an installed system ends the installation with every file as it was.
+TEST(Installation, DamagedOrOversizedArchiveOverAnInstalledSystemLeavesEveryFileAsItWas) {
+    const struct {
+        const char *archive;
+        const char *damage;
+    } cases[] = {{"Document.Brk", "flipped"}, {"Styles.Brk", "truncated"}, {"Fonts.Brk", "oversized"},
+                 {"OpenSSL.Brk", "flipped"},  {"Two.Brk", "oversized"},    {"One.Brk", "flipped"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.archive) + " " + c.damage);
+        SetupFolder setup;
+        setup.Complete();
+        setup.Archive("Styles.Brk", {{"Yellow Graphite.Pal", "pal"}});
+        setup.Archive("Fonts.Brk", {{"Fonts.Txt", "LiberationMono-Regular.ttf\r\n"}});
+        setup.Archive("OpenSSL.Brk", {{"Win64/ssleay32.Dll", "ssl"}});
+        TempDir target;
+        {
+            ScopedScriptedPrompt prompt;
+            RecordingProgress progress;
+            ASSERT_TRUE(RunInstallation(0, setup.source.str(), target.str(), progress));
+        }
+        const fs::path archive = setup.source / c.archive;
+        const std::string damage = c.damage;
+        if (damage == "flipped")
+            FlipFirstDataByte(archive);
+        else if (damage == "truncated")
+            WriteAllBytes(archive, ReadAllBytes(archive).substr(0, 40));
+        else
+            WriteAllBytes(archive, OversizedArchive("f"));
+        const auto before = TreeBytes(target.path());
+
+        ScopedScriptedPrompt prompt;
+        prompt->overwriteAnswers = {OverwriteAnswer::YesToAll};
+        RecordingProgress progress;
+        EXPECT_FALSE(RunInstallation(CurrentRelease, setup.source.str(), target.str(), progress));
+        const std::string expected =
+            damage == "oversized"
+                ? "The archive " + archive.string() +
+                      " was refused: its entries would expand to 536,870,912 times their packed size, more than "
+                      "the 200 times allowed."
+                : "An error occurred while opening the archive " + archive.string() + ".";
+        EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{expected}));
+        EXPECT_EQ(TreeBytes(target.path()), before);
+    }
+}
+
+// An archive that fails its test or the limits is never extracted, not even its sound
+// entries before the bad one.
+TEST(Installation, DecompressZipWritesNothingFromAnArchiveThatFailsItsTest) {
+    for (const bool oversized : {false, true}) {
+        TempDir source;
+        TempDir destination;
+        WriteAllBytes(destination / "Keep.Txt", "mine");
+        std::string bytes = oversized ? OversizedArchive("Keep.Txt")
+                                      : test::BuildStoredZip({{"A.Txt", "new a"}, {"Keep.Txt", "new keep"}});
+        if (!oversized)
+            bytes[bytes.find("new keep")] ^= 0x01;
+        WriteAllBytes(source / "X.Brk", bytes);
+        ScopedScriptedPrompt prompt;
+        RecordingProgress progress;
+        EXPECT_FALSE(DecompressZip("X.Brk", source.str(), destination.str(), true, false, 50, progress)) << oversized;
+        EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u) << oversized;
+        EXPECT_EQ(TreeBytes(destination.path()), (std::map<std::string, std::string>{{"Keep.Txt", "mine"}}))
+            << oversized;
+    }
 }
 
 TEST(Installation, DeleteTemporaryPrintFilesTakesOnlyTheNinePrintFiles) {
