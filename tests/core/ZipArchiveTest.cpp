@@ -195,10 +195,18 @@ TEST(ZipArchiveTest, StoppedWriteKeepsOldArchiveAndLeavesNoPartialFile) {
 TEST(ZipArchiveTest, FlippedByteFailsTheTest) {
     const std::string data = "The quick brown fox jumps over the lazy dog";
     std::string bytes = BuildStoredZip({{"Ww_0001", data}});
-    TZipReader::OpenBytes(bytes, "good").Test();
+    EXPECT_NO_THROW(TZipReader::OpenBytes(bytes, "good").Test());
     bytes[bytes.find("quick")] ^= 0x01;
     TZipReader damaged = TZipReader::OpenBytes(bytes, "bad");
-    EXPECT_THROW(damaged.Test(), TwkError);
+    try {
+        damaged.Test();
+        ADD_FAILURE() << "a damaged entry passed the test";
+    } catch (const TwkError &error) {
+        // The fault names the archive and the entry.
+        EXPECT_EQ(error.kind(), ErrorKind::InOut);
+        EXPECT_NE(error.message().find("bad"), std::string::npos) << error.message();
+        EXPECT_NE(error.message().find("Ww_0001"), std::string::npos) << error.message();
+    }
 }
 
 TEST(ZipArchiveTest, UnsafeEntriesAreRefusedAndNothingIsWrittenOutside) {
