@@ -6,10 +6,12 @@
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
 #include "core/Version.h"
+#include "core/WindowsServices.h"
 #include "materials/BoltWeights.h"
 #include "materials/ItemLine.h"
 #include "materials/ItemWeights.h"
 #include "materials/PlateWeights.h"
+#include "platform/Error.h"
 #include "platform/Prompt.h"
 #include "reports/Printout.h"
 #include "reports/PrintoutSettings.h"
@@ -102,6 +104,25 @@ std::vector<std::string> TRawMaterialList::Entries() const {
     for (const auto &[name, number] : entries_)
         lines.push_back(name + "=" + number);
     return lines;
+}
+
+std::string DefaultExportFolder() {
+    try {
+        const std::string desktop = SpecialFolderPath(CSIDL_DESKTOPDIRECTORY, true);
+        if (FolderExists(desktop))
+            return desktop;
+    } catch (const TwkError &) {
+        // No desktop folder to be had: the home folder below.
+    }
+    return SpecialFolderPath(CSIDL_PROFILE, false);
+}
+
+std::string MissingExportFolderMessage(const std::string &fileName) {
+    std::string folder = std::filesystem::path(fileName).parent_path().string();
+    if (folder.empty() || FolderExists(folder))
+        return {};
+    return "The folder " + folder + " does not exist.\r\n\r\nType the name of a file in an existing folder, "
+           "or click the \"Browse Files\" button to choose one.";
 }
 
 std::string HalvorFileName(const std::string &dataRoot) {

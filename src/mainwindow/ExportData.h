@@ -98,6 +98,12 @@ std::string HalvorFileMissingMessage(const std::string &fileName);
 inline constexpr char ExportFilePathSetting[] = "ExternalDataInterfaceExportFilePath";
 // The suggested file: the folder, the job's name made valid for a file name, ".Txt".
 std::string SuggestedExportFileName(const std::string &folder, const std::string &jobName);
+// The folder proposed when none was used before: the user's desktop, made when it is
+// missing and the special-folder routine can make it; else the home folder.
+std::string DefaultExportFolder();
+// The answer to a file whose folder does not exist (the folder named, with what to do);
+// empty when the folder exists.
+std::string MissingExportFolderMessage(const std::string &fileName);
 
 inline constexpr char ExportSucceededMessage[] = "The job was successfully exported to the ASCII text file.";
 std::string ExportCanceledMessage(const std::string &fileName);

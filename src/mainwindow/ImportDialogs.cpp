@@ -10,10 +10,6 @@
 
 namespace twk {
 
-std::string DefaultImportFileName(const std::string &dataRoot) {
-    return FolderAndName(dataRoot, "DelimitedExampleStandard.Csv");
-}
-
 bool CheckImportFileName(const std::string &fileName) {
     if (fileName.empty()) {
         ShowErrorBox("You must specify a file name.");

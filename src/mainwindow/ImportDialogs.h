@@ -6,9 +6,8 @@
 
 namespace twk {
 
-// The setting that remembers the last import file, and its fallback in the data root.
+// The setting that remembers the last import file; without one no file is proposed.
 inline constexpr char ImportFileNameSetting[] = "ExternalDataInterfaceImportFileName";
-std::string DefaultImportFileName(const std::string &dataRoot); // data root + "/DelimitedExampleStandard.Csv"
 
 // Shows the refusal of an import file name and answers false: empty, missing, or held by
 // another process.

@@ -109,6 +109,16 @@ std::string CupsMakeAndModel(const std::string &printer) {
     return text;
 }
 
+bool CupsQueueIsRaw(const std::string &printer) {
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.c_str(), nullptr);
+    if (!dest)
+        return false;
+    const char *value = cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
+    const std::string model = LowerCase(value ? value : "");
+    cupsFreeDests(1, dest);
+    return model.empty() || model == "local raw printer";
+}
+
 std::int16_t CupsBinNumber(const std::string &keyword, int position) {
     static const std::map<std::string, std::int16_t> codes = {
         {"main", 1},     {"top", 1},           {"upper", 1},     {"tray-1", 1}, {"bottom", 2},

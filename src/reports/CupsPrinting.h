@@ -37,6 +37,9 @@ private:
 
 // The queue's make and model ("printer-make-and-model"); empty when CUPS does not know it.
 std::string CupsMakeAndModel(const std::string &printer);
+// Whether the scheduler knows the queue as a raw one: no driver (no make and model) or the
+// make and model CUPS gives such queues, "Local Raw Printer".
+bool CupsQueueIsRaw(const std::string &printer);
 // The queue's paper sources ("media-source-supported"), each with its bin code.
 TPrinterSystem::TBinReport CupsPaperBins(const std::string &printer);
 // The bin code of a CUPS media-source keyword (auto 7, manual 4, tractor 8 ...); the

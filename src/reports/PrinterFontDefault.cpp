@@ -73,7 +73,9 @@ std::vector<std::string> FontSelectionFaces(const QPaintDevice *canvas) {
     const bool listed = std::any_of(faces.begin(), faces.end(), [&](const std::string &face) {
         return folded(face) == folded(DefaultPrinterFontFace);
     });
-    if (!listed && FontIsInstalled(DefaultPrinterFontFace))
+    // Only a face of that name: where another face stands in for it, that face is listed.
+    if (!listed && qGuiApp &&
+        QFontDatabase::families().contains(QString::fromLatin1(DefaultPrinterFontFace), Qt::CaseInsensitive))
         faces.emplace_back(DefaultPrinterFontFace);
     std::sort(faces.begin(), faces.end(), [](const std::string &a, const std::string &b) {
         return AnsiToQString(a).compare(AnsiToQString(b), Qt::CaseInsensitive) < 0;
@@ -93,8 +95,16 @@ int InitialFontFaceIndex(const std::vector<std::string> &faces, const std::strin
         return -1;
     if (const int index = indexOf(face); index >= 0)
         return index;
+    // The face the font system gives for a stored face that is not installed under its name.
+    if (qGuiApp && !TrimBlanks(face).empty())
+        if (const int index = indexOf(QStringToAnsi(ResolvedFamily(AnsiToQString(TrimBlanks(face))))); index >= 0)
+            return index;
     if (const int index = indexOf(DefaultPrinterFontFace); index >= 0)
         return index;
+    if (qGuiApp)
+        if (const int index = indexOf(QStringToAnsi(ResolvedFamily(QString::fromLatin1(DefaultPrinterFontFace))));
+            index >= 0)
+            return index;
     return 0;
 }
 

@@ -32,12 +32,11 @@ inline constexpr const char *DefaultPrinterFontFace = "Courier New";
 // Where the no-font warning sends the user for a free fixed-pitch face.
 inline constexpr const char *FontVendorAddress = "https://github.com/liberationfonts";
 
-// The faces the dialog offers, sorted without regard to case: the fixed-pitch faces, and
-// "Courier New" when an installed fixed-pitch face stands in for it, so the default stays
-// choosable by its name.
+// The faces the dialog offers, sorted without regard to case: the installed fixed-pitch
+// faces under their own names (a face standing in for "Courier New" is offered as itself).
 std::vector<std::string> FontSelectionFaces(const QPaintDevice *canvas);
-// The entry to select: the face (letter case ignored), else "Courier New", else the first;
-// -1 for an empty list.
+// The entry to select: the face (letter case ignored), else the face that stands in for it,
+// else "Courier New" or the face standing in for that, else the first; -1 for an empty list.
 int InitialFontFaceIndex(const std::vector<std::string> &faces, const std::string &face);
 // The warning shown when no fixed-pitch face is installed.
 std::string NoFixedPitchFontWarning();

@@ -224,6 +224,9 @@ bool PrinterIsTextOnly() {
     if ((Holds(words, "GENERIC") && Holds(words, "TEXT") && Holds(words, "ONLY")) ||
         (Holds(words, "9") && Holds(words, "PIN")) || (Holds(words, "24") && Holds(words, "PIN")))
         return true;
+    // A queue without a driver passes the bytes through as they are, as a label printer needs.
+    if (System()->IsRawQueue(name))
+        return true;
     GetPrinterBins();
     if (Holds(words, "STYLUS"))
         return false;
@@ -244,6 +247,8 @@ bool SelectUsablePrinter() {
         if (ChangePrinterIndex(index, false) && PrinterIsTextOnly())
             return true;
     }
+    // None qualifies: the default printer again, not the last one tried.
+    SetPrinterIndex(-1);
     return false;
 }
 

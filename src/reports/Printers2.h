@@ -97,6 +97,11 @@ public:
         int BinCount = 0;
     };
     virtual TBinReport PaperBins(const std::string &printer) = 0;
+    // Whether the queue sends its jobs to the device unchanged (a queue without a driver).
+    virtual bool IsRawQueue(const std::string &printer) {
+        (void)printer;
+        return false;
+    }
 };
 
 // Replaces the print system (tests install a fake; the program installs CUPS and Qt at
@@ -125,11 +130,12 @@ std::optional<TDeviceMode> CurrentDeviceMode();
 // default printer is then current. An index outside Printers raises.
 bool ChangePrinterIndex(int index, bool reportFailure);
 // Whether the current printer is a text-only or dot-matrix printer: its queue name or its
-// make and model holds Generic, Text and Only, or 9 and Pin, or 24 and Pin (any case);
-// otherwise, unless they hold Stylus, one of its bins is a tractor.
+// make and model holds Generic, Text and Only, or 9 and Pin, or 24 and Pin (any case), or
+// it is a raw queue; otherwise, unless they hold Stylus, one of its bins is a tractor.
 bool PrinterIsTextOnly();
 // Makes a text-only or dot-matrix printer current when there is one (the default printer
-// first, then the others in list order); true when it did.
+// first, then the others in list order); true when it did. Otherwise the default printer
+// is current.
 bool SelectUsablePrinter();
 // Fills PrinterBins from the current printer; warns when the driver reports different
 // numbers of bins and bin names.

@@ -32,7 +32,11 @@ inline constexpr const char *LabelAlignmentMessage =
     "subsequent labels.";
 inline constexpr const char *LabelPrinterRefusedMessage =
     "The labels cannot be printed, as a dot-matrix printer must be selected for label printing.  You may try "
-    "this operation again if your system has a dot-matrix printer that can be selected.";
+    "this operation again if your system has a dot-matrix printer that can be selected.\r\n\r\n"
+    "A printer qualifies when its name or its make and model names a Generic / Text Only, 9-pin or 24-pin "
+    "printer, when it feeds from a tractor, or when it is a raw queue (a queue without a driver, make and model "
+    "\"Local Raw Printer\").  A raw queue for a label printer on the network is added with:\r\n\r\n"
+    "lpadmin -p Labels -v socket://HOST:9100 -m raw -E";
 inline constexpr const char *ReportAlignmentMessage =
     "Please make sure that the top of the first page of continuous-form paper is positioned exactly where "
     "printing will begin.  Correctly aligning the first sheet in relation to the print head guarantees proper "

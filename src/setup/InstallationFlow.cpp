@@ -220,14 +220,7 @@ bool InstallSystem(const TInstallationChoices &choices, const std::string &setup
         !actions.RunInstallation(installedVersion, setupFolder, target))
         return false;
     // 16. Shortcuts.
-    const std::string program = FolderAndName(target, MainProgramFileName());
-    if (choices.StartMenuShortcut) {
-        CreateStartMenuShortcut(program, "", "Tarnwick", shortcutName, true, false);
-        CreateStartMenuShortcut(FolderAndName(target, UninstallProgramFileName), "", "Tarnwick", "Uninstall",
-                                true, false);
-    }
-    if (choices.DesktopShortcut)
-        CreateDesktopShortcut(program, "", shortcutName, false);
+    CreateInstallationShortcuts(target, shortcutName, choices.StartMenuShortcut, choices.DesktopShortcut);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "setup/Shortcuts.h"
 
+#include "core/Files.h"
 #include "core/SafeSave.h"
+#include "core/Version.h"
 #include "platform/SpecialFolders.h"
 
 #include <cstdlib>
@@ -89,6 +91,18 @@ void SaveSubMenu(const std::string &subFolder) {
 }
 
 } // namespace
+
+void CreateInstallationShortcuts(const std::string &target, const std::string &shortcutName, bool startMenu,
+                                 bool desktop) {
+    const std::string program = FolderAndName(target, MainProgramFileName());
+    if (startMenu) {
+        CreateStartMenuShortcut(program, "", "Tarnwick", shortcutName, true, false);
+        CreateStartMenuShortcut(FolderAndName(target, UninstallProgramFileName), "", "Tarnwick", "Uninstall", true,
+                                false);
+    }
+    if (desktop)
+        CreateDesktopShortcut(program, "", shortcutName, false);
+}
 
 fs::path ApplicationsFolder() {
     return XdgFolder("XDG_DATA_HOME", ".local/share") / "applications";

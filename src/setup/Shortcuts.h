@@ -8,8 +8,8 @@
 
 namespace twk {
 
-// The program the "Uninstall" shortcut starts.
-inline constexpr char UninstallProgramFileName[] = "removetwk";
+// The program the "Uninstall" shortcut starts: the remove program the installation unpacks.
+inline constexpr char UninstallProgramFileName[] = "Remove";
 
 // One argument quoted for the Exec key: quoted when it holds a reserved character, with
 // '"', '`', '$' and '\' escaped inside the quotes, then every '\' doubled for the string
@@ -29,6 +29,11 @@ void CreateDesktopShortcut(const std::string &target, const std::string &argumen
 void CreateStartMenuShortcut(const std::string &target, const std::string &arguments,
                              const std::string &subFolder, const std::string &linkName, bool underPrograms,
                              bool allUsers);
+
+// The installer's shortcuts to the installation in target: the program and its Uninstall
+// entry in the "Tarnwick" sub-menu, and the program on the desktop.
+void CreateInstallationShortcuts(const std::string &target, const std::string &shortcutName, bool startMenu,
+                                 bool desktop);
 
 // The folders used (tests point the XDG variables at a temporary home).
 std::filesystem::path ApplicationsFolder();

@@ -243,12 +243,23 @@ TEST_F(ConversionCommands, PlatesToBarsAndBackKeepTheTopRowAndTheSelection) {
     EXPECT_EQ(SelectedRows(), (std::vector<int>{11, 20, 22}));
 }
 
+// Every word-wrapped text of the dialog shows all its lines.
+void ExpectWholeTexts(QDialog &dialog) {
+    QCoreApplication::processEvents();
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->isVisible() && label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
+    }
+}
+
 TEST_F(ConversionCommands, TheScopeFollowsTheSelectionAndTheBarsToPlatesDialogIsShorter) {
     OpenJobWith(MixedJob());
     int plateHeight = 0;
     Select({20});
     onDialog = [&](QDialog &dialog) {
         auto &form = dynamic_cast<TfrmPlateAndBarConversionGUI &>(dialog);
+        ExpectWholeTexts(form);
         EXPECT_TRUE(form.grpConversionScope->rbBroadenScopeToAllItems->isChecked());
         plateHeight = form.height();
         // Enter in the threshold list moves on instead of beginning the conversion.
@@ -261,6 +272,7 @@ TEST_F(ConversionCommands, TheScopeFollowsTheSelectionAndTheBarsToPlatesDialogIs
     Trigger("ConvertPlatestoBars");
     onDialog = [&](QDialog &dialog) {
         auto &form = dynamic_cast<TfrmPlateAndBarConversionGUI &>(dialog);
+        ExpectWholeTexts(form);
         EXPECT_LT(form.height(), plateHeight);
         form.btnCancel->click();
     };

@@ -29,10 +29,13 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ScopedEnv.h"
 #include "reports/Printout.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -259,6 +262,8 @@ TEST_F(DataExchange, FunctionKeyEditorWithoutAFileWritesNothingOnOk) {
         EXPECT_EQ(form->ValueListEditor1->Values(), std::vector<std::string>(12, "(no value assigned)"));
         EXPECT_EQ(QStringToAnsi(form->ValueListEditor1->item(11, 0)->text()), "Alt-F12");
         EXPECT_FALSE(form->ValueListEditor1->item(0, 0)->flags() & Qt::ItemIsEditable);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(form->ValueListEditor1->horizontalScrollBar()->isVisible()) << "the table fits its box";
         form->btnOk->click();
         return form->result();
     };
@@ -363,6 +368,52 @@ TEST_F(DataExchange, ExportDialogCancelDuringTheExportKeepsTheDialog) {
     window->MenuItem("ExporttoASCIIDelimited")->trigger();
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportCanceledMessage(target.string())});
+}
+
+// A file in a folder that does not exist is answered before anything is written, with the
+// folder's name; the dialog stays open on the name.
+TEST_F(DataExchange, ExportToAMissingFolderIsAnsweredAtOnceWithTheFolderName) {
+    const fs::path folder = system.dir / "no such folder";
+    bool visible = false;
+    other = [&](QDialog &dialog) {
+        auto *form = qobject_cast<TExportDataForm *>(&dialog);
+        if (!form)
+            return static_cast<int>(QDialog::Rejected);
+        form->show();
+        form->edtFileName->setText(AnsiToQString((folder / "JOB 7.Txt").string()));
+        form->btbtnExport->click();
+        visible = form->isVisible();
+        return static_cast<int>(QDialog::Rejected);
+    };
+    window->MenuItem("ExporttoASCIIDelimited")->trigger();
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(prompt->AllTexts(),
+              std::vector<std::string>{"The folder " + folder.string() +
+                                       " does not exist.\r\n\r\nType the name of a file in an existing folder, or "
+                                       "click the \"Browse Files\" button to choose one."});
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+// With no folder used before, the proposed file is on the desktop, made when missing, or in
+// the home folder when the desktop cannot be made.
+TEST_F(DataExchange, TheProposedExportFolderExists) {
+    struct Case {
+        const char *name;
+        bool desktopIsAFile;
+        const char *expectedBelowHome;
+    } cases[] = {{"no desktop yet", false, "Desktop"}, {"desktop cannot be made", true, ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path home = system.dir / c.name;
+        fs::create_directories(home);
+        if (c.desktopIsAFile)
+            test::WriteAllBytes(home / "Desktop", "");
+        test::ScopedEnv homeVar("HOME", home.string());
+        test::ScopedEnv configVar("XDG_CONFIG_HOME", (home / ".config").string());
+        const fs::path expected = c.expectedBelowHome[0] ? home / c.expectedBelowHome : home;
+        EXPECT_EQ(DefaultExportFolder(), expected.string());
+        EXPECT_TRUE(fs::is_directory(expected));
+    }
 }
 
 } // namespace

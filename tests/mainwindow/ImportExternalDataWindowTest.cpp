@@ -263,10 +263,11 @@ TEST_F(ImportWindow, TheImportDialogRefusesAnEmptyOrMissingName) {
     dialog.edtFileToImport->setText(QString::fromStdString(system.data + "/missing.csv"));
     dialog.btbtnImportClick();
     EXPECT_TRUE(dialog.Canceled);
-    // A stored file that no longer exists gives the data root's example file.
+    // A stored file that no longer exists is not proposed, nor is any other.
     TImportData again(window.get());
     again.show();
-    EXPECT_EQ(again.edtFileToImport->text().toStdString(), DefaultImportFileName(system.data));
+    EXPECT_EQ(again.edtFileToImport->text().toStdString(), "");
+    EXPECT_FALSE(again.btbtnImport->isEnabled());
 }
 
 TEST_F(ImportWindow, AnUnreadableFileIsReportedAndNothingChanges) {

@@ -235,7 +235,10 @@ TEST_F(JobMaintenanceCommands, RenameTheOpenJobAndAFolder) {
         if (auto *form = qobject_cast<TRenameJobForm *>(&dialog)) {
             form->Timer1Timer();
             EXPECT_EQ(form->cbJobs->currentText(), "JOB 7");
-            form->eNewJobName->setText("JOB SEVEN");
+            // Choosing the job proposes its name, selected: typing replaces it.
+            form->cbJobsChange();
+            EXPECT_EQ(form->eNewJobName->selectedText(), "JOB 7");
+            form->eNewJobName->insert("JOB SEVEN");
             form->bRenameJobClick();
             EXPECT_EQ(form->cbJobs->currentText(), "JOB SEVEN");
             form->bCloseClick();

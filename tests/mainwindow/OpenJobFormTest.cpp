@@ -5,15 +5,20 @@
 #include "core/SystemOptions.h"
 #include "mainwindow/DimensionSystem.h"
 #include "mainwindow/JobFixture.h"
+#include "mainwindow/OpenJob.h"
 #include "mainwindow/ui/TCreateNewFolderDialog.h"
 #include "mainwindow/ui/TDimensionSystemForm.h"
 #include "platform/Ansi.h"
 #include "platform/Prompt.h"
+#include "platform/ui/QtPrompt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -237,6 +242,54 @@ TEST(DimensionSystemForm, ChoicesAndTheInchesFirstMode) {
     form.show();
     EXPECT_EQ(form.ItemIndex(), 1);
     SetSystemOption(InchesFirstDimensionModeOption, false);
+}
+
+// The road from the start-up dialog to the first job of a folder made on the way, with the
+// program's own message boxes, taken a few times over: each Yes goes on to the dimension
+// system, the job opens, and nothing on the way ends the program. The question comes while
+// no window is active, as when the window manager has not yet given the dialog back the focus.
+TEST_F(OpenJobFormTest, TheFirstJobOfANewFolderWithTheProgramsOwnBoxes) {
+    auto previousPrompt = InstallPrompt(std::make_unique<QtPrompt>());
+    QMainWindow mainWindow;
+    mainWindow.show();
+    int lastWindowClosed = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&] { ++lastWindowClosed; });
+    for (const char *folder : {"Yard 1", "Yard 2", "Yard 3"}) {
+        SCOPED_TRACE(folder);
+        TOpenJobForm form(tree.Root(), &mainWindow);
+        form.OpenJobDialogSpecs = InShop();
+        form.show();
+        form.Timer1Timer();
+        WhenModal<TCreateNewFolderDialog>([folder](TCreateNewFolderDialog *dialog) {
+            dialog->eNewFolderName->setText(folder);
+            dialog->bCreateClick();
+        });
+        form.bCreateNewFolderClick();
+        EXPECT_EQ(form.cbFolders->currentText().toStdString(), folder);
+        form.eJobName->setText("First");
+        QApplication::setActiveWindow(nullptr);
+        QWidget *boxOwner = nullptr;
+        std::string question;
+        WhenModal<QMessageBox>([&boxOwner, &question](QMessageBox *box) {
+            boxOwner = box->parentWidget();
+            question = box->text().toStdString();
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->done(0);
+        });
+        WhenModal<TDimensionSystemForm>([](TDimensionSystemForm *dialog) { dialog->bOkClick(); });
+        form.bOpenClick();
+        EXPECT_EQ(question, JobDoesNotExistQuestion());
+        EXPECT_EQ(boxOwner, &form);
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(JobSlots[1].Job.Name, "First");
+        EXPECT_EQ(JobSlots[1].Folder.Name, folder);
+    }
+    QObject::disconnect(counting);
+    EXPECT_EQ(lastWindowClosed, 0);
+    InstallPrompt(std::move(previousPrompt));
 }
 
 // A close button where the dialog may be closed, never minimise or maximise.

@@ -1,5 +1,6 @@
 #include "mainwindow/ui/TfrmInformationOpenJobRequiredToAccessMostFunctions.h"
 #include "mainwindow/ui/TfrmStyleEntireApplication.h"
+#include "mainwindow/ui/TItemListView.h"
 
 #include "core/UserSettings.h"
 #include "mainwindow/DisplayStyles.h"
@@ -58,6 +59,19 @@ TEST_F(StyleDialog, CancelReturnsToTheStyleOfOpeningAndOkKeepsTheLastTried) {
         EXPECT_EQ(DisplayStyles().ActiveStyleName(), "Cyan Night");
         EXPECT_TRUE(dialog.CallerNeedsToSaveStyle);
     }
+}
+
+// The item list's selection colours follow the styles tried and come back with Cancel.
+TEST_F(StyleDialog, CancelLeavesNoTriedStylesSelectionColourInTheList) {
+    TItemListView list;
+    TfrmStyleEntireApplication dialog;
+    for (const char *name : {"Ruby Graphite", "Golden Graphite"})
+        dialog.cbxVclStyles->setCurrentText(name);
+    dialog.btnCancelClick();
+    const QColor sky = DisplayStylePalette("Sky")->color(QPalette::Highlight);
+    ASSERT_NE(sky, DisplayStylePalette("Golden Graphite")->color(QPalette::Highlight));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        EXPECT_EQ(list.palette().color(group, QPalette::Highlight), sky) << group;
 }
 
 TEST_F(StyleDialog, WhatTheCallerSavesWithoutAChange) {

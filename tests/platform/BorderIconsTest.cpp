@@ -9,8 +9,8 @@ namespace twk {
 namespace {
 
 // A dialog whose controls exist before its title-bar buttons are set still goes back from
-// a maximised state, and setting them twice keeps one watcher.
-TEST(BorderIcons, AWindowWithControlsIsHeldOutOfTheMaximisedState) {
+// a minimised or maximised state, and setting them twice keeps one watcher.
+TEST(BorderIcons, AWindowWithControlsIsHeldOutOfTheMinimisedAndMaximisedStates) {
     QDialog dialog;
     new QLabel("Stock List:", &dialog);
     SetBorderIcons(&dialog, TBorderIcons::Close);
@@ -19,9 +19,11 @@ TEST(BorderIcons, AWindowWithControlsIsHeldOutOfTheMaximisedState) {
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     dialog.show();
-    dialog.setWindowState(Qt::WindowMaximized);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(dialog.windowState() & Qt::WindowMaximized);
+    for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowMinimized}) {
+        dialog.setWindowState(state);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog.windowState(), Qt::WindowNoState) << state;
+    }
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <future>
 #include <thread>
+#include <vector>
 
 extern char **environ;
 
@@ -189,6 +190,73 @@ TEST(CupsRawJob, LabelBytesReachTheSocketQueueAsWritten) {
 
     ASSERT_EQ(printerPort.received.wait_for(60s), std::future_status::ready) << scheduler.ErrorLog();
     EXPECT_EQ(printerPort.received.get(), "\x1B" "EABC\n\r");
+}
+
+// The scheduler of the CUPS calls that name no connection, for one test.
+class ScopedCupsServer {
+public:
+    explicit ScopedCupsServer(const std::string &server) { cupsSetServer(server.c_str()); }
+    ~ScopedCupsServer() { cupsSetServer(nullptr); }
+};
+
+// The fake list of queues, with what CUPS says of each.
+class CupsDescribedPrinters : public test::FakePrinterSystem {
+public:
+    std::string MakeAndModel(const std::string &name) override { return CupsMakeAndModel(name); }
+    bool IsRawQueue(const std::string &name) override { return CupsQueueIsRaw(name); }
+};
+
+int RunProgram(std::vector<std::string> arguments) {
+    std::vector<char *> argv;
+    for (std::string &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The usual set-up of a label printer on Linux, a raw queue made by lpadmin, is taken as
+// the label printer, and the labels reach its device as written.
+TEST(CupsRawJob, ARawQueueMadeByLpadminIsTheLabelPrinter) {
+    const char lpadmin[] = "/usr/sbin/lpadmin";
+    if (geteuid() != 0)
+        GTEST_SKIP() << "cupsd needs root to run its backends as lp";
+    if (!fs::exists(kCupsd) || !fs::exists(kSocketBackend) || !fs::exists(lpadmin))
+        GTEST_SKIP() << "cupsd, its socket backend or lpadmin is not installed (packages cups-daemon, cups, "
+                        "cups-client)";
+    test::TempDir dir;
+    PrivateScheduler scheduler(dir.path());
+    if (!scheduler.Start())
+        GTEST_SKIP() << "cupsd does not start here:\n" << scheduler.ErrorLog();
+    OnePrinterPort printerPort;
+    ASSERT_NE(printerPort.port, 0);
+    ASSERT_EQ(RunProgram({lpadmin, "-h", scheduler.socketPath, "-p", "Labels", "-v",
+                          "socket://127.0.0.1:" + std::to_string(printerPort.port), "-m", "raw", "-E"}),
+              0)
+        << scheduler.ErrorLog();
+    ScopedCupsServer server(scheduler.socketPath);
+    EXPECT_TRUE(CupsQueueIsRaw("Labels"));
+    EXPECT_FALSE(CupsQueueIsRaw("Office Laser")) << "a queue the scheduler does not know";
+
+    auto described = std::make_unique<CupsDescribedPrinters>();
+    described->Installed = {test::PrinterNamed("Office Laser"), test::PrinterNamed("Labels")};
+    described->Default = "Office Laser";
+    auto previousSystem = InstallPrinterSystem(std::move(described));
+    EXPECT_TRUE(SelectUsablePrinter());
+    EXPECT_EQ(CurrentPrinterName(), "Labels");
+    auto previous = InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
+    OpenRawPrinterJob("Piece mark labels");
+    WriteRawLine("B1001");
+    CloseRawPrinterJob();
+    InstallRawPrintSpooler(std::move(previous));
+    InstallPrinterSystem(std::move(previousSystem));
+
+    ASSERT_EQ(printerPort.received.wait_for(60s), std::future_status::ready) << scheduler.ErrorLog();
+    EXPECT_EQ(printerPort.received.get(), "B1001\n\r");
 }
 
 TEST(CupsRawJob, AQueueTheSchedulerDoesNotKnowStopsTheJobWithItsErrorNumber) {

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFont>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -51,14 +53,16 @@ TEST(FontSelectionChoice, WarningNamesWhereToGetAFont) {
               "New.");
 }
 
-TEST(TfrmFontSelection, AFaceNoLongerInstalledOpensOnCourierNewOrTheFirstFace) {
+// Courier New, else the face that prints in its place, else the first face.
+TEST(TfrmFontSelection, AFaceNoLongerInstalledOpensOnCourierNewOrTheFaceStandingInForIt) {
     TfrmFontSelection dialog;
     dialog.FontFace = "Gone Mono Since Last Year";
     dialog.LinesPerInch = 6;
     ShowAndList(dialog);
     ASSERT_GT(dialog.cbFontFace->count(), 0);
     const int courier = dialog.cbFontFace->findText("Courier New");
-    EXPECT_EQ(dialog.cbFontFace->currentIndex(), courier >= 0 ? courier : 0);
+    const int standIn = dialog.cbFontFace->findText(QFontInfo(QFont("Courier New")).family());
+    EXPECT_EQ(dialog.cbFontFace->currentIndex(), courier >= 0 ? courier : standIn >= 0 ? standIn : 0);
     EXPECT_EQ(dialog.spnedtLinesPerInch->value(), 6);
     QStringList listed;
     for (int i = 0; i < dialog.cbFontFace->count(); ++i) {

@@ -6,6 +6,7 @@
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h"
 #include "reports/PrintDialogDestination.h"
+#include "reports/Printers2.h"
 #include "reports/Printout.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/ui/TPrintDialogFrame.h"
@@ -193,6 +194,40 @@ TEST_F(PrintDialogFrame, WithNoPrinterInstalledTheListIsEmptyAndTheScreenStillPr
     form.btnPrintClick();
     ASSERT_EQ(renderers.calls.size(), 1u);
     EXPECT_EQ(renderers.calls[0], "preview");
+}
+
+// The printer the box shows is the one the system dialog opens on, and the one chosen
+// there is shown, kept in the record and printed on; a queue added while the program runs
+// is listed when the dialog opens.
+TEST_F(PrintDialogFrame, TheBoxTheSystemDialogAndTheRecordNameOnePrinter) {
+    for (const bool labels : {false, true}) {
+        SCOPED_TRACE(labels ? "labels" : "report");
+        test::ScopedFakePrinters office({test::PrinterNamed("Office Laser"), test::PrinterNamed("Plotter")},
+                                        "Office Laser");
+        office.system->Installed.push_back(test::PrinterNamed("Shop Laser"));
+        ScriptedMember form(labels);
+        ASSERT_EQ(form.cbPrinters->count(), 3);
+        // No text-only printer for the labels: the default printer, not the last one tried.
+        EXPECT_EQ(form.cbPrinters->currentText().toStdString(), "Office Laser");
+        form.cbPrinters->setCurrentIndex(form.cbPrinters->findText("Plotter"));
+        form.cbPrintersChange();
+        form.SetDestinationIndex(kDestinationPrinter);
+        form.printConfirms = true;
+        form.printDialogChooses = "Shop Laser";
+        std::string boxDuringBody, currentDuringBody;
+        form.body = [&](BodyMember &member) {
+            boxDuringBody = member.cbPrinters->currentText().toStdString();
+            currentDuringBody = CurrentPrinterName();
+            return 9;
+        };
+        form.show();
+        form.btnPrintClick();
+        EXPECT_EQ(form.printDialogOpenedOn, "Plotter");
+        EXPECT_EQ(boxDuringBody, "Shop Laser");
+        EXPECT_EQ(currentDuringBody, "Shop Laser");
+        const std::string record = test::ReadAllBytes(dir / "user" / (labels ? "Labels.Rec" : "Nested.Rec"));
+        EXPECT_EQ(PrinterSettingsRecordName(DecodePrinterSettingsRecord(record, "record")), "Shop Laser");
+    }
 }
 
 } // namespace

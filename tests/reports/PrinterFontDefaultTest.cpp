@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QStringList>
 #include <algorithm>
@@ -48,6 +49,20 @@ TEST(PrinterFontDefault, CourierNewCountsAsInstalledWhereAFixedFaceStandsInForIt
         GTEST_SKIP() << "fonts-liberation is not installed";
     EXPECT_TRUE(FontIsInstalled("Courier New"));
     EXPECT_FALSE(FontIsInstalled("Lucida Console")); // served by a proportional fallback here
+}
+
+// Where no face is called "Courier New", the dialog offers the installed faces only, and a
+// stored "Courier New" selects the face that prints in its place.
+TEST(PrinterFontDefault, TheDialogOffersTheFaceThatStandsInForCourierNew) {
+    if (QFontDatabase::families().contains("Courier New", Qt::CaseInsensitive))
+        GTEST_SKIP() << "a face named Courier New is installed";
+    const std::vector<std::string> faces = FontSelectionFaces(nullptr);
+    EXPECT_EQ(std::find(faces.begin(), faces.end(), "Courier New"), faces.end());
+    const auto liberation = std::find(faces.begin(), faces.end(), "Liberation Mono");
+    if (liberation == faces.end() || QFontInfo(QFont("Courier New")).family() != "Liberation Mono")
+        GTEST_SKIP() << "Liberation Mono does not stand in for Courier New here";
+    EXPECT_EQ(InitialFontFaceIndex(faces, "Courier New"), liberation - faces.begin());
+    EXPECT_EQ(InitialFontFaceIndex(faces, "Gone Mono"), liberation - faces.begin());
 }
 
 } // namespace

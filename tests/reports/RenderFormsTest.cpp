@@ -19,6 +19,9 @@
 #include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QPalette>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,6 +187,28 @@ TEST_F(Preview, AWorkFileOverTheBoundIsRefusedWithOneMessage) {
     EXPECT_TRUE(form.RichEdit1->document()->isEmpty());
     EXPECT_TRUE(form.RichEdit1->isVisible());
     EXPECT_TRUE(form.RichEdit1->isEnabled());
+}
+
+// Under a dark display style the page still looks like paper: dark text on white.
+TEST_F(Preview, ThePageIsPaperUnderADarkStyle) {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
+    dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    QApplication::setPalette(dark);
+    TfrmPreviewPrintoutText preview;
+    preview.PreviewFile = Fixture("report/work.txt");
+    preview.show();
+    preview.LoadPrintoutPreview();
+    QApplication::setPalette(dark); // a style chosen while the preview is open
+    const QPalette page = preview.RichEdit1->palette();
+    const QImage shown = preview.RichEdit1->viewport()->grab().toImage();
+    QApplication::setPalette(before);
+    EXPECT_EQ(page.color(QPalette::Active, QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(page.color(QPalette::Active, QPalette::Text), QColor(Qt::black));
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.width() - 3, shown.height() - 3), QColor(Qt::white));
 }
 
 TEST_F(Preview, LabelsShowNoCodes) {

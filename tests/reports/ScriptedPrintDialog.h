@@ -21,6 +21,8 @@ public:
     bool printConfirms = false;
     int saveDialogs = 0;
     int printDialogs = 0;
+    std::string printDialogOpenedOn; // the printer the print dialog showed when it opened
+    std::string printDialogChooses;  // the printer the user picks there; empty keeps it
 
 protected:
     bool ExecuteSaveDialog(std::string &fileName, const char *, const QStringList &) override {
@@ -29,8 +31,11 @@ protected:
             fileName = savedName;
         return saveConfirms;
     }
-    bool ExecutePrintDialog(bool &) override {
+    bool ExecutePrintDialog(std::string &printerName, bool &) override {
         ++printDialogs;
+        printDialogOpenedOn = printerName;
+        if (printConfirms && !printDialogChooses.empty())
+            printerName = printDialogChooses;
         return printConfirms;
     }
 };

@@ -9,10 +9,14 @@
 #include "platform/Prompt.h"
 #include "setup/Installation.h"
 #include "setup/SetupFixtures.h"
+#include "setup/Shortcuts.h"
+#include "platform/ScopedEnv.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <map>
+#include <vector>
 
 namespace twk {
 namespace {
@@ -101,6 +105,57 @@ TEST(SetupPackage, PackagedFolderInstallsANewSystemAndReinstallsOverIt) {
     for (const auto &[path, bytes] : data)
         EXPECT_EQ(ReadAllBytes(path), bytes) << path;
     EXPECT_TRUE(Executable(target / "twk"));
+}
+
+std::string DesktopEntryValue(const fs::path &entry, const std::string &key) {
+    const std::string text = ReadAllBytes(entry);
+    const std::size_t start = text.find("\n" + key + "=");
+    if (start == std::string::npos)
+        return {};
+    const std::size_t value = start + key.size() + 2;
+    return text.substr(value, text.find('\n', value) - value);
+}
+
+// The installer's menu entries start programs the installation holds, and its remove
+// program takes every entry it made, the sub-menu with them, and keeps the data.
+TEST(SetupPackage, TheUninstallEntryStartsTheRemoveProgramWhichTakesEveryEntry) {
+    TempDir programs, setup, target, home;
+    test::ScopedEnv homeVar("HOME", home.str());
+    test::ScopedEnv dataVar("XDG_DATA_HOME", (home / "share").string());
+    test::ScopedEnv configVar("XDG_CONFIG_HOME", (home / "config").string());
+    WriteAllBytes(programs / "twk", "main program");
+    WriteAllBytes(programs / "setuptwk", "setup program");
+    TSetupPackageInput input;
+    input.ProgramFolder = programs.str();
+    input.SetupFolder = setup.str();
+    WriteSetupFolder(input);
+    ScopedScriptedPrompt prompt;
+    RecordingProgress progress;
+    ASSERT_TRUE(RunInstallation(0, setup.str(), target.str(), progress));
+    // Another program's entry, which the remove program leaves alone.
+    WriteAllBytes(home / "share/applications/Other.desktop", "[Desktop Entry]\nTryExec=/usr/bin/other\n");
+    CreateInstallationShortcuts(target.str(), "Steel BOM", true, true);
+
+    const fs::path uninstall = home / "share/applications/Tarnwick/Uninstall.desktop";
+    const fs::path remove = target / "Remove";
+    EXPECT_EQ(DesktopEntryValue(uninstall, "TryExec"), remove.string());
+    EXPECT_EQ(DesktopEntryValue(uninstall, "Exec"), remove.string());
+    EXPECT_TRUE(Executable(remove));
+    EXPECT_EQ(DesktopEntryValue(home / "share/applications/Tarnwick/Steel BOM.desktop", "TryExec"),
+              (target / "twk").string());
+    EXPECT_EQ(DesktopEntryValue(home / "Desktop/Steel BOM.desktop", "TryExec"), (target / "twk").string());
+
+    const std::string command = "'" + remove.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::vector<std::string> left;
+    for (const auto &entry : fs::recursive_directory_iterator(home.path()))
+        if (entry.is_regular_file())
+            left.push_back(fs::relative(entry.path(), home.path()).string());
+    EXPECT_EQ(left, std::vector<std::string>{"share/applications/Other.desktop"});
+    EXPECT_FALSE(fs::exists(home / "share/applications/Tarnwick"));
+    EXPECT_FALSE(fs::exists(target / "twk"));
+    EXPECT_FALSE(fs::exists(remove));
+    EXPECT_TRUE(fs::exists(target / "folders.txt"));
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TEST(Shortcuts, InstallersEntriesMatchTheGoldenFiles) {
     const std::string program = "/srv/Steel Data/BRK/twk";
     for (int run = 0; run < 2; ++run) {
         CreateStartMenuShortcut(program, "", "Tarnwick", "Tarnwick 2", true, false);
-        CreateStartMenuShortcut("/srv/Steel Data/BRK/removetwk", "", "Tarnwick", "Uninstall", true, false);
+        CreateStartMenuShortcut("/srv/Steel Data/BRK/Remove", "", "Tarnwick", "Uninstall", true, false);
         CreateDesktopShortcut(program, "", "Tarnwick 2", false);
     }
     const fs::path golden = fs::path(TWK_TEST_DATA_DIR) / "setup" / "shortcuts";

@@ -37,6 +37,9 @@ TNumTimesToMergeForm::TNumTimesToMergeForm(QWidget *owner) : QDialog(owner) {
     layout->addLayout(row);
     layout->addLayout(buttons);
 
+    // Wide enough for the window manager to show the whole caption beside its buttons.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 3 / 2 + 120);
+
     connect(bMerge, &QPushButton::clicked, this, Guarded([this] { bMergeClick(); }));
     connect(bCancel, &QPushButton::clicked, this, Guarded([this] { bCancelClick(); }));
     FormCreate();

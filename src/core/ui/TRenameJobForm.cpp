@@ -50,6 +50,8 @@ void TRenameJobForm::cbFoldersChange() {
 
 void TRenameJobForm::cbJobsChange() {
     eNewJobName->setText(cbJobs->currentText());
+    // Typing replaces the proposed name; the arrow keys keep it for an edit.
+    eNewJobName->selectAll();
     eNewJobName->setFocus();
 }
 

@@ -85,6 +85,7 @@ TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities(QWidg
                  "to ship, and what one weighs.  Double-click a line to enter that mark in the\n"
                  "\"Piece Mark to Ship\" drop-down box.");
     ListViewMarkStatus = NewReportList(grpbxPieceMarkStatus, "ListViewMarkStatus", {"Piece Mark", "Available", "Lbs. Each"});
+    ListViewMarkStatus->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     ListViewMarkStatus->setSelectionMode(QAbstractItemView::SingleSelection);
     lblDirectionsForHidingAndRevealingFullyShippedMarks =
         NewLabel(grpbxPieceMarkStatus, "lblDirectionsForHidingAndRevealingFullyShippedMarks",
@@ -350,6 +351,8 @@ void TfrmShippingTicketMarksAndQuantities::ShowStatusRows() {
         auto *item = new QTreeWidgetItem(
             {AnsiToQString(row.Mark), QString::number(row.Available), AnsiToQString(row.LbsEach)});
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        // Numbers on the right of both columns: the width of the weight column between them.
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         items.append(item);
     }
     ListViewMarkStatus->addTopLevelItems(items);
@@ -381,6 +384,8 @@ void TfrmShippingTicketMarksAndQuantities::ShowTicketRows(const std::vector<int>
     for (const TTicketRow &row : Entry.TicketRows) {
         auto *item = new QTreeWidgetItem({AnsiToQString(row.Mark), AnsiToQString(row.Quantity)});
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        // Numbers on the right of both columns: the width of the weight column between them.
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         items.append(item);
     }
     ListViewShippingTicket->addTopLevelItems(items);

@@ -5,11 +5,11 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace twk {
 
@@ -54,10 +54,17 @@ QHBoxLayout *ConversionButtonRow(QDialog *dialog, QPushButton *&begin, QPushButt
     return buttons;
 }
 
-void HideGroupAndShrink(QWidget *dialog, QWidget *group) {
-    const int removed = group->sizeHint().height() + 12;
-    group->setVisible(false);
-    dialog->resize(dialog->width(), std::max(dialog->height() - removed, dialog->minimumSizeHint().height()));
+void FitDialogHeight(QWidget *dialog) {
+    QLayout *layout = dialog->layout();
+    if (!layout)
+        return;
+    layout->activate();
+    // The word-wrapped labels need their lines at this width: the minimum size alone would
+    // let the layout squeeze them.
+    const int needed =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(dialog->width()) : layout->totalSizeHint().height();
+    dialog->setMinimumHeight(needed);
+    dialog->resize(dialog->width(), needed);
 }
 
 } // namespace twk

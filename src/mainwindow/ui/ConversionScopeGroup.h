@@ -31,8 +31,8 @@ public:
 // rejects the dialog.
 QHBoxLayout *ConversionButtonRow(QDialog *dialog, QPushButton *&begin, QPushButton *&cancel);
 
-// Hides a dialog's validity group at its first show and shrinks the dialog by the group's
-// height and the spacing around it; the controls below move up with the layout.
-void HideGroupAndShrink(QWidget *dialog, QWidget *group);
+// Gives the dialog the height its layout needs at its width, every wrapped text whole (after
+// its texts are set and its groups shown or hidden).
+void FitDialogHeight(QWidget *dialog);
 
 } // namespace twk

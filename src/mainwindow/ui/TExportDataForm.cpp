@@ -5,7 +5,6 @@
 #include "core/SystemOptions.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
-#include "core/WindowsServices.h"
 #include "core/ui/GUI.h"
 #include "mainwindow/ExportData.h"
 #include "mainwindow/ui/TfrmHalvorMfgUnmatchedStocks.h"
@@ -154,8 +153,7 @@ void TExportDataForm::FormShow() {
     if (OnShowEventPreviouslyEncountered)
         return;
     OnShowEventPreviouslyEncountered = true;
-    const std::string folder = ReadPathSetting(kFormName, ExportFilePathSetting,
-                                               SpecialFolderPath(CSIDL_DESKTOPDIRECTORY, false), SettingsList);
+    const std::string folder = ReadPathSetting(kFormName, ExportFilePathSetting, DefaultExportFolder(), SettingsList);
     edtFileName->setText(AnsiToQString(SuggestedExportFileName(folder, JobSlots[1].Job.Name)));
     lblInformation->setText(kInformation);
     if (parentWidget())
@@ -196,6 +194,11 @@ void TExportDataForm::btbtnExportClick() {
     FileName = TrimBlanks(QStringToAnsi(edtFileName->text()));
     if (FileName.empty()) {
         ShowErrorBox(ExportFileNameMissingMessage);
+        edtFileName->setFocus();
+        return;
+    }
+    if (const std::string missing = MissingExportFolderMessage(FileName); !missing.empty()) {
+        ShowErrorBox(missing);
         edtFileName->setFocus();
         return;
     }

@@ -123,7 +123,7 @@ void TImportData::FormShow() {
     if (!OnShowEventPreviouslyEncountered) {
         OnShowEventPreviouslyEncountered = true;
         edtFileToImport->setText(AnsiToQString(
-            ReadFileNameSetting(kFormName, ImportFileNameSetting, DefaultImportFileName(DataRoot), SettingsList)));
+            ReadFileNameSetting(kFormName, ImportFileNameSetting, "", SettingsList)));
         lblStandardization->setText(AnsiToQString(StandardizationExplanation()).replace("\r\n", "\n"));
     }
     edtFileToImport->setFocus();

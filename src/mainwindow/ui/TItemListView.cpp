@@ -80,10 +80,13 @@ void TItemListView::SetListColours(const QColor &text, const QColor &base) {
     QPalette colors = palette();
     colors.setColor(QPalette::Text, text);
     colors.setColor(QPalette::Base, base);
-    // The selection stays as visible when the list loses the focus.
-    colors.setBrush(QPalette::Inactive, QPalette::Highlight, colors.brush(QPalette::Active, QPalette::Highlight));
-    colors.setBrush(QPalette::Inactive, QPalette::HighlightedText,
-                    colors.brush(QPalette::Active, QPalette::HighlightedText));
+    // The selection stays as visible when the list loses the focus. Its colours come from the
+    // style now active: this runs before the list's own palette follows a new style.
+    const QPalette style = QApplication::palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colors.setBrush(group, QPalette::Highlight, style.brush(QPalette::Active, QPalette::Highlight));
+        colors.setBrush(group, QPalette::HighlightedText, style.brush(QPalette::Active, QPalette::HighlightedText));
+    }
     // Setting an equal palette would only announce another change.
     if (colors != palette() || colors.resolveMask() != palette().resolveMask())
         setPalette(colors);

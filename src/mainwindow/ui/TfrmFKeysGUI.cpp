@@ -24,7 +24,6 @@ TfrmFKeysGUI::TfrmFKeysGUI(QWidget *owner) : QDialog(owner) {
     ValueListEditor1 = new TValueListEditor("Alt F-Key #", "Custom Key Value", this);
     ValueListEditor1->setObjectName("ValueListEditor1");
     ValueListEditor1->setColumnWidth(0, 124);
-    ValueListEditor1->setColumnWidth(1, 380);
     btnOk = new QPushButton("OK", this);
     btnOk->setObjectName("btnOk");
     btnOk->setDefault(true);

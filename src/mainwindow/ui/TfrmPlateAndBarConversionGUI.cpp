@@ -102,7 +102,7 @@ void TfrmPlateAndBarConversionGUI::FormShow() {
     setWindowTitle(QString::fromLatin1(ConvertingPlatesToBars ? ConvertPlatesToBarsCaption
                                                               : ConvertBarsToPlatesCaption));
     if (!ConvertingPlatesToBars)
-        HideGroupAndShrink(this, grpBarSizeValidityCheck);
+        grpBarSizeValidityCheck->setVisible(false);
     lblIntroduction->setText(AnsiToQString(PlateAndBarIntroductionText(ConvertingPlatesToBars)));
     lblThresholdDescription->setText(
         AnsiToQString(ThresholdDescriptionText(ConvertingPlatesToBars, MetricJob)));
@@ -116,6 +116,7 @@ void TfrmPlateAndBarConversionGUI::FormShow() {
     chkCheckBarsForValidSizes->setChecked(true);
     chkSwapLengthAndWidth->setChecked(true);
     chkCheckBarsForValidSizesClick();
+    FitDialogHeight(this);
     cbThresholdWidth->setFocus();
 }
 

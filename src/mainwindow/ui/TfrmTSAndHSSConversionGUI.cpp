@@ -62,8 +62,9 @@ void TfrmTSAndHSSConversionGUI::showEvent(QShowEvent *event) {
 void TfrmTSAndHSSConversionGUI::FormShow() {
     setWindowTitle(QString::fromLatin1(ConvertingTSToHSS ? ConvertTSToHSSCaption : ConvertHSSToTSCaption));
     if (!ConvertingTSToHSS)
-        HideGroupAndShrink(this, grpBarSizeValidityCheck);
+        grpBarSizeValidityCheck->setVisible(false);
     grpConversionScope->Prepare(ConversionScopeText(ConvertingTSToHSS ? "TS" : "HSS", false), SelCount);
+    FitDialogHeight(this);
     btnBeginConversion->setFocus();
 }
 

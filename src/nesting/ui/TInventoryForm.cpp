@@ -7,6 +7,7 @@
 #include "nesting/ui/FixedLayout.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -53,7 +54,7 @@ TInventoryForm::TInventoryForm(QWidget *owner) : QDialog(owner) {
     setObjectName("InventoryForm");
     setWindowTitle("Inventory Settings");
     // No border icons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::None);
     setFixedSize(576, 399);
 
     QWidget *content = FixedScrollBox(this, ScrollBox1, 576, 399);

@@ -16,6 +16,7 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -74,7 +75,7 @@ TNestMaterialForm::TNestMaterialForm(QWidget *owner, int processorCount)
     setObjectName("NestMaterialForm");
     setWindowTitle("Nest Material");
     // No border icons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::None);
     setFixedSize(671, 568);
 
     QWidget *content = FixedScrollBox(this, ScrollBox1, 671, 568);

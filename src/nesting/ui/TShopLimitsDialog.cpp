@@ -4,6 +4,7 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -43,7 +44,7 @@ TShopLimitsDialog::TShopLimitsDialog(TShopLimitsDialogTexts texts, QWidget *pare
     : QDialog(parent), texts_(std::move(texts)) {
     setObjectName(texts_.ObjectName);
     setWindowTitle(texts_.Caption);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::None);
     const int width = texts_.ClientWidth, height = texts_.ClientHeight;
     setFixedSize(width, height);
     const int groupWidth = width - 16;

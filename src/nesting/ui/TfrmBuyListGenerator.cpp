@@ -5,6 +5,7 @@
 #include "core/ui/GUI.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,9 +17,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <span>
 
 namespace twk {
@@ -59,6 +62,7 @@ private:
 TfrmBuyListGenerator::TfrmBuyListGenerator(QWidget *parent) : QDialog(parent) {
     setObjectName("frmBuyListGenerator");
     setWindowTitle("Build Buy List from Nested Summary");
+    SetBorderIcons(this, TBorderIcons::Close);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -192,11 +196,15 @@ void TfrmBuyListGenerator::StackControls() {
     int height = buttonsBottom + kButtonGap + StatusBar1->sizeHint().height();
     const QScreen *screen = this->screen();
     const int screenHeight = screen ? screen->availableGeometry().height() : 0;
-    if (screenHeight > 0 && height > screenHeight - 50)
-        height = screenHeight - 50;
+    // The limits count the title bar and the borders, as a window's height does; before the
+    // window manager has framed the form they are estimated.
+    const int frame = std::max(frameGeometry().height() - geometry().height(),
+                               style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
+    if (screenHeight > 0 && height + frame > screenHeight - 50)
+        height = screenHeight - 50 - frame;
     // Room for the vertical scroll bar that a short screen brings.
     resize(kFormWidth + ScrollBox1->verticalScrollBar()->sizeHint().width(), height);
-    if (screenHeight > 0 && height >= screenHeight - 100)
+    if (screenHeight > 0 && height + frame >= screenHeight - 100)
         move(x(), screen->availableGeometry().top());
 }
 

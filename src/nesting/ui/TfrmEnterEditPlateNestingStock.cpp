@@ -8,6 +8,7 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -41,7 +42,7 @@ QLineEdit *NewEdit(QWidget *parent, const char *name, const char *hint = nullptr
 TfrmEnterEditPlateNestingStock::TfrmEnterEditPlateNestingStock(QWidget *owner) : QDialog(owner) {
     setObjectName("frmEnterEditPlateNestingStock");
     setWindowTitle("Enter / Edit Plate-Nesting Stock");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::None);
     edtQuantity = NewEdit(this, "edtQuantity");
     edtThickness = NewEdit(this, "edtThickness", "Examples: 1/4, 1/2, etc.");
     edtWidth = NewEdit(this, "edtWidth", "Examples: 24, 32 1/2, etc.");

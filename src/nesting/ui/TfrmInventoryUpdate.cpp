@@ -8,6 +8,7 @@
 #include "nesting/NestingEngine.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,7 +19,7 @@ namespace twk {
 TfrmInventoryUpdate::TfrmInventoryUpdate(QWidget *parent) : QDialog(parent) {
     setObjectName("frmInventoryUpdate");
     setWindowTitle("Inventory Update");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::None);
     setFixedSize(390, 158);
     setCursor(Qt::WaitCursor);
     Label1 = new QLabel("Please wait while the in-house inventory is updated...", this);

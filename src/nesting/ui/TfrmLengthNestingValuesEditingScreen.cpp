@@ -5,6 +5,7 @@
 #include "nesting/ui/TfrmLengthNestingValuesShopLimits.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,7 +42,7 @@ QGroupBox *NewAllowanceGroup(QWidget *parent, const QString &caption, const QStr
 TfrmLengthNestingValuesEditingScreen::TfrmLengthNestingValuesEditingScreen(QWidget *parent) : QDialog(parent) {
     setObjectName("frmLengthNestingValuesEditingScreen");
     setWindowTitle("Edit Length-Nesting Values");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::None);
     setFixedSize(640, 560);
     auto *stocks = new QGroupBox("Stock Lengths", this);
     stocks->setGeometry(8, 8, 284, 400);

@@ -10,6 +10,7 @@
 #include "nesting/ui/TfrmLengthNestingValuesShopLimits.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -47,7 +48,7 @@ bool &TfrmLengthNestingValuesMainScreen::ChangesFlag() {
 TfrmLengthNestingValuesMainScreen::TfrmLengthNestingValuesMainScreen(QWidget *parent) : QDialog(parent) {
     setObjectName("frmLengthNestingValuesMainScreen");
     setWindowTitle("Length-Nesting Values");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::None);
     resize(1000, 560);
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName("ListView1");

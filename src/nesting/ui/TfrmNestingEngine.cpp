@@ -10,6 +10,7 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -82,7 +83,7 @@ TfrmNestingEngine::TfrmNestingEngine(QWidget *owner)
     setObjectName("frmNestingEngine");
     setWindowTitle("Material Nesting Now in Progress or Complete (dual-purpose)...");
     // No border icons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::None);
     setFixedSize(555, 589);
 
     ScrollBox1 = new QScrollArea(this);

@@ -22,6 +22,7 @@
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "reports/PrinterFontDefault.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -91,6 +92,7 @@ private:
 TfrmPlateNestingValues::TfrmPlateNestingValues(QWidget *owner) : QDialog(owner) {
     setObjectName("frmPlateNestingValues");
     setWindowTitle("Edit Plate-Nesting Values");
+    SetBorderIcons(this, TBorderIcons::Close);
     resize(1064, 668);
 
     MainMenu1 = new QMenuBar(this);

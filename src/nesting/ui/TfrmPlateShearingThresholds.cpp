@@ -8,6 +8,7 @@
 #include "platform/ExceptionGuard.h"
 #include "platform/FormatSettings.h"
 #include "platform/Prompt.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -170,7 +171,7 @@ QWidget *TfrmPlateShearingThresholds::BuildAlloyPage(TAlloyPage &p) {
 TfrmPlateShearingThresholds::TfrmPlateShearingThresholds(QWidget *parent) : QDialog(parent) {
     setObjectName("frmPlateShearingThresholds");
     setWindowTitle("Plate Shearing Thresholds");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::None);
     setFont(QFont("Tahoma"));
     setFixedSize(826, 675);
 

@@ -6,6 +6,7 @@
 #include "nesting/PlateNestingValuesEditing.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QPushButton>
 
@@ -28,7 +29,7 @@ TfrmSetDefaultGradesForPlateNestingStocks::TfrmSetDefaultGradesForPlateNestingSt
     : QDialog(owner) {
     setObjectName("frmSetDefaultGradesForPlateNestingStocks");
     setWindowTitle("Set Default Material Grades for Plate-Nesting Stocks");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderIcons(this, TBorderIcons::None);
     setFixedSize(604, 191);
     ValueListEditor1 = new TValueListEditor("Material Type", "Grade", this);
     ValueListEditor1->setObjectName("ValueListEditor1");

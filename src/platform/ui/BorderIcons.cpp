@@ -9,10 +9,18 @@
 namespace twk {
 namespace {
 
-constexpr Qt::WindowStates kNotNormal = Qt::WindowMaximized | Qt::WindowFullScreen;
+constexpr Qt::WindowStates kNotNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 // Found by name: the class has no meta-object of its own, so a typed child search would
 // take any child for it.
 constexpr const char *kKeeperName = "twkNormalStateKeeper";
+
+// Some window managers show minimise and maximise buttons whatever the hints say (Openbox
+// does for every window), so a window is also kept out of the minimised state; it goes
+// down with its minimised owner and comes back with it.
+bool OwnerMinimised(const QWidget &window) {
+    const QWidget *owner = window.parentWidget();
+    return owner && owner->window()->isMinimized();
+}
 
 class TNormalStateKeeper : public QObject {
 public:
@@ -24,7 +32,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         auto *window = qobject_cast<QWidget *>(watched);
-        if (window && event->type() == QEvent::WindowStateChange && (window->windowState() & kNotNormal)) {
+        if (window && event->type() == QEvent::WindowStateChange && (window->windowState() & kNotNormal) &&
+            !OwnerMinimised(*window)) {
             // Not from inside the state change itself: the window system may still be busy with it.
             QPointer<QWidget> guarded(window);
             QMetaObject::invokeMethod(

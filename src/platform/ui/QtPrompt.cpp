@@ -9,7 +9,13 @@
 namespace twk {
 namespace {
 
-QWidget *ActiveParent() { return QApplication::activeWindow(); }
+// The window the box belongs to: the dialog being worked in, also while the window manager
+// has not yet given it back the focus (the active window is then none).
+QWidget *ActiveParent() {
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
 
 // The application's name, never a display name that Qt would add to every caption.
 QString Caption() { return QApplication::applicationName(); }
@@ -20,6 +26,8 @@ QMessageBox::StandardButton RunBox(QMessageBox::Icon icon, const std::string &te
                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault) {
     QMessageBox box(icon, Caption(), AnsiToQString(text), buttons, ActiveParent());
     box.setDefaultButton(byDefault);
+    // Answering a box never ends the program, whatever other windows are showing.
+    box.setAttribute(Qt::WA_QuitOnClose, false);
     SetBorderIcons(&box, buttons == QMessageBox::Ok ? TBorderIcons::Close : TBorderIcons::None);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }

@@ -76,6 +76,8 @@ std::string TQtPrinterSystem::MakeAndModel(const std::string &printer) {
 
 TPrinterSystem::TBinReport TQtPrinterSystem::PaperBins(const std::string &printer) { return CupsPaperBins(printer); }
 
+bool TQtPrinterSystem::IsRawQueue(const std::string &printer) { return CupsQueueIsRaw(printer); }
+
 void InstallProgramPrinters() {
     InstallPrinterSystem(std::make_unique<TQtPrinterSystem>());
     InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>());

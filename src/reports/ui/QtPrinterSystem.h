@@ -17,6 +17,7 @@ public:
     std::optional<TDeviceMode> LoadDeviceMode(const std::string &printer) override;
     std::string MakeAndModel(const std::string &printer) override;
     TBinReport PaperBins(const std::string &printer) override;
+    bool IsRawQueue(const std::string &printer) override;
 };
 
 // Installs TQtPrinterSystem and the CUPS raw spooler (program start).

@@ -7,12 +7,14 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/BorderIcons.h"
 #include "reports/PdfDocument.h"
 #include "reports/Printers2.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/Printout.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/ui/PrinterComboBox.h"
+#include "reports/ui/QtPrinterSystem.h"
 #include "reports/ui/TQtPrintoutPrinter.h"
 #include "reports/ui/TRoundingOptions.h"
 
@@ -32,11 +34,13 @@
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace twk {
@@ -73,6 +77,7 @@ TDateRecord DateRecordOf(const QDate &date) {
 
 TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, QWidget *owner) : QDialog(owner), kind_(kind) {
     setWindowTitle(kind.Caption);
+    SetBorderIcons(this, TBorderIcons::Close);
     setModal(true);
 
     cbPrinters = new QComboBox(this);
@@ -219,6 +224,8 @@ void TPrintDialogFrame::FormCreate() {
 }
 
 void TPrintDialogFrame::LoadPrinterSettingsRecord() {
+    // A queue added or removed while the program runs is seen at once.
+    RefreshPrinters();
     CurrentPrinterSettingsFileName = PrinterSettingsFileName(kind_.SettingsLeafName);
     const std::string &fallback =
         kind_.Labels ? DefaultLabelPrinterSettingsFileName : DefaultReportPrinterSettingsFileName;
@@ -259,19 +266,38 @@ bool TPrintDialogFrame::ExecuteSaveDialog(std::string &fileName, const char *ext
     return true;
 }
 
-bool TPrintDialogFrame::ExecutePrintDialog(bool &collate) {
+bool TPrintDialogFrame::ExecutePrintDialog(std::string &printerName, bool &collate) {
     auto *printer = dynamic_cast<TQtPrintoutPrinter *>(InstalledPrintoutPrinter());
-    if (!printer || PrinterIndex() < 0) {
-        ShowErrorBox("No printers are installed.");
+    if (!printer)
         return false;
-    }
-    printer->Printer().setCollateCopies(collate);
-    QPrintDialog dialog(&printer->Printer(), this);
+    QPrinter &device = printer->Printer();
+    ApplyCurrentPrinterSettings(device);
+    device.setPrinterName(AnsiToQString(printerName));
+    device.setCollateCopies(collate);
+    QPrintDialog dialog(&device, this);
     dialog.setObjectName("PrintDialog1");
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    collate = printer->Printer().collateCopies();
+    collate = device.collateCopies();
+    if (device.outputFileName().isEmpty())
+        printerName = QStringToAnsi(device.printerName());
+    return true;
+}
+
+bool TPrintDialogFrame::ChoosePrinterInPrintDialog(bool &collate) {
+    if (PrinterIndex() < 0) {
+        ShowErrorBox("No printers are installed.");
+        return false;
+    }
+    // The system dialog opens on the printer the box shows, and the one chosen there prints.
+    std::string printerName = CurrentPrinterName();
+    if (!ExecutePrintDialog(printerName, collate))
+        return false;
+    const auto chosen = std::find(Printers.begin(), Printers.end(), printerName);
+    if (chosen != Printers.end() && printerName != CurrentPrinterName())
+        ChangePrinterIndex(static_cast<int>(chosen - Printers.begin()), true);
+    SelectCurrentPrinterInComboBox(*cbPrinters);
     return true;
 }
 
@@ -395,9 +421,7 @@ void TPrintDialogFrame::btnPrintClick() {
         TPrintoutPrinter *printer = InstalledPrintoutPrinter();
         collate = printer && !printer->CanCollate();
         const std::string folder = std::filesystem::current_path().string();
-        const bool confirmed = ExecutePrintDialog(collate);
-        if (confirmed)
-            SelectCurrentPrinterInComboBox(*cbPrinters);
+        const bool confirmed = ChoosePrinterInPrintDialog(collate);
         ChangeDirectoryVerified(folder);
         if (!confirmed)
             return;

@@ -113,8 +113,9 @@ protected:
     // ---- The system dialogs ----
     // The save dialog: true with the chosen name when the user confirmed.
     virtual bool ExecuteSaveDialog(std::string &fileName, const char *extension, const QStringList &filters);
-    // The system print dialog: true when confirmed; collate in and out.
-    virtual bool ExecutePrintDialog(bool &collate);
+    // The system print dialog opened on printerName: true when confirmed, with the printer
+    // chosen in it (unchanged when printing to a file); collate in and out.
+    virtual bool ExecutePrintDialog(std::string &printerName, bool &collate);
     virtual bool ExecutePrinterSetupDialog();
     // The current printer's resolution and unprintable margins.
     virtual TPrinterMarginMetrics PrinterMarginMetrics();
@@ -125,6 +126,9 @@ protected:
 private:
     // Page set-up by destination (Print step 8); false when no printout can be made.
     void SetUpPages();
+    // The print dialog on the current printer; the printer chosen there becomes current
+    // and is shown in the box. False when there is no printer or the user cancelled.
+    bool ChoosePrinterInPrintDialog(bool &collate);
 
     TPrintDialogKind kind_;
 };

@@ -3,6 +3,7 @@
 #include "platform/ExceptionGuard.h"
 #include "reports/PrintoutSettings.h"
 #include "reports/ui/MaterialTypeBoxes.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,6 +15,7 @@ namespace twk {
 
 TSelectNestedTypesToPrint::TSelectNestedTypesToPrint(const char *caption, QWidget *owner) : QDialog(owner) {
     setWindowTitle(caption);
+    SetBorderIcons(this, TBorderIcons::Close);
     setModal(true);
     grpTypes = NewMaterialTypeGroup(this, TypeBoxes, 11);
     QHBoxLayout *buttons = NewTypeChooserButtons(this, bOk, bSelectAll, bDeselectAll, Button1);

@@ -3,6 +3,7 @@
 #include "platform/ExceptionGuard.h"
 #include "reports/PrintoutSettings.h"
 #include "reports/ui/MaterialTypeBoxes.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,6 +15,7 @@ namespace twk {
 
 TSelectSortedTypesToPrint::TSelectSortedTypesToPrint(QWidget *owner) : QDialog(owner) {
     setWindowTitle("Select Material Types to Print on Sorted Report");
+    SetBorderIcons(this, TBorderIcons::Close);
     setModal(true);
     grpTypes = NewMaterialTypeGroup(this, TypeBoxes, 12);
     QHBoxLayout *buttons = NewTypeChooserButtons(this, bOk, bSelectAll, bDeselectAll, Button1);

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QTextCursor>
+#include <QPalette>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -73,6 +74,13 @@ TfrmPreviewPrintoutText::TfrmPreviewPrintoutText(QWidget *owner) : QDialog(owner
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setPlainText("No printout data is currently available to view.");
+    // The page is paper whatever the display style: dark text on white.
+    QPalette paper = RichEdit1->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        paper.setColor(group, QPalette::Base, Qt::white);
+        paper.setColor(group, QPalette::Text, Qt::black);
+    }
+    RichEdit1->setPalette(paper);
     // The label and the bar are placed by hand over the area; the view fills it once shown.
     auto *insideLayout = new QVBoxLayout(inside);
     insideLayout->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 #include "setup/SetupDecisions.h"
 #include "setup/ui/TfrmBackUpEntireSystemToArchive.h"
 #include "setup/ui/TfrmSetFilePermissions.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -101,6 +102,7 @@ TfrmInstallTWK::TfrmInstallTWK(QWidget *owner, TDriveScanServices services)
 
     setObjectName("frmInstallTWK");
     setWindowTitle("Tarnwick Installation");
+    SetBorderIcons(this, TBorderIcons::Close);
     resize(524, 398);
     QFont font("MS Sans Serif");
     font.setPixelSize(13);

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -131,6 +132,9 @@ TfrmShell::TfrmShell(const std::vector<std::string> &parameters, const std::stri
         form.exec();
     };
     RunGuarded([&] { FormCreate(parameters, defaultFolder); });
+    // Centred on the screen: a window manager would otherwise leave it at the top-left corner.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 TfrmShell::~TfrmShell() {
