@@ -98,7 +98,8 @@ TEST(PlatePlacementSearch, PhasesAndRestartRunsFollowIntensityAndMode) {
     for (const Case &c : cases) {
         Fixture f;
         f.link.step = 2000; // every run stops on time after a few leaves
-        f.items = {{10 * Inch, 20 * Inch, 6}, {7 * Inch, 9 * Inch, 10}, {5 * Inch, 5 * Inch, 12}};
+        // More than the sheet holds, so no layout ends the search by holding every piece.
+        f.items = {{10 * Inch, 20 * Inch, 20}, {7 * Inch, 9 * Inch, 10}, {5 * Inch, 5 * Inch, 12}};
         f.search->PlateNestingPlacementSearch(f.Input(48 * Inch, 96 * Inch, c.intensity), c.quick);
         EXPECT_EQ(f.search->PhaseCount(), c.phases) << c.intensity << (c.quick ? " quick" : "");
         EXPECT_EQ(f.search->RunCount(), c.runs) << c.intensity << (c.quick ? " quick" : "");
@@ -644,6 +645,12 @@ TEST(PlatePlacementSearch, MaintainedCandidatesEqualTheRebuildOnRandomLayouts) {
         int level = 0;
         for (int step = 0; step < 60; ++step) {
             f.search->GenerateCandidateRectangles();
+            if (level == 0) { // the whole sheet, worked out without edges
+                f.search->RankPlacementOptions(++level);
+                f.search->SetCurrentOption(level, 1 + below(f.search->OptionCount(level)));
+                f.search->PlacePieceOption(level);
+                continue;
+            }
             std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>> maintained;
             for (int i = 0; i < f.search->CandidateCount(); ++i) {
                 const TPlacementCandidate &c = f.search->Candidate(i);
@@ -652,7 +659,7 @@ TEST(PlatePlacementSearch, MaintainedCandidatesEqualTheRebuildOnRandomLayouts) {
             ASSERT_EQ(maintained, RebuiltCandidates(*f.search)) << "round " << round << " step " << step;
             ++compared;
             f.search->GenerateCandidateRectangles();
-            if (level > 0 && below(4) == 0) {
+            if (level > 1 && below(4) == 0) {
                 f.search->RemoveLastPiece(level--);
                 continue;
             }
