@@ -2,12 +2,15 @@
 """Runs nest_plate on every instance of a folder at intensities 1, 5 and 10, with shearing
 off and on, two runs at a time; checks each solution with validate.py (--guillotine under
 shearing) and prints the figures table: sheets, material, bound and gap at intensity 5,
-the MaxRects baseline, sheets and time per intensity.
+the MaxRects baseline (sheets and material), sheets and time per intensity.
 
     run_table.py NEST_PLATE_PROGRAM INSTANCE_FOLDER SHARED_BENCH_FOLDER [--speed F]
-                 [--intensities 1,5,10] [--only NAME,...]
+                 [--intensities 1,5,10] [--only NAME,...] [--shearing off|on|both]
+                 [--jobs N] [--tag TAG]
 
 --speed F is passed on: the engine's clock runs F times faster than the wall clock.
+--tag names the solution files and the results file, so runs of two programs can stand
+side by side (results-TAG.json).
 """
 import argparse
 import concurrent.futures
@@ -21,9 +24,9 @@ LINE = re.compile(r"sheets (\d+) material (\d+) unplaced (\d+) passes (\d+) time
                   r"MaxRects sheets (\d+) material (\d+) unplaced (\d+)")
 
 
-def run(program, shared, inst, intensity, shearing, speed):
+def run(program, shared, inst, intensity, shearing, speed, tag):
     base = inst[:-5]
-    sol = "%s.i%d%s.sol.json" % (base, intensity, ".shear" if shearing else "")
+    sol = "%s.i%d%s%s.sol.json" % (base, intensity, ".shear" if shearing else "", "." + tag if tag else "")
     args = [program, inst, sol, "--intensity", str(intensity), "--speed", str(speed)]
     if shearing:
         args.append("--shearing")
@@ -48,6 +51,9 @@ def main():
     parser.add_argument("--speed", type=float, default=1)
     parser.add_argument("--intensities", default="1,5,10")
     parser.add_argument("--only", default="")
+    parser.add_argument("--shearing", choices=["off", "on", "both"], default="both")
+    parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--tag", default="")
     a = parser.parse_args()
     intensities = [int(i) for i in a.intensities.split(",")]
     names = sorted(n[:-5] for n in os.listdir(a.folder)
@@ -59,24 +65,31 @@ def main():
         line = subprocess.run([sys.executable, os.path.join(a.shared, "bounds.py"),
                                os.path.join(a.folder, name + ".json")],
                               capture_output=True, text=True, check=True).stdout
-        bounds[name] = json.loads(line[line.index("{"):])["material"]
+        bound = json.loads(line[line.index("{"):])
+        bounds[name] = bound["material"]
+        if bounds[name] is None and bound["single_stock"]:
+            # bounds.py may give up on the knapsack; one stock size: its sheet count suffices.
+            with open(os.path.join(a.folder, name + ".json")) as f:
+                stock = json.load(f)["stocks"][0]
+            bounds[name] = bound["sheets"] * stock["length"] * stock["width"]
+    shearings = {"off": (False,), "on": (True,), "both": (False, True)}[a.shearing]
     jobs = {}
-    with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
         for name in names:
-            for shearing in (False, True):
+            for shearing in shearings:
                 for intensity in intensities:
                     inst = os.path.join(a.folder, name + ".json")
                     jobs[(name, shearing, intensity)] = pool.submit(run, a.program, a.shared, inst, intensity,
-                                                                     shearing, a.speed)
+                                                                     shearing, a.speed, a.tag)
     results = {k: f.result() for k, f in jobs.items()}
-    with open(os.path.join(a.folder, "results.json"), "w") as f:
+    with open(os.path.join(a.folder, "results%s.json" % ("-" + a.tag if a.tag else "")), "w") as f:
         json.dump({"%s|%d|%d" % k: v for k, v in results.items()}, f, indent=1)
     main_i = 5 if 5 in intensities else intensities[0]
-    print("| instance | shearing | sheets (I=%d) | material | bound | gap | MaxRects | sheets I=%s | time I=%s |"
-          % (main_i, "/".join(map(str, intensities)), "/".join(map(str, intensities))))
-    print("|---|---|---|---|---|---|---|---|---|")
+    print("| instance | shearing | sheets (I=%d) | material | bound | gap | MaxRects sheets | MaxRects material "
+          "| sheets I=%s | time I=%s |" % (main_i, "/".join(map(str, intensities)), "/".join(map(str, intensities))))
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for name in names:
-        for shearing in (False, True):
+        for shearing in shearings:
             rows = [results[(name, shearing, i)] for i in intensities]
             r = results[(name, shearing, main_i)]
             if "error" in r:
@@ -84,10 +97,10 @@ def main():
                 continue
             gap = (r["material"] - bounds[name]) / bounds[name]
             bad = [str(i) for i, x in zip(intensities, rows) if "error" in x or not x["valid"]]
-            print("| %s | %s | %d | %d | %d | %.1f %% | %d | %s | %s |%s" % (
+            print("| %s | %s | %d | %d | %d | %.1f %% | %d | %d | %s | %s |%s" % (
                 name, "on" if shearing else "off", r["sheets"], r["material"], bounds[name], 100 * gap,
-                r["maxrects"], " / ".join(str(x.get("sheets", "-")) for x in rows),
-                " / ".join("%.0f s" % x.get("seconds", 0) for x in rows),
+                r["maxrects"], r["maxrects_material"], " / ".join(str(x.get("sheets", "-")) for x in rows),
+                " / ".join("%.1f s" % x.get("seconds", 0) for x in rows),
                 (" INVALID at I=" + ",".join(bad)) if bad else ""))
 
 

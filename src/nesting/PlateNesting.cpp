@@ -12,12 +12,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 namespace twk {
 
 namespace {
 constexpr std::uint16_t kWord = 2;
 constexpr int32_t kOneInch = 16;
+// The mending pass tries many small fills: each search gets a short run.
+constexpr int64_t MendingSearchMilliseconds = 300;
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -104,6 +107,77 @@ bool SameGroup(const master_item &a, const master_item &b) {
 
 } // namespace
 
+int64_t PlateStockAreaBound(const std::vector<TPlateAreaPiece> &pieces, const std::vector<TGroupStockSheet> &sheets) {
+    if (sheets.empty())
+        return PlateNoSolutionYet;
+    int32_t kerf = sheets.front().Kerf;
+    for (const TGroupStockSheet &sheet : sheets)
+        kerf = std::min(kerf, sheet.Kerf);
+    kerf = std::max(kerf, 0);
+    int64_t demand = 0;
+    for (const TPlateAreaPiece &piece : pieces)
+        if (piece.Quantity > 0)
+            demand += int64_t{piece.Quantity} * (piece.Width + kerf) * (piece.Length + kerf);
+    if (demand == 0)
+        return 0;
+    struct TEntry {
+        int64_t Cost, Capacity, Quantity;
+    };
+    std::vector<TEntry> entries;
+    for (const TGroupStockSheet &sheet : sheets)
+        if (sheet.Quantity > 0)
+            entries.push_back({sheet.Area, int64_t{sheet.Width + kerf} * (sheet.Length + kerf), sheet.Quantity});
+    // Cheapest area per unit of capacity first: the first entry left bounds what the rest costs.
+    std::sort(entries.begin(), entries.end(), [](const TEntry &a, const TEntry &b) {
+        return static_cast<__int128>(a.Cost) * b.Capacity < static_cast<__int128>(b.Cost) * a.Capacity;
+    });
+    auto ceilDiv = [](__int128 a, int64_t b) { return static_cast<int64_t>((a + b - 1) / b); };
+    // The fractional cover: a bound when the exact search gives up.
+    int64_t fractional = 0;
+    {
+        int64_t left = demand;
+        __int128 cost = 0; // in units of 1 / capacity of the entry that finishes it
+        for (const TEntry &e : entries) {
+            const int64_t whole = std::min(e.Quantity, left / e.Capacity);
+            fractional += whole * e.Cost;
+            left -= whole * e.Capacity;
+            if (left > 0 && whole < e.Quantity) {
+                cost = static_cast<__int128>(left) * e.Cost;
+                fractional += ceilDiv(cost, e.Capacity);
+                left = 0;
+            }
+            if (left <= 0)
+                break;
+        }
+        if (left > 0)
+            return PlateNoSolutionYet;
+    }
+    int64_t best = std::numeric_limits<int64_t>::max() / 4;
+    int64_t nodes = 0;
+    constexpr int64_t NodeLimit = 200000;
+    bool gaveUp = false;
+    auto search = [&](auto &self, std::size_t i, int64_t left, int64_t cost) -> void {
+        if (left <= 0) {
+            best = std::min(best, cost);
+            return;
+        }
+        if (i == entries.size() || gaveUp)
+            return;
+        if (++nodes > NodeLimit) {
+            gaveUp = true;
+            return;
+        }
+        const TEntry &e = entries[i];
+        if (cost + ceilDiv(static_cast<__int128>(left) * e.Cost, e.Capacity) >= best)
+            return;
+        const int64_t most = std::min(e.Quantity, ceilDiv(left, e.Capacity));
+        for (int64_t c = most; c >= 0; --c)
+            self(self, i + 1, left - c * e.Capacity, cost + c * e.Cost);
+    };
+    search(search, 0, demand, 0);
+    return gaveUp ? fractional : best;
+}
+
 void SortPlateMasterList(master_list_type &list) {
     // Shell sort, the gap halved from count - 1: items that compare equal keep the order
     // this gives, which the result files show.
@@ -186,6 +260,14 @@ struct TPieceMatch {
     bool Turned = false;
 };
 
+// A committed pattern as the trial work file holds it, kept for mending the best solution.
+struct TCommittedPattern {
+    int32_t Repeats = 0;
+    int Stock = 0;
+    std::vector<PlateLayoutPiece> Pieces;
+    std::vector<TPieceMatch> Matches;
+};
+
 void AppendWord(std::string &bytes, int32_t value) {
     AppendSmallIntWord(bytes, value);
 }
@@ -222,7 +304,17 @@ private:
     void NestGroup();
     void SearchSheetSequence(int32_t pieces);
     int ChooseNextStockSheet(int &passes, int pass);
-    int SearchSheet(int stockIndex, int keep, bool quick);
+    int SearchSheet(int stockIndex, int keep, bool quick, std::span<const PlateLayoutPiece> fixed = {},
+                    int64_t runMilliseconds = 0);
+    bool GroupAtItsBound() const { return best_.LeftoverArea == 0 && best_.StockArea <= groupBound_; }
+    bool BetterYield(int entry, int64_t unused, int other, int64_t otherUnused) const;
+    // The mending pass: the worst-filled sheets of the best solution emptied, their pieces
+    // nested again beside the pieces of the other sheets and then onto new sheets; kept
+    // when it takes less stock area.
+    void MendBestSolution(int64_t deadlineMilliseconds);
+    bool RenestSheets(std::vector<TCommittedPattern> &sheets, const std::vector<std::size_t> &emptied);
+    void WriteMendedSolution(const std::vector<TCommittedPattern> &sheets);
+    int64_t StockAreaOf(const std::vector<TCommittedPattern> &sheets) const;
     bool MatchPatternToItems(const PlateLayoutRecord &layout);
     int32_t PatternRepeatCount(const PlateLayoutRecord &layout, int32_t bound, int stockIndex);
     // Answers the sheets added.
@@ -272,6 +364,9 @@ private:
     std::array<PlateLayoutRecord, MaxPatternsKept> secondAlternatives_{};
     int firstCount_ = 0, secondCount_ = 0, firstStock_ = 0, secondStock_ = 0;
     std::vector<int64_t> firstSheetScores_;
+    int64_t groupBound_ = PlateNoSolutionYet;
+    bool ruleDecided_ = false; // by some search of the first cycle
+    std::vector<TCommittedPattern> trialPatterns_, bestPatterns_;
 };
 
 void TPlateNestingRun::OpenPlateNestingFiles() {
@@ -425,9 +520,19 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
     const int b2 = SecondSheetAlternatives(input_.IntensityLevel);
     best_ = TBestSolution{};
     firstCycle_ = true;
+    ruleDecided_ = false;
+    bestPatterns_.clear();
     firstSheetScores_.assign(sheets_.size() + 1, PlateNoSolutionYet);
+    const int64_t groupStart = link_.Clock().Milliseconds();
+    {
+        std::vector<TPlateAreaPiece> area;
+        for (int32_t i = first_; i <= last_; ++i)
+            area.push_back({master_.Items[i].width, master_.Items[i].length, master_.Items[i].quantity});
+        groupBound_ = PlateStockAreaBound(area, sheets_);
+    }
 
-    for (;;) {
+    bool atBound = false;
+    while (!atBound) {
         for (int pass = 1; pass <= passes && !link_.Aborted(); ++pass) {
             const int32_t limit = PlatePassTimeLimit(budget, input_.IntensityLevel, pass, firstCycle_);
             const int64_t passStart = link_.Clock().Milliseconds();
@@ -482,6 +587,11 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
                     const TLeftoverTotals leftovers = WriteTrialLeftovers();
                     CloseTrialFile();
                     KeepTrialIfBetter(leftovers);
+                    // Nothing left over on the least stock area the pieces can take.
+                    if (GroupAtItsBound()) {
+                        atBound = true;
+                        break;
+                    }
                 } else if (trial_.Stopped) {
                     CloseTrialFile();
                 }
@@ -508,14 +618,20 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
                     passDone = true;
                 }
             }
+            if (atBound)
+                break;
         }
-        if (link_.Aborted() || best_.Waste == 0 || !firstCycle_)
-            return;
+        // A later cycle differs from the first only where the largest-piece rule decided.
+        if (atBound || link_.Aborted() || best_.Waste == 0 || !firstCycle_ || !ruleDecided_)
+            break;
         firstCycle_ = false;
     }
+    if (!atBound && !link_.Aborted())
+        MendBestSolution(groupStart + int64_t{budget} * 1000);
 }
 
-int TPlateNestingRun::SearchSheet(int stockIndex, int keep, bool quick) {
+int TPlateNestingRun::SearchSheet(int stockIndex, int keep, bool quick, std::span<const PlateLayoutPiece> fixed,
+                                  int64_t runMilliseconds) {
     const TGroupStockSheet &sheet = sheets_[stockIndex - 1];
     placementItems_.clear();
     for (int32_t i = first_; i <= last_; ++i)
@@ -531,7 +647,27 @@ int TPlateNestingRun::SearchSheet(int stockIndex, int keep, bool quick) {
     in.FirstCycle = firstCycle_;
     in.IntensityLevel = input_.IntensityLevel;
     in.PatternsToKeep = keep;
-    return placer_.PlateNestingPlacementSearch(in, quick);
+    in.FixedPieces = fixed;
+    in.RunMillisecondsLimit = runMilliseconds;
+    const int found = placer_.PlateNestingPlacementSearch(in, quick);
+    if (firstCycle_ && placer_.LargestPieceRuleDecided())
+        ruleDecided_ = true;
+    return found;
+}
+
+// The entry whose layout leaves the smaller share of its area unused; on equal shares the
+// larger entry, then the lower index. An entry without a layout is worse than any other.
+bool TPlateNestingRun::BetterYield(int entry, int64_t unused, int other, int64_t otherUnused) const {
+    if (other == 0)
+        return true;
+    if (unused == PlateNoSolutionYet || otherUnused == PlateNoSolutionYet)
+        return unused != PlateNoSolutionYet ||
+               (otherUnused == PlateNoSolutionYet && sheets_[entry - 1].Area > sheets_[other - 1].Area);
+    const __int128 mine = static_cast<__int128>(unused) * sheets_[other - 1].Area;
+    const __int128 theirs = static_cast<__int128>(otherUnused) * sheets_[entry - 1].Area;
+    if (mine != theirs)
+        return mine < theirs;
+    return sheets_[entry - 1].Area > sheets_[other - 1].Area;
 }
 
 int TPlateNestingRun::ChooseNextStockSheet(int &passes, int pass) {
@@ -585,18 +721,13 @@ int TPlateNestingRun::ChooseNextStockSheet(int &passes, int pass) {
         if (firstSheet && pass == 1)
             firstSheetScores_ = scores;
     }
-    if (pass == 2 && trial_.Sheets < best_.Sheets - 2)
-        for (int e : usable)
-            if (scores[e] != PlateNoSolutionYet)
-                scores[e] = RoundHalfToEven(static_cast<double>(scores[e]) /
-                                            static_cast<double>(sheets_[e - 1].Area) * 100.0);
-
+    // Entries are weighed by the share of their area a layout leaves unused, in every pass:
+    // by the unused area alone the smallest sheet would win again and again.
     int chosen = 0;
     for (int e : usable) {
         if (pass == 2 && firstSheet && e == best_.FirstStock)
             continue;
-        if (chosen == 0 || scores[e] < scores[chosen] ||
-            (scores[e] == scores[chosen] && sheets_[e - 1].Area > sheets_[chosen - 1].Area))
+        if (BetterYield(e, scores[e], chosen, chosen == 0 ? 0 : scores[chosen]))
             chosen = e;
     }
     return chosen;
@@ -672,6 +803,10 @@ int32_t TPlateNestingRun::CommitPatternToTrial(const PlateLayoutRecord &layout, 
         trial_.StockArea += sheet.Area * repeats;
         trial_.Waste += layout.UnusedArea * repeats;
         WriteCommittedPattern(repeats, layout, stockIndex);
+        trialPatterns_.push_back({repeats, stockIndex,
+                                  std::vector<PlateLayoutPiece>(layout.Pieces.begin(),
+                                                                layout.Pieces.begin() + layout.PieceCount),
+                                  matches_});
         total += repeats;
     }
     trial_.Complete = AllGroupPiecesNested();
@@ -693,6 +828,7 @@ void TPlateNestingRun::KeepTrialIfBetter(const TLeftoverTotals &leftovers) {
     best_.Pieces = trial_.Pieces;
     best_.LeftoverPieces = leftovers.Pieces;
     best_.FirstStock = trial_.FirstStock;
+    bestPatterns_ = trialPatterns_;
     RenameFileVerified(trialName_, bestName_, true);
 }
 
@@ -701,10 +837,182 @@ void TPlateNestingRun::ResetTrial() {
     DeleteFileIfPresent(trialName_, true);
     SafeRewriteTypedFile(trialFile_, kWord);
     trial_ = TTrial{};
+    trialPatterns_.clear();
     for (TGroupStockSheet &sheet : sheets_)
         sheet.Remaining = sheet.Quantity;
     for (int32_t i = first_; i <= last_; ++i)
         master_.Items[i].quantity = master_.Items[i].original_quantity;
+}
+
+// ---------------------------------------------------------------------------------------
+// Mending the best solution
+
+int64_t TPlateNestingRun::StockAreaOf(const std::vector<TCommittedPattern> &sheets) const {
+    int64_t area = 0;
+    for (const TCommittedPattern &sheet : sheets)
+        area += sheets_[sheet.Stock - 1].Area * sheet.Repeats;
+    return area;
+}
+
+void TPlateNestingRun::MendBestSolution(int64_t deadlineMilliseconds) {
+    if (bestPatterns_.empty() || best_.LeftoverArea != 0)
+        return;
+    // One entry per physical sheet.
+    std::vector<TCommittedPattern> sheets;
+    for (const TCommittedPattern &pattern : bestPatterns_)
+        for (int32_t r = 0; r < pattern.Repeats; ++r) {
+            sheets.push_back(pattern);
+            sheets.back().Repeats = 1;
+        }
+    const int64_t before = StockAreaOf(sheets);
+    constexpr std::size_t MostSheetsEmptied = 3;
+    bool improved = true;
+    while (improved && !link_.Aborted() && link_.Clock().Milliseconds() < deadlineMilliseconds) {
+        improved = false;
+        auto fill = [&](const TCommittedPattern &sheet) {
+            int64_t used = 0;
+            for (const PlateLayoutPiece &p : sheet.Pieces)
+                used += int64_t{p.XSize} * p.YSize;
+            return static_cast<double>(used) / static_cast<double>(sheets_[sheet.Stock - 1].Area);
+        };
+        std::vector<std::size_t> order(sheets.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return fill(sheets[a]) < fill(sheets[b]); });
+        for (std::size_t m = 1; m <= std::min(MostSheetsEmptied, sheets.size()) && !improved; ++m) {
+            std::vector<TCommittedPattern> trialSheets = sheets;
+            const std::vector<std::size_t> emptied(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(m));
+            if (RenestSheets(trialSheets, emptied) && StockAreaOf(trialSheets) < StockAreaOf(sheets)) {
+                sheets = std::move(trialSheets);
+                improved = true;
+            }
+            if (link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds)
+                break;
+        }
+    }
+    if (!link_.Aborted() && StockAreaOf(sheets) < before)
+        WriteMendedSolution(sheets);
+}
+
+// Empties the sheets named, then nests their pieces beside the pieces of the other sheets
+// and onto new sheets; false when some piece finds no room within less stock area than
+// the best solution's.
+bool TPlateNestingRun::RenestSheets(std::vector<TCommittedPattern> &sheets, const std::vector<std::size_t> &emptied) {
+    for (int32_t i = first_; i <= last_; ++i)
+        master_.Items[i].quantity = 0;
+    std::vector<bool> gone(sheets.size(), false);
+    for (std::size_t e : emptied) {
+        gone[e] = true;
+        for (const TPieceMatch &m : sheets[e].Matches)
+            ++master_.Items[m.Item].quantity;
+    }
+    std::vector<TCommittedPattern> kept;
+    for (std::size_t i = 0; i < sheets.size(); ++i)
+        if (!gone[i])
+            kept.push_back(std::move(sheets[i]));
+    for (TGroupStockSheet &sheet : sheets_)
+        sheet.Remaining = sheet.Quantity;
+    trial_ = TTrial{};
+    for (const TCommittedPattern &sheet : kept) {
+        --sheets_[sheet.Stock - 1].Remaining;
+        trial_.StockArea += sheets_[sheet.Stock - 1].Area;
+        ++trial_.Sheets;
+    }
+    // Takes the pieces of the search's best layout past the first `fixed` onto the sheet.
+    auto take = [&](TCommittedPattern &sheet, int found, std::size_t fixed) {
+        if (found == 0)
+            return false;
+        const PlateLayoutRecord &layout = placer_.Result(1);
+        PlateLayoutRecord added;
+        for (int p = static_cast<int>(fixed); p < layout.PieceCount; ++p)
+            added.Pieces[added.PieceCount++] = layout.Pieces[p];
+        if (added.PieceCount == 0 || !MatchPatternToItems(added))
+            return false;
+        for (int p = 0; p < added.PieceCount; ++p) {
+            sheet.Pieces.push_back(added.Pieces[p]);
+            sheet.Matches.push_back(matches_[p]);
+            --master_.Items[matches_[p].Item].quantity;
+        }
+        return true;
+    };
+    // The sheets with the most unused area first.
+    auto unused = [&](const TCommittedPattern &sheet) {
+        int64_t area = sheets_[sheet.Stock - 1].Area;
+        for (const PlateLayoutPiece &p : sheet.Pieces)
+            area -= int64_t{p.XSize} * p.YSize;
+        return area;
+    };
+    std::vector<std::size_t> byRoom(kept.size());
+    for (std::size_t i = 0; i < byRoom.size(); ++i)
+        byRoom[i] = i;
+    std::stable_sort(byRoom.begin(), byRoom.end(),
+                     [&](std::size_t a, std::size_t b) { return unused(kept[a]) > unused(kept[b]); });
+    int64_t smallest = PlateNoSolutionYet;
+    for (int32_t i = first_; i <= last_; ++i)
+        if (master_.Items[i].quantity > 0)
+            smallest = std::min(smallest, ItemArea(master_.Items[i]));
+    for (std::size_t i : byRoom) {
+        TCommittedPattern &sheet = kept[i];
+        if (AllGroupPiecesNested() || link_.Aborted())
+            break;
+        if (unused(sheet) < smallest)
+            continue;
+        const std::vector<PlateLayoutPiece> fixed = sheet.Pieces;
+        take(sheet, SearchSheet(sheet.Stock, 1, true, fixed, MendingSearchMilliseconds), fixed.size());
+    }
+    int passes = 1;
+    while (!AllGroupPiecesNested() && !link_.Aborted()) {
+        const int n = ChooseNextStockSheet(passes, 1);
+        if (n == 0 || trial_.StockArea + sheets_[n - 1].Area >= best_.StockArea)
+            return false;
+        TCommittedPattern sheet{1, n, {}, {}};
+        if (!take(sheet, SearchSheet(n, 1, true, {}, MendingSearchMilliseconds), 0))
+            return false;
+        --sheets_[n - 1].Remaining;
+        trial_.StockArea += sheets_[n - 1].Area;
+        ++trial_.Sheets;
+        kept.push_back(std::move(sheet));
+    }
+    if (link_.Aborted())
+        return false;
+    sheets = std::move(kept);
+    return true;
+}
+
+// The mended sheets become the best solution, one pattern record per sheet.
+void TPlateNestingRun::WriteMendedSolution(const std::vector<TCommittedPattern> &sheets) {
+    ResetTrial();
+    for (const TCommittedPattern &sheet : sheets) {
+        TGroupStockSheet &stock = sheets_[sheet.Stock - 1];
+        PlateLayoutRecord layout;
+        layout.SheetWidth = stock.Width;
+        layout.SheetLength = stock.Length;
+        layout.SheetArea = stock.Area;
+        layout.FlipsAllowed = stock.FlipsAllowed;
+        layout.Kerf = stock.Kerf;
+        layout.UnusedArea = stock.Area;
+        for (const PlateLayoutPiece &p : sheet.Pieces) {
+            layout.Pieces[layout.PieceCount++] = p;
+            layout.UnusedArea -= int64_t{p.XSize} * p.YSize;
+        }
+        matches_ = sheet.Matches;
+        --stock.Remaining;
+        if (trial_.Sheets == 0)
+            trial_.FirstStock = sheet.Stock;
+        ++trial_.Sheets;
+        trial_.Pieces += layout.PieceCount;
+        if (stock.Length > stocks_.PreferredLongestStock)
+            ++trial_.LongSheets;
+        trial_.StockArea += stock.Area;
+        trial_.Waste += layout.UnusedArea;
+        WriteCommittedPattern(1, layout, sheet.Stock);
+        trialPatterns_.push_back(sheet);
+    }
+    trial_.Complete = AllGroupPiecesNested();
+    const TLeftoverTotals leftovers = WriteTrialLeftovers();
+    CloseTrialFile();
+    KeepTrialIfBetter(leftovers);
 }
 
 // ---------------------------------------------------------------------------------------

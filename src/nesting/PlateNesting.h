@@ -95,6 +95,17 @@ std::array<int, 10> InitLevelBreadthTable();
 // Repeats a pattern may have at most (0: no bound).
 int32_t MaxPatternRepeats(int32_t trialSheets, int j, int k);
 
+// The least stock area, within the entries' quantities, whose sheets can hold the pieces'
+// area: each piece and sheet grown by the smallest kerf, as pieces kept that far apart
+// need. No layout of the pieces uses less; PlateNoSolutionYet when the stock cannot hold
+// them.
+struct TPlateAreaPiece {
+    int32_t Width = 0;
+    int32_t Length = 0;
+    int32_t Quantity = 0;
+};
+int64_t PlateStockAreaBound(const std::vector<TPlateAreaPiece> &pieces, const std::vector<TGroupStockSheet> &sheets);
+
 void SortPlateMasterList(master_list_type &list);
 // The last item of the group that starts at first.
 int32_t FindNextPlateGroup(const master_list_type &list, int32_t first);
@@ -113,6 +124,10 @@ public:
     virtual ~TPlatePlacer() = default;
     virtual int PlateNestingPlacementSearch(const TPlatePlacementInput &input, bool quickMode) = 0;
     virtual const PlateLayoutRecord &Result(int slot) const = 0;
+    // In the first cycle, whether the rule that ranks layouts with a piece of the largest
+    // area first changed what the last search kept; when no search of the first cycle says
+    // so, a second cycle could only repeat it.
+    virtual bool LargestPieceRuleDecided() const { return true; }
 };
 
 // The real search behind that interface.
@@ -124,6 +139,7 @@ public:
         return search_->PlateNestingPlacementSearch(input, quickMode);
     }
     const PlateLayoutRecord &Result(int slot) const override { return search_->Result(slot); }
+    bool LargestPieceRuleDecided() const override { return search_->LargestPieceRuleDecided(); }
 
 private:
     std::unique_ptr<TPlatePlacementSearch> search_;

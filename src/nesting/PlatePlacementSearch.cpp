@@ -10,6 +10,9 @@ namespace {
 // 32 square feet in square sixteenths: the time limit grows a second per such area.
 constexpr int64_t TimeLimitAreaStep = 1179648;
 constexpr int QuickModeSeconds = 4;
+// A run that has gone this many descend steps per squared intensity level without a
+// better layout gives up: most of a run's time otherwise comes after its final best.
+constexpr int64_t StallStepsPerIntensitySquared = 4000;
 // The contact score counts a side on the sheet border as more than fully touched.
 constexpr double BorderContact = 1.2;
 // A shear line is followed from piece to piece; a layout that is not a shear-cut pattern
@@ -72,12 +75,24 @@ void TPlatePlacementSearch::BeginSearch(const TPlatePlacementInput &input, bool 
     Layout_.PieceCount = 0;
     Layout_.UnusedArea = Layout_.SheetArea;
     Layout_.HoldsLargestPiece = false;
+    FixedCount_ = static_cast<int>(std::min<std::size_t>(input.FixedPieces.size(), MaxPiecesPerSheet - 1));
+    for (int i = 0; i < FixedCount_; ++i) {
+        PlateLayoutPiece piece = input.FixedPieces[i];
+        piece.PieceType = 0;
+        Layout_.Pieces[Layout_.PieceCount++] = piece;
+        Layout_.UnusedArea -= int64_t{piece.XSize} * piece.YSize;
+    }
+    IndexedCount_ = 0;
+    EdgeIndexCount_.fill(0);
 
     ComputeSmallestItemDimensions();
     BuildPieceTypeList();
-    TotalPieces_ = CountPiecesForSheet();
+    TotalPieces_ = std::min(CountPiecesForSheet(), MaxPiecesPerSheet - FixedCount_);
     SetLevelBreadths();
     ResultCount_ = 0;
+    ShadowCount_ = 0;
+    RuleDecided_ = false;
+    Complete_ = false;
     SecondPhase_ = false;
     PhaseCount_ = 0;
     RunCount_ = 0;
@@ -154,6 +169,7 @@ int TPlatePlacementSearch::CountPiecesForSheet() {
     int64_t total = 0;
     for (int t = 1; t <= TypeCount_; ++t)
         total += TypeLeft_[t];
+    AllTypePieces_ = total;
     return static_cast<int>(std::min<int64_t>(total, MaxPiecesPerSheet));
 }
 
@@ -185,6 +201,8 @@ void TPlatePlacementSearch::BeginLevelRestarts() {
 
 int TPlatePlacementSearch::PlateNestingPlacementSearch(const TPlatePlacementInput &input, bool quickMode) {
     BeginSearch(input, quickMode);
+    if (FixedCount_ > 0 && TotalPieces_ == 0)
+        return 0; // no room left for a level
     const int limit = PlacementSearchTimeLimit();
     // Of the restart runs that BeginLevelRestarts prepares (one per level 1..L, each
     // widening that level alone) only the first is run: the phase then ends. This keeps a
@@ -200,10 +218,17 @@ int TPlatePlacementSearch::PlateNestingPlacementSearch(const TPlatePlacementInpu
                 runLimit = limit / 2;
             Level_ = 1;
             RunStartMilliseconds_ = Link_.Clock().Milliseconds();
+            StepsSinceBetter_ = 0;
             ++RunCount_;
-            if (RunDepthFirst(runLimit) == TRunEnd::Aborted) {
+            const TRunEnd end = RunDepthFirst(runLimit);
+            if (end == TRunEnd::Aborted) {
                 Aborted_ = true;
+                FinishShadow();
                 return ResultCount_;
+            }
+            if (end == TRunEnd::Complete) {
+                Complete_ = true;
+                break;
             }
             if (!RestartMode_) {
                 BeginLevelRestarts();
@@ -218,16 +243,21 @@ int TPlatePlacementSearch::PlateNestingPlacementSearch(const TPlatePlacementInpu
                 WorkingBreadth_[v] = v == RestartNumber_ ? BaseBreadth_[v] : 1;
         }
         ++PhaseCount_;
-        if (QuickMode_ || Input_.IntensityLevel <= 2 || SecondPhase_)
+        if (Complete_ || QuickMode_ || Input_.IntensityLevel <= 2 || SecondPhase_)
             break;
         SecondPhase_ = true;
         RemoveAllPieces();
     }
     RemoveAllPieces();
+    FinishShadow();
     return ResultCount_;
 }
 
 bool TPlatePlacementSearch::TimeIsUp(int64_t runLimitSeconds) {
+    if (StepsSinceBetter_ > StallStepsPerIntensitySquared * Input_.IntensityLevel * Input_.IntensityLevel)
+        return true;
+    if (Input_.RunMillisecondsLimit > 0)
+        return Link_.Clock().Milliseconds() - RunStartMilliseconds_ > Input_.RunMillisecondsLimit;
     return (Link_.Clock().Milliseconds() - RunStartMilliseconds_) / 1000 > runLimitSeconds;
 }
 
@@ -237,6 +267,7 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunDepthFirst(int64_t runL
     for (;;) {
         if (descend) {
             Link_.PassCompleted();
+            ++StepsSinceBetter_;
             CurrentOption_[v] = 1;
             OptionCount_[v] = 0;
             GenerateCandidateRectangles();
@@ -265,6 +296,8 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunDepthFirst(int64_t runL
             RecordPlatePattern();
             if (Link_.Aborted())
                 return TRunEnd::Aborted;
+            if (LayoutIsFinal())
+                return TRunEnd::Complete;
             if (TimeIsUp(runLimitSeconds))
                 return TRunEnd::Stopped;
             descend = false;
@@ -289,6 +322,8 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunDepthFirst(int64_t runL
                 RecordPlatePattern();
                 if (Link_.Aborted())
                     return TRunEnd::Aborted;
+                if (LayoutIsFinal())
+                    return TRunEnd::Complete;
                 if (TimeIsUp(runLimitSeconds))
                     return TRunEnd::Stopped;
                 exhausted = shearFailed;
@@ -331,58 +366,160 @@ void TPlatePlacementSearch::RestoreLevelCandidates(int level) {
 
 // ---- candidate rectangles
 
-void TPlatePlacementSearch::GenerateCandidateRectangles() {
+void TPlatePlacementSearch::ClearCandidates() {
     CandidateCount_ = 0;
     LowestScore_ = NoPlacementValue;
     LowestIndex_ = -1;
-    const int32_t sheetW = Layout_.SheetWidth;
-    const int32_t sheetL = Layout_.SheetLength;
+}
+
+void TPlatePlacementSearch::GenerateCandidateRectangles() {
+    ClearCandidates();
     if (Layout_.PieceCount == 0) {
-        Candidates_[0] = {1, 1, sheetW, sheetL, Layout_.SheetArea, 1};
+        Candidates_[0] = {1, 1, Layout_.SheetWidth, Layout_.SheetLength, Layout_.SheetArea, 1};
         CandidateCount_ = 1;
         LowestScore_ = 1;
         LowestIndex_ = 0;
         return;
     }
+    SyncLayoutIndex();
+    GenerateFromIndex();
+}
+
+namespace {
+bool EdgeBefore(int32_t lineA, int32_t startA, int32_t lineB, int32_t startB) {
+    return lineA != lineB ? lineA < lineB : startA < startB;
+}
+bool SamePlace(const PlateLayoutPiece &a, const PlateLayoutPiece &b) {
+    return a.XStart == b.XStart && a.YStart == b.YStart && a.XSize == b.XSize && a.YSize == b.YSize;
+}
+} // namespace
+
+TPlatePlacementSearch::TIndexedEdge TPlatePlacementSearch::PieceEdge(int direction, const PlateLayoutPiece &p,
+                                                                     bool &onBorder) const {
+    switch (static_cast<TPlacementDirection>(direction)) {
+    case TPlacementDirection::Below:
+        onBorder = p.YStart == 1;
+        return {p.YStart - 1, p.XStart, PieceXEnd(p), 0};
+    case TPlacementDirection::Above:
+        onBorder = PieceYEnd(p) >= Layout_.SheetLength;
+        return {PieceYEnd(p) + 1, p.XStart, PieceXEnd(p), 0};
+    case TPlacementDirection::Left:
+        onBorder = p.XStart == 1;
+        return {p.XStart - 1, p.YStart, PieceYEnd(p), 0};
+    case TPlacementDirection::Right:
+        break;
+    }
+    onBorder = PieceXEnd(p) >= Layout_.SheetWidth;
+    return {PieceXEnd(p) + 1, p.YStart, PieceYEnd(p), 0};
+}
+
+// The indexes hold pieces 0 .. IndexedCount_ - 1 as they were when indexed. Pieces come
+// and go last first, so the layout and the indexes agree up to the first piece that moved;
+// the indexes drop what follows it and take the layout's pieces from there.
+void TPlatePlacementSearch::SyncLayoutIndex() {
+    const int n = Layout_.PieceCount;
+    int same = 0;
+    while (same < IndexedCount_ && same < n && SamePlace(Indexed_[same], Layout_.Pieces[same]))
+        ++same;
+    while (IndexedCount_ > same)
+        UnindexPiece(--IndexedCount_);
+    while (IndexedCount_ < n)
+        IndexPiece(IndexedCount_++);
+}
+
+void TPlatePlacementSearch::IndexPiece(int piece) {
+    const PlateLayoutPiece &p = Layout_.Pieces[piece];
+    Indexed_[piece] = p;
     for (int d = 0; d < 4; ++d) {
-        const auto direction = static_cast<TPlacementDirection>(d);
-        int edgeCount = 0;
-        for (int i = 0; i < Layout_.PieceCount; ++i) {
-            const PlateLayoutPiece &p = Layout_.Pieces[i];
-            TPlacementSpan edge;
-            switch (direction) {
-            case TPlacementDirection::Below:
-                if (p.YStart == 1)
-                    continue;
-                edge = {p.YStart - 1, p.XStart, PieceXEnd(p)};
-                break;
-            case TPlacementDirection::Above:
-                if (PieceYEnd(p) >= sheetL)
-                    continue;
-                edge = {PieceYEnd(p) + 1, p.XStart, PieceXEnd(p)};
-                break;
-            case TPlacementDirection::Left:
-                if (p.XStart == 1)
-                    continue;
-                edge = {p.XStart - 1, p.YStart, PieceYEnd(p)};
-                break;
-            case TPlacementDirection::Right:
-                if (PieceXEnd(p) >= sheetW)
-                    continue;
-                edge = {PieceXEnd(p) + 1, p.YStart, PieceYEnd(p)};
+        bool onBorder = false;
+        TIndexedEdge edge = PieceEdge(d, p, onBorder);
+        if (onBorder)
+            continue;
+        edge.Piece = static_cast<int16_t>(piece);
+        auto &list = EdgeIndex_[d];
+        int &count = EdgeIndexCount_[d];
+        int at = count;
+        while (at > 0 && EdgeBefore(edge.Line, edge.Start, list[at - 1].Line, list[at - 1].Start)) {
+            list[at] = list[at - 1];
+            --at;
+        }
+        list[at] = edge;
+        ++count;
+    }
+    auto insertBy = [&](std::array<int16_t, MaxPiecesPerSheet> &order, auto key) {
+        int at = piece; // the indexes hold pieces 0 .. piece - 1
+        while (at > 0 && key(Indexed_[order[at - 1]]) > key(p)) {
+            order[at] = order[at - 1];
+            --at;
+        }
+        order[at] = static_cast<int16_t>(piece);
+    };
+    insertBy(ByYStart_, [](const PlateLayoutPiece &q) { return q.YStart; });
+    insertBy(ByXStart_, [](const PlateLayoutPiece &q) { return q.XStart; });
+}
+
+void TPlatePlacementSearch::UnindexPiece(int piece) {
+    for (int d = 0; d < 4; ++d) {
+        auto &list = EdgeIndex_[d];
+        int &count = EdgeIndexCount_[d];
+        for (int i = count - 1; i >= 0; --i)
+            if (list[i].Piece == piece) {
+                std::copy(list.begin() + i + 1, list.begin() + count, list.begin() + i);
+                --count;
                 break;
             }
-            Edges_[edgeCount++] = edge;
-        }
-        SortAndMergeEdges(Edges_.data(), edgeCount);
+    }
+    for (auto *order : {&ByYStart_, &ByXStart_}) {
+        const auto end = order->begin() + piece + 1; // pieces 0 .. piece are in it
+        const auto at = std::find(order->begin(), end, static_cast<int16_t>(piece));
+        std::copy(at + 1, end, at);
+    }
+}
 
+// The edges of each direction come sorted and unmerged from the index; the lines of one
+// direction rise, so one sweep keeps the pieces across the current line, by their start
+// along it, and gives the line's occupied intervals already sorted.
+void TPlatePlacementSearch::GenerateFromIndex() {
+    const int n = IndexedCount_;
+    for (int d = 0; d < 4; ++d) {
+        const auto direction = static_cast<TPlacementDirection>(d);
         const bool alongX = direction == TPlacementDirection::Below || direction == TPlacementDirection::Above;
-        const int32_t extentEnd = alongX ? sheetW : sheetL;
+        const int32_t extentEnd = alongX ? Layout_.SheetWidth : Layout_.SheetLength;
         const bool edgeSpanAllowed = direction != TPlacementDirection::Above;
-        for (int e = 0; e < edgeCount; ++e) {
-            const TPlacementSpan edge = Edges_[e];
-            int count = CollectOccupiedIntervals(direction, edge.Line, Intervals_.data());
-            SortAndMergeIntervals(Intervals_.data(), count);
+        const auto &order = alongX ? ByYStart_ : ByXStart_;
+        auto acrossStart = [alongX](const PlateLayoutPiece &p) { return alongX ? p.YStart : p.XStart; };
+        auto acrossEnd = [alongX](const PlateLayoutPiece &p) { return alongX ? PieceYEnd(p) : PieceXEnd(p); };
+        auto alongStart = [alongX](const PlateLayoutPiece &p) { return alongX ? p.XStart : p.YStart; };
+        auto alongEnd = [alongX](const PlateLayoutPiece &p) { return alongX ? PieceXEnd(p) : PieceYEnd(p); };
+        const auto &list = EdgeIndex_[d];
+        const int edges = EdgeIndexCount_[d];
+        int next = 0;
+        int active = 0;
+        for (int e = 0; e < edges;) {
+            TPlacementSpan edge{list[e].Line, list[e].Start, list[e].End};
+            for (++e; e < edges && list[e].Line == edge.Line && list[e].Start == edge.End + 1; ++e)
+                edge.End = list[e].End;
+            const int32_t line = edge.Line;
+            for (; next < n && acrossStart(Indexed_[order[next]]) <= line; ++next) {
+                const int16_t piece = order[next];
+                int at = active++;
+                while (at > 0 && alongStart(Indexed_[Active_[at - 1]]) > alongStart(Indexed_[piece])) {
+                    Active_[at] = Active_[at - 1];
+                    --at;
+                }
+                Active_[at] = piece;
+            }
+            int count = 0;
+            int kept = 0;
+            for (int a = 0; a < active; ++a) {
+                const PlateLayoutPiece &p = Indexed_[Active_[a]];
+                if (acrossEnd(p) < line)
+                    continue; // behind the sweep for good
+                Active_[kept++] = Active_[a];
+                Intervals_[count++] = {line, alongStart(p), alongEnd(p)};
+            }
+            active = kept;
+            MergeAdjacentSpans(Intervals_.data(), count);
             auto evaluate = [&](int32_t s, int32_t t) {
                 EvaluateCandidateRectangle(s, t, edge.Line, edge.Start, edge.End, direction);
             };
@@ -695,16 +832,16 @@ void TPlatePlacementSearch::PlacePieceOption(int level) {
 }
 
 void TPlatePlacementSearch::RemoveLastPiece(int level) {
-    if (Layout_.PieceCount < level)
+    if (Layout_.PieceCount < FixedCount_ + level)
         return; // already off: its placement failed the shear test
-    const PlateLayoutPiece &piece = Layout_.Pieces[level - 1];
+    const PlateLayoutPiece &piece = Layout_.Pieces[FixedCount_ + level - 1];
     ++TypeLeft_[piece.PieceType];
     Layout_.UnusedArea += TypeArea_[piece.PieceType];
-    Layout_.PieceCount = level - 1;
+    Layout_.PieceCount = FixedCount_ + level - 1;
 }
 
 void TPlatePlacementSearch::RemoveAllPieces() {
-    for (int v = Layout_.PieceCount; v >= 1; --v)
+    for (int v = PlacedPieces(); v >= 1; --v)
         RemoveLastPiece(v);
 }
 
@@ -840,24 +977,26 @@ bool TPlatePlacementSearch::ShearLineClear(int32_t p, int32_t q, TPlacementDirec
 // ---- results
 
 void TPlatePlacementSearch::RecordPlatePattern() {
-    LayoutTypeCounts_.fill(0);
-    for (int i = 0; i < Layout_.PieceCount; ++i)
-        ++LayoutTypeCounts_[Layout_.Pieces[i].PieceType];
+    const int n = Layout_.PieceCount;
+    for (int i = 0; i < n; ++i)
+        LayoutTypes_[i] = Layout_.Pieces[i].PieceType;
+    std::sort(LayoutTypes_.begin(), LayoutTypes_.begin() + n);
+    uint64_t signature = 1469598103934665603ull;
+    for (int i = 0; i < n; ++i)
+        signature = (signature ^ static_cast<uint16_t>(LayoutTypes_[i])) * 1099511628211ull;
+    if (Input_.FirstCycle && LargestPieceArea_ > 0)
+        ShadowRecord(Layout_.UnusedArea, signature, n);
     for (int r = 0; r < ResultCount_; ++r) {
         const PlateLayoutRecord &recorded = Results_[r];
-        if (recorded.PieceCount != Layout_.PieceCount || recorded.UnusedArea != Layout_.UnusedArea)
-            continue;
-        RecordedTypeCounts_.fill(0);
-        for (int i = 0; i < recorded.PieceCount; ++i)
-            ++RecordedTypeCounts_[recorded.Pieces[i].PieceType];
-        if (RecordedTypeCounts_ == LayoutTypeCounts_)
+        if (recorded.PieceCount == n && recorded.UnusedArea == Layout_.UnusedArea &&
+            std::equal(LayoutTypes_.begin(), LayoutTypes_.begin() + n, ResultTypes_[r].begin()))
             return;
     }
 
     bool holdsLargest = false;
     if (Input_.FirstCycle)
-        for (int t = 1; t <= TypeCount_ && !holdsLargest; ++t)
-            holdsLargest = LayoutTypeCounts_[t] > 0 && TypeArea_[t] == LargestPieceArea_;
+        for (int i = FixedCount_; i < n && !holdsLargest; ++i)
+            holdsLargest = TypeArea_[Layout_.Pieces[i].PieceType] == LargestPieceArea_;
     auto key = [this](const PlateLayoutRecord &layout, bool largest) {
         return layout.UnusedArea + (Input_.FirstCycle && !largest ? MissingLargestPiecePenalty : 0);
     };
@@ -869,19 +1008,55 @@ void TPlatePlacementSearch::RecordPlatePattern() {
     if (at >= keep)
         return;
     const int last = std::min(ResultCount_, keep - 1);
-    for (int i = last; i > at; --i)
+    for (int i = last; i > at; --i) {
         Results_[i] = Results_[i - 1];
+        ResultTypes_[i] = ResultTypes_[i - 1];
+        ResultSignatures_[i] = ResultSignatures_[i - 1];
+    }
     PlateLayoutRecord &slot = Results_[at];
     slot.SheetWidth = Layout_.SheetWidth;
     slot.SheetLength = Layout_.SheetLength;
     slot.SheetArea = Layout_.SheetArea;
     slot.FlipsAllowed = Layout_.FlipsAllowed;
     slot.Kerf = Layout_.Kerf;
-    slot.PieceCount = Layout_.PieceCount;
+    slot.PieceCount = n;
     slot.UnusedArea = Layout_.UnusedArea;
-    std::copy_n(Layout_.Pieces.begin(), Layout_.PieceCount, slot.Pieces.begin());
+    std::copy_n(Layout_.Pieces.begin(), n, slot.Pieces.begin());
     slot.HoldsLargestPiece = holdsLargest;
+    std::copy_n(LayoutTypes_.begin(), n, ResultTypes_[at].begin());
+    ResultSignatures_[at] = signature;
     ResultCount_ = last + 1;
+    if (at == 0)
+        StepsSinceBetter_ = 0;
+}
+
+// What the result list would hold if the layouts were ranked by unused area alone, as
+// they are after the first cycle.
+void TPlatePlacementSearch::ShadowRecord(int64_t unusedArea, uint64_t signature, int pieceCount) {
+    for (int r = 0; r < ShadowCount_; ++r)
+        if (Shadow_[r].Pieces == pieceCount && Shadow_[r].Unused == unusedArea && Shadow_[r].Signature == signature)
+            return;
+    int at = 0;
+    while (at < ShadowCount_ && Shadow_[at].Unused <= unusedArea)
+        ++at;
+    const int keep = Input_.PatternsToKeep;
+    if (at >= keep)
+        return;
+    const int last = std::min(ShadowCount_, keep - 1);
+    for (int i = last; i > at; --i)
+        Shadow_[i] = Shadow_[i - 1];
+    Shadow_[at] = {unusedArea, signature, pieceCount};
+    ShadowCount_ = last + 1;
+}
+
+void TPlatePlacementSearch::FinishShadow() {
+    RuleDecided_ = false;
+    if (!Input_.FirstCycle || LargestPieceArea_ == 0)
+        return;
+    RuleDecided_ = ShadowCount_ != ResultCount_;
+    for (int r = 0; r < ResultCount_ && !RuleDecided_; ++r)
+        RuleDecided_ = Shadow_[r].Unused != Results_[r].UnusedArea || Shadow_[r].Signature != ResultSignatures_[r] ||
+                       Shadow_[r].Pieces != Results_[r].PieceCount;
 }
 
 } // namespace twk

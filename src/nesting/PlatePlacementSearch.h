@@ -31,7 +31,8 @@
 namespace twk {
 
 inline constexpr int MaxPiecesPerSheet = 500;   // deepest level of the search
-inline constexpr int MaxPlacementPieceTypes = 127;
+// As many sizes as the master list holds items: every size of a group is seen by the search.
+inline constexpr int MaxPlacementPieceTypes = 10000;
 inline constexpr int MaxPlacementCandidates = 100;
 inline constexpr int MaxPlacementOptions = 10;  // per level, never more than the breadth
 inline constexpr int CachedCandidateLevels = 87; // levels 1..87 keep their candidate list
@@ -87,6 +88,11 @@ struct TPlatePlacementInput {
     bool FirstCycle = true;
     int IntensityLevel = 5;  // 1..10
     int PatternsToKeep = 1;  // K, 1..MaxPatternsKept
+    // Pieces already on the sheet (piece type 0), which the search fills around; they lead
+    // every layout it returns. At most MaxPiecesPerSheet - 1 of them are taken.
+    std::span<const PlateLayoutPiece> FixedPieces;
+    // When above 0, each run stops after this many milliseconds instead of its seconds.
+    int64_t RunMillisecondsLimit = 0;
 };
 
 enum class TPlacementDirection : uint8_t { Below = 0, Above = 1, Left = 2, Right = 3 };
@@ -123,6 +129,13 @@ public:
     const PlateLayoutRecord &Result(int slot) const { return Results_[slot - 1]; }
     int ResultCount() const { return ResultCount_; }
     bool Aborted() const { return Aborted_; }
+    // The search ended because a layout placed every piece it could see or left nothing
+    // of the sheet unused: no layout can beat it.
+    bool EndedComplete() const { return Complete_; }
+    // In the first cycle: ranking the layouts by unused area alone would have kept other
+    // layouts, or kept them in another order. When no search of a cycle says so, a later
+    // cycle would only repeat it.
+    bool LargestPieceRuleDecided() const { return RuleDecided_; }
 
     // Set-up of a search without running it: the empty layout, the smallest dimensions,
     // the piece types, T, the breadths and the base time limit. Tests call the routines
@@ -136,7 +149,10 @@ public:
     int PlacementSearchTimeLimit() const;
     void BeginLevelRestarts();
 
+    // Worked out from edge and occupancy indexes that follow the layout piece by piece
+    // (pieces are placed and taken off last first), so backtracking costs little.
     void GenerateCandidateRectangles();
+    void ClearCandidates();
     void SortAndMergeEdges(TPlacementSpan *edges, int &count) const;
     // The intervals that placed pieces occupy on one row (Below, Above) or column.
     int CollectOccupiedIntervals(TPlacementDirection direction, int32_t line, TPlacementSpan *intervals) const;
@@ -189,7 +205,7 @@ public:
     int64_t SmallestArea() const { return SmallestArea_; }
 
 private:
-    enum class TRunEnd : uint8_t { Stopped, Aborted };
+    enum class TRunEnd : uint8_t { Stopped, Aborted, Complete };
     TRunEnd RunDepthFirst(int64_t runLimitSeconds);
     bool TimeIsUp(int64_t runLimitSeconds);
     void CacheLevelCandidates(int level);
@@ -199,6 +215,25 @@ private:
     bool ShearLinesOfLastPieceClear() const;
     bool CutsApart(int from, int to);
     int32_t TouchedLength(TPlacementDirection direction, int32_t line, int32_t from, int32_t to) const;
+    int PlacedPieces() const { return Layout_.PieceCount - FixedCount_; }
+    bool LayoutIsFinal() const {
+        return Layout_.UnusedArea <= 0 || (PlacedPieces() >= TotalPieces_ && TotalPieces_ == AllTypePieces_);
+    }
+    void ShadowRecord(int64_t unusedArea, uint64_t signature, int pieceCount);
+    void FinishShadow();
+
+    // Indexes of the layout for the candidate rectangles.
+    struct TIndexedEdge {
+        int32_t Line;
+        int32_t Start;
+        int32_t End;
+        int16_t Piece;
+    };
+    void SyncLayoutIndex();
+    void IndexPiece(int piece);
+    void UnindexPiece(int piece);
+    TIndexedEdge PieceEdge(int direction, const PlateLayoutPiece &p, bool &onBorder) const;
+    void GenerateFromIndex();
 
     TNestingEngineLink &Link_;
     TPlatePlacementInput Input_{};
@@ -221,6 +256,7 @@ private:
     std::array<int32_t, MaxPlacementPieceTypes + 1> TypeLeft_{};
     int64_t LargestPieceArea_ = 0;
     int TotalPieces_ = 0;
+    int64_t AllTypePieces_ = 0; // the type counts' sum, before the cap of T
 
     // Per level, 1-based.
     std::array<int, MaxPiecesPerSheet + 1> BaseBreadth_{};
@@ -241,16 +277,36 @@ private:
     };
     std::array<TCachedList, CachedCandidateLevels + 1> Cache_{};
 
+    std::array<PlateLayoutPiece, MaxPiecesPerSheet> Indexed_{};
+    int IndexedCount_ = 0;
+    std::array<std::array<TIndexedEdge, MaxPiecesPerSheet>, 4> EdgeIndex_{}; // by line, start
+    std::array<int, 4> EdgeIndexCount_{};
+    std::array<int16_t, MaxPiecesPerSheet> ByYStart_{}; // pieces by y start: rows sweep them
+    std::array<int16_t, MaxPiecesPerSheet> ByXStart_{}; // by x start: columns do
+    std::array<int16_t, MaxPiecesPerSheet> Active_{};   // pieces across the sweep's line
+
     std::array<TPlacementSpan, MaxPiecesPerSheet> Edges_{};
     std::array<TPlacementSpan, MaxOccupiedIntervals> Intervals_{};
     std::array<int16_t, MaxPiecesPerSheet> CutOrder_{}; // pieces being split by shear cuts
 
     std::array<PlateLayoutRecord, MaxPatternsKept> Results_{};
     int ResultCount_ = 0;
-    // Pieces per type of the layout being recorded and of a recorded one: the two lists
-    // of types, sorted, are equal exactly when these counts are.
-    std::array<int16_t, MaxPlacementPieceTypes + 1> LayoutTypeCounts_{};
-    std::array<int16_t, MaxPlacementPieceTypes + 1> RecordedTypeCounts_{};
+    // The piece types of each recorded layout and of the one being recorded, sorted.
+    std::array<std::array<int16_t, MaxPiecesPerSheet>, MaxPatternsKept> ResultTypes_{};
+    std::array<int16_t, MaxPiecesPerSheet> LayoutTypes_{};
+    // The layouts that ranking by unused area alone would keep: unused area, a signature
+    // of the sorted types, the piece count.
+    struct TShadowEntry {
+        int64_t Unused;
+        uint64_t Signature;
+        int Pieces;
+    };
+    std::array<TShadowEntry, MaxPatternsKept> Shadow_{};
+    std::array<uint64_t, MaxPatternsKept> ResultSignatures_{};
+    int ShadowCount_ = 0;
+    bool RuleDecided_ = false;
+    bool Complete_ = false;
+    int FixedCount_ = 0;
 
     bool SecondPhase_ = false;
     int PhaseCount_ = 0;
@@ -260,6 +316,7 @@ private:
     int RestartNumber_ = 0; // c
     int Level_ = 1;
     int64_t RunStartMilliseconds_ = 0;
+    int64_t StepsSinceBetter_ = 0;
 };
 
 } // namespace twk

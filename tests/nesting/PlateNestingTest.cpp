@@ -19,7 +19,8 @@ namespace {
 using test::TempDir;
 
 // Pieces of the items in item order, not turned, left to right in rows; a row is as long
-// as its first piece; pieces and rows kerf apart. One layout, whatever K.
+// as its first piece; pieces and rows kerf apart. One layout, whatever K; none on a sheet
+// that already holds pieces.
 class RowPlacer : public TPlatePlacer {
 public:
     explicit RowPlacer(TRecordingNestingEngineLink &link) : link_(link) {}
@@ -30,6 +31,8 @@ public:
             link_.AbortRequested = true;
             return 0;
         }
+        if (!in.FixedPieces.empty())
+            return 0; // lays nothing beside pieces already on a sheet
         PlateLayoutRecord &r = result_;
         r = PlateLayoutRecord{};
         r.SheetWidth = in.SheetWidth;
@@ -299,6 +302,65 @@ TEST_F(PlateNestingRunTest, TwoEntriesAreScoredAndTheLeastWasteWins) {
     EXPECT_GT(placer.QuickSearches, 0);
 }
 
+TEST(PlateNestingDecisions, StockAreaBoundCoversThePiecesWithinTheQuantities) {
+    auto sheet = [](int32_t width, int32_t length, int32_t quantity, int32_t kerf) {
+        TGroupStockSheet s;
+        s.Quantity = quantity;
+        s.Width = width;
+        s.Length = length;
+        s.Area = int64_t{width} * length;
+        s.Kerf = kerf;
+        return s;
+    };
+    struct Case {
+        const char *name;
+        std::vector<TPlateAreaPiece> pieces;
+        std::vector<TGroupStockSheet> sheets;
+        int64_t bound;
+    } cases[] = {
+        // 10,800 needs two 100 x 100 sheets.
+        {"one size", {{60, 60, 3}}, {sheet(100, 100, 50, 0)}, 20000},
+        // Kerf 2: pieces 62 x 62 (11,532) against sheets of 102 x 102 (10,404).
+        {"kerf", {{60, 60, 3}}, {sheet(100, 100, 50, 2)}, 20000},
+        // 12,000: a large and a half sheet.
+        {"two sizes", {{100, 40, 3}}, {sheet(100, 100, 9, 0), sheet(100, 50, 9, 0)}, 15000},
+        // One large sheet only: the rest on 50 x 50 sheets.
+        {"quantities", {{100, 40, 3}}, {sheet(100, 100, 1, 0), sheet(50, 50, 10, 0)}, 12500},
+        {"not enough stock", {{100, 40, 3}}, {sheet(100, 100, 1, 0)}, PlateNoSolutionYet},
+        {"nothing to nest", {{100, 40, 0}}, {sheet(100, 100, 1, 0)}, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PlateStockAreaBound(c.pieces, c.sheets), c.bound) << c.name;
+}
+
+TEST_F(PlateNestingRunTest, TheLargeSheetIsTakenForItsBetterYield) {
+    // 300 x 300 pieces: the 400 x 400 entry holds one (70,000 unused, 44 %), the
+    // 700 x 700 entry all four (130,000 unused, 27 %). By unused area the small sheet would
+    // be taken four times (640,000); by yield the large one once (490,000).
+    Job({Plate(4, 300, 300, 4)}, {Stock(4, 400, 400, 9), Stock(4, 700, 700, 9)});
+    const std::vector<int32_t> expected = {1, 0, 0, 2, 400, 400, 0, 0, 700, 700, 0, 0, //
+                                           1, 2, 4, 1, 0,   1,   1, 1,   0,   301, 1, //
+                                           1, 0, 1, 301, 1, 0,   301, 301, //
+                                           L, 0, 0, E,   E, E};
+    EXPECT_EQ(Run(), expected);
+}
+
+TEST_F(PlateNestingRunTest, AGroupOnItsAreaBoundStopsAtOnce) {
+    // Six 384 x 768 pieces: four fill the 768 x 1536 entry, two the 768 x 768 entry. The
+    // two sheets use exactly the pieces' area, so neither a second pass nor a second cycle
+    // runs: one search per sheet, both entries scored for each.
+    input.IntensityLevel = 5;
+    Job({Plate(4, 384, 768, 6)}, {Stock(4, 768, 1536, 5), Stock(4, 768, 768, 5)});
+    const std::vector<int32_t> expected = {1, 0, 0, 2, 768, 1536, 0, 0,   768, 768, 0, 0, //
+                                           1, 1, 4, 1, 0,   1,    1, 1,   0,   385, 1, //
+                                           1, 0, 1, 769, 1, 0,    385, 769, //
+                                           1, 2, 2, 1, 0,   1,    1, 1,   0,   385, 1, //
+                                           L, 0, 0, E, E,   E};
+    EXPECT_EQ(Run(), expected);
+    EXPECT_EQ(placer.NormalSearches, 2);
+    EXPECT_EQ(placer.QuickSearches, 4);
+}
+
 TEST_F(PlateNestingRunTest, CancelDuringTheSearchEndsTheFileInsideTheGroup) {
     Job({Plate(4, 384, 768, 28)}, {Stock(4, 768, 1536, 10)});
     placer.AbortAtSearch = 1;
@@ -336,6 +398,22 @@ TEST_F(PlateNestingRunTest, EightPlatesOnOneStockWithTheRealPlacementSearch) {
                           {1, 0, 1, 1}, {1, 0, 1, 769}, {1, 0, 385, 1}, {1, 0, 385, 769}}));
     EXPECT_EQ(std::vector<int32_t>(words.begin() + 27, words.end()),
               (std::vector<int32_t>{L, 0, 0, E, E, E}));
+}
+
+TEST_F(PlateNestingRunTest, SmallPiecesPastThe127thSizeShareTheFirstSheet) {
+    // 1/2" plates: one 768 x 1127, 127 sizes 768 x 500 .. 626 too long for the strip left
+    // beside it, and two 384 x 384 as the 129th size. The first sheet holds the longest
+    // piece and, in the 768 x 409 strip above it, the two small ones side by side.
+    std::vector<TMaterialItem> plates = {Plate(8, 768, 1127, 1)};
+    for (int32_t length = 626; length >= 500; --length)
+        plates.push_back(Plate(8, 768, length, 1));
+    plates.push_back(Plate(8, 384, 384, 2));
+    Job(plates, {Stock(8, 768, 1536, 200)});
+    NestPlates(input, link);
+    const std::vector<int32_t> words = ResultWords();
+    ASSERT_GE(words.size(), 23u);
+    EXPECT_EQ(std::vector<int32_t>(words.begin() + 8, words.begin() + 23),
+              (std::vector<int32_t>{1, 1, 3, 1, 0, 1, 1, 129, 0, 1, 1128, 129, 0, 385, 1128}));
 }
 
 } // namespace

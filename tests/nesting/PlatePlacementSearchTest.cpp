@@ -98,7 +98,8 @@ TEST(PlatePlacementSearch, PhasesAndRestartRunsFollowIntensityAndMode) {
     for (const Case &c : cases) {
         Fixture f;
         f.link.step = 2000; // every run stops on time after a few leaves
-        f.items = {{10 * Inch, 20 * Inch, 6}, {7 * Inch, 9 * Inch, 10}, {5 * Inch, 5 * Inch, 12}};
+        // More than the sheet holds, so no layout ends the search by holding every piece.
+        f.items = {{10 * Inch, 20 * Inch, 20}, {7 * Inch, 9 * Inch, 10}, {5 * Inch, 5 * Inch, 12}};
         f.search->PlateNestingPlacementSearch(f.Input(48 * Inch, 96 * Inch, c.intensity), c.quick);
         EXPECT_EQ(f.search->PhaseCount(), c.phases) << c.intensity << (c.quick ? " quick" : "");
         EXPECT_EQ(f.search->RunCount(), c.runs) << c.intensity << (c.quick ? " quick" : "");
@@ -483,6 +484,196 @@ TEST(PlatePlacementSearch, EveryLayoutOfRandomSearchesIsSound) {
         for (int r = 2; r <= found; ++r)
             EXPECT_LE(key(r - 1), key(r)) << "round " << round;
     }
+}
+
+TEST(PlatePlacementSearch, SearchEndsOnceEveryPieceIsPlacedThoughTheClockNeverMoves) {
+    // Twenty 12" squares on a 48" x 96" sheet (room for 32), kerf 0, intensity 10: the
+    // widest breadth, both phases and restarts. The clock stands still, so only the stop
+    // for a layout that holds every piece ends the search: after the first dive, one
+    // descend step per piece.
+    Fixture f;
+    f.link.step = 0;
+    f.items = {{192, 192, 20}};
+    const int found = f.search->PlateNestingPlacementSearch(f.Input(768, 1536, 10), false);
+    ASSERT_EQ(found, 1);
+    EXPECT_TRUE(f.search->EndedComplete());
+    EXPECT_EQ(f.search->RunCount(), 1);
+    EXPECT_EQ(f.link.PassesOfGroup, 20u);
+    EXPECT_EQ(f.search->Result(1).PieceCount, 20);
+    EXPECT_EQ(f.search->Result(1).UnusedArea, 1179648 - 20 * 36864); // 442,368
+    ExpectSound(*f.search, f.items, false);
+}
+
+TEST(PlatePlacementSearch, EverySizeOfALargeGroupIsSeen) {
+    // Sizes at the type limit and one past it, and 500 and 501 pieces: the types stop at
+    // the limit, the levels at 500; a size past the limit is simply not seen.
+    struct Case {
+        int sizes;
+        int32_t quantity;
+        int types, pieces;
+    } cases[] = {
+        {MaxPlacementPieceTypes, 1, MaxPlacementPieceTypes, MaxPiecesPerSheet},
+        {MaxPlacementPieceTypes + 1, 1, MaxPlacementPieceTypes, MaxPiecesPerSheet},
+        {200, 1, 200, 200},
+        {1, 500, 1, 500},
+        {1, 501, 1, 500},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        // Distinct sizes, larger areas first: width 16, lengths falling from 16 + sizes.
+        for (int i = 0; i < c.sizes; ++i)
+            f.items.push_back({16, 16 + c.sizes - i, c.quantity});
+        f.search->BeginSearch(f.Input(20000, 20000), false);
+        EXPECT_EQ(f.search->PieceTypeCount(), c.types) << c.sizes << " sizes";
+        EXPECT_EQ(f.search->TotalPieces(), c.pieces) << c.sizes << " sizes";
+    }
+    // Fixed pieces leave the levels the room that is left; at the limit they are cut to
+    // one short of it.
+    for (const int fixed : {MaxPiecesPerSheet - 1, MaxPiecesPerSheet}) {
+        Fixture f;
+        f.items = {{16, 16, 10}};
+        std::vector<PlateLayoutPiece> pieces;
+        for (int i = 0; i < fixed; ++i)
+            pieces.push_back({1, 1 + 17 * (i % 100), 1 + 17 * (i / 100), 16, 16});
+        TPlatePlacementInput in = f.Input(4000, 4000);
+        in.FixedPieces = pieces;
+        f.search->BeginSearch(in, false);
+        EXPECT_EQ(f.search->Layout().PieceCount, MaxPiecesPerSheet - 1) << fixed;
+        EXPECT_EQ(f.search->TotalPieces(), 1) << fixed;
+    }
+}
+
+TEST(PlatePlacementSearch, FixedPiecesStayAndTheSearchFillsAroundThem) {
+    // A 48" x 48" sheet with a 24" x 48" piece on its left half: two 24" squares fill the
+    // right half, the fixed piece leads the layout.
+    Fixture f;
+    f.items = {{384, 384, 3}};
+    const std::vector<PlateLayoutPiece> fixed = {{7, 1, 1, 384, 768}};
+    TPlatePlacementInput in = f.Input(768, 768, 3);
+    in.FixedPieces = fixed;
+    const int found = f.search->PlateNestingPlacementSearch(in, true);
+    ASSERT_EQ(found, 1);
+    const PlateLayoutRecord &best = f.search->Result(1);
+    ASSERT_EQ(best.PieceCount, 3);
+    EXPECT_EQ(best.UnusedArea, 0);
+    EXPECT_EQ(best.Pieces[0].PieceType, 0);
+    auto at = Positions(best);
+    EXPECT_EQ(at[0], std::make_pair(1, 1));
+    std::sort(at.begin() + 1, at.end());
+    EXPECT_EQ(at, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {385, 1}, {385, 385}}));
+}
+
+// The candidate list as the rebuild from scratch gives it: edges of every piece, sorted
+// and merged, each with the sorted and merged occupied intervals of its line.
+std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>> RebuiltCandidates(TPlatePlacementSearch &search) {
+    const PlateLayoutRecord &layout = search.Layout();
+    search.ClearCandidates();
+    std::vector<TPlacementSpan> edges(MaxPiecesPerSheet);
+    std::vector<TPlacementSpan> intervals(MaxOccupiedIntervals);
+    for (int d = 0; d < 4 && layout.PieceCount > 0; ++d) {
+        const auto direction = static_cast<TPlacementDirection>(d);
+        int count = 0;
+        for (int i = 0; i < layout.PieceCount; ++i) {
+            const PlateLayoutPiece &p = layout.Pieces[i];
+            const int32_t xe = p.XStart + p.XSize - 1, ye = p.YStart + p.YSize - 1;
+            if (d == 0 && p.YStart > 1)
+                edges[count++] = {p.YStart - 1, p.XStart, xe};
+            if (d == 1 && ye < layout.SheetLength)
+                edges[count++] = {ye + 1, p.XStart, xe};
+            if (d == 2 && p.XStart > 1)
+                edges[count++] = {p.XStart - 1, p.YStart, ye};
+            if (d == 3 && xe < layout.SheetWidth)
+                edges[count++] = {xe + 1, p.YStart, ye};
+        }
+        search.SortAndMergeEdges(edges.data(), count);
+        const int32_t extentEnd = d < 2 ? layout.SheetWidth : layout.SheetLength;
+        for (int e = 0; e < count; ++e) {
+            const TPlacementSpan edge = edges[e];
+            int n = search.CollectOccupiedIntervals(direction, edge.Line, intervals.data());
+            search.SortAndMergeIntervals(intervals.data(), n);
+            auto evaluate = [&](int32_t s, int32_t t) {
+                search.EvaluateCandidateRectangle(s, t, edge.Line, edge.Start, edge.End, direction);
+            };
+            if (n == 0) {
+                if (d != 1)
+                    evaluate(edge.Start, edge.End);
+                evaluate(1, extentEnd);
+                continue;
+            }
+            for (int i = 0; i + 1 < n; ++i)
+                evaluate(intervals[i].End + 1, intervals[i + 1].Start - 1);
+            bool free = d != 1;
+            for (int i = 0; i < n && free; ++i)
+                free = intervals[i].End < edge.Start || edge.End < intervals[i].Start;
+            if (free)
+                evaluate(edge.Start, edge.End);
+            if (intervals[0].Start > 1)
+                evaluate(1, intervals[0].Start - 1);
+            if (intervals[n - 1].End < extentEnd)
+                evaluate(intervals[n - 1].End + 1, extentEnd);
+        }
+    }
+    std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>> list;
+    for (int i = 0; i < search.CandidateCount(); ++i) {
+        const TPlacementCandidate &c = search.Candidate(i);
+        list.emplace_back(c.XStart, c.YStart, c.Width, c.Length, c.Score);
+    }
+    return list;
+}
+
+TEST(PlatePlacementSearch, MaintainedCandidatesEqualTheRebuildOnRandomLayouts) {
+    // Layouts grown and cut back at random through the search's own steps, in both
+    // phases, with and without kerf: the same candidates in the same order.
+    uint32_t state = 777;
+    auto below = [&state](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+    };
+    int compared = 0;
+    for (int round = 0; round < 40; ++round) {
+        Fixture f;
+        for (int i = 0, sizes = 2 + below(6); i < sizes; ++i)
+            f.items.push_back({(4 + below(40)) * Inch / 2, (4 + below(60)) * Inch / 2, 2 + below(12)});
+        std::sort(f.items.begin(), f.items.end(), [](const auto &a, const auto &b) {
+            return int64_t{a.Width} * a.Length > int64_t{b.Width} * b.Length;
+        });
+        TPlatePlacementInput in = f.Input(48 * Inch, 96 * Inch, 10);
+        in.FlipsAllowed = round % 2 == 0;
+        in.Kerf = round % 3 == 0 ? 0 : 1 + below(6);
+        f.search->BeginSearch(in, false);
+        f.search->SetSecondPhase(round % 4 >= 2);
+        int level = 0;
+        for (int step = 0; step < 60; ++step) {
+            f.search->GenerateCandidateRectangles();
+            if (level == 0) { // the whole sheet, worked out without edges
+                f.search->RankPlacementOptions(++level);
+                f.search->SetCurrentOption(level, 1 + below(f.search->OptionCount(level)));
+                f.search->PlacePieceOption(level);
+                continue;
+            }
+            std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>> maintained;
+            for (int i = 0; i < f.search->CandidateCount(); ++i) {
+                const TPlacementCandidate &c = f.search->Candidate(i);
+                maintained.emplace_back(c.XStart, c.YStart, c.Width, c.Length, c.Score);
+            }
+            ASSERT_EQ(maintained, RebuiltCandidates(*f.search)) << "round " << round << " step " << step;
+            ++compared;
+            f.search->GenerateCandidateRectangles();
+            if (level > 1 && below(4) == 0) {
+                f.search->RemoveLastPiece(level--);
+                continue;
+            }
+            if (level == f.search->TotalPieces() || f.search->CandidateCount() == 0)
+                break;
+            f.search->RankPlacementOptions(level + 1);
+            if (f.search->OptionCount(level + 1) == 0)
+                break;
+            ++level;
+            f.search->SetCurrentOption(level, 1 + below(f.search->OptionCount(level)));
+            f.search->PlacePieceOption(level);
+        }
+    }
+    EXPECT_GT(compared, 400);
 }
 
 } // namespace
