@@ -73,6 +73,9 @@ FileOpenStatus WriteListFile(TRecordFile &file, const std::string &name,
         if (status != kFileOpened && status != kFileNotFound)
             return status;
     }
+    // Held now: a temporary of this list beside it is a killed writer's.
+    if (file.IsOpen())
+        RemoveOrphanTemporaries(name);
     try {
         TSafeSaveFile save(name);
         if (!save.TryCreate(1)) {

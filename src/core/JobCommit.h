@@ -1,7 +1,7 @@
 #pragma once
 // The one commit point of every rewrite of several files of one job (the save, the
-// physical sort, merge, extraction, conversions, upgrades, restore). A reader finds the
-// job whole, old or new, after a kill or a failure at any moment:
+// physical sort, merge, extraction, conversions, upgrades, restore, the copy of a job). A
+// reader finds the job whole, old or new, after a kill or a failure at any moment:
 //
 //   TJobFileTransaction tx(DataFolderPath(root, folder), JobNumberSuffix(job));
 //   WriteBigEndianWord(tx.Replace(itemFileName, 1), count);  // written under a temporary name

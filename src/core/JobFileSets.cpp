@@ -1,6 +1,7 @@
 #include "core/JobFileSets.h"
 
 #include "core/Files.h"
+#include "core/JobCommit.h"
 #include "core/Jobs.h"
 #include "estimating/EstimatingValues.h"
 #include "estimating/Shipping.h"
@@ -27,6 +28,25 @@ void CopyIfPresent(const std::string &source, const std::string &destination) {
         CopyFileWithMessage(source, destination);
 }
 
+// The source's bytes as the new content of the destination, written under the
+// transaction's temporary name; the destination itself changes only at the commit.
+void StageCopy(TJobFileTransaction &tx, const std::string &source, const std::string &destination) {
+    TRecordFile from(source);
+    SafeResetTypedFile(from, 1, kOpenReadShared);
+    try {
+        CopyRemainingBytes(from, tx.Replace(destination, 1));
+        SafeCloseUntypedFile(from);
+    } catch (...) {
+        CloseFileQuietly(from);
+        throw;
+    }
+}
+
+void StageCopyIfPresent(TJobFileTransaction &tx, const std::string &source, const std::string &destination) {
+    if (FileExists(source))
+        StageCopy(tx, source, destination);
+}
+
 // Nest results may come from trees made elsewhere with their names in any case.
 bool NestResultExists(const std::string &name) { return !FindExistingFileIgnoringCase(name).empty(); }
 
@@ -36,10 +56,11 @@ void DeleteNestResult(const std::string &name) {
         DeleteFileVerified(found, true);
 }
 
-void CopyNestResultIfPresent(const std::string &source, const std::string &destination) {
+void StageNestResultCopyIfPresent(TJobFileTransaction &tx, const std::string &source,
+                                  const std::string &destination) {
     const std::string found = FindExistingFileIgnoringCase(source);
     if (!found.empty())
-        CopyFileWithMessage(found, destination);
+        StageCopy(tx, found, destination);
 }
 
 // The settings files of a job in the order they are copied.
@@ -127,27 +148,51 @@ FileOpenStatus DeleteJobFiles(TRecordFile &directoryFile, const std::string &dat
 void CopyJobFiles(const std::string &dataRoot, int sourceFolder, int sourceJob, int destinationFolder,
                   int destinationJob, bool copyShippingHistory) {
     const std::string &root = dataRoot;
+    const int sf = sourceFolder;
+    const int sj = sourceJob;
+    const int df = destinationFolder;
+    const int dj = destinationJob;
+    // The copy becomes the destination's files in one commit: a failure or a kill on the
+    // way leaves the destination as it was, never a job with some of its files.
+    TJobFileTransaction tx(DataFolderPath(root, df), JobNumberSuffix(dj));
     for (int t = 1; t <= MaterialTypeCount; ++t) {
-        CopyIfPresent(MaterialTypeFileName(t, root, sourceFolder, sourceJob),
-                      MaterialTypeFileName(t, root, destinationFolder, destinationJob));
-        CopyIfPresent(SortedTypeFileName(t, root, sourceFolder, sourceJob),
-                      SortedTypeFileName(t, root, destinationFolder, destinationJob));
+        StageCopyIfPresent(tx, MaterialTypeFileName(t, root, sf, sj), MaterialTypeFileName(t, root, df, dj));
+        StageCopyIfPresent(tx, SortedTypeFileName(t, root, sf, sj), SortedTypeFileName(t, root, df, dj));
     }
-    CopyIfPresent(
-        ItemQuantityFileName(DataFolderPath(root, sourceFolder), JobNumberSuffix(sourceJob)),
-        ItemQuantityFileName(DataFolderPath(root, destinationFolder), JobNumberSuffix(destinationJob)));
-    CopyNestResultIfPresent(LengthNestResultFileName(root, sourceFolder, sourceJob),
-                            LengthNestResultFileName(root, destinationFolder, destinationJob));
-    CopyNestResultIfPresent(PlateNestResultFileName(root, sourceFolder, sourceJob),
-                            PlateNestResultFileName(root, destinationFolder, destinationJob));
-    CopyIfPresent(TypesFileName(root, sourceFolder, sourceJob),
-                  TypesFileName(root, destinationFolder, destinationJob));
-    CopyIfPresent(UnsortFileName(root, sourceFolder, sourceJob),
-                  UnsortFileName(root, destinationFolder, destinationJob));
+    StageCopyIfPresent(tx, ItemQuantityFileName(DataFolderPath(root, sf), JobNumberSuffix(sj)),
+                       ItemQuantityFileName(DataFolderPath(root, df), JobNumberSuffix(dj)));
+    StageNestResultCopyIfPresent(tx, LengthNestResultFileName(root, sf, sj),
+                                 LengthNestResultFileName(root, df, dj));
+    StageNestResultCopyIfPresent(tx, PlateNestResultFileName(root, sf, sj),
+                                 PlateNestResultFileName(root, df, dj));
+    StageCopyIfPresent(tx, TypesFileName(root, sf, sj), TypesFileName(root, df, dj));
+    StageCopyIfPresent(tx, UnsortFileName(root, sf, sj), UnsortFileName(root, df, dj));
     if (copyShippingHistory)
-        CopyIfPresent(ShippedHistoryFileName(root, sourceFolder, sourceJob),
-                      ShippedHistoryFileName(root, destinationFolder, destinationJob));
-    CopyJobSettingsFiles(root, sourceFolder, sourceJob, destinationFolder, destinationJob);
+        StageCopyIfPresent(tx, ShippedHistoryFileName(root, sf, sj), ShippedHistoryFileName(root, df, dj));
+    const std::vector<std::string> sources = SettingsFilesInCopyOrder(root, sf, sj);
+    const std::vector<std::string> destinations = SettingsFilesInCopyOrder(root, df, dj);
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        StageCopyIfPresent(tx, sources[i], destinations[i]);
+    tx.Commit();
+}
+
+bool RemoveJobOfFailedCopy(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    const std::string directory = DataFolderPath(dataRoot, folderNumber);
+    if (AnyEntryExists(JobJournalFileName(directory, JobNumberSuffix(jobNumber))))
+        return false;
+    TRecordFile file;
+    TJobList jobs;
+    int used = 0;
+    int free = 0;
+    FileOpenStatus status = ReadJobDirectoryFile(file, dataRoot, folderNumber, jobs, used, free, true);
+    if (status == kFileOpened)
+        status = DeleteJobFiles(file, dataRoot, folderNumber, jobs, jobNumber, true, true);
+    if (status != kFileOpened) {
+        CloseFileQuietly(file);
+        ShowFileOpenError("Directry", status, true);
+        return false;
+    }
+    return true;
 }
 
 void CopyJobSettingsFiles(const std::string &dataRoot, int sourceFolder, int sourceJob, int destinationFolder,

@@ -2,8 +2,8 @@
 // A job's files treated as one set: which derived nesting and sorting files it has,
 // deleting groups of its files or the whole job, copying its files and settings files to
 // another job, and creating a folder's data directory with its empty job directory.
-// Missing files are skipped; a failing delete or copy raises (files handled before it
-// stay handled).
+// Missing files are skipped; a failing delete raises (files handled before it stay
+// handled).
 #include "core/Files.h"
 #include "core/Folders.h"
 
@@ -40,9 +40,16 @@ FileOpenStatus DeleteJobFiles(TRecordFile &directoryFile, const std::string &dat
 
 // For each type the item file and its sorted index file; the totals, both nest results,
 // the types-present and type-sequence files; the shipping history when asked; then the
-// settings files. An existing destination is replaced.
+// settings files. An existing destination is replaced. The copies replace the
+// destination's files in one job commit (the caller holds the destination's lock): a
+// failure or a kill before the commit leaves the destination as it was.
 void CopyJobFiles(const std::string &dataRoot, int sourceFolder, int sourceJob, int destinationFolder,
                   int destinationJob, bool copyShippingHistory);
+// After a CopyJobFiles into a job made to receive it failed: when the copy never reached
+// its commit, the job leaves its folder's list with its files (its lock stays with the
+// caller) and the answer is true. A committed copy (its journal is there to be finished)
+// and a job list that cannot be read or written (its status has been shown) stay.
+bool RemoveJobOfFailedCopy(const std::string &dataRoot, int folderNumber, int jobNumber);
 // Default sequence, function keys, printout settings, default grades, piece-mark scheme,
 // shearing thresholds, extended estimating values, buy-list options, length- and
 // plate-nesting values (never the shipping history).

@@ -466,6 +466,35 @@ bool ItemRecordHeaderIsValid(const TItemRecordHeader &header) {
 
 namespace {
 
+// The fields after the piece mark of a record whose header is valid; body holds exactly
+// the bytes the header describes.
+TMaterialItem DecodeItemRecordBody(int t, const TItemRecordHeader &header, const std::string &pieceMark,
+                                   const std::string &body) {
+    TRecordCursor in(body);
+    TMaterialItem read;
+    read.MaterialType = t;
+    read.PieceMark = pieceMark;
+    read.Quantity = header.QuantityWidth == 1 ? in.Byte() : in.Word();
+    read.Desc1 = in.Sized(Desc1Bytes(t));
+    read.Desc2 = in.Sized(Desc2Bytes(t));
+    read.Desc3 = in.Sized(Desc3Bytes(t));
+    read.ItemLength = in.Word();
+    read.MillMark = in.Text(header.MillMarkLength);
+    read.Sequence = TrimBlanks(in.Text(SequenceLength));
+    read.GradePrefix = static_cast<char>(in.Byte());
+    read.Grade = in.Word();
+    read.GradeSuffix = TrimTrailingBlanks(in.Text(GradeSuffixLength));
+    read.Camber = in.Sized(CamberBytes(t));
+    read.Remarks = in.Text(header.RemarksLength);
+    read.WholePrice = in.Word();
+    read.DecimalPrice = in.Byte();
+    read.WholeShop = in.Byte();
+    read.DecimalShop = in.Byte();
+    read.WholeField = in.Byte();
+    read.DecimalField = in.Byte();
+    return read;
+}
+
 // The record reader; fileSize is the file's size in bytes, asked once by the caller.
 int ReadItemRecordOfFile(bool raiseErrors, TRecordFile &file, std::int64_t fileSize, int materialType,
                          TMaterialItem &item) {
@@ -488,31 +517,7 @@ int ReadItemRecordOfFile(bool raiseErrors, TRecordFile &file, std::int64_t fileS
                                                    " is damaged or incomplete.");
         std::string body(static_cast<std::size_t>(size - 2 - header.PieceMarkLength), '\0');
         ReadBytes(file, body.data(), body.size());
-
-        const int t = materialType;
-        TRecordCursor in(body);
-        TMaterialItem read;
-        read.MaterialType = t;
-        read.PieceMark = pieceMarkSoFar;
-        read.Quantity = header.QuantityWidth == 1 ? in.Byte() : in.Word();
-        read.Desc1 = in.Sized(Desc1Bytes(t));
-        read.Desc2 = in.Sized(Desc2Bytes(t));
-        read.Desc3 = in.Sized(Desc3Bytes(t));
-        read.ItemLength = in.Word();
-        read.MillMark = in.Text(header.MillMarkLength);
-        read.Sequence = TrimBlanks(in.Text(SequenceLength));
-        read.GradePrefix = static_cast<char>(in.Byte());
-        read.Grade = in.Word();
-        read.GradeSuffix = TrimTrailingBlanks(in.Text(GradeSuffixLength));
-        read.Camber = in.Sized(CamberBytes(t));
-        read.Remarks = in.Text(header.RemarksLength);
-        read.WholePrice = in.Word();
-        read.DecimalPrice = in.Byte();
-        read.WholeShop = in.Byte();
-        read.DecimalShop = in.Byte();
-        read.WholeField = in.Byte();
-        read.DecimalField = in.Byte();
-        item = std::move(read);
+        item = DecodeItemRecordBody(materialType, header, pieceMarkSoFar, body);
         return size;
     } catch (const TwkError &) {
         if (raiseErrors)
@@ -527,6 +532,24 @@ int ReadItemRecordOfFile(bool raiseErrors, TRecordFile &file, std::int64_t fileS
 
 int ReadUnsortedItemRecord(bool raiseErrors, TRecordFile &file, int materialType, TMaterialItem &item) {
     return ReadItemRecordOfFile(raiseErrors, file, file.FileSize(), materialType, item);
+}
+
+TItemRecordHeader ItemRecordHeaderOf(unsigned char first, unsigned char second) {
+    return {first / 10, first % 10, second % 100, second / 100};
+}
+
+bool DecodeItemRecord(const std::string &record, int materialType, TMaterialItem &item) {
+    RequireMaterialType(materialType);
+    if (record.size() < 2)
+        return false;
+    const TItemRecordHeader header =
+        ItemRecordHeaderOf(static_cast<unsigned char>(record[0]), static_cast<unsigned char>(record[1]));
+    if (!ItemRecordHeaderIsValid(header) ||
+        record.size() != static_cast<std::size_t>(ItemRecordSize(materialType, header)))
+        return false;
+    const auto marks = static_cast<std::size_t>(header.PieceMarkLength);
+    item = DecodeItemRecordBody(materialType, header, record.substr(2, marks), record.substr(2 + marks));
+    return true;
 }
 
 std::string EncodeUnsortedItemRecord(int materialType, const TMaterialItem &item) {

@@ -173,6 +173,11 @@ bool ItemRecordHeaderIsValid(const TItemRecordHeader &header);
 // - otherwise: shows one message, makes item the "*** DATA READ ERROR! ***" placeholder
 //   and answers 0. The file is damaged from there on: the caller stops reading it.
 int ReadUnsortedItemRecord(bool raiseErrors, TRecordFile &file, int materialType, TMaterialItem &item);
+// The header bytes of a record as ReadItemRecordHeader reads them.
+TItemRecordHeader ItemRecordHeaderOf(unsigned char first, unsigned char second);
+// The record's bytes (header included) as ReadUnsortedItemRecord reads them; false, item
+// untouched, when the header is impossible or describes another length than the record's.
+bool DecodeItemRecord(const std::string &record, int materialType, TMaterialItem &item);
 // Appends the item's record. Texts longer than their limits (19, 8, 30) are cut there, so
 // the record header always describes the record; numbers keep their low 8 or 16 bits.
 void WriteUnsortedItemRecord(TRecordFile &file, int materialType, const TMaterialItem &item);

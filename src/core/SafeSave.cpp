@@ -3,12 +3,16 @@
 #include "platform/Error.h"
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <set>
-#include <cerrno>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace twk {
 
@@ -20,6 +24,25 @@ std::mutex liveMutex;
 std::set<std::string> &LiveTemporaries() {
     static std::set<std::string> live;
     return live;
+}
+
+// The writer's process id of a name built by NewTemporaryNameFor; 0 when there is none.
+long WriterProcessOf(const std::string &fileName) {
+    const std::size_t end = fileName.size() - std::string_view(kTemporaryEnd).size();
+    const std::size_t dot = fileName.rfind('.', end - 1);
+    const std::size_t dash = fileName.find('-', dot);
+    if (dot == std::string::npos || dash == std::string::npos || dash - dot - 1 > 9)
+        return 0;
+    long pid = 0;
+    for (std::size_t i = dot + 1; i < dash; ++i)
+        pid = pid * 10 + (fileName[i] - '0');
+    return pid;
+}
+
+bool ProcessRunsHere(long pid) {
+    if (pid <= 0)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 } // namespace
@@ -62,6 +85,34 @@ std::string TargetOfTemporaryName(const std::string &fileName) {
         tag.find_first_not_of("0123456789-") != std::string::npos || tag.find('-', dash + 1) != std::string::npos)
         return {};
     return inner.substr(0, dot);
+}
+
+void RemoveOrphanTemporaries(const std::string &targetName) noexcept {
+    try {
+        const std::filesystem::path target(targetName);
+        const std::string folder = target.parent_path().string();
+        const std::string targetFile = target.filename().string();
+        const std::time_t now = std::time(nullptr);
+        std::vector<std::string> orphans;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (TargetOfTemporaryName(name) != targetFile || TemporaryNameInUse(it->path().string()))
+                continue;
+            struct stat st {};
+            if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            const std::time_t age = now - st.st_mtime;
+            const long writer = WriterProcessOf(name);
+            if (writer == ::getpid() || !ProcessRunsHere(writer) || age >= OrphanStaleSeconds)
+                orphans.push_back(it->path().string());
+        }
+        for (const std::string &orphan : orphans)
+            ::unlink(orphan.c_str());
+    } catch (...) {
+        // A leftover that stays is tried again by the next writer.
+    }
 }
 
 TSafeSaveFile::TSafeSaveFile(std::string targetName)

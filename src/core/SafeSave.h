@@ -65,4 +65,13 @@ bool TemporaryNameInUse(const std::string &temporaryName);
 // name is not such a temporary name.
 std::string TargetOfTemporaryName(const std::string &fileName);
 
+// Leftovers of writers that were killed: removes the temporaries beside the target that
+// this process is not writing and whose writer's process no longer runs here, or that
+// have not changed for OrphanStaleSeconds whoever wrote them (a process id used again).
+// For callers that hold the target exclusively, as every writer of it does while its
+// temporary exists: no live writer, here or on another computer of a shared tree, is then
+// between its temporary and its rename. Failures are passed over.
+inline constexpr int OrphanStaleSeconds = 3600;
+void RemoveOrphanTemporaries(const std::string &targetName) noexcept;
+
 } // namespace twk

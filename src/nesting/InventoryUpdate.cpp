@@ -7,6 +7,7 @@
 #include "core/Strings2.h"
 #include "nesting/LengthNestFiles.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace twk {
@@ -35,8 +36,11 @@ bool Matches(const TMaterialItem &item, const TInventoryStockEntry &entry) {
            TrimmedRight(item.GradeSuffix) == entry.GradeSuffix && item.Camber == entry.Camber;
 }
 
-// The records of an item file, split by their headers; the count word must match.
-std::vector<std::string> SplitItemRecords(const std::string &bytes, int materialType, const std::string &fileName) {
+// The records of an item file, split by the lengths their headers give (a header that is
+// impossible still gives one); the count word must match and every record must lie within
+// the file. Answers each record's first byte in offsets.
+std::vector<std::string> SplitItemRecords(const std::string &bytes, int materialType,
+                                          const std::string &fileName, std::vector<std::size_t> &offsets) {
     if (bytes.size() < 2)
         RaiseDamagedFileError(fileName, "The file ends inside its item count.");
     const int count = (static_cast<unsigned char>(bytes[0]) << 8) | static_cast<unsigned char>(bytes[1]);
@@ -46,13 +50,14 @@ std::vector<std::string> SplitItemRecords(const std::string &bytes, int material
         if (at + 2 > bytes.size())
             RaiseDamagedFileError(fileName, "Record " + std::to_string(i + 1) + " at byte " + std::to_string(at) +
                                                 " is missing.");
-        const auto b0 = static_cast<unsigned char>(bytes[at]);
-        const auto b1 = static_cast<unsigned char>(bytes[at + 1]);
-        const TItemRecordHeader header{b0 / 10, b0 % 10, b1 % 100, b1 / 100};
+        const TItemRecordHeader header = ItemRecordHeaderOf(static_cast<unsigned char>(bytes[at]),
+                                                            static_cast<unsigned char>(bytes[at + 1]));
         const auto size = static_cast<std::size_t>(ItemRecordSize(materialType, header));
-        if (!ItemRecordHeaderIsValid(header) || at + size > bytes.size())
-            RaiseDamagedFileError(fileName, "The record at byte " + std::to_string(at) + " is damaged.");
+        if (at + size > bytes.size())
+            RaiseDamagedFileError(fileName,
+                                  "The record at byte " + std::to_string(at) + " runs past the file's end.");
         records.push_back(bytes.substr(at, size));
+        offsets.push_back(at);
         at += size;
     }
     return records;
@@ -117,12 +122,26 @@ TInventoryImage::TInventoryImage(std::string dataRoot, int folderNumber, int job
         const std::string name = MaterialTypeFileName(t, dataRoot_, folder_, job_);
         const std::string bytes = ReadWholeFileWithRetry(name, ItemFileByteLimit);
         TTypeRecords &type = types_[t];
-        type.Records = SplitItemRecords(bytes, t, name);
+        std::vector<std::size_t> offsets;
+        type.Records = SplitItemRecords(bytes, t, name, offsets);
         if (static_cast<int>(type.Records.size()) != LineCount(t))
             RaiseDamagedFileError(name, "The file holds " + std::to_string(type.Records.size()) +
                                             " items, the job's list " + std::to_string(LineCount(t)) + ".");
-        type.Items = ReadItemFile(name, t, true);
+        type.Items.resize(type.Records.size());
+        type.Readable.resize(type.Records.size());
+        std::size_t index = 0;
+        for (std::size_t position = 0; position < sequence_.size(); ++position) {
+            if (static_cast<unsigned char>(sequence_[position]) != t)
+                continue;
+            type.Readable[index] = DecodeItemRecord(type.Records[index], t, type.Items[index]);
+            if (!type.Readable[index])
+                skipped_.push_back({static_cast<int>(position) + 1, name, offsets[index]});
+            ++index;
+        }
     }
+    std::sort(
+        skipped_.begin(), skipped_.end(),
+        [](const TSkippedInventoryRecord &a, const TSkippedInventoryRecord &b) { return a.Line < b.Line; });
 }
 
 int TInventoryImage::LineCount(int materialType) const {
@@ -158,7 +177,9 @@ void TInventoryImage::RemoveStocks(const TInventoryStockEntry &entry) {
         for (; position < sequence_.size(); ++position) {
             if (static_cast<unsigned char>(sequence_[position]) != t)
                 continue;
-            if (Matches(type.Items[static_cast<std::size_t>(index)], entry)) {
+            // A record that cannot be read never matches: it is passed over.
+            if (type.Readable[static_cast<std::size_t>(index)] &&
+                Matches(type.Items[static_cast<std::size_t>(index)], entry)) {
                 found = true;
                 break;
             }
@@ -189,6 +210,7 @@ void TInventoryImage::DeleteInventoryLine(std::size_t position, int index) {
     TTypeRecords &type = types_[t];
     type.Records.erase(type.Records.begin() + index);
     type.Items.erase(type.Items.begin() + index);
+    type.Readable.erase(type.Readable.begin() + index);
     type.Changed = true;
     sequence_.erase(position, 1);
     sequenceChanged_ = true;
@@ -222,6 +244,7 @@ int TInventoryImage::AppendDropToInventory(const TInventoryStockEntry &entry) {
     drop.Camber = entry.Camber;
     type.Records.push_back(EncodeUnsortedItemRecord(t, drop));
     type.Items.push_back(std::move(drop));
+    type.Readable.push_back(true);
     type.Changed = true;
     sequence_ += static_cast<char>(t);
     sequenceChanged_ = true;
@@ -270,13 +293,30 @@ void TInventoryImage::Commit() {
 }
 
 int UpdateInventoryJob(const std::string &stocksFileName, const std::string &dataRoot, int folderNumber,
-                       int jobNumber) {
+                       int jobNumber, std::vector<TSkippedInventoryRecord> *skipped) {
     const std::vector<TInventoryStockEntry> entries = ReadStocksFile(stocksFileName);
     TInventoryImage image(dataRoot, folderNumber, jobNumber);
     const int errorCode = image.ApplyStocksToInventory(entries);
     image.Commit();
     DeleteFileVerified(stocksFileName, false);
+    if (skipped)
+        *skipped = image.SkippedRecords();
     return errorCode;
+}
+
+std::string InventorySkippedRecordsText(const std::vector<TSkippedInventoryRecord> &skipped) {
+    std::string text = skipped.size() == 1
+                           ? "One damaged record of the inventory could not be read, so the update "
+                             "passed over it:"
+                           : std::to_string(skipped.size()) +
+                                 " damaged records of the inventory could not be read, so the "
+                                 "update passed over them:";
+    text += "\n";
+    for (const TSkippedInventoryRecord &record : skipped)
+        text += "\nLine " + std::to_string(record.Line) + ": the record at byte " +
+                std::to_string(record.Offset) + " of " + record.FileName;
+    text += "\n\nEvery other line of the inventory has been updated.";
+    return text;
 }
 
 std::string InventoryLimitReachedText(int errorCode) {

@@ -4,7 +4,9 @@
 // The job is read and checked whole and changed in memory (raw records are kept, so lines
 // that do not change keep their bytes), then its changed files are replaced together in one
 // job transaction: a damaged stocks file or an inventory whose files disagree is refused
-// before anything changes, and a failure leaves the job as it was.
+// before anything changes, and a failure leaves the job as it was. A record that cannot be
+// read (its header impossible, though its length is known) is passed over by the search and
+// kept as it is; the others are updated, and the caller names it to the user.
 #include "core/Globals.h"
 
 #include <array>
@@ -46,13 +48,21 @@ struct TInventoryStockEntry {
 std::vector<TInventoryStockEntry> ReadStocksFile(std::string_view bytes, const std::string &fileName);
 std::vector<TInventoryStockEntry> ReadStocksFile(const std::string &fileName);
 
+// A record of the inventory that could not be read and was passed over.
+struct TSkippedInventoryRecord {
+    int Line = 0;           // its line in the job's list before the update
+    std::string FileName;   // its item file
+    std::size_t Offset = 0; // its first byte in that file
+};
+
 // The inventory job in memory: its type sequence, the present flags and, per lineal type,
 // its records in list order.
 class TInventoryImage {
 public:
     // Reads the job's Types, Unsort and lineal item files and refuses a job whose files
     // disagree (a type whose file holds another number of records than the sequence has
-    // lines of it, a listed type marked absent, a damaged record).
+    // lines of it, a listed type marked absent, a record running past its file's end).
+    // Records that cannot be read are noted (SkippedRecords).
     TInventoryImage(std::string dataRoot, int folderNumber, int jobNumber);
 
     // Removes the used stocks and appends the drops, entry by entry; answers the error code
@@ -62,12 +72,15 @@ public:
     void Commit();
 
     const std::string &Sequence() const { return sequence_; }
+    // In list order.
+    const std::vector<TSkippedInventoryRecord> &SkippedRecords() const { return skipped_; }
     const std::vector<TMaterialItem> &Items(int materialType) const { return types_[materialType].Items; }
 
 private:
     struct TTypeRecords {
         std::vector<std::string> Records; // raw bytes, list order
         std::vector<TMaterialItem> Items;
+        std::vector<bool> Readable; // false: passed over, kept as it is
         bool Changed = false;
     };
 
@@ -86,12 +99,17 @@ private:
     std::array<TTypeRecords, MaterialTypeCount + 1> types_;
     bool sequenceChanged_ = false;
     bool presentChanged_ = false;
+    std::vector<TSkippedInventoryRecord> skipped_;
 };
 
 // The whole update: reads the stocks file, applies it to the job, replaces the job's files
-// and then erases the stocks file. Answers the error code.
+// and then erases the stocks file. Answers the error code; the records passed over go to
+// skipped when it is given.
 int UpdateInventoryJob(const std::string &stocksFileName, const std::string &dataRoot, int folderNumber,
-                       int jobNumber);
+                       int jobNumber, std::vector<TSkippedInventoryRecord> *skipped = nullptr);
+
+// The text of the one box, after the update, that names the records passed over.
+std::string InventorySkippedRecordsText(const std::vector<TSkippedInventoryRecord> &skipped);
 
 // The text of the one box that reports a left-out drop.
 std::string InventoryLimitReachedText(int errorCode);

@@ -10,9 +10,11 @@
 #include "core/UserSettings.h"
 #include "core/WindowsServices.h"
 #include "platform/Error.h"
+#include "platform/Prompt.h"
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <vector>
 
 namespace twk {
@@ -59,14 +61,33 @@ private:
     int number_ = 0;
 };
 
-double ParseVersion(const std::string &line, const std::string &fileName) {
+bool ParseVersionText(const std::string &line, double &value) {
     const std::string text = TrimBlanks(line);
-    double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+double ParseVersion(const std::string &line, const std::string &fileName) {
+    double value = 0;
+    if (!ParseVersionText(line, value))
         throw TwkError("'" + line + "' is not a valid floating point value (" + fileName + ", line 1).",
                        ErrorKind::Conversion);
     return value;
+}
+
+// The text form starts with its version; the old binary record never does.
+bool ReadsAsTextForm(std::string_view bytes) {
+    double version = 0;
+    return ParseVersionText(TLineReader(bytes).Next(), version);
+}
+
+// A name beside the file that nothing bears yet: the file's name and ".Damaged", then a
+// number when that is taken.
+std::string SetAsideName(const std::string &fileName) {
+    std::string name = fileName + ".Damaged";
+    for (int n = 2; AnyEntryExists(name); ++n)
+        name = fileName + ".Damaged" + std::to_string(n);
+    return name;
 }
 
 std::string BooleanLine(bool value) { return value ? "1" : "0"; }
@@ -249,7 +270,40 @@ void ReadPrintoutInfo(const std::string &fileName, TPrintoutInfo &info, bool exc
 }
 
 void LoadPrintoutInfoForCurrentJob(TPrintoutInfo &info, bool excludeBoltsAndMisc) {
-    ReadPrintoutInfo(PrintInfoFileNameForCombo(JobSlots[1]), info, excludeBoltsAndMisc);
+    LoadPrintoutInfoOrDefaults(PrintInfoFileNameForCombo(JobSlots[1]), info, excludeBoltsAndMisc);
+}
+
+void LoadPrintoutInfoOrDefaults(const std::string &fileName, TPrintoutInfo &info, bool excludeBoltsAndMisc) {
+    if (FileExists(fileName)) {
+        // A file too long for the settings could only be damaged; it is not read at all.
+        std::string bytes;
+        if (FileSizeByName(fileName) <= SettingsFileByteLimit) {
+            try {
+                bytes = ReadWholeFile(fileName);
+            } catch (...) {
+                NormalisePrintoutInfo(info, false, excludeBoltsAndMisc);
+                throw;
+            }
+            if (ReadsAsTextForm(bytes)) {
+                ParsePrintoutInfo(bytes, fileName, info, excludeBoltsAndMisc);
+                return;
+            }
+        }
+        SetDamagedPrintInfoFileAside(fileName);
+    }
+    NormalisePrintoutInfo(info, true, excludeBoltsAndMisc);
+}
+
+void SetDamagedPrintInfoFileAside(const std::string &fileName) {
+    const std::string aside = SetAsideName(fileName);
+    std::string text = "The printout settings file " + fileName + " is damaged";
+    // One attempt, without the retries' waits: a file left in place is replaced by the
+    // settings of the job's next printout.
+    if (std::rename(fileName.c_str(), aside.c_str()) == 0)
+        text += ", so it has been renamed " + aside + ".";
+    else
+        text += ".";
+    ShowWarningBox(text + "  The job's printouts start from the default settings.");
 }
 
 std::string PrintoutInfoFileBytes(const TPrintoutInfo &info) {
@@ -341,10 +395,31 @@ void UpgradePrintInfoFile(const std::string &dataRoot, int folderNumber, int job
     const std::string fileName = PrintInfoFileName(dataRoot, folderNumber, jobNumber);
     if (!FileExists(fileName))
         return;
+    std::string bytes;
     try {
-        WritePrintoutInfo(ConvertOldPrintoutInfoRecord(ReadWholeFile(fileName), fileName), fileName);
+        bytes = ReadWholeFile(fileName);
     } catch (...) {
-        // The file stays as it was; its next load reports what is wrong with it.
+        // Unread (held, or far too long): the job's next settings load deals with it.
+        return;
+    }
+    if (ReadsAsTextForm(bytes))
+        return; // converted before
+    TPrintoutInfo info;
+    try {
+        info = ConvertOldPrintoutInfoRecord(bytes, fileName);
+    } catch (...) {
+        // Nothing can be made of it; kept aside for whoever wants to look, and the job
+        // prints with the defaults.
+        try {
+            SetDamagedPrintInfoFileAside(fileName);
+        } catch (...) {
+        }
+        return;
+    }
+    try {
+        WritePrintoutInfo(info, fileName);
+    } catch (...) {
+        // The old record stays whole; the next upgrade converts it.
     }
 }
 

@@ -134,9 +134,18 @@ void ReadPrintoutInfo(const std::string &fileName, TPrintoutInfo &info, bool exc
 // The same from the file's bytes (fileName only names it in errors).
 void ParsePrintoutInfo(std::string_view bytes, const std::string &fileName, TPrintoutInfo &info,
                        bool excludeBoltsAndMisc);
-// ReadPrintoutInfo of the open job's file (job slot 1). Every print dialog calls it when
-// it is created, with CurrentPrintoutInfo; the label dialogs exclude bolts and misc.
+// LoadPrintoutInfoOrDefaults of the open job's file (job slot 1). Every print dialog calls
+// it when it is created, with CurrentPrintoutInfo; the label dialogs exclude bolts and misc.
 void LoadPrintoutInfoForCurrentJob(TPrintoutInfo &info, bool excludeBoltsAndMisc);
+// ReadPrintoutInfo, except that a file that is not the text form (its first line no
+// version, or far too long: an old record the upgrade could not convert) never stops a
+// printout: it is set aside (SetDamagedPrintInfoFileAside) and the defaults are loaded.
+// Failures to read the file raise as in ReadPrintoutInfo.
+void LoadPrintoutInfoOrDefaults(const std::string &fileName, TPrintoutInfo &info, bool excludeBoltsAndMisc);
+// Renames a damaged settings file to its name + ".Damaged" (a number added when that is
+// taken) and shows one warning naming both; a file that cannot be renamed stays, and the
+// warning says only that it is damaged.
+void SetDamagedPrintInfoFileAside(const std::string &fileName);
 
 // The 38 lines of the file, version "2.3", each ended by CR LF.
 std::string PrintoutInfoFileBytes(const TPrintoutInfo &info);
@@ -154,8 +163,10 @@ inline constexpr int OldPrintoutInfoRecordSize = 1325;
 // field, raises the damaged-file error naming the file and the offset.
 TPrintoutInfo ConvertOldPrintoutInfoRecord(std::string_view record, const std::string &fileName);
 // Converts the job's file of the old form to the text form in place (the settings the text
-// form does not keep are dropped). The text form replaces the file only when complete; any
-// failure leaves the file as it was. Nothing is raised or shown.
+// form does not keep are dropped); a file already of the text form stays as it is. The text
+// form replaces the file only when complete. A record that cannot be converted is set
+// aside (SetDamagedPrintInfoFileAside: one warning), so the job prints with the defaults;
+// a file that cannot be read or written stays as it was. Nothing is raised.
 void UpgradePrintInfoFile(const std::string &dataRoot, int folderNumber, int jobNumber);
 
 // ---- Default printer font ----------------------------------------------------------------

@@ -1,7 +1,9 @@
 #include "core/Folders.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
+#include "core/JobFileSets.h"
 #include "core/JobTestData.h"
+#include "core/SafeSave.h"
 #include "core/ui/FolderComboBox.h"
 #include "platform/Prompt.h"
 
@@ -9,7 +11,10 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace twk;
 using twk::test::ReadAllBytes;
@@ -446,4 +451,73 @@ TEST_F(JobLockTest, OfferToOpenReceivingJobMovesTheLockedJobToSlotOne) {
     EXPECT_FALSE(std::filesystem::exists(JobLockFileName(root, 1, 2)));
     JobSlots[1] = TFolderAndJobCombo{};
     JobSlots[2] = TFolderAndJobCombo{};
+}
+
+namespace {
+
+// The id of a process that has ended.
+long EndedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+} // namespace
+
+// A writer of either list removes what killed writers of that list left beside it, and
+// nothing of a writer that may still be at work.
+TEST_F(FolderListTest, ListWritersRemoveOnlyTheTemporariesOfWritersThatAreGone) {
+    test::MakeFolderDirectory(root, 1);
+    ASSERT_EQ(CreateDirectoryFile(root, 1), kFileOpened);
+    TFolderList folders;
+    TRecordFile folderFile;
+    ASSERT_EQ(WriteFolderListFile(folderFile, folders, root, false, true), kFileOpened);
+    const std::string ended = std::to_string(EndedProcessId());
+    const std::string running = std::to_string(::getppid());
+    const std::string mine = std::to_string(::getpid());
+    const std::vector<std::string> lists = {JobDirectoryFileName(root, 1), FolderListFileName(root)};
+    for (const std::string &list : lists) {
+        const std::filesystem::path folder = std::filesystem::path(list).parent_path();
+        const std::string name = std::filesystem::path(list).filename().string();
+        struct Case {
+            std::string file;
+            int minutesOld;
+            bool removed;
+        };
+        const std::vector<Case> cases = {
+            {"." + name + "." + ended + "-0.tmp", 0, true},    // its writer has ended
+            {"." + name + "." + mine + "-9999.tmp", 0, true},  // this process writes nothing under it
+            {"." + name + "." + running + "-3.tmp", 0, false}, // its writer may be at work
+            {"." + name + "." + running + "-4.tmp", 61, true}, // an hour untouched: a process id used again
+            {"." + name + "x." + ended + "-0.tmp", 0, false},  // another file's
+            {"." + name + "." + ended + ".tmp", 0, false},     // not a temporary name
+            {name + ".bak", 0, false},
+        };
+        for (const Case &c : cases) {
+            WriteAllBytes(folder / c.file, "left");
+            std::filesystem::last_write_time(folder / c.file, std::filesystem::file_time_type::clock::now() -
+                                                                  std::chrono::minutes(c.minutesOld));
+        }
+        // One that this process is writing right now.
+        const std::string live = NewTemporaryNameFor(list);
+        WriteAllBytes(live, "being written");
+
+        TRecordFile file;
+        if (list == lists[0]) {
+            TJobList jobs;
+            jobs[2].Name = "Kept";
+            ASSERT_EQ(WriteJobDirectoryFile(file, jobs, root, 1, false, true), kFileOpened);
+            EXPECT_EQ(ReadAllBytes(list), kFF + "Kept" + FreeSlots(9998));
+        } else {
+            folders[1].Name = "Shop";
+            ASSERT_EQ(WriteFolderListFile(file, folders, root, false, true), kFileOpened);
+            EXPECT_EQ(ReadAllBytes(list), "Shop" + FreeSlots(9999));
+        }
+        for (const Case &c : cases)
+            EXPECT_EQ(std::filesystem::exists(folder / c.file), !c.removed) << c.file;
+        EXPECT_TRUE(std::filesystem::exists(live));
+        ReleaseTemporaryName(live);
+    }
 }

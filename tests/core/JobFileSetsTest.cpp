@@ -1,6 +1,8 @@
 #include "core/JobFileSets.h"
+#include "common/FailingJobFileOperations.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
+#include "core/JobCommit.h"
 #include "core/JobTestData.h"
 #include "core/Jobs.h"
 #include "estimating/EstimatingValues.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 using namespace twk;
 using twk::test::ReadAllBytes;
@@ -157,6 +160,96 @@ TEST_F(JobFileSetTest, CopyJobFilesCopiesWhatExistsAndHistoryOnlyWhenAsked) {
     CopyJobFiles(root, 1, 1, 2, 6, true);
     EXPECT_EQ(ReadAllBytes(ShippedHistoryFileName(root, 2, 6)), "Shipped_0001");
     EXPECT_FALSE(std::filesystem::exists(PrintInfoFileName(root, 2, 6)));
+}
+
+// Every failing step of the copy's commit (the journal's rename is step 1, then one rename
+// per copied file, then the journal's removal): the job made for the copy is either as the
+// dialog left it or, once whoever next takes it finishes the commit, the whole copy.
+TEST_F(JobFileSetTest, CopyJobFilesGivesTheWholeCopyOrNothingWhereverItFails) {
+    using TFiles = std::map<std::string, std::string>;
+    const auto filesOf = [this](int folder) {
+        TFiles files;
+        for (const auto &entry : std::filesystem::directory_iterator(DataFolderPath(root, folder)))
+            files[entry.path().filename().string()] = ReadAllBytes(entry.path());
+        return files;
+    };
+    Touch(MaterialTypeFileName(1, root, 1, 1), "W items");
+    Touch(MaterialTypeFileName(12, root, 1, 1), "plate items");
+    Touch(UnsortFileName(root, 1, 1), "order");
+    Touch(TypesFileName(root, 1, 1), "E1");
+    Touch(PlateNestingValuesFileName(root, 1, 1), "plate values"); // the last file copied
+    const TFiles none = {{"Types_0005", "E0"}};                    // as the dialog makes a new job
+    const TFiles whole = {{"Ww_0005", "W items"},
+                          {"Bg_0005", "plate items"},
+                          {"Unsort_0005", "order"},
+                          {"Types_0005", "E1"},
+                          {"PlatVals._0005", "plate values"}};
+    const std::string folder2 = DataFolderPath(root, 2);
+    int steps = 0;
+    for (int failAt = 1;; ++failAt) {
+        std::filesystem::remove_all(folder2);
+        test::MakeFolderDirectory(root, 2);
+        Touch(TypesFileName(root, 2, 5), "E0");
+        test::FailingJobFileOperations operations(failAt);
+        try {
+            CopyJobFiles(root, 1, 1, 2, 5, false);
+            steps = operations.Steps();
+            break;
+        } catch (const TwkError &) {
+        }
+        TFiles after = filesOf(2);
+        after.erase("Directry");
+        if (failAt == 1) {
+            EXPECT_EQ(after, none); // not committed: not a file of the copy, no leftovers
+            continue;
+        }
+        RecoverJobFiles(folder2, "_0005");
+        after = filesOf(2);
+        after.erase("Directry");
+        EXPECT_EQ(after, whole) << "failing step " << failAt;
+    }
+    EXPECT_EQ(steps, 7); // the journal's rename, five files, the journal's removal
+    TFiles copied = filesOf(2);
+    copied.erase("Directry");
+    EXPECT_EQ(copied, whole);
+}
+
+TEST_F(JobFileSetTest, AFailedCopyTakesTheJobMadeForItOutOfTheListUnlessItWasCommitted) {
+    ASSERT_TRUE(CreateJobFolder(root, 2));
+    TRecordFile file;
+    TJobList jobs;
+    int used = 0;
+    int free = 0;
+    const auto jobListWith = [&](int job, const std::string &name) {
+        ASSERT_EQ(ReadJobDirectoryFile(file, root, 2, jobs, used, free, true), kFileOpened);
+        jobs[job].Name = name;
+        ASSERT_EQ(WriteJobDirectoryFile(file, jobs, root, 2, true, true), kFileOpened);
+    };
+    Touch(UnsortFileName(root, 1, 1), "order");
+    Touch(PlateNestingValuesFileName(root, 1, 1), "plate values");
+    for (const int failAt : {1, 3}) {
+        jobListWith(1, "Copy");
+        Touch(TypesFileName(root, 2, 1), "E0");
+        {
+            test::FailingJobFileOperations operations(failAt);
+            EXPECT_THROW(CopyJobFiles(root, 1, 1, 2, 1, false), TwkError);
+        }
+        ScopedScriptedPrompt prompt;
+        ASSERT_EQ(ReadJobDirectoryFile(file, root, 2, jobs, used, free, false), kFileOpened);
+        if (failAt == 1) {
+            EXPECT_TRUE(RemoveJobOfFailedCopy(root, 2, 1));
+            EXPECT_EQ(ReadAllBytes(JobDirectoryFileName(root, 2)), std::string(9999, '\xFF'));
+            EXPECT_EQ(FilesOf(2), (std::vector<std::string>{"Directry"}));
+        } else {
+            // Committed: the job stays, and the next to take it finishes the copy.
+            EXPECT_FALSE(RemoveJobOfFailedCopy(root, 2, 1));
+            EXPECT_EQ(ReadAllBytes(JobDirectoryFileName(root, 2)), "Copy" + std::string(9999, '\xFF'));
+            RecoverJobFiles(DataFolderPath(root, 2), "_0001");
+            EXPECT_EQ(FilesOf(2),
+                      (std::vector<std::string>{"Directry", "PlatVals._0001", "Types_0001", "Unsort_0001"}));
+        }
+        EXPECT_TRUE(prompt->AllTexts().empty());
+    }
 }
 
 TEST_F(JobFileSetTest, CopySettingsFilesNeverCopiesHistoryOrItems) {

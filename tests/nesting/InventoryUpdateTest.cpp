@@ -207,6 +207,61 @@ TEST_F(InventoryUpdateTest, DisagreeingInventoryIsRefusedBeforeAnythingChanges) 
     EXPECT_TRUE(std::filesystem::exists(stocks));
 }
 
+// A record whose header is impossible (no quantity width) though its length is known: the
+// record of this line without its one quantity byte.
+std::string DamagedRecord(const TMaterialItem &item) {
+    std::string record = EncodeUnsortedItemRecord(item.MaterialType, item);
+    record[1] = static_cast<char>(static_cast<unsigned char>(record[1]) - 100);
+    record.erase(2 + item.PieceMark.size(), 1);
+    return record;
+}
+
+TEST_F(InventoryUpdateTest, ADamagedRecordIsPassedOverAndEveryOtherLineIsUpdated) {
+    WriteJob({Stock(7680, 2), Stock(7680, 5), Stock(3840, 5, mtAngle), Stock(7680, 4)});
+    // The second line's record is damaged in place.
+    const std::string first = EncodeUnsortedItemRecord(mtW, Stock(7680, 2));
+    const std::string damaged = DamagedRecord(Stock(7680, 5));
+    const std::string angles = ReadAllBytes(ItemFile(mtAngle));
+    WriteAllBytes(ItemFile(mtW),
+                  std::string({0, 3}) + first + damaged + EncodeUnsortedItemRecord(mtW, Stock(7680, 4)));
+    TMaterialItem unread;
+    EXPECT_FALSE(DecodeItemRecord(damaged, mtW, unread));
+
+    // Three stocks of 7680 used, a drop of 480 from each: the first line goes, the damaged
+    // one is passed over, the fourth gives the third stock, the drops come last.
+    std::vector<TSkippedInventoryRecord> skipped;
+    EXPECT_EQ(UpdateInventoryJob(WriteStocks({Used(7680, 480), Used(7680, 480), Used(7680, 480)}), root,
+                                 kFolder, kJob, &skipped),
+              InventoryLimitNone);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), std::string({0, 3}) + damaged +
+                                               EncodeUnsortedItemRecord(mtW, Stock(7680, 3)) +
+                                               EncodeUnsortedItemRecord(mtW, Stock(480, 3)));
+    EXPECT_EQ(UnsortBytes(), std::string({char(mtW), char(mtAngle), char(mtW), char(mtW)}));
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtAngle)), angles);
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].Line, 2);
+    EXPECT_EQ(skipped[0].FileName, ItemFile(mtW));
+    EXPECT_EQ(skipped[0].Offset, 2 + first.size());
+    EXPECT_FALSE(std::filesystem::exists(dir / "Stocks._0009"));
+
+    // A record that runs past its file's end hides where the next one starts: refused whole.
+    const std::string before = ReadAllBytes(ItemFile(mtW));
+    WriteAllBytes(ItemFile(mtW), before.substr(0, before.size() - 1));
+    EXPECT_THROW(Update({Used(7680, 0)}), TwkError);
+}
+
+TEST(InventorySkippedText, NamesEachRecordPassedOver) {
+    EXPECT_EQ(InventorySkippedRecordsText({{2, "/d/Ww_0001", 57}}),
+              "One damaged record of the inventory could not be read, so the update passed over it:\n"
+              "\nLine 2: the record at byte 57 of /d/Ww_0001"
+              "\n\nEvery other line of the inventory has been updated.");
+    EXPECT_EQ(InventorySkippedRecordsText({{2, "/d/Ww_0001", 57}, {9, "/d/Cc_0001", 2}}),
+              "2 damaged records of the inventory could not be read, so the update passed over them:\n"
+              "\nLine 2: the record at byte 57 of /d/Ww_0001"
+              "\nLine 9: the record at byte 2 of /d/Cc_0001"
+              "\n\nEvery other line of the inventory has been updated.");
+}
+
 TEST_F(InventoryUpdateTest, FormRunsTheUpdateOnTheLevelTwoJobAndReportsItsStatus) {
     ScopedScriptedPrompt prompt;
     const std::string savedRoot = DataRoot;

@@ -320,15 +320,69 @@ TEST_F(PrintoutSettings, TheUpgradeReplacesTheOldFileOnlyWhenTheTextFormIsComple
     UpgradePrintInfoFile(root, 1, 2);
     EXPECT_EQ(test::ReadAllBytes(name), Golden("PrntInfoFromOldRecord"));
 
-    // A damaged record is kept, not deleted.
-    std::string damaged = OldRecord();
-    damaged[1139] = 30; // the attention text runs past its field
-    test::WriteAllBytes(name, damaged);
+    // Longer than a record, but of the text form all the same: left as it is.
+    const std::string longText = "2.3\r\n" + std::string(1400, 'R') + "\r\n";
+    test::WriteAllBytes(name, longText);
     UpgradePrintInfoFile(root, 1, 2);
-    EXPECT_EQ(test::ReadAllBytes(name), damaged);
+    EXPECT_EQ(test::ReadAllBytes(name), longText);
     UpgradePrintInfoFile(root, 1, 3); // no file: nothing
     EXPECT_FALSE(std::filesystem::exists(PrintInfoFileName(root, 1, 3)));
     EXPECT_TRUE(prompt->AllTexts().empty());
+}
+
+// An old file that cannot be converted, whether the upgrade meets it or a print dialog
+// meets one an earlier upgrade kept: set aside under a new name with its bytes, one
+// warning naming both, and the job prints with the defaults from then on.
+TEST_F(PrintoutSettings, ADamagedOldFileIsSetAsideAndTheJobPrintsWithTheDefaults) {
+    const std::string root = dir.str();
+    std::filesystem::create_directories(dir / "Data" / "Data_0001");
+    const std::string name = PrintInfoFileName(root, 1, 2);
+    const TFolderAndJobCombo savedSlot = JobSlots[1];
+    JobSlots[1] = {{"Shop", 1, DataFolderPath(root, 1)}, {"Bridge", 2, "_0002"}};
+    TPrintoutInfo defaults;
+    NormalisePrintoutInfo(defaults, true, true);
+    std::string pastItsField = OldRecord();
+    pastItsField[1139] = 30; // the attention text claims 30 characters of a 25-character field
+    struct Case {
+        const char *what;
+        std::string bytes;
+        bool upgradeFirst;
+        std::string asideName; // beside the file
+    };
+    const Case cases[] = {
+        {"1,000 bytes, met by a print dialog", OldRecord().substr(0, 1000), false, "PrntInfo._0002.Damaged"},
+        {"a text past its field, met by a print dialog", pastItsField, false, "PrntInfo._0002.Damaged2"},
+        {"1,000 bytes, met by the upgrade", OldRecord().substr(0, 1000), true, "PrntInfo._0002.Damaged3"},
+        {"a text past its field, met by the upgrade", pastItsField, true, "PrntInfo._0002.Damaged4"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteAllBytes(name, c.bytes);
+        const std::string aside = (dir / "Data" / "Data_0001" / c.asideName).string();
+        ScopedScriptedPrompt prompt;
+        if (c.upgradeFirst)
+            UpgradePrintInfoFile(root, 1, 2);
+        for (int dialog = 1; dialog <= 2; ++dialog) {
+            TPrintoutInfo info = KnownRecord();
+            EXPECT_NO_THROW(LoadPrintoutInfoForCurrentJob(info, true));
+            EXPECT_EQ(info, defaults);
+        }
+        EXPECT_FALSE(std::filesystem::exists(name));
+        EXPECT_EQ(test::ReadAllBytes(aside), c.bytes);
+        EXPECT_EQ(prompt->AllTexts(),
+                  std::vector<std::string>{"The printout settings file " + name +
+                                           " is damaged, so it has been renamed " + aside +
+                                           ".  The job's printouts start from the default settings."});
+        EXPECT_EQ(prompt->Texts(PromptKind::Warning).size(), 1u);
+    }
+    // A readable file is read as ever, and nothing is said.
+    ScopedScriptedPrompt prompt;
+    WritePrintoutInfo(KnownRecord(), name);
+    TPrintoutInfo info;
+    LoadPrintoutInfoForCurrentJob(info, false);
+    EXPECT_EQ(info.Contract, "C-17");
+    EXPECT_TRUE(prompt->AllTexts().empty());
+    JobSlots[1] = savedSlot;
 }
 
 } // namespace

@@ -131,7 +131,8 @@ void TfrmMain::CopyJobClick() {
         CopyJobFiles(DataRoot, source.Folder.Index, source.Job.Index, target.Folder.Index, target.Job.Index,
                      copyHistory);
     } catch (...) {
-        // The half-made copy is not offered; the new job stays as it is, unlocked.
+        // A copy that never reached its commit left nothing: the job made for it goes too.
+        RunGuarded([&] { RemoveJobOfFailedCopy(DataRoot, target.Folder.Index, target.Job.Index); });
         UnlockJob(JobSlots[2], JobLockFiles[2]);
         throw;
     }

@@ -69,10 +69,13 @@ void TfrmInventoryUpdate::UpdateInventory() {
     RunGuarded([this] {
         const TFolderAndJobCombo &inventory = JobSlots[2];
         const std::string stocksFileName = BuildStocksFileName(NestingWorkFolder, JobSlots[1].Job.FilenameSuffix);
-        const int errorCode =
-            UpdateInventoryJob(stocksFileName, DataRoot, inventory.Folder.Index, inventory.Job.Index);
+        std::vector<TSkippedInventoryRecord> skipped;
+        const int errorCode = UpdateInventoryJob(stocksFileName, DataRoot, inventory.Folder.Index,
+                                                 inventory.Job.Index, &skipped);
         if (errorCode != InventoryLimitNone)
             ReportInventoryLimitReached(errorCode);
+        if (!skipped.empty())
+            ShowWarningBox(InventorySkippedRecordsText(skipped));
         CompletionStatus = 1;
     });
     QDialog::done(CompletionStatus == 1 ? QDialog::Accepted : QDialog::Rejected);
