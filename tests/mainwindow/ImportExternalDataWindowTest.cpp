@@ -24,6 +24,7 @@
 #include "mainwindow/ui/TfrmImportErrorSummary.h"
 #include "mainwindow/ui/TfrmImportHandleBadItem.h"
 #include "mainwindow/ui/TfrmSDS2ImportOptions.h"
+#include "materials/ItemLine.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 
@@ -32,6 +33,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -41,6 +43,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace twk {
 namespace {
@@ -64,6 +67,37 @@ public:
         });
     }
 };
+
+std::string ReadBytes(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Each line of the open job as the list shows it (trimmed texts, "|" between), then its
+// record bytes in hex as the job file holds them.
+std::string JobLinesAndRecords() {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (int k = 1; k <= JobItemCount; ++k) {
+        const TMaterialItem &item = JobMaterialList[k];
+        TListRow row;
+        ShowMaterialItemInList(row, InchesOnlyJob, MetricJob, k, PriceUnits, item, false);
+        std::string shown;
+        for (std::size_t c = 0; c < row.SubItems.size(); ++c)
+            shown += (c ? "|" : "") + TrimBlanks(row.SubItems[c]);
+        while (!shown.empty() && shown.back() == '|')
+            shown.pop_back();
+        text += shown + "\n";
+        for (unsigned char byte : EncodeUnsortedItemRecord(item.MaterialType, item)) {
+            text += digits[byte >> 4];
+            text += digits[byte & 15];
+        }
+        text += "\n";
+    }
+    return text;
+}
 
 class ImportWindow : public ::testing::Test {
 protected:
@@ -210,6 +244,36 @@ TEST_F(ImportWindow, ThreeGoodLinesThroughTheInvisibleForm) {
     // The file name is remembered for the next import.
     RunImport("");
     EXPECT_EQ(importFileShown, path);
+}
+
+// Every material type, a header, a blank line, an unknown type with its placeholder, a
+// line refused and corrected in the shown form and an SDS/2 heading, imported above the
+// job's second line: the lines and their record bytes are pinned.
+TEST_F(ImportWindow, EveryTypeImportsToThePinnedLinesAndRecords) {
+    const std::filesystem::path golden = std::filesystem::path(TWK_TEST_DATA_DIR) / "window-import-delimited";
+    window->rbInsertAboveCurrentSelection->setChecked(true);
+    window->ListView1->selectionModel()->setCurrentIndex(window->ListModel->index(1, 0),
+                                                         QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
+    prompt->onEntryError = [](TfrmEnterEditMaterialItem &form) {
+        if (form.Edit(C::PieceMark)->text() == "B8") {
+            form.Edit(C::BeamChannelWeight)->setText("26");
+            form.btnOkClick();
+        } else {
+            form.btnCancelClick();
+        }
+    };
+    RunImport(WriteImportFile("every type.csv", ReadBytes(golden / "input.csv")));
+    // ST1 (no such size) and W16X31 (its size taken for the type, the length field left
+    // empty) are refused and cancelled in the shown form; XYZ12 is no type.
+    EXPECT_EQ(badItemOffers, (std::vector<bool>{true, true, true}));
+    EXPECT_NE(summaryText.find("   Lines successfully imported: 25\n"), std::string::npos) << summaryText;
+    EXPECT_EQ(JobLinesAndRecords(), ReadBytes(golden / "expected.txt"));
+    // The last imported line is the current one; the job's second line comes after it.
+    EXPECT_EQ(window->ListView1->currentIndex().row(), JobItemCount - 2);
+    EXPECT_EQ(window->ListModel->rowCount(), JobItemCount);
+    EXPECT_EQ(JobChangeCount, 28);
+    EXPECT_EQ(TrimBlanks(PreviousEntry.Remarks.substr(0, 24)), "ERROR: IMPORT LINE 30");
 }
 
 TEST_F(ImportWindow, ARefusedLineIsCorrectedInTheShownForm) {
