@@ -1,4 +1,5 @@
 #include "common/TempDir.h"
+#include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Time_Mod.h"
 #include "core/UserSettings.h"
