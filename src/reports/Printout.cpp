@@ -113,10 +113,17 @@ void TPrintoutFileSink::Append(const std::string &fileName) {
 void TPrintoutFileSink::Close() {
     if (!file_.IsOpen())
         return;
-    // The buffered rest goes under the retry-and-cancel rule, as each write did; a canceled
-    // printout's file is thrown away by its body, so its rest is not waited for.
-    if (!PrintoutCanceled)
-        DeliverOrCancel(*this, RetryWrite(), PrintoutCanceled);
+    // A canceled printout keeps what was written before the stop, as when every write went
+    // out at once, but its rest is tried once, not waited for.
+    if (PrintoutCanceled) {
+        if (RetryWrite())
+            SafeCloseTextFile(file_);
+        else
+            file_.Abandon();
+        return;
+    }
+    // The buffered rest goes under the retry-and-cancel rule, as each write did.
+    DeliverOrCancel(*this, RetryWrite(), PrintoutCanceled);
     if (PrintoutCanceled)
         file_.Abandon();
     else

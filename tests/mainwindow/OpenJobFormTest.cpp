@@ -259,6 +259,7 @@ TEST_F(OpenJobFormTest, TheFirstJobOfANewFolderWithTheProgramsOwnBoxes) {
         SCOPED_TRACE(folder);
         TOpenJobForm form(tree.Root(), &mainWindow);
         form.OpenJobDialogSpecs = InShop();
+        form.setWindowModality(Qt::ApplicationModal); // as the program runs it
         form.show();
         form.Timer1Timer();
         WhenModal<TCreateNewFolderDialog>([folder](TCreateNewFolderDialog *dialog) {

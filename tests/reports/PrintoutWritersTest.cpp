@@ -261,8 +261,8 @@ TEST(PrintoutWriters, TheWorkFileIsCreatedInThePrivateTempFolderWithItsOpeningCo
     JobSlots[1] = {};
 }
 
-// The work file goes to disk each time 64 KB have gathered and wholly at its close; a
-// canceled printout's rest is not written (its body deletes the file).
+// The work file goes to disk each time 64 KB have gathered and wholly at its close, also
+// when the printout was canceled: what was written before the stop stays in the file.
 TEST(PrintoutWriters, TheWorkFileIsWrittenInBlocksAndWhollyByItsClose) {
     test::TempDir dir;
     ScopedScriptedPrompt prompt;
@@ -279,7 +279,7 @@ TEST(PrintoutWriters, TheWorkFileIsWrittenInBlocksAndWhollyByItsClose) {
         PrintoutCanceled = cancel;
         file.Close();
         PrintoutCanceled = false;
-        EXPECT_EQ(std::filesystem::file_size(name), cancel ? 65584u : 102000u) << cancel;
+        EXPECT_EQ(std::filesystem::file_size(name), 102000u) << cancel;
     }
     EXPECT_TRUE(prompt->AllTexts().empty());
 }

@@ -133,6 +133,7 @@ TEST(SetupPackage, TheUninstallEntryStartsTheRemoveProgramWhichTakesEveryEntry) 
     RecordingProgress progress;
     ASSERT_TRUE(RunInstallation(0, setup.str(), target.str(), progress));
     // Another program's entry, which the remove program leaves alone.
+    fs::create_directories(home / "share/applications");
     WriteAllBytes(home / "share/applications/Other.desktop", "[Desktop Entry]\nTryExec=/usr/bin/other\n");
     CreateInstallationShortcuts(target.str(), "Steel BOM", true, true);
 
