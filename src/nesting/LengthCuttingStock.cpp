@@ -172,6 +172,9 @@ private:
     bool ColumnGeneration();
     void AddColumn(const TColumn &column);
     void FlushColumns();
+    // A column's matrix entries: its pieces' rows, and its stock's quantity row if limited.
+    // Returns whether the stock has a quantity row.
+    bool AppendColumnEntries(const TColumn &column, std::vector<int> &rows, std::vector<double> &elements) const;
     std::vector<int32_t> RoundAndRepair(const std::vector<double> &x);
     bool GreedyResidual(std::vector<int32_t> &residual, std::vector<int32_t> &quantityLeft,
                         std::vector<int32_t> &counts);
@@ -198,6 +201,20 @@ private:
 
 void TSolver::AddColumn(const TColumn &column) { pending_.push_back(column); }
 
+bool TSolver::AppendColumnEntries(const TColumn &column, std::vector<int> &rows,
+                                  std::vector<double> &elements) const {
+    for (const auto &[piece, units] : column.Units) {
+        rows.push_back(piece);
+        elements.push_back(double(units));
+    }
+    const int q = quantityRow_[std::size_t(column.Stock)];
+    if (q < 0)
+        return false;
+    rows.push_back(q);
+    elements.push_back(1.0);
+    return true;
+}
+
 // The new columns into the LP in one go: adding them one by one copies the matrix each time.
 void TSolver::FlushColumns() {
     if (pending_.empty())
@@ -206,15 +223,7 @@ void TSolver::FlushColumns() {
     std::vector<int> rows;
     std::vector<double> elements, lower, upper, objective;
     for (const TColumn &column : pending_) {
-        for (const auto &[piece, units] : column.Units) {
-            rows.push_back(piece);
-            elements.push_back(double(units));
-        }
-        const int q = quantityRow_[std::size_t(column.Stock)];
-        if (q >= 0) {
-            rows.push_back(q);
-            elements.push_back(1.0);
-        }
+        AppendColumnEntries(column, rows, elements);
         starts.push_back(CoinBigIndex(rows.size()));
         lower.push_back(0.0);
         upper.push_back(COIN_DBL_MAX);
@@ -498,16 +507,8 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts) {
     std::vector<double> elements, lower(std::size_t(m), 0.0), upper(std::size_t(m), COIN_DBL_MAX), objective;
     for (int j = 0; j < m; ++j) {
         const TColumn &column = columns_[std::size_t(j)];
-        for (const auto &[piece, units] : column.Units) {
-            rows.push_back(piece);
-            elements.push_back(double(units));
-        }
-        const int q = quantityRow_[std::size_t(column.Stock)];
-        if (q >= 0) {
-            rows.push_back(q);
-            elements.push_back(1.0);
+        if (AppendColumnEntries(column, rows, elements))
             upper[std::size_t(j)] = double(p_.Stocks[std::size_t(column.Stock)].Quantity);
-        }
         starts.push_back(CoinBigIndex(rows.size()));
         objective.push_back(Cost(column.Stock) + p_.Stocks[std::size_t(column.Stock)].TieBreak);
     }

@@ -3,6 +3,7 @@
 #include "core/Backup1.h"
 #include "core/Restore1.h"
 
+#include "common/FileTimes.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "core/Folders.h"
@@ -23,6 +24,8 @@ namespace twk {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Modified;
+using test::SetModified;
 using test::TempDir;
 using test::WriteAllBytes;
 
@@ -30,17 +33,6 @@ using test::WriteAllBytes;
 constexpr std::time_t kFeb2001 = 981173106;  // 2001-02-03 04:05:06 UTC
 constexpr std::time_t kJan2010 = 1262304000; // 2010-01-01 00:00:00 UTC
 constexpr std::time_t kJul2019 = 1563456788; // 2019-07-18 13:33:08 UTC
-
-void SetModified(const fs::path &file, std::time_t when) {
-    const struct timespec times[2] = {{when, 0}, {when, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
-}
-
-std::time_t Modified(const fs::path &file) {
-    struct stat info {};
-    EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
-    return info.st_mtime;
-}
 
 TEST(ArchiveDates, RestoredFilesKeepTheDatesOfTheArchive) {
     TempDir dir;

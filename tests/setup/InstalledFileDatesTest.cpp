@@ -1,6 +1,7 @@
 // Files the installation extracts from its archives carry the dates stored in the archive.
 #include "setup/Installation.h"
 
+#include "common/FileTimes.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/ZipArchive.h"
@@ -21,22 +22,13 @@ namespace {
 namespace fs = std::filesystem;
 using test::RecordingProgress;
 using test::SetupFolder;
+using test::Modified;
+using test::SetModified;
 using test::TempDir;
 
 // Zip entries keep whole even seconds.
 constexpr std::time_t kFeb2001 = 981173106;  // 2001-02-03 04:05:06 UTC
 constexpr std::time_t kJan2010 = 1262304000; // 2010-01-01 00:00:00 UTC
-
-void SetModified(const fs::path &file, std::time_t when) {
-    const struct timespec times[2] = {{when, 0}, {when, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
-}
-
-std::time_t Modified(const fs::path &file) {
-    struct stat info {};
-    EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
-    return info.st_mtime;
-}
 
 // Dates the files that an archive of the setup folder was packed from and packs it again.
 void Redate(SetupFolder &setup, const std::string &archive, const std::vector<std::pair<std::string, std::time_t>> &files) {
