@@ -15,9 +15,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
+#include <system_error>
 
 namespace twk {
 
@@ -92,11 +93,15 @@ std::string ToAnsi(const QString &text) {
     return QStringToAnsi(text);
 }
 
-void SplitLines(std::string_view text, std::vector<std::string> &lines) {
+// Splits at CR LF, LF or CR; false (lines unfinished) at a line longer than the bound.
+bool SplitLines(std::string_view text, std::vector<std::string> &lines, std::size_t maxLength) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
+        if (text[i] != '\r' && text[i] != '\n') {
+            if (i - start >= maxLength)
+                return false;
             continue;
+        }
         lines.emplace_back(text.substr(start, i - start));
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
@@ -104,6 +109,69 @@ void SplitLines(std::string_view text, std::vector<std::string> &lines) {
     }
     if (start < text.size())
         lines.emplace_back(text.substr(start));
+    return true;
+}
+
+// Control characters that a text of item lines may hold besides its line ends: tab, form
+// feed and the end-of-file mark that old programs append.
+bool IsTextControl(char16_t unit) {
+    return unit == '\t' || unit == '\n' || unit == '\r' || unit == '\f' || unit == 0x1A;
+}
+
+std::u16string Utf16Units(std::string_view bytes, bool little) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        units.push_back(static_cast<char16_t>(little ? (a | (b << 8)) : ((a << 8) | b)));
+    }
+    return units;
+}
+
+std::string Utf16ToAnsi(const std::u16string &units) {
+    return ToAnsi(QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())));
+}
+
+// The code units of UTF-16 text without a byte-order mark, when the bytes are such text:
+// item lines are almost all ASCII, so the high byte of most units is zero and the low byte
+// of hardly any, and no unit is a control character other than those of a text.
+std::optional<std::u16string> Utf16WithoutMark(std::string_view bytes) {
+    const std::size_t units = bytes.size() / 2;
+    if (units == 0)
+        return std::nullopt;
+    std::size_t zeros[2] = {0, 0};
+    for (std::size_t i = 0; i < units; ++i) {
+        zeros[0] += bytes[2 * i] == '\0';
+        zeros[1] += bytes[2 * i + 1] == '\0';
+    }
+    for (const bool little : {true, false}) {
+        const std::size_t high = zeros[little ? 1 : 0];
+        const std::size_t low = zeros[little ? 0 : 1];
+        if (high * 2 <= units || low * 64 > high)
+            continue;
+        std::u16string text = Utf16Units(bytes, little);
+        if (std::none_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x20 && !IsTextControl(unit); }))
+            return text;
+    }
+    return std::nullopt;
+}
+
+// The text of the bytes in Windows-1252, after their byte-order mark or UTF-16 order.
+std::string ImportFileTextOf(std::string_view bytes) {
+    auto starts = [&](const char *mark, std::size_t n) {
+        return bytes.size() >= n && std::memcmp(bytes.data(), mark, n) == 0;
+    };
+    if (starts("\xEF\xBB\xBF", 3)) {
+        const std::string_view body = bytes.substr(3);
+        return ToAnsi(QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size())));
+    }
+    if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2))
+        return Utf16ToAnsi(Utf16Units(bytes.substr(2), bytes[0] == '\xFF'));
+    if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr)
+        if (const std::optional<std::u16string> units = Utf16WithoutMark(bytes))
+            return Utf16ToAnsi(*units);
+    return std::string(bytes);
 }
 
 } // namespace
@@ -113,36 +181,48 @@ void SplitLines(std::string_view text, std::vector<std::string> &lines) {
 
 std::vector<std::string> DecodeImportFileBytes(std::string_view bytes) {
     std::vector<std::string> lines;
-    auto starts = [&](const char *mark, std::size_t n) {
-        return bytes.size() >= n && std::memcmp(bytes.data(), mark, n) == 0;
-    };
-    if (starts("\xEF\xBB\xBF", 3)) {
-        const std::string_view body = bytes.substr(3);
-        SplitLines(ToAnsi(QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()))), lines);
-    } else if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2)) {
-        const bool little = bytes[0] == '\xFF';
-        std::u16string units;
-        units.reserve(bytes.size() / 2);
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            const auto a = static_cast<unsigned char>(bytes[i]);
-            const auto b = static_cast<unsigned char>(bytes[i + 1]);
-            units.push_back(static_cast<char16_t>(little ? (a | (b << 8)) : ((a << 8) | b)));
-        }
-        SplitLines(ToAnsi(QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()))), lines);
-    } else {
-        SplitLines(bytes, lines);
-    }
+    SplitLines(ImportFileTextOf(bytes), lines, std::string::npos);
     return lines;
 }
 
-std::vector<std::string> ReadImportFile(const std::string &fileName) {
+TImportFileText DecodeImportFile(const std::string &fileName, std::string_view bytes) {
+    TImportFileText file;
+    if (bytes.size() > MaxImportFileBytes) {
+        file.Refusal = ImportFileTooLargeMessage(fileName);
+        return file;
+    }
+    const std::string text = ImportFileTextOf(bytes);
+    if (text.find('\0') != std::string::npos) {
+        file.Refusal = ImportFileNotTextMessage(fileName);
+    } else if (!SplitLines(text, file.Lines, MaxImportLineLength)) {
+        file.Lines.clear();
+        file.Refusal = ImportFileLineTooLongMessage(fileName);
+    }
+    return file;
+}
+
+TImportFileText ReadImportFile(const std::string &fileName) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(fileName, error);
+    if (!error && size > MaxImportFileBytes)
+        return {{}, ImportFileTooLargeMessage(fileName)};
     std::ifstream file(fileName, std::ios::binary);
     if (!file)
         throw TwkError(ImportFileCouldNotBeOpenedMessage(fileName), ErrorKind::InOut);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Read no further than one byte past the bound, whatever the size said.
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(error ? 0 : size, MaxImportFileBytes)) + 1);
+    std::size_t used = 0;
+    while (file && used <= MaxImportFileBytes) {
+        if (used == bytes.size())
+            bytes.resize(std::min<std::size_t>(bytes.size() * 2 + 4096, MaxImportFileBytes + 1));
+        file.read(bytes.data() + used, static_cast<std::streamsize>(bytes.size() - used));
+        used += static_cast<std::size_t>(file.gcount());
+    }
     if (file.bad())
         throw TwkError(ImportFileCouldNotBeOpenedMessage(fileName), ErrorKind::InOut);
-    return DecodeImportFileBytes(bytes);
+    bytes.resize(used);
+    return DecodeImportFile(fileName, bytes);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -447,6 +527,26 @@ std::string ImportFileCouldNotBeOpenedMessage(const std::string &fileName) {
     return "Since the file " + fileName + " could not be opened, the import operation must be canceled.";
 }
 
+std::string ImportFileTooLargeMessage(const std::string &fileName) {
+    return "The file " + fileName + " cannot be imported.  It is larger than " +
+           std::to_string(MaxImportFileBytes / (1024 * 1024)) +
+           " MB, far larger than an external file of the 15000 lines a job can hold.";
+}
+
+std::string ImportFileNotTextMessage(const std::string &fileName) {
+    return "The file " + fileName +
+           " cannot be imported.  It contains binary data, so it is not a text file of material items.";
+}
+
+std::string ImportFileLineTooLongMessage(const std::string &fileName) {
+    return "The file " + fileName + " cannot be imported.  It has a line longer than " +
+           std::to_string(MaxImportLineLength) + " characters, so it is not a text file of material items.";
+}
+
+std::string ImportProgressLabel(int lineCount) {
+    return std::to_string(lineCount) + " lines are being imported from the external file.  Progress:";
+}
+
 std::string ImportInterruptedMessage(const std::string &fileName, int32_t linesImported,
                                      const std::string &error) {
     return "The import of " + fileName + " was stopped by an error after " + std::to_string(linesImported) +
@@ -730,21 +830,28 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
                 ++counters.ErrorLines;
                 ImportErrorDescriptions.push_back("Line #" + std::to_string(lineNumber) + " " +
                                                   MaterialItemErrorText(state));
-                const bool enabled = CheckLimitsBeforeAddingNewItem(placeholder) == TLimitsError::NoLimitsError;
-                bool checked = enabled && placeholderChecked;
-                bool cancel = false;
-                host.HandleBadItem(enabled, checked, cancel);
-                outcome.Aborted = cancel;
-                if (enabled) {
-                    placeholderChecked = checked;
-                    if (checked) {
-                        TMaterialItem marker = placeholder;
-                        marker.Remarks = "ERROR: IMPORT LINE " + std::to_string(lineNumber);
-                        if (host.InsertPlaceholderItem(marker))
-                            previousImported = marker;
+                if (limits != TLimitsError::NoLimitsError) {
+                    // The limit's message was shown once; the lines left would each repeat it.
+                    outcome.Aborted = true;
+                } else {
+                    const bool enabled =
+                        CheckLimitsBeforeAddingNewItem(placeholder) == TLimitsError::NoLimitsError;
+                    bool checked = enabled && placeholderChecked;
+                    bool cancel = false;
+                    host.HandleBadItem(enabled, checked, cancel);
+                    outcome.Aborted = cancel;
+                    if (enabled) {
+                        placeholderChecked = checked;
+                        if (checked) {
+                            TMaterialItem marker = placeholder;
+                            marker.Remarks = "ERROR: IMPORT LINE " + std::to_string(lineNumber);
+                            if (host.InsertPlaceholderItem(marker))
+                                previousImported = marker;
+                        }
                     }
                 }
             }
+            host.ShowProgress(lineNumber, static_cast<int>(ImportFileLines.size()));
         }
     } catch (const std::exception &error) {
         outcome.Failure = error.what();
