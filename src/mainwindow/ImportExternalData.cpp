@@ -93,7 +93,22 @@ std::string ToAnsi(const QString &text) {
     return QStringToAnsi(text);
 }
 
-// Splits at CR LF, LF or CR; false (lines unfinished) at a line longer than the bound.
+// How many lines SplitLines makes of the text.
+std::size_t CountLines(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        ++count;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    if (!text.empty() && text.back() != '\r' && text.back() != '\n')
+        ++count;
+    return count;
+}
+
+// Splits at CR LF, LF or CR; false (lines unfinished) at a line longer than maxLength.
 bool SplitLines(std::string_view text, std::vector<std::string> &lines, std::size_t maxLength) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -157,22 +172,30 @@ std::optional<std::u16string> Utf16WithoutMark(std::string_view bytes) {
     return std::nullopt;
 }
 
-// The text of the bytes in Windows-1252, after their byte-order mark or UTF-16 order.
-std::string ImportFileTextOf(std::string_view bytes) {
+// The text of the bytes in Windows-1252, after their byte-order mark or UTF-16 order:
+// converted into the holder, or the bytes themselves when they need no conversion.
+std::string_view ImportFileTextOf(std::string_view bytes, std::string &converted) {
     auto starts = [&](const char *mark, std::size_t n) {
         return bytes.size() >= n && std::memcmp(bytes.data(), mark, n) == 0;
     };
     if (starts("\xEF\xBB\xBF", 3)) {
         const std::string_view body = bytes.substr(3);
-        return ToAnsi(QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size())));
+        converted = ToAnsi(QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size())));
+    } else if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2)) {
+        converted = Utf16ToAnsi(Utf16Units(bytes.substr(2), bytes[0] == '\xFF'));
+    } else if (std::memchr(bytes.data(), '\0', bytes.size()) == nullptr) {
+        return bytes;
+    } else if (const std::optional<std::u16string> units = Utf16WithoutMark(bytes)) {
+        converted = Utf16ToAnsi(*units);
+    } else {
+        return bytes;
     }
-    if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2))
-        return Utf16ToAnsi(Utf16Units(bytes.substr(2), bytes[0] == '\xFF'));
-    if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr)
-        if (const std::optional<std::u16string> units = Utf16WithoutMark(bytes))
-            return Utf16ToAnsi(*units);
-    return std::string(bytes);
+    return converted;
 }
+
+// The first bytes of a file are judged before the rest is read, so that junk is refused at
+// once; a refusal of them is a refusal of the whole file.
+constexpr std::size_t ImportFileHeadBytes = 64 * 1024;
 
 } // namespace
 
@@ -181,7 +204,8 @@ std::string ImportFileTextOf(std::string_view bytes) {
 
 std::vector<std::string> DecodeImportFileBytes(std::string_view bytes) {
     std::vector<std::string> lines;
-    SplitLines(ImportFileTextOf(bytes), lines, std::string::npos);
+    std::string converted;
+    SplitLines(ImportFileTextOf(bytes, converted), lines, std::string::npos);
     return lines;
 }
 
@@ -191,11 +215,20 @@ TImportFileText DecodeImportFile(const std::string &fileName, std::string_view b
         file.Refusal = ImportFileTooLargeMessage(fileName);
         return file;
     }
-    const std::string text = ImportFileTextOf(bytes);
-    if (text.find('\0') != std::string::npos) {
+    std::string converted;
+    const std::string_view text = ImportFileTextOf(bytes, converted);
+    if (text.find('\0') != std::string_view::npos) {
         file.Refusal = ImportFileNotTextMessage(fileName);
-    } else if (!SplitLines(text, file.Lines, MaxImportLineLength)) {
-        file.Lines.clear();
+        return file;
+    }
+    const std::size_t lineCount = CountLines(text);
+    if (lineCount > MaxImportFileLines) {
+        file.Refusal = ImportFileTooManyLinesMessage(fileName);
+        return file;
+    }
+    file.Lines.reserve(lineCount);
+    if (!SplitLines(text, file.Lines, MaxImportLineLength)) {
+        file.Lines = {};
         file.Refusal = ImportFileLineTooLongMessage(fileName);
     }
     return file;
@@ -209,15 +242,26 @@ TImportFileText ReadImportFile(const std::string &fileName) {
     std::ifstream file(fileName, std::ios::binary);
     if (!file)
         throw TwkError(ImportFileCouldNotBeOpenedMessage(fileName), ErrorKind::InOut);
-    // Read no further than one byte past the bound, whatever the size said.
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(error ? 0 : size, MaxImportFileBytes)) + 1);
     std::size_t used = 0;
-    while (file && used <= MaxImportFileBytes) {
-        if (used == bytes.size())
-            bytes.resize(std::min<std::size_t>(bytes.size() * 2 + 4096, MaxImportFileBytes + 1));
-        file.read(bytes.data() + used, static_cast<std::streamsize>(bytes.size() - used));
-        used += static_cast<std::size_t>(file.gcount());
+    // Up to one byte past the bound, whatever the size said (the file may be growing).
+    auto readUpTo = [&](std::size_t end) {
+        bytes.resize(end);
+        while (file && used < end) {
+            file.read(bytes.data() + used, static_cast<std::streamsize>(end - used));
+            used += static_cast<std::size_t>(file.gcount());
+        }
+    };
+    readUpTo(ImportFileHeadBytes);
+    if (file && used == ImportFileHeadBytes) {
+        TImportFileText head = DecodeImportFile(fileName, bytes);
+        if (!head.Refusal.empty())
+            return {{}, std::move(head.Refusal)};
+        std::size_t end = std::max<std::size_t>(error ? 0 : static_cast<std::size_t>(size), used) + 1;
+        while (file && used <= MaxImportFileBytes) {
+            readUpTo(std::min<std::size_t>(end, MaxImportFileBytes + 1));
+            end = end * 2;
+        }
     }
     if (file.bad())
         throw TwkError(ImportFileCouldNotBeOpenedMessage(fileName), ErrorKind::InOut);
@@ -538,6 +582,11 @@ std::string ImportFileNotTextMessage(const std::string &fileName) {
            " cannot be imported.  It contains binary data, so it is not a text file of material items.";
 }
 
+std::string ImportFileTooManyLinesMessage(const std::string &fileName) {
+    return "The file " + fileName + " cannot be imported.  It has more than " + std::to_string(MaxImportFileLines) +
+           " lines, far more than an external file of the 15000 lines a job can hold.";
+}
+
 std::string ImportFileLineTooLongMessage(const std::string &fileName) {
     return "The file " + fileName + " cannot be imported.  It has a line longer than " +
            std::to_string(MaxImportLineLength) + " characters, so it is not a text file of material items.";
@@ -830,8 +879,9 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
                 ++counters.ErrorLines;
                 ImportErrorDescriptions.push_back("Line #" + std::to_string(lineNumber) + " " +
                                                   MaterialItemErrorText(state));
-                if (limits != TLimitsError::NoLimitsError) {
-                    // The limit's message was shown once; the lines left would each repeat it.
+                if (limits == TLimitsError::TooManyItemsInJob) {
+                    // No line left can go in, and each would repeat the limit's message twice
+                    // (for the item and for the placeholder).
                     outcome.Aborted = true;
                 } else {
                     const bool enabled =

@@ -56,10 +56,12 @@ inline constexpr int32_t UnrecognisedMaterialTypeLine = 999;
 
 // ---- Reading the file -----------------------------------------------------------------
 
-// An import file holds at most 15000 item lines, and the widest layout's line is well
-// under 1,000 characters (2,000 bytes in UTF-16), besides header, blank and KISS lines: a
-// file past these bounds is no item file and is refused before its lines are read.
+// An import file holds at most 15000 item lines; the widest layout's line is a few hundred
+// characters (the fixed-column layout ends at column 85), twice the bytes in UTF-16, and a
+// KISS file adds a few header, camber and comment lines to its items. A file past these
+// bounds is no item file and is refused before its lines are imported.
 inline constexpr std::uintmax_t MaxImportFileBytes = 64u * 1024 * 1024;
+inline constexpr std::size_t MaxImportFileLines = 1000000;
 inline constexpr std::size_t MaxImportLineLength = 32767;
 
 // The file's lines (CR LF, LF or CR end a line). Windows-1252 unless a byte-order mark
@@ -75,11 +77,11 @@ struct TImportFileText {
     std::string Refusal;
 };
 // The lines of a file's bytes, or the refusal of bytes that are no item file: more than
-// MaxImportFileBytes, NUL bytes that are not UTF-16 text, or a line longer than
-// MaxImportLineLength.
+// MaxImportFileBytes, NUL bytes that are not UTF-16 text, more than MaxImportFileLines
+// lines or a line longer than MaxImportLineLength.
 TImportFileText DecodeImportFile(const std::string &fileName, std::string_view bytes);
-// The same from a file, its size refused before anything is read; raises the file error
-// when it cannot be read.
+// The same from a file: its size is judged before anything is read, and its first 64 KiB
+// before the rest; raises the file error when it cannot be read.
 TImportFileText ReadImportFile(const std::string &fileName);
 
 // ---- File kinds -------------------------------------------------------------------------
@@ -121,6 +123,7 @@ std::string UnrecognisedMaterialTypeMessage(int lineNumber, const std::string &w
 std::string ImportFileCouldNotBeOpenedMessage(const std::string &fileName);
 std::string ImportFileTooLargeMessage(const std::string &fileName);
 std::string ImportFileNotTextMessage(const std::string &fileName);
+std::string ImportFileTooManyLinesMessage(const std::string &fileName);
 std::string ImportFileLineTooLongMessage(const std::string &fileName);
 // The label of the window's progress bar while the lines are imported.
 std::string ImportProgressLabel(int lineCount);
@@ -201,7 +204,7 @@ struct TImportOutcome {
 
 // Imports the lines of one file (already read) through the host, with the import state
 // above; the summary is shown at the end, and after it a failure that interrupted the loop.
-// A line that would pass the job's limits stops the import after the limit's one message.
+// An item line past the job's 15000 lines stops the import after the limit's one message.
 TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vector<std::string> lines,
                                          TImportHost &host);
 
