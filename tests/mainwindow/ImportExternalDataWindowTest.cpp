@@ -434,6 +434,27 @@ TEST_F(ImportWindow, TheProgressBarCountsTheLinesWhileTheImportRuns) {
     EXPECT_EQ(JobItemCount, 5);
 }
 
+// The list takes the imported lines in a few runs of rows rather than one insertion a line,
+// in the job's order, and ends on the last of them.
+TEST_F(ImportWindow, TheListTakesTheLinesInRuns) {
+    std::string text;
+    for (int k = 1; k <= 300; ++k)
+        text += "B" + std::to_string(k) + ",2,W,12X26,20'-0\r\n";
+    int insertions = 0;
+    QObject::connect(window->ListModel, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    RunImport(WriteImportFile("many.csv", text));
+    ASSERT_EQ(JobItemCount, 302);
+    EXPECT_EQ(window->ListModel->rowCount(), 302);
+    // A run at most every 50 ms: far fewer than the lines on any machine.
+    EXPECT_LE(insertions, 30);
+    const int first = window->ListView1->currentIndex().row() - 299;
+    ASSERT_GE(first, 0);
+    for (int k = 1; k <= 300; ++k)
+        ASSERT_EQ(JobMaterialList[first + k].PieceMark, "B" + std::to_string(k)) << k;
+    EXPECT_EQ(window->ListModel->data(window->ListModel->index(first + 299, 1)).toString().trimmed().toStdString(),
+              "B300");
+}
+
 TEST_F(ImportWindow, AnUnreadableFileIsReportedAndNothingChanges) {
     window->ImportItemsOneAtATime(system.data + "/none.csv");
     EXPECT_EQ(prompt->Texts(PromptKind::Error).back(),
