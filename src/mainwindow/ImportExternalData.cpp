@@ -584,7 +584,7 @@ std::string ImportFileNotTextMessage(const std::string &fileName) {
 
 std::string ImportFileTooManyLinesMessage(const std::string &fileName) {
     return "The file " + fileName + " cannot be imported.  It has more than " + std::to_string(MaxImportFileLines) +
-           " lines, far more than an external file of the 15000 lines a job can hold.";
+           " lines, far more than the 15000 lines a job can hold.";
 }
 
 std::string ImportFileLineTooLongMessage(const std::string &fileName) {

@@ -152,8 +152,8 @@ TEST(ImportFile, BytesThatAreNoItemFileAreRefusedWithOneReason) {
         {"no line ends", std::string(40000, 'A'), longLine},
         {"a long line after short ones", "B1,2,W,12X26\r\n" + std::string(32768, 'x') + "\r\n", longLine},
         {"a million and one lines", std::string(1000001, '\n'),
-         "The file junk.bin cannot be imported.  It has more than 1000000 lines, far more than an external file of "
-         "the 15000 lines a job can hold."},
+         "The file junk.bin cannot be imported.  It has more than 1000000 lines, far more than the 15000 lines a "
+         "job can hold."},
     };
     for (const Case &c : cases) {
         const TImportFileText file = DecodeImportFile("junk.bin", c.bytes);
