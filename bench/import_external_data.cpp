@@ -1,11 +1,13 @@
 // Importing a delimited file of 15,000 lines of mixed types into an empty job: headless
 // (the fields filled and checked as the entry form does it; target under 1 s), and through
-// the main window's invisible entry form, offscreen (target under 10 s).
+// the main window offscreen, with its list and progress bar (target: within 3x the
+// headless import of the same run).
 #include "ScratchFolder.h"
 #include "core/Globals.h"
 #include "mainwindow/ImportHeadless.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ui/ImportCommands.h"
+#include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "platform/FormatSettings.h"
 #include "platform/Prompt.h"
@@ -89,13 +91,14 @@ void BM_ImportThroughWindow(benchmark::State &state) {
     window.show();
     for (auto _ : state) {
         EmptyOpenJob();
+        window.ListModel->SetRowCount(0);
         window.ImportItemsOneAtATime(fileName);
     }
     state.counters["lines"] = JobItemCount;
     window.MainFormGUIDisabled = false;
     window.close();
 }
-BENCHMARK(BM_ImportThroughWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportThroughWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes as a whole import file: the decoding (Windows-1252, UTF-8 and
-// UTF-16 by their byte-order marks), the line loop, the corrections and the summary, into
-// an empty job without a window. Nothing may crash, hang or read past a line.
+// UTF-16 by their byte-order marks, UTF-16 without one), the refusal of bytes that are no
+// text, the line loop, the corrections and the summary, into an empty job without a
+// window. Nothing may crash, hang or read past a line.
 #include "ImportFuzzSetup.h"
 #include "mainwindow/ImportHeadless.h"
 

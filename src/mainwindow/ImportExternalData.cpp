@@ -15,9 +15,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
+#include <system_error>
 
 namespace twk {
 
@@ -92,11 +93,30 @@ std::string ToAnsi(const QString &text) {
     return QStringToAnsi(text);
 }
 
-void SplitLines(std::string_view text, std::vector<std::string> &lines) {
-    std::size_t start = 0;
+// How many lines SplitLines makes of the text.
+std::size_t CountLines(std::string_view text) {
+    std::size_t count = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\r' && text[i] != '\n')
             continue;
+        ++count;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    if (!text.empty() && text.back() != '\r' && text.back() != '\n')
+        ++count;
+    return count;
+}
+
+// Splits at CR LF, LF or CR; false (lines unfinished) at a line longer than maxLength.
+bool SplitLines(std::string_view text, std::vector<std::string> &lines, std::size_t maxLength) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            if (i - start >= maxLength)
+                return false;
+            continue;
+        }
         lines.emplace_back(text.substr(start, i - start));
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
@@ -104,7 +124,78 @@ void SplitLines(std::string_view text, std::vector<std::string> &lines) {
     }
     if (start < text.size())
         lines.emplace_back(text.substr(start));
+    return true;
 }
+
+// Control characters that a text of item lines may hold besides its line ends: tab, form
+// feed and the end-of-file mark that old programs append.
+bool IsTextControl(char16_t unit) {
+    return unit == '\t' || unit == '\n' || unit == '\r' || unit == '\f' || unit == 0x1A;
+}
+
+std::u16string Utf16Units(std::string_view bytes, bool little) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        units.push_back(static_cast<char16_t>(little ? (a | (b << 8)) : ((a << 8) | b)));
+    }
+    return units;
+}
+
+std::string Utf16ToAnsi(const std::u16string &units) {
+    return ToAnsi(QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())));
+}
+
+// The code units of UTF-16 text without a byte-order mark, when the bytes are such text:
+// item lines are almost all ASCII, so the high byte of most units is zero and the low byte
+// of hardly any, and no unit is a control character other than those of a text.
+std::optional<std::u16string> Utf16WithoutMark(std::string_view bytes) {
+    const std::size_t units = bytes.size() / 2;
+    if (units == 0)
+        return std::nullopt;
+    std::size_t zeros[2] = {0, 0};
+    for (std::size_t i = 0; i < units; ++i) {
+        zeros[0] += bytes[2 * i] == '\0';
+        zeros[1] += bytes[2 * i + 1] == '\0';
+    }
+    for (const bool little : {true, false}) {
+        const std::size_t high = zeros[little ? 1 : 0];
+        const std::size_t low = zeros[little ? 0 : 1];
+        if (high * 2 <= units || low * 64 > high)
+            continue;
+        std::u16string text = Utf16Units(bytes, little);
+        if (std::none_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x20 && !IsTextControl(unit); }))
+            return text;
+    }
+    return std::nullopt;
+}
+
+// The text of the bytes in Windows-1252, after their byte-order mark or UTF-16 order:
+// converted into the holder, or the bytes themselves when they need no conversion.
+std::string_view ImportFileTextOf(std::string_view bytes, std::string &converted) {
+    auto starts = [&](const char *mark, std::size_t n) {
+        return bytes.size() >= n && std::memcmp(bytes.data(), mark, n) == 0;
+    };
+    if (starts("\xEF\xBB\xBF", 3)) {
+        const std::string_view body = bytes.substr(3);
+        converted = ToAnsi(QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size())));
+    } else if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2)) {
+        converted = Utf16ToAnsi(Utf16Units(bytes.substr(2), bytes[0] == '\xFF'));
+    } else if (std::memchr(bytes.data(), '\0', bytes.size()) == nullptr) {
+        return bytes;
+    } else if (const std::optional<std::u16string> units = Utf16WithoutMark(bytes)) {
+        converted = Utf16ToAnsi(*units);
+    } else {
+        return bytes;
+    }
+    return converted;
+}
+
+// The first bytes of a file are judged before the rest is read, so that junk is refused at
+// once; a refusal of them is a refusal of the whole file.
+constexpr std::size_t ImportFileHeadBytes = 64 * 1024;
 
 } // namespace
 
@@ -113,36 +204,69 @@ void SplitLines(std::string_view text, std::vector<std::string> &lines) {
 
 std::vector<std::string> DecodeImportFileBytes(std::string_view bytes) {
     std::vector<std::string> lines;
-    auto starts = [&](const char *mark, std::size_t n) {
-        return bytes.size() >= n && std::memcmp(bytes.data(), mark, n) == 0;
-    };
-    if (starts("\xEF\xBB\xBF", 3)) {
-        const std::string_view body = bytes.substr(3);
-        SplitLines(ToAnsi(QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()))), lines);
-    } else if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2)) {
-        const bool little = bytes[0] == '\xFF';
-        std::u16string units;
-        units.reserve(bytes.size() / 2);
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            const auto a = static_cast<unsigned char>(bytes[i]);
-            const auto b = static_cast<unsigned char>(bytes[i + 1]);
-            units.push_back(static_cast<char16_t>(little ? (a | (b << 8)) : ((a << 8) | b)));
-        }
-        SplitLines(ToAnsi(QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()))), lines);
-    } else {
-        SplitLines(bytes, lines);
-    }
+    std::string converted;
+    SplitLines(ImportFileTextOf(bytes, converted), lines, std::string::npos);
     return lines;
 }
 
-std::vector<std::string> ReadImportFile(const std::string &fileName) {
+TImportFileText DecodeImportFile(const std::string &fileName, std::string_view bytes) {
+    TImportFileText file;
+    if (bytes.size() > MaxImportFileBytes) {
+        file.Refusal = ImportFileTooLargeMessage(fileName);
+        return file;
+    }
+    std::string converted;
+    const std::string_view text = ImportFileTextOf(bytes, converted);
+    if (text.find('\0') != std::string_view::npos) {
+        file.Refusal = ImportFileNotTextMessage(fileName);
+        return file;
+    }
+    const std::size_t lineCount = CountLines(text);
+    if (lineCount > MaxImportFileLines) {
+        file.Refusal = ImportFileTooManyLinesMessage(fileName);
+        return file;
+    }
+    file.Lines.reserve(lineCount);
+    if (!SplitLines(text, file.Lines, MaxImportLineLength)) {
+        file.Lines = {};
+        file.Refusal = ImportFileLineTooLongMessage(fileName);
+    }
+    return file;
+}
+
+TImportFileText ReadImportFile(const std::string &fileName) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(fileName, error);
+    if (!error && size > MaxImportFileBytes)
+        return {{}, ImportFileTooLargeMessage(fileName)};
     std::ifstream file(fileName, std::ios::binary);
     if (!file)
         throw TwkError(ImportFileCouldNotBeOpenedMessage(fileName), ErrorKind::InOut);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    std::size_t used = 0;
+    // Up to one byte past the bound, whatever the size said (the file may be growing).
+    auto readUpTo = [&](std::size_t end) {
+        bytes.resize(end);
+        while (file && used < end) {
+            file.read(bytes.data() + used, static_cast<std::streamsize>(end - used));
+            used += static_cast<std::size_t>(file.gcount());
+        }
+    };
+    readUpTo(ImportFileHeadBytes);
+    if (file && used == ImportFileHeadBytes) {
+        TImportFileText head = DecodeImportFile(fileName, bytes);
+        if (!head.Refusal.empty())
+            return {{}, std::move(head.Refusal)};
+        std::size_t end = std::max<std::size_t>(error ? 0 : static_cast<std::size_t>(size), used) + 1;
+        while (file && used <= MaxImportFileBytes) {
+            readUpTo(std::min<std::size_t>(end, MaxImportFileBytes + 1));
+            end = end * 2;
+        }
+    }
     if (file.bad())
         throw TwkError(ImportFileCouldNotBeOpenedMessage(fileName), ErrorKind::InOut);
-    return DecodeImportFileBytes(bytes);
+    bytes.resize(used);
+    return DecodeImportFile(fileName, bytes);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -447,6 +571,31 @@ std::string ImportFileCouldNotBeOpenedMessage(const std::string &fileName) {
     return "Since the file " + fileName + " could not be opened, the import operation must be canceled.";
 }
 
+std::string ImportFileTooLargeMessage(const std::string &fileName) {
+    return "The file " + fileName + " cannot be imported.  It is larger than " +
+           std::to_string(MaxImportFileBytes / (1024 * 1024)) +
+           " MB, far larger than an external file of the 15000 lines a job can hold.";
+}
+
+std::string ImportFileNotTextMessage(const std::string &fileName) {
+    return "The file " + fileName +
+           " cannot be imported.  It contains binary data, so it is not a text file of material items.";
+}
+
+std::string ImportFileTooManyLinesMessage(const std::string &fileName) {
+    return "The file " + fileName + " cannot be imported.  It has more than " + std::to_string(MaxImportFileLines) +
+           " lines, far more than the 15000 lines a job can hold.";
+}
+
+std::string ImportFileLineTooLongMessage(const std::string &fileName) {
+    return "The file " + fileName + " cannot be imported.  It has a line longer than " +
+           std::to_string(MaxImportLineLength) + " characters, so it is not a text file of material items.";
+}
+
+std::string ImportProgressLabel(int lineCount) {
+    return std::to_string(lineCount) + " lines are being imported from the external file.  Progress:";
+}
+
 std::string ImportInterruptedMessage(const std::string &fileName, int32_t linesImported,
                                      const std::string &error) {
     return "The import of " + fileName + " was stopped by an error after " + std::to_string(linesImported) +
@@ -730,21 +879,29 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
                 ++counters.ErrorLines;
                 ImportErrorDescriptions.push_back("Line #" + std::to_string(lineNumber) + " " +
                                                   MaterialItemErrorText(state));
-                const bool enabled = CheckLimitsBeforeAddingNewItem(placeholder) == TLimitsError::NoLimitsError;
-                bool checked = enabled && placeholderChecked;
-                bool cancel = false;
-                host.HandleBadItem(enabled, checked, cancel);
-                outcome.Aborted = cancel;
-                if (enabled) {
-                    placeholderChecked = checked;
-                    if (checked) {
-                        TMaterialItem marker = placeholder;
-                        marker.Remarks = "ERROR: IMPORT LINE " + std::to_string(lineNumber);
-                        if (host.InsertPlaceholderItem(marker))
-                            previousImported = marker;
+                if (limits == TLimitsError::TooManyItemsInJob) {
+                    // No line left can go in, and each would repeat the limit's message twice
+                    // (for the item and for the placeholder).
+                    outcome.Aborted = true;
+                } else {
+                    const bool enabled =
+                        CheckLimitsBeforeAddingNewItem(placeholder) == TLimitsError::NoLimitsError;
+                    bool checked = enabled && placeholderChecked;
+                    bool cancel = false;
+                    host.HandleBadItem(enabled, checked, cancel);
+                    outcome.Aborted = cancel;
+                    if (enabled) {
+                        placeholderChecked = checked;
+                        if (checked) {
+                            TMaterialItem marker = placeholder;
+                            marker.Remarks = "ERROR: IMPORT LINE " + std::to_string(lineNumber);
+                            if (host.InsertPlaceholderItem(marker))
+                                previousImported = marker;
+                        }
                     }
                 }
             }
+            host.ShowProgress(lineNumber, static_cast<int>(ImportFileLines.size()));
         }
     } catch (const std::exception &error) {
         outcome.Failure = error.what();

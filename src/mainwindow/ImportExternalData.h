@@ -1,13 +1,15 @@
 #pragma once
 // Import of item files written by detailing systems and other programs: KISS files,
 // delimited files (comma, semicolon, tab or tilde, quoted or not) and fixed-column files.
-// The file is read once into a list of lines; its kind is recognised from the first lines;
-// every item line is entered through the material item entry form (which fills itself from
-// the import state through mainwindow/ImportLineLayouts.h). The window side (the dialogs,
-// the entry form, the list) is reached through TImportHost, so a whole file imports
-// without a window in tests, fuzzers and benchmarks.
+// The file is checked (size, encoding, binary content) and read once into a list of lines;
+// its kind is recognised from the first lines; every item line is entered with the entry
+// form's fields and checks (the fields filled from the import state through
+// mainwindow/ImportLineLayouts.h). The window side (the dialogs, the entry form shown for a
+// refused line, the list) is reached through TImportHost, so a whole file imports without
+// a window in tests, fuzzers and benchmarks.
 #include "core/Globals.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -54,12 +56,33 @@ inline constexpr int32_t UnrecognisedMaterialTypeLine = 999;
 
 // ---- Reading the file -----------------------------------------------------------------
 
+// An import file holds at most 15000 item lines; the widest layout's line is a few hundred
+// characters (the fixed-column layout ends at column 85), twice the bytes in UTF-16, and a
+// KISS file adds a few header, camber and comment lines to its items. A file past these
+// bounds is no item file and is refused before its lines are imported.
+inline constexpr std::uintmax_t MaxImportFileBytes = 64u * 1024 * 1024;
+inline constexpr std::size_t MaxImportFileLines = 1000000;
+inline constexpr std::size_t MaxImportLineLength = 32767;
+
 // The file's lines (CR LF, LF or CR end a line). Windows-1252 unless a byte-order mark
-// names UTF-8 or UTF-16, whose text is converted to Windows-1252 ('?' where it has no
-// character).
+// names UTF-8 or UTF-16, or the bytes are UTF-16 text without a mark (a zero high byte in
+// most code units, in either byte order, and no other control characters than tab, form
+// feed, line ends and the end-of-file mark); UTF text is converted to Windows-1252 ('?'
+// where it has no character).
 std::vector<std::string> DecodeImportFileBytes(std::string_view bytes);
-// The same from a file; raises the file error when it cannot be read.
-std::vector<std::string> ReadImportFile(const std::string &fileName);
+
+struct TImportFileText {
+    std::vector<std::string> Lines;
+    // Why the file cannot be imported, naming it; empty when it can (then Lines holds it).
+    std::string Refusal;
+};
+// The lines of a file's bytes, or the refusal of bytes that are no item file: more than
+// MaxImportFileBytes, NUL bytes that are not UTF-16 text, more than MaxImportFileLines
+// lines or a line longer than MaxImportLineLength.
+TImportFileText DecodeImportFile(const std::string &fileName, std::string_view bytes);
+// The same from a file: its size is judged before anything is read, and its first 64 KiB
+// before the rest; raises the file error when it cannot be read.
+TImportFileText ReadImportFile(const std::string &fileName);
 
 // ---- File kinds -------------------------------------------------------------------------
 
@@ -98,6 +121,12 @@ inline constexpr char MetricKISSFileWarning[] =
     "errors occur.";
 std::string UnrecognisedMaterialTypeMessage(int lineNumber, const std::string &word);
 std::string ImportFileCouldNotBeOpenedMessage(const std::string &fileName);
+std::string ImportFileTooLargeMessage(const std::string &fileName);
+std::string ImportFileNotTextMessage(const std::string &fileName);
+std::string ImportFileTooManyLinesMessage(const std::string &fileName);
+std::string ImportFileLineTooLongMessage(const std::string &fileName);
+// The label of the window's progress bar while the lines are imported.
+std::string ImportProgressLabel(int lineCount);
 // A failure after the file was read: the real error and how far the import came.
 std::string ImportInterruptedMessage(const std::string &fileName, int32_t linesImported,
                                      const std::string &error);
@@ -158,6 +187,8 @@ public:
     virtual void RestoreInsertAbove() {}
     virtual void ShowInformation(const std::string &text);
     virtual void ShowErrorSummary(const std::string &summary, const std::string &importFileName) = 0;
+    // After every line: how many of the file's lines have been taken.
+    virtual void ShowProgress(int /*linesRead*/, int /*lineCount*/) {}
 };
 
 // Shows the summary of an import: an information box, or with refused lines the error
@@ -173,6 +204,7 @@ struct TImportOutcome {
 
 // Imports the lines of one file (already read) through the host, with the import state
 // above; the summary is shown at the end, and after it a failure that interrupted the loop.
+// An item line past the job's 15000 lines stops the import after the limit's one message.
 TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vector<std::string> lines,
                                          TImportHost &host);
 

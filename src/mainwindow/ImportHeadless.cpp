@@ -6,6 +6,7 @@
 #include "mainwindow/EnterEditMaterialItemTransfer.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
+#include "platform/Prompt.h"
 
 namespace twk {
 
@@ -21,9 +22,8 @@ TEntryJobSettings OpenJobEntrySettings() {
     return job;
 }
 
-TEntryOkOutcome EnterImportLineWithoutWindow(const TMaterialItem &item, const std::string &watchedMark,
-                                             int32_t watchedQuantity,
-                                             const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2) {
+TMaterialItemEntryFields FillImportLineFields(const TMaterialItem &item, const std::string &watchedMark,
+                                              const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2) {
     const TEntryJobSettings job = OpenJobEntrySettings();
     TMaterialItemEntryFields fields;
     TListRow scratch;
@@ -35,7 +35,11 @@ TEntryOkOutcome EnterImportLineWithoutWindow(const TMaterialItem &item, const st
     line.RedundantMajorPieceMarkToWatchFor = watchedMark;
     line.AskSDS2ImportOptions = askSDS2;
     PopulateImportLineFields(fields, item.MaterialType, line);
+    return fields;
+}
 
+TEntryOkOutcome CheckImportLineFields(TMaterialItemEntryFields fields, const TMaterialItem &item,
+                                      const std::string &watchedMark, int32_t watchedQuantity) {
     TEntryOkContext context;
     context.MaterialType = item.MaterialType;
     context.UsageMode = TEnterEditImportMode::ImportExternalItem;
@@ -47,7 +51,14 @@ TEntryOkOutcome EnterImportLineWithoutWindow(const TMaterialItem &item, const st
     context.RedundantMajorPieceMarkToWatchFor = watchedMark;
     context.RedundantMajorMarkQuantityToWatchFor = watchedQuantity;
     context.SDS2MajorMarkCorrectionMode = SDS2MajorMarkCorrectionMode;
-    return CheckMaterialItemEntry(fields, job, context);
+    return CheckMaterialItemEntry(fields, OpenJobEntrySettings(), context);
+}
+
+TEntryOkOutcome EnterImportLineWithoutWindow(const TMaterialItem &item, const std::string &watchedMark,
+                                             int32_t watchedQuantity,
+                                             const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2) {
+    return CheckImportLineFields(FillImportLineFields(item, watchedMark, askSDS2), item, watchedMark,
+                                 watchedQuantity);
 }
 
 bool THeadlessImportHost::AskUserWhetherToAbortKISSImport(const std::string &line) {
@@ -105,7 +116,14 @@ void THeadlessImportHost::ShowErrorSummary(const std::string &summary, const std
 
 TImportOutcome ImportBytesWithoutWindow(const std::string &fileName, std::string_view bytes,
                                         THeadlessImportHost &host) {
-    return ImportFileLinesOneAtATime(fileName, DecodeImportFileBytes(bytes), host);
+    TImportFileText file = DecodeImportFile(fileName, bytes);
+    if (!file.Refusal.empty()) {
+        ShowErrorBox(file.Refusal);
+        TImportOutcome refused;
+        refused.Failure = file.Refusal;
+        return refused;
+    }
+    return ImportFileLinesOneAtATime(fileName, std::move(file.Lines), host);
 }
 
 } // namespace twk

@@ -3,7 +3,8 @@
 // entry form would enter it (the form's fields laid out for a new item, filled from the
 // import line, then the checks of OK), and accepted items are added to the end of the open
 // job. Refused lines are counted; the bad-item dialog's answers and the SDS/2 choice are
-// fixed in advance. Used by tests, fuzzers and benchmarks.
+// fixed in advance. Used by tests, fuzzers and benchmarks; the window's import enters its
+// lines with the same fill and checks.
 #include "mainwindow/EnterEditMaterialItemTransfer.h"
 #include "mainwindow/ImportExternalData.h"
 #include "mainwindow/ImportLineLayouts.h"
@@ -37,9 +38,15 @@ public:
     void ShowErrorSummary(const std::string &summary, const std::string &importFileName) override;
 };
 
-// Enters one item in import mode on plain fields, as the entry form does: lays out the
-// fields for the new item, fills them from the current import line and runs the checks of
-// OK. Answers the outcome (its error code 0 when accepted).
+// The entry form's fields for a new imported item, as the form fills them in import mode:
+// laid out for the item, then filled from the current import line (which may ask the
+// line's questions: the assembly mark, the SDS/2 options through askSDS2).
+TMaterialItemEntryFields FillImportLineFields(const TMaterialItem &item, const std::string &watchedMark,
+                                              const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2);
+// The checks of the form's OK on those fields; the error code 0 when the item is accepted.
+TEntryOkOutcome CheckImportLineFields(TMaterialItemEntryFields fields, const TMaterialItem &item,
+                                      const std::string &watchedMark, int32_t watchedQuantity);
+// Both: one item entered in import mode on plain fields, as the entry form does.
 TEntryOkOutcome EnterImportLineWithoutWindow(const TMaterialItem &item, const std::string &watchedMark,
                                              int32_t watchedQuantity,
                                              const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2);
@@ -47,7 +54,9 @@ TEntryOkOutcome EnterImportLineWithoutWindow(const TMaterialItem &item, const st
 // The open job's settings as the entry form is given them.
 TEntryJobSettings OpenJobEntrySettings();
 
-// Imports the bytes of a file into the open job (JobMaterialList) without a window.
+// Imports the bytes of a file into the open job (JobMaterialList) without a window. Bytes
+// that are no item file are refused with one error box, and the outcome's failure is
+// that refusal.
 TImportOutcome ImportBytesWithoutWindow(const std::string &fileName, std::string_view bytes,
                                         THeadlessImportHost &host);
 

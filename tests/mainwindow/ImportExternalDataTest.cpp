@@ -100,6 +100,127 @@ TEST(ImportFile, LinesOfEveryEndingAndEncoding) {
     EXPECT_THROW(ReadImportFile("/nonexistent/file.txt"), std::exception);
 }
 
+// Bytes of a junk binary: a fixed pseudo-random sequence, so every run sees the same bytes.
+std::string JunkBytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    uint32_t state = 12345;
+    for (char &byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+std::string Utf16(const std::string &ascii, bool little) {
+    std::string bytes;
+    for (char c : ascii) {
+        bytes += little ? c : '\0';
+        bytes += little ? '\0' : c;
+    }
+    return bytes;
+}
+
+TEST(ImportFile, Utf16WithoutAMarkIsReadAsUtf16) {
+    const std::vector<std::string> lines{"B1,2,W,12X26", "P1,1,PL,1/2X6 \xB0"};
+    for (const bool little : {true, false}) {
+        std::string bytes = Utf16("B1,2,W,12X26\r\nP1,1,PL,1/2X6 ", little);
+        // U+00B0 (degree sign) is Windows-1252 0xB0.
+        bytes += little ? std::string("\xB0\0", 2) : std::string("\0\xB0", 2);
+        EXPECT_EQ(DecodeImportFileBytes(bytes), lines) << little;
+        const TImportFileText file = DecodeImportFile("wide.csv", bytes);
+        EXPECT_EQ(file.Refusal, "") << little;
+        EXPECT_EQ(file.Lines, lines) << little;
+    }
+}
+
+TEST(ImportFile, BytesThatAreNoItemFileAreRefusedWithOneReason) {
+    const std::string binary = "The file junk.bin cannot be imported.  It contains binary data, so it is not a "
+                               "text file of material items.";
+    const std::string longLine = "The file junk.bin cannot be imported.  It has a line longer than 32767 "
+                                 "characters, so it is not a text file of material items.";
+    struct Case {
+        const char *name;
+        std::string bytes;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"1 MB of junk", JunkBytes(1 << 20), binary},
+        {"one NUL in text", "B1,2,W,12X26\r\nB2,2,W" + std::string(1, '\0') + ",12X26\r\n", binary},
+        // Zero high bytes, but control characters no text holds.
+        {"16-bit numbers", Utf16(std::string("\x01\x02\x03\x04\x05\x06", 6), true), binary},
+        {"UTF-16 with a NUL character", std::string("\xFF\xFE" "A\0\0\0B\0", 8), binary},
+        {"no line ends", std::string(40000, 'A'), longLine},
+        {"a long line after short ones", "B1,2,W,12X26\r\n" + std::string(32768, 'x') + "\r\n", longLine},
+        {"a million and one lines", std::string(1000001, '\n'),
+         "The file junk.bin cannot be imported.  It has more than 1000000 lines, far more than the 15000 lines a "
+         "job can hold."},
+    };
+    for (const Case &c : cases) {
+        const TImportFileText file = DecodeImportFile("junk.bin", c.bytes);
+        EXPECT_EQ(file.Refusal, c.refusal) << c.name;
+        EXPECT_TRUE(file.Lines.empty()) << c.name;
+    }
+    // The longest line and the most lines allowed, and Windows-1252 text, are read.
+    EXPECT_EQ(DecodeImportFile("a.txt", std::string(32767, 'x') + "\r\n\xB0").Lines.size(), 2u);
+    const TImportFileText most = DecodeImportFile("a.txt", std::string(1000000, '\n'));
+    EXPECT_EQ(most.Refusal, "");
+    EXPECT_EQ(most.Lines.size(), 1000000u);
+}
+
+// Files are read in a first block and the rest: every size around the block's end reads whole,
+// and a refusal is found in either part.
+TEST(ImportFile, ReadFromDiskWholeOrRefused) {
+    test::TempDir dir;
+    const std::string line = "B1,2,W,12X26,6\r\n"; // 16 bytes
+    auto repeated = [&](int count) {
+        std::string text;
+        for (int k = 0; k < count; ++k)
+            text += line;
+        return text;
+    };
+    struct Case {
+        const char *name;
+        std::string bytes;
+        std::size_t lines;
+        std::string last;
+        std::string refusal;
+    };
+    const std::string binary = " cannot be imported.  It contains binary data, so it is not a text file of material "
+                               "items.";
+    const Case cases[] = {
+        {"one byte short of the block", repeated(4095) + std::string(15, 'x'), 4096, "xxxxxxxxxxxxxxx", ""},
+        {"the block exactly", repeated(4096), 4096, "B1,2,W,12X26,6", ""},
+        {"one byte past the block", repeated(4096) + "x", 4097, "x", ""},
+        {"five blocks", repeated(20480), 20480, "B1,2,W,12X26,6", ""},
+        {"1 MB of junk", JunkBytes(1 << 20), 0, "", binary},
+        {"a NUL far after the block", repeated(20000) + std::string(1, '\0'), 0, "", binary},
+    };
+    for (const Case &c : cases) {
+        const std::string name = (dir / "file.csv").string();
+        std::ofstream(name, std::ios::binary | std::ios::trunc) << c.bytes;
+        const TImportFileText file = ReadImportFile(name);
+        EXPECT_EQ(file.Refusal, c.refusal.empty() ? "" : "The file " + name + c.refusal) << c.name;
+        ASSERT_EQ(file.Lines.size(), c.lines) << c.name;
+        if (c.lines > 0) {
+            EXPECT_EQ(file.Lines.front(), "B1,2,W,12X26,6") << c.name;
+            EXPECT_EQ(file.Lines.back(), c.last) << c.name;
+        }
+    }
+}
+
+TEST(ImportFile, AFileOverTheBoundIsRefusedUnread) {
+    test::TempDir dir;
+    const std::string name = (dir / "huge.csv").string();
+    std::ofstream(name, std::ios::binary) << "B1,2,W,12X26\r\n";
+    // Sparse: its size says 64 MB and one byte without the bytes being there.
+    std::filesystem::resize_file(name, 64u * 1024 * 1024 + 1);
+    const TImportFileText file = ReadImportFile(name);
+    EXPECT_EQ(file.Refusal, "The file " + name +
+                                " cannot be imported.  It is larger than 64 MB, far larger than an external file "
+                                "of the 15000 lines a job can hold.");
+    EXPECT_TRUE(file.Lines.empty());
+}
+
 // ---- Kinds ------------------------------------------------------------------------------
 
 TEST(ImportKinds, DetectedFromTheLine) {
@@ -600,6 +721,57 @@ TEST_F(Importing, AFailureMidFileReportsTheErrorAfterTheSummary) {
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               (std::vector<std::string>{"The import of test.txt was stopped by an error after 1 line was "
                                         "imported:\r\n\r\nThe disk is full."}));
+}
+
+TEST_F(Importing, TheJobsLineLimitStopsTheImportWithOneMessage) {
+    JobItemCount = MaxMaterialItems - 1;
+    const TImportOutcome outcome =
+        ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0\nB3,2,W,12X26,20'-0\nB4,2,W,12X26,20'-0\n", host);
+    EXPECT_EQ(prompt->AllTexts(), (std::vector<std::string>{TooManyItemsInJobMessage}));
+    EXPECT_EQ(host.BadItemDialogsShown, 0);
+    EXPECT_TRUE(outcome.Aborted);
+    EXPECT_EQ(outcome.Counters.LinesRead, 2);
+    EXPECT_EQ(JobItemCount, MaxMaterialItems);
+    ASSERT_EQ(host.Summaries.size(), 1u);
+    EXPECT_EQ(host.Summaries[0],
+              "An attempt was made to import external file test.txt.  The import operation was canceled, so "
+              "some of the external file's lines were not processed.  The following summarizes actions only "
+              "up to the point of cancellation:\r\n"
+              "   Lines read from external file: 2\r\n\r\n"
+              "   Lines successfully imported: 1\r\n\r\n"
+              "   Lines containing errors that were not manually corrected during the import process: 1\r\n\r\n"
+              "   Descriptions of specific errors:\r\n"
+              "      Line #2 Error 0 occurred.  No description of this error is available.\r\n");
+}
+
+// Lines of other types can still go in: the full type's line is refused as any bad line is.
+TEST_F(Importing, AFullTypeRefusesItsLinesAndTheImportGoesOn) {
+    JobLineCountByType[mtW] = MaxItemsPerMaterialType - 1;
+    const TImportOutcome outcome =
+        ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0\nP1,4,PL,1/2X12,1'-0\n", host);
+    EXPECT_EQ(prompt->AllTexts(), (std::vector<std::string>{"No further W Shapes can be added.  Adding another one "
+                                                            "would exceed the maximum of 10000 lines per "
+                                                            "material type."}));
+    EXPECT_EQ(host.BadItemDialogsShown, 1);
+    EXPECT_FALSE(outcome.Aborted);
+    EXPECT_EQ(outcome.Counters.LinesImported, 2);
+    EXPECT_EQ(outcome.Counters.ErrorLines, 1);
+    ASSERT_EQ(JobItemCount, 3);
+    EXPECT_EQ(JobMaterialList[1].PieceMark, "B1");
+    EXPECT_EQ(JobMaterialList[2].Remarks, "ERROR: IMPORT LINE 2");
+    EXPECT_EQ(JobMaterialList[3].PieceMark, "P1");
+}
+
+TEST_F(Importing, JunkBytesGiveOneMessageAndLeaveTheJob) {
+    JobItemCount = 1;
+    const TImportOutcome outcome = ImportText(JunkBytes(1 << 20), host);
+    EXPECT_EQ(prompt->AllTexts(), (std::vector<std::string>{"The file test.txt cannot be imported.  It contains "
+                                                            "binary data, so it is not a text file of material "
+                                                            "items."}));
+    EXPECT_TRUE(host.Summaries.empty());
+    EXPECT_EQ(outcome.Counters.LinesRead, 0);
+    EXPECT_EQ(JobItemCount, 1);
+    EXPECT_EQ(JobChangeCount, 0);
 }
 
 // ---- Golden files --------------------------------------------------------------------

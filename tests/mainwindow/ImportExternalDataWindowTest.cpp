@@ -34,8 +34,10 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -43,6 +45,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace twk {
@@ -332,6 +335,124 @@ TEST_F(ImportWindow, TheImportDialogRefusesAnEmptyOrMissingName) {
     again.show();
     EXPECT_EQ(again.edtFileToImport->text().toStdString(), "");
     EXPECT_FALSE(again.btbtnImport->isEnabled());
+}
+
+// Every file under the folder with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path &folder) {
+    std::map<std::string, std::string> files;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().string()] = ReadBytes(entry.path());
+    return files;
+}
+
+TEST_F(ImportWindow, AFileThatIsNoItemFileIsRefusedWithOneMessageAndTheJobUntouched) {
+    std::string junk(1 << 20, '\0');
+    uint32_t state = 7;
+    for (char &byte : junk) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    struct Case {
+        const char *name;
+        std::string bytes;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"junk.bin", junk, "It contains binary data, so it is not a text file of material items."},
+        {"one line.csv", std::string(50000, 'B'),
+         "It has a line longer than 32767 characters, so it is not a text file of material items."},
+    };
+    for (const Case &c : cases) {
+        const std::string path = WriteImportFile(c.name, c.bytes);
+        const auto before = FolderBytes(system.data);
+        prompt->records.clear();
+        shown.clear();
+        RunImport(path);
+        EXPECT_EQ(prompt->AllTexts(),
+                  (std::vector<std::string>{"The file " + path + " cannot be imported.  " + c.reason}))
+            << c.name;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportHandleBadItem"), 0) << c.name;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportErrorSummary"), 0) << c.name;
+        EXPECT_EQ(JobItemCount, 2) << c.name;
+        EXPECT_EQ(JobChangeCount, 0) << c.name;
+        EXPECT_EQ(window->ListModel->rowCount(), 2) << c.name;
+        EXPECT_TRUE(FolderBytes(system.data) == before) << c.name;
+        EXPECT_FALSE(window->MainFormGUIDisabled) << c.name;
+    }
+}
+
+TEST_F(ImportWindow, Utf16WithoutAMarkImports) {
+    const std::string text = "B1,2,W,12X26,20'-0\r\nP1,4,PL,1/2X12,1'-0\r\n";
+    std::string bytes;
+    for (char c : text)
+        bytes += std::string{c, '\0'};
+    const std::string path = WriteImportFile("wide.csv", bytes);
+    RunImport(path);
+    EXPECT_EQ(prompt->AllTexts(), (std::vector<std::string>{"The import operation of external file " + path +
+                                                            " is complete.\r\n\r\nThe external file contained two "
+                                                            "lines, and they were both successfully imported."}));
+    ASSERT_EQ(JobItemCount, 4);
+    EXPECT_EQ(JobMaterialList[3].PieceMark, "B1");
+    EXPECT_EQ(JobMaterialList[4].PieceMark, "P1");
+}
+
+TEST_F(ImportWindow, TheJobLimitStopsTheImportWithOneMessage) {
+    for (int k = JobItemCount + 1; k < MaxMaterialItems; ++k)
+        InsertItemIntoJobArray(JobItemCount, test::SampleItem(mtMiscItem, k));
+    window->LoadListViewWithEntireJob();
+    ASSERT_EQ(JobItemCount, MaxMaterialItems - 1);
+    prompt->records.clear();
+    RunImport(WriteImportFile("four.csv", "B1,2,W,12X26,20'-0\r\nB2,2,W,12X26,20'-0\r\nB3,2,W,12X26,20'-0\r\n"
+                                          "B4,2,W,12X26,20'-0\r\n"));
+    EXPECT_EQ(prompt->AllTexts(), (std::vector<std::string>{TooManyItemsInJobMessage}));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportHandleBadItem"), 0);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportErrorSummary"), 1);
+    EXPECT_NE(summaryText.find("   Lines read from external file: 2\n"), std::string::npos) << summaryText;
+    EXPECT_EQ(JobItemCount, MaxMaterialItems);
+    EXPECT_EQ(JobMaterialList[MaxMaterialItems].PieceMark, "B1");
+    EXPECT_EQ(window->ListModel->rowCount(), MaxMaterialItems);
+}
+
+TEST_F(ImportWindow, TheProgressBarCountsTheLinesWhileTheImportRuns) {
+    int maximum = -1;
+    int value = -1;
+    bool visible = false;
+    std::string label;
+    onSummary = [&](TfrmImportErrorSummary &) {
+        visible = window->ProgressBar1->isVisible();
+        maximum = window->ProgressBar1->maximum();
+        value = window->ProgressBar1->value();
+        label = window->lblProgressHeader->text().toStdString();
+    };
+    RunImport(WriteImportFile("bad.csv", "B1,2,W,12X26,20'-0\r\nB2,1,XYZ12,1\r\n\r\nB3,2,W,12X26,20'-0\r\n"));
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(label, "4 lines are being imported from the external file.  Progress:");
+    EXPECT_EQ(maximum, 4);
+    EXPECT_EQ(value, 4);
+    EXPECT_FALSE(window->ProgressBar1->isVisible());
+    EXPECT_EQ(JobItemCount, 5);
+}
+
+// The list takes the imported lines in a few runs of rows rather than one insertion a line,
+// in the job's order, and ends on the last of them.
+TEST_F(ImportWindow, TheListTakesTheLinesInRuns) {
+    std::string text;
+    for (int k = 1; k <= 300; ++k)
+        text += "B" + std::to_string(k) + ",2,W,12X26,20'-0\r\n";
+    int insertions = 0;
+    QObject::connect(window->ListModel, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    RunImport(WriteImportFile("many.csv", text));
+    ASSERT_EQ(JobItemCount, 302);
+    EXPECT_EQ(window->ListModel->rowCount(), 302);
+    // A run at most every 50 ms: far fewer than the lines on any machine.
+    EXPECT_LE(insertions, 30);
+    const int first = window->ListView1->currentIndex().row() - 299;
+    ASSERT_GE(first, 0);
+    for (int k = 1; k <= 300; ++k)
+        ASSERT_EQ(JobMaterialList[first + k].PieceMark, "B" + std::to_string(k)) << k;
+    EXPECT_EQ(window->ListModel->data(window->ListModel->index(first + 299, 1)).toString().trimmed().toStdString(),
+              "B300");
 }
 
 TEST_F(ImportWindow, AnUnreadableFileIsReportedAndNothingChanges) {

@@ -10,19 +10,34 @@
 
 namespace twk {
 
+namespace {
+const TMaterialItemEntryFields *FilledImportLineFields = nullptr;
+} // namespace
+
+TSDS2MajorMarkCorrectionMode AskSDS2ImportOptions(QWidget *parent) {
+    TfrmSDS2ImportOptions dialog(parent);
+    TfrmMain::ShowModal(dialog);
+    return dialog.SDS2MajorMarkCorrectionMode;
+}
+
+void SetFilledImportLineFields(const TMaterialItemEntryFields *fields) {
+    FilledImportLineFields = fields;
+}
+
 void WireImportCommands(TfrmMain &window) {
     TfrmEnterEditMaterialItem::SetImportLinePopulator([](TfrmEnterEditMaterialItem &form, int32_t materialType) {
+        if (FilledImportLineFields) {
+            form.SetEntryFields(*FilledImportLineFields);
+            form.SDS2MajorMarkCorrectionMode = SDS2MajorMarkCorrectionMode;
+            return;
+        }
         TMaterialItemEntryFields fields = form.EntryFields();
         TImportLineContext context;
         context.InchesJob = form.inches_job;
         context.MetricJob = form.metric_job;
         context.NormalMarkScheme = normal_mark_scheme;
         context.RedundantMajorPieceMarkToWatchFor = form.RedundantMajorPieceMarkToWatchFor;
-        context.AskSDS2ImportOptions = [&form] {
-            TfrmSDS2ImportOptions dialog(&form);
-            TfrmMain::ShowModal(dialog);
-            return dialog.SDS2MajorMarkCorrectionMode;
-        };
+        context.AskSDS2ImportOptions = [&form] { return AskSDS2ImportOptions(&form); };
         PopulateImportLineFields(fields, materialType, context);
         form.SetEntryFields(fields);
         form.SDS2MajorMarkCorrectionMode = SDS2MajorMarkCorrectionMode;

@@ -1,5 +1,6 @@
 // The main window's side of Data Exchange, Import External Data: the dialogs, the busy
-// window, and every line entered through the invisible entry form.
+// window with its progress bar, and every line entered with the entry form's fill and
+// checks; the form shows itself only for a line they refuse.
 #include "mainwindow/ui/TfrmMain.h"
 
 #include "core/Files.h"
@@ -7,12 +8,15 @@
 #include "core/UserSettings.h"
 #include "core/ui/GUI.h"
 #include "mainwindow/ImportExternalData.h"
+#include "mainwindow/ImportHeadless.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/ui/ImportCommands.h"
 #include "mainwindow/ui/ListViewOps.h"
 #include "mainwindow/ui/TImportData.h"
 #include "mainwindow/ui/TItemListView.h"
+#include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TfrmAskWhetherToCancelKISSImportWhenBRKAvailable.h"
 #include "mainwindow/ui/TfrmImportDefaultSequence.h"
 #include "mainwindow/ui/TfrmImportErrorSummary.h"
@@ -21,29 +25,79 @@
 #include "platform/Prompt.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRadioButton>
+
+#include <chrono>
 
 namespace twk {
 
 namespace {
 
+// The window's progress label and bar for the lines of one import.
+class TImportProgressBar {
+public:
+    TImportProgressBar(TfrmMain &window, int lineCount) : window_(window) {
+        window_.ProgressBar1->setRange(0, lineCount);
+        window_.ProgressBar1->setValue(0);
+        window_.PrepareTaskLabelAndGauge(window_.lblProgressHeader, ImportProgressLabel(lineCount),
+                                         window_.ProgressBar1);
+        window_.ProgressBar1->setVisible(true);
+    }
+    ~TImportProgressBar() {
+        window_.ProgressBar1->setValue(0);
+        window_.ProgressBar1->setVisible(false);
+        window_.lblProgressHeader->clear();
+        window_.lblProgressHeader->setVisible(false);
+    }
+    TImportProgressBar(const TImportProgressBar &) = delete;
+    TImportProgressBar &operator=(const TImportProgressBar &) = delete;
+
+private:
+    TfrmMain &window_;
+};
+
+// Lets the entry form take a line's filled fields while it is shown for that line.
+class TFilledFieldsForTheForm {
+public:
+    explicit TFilledFieldsForTheForm(const TMaterialItemEntryFields &fields) { SetFilledImportLineFields(&fields); }
+    ~TFilledFieldsForTheForm() { SetFilledImportLineFields(nullptr); }
+    TFilledFieldsForTheForm(const TFilledFieldsForTheForm &) = delete;
+    TFilledFieldsForTheForm &operator=(const TFilledFieldsForTheForm &) = delete;
+};
+
+// Accepted lines go into the job at once, at the insertion point the list would give them
+// (each one becomes the selected row that the next is placed against), and into the list
+// in runs of neighbouring rows: one insertion of rows per run, made before anything else
+// uses the list, and while events run.
 class TWindowImportHost : public TImportHost {
 public:
     explicit TWindowImportHost(TfrmMain &window) : window_(window) {}
 
     bool AskUserWhetherToAbortKISSImport(const std::string &line) override {
+        FlushRows();
         return window_.AskUserWhetherToAbortKISSImport(line);
     }
 
     int32_t EnterImportedItem(const TMaterialItem &item, const std::string &watchedMark, int32_t watchedQuantity,
                               TMaterialItem &accepted) override {
-        bool canceled = false;
-        const int error = window_.InsertNewOrEditExistingMaterialItem(
-            TEnterEditImportMode::ImportExternalItem, item, watchedMark, watchedQuantity, true, canceled);
-        if (error == 0 && !canceled)
-            accepted = PreviousEntry;
-        return error;
+        const TMaterialItemEntryFields fields =
+            FillImportLineFields(item, watchedMark, [this] { return AskSDS2ImportOptions(&window_); });
+        const TEntryOkOutcome outcome = CheckImportLineFields(fields, item, watchedMark, watchedQuantity);
+        if (outcome.ErrorCode != 0)
+            return EnterInShownForm(item, watchedMark, watchedQuantity, fields, accepted);
+        const int row = AddRow(outcome.Item);
+        // Only the main member heading just above, as watched, is ever deleted.
+        if (outcome.MarkPreviousItemForDeletion && IsWatchedMainMemberLine(row - 1, watchedMark, watchedQuantity))
+            AddMainMemberToDelete(row - 1);
+        PreviousEntry = outcome.Item;
+        PreviousEntryAvailable = true;
+        accepted = outcome.Item;
+        return 0;
     }
 
     bool FirstItemImported() override {
@@ -54,6 +108,7 @@ public:
     }
 
     void HandleBadItem(bool placeholderEnabled, bool &placeholderChecked, bool &cancelImport) override {
+        FlushRows();
         TfrmImportHandleBadItem dialog(&window_);
         dialog.cbAddPlaceHolderItem->setEnabled(placeholderEnabled);
         dialog.cbAddPlaceHolderItem->setChecked(placeholderEnabled && placeholderChecked);
@@ -63,22 +118,103 @@ public:
     }
 
     bool InsertPlaceholderItem(const TMaterialItem &placeholder) override {
+        FlushRows();
         return window_.InsertNewPreInitializedMaterialItem(placeholder, true);
     }
 
-    void DeleteSDS2MainMembers(std::vector<int> &indexes) override { window_.DeleteSDS2MainMembers(indexes); }
+    void DeleteSDS2MainMembers(std::vector<int> &indexes) override {
+        FlushRows();
+        window_.DeleteSDS2MainMembers(indexes);
+    }
 
     void RestoreInsertAbove() override { window_.rbInsertAboveCurrentSelection->setChecked(true); }
 
+    void ShowInformation(const std::string &text) override {
+        FlushRows();
+        TImportHost::ShowInformation(text);
+    }
+
     void ShowErrorSummary(const std::string &summary, const std::string &importFileName) override {
+        FlushRows();
         TfrmImportErrorSummary dialog(&window_);
         dialog.Memo1->setPlainText(AnsiToQString(summary).replace("\r\n", "\n"));
         dialog.ImportFileName = importFileName;
         TfrmMain::ShowModal(dialog);
     }
 
+    // The bar moves and events run a few times a second, not once a line.
+    void ShowProgress(int linesRead, int lineCount) override {
+        const auto now = std::chrono::steady_clock::now();
+        if (linesRead < lineCount && now - lastEvents_ < std::chrono::milliseconds(50))
+            return;
+        FlushRows();
+        window_.ProgressBar1->setValue(linesRead);
+        QCoreApplication::processEvents();
+        lastEvents_ = std::chrono::steady_clock::now();
+    }
+
+    // Puts the run of rows added to the job since the last call into the list, and selects
+    // and shows its last row, as one insertion at a time would have left them.
+    void FlushRows() {
+        if (pending_ == 0)
+            return;
+        const int last = runStart_ + pending_ - 1;
+        DeselectAllListItems(window_.ListView1);
+        window_.ListModel->InsertLines(runStart_, pending_);
+        pending_ = 0;
+        window_.ListView1->selectionModel()->setCurrentIndex(
+            window_.ListModel->index(last, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        MakeListItemVisible(window_.ListView1, last);
+        window_.UpdateStatusLabels();
+    }
+
 private:
+    // Adds the accepted item to the job where the list would insert it; answers its row.
+    int AddRow(const TMaterialItem &item) {
+        int point = 0;
+        if (pending_ == 0) {
+            window_.DetermineInsertionPoint(point);
+        } else {
+            const int selected = runStart_ + pending_ - 1;
+            point = DetermineInsertionPoint(window_.ListModel->rowCount() + pending_, {selected}, selected,
+                                            InsertPosition());
+            if (point != runStart_ + pending_) {
+                FlushRows();
+                window_.DetermineInsertionPoint(point);
+            }
+        }
+        if (pending_ == 0)
+            runStart_ = point;
+        InsertItemIntoJobArray(point, item);
+        ++pending_;
+        ++JobChangeCount;
+        return point;
+    }
+
+    TInsertPosition InsertPosition() const {
+        return window_.rbInsertAboveCurrentSelection->isChecked()   ? TInsertPosition::AboveSelection
+               : window_.rbInsertBelowCurrentSelection->isChecked() ? TInsertPosition::BelowSelection
+                                                                    : TInsertPosition::EndOfList;
+    }
+
+    // The refused line in the entry form, shown with the line's fields for the user to
+    // correct or cancel.
+    int32_t EnterInShownForm(const TMaterialItem &item, const std::string &watchedMark, int32_t watchedQuantity,
+                             const TMaterialItemEntryFields &fields, TMaterialItem &accepted) {
+        FlushRows();
+        TFilledFieldsForTheForm filled(fields);
+        bool canceled = false;
+        const int error = window_.InsertNewOrEditExistingMaterialItem(TEnterEditImportMode::ImportExternalItem, item,
+                                                                      watchedMark, watchedQuantity, true, canceled);
+        if (error == 0 && !canceled)
+            accepted = PreviousEntry;
+        return error;
+    }
+
     TfrmMain &window_;
+    int runStart_ = 0;
+    int pending_ = 0;
+    std::chrono::steady_clock::time_point lastEvents_ = std::chrono::steady_clock::now();
 };
 
 } // namespace
@@ -122,20 +258,26 @@ void TfrmMain::ImportExternalDataClick() {
 }
 
 void TfrmMain::ImportItemsOneAtATime(const std::string &FileName) {
-    std::vector<std::string> lines;
+    TImportFileText file;
     try {
-        lines = ReadImportFile(FileName);
+        file = ReadImportFile(FileName);
     } catch (const std::exception &) {
         ShowErrorBox(ImportFileCouldNotBeOpenedMessage(FileName));
+        return;
+    }
+    if (!file.Refusal.empty()) {
+        ShowErrorBox(file.Refusal);
         return;
     }
     MainFormGUIDisabled = true;
     DisableFormControls(this, false, nullptr, crHourGlass);
     {
-        // One repaint of the list for the whole import, not one per line.
+        // The list repaints once, after the import.
         TListUpdateBracket bracket(ListView1);
+        TImportProgressBar progress(*this, static_cast<int>(file.Lines.size()));
         TWindowImportHost host(*this);
-        ImportFileLinesOneAtATime(FileName, std::move(lines), host);
+        ImportFileLinesOneAtATime(FileName, std::move(file.Lines), host);
+        host.FlushRows();
     }
     EnableMainFormGUI();
     MainFormGUIDisabled = false;
