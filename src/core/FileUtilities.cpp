@@ -59,8 +59,12 @@ std::vector<DirEntry> ListEntries(int dirFd) {
         std::string name = e->d_name;
         if (name == "." || name == "..")
             continue;
-        struct stat st {};
-        bool isFolder = fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        // The kind the folder gives saves a look-up per entry; some file systems give none.
+        bool isFolder = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            isFolder = fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
         entries.push_back({std::move(name), isFolder});
     }
     closedir(dir);
@@ -150,11 +154,15 @@ void CheckTreeMayBeDeleted(const std::string &folder) {
 }
 
 void DeleteTreeBelow(int dirFd, const std::string &folder, const struct stat &folderStat) {
+    // Often enough to keep a window painted; each call costs more than a file's deletion.
+    constexpr int kFilesBetweenEvents = 32;
     // The files first, then each folder with everything below it.
+    int files = 0;
     for (const DirEntry &entry : ListEntries(dirFd)) {
         if (entry.isFolder)
             continue;
-        ProcessPendingEvents();
+        if (files++ % kFilesBetweenEvents == 0)
+            ProcessPendingEvents();
         DeleteFileVerifiedAt(dirFd, entry.name, JoinPath(folder, entry.name), true);
     }
     for (const DirEntry &entry : ListEntries(dirFd)) {
