@@ -2,7 +2,8 @@
 // types-present and type-sequence files), 50 jobs of 5,000 lines, and 2,000 files of 100
 // bytes. Every iteration writes a whole archive (the replace question is answered Yes) or
 // restores a whole folder. The same files packed by `zip -r -6` and unpacked by `unzip`
-// in the same run are the reference. Targets: the 50 jobs within 1.5x zip, the small files
+// in the same run are the reference, and for the restore also `rm -r` of the folder it
+// replaces, `unzip` and `sync`. Targets: the 50 jobs within 1.5x zip, the small files
 // within 3x zip, the restore close to unzip.
 #include "ScratchFolder.h"
 #include "core/Backup1.h"
@@ -145,6 +146,21 @@ void BM_UnzipReference(benchmark::State &state) {
     }
 }
 
+// `rm -r` of a folder holding the same files, then `unzip` into its place and `sync`: the
+// work of a restore over a folder, whose old files must go and whose new ones are made
+// durable before they take the old ones' place.
+void BM_RemoveAndUnzipReference(benchmark::State &state) {
+    SetRetryPauses(0, 0);
+    bench::ScratchFolder scratch;
+    MakeFolder(scratch.path, static_cast<Kind>(state.range(0)));
+    BackUp(state, scratch.path);
+    const std::string target = scratch.path + "/unzipped";
+    Run(state, "unzip -q -o '" + scratch.path + "/TWK161.BRK' -d '" + target + "' && sync");
+    for (auto _ : state)
+        Run(state, "rm -r '" + target + "' && unzip -q -o '" + scratch.path + "/TWK161.BRK' -d '" + target +
+                       "' && sync");
+}
+
 } // namespace
 
 // Arguments: 0 = 1,000 jobs of 100 lines, 1 = 50 jobs of 5,000 lines, 2 = 2,000 files of 100 bytes.
@@ -152,4 +168,5 @@ BENCHMARK(BM_BackUpFolder)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kT
 BENCHMARK(BM_ZipReference)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kThousandJobs)->Arg(kFiftyLongJobs)->Arg(kSmallFiles);
 BENCHMARK(BM_RestoreFolder)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kThousandJobs)->Arg(kFiftyLongJobs)->Arg(kSmallFiles);
 BENCHMARK(BM_UnzipReference)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kThousandJobs)->Arg(kFiftyLongJobs)->Arg(kSmallFiles);
+BENCHMARK(BM_RemoveAndUnzipReference)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kThousandJobs)->Arg(kFiftyLongJobs)->Arg(kSmallFiles);
 BENCHMARK_MAIN();

@@ -17,9 +17,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
+#include <exception>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -59,8 +63,12 @@ std::vector<DirEntry> ListEntries(int dirFd) {
         std::string name = e->d_name;
         if (name == "." || name == "..")
             continue;
-        struct stat st {};
-        bool isFolder = fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        // The kind the folder gives saves a look-up per entry; some file systems give none.
+        bool isFolder = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            isFolder = fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
         entries.push_back({std::move(name), isFolder});
     }
     closedir(dir);
@@ -149,14 +157,56 @@ void CheckTreeMayBeDeleted(const std::string &folder) {
     }
 }
 
+// Deletes the files of one open folder. A file's blocks are freed outside the folder's
+// lock, so a few deletions at once take a fraction of the time of one after another; the
+// calling thread takes its share and lets events through now and then. The first failure
+// stops every thread and is raised once all have stopped.
+void DeleteFilesAt(int dirFd, const std::string &folder, const std::vector<std::string> &names) {
+    constexpr std::size_t kHelpers = 3;
+    constexpr std::size_t kFilesPerHelper = 64; // fewer are not worth a thread
+    // Often enough to keep a window painted; each call costs more than a file's deletion.
+    constexpr int kFilesBetweenEvents = 32;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex errorMutex;
+    std::exception_ptr firstError;
+    auto work = [&](bool callerThread) {
+        int done = 0;
+        for (std::size_t i = next++; !failed && i < names.size(); i = next++) {
+            try {
+                if (callerThread && done++ % kFilesBetweenEvents == 0)
+                    ProcessPendingEvents();
+                DeleteFileVerifiedAt(dirFd, names[i], JoinPath(folder, names[i]), true);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(errorMutex);
+                if (!firstError)
+                    firstError = std::current_exception();
+                failed = true;
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t h = 1; h <= kHelpers && h * kFilesPerHelper < names.size(); ++h) {
+        try {
+            helpers.emplace_back(work, false);
+        } catch (const std::system_error &) {
+            break; // no more threads to be had: the others do the work
+        }
+    }
+    work(true);
+    for (std::thread &helper : helpers)
+        helper.join();
+    if (firstError)
+        std::rethrow_exception(firstError);
+}
+
 void DeleteTreeBelow(int dirFd, const std::string &folder, const struct stat &folderStat) {
     // The files first, then each folder with everything below it.
-    for (const DirEntry &entry : ListEntries(dirFd)) {
-        if (entry.isFolder)
-            continue;
-        ProcessPendingEvents();
-        DeleteFileVerifiedAt(dirFd, entry.name, JoinPath(folder, entry.name), true);
-    }
+    std::vector<std::string> files;
+    for (DirEntry &entry : ListEntries(dirFd))
+        if (!entry.isFolder)
+            files.push_back(std::move(entry.name));
+    DeleteFilesAt(dirFd, folder, files);
     for (const DirEntry &entry : ListEntries(dirFd)) {
         if (!entry.isFolder)
             continue;

@@ -321,13 +321,9 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *
         ShowErrorBox(RestoreOverLimitText(limitFault));
         return false;
     }
-    try {
-        reader->Test(progress);
-    } catch (const TwkError &) {
-        ShowErrorBox(RestoreTestFailedText(request.ArchivePath));
-        return false;
-    }
 
+    // The archive is tested as it is extracted into the staging tree: nothing takes the
+    // data directory's place until every entry has been read whole and checked.
     if (progress)
         progress->Phase("Restoring...");
     const std::string dataDirectory = DataFolderPath(root, folder);
@@ -368,7 +364,8 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *
         FlushFolderTree(staged);
         SwapIn(staged, dataDirectory, stagingRoot, hadFolder);
     } catch (const TwkError &) {
-        ShowErrorBox(RestoreFailedText(request.ArchivePath));
+        ShowErrorBox(reader->DamageFound() ? RestoreTestFailedText(request.ArchivePath)
+                                           : RestoreFailedText(request.ArchivePath));
         return false;
     }
     ShowInformationBox(RestoreCompleteText(request.FolderName));

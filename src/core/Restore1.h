@@ -5,9 +5,9 @@
 // progress; everything it decides is here.
 //
 // The restore never leaves a half-restored folder: the archive is checked against the
-// expansion limits and tested whole, extracted into a staging tree beside the data
-// directories (".Restore_nnnn", held by its lock file ".Restore_nnnn.Lck") and upgraded
-// there; its files are made durable, and only then is the data directory exchanged for it
+// expansion limits, then extracted into a staging tree beside the data directories
+// (".Restore_nnnn", held by its lock file ".Restore_nnnn.Lck"), every entry's name, CRC
+// and size checked as it is written, and upgraded there; its files are made durable, and only then is the data directory exchanged for it
 // in one step. Where the file system cannot exchange two folders, the old one goes aside
 // into the staging tree first ("Replaced"); a restore that dies between the two renames
 // leaves that state, and whoever next reads the folder's job directory or locks one of its

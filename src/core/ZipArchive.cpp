@@ -604,12 +604,17 @@ void TZipReader::CheckLimits() const {
         RaiseInOutError(fault);
 }
 
-void TZipReader::CheckNames() const {
+void TZipReader::RaiseDamage(const std::string &detail) {
+    damageFound_ = true;
+    RaiseZipError(name_, detail);
+}
+
+void TZipReader::CheckNames() {
     for (const TZipEntry &entry : entries_) {
         if (entry.IsLink)
-            RaiseZipError(name_, "the entry " + entry.Name + " is a link.");
+            RaiseDamage("the entry " + entry.Name + " is a link.");
         if (SafeZipEntryParts(entry.Name).empty())
-            RaiseZipError(name_, "the entry " + entry.Name + " names a place outside the archive's folder.");
+            RaiseDamage("the entry " + entry.Name + " names a place outside the archive's folder.");
     }
 }
 
@@ -633,7 +638,7 @@ void TZipReader::Test(TZipProgress *progress) {
             steps.Report(done, total);
         });
         if (read != entries_[i].Size)
-            RaiseZipError(name_, "the entry " + entries_[i].Name + " is damaged: its size does not match.");
+            RaiseDamage("the entry " + entries_[i].Name + " is damaged: its size does not match.");
     }
     if (progress)
         progress->Progress(1.0);
@@ -642,19 +647,19 @@ void TZipReader::Test(TZipProgress *progress) {
 void TZipReader::StreamEntry(std::size_t index, const std::function<void(const char *, std::size_t)> &sink) {
     const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> zf(zip_fopen_index(impl_->za, index, 0), zip_fclose);
     if (!zf)
-        RaiseZipError(name_, "the entry " + entries_[index].Name + " is damaged: " + ArchiveErrorText(impl_->za));
+        RaiseDamage("the entry " + entries_[index].Name + " is damaged: " + ArchiveErrorText(impl_->za));
     std::vector<char> buffer(1 << 16);
     std::uint64_t left = entries_[index].Size;
     for (;;) {
         const zip_int64_t n = zip_fread(zf.get(), buffer.data(), buffer.size());
         if (n < 0)
-            RaiseZipError(name_, "the entry " + entries_[index].Name + " is damaged: " +
-                                     ZipErrorText(zip_file_get_error(zf.get())));
+            RaiseDamage("the entry " + entries_[index].Name + " is damaged: " +
+                        ZipErrorText(zip_file_get_error(zf.get())));
         if (n == 0)
             return;
         // The limits were checked on the declared sizes, so no entry may yield more.
         if (static_cast<std::uint64_t>(n) > left)
-            RaiseZipError(name_, "the entry " + entries_[index].Name + " is damaged: its size does not match.");
+            RaiseDamage("the entry " + entries_[index].Name + " is damaged: its size does not match.");
         left -= static_cast<std::uint64_t>(n);
         sink(buffer.data(), static_cast<std::size_t>(n));
     }
@@ -698,10 +703,10 @@ void TZipReader::Extract(std::size_t index, const std::string &folder, const TZi
                          std::uint64_t &done, std::uint64_t total, TProgressSteps &steps) {
     const TZipEntry &entry = entries_.at(index);
     if (entry.IsLink)
-        RaiseZipError(name_, "the entry " + entry.Name + " is a link.");
+        RaiseDamage("the entry " + entry.Name + " is a link.");
     const std::vector<std::string> parts = SafeZipEntryParts(entry.Name);
     if (parts.empty())
-        RaiseZipError(name_, "the entry " + entry.Name + " names a place outside the archive's folder.");
+        RaiseDamage("the entry " + entry.Name + " names a place outside the archive's folder.");
     fs::path path(folder);
     const std::size_t folderParts = entry.IsFolder ? parts.size() : parts.size() - 1;
     for (std::size_t p = 0; p < folderParts; ++p) {
@@ -712,7 +717,7 @@ void TZipReader::Extract(std::size_t index, const std::string &folder, const TZi
         return;
     path /= parts.back();
     if (!PathIsInsideFolder(path.string(), folder))
-        RaiseZipError(name_, "the entry " + entry.Name + " names a place outside the archive's folder.");
+        RaiseDamage("the entry " + entry.Name + " names a place outside the archive's folder.");
 
     struct stat st;
     bool replacing = false;
@@ -739,8 +744,10 @@ void TZipReader::Extract(std::size_t index, const std::string &folder, const TZi
     }
     bool fdOpen = true;
     try {
+        std::uint64_t read = 0;
         StreamEntry(index, [&](const char *p, std::size_t left) {
             const std::size_t chunk = left;
+            read += chunk;
             while (left > 0) {
                 const ssize_t w = ::write(fd, p, left);
                 if (w < 0 && errno == EINTR)
@@ -754,6 +761,8 @@ void TZipReader::Extract(std::size_t index, const std::string &folder, const TZi
             done += chunk;
             steps.Report(done, total);
         });
+        if (read != entry.Size)
+            RaiseDamage("the entry " + entry.Name + " is damaged: its size does not match.");
         fdOpen = false;
         if (::close(fd) != 0)
             RaiseInOutError("The file " + target + " could not be written: " + std::strerror(errno), errno);

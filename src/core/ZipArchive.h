@@ -91,12 +91,17 @@ public:
     void Test(TZipProgress *progress = nullptr);
     // Every entry under folder (created when missing), relative folders recreated.
     // Without a question every existing file is overwritten. Names are checked as Test
-    // checks them, before anything is written; a link in the way is replaced, never
+    // checks them, before anything is written, and each file's CRC and size as it is
+    // written; a link in the way is replaced, never
     // followed. Files stream to disk; an existing file is replaced only by a whole new one
     // (written under a temporary name beside it).
     void ExtractAll(const std::string &folder, const TZipOverwriteQuestion &ask = nullptr,
                     TZipProgress *progress = nullptr);
     void ExtractEntry(std::size_t index, const std::string &folder, const TZipOverwriteQuestion &ask = nullptr);
+    // True once Test or an extraction has raised because of the archive itself (an unsafe
+    // name, an entry whose CRC or size does not match), not because of the target: an
+    // extraction then tests as it goes.
+    bool DamageFound() const { return damageFound_; }
     // One entry's bytes.
     std::string ReadEntry(std::size_t index);
 
@@ -105,7 +110,8 @@ private:
     class TProgressSteps;
     explicit TZipReader(std::unique_ptr<TImpl> impl, std::string name);
     void Load();
-    void CheckNames() const;
+    void CheckNames();
+    [[noreturn]] void RaiseDamage(const std::string &detail);
     void CheckLimits() const;
     // The entry's bytes in chunks (its CRC checked at the end); failures raise.
     void StreamEntry(std::size_t index, const std::function<void(const char *, std::size_t)> &sink);
@@ -116,6 +122,7 @@ private:
     std::unique_ptr<TImpl> impl_;
     std::string name_;
     std::vector<TZipEntry> entries_;
+    bool damageFound_ = false;
 };
 
 // The parts of an entry name ("\" read as "/", empty and "." parts dropped) when it is safe

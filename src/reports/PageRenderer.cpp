@@ -8,7 +8,6 @@
 #include "reports/Printers2.h"
 #include "reports/PseudoCodes.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -140,12 +139,29 @@ private:
 
 } // namespace
 
+TPageRenderTarget::TMeasured &TPageRenderTarget::Measured(const TPrintCanvas &canvas) {
+    const QPaintDevice *device = canvas.Surface.MetricsDevice;
+    if (!measured_ || measured_->Device != device || measured_->Font != canvas.Font) {
+        QFontMetricsF metrics = device ? QFontMetricsF(canvas.Font, device) : QFontMetricsF(canvas.Font);
+        const double ascent = metrics.ascent();
+        measured_.emplace(TMeasured{canvas.Font, device, std::move(metrics), ascent, {}});
+    }
+    return *measured_;
+}
+
 std::int32_t TPageRenderTarget::DrawText(std::int32_t x, std::int32_t y, const std::string &text) {
+    // Bounds the remembered widths of one font; a report repeats far fewer pieces than this.
+    constexpr std::size_t kMostWidths = 4096;
     const TPrintCanvas &canvas = Canvas();
     const QString qtext = AnsiToQString(text);
-    const QPaintDevice *device = canvas.Surface.MetricsDevice;
-    const QFontMetricsF metrics = device ? QFontMetricsF(canvas.Font, device) : QFontMetricsF(canvas.Font);
-    const double width = metrics.horizontalAdvance(qtext);
+    TMeasured &measured = Measured(canvas);
+    auto known = measured.Widths.find(text);
+    if (known == measured.Widths.end()) {
+        if (measured.Widths.size() >= kMostWidths)
+            measured.Widths.clear();
+        known = measured.Widths.emplace(text, measured.Metrics.horizontalAdvance(qtext)).first;
+    }
+    const double width = known->second;
     if (QPainter *painter = canvas.Painter) {
         if (brushColor_ >= 0)
             painter->fillRect(QRectF(x, y, width, canvas.CellHeight), ColorFromWindowsRgb(brushColor_));
@@ -153,10 +169,10 @@ std::int32_t TPageRenderTarget::DrawText(std::int32_t x, std::int32_t y, const s
             painter->save();
             painter->translate(x, y);
             painter->rotate(-canvas.Escapement / 10.0); // tenths of a degree, counter-clockwise
-            painter->drawText(QPointF(0, metrics.ascent()), qtext);
+            painter->drawText(QPointF(0, measured.Ascent), qtext);
             painter->restore();
         } else {
-            painter->drawText(QPointF(x, y + metrics.ascent()), qtext);
+            painter->drawText(QPointF(x, y + measured.Ascent), qtext);
         }
     }
     return static_cast<std::int32_t>(std::lround(width));

@@ -22,8 +22,13 @@
 #include "reports/PrinterFontDefault.h"
 #include "reports/PrintoutStartFinish.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace twk {
 
@@ -58,7 +63,20 @@ public:
     void SetBrushColor(std::int32_t color);
 
 private:
+    // The metrics of the last font drawn in and the widths of the texts drawn in it: a
+    // report draws the same few fonts and many repeated pieces, and each measurement would
+    // otherwise lay the text out once more.
+    struct TMeasured {
+        QFont Font;
+        const QPaintDevice *Device = nullptr;
+        QFontMetricsF Metrics;
+        double Ascent = 0;
+        std::unordered_map<std::string, double> Widths;
+    };
+    TMeasured &Measured(const TPrintCanvas &canvas);
+
     std::int32_t brushColor_ = -1;
+    std::optional<TMeasured> measured_;
 };
 
 // Draws the whole work file once from the top margin of the current page. Text pieces of a

@@ -194,8 +194,9 @@ TEST_F(RestoreFixture, CancelDamageAndFailuresLeaveTheFolderAsItWas) {
         EXPECT_FALSE(RestoreFolderFromArchive(request, &stop));
         EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{RestoreFailedText(request.ArchivePath)}));
     }
+    const std::string good = ReadAllBytes(request.ArchivePath);
     {
-        std::string bytes = ReadAllBytes(request.ArchivePath);
+        std::string bytes = good;
         ASSERT_EQ(bytes.substr(30, 8), "Directry"); // the first entry's data follows its name
         bytes[40] ^= 0x20;
         WriteAllBytes(dir / "Backups" / "TWK161.BRK", bytes);
@@ -203,6 +204,24 @@ TEST_F(RestoreFixture, CancelDamageAndFailuresLeaveTheFolderAsItWas) {
         prompt->answers = {PromptAnswer::Ok};
         EXPECT_FALSE(RestoreFolderFromArchive(request));
         EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{RestoreTestFailedText(request.ArchivePath)}));
+    }
+    {
+        // The last entry damaged, once the others are already in the staging tree.
+        std::string bytes = good;
+        const std::size_t central = bytes.rfind(std::string("PK\x01\x02", 4));
+        const std::size_t lastLocal = bytes.rfind(std::string("PK\x03\x04", 4), central);
+        ASSERT_NE(lastLocal, std::string::npos);
+        ASSERT_GT(lastLocal, 0u);
+        const std::size_t data = lastLocal + 30 + static_cast<unsigned char>(bytes[lastLocal + 26]) +
+                                 static_cast<unsigned char>(bytes[lastLocal + 28]);
+        ASSERT_LT(data, central);
+        bytes[data] ^= 0x20;
+        WriteAllBytes(dir / "Backups" / "TWK161.BRK", bytes);
+        ScopedScriptedPrompt prompt;
+        prompt->answers = {PromptAnswer::Ok};
+        EXPECT_FALSE(RestoreFolderFromArchive(request));
+        EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{RestoreTestFailedText(request.ArchivePath)}));
+        EXPECT_FALSE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
     }
     {
         // An old release's folder whose job directory is short fails in the upgrade.

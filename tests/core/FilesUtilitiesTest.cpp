@@ -199,6 +199,26 @@ TEST(FilesUtilitiesTest, DeleteFolderTreeNeverFollowsLinks) {
     EXPECT_TRUE(fs::exists(outside / "precious"));
 }
 
+// Folders of many files are deleted by several threads at once: every file goes, links
+// among them are removed and never followed, whatever the count.
+TEST(FilesUtilitiesTest, DeleteFolderTreeOfManyFilesLeavesNothing) {
+    for (const int count : {1, 64, 65, 300}) {
+        TempDir dir, outside;
+        WriteAllBytes(outside / "precious", "kept");
+        const fs::path tree = dir / "tree";
+        fs::create_directories(tree / "sub");
+        for (int f = 0; f < count; ++f) {
+            WriteAllBytes(tree / ("F" + std::to_string(f)), "x");
+            WriteAllBytes(tree / "sub" / ("G" + std::to_string(f)), "y");
+        }
+        fs::create_symlink(outside / "precious", tree / "link");
+        fs::create_directory_symlink(outside.path(), tree / "sub" / "linkToOutside");
+        DeleteFolderTree(tree.string());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tree))) << count;
+        EXPECT_EQ(ReadAllBytes(outside / "precious"), "kept") << count;
+    }
+}
+
 TEST(FilesUtilitiesTest, DeleteFolderTreeRefusesRootsAndTheHomeFolder) {
     TempDir dir;
     const fs::path home = dir / "users" / "me";

@@ -318,6 +318,38 @@ TEST(ZipArchiveTest, EntryYieldingMoreThanItDeclaresIsDamaged) {
     EXPECT_FALSE(fs::exists(dir / "t" / "f"));
 }
 
+// An extraction tests as it writes: a fault of the archive itself is told apart from one
+// of the target, and the damaged entry leaves no file behind.
+TEST(ZipArchiveTest, ExtractionTellsDamageFromFaultsOfTheTarget) {
+    std::string flipped = BuildStoredZip({{"a", "first"}, {"b", "The quick brown fox"}});
+    flipped[flipped.find("quick")] ^= 0x01;
+    const struct {
+        const char *name;
+        std::string bytes;
+        bool damage;
+    } cases[] = {
+        {"CRC of the second entry", flipped, true},
+        {"yields more than declared", BuildStoredZip({{"a", "first"}, {"b", "0123456789", false, false, 3}}), true},
+        {"yields less than declared", BuildStoredZip({{"a", "first"}, {"b", "0123456789", false, false, 12}}), true},
+        {"outside the folder", BuildStoredZip({{"a", "first"}, {"../b", "x"}}), true},
+        {"a file where a folder belongs", BuildStoredZip({{"a", "first"}, {"a/b", "x"}}), false},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        TZipReader reader = TZipReader::OpenBytes(c.bytes, c.name);
+        EXPECT_FALSE(reader.DamageFound()) << c.name;
+        EXPECT_THROW(reader.ExtractAll((dir / "t").string()), TwkError) << c.name;
+        EXPECT_EQ(reader.DamageFound(), c.damage) << c.name;
+        EXPECT_FALSE(fs::exists(dir / "t" / "b")) << c.name;
+        EXPECT_FALSE(fs::exists(dir / "b")) << c.name;
+    }
+    TempDir dir;
+    TZipReader good = TZipReader::OpenBytes(BuildStoredZip({{"a", "first"}, {"b", "second"}}), "good");
+    good.ExtractAll((dir / "t").string());
+    EXPECT_FALSE(good.DamageFound());
+    EXPECT_EQ(ReadAllBytes(dir / "t" / "b"), "second");
+}
+
 // A failed extraction over an existing file keeps that file; a whole one replaces it
 // (a read-only file too).
 TEST(ZipArchiveTest, ExistingFileIsReplacedOnlyByAWholeNewOne) {

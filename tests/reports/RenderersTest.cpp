@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <zlib.h>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,43 @@ std::string PdfText(const std::string &pdf, int firstPage = 0, int lastPage = 0)
         arguments << "-f" << QString::number(firstPage) << "-l" << QString::number(lastPage);
     arguments << QString::fromStdString(pdf) << "-";
     return Run("pdftotext", arguments);
+}
+
+// The bytes of a zlib stream (windowBits 15) or a gzip file (31); empty when damaged.
+std::string Inflate(const std::string &packed, int windowBits) {
+    std::string bytes;
+    z_stream z{};
+    if (inflateInit2(&z, windowBits) != Z_OK)
+        return {};
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    char out[1 << 14];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef *>(out);
+        z.avail_out = sizeof out;
+        rc = inflate(&z, Z_NO_FLUSH);
+        bytes.append(out, sizeof out - z.avail_out);
+    }
+    inflateEnd(&z);
+    return rc == Z_STREAM_END ? bytes : std::string();
+}
+
+// The drawing operators of every page, inflated, in page order, each page after a line
+// "% page N". Everything else in the file (dates, fonts, object offsets) is left out.
+std::string PdfPageContents(const std::string &pdf) {
+    std::string pages;
+    int page = 0;
+    for (std::size_t at = pdf.find("/Contents "); at != std::string::npos; at = pdf.find("/Contents ", at + 1)) {
+        const std::string object = pdf.substr(at + 10, pdf.find(' ', at + 10) - (at + 10));
+        const std::size_t start = pdf.find("\n" + object + " 0 obj");
+        const std::size_t stream = pdf.find("stream\n", start);
+        const std::size_t end = pdf.find("endstream", stream);
+        if (start == std::string::npos || stream == std::string::npos || end == std::string::npos)
+            return "unreadable page " + object;
+        pages += "% page " + std::to_string(++page) + "\n" + Inflate(pdf.substr(stream + 7, end - stream - 7), 15);
+    }
+    return pages;
 }
 
 // The first page as pixels (RGB rows) at the resolution given.
@@ -481,6 +519,37 @@ TEST_F(Renderers, AnAbortedPdfKeepsThePagesDrawnSoFar) {
     EXPECT_EQ(Count(text, "PAGE 1"), 20u);
     EXPECT_NE(text.find("PAGE 2"), std::string::npos);
     EXPECT_EQ(text.find("PAGE 3"), std::string::npos);
+}
+
+// The pages drawn, operator for operator, as they were before the renderer was made faster:
+// a nested report with its plate pictures, the fixture report with its colours, underlines
+// and double-width rows, and text on a brush colour, turned, struck out and in italics.
+TEST_F(Renderers, PdfPagesAreDrawnAsBefore) {
+    const std::string special = Face("Courier New") + Value("LPI", 6) + Value("CPL", 80) + "PLAIN " +
+                                Value("BRUSHCOLOR", 65535) + "ON YELLOW" + Value("BRUSHCOLOR", 16777215) + "\r\n" +
+                                Value("ESCPMNT", 900) + "UP" + Value("ESCPMNT", 0) + Code("ITALICSON") + "SLANTED" +
+                                Code("ITALICSOFF") + Code("STRKOUTON") + "STRUCK" + Code("STRKOUTOFF") +
+                                Value("WEIGHT", 700) + "BOLD\r\n";
+    const struct {
+        std::string work, golden;
+    } cases[] = {
+        {std::string(TWK_TEST_DATA_DIR) + "/reports/nested-plate-scales/expected.work",
+         "nested-plate-scales/expected-pdf-pages.txt.gz"},
+        {Fixture("report/work.txt"), "renderers/report/expected-pdf-pages.txt"},
+        {WorkFile(special), "renderers/special/expected-pdf-pages.txt"},
+    };
+    for (const auto &c : cases) {
+        ClearFontFitCache();
+        TPdfDocument document(612, 792);
+        PrepareForPdf(document, 5, 164);
+        const std::string pdf = Path("Pages.Pdf");
+        RenderWorkFileToPdf(document, c.work, pdf, 0);
+        std::string expected = ReadAllBytes(std::string(TWK_TEST_DATA_DIR) + "/reports/" + c.golden);
+        if (c.golden.ends_with(".gz"))
+            expected = Inflate(expected, 31);
+        ASSERT_FALSE(expected.empty()) << c.golden;
+        EXPECT_EQ(PdfPageContents(ReadAllBytes(pdf)), expected) << c.golden;
+    }
 }
 
 TEST_F(Renderers, APdfThatFailsIsNotSavedOverAnEarlierOne) {
