@@ -153,9 +153,8 @@ TEST(ImportWordTables, Utf16TextOutsideAsciiBecomesWindows1252) {
     }
 }
 
-// Disabled: a character beyond the 16-bit range (a surrogate pair in UTF-16) becomes two
-// "?" instead of one, so such a line is one character longer than its text.
-TEST(ImportWordTables, DISABLED_Utf16CharacterBeyondSixteenBitsBecomesOneQuestionMark) {
+// A character beyond the 16-bit range (a surrogate pair in UTF-16) is one character.
+TEST(ImportWordTables, Utf16CharacterBeyondSixteenBitsBecomesOneQuestionMark) {
     for (const bool little : {true, false})
         EXPECT_EQ(DecodeImportFileBytes(Utf16Bytes(u"A\U0001F600B", little)), std::vector<std::string>{"A?B"});
 }

@@ -329,6 +329,14 @@ TEST_F(LengthSearch, TheTieBreakIsSettledOnlyWhenNoCuttingOfThatTotalHasMorePref
     EXPECT_EQ(search->FirstIndexLongerThanPreferredLongest(), 3);
     EXPECT_FALSE(search->TieBreakSettled(14400, 1, 0));
     EXPECT_TRUE(search->TieBreakSettled(14400, 0, 3)); // 75' = 3 x 25'
+
+    // The first long stock is not counted as long: 60' is 35' + 25' with one preferred 25',
+    // where 20' and 25' alone make it only as three 20'.
+    settings.PreferredLongestStock = 5760;
+    Stocks({3840, 4800, 6720, 9600}, std::vector<int32_t>(4, UnlimitedStockQuantity), settings);
+    EXPECT_EQ(search->FirstIndexLongerThanPreferredLongest(), 3);
+    EXPECT_FALSE(search->TieBreakSettled(11520, 0, 0));
+    EXPECT_TRUE(search->TieBreakSettled(11520, 0, 1));
 }
 
 // The written cutting: bars per stock index, and every record as often as its quantity.

@@ -112,15 +112,17 @@ protected:
     }
     ~PlateNestingRunTest() override { NestingWorkFolder.clear(); }
 
-    void Job(const std::vector<TMaterialItem> &plates, const std::vector<StockPlateRecord> &stocks) {
+    // The shop limits default to lengths no stock here reaches.
+    void Job(const std::vector<TMaterialItem> &plates, const std::vector<StockPlateRecord> &stocks,
+             int32_t absoluteLongest = 30000, int32_t preferredLongest = 20000) {
         TTypesPresent types{};
         types[10] = true;
         WriteTypesFile(dir.str(), 1, 1, 'E', types);
         WriteItemFile(MaterialTypeFileName(10, dir.str(), 1, 1), 10, plates);
         TPlateNestingStocks list;
         list.Records = stocks;
-        list.AbsoluteLongestStock = 30000; // no stock here is "long"
-        list.PreferredLongestStock = 20000;
+        list.AbsoluteLongestStock = absoluteLongest;
+        list.PreferredLongestStock = preferredLongest;
         TStockListProgress progress;
         WritePlateNestingStocks(dir.str(), 1, 1, list, false, progress);
     }
@@ -290,6 +292,24 @@ TEST_F(PlateNestingRunTest, OneUsableFirstSheetDropsToOnePass) {
     EXPECT_EQ(Run(), expected);
     EXPECT_EQ(placer.NormalSearches, 2);
     EXPECT_EQ(placer.QuickSearches, 0);
+}
+
+TEST_F(PlateNestingRunTest, SheetsBeyondTheShopLimitAreKeptForItemsBeyondIt) {
+    // Entry 1 (48" x 144") is longer than the shop limit, entry 2 (48" x 96") is not.
+    // Two 48" x 72" pieces would fill entry 1 exactly, but no piece is beyond the limit
+    // (120"), so entry 1 is passed over: the two pieces go on two sheets of entry 2.
+    const std::vector<StockPlateRecord> stocks = {Stock(4, 768, 2304, 9), Stock(4, 768, 1536, 9)};
+    Job({Plate(4, 768, 1152, 2)}, stocks, 1920, 1920);
+    std::vector<int32_t> words = Run();
+    ASSERT_GE(words.size(), 15u);
+    EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{2, 2, 1}));
+
+    // A 48" x 118 3/4" piece beyond a limit of 112 1/2" keeps entry 1, which holds it and a
+    // 48" x 24" piece: one sheet of entry 1 with two pieces.
+    Job({Plate(4, 768, 1900, 1), Plate(4, 768, 384, 1)}, stocks, 1800, 1800);
+    words = Run();
+    ASSERT_GE(words.size(), 15u);
+    EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{1, 1, 2}));
 }
 
 TEST_F(PlateNestingRunTest, TwoEntriesAreScoredAndTheLeastWasteWins) {

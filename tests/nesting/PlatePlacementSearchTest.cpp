@@ -323,6 +323,74 @@ TEST(PlatePlacementSearch, ShearTestPassesSmallLayoutsAndRefusesAnEdgeLineThroug
     EXPECT_FALSE(f.search->ShearCutTest());
 }
 
+TEST(PlatePlacementSearch, ShearTestRefusesAPinwheelWhoseLinesChaseEachOtherForEver) {
+    // Four pieces turning round a centre square on a 300 x 300 sheet. The down line from
+    // the centre's corner (101, 101) stops on the first piece, whose line runs on to the
+    // second, then the third, the fourth and the first again: it never reaches the centre
+    // and never reaches an edge. The bound on the steps ends the chase, and the layout, which
+    // no cut right across splits, is refused.
+    Fixture f;
+    f.items = {{100, 100, 5}};
+    TPlatePlacementInput in = f.Input(300, 300);
+    in.Shearing = true;
+    f.search->BeginSearch(in, false);
+    PlateLayoutRecord &layout = f.search->Layout();
+    const PlateLayoutPiece pinwheel[] = {{1, 1, 1, 200, 100},   {1, 201, 1, 100, 200}, {1, 101, 201, 200, 100},
+                                         {1, 1, 101, 100, 200}, {1, 101, 101, 100, 100}};
+    layout.PieceCount = 0;
+    for (const PlateLayoutPiece &p : pinwheel)
+        layout.Pieces[layout.PieceCount++] = p;
+    EXPECT_FALSE(f.search->ShearCutTest());
+}
+
+TEST(PlatePlacementSearch, CandidateListAtItsLimit) {
+    // Rectangles 1 .. 1000 along the bottom edge of an empty 1000 x 1000 sheet, each
+    // 1000 long and as wide as given, the smallest piece 10 x 10.
+    Fixture f;
+    f.items = {{10, 10, 1}};
+    f.search->BeginSearch(f.Input(1000, 1000), false);
+    auto along = [&](int32_t width, int32_t line) {
+        f.search->EvaluateCandidateRectangle(1, width, line, 1, width, TPlacementDirection::Above);
+    };
+    auto widths = [&] {
+        std::vector<int32_t> w;
+        for (int i = 0; i < f.search->CandidateCount(); ++i)
+            w.push_back(f.search->Candidate(i).Width);
+        return w;
+    };
+    std::vector<int32_t> first100;
+    for (int32_t w = 10; w < 110; ++w)
+        first100.push_back(w);
+
+    // First phase, every score 0: the first 100 sizes stay, the 101st is dropped.
+    f.search->ClearCandidates();
+    for (int32_t w = 10; w <= 110; ++w)
+        along(w, 1);
+    EXPECT_EQ(widths(), first100);
+
+    // Second phase, scores (w/1000 + 1 + 2w/1000 + three borders of 1.2) x 10, rounded, / 3:
+    // 15 for widths 10 .. 49, 16 above. The full width (8.8: 29) takes the place of the first
+    // lowest (width 10); 10 x 999 one row up (no border below: 3.43, 11) is dropped; the
+    // full width one row up (7.60: 25) takes the next lowest, width 11.
+    f.search->SetSecondPhase(true);
+    f.search->ClearCandidates();
+    for (int32_t w = 10; w < 110; ++w)
+        along(w, 1);
+    EXPECT_EQ(f.search->Candidate(0).Score, 15);
+    EXPECT_EQ(f.search->Candidate(99).Score, 16);
+    along(1000, 1);
+    along(10, 2);
+    along(1000, 2);
+    std::vector<int32_t> expected = first100;
+    expected[0] = 1000;
+    expected[1] = 1000;
+    EXPECT_EQ(widths(), expected);
+    EXPECT_EQ(f.search->Candidate(0).Length, 1000);
+    EXPECT_EQ(f.search->Candidate(0).Score, 29);
+    EXPECT_EQ(f.search->Candidate(1).Length, 999);
+    EXPECT_EQ(f.search->Candidate(1).Score, 25);
+}
+
 TEST(PlatePlacementSearch, ShearTestRefusesLinesThatOnlyMeetWithinTheKerf) {
     // A layout the edge lines pass: left of x 803 the pieces end at 800 or (at the top) at
     // 802, right of it they start at 803 or 805, so no cut 2 wide runs right across.

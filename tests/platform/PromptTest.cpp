@@ -24,4 +24,7 @@ TEST(Ansi, Windows1252RoundTrip) {
     EXPECT_EQ(QStringToAnsi(AnsiToQString(all)), all);
     EXPECT_EQ(AnsiToQString("\x80\xe9"), QString::fromUtf8("\u20ac\u00e9"));
     EXPECT_EQ(QStringToAnsi(QString::fromUtf8("\u4e2d")), "?");
+    // A pair of surrogates is one character; a lone surrogate is still one '?'.
+    EXPECT_EQ(QStringToAnsi(QString::fromUtf8("A\U0001F600B")), "A?B");
+    EXPECT_EQ(QStringToAnsi(QString::fromUtf16(u"A\xD83D" u"B")), "A?B");
 }

@@ -49,6 +49,11 @@ struct BoundaryCase {
     bool usersAfresh;      // TWKUsers moved to TWKUsersOld: 80-123
 };
 
+// gtest would otherwise print the case as raw bytes.
+void PrintTo(const BoundaryCase &c, std::ostream *os) {
+    *os << "release " << c.version << ", steps " << c.ran;
+}
+
 // An installed system of the version: folder 1 "SHOP" with job 1 "JOB ONE" (its types file
 // and a sorted file), in the old layout (per-folder SortDat directories, 40-character list
 // records, one-character job codes) up to 141 and in the current one from 142.
