@@ -83,7 +83,7 @@ void BM_ImportThroughWindow(benchmark::State &state) {
     std::ofstream(fileName, std::ios::binary) << MixedFile();
 
     // Dialogs (the title screen) close at once.
-    TfrmMain::ModalRunner = [](QDialog &) { return 0; };
+    ModalRunner = [](QDialog &) { return 0; };
     TfrmMain window(std::vector<std::string>{"", program, data}, "");
     WireImportCommands(window);
     window.tmrOpenJobAtProgramStartup->stop();

@@ -115,7 +115,7 @@ int main(int argc, char **argv) {
                        QString::fromStdString(scratch.path + "/config"));
     auto previousStyles = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
 
-    TfrmMain::ModalRunner = Answer;
+    ModalRunner = Answer;
     auto window = std::make_unique<TfrmMain>(std::vector<std::string>{"", program, data}, "");
     if (window->AbortApp) {
         std::fprintf(stderr, "the main window did not start\n");
@@ -153,7 +153,7 @@ int main(int argc, char **argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("pasted %d lines at once in %.2f s (target under 10 s)\n", JobItemCount, seconds);
 
-    TfrmMain::ModalRunner = nullptr;
+    ModalRunner = nullptr;
     window->MainFormGUIDisabled = false;
     window->close();
     window.reset();

@@ -3,14 +3,7 @@
 #include "core/Files.h"
 #include "core/JobCommit.h"
 #include "core/Jobs.h"
-#include "estimating/EstimatingValues.h"
-#include "estimating/Shipping.h"
-#include "nesting/BuyListGenerator.h"
-#include "nesting/NestMod1.h"
-#include "nesting/NestMod3.h"
-#include "nesting/PlateShearing.h"
 #include "platform/Prompt.h"
-#include "reports/PrintoutSettings.h"
 
 #include <vector>
 

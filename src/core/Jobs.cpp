@@ -235,6 +235,38 @@ std::string FunctionKeysFileName(const std::string &dataRoot, int folderNumber, 
     return JobFile(dataRoot, folderNumber, "FK" + JobNumberSuffix(jobNumber));
 }
 
+std::string ExtendedEstimatingFilePath(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    return DataFolderPath(dataRoot, folderNumber) + "/ExtdEst." + JobNumberSuffix(jobNumber);
+}
+
+std::string ShippedHistoryFileName(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    return DataFolderPath(dataRoot, folderNumber) + "/Shipped" + JobNumberSuffix(jobNumber);
+}
+
+std::string MarkSchemeFileName(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    return DataFolderPath(dataRoot, folderNumber) + "/MkScheme." + JobNumberSuffix(jobNumber);
+}
+
+std::string BuyListOptionsFileName(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    return DataFolderPath(dataRoot, folderNumber) + "/BuyList" + JobNumberSuffix(jobNumber) + ".Def";
+}
+
+std::string LengthNestingValuesFilePath(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    return DataFolderPath(dataRoot, folderNumber) + "/LenVals." + JobNumberSuffix(jobNumber);
+}
+
+std::string PlateNestingValuesFileName(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    return DataFolderPath(dataRoot, folderNumber) + "/PlatVals." + JobNumberSuffix(jobNumber);
+}
+
+std::string ShearingThresholdsFileName(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    return DataFolderPath(dataRoot, folderNumber) + "/ShearingThresholds." + JobNumberSuffix(jobNumber);
+}
+
+std::string PrintInfoFileName(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    return DataFolderPath(dataRoot, folderNumber) + "/PrntInfo." + JobNumberSuffix(jobNumber);
+}
+
 // ---------------------------------------------------------------------------------------
 // Types-present file
 

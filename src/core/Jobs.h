@@ -48,6 +48,27 @@ std::string LengthNestResultFileName(const std::string &dataRoot, int folderNumb
 std::string PlateNestResultFileName(const std::string &dataRoot, int folderNumber,
                                     int jobNumber);                                             // Plates .Nst
 std::string FunctionKeysFileName(const std::string &dataRoot, int folderNumber, int jobNumber); // FK
+// The settings and history files each module keeps per job.
+// The folder's data directory, "/ExtdEst." and the job suffix. It ends with the suffix,
+// so the upgrade can derive the older release's name from it.
+std::string ExtendedEstimatingFilePath(const std::string &dataRoot, int folderNumber, int jobNumber);
+// The job's production-control history: the folder's data directory, "/Shipped" and the
+// job suffix (no extension).
+std::string ShippedHistoryFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
+// The job's piece-mark scheme file: the folder's data directory, "/MkScheme." and the suffix.
+std::string MarkSchemeFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
+// The folder's data directory, "/BuyList", the job suffix and ".Def" (BuyList_0012.Def).
+std::string BuyListOptionsFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
+// The folder's data directory, "/LenVals." and the job suffix (LenVals._0012). It ends with
+// the suffix, so the upgrade can derive the older releases' names from it.
+std::string LengthNestingValuesFilePath(const std::string &dataRoot, int folderNumber, int jobNumber);
+// The job's file: the folder's data directory, "/PlatVals." and the job suffix.
+std::string PlateNestingValuesFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
+// The folder's data directory, "/ShearingThresholds." and the job suffix.
+std::string ShearingThresholdsFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
+// The folder's data directory, "/PrntInfo." and the job suffix. It ends with the suffix,
+// so the upgrade can derive the older release's name from it.
+std::string PrintInfoFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
 
 // ---------------------------------------------------------------------------------------
 // Types-present file: the dimension-system letter ('E' feet and inches, 'I' inches only,

@@ -3,7 +3,7 @@
 // metric dimension texts, grade texts and the metal class of a grade number, and the code
 // and display name of a material type.
 #include "core/Globals.h"
-#include "estimating/PriceUnits.h"
+#include "core/PriceUnit.h"
 
 #include <cstdint>
 #include <string>

@@ -8,12 +8,7 @@
 #include "core/Jobs.h"
 #include "core/Strings2.h"
 #include "core/UpgradeJobSettings.h"
-#include "estimating/EstimatingValues.h"
 #include "estimating/Shipping.h"
-#include "nesting/BuyListGenerator.h"
-#include "nesting/NestMod1.h"
-#include "nesting/NestMod3.h"
-#include "nesting/PlateShearing.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 #include "reports/PrintoutSettings.h"
@@ -233,7 +228,6 @@ std::vector<int> JobNumbersWithFiles(const std::string &directory) {
             jobs.push_back(job);
     return jobs;
 }
-
 
 // ---- Names ----------------------------------------------------------------------------
 

@@ -4,7 +4,6 @@
 #include "core/Jobs.h"
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
-#include "nesting/NestMod1.h"
 #include "nesting/NestMod3.h"
 #include "platform/Error.h"
 

@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "core/SafeSave.h"
 #include "platform/Error.h"
+#include "platform/ScopeExit.h"
 
 #include <zip.h>
 #include <zlib.h>
@@ -189,15 +190,12 @@ void WriteFastArchive(const std::string &temporary, const std::string &archiveNa
         ::close(fd);
         RaiseZipError(archiveName, "the compressor could not be set up.");
     }
-    struct TCleanup {
-        int fd;
-        z_stream *stream;
-        ~TCleanup() {
-            deflateEnd(stream);
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } cleanup{fd, &stream};
+    int openFd = fd; // -1 once closed on the way to success
+    const TScopeExit cleanup([&openFd, &stream] {
+        deflateEnd(&stream);
+        if (openFd >= 0)
+            ::close(openFd);
+    });
 
     std::uint64_t totalBytes = 0;
     for (const TFastEntry &entry : entries) {
@@ -326,9 +324,8 @@ void WriteFastArchive(const std::string &temporary, const std::string &archiveNa
         progress->Progress(1.0);
     if (::fsync(fd) != 0)
         RaiseZipError(archiveName, std::strerror(errno));
-    const int closing = fd;
-    cleanup.fd = -1;
-    if (::close(closing) != 0)
+    openFd = -1;
+    if (::close(fd) != 0)
         RaiseZipError(archiveName, std::strerror(errno));
 }
 
@@ -364,21 +361,18 @@ void CreateZipFromFolder(const std::string &archiveName, const std::string &base
     }
 
     const std::string temporary = NewTemporaryNameFor(archiveName);
-    struct TCleanup {
-        std::string name;
-        bool keep = false;
-        ~TCleanup() {
-            if (!keep)
-                ::unlink(name.c_str());
-            ReleaseTemporaryName(name);
-        }
-    } cleanup{temporary};
+    bool keep = false;
+    const TScopeExit cleanup([&temporary, &keep] {
+        if (!keep)
+            ::unlink(temporary.c_str());
+        ReleaseTemporaryName(temporary);
+    });
 
     const int level = std::clamp(options.CompressionLevel, 0, 9);
     if (!options.Utf8Names && FastWriterFits(files, level)) {
         WriteFastArchive(temporary, archiveName, files, level, progress);
         RenameFileVerified(temporary, archiveName, true);
-        cleanup.keep = true;
+        keep = true;
         return;
     }
     int errorCode = 0;
@@ -428,7 +422,7 @@ void CreateZipFromFolder(const std::string &archiveName, const std::string &base
     }
     SyncFileByName(temporary);
     RenameFileVerified(temporary, archiveName, true);
-    cleanup.keep = true;
+    keep = true;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -134,10 +134,6 @@ bool Differ(double a, double b) {
 
 } // namespace
 
-std::string ExtendedEstimatingFilePath(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    return DataFolderPath(dataRoot, folderNumber) + "/ExtdEst." + JobNumberSuffix(jobNumber);
-}
-
 std::string DefaultExtendedEstimatingFilePath(const std::string &dataRoot) {
     return dataRoot + "/ExtdEst.Def";
 }

@@ -9,6 +9,7 @@
 // unused. Both files are 51 CR LF lines of plain text, real numbers with two decimals and
 // a point whatever the regional settings.
 #include "core/Globals.h"
+#include "core/Jobs.h"
 
 #include <cstdint>
 #include <string>
@@ -54,9 +55,6 @@ struct extended_estimating_record {
 
 // ---- Files -----------------------------------------------------------------------------
 
-// The folder's data directory, "/ExtdEst." and the job suffix. It ends with the suffix,
-// so the upgrade can derive the older release's name from it.
-std::string ExtendedEstimatingFilePath(const std::string &dataRoot, int folderNumber, int jobNumber);
 // The data root and "/ExtdEst.Def".
 std::string DefaultExtendedEstimatingFilePath(const std::string &dataRoot);
 

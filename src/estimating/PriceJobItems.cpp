@@ -6,6 +6,7 @@
 #include "core/MaterialItemHelpers.h"
 #include "core/Math2.h"
 #include "core/SafeSave.h"
+#include "estimating/PriceUnits.h"
 #include "materials/ItemLine.h"
 #include "platform/Prompt.h"
 

@@ -147,14 +147,6 @@ void FindStringInList(int n, std::span<const std::string> list, const std::strin
     found = false;
 }
 
-std::string ShippedHistoryFileName(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    return DataFolderPath(dataRoot, folderNumber) + "/Shipped" + JobNumberSuffix(jobNumber);
-}
-
-std::string MarkSchemeFileName(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    return DataFolderPath(dataRoot, folderNumber) + "/MkScheme." + JobNumberSuffix(jobNumber);
-}
-
 namespace {
 
 // Reads a history block by block from an open file (4-byte records), checking every count
@@ -360,7 +352,6 @@ void WriteMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumbe
     if (alsoDefault)
         SafeSaveBytes(DefaultMarkSchemeFileName(dataRoot), text);
 }
-
 
 std::vector<std::int32_t> ConvertedTicketTail(const std::string &contract, const std::string &project,
                                               const std::string &customerPo) {

@@ -2,6 +2,7 @@
 // Production-control history of a job and its piece-mark scheme.
 #include "core/Files.h"
 #include "core/Globals.h"
+#include "core/Jobs.h"
 
 #include <array>
 #include <cstdint>
@@ -170,12 +171,6 @@ bool IsMajorPieceMark(const std::string &mark, bool normalScheme);
 // An n beyond the list raises a range error.
 void FindStringInList(int n, std::span<const std::string> list, const std::string &text, int &index,
                       bool &found);
-
-// The job's production-control history: the folder's data directory, "/Shipped" and the
-// job suffix (no extension).
-std::string ShippedHistoryFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
-// The job's piece-mark scheme file: the folder's data directory, "/MkScheme." and the suffix.
-std::string MarkSchemeFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
 
 // Every distinct piece mark in the history of the job (folder and job numbers of the pair),
 // trailing blanks removed, in order of first appearance; entry k is marks[k - 1]. A job

@@ -7,6 +7,7 @@
 #include "core/Strings2.h"
 #include "core/Version.h"
 #include "core/WindowsServices.h"
+#include "estimating/PriceUnits.h"
 #include "materials/BoltWeights.h"
 #include "materials/ItemLine.h"
 #include "materials/ItemWeights.h"

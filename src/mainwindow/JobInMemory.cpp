@@ -6,6 +6,7 @@
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
 #include "core/TimeRoutines.h"
+#include "estimating/PriceUnits.h"
 #include "estimating/Shipping.h"
 
 #include <algorithm>

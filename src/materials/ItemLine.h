@@ -12,7 +12,7 @@
 // description parts; ShowStockPlateInList overwrites the stock plate texts. Read them
 // right after the call that made them. User-interface thread only.
 #include "core/Globals.h"
-#include "estimating/PriceUnits.h"
+#include "core/PriceUnit.h"
 #include "materials/DisplayFormat.h"
 
 #include <cstdint>

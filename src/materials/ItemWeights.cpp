@@ -1,7 +1,7 @@
 #include "materials/ItemWeights.h"
 
 #include "core/Math2.h"
-#include "estimating/PriceUnits.h"
+#include "core/PriceUnit.h"
 #include "materials/BoltWeights.h"
 #include "materials/GratingWeights.h"
 #include "materials/PipeWeights.h"

@@ -62,10 +62,6 @@ const char BuyListNonNestableExplanationText[] =
     "specify whether different categories of non-nestable items will appear in the buy list and - if so - "
     "whether their marks (piece marks, mill marks and remarks) and sequences get carried to the buy list.";
 
-std::string BuyListOptionsFileName(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    return DataFolderPath(dataRoot, folderNumber) + "/BuyList" + JobNumberSuffix(jobNumber) + ".Def";
-}
-
 std::string DefaultBuyListOptionsFileName(const std::string &dataRoot) {
     return dataRoot + "/BuyList.Def";
 }

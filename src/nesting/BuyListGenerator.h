@@ -10,6 +10,7 @@
 // GenerateBuyList. The list is built whole in memory before the first file is written,
 // so a refused result file or a list past its limits writes nothing.
 #include "core/Globals.h"
+#include "core/Jobs.h"
 
 #include <array>
 #include <cstdint>
@@ -48,8 +49,6 @@ extern const std::array<TBuyListOptionBox, BuyListIndicatorCount> BuyListOptionB
 extern const char BuyListIntroductionText[];
 extern const char BuyListNonNestableExplanationText[];
 
-// The folder's data directory, "/BuyList", the job suffix and ".Def" (BuyList_0012.Def).
-std::string BuyListOptionsFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
 // The data root and "/BuyList.Def".
 std::string DefaultBuyListOptionsFileName(const std::string &dataRoot);
 

@@ -85,10 +85,6 @@ bool ReadNestingOptionsDefaultFile(const std::string &name, std::int64_t maxByte
     return true;
 }
 
-std::string LengthNestingValuesFilePath(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    return DataFolderPath(dataRoot, folderNumber) + "/LenVals." + JobNumberSuffix(jobNumber);
-}
-
 std::string DefaultLengthNestingValuesFileName(const std::string &dataRoot) { return dataRoot + "/Nestvals.Len"; }
 
 void DecodeLengthNestingValues(std::string_view bytes, const std::string &fileName, TLengthNestingValues &values) {

@@ -8,6 +8,7 @@
 // In memory every length and allowance is sixteenths of an inch. Lineal types are 1..21
 // apart from the plate types 10..12; those entries are never read nor written here.
 #include "core/Globals.h"
+#include "core/Jobs.h"
 
 #include <cstdint>
 #include <span>
@@ -39,9 +40,6 @@ struct TLengthNestingValues {
 inline constexpr int LengthNestingValuesFileSize = 263;
 inline constexpr int32_t SixteenthsPerFoot = 192;
 
-// The folder's data directory, "/LenVals." and the job suffix (LenVals._0012). It ends with
-// the suffix, so the upgrade can derive the older releases' names from it.
-std::string LengthNestingValuesFilePath(const std::string &dataRoot, int folderNumber, int jobNumber);
 // The system-wide default: the data root and "/Nestvals.Len".
 std::string DefaultLengthNestingValuesFileName(const std::string &dataRoot);
 

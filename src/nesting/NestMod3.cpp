@@ -6,17 +6,13 @@
 #include "core/MaterialItemHelpers.h"
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
-#include "estimating/PriceUnits.h"
+#include "core/PriceUnit.h"
 #include "platform/Error.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace twk {
-
-std::string PlateNestingValuesFileName(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    return DataFolderPath(dataRoot, folderNumber) + "/PlatVals." + JobNumberSuffix(jobNumber);
-}
 
 std::string DefaultPlateNestingValuesFileName(const std::string &dataRoot) { return dataRoot + "/Nestvals.Plt"; }
 

@@ -6,6 +6,7 @@
 // each, then AbsoluteLongestStock and PreferredLongestStock. 32-bit values keep their low
 // 16 bits (a length of 32,768 reads back as -32,768).
 #include "core/Globals.h"
+#include "core/Jobs.h"
 
 #include <cstdint>
 #include <span>
@@ -15,8 +16,6 @@
 
 namespace twk {
 
-// The job's file: the folder's data directory, "/PlatVals." and the job suffix.
-std::string PlateNestingValuesFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
 // The system-wide default: the data root and "/Nestvals.Plt" (no trailing blank).
 std::string DefaultPlateNestingValuesFileName(const std::string &dataRoot);
 

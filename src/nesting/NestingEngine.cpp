@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
 #include "platform/Prompt.h"
+#include "platform/ScopeExit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -311,9 +312,7 @@ void ProgressTimerTick(TNestingEngineFields &fields, TNestingEngineDisplay &disp
     if (ProgressTimerHandlerRunning)
         return;
     ProgressTimerHandlerRunning = true;
-    struct ClearMark {
-        ~ClearMark() { ProgressTimerHandlerRunning = false; }
-    } clearMark;
+    const TScopeExit clearMark([] { ProgressTimerHandlerRunning = false; });
     if (fields.LengthNestingInProgress.load())
         display.SetOptimizationCountText(
             TNestModule::Length,

@@ -35,10 +35,6 @@ const std::array<TShearingClassFields, ShearingClassCount> &ShearingClassFields(
     return fields;
 }
 
-std::string ShearingThresholdsFileName(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    return DataFolderPath(dataRoot, folderNumber) + "/ShearingThresholds." + JobNumberSuffix(jobNumber);
-}
-
 std::string DefaultShearingThresholdsFileName(const std::string &dataRoot) {
     return dataRoot + "/ShearingThresholds.Def";
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Jobs.h"
 // Shearing thresholds: per alloy class the range of plate thicknesses that is cut on a shear
 // (whose layouts must then be shear-cut patterns) and whether the kerf is then taken as
 // zero. The job's file, else the system default, else no shearing at all.
@@ -63,8 +64,6 @@ struct TShearingClassFields {
 };
 const std::array<TShearingClassFields, ShearingClassCount> &ShearingClassFields();
 
-// The folder's data directory, "/ShearingThresholds." and the job suffix.
-std::string ShearingThresholdsFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
 // The data root and "/ShearingThresholds.Def".
 std::string DefaultShearingThresholdsFileName(const std::string &dataRoot);
 

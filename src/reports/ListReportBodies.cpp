@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "core/Jobs.h"
+#include "materials/ItemCost.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 #include "reports/PageHeadings.h"

@@ -151,10 +151,6 @@ std::string PrintInfoFileNameForCombo(const TFolderAndJobCombo &folderAndJob) {
     return folderAndJob.Folder.WorkingDirectory + "/PrntInfo." + folderAndJob.Job.FilenameSuffix;
 }
 
-std::string PrintInfoFileName(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    return DataFolderPath(dataRoot, folderNumber) + "/PrntInfo." + JobNumberSuffix(jobNumber);
-}
-
 std::string PrintInfoFileNameForJob(const std::string &jobDirectory, int jobNumber) {
     return jobDirectory + "/PrntInfo." + JobNumberSuffix(jobNumber);
 }

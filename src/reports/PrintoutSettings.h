@@ -13,6 +13,7 @@
 // load sets the rest afresh (font from DfltFont.Txt, colour on, no page metrics, 164
 // characters per line, today's date, 2 decimals, half-up rounding, every type printed).
 #include "core/Globals.h"
+#include "core/Jobs.h"
 #include "core/Version.h"
 
 #include <cstdint>
@@ -107,9 +108,6 @@ std::string DefaultPdfFileName(const std::string &dataRoot = DataRoot);
 std::string PrintDataFileName(const TFolderAndJobCombo &folderAndJob);
 // The folder's working directory, "/PrntInfo." and the job's suffix.
 std::string PrintInfoFileNameForCombo(const TFolderAndJobCombo &folderAndJob);
-// The folder's data directory, "/PrntInfo." and the job suffix. It ends with the suffix,
-// so the upgrade can derive the older release's name from it.
-std::string PrintInfoFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
 // The job directory, "/PrntInfo." and the job suffix.
 std::string PrintInfoFileNameForJob(const std::string &jobDirectory, int jobNumber);
 // "DfltFont.Txt" in the per-user folder; empty when the per-user folder is not known

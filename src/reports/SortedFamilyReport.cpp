@@ -6,6 +6,7 @@
 #include "core/Math2.h"
 #include "core/Strings2.h"
 #include "materials/DisplayFormat.h"
+#include "materials/ItemCost.h"
 #include "materials/ItemLine.h"
 #include "materials/ItemWeights.h"
 #include "platform/Error.h"

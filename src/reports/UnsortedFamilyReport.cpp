@@ -5,6 +5,7 @@
 #include "core/Math2.h"
 #include "core/Strings2.h"
 #include "estimating/Shipping.h"
+#include "materials/ItemCost.h"
 #include "materials/ItemLine.h"
 #include "materials/ItemWeights.h"
 #include "platform/Error.h"

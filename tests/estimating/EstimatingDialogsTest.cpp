@@ -1,4 +1,5 @@
 // The two estimating set-up dialogs, offscreen.
+#include "estimating/PriceUnits.h"
 #include "estimating/ui/TfrmEstimatingValues.h"
 #include "estimating/ui/TfrmPriceUnits.h"
 

@@ -70,7 +70,7 @@ protected:
         SettingsFileName.clear();
         MainFormBusyFlags = TMainFormBusyFlags();
         test::ClearJobSlots();
-        TfrmMain::ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
+        ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
         window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
         ASSERT_FALSE(window->AbortApp);
         window->tmrOpenJobAtProgramStartup->stop();
@@ -79,7 +79,7 @@ protected:
         window->show();
     }
     void TearDown() override {
-        TfrmMain::ModalRunner = nullptr;
+        ModalRunner = nullptr;
         if (window) {
             window->MainFormGUIDisabled = false;
             window->close();

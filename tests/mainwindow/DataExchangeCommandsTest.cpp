@@ -67,7 +67,7 @@ protected:
         ShippedMarks.clear();
         test::ClearJobSlots();
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 10);
-        TfrmMain::ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
+        ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
         window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
         ASSERT_FALSE(window->AbortApp);
         WireDataExchangeCommands(*window);
@@ -94,7 +94,7 @@ protected:
         shown.clear();
     }
     void TearDown() override {
-        TfrmMain::ModalRunner = nullptr;
+        ModalRunner = nullptr;
         if (window) {
             window->MainFormGUIDisabled = false;
             window->close();

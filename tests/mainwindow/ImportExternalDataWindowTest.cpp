@@ -117,7 +117,7 @@ protected:
         ShippedMarks.clear();
         test::ClearJobSlots();
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 2);
-        TfrmMain::ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
+        ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
         window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
         ASSERT_FALSE(window->AbortApp);
         WireImportCommands(*window);
@@ -132,7 +132,7 @@ protected:
         window->ListView1->setFocus();
     }
     void TearDown() override {
-        TfrmMain::ModalRunner = nullptr;
+        ModalRunner = nullptr;
         TfrmEnterEditMaterialItem::SetImportLinePopulator(nullptr);
         if (window) {
             window->MainFormGUIDisabled = false;

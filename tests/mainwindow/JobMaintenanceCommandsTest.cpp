@@ -60,7 +60,7 @@ protected:
         test::WriteSampleJob(system.data, kSamples, 8, "JOB 8", 2);
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 3);
         test::WriteJobs(system.data, kSamples, {{7, "JOB 7"}, {8, "JOB 8"}});
-        TfrmMain::ModalRunner = [this](QDialog &dialog) {
+        ModalRunner = [this](QDialog &dialog) {
             shown.push_back(dialog.metaObject()->className());
             if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
                 open->Timer1Timer();
@@ -83,7 +83,7 @@ protected:
         shown.clear();
     }
     void TearDown() override {
-        TfrmMain::ModalRunner = nullptr;
+        ModalRunner = nullptr;
         if (window)
             window->close();
         window.reset();

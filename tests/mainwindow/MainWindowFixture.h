@@ -45,7 +45,7 @@ protected:
         MainFormBusyFlags = TMainFormBusyFlags();
         ClearJobSlots();
         WriteSampleJob(system.data, kSamples, 7, "JOB 7", 3);
-        TfrmMain::ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
+        ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
         window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
         ASSERT_FALSE(window->AbortApp);
         window->tmrOpenJobAtProgramStartup->stop();
@@ -58,7 +58,7 @@ protected:
         shown.clear();
     }
     void TearDown() override {
-        TfrmMain::ModalRunner = nullptr;
+        ModalRunner = nullptr;
         if (window)
             window->close();
         window.reset();

@@ -67,7 +67,7 @@ struct Dialogs {
     std::function<int(QDialog &)> other;
 
     Dialogs() {
-        TfrmMain::ModalRunner = [this](QDialog &dialog) {
+        ModalRunner = [this](QDialog &dialog) {
             shown.push_back(dialog.metaObject()->className());
             if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
                 open->Timer1Timer();
@@ -98,7 +98,7 @@ struct Dialogs {
             return other ? other(dialog) : static_cast<int>(QDialog::Rejected);
         };
     }
-    ~Dialogs() { TfrmMain::ModalRunner = nullptr; }
+    ~Dialogs() { ModalRunner = nullptr; }
 };
 
 // A W14x22, 10 feet long, with this mark.

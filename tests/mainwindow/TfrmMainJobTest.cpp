@@ -52,7 +52,7 @@ struct Dialogs {
     QColor colour;
 
     Dialogs() {
-        TfrmMain::ModalRunner = [this](QDialog &dialog) {
+        ModalRunner = [this](QDialog &dialog) {
             shown.push_back(dialog.metaObject()->className());
             if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
                 lastSpecs = open->OpenJobDialogSpecs;
@@ -79,7 +79,7 @@ struct Dialogs {
             return static_cast<int>(QDialog::Accepted);
         };
     }
-    ~Dialogs() { TfrmMain::ModalRunner = nullptr; }
+    ~Dialogs() { ModalRunner = nullptr; }
 };
 
 class MainWindowJob : public ::testing::Test {

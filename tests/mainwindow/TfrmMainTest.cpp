@@ -41,7 +41,7 @@ struct DialogScript {
     std::string chooseStyle;
 
     DialogScript() {
-        TfrmMain::ModalRunner = [this](QDialog &dialog) {
+        ModalRunner = [this](QDialog &dialog) {
             shown.push_back(dialog.metaObject()->className());
             if (auto *title = qobject_cast<TTitleScreen *>(&dialog))
                 titleVersion = title->lblVersion->text().toStdString() + "|" +
@@ -59,7 +59,7 @@ struct DialogScript {
             return static_cast<int>(QDialog::Accepted);
         };
     }
-    ~DialogScript() { TfrmMain::ModalRunner = nullptr; }
+    ~DialogScript() { ModalRunner = nullptr; }
 };
 
 class MainWindow : public ::testing::Test {

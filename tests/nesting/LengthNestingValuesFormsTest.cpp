@@ -6,7 +6,7 @@
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/Version.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ui/ModalRunner.h"
 #include "nesting/LengthNestingValuesEditing.h"
 #include "platform/Prompt.h"
 
@@ -98,7 +98,7 @@ protected:
         std::filesystem::remove(LengthNestingValuesFilePath(DataRoot, 9, 4));
     }
     void TearDown() override {
-        TfrmMain::ModalRunner = nullptr;
+        ModalRunner = nullptr;
         DataRoot = savedRoot;
     }
     std::string JobFile() const { return LengthNestingValuesFilePath(DataRoot, 9, 4); }
@@ -119,7 +119,7 @@ TEST_F(LengthNestingMainScreen, OkUnchangedWritesNothingAndLoadDefaultsWritesThe
     screen.show();
     screen.Timer1Timer();
     // The shop limits change the values; Load Defaults brings the defaults back.
-    TfrmMain::ModalRunner = [](QDialog &dialog) {
+    ModalRunner = [](QDialog &dialog) {
         auto &limits = dynamic_cast<TfrmLengthNestingValuesShopLimits &>(dialog);
         limits.show();
         limits.cbAbsoluteLongestLength->setCurrentText("104'-0");
@@ -141,7 +141,7 @@ TEST_F(LengthNestingMainScreen, OkWithYesSavesTheDefaultsToo) {
     TfrmLengthNestingValuesMainScreen screen;
     screen.show();
     screen.Timer1Timer();
-    TfrmMain::ModalRunner = [](QDialog &dialog) {
+    ModalRunner = [](QDialog &dialog) {
         auto &limits = dynamic_cast<TfrmLengthNestingValuesShopLimits &>(dialog);
         limits.show();
         limits.cbAbsoluteLongestLength->setCurrentText("104'-0");

@@ -12,7 +12,7 @@
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/SetDefaultGradesDialog.h"
 #include "mainwindow/ui/TfrmChoosePasteMethod.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ui/ModalRunner.h"
 #include "nesting/ui/TNestMaterialForm.h"
 #include "platform/Prompt.h"
 
@@ -192,7 +192,7 @@ protected:
         WriteDefault({Stock(5, 4), Stock(6, 8)});
     }
     void TearDown() override {
-        TfrmMain::ModalRunner = nullptr;
+        ModalRunner = nullptr;
         SetListEditingClock({});
         DataRoot = savedRoot;
     }
@@ -213,7 +213,7 @@ protected:
     }
     // The entry form, shown modally, takes what fill types and is confirmed.
     void EnterWith(std::function<void(TfrmEnterEditPlateNestingStock &)> fill) {
-        TfrmMain::ModalRunner = [fill](QDialog &dialog) {
+        ModalRunner = [fill](QDialog &dialog) {
             auto &entry = dynamic_cast<TfrmEnterEditPlateNestingStock &>(dialog);
             entry.show();
             fill(entry);
@@ -285,7 +285,7 @@ TEST_F(PlateNestingEditor, TheLimitRefusesEveryInsert) {
     form->Editor.PreviousEntry = Stock(1);
     form->Editor.PreviousEntryAvailable = true;
     bool entryShown = false;
-    TfrmMain::ModalRunner = [&](QDialog &) {
+    ModalRunner = [&](QDialog &) {
         entryShown = true;
         return int(QDialog::Rejected);
     };
@@ -393,7 +393,7 @@ TEST_F(PlateNestingEditor, CutRowsPastedAboveKeepTheirOrderAndAFailingOneShowsTh
     form->ListView1->clearSelection();
     form->ListView1->topLevelItem(2)->setSelected(true);
     form->rbInsertAboveCurrentSelection->setChecked(true);
-    TfrmMain::ModalRunner = [](QDialog &dialog) {
+    ModalRunner = [](QDialog &dialog) {
         auto &method = dynamic_cast<TfrmChoosePasteMethod &>(dialog);
         EXPECT_EQ(method.NumClipboardItems, 3);
         method.PasteOneAtATimeWithReview = false;
@@ -431,7 +431,7 @@ TEST_F(PlateNestingEditor, APasteAllAtOncePastTheLimitPastesNothing) {
     form->LoadListViewWithPlateNestingValues();
     form->Editor.Clipboard = {Stock(2), Stock(3)};
     form->EnableMainFormGUI();
-    TfrmMain::ModalRunner = [](QDialog &dialog) {
+    ModalRunner = [](QDialog &dialog) {
         dynamic_cast<TfrmChoosePasteMethod &>(dialog).PasteOneAtATimeWithReview = false;
         return int(QDialog::Accepted);
     };
@@ -490,7 +490,7 @@ TEST_F(PlateNestingEditor, ShopLimitsAndGradesComeBackToTheEditor) {
     auto form = Opened();
     EXPECT_EQ(Text(form->lblAbsoluteLongestStockLengthValue), "40");
     EXPECT_EQ(Text(form->lblPreferredLongestStockLengthValue), "20");
-    TfrmMain::ModalRunner = [](QDialog &dialog) {
+    ModalRunner = [](QDialog &dialog) {
         auto &limits = dynamic_cast<TfrmPlateNestingValuesShopLimits &>(dialog);
         limits.show();
         limits.cbAbsoluteLongestLength->setCurrentText("80'-0");
@@ -502,7 +502,7 @@ TEST_F(PlateNestingEditor, ShopLimitsAndGradesComeBackToTheEditor) {
     EXPECT_EQ(form->Editor.ChangesSinceSave, 1);
     EXPECT_TRUE(form->Editor.Changed);
 
-    TfrmMain::ModalRunner = [](QDialog &dialog) {
+    ModalRunner = [](QDialog &dialog) {
         auto &grades = dynamic_cast<TfrmSetDefaultGradesForPlateNestingStocks &>(dialog);
         grades.show();
         grades.btnLoadMultiCertDefaults->click();
@@ -520,7 +520,7 @@ TEST_F(PlateNestingEditor, TheLaunchDialogOpensTheEditor) {
     TNestMaterialForm launch(nullptr, 4);
     launch.show();
     bool opened = false;
-    TfrmMain::ModalRunner = [&](QDialog &dialog) {
+    ModalRunner = [&](QDialog &dialog) {
         opened = dynamic_cast<TfrmPlateNestingValues *>(&dialog) != nullptr;
         return int(QDialog::Accepted);
     };

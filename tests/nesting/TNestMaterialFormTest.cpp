@@ -8,7 +8,7 @@
 #include "core/SystemOptions.h"
 #include "core/Version.h"
 #include "mainwindow/ui/TOpenJobForm.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ui/ModalRunner.h"
 #include "nesting/ui/TfrmNestingEngine.h"
 #include "nesting/ui/TfrmPlateShearingThresholds.h"
 #include "platform/Error.h"
@@ -48,13 +48,13 @@ protected:
         DataRoot = root.str();
         std::filesystem::create_directories(DataFolderPath(DataRoot, 9));
         ReleaseJobLevels2And3();
-        TfrmMain::ModalRunner = [this](QDialog &dialog) {
+        ModalRunner = [this](QDialog &dialog) {
             shown.push_back(dialog.metaObject()->className());
             return answer ? answer(dialog) : int(QDialog::Rejected);
         };
     }
     void TearDown() override {
-        TfrmMain::ModalRunner = nullptr;
+        ModalRunner = nullptr;
         ReleaseJobLevels2And3();
         DataRoot = savedRoot;
         SetSystemOption(kLinealFirstNestingMode, false);

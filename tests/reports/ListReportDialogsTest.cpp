@@ -3,7 +3,7 @@
 #include "ScriptedPrintDialog.h"
 #include "common/ListReportJob.h"
 #include "estimating/ui/TfrmEstimatingValues.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ui/ModalRunner.h"
 #include "reports/PageRenderer.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/PrintoutStartFinish.h"
@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         previousRenderers = InstallPrintoutRenderers(&renderers);
         previousPrinter = InstallPrintoutPrinter(nullptr);
-        previousRunner = TfrmMain::ModalRunner;
+        previousRunner = ModalRunner;
         job.WriteJob(kJob);
         // The job was sorted after its last save.
         WriteItemQuantityFile(DataFolderPath(DataRoot, 1), JobNumberSuffix(7), TItemQuantityTotals{});
@@ -53,7 +53,7 @@ protected:
     void TearDown() override {
         InstallPrintoutRenderers(previousRenderers);
         InstallPrintoutPrinter(previousPrinter);
-        TfrmMain::ModalRunner = previousRunner;
+        ModalRunner = previousRunner;
         PrintoutPdfDocument.reset();
     }
 
@@ -111,7 +111,7 @@ TEST_F(ListReportDialogs, ACancelledPdfSaveWritesNoRecordAndKeepsTheDialogOpen) 
 
 TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
     std::vector<std::string> shown;
-    TfrmMain::ModalRunner = [&](QDialog &dialog) {
+    ModalRunner = [&](QDialog &dialog) {
         shown.push_back(dialog.metaObject()->className());
         EXPECT_TRUE(renderers.calls.empty());
         return int(QDialog::Rejected);
@@ -187,7 +187,7 @@ TEST_F(ListReportDialogs, AfterSortedLabelsTheSortedReportOpensWithItsBoxesClear
 TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsAndMiscOut) {
     auto chooserBoxes = [&](TSortedPrintDialog &dialog) {
         std::vector<bool> checked;
-        TfrmMain::ModalRunner = [&](QDialog &shown) {
+        ModalRunner = [&](QDialog &shown) {
             auto &chooser = dynamic_cast<TSelectSortedTypesToPrint &>(shown);
             for (QCheckBox *box : chooser.TypeBoxes)
                 checked.push_back(box->isChecked());

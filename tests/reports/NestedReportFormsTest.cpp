@@ -2,7 +2,7 @@
 #include "NestedReportFixture.h"
 #include "core/Jobs.h"
 #include "core/UserSettings.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ui/ModalRunner.h"
 #include "nesting/LengthNestFiles.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/Printout.h"
@@ -79,7 +79,7 @@ protected:
         DefaultReportPrinterSettingsFileName.clear();
         DefaultLabelPrinterSettingsFileName.clear();
         PrintoutPdfDocument.reset();
-        TfrmMain::ModalRunner = nullptr;
+        ModalRunner = nullptr;
     }
     void StoreJobSettings(char mode, bool newPage, bool summaryOnly) {
         TPrintoutInfo info;
@@ -141,7 +141,7 @@ TEST_F(NestedReportForms, AfterLabelsTheReportOpensUncombinedWithBothBoxesClear)
 }
 
 TEST_F(NestedReportForms, TypesChosenAreLostOnReopening) {
-    TfrmMain::ModalRunner = [](QDialog &dialog) {
+    ModalRunner = [](QDialog &dialog) {
         auto &chooser = dynamic_cast<TSelectNestedTypesToPrintOnReport &>(dialog);
         chooser.TypeBoxes[20]->setChecked(false); // rebar
         chooser.cbPrintSummariesForExludedTypes->setChecked(true);

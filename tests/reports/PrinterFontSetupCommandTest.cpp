@@ -24,7 +24,7 @@ TEST(PrinterFontSetupCommand, ChosenFontIsStoredAndShownAgainAndCancelKeepsIt) {
     test::NewSystem system;
     ScopedScriptedPrompt prompt;
     std::function<void(TfrmFontSelection &)> act;
-    TfrmMain::ModalRunner = [&act](QDialog &dialog) {
+    ModalRunner = [&act](QDialog &dialog) {
         auto *fonts = qobject_cast<TfrmFontSelection *>(&dialog);
         if (!fonts)
             return static_cast<int>(QDialog::Rejected); // the title screen, the style chooser
@@ -62,7 +62,7 @@ TEST(PrinterFontSetupCommand, ChosenFontIsStoredAndShownAgainAndCancelKeepsIt) {
         EXPECT_EQ(test::ReadAllBytes(DefaultPrinterFontFileName()), stored);
         EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
     }
-    TfrmMain::ModalRunner = nullptr;
+    ModalRunner = nullptr;
     DisplayStyles().ActivateStyle("Windows");
     InstallDisplayStyles(std::move(previousStyles));
 }

@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h"
+#include "platform/ui/ModalRunner.h"
 #include "reports/PdfDocument.h"
 #include "reports/PreviewPrintoutText.h"
 #include "reports/Printers2.h"
@@ -317,7 +318,7 @@ protected:
         CurrentPrintoutInfo = TPrintoutInfo{};
         previousPrinter = InstallPrintoutPrinter(&printer);
         previousRenderers = InstallPrintoutRenderers(&renderers);
-        TQtPrintoutRenderers::ModalRunner = [](QDialog &form) {
+        ModalRunner = [](QDialog &form) {
             if (auto *toPrinter = dynamic_cast<TfrmRenderPseudoCodeFileToPrinter *>(&form))
                 toPrinter->Timer1Timer();
             else if (auto *toPdf = dynamic_cast<TfrmRenderPseudoCodeFileToSynPDF *>(&form))
@@ -330,7 +331,7 @@ protected:
     }
     void TearDown() override {
         InstallRawPrintSpooler(std::move(previousSpooler));
-        TQtPrintoutRenderers::ModalRunner = nullptr;
+        ModalRunner = nullptr;
         InstallPrintoutPrinter(previousPrinter);
         InstallPrintoutRenderers(previousRenderers);
         JobSlots[1] = {};

@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         previousRenderers = InstallPrintoutRenderers(&renderers);
         previousPrinter = InstallPrintoutPrinter(nullptr);
-        previousRunner = TfrmMain::ModalRunner;
+        previousRunner = ModalRunner;
         previousBody = UnsortedFamilyBody;
         UnsortedFamilyBody = [this](std::int32_t kind, bool unitPricing, bool labels, bool preventGray) {
             const TPrintoutInfo &info = CurrentPrintoutInfo;
@@ -78,7 +78,7 @@ protected:
         EXPECT_TRUE(errors.empty()) << (errors.empty() ? std::string() : errors.front());
         InstallPrintoutRenderers(previousRenderers);
         InstallPrintoutPrinter(previousPrinter);
-        TfrmMain::ModalRunner = previousRunner;
+        ModalRunner = previousRunner;
         UnsortedFamilyBody = previousBody;
         PrintoutPdfDocument.reset();
         SettingsList.Clear();
@@ -205,7 +205,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
     info.WantExtraSummaryInfo = true;
     StoreInfo(info);
     std::vector<std::string> shown;
-    TfrmMain::ModalRunner = [&](QDialog &dialog) {
+    ModalRunner = [&](QDialog &dialog) {
         shown.push_back(dialog.metaObject()->className());
         return int(QDialog::Rejected);
     };
@@ -321,7 +321,7 @@ TEST(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen) {
     test::NewSystem system;
     ScopedScriptedPrompt prompt;
     std::vector<std::string> opened;
-    TfrmMain::ModalRunner = [&opened](QDialog &dialog) {
+    ModalRunner = [&opened](QDialog &dialog) {
         auto *print = qobject_cast<TPrintDialogFrame *>(&dialog);
         if (!print)
             return static_cast<int>(QDialog::Rejected); // the title screen, the style chooser
@@ -367,7 +367,7 @@ TEST(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen) {
                   "twk::TShippingStatusOrShortageReport Shipping Status Report 4",
                   "twk::TShippingStatusOrShortageReport Shipping Shortage Report 4",
               }));
-    TfrmMain::ModalRunner = nullptr;
+    ModalRunner = nullptr;
     PrintingMasterShipperEstimating = PrintingShortageReport = false;
     DisplayStyles().ActivateStyle("Windows");
     InstallDisplayStyles(std::move(previousStyles));

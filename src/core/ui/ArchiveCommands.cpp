@@ -21,7 +21,7 @@ template <typename Form> void ShowArchiveForm(TfrmMain &window) {
         THourglassGuard hourglass;
         form = std::make_unique<Form>(DataRoot, &window);
     }
-    TfrmMain::ShowModal(*form);
+    ShowModal(*form);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/ui/GUI.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/BorderIcons.h"
 
 #include <QCloseEvent>
@@ -163,10 +164,7 @@ void TfrmBackup1::btnBackUpClick() {
     if (busy_ || cbFolders->currentIndex() < 0)
         return;
     busy_ = true;
-    struct TBusyFlag {
-        bool &flag;
-        ~TBusyFlag() { flag = false; }
-    } busyFlag{busy_};
+    const TScopeExit notBusy([this] { busy_ = false; });
     TFormBusyGuard guard(this, false, nullptr, btnClose);
     const int folder = ComboBoxSelectedObject(cbFolders);
     BackUpFolderToFile(QStringToAnsi(lblArchiveDestination->text()), archiveName_, DataFolderPath(dataRoot_, folder));

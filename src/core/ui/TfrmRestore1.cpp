@@ -11,6 +11,7 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/BorderIcons.h"
 
 #include <QCloseEvent>
@@ -184,10 +185,7 @@ void TfrmRestore1::btnRestoreClick() {
     if (busy_)
         return;
     busy_ = true;
-    struct TBusyFlag {
-        bool &flag;
-        ~TBusyFlag() { flag = false; }
-    } busyFlag{busy_};
+    const TScopeExit notBusy([this] { busy_ = false; });
     TFormBusyGuard guard(this, false, nullptr, btnClose);
     const std::string source = QStringToAnsi(lblArchiveSource->text());
     const int release = source == NoArchiveSelectedCaption ? -1 : ArchiveReleaseFromFileName(source, NumericVer);

@@ -1,6 +1,7 @@
 #include "estimating/ui/EstimatingCommands.h"
 
 #include "core/ui/GUI.h"
+#include "estimating/PriceUnits.h"
 #include "estimating/ui/TfrmEstimatingValues.h"
 #include "estimating/ui/TfrmPriceUnits.h"
 #include "mainwindow/JobInMemory.h"
@@ -20,7 +21,7 @@ void SetUpPriceUnitsClick(TfrmMain &window) {
     window.SaveJobBeforeCommand();
     try {
         TfrmPriceUnits form(&window);
-        TfrmMain::ShowModal(form);
+        ShowModal(form);
         CopyPriceUnits(form.PriceUnit, PriceUnits);
     } catch (...) {
         window.LoadOrReloadMainDisplay();
@@ -37,7 +38,7 @@ void SetUpExtendedEstimatingValuesClick(TfrmMain &window) {
         THourglassGuard hourglass;
         form = std::make_unique<TfrmEstimatingValues>(&window);
     }
-    TfrmMain::ShowModal(*form);
+    ShowModal(*form);
 }
 
 } // namespace twk

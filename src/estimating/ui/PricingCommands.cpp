@@ -47,7 +47,7 @@ bool SelectMasterPriceList(TfrmMain &window) {
     dialog.JobInstructionsLabel->setText(QString::fromLatin1(texts.JobInstructions));
     dialog.SelectedJobLabel->setText(QString::fromLatin1(texts.SelectedJobLabel));
     dialog.OpenJobDialogSpecs = MasterPriceListDialogSpecs();
-    TfrmMain::ShowModal(dialog);
+    ShowModal(dialog);
     return JobWasChosen(dialog.OpenJobDialogSpecs);
 }
 
@@ -82,7 +82,7 @@ void ApplyMaterialPricesToJob(TfrmMain &window, bool AppyingPricesFromMasterPric
             masterLocked = !skip;
             if (!skip) {
                 options = std::make_unique<TApplyPricesForm>(&window);
-                TfrmMain::ShowModal(*options);
+                ShowModal(*options);
                 skip = options->Cancel;
             }
         }
@@ -100,7 +100,7 @@ void ApplyMaterialPricesToJob(TfrmMain &window, bool AppyingPricesFromMasterPric
                     form.PriceConfirmationMode = TPriceConfirmationMode::OncePerSession;
                     form.UpdateExistingMasterPriceListPrices = false;
                 }
-                TfrmMain::ShowModal(form);
+                ShowModal(form);
                 canceled = form.Canceled;
                 jobWasChanged = form.JobWasChanged;
                 priceListWasChanged = form.PriceListWasChanged;

@@ -41,14 +41,14 @@ void ShippingTicketReportOrLabels(TfrmMain &window, bool PrintingLabels) {
     bool abortTicket = true;
     {
         auto entry = std::make_unique<TfrmShippingTicketMarksAndQuantities>(&window);
-        TfrmMain::ShowModal(*entry);
+        ShowModal(*entry);
         abortTicket = entry->AbortTicket;
     }
     if (abortTicket)
         return;
     auto dialog = std::make_unique<TShippingTicketForm>(&window);
     dialog->PrintingLabels = PrintingLabels;
-    TfrmMain::ShowModal(*dialog);
+    ShowModal(*dialog);
 }
 
 } // namespace twk

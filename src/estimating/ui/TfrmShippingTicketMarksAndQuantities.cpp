@@ -6,7 +6,7 @@
 #include "estimating/ui/TfrmShippingHistoryUpdate.h"
 #include "estimating/ui/TfrmShowDuplicateMajorMarks.h"
 #include "estimating/ui/TfrmShowMarksWithBadDetailItemQuantities.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/FormatSettings.h"
@@ -722,22 +722,22 @@ void TfrmShippingTicketMarksAndQuantities::btnDoneClick() {
 
 void TfrmShippingTicketMarksAndQuantities::ChooseExistingTicketOrCreateNewOne() {
     TfrmChooseExistingTicketOrCreateNewOne dialog;
-    TfrmMain::ShowModal(dialog);
+    ShowModal(dialog);
 }
 
 void TfrmShippingTicketMarksAndQuantities::ShowMarksWithBadDetailItemQuantities() {
     TfrmShowMarksWithBadDetailItemQuantities dialog;
-    TfrmMain::ShowModal(dialog);
+    ShowModal(dialog);
 }
 
 void TfrmShippingTicketMarksAndQuantities::ShowDuplicateMajorMarks() {
     TfrmShowDuplicateMajorMarks dialog;
-    TfrmMain::ShowModal(dialog);
+    ShowModal(dialog);
 }
 
 bool TfrmShippingTicketMarksAndQuantities::ExecuteShippingHistoryUpdate() {
     TfrmShippingHistoryUpdate dialog;
-    return TfrmMain::ShowModal(dialog) == TfrmShippingHistoryUpdate::mrYes;
+    return ShowModal(dialog) == TfrmShippingHistoryUpdate::mrYes;
 }
 
 } // namespace twk

@@ -11,14 +11,14 @@ namespace {
 void DefineAltFKeysClick(TfrmMain &window) {
     window.SaveJobBeforeCommand();
     TfrmFKeysGUI form(&window);
-    TfrmMain::ShowModal(form);
+    ShowModal(form);
 }
 
 void ExporttoASCIIDelimitedClick(TfrmMain &window) {
     window.SaveJobBeforeCommand();
     {
         TExportDataForm form(&window);
-        TfrmMain::ShowModal(form);
+        ShowModal(form);
     }
     window.activateWindow();
 }

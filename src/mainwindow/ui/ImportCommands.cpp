@@ -7,7 +7,6 @@
 #include "mainwindow/ui/TfrmMain.h"
 #include "mainwindow/ui/TfrmSDS2ImportOptions.h"
 
-
 namespace twk {
 
 namespace {
@@ -16,7 +15,7 @@ const TMaterialItemEntryFields *FilledImportLineFields = nullptr;
 
 TSDS2MajorMarkCorrectionMode AskSDS2ImportOptions(QWidget *parent) {
     TfrmSDS2ImportOptions dialog(parent);
-    TfrmMain::ShowModal(dialog);
+    ShowModal(dialog);
     return dialog.SDS2MajorMarkCorrectionMode;
 }
 

@@ -8,7 +8,8 @@
 #include "core/ui/GUI.h"
 #include "mainwindow/ExportData.h"
 #include "mainwindow/ui/TfrmHalvorMfgUnmatchedStocks.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ScopeExit.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/Ansi.h"
 #include "platform/Error.h"
 #include "platform/ExceptionGuard.h"
@@ -174,7 +175,7 @@ void TExportDataForm::btnBrowseFilesClick() {
     SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1.setFileMode(QFileDialog::AnyFile);
     SaveDialog1.setOption(QFileDialog::DontUseNativeDialog, false);
-    if (TfrmMain::ShowModal(SaveDialog1) != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty())
+    if (ShowModal(SaveDialog1) != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty())
         return;
     edtFileName->setText(SaveDialog1.selectedFiles().front());
     btbtnExport->setEnabled(true);
@@ -235,7 +236,7 @@ void TExportDataForm::btbtnExportClick() {
                         TfrmHalvorMfgUnmatchedStocks *shown =
                             frmHalvorMfgUnmatchedStocks ? frmHalvorMfgUnmatchedStocks.data() : &local;
                         shown->UnmatchedStocks = UnmatchedRawMaterialStocks;
-                        TfrmMain::ShowModal(*shown);
+                        ShowModal(*shown);
                     }
                     EnableFormAfterBusy(&form, Qt::ArrowCursor, form.btbtnCancel);
                 } catch (...) {
@@ -260,9 +261,7 @@ void TExportDataForm::btbtnExportClick() {
             }
         }
         ExportProcessMessages = [] { QCoreApplication::processEvents(); };
-        struct TPumpReset {
-            ~TPumpReset() { ExportProcessMessages = nullptr; }
-        } pumpReset;
+        const TScopeExit pumpReset([] { ExportProcessMessages = nullptr; });
         canceled = ExportJobToDelimitedFile(FileName, DelimitingMethod);
     }
     if (!canceled)

@@ -5,7 +5,7 @@
 #include "core/UserSettings.h"
 #include "core/Version.h"
 #include "mainwindow/ImportDialogs.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/Ansi.h"
 #include "mainwindow/ui/ImportDialogParts.h"
 #include "platform/ExceptionGuard.h"
@@ -27,7 +27,6 @@ namespace twk {
 namespace {
 
 constexpr char kFormName[] = "ImportData";
-
 
 } // namespace
 
@@ -145,7 +144,7 @@ void TImportData::btnBrowseFilesClick() {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({"All Files (*)", "Text Files (*.Txt)"});
     dialog.setDirectory(AnsiToQString(!folder.empty() && FolderExists(folder) ? folder : DataRoot));
-    if (TfrmMain::ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     edtFileToImport->setText(dialog.selectedFiles().front());
     btbtnImport->setEnabled(true);

@@ -3,7 +3,7 @@
 #include "core/Files.h"
 #include "core/Version.h"
 #include "mainwindow/ImportDialogs.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
@@ -95,7 +95,7 @@ void TfrmImportErrorSummary::btnSaveClick() {
         dialog.selectFile(AnsiToQString(ErrorSummaryFileName));
     else
         dialog.setDirectory(AnsiToQString(DataRoot));
-    if (TfrmMain::ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const std::string chosen = QStringToAnsi(dialog.selectedFiles().front());
     const std::string generated = FilenameWasAutomaticallyGenerated ? ErrorSummaryFileName : std::string();

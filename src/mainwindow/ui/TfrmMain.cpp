@@ -26,6 +26,7 @@
 #include "platform/ExceptionGuard.h"
 #include "platform/ProgramLocation.h"
 #include "platform/Prompt.h"
+#include "platform/ScopeExit.h"
 #include "reports/PrinterFontDefault.h"
 
 #include <QApplication>
@@ -52,14 +53,6 @@
 #include <system_error>
 
 namespace twk {
-
-std::function<int(QDialog &)> TfrmMain::ModalRunner;
-
-int TfrmMain::ShowModal(QDialog &dialog) {
-    if (ModalRunner)
-        return ModalRunner(dialog);
-    return dialog.exec();
-}
 
 namespace {
 
@@ -767,9 +760,7 @@ bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 void TfrmMain::ForwardKeyToList(int key, Qt::KeyboardModifiers modifiers) {
     ListView1->setFocus();
     ForwardingKeyToList = true;
-    struct Reset {
-        ~Reset() { ForwardingKeyToList = false; }
-    } reset;
+    const TScopeExit reset([this] { ForwardingKeyToList = false; });
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QCoreApplication::sendEvent(ListView1, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);

@@ -2,6 +2,7 @@
 // The main window: the open job's item list, the insert, modify and clipboard buttons,
 // the main menu, and the life of the program from start-up to exit.
 #include "platform/NamedMutex.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -46,10 +47,6 @@ public:
     TfrmMain(const std::vector<std::string> &parameters, const std::string &defaultProgramFolder,
              QWidget *parent = nullptr);
     ~TfrmMain() override;
-
-    // Every modal dialog of the window is shown through this (tests answer them).
-    static std::function<int(QDialog &)> ModalRunner;
-    static int ShowModal(QDialog &dialog);
 
     // ---- State ----
     bool EnterEditMaterialItemFormCreated = false;

@@ -170,7 +170,7 @@ void StandardizeDescriptionsCommand(TfrmMain &window, int materialType, bool TDi
     bool largerFirst = false;
     {
         TDialog dialog(&window);
-        TfrmMain::ShowModal(dialog);
+        ShowModal(dialog);
         if (dialog.Canceled)
             return;
         largerFirst = dialog.*largerFirstField;

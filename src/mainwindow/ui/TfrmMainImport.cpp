@@ -112,7 +112,7 @@ public:
         TfrmImportHandleBadItem dialog(&window_);
         dialog.cbAddPlaceHolderItem->setEnabled(placeholderEnabled);
         dialog.cbAddPlaceHolderItem->setChecked(placeholderEnabled && placeholderChecked);
-        TfrmMain::ShowModal(dialog);
+        ShowModal(dialog);
         cancelImport = dialog.rbCancelImport->isChecked();
         placeholderChecked = dialog.cbAddPlaceHolderItem->isChecked();
     }
@@ -139,7 +139,7 @@ public:
         TfrmImportErrorSummary dialog(&window_);
         dialog.Memo1->setPlainText(AnsiToQString(summary).replace("\r\n", "\n"));
         dialog.ImportFileName = importFileName;
-        TfrmMain::ShowModal(dialog);
+        ShowModal(dialog);
     }
 
     // The bar moves and events run a few times a second, not once a line.

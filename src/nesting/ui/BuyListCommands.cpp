@@ -30,7 +30,7 @@ bool ShowBuyListGenerator(TfrmMain &window) {
         TfrmBuyListGenerator form(&window);
         form.JobItems = &JobMaterialList;
         form.JobItemCount = JobItemCount;
-        TfrmMain::ShowModal(form);
+        ShowModal(form);
         written = !form.Canceled;
     } catch (...) {
         UnlockJob(JobSlots[2], JobLockFiles[2]);
@@ -65,7 +65,7 @@ void BuildBuyListfromNestedSummary1Click(TfrmMain &window) {
             TOpenJobForm dialog(DataRoot, &window);
             ApplyDialogTexts(dialog, BuyListJobDialogTexts);
             dialog.OpenJobDialogSpecs = BuyListJobDialogSpecs(JobSlots[1].Folder.Index);
-            TfrmMain::ShowModal(dialog);
+            ShowModal(dialog);
             if (JobWasChosen(dialog.OpenJobDialogSpecs) && ShowBuyListGenerator(window)) {
                 SortBuyList();
                 const int folder = JobSlots[1].Folder.Index;

@@ -9,7 +9,7 @@ void WireNestingCommands(TfrmMain &window) {
     window.NestLaunchDialog = [&window](TTypesToNest TypesToNest) {
         TNestMaterialForm form(&window);
         form.TypesToNest = TypesToNest;
-        TfrmMain::ShowModal(form);
+        ShowModal(form);
     };
     window.WireMenuEntry("NestMaterial", [&window] { window.NestMaterialClick(); });
 }

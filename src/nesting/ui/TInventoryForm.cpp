@@ -3,7 +3,7 @@
 #include "core/Version.h"
 #include "mainwindow/MenuCommands.h"
 #include "mainwindow/ui/TOpenJobForm.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ui/ModalRunner.h"
 #include "nesting/ui/FixedLayout.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
@@ -261,7 +261,7 @@ void TInventoryForm::SelectInventoryFile(const std::string &TitleBarCaption, int
     dialog.JobInstructionsLabel->setText(StockListDialogTexts.JobInstructions);
     dialog.SelectedJobLabel->setText(StockListDialogTexts.SelectedJobLabel);
     dialog.OpenJobDialogSpecs = StockListDialogSpecs(JobNumber);
-    TfrmMain::ShowModal(dialog);
+    ShowModal(dialog);
     Canceled = !JobWasChosen(dialog.OpenJobDialogSpecs);
 }
 

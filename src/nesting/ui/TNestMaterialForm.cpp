@@ -5,7 +5,7 @@
 #include "core/Version.h"
 #include "core/ui/GUI.h"
 #include "core/ui/TfrmSortingEngine.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ui/ModalRunner.h"
 #include "nesting/ui/TInventoryForm.h"
 #include "nesting/ui/TfrmInventoryUpdate.h"
 #include "nesting/ui/TfrmLengthNestingValuesMainScreen.h"
@@ -157,12 +157,12 @@ TNestMaterialForm::~TNestMaterialForm() = default;
 
 void TNestMaterialForm::btnLengthNestingParametersClick() {
     TfrmLengthNestingValuesMainScreen form(this);
-    TfrmMain::ShowModal(form);
+    ShowModal(form);
 }
 
 void TNestMaterialForm::btnPlateNestingParametersClick() {
     TfrmPlateNestingValues form(this);
-    TfrmMain::ShowModal(form);
+    ShowModal(form);
 }
 
 void TNestMaterialForm::ConnectRadio(QRadioButton *button, std::function<void()> handler) {
@@ -313,7 +313,7 @@ void TNestMaterialForm::LaunchInventorySettingsForm() {
         settings.RemoveInHouseStocksButtonCheckedAtLeastOnceForCurrentInventorySource;
     form.InventoryAddBackMode = settings.InventoryAddBackMode;
     form.MinDropLengthToAddBack = settings.MinDropLengthToAddBack;
-    TfrmMain::ShowModal(form);
+    ShowModal(form);
     if (!form.Cancel)
         State.InventorySettingsAccepted({form.InventorySource, form.RemoveInHouseStocks,
                                          form.RemoveInHouseStocksButtonCheckedAtLeastOnceForCurrentInventorySource,
@@ -330,7 +330,7 @@ void TNestMaterialForm::btnInventorySettingsClick() {
 
 void TNestMaterialForm::Button1Click() {
     TfrmPlateShearingThresholds form(this);
-    TfrmMain::ShowModal(form);
+    ShowModal(form);
 }
 
 void TNestMaterialForm::RunEngine() {
@@ -349,7 +349,7 @@ void TNestMaterialForm::RunEngine() {
         engine.IntensityLevel = State.IntensityLevel;
         engine.NumThreads = State.NumThreads;
         engine.TypesToNest = State.TypesToNest;
-        TfrmMain::ShowModal(engine);
+        ShowModal(engine);
         sortTheMainJob = engine.SortTheMainJob;
         updateInventory = engine.UpdateInventory;
     }
@@ -359,7 +359,7 @@ void TNestMaterialForm::RunEngine() {
             TfrmInventoryUpdate update(this);
             update.InventoryDriveAndPath = lists.InventoryDriveAndPath;
             update.InHouseInventoryJobFilenameSuffix = lists.InHouseInventoryJobFilenameSuffix;
-            TfrmMain::ShowModal(update);
+            ShowModal(update);
             status = update.CompletionStatus;
         }
         if (status != 1)

@@ -4,7 +4,7 @@
 #include "core/Globals.h"
 #include "core/Version.h"
 #include "core/ui/GUI.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ui/ModalRunner.h"
 #include "nesting/LengthNestingValuesEditing.h"
 #include "nesting/ui/TfrmLengthNestingValuesEditingScreen.h"
 #include "nesting/ui/TfrmLengthNestingValuesShopLimits.h"
@@ -177,7 +177,7 @@ void TfrmLengthNestingValuesMainScreen::EditSelectedType() {
     editor.nest_camber = v.NestCamber[t];
     editor.preferred_stock = v.PreferredStock[t];
     editor.MaterialType = t;
-    TfrmMain::ShowModal(editor);
+    ShowModal(editor);
     if (editor.ChangesMade) {
         ChangesFlag() = true;
         v.StockLengths[t] = editor.stock_length;
@@ -197,7 +197,7 @@ void TfrmLengthNestingValuesMainScreen::btnEditShopLimitsClick() {
     TfrmLengthNestingValuesShopLimits limits(this);
     limits.AbsoluteLongestStock = v.AbsoluteLongestStock;
     limits.PreferredLongestStock = v.PreferredLongestStock;
-    TfrmMain::ShowModal(limits);
+    ShowModal(limits);
     if (limits.AbsoluteLongestStock != v.AbsoluteLongestStock ||
         limits.PreferredLongestStock != v.PreferredLongestStock)
         ChangesFlag() = true;

@@ -12,7 +12,7 @@
 #include "mainwindow/ProgramClipboard.h"
 #include "mainwindow/ui/ListViewOps.h"
 #include "mainwindow/ui/TfrmChoosePasteMethod.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ui/ModalRunner.h"
 #include "materials/ItemLine.h"
 #include "nesting/ui/TStockListProgressBar.h"
 #include "nesting/ui/TfrmEnterEditPlateNestingStock.h"
@@ -593,7 +593,7 @@ int TfrmPlateNestingValues::InsertNewOrEditExistingStockPlate(
             wait.exec();
     } else {
         form->DialogIsBeingUsedInModelessFashion = false;
-        TfrmMain::ShowModal(*form);
+        ShowModal(*form);
     }
     if (!form) {
         EnterEditPlateNestingStockFormCreated = false;
@@ -765,7 +765,7 @@ void TfrmPlateNestingValues::btnPasteAtInsertionPointClick() {
     if (clipboardCount >= 2) {
         TfrmChoosePasteMethod dialog(this);
         dialog.NumClipboardItems = clipboardCount;
-        TfrmMain::ShowModal(dialog);
+        ShowModal(dialog);
         oneAtATime = dialog.PasteOneAtATimeWithReview;
     }
     if (oneAtATime) {
@@ -874,7 +874,7 @@ void TfrmPlateNestingValues::btnEditShopLimitsClick() {
     TfrmPlateNestingValuesShopLimits limits(this);
     limits.AbsoluteLongestStock = Editor.Values.AbsoluteLongestStock;
     limits.PreferredLongestStock = Editor.Values.PreferredLongestStock;
-    TfrmMain::ShowModal(limits);
+    ShowModal(limits);
     for (auto [taken, value] :
          {std::pair{&Editor.Values.AbsoluteLongestStock, limits.AbsoluteLongestStock},
           std::pair{&Editor.Values.PreferredLongestStock, limits.PreferredLongestStock}}) {
@@ -895,7 +895,7 @@ void TfrmPlateNestingValues::btnSetDefaultGradesClick() {
     grades.default_grade_prefix = Editor.DefaultGrades.Prefixes;
     grades.default_grade = Editor.DefaultGrades.Grades;
     grades.default_grade_suffix = Editor.DefaultGrades.Suffixes;
-    TfrmMain::ShowModal(grades);
+    ShowModal(grades);
     for (int type : {mtPlate, mtCheckeredPlate, mtBarGrating}) {
         Editor.DefaultGrades.Prefixes[type] = grades.default_grade_prefix[type];
         Editor.DefaultGrades.Grades[type] = grades.default_grade[type];
@@ -913,7 +913,7 @@ void TfrmPlateNestingValues::ChangeListColor(bool foreground) {
     ColorDialogTitleCaption = foreground ? "Set Foreground Color" : "Set Background Color";
     QColorDialog dialog(ListView1->palette().color(QPalette::Base), this);
     dialog.setWindowTitle(AnsiToQString(ColorDialogTitleCaption));
-    if (TfrmMain::ShowModal(dialog) != QDialog::Accepted)
+    if (ShowModal(dialog) != QDialog::Accepted)
         return;
     QPalette palette = ListView1->palette();
     palette.setColor(role, dialog.currentColor());

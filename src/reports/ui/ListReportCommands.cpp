@@ -15,7 +15,7 @@ namespace {
 template <typename Dialog> void ShowPrintDialog(TfrmMain &window) {
     window.SaveJobBeforeCommand();
     auto dialog = std::make_unique<Dialog>(&window);
-    TfrmMain::ShowModal(*dialog);
+    ShowModal(*dialog);
 }
 
 } // namespace

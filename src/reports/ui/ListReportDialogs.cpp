@@ -1,7 +1,8 @@
 #include "reports/ui/ListReportDialogs.h"
 
 #include "estimating/ui/TfrmEstimatingValues.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ScopeExit.h"
+#include "platform/ui/ModalRunner.h"
 #include "reports/ListReportBodies.h"
 #include "reports/PrintoutSettings.h"
 #include "reports/UnsortedFamilyReport.h"
@@ -19,10 +20,7 @@ constexpr std::uint16_t EstimatingCharsPerLine = 202;
 }
 
 std::int32_t RunListReportBody(const std::function<std::int32_t()> &body) {
-    struct Scope {
-        std::function<void()> saved = ReportBodyProcessMessages;
-        ~Scope() { ReportBodyProcessMessages = saved; }
-    } scope;
+    const TScopeExit restore([saved = ReportBodyProcessMessages] { ReportBodyProcessMessages = saved; });
     ReportBodyProcessMessages = [] { QApplication::processEvents(); };
     return body();
 }
@@ -46,7 +44,7 @@ void ShowEstimatingValuesWhenAsked(const QCheckBox &box, QWidget *owner) {
     if (!box.isChecked())
         return;
     auto form = std::make_unique<TfrmEstimatingValues>(owner);
-    TfrmMain::ShowModal(*form);
+    ShowModal(*form);
 }
 
 void StoreEstimatingOptions(const QCheckBox &box) {

@@ -37,7 +37,7 @@ void PrintNestedClick(TfrmMain &window, bool labels) {
         dialog = std::make_unique<TNestedLabelsForm>(&window);
     else
         dialog = std::make_unique<TNestedReportForm>(&window);
-    TfrmMain::ShowModal(*dialog);
+    ShowModal(*dialog);
 }
 
 } // namespace twk

@@ -30,7 +30,7 @@ void RunPrinterFontSetup(QWidget *owner) {
         dialog->FontFace = face;
         dialog->LinesPerInch = linesPerInch;
     }
-    if (TfrmMain::ShowModal(*dialog) == QDialog::Accepted)
+    if (ShowModal(*dialog) == QDialog::Accepted)
         WriteDefaultPrinterFont(dialog->FontFace, static_cast<std::uint16_t>(dialog->LinesPerInch));
 }
 

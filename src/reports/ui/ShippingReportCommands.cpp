@@ -20,7 +20,7 @@ void ShowShippingDialog(TfrmMain &window, const std::function<void(Dialog &)> &s
     auto dialog = std::make_unique<Dialog>(&window);
     if (setMode)
         setMode(*dialog);
-    TfrmMain::ShowModal(*dialog);
+    ShowModal(*dialog);
 }
 
 } // namespace

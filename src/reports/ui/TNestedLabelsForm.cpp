@@ -1,6 +1,6 @@
 #include "reports/ui/TNestedLabelsForm.h"
 
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ExceptionGuard.h"
 #include "reports/PlateNestingReport.h"
 #include "reports/PrintoutSettings.h"
@@ -31,7 +31,7 @@ void TNestedLabelsForm::StoreOwnOptions() {
 
 void TNestedLabelsForm::bTypesToPrintClick() {
     TSelectNestedTypesToPrintOnLabels chooser(this);
-    TfrmMain::ShowModal(chooser);
+    ShowModal(chooser);
 }
 
 std::int32_t TNestedLabelsForm::RunBody() {

@@ -1,6 +1,6 @@
 #include "reports/ui/TNestedReportForm.h"
 
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ExceptionGuard.h"
 #include "reports/PlateNestingReport.h"
 #include "reports/PrintoutSettings.h"
@@ -62,7 +62,7 @@ void TNestedReportForm::StoreOwnOptions() {
 
 void TNestedReportForm::bTypesToPrintClick() {
     TSelectNestedTypesToPrintOnReport chooser(this);
-    TfrmMain::ShowModal(chooser);
+    ShowModal(chooser);
 }
 
 std::int32_t TNestedReportForm::RunBody() {

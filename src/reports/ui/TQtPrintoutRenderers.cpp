@@ -4,20 +4,11 @@
 #include "reports/ui/TfrmRenderDataToTextFile.h"
 #include "reports/ui/TfrmRenderPseudoCodeFileToPrinter.h"
 #include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
 
 namespace twk {
-
-std::function<int(QDialog &)> TQtPrintoutRenderers::ModalRunner;
-
-namespace {
-
-int ShowModal(QDialog &form) {
-    return TQtPrintoutRenderers::ModalRunner ? TQtPrintoutRenderers::ModalRunner(form) : form.exec();
-}
-
-} // namespace
 
 bool TQtPrintoutRenderers::Preview(const std::string &workFile, bool labels) {
     TfrmPreviewPrintoutText form(QApplication::activeWindow());

@@ -18,9 +18,6 @@ public:
     bool RenderToTextFile(const std::string &workFile, const std::string &outputFile, bool append) override;
     bool RenderToPdf(TPdfDocument &document, const std::string &workFile, const std::string &pdfFile,
                      std::int32_t maxUsablePageWidthInches) override;
-
-    // Every form is shown through this (exec when empty); tests drive the forms with it.
-    static std::function<int(QDialog &)> ModalRunner;
 };
 
 } // namespace twk

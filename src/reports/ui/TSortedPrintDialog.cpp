@@ -2,7 +2,7 @@
 
 #include "core/JobFileSets.h"
 #include "core/ui/TfrmSortingEngine.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ExceptionGuard.h"
 #include "reports/PrintoutSettings.h"
 #include "reports/ui/TSelectSortedTypesToPrint.h"
@@ -34,7 +34,7 @@ TSortedPrintDialog::TSortedPrintDialog(const TPrintDialogKind &kind, QWidget *ow
 void TSortedPrintDialog::bTypesToPrintClick() {
     // The labels dialog's chooser belongs to the application, the reports' to the dialog.
     TSelectSortedTypesToPrint chooser(Labels() ? nullptr : this);
-    TfrmMain::ShowModal(chooser);
+    ShowModal(chooser);
 }
 
 void TSortedPrintDialog::ShowOwnOptions() {

@@ -5,6 +5,7 @@
 #include "core/ui/GUI.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ScopeExit.h"
 #include "setup/SetupDecisions.h"
 #include "setup/SetupShell.h"
 
@@ -173,10 +174,7 @@ void TfrmShell::EnableUserInterface() {
 
 void TfrmShell::btnInstallTWKClick() {
     DisableUserInterface();
-    struct TEnable {
-        TfrmShell *shell;
-        ~TEnable() { shell->EnableUserInterface(); }
-    } enable{this};
+    const TScopeExit enable([this] { EnableUserInterface(); });
     ShowInstallationForm();
 }
 
