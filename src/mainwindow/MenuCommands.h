@@ -1,8 +1,9 @@
 #pragma once
 // The decisions and texts of the main window's menu commands that need no window: which
-// kinds of material a job can nest, the questions and refusals of the commands, the texts
-// and settings the commands give the Open Job dialog, and the pricing summary. The
-// handlers themselves are in mainwindow/ui/TfrmMainMenu.cpp.
+// kinds of material a job can nest, and the questions, refusals and Open Job texts of the
+// window's own commands (those the modules share are in core/CommandTexts.h). The handlers
+// themselves are in mainwindow/ui/TfrmMainMenu.cpp.
+#include "core/CommandTexts.h"
 #include "core/Globals.h"
 #include "mainwindow/OpenJob.h"
 
@@ -21,21 +22,8 @@ std::optional<TTypesToNest> TypesToNestInJob(const TTypesPresent &typesPresent);
 inline constexpr char NoNestableMaterialMessage[] =
     "This job contains no nestable material items.\r\n\r\nNesting cannot be performed.";
 inline constexpr char AlreadyNestedQuestion[] = "This job is already nested.  Do you want to re-nest it?";
-// Print Nested, Report or Adhesive Labels, on a job that is not nested.
-std::string NotNestedReportQuestion(bool labels);
-inline constexpr char BuyListNotNestedQuestion[] =
-    "This job is not currently nested.  Since this function relies on the nested summary when building the "
-    "buy list, it can operate only on jobs that have been nested.\r\n\r\nWould you like to nest the job now?";
 
 // ---- The Open Job dialog of a command -----------------------------------------------
-
-struct TOpenJobDialogTexts {
-    const char *Caption;
-    const char *OpenButton;
-    const char *FolderInstructions;
-    const char *JobInstructions;
-    const char *SelectedJobLabel;
-};
 
 // The job that receives a copy of the open job (level 2, a new job of the open job's
 // dimension system), chosen in the open job's folder first.
@@ -52,30 +40,6 @@ TOpenJobDialogSpecs MergeJobDialogSpecs(int openJobFolder, char openJobDimension
 
 // The job that receives the extracted sequences (level 2, as for Copy Job).
 extern const TOpenJobDialogTexts ExtractSequencesDialogTexts;
-
-// The job that becomes the buy list (level 2, a new feet-inches job).
-extern const TOpenJobDialogTexts BuyListJobDialogTexts;
-TOpenJobDialogSpecs BuyListJobDialogSpecs(int openJobFolder);
-
-// The master price list (level 2, an existing feet-inches or inches job in the
-// "Inventory / Prices" folder 9).
-extern const TOpenJobDialogTexts MasterPriceListDialogTexts;
-inline constexpr int InventoryPricesFolder = 9;
-TOpenJobDialogSpecs MasterPriceListDialogSpecs();
-
-// ---- Apply Material Prices ----------------------------------------------------------
-
-// The information box at the end of the pricing.
-std::string PricingCompletionText(bool canceled, bool jobWasChanged, bool priceListWasChanged);
-
-// ---- Back up and Restore Folder -----------------------------------------------------
-
-inline constexpr char BackUpWithJobOpenMessage[] =
-    "Sorry...folders cannot be backed up when a job is open.  Close this job, and try again.";
-inline constexpr char RestoreWithJobOpenMessage[] =
-    "Sorry...folders cannot be restored when a job is open.  Close this job, and try again.";
-// True when the slot names a folder or a job.
-bool JobSlotInUse(const TFolderAndJobCombo &slot);
 
 // ---- Help ---------------------------------------------------------------------------
 

@@ -3,35 +3,16 @@
 // Open Job dialog, the job list of a folder, and the decision taken when the user asks to
 // open the typed name (match an existing job, refuse it, or create a new one), ending with
 // the chosen job locked and recorded in JobSlots at the level asked for.
+#include "core/CommandTexts.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
+#include "core/ListFileNames.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace twk {
-
-// What the caller of the Open Job dialog asks for, and the user's choice.
-struct TOpenJobDialogSpecs {
-    int DefaultSelectionFolderIndex = 0; // folder selected when the dialog opens (0: the first)
-    int DefaultSelectionJobIndex = 0;    // job selected in that folder (0: the first)
-    int UserSelectionFolderIndex = 0;    // result: folder of the chosen job, 0 when none
-    int UserSelectionJobIndex = 0;       // result: number of the chosen job, 0 when none
-    int JobLevel = 1;                    // 1..3: the JobSlots entry and lock the job takes
-    bool MustCreateNewJob = false;
-    bool MustOpenExistingJob = false;
-    bool StartInInventoryFolder = false; // not consulted by the dialog
-    bool InheritPrimaryJobDimensionSystem = false;
-    bool MustSelectFeetInchesOrJustInchesJob = false;
-    bool MustSelectMetricJob = false;
-    bool NewJobMustBeInFeetInches = false;
-};
-
-// A job was chosen when both selections are above 0.
-inline bool JobWasChosen(const TOpenJobDialogSpecs &specs) {
-    return specs.UserSelectionFolderIndex > 0 && specs.UserSelectionJobIndex > 0;
-}
 
 // Texts the main window gives the dialog when it opens the main job.
 inline constexpr char OpenJobCaption[] = "Open Job";
@@ -62,9 +43,6 @@ inline constexpr char MustOpenExistingJobMessage[] = "This function requires tha
                                                      "rather than typing the name of a new one to create.";
 std::string JobDoesNotExistQuestion();
 std::string MaximumJobsMessage();
-// Names of the list files as their messages show them.
-inline constexpr char JobDirectoryShownName[] = "Directry";
-inline constexpr char FolderListShownName[] = "folders.txt";
 
 // A warning beep, then the maximum-jobs box (its only button is Cancel).
 void ShowMaximumJobsMessage();

@@ -1,5 +1,5 @@
 // New folders and new jobs in the last free slot (9999) of their lists.
-#include "mainwindow/Newfold.h"
+#include "core/Newfold.h"
 #include "mainwindow/OpenJob.h"
 
 #include "core/Files.h"

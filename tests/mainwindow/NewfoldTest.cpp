@@ -1,4 +1,4 @@
-#include "mainwindow/Newfold.h"
+#include "core/Newfold.h"
 
 #include "common/TempDir.h"
 #include "core/Files.h"

@@ -340,6 +340,7 @@ TEST_F(NestLaunchForms, SelectChoosesAStockListInTheInventoryFolder) {
         open.OpenJobDialogSpecs.UserSelectionJobIndex = 3;
         return int(QDialog::Accepted);
     };
+    form->ChooseJob = ChooseJobInDialog;
     form->btnSelectSupplierStockSource->click();
     EXPECT_EQ(Text(form->lblSupplierStockSource), "MILL LIST");
     // Chosen, then Cancel: the list stays chosen, the settings come back unchanged.

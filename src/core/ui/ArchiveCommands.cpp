@@ -1,13 +1,14 @@
 #include "core/ui/ArchiveCommands.h"
 
+#include "core/CommandTexts.h"
 #include "core/Globals.h"
 #include "core/Version.h"
 #include "core/ui/GUI.h"
+#include "core/ui/MainWindowLink.h"
 #include "core/ui/TfrmBackup1.h"
 #include "core/ui/TfrmRestore1.h"
-#include "mainwindow/MenuCommands.h"
-#include "mainwindow/ui/TfrmMain.h"
 #include "platform/Prompt.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <memory>
 
@@ -15,23 +16,23 @@ namespace twk {
 
 namespace {
 
-template <typename Form> void ShowArchiveForm(TfrmMain &window) {
+template <typename Form> void ShowArchiveForm(TMainWindowLink &window) {
     std::unique_ptr<Form> form;
     {
         THourglassGuard hourglass;
-        form = std::make_unique<Form>(DataRoot, &window);
+        form = std::make_unique<Form>(DataRoot, window.DialogParent());
     }
     ShowModal(*form);
 }
 
 } // namespace
 
-void WireArchiveCommands(TfrmMain &window) {
+void WireArchiveCommands(TMainWindowLink &window) {
     window.WireMenuEntry("BackUpFolder", [&window] { BackUpFolderClick(window); });
     window.WireMenuEntry("RestoreFolder", [&window] { RestoreFolderClick(window); });
 }
 
-void BackUpFolderClick(TfrmMain &window) {
+void BackUpFolderClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
     if (JobSlotInUse(JobSlots[1])) {
         ShowErrorBox(BackUpWithJobOpenMessage);
@@ -40,7 +41,7 @@ void BackUpFolderClick(TfrmMain &window) {
     ShowArchiveForm<TfrmBackup1>(window);
 }
 
-void RestoreFolderClick(TfrmMain &window) {
+void RestoreFolderClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
     if (JobSlotInUse(JobSlots[1])) {
         ShowErrorBox(RestoreWithJobOpenMessage);

@@ -3,10 +3,10 @@
 // window: offered only while no job is open.
 namespace twk {
 
-class TfrmMain;
+class TMainWindowLink;
 
-void WireArchiveCommands(TfrmMain &window);
-void BackUpFolderClick(TfrmMain &window);
-void RestoreFolderClick(TfrmMain &window);
+void WireArchiveCommands(TMainWindowLink &window);
+void BackUpFolderClick(TMainWindowLink &window);
+void RestoreFolderClick(TMainWindowLink &window);
 
 } // namespace twk

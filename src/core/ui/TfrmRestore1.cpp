@@ -7,7 +7,7 @@
 #include "core/ui/ArchiveGauge.h"
 #include "core/ui/FolderComboBox.h"
 #include "core/ui/GUI.h"
-#include "mainwindow/ui/TCreateNewFolderDialog.h"
+#include "core/ui/TCreateNewFolderDialog.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"

@@ -1,28 +1,28 @@
 #include "estimating/ui/EstimatingCommands.h"
 
 #include "core/ui/GUI.h"
+#include "core/ui/MainWindowLink.h"
 #include "estimating/PriceUnits.h"
 #include "estimating/ui/TfrmEstimatingValues.h"
 #include "estimating/ui/TfrmPriceUnits.h"
-#include "mainwindow/JobInMemory.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <memory>
 
 namespace twk {
 
-void WireEstimatingCommands(TfrmMain &window) {
+void WireEstimatingCommands(TMainWindowLink &window) {
     window.WireMenuEntry("SetUpPriceUnits", [&window] { SetUpPriceUnitsClick(window); });
     window.WireMenuEntry("SetUpExtendedEstimatingValues",
                          [&window] { SetUpExtendedEstimatingValuesClick(window); });
 }
 
-void SetUpPriceUnitsClick(TfrmMain &window) {
+void SetUpPriceUnitsClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
     try {
-        TfrmPriceUnits form(&window);
+        TfrmPriceUnits form(window.DialogParent());
         ShowModal(form);
-        CopyPriceUnits(form.PriceUnit, PriceUnits);
+        CopyPriceUnits(form.PriceUnit, window.OpenJobPriceUnits());
     } catch (...) {
         window.LoadOrReloadMainDisplay();
         throw;
@@ -30,13 +30,13 @@ void SetUpPriceUnitsClick(TfrmMain &window) {
     window.LoadOrReloadMainDisplay();
 }
 
-void SetUpExtendedEstimatingValuesClick(TfrmMain &window) {
+void SetUpExtendedEstimatingValuesClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
     std::unique_ptr<TfrmEstimatingValues> form;
     {
         // The dialog's own busy state takes over once it shows.
         THourglassGuard hourglass;
-        form = std::make_unique<TfrmEstimatingValues>(&window);
+        form = std::make_unique<TfrmEstimatingValues>(window.DialogParent());
     }
     ShowModal(*form);
 }

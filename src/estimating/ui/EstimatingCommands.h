@@ -3,14 +3,14 @@
 // Up Extended Estimating Values".
 namespace twk {
 
-class TfrmMain;
+class TMainWindowLink;
 
-void WireEstimatingCommands(TfrmMain &window);
+void WireEstimatingCommands(TMainWindowLink &window);
 
 // Saves a changed job, shows TfrmPriceUnits, then takes its units into the window's
 // PriceUnits whatever closed it and reloads the list, also after a failure.
-void SetUpPriceUnitsClick(TfrmMain &window);
+void SetUpPriceUnitsClick(TMainWindowLink &window);
 // Saves a changed job and shows TfrmEstimatingValues for the open job.
-void SetUpExtendedEstimatingValuesClick(TfrmMain &window);
+void SetUpExtendedEstimatingValuesClick(TMainWindowLink &window);
 
 } // namespace twk

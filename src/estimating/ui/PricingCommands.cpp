@@ -1,87 +1,55 @@
 #include "estimating/ui/PricingCommands.h"
 
+#include "core/CommandTexts.h"
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
-#include "core/ui/GUI.h"
 #include "core/Version.h"
+#include "core/ui/MainWindowLink.h"
 #include "core/ui/TfrmSortingEngine.h"
 #include "estimating/ui/TApplyPricesForm.h"
 #include "estimating/ui/TfrmPriceJobItems.h"
-#include "mainwindow/MenuCommands.h"
-#include "mainwindow/OpenJob.h"
-#include "mainwindow/ui/ListViewOps.h"
-#include "mainwindow/ui/TItemListView.h"
-#include "mainwindow/ui/TOpenJobForm.h"
-#include "mainwindow/ui/TfrmMain.h"
 #include "platform/Prompt.h"
+#include "platform/ui/ModalRunner.h"
 
-#include <QAbstractItemView>
-#include <QItemSelectionModel>
-#include <QLabel>
-#include <QPushButton>
-
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace twk {
 
 namespace {
 
-std::vector<int> SelectedListRows(QAbstractItemView *list) {
-    std::vector<int> rows;
-    if (const QItemSelectionModel *selection = list->selectionModel())
-        for (const QModelIndex &index : selection->selectedRows())
-            rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
 // Picks the master price list into job slot 2 (locked by the dialog); false when none.
-bool SelectMasterPriceList(TfrmMain &window) {
-    TOpenJobForm dialog(DataRoot, &window);
-    const TOpenJobDialogTexts &texts = MasterPriceListDialogTexts;
-    dialog.setWindowTitle(QString::fromLatin1(texts.Caption));
-    dialog.bOpen->setText(QString::fromLatin1(texts.OpenButton));
-    dialog.FolderInstructionsLabel->setText(QString::fromLatin1(texts.FolderInstructions));
-    dialog.JobInstructionsLabel->setText(QString::fromLatin1(texts.JobInstructions));
-    dialog.SelectedJobLabel->setText(QString::fromLatin1(texts.SelectedJobLabel));
-    dialog.OpenJobDialogSpecs = MasterPriceListDialogSpecs();
-    ShowModal(dialog);
-    return JobWasChosen(dialog.OpenJobDialogSpecs);
+bool SelectMasterPriceList(TMainWindowLink &window) {
+    TOpenJobDialogSpecs specs = MasterPriceListDialogSpecs();
+    return window.ChooseJob(window.DialogParent(), MasterPriceListDialogTexts, specs);
 }
 
 } // namespace
 
-void WirePricingCommands(TfrmMain &window) {
+void WirePricingCommands(TMainWindowLink &window) {
     window.WireMenuEntry("ApplyPricesAutomatically", [&window] { ApplyPricesAutomaticallyClick(window); });
     window.WireMenuEntry("ApplyPricesManually", [&window] { ApplyPricesManuallyClick(window); });
 }
 
-void ApplyPricesAutomaticallyClick(TfrmMain &window) { ApplyMaterialPricesToJob(window, true); }
+void ApplyPricesAutomaticallyClick(TMainWindowLink &window) { ApplyMaterialPricesToJob(window, true); }
 
-void ApplyPricesManuallyClick(TfrmMain &window) { ApplyMaterialPricesToJob(window, false); }
+void ApplyPricesManuallyClick(TMainWindowLink &window) { ApplyMaterialPricesToJob(window, false); }
 
-void ApplyMaterialPricesToJob(TfrmMain &window, bool AppyingPricesFromMasterPriceList) {
-    if (window.MainFormGUIDisabled)
+void ApplyMaterialPricesToJob(TMainWindowLink &window, bool AppyingPricesFromMasterPriceList) {
+    if (window.Busy())
         return;
     window.SaveJobBeforeCommand();
-    window.MainFormGUIDisabled = true;
-    DisableFormControls(&window, false, window.ListView1, crHourGlass);
+    window.BeginBusy(true);
     std::unique_ptr<TApplyPricesForm> options;
     bool masterLocked = false;
     try {
-        const std::vector<int> selected = SelectedListRows(window.ListView1);
-        const int topRow = TopVisibleRow(window.ListView1);
-        ClearListView(window.ListView1, false);
-        window.UpdateStatusLabels();
+        const TItemListPlace place = window.SetItemListAside();
 
         bool skip = false;
         if (AppyingPricesFromMasterPriceList) {
             skip = !SelectMasterPriceList(window);
             masterLocked = !skip;
             if (!skip) {
-                options = std::make_unique<TApplyPricesForm>(&window);
+                options = std::make_unique<TApplyPricesForm>(window.DialogParent());
                 ShowModal(*options);
                 skip = options->Cancel;
             }
@@ -89,7 +57,7 @@ void ApplyMaterialPricesToJob(TfrmMain &window, bool AppyingPricesFromMasterPric
         if (!skip) {
             bool canceled = false, jobWasChanged = false, priceListWasChanged = false;
             {
-                TfrmPriceJobItems form(&window);
+                TfrmPriceJobItems form(window.DialogParent());
                 form.AppyingPricesFromMasterPriceList = AppyingPricesFromMasterPriceList;
                 form.Job = TPricingJob{DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index};
                 if (AppyingPricesFromMasterPriceList) {
@@ -116,26 +84,12 @@ void ApplyMaterialPricesToJob(TfrmMain &window, bool AppyingPricesFromMasterPric
             UnlockJob(JobSlots[2], JobLockFiles[2]);
         }
         window.LoadOrReloadMainDisplay();
-        window.MainFormGUIDisabled = false;
-        if (topRow >= 0)
-            MakeListItemVisible(window.ListView1, topRow);
-        if (!selected.empty() && window.ListView1->selectionModel()) {
-            TListUpdateBracket bracket(window.ListView1);
-            QItemSelectionModel *selection = window.ListView1->selectionModel();
-            selection->clearSelection();
-            selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-            for (int row : selected)
-                if (row < window.ListView1->model()->rowCount())
-                    selection->select(window.ListView1->model()->index(row, 0),
-                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
+        window.RestoreItemListPlace(place);
     } catch (...) {
         if (masterLocked)
             UnlockJob(JobSlots[2], JobLockFiles[2]);
-        if (window.MainFormGUIDisabled) {
-            window.EnableMainFormGUI();
-            window.MainFormGUIDisabled = false;
-        }
+        if (window.Busy())
+            window.EndBusy();
         throw;
     }
 }

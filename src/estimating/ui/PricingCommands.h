@@ -3,14 +3,14 @@
 // (enter a price for each section size).
 namespace twk {
 
-class TfrmMain;
+class TMainWindowLink;
 
-void WirePricingCommands(TfrmMain &window);
-void ApplyPricesAutomaticallyClick(TfrmMain &window);
-void ApplyPricesManuallyClick(TfrmMain &window);
+void WirePricingCommands(TMainWindowLink &window);
+void ApplyPricesAutomaticallyClick(TMainWindowLink &window);
+void ApplyPricesManuallyClick(TMainWindowLink &window);
 
 // The pricing sequence of both commands: true prices from a master price list picked in
 // "Inventory / Prices", false by hand.
-void ApplyMaterialPricesToJob(TfrmMain &window, bool AppyingPricesFromMasterPriceList);
+void ApplyMaterialPricesToJob(TMainWindowLink &window, bool AppyingPricesFromMasterPriceList);
 
 } // namespace twk

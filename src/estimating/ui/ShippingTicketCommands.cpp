@@ -1,52 +1,53 @@
 #include "estimating/ui/ShippingTicketCommands.h"
 
 #include "core/Version.h"
+#include "core/ui/MainWindowLink.h"
 #include "estimating/ui/TShippingTicketForm.h"
 #include "estimating/ui/TfrmShippingTicketMarksAndQuantities.h"
-#include "mainwindow/JobInMemory.h"
-#include "mainwindow/ui/TfrmMain.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <memory>
 
 namespace twk {
 
-void WireShippingTicketCommands(TfrmMain &window) {
+void WireShippingTicketCommands(TMainWindowLink &window) {
     window.WireMenuEntry("ShippingTicketReport", [&window] { ShippingTicketReportClick(window); });
     window.WireMenuEntry("ShippingTicketLabels", [&window] { ShippingTicketLabelsClick(window); });
 }
 
-void ShippingTicketReportClick(TfrmMain &window) {
+void ShippingTicketReportClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
     ShippingTicketReportOrLabels(window, false);
 }
 
-void ShippingTicketLabelsClick(TfrmMain &window) {
+void ShippingTicketLabelsClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
     ShippingTicketReportOrLabels(window, true);
 }
 
-void ShippingTicketReportOrLabels(TfrmMain &window, bool PrintingLabels) {
+void ShippingTicketReportOrLabels(TMainWindowLink &window, bool PrintingLabels) {
     // The totals are read again on every way out: a ticket may be stored before the print fails.
     struct RefreshShippedTotals {
+        TMainWindowLink &window;
         ~RefreshShippedTotals() {
             try {
-                ReadShippedTotalsOfOpenJob(DataRoot, JobSlots[1]);
+                window.ReadOpenJobShippedTotals();
             } catch (const TwkError &error) {
                 ShowErrorBox(error.what());
             }
         }
-    } refresh;
+    } refresh{window};
     bool abortTicket = true;
     {
-        auto entry = std::make_unique<TfrmShippingTicketMarksAndQuantities>(&window);
+        auto entry = std::make_unique<TfrmShippingTicketMarksAndQuantities>(window.DialogParent());
         ShowModal(*entry);
         abortTicket = entry->AbortTicket;
     }
     if (abortTicket)
         return;
-    auto dialog = std::make_unique<TShippingTicketForm>(&window);
+    auto dialog = std::make_unique<TShippingTicketForm>(window.DialogParent());
     dialog->PrintingLabels = PrintingLabels;
     ShowModal(*dialog);
 }

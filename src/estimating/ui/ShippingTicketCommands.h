@@ -3,18 +3,18 @@
 // "Adhesive Labels".
 namespace twk {
 
-class TfrmMain;
+class TMainWindowLink;
 
 // Wires the commands into the window (mainwindow/ui/ModuleCommands.h).
-void WireShippingTicketCommands(TfrmMain &window);
+void WireShippingTicketCommands(TMainWindowLink &window);
 
 // Saves a changed job, then runs the ticket sequence.
-void ShippingTicketReportClick(TfrmMain &window);
-void ShippingTicketLabelsClick(TfrmMain &window);
+void ShippingTicketReportClick(TMainWindowLink &window);
+void ShippingTicketLabelsClick(TMainWindowLink &window);
 
 // "Build Shipping Ticket"; unless it was abandoned, "Shipping Ticket" prints it (as labels
 // when asked). Afterwards the open job's shipped totals by mark are read again, since the
 // print dialog may have stored the ticket in the history.
-void ShippingTicketReportOrLabels(TfrmMain &window, bool PrintingLabels);
+void ShippingTicketReportOrLabels(TMainWindowLink &window, bool PrintingLabels);
 
 } // namespace twk

@@ -3,9 +3,10 @@
 //
 // Every entry of the main menu and of the list's popup menu is declared in
 // mainwindow/MainMenu.h and stays disabled until its command is wired. A module wires its
-// own entries, by object name, in a function of its own ui/ folder:
+// own entries, by object name, in a function of its own ui/ folder that sees the window only
+// through core/ui/MainWindowLink.h:
 //
-//     void WireNestingCommands(TfrmMain &window) {
+//     void WireNestingCommands(TMainWindowLink &window) {
 //         window.WireMenuEntry("NestMaterial", [&window] { window.NestMaterialClick(); });
 //     }
 //

@@ -1,14 +1,16 @@
 #include "mainwindow/ui/TOpenJobForm.h"
 
+#include "core/Version.h"
 #include "core/ui/FolderComboBox.h"
 #include "core/ui/GUI.h"
+#include "core/ui/TCreateNewFolderDialog.h"
 #include "mainwindow/MenuCommands.h"
-#include "mainwindow/ui/TCreateNewFolderDialog.h"
 #include "mainwindow/ui/TDimensionSystemForm.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -234,6 +236,15 @@ void ApplyDialogTexts(TOpenJobForm &dialog, const TOpenJobDialogTexts &texts) {
     dialog.FolderInstructionsLabel->setText(QString::fromLatin1(texts.FolderInstructions));
     dialog.JobInstructionsLabel->setText(QString::fromLatin1(texts.JobInstructions));
     dialog.SelectedJobLabel->setText(QString::fromLatin1(texts.SelectedJobLabel));
+}
+
+bool ChooseJobInDialog(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) {
+    TOpenJobForm dialog(DataRoot, owner);
+    ApplyDialogTexts(dialog, texts);
+    dialog.OpenJobDialogSpecs = specs;
+    ShowModal(dialog);
+    specs = dialog.OpenJobDialogSpecs;
+    return JobWasChosen(specs);
 }
 
 } // namespace twk

@@ -77,4 +77,7 @@ private:
 // The caption, the open button's caption and the three instruction texts of a command.
 void ApplyDialogTexts(TOpenJobForm &dialog, const TOpenJobDialogTexts &texts);
 
+// The dialog over owner in the data root, as a TJobChooser.
+bool ChooseJobInDialog(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs);
+
 } // namespace twk

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the open job's item list, the insert, modify and clipboard buttons,
 // the main menu, and the life of the program from start-up to exit.
+#include "core/ui/MainWindowLink.h"
 #include "platform/NamedMutex.h"
 #include "platform/ui/ModalRunner.h"
 
@@ -12,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -36,7 +38,7 @@ struct TMaterialItem;
 enum class TEnterEditImportMode : std::uint8_t;
 enum class TTypesToNest : std::uint8_t;
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, public TMainWindowLink {
     Q_OBJECT
 
 public:
@@ -110,7 +112,7 @@ public:
     // command (exceptions are shown, never passed on) and marks the entry wired: from then on
     // it is enabled whenever what it needs is there. This is the one call a module makes to
     // bring its commands into the window, from its own ui/ file (mainwindow/ui/ModuleCommands.h).
-    void WireMenuEntry(std::string_view name, std::function<void()> command);
+    void WireMenuEntry(std::string_view name, std::function<void()> command) override;
     bool MenuEntryWired(std::string_view name) const;
     // Enables every menu entry and its button as the menu table decides (MenuEntryEnabled);
     // nothing changes while the window is busy.
@@ -156,7 +158,7 @@ public:
     void LoadListViewWithEntireJob();
     // Reads the open job again and shows it; every command that changed the job's files
     // calls it. A job that cannot be read is let go (the window returns to no job).
-    void LoadOrReloadMainDisplay();
+    void LoadOrReloadMainDisplay() override;
     void UpdateStatusLabels();
     void UpdateGUIBasedOnListViewSelection();
     void CloseCurrentJobClick();
@@ -199,7 +201,7 @@ public:
     // answers the removed lines in list order for a cut.
     std::vector<TMaterialItem> HandleCutAndDeleteOperations(bool CutToClipboard);
     void DeleteSDS2MainMembers(std::vector<int> &IndicesOfItemsToDelete);
-    void SaveJobBeforeCommand();
+    void SaveJobBeforeCommand() override;
     // The kept entry form holds the open job's units and defaults: released when another
     // job becomes the open one.
     void ReleaseEntryForm();
@@ -215,7 +217,7 @@ public:
     void DeleteJobClick();
     void SortMaterialClick();
     // Its last step, the nest launch dialog, is NestLaunchDialog.
-    void NestMaterialClick();
+    void NestMaterialClick() override;
     std::function<void(TTypesToNest TypesToNest)> NestLaunchDialog;
     void AdobePDFClick();
     void HTMLClick();
@@ -223,6 +225,23 @@ public:
     void WebSiteClick();
     void ConnectListEditingAndMenuCommands();
     // ===== end of list editing and menu commands =====
+
+    // ===== What modules see of the window (mainwindow/ui/TfrmMainLink.cpp) =====
+    QWidget *DialogParent() override { return this; }
+    bool Busy() const override { return MainFormGUIDisabled; }
+    void BeginBusy(bool keepItemListEnabled) override;
+    void EndBusy() override;
+    TItemListPlace SetItemListAside() override;
+    void RestoreItemListPlace(const TItemListPlace &place) override;
+    bool ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) override;
+    void SetNestLaunchDialog(std::function<void(TTypesToNest)> dialog) override {
+        NestLaunchDialog = std::move(dialog);
+    }
+    int OpenJobItemCount() const override;
+    TPriceUnitArray &OpenJobPriceUnits() override;
+    void ReadOpenJobShippedTotals() override;
+    void TakeUpNewOpenJob() override;
+    // ===== end of what modules see =====
 
     // ===== Conversions and standardisation (mainwindow/ui/TfrmMainConversions.cpp) =====
     void ConvertPlatestoBarsClick();

@@ -1,17 +1,18 @@
 #include "nesting/ui/BuyListCommands.h"
 
+#include "core/CommandTexts.h"
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
 #include "core/Version.h"
 #include "core/ui/GUI.h"
+#include "core/ui/MainWindowLink.h"
 #include "core/ui/TfrmSortingEngine.h"
-#include "mainwindow/JobInMemory.h"
-#include "mainwindow/MenuCommands.h"
-#include "mainwindow/ui/TOpenJobForm.h"
-#include "mainwindow/ui/TfrmMain.h"
 #include "nesting/ui/TfrmBuyListGenerator.h"
 #include "platform/Ansi.h"
 #include "platform/Prompt.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QWidget>
 
 namespace twk {
 
@@ -19,7 +20,7 @@ namespace {
 
 // Shows the generator for the job just created in slot 2; answers whether a buy list was
 // written. Whatever happens short of that, the new job's lock goes.
-bool ShowBuyListGenerator(TfrmMain &window) {
+bool ShowBuyListGenerator(TMainWindowLink &window) {
     bool written = false;
     try {
         {
@@ -27,9 +28,9 @@ bool ShowBuyListGenerator(TfrmMain &window) {
             CopyJobSettingsFiles(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index,
                                  JobSlots[2].Folder.Index, JobSlots[2].Job.Index);
         }
-        TfrmBuyListGenerator form(&window);
+        TfrmBuyListGenerator form(window.DialogParent());
         form.JobItems = &JobMaterialList;
-        form.JobItemCount = JobItemCount;
+        form.JobItemCount = window.OpenJobItemCount();
         ShowModal(form);
         written = !form.Canceled;
     } catch (...) {
@@ -43,59 +44,52 @@ bool ShowBuyListGenerator(TfrmMain &window) {
 
 } // namespace
 
-void WireBuyListCommands(TfrmMain &window) {
+void WireBuyListCommands(TMainWindowLink &window) {
     window.WireMenuEntry("BuildBuyListfromNestedSummary1",
                          [&window] { BuildBuyListfromNestedSummary1Click(window); });
     window.WireMenuEntry("BuildBuyListfromNestedSummary2",
                          [&window] { BuildBuyListfromNestedSummary2Click(window); });
 }
 
-void BuildBuyListfromNestedSummary1Click(TfrmMain &window) {
-    if (window.MainFormGUIDisabled)
+void BuildBuyListfromNestedSummary1Click(TMainWindowLink &window) {
+    if (window.Busy())
         return;
     window.SaveJobBeforeCommand();
-    window.MainFormGUIDisabled = true;
-    DisableFormControls(&window, false, nullptr, crHourGlass);
+    window.BeginBusy(false);
     bool nestNow = false;
     bool reload = false;
     try {
         if (JobNestingFilesStatus(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index) != 2) {
             nestNow = AskYesNo(BuyListNotNestedQuestion);
         } else {
-            TOpenJobForm dialog(DataRoot, &window);
-            ApplyDialogTexts(dialog, BuyListJobDialogTexts);
-            dialog.OpenJobDialogSpecs = BuyListJobDialogSpecs(JobSlots[1].Folder.Index);
-            ShowModal(dialog);
-            if (JobWasChosen(dialog.OpenJobDialogSpecs) && ShowBuyListGenerator(window)) {
+            TOpenJobDialogSpecs specs = BuyListJobDialogSpecs(JobSlots[1].Folder.Index);
+            if (window.ChooseJob(window.DialogParent(), BuyListJobDialogTexts, specs) && ShowBuyListGenerator(window)) {
                 SortBuyList();
                 const int folder = JobSlots[1].Folder.Index;
                 const int job = JobSlots[1].Job.Index;
                 OfferToOpenBuyListJob(DataRoot, [&window](const std::string &title) {
-                    window.setWindowTitle(AnsiToQString(title));
+                    window.DialogParent()->setWindowTitle(AnsiToQString(title));
                 });
                 if (JobSlots[1].Folder.Index != folder || JobSlots[1].Job.Index != job) {
                     // The buy list is a feet-inches job: the kept entry form holds the old
                     // job's units and defaults.
-                    window.ReleaseEntryForm();
-                    LoadOpenJobSettings(DataRoot, JobSlots[1]);
+                    window.TakeUpNewOpenJob();
                     reload = true;
                 }
             }
         }
     } catch (...) {
-        window.EnableMainFormGUI();
-        window.MainFormGUIDisabled = false;
+        window.EndBusy();
         throw;
     }
-    window.EnableMainFormGUI();
-    window.MainFormGUIDisabled = false;
+    window.EndBusy();
     if (reload)
         window.LoadOrReloadMainDisplay();
     if (nestNow)
         window.NestMaterialClick();
 }
 
-void BuildBuyListfromNestedSummary2Click(TfrmMain &window) {
+void BuildBuyListfromNestedSummary2Click(TMainWindowLink &window) {
     BuildBuyListfromNestedSummary1Click(window);
 }
 

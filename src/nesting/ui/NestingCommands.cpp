@@ -1,16 +1,20 @@
 #include "nesting/ui/NestingCommands.h"
 
-#include "mainwindow/ui/TfrmMain.h"
+#include "core/ui/MainWindowLink.h"
 #include "nesting/ui/TNestMaterialForm.h"
+#include "platform/ui/ModalRunner.h"
 
 namespace twk {
 
-void WireNestingCommands(TfrmMain &window) {
-    window.NestLaunchDialog = [&window](TTypesToNest TypesToNest) {
-        TNestMaterialForm form(&window);
+void WireNestingCommands(TMainWindowLink &window) {
+    window.SetNestLaunchDialog([&window](TTypesToNest TypesToNest) {
+        TNestMaterialForm form(window.DialogParent());
         form.TypesToNest = TypesToNest;
+        form.ChooseJob = [&window](QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) {
+            return window.ChooseJob(owner, texts, specs);
+        };
         ShowModal(form);
-    };
+    });
     window.WireMenuEntry("NestMaterial", [&window] { window.NestMaterialClick(); });
 }
 

@@ -2,9 +2,9 @@
 // The nesting module's commands in the main window.
 namespace twk {
 
-class TfrmMain;
+class TMainWindowLink;
 
 // Nesting > Nest Material, whose last step shows the nest launch dialog.
-void WireNestingCommands(TfrmMain &window);
+void WireNestingCommands(TMainWindowLink &window);
 
 } // namespace twk

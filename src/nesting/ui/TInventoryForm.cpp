@@ -1,9 +1,7 @@
 #include "nesting/ui/TInventoryForm.h"
 
 #include "core/Version.h"
-#include "mainwindow/MenuCommands.h"
-#include "mainwindow/ui/TOpenJobForm.h"
-#include "platform/ui/ModalRunner.h"
+#include "core/CommandTexts.h"
 #include "nesting/ui/FixedLayout.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
@@ -254,15 +252,10 @@ void TInventoryForm::DisableMinDropLengthControls() {
 }
 
 void TInventoryForm::SelectInventoryFile(const std::string &TitleBarCaption, int JobNumber, bool &Canceled) {
-    TOpenJobForm dialog(DataRoot, this);
-    dialog.setWindowTitle(AnsiToQString(TitleBarCaption));
-    dialog.bOpen->setText(StockListDialogTexts.OpenButton);
-    dialog.FolderInstructionsLabel->setText(StockListDialogTexts.FolderInstructions);
-    dialog.JobInstructionsLabel->setText(StockListDialogTexts.JobInstructions);
-    dialog.SelectedJobLabel->setText(StockListDialogTexts.SelectedJobLabel);
-    dialog.OpenJobDialogSpecs = StockListDialogSpecs(JobNumber);
-    ShowModal(dialog);
-    Canceled = !JobWasChosen(dialog.OpenJobDialogSpecs);
+    TOpenJobDialogTexts texts = StockListDialogTexts;
+    texts.Caption = TitleBarCaption.c_str();
+    TOpenJobDialogSpecs specs = StockListDialogSpecs(JobNumber);
+    Canceled = !ChooseJob(this, texts, specs);
 }
 
 void TInventoryForm::btnSelectInHouseInventorySourceClick() {

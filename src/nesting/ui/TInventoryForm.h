@@ -3,6 +3,7 @@
 // in the "Inventory / Prices" folder and held at job levels 2 and 3), whether used stocks
 // leave the in-house inventory, which drops go back into it and the shortest drop worth
 // adding back. Its decisions are in nesting/NestLaunch.h (TInventorySettingsState).
+#include "core/CommandTexts.h"
 #include "core/Globals.h"
 #include "nesting/NestLaunch.h"
 
@@ -26,6 +27,9 @@ class TInventoryForm : public QDialog {
 
 public:
     explicit TInventoryForm(QWidget *owner = nullptr);
+
+    // How a Select button chooses its list (the main window's Open Job dialog).
+    TJobChooser ChooseJob;
 
     // Set by the caller before showing and read back afterwards.
     bool Cancel = false;

@@ -306,6 +306,7 @@ void TNestMaterialForm::DisableAllInventorySourceButtons() {
 
 void TNestMaterialForm::LaunchInventorySettingsForm() {
     TInventoryForm form(this);
+    form.ChooseJob = ChooseJob;
     const TInventorySettings settings = State.InventorySettings();
     form.InventorySource = settings.InventorySource;
     form.RemoveInHouseStocks = settings.RemoveInHouseStocks;

@@ -6,6 +6,7 @@
 //
 // Every way out (Begin Nest's end, a failure inside it, Cancel, Escape, the window's close)
 // releases the stock lists of levels 2 and 3 and gives back the cursor.
+#include "core/CommandTexts.h"
 #include "core/Globals.h"
 #include "nesting/NestLaunch.h"
 
@@ -35,6 +36,8 @@ public:
 
     // Set by the caller before showing.
     TTypesToNest TypesToNest = TTypesToNest::LinealAndPlate;
+    // Handed on to the inventory settings.
+    TJobChooser ChooseJob;
 
     QScrollArea *ScrollBox1 = nullptr;
     QGroupBox *GroupBox1 = nullptr;

@@ -1,26 +1,28 @@
 #include "reports/ui/ListReportCommands.h"
 
-#include "mainwindow/ui/TfrmMain.h"
+#include "core/ui/MainWindowLink.h"
 #include "reports/ui/TSortedEstimatingReportForm.h"
 #include "reports/ui/TSortedLabelsForm.h"
 #include "reports/ui/TSortedReportForm.h"
 #include "reports/ui/TUnsortedEstimatingReport.h"
 #include "reports/ui/TUnsortedReportForm.h"
 
+#include "platform/ui/ModalRunner.h"
+
 #include <memory>
 
 namespace twk {
 namespace {
 
-template <typename Dialog> void ShowPrintDialog(TfrmMain &window) {
+template <typename Dialog> void ShowPrintDialog(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    auto dialog = std::make_unique<Dialog>(&window);
+    auto dialog = std::make_unique<Dialog>(window.DialogParent());
     ShowModal(*dialog);
 }
 
 } // namespace
 
-void WireListReportCommands(TfrmMain &window) {
+void WireListReportCommands(TMainWindowLink &window) {
     window.WireMenuEntry("PrintUnsortedReport", [&window] { PrintUnsortedReportClick(window); });
     window.WireMenuEntry("PrintSortedReport", [&window] { PrintSortedReportClick(window); });
     window.WireMenuEntry("PrintSortedLabels", [&window] { PrintSortedLabelsClick(window); });
@@ -28,23 +30,23 @@ void WireListReportCommands(TfrmMain &window) {
     window.WireMenuEntry("SortedEstimating", [&window] { SortedEstimatingClick(window); });
 }
 
-void PrintUnsortedReportClick(TfrmMain &window) {
+void PrintUnsortedReportClick(TMainWindowLink &window) {
     ShowPrintDialog<TUnsortedReportForm>(window);
 }
 
-void PrintSortedReportClick(TfrmMain &window) {
+void PrintSortedReportClick(TMainWindowLink &window) {
     ShowPrintDialog<TSortedReportForm>(window);
 }
 
-void PrintSortedLabelsClick(TfrmMain &window) {
+void PrintSortedLabelsClick(TMainWindowLink &window) {
     ShowPrintDialog<TSortedLabelsForm>(window);
 }
 
-void UnsortedEstimatingClick(TfrmMain &window) {
+void UnsortedEstimatingClick(TMainWindowLink &window) {
     ShowPrintDialog<TUnsortedEstimatingReport>(window);
 }
 
-void SortedEstimatingClick(TfrmMain &window) {
+void SortedEstimatingClick(TMainWindowLink &window) {
     ShowPrintDialog<TSortedEstimatingReportForm>(window);
 }
 

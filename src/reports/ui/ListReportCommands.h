@@ -4,15 +4,15 @@
 // Report > Unsorted and Sorted. Each saves a changed job and shows its print dialog.
 namespace twk {
 
-class TfrmMain;
+class TMainWindowLink;
 
 // Wires the commands into the window (mainwindow/ui/ModuleCommands.h).
-void WireListReportCommands(TfrmMain &window);
+void WireListReportCommands(TMainWindowLink &window);
 
-void PrintUnsortedReportClick(TfrmMain &window);
-void PrintSortedReportClick(TfrmMain &window);
-void PrintSortedLabelsClick(TfrmMain &window);
-void UnsortedEstimatingClick(TfrmMain &window);
-void SortedEstimatingClick(TfrmMain &window);
+void PrintUnsortedReportClick(TMainWindowLink &window);
+void PrintSortedReportClick(TMainWindowLink &window);
+void PrintSortedLabelsClick(TMainWindowLink &window);
+void UnsortedEstimatingClick(TMainWindowLink &window);
+void SortedEstimatingClick(TMainWindowLink &window);
 
 } // namespace twk

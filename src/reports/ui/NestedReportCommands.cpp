@@ -1,10 +1,11 @@
 #include "reports/ui/NestedReportCommands.h"
 
+#include "core/CommandTexts.h"
 #include "core/JobFileSets.h"
 #include "core/Version.h"
-#include "mainwindow/MenuCommands.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "core/ui/MainWindowLink.h"
 #include "platform/Prompt.h"
+#include "platform/ui/ModalRunner.h"
 #include "reports/ui/TNestedLabelsForm.h"
 #include "reports/ui/TNestedReportForm.h"
 
@@ -12,20 +13,20 @@
 
 namespace twk {
 
-void WireNestedReportCommands(TfrmMain &window) {
+void WireNestedReportCommands(TMainWindowLink &window) {
     window.WireMenuEntry("PrintNestedReport", [&window] { PrintNestedReportClick(window); });
     window.WireMenuEntry("PrintNestedLabels", [&window] { PrintNestedLabelsClick(window); });
 }
 
-void PrintNestedReportClick(TfrmMain &window) {
+void PrintNestedReportClick(TMainWindowLink &window) {
     PrintNestedClick(window, false);
 }
 
-void PrintNestedLabelsClick(TfrmMain &window) {
+void PrintNestedLabelsClick(TMainWindowLink &window) {
     PrintNestedClick(window, true);
 }
 
-void PrintNestedClick(TfrmMain &window, bool labels) {
+void PrintNestedClick(TMainWindowLink &window, bool labels) {
     window.SaveJobBeforeCommand();
     if (JobNestingFilesStatus(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index) != 2) {
         if (AskYesNo(NotNestedReportQuestion(labels)))
@@ -34,9 +35,9 @@ void PrintNestedClick(TfrmMain &window, bool labels) {
     }
     std::unique_ptr<TPrintDialogFrame> dialog;
     if (labels)
-        dialog = std::make_unique<TNestedLabelsForm>(&window);
+        dialog = std::make_unique<TNestedLabelsForm>(window.DialogParent());
     else
-        dialog = std::make_unique<TNestedReportForm>(&window);
+        dialog = std::make_unique<TNestedReportForm>(window.DialogParent());
     ShowModal(*dialog);
 }
 

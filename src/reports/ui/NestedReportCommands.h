@@ -2,15 +2,15 @@
 // The main window's Nesting > Print Nested commands: "Report" and "Adhesive Labels".
 namespace twk {
 
-class TfrmMain;
+class TMainWindowLink;
 
 // Wires the commands into the window (mainwindow/ui/ModuleCommands.h).
-void WireNestedReportCommands(TfrmMain &window);
+void WireNestedReportCommands(TMainWindowLink &window);
 
 // Saves a changed job; a nested job gets its print dialog, one not nested the question
 // whether to nest it now, whose Yes starts Nest Material.
-void PrintNestedClick(TfrmMain &window, bool labels);
-void PrintNestedReportClick(TfrmMain &window);
-void PrintNestedLabelsClick(TfrmMain &window);
+void PrintNestedClick(TMainWindowLink &window, bool labels);
+void PrintNestedReportClick(TMainWindowLink &window);
+void PrintNestedLabelsClick(TMainWindowLink &window);
 
 } // namespace twk

@@ -1,7 +1,8 @@
 #include "reports/ui/ReportCommands.h"
 
 #include "core/ui/GUI.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "core/ui/MainWindowLink.h"
+#include "platform/ui/ModalRunner.h"
 #include "reports/PrintoutSettings.h"
 #include "reports/ui/TfrmFontSelection.h"
 
@@ -9,13 +10,13 @@
 
 namespace twk {
 
-void WireReportCommands(TfrmMain &window) {
+void WireReportCommands(TMainWindowLink &window) {
     window.WireMenuEntry("PrinterFontSetup", [&window] { PrinterFontSetupClick(window); });
 }
 
-void PrinterFontSetupClick(TfrmMain &window) {
+void PrinterFontSetupClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    RunPrinterFontSetup(&window);
+    RunPrinterFontSetup(window.DialogParent());
 }
 
 void RunPrinterFontSetup(QWidget *owner) {

@@ -4,13 +4,13 @@ class QWidget;
 
 namespace twk {
 
-class TfrmMain;
+class TMainWindowLink;
 
 // Wires the report commands into the window (mainwindow/ui/ModuleCommands.h).
-void WireReportCommands(TfrmMain &window);
+void WireReportCommands(TMainWindowLink &window);
 
 // File > Printer Font Setup: saves a changed job, then RunPrinterFontSetup.
-void PrinterFontSetupClick(TfrmMain &window);
+void PrinterFontSetupClick(TMainWindowLink &window);
 // Under the hourglass: the default printer font into the "Default Printer Font" dialog,
 // and the dialog's choice back into DfltFont.Txt when it closes with OK.
 void RunPrinterFontSetup(QWidget *owner);

@@ -1,12 +1,14 @@
 #include "reports/ui/ShippingReportCommands.h"
 
-#include "mainwindow/ui/TfrmMain.h"
+#include "core/ui/MainWindowLink.h"
 #include "reports/ui/TMasterShipperForm.h"
 #include "reports/ui/TShippingEstimatingOrMasterShipperEstimating.h"
 #include "reports/ui/TShippingListForm.h"
 #include "reports/ui/TShippingStatusOrShortageReport.h"
 
 #include <functional>
+#include "platform/ui/ModalRunner.h"
+
 #include <memory>
 
 namespace twk {
@@ -15,9 +17,9 @@ namespace {
 // The dialog's mode is set before it shows: the global switches before it is created (it
 // reads them as it opens), PrintingLabels by setMode after.
 template <typename Dialog>
-void ShowShippingDialog(TfrmMain &window, const std::function<void(Dialog &)> &setMode = {}) {
+void ShowShippingDialog(TMainWindowLink &window, const std::function<void(Dialog &)> &setMode = {}) {
     window.SaveJobBeforeCommand();
-    auto dialog = std::make_unique<Dialog>(&window);
+    auto dialog = std::make_unique<Dialog>(window.DialogParent());
     if (setMode)
         setMode(*dialog);
     ShowModal(*dialog);
@@ -25,7 +27,7 @@ void ShowShippingDialog(TfrmMain &window, const std::function<void(Dialog &)> &s
 
 } // namespace
 
-void WireShippingReportCommands(TfrmMain &window) {
+void WireShippingReportCommands(TMainWindowLink &window) {
     window.WireMenuEntry("ShippingEstimating", [&window] { ShippingEstimatingClick(window); });
     window.WireMenuEntry("MasterShipperEstimating", [&window] { MasterShipperEstimatingClick(window); });
     window.WireMenuEntry("ShippingList", [&window] { ShippingListClick(window); });
@@ -35,36 +37,36 @@ void WireShippingReportCommands(TfrmMain &window) {
     window.WireMenuEntry("ShortageReport", [&window] { ShortageReportClick(window); });
 }
 
-void ShippingEstimatingClick(TfrmMain &window) {
+void ShippingEstimatingClick(TMainWindowLink &window) {
     PrintingMasterShipperEstimating = false;
     ShowShippingDialog<TShippingEstimatingOrMasterShipperEstimating>(window);
 }
 
-void MasterShipperEstimatingClick(TfrmMain &window) {
+void MasterShipperEstimatingClick(TMainWindowLink &window) {
     PrintingMasterShipperEstimating = true;
     ShowShippingDialog<TShippingEstimatingOrMasterShipperEstimating>(window);
 }
 
-void ShippingListClick(TfrmMain &window) {
+void ShippingListClick(TMainWindowLink &window) {
     ShowShippingDialog<TShippingListForm>(window);
 }
 
-void MasterShipperReportClick(TfrmMain &window) {
+void MasterShipperReportClick(TMainWindowLink &window) {
     ShowShippingDialog<TMasterShipperForm>(window,
                                            [](TMasterShipperForm &dialog) { dialog.PrintingLabels = false; });
 }
 
-void MasterShipperLabelsClick(TfrmMain &window) {
+void MasterShipperLabelsClick(TMainWindowLink &window) {
     ShowShippingDialog<TMasterShipperForm>(window,
                                            [](TMasterShipperForm &dialog) { dialog.PrintingLabels = true; });
 }
 
-void StatusReportClick(TfrmMain &window) {
+void StatusReportClick(TMainWindowLink &window) {
     PrintingShortageReport = false;
     ShowShippingDialog<TShippingStatusOrShortageReport>(window);
 }
 
-void ShortageReportClick(TfrmMain &window) {
+void ShortageReportClick(TMainWindowLink &window) {
     PrintingShortageReport = true;
     ShowShippingDialog<TShippingStatusOrShortageReport>(window);
 }

@@ -5,17 +5,17 @@
 // saves a changed job, sets the dialog's mode and shows it.
 namespace twk {
 
-class TfrmMain;
+class TMainWindowLink;
 
 // Wires the commands into the window (mainwindow/ui/ModuleCommands.h).
-void WireShippingReportCommands(TfrmMain &window);
+void WireShippingReportCommands(TMainWindowLink &window);
 
-void ShippingEstimatingClick(TfrmMain &window);
-void MasterShipperEstimatingClick(TfrmMain &window);
-void ShippingListClick(TfrmMain &window);
-void MasterShipperReportClick(TfrmMain &window);
-void MasterShipperLabelsClick(TfrmMain &window);
-void StatusReportClick(TfrmMain &window);
-void ShortageReportClick(TfrmMain &window);
+void ShippingEstimatingClick(TMainWindowLink &window);
+void MasterShipperEstimatingClick(TMainWindowLink &window);
+void ShippingListClick(TMainWindowLink &window);
+void MasterShipperReportClick(TMainWindowLink &window);
+void MasterShipperLabelsClick(TMainWindowLink &window);
+void StatusReportClick(TMainWindowLink &window);
+void ShortageReportClick(TMainWindowLink &window);
 
 } // namespace twk

@@ -1,8 +1,8 @@
-#include "mainwindow/ui/TCreateNewFolderDialog.h"
+#include "core/ui/TCreateNewFolderDialog.h"
 
 #include "core/Folders.h"
+#include "core/Newfold.h"
 #include "core/ui/GUI.h"
-#include "mainwindow/Newfold.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"

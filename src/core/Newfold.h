@@ -2,6 +2,7 @@
 // Creating a folder of the data tree from the Create New Folder dialog: the folder list it
 // shows and the decision taken when the user asks to create the typed name.
 #include "core/Folders.h"
+#include "core/ListFileNames.h"
 
 #include <string>
 #include <vector>

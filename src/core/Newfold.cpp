@@ -1,9 +1,8 @@
-#include "mainwindow/Newfold.h"
+#include "core/Newfold.h"
 
 #include "core/Files.h"
 #include "core/JobFileSets.h"
 #include "core/Strings2.h"
-#include "mainwindow/OpenJob.h"
 #include "platform/Prompt.h"
 
 namespace twk {

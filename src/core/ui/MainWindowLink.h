@@ -1,0 +1,65 @@
+#pragma once
+// What a module's menu commands need of the main window: wiring a menu entry, saving the
+// job before a command, reloading the display, the busy state, choosing a job and the open
+// job's window-held state. The main window implements it; a module sees nothing else of it.
+#include "core/CommandTexts.h"
+#include "core/PriceUnit.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+namespace twk {
+
+// Where the item list stood when a command set it aside.
+struct TItemListPlace {
+    std::vector<int> SelectedRows; // ascending
+    int TopRow = -1;               // -1: the list was empty
+};
+
+class TMainWindowLink {
+public:
+    // The parent of the commands' dialogs.
+    virtual QWidget *DialogParent() = 0;
+
+    // Connects the menu entry of that object name, and its button, to command.
+    virtual void WireMenuEntry(std::string_view name, std::function<void()> command) = 0;
+
+    // Saves a changed job before a command reads its files.
+    virtual void SaveJobBeforeCommand() = 0;
+    // Reads the open job again and shows it; the busy state ends.
+    virtual void LoadOrReloadMainDisplay() = 0;
+
+    // A command that runs long disables the window (all but the item list when asked) with
+    // the hourglass; EndBusy enables it again.
+    virtual bool Busy() const = 0;
+    virtual void BeginBusy(bool keepItemListEnabled) = 0;
+    virtual void EndBusy() = 0;
+
+    // Empties the item list for a command that rewrites the job, and brings back the rows in
+    // view and the selection after the reload.
+    virtual TItemListPlace SetItemListAside() = 0;
+    virtual void RestoreItemListPlace(const TItemListPlace &place) = 0;
+
+    // The Open Job dialog over owner with these texts and this request; true when a job was
+    // chosen (specs then holds the choice).
+    virtual bool ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) = 0;
+
+    // Nest Material, and the module's launch dialog that its last step shows.
+    virtual void NestMaterialClick() = 0;
+    virtual void SetNestLaunchDialog(std::function<void(TTypesToNest)> dialog) = 0;
+
+    // The open job as the window holds it.
+    virtual int OpenJobItemCount() const = 0;
+    virtual TPriceUnitArray &OpenJobPriceUnits() = 0;
+    virtual void ReadOpenJobShippedTotals() = 0;
+    // Another job became the open one (in slot 1): the window takes up its settings.
+    virtual void TakeUpNewOpenJob() = 0;
+
+protected:
+    ~TMainWindowLink() = default;
+};
+
+} // namespace twk

@@ -1,0 +1,67 @@
+#include "core/Version.h"
+#include "core/ui/GUI.h"
+#include "mainwindow/JobInMemory.h"
+#include "mainwindow/ui/ListViewOps.h"
+#include "mainwindow/ui/TItemListView.h"
+#include "mainwindow/ui/TOpenJobForm.h"
+#include "mainwindow/ui/TfrmMain.h"
+
+#include <QItemSelectionModel>
+
+#include <algorithm>
+
+namespace twk {
+
+void TfrmMain::BeginBusy(bool keepItemListEnabled) {
+    MainFormGUIDisabled = true;
+    DisableFormControls(this, false, keepItemListEnabled ? ListView1 : nullptr, crHourGlass);
+}
+
+void TfrmMain::EndBusy() {
+    EnableMainFormGUI();
+    MainFormGUIDisabled = false;
+}
+
+TItemListPlace TfrmMain::SetItemListAside() {
+    TItemListPlace place;
+    if (const QItemSelectionModel *selection = ListView1->selectionModel())
+        for (const QModelIndex &index : selection->selectedRows())
+            place.SelectedRows.push_back(index.row());
+    std::sort(place.SelectedRows.begin(), place.SelectedRows.end());
+    place.TopRow = TopVisibleRow(ListView1);
+    ClearListView(ListView1, false);
+    UpdateStatusLabels();
+    return place;
+}
+
+void TfrmMain::RestoreItemListPlace(const TItemListPlace &place) {
+    if (place.TopRow >= 0)
+        MakeListItemVisible(ListView1, place.TopRow);
+    QItemSelectionModel *selection = ListView1->selectionModel();
+    if (place.SelectedRows.empty() || !selection)
+        return;
+    TListUpdateBracket bracket(ListView1);
+    selection->clearSelection();
+    selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    for (int row : place.SelectedRows)
+        if (row < ListView1->model()->rowCount())
+            selection->select(ListView1->model()->index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+bool TfrmMain::ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) {
+    return ChooseJobInDialog(owner, texts, specs);
+}
+
+int TfrmMain::OpenJobItemCount() const { return JobItemCount; }
+
+TPriceUnitArray &TfrmMain::OpenJobPriceUnits() { return PriceUnits; }
+
+void TfrmMain::ReadOpenJobShippedTotals() { ReadShippedTotalsOfOpenJob(DataRoot, JobSlots[1]); }
+
+void TfrmMain::TakeUpNewOpenJob() {
+    ReleaseEntryForm();
+    LoadOpenJobSettings(DataRoot, JobSlots[1]);
+}
+
+} // namespace twk
