@@ -153,5 +153,43 @@ INSTANTIATE_TEST_SUITE_P(
                       BoundaryCase{160, "0000000000001", false, false}),
     [](const ::testing::TestParamInfo<BoundaryCase> &info) { return "Release" + std::to_string(info.param.version); });
 
+// Item files: release 125 wrote its records without a grade suffix, 130 to 151 with ten
+// bytes of it. A plate "P1", 3 off, 1/2" x 48" x 96", grade 36, in each release's layout,
+// comes through the upgrade of that release whole.
+TEST(UpgradeReleaseBoundaries, ItemFilesAreReadInTheLayoutOfTheReleaseThatWroteThem) {
+    const std::string head = std::string("\x00\x01", 2) +                  // one record
+                             std::string("\x14\x64", 2) +                  // mark 2, mill 0; remarks 0, quantity 1
+                             "P1" + std::string("\x03\x08\x03\x00\x06\x00", 6) + // 3; 8; 768; 1536
+                             "    " + " " + std::string("\x00\x24", 2);     // sequence, prefix, grade 36
+    const std::string prices(7, '\0');
+    const struct {
+        int version;
+        std::string bytes;
+    } cases[] = {{125, head + prices}, {130, head + std::string(10, ' ') + prices}};
+    for (const auto &c : cases) {
+        SetupFolder setup;
+        setup.Complete();
+        InstalledSystem system(c.version);
+        const std::string r = system.root.str();
+        std::string types = "E" + std::string(24, '0');
+        types[10] = '1';
+        WriteAllBytes(system.OldFolder(1) / fs::path(OldStyleJobFileName(TypesFileName(r, 1, 1), 1)).filename(), types);
+        WriteAllBytes(system.OldFolder(1) / fs::path(OldStyleJobFileName(MaterialTypeFileName(10, r, 1, 1), 1)).filename(),
+                      c.bytes);
+        ScopedScriptedPrompt prompt;
+        RecordingProgress progress;
+        ASSERT_TRUE(RunInstallation(c.version, setup.source.str(), r, progress)) << c.version;
+        EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty()) << c.version;
+        const std::vector<TMaterialItem> items = ReadItemFile(MaterialTypeFileName(10, r, 1, 1), 10, true);
+        ASSERT_EQ(items.size(), 1u) << c.version;
+        EXPECT_EQ(items[0].PieceMark, "P1");
+        EXPECT_EQ(items[0].Quantity, 3);
+        EXPECT_EQ(items[0].Desc1, 8);
+        EXPECT_EQ(items[0].Desc2, 768);
+        EXPECT_EQ(items[0].ItemLength, 1536);
+        EXPECT_EQ(items[0].Grade, 36);
+    }
+}
+
 } // namespace
 } // namespace twk
