@@ -4,7 +4,7 @@
 #include "core/ItemWeighability.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/Strings2.h"
-#include "mainwindow/EnterEditMaterialItemTransfer.h"
+#include "materials/EnterEditMaterialItemTransfer.h"
 #include "materials/ItemLine.h"
 #include "materials/SizeLookup.h"
 #include "platform/FormatSettings.h"
