@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/Jobs.h"
+#include "core/PrintoutSettings.h"
 #include "core/SafeSave.h"
 #include "core/Math2.h"
 #include "core/Strings2.h"
@@ -10,7 +11,6 @@
 #include "platform/Ansi.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
-#include "reports/PrintoutSettings.h"
 
 #include <QString>
 #include <algorithm>

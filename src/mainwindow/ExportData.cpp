@@ -3,6 +3,7 @@
 #include "core/Folders.h"
 #include "core/Jobs.h"
 #include "core/Math2.h"
+#include "core/PrintoutSettings.h"
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
 #include "core/Version.h"
@@ -15,7 +16,6 @@
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 #include "reports/Printout.h"
-#include "reports/PrintoutSettings.h"
 
 #include <array>
 #include <filesystem>

@@ -4,6 +4,7 @@
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
+#include "core/PrintoutSettings.h"
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
 #include "core/UpgradeDataStructures.h"
@@ -14,7 +15,6 @@
 #include "nesting/NestMod3.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
-#include "reports/PrintoutSettings.h"
 #include "setup/Installation.h"
 
 #include <algorithm>

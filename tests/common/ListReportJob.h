@@ -11,6 +11,7 @@
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
+#include "core/PrintoutSettings.h"
 #include "core/Strings2.h"
 #include "core/SystemOptions.h"
 #include "core/UserSettings.h"
@@ -20,7 +21,6 @@
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h"
 #include "reports/Printout.h"
-#include "reports/PrintoutSettings.h"
 
 #include <cmath>
 #include <filesystem>

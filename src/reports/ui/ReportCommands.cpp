@@ -1,8 +1,8 @@
 #include "reports/ui/ReportCommands.h"
 
+#include "core/PrintoutSettings.h"
 #include "core/ui/GUI.h"
 #include "mainwindow/ui/TfrmMain.h"
-#include "reports/PrintoutSettings.h"
 #include "reports/ui/TfrmFontSelection.h"
 
 #include <memory>
