@@ -2,11 +2,11 @@
 
 #include "core/FeetInchesSixteenths.h"
 #include "core/Gages.h"
-#include "core/ItemWeighability.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/Math2.h"
 #include "core/PriceUnit.h"
 #include "core/Strings2.h"
+#include "materials/ItemWeighability.h"
 #include "materials/SizeLookup.h"
 #include "platform/FormatSettings.h"
 
