@@ -7,6 +7,7 @@
 // target under 2 s. Its reference is the load as it was (each piece of text inserted on
 // its own, window messages every 10 lines), kept here and run in the same program.
 #include "core/PrintoutSettings.h"
+#include "materials/PriceUnits.h"
 #include "ScratchFolder.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -14,7 +15,6 @@
 #include "core/SystemOptions.h"
 #include "core/UserSettings.h"
 #include "core/ui/GUI.h"
-#include "estimating/PriceUnits.h"
 #include "estimating/Shipping.h"
 #include "platform/FormatSettings.h"
 #include "platform/RetrySettings.h"

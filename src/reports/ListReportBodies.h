@@ -9,7 +9,7 @@
 // User-interface thread only.
 #include "core/EstimatingValues.h"
 #include "core/PrintoutSettings.h"
-#include "estimating/PriceUnits.h"
+#include "materials/PriceUnits.h"
 #include "reports/CostSummaries.h"
 #include "reports/Printout.h"
 

@@ -1,11 +1,11 @@
 #include "estimating/ui/EstimatingCommands.h"
 
 #include "core/ui/GUI.h"
-#include "estimating/PriceUnits.h"
 #include "estimating/ui/TfrmEstimatingValues.h"
 #include "estimating/ui/TfrmPriceUnits.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ui/TfrmMain.h"
+#include "materials/PriceUnits.h"
 
 #include <memory>
 

@@ -22,8 +22,8 @@
 #include "core/EnterEditMaterialItemFields.h"
 #include "core/EnterEditMaterialItemKeys.h"
 #include "core/Globals.h"
-#include "estimating/PriceUnits.h"
 #include "mainwindow/EnterEditMaterialItemLayout.h"
+#include "materials/PriceUnits.h"
 
 #include <QDialog>
 
