@@ -1,10 +1,10 @@
 // The ASCII-delimited export of a job of 15,000 lines of mixed types (target: under 2 s).
+#include "materials/PriceUnits.h"
 #include "ScratchFolder.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/JobFileSets.h"
 #include "core/Version.h"
-#include "estimating/PriceUnits.h"
 #include "mainwindow/ExportData.h"
 #include "mainwindow/JobInMemory.h"
 #include "platform/FormatSettings.h"

@@ -8,6 +8,7 @@
 // The reference beside them is the scale search as it was: every one of the 127 scales
 // drawn in full and compared, kept here, timed on the same 750 patterns with the same plate
 // list. Its choices must equal the report's.
+#include "core/PrintoutSettings.h"
 #include "ScratchFolder.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -20,7 +21,6 @@
 #include "reports/PlateLayout.h"
 #include "reports/PlateNestingReport.h"
 #include "reports/Printout.h"
-#include "reports/PrintoutSettings.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/RenderDataToTextFile.h"
 #include "reports/ui/TfrmPreviewPrintoutText.h"

@@ -1,17 +1,17 @@
 // Pasting 10,000 clipboard lines at once without review into an open job, through the
 // main window offscreen: every line goes through the invisible entry form's checks and
 // into the list, as Paste does. Target: under 10 s.
+#include "core/DisplayStyles.h"
+#include "core/ui/TfrmChoosePasteMethod.h"
 #include "ScratchFolder.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
-#include "mainwindow/DisplayStyles.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TOpenJobForm.h"
-#include "mainwindow/ui/TfrmChoosePasteMethod.h"
 #include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "mainwindow/ui/DataExchangeCommands.h"

@@ -6,6 +6,8 @@
 // And the screen preview of the sorted report of a 15,000-line job, written by its body:
 // target under 2 s. Its reference is the load as it was (each piece of text inserted on
 // its own, window messages every 10 lines), kept here and run in the same program.
+#include "core/PrintoutSettings.h"
+#include "materials/PriceUnits.h"
 #include "ScratchFolder.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -13,7 +15,6 @@
 #include "core/SystemOptions.h"
 #include "core/UserSettings.h"
 #include "core/ui/GUI.h"
-#include "estimating/PriceUnits.h"
 #include "estimating/Shipping.h"
 #include "platform/FormatSettings.h"
 #include "platform/RetrySettings.h"
@@ -21,7 +22,6 @@
 #include "reports/PdfDocument.h"
 #include "reports/PreviewPrintoutText.h"
 #include "reports/Printout.h"
-#include "reports/PrintoutSettings.h"
 #include "reports/PseudoCodes.h"
 #include "reports/RenderDataToTextFile.h"
 #include "reports/SortedFamilyReport.h"

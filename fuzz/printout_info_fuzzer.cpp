@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the printout settings reader and to the converter of the old
 // binary form: each either fills the record or raises the file error, never reads outside
 // the buffer.
+#include "core/PrintoutSettings.h"
 #include "platform/Error.h"
-#include "reports/PrintoutSettings.h"
 #include "reports/PseudoCodes.h"
 
 #include <cstddef>

@@ -16,6 +16,9 @@ bool IsDigit(char c) {
 bool IsUpperLetter(char c) {
     return c >= 'A' && c <= 'Z';
 }
+bool IsLowerLetter(char c) {
+    return c >= 'a' && c <= 'z';
+}
 
 bool FitsInt32(double value) {
     return value >= static_cast<double>(std::numeric_limits<int32_t>::min()) &&
@@ -256,6 +259,21 @@ std::string MaterialTypeDescription(int32_t materialType, bool plural, bool long
     if (plural && info.PluralAddsS)
         text += 's';
     return upperCase ? AsciiUpperCase(text) : text;
+}
+
+bool IsMajorPieceMark(const std::string &mark, bool normalScheme) {
+    if (mark.empty())
+        return false;
+    if (!normalScheme)
+        return IsUpperLetter(mark[0]) || IsLowerLetter(mark[0]);
+    bool upperSeen = false;
+    for (const char c : mark) {
+        if (IsLowerLetter(c))
+            return false;
+        if (IsUpperLetter(c))
+            upperSeen = true;
+    }
+    return upperSeen;
 }
 
 } // namespace twk

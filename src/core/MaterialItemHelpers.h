@@ -60,4 +60,8 @@ std::string MaterialTypeCodeRebar(int32_t materialType);
 // Empty outside 1..24.
 std::string MaterialTypeDescription(int32_t materialType, bool plural, bool longForm, bool upperCase);
 
+// True when the mark is a major mark under the scheme. Only the unaccented letters A-Z and
+// a-z count as letters; an empty mark is never major.
+bool IsMajorPieceMark(const std::string &mark, bool normalScheme);
+
 } // namespace twk

@@ -4,6 +4,7 @@
 #include "core/Folders.h"
 #include "core/JobCommit.h"
 #include "core/JobFileSets.h"
+#include "core/PrintoutSettings.h"
 #include "core/SafeSave.h"
 #include "core/Jobs.h"
 #include "core/Strings2.h"
@@ -11,7 +12,6 @@
 #include "estimating/Shipping.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
-#include "reports/PrintoutSettings.h"
 
 #include <algorithm>
 #include <filesystem>

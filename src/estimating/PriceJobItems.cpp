@@ -6,8 +6,8 @@
 #include "core/MaterialItemHelpers.h"
 #include "core/Math2.h"
 #include "core/SafeSave.h"
-#include "estimating/PriceUnits.h"
 #include "materials/ItemLine.h"
+#include "materials/PriceUnits.h"
 #include "platform/Prompt.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // item files, matches each item against the price list, asks a prompter where the user is
 // to confirm or type a price, and rewrites only the three price bytes of each record.
 #include "core/Globals.h"
-#include "estimating/PriceUnits.h"
+#include "materials/PriceUnits.h"
 
 #include <cstdint>
 #include <optional>

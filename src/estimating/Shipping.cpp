@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/Jobs.h"
+#include "core/PrintoutSettings.h"
 #include "core/SafeSave.h"
 #include "core/Math2.h"
 #include "core/Strings2.h"
@@ -10,7 +11,6 @@
 #include "platform/Ansi.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
-#include "reports/PrintoutSettings.h"
 
 #include <QString>
 #include <algorithm>
@@ -111,24 +111,7 @@ void AppendWord(std::string &out, std::int32_t value) {
     out += static_cast<char>((v >> 24) & 0xFF);
 }
 
-bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
 } // namespace
-
-bool IsMajorPieceMark(const std::string &mark, bool normalScheme) {
-    if (mark.empty())
-        return false;
-    if (!normalScheme)
-        return IsUpperLetter(mark[0]) || IsLowerLetter(mark[0]);
-    bool upperSeen = false;
-    for (const char c : mark) {
-        if (IsLowerLetter(c))
-            return false;
-        if (IsUpperLetter(c))
-            upperSeen = true;
-    }
-    return upperSeen;
-}
 
 void FindStringInList(int n, std::span<const std::string> list, const std::string &text, int &index,
                       bool &found) {

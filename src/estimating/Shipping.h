@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
+#include "core/MaterialItemHelpers.h"
 
 #include <array>
 #include <cstdint>
@@ -161,10 +162,6 @@ std::string BlankMarkWrittenMessage(int lineNumber, int lineCount, int markIndex
 // The open job uses the normal piece-mark scheme (major marks are upper-case letters and
 // digits); false under the alternate scheme (major marks begin with a letter).
 extern bool normal_mark_scheme;
-
-// True when the mark is a major mark under the scheme. Only the unaccented letters A-Z and
-// a-z count as letters; an empty mark is never major.
-bool IsMajorPieceMark(const std::string &mark, bool normalScheme);
 
 // Searches entries 1..n (entry k is list[k - 1]) for the first one equal to text (case and
 // blanks significant). Not found: found is false and index is n + 1, where a caller appends.

@@ -6,8 +6,8 @@
 // (the major marks, their slots, the ticket lines); the lists a user sees are kept here as
 // plain rows, so the entry form only mirrors them and shows the texts answered here. No
 // message is shown from here. User-interface thread only.
+#include "core/PrintoutSettings.h"
 #include "estimating/Shipping.h"
-#include "reports/PrintoutSettings.h"
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,8 @@
 // What the shipping ticket's print dialog decides without a window: the ticket's texts taken
 // from the printout settings, the one write of a pending ticket into the job's history, and
 // the question Cancel asks while that write is still to come.
+#include "core/PrintoutSettings.h"
 #include "estimating/Shipping.h"
-#include "reports/PrintoutSettings.h"
 
 #include <cstdint>
 

@@ -3,19 +3,19 @@
 #include "core/Folders.h"
 #include "core/Jobs.h"
 #include "core/Math2.h"
+#include "core/PrintoutSettings.h"
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
 #include "core/Version.h"
 #include "core/WindowsServices.h"
-#include "estimating/PriceUnits.h"
 #include "materials/BoltWeights.h"
 #include "materials/ItemLine.h"
 #include "materials/ItemWeights.h"
 #include "materials/PlateWeights.h"
+#include "materials/PriceUnits.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 #include "reports/Printout.h"
-#include "reports/PrintoutSettings.h"
 
 #include <array>
 #include <filesystem>

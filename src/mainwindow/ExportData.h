@@ -11,8 +11,8 @@
 // User-interface thread only; one export at a time.
 #include "core/Files.h"
 #include "core/Globals.h"
-#include "estimating/PriceUnits.h"
 #include "materials/DisplayFormat.h"
+#include "materials/PriceUnits.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The decisions of the function-key editor that need no window: its rows, the change test
 // and the texts that a confirmed edit gives. The dialog is mainwindow/ui/TfrmFKeysGUI.h.
-#include "mainwindow/FunctionKeys.h"
+#include "core/FunctionKeys.h"
 
 #include <string>
 #include <vector>

@@ -3,9 +3,9 @@
 #include "core/Strings2.h"
 #include "estimating/Shipping.h"
 #include "mainwindow/EnterEditMaterialItemLayout.h"
-#include "mainwindow/EnterEditMaterialItemTransfer.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
+#include "materials/EnterEditMaterialItemTransfer.h"
 #include "platform/Prompt.h"
 
 namespace twk {

@@ -5,9 +5,9 @@
 // job. Refused lines are counted; the bad-item dialog's answers and the SDS/2 choice are
 // fixed in advance. Used by tests, fuzzers and benchmarks; the window's import enters its
 // lines with the same fill and checks.
-#include "mainwindow/EnterEditMaterialItemTransfer.h"
 #include "mainwindow/ImportExternalData.h"
 #include "mainwindow/ImportLineLayouts.h"
+#include "materials/EnterEditMaterialItemTransfer.h"
 
 #include <functional>
 #include <string>

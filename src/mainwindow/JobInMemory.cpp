@@ -6,8 +6,8 @@
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
 #include "core/TimeRoutines.h"
-#include "estimating/PriceUnits.h"
 #include "estimating/Shipping.h"
+#include "materials/PriceUnits.h"
 
 #include <algorithm>
 #include <array>

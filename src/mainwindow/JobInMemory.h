@@ -5,7 +5,7 @@
 //
 // All of it describes the main job (JobSlots[1]). User-interface thread only.
 #include "core/Globals.h"
-#include "estimating/PriceUnits.h"
+#include "materials/PriceUnits.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,6 @@
 
 #include "core/MaterialItemHelpers.h"
 #include "core/Strings2.h"
-#include "core/TimeRoutines.h"
 #include "estimating/Shipping.h"
 #include "mainwindow/JobInMemory.h"
 #include "platform/Error.h"
@@ -29,28 +28,6 @@ void AddMainMemberToDelete(int lineIndex) {
 void FreeMainMembersToDelete() {
     MainMembersToDelete.clear();
     MainMembersToDeleteCreated = false;
-}
-
-// ---- Insertion point ----------------------------------------------------------------
-
-int DetermineInsertionPoint(int rowCount, const std::vector<int> &selectedRows, int focusedRow,
-                            TInsertPosition position) {
-    const bool hasFocus = focusedRow >= 0 && focusedRow < rowCount;
-    if (rowCount <= 0 || (selectedRows.empty() && !hasFocus))
-        return 0;
-    switch (position) {
-    case TInsertPosition::AboveSelection:
-        if (selectedRows.empty())
-            return focusedRow;
-        return *std::min_element(selectedRows.begin(), selectedRows.end());
-    case TInsertPosition::BelowSelection:
-        if (selectedRows.empty())
-            return focusedRow + 1;
-        return *std::max_element(selectedRows.begin(), selectedRows.end()) + 1;
-    case TInsertPosition::EndOfList:
-        break;
-    }
-    return rowCount;
 }
 
 // ---- Limits -------------------------------------------------------------------------
@@ -212,29 +189,6 @@ std::string ShippedMainMemberRefusalText(const std::vector<std::string> &marks) 
 }
 
 // ---- Automatic save -----------------------------------------------------------------
-
-namespace {
-TMomentClock &Clock() {
-    static TMomentClock clock;
-    return clock;
-}
-} // namespace
-
-TMomentClock SetListEditingClock(TMomentClock clock) {
-    TMomentClock previous = std::move(Clock());
-    Clock() = std::move(clock);
-    return previous;
-}
-
-double ListEditingNow() {
-    return Clock() ? Clock()() : CurrentMoment();
-}
-
-bool AutomaticSaveIsDue(int changeCount, double timeOfLastSave, double now) {
-    if (changeCount >= AutomaticSaveChangeCount)
-        return true;
-    return changeCount > 0 && SecondsSince(timeOfLastSave, now) > AutomaticSaveSeconds;
-}
 
 bool AutomaticSaveIsDue() {
     return AutomaticSaveIsDue(JobChangeCount, TimeOfLastJobSave, ListEditingNow());

@@ -1,12 +1,13 @@
 #pragma once
-// The decisions of the main window's list editing that need no window: where a new line
-// goes, the job's limits, moving lines in and out of the open job's arrays, the guard that
-// keeps shipped piece marks in the job, the automatic save, and the last entered item.
+// The decisions of the main window's list editing that need no window: the job's limits,
+// moving lines in and out of the open job's arrays, the guard that keeps shipped piece marks
+// in the job, the open job's automatic save, and the last entered item. What the plate-stock
+// list shares with it is in core/ListEditing.h.
 // The window side (list rows, the entry form, the busy flags) is in
 // mainwindow/ui/TfrmMainEdit.cpp.
 #include "core/Globals.h"
+#include "core/ListEditing.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,15 +25,6 @@ extern std::vector<int> MainMembersToDelete;
 extern bool MainMembersToDeleteCreated;
 void AddMainMemberToDelete(int lineIndex);
 void FreeMainMembersToDelete();
-
-// ---- Insertion point ----------------------------------------------------------------
-
-// The three "Insert Position" radio buttons.
-enum class TInsertPosition { AboveSelection, BelowSelection, EndOfList };
-
-// The 0-based row a new line takes. selectedRows in any order; focusedRow -1 for none.
-int DetermineInsertionPoint(int rowCount, const std::vector<int> &selectedRows, int focusedRow,
-                            TInsertPosition position);
 
 // ---- Limits -------------------------------------------------------------------------
 
@@ -73,28 +65,8 @@ std::string ShippedMarkRefusalText(const std::vector<std::string> &marks);
 // The same for main members that an import made redundant.
 std::string ShippedMainMemberRefusalText(const std::vector<std::string> &marks);
 
-// ---- Delete -------------------------------------------------------------------------
-
-inline constexpr char DeleteOneItemQuestion[] =
-    "Are you sure you want to delete the selected item from the material list?";
-inline constexpr char DeleteSeveralItemsQuestion[] =
-    "All selected items will be deleted.  Are you sure you want to delete them?";
-// Changes of 26 rows or more are bracketed in one update of the list.
-inline constexpr int ListUpdateBracketThreshold = 26;
-
 // ---- Automatic save -----------------------------------------------------------------
 
-inline constexpr int AutomaticSaveChangeCount = 50;
-inline constexpr int AutomaticSaveSeconds = 900;
-
-// The clock of the automatic save (a moment of unit TimeRoutines); tests install their own.
-using TMomentClock = std::function<double()>;
-// Installs a clock (an empty one restores the real clock) and answers the previous one.
-TMomentClock SetListEditingClock(TMomentClock clock);
-double ListEditingNow();
-
-// Due after 50 changes, or at the first change more than 900 seconds after the last save.
-bool AutomaticSaveIsDue(int changeCount, double timeOfLastSave, double now);
 // The same for the open job and the clock.
 bool AutomaticSaveIsDue();
 

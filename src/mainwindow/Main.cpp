@@ -7,7 +7,6 @@
 #include "core/Version.h"
 #include "platform/Prompt.h"
 
-#include <algorithm>
 
 namespace twk {
 
@@ -108,21 +107,6 @@ std::string ClipboardCaptionForScreen(const std::string &caption, int screenWidt
     if (screenWidth > 800)
         return caption;
     return StringReplaceUntilStable(caption, " to clipboard", "", rfIgnoreCase);
-}
-
-std::string ChooseListFontFace(bool courierNewInstalled, const std::vector<std::string> &fixedPitchFaces,
-                               bool &warn) {
-    warn = false;
-    if (courierNewInstalled)
-        return "Courier New";
-    if (fixedPitchFaces.empty()) {
-        warn = true;
-        return FontSubstituteWhenNoneFixed;
-    }
-    for (const char *preferred : {"Lucida Console", "Quick Type Mono"})
-        if (std::find(fixedPitchFaces.begin(), fixedPitchFaces.end(), preferred) != fixedPitchFaces.end())
-            return preferred;
-    return fixedPitchFaces.front();
 }
 
 std::string PerUserFolderName(const std::string &userName, const std::string &volumeSerialHex) {

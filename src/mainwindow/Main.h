@@ -3,7 +3,9 @@
 // data folders, the name of the per-user folder, the deferred warnings, the busy flags of
 // the list commands and the key table of the window. The window itself is
 // mainwindow/ui/TfrmMain.h.
+#include "core/DisplayStyles.h"
 #include "core/Globals.h"
+#include "core/ListEditing.h"
 
 #include <Qt>
 #include <string>
@@ -17,8 +19,8 @@ inline constexpr char NoJobOpenCaption[] = "Tarnwick   <no job open>";
 // ---- Busy flags ---------------------------------------------------------------------
 
 // One flag per operation of the main window that may be running; each sets its flag on
-// entry and clears it on exit. While any is set, list commands, closing and the status
-// refresh of cut and delete are held back.
+// entry and clears it on exit (TBusyFlagGuard). While any is set, list commands, closing
+// and the status refresh of cut and delete are held back.
 struct TMainFormBusyFlags {
     bool Cut = false;
     bool Copy = false;
@@ -31,24 +33,12 @@ struct TMainFormBusyFlags {
 };
 extern TMainFormBusyFlags MainFormBusyFlags;
 
-// Sets one busy flag for the lifetime of a command, cleared on every way out.
-class TBusyFlagGuard {
-public:
-    explicit TBusyFlagGuard(bool &flag) : flag_(flag) { flag_ = true; }
-    ~TBusyFlagGuard() { flag_ = false; }
-    TBusyFlagGuard(const TBusyFlagGuard &) = delete;
-    TBusyFlagGuard &operator=(const TBusyFlagGuard &) = delete;
-
-private:
-    bool &flag_;
-};
-
 // ---- Clipboard and entry state of the window ----------------------------------------
 
 // Lines on the program's clipboard (entries 1..ClipboardItemCount of ClipboardItems, in list
 // order), and whether they were cut from the list (and not yet pasted back). They survive
 // Open Job and Close Current Job. (PreviousEntryAvailable is the list editing's:
-// mainwindow/ListEditing.h; the clipboard's decisions are in mainwindow/ProgramClipboard.h.)
+// mainwindow/ListEditing.h; the clipboard's decisions are in core/ProgramClipboard.h.)
 extern TMaterialList ClipboardItems;
 extern int ClipboardItemCount;
 extern bool ClipboardHoldsCutItems;
@@ -73,17 +63,10 @@ std::string MutexFailureMessage(const std::string &mutexName);
 std::string ResolutionWarningText(int width, int height);
 bool ResolutionNeedsWarning(int width, int height);
 std::string FontWarningText();
-inline constexpr char FontSubstituteWhenNoneFixed[] = "MS Sans Serif";
 
 // A clipboard button's caption on a screen of that width: " to Clipboard" (any case) is
 // dropped on a screen of 800 pixels or less.
 std::string ClipboardCaptionForScreen(const std::string &caption, int screenWidth);
-
-// The list font: "Courier New" when installed; otherwise, of the fixed-pitch faces,
-// "Lucida Console", else "Quick Type Mono", else the first; with none at all, "MS Sans
-// Serif" and the font warning becomes pending.
-std::string ChooseListFontFace(bool courierNewInstalled, const std::vector<std::string> &fixedPitchFaces,
-                               bool &warn);
 
 // The user's folder name: the user name without blanks, made safe for a file name, "_" and
 // the volume serial number (8 hexadecimal digits).

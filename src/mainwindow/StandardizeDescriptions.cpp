@@ -1,7 +1,7 @@
 #include "mainwindow/StandardizeDescriptions.h"
 
 #include "core/Gages.h"
-#include "core/ItemWeighability.h"
+#include "materials/ItemWeighability.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 #include "nesting/LengthOptimizer.h"
 
+#include "core/EndPreparation.h"
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/Jobs.h"
@@ -7,7 +8,6 @@
 #include "nesting/LengthNestFiles.h"
 #include "nesting/LengthPatternSearch.h"
 #include "nesting/NestMod1.h"
-#include "reports/EndPreparation.h"
 
 #include <algorithm>
 #include <memory>

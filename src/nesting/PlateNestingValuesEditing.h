@@ -4,7 +4,7 @@
 // editor's own clipboard of stock plates, the busy flags of its commands, the files it
 // replaces and its texts. The form (nesting/ui/TfrmPlateNestingValues) mirrors the list
 // into its view row for row. Rows are 0-based.
-#include "mainwindow/ListEditing.h"
+#include "core/ListEditing.h"
 #include "nesting/NestMod3.h"
 #include "nesting/PlateStockEntry.h"
 

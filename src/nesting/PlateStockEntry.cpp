@@ -1,11 +1,11 @@
 #include "nesting/PlateStockEntry.h"
 
 #include "core/Gages.h"
-#include "core/ItemWeighability.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/Strings2.h"
-#include "mainwindow/EnterEditMaterialItemTransfer.h"
+#include "materials/EnterEditMaterialItemTransfer.h"
 #include "materials/ItemLine.h"
+#include "materials/ItemWeighability.h"
 #include "materials/SizeLookup.h"
 #include "platform/FormatSettings.h"
 

@@ -1,5 +1,6 @@
 #include "reports/LengthNestingReport.h"
 
+#include "core/EndPreparation.h"
 #include "core/Files.h"
 #include "core/Jobs.h"
 #include "core/Math2.h"
@@ -10,7 +11,6 @@
 #include "materials/PlateWeights.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
-#include "reports/EndPreparation.h"
 #include "reports/LengthNestResultReader.h"
 #include "reports/NestedReportOutput.h"
 #include "reports/PrintoutStartFinish.h"

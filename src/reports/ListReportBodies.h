@@ -7,11 +7,11 @@
 // A body writes only the work file (PrintoutFile) through the writers of reports/Printout.h
 // and never renders; it shows its own messages and returns 9 (canceled) or 10 (finished).
 // User-interface thread only.
-#include "estimating/EstimatingValues.h"
-#include "estimating/PriceUnits.h"
+#include "core/EstimatingValues.h"
+#include "core/PrintoutSettings.h"
+#include "materials/PriceUnits.h"
 #include "reports/CostSummaries.h"
 #include "reports/Printout.h"
-#include "reports/PrintoutSettings.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,9 +3,9 @@
 // lines on the shared printout counters, the page tests of the nested list, the padded
 // texts and the item facts they both need (cut length, weight per foot, feet).
 #include "core/Globals.h"
+#include "core/PrintoutSettings.h"
 #include "materials/DisplayFormat.h"
 #include "reports/Printout.h"
-#include "reports/PrintoutSettings.h"
 
 #include <cstdint>
 #include <string>

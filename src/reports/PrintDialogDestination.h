@@ -2,7 +2,7 @@
 // The destination choice of the print dialogs: the radio items "Printer", "Screen",
 // "Text File" and "PDF" (label dialogs have no "PDF") against the three destination flags
 // of the report or the labels in TPrintoutInfo.
-#include "reports/PrintoutSettings.h"
+#include "core/PrintoutSettings.h"
 
 namespace twk {
 

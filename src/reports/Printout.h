@@ -24,8 +24,8 @@
 // The callers count lines: whoever writes a complete line adds one to the line number.
 // User-interface thread only; one printout at a time.
 #include "core/Files.h"
+#include "core/PrintoutSettings.h"
 #include "materials/DisplayFormat.h"
-#include "reports/PrintoutSettings.h"
 #include "reports/PseudoCodes.h"
 
 #include <cstdint>

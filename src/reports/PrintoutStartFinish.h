@@ -9,9 +9,9 @@
 // printer job is opened by the page renderer when it draws, never before, so a preview, a
 // text file or a PDF never needs a printer. User-interface thread only; one printout at a
 // time.
+#include "core/PrintoutSettings.h"
 #include "reports/PdfDocument.h"
 #include "reports/PrinterFontDefault.h"
-#include "reports/PrintoutSettings.h"
 
 #include <cstdint>
 #include <memory>

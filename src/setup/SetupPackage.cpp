@@ -1,5 +1,6 @@
 #include "setup/SetupPackage.h"
 
+#include "core/DisplayStyles.h"
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -8,7 +9,6 @@
 #include "core/SafeSave.h"
 #include "core/Version.h"
 #include "core/ZipArchive.h"
-#include "mainwindow/DisplayStyles.h"
 #include "mainwindow/JobInMemory.h"
 #include "nesting/NestMod1.h"
 #include "nesting/NestMod3.h"

@@ -11,16 +11,16 @@
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
+#include "core/PrintoutSettings.h"
 #include "core/Strings2.h"
 #include "core/SystemOptions.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
-#include "estimating/PriceUnits.h"
 #include "estimating/Shipping.h"
+#include "materials/PriceUnits.h"
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h"
 #include "reports/Printout.h"
-#include "reports/PrintoutSettings.h"
 
 #include <cmath>
 #include <filesystem>

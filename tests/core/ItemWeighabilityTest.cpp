@@ -1,4 +1,4 @@
-#include "core/ItemWeighability.h"
+#include "materials/ItemWeighability.h"
 
 #include <gtest/gtest.h>
 

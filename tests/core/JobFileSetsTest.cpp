@@ -1,3 +1,4 @@
+#include "core/EstimatingValues.h"
 #include "core/JobFileSets.h"
 #include "common/FailingJobFileOperations.h"
 #include "common/TempDir.h"
@@ -5,14 +6,13 @@
 #include "core/JobCommit.h"
 #include "core/JobTestData.h"
 #include "core/Jobs.h"
-#include "estimating/EstimatingValues.h"
+#include "core/PrintoutSettings.h"
 #include "estimating/Shipping.h"
 #include "nesting/BuyListGenerator.h"
 #include "nesting/NestMod1.h"
 #include "nesting/NestMod3.h"
 #include "nesting/PlateShearing.h"
 #include "platform/Prompt.h"
-#include "reports/PrintoutSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The two estimating set-up dialogs, offscreen.
-#include "estimating/PriceUnits.h"
 #include "estimating/ui/TfrmEstimatingValues.h"
 #include "estimating/ui/TfrmPriceUnits.h"
+#include "materials/PriceUnits.h"
 
 #include "common/TempDir.h"
 #include "core/Folders.h"

@@ -1,4 +1,4 @@
-#include "estimating/EstimatingValues.h"
+#include "core/EstimatingValues.h"
 
 #include "common/TempDir.h"
 #include "core/Folders.h"

@@ -1,5 +1,5 @@
-#include "estimating/PriceUnits.h"
 #include "common/TempDir.h"
+#include "materials/PriceUnits.h"
 #include "platform/Prompt.h"
 
 #include <gtest/gtest.h>

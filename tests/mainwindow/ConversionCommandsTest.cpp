@@ -3,15 +3,15 @@
 // and selection kept, and a failed save that leaves the window usable with the changes kept.
 #include "mainwindow/ui/TfrmMain.h"
 
+#include "core/DisplayStyles.h"
+#include "core/ui/ListViewOps.h"
 #include "NewSystemFixture.h"
 #include "common/FailingJobFileOperations.h"
 #include "core/UserSettings.h"
-#include "mainwindow/DisplayStyles.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/ConversionScopeGroup.h"
-#include "mainwindow/ui/ListViewOps.h"
 #include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"

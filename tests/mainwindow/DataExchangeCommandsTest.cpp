@@ -3,6 +3,9 @@
 // editor's rows and the FK file; the export dialog's file checks and Cancel.
 #include "mainwindow/ui/DataExchangeCommands.h"
 
+#include "core/DisplayStyles.h"
+#include "core/FunctionKeys.h"
+#include "core/ui/TfrmChoosePasteMethod.h"
 #include "NewSystemFixture.h"
 #include "core/Files.h"
 #include "core/Jobs.h"
@@ -10,9 +13,7 @@
 #include "core/Version.h"
 #include "core/ui/TValueListEditor.h"
 #include "estimating/Shipping.h"
-#include "mainwindow/DisplayStyles.h"
 #include "mainwindow/ExportData.h"
-#include "mainwindow/FunctionKeys.h"
 #include "mainwindow/FunctionKeysGUI.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
@@ -22,7 +23,6 @@
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TOpenJobForm.h"
-#include "mainwindow/ui/TfrmChoosePasteMethod.h"
 #include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
 #include "mainwindow/ui/TfrmFKeysGUI.h"
 #include "mainwindow/ui/TfrmMain.h"

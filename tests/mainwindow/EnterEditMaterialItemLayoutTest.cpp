@@ -1,7 +1,7 @@
 // The entry form's per-type layout and its pre-fill from an item.
 #include "mainwindow/EnterEditMaterialItemLayout.h"
 #include "core/SystemOptions.h"
-#include "mainwindow/EnterEditMaterialItemTransfer.h"
+#include "materials/EnterEditMaterialItemTransfer.h"
 #include "materials/SizeLookup.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Typed texts of the entry form -> stored item fields or the error code of the first failed
 // check, per material type family; and the further checks of OK.
-#include "mainwindow/EnterEditMaterialItemTransfer.h"
 #include "core/ItemMessages.h"
+#include "materials/EnterEditMaterialItemTransfer.h"
 #include "materials/SizeLookup.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // Estimating > Set Up Price Units and Set Up Extended Estimating Values from the main window,
 // offscreen, on a new system with one job open.
+#include "core/DisplayStyles.h"
+#include "core/EstimatingValues.h"
 #include "MainWindowFixture.h"
 #include "core/Folders.h"
 #include "core/UserSettings.h"
-#include "estimating/EstimatingValues.h"
 #include "estimating/ui/TfrmEstimatingValues.h"
 #include "estimating/ui/TfrmPriceUnits.h"
-#include "mainwindow/DisplayStyles.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"

@@ -1,7 +1,7 @@
 // Function-key texts: the keys, the fractions and the job's FK file.
-#include "mainwindow/FunctionKeys.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
+#include "core/FunctionKeys.h"
 #include "core/Jobs.h"
 #include "core/SystemOptions.h"
 

@@ -3,11 +3,11 @@
 // the shown form or replaced by a placeholder, the insert position, and the summary.
 #include "mainwindow/ui/TfrmMain.h"
 
+#include "core/DisplayStyles.h"
 #include "NewSystemFixture.h"
 #include "core/Jobs.h"
 #include "core/Strings2.h"
 #include "core/UserSettings.h"
-#include "mainwindow/DisplayStyles.h"
 #include "mainwindow/ImportDialogs.h"
 #include "mainwindow/ImportExternalData.h"
 #include "mainwindow/JobFixture.h"

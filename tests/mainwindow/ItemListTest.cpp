@@ -1,4 +1,4 @@
-#include "mainwindow/ui/ListViewOps.h"
+#include "core/ui/ListViewOps.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 
@@ -168,7 +168,7 @@ TEST_F(ItemListTest, ListLooks) {
 } // namespace
 } // namespace twk
 
-#include "mainwindow/ItemListStatus.h"
+#include "core/ItemListStatus.h"
 
 namespace twk {
 namespace {

@@ -2,6 +2,7 @@
 // new system, offscreen, with every dialog answered as a user would.
 #include "mainwindow/ui/TfrmMain.h"
 
+#include "core/DisplayStyles.h"
 #include "NewSystemFixture.h"
 #include "common/FailingJobFileOperations.h"
 #include "core/Files.h"
@@ -16,7 +17,6 @@
 #include "core/ui/TRenameFolderForm.h"
 #include "core/ui/TRenameJobForm.h"
 #include "core/ui/TSequenceExtractionForm.h"
-#include "mainwindow/DisplayStyles.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"

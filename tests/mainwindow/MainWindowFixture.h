@@ -2,9 +2,9 @@
 // The real main window offscreen on a new system, with the sample job JOB 7 of folder
 // SAMPLES open and every module's commands wired. Once the job is open, every modal dialog
 // goes to the test's AnswerDialog.
+#include "core/DisplayStyles.h"
 #include "NewSystemFixture.h"
 #include "core/UserSettings.h"
-#include "mainwindow/DisplayStyles.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/ModuleCommands.h"

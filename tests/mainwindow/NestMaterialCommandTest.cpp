@@ -1,11 +1,11 @@
 // Nesting > Nest Material from the main window to the closing screen of the engine, offscreen:
 // a job of W shapes of two sizes and plates nested at intensity 1, on one thread and on three.
+#include "core/DisplayStyles.h"
 #include "MainWindowFixture.h"
 #include "core/Files.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
 #include "core/UserSettings.h"
-#include "mainwindow/DisplayStyles.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/Main.h"

@@ -2,8 +2,8 @@
 #include "mainwindow/ui/TfrmStyleEntireApplication.h"
 #include "mainwindow/ui/TItemListView.h"
 
+#include "core/DisplayStyles.h"
 #include "core/UserSettings.h"
-#include "mainwindow/DisplayStyles.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,6 +3,8 @@
 // shipped-mark guard, the automatic save, and the commands of the menu that are built.
 #include "mainwindow/ui/TfrmMain.h"
 
+#include "core/DisplayStyles.h"
+#include "core/ui/ListViewOps.h"
 #include "NewSystemFixture.h"
 #include "core/Files.h"
 #include "core/Folders.h"
@@ -12,14 +14,12 @@
 #include "core/TimeRoutines.h"
 #include "core/UserSettings.h"
 #include "estimating/Shipping.h"
-#include "mainwindow/DisplayStyles.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MenuCommands.h"
-#include "mainwindow/ui/ListViewOps.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TOpenJobForm.h"

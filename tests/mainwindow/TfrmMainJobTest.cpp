@@ -2,13 +2,13 @@
 // status labels, saving, closing, the list's keys and colours.
 #include "mainwindow/ui/TfrmMain.h"
 
+#include "core/DisplayStyles.h"
 #include "NewSystemFixture.h"
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
 #include "core/UserSettings.h"
-#include "mainwindow/DisplayStyles.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"

@@ -1,11 +1,11 @@
 #include "mainwindow/ui/TfrmMain.h"
 
+#include "core/DisplayStyles.h"
 #include "NewSystemFixture.h"
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
-#include "mainwindow/DisplayStyles.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/TItemListView.h"

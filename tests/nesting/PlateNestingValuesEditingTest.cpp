@@ -6,7 +6,7 @@
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/SafeSave.h"
-#include "mainwindow/SetDefaultGradesDialog.h"
+#include "core/SetDefaultGradesDialog.h"
 #include "materials/SizeLookup.h"
 #include "platform/Error.h"
 

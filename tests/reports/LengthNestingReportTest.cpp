@@ -1,3 +1,4 @@
+#include "core/PrintoutSettings.h"
 #include "NestedReportFixture.h"
 #include "common/TempDir.h"
 #include "core/Jobs.h"
@@ -6,7 +7,6 @@
 #include "reports/NestedReportOutput.h"
 #include "reports/Printout.h"
 #include "reports/RenderDataToTextFile.h"
-#include "reports/PrintoutSettings.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "core/EstimatingValues.h"
 #include "FakePrinterSystem.h"
 #include "common/TempDir.h"
 #include "common/ListReportJob.h"
@@ -6,7 +7,6 @@
 #include "reports/Printers2.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/PseudoCodes.h"
-#include "estimating/EstimatingValues.h"
 #include "reports/SortedFamilyReport.h"
 #include "reports/UnsortedFamilyReport.h"
 

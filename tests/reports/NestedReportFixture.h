@@ -4,9 +4,9 @@
 // the bodies leave behind.
 #include "common/TempDir.h"
 #include "core/Globals.h"
+#include "core/PrintoutSettings.h"
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h"
-#include "reports/PrintoutSettings.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "reports/PrintoutSettings.h"
+#include "core/PrintoutSettings.h"
 #include "reports/ui/TSelectNestedTypesToPrintOnLabels.h"
 #include "reports/ui/TSelectNestedTypesToPrintOnReport.h"
 

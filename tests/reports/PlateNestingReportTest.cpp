@@ -1,3 +1,4 @@
+#include "core/PrintoutSettings.h"
 #include "NestedReportFixture.h"
 #include "common/TempDir.h"
 #include "RunTool.h"
@@ -10,7 +11,6 @@
 #include "reports/PlateNestingReport.h"
 #include "reports/PrinterFontDefault.h"
 #include "reports/Printout.h"
-#include "reports/PrintoutSettings.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/RenderDataToTextFile.h"
 

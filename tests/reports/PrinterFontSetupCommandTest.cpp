@@ -1,11 +1,11 @@
 // File > Printer Font Setup as a user meets it: a new system, the main window with the
 // modules' commands wired, the menu entry, the dialog, and the stored default font.
+#include "core/DisplayStyles.h"
+#include "core/PrintoutSettings.h"
 #include "mainwindow/NewSystemFixture.h"
-#include "mainwindow/DisplayStyles.h"
 #include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "platform/Prompt.h"
-#include "reports/PrintoutSettings.h"
 #include "reports/ui/TfrmFontSelection.h"
 
 #include <QAction>

@@ -1,12 +1,12 @@
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
+#include "core/PrintoutSettings.h"
 #include "core/Time_Mod.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
-#include "reports/PrintoutSettings.h"
 
 #include <gtest/gtest.h>
 

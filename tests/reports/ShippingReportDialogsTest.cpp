@@ -1,9 +1,9 @@
 // The shipping print dialogs offscreen: their modes, the printer records they keep, the
 // options they store and the body they ask for; and their menu commands in the main window.
+#include "core/DisplayStyles.h"
 #include "FakePrinterSystem.h"
 #include "common/ListReportJob.h"
 #include "ScriptedPrintDialog.h"
-#include "mainwindow/DisplayStyles.h"
 #include "mainwindow/NewSystemFixture.h"
 #include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TfrmMain.h"

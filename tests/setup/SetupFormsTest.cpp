@@ -4,9 +4,9 @@
 #include "setup/ui/TfrmShell.h"
 
 #include "common/TempDir.h"
+#include "core/DisplayStyles.h"
 #include "core/Version.h"
 #include "core/ZipArchive.h"
-#include "mainwindow/DisplayStyles.h"
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h"
 #include "platform/SpecialFolders.h"

@@ -1,8 +1,8 @@
 #include "app/ProgramBody.h"
 
+#include "core/DisplayStyles.h"
 #include "core/Version.h"
 #include "core/ui/FolderPicker.h"
-#include "mainwindow/DisplayStyles.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TfrmHalvorMfgUnmatchedStocks.h"

@@ -2,7 +2,7 @@
 
 #include "core/ui/GUI.h"
 #include "core/ui/MainWindowLink.h"
-#include "estimating/PriceUnits.h"
+#include "materials/PriceUnits.h"
 #include "estimating/ui/TfrmEstimatingValues.h"
 #include "estimating/ui/TfrmPriceUnits.h"
 #include "platform/ui/ModalRunner.h"

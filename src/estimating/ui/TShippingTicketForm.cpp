@@ -1,6 +1,7 @@
 #include "estimating/ui/TShippingTicketForm.h"
 
 #include "core/Globals.h"
+#include "core/PrintoutSettings.h"
 #include "core/Strings2.h"
 #include "core/SystemOptions.h"
 #include "core/ui/GUI.h"
@@ -10,7 +11,6 @@
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "reports/Printout.h"
-#include "reports/PrintoutSettings.h"
 #include "reports/UnsortedFamilyReport.h"
 #include "reports/ui/ListReportDialogs.h"
 

@@ -3,7 +3,7 @@
 // welds, labour, shipping). The values are read 300 ms after the dialog first shows. Ok
 // checks every entry, and when something changed writes the job's file and, when the user
 // wants it, the system-wide default file too.
-#include "estimating/EstimatingValues.h"
+#include "core/EstimatingValues.h"
 
 #include <QDialog>
 

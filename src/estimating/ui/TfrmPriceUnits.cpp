@@ -2,7 +2,7 @@
 
 #include "core/MaterialItemHelpers.h"
 #include "core/Version.h"
-#include "estimating/PriceUnits.h"
+#include "materials/PriceUnits.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"

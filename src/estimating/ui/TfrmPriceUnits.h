@@ -2,7 +2,7 @@
 // "Set Up Estimating Price Units": the price unit of each material type 1..24 for the
 // whole system (Estimate.Def), picked from a list per row. OK saves after asking; the
 // array PriceUnit holds the units saved, or the units read when nothing was saved.
-#include "estimating/PriceUnits.h"
+#include "materials/PriceUnits.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "mainwindow/ui/TItemListView.h"
 
+#include "core/DisplayStyles.h"
 #include "core/UserSettings.h"
-#include "mainwindow/DisplayStyles.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -6,8 +6,8 @@
 // while a job is shown. Rows are formatted when first shown and kept until their line
 // changes.
 #include "core/Globals.h"
-#include "estimating/PriceUnits.h"
 #include "materials/ItemLine.h"
+#include "materials/PriceUnits.h"
 
 #include <QAbstractTableModel>
 #include <vector>

@@ -2,10 +2,10 @@
 
 #include "core/ItemMessages.h"
 #include "core/ui/FormSettings.h"
+#include "core/ui/FunctionKeysEditBox.h"
 #include "estimating/Shipping.h"
-#include "mainwindow/EnterEditMaterialItemTransfer.h"
 #include "mainwindow/JobInMemory.h"
-#include "mainwindow/ui/FunctionKeysEditBox.h"
+#include "materials/EnterEditMaterialItemTransfer.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"

@@ -19,11 +19,11 @@
 //     interactive use delete the form.
 // The production-control history comes from the open job (mainwindow/JobInMemory.h) and the
 // piece-mark scheme from normal_mark_scheme.
+#include "core/EnterEditMaterialItemFields.h"
+#include "core/EnterEditMaterialItemKeys.h"
 #include "core/Globals.h"
-#include "estimating/PriceUnits.h"
-#include "mainwindow/EnterEditMaterialItemFields.h"
-#include "mainwindow/EnterEditMaterialItemKeys.h"
 #include "mainwindow/EnterEditMaterialItemLayout.h"
+#include "materials/PriceUnits.h"
 
 #include <QDialog>
 

@@ -3,13 +3,13 @@
 #include "mainwindow/ui/TfrmMain.h"
 
 #include "core/ui/GUI.h"
+#include "core/ui/ListViewOps.h"
+#include "core/ui/TfrmChoosePasteMethod.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ProgramClipboard.h"
-#include "mainwindow/ui/ListViewOps.h"
 #include "mainwindow/ui/TItemListView.h"
-#include "mainwindow/ui/TfrmChoosePasteMethod.h"
 #include "platform/Ansi.h"
 #include "platform/Prompt.h"
 

@@ -5,10 +5,10 @@
 #include "mainwindow/ui/TfrmMain.h"
 
 #include "core/ui/GUI.h"
+#include "core/ui/ListViewOps.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/MaterialTypeConversions.h"
 #include "mainwindow/StandardizeDescriptions.h"
-#include "mainwindow/ui/ListViewOps.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TfrmPlateAndBarConversionGUI.h"

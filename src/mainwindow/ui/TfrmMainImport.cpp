@@ -5,6 +5,7 @@
 
 #include "core/Files.h"
 #include "core/Strings2.h"
+#include "core/ui/ListViewOps.h"
 #include "core/UserSettings.h"
 #include "core/ui/GUI.h"
 #include "mainwindow/ImportExternalData.h"
@@ -13,7 +14,6 @@
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/ImportCommands.h"
-#include "mainwindow/ui/ListViewOps.h"
 #include "mainwindow/ui/TImportData.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"

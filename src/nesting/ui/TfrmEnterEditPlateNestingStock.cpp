@@ -1,10 +1,10 @@
 #include "nesting/ui/TfrmEnterEditPlateNestingStock.h"
 
+#include "core/EnterEditMaterialItemFields.h"
 #include "core/ItemMessages.h"
+#include "core/ui/FunctionKeysEditBox.h"
 #include "core/UserSettings.h"
 #include "core/ui/FormSettings.h"
-#include "mainwindow/EnterEditMaterialItemFields.h"
-#include "mainwindow/ui/FunctionKeysEditBox.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"

@@ -9,8 +9,8 @@
 // runs Grunt), or set ModelessDialogFinished false and DialogIsBeingUsedInModelessFashion
 // true, call Grunt and wait for Finished (the form shows itself only when the stock fails a
 // check). Afterwards read UserCanceled, StockPlate and ItemErrorCode.
+#include "core/EnterEditMaterialItemKeys.h"
 #include "core/Globals.h"
-#include "mainwindow/EnterEditMaterialItemKeys.h"
 #include "nesting/PlateStockEntry.h"
 
 #include <QDialog>

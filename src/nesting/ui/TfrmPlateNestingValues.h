@@ -5,7 +5,7 @@
 // previous entry, sorting, the system defaults, list colours, automatic saving and a save
 // question on closing. The decisions are in nesting/PlateNestingValuesEditing.h; this form
 // mirrors the editor's stock list row for row.
-#include "mainwindow/ListEditing.h"
+#include "core/ListEditing.h"
 #include "nesting/PlateNestingValuesEditing.h"
 
 #include <QDialog>

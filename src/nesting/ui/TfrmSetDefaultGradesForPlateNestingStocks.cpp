@@ -1,8 +1,8 @@
 #include "nesting/ui/TfrmSetDefaultGradesForPlateNestingStocks.h"
 
 #include "core/MaterialItemHelpers.h"
+#include "core/SetDefaultGradesDialog.h"
 #include "core/ui/TValueListEditor.h"
-#include "mainwindow/SetDefaultGradesDialog.h"
 #include "nesting/PlateNestingValuesEditing.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"

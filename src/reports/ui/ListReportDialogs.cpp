@@ -1,10 +1,10 @@
 #include "reports/ui/ListReportDialogs.h"
 
+#include "core/PrintoutSettings.h"
 #include "estimating/ui/TfrmEstimatingValues.h"
 #include "platform/ScopeExit.h"
 #include "platform/ui/ModalRunner.h"
 #include "reports/ListReportBodies.h"
-#include "reports/PrintoutSettings.h"
 #include "reports/UnsortedFamilyReport.h"
 
 #include <QApplication>

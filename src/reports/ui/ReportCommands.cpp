@@ -1,9 +1,10 @@
 #include "reports/ui/ReportCommands.h"
 
+#include "core/PrintoutSettings.h"
 #include "core/ui/GUI.h"
 #include "core/ui/MainWindowLink.h"
 #include "platform/ui/ModalRunner.h"
-#include "reports/PrintoutSettings.h"
+#include "core/PrintoutSettings.h"
 #include "reports/ui/TfrmFontSelection.h"
 
 #include <memory>

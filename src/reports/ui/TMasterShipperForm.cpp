@@ -1,8 +1,8 @@
 #include "reports/ui/TMasterShipperForm.h"
 
+#include "core/PrintoutSettings.h"
 #include "platform/ExceptionGuard.h"
 #include "reports/Printers2.h"
-#include "reports/PrintoutSettings.h"
 #include "reports/UnsortedFamilyReport.h"
 #include "reports/ui/ListReportDialogs.h"
 

@@ -1,9 +1,9 @@
 #include "reports/ui/TNestedLabelsForm.h"
 
+#include "core/PrintoutSettings.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ExceptionGuard.h"
 #include "reports/PlateNestingReport.h"
-#include "reports/PrintoutSettings.h"
 #include "reports/ui/TSelectNestedTypesToPrintOnLabels.h"
 
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "reports/ui/TNestedReportForm.h"
 
+#include "core/PrintoutSettings.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ExceptionGuard.h"
 #include "reports/PlateNestingReport.h"
-#include "reports/PrintoutSettings.h"
 #include "reports/ui/TSelectNestedTypesToPrintOnReport.h"
 
 #include <QButtonGroup>

@@ -7,7 +7,7 @@
 // A member derives from it, adds its own option controls to OptionsLayout, overrides the
 // hooks it needs and calls FormCreate at the end of its constructor. The system dialogs
 // are hooks too, so tests answer them without a person.
-#include "reports/PrintoutSettings.h"
+#include "core/PrintoutSettings.h"
 #include "reports/PrinterFontDefault.h"
 
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "reports/ui/TRoundingOptions.h"
 
+#include "core/PrintoutSettings.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
-#include "reports/PrintoutSettings.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

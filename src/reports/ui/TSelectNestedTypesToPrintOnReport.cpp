@@ -1,6 +1,6 @@
 #include "reports/ui/TSelectNestedTypesToPrintOnReport.h"
 
-#include "reports/PrintoutSettings.h"
+#include "core/PrintoutSettings.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

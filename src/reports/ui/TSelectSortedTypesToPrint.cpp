@@ -1,7 +1,7 @@
 #include "reports/ui/TSelectSortedTypesToPrint.h"
 
+#include "core/PrintoutSettings.h"
 #include "platform/ExceptionGuard.h"
-#include "reports/PrintoutSettings.h"
 #include "reports/ui/MaterialTypeBoxes.h"
 #include "platform/ui/BorderIcons.h"
 

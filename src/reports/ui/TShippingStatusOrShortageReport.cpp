@@ -1,9 +1,9 @@
 #include "reports/ui/TShippingStatusOrShortageReport.h"
 
+#include "core/PrintoutSettings.h"
 #include "core/UserSettings.h"
 #include "platform/ExceptionGuard.h"
 #include "reports/Printers2.h"
-#include "reports/PrintoutSettings.h"
 #include "reports/UnsortedFamilyReport.h"
 #include "reports/ui/ListReportDialogs.h"
 

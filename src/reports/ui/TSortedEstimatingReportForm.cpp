@@ -1,6 +1,6 @@
 #include "reports/ui/TSortedEstimatingReportForm.h"
 
-#include "reports/PrintoutSettings.h"
+#include "core/PrintoutSettings.h"
 #include "reports/SortedFamilyReport.h"
 #include "reports/ui/ListReportDialogs.h"
 

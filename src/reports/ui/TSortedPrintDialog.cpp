@@ -1,10 +1,10 @@
 #include "reports/ui/TSortedPrintDialog.h"
 
 #include "core/JobFileSets.h"
+#include "core/PrintoutSettings.h"
 #include "core/ui/TfrmSortingEngine.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ExceptionGuard.h"
-#include "reports/PrintoutSettings.h"
 #include "reports/ui/TSelectSortedTypesToPrint.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "reports/ui/TSortedReportForm.h"
 
+#include "core/PrintoutSettings.h"
 #include "core/SystemOptions.h"
-#include "reports/PrintoutSettings.h"
 #include "reports/SortedFamilyReport.h"
 #include "reports/ui/ListReportDialogs.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/EnterEditMaterialItemKeys.h"
+#include "core/EnterEditMaterialItemKeys.h"
 
 namespace twk {
 

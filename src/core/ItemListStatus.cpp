@@ -1,4 +1,4 @@
-#include "mainwindow/ItemListStatus.h"
+#include "core/ItemListStatus.h"
 
 #include <algorithm>
 

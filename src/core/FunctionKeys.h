@@ -5,7 +5,7 @@
 //
 // The key handling is written against a small typing interface so that it decides without a
 // window; the entry forms pass their edit boxes through the Qt adapter
-// (mainwindow/ui/FunctionKeysEditBox.h). User-interface thread only.
+// (core/ui/FunctionKeysEditBox.h). User-interface thread only.
 #include "core/Globals.h"
 
 #include <cstdint>

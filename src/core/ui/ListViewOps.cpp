@@ -1,4 +1,4 @@
-#include "mainwindow/ui/ListViewOps.h"
+#include "core/ui/ListViewOps.h"
 
 #include "core/ui/GUI.h"
 

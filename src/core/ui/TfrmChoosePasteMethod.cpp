@@ -1,6 +1,6 @@
-#include "mainwindow/ui/TfrmChoosePasteMethod.h"
+#include "core/ui/TfrmChoosePasteMethod.h"
 
-#include "mainwindow/ProgramClipboard.h"
+#include "core/ProgramClipboard.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"

@@ -2,7 +2,7 @@
 // The Qt side of the function keys: an entry form's edit boxes pass their key events here,
 // and texts are typed into a control as key presses carrying one character each, so the
 // control's own filters (validators, the form's key handlers) see every character.
-#include "mainwindow/FunctionKeys.h"
+#include "core/FunctionKeys.h"
 
 #include <Qt>
 #include <string>

@@ -1,4 +1,4 @@
-#include "mainwindow/ui/FunctionKeysEditBox.h"
+#include "core/ui/FunctionKeysEditBox.h"
 
 #include "platform/Ansi.h"
 

@@ -1,4 +1,4 @@
-#include "reports/PrintoutSettings.h"
+#include "core/PrintoutSettings.h"
 
 #include "core/Drives.h"
 #include "core/Files.h"

@@ -4,7 +4,7 @@
 // one of these, the checks read it (and may exchange leg and face texts), and the form
 // copies it back; import fills one the same way. No widget is involved.
 #include "core/Globals.h"
-#include "estimating/PriceUnits.h"
+#include "core/PriceUnit.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "mainwindow/SetDefaultGradesDialog.h"
+#include "core/SetDefaultGradesDialog.h"
 
 #include "core/Jobs.h"
 #include "core/MaterialItemHelpers.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/FunctionKeys.h"
+#include "core/FunctionKeys.h"
 
 #include "core/Files.h"
 #include "core/Jobs.h"

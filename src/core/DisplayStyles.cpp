@@ -1,6 +1,7 @@
-#include "mainwindow/DisplayStyles.h"
+#include "core/DisplayStyles.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <memory>
 
 namespace twk {
@@ -117,6 +118,21 @@ bool TPaletteStyleService::ActivateStyle(const std::string &name) {
 
 void InstallPaletteStyles() {
     InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
+}
+
+std::string ChooseListFontFace(bool courierNewInstalled, const std::vector<std::string> &fixedPitchFaces,
+                               bool &warn) {
+    warn = false;
+    if (courierNewInstalled)
+        return "Courier New";
+    if (fixedPitchFaces.empty()) {
+        warn = true;
+        return FontSubstituteWhenNoneFixed;
+    }
+    for (const char *preferred : {"Lucida Console", "Quick Type Mono"})
+        if (std::find(fixedPitchFaces.begin(), fixedPitchFaces.end(), preferred) != fixedPitchFaces.end())
+            return preferred;
+    return fixedPitchFaces.front();
 }
 
 } // namespace twk

@@ -1,7 +1,7 @@
 #pragma once
 // The program's display styles: named colour schemes drawn with the Fusion style. The
 // names are the ones users have stored in their settings; "Windows" is the plain scheme,
-// "Cyan Dusk" the default when none is stored.
+// "Cyan Dusk" the default when none is stored. Also the face of the item lists' font.
 #include "core/UserSettings.h"
 
 #include <QPalette>
@@ -34,5 +34,15 @@ private:
 
 // Installs a TPaletteStyleService as the program's style service.
 void InstallPaletteStyles();
+
+// ---- The list font ----------------------------------------------------------------
+
+inline constexpr char FontSubstituteWhenNoneFixed[] = "MS Sans Serif";
+
+// The list font: "Courier New" when installed; otherwise, of the fixed-pitch faces,
+// "Lucida Console", else "Quick Type Mono", else the first; with none at all, "MS Sans
+// Serif" and the font warning becomes pending.
+std::string ChooseListFontFace(bool courierNewInstalled, const std::vector<std::string> &fixedPitchFaces,
+                               bool &warn);
 
 } // namespace twk

@@ -3,7 +3,7 @@
 // OK, and in the five drop-down lists Enter and Tab move to the next field (Shift+Tab to the
 // previous one) instead of dropping the list down. The form feeds its key events here and
 // carries out the answer.
-#include "mainwindow/FunctionKeys.h"
+#include "core/FunctionKeys.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "core/ItemWeighability.h"
+#include "materials/ItemWeighability.h"
 
 #include "materials/BoltWeights.h"
 #include "materials/ItemWeights.h"

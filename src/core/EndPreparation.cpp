@@ -1,4 +1,4 @@
-#include "reports/EndPreparation.h"
+#include "core/EndPreparation.h"
 
 namespace twk {
 

@@ -1,4 +1,4 @@
-#include "estimating/PriceUnits.h"
+#include "materials/PriceUnits.h"
 
 #include "core/SafeSave.h"
 #include "core/Strings2.h"

@@ -1,13 +1,12 @@
-#include "mainwindow/EnterEditMaterialItemTransfer.h"
+#include "materials/EnterEditMaterialItemTransfer.h"
 
-#include "estimating/PriceUnits.h"
 #include "core/FeetInchesSixteenths.h"
 #include "core/Gages.h"
-#include "core/ItemWeighability.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/Math2.h"
+#include "core/PriceUnit.h"
 #include "core/Strings2.h"
-#include "estimating/Shipping.h"
+#include "materials/ItemWeighability.h"
 #include "materials/SizeLookup.h"
 #include "platform/FormatSettings.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/EnterEditMaterialItemFields.h"
+#include "core/EnterEditMaterialItemFields.h"
 
 #include "core/SystemOptions.h"
 #include "platform/Error.h"
