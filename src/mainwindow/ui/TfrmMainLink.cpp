@@ -1,7 +1,7 @@
 #include "core/Version.h"
 #include "core/ui/GUI.h"
 #include "mainwindow/JobInMemory.h"
-#include "mainwindow/ui/ListViewOps.h"
+#include "core/ui/ListViewOps.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TOpenJobForm.h"
 #include "mainwindow/ui/TfrmMain.h"
