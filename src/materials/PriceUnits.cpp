@@ -2,7 +2,6 @@
 
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
-#include "materials/PlateWeights.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 

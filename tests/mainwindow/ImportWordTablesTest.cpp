@@ -15,6 +15,14 @@ struct WordCase {
     int32_t type; // 0: not a word of this layout
 };
 
+// The word as written and in lower case: the import reads either.
+std::vector<std::string> InBothCases(const char *word) {
+    std::string lower = word;
+    for (char &ch : lower)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return {word, lower};
+}
+
 // Every word of the delimited layout, in the case it is written and in lower case, and the
 // words of the other layouts that the delimited one does not know.
 TEST(ImportWordTables, DelimitedWordsGiveTheirTypes) {
@@ -34,11 +42,7 @@ TEST(ImportWordTables, DelimitedWordsGiveTheirTypes) {
         {"HS", 0},          {"MB", 0},          {"BO", 0},         {"MS", 0},
     };
     for (const WordCase &c : cases) {
-        for (const bool lower : {false, true}) {
-            std::string word = c.word;
-            if (lower)
-                for (char &ch : word)
-                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (const std::string &word : InBothCases(c.word)) {
             std::vector<std::string> fields;
             SplitDelimitedImportLine("A1,2," + word + ",3X4", fields, ',', '\0');
             int32_t type = -1;
@@ -78,11 +82,7 @@ TEST(ImportWordTables, KISSWordsGiveTheirTypes) {
         {"MAIN", 23},       {"MISC.", 23},
     };
     for (const WordCase &c : cases) {
-        for (const bool lower : {false, true}) {
-            std::string word = c.word;
-            if (lower)
-                for (char &ch : word)
-                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (const std::string &word : InBothCases(c.word)) {
             std::vector<std::string> fields;
             SplitKISSImportLine("D,1,2,A1,p1,1," + word + ",6X6X1/4,A36,3048", fields, ',', '\0');
             int32_t type = -1;
@@ -104,11 +104,7 @@ TEST(ImportWordTables, FixedColumnCodesGiveTheirTypes) {
         {"MB", 0},  {"BO", 0},  {"MS", 0},
     };
     for (const WordCase &c : cases) {
-        for (const bool lower : {false, true}) {
-            std::string code = c.word;
-            if (lower)
-                for (char &ch : code)
-                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (std::string code : InBothCases(c.word)) {
             code.resize(2, ' ');
             // Mark in 1-9, quantity in 10-14, the code in 15-16.
             const std::string line = "B1           2" + code + " 12X26";
