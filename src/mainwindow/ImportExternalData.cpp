@@ -755,8 +755,10 @@ bool IsWatchedMainMemberLine(int index, const std::string &mark, int32_t quantit
 
 TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vector<std::string> lines,
                                          TImportHost &host) {
+    // Both questions are asked at most once per import, so every import starts unanswered.
     ImportAssemblyMark.clear();
     AssemblyMarkCorrectionAnswer = -1;
+    SDS2MajorMarkCorrectionMode = TSDS2MajorMarkCorrectionMode::NotYetDecided;
     ImportFileKind = ImportKindUnknown;
     ImportDelimiter = '\0';
     ImportEncapsulator = '\0';
