@@ -1,0 +1,37 @@
+#include "core/ui/DialogKit.h"
+
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace twk {
+
+QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption) {
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QLabel *NewLabel(QWidget *parent, const char *name, const QString &text) {
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QGroupBox *NewGroup(QWidget *parent, const char *name, const QString &caption) {
+    auto *group = new QGroupBox(caption, parent);
+    group->setObjectName(name);
+    return group;
+}
+
+QDialogButtonBox *NewButtonRow(QWidget *parent, std::initializer_list<QPushButton *> buttons, bool centred) {
+    auto *row = new QDialogButtonBox(Qt::Horizontal, parent);
+    row->setCenterButtons(centred);
+    // One role for all: the box keeps the buttons of one role in the order they came.
+    for (QPushButton *button : buttons)
+        row->addButton(button, QDialogButtonBox::ActionRole);
+    return row;
+}
+
+} // namespace twk

@@ -1,0 +1,26 @@
+#pragma once
+// The controls every form builds the same way: named buttons, labels and group boxes, and
+// the row of buttons under a form's fields.
+#include <QString>
+
+#include <initializer_list>
+
+class QDialogButtonBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace twk {
+
+QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption);
+QLabel *NewLabel(QWidget *parent, const char *name, const QString &text);
+QGroupBox *NewGroup(QWidget *parent, const char *name, const QString &caption);
+
+// The buttons in a row at the right (or centred), in the order given on every desktop: the
+// forms' tab order and default button follow that order, so the box may not sort them by
+// role as it would OK and Cancel.
+QDialogButtonBox *NewButtonRow(QWidget *parent, std::initializer_list<QPushButton *> buttons,
+                               bool centred = false);
+
+} // namespace twk
