@@ -7,9 +7,11 @@
 
 namespace twk {
 
-QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption) {
+QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption, bool autoDefault) {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
+    if (!autoDefault)
+        button->setAutoDefault(false);
     return button;
 }
 

@@ -13,7 +13,9 @@ class QWidget;
 
 namespace twk {
 
-QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption);
+// autoDefault false: Enter does not press the button when it has the focus (a form whose
+// Enter belongs to its fields or its default button).
+QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption, bool autoDefault = true);
 QLabel *NewLabel(QWidget *parent, const char *name, const QString &text);
 QGroupBox *NewGroup(QWidget *parent, const char *name, const QString &caption);
 
