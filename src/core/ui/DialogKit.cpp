@@ -30,9 +30,15 @@ QGroupBox *NewGroup(QWidget *parent, const char *name, const QString &caption) {
 QDialogButtonBox *NewButtonRow(QWidget *parent, std::initializer_list<QPushButton *> buttons, bool centred) {
     auto *row = new QDialogButtonBox(Qt::Horizontal, parent);
     row->setCenterButtons(centred);
+    // Moving into the box puts a button last in the tab order; it goes back where it was.
+    QWidget *before = buttons.size() ? (*buttons.begin())->previousInFocusChain() : nullptr;
     // One role for all: the box keeps the buttons of one role in the order they came.
-    for (QPushButton *button : buttons)
+    for (QPushButton *button : buttons) {
         row->addButton(button, QDialogButtonBox::ActionRole);
+        if (before && before != button)
+            QWidget::setTabOrder(before, button);
+        before = button;
+    }
     return row;
 }
 
