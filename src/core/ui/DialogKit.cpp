@@ -21,6 +21,18 @@ QLabel *NewLabel(QWidget *parent, const char *name, const QString &text) {
     return label;
 }
 
+QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption, const QRect &at) {
+    QPushButton *button = NewButton(parent, name, caption);
+    button->setGeometry(at);
+    return button;
+}
+
+QLabel *NewLabel(QWidget *parent, const char *name, const QString &text, const QRect &at) {
+    QLabel *label = NewLabel(parent, name, text);
+    label->setGeometry(at);
+    return label;
+}
+
 QGroupBox *NewGroup(QWidget *parent, const char *name, const QString &caption) {
     auto *group = new QGroupBox(caption, parent);
     group->setObjectName(name);
