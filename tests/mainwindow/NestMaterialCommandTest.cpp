@@ -108,8 +108,8 @@ protected:
             return print->result();
         }
         if (auto *engine = qobject_cast<TfrmNestingEngine *>(&dialog)) {
-            EXPECT_EQ(engine->IntensityLevel, 1);
-            EXPECT_EQ(engine->NumThreads, cores);
+            EXPECT_EQ(engine->Request.IntensityLevel, 1);
+            EXPECT_EQ(engine->Request.NumThreads, cores);
             engine->show();
             engine->NestMaterial();
             nestCompleted = engine->btbtnOk->isEnabled();
