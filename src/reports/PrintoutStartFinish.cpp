@@ -10,11 +10,6 @@
 
 namespace twk {
 
-bool RenderingAborted = false;
-std::int32_t CollatedSetsToProduce = 1;
-std::int32_t SavedNumCopies = 1;
-std::unique_ptr<TPdfDocument> PrintoutPdfDocument;
-
 namespace {
 
 TPrintoutPrinter *gPrinter = nullptr;
@@ -153,31 +148,31 @@ void OfferLandscapeForWideReport(TPrintoutInfo &info) {
         gPrinter->SetLandscape();
 }
 
-void BeginPrintout(bool collate, bool labels) {
-    TPrintoutInfo &info = CurrentPrintoutInfo;
-    const bool pdf = labels ? info.LabelsRedirectToPDF : info.ReportRedirectToPDF;
+void BeginPrintout(TPrintRequest &request, bool collate) {
+    TPrintoutInfo &info = request.Info;
+    const bool pdf = request.Labels ? info.LabelsRedirectToPDF : info.ReportRedirectToPDF;
     info.DoubleWidthCharsPerLine = DoubleWidthFor(info.NormalWidthCharsPerLine);
     if (pdf) {
-        CollatedSetsToProduce = 1;
+        request.CollatedSetsToProduce = 1;
     } else if (gPrinter) {
-        SavedNumCopies = gPrinter->Copies();
+        request.SavedNumCopies = gPrinter->Copies();
         const TCopiesDecision decision =
-            DecideCopies(SavedNumCopies, collate, gPrinter->CanCollate(), gPrinter->CanCopy());
+            DecideCopies(request.SavedNumCopies, collate, gPrinter->CanCollate(), gPrinter->CanCopy());
         if (decision.SwitchCollationOn)
             gPrinter->SetCollation(true);
-        CollatedSetsToProduce = decision.CollatedSets;
+        request.CollatedSetsToProduce = decision.CollatedSets;
         gPrinter->SetCopies(decision.PrinterCopies);
         gPrinter->SetJobTitle(PrintJobTitle);
     } else {
-        CollatedSetsToProduce = 1;
+        request.CollatedSetsToProduce = 1;
     }
-    RenderingAborted = true;
+    request.RenderingAborted = true;
 
     TReportFont font;
     font.Face = info.FontFace;
     const TFontFitResult fit =
-        pdf && PrintoutPdfDocument
-            ? FitPdfFontToPage(*PrintoutPdfDocument, font, info.LinesPerInch, info.NormalWidthCharsPerLine,
+        pdf && request.PdfDocument
+            ? FitPdfFontToPage(*request.PdfDocument, font, info.LinesPerInch, info.NormalWidthCharsPerLine,
                                info.MaxUsablePageWidthInches, ExtraPixelsBetweenLines)
             : FitPrinterFontToPage(PrinterCanvas(), font, info.LinesPerInch, info.NormalWidthCharsPerLine,
                                    info.MaxUsablePageWidthInches, ExtraPixelsBetweenLines);
@@ -191,23 +186,24 @@ void BeginPrintout(bool collate, bool labels) {
         info.ShipmentTrackingNum = trackingNumber;
         info.CompleteShipment = completeShipment;
     });
-    WritePrintoutInfo(info, PrintInfoFileNameForCombo(JobSlots[1]));
+    WritePrintoutInfo(info, PrintInfoFileNameForCombo(request.Job));
 }
 
-std::int32_t FinishPrintout(std::int32_t status, bool labels) {
-    const TPrintoutInfo &info = CurrentPrintoutInfo;
+std::int32_t FinishPrintout(TPrintRequest &request, std::int32_t status) {
+    const TPrintoutInfo &info = request.Info;
+    const bool labels = request.Labels;
     const TDestination destination = DestinationOf(info, labels);
     bool print = !destination.Screen && !destination.TextFile && !destination.Pdf;
 
     TOnExit closeOutputs([&] {
         if (destination.Pdf) {
-            PrintoutPdfDocument.reset();
+            request.PdfDocument.reset();
         } else if (gPrinter) {
-            if (RenderingAborted || labels)
+            if (request.RenderingAborted || labels)
                 gPrinter->AbortJob();
             else
                 gPrinter->EndJob();
-            gPrinter->SetCopies(SavedNumCopies);
+            gPrinter->SetCopies(request.SavedNumCopies);
         }
     });
 
@@ -218,7 +214,7 @@ std::int32_t FinishPrintout(std::int32_t status, bool labels) {
     if (status == PrintoutStatusCanceled)
         return 0;
 
-    const std::string workFile = PrintDataFileName(JobSlots[1]);
+    const std::string workFile = PrintDataFileName(request.Job);
     bool rendered = true;
     if (destination.Screen && gRenderers && gRenderers->Preview(workFile, labels))
         print = true;
@@ -236,18 +232,16 @@ std::int32_t FinishPrintout(std::int32_t status, bool labels) {
             ShowInformationBox(ReportAlignmentMessage);
         }
         if (!refused && gRenderers)
-            rendered = gRenderers->RenderToPrinter(workFile, labels, std::string(), info.MaxUsablePageWidthInches,
-                                        CollatedSetsToProduce);
+            rendered = gRenderers->RenderToPrinter(request, workFile, std::string());
     } else if (destination.TextFile) {
         if (gRenderers)
             rendered = gRenderers->RenderToTextFile(workFile, labels ? info.LabelsTextFileName : info.ReportTextFileName,
                                          labels ? info.LabelsAppendExistingTextFile
                                                 : info.ReportAppendExistingTextFile);
     } else if (destination.Pdf) {
-        if (gRenderers && PrintoutPdfDocument)
-            rendered = gRenderers->RenderToPdf(*PrintoutPdfDocument, workFile,
-                                    labels ? info.LabelsPDFFileName : info.ReportPDFFileName,
-                                    info.MaxUsablePageWidthInches);
+        if (gRenderers && request.PdfDocument)
+            rendered =
+                gRenderers->RenderToPdf(request, workFile, labels ? info.LabelsPDFFileName : info.ReportPDFFileName);
     }
     DeleteFileVerified(workFile, true);
     return rendered ? 0 : -1;

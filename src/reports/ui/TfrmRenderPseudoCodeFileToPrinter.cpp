@@ -83,17 +83,21 @@ void TfrmRenderPseudoCodeFileToPrinter::RenderPagesToPrinter() {
     TPrintoutPrinter *printer = InstalledPrintoutPrinter();
     if (!printer)
         throw TwkError(PrinterJobRefusedMessage);
-    PrintWorkFilePages(*printer, DataFile, MaxUsablePageWidthInches, CollatedSetsToProduce);
+    PrintWorkFilePages(*printer, DataFile, MaxUsablePageWidthInches, CollatedSetsToProduce, *this);
 }
 
 void TfrmRenderPseudoCodeFileToPrinter::RenderLabelsToRawPrinter() {
     // The copies the printer would make: each one a raw job of its own.
     TPrintoutPrinter *printer = InstalledPrintoutPrinter();
-    SendWorkFileLabelsRaw(DataFile, DocumentName, printer ? printer->Copies() : 1);
+    SendWorkFileLabelsRaw(DataFile, DocumentName, printer ? printer->Copies() : 1, *this);
 }
 
 void TfrmRenderPseudoCodeFileToPrinter::btnAbortClick() {
     RenderingAborted = true;
+}
+
+void TfrmRenderPseudoCodeFileToPrinter::LetEventsThrough() {
+    ProcessPendingEvents();
 }
 
 void TfrmRenderPseudoCodeFileToPrinter::reject() {

@@ -5,6 +5,8 @@
 // after the first showing it renders, then closes itself. Abort stops the rendering after
 // the current piece. An error is shown and also ends the rendering; Succeeded then answers
 // false.
+#include "reports/PageRenderer.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -16,7 +18,7 @@ class QTimer;
 
 namespace twk {
 
-class TfrmRenderPseudoCodeFileToPrinter : public QDialog {
+class TfrmRenderPseudoCodeFileToPrinter : public QDialog, public TRenderProgress {
     Q_OBJECT
 
 public:
@@ -27,6 +29,8 @@ public:
     std::string DocumentName;
     std::int32_t MaxUsablePageWidthInches = 0;
     std::int32_t CollatedSetsToProduce = 1;
+    // Set by Abort; the caller reads it afterwards.
+    bool RenderingAborted = false;
 
     QLabel *Label1 = nullptr;
     QPushButton *btnAbort = nullptr;
@@ -39,6 +43,9 @@ public:
     void FormShow();
     void Timer1Timer();
     void btnAbortClick();
+    // The rendering's progress: Abort, and the events let through while it runs.
+    bool Aborted() override { return RenderingAborted; }
+    void LetEventsThrough() override;
     // Labels or pages, under the hourglass; false when an error (shown) stopped it.
     bool RunPrinterRendering();
     // Each raises what stops it.

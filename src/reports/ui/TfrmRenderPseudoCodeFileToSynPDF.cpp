@@ -71,11 +71,10 @@ void TfrmRenderPseudoCodeFileToSynPDF::Timer1Timer() {
 }
 
 bool TfrmRenderPseudoCodeFileToSynPDF::RenderOutputViaSynPDF() {
-    TPdfDocument *document = Document ? Document : PrintoutPdfDocument.get();
     const bool saved = RunGuarded([&] {
-        if (!document)
+        if (!Document)
             throw TwkError(PdfIncompleteText(PDFOutputFileName));
-        RenderWorkFileToPdf(*document, DataFile, PDFOutputFileName, MaxUsablePageWidthInches);
+        RenderWorkFileToPdf(*Document, DataFile, PDFOutputFileName, MaxUsablePageWidthInches, *this);
     });
     if (saved)
         ShowPdfDocument(PDFOutputFileName, this, false);
@@ -84,6 +83,10 @@ bool TfrmRenderPseudoCodeFileToSynPDF::RenderOutputViaSynPDF() {
 
 void TfrmRenderPseudoCodeFileToSynPDF::btnAbortClick() {
     RenderingAborted = true;
+}
+
+void TfrmRenderPseudoCodeFileToSynPDF::LetEventsThrough() {
+    ProcessPendingEvents();
 }
 
 void TfrmRenderPseudoCodeFileToSynPDF::reject() {

@@ -5,6 +5,8 @@
 // after the first showing it renders, then closes itself. An aborted rendering is saved and
 // shown with the pages drawn so far; an error is shown with the note that the PDF is
 // incomplete, nothing is saved, and Succeeded answers false.
+#include "reports/PageRenderer.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -18,7 +20,7 @@ namespace twk {
 
 class TPdfDocument;
 
-class TfrmRenderPseudoCodeFileToSynPDF : public QDialog {
+class TfrmRenderPseudoCodeFileToSynPDF : public QDialog, public TRenderProgress {
     Q_OBJECT
 
 public:
@@ -27,8 +29,10 @@ public:
     std::string DataFile;
     std::string PDFOutputFileName;
     std::int32_t MaxUsablePageWidthInches = 0;
-    // The document to draw on: the printout's (PrintoutPdfDocument) unless set.
+    // The document to draw on, owned by the printout's request.
     TPdfDocument *Document = nullptr;
+    // Set by Abort; the caller reads it afterwards.
+    bool RenderingAborted = false;
 
     QLabel *Label1 = nullptr;
     QPushButton *btnAbort = nullptr;
@@ -40,6 +44,9 @@ public:
     void FormShow();
     void Timer1Timer();
     void btnAbortClick();
+    // The rendering's progress: Abort, and the events let through while it runs.
+    bool Aborted() override { return RenderingAborted; }
+    void LetEventsThrough() override;
     // False when an error (shown) kept the PDF from being saved.
     bool RenderOutputViaSynPDF();
 
