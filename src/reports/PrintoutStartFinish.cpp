@@ -25,8 +25,8 @@ TPrintCanvas &NoPrinterCanvas() {
     return canvas;
 }
 
-TPrintCanvas &PrinterCanvas() {
-    return gPrinter ? gPrinter->Canvas() : NoPrinterCanvas();
+TPrintCanvas &PrinterCanvas(TPrintoutPrinter *printer) {
+    return printer ? printer->Canvas() : NoPrinterCanvas();
 }
 
 struct TDestination {
@@ -88,6 +88,10 @@ TPrintoutPrinter *InstalledPrintoutPrinter() {
     return gPrinter;
 }
 
+TPrintoutRenderers *InstalledPrintoutRenderers() {
+    return gRenderers;
+}
+
 std::uint16_t DoubleWidthFor(std::uint16_t normal) {
     const std::uint16_t half = normal / 2;
     if (half >= 70)
@@ -114,13 +118,15 @@ TCopiesDecision DecideCopies(std::int32_t copies, bool collate, bool canCollate,
     return decision;
 }
 
-void SetUpPrinterPageMetrics(TPrintoutInfo &info) {
-    const TPageSurface &page = PrinterCanvas().Surface;
+void SetUpPrinterPageMetrics(TPrintRequest &request) {
+    TPrintoutInfo &info = request.Info;
+    TPrintoutPrinter *printer = request.Printer;
+    const TPageSurface &page = PrinterCanvas(printer).Surface;
     info.PrinterXRes = ToField(page.XRes);
     info.PrinterYRes = ToField(page.YRes);
     info.PrinterPageWidthMinusMargins = ToField(page.PageWidth - MarginsInPixels.Left - MarginsInPixels.Right);
     info.PrinterPageHeightMinusMargins = ToField(page.PageHeight - MarginsInPixels.Top - MarginsInPixels.Bottom);
-    info.UseColor = gPrinter && gPrinter->ColorOn();
+    info.UseColor = printer && printer->ColorOn();
 }
 
 void SetUpPdfPageMetrics(TPrintoutInfo &info, const TPdfDocument &document) {
@@ -133,11 +139,13 @@ void SetUpPdfPageMetrics(TPrintoutInfo &info, const TPdfDocument &document) {
     info.UseColor = true;
 }
 
-void OfferLandscapeForWideReport(TPrintoutInfo &info) {
-    if (info.ReportRedirectToPDF || !gPrinter || !gPrinter->Portrait() || info.NormalWidthCharsPerLine <= 164 ||
-        !gPrinter->CanChangeOrientation())
+void OfferLandscapeForWideReport(TPrintRequest &request) {
+    const TPrintoutInfo &info = request.Info;
+    TPrintoutPrinter *printer = request.Printer;
+    if (info.ReportRedirectToPDF || !printer || !printer->Portrait() || info.NormalWidthCharsPerLine <= 164 ||
+        !printer->CanChangeOrientation())
         return;
-    const TPageSurface &page = gPrinter->Canvas().Surface;
+    const TPageSurface &page = printer->Canvas().Surface;
     if (page.XRes <= 0 || static_cast<double>(page.PageWidth) / page.XRes >= 9.0)
         return;
     PromptAnswer answer;
@@ -145,24 +153,25 @@ void OfferLandscapeForWideReport(TPrintoutInfo &info) {
         answer = CurrentPrompt().ConfirmYesNo(LandscapeOfferText());
     while (answer != PromptAnswer::Yes && answer != PromptAnswer::No);
     if (answer == PromptAnswer::Yes)
-        gPrinter->SetLandscape();
+        printer->SetLandscape();
 }
 
 void BeginPrintout(TPrintRequest &request, bool collate) {
     TPrintoutInfo &info = request.Info;
+    TPrintoutPrinter *printer = request.Printer;
     const bool pdf = request.Labels ? info.LabelsRedirectToPDF : info.ReportRedirectToPDF;
     info.DoubleWidthCharsPerLine = DoubleWidthFor(info.NormalWidthCharsPerLine);
     if (pdf) {
         request.CollatedSetsToProduce = 1;
-    } else if (gPrinter) {
-        request.SavedNumCopies = gPrinter->Copies();
+    } else if (printer) {
+        request.SavedNumCopies = printer->Copies();
         const TCopiesDecision decision =
-            DecideCopies(request.SavedNumCopies, collate, gPrinter->CanCollate(), gPrinter->CanCopy());
+            DecideCopies(request.SavedNumCopies, collate, printer->CanCollate(), printer->CanCopy());
         if (decision.SwitchCollationOn)
-            gPrinter->SetCollation(true);
+            printer->SetCollation(true);
         request.CollatedSetsToProduce = decision.CollatedSets;
-        gPrinter->SetCopies(decision.PrinterCopies);
-        gPrinter->SetJobTitle(PrintJobTitle);
+        printer->SetCopies(decision.PrinterCopies);
+        printer->SetJobTitle(PrintJobTitle);
     } else {
         request.CollatedSetsToProduce = 1;
     }
@@ -174,7 +183,7 @@ void BeginPrintout(TPrintRequest &request, bool collate) {
         pdf && request.PdfDocument
             ? FitPdfFontToPage(*request.PdfDocument, font, info.LinesPerInch, info.NormalWidthCharsPerLine,
                                info.MaxUsablePageWidthInches, ExtraPixelsBetweenLines)
-            : FitPrinterFontToPage(PrinterCanvas(), font, info.LinesPerInch, info.NormalWidthCharsPerLine,
+            : FitPrinterFontToPage(PrinterCanvas(printer), font, info.LinesPerInch, info.NormalWidthCharsPerLine,
                                    info.MaxUsablePageWidthInches, ExtraPixelsBetweenLines);
     info.LinesPerPage = ToField(fit.LinesPerPage);
 
@@ -192,18 +201,20 @@ void BeginPrintout(TPrintRequest &request, bool collate) {
 std::int32_t FinishPrintout(TPrintRequest &request, std::int32_t status) {
     const TPrintoutInfo &info = request.Info;
     const bool labels = request.Labels;
+    TPrintoutPrinter *printer = request.Printer;
+    TPrintoutRenderers *renderers = request.Renderers;
     const TDestination destination = DestinationOf(info, labels);
     bool print = !destination.Screen && !destination.TextFile && !destination.Pdf;
 
     TOnExit closeOutputs([&] {
         if (destination.Pdf) {
             request.PdfDocument.reset();
-        } else if (gPrinter) {
+        } else if (printer) {
             if (request.RenderingAborted || labels)
-                gPrinter->AbortJob();
+                printer->AbortJob();
             else
-                gPrinter->EndJob();
-            gPrinter->SetCopies(request.SavedNumCopies);
+                printer->EndJob();
+            printer->SetCopies(request.SavedNumCopies);
         }
     });
 
@@ -216,10 +227,10 @@ std::int32_t FinishPrintout(TPrintRequest &request, std::int32_t status) {
 
     const std::string workFile = PrintDataFileName(request.Job);
     bool rendered = true;
-    if (destination.Screen && gRenderers && gRenderers->Preview(workFile, labels))
+    if (destination.Screen && renderers && renderers->Preview(workFile, labels))
         print = true;
     if (print) {
-        const bool textOnly = gPrinter && gPrinter->IsTextOnly();
+        const bool textOnly = printer && printer->IsTextOnly();
         bool refused = false;
         if (labels) {
             if (textOnly)
@@ -231,17 +242,17 @@ std::int32_t FinishPrintout(TPrintRequest &request, std::int32_t status) {
         } else if (textOnly) {
             ShowInformationBox(ReportAlignmentMessage);
         }
-        if (!refused && gRenderers)
-            rendered = gRenderers->RenderToPrinter(request, workFile, std::string());
+        if (!refused && renderers)
+            rendered = renderers->RenderToPrinter(request, workFile, std::string());
     } else if (destination.TextFile) {
-        if (gRenderers)
-            rendered = gRenderers->RenderToTextFile(workFile, labels ? info.LabelsTextFileName : info.ReportTextFileName,
+        if (renderers)
+            rendered = renderers->RenderToTextFile(workFile, labels ? info.LabelsTextFileName : info.ReportTextFileName,
                                          labels ? info.LabelsAppendExistingTextFile
                                                 : info.ReportAppendExistingTextFile);
     } else if (destination.Pdf) {
-        if (gRenderers && request.PdfDocument)
+        if (renderers && request.PdfDocument)
             rendered =
-                gRenderers->RenderToPdf(request, workFile, labels ? info.LabelsPDFFileName : info.ReportPDFFileName);
+                renderers->RenderToPdf(request, workFile, labels ? info.LabelsPDFFileName : info.ReportPDFFileName);
     }
     DeleteFileVerified(workFile, true);
     return rendered ? 0 : -1;

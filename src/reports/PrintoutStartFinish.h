@@ -45,28 +45,7 @@ inline constexpr const char *ReportAlignmentMessage =
 // The landscape question.
 std::string LandscapeOfferText();
 
-// One printout, made by the print dialog for the job it prints: the settings it prints with
-// and, for a PDF, the document, which the request alone owns (made by the dialog's page
-// set-up, drawn on by the PDF renderer, freed by FinishPrintout). BeginPrintout writes the
-// copies decision into it; the renderers report an abort back through it.
-struct TPrintRequest {
-    TPrintRequest(TPrintoutInfo &info, const TFolderAndJobCombo &job, bool labels)
-        : Info(info), Job(job), Labels(labels) {}
-    TPrintRequest(const TPrintRequest &) = delete;
-    TPrintRequest &operator=(const TPrintRequest &) = delete;
-
-    TPrintoutInfo &Info;
-    TFolderAndJobCombo Job;
-    bool Labels;
-    std::unique_ptr<TPdfDocument> PdfDocument;
-    // How many times the printer page renderer draws the whole printout.
-    std::int32_t CollatedSetsToProduce = 1;
-    // The printer's copy count when BeginPrintout started; FinishPrintout puts it back.
-    std::int32_t SavedNumCopies = 1;
-    // True from BeginPrintout until a printer or PDF renderer starts, and again when the
-    // user aborts it; a printer job is then thrown away rather than printed.
-    bool RenderingAborted = false;
-};
+struct TPrintRequest;
 
 // What the frame needs of the current printer.
 class TPrintoutPrinter {
@@ -122,8 +101,35 @@ public:
 // pages are measured on a letter page at 600 pixels per inch.
 TPrintoutPrinter *InstallPrintoutPrinter(TPrintoutPrinter *printer);
 TPrintoutRenderers *InstallPrintoutRenderers(TPrintoutRenderers *renderers);
-// The printer installed; null when none is.
+// The printer and the renderers installed; null when none is.
 TPrintoutPrinter *InstalledPrintoutPrinter();
+TPrintoutRenderers *InstalledPrintoutRenderers();
+
+// One printout, made by the print dialog for the job it prints: the settings it prints with,
+// the printer and renderers it goes to (the installed ones) and, for a PDF, the document,
+// which the request alone owns (made by the dialog's page set-up, drawn on by the PDF
+// renderer, freed by FinishPrintout). BeginPrintout writes the copies decision into it; the
+// renderers report an abort back through it.
+struct TPrintRequest {
+    TPrintRequest(TPrintoutInfo &info, const TFolderAndJobCombo &job, bool labels)
+        : Info(info), Job(job), Labels(labels) {}
+    TPrintRequest(const TPrintRequest &) = delete;
+    TPrintRequest &operator=(const TPrintRequest &) = delete;
+
+    TPrintoutInfo &Info;
+    TFolderAndJobCombo Job;
+    bool Labels;
+    TPrintoutPrinter *Printer = InstalledPrintoutPrinter();
+    TPrintoutRenderers *Renderers = InstalledPrintoutRenderers();
+    std::unique_ptr<TPdfDocument> PdfDocument;
+    // How many times the printer page renderer draws the whole printout.
+    std::int32_t CollatedSetsToProduce = 1;
+    // The printer's copy count when BeginPrintout started; FinishPrintout puts it back.
+    std::int32_t SavedNumCopies = 1;
+    // True from BeginPrintout until a printer or PDF renderer starts, and again when the
+    // user aborts it; a printer job is then thrown away rather than printed.
+    bool RenderingAborted = false;
+};
 
 // NormalWidthCharsPerLine div 2, but not below 70 unless the normal width is: 164 -> 82,
 // 90 -> 70, 60 -> 60.
@@ -140,11 +146,12 @@ struct TCopiesDecision {
 // collate; otherwise the program draws every copy and the printer makes one.
 TCopiesDecision DecideCopies(std::int32_t copies, bool collate, bool canCollate, bool canCopy);
 
-void SetUpPrinterPageMetrics(TPrintoutInfo &info);
+void SetUpPrinterPageMetrics(TPrintRequest &request);
 void SetUpPdfPageMetrics(TPrintoutInfo &info, const TPdfDocument &document);
 // Asks, until the answer is Yes or No, whether a report wider than 164 characters should
-// go landscape on a portrait page narrower than 9 inches that can turn; never for a PDF.
-void OfferLandscapeForWideReport(TPrintoutInfo &info);
+// go landscape on the request's printer when its portrait page is narrower than 9 inches
+// and can turn; never for a PDF.
+void OfferLandscapeForWideReport(TPrintRequest &request);
 
 void BeginPrintout(TPrintRequest &request, bool collate);
 // 0 for status 9 or 10, -1 for an error status or when the renderer was stopped by an

@@ -88,11 +88,12 @@ protected:
         CurrentPrintoutInfo = TPrintoutInfo{};
         MarginsInPixels = {};
     }
-    // A printout of the job at level 1 with the current settings.
-    void Begin(bool collate, bool labels) {
+    // A printout of the job at level 1 with the current settings, to the fakes.
+    TPrintRequest &NewRequest(bool labels = false) {
         request.emplace(CurrentPrintoutInfo, JobSlots[1], labels);
-        BeginPrintout(*request, collate);
+        return *request;
     }
+    void Begin(bool collate, bool labels) { BeginPrintout(NewRequest(labels), collate); }
     std::int32_t Finish(std::int32_t status) { return FinishPrintout(*request, status); }
     std::string WorkFile() {
         const std::string name = PrintDataFileName(JobSlots[1]);
@@ -142,7 +143,7 @@ TEST(Copies, ThreeCollatedCopies) {
 TEST_F(PrintoutStartFinish, LandscapeIsOfferedOnlyForWideReportsOnNarrowPortraitPrintersUntilAnswered) {
     CurrentPrintoutInfo.NormalWidthCharsPerLine = 165;
     prompt->answers = {PromptAnswer::Cancel, PromptAnswer::Yes};
-    OfferLandscapeForWideReport(CurrentPrintoutInfo);
+    OfferLandscapeForWideReport(NewRequest());
     ASSERT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 2u);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo)[0], LandscapeOfferText());
     EXPECT_EQ(printer.calls, std::vector<std::string>{"landscape"});
@@ -150,19 +151,19 @@ TEST_F(PrintoutStartFinish, LandscapeIsOfferedOnlyForWideReportsOnNarrowPortrait
     printer.calls.clear();
     prompt->records.clear();
     prompt->answers = {PromptAnswer::No};
-    OfferLandscapeForWideReport(CurrentPrintoutInfo);
+    OfferLandscapeForWideReport(NewRequest());
     EXPECT_EQ(prompt->records.size(), 1u);
     EXPECT_TRUE(printer.calls.empty());
 
     prompt->records.clear();
     CurrentPrintoutInfo.NormalWidthCharsPerLine = 164;
-    OfferLandscapeForWideReport(CurrentPrintoutInfo);
+    OfferLandscapeForWideReport(NewRequest());
     CurrentPrintoutInfo.NormalWidthCharsPerLine = 165;
     CurrentPrintoutInfo.ReportRedirectToPDF = true;
-    OfferLandscapeForWideReport(CurrentPrintoutInfo);
+    OfferLandscapeForWideReport(NewRequest());
     CurrentPrintoutInfo.ReportRedirectToPDF = false;
     printer.canvas.Surface.PageWidth = 5400; // 9 inches
-    OfferLandscapeForWideReport(CurrentPrintoutInfo);
+    OfferLandscapeForWideReport(NewRequest());
     EXPECT_TRUE(prompt->records.empty());
 }
 
@@ -176,7 +177,7 @@ TEST(LandscapeText, JoinsItsPiecesWithBlankLines) {
 
 TEST_F(PrintoutStartFinish, PrinterPageMetricsLeaveOutTheMargins) {
     printer.color = false;
-    SetUpPrinterPageMetrics(CurrentPrintoutInfo);
+    SetUpPrinterPageMetrics(NewRequest());
     EXPECT_EQ(CurrentPrintoutInfo.PrinterXRes, 600);
     EXPECT_EQ(CurrentPrintoutInfo.PrinterPageWidthMinusMargins, 5100 - 315 - 201);
     EXPECT_EQ(CurrentPrintoutInfo.PrinterPageHeightMinusMargins, 6600 - 150 - 201);
@@ -311,8 +312,7 @@ TEST_F(PrintoutStartFinish, PdfPrintoutNeedsNoPrinterAndFreesTheDocument) {
     InstallPrintoutPrinter(nullptr);
     CurrentPrintoutInfo.ReportRedirectToPDF = true;
     CurrentPrintoutInfo.ReportPDFFileName = "/out/TWK.Pdf";
-    request.emplace(CurrentPrintoutInfo, JobSlots[1], false);
-    request->PdfDocument = std::make_unique<TPdfDocument>(612, 792);
+    NewRequest().PdfDocument = std::make_unique<TPdfDocument>(612, 792);
     MarginsInchesToPdfPixels(*request->PdfDocument, MarginsInInches, MarginsInPixels);
     BeginPrintout(*request, false);
     EXPECT_EQ(request->CollatedSetsToProduce, 1);

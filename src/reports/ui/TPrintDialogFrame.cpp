@@ -374,8 +374,8 @@ void TPrintDialogFrame::SetUpPages(TPrintRequest &request) {
     }
     if (!kind_.Labels)
         MarginsInchesToPrinterPixels(MarginsInInches, MarginsInPixels, PrinterMarginMetrics());
-    SetUpPrinterPageMetrics(info);
-    OfferLandscapeForWideReport(info);
+    SetUpPrinterPageMetrics(request);
+    OfferLandscapeForWideReport(request);
 }
 
 void TPrintDialogFrame::btnPrintClick() {
@@ -410,6 +410,7 @@ void TPrintDialogFrame::btnPrintClick() {
     if (!BeforeDestination())
         return;
 
+    TPrintRequest request(info, JobSlots[1], kind_.Labels);
     bool collate = false;
     const int destination = DestinationIndex();
     if (destination == kDestinationPdf) {
@@ -418,8 +419,7 @@ void TPrintDialogFrame::btnPrintClick() {
             return;
         info.ReportPDFFileName = pdfFile;
     } else if (destination == kDestinationPrinter) {
-        TPrintoutPrinter *printer = InstalledPrintoutPrinter();
-        collate = printer && !printer->CanCollate();
+        collate = request.Printer && !request.Printer->CanCollate();
         const std::string folder = std::filesystem::current_path().string();
         const bool confirmed = ChoosePrinterInPrintDialog(collate);
         ChangeDirectoryVerified(folder);
@@ -427,7 +427,6 @@ void TPrintDialogFrame::btnPrintClick() {
             return;
     }
 
-    TPrintRequest request(info, JobSlots[1], kind_.Labels);
     SetUpPages(request);
     // With no printer installed there is no record to keep; screen, text and PDF go on.
     if (PrinterIndex() >= 0)

@@ -20,6 +20,7 @@ bool TQtPrintoutRenderers::Preview(const std::string &workFile, bool labels) {
 bool TQtPrintoutRenderers::RenderToPrinter(TPrintRequest &request, const std::string &workFile,
                                            const std::string &documentName) {
     TfrmRenderPseudoCodeFileToPrinter form(QApplication::activeWindow());
+    form.Printer = request.Printer;
     form.PrintingLabels = request.Labels;
     form.DataFile = workFile;
     form.DocumentName = documentName;

@@ -80,16 +80,14 @@ bool TfrmRenderPseudoCodeFileToPrinter::RunPrinterRendering() {
 }
 
 void TfrmRenderPseudoCodeFileToPrinter::RenderPagesToPrinter() {
-    TPrintoutPrinter *printer = InstalledPrintoutPrinter();
-    if (!printer)
+    if (!Printer)
         throw TwkError(PrinterJobRefusedMessage);
-    PrintWorkFilePages(*printer, DataFile, MaxUsablePageWidthInches, CollatedSetsToProduce, *this);
+    PrintWorkFilePages(*Printer, DataFile, MaxUsablePageWidthInches, CollatedSetsToProduce, *this);
 }
 
 void TfrmRenderPseudoCodeFileToPrinter::RenderLabelsToRawPrinter() {
     // The copies the printer would make: each one a raw job of its own.
-    TPrintoutPrinter *printer = InstalledPrintoutPrinter();
-    SendWorkFileLabelsRaw(DataFile, DocumentName, printer ? printer->Copies() : 1, *this);
+    SendWorkFileLabelsRaw(DataFile, DocumentName, Printer ? Printer->Copies() : 1, *this);
 }
 
 void TfrmRenderPseudoCodeFileToPrinter::btnAbortClick() {

@@ -1,6 +1,6 @@
 #pragma once
 // "Printing": sends a printout work file to the printer, as pages on the printer job of the
-// installed printout printer (PrintWorkFilePages) or, for labels, raw to the current printer
+// printout's printer (PrintWorkFilePages) or, for labels, raw to the current printer
 // (SendWorkFileLabelsRaw). The caller sets the fields and shows the form modally; 300 ms
 // after the first showing it renders, then closes itself. Abort stops the rendering after
 // the current piece. An error is shown and also ends the rendering; Succeeded then answers
@@ -24,6 +24,8 @@ class TfrmRenderPseudoCodeFileToPrinter : public QDialog, public TRenderProgress
 public:
     explicit TfrmRenderPseudoCodeFileToPrinter(QWidget *owner = nullptr);
 
+    // Pages are drawn on its job; labels go raw as many times as it makes copies.
+    TPrintoutPrinter *Printer = nullptr;
     std::string DataFile;
     bool PrintingLabels = false;
     std::string DocumentName;
