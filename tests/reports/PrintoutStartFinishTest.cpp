@@ -45,6 +45,7 @@ public:
     bool previewPrints = false;
     bool printerRaises = false;
     bool renderingFails = false; // the renderer reports an error it has shown
+    bool userAborts = false;     // the user presses Abort in the printer renderer
     std::vector<std::string> calls;
 
     bool Preview(const std::string &, bool labels) override {
@@ -54,6 +55,8 @@ public:
     bool RenderToPrinter(TPrintRequest &request, const std::string &, const std::string &) override {
         calls.push_back((request.Labels ? "printer labels x" : "printer x") +
                         std::to_string(request.CollatedSetsToProduce));
+        // As the printer render form: it starts unaborted, and its Abort comes back.
+        request.RenderingAborted = userAborts;
         if (printerRaises)
             throw std::runtime_error("spooler gone");
         return !renderingFails;
@@ -229,6 +232,18 @@ TEST_F(PrintoutStartFinish, CopiesOfAPrinterThatCannotCopyAreDrawnByTheProgramAn
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"printer x3"});
     EXPECT_EQ(printer.calls, std::vector<std::string>{"end"});
     EXPECT_EQ(printer.copies, 3);
+}
+
+TEST_F(PrintoutStartFinish, ThePrinterJobIsPrintedOnlyWhenItsRenderingWasNotAborted) {
+    for (const bool userAborts : {false, true}) {
+        printer.calls.clear();
+        renderers.userAborts = userAborts;
+        Begin(false, false);
+        EXPECT_TRUE(request->RenderingAborted); // until a renderer starts
+        WorkFile();
+        EXPECT_EQ(Finish(10), 0); // an abort is no error
+        EXPECT_EQ(printer.calls, std::vector<std::string>{userAborts ? "abort" : "end"}) << userAborts;
+    }
 }
 
 TEST_F(PrintoutStartFinish, CanceledStatusRendersNothingAndAbortsTheJob) {

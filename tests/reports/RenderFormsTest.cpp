@@ -379,6 +379,21 @@ TEST_F(FinishThroughForms, LabelsGoRawAndARawJobThatFailsKeepsTheDialogOpen) {
     EXPECT_EQ(spooler->Jobs, 1);
 }
 
+TEST_F(FinishThroughForms, AbortBeforeTheFirstLabelSendsNoneAndIsNoError) {
+    ModalRunner = [](QDialog &form) {
+        auto &toPrinter = dynamic_cast<TfrmRenderPseudoCodeFileToPrinter &>(form);
+        toPrinter.btnAbort->click();
+        toPrinter.Timer1Timer();
+        return form.result();
+    };
+    TPrintRequest labels(CurrentPrintoutInfo, JobSlots[1], true);
+    WorkFile("labels/work.txt");
+    EXPECT_EQ(FinishPrintout(labels, PrintoutStatusFinished), 0);
+    EXPECT_TRUE(labels.RenderingAborted);
+    EXPECT_EQ(spooler->Jobs, 0);
+    EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
+}
+
 TEST_F(FinishThroughForms, APdfIsSavedAndShown) {
     CurrentPrintoutInfo.ReportRedirectToPDF = true;
     CurrentPrintoutInfo.ReportPDFFileName = (dir / "TWK.Pdf").string();
