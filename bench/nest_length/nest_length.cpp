@@ -302,7 +302,7 @@ int main(int argc, char **argv) {
     const TNestRequest job = LayDownJob(scratch.path, instance, intensity);
     TSystemNestClock clock;
     const twk::bench::HeadlessNestRun run = twk::bench::RunModuleHeadless(
-        "nest_length", TNestModule::Length, clock, prompt, [&](TNestingEngineLink &link) { RunLengthNesting(job, link); });
+        "nest_length", TNestModule::Length, clock, prompt, [&](TNestingEngineLink &link) { NestLengths(job, link); });
     const double seconds = run.Seconds;
 
     const Result result = ReadResult(scratch.path, instance);

@@ -1,7 +1,8 @@
 #pragma once
 // The length-nesting module: cuts the open job's lineal items from stock lengths and
 // writes the length result file. It runs on the user-interface thread or on a worker and
-// talks to the engine only through its TNestingEngineLink (nesting/NestingEngine.h).
+// talks to the engine only through its TNestingEngineLink (nesting/NestingEngine.h). The
+// length optimiser (nesting/LengthOptimizer.h) is its body.
 #include "nesting/NestRequest.h"
 #include "nesting/NestingEngine.h"
 

@@ -590,7 +590,9 @@ void ReportNestBufferLimit(TNestingEngineLink &host) {
     host.ReportLimit(NestBufferLimitText());
 }
 
-bool RunLengthNesting(const TNestRequest &request, TNestingEngineLink &link) {
+// The whole run: file errors raise (the engine reports them and aborts); limits abort
+// through the link.
+bool NestLengths(const TNestRequest &request, TNestingEngineLink &link) {
     TLengthNestingRun run(request, link);
     return run.Run();
 }

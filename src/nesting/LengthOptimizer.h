@@ -8,6 +8,7 @@
 // It reads the job from its saved files, never from the main window; the engine supplies
 // the clock, the abort flag, the progress display and the messages through its link, so a
 // test drives a whole nest with the recording link and a fake clock.
+#include "nesting/LengthNesting.h"
 #include "nesting/NestRequest.h"
 #include "nesting/NestingEngine.h"
 
@@ -28,10 +29,5 @@ std::string StandardStockTooLongText(int materialType);
 void ReportLengthNestingLimit(TNestingEngineLink &link, TLengthNestingLimit limit);
 void ReportInventoryStockTooLong(TNestingEngineLink &link);
 void ReportNestBufferLimit(TNestingEngineLink &link);
-
-// The whole run. File errors raise (the engine reports them and aborts); limits abort
-// through the link. Answers true when in-house stocks used by the nest are to be taken
-// out of the inventory.
-bool RunLengthNesting(const TNestRequest &request, TNestingEngineLink &link);
 
 } // namespace twk

@@ -99,7 +99,7 @@ protected:
             totals[W] += item.Quantity;
         WriteItemQuantityFile(DataFolderPath(root, Folder), JobNumberSuffix(JobNumber), totals);
         WriteLengthNestingValues(root, Folder, JobNumber, values, false);
-        return RunLengthNesting(job, link);
+        return NestLengths(job, link);
     }
 
     std::vector<int> ResultWords() const {
@@ -229,7 +229,7 @@ TEST_F(LengthOptimizerJob, AStockLongerThanOneHundredFiveFeetEndsTheNest) {
     job.InventorySource = TInventorySource::StandardStocks;
     values.StockLengths[W][2] = 20352;
     Run();
-    RunLengthNesting(job, second);
+    NestLengths(job, second);
     ASSERT_EQ(second.LimitMessages.size(), 1u);
     EXPECT_THAT(second.LimitMessages[0], HasSubstr("longer than 105'-0 was found for W"));
     EXPECT_TRUE(ResultWords().empty());
