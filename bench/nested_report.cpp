@@ -179,11 +179,11 @@ Figures RunReport(const Sheet &sheet, const std::string &scratch) {
 
     body();
     f.pdf = f.body + Seconds([&] {
-        RenderingAborted = false;
         TPdfDocument document(612, 792);
         MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
         FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines);
-        RenderWorkFileToPdf(document, work, scratch + "/TWK.Pdf", 0);
+        TUnwatchedRendering unwatched;
+        RenderWorkFileToPdf(document, work, scratch + "/TWK.Pdf", 0, unwatched);
         f.pdfPages = document.PageCount();
     });
 

@@ -129,7 +129,8 @@ void BM_Pdf(benchmark::State &state) {
         TPdfDocument document(792, 612);
         MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
         FitPdfFontToPage(document, TReportFont{}, 6, kWidth, 0, ExtraPixelsBetweenLines);
-        RenderWorkFileToPdf(document, Work().name, pdf, 0);
+        TUnwatchedRendering unwatched;
+        RenderWorkFileToPdf(document, Work().name, pdf, 0, unwatched);
         state.counters["pages"] = document.PageCount();
     }
 }

@@ -120,7 +120,7 @@ TMaterialItem GroupItem(int32_t length, int32_t quantity, const std::string &mar
 }
 
 // The job of one group: folder 1, job 1; an in-house stock list as job 2 when needed.
-TLengthNestingJob LayDownJob(const std::string &root, const Instance &instance, int intensity) {
+TNestRequest LayDownJob(const std::string &root, const Instance &instance, int intensity) {
     std::filesystem::create_directories(DataFolderPath(root, Folder));
     TTypesPresent present{};
     present.Fill(false);
@@ -157,22 +157,22 @@ TLengthNestingJob LayDownJob(const std::string &root, const Instance &instance, 
         if (stock.Buffer != values.SafetyBuffer[WShape])
             Fail("the stocks of one group share one safety buffer");
 
-    TLengthNestingJob job;
+    TNestRequest job;
     job.DataRoot = root;
     job.Job.Folder.Index = Folder;
     job.Job.Folder.WorkingDirectory = DataFolderPath(root, Folder);
     job.Job.Job.Index = JobNumber;
     job.Job.Job.FilenameSuffix = JobNumberSuffix(JobNumber);
     job.NestingWorkFolder = root;
-    job.Choices.StocksFileName = BuildStocksFileName(root, JobNumberSuffix(JobNumber));
-    job.Choices.IntensityLevel = intensity;
+    job.StocksFileName = BuildStocksFileName(root, JobNumberSuffix(JobNumber));
+    job.IntensityLevel = intensity;
     if (FitsStandardStocks(instance)) {
-        job.Choices.InventorySource = TInventorySource::StandardStocks;
+        job.InventorySource = TInventorySource::StandardStocks;
         int slot = 1;
         for (const Stock &stock : instance.Stocks)
             values.StockLengths[WShape][slot++] = stock.Length;
     } else {
-        job.Choices.InventorySource = TInventorySource::InHouseInventory;
+        job.InventorySource = TInventorySource::InHouseInventory;
         job.StockList.Folder.Index = Folder;
         job.StockList.Job.Index = StockListJob;
         std::vector<TMaterialItem> stocks;
@@ -299,10 +299,10 @@ int main(int argc, char **argv) {
     ScopedScriptedPrompt prompt;
     InitializeGlobals();
 
-    const TLengthNestingJob job = LayDownJob(scratch.path, instance, intensity);
+    const TNestRequest job = LayDownJob(scratch.path, instance, intensity);
     TSystemNestClock clock;
     const twk::bench::HeadlessNestRun run = twk::bench::RunModuleHeadless(
-        "nest_length", TNestModule::Length, clock, prompt, [&](TNestingEngineLink &link) { RunLengthNesting(job, link); });
+        "nest_length", TNestModule::Length, clock, prompt, [&](TNestingEngineLink &link) { NestLengths(job, link); });
     const double seconds = run.Seconds;
 
     const Result result = ReadResult(scratch.path, instance);

@@ -222,18 +222,18 @@ int main(int argc, char **argv) {
     ScratchFolder scratch;
     ScopedScriptedPrompt prompt;
     InitializeGlobals();
-    NestingWorkFolder = scratch.path + "/work";
     SessionTag = "bench";
-    std::filesystem::create_directories(NestingWorkFolder);
     LayDownJob(scratch.path, instance, lines, shearing);
 
-    TPlateNestingInput input;
+    TNestRequest input;
     input.DataRoot = scratch.path;
-    input.FolderNumber = Folder;
-    input.JobNumber = JobNumber;
-    input.JobDirectory = DataFolderPath(scratch.path, Folder);
-    input.JobFilenameSuffix = JobNumberSuffix(JobNumber);
+    input.Job.Folder.Index = Folder;
+    input.Job.Job.Index = JobNumber;
+    input.Job.Folder.WorkingDirectory = DataFolderPath(scratch.path, Folder);
+    input.Job.Job.FilenameSuffix = JobNumberSuffix(JobNumber);
     input.IntensityLevel = intensity;
+    input.NestingWorkFolder = scratch.path + "/work";
+    std::filesystem::create_directories(input.NestingWorkFolder);
     ScaledClock clock(speed);
     const HeadlessNestRun run = RunModuleHeadless("nest_plate", TNestModule::Plate, clock, prompt,
                                                   [&](TNestingEngineLink &link) { NestPlates(input, link); });

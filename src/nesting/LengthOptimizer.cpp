@@ -60,8 +60,8 @@ void MergeEqualLengths(std::vector<TStock> &stocks) {
 
 class TLengthNestingRun : public TLengthSearchHost {
 public:
-    TLengthNestingRun(const TLengthNestingJob &job, TNestingEngineLink &host)
-        : job_(job), host_(host), search_(std::make_unique<TLengthPatternSearch>(*this)) {}
+    TLengthNestingRun(const TNestRequest &request, TNestingEngineLink &host)
+        : request_(request), host_(host), search_(std::make_unique<TLengthPatternSearch>(*this)) {}
 
     bool Run();
 
@@ -86,7 +86,7 @@ private:
     void NestStage(int t, int stage);
     void WriteStocksRecord(int32_t stockLength, int32_t drop);
 
-    const TLengthNestingJob &job_;
+    const TNestRequest &request_;
     TNestingEngineLink &host_;
     std::unique_ptr<TLengthPatternSearch> search_;
     std::unique_ptr<TLengthNestResultFile> result_;
@@ -122,16 +122,16 @@ private:
 
 bool TLengthNestingRun::Run() {
     host_.RecordNestStart();
-    const TFolderAndJobCombo &job = job_.Job;
-    ReadLengthNestingValues(job_.DataRoot, job.Folder.Index, job.Job.Index, values_);
+    const TFolderAndJobCombo &job = request_.Job;
+    ReadLengthNestingValues(request_.DataRoot, job.Folder.Index, job.Job.Index, values_);
     char dimensionSystem = 'E';
     TTypesPresent present{};
-    ReadTypesFile(job_.DataRoot, job.Folder.Index, job.Job.Index, dimensionSystem, present);
+    ReadTypesFile(request_.DataRoot, job.Folder.Index, job.Job.Index, dimensionSystem, present);
     metric_ = dimensionSystem == 'M';
-    ReadItemQuantityFile(DataFolderPath(job_.DataRoot, job.Folder.Index), job.Job.FilenameSuffix, totals_);
+    ReadItemQuantityFile(DataFolderPath(request_.DataRoot, job.Folder.Index), job.Job.FilenameSuffix, totals_);
 
-    result_ = std::make_unique<TLengthNestResultFile>(job_.DataRoot, job.Folder.Index, job.Job.Index);
-    workFiles_ = std::make_unique<TSectionWorkFiles>(job_.NestingWorkFolder);
+    result_ = std::make_unique<TLengthNestResultFile>(request_.DataRoot, job.Folder.Index, job.Job.Index);
+    workFiles_ = std::make_unique<TSectionWorkFiles>(request_.NestingWorkFolder);
     for (int t = 1; t <= 21 && !Aborted(); ++t) {
         if (!IsLinealType(t) || !present[t])
             continue;
@@ -146,7 +146,7 @@ bool TLengthNestingRun::Run() {
     result_->Finish();
     result_.reset();
     host_.FinishModule();
-    return job_.Choices.RemoveInHouseStocks && stocksRecords_ > 0;
+    return request_.RemoveInHouseStocks && stocksRecords_ > 0;
 }
 
 void TLengthNestingRun::NestType(int t) {
@@ -157,21 +157,21 @@ void TLengthNestingRun::NestType(int t) {
     supplierStocks_.clear();
     inHouseKeys_.clear();
     supplierKeys_.clear();
-    const TInventorySource source = job_.Choices.InventorySource;
+    const TInventorySource source = request_.InventorySource;
     bool ok = true;
     switch (source) {
     case TInventorySource::StandardStocks:
         break;
     case TInventorySource::InHouseInventory:
     case TInventorySource::InHouseInventoryThenStandardStocks:
-        ok = ReadInventoryStocksForType(t, job_.StockList, inHouseStocks_);
+        ok = ReadInventoryStocksForType(t, request_.StockList, inHouseStocks_);
         break;
     case TInventorySource::SupplierStock:
-        ok = ReadInventoryStocksForType(t, job_.StockList, supplierStocks_);
+        ok = ReadInventoryStocksForType(t, request_.StockList, supplierStocks_);
         break;
     case TInventorySource::InHouseInventoryThenSupplierStock:
-        ok = ReadInventoryStocksForType(t, job_.SupplierList, supplierStocks_) &&
-             ReadInventoryStocksForType(t, job_.StockList, inHouseStocks_);
+        ok = ReadInventoryStocksForType(t, request_.SupplierList, supplierStocks_) &&
+             ReadInventoryStocksForType(t, request_.StockList, inHouseStocks_);
         break;
     }
     if (ok && (source == TInventorySource::StandardStocks ||
@@ -184,9 +184,9 @@ void TLengthNestingRun::NestType(int t) {
             }
     }
     if (ok) {
-        const TFolderAndJobCombo &job = job_.Job;
-        items_ = ReadItemFile(MaterialTypeFileName(t, job_.DataRoot, job.Folder.Index, job.Job.Index), t, true);
-        sortedFileName_ = SortedTypeFileName(t, job_.DataRoot, job.Folder.Index, job.Job.Index);
+        const TFolderAndJobCombo &job = request_.Job;
+        items_ = ReadItemFile(MaterialTypeFileName(t, request_.DataRoot, job.Folder.Index, job.Job.Index), t, true);
+        sortedFileName_ = SortedTypeFileName(t, request_.DataRoot, job.Folder.Index, job.Job.Index);
         const std::string sorted = ReadFileBytes(sortedFileName_);
         TWordReader reader(sorted, sortedFileName_);
         pending_ = false;
@@ -215,7 +215,7 @@ void TLengthNestingRun::NestType(int t) {
 
 bool TLengthNestingRun::ReadInventoryStocksForType(int t, const TFolderAndJobCombo &list, std::vector<TStock> &stocks) {
     std::vector<TGroupKey> &keys = &stocks == &inHouseStocks_ ? inHouseKeys_ : supplierKeys_;
-    const std::string name = MaterialTypeFileName(t, job_.DataRoot, list.Folder.Index, list.Job.Index);
+    const std::string name = MaterialTypeFileName(t, request_.DataRoot, list.Folder.Index, list.Job.Index);
     if (!FileExists(name))
         return true;
     for (const TMaterialItem &item : ReadItemFile(name, t, true)) {
@@ -278,7 +278,7 @@ bool TLengthNestingRun::MatchingStocks(const std::vector<TStock> &all, const std
 bool TLengthNestingRun::BuildGroupStocks(int t) {
     listA_.clear();
     listB_.clear();
-    switch (job_.Choices.InventorySource) {
+    switch (request_.InventorySource) {
     case TInventorySource::StandardStocks:
         return StandardStocksOfType(t, listA_);
     case TInventorySource::InHouseInventory:
@@ -332,7 +332,7 @@ bool TLengthNestingRun::SameGroup(int t, const TMaterialItem &item) const {
         return false;
     if (item.GradePrefix != key_.GradePrefix || item.Grade != key_.Grade || item.GradeSuffix != key_.GradeSuffix)
         return false;
-    const bool compareCamber = IsBeamOrChannel(t) && (job_.Choices.InventorySource != TInventorySource::StandardStocks ||
+    const bool compareCamber = IsBeamOrChannel(t) && (request_.InventorySource != TInventorySource::StandardStocks ||
                                                       !values_.NestCamber[t]);
     return !compareCamber || item.Camber == key_.Camber;
 }
@@ -341,8 +341,8 @@ void TLengthNestingRun::NestGroup(int t, TWordReader &reader) {
     TLengthPatternSearch &search = *search_;
     search.ClearNonNestable();
     search.ClearLines();
-    const bool twoStages = job_.Choices.InventorySource == TInventorySource::InHouseInventoryThenSupplierStock ||
-                           job_.Choices.InventorySource == TInventorySource::InHouseInventoryThenStandardStocks;
+    const bool twoStages = request_.InventorySource == TInventorySource::InHouseInventoryThenSupplierStock ||
+                           request_.InventorySource == TInventorySource::InHouseInventoryThenStandardStocks;
     host_.StartGroup();
 
     // Read the group.
@@ -441,9 +441,9 @@ void TLengthNestingRun::NestGroup(int t, TWordReader &reader) {
 void TLengthNestingRun::NestStage(int t, int stage) {
     TLengthPatternSearch &search = *search_;
     stage_ = stage;
-    const bool inHouseFirst = job_.Choices.InventorySource == TInventorySource::InHouseInventory ||
-                              job_.Choices.InventorySource == TInventorySource::InHouseInventoryThenSupplierStock ||
-                              job_.Choices.InventorySource == TInventorySource::InHouseInventoryThenStandardStocks;
+    const bool inHouseFirst = request_.InventorySource == TInventorySource::InHouseInventory ||
+                              request_.InventorySource == TInventorySource::InHouseInventoryThenSupplierStock ||
+                              request_.InventorySource == TInventorySource::InHouseInventoryThenStandardStocks;
     current_ = stage == 1 ? &listA_ : &listB_;
     stockIndexOffset_ = stage == 1 ? 0 : int(listA_.size());
     source_ = stage == 1 && inHouseFirst ? PatternSourceInHouse : PatternSourceStandardOrSupplier;
@@ -459,7 +459,7 @@ void TLengthNestingRun::NestStage(int t, int stage) {
     settings.AbsoluteLongestStock = values_.AbsoluteLongestStock;
     settings.PreferredLongestStock = values_.PreferredLongestStock;
     settings.PreferredStock = values_.PreferredStock[t];
-    settings.IntensityLevel = job_.Choices.IntensityLevel;
+    settings.IntensityLevel = request_.IntensityLevel;
     settings.InHouseStocks = source_ == PatternSourceInHouse;
     search.SetSettings(settings);
     std::vector<int32_t> lengths, quantities;
@@ -510,10 +510,10 @@ void TLengthNestingRun::WritePattern(int stockIndex, std::span<const int32_t> re
 // In-house stocks taken, and the drops that go back, for the inventory update. A stock of
 // the second stage counts as a supplier stock, whichever source it came from.
 void TLengthNestingRun::WriteStocksRecord(int32_t stockLength, int32_t drop) {
-    if (!job_.Choices.RemoveInHouseStocks)
+    if (!request_.RemoveInHouseStocks)
         return;
-    const TInventoryAddBackMode mode = job_.Choices.InventoryAddBackMode;
-    const bool dropLongEnough = drop >= job_.Choices.MinDropLengthToAddBackInFeet * SixteenthsPerFoot;
+    const TInventoryAddBackMode mode = request_.InventoryAddBackMode;
+    const bool dropLongEnough = drop >= request_.MinDropLengthToAddBackInFeet * SixteenthsPerFoot;
     TLengthNestStocksRecord record;
     if (source_ == PatternSourceInHouse) {
         record.InHouseStockLength = stockLength;
@@ -533,7 +533,7 @@ void TLengthNestingRun::WriteStocksRecord(int32_t stockLength, int32_t drop) {
     record.Grade = key_.Grade;
     record.GradeSuffix = key_.GradeSuffix;
     record.Camber = key_.Camber;
-    WriteLengthNestStocksRecord(job_.Choices.StocksFileName, stocksRecords_ == 0, record);
+    WriteLengthNestStocksRecord(request_.StocksFileName, stocksRecords_ == 0, record);
     ++stocksRecords_;
 }
 
@@ -590,8 +590,10 @@ void ReportNestBufferLimit(TNestingEngineLink &host) {
     host.ReportLimit(NestBufferLimitText());
 }
 
-bool RunLengthNesting(const TLengthNestingJob &job, TNestingEngineLink &link) {
-    TLengthNestingRun run(job, link);
+// The whole run: file errors raise (the engine reports them and aborts); limits abort
+// through the link.
+bool NestLengths(const TNestRequest &request, TNestingEngineLink &link) {
+    TLengthNestingRun run(request, link);
     return run.Run();
 }
 

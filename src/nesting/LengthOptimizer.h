@@ -8,25 +8,14 @@
 // It reads the job from its saved files, never from the main window; the engine supplies
 // the clock, the abort flag, the progress display and the messages through its link, so a
 // test drives a whole nest with the recording link and a fake clock.
-#include "core/Globals.h"
 #include "nesting/LengthNesting.h"
+#include "nesting/NestRequest.h"
 #include "nesting/NestingEngine.h"
 
 #include <cstdint>
 #include <string>
 
 namespace twk {
-
-// The jobs of one run and the engine's choices (intensity, stock source, stocks file,
-// inventory removal and add-back).
-struct TLengthNestingJob {
-    std::string DataRoot;
-    TFolderAndJobCombo Job;          // the open job
-    TFolderAndJobCombo StockList;    // the in-house list, or the supplier list when it is the only source
-    TFolderAndJobCombo SupplierList; // the supplier list after the in-house one
-    std::string NestingWorkFolder;
-    TLengthNestingInput Choices;
-};
 
 // The limit messages, each ending with the request to cancel.
 enum class TLengthNestingLimit { TooManyLines, TooManyNonNestable, TooManyInventoryStocks };
@@ -40,10 +29,5 @@ std::string StandardStockTooLongText(int materialType);
 void ReportLengthNestingLimit(TNestingEngineLink &link, TLengthNestingLimit limit);
 void ReportInventoryStockTooLong(TNestingEngineLink &link);
 void ReportNestBufferLimit(TNestingEngineLink &link);
-
-// The whole run. File errors raise (the engine reports them and aborts); limits abort
-// through the link. Answers true when in-house stocks used by the nest are to be taken
-// out of the inventory.
-bool RunLengthNesting(const TLengthNestingJob &job, TNestingEngineLink &link);
 
 } // namespace twk

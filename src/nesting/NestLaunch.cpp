@@ -3,6 +3,7 @@
 #include "core/Folders.h"
 #include "core/Strings2.h"
 #include "core/Version.h"
+#include "nesting/LengthNestFiles.h"
 
 #include <algorithm>
 #include <thread>
@@ -35,18 +36,41 @@ void ReleaseJobLevels2And3() {
     ReleaseJobLevel(3);
 }
 
-TNestStockLists StockListsForSource(const std::string &dataRoot, TInventorySource source) {
+TNestStockLists StockListsForSource(const std::string &dataRoot, const TJobSlots &jobSlots,
+                                    TInventorySource source) {
     using enum TInventorySource;
     TNestStockLists lists;
-    lists.InventoryDriveAndPath = DataFolderPath(dataRoot, JobSlots[2].Folder.Index);
+    lists.InventoryDriveAndPath = DataFolderPath(dataRoot, jobSlots[2].Folder.Index);
     if (source == InHouseInventory || source == InHouseInventoryThenSupplierStock ||
         source == InHouseInventoryThenStandardStocks)
-        lists.InHouseInventoryJobFilenameSuffix = JobSlots[2].Job.FilenameSuffix;
+        lists.InHouseInventoryJobFilenameSuffix = jobSlots[2].Job.FilenameSuffix;
     if (source == SupplierStock)
-        lists.SupplierStockJobFilenameSuffix = JobSlots[2].Job.FilenameSuffix;
+        lists.SupplierStockJobFilenameSuffix = jobSlots[2].Job.FilenameSuffix;
     else if (source == InHouseInventoryThenSupplierStock)
-        lists.SupplierStockJobFilenameSuffix = JobSlots[3].Job.FilenameSuffix;
+        lists.SupplierStockJobFilenameSuffix = jobSlots[3].Job.FilenameSuffix;
     return lists;
+}
+
+TNestRequest MakeNestRequest(const TNestLaunchState &state, const std::string &dataRoot, const TJobSlots &jobSlots) {
+    TNestRequest request;
+    request.DataRoot = dataRoot;
+    request.Job = jobSlots[1];
+    request.StockList = jobSlots[2];
+    request.SupplierList = jobSlots[3];
+    request.TypesToNest = state.TypesToNest;
+    request.InventorySource = state.InventorySource;
+    request.RemoveInHouseStocks = state.RemoveInHouseStocks;
+    request.InventoryAddBackMode = state.InventoryAddBackMode;
+    request.MinDropLengthToAddBackInFeet = state.MinDropLengthToAddBack;
+    const TNestStockLists lists = StockListsForSource(dataRoot, jobSlots, state.InventorySource);
+    request.InventoryDriveAndPath = lists.InventoryDriveAndPath;
+    request.InHouseInventoryJobFilenameSuffix = lists.InHouseInventoryJobFilenameSuffix;
+    request.SupplierStockJobFilenameSuffix = lists.SupplierStockJobFilenameSuffix;
+    request.IntensityLevel = state.IntensityLevel;
+    request.NumThreads = state.NumThreads;
+    request.NestingWorkFolder = ChooseNestingWorkFolder(request.JobDirectory());
+    request.StocksFileName = BuildStocksFileName(request.NestingWorkFolder, request.JobFilenameSuffix());
+    return request;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 // The stock lists are the entries of JobSlots 2 and 3 with their locks (JobLockFiles);
 // releasing a level is UnlockJob of its entry.
 #include "core/Globals.h"
+#include "nesting/NestRequest.h"
 
 #include <array>
 #include <cstdint>
@@ -50,13 +51,14 @@ void ReleaseJobLevels2And3();
 // True when JobSlots[level] names a folder and a job.
 bool JobLevelHeld(int level);
 
-// What Begin Nest hands the nesting engine about the stock lists.
+// What Begin Nest hands the nesting engine about the stock lists held at levels 2 and 3.
 struct TNestStockLists {
     std::string InventoryDriveAndPath;
     std::string InHouseInventoryJobFilenameSuffix;
     std::string SupplierStockJobFilenameSuffix;
 };
-TNestStockLists StockListsForSource(const std::string &dataRoot, TInventorySource source);
+TNestStockLists StockListsForSource(const std::string &dataRoot, const TJobSlots &jobSlots,
+                                    TInventorySource source);
 
 // ---------------------------------------------------------------------------------------
 // The nest launch dialog.
@@ -169,6 +171,11 @@ public:
     void InHouseSourceSelected();
     void SupplierStockSourceSelected();
 };
+
+// Begin Nest's request: the dialog's choices, the open job and the stock lists of the job
+// slots, and the work folder of the nest (the job's folder when it is usable here, else a
+// local temporary folder).
+TNestRequest MakeNestRequest(const TNestLaunchState &state, const std::string &dataRoot, const TJobSlots &jobSlots);
 
 // The first-check add-back mode of each source.
 TInventoryAddBackMode DefaultAddBackMode(TInventorySource source);

@@ -14,11 +14,6 @@
 
 namespace twk {
 
-std::string NestingWorkFolder;
-std::atomic<int32_t> LengthNestingMaterialType{0};
-std::atomic<int32_t> PlateNestingMaterialType{0};
-bool ProgressTimerHandlerRunning = false;
-
 // ---------------------------------------------------------------------------------------
 // Decisions and texts.
 
@@ -172,7 +167,7 @@ TNestModuleFields ModuleFields(TNestingEngineFields &f, TNestModule module) {
                 f.TotalLengthNestingSeconds,
                 f.TimesThroughLengthNestingOptimizationEngineForThisSectionSize,
                 f.TimesThroughLengthNestingOptimizationEngineForAllMaterialTypes,
-                LengthNestingMaterialType};
+                f.LengthNestingMaterialType};
     return {f.PlateNestingStopWatchElapsedMillisecondsSnapshot,
             f.LastTenthsSecondsAtWhichPlateNestingProcessedMessages,
             f.PlateNestingGUINeedsActivated,
@@ -195,7 +190,7 @@ TNestModuleFields ModuleFields(TNestingEngineFields &f, TNestModule module) {
             f.TotalPlateNestingSeconds,
             f.TimesThroughPlateNestingOptimizationEngineForThisSectionSize,
             f.TimesThroughPlateNestingOptimizationEngineForAllMaterialTypes,
-            PlateNestingMaterialType};
+            f.PlateNestingMaterialType};
 }
 
 bool ModuleRequestPending(const TNestModuleFields &m) {
@@ -309,10 +304,10 @@ void ApplyPostedRequests(TNestingEngineFields &fields, TNestingEngineDisplay &di
 }
 
 void ProgressTimerTick(TNestingEngineFields &fields, TNestingEngineDisplay &display, int numThreads) {
-    if (ProgressTimerHandlerRunning)
+    if (fields.ProgressTimerHandlerRunning)
         return;
-    ProgressTimerHandlerRunning = true;
-    const TScopeExit clearMark([] { ProgressTimerHandlerRunning = false; });
+    fields.ProgressTimerHandlerRunning = true;
+    const TScopeExit clearMark([&fields] { fields.ProgressTimerHandlerRunning = false; });
     if (fields.LengthNestingInProgress.load())
         display.SetOptimizationCountText(
             TNestModule::Length,

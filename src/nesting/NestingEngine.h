@@ -56,18 +56,6 @@ enum class TTypeOfNestCompleted : uint8_t { FinishedLengthNesting, FinishedPlate
 enum class TNestModule : uint8_t { Length, Plate };
 
 // ---------------------------------------------------------------------------------------
-// Unit state.
-
-// The folder of all nesting work files and of the stocks file of the running nest.
-extern std::string NestingWorkFolder;
-// The material type each module is working on; the progress timer reads them.
-extern std::atomic<int32_t> LengthNestingMaterialType;
-extern std::atomic<int32_t> PlateNestingMaterialType;
-// Set while the progress timer's handler runs (the display routines pump messages, which
-// could enter it again). User-interface thread only.
-extern bool ProgressTimerHandlerRunning;
-
-// ---------------------------------------------------------------------------------------
 // Decisions and texts.
 
 // 2 runs as 1; 3 or more runs as 1 unless both kinds are nested. Answers 1 or 3.
@@ -161,6 +149,13 @@ struct TNestingEngineFields {
 
     // Set by Cancel, a limit message or an error; both modules poll it.
     std::atomic<bool> AbortedNest{false};
+
+    // The material type each module is working on; the progress timer reads them.
+    std::atomic<int32_t> LengthNestingMaterialType{0};
+    std::atomic<int32_t> PlateNestingMaterialType{0};
+    // Set while the progress timer's handler runs (the display routines pump messages, which
+    // could enter it again). User-interface thread only.
+    bool ProgressTimerHandlerRunning = false;
 
     // Clears every request flag and its data, the in-progress and block flags, the pass
     // counts and totals, the stopwatch snapshots and AbortedNest.

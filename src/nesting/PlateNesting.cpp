@@ -274,8 +274,8 @@ void AppendWord(std::string &bytes, int32_t value) {
 
 class TPlateNestingRun {
 public:
-    TPlateNestingRun(const TPlateNestingInput &input, TNestingEngineLink &link, TPlatePlacer &placer)
-        : input_(input), link_(link), placer_(placer) {}
+    TPlateNestingRun(const TNestRequest &request, TNestingEngineLink &link, TPlatePlacer &placer)
+        : request_(request), link_(link), placer_(placer) {}
     ~TPlateNestingRun() {
         trialFile_.Abandon();
         nonFile_.Abandon();
@@ -331,7 +331,7 @@ private:
         return static_cast<int32_t>((link_.Clock().Milliseconds() - startMilliseconds) / 1000);
     }
 
-    const TPlateNestingInput &input_;
+    const TNestRequest &request_;
     TNestingEngineLink &link_;
     TPlatePlacer &placer_;
 
@@ -371,9 +371,9 @@ private:
 
 void TPlateNestingRun::OpenPlateNestingFiles() {
     const std::string suffix =
-        input_.JobFilenameSuffix.empty() ? JobNumberSuffix(input_.JobNumber) : input_.JobFilenameSuffix;
-    resultName_ = PlateNestResultFileName(input_.DataRoot, input_.FolderNumber, input_.JobNumber);
-    const std::string base = NestingWorkFolder + "/" + SessionTag + "_Plate-" + suffix;
+        request_.JobFilenameSuffix().empty() ? JobNumberSuffix(request_.Job.Job.Index) : request_.JobFilenameSuffix();
+    resultName_ = PlateNestResultFileName(request_.DataRoot, request_.Job.Folder.Index, request_.Job.Job.Index);
+    const std::string base = request_.NestingWorkFolder + "/" + SessionTag + "_Plate-" + suffix;
     trialName_ = base + ".Wip";
     bestName_ = base + ".Bst";
     nonName_ = base + ".Non";
@@ -384,7 +384,7 @@ void TPlateNestingRun::OpenPlateNestingFiles() {
 void TPlateNestingRun::ReadPlateTypesFile() {
     char dimensionSystem = 'E';
     TTypesPresent types;
-    ReadTypesFile(input_.DataRoot, input_.FolderNumber, input_.JobNumber, dimensionSystem, types);
+    ReadTypesFile(request_.DataRoot, request_.Job.Folder.Index, request_.Job.Job.Index, dimensionSystem, types);
     metric_ = dimensionSystem == 'M';
     for (int t = 10; t <= 12; ++t)
         present_[t - 10] = types[t];
@@ -392,7 +392,7 @@ void TPlateNestingRun::ReadPlateTypesFile() {
 
 void TPlateNestingRun::ReadPlateItemsOfType(int32_t type) {
     const std::vector<TMaterialItem> items = ReadItemFile(
-        MaterialTypeFileName(type, input_.DataRoot, input_.FolderNumber, input_.JobNumber), type, true);
+        MaterialTypeFileName(type, request_.DataRoot, request_.Job.Folder.Index, request_.Job.Job.Index), type, true);
     master_ = master_list_type{};
     master_.Items.resize(items.size() + 1);
     master_.num_master_items = static_cast<int32_t>(items.size());
@@ -414,8 +414,8 @@ void TPlateNestingRun::ReadPlateItemsOfType(int32_t type) {
 
 void TPlateNestingRun::Run() {
     link_.RecordNestStart();
-    stocks_ = ReadPlateNestingStocks(input_.DataRoot, input_.FolderNumber, input_.JobNumber);
-    thresholds_ = ReadShearingThresholds(input_.DataRoot, input_.FolderNumber, input_.JobNumber);
+    stocks_ = ReadPlateNestingStocks(request_.DataRoot, request_.Job.Folder.Index, request_.Job.Job.Index);
+    thresholds_ = ReadShearingThresholds(request_.DataRoot, request_.Job.Folder.Index, request_.Job.Job.Index);
     OpenPlateNestingFiles();
     DeleteFileIfPresent(resultName_, true);
     // Written under a temporary name and put in place at the module's end (after an abort
@@ -514,10 +514,10 @@ bool TPlateNestingRun::AllGroupPiecesNested() const {
 }
 
 void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
-    const int32_t budget = PlateGroupTimeBudget(input_.IntensityLevel, pieces);
-    int passes = PlatePassCount(static_cast<int>(sheets_.size()), input_.IntensityLevel);
-    const int b1 = FirstSheetAlternatives(input_.IntensityLevel);
-    const int b2 = SecondSheetAlternatives(input_.IntensityLevel);
+    const int32_t budget = PlateGroupTimeBudget(request_.IntensityLevel, pieces);
+    int passes = PlatePassCount(static_cast<int>(sheets_.size()), request_.IntensityLevel);
+    const int b1 = FirstSheetAlternatives(request_.IntensityLevel);
+    const int b2 = SecondSheetAlternatives(request_.IntensityLevel);
     best_ = TBestSolution{};
     firstCycle_ = true;
     ruleDecided_ = false;
@@ -534,7 +534,7 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
     bool atBound = false;
     while (!atBound) {
         for (int pass = 1; pass <= passes && !link_.Aborted(); ++pass) {
-            const int32_t limit = PlatePassTimeLimit(budget, input_.IntensityLevel, pass, firstCycle_);
+            const int32_t limit = PlatePassTimeLimit(budget, request_.IntensityLevel, pass, firstCycle_);
             const int64_t passStart = link_.Clock().Milliseconds();
             j_ = 1;
             k_ = 1;
@@ -645,7 +645,7 @@ int TPlateNestingRun::SearchSheet(int stockIndex, int keep, bool quick, std::spa
     in.Kerf = sheet.Kerf;
     in.Shearing = shearing_;
     in.FirstCycle = firstCycle_;
-    in.IntensityLevel = input_.IntensityLevel;
+    in.IntensityLevel = request_.IntensityLevel;
     in.PatternsToKeep = keep;
     in.FixedPieces = fixed;
     in.RunMillisecondsLimit = runMilliseconds;
@@ -1121,14 +1121,14 @@ void TPlateNestingRun::WriteGroupResult(int32_t pieces, int32_t nonNestable) {
 
 } // namespace
 
-void NestPlates(const TPlateNestingInput &input, TNestingEngineLink &link, TPlatePlacer &placer) {
-    TPlateNestingRun run(input, link, placer);
+void NestPlates(const TNestRequest &request, TNestingEngineLink &link, TPlatePlacer &placer) {
+    TPlateNestingRun run(request, link, placer);
     run.Run();
 }
 
-void NestPlates(const TPlateNestingInput &input, TNestingEngineLink &link) {
+void NestPlates(const TNestRequest &request, TNestingEngineLink &link) {
     TPlatePlacementSearchPlacer placer(link);
-    NestPlates(input, link, placer);
+    NestPlates(request, link, placer);
 }
 
 } // namespace twk

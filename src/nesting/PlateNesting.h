@@ -16,6 +16,7 @@
 // leftover block (0x8300, M, then item number, quantity, 3 each), or only 0x8300, 0 when
 // nothing was left to nest; then K and the non-nestable entries (item, quantity, reason).
 #include "nesting/NestMod3.h"
+#include "nesting/NestRequest.h"
 #include "nesting/NestingEngine.h"
 #include "nesting/PlatePlacementSearch.h"
 #include "nesting/PlateShearing.h"
@@ -26,16 +27,6 @@
 #include <vector>
 
 namespace twk {
-
-struct TPlateNestingInput {
-    std::string JobDirectory;
-    std::string JobFilenameSuffix; // the work files' names
-    int32_t IntensityLevel = 3;
-    // The job's files (stock list, thresholds, Types, items, result) are named from these.
-    std::string DataRoot;
-    int FolderNumber = 0;
-    int JobNumber = 0;
-};
 
 // ---------------------------------------------------------------------------------------
 // Records and words
@@ -149,10 +140,11 @@ private:
 // The run
 
 // One run of the module with the real placement search. Its closing labels are shown
-// after an abort too. File failures raise. The work files go to NestingWorkFolder and
+// after an abort too. File failures raise. The job's files (stock list, thresholds, Types,
+// items, result) are the request's job's; the work files go to its NestingWorkFolder and
 // carry SessionTag.
-void NestPlates(const TPlateNestingInput &input, TNestingEngineLink &link);
+void NestPlates(const TNestRequest &request, TNestingEngineLink &link);
 // The same with another placement (tests).
-void NestPlates(const TPlateNestingInput &input, TNestingEngineLink &link, TPlatePlacer &placer);
+void NestPlates(const TNestRequest &request, TNestingEngineLink &link, TPlatePlacer &placer);
 
 } // namespace twk

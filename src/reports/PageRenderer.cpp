@@ -37,18 +37,20 @@ private:
 // Walks one rendering of the work file over the target.
 class TPageWalker {
 public:
-    TPageWalker(TPageRenderTarget &target, TPageDrawingState &state, std::int32_t maxUsablePageWidthInches)
-        : target_(target), state_(state), maxWidth_(maxUsablePageWidthInches), margins_(MarginsInPixels) {}
+    TPageWalker(TPageRenderTarget &target, TPageDrawingState &state, std::int32_t maxUsablePageWidthInches,
+                TRenderProgress &progress)
+        : target_(target), state_(state), maxWidth_(maxUsablePageWidthInches), margins_(MarginsInPixels),
+          progress_(progress) {}
 
     void Render(const std::string &workFile) {
         TWorkFileReader file(workFile);
         y_ = margins_.Top;
         int lines = 0;
-        while (!RenderingAborted && !file.Eof()) {
+        while (!progress_.Aborted() && !file.Eof()) {
             RenderLine(file.ReadLine());
             y_ += target_.Canvas().CellHeight + ExtraPixelsBetweenLines;
             if (++lines % kLinesBetweenEvents == 0)
-                ProcessPendingEvents();
+                progress_.LetEventsThrough();
         }
     }
 
@@ -56,7 +58,7 @@ private:
     void RenderLine(const std::string &line) {
         x_ = margins_.Left;
         std::string_view rest = line;
-        while (!rest.empty() && !RenderingAborted) {
+        while (!rest.empty() && !progress_.Aborted()) {
             const std::size_t escape = rest.find(PseudoCodeEscape);
             if (escape == std::string_view::npos) {
                 Draw(rest);
@@ -133,6 +135,7 @@ private:
     TPageDrawingState &state_;
     std::int32_t maxWidth_;
     TMarginsPixels margins_;
+    TRenderProgress &progress_;
     std::int32_t x_ = 0;
     std::int32_t y_ = 0;
 };
@@ -183,8 +186,8 @@ void TPageRenderTarget::SetBrushColor(std::int32_t color) {
 }
 
 void RenderWorkFilePages(const std::string &workFile, TPageRenderTarget &target, TPageDrawingState &state,
-                         std::int32_t maxUsablePageWidthInches) {
-    TPageWalker(target, state, maxUsablePageWidthInches).Render(workFile);
+                         std::int32_t maxUsablePageWidthInches, TRenderProgress &progress) {
+    TPageWalker(target, state, maxUsablePageWidthInches, progress).Render(workFile);
 }
 
 // ---- Printer ----
@@ -212,15 +215,15 @@ void TPrinterPageTarget::FitToCharsPerInch(const TReportFont &font, std::int32_t
 }
 
 void PrintWorkFilePages(TPrintoutPrinter &printer, const std::string &workFile,
-                        std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets) {
+                        std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets, TRenderProgress &progress) {
     TPrintCanvas *canvas = printer.JobCanvas();
     if (!canvas)
         throw TwkError(PrinterJobRefusedMessage);
     TPrinterPageTarget target(printer, *canvas);
     TPageDrawingState state;
-    for (std::int32_t set = 1; set <= collatedSets && !RenderingAborted; ++set) {
-        RenderWorkFilePages(workFile, target, state, maxUsablePageWidthInches);
-        if (set < collatedSets && !RenderingAborted)
+    for (std::int32_t set = 1; set <= collatedSets && !progress.Aborted(); ++set) {
+        RenderWorkFilePages(workFile, target, state, maxUsablePageWidthInches, progress);
+        if (set < collatedSets && !progress.Aborted())
             target.NewPage();
     }
 }
@@ -250,11 +253,11 @@ std::string PdfIncompleteText(const std::string &pdfFile) {
 }
 
 void RenderWorkFileToPdf(TPdfDocument &document, const std::string &workFile, const std::string &pdfFile,
-                         std::int32_t maxUsablePageWidthInches) {
+                         std::int32_t maxUsablePageWidthInches, TRenderProgress &progress) {
     try {
         TPdfPageTarget target(document);
         TPageDrawingState state;
-        RenderWorkFilePages(workFile, target, state, maxUsablePageWidthInches);
+        RenderWorkFilePages(workFile, target, state, maxUsablePageWidthInches, progress);
     } catch (TwkError &error) {
         error.setMessage(error.message() + DoubleLineBreak + PdfIncompleteText(pdfFile));
         throw;
@@ -303,16 +306,17 @@ void SendLabelLine(std::string_view rest) {
 
 } // namespace
 
-void SendWorkFileLabelsRaw(const std::string &workFile, const std::string &documentName, std::int32_t copies) {
-    for (std::int32_t copy = 1; copy <= copies && !RenderingAborted; ++copy) {
+void SendWorkFileLabelsRaw(const std::string &workFile, const std::string &documentName, std::int32_t copies,
+                           TRenderProgress &progress) {
+    for (std::int32_t copy = 1; copy <= copies && !progress.Aborted(); ++copy) {
         TWorkFileReader file(workFile);
         TRawJobCloser closer;
         OpenRawPrinterJob(documentName);
         int lines = 0;
-        while (!RenderingAborted && !file.Eof()) {
+        while (!progress.Aborted() && !file.Eof()) {
             SendLabelLine(file.ReadLine());
             if (++lines % kLinesBetweenEvents == 0)
-                ProcessPendingEvents();
+                progress.LetEventsThrough();
         }
         CloseRawPrinterJob();
     }

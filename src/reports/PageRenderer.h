@@ -16,9 +16,9 @@
 //                            collated set from a new page
 //   RenderWorkFileToPdf      the pages on a TPdfDocument, saved under the PDF file name
 //   SendWorkFileLabelsRaw    the label lines raw to the current printer, one job per copy
-// The render loops stop between lines and between pieces once RenderingAborted
-// (reports/PrintoutStartFinish.h) is set, and let pending events through now and then so an
-// Abort button works. User-interface thread only.
+// Each is handed a TRenderProgress by whoever shows the rendering: the loops stop between
+// lines and between pieces once it answers Aborted, and give it a moment now and then to let
+// the window's events through, so an Abort button works. User-interface thread only.
 #include "reports/PrinterFontDefault.h"
 #include "reports/PrintoutStartFinish.h"
 
@@ -33,6 +33,23 @@
 namespace twk {
 
 class TPdfDocument;
+
+// What a rendering is handed by whoever shows it.
+class TRenderProgress {
+public:
+    virtual ~TRenderProgress() = default;
+    // True once the user asked the rendering to stop.
+    virtual bool Aborted() = 0;
+    // Called every few lines.
+    virtual void LetEventsThrough() = 0;
+};
+
+// A rendering nobody watches: it runs to its end.
+class TUnwatchedRendering : public TRenderProgress {
+public:
+    bool Aborted() override { return false; }
+    void LetEventsThrough() override {}
+};
 
 // The font and grid the work file's codes describe; reset once per rendering.
 struct TPageDrawingState {
@@ -83,7 +100,7 @@ private:
 // line follow each other; after a line the pen moves down by the canvas's cell height and
 // ExtraPixelsBetweenLines. NEWPAGE starts a page unless the pen is still at the top margin.
 void RenderWorkFilePages(const std::string &workFile, TPageRenderTarget &target, TPageDrawingState &state,
-                         std::int32_t maxUsablePageWidthInches);
+                         std::int32_t maxUsablePageWidthInches, TRenderProgress &progress);
 
 // The printer's target: the job's canvas, which keeps the report font that BeginPrintout
 // fitted until the first font code.
@@ -124,20 +141,21 @@ inline constexpr const char *PrinterJobRefusedMessage = "The printer did not acc
 // the first from a new page; the state is reset once, not per set. Raises the message above
 // when the printer refuses the job.
 void PrintWorkFilePages(TPrintoutPrinter &printer, const std::string &workFile,
-                        std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets);
+                        std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets, TRenderProgress &progress);
 
 // Draws the work file on the document and saves it under pdfFile, after the last line and
 // after an abort alike (the pages drawn so far). When drawing fails, nothing is saved (an
 // earlier file of that name stays as it was) and the failure is raised with the sentence of
 // PdfIncompleteText added.
 void RenderWorkFileToPdf(TPdfDocument &document, const std::string &workFile, const std::string &pdfFile,
-                         std::int32_t maxUsablePageWidthInches);
+                         std::int32_t maxUsablePageWidthInches, TRenderProgress &progress);
 std::string PdfIncompleteText(const std::string &pdfFile);
 
 // Label lines raw to the current printer: one raw job under documentName per copy; text
 // pieces go as they are, label codes as their ESC/P bytes (other codes as nothing), and every
 // line ends with LF CR. A job that does not open, or a write or end the spooler refuses,
 // raises and stops the labels (the open job is ended first).
-void SendWorkFileLabelsRaw(const std::string &workFile, const std::string &documentName, std::int32_t copies);
+void SendWorkFileLabelsRaw(const std::string &workFile, const std::string &documentName, std::int32_t copies,
+                           TRenderProgress &progress);
 
 } // namespace twk

@@ -10,11 +10,6 @@
 
 namespace twk {
 
-bool RenderingAborted = false;
-std::int32_t CollatedSetsToProduce = 1;
-std::int32_t SavedNumCopies = 1;
-std::unique_ptr<TPdfDocument> PrintoutPdfDocument;
-
 namespace {
 
 TPrintoutPrinter *gPrinter = nullptr;
@@ -30,8 +25,8 @@ TPrintCanvas &NoPrinterCanvas() {
     return canvas;
 }
 
-TPrintCanvas &PrinterCanvas() {
-    return gPrinter ? gPrinter->Canvas() : NoPrinterCanvas();
+TPrintCanvas &PrinterCanvas(TPrintoutPrinter *printer) {
+    return printer ? printer->Canvas() : NoPrinterCanvas();
 }
 
 struct TDestination {
@@ -93,6 +88,10 @@ TPrintoutPrinter *InstalledPrintoutPrinter() {
     return gPrinter;
 }
 
+TPrintoutRenderers *InstalledPrintoutRenderers() {
+    return gRenderers;
+}
+
 std::uint16_t DoubleWidthFor(std::uint16_t normal) {
     const std::uint16_t half = normal / 2;
     if (half >= 70)
@@ -119,13 +118,15 @@ TCopiesDecision DecideCopies(std::int32_t copies, bool collate, bool canCollate,
     return decision;
 }
 
-void SetUpPrinterPageMetrics(TPrintoutInfo &info) {
-    const TPageSurface &page = PrinterCanvas().Surface;
+void SetUpPrinterPageMetrics(TPrintRequest &request) {
+    TPrintoutInfo &info = request.Info;
+    TPrintoutPrinter *printer = request.Printer;
+    const TPageSurface &page = PrinterCanvas(printer).Surface;
     info.PrinterXRes = ToField(page.XRes);
     info.PrinterYRes = ToField(page.YRes);
     info.PrinterPageWidthMinusMargins = ToField(page.PageWidth - MarginsInPixels.Left - MarginsInPixels.Right);
     info.PrinterPageHeightMinusMargins = ToField(page.PageHeight - MarginsInPixels.Top - MarginsInPixels.Bottom);
-    info.UseColor = gPrinter && gPrinter->ColorOn();
+    info.UseColor = printer && printer->ColorOn();
 }
 
 void SetUpPdfPageMetrics(TPrintoutInfo &info, const TPdfDocument &document) {
@@ -138,11 +139,13 @@ void SetUpPdfPageMetrics(TPrintoutInfo &info, const TPdfDocument &document) {
     info.UseColor = true;
 }
 
-void OfferLandscapeForWideReport(TPrintoutInfo &info) {
-    if (info.ReportRedirectToPDF || !gPrinter || !gPrinter->Portrait() || info.NormalWidthCharsPerLine <= 164 ||
-        !gPrinter->CanChangeOrientation())
+void OfferLandscapeForWideReport(TPrintRequest &request) {
+    const TPrintoutInfo &info = request.Info;
+    TPrintoutPrinter *printer = request.Printer;
+    if (info.ReportRedirectToPDF || !printer || !printer->Portrait() || info.NormalWidthCharsPerLine <= 164 ||
+        !printer->CanChangeOrientation())
         return;
-    const TPageSurface &page = gPrinter->Canvas().Surface;
+    const TPageSurface &page = printer->Canvas().Surface;
     if (page.XRes <= 0 || static_cast<double>(page.PageWidth) / page.XRes >= 9.0)
         return;
     PromptAnswer answer;
@@ -150,36 +153,37 @@ void OfferLandscapeForWideReport(TPrintoutInfo &info) {
         answer = CurrentPrompt().ConfirmYesNo(LandscapeOfferText());
     while (answer != PromptAnswer::Yes && answer != PromptAnswer::No);
     if (answer == PromptAnswer::Yes)
-        gPrinter->SetLandscape();
+        printer->SetLandscape();
 }
 
-void BeginPrintout(bool collate, bool labels) {
-    TPrintoutInfo &info = CurrentPrintoutInfo;
-    const bool pdf = labels ? info.LabelsRedirectToPDF : info.ReportRedirectToPDF;
+void BeginPrintout(TPrintRequest &request, bool collate) {
+    TPrintoutInfo &info = request.Info;
+    TPrintoutPrinter *printer = request.Printer;
+    const bool pdf = request.Labels ? info.LabelsRedirectToPDF : info.ReportRedirectToPDF;
     info.DoubleWidthCharsPerLine = DoubleWidthFor(info.NormalWidthCharsPerLine);
     if (pdf) {
-        CollatedSetsToProduce = 1;
-    } else if (gPrinter) {
-        SavedNumCopies = gPrinter->Copies();
+        request.CollatedSetsToProduce = 1;
+    } else if (printer) {
+        request.SavedNumCopies = printer->Copies();
         const TCopiesDecision decision =
-            DecideCopies(SavedNumCopies, collate, gPrinter->CanCollate(), gPrinter->CanCopy());
+            DecideCopies(request.SavedNumCopies, collate, printer->CanCollate(), printer->CanCopy());
         if (decision.SwitchCollationOn)
-            gPrinter->SetCollation(true);
-        CollatedSetsToProduce = decision.CollatedSets;
-        gPrinter->SetCopies(decision.PrinterCopies);
-        gPrinter->SetJobTitle(PrintJobTitle);
+            printer->SetCollation(true);
+        request.CollatedSetsToProduce = decision.CollatedSets;
+        printer->SetCopies(decision.PrinterCopies);
+        printer->SetJobTitle(PrintJobTitle);
     } else {
-        CollatedSetsToProduce = 1;
+        request.CollatedSetsToProduce = 1;
     }
-    RenderingAborted = true;
+    request.RenderingAborted = true;
 
     TReportFont font;
     font.Face = info.FontFace;
     const TFontFitResult fit =
-        pdf && PrintoutPdfDocument
-            ? FitPdfFontToPage(*PrintoutPdfDocument, font, info.LinesPerInch, info.NormalWidthCharsPerLine,
+        pdf && request.PdfDocument
+            ? FitPdfFontToPage(*request.PdfDocument, font, info.LinesPerInch, info.NormalWidthCharsPerLine,
                                info.MaxUsablePageWidthInches, ExtraPixelsBetweenLines)
-            : FitPrinterFontToPage(PrinterCanvas(), font, info.LinesPerInch, info.NormalWidthCharsPerLine,
+            : FitPrinterFontToPage(PrinterCanvas(printer), font, info.LinesPerInch, info.NormalWidthCharsPerLine,
                                    info.MaxUsablePageWidthInches, ExtraPixelsBetweenLines);
     info.LinesPerPage = ToField(fit.LinesPerPage);
 
@@ -191,23 +195,26 @@ void BeginPrintout(bool collate, bool labels) {
         info.ShipmentTrackingNum = trackingNumber;
         info.CompleteShipment = completeShipment;
     });
-    WritePrintoutInfo(info, PrintInfoFileNameForCombo(JobSlots[1]));
+    WritePrintoutInfo(info, PrintInfoFileNameForCombo(request.Job));
 }
 
-std::int32_t FinishPrintout(std::int32_t status, bool labels) {
-    const TPrintoutInfo &info = CurrentPrintoutInfo;
+std::int32_t FinishPrintout(TPrintRequest &request, std::int32_t status) {
+    const TPrintoutInfo &info = request.Info;
+    const bool labels = request.Labels;
+    TPrintoutPrinter *printer = request.Printer;
+    TPrintoutRenderers *renderers = request.Renderers;
     const TDestination destination = DestinationOf(info, labels);
     bool print = !destination.Screen && !destination.TextFile && !destination.Pdf;
 
     TOnExit closeOutputs([&] {
         if (destination.Pdf) {
-            PrintoutPdfDocument.reset();
-        } else if (gPrinter) {
-            if (RenderingAborted || labels)
-                gPrinter->AbortJob();
+            request.PdfDocument.reset();
+        } else if (printer) {
+            if (request.RenderingAborted || labels)
+                printer->AbortJob();
             else
-                gPrinter->EndJob();
-            gPrinter->SetCopies(SavedNumCopies);
+                printer->EndJob();
+            printer->SetCopies(request.SavedNumCopies);
         }
     });
 
@@ -218,12 +225,12 @@ std::int32_t FinishPrintout(std::int32_t status, bool labels) {
     if (status == PrintoutStatusCanceled)
         return 0;
 
-    const std::string workFile = PrintDataFileName(JobSlots[1]);
+    const std::string workFile = PrintDataFileName(request.Job);
     bool rendered = true;
-    if (destination.Screen && gRenderers && gRenderers->Preview(workFile, labels))
+    if (destination.Screen && renderers && renderers->Preview(workFile, labels))
         print = true;
     if (print) {
-        const bool textOnly = gPrinter && gPrinter->IsTextOnly();
+        const bool textOnly = printer && printer->IsTextOnly();
         bool refused = false;
         if (labels) {
             if (textOnly)
@@ -235,19 +242,17 @@ std::int32_t FinishPrintout(std::int32_t status, bool labels) {
         } else if (textOnly) {
             ShowInformationBox(ReportAlignmentMessage);
         }
-        if (!refused && gRenderers)
-            rendered = gRenderers->RenderToPrinter(workFile, labels, std::string(), info.MaxUsablePageWidthInches,
-                                        CollatedSetsToProduce);
+        if (!refused && renderers)
+            rendered = renderers->RenderToPrinter(request, workFile, std::string());
     } else if (destination.TextFile) {
-        if (gRenderers)
-            rendered = gRenderers->RenderToTextFile(workFile, labels ? info.LabelsTextFileName : info.ReportTextFileName,
+        if (renderers)
+            rendered = renderers->RenderToTextFile(workFile, labels ? info.LabelsTextFileName : info.ReportTextFileName,
                                          labels ? info.LabelsAppendExistingTextFile
                                                 : info.ReportAppendExistingTextFile);
     } else if (destination.Pdf) {
-        if (gRenderers && PrintoutPdfDocument)
-            rendered = gRenderers->RenderToPdf(*PrintoutPdfDocument, workFile,
-                                    labels ? info.LabelsPDFFileName : info.ReportPDFFileName,
-                                    info.MaxUsablePageWidthInches);
+        if (renderers && request.PdfDocument)
+            rendered =
+                renderers->RenderToPdf(request, workFile, labels ? info.LabelsPDFFileName : info.ReportPDFFileName);
     }
     DeleteFileVerified(workFile, true);
     return rendered ? 0 : -1;

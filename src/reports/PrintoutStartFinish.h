@@ -2,7 +2,8 @@
 // The frame every print dialog runs around its report body: the page metrics of the output,
 // the landscape offer for a wide report, BeginPrintout (copies and collation, the report
 // font, the job's settings saved) and FinishPrintout, which hands the work file to one
-// renderer by the destination of CurrentPrintoutInfo and then removes it.
+// renderer by the destination of the request's settings and then removes it. One
+// TPrintRequest travels the whole way, from the dialog through both to the renderer.
 //
 // The printer and the renderers sit behind the interfaces below: the program installs the
 // implementations over the printer layer and the render forms, tests install fakes. The
@@ -44,13 +45,7 @@ inline constexpr const char *ReportAlignmentMessage =
 // The landscape question.
 std::string LandscapeOfferText();
 
-// True from BeginPrintout until a printer or PDF render form starts, and again from its
-// Abort button; the render loops stop while it is true.
-extern bool RenderingAborted;
-// How many times the printer page renderer draws the whole printout.
-extern std::int32_t CollatedSetsToProduce;
-// The printer's copy count when BeginPrintout started; FinishPrintout puts it back.
-extern std::int32_t SavedNumCopies;
+struct TPrintRequest;
 
 // What the frame needs of the current printer.
 class TPrintoutPrinter {
@@ -84,20 +79,21 @@ public:
 // The render forms FinishPrintout hands the work file to, each shown modally until it is
 // done (reports/ui/TQtPrintoutRenderers.h in the program). The three outputs answer false
 // when an error stopped them; the error has been shown, and FinishPrintout then answers -1
-// so that the print dialog stays open. A rendering the user aborted is not an error.
+// so that the print dialog stays open. A rendering the user aborted is not an error; the
+// printer and PDF renderers clear the request's RenderingAborted as they start and set it
+// again when the user aborts.
 class TPrintoutRenderers {
 public:
     virtual ~TPrintoutRenderers() = default;
     // The screen preview; true when the user chose its Print command.
     virtual bool Preview(const std::string &workFile, bool labels) = 0;
-    // Pages on the printer (collatedSets times), or labels raw to it (as many jobs as the
-    // printer's copy count).
-    virtual bool RenderToPrinter(const std::string &workFile, bool labels, const std::string &documentName,
-                                 std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets) = 0;
+    // Pages on the printer (the request's CollatedSetsToProduce times), or the request's
+    // labels raw to it (as many jobs as the printer's copy count).
+    virtual bool RenderToPrinter(TPrintRequest &request, const std::string &workFile,
+                                 const std::string &documentName) = 0;
     virtual bool RenderToTextFile(const std::string &workFile, const std::string &outputFile, bool append) = 0;
-    // Draws on the document, saves it under pdfFile and shows it.
-    virtual bool RenderToPdf(TPdfDocument &document, const std::string &workFile, const std::string &pdfFile,
-                             std::int32_t maxUsablePageWidthInches) = 0;
+    // Draws on the request's document, saves it under pdfFile and shows it.
+    virtual bool RenderToPdf(TPrintRequest &request, const std::string &workFile, const std::string &pdfFile) = 0;
 };
 
 // Install the implementations; each returns the one installed before. Without a printer
@@ -105,10 +101,35 @@ public:
 // pages are measured on a letter page at 600 pixels per inch.
 TPrintoutPrinter *InstallPrintoutPrinter(TPrintoutPrinter *printer);
 TPrintoutRenderers *InstallPrintoutRenderers(TPrintoutRenderers *renderers);
-// The printer installed; null when none is.
+// The printer and the renderers installed; null when none is.
 TPrintoutPrinter *InstalledPrintoutPrinter();
-// The PDF document of a PDF printout, created by the print dialog; FinishPrintout frees it.
-extern std::unique_ptr<TPdfDocument> PrintoutPdfDocument;
+TPrintoutRenderers *InstalledPrintoutRenderers();
+
+// One printout, made by the print dialog for the job it prints: the settings it prints with,
+// the printer and renderers it goes to (the installed ones) and, for a PDF, the document,
+// which the request alone owns (made by the dialog's page set-up, drawn on by the PDF
+// renderer, freed by FinishPrintout). BeginPrintout writes the copies decision into it; the
+// renderers report an abort back through it.
+struct TPrintRequest {
+    TPrintRequest(TPrintoutInfo &info, const TFolderAndJobCombo &job, bool labels)
+        : Info(info), Job(job), Labels(labels) {}
+    TPrintRequest(const TPrintRequest &) = delete;
+    TPrintRequest &operator=(const TPrintRequest &) = delete;
+
+    TPrintoutInfo &Info;
+    TFolderAndJobCombo Job;
+    bool Labels;
+    TPrintoutPrinter *Printer = InstalledPrintoutPrinter();
+    TPrintoutRenderers *Renderers = InstalledPrintoutRenderers();
+    std::unique_ptr<TPdfDocument> PdfDocument;
+    // How many times the printer page renderer draws the whole printout.
+    std::int32_t CollatedSetsToProduce = 1;
+    // The printer's copy count when BeginPrintout started; FinishPrintout puts it back.
+    std::int32_t SavedNumCopies = 1;
+    // True from BeginPrintout until a printer or PDF renderer starts, and again when the
+    // user aborts it; a printer job is then thrown away rather than printed.
+    bool RenderingAborted = false;
+};
 
 // NormalWidthCharsPerLine div 2, but not below 70 unless the normal width is: 164 -> 82,
 // 90 -> 70, 60 -> 60.
@@ -117,7 +138,7 @@ std::uint16_t DoubleWidthFor(std::uint16_t normalWidthCharsPerLine);
 // Who makes the copies.
 struct TCopiesDecision {
     bool SwitchCollationOn = false;  // the printer is asked to collate
-    std::int32_t CollatedSets = 1;   // CollatedSetsToProduce
+    std::int32_t CollatedSets = 1;   // the request's CollatedSetsToProduce
     std::int32_t PrinterCopies = 1;  // the printer's copy count for the job
 };
 // With 2 or more copies and a collated request, the printer collates when it can, else
@@ -125,16 +146,17 @@ struct TCopiesDecision {
 // collate; otherwise the program draws every copy and the printer makes one.
 TCopiesDecision DecideCopies(std::int32_t copies, bool collate, bool canCollate, bool canCopy);
 
-void SetUpPrinterPageMetrics(TPrintoutInfo &info);
+void SetUpPrinterPageMetrics(TPrintRequest &request);
 void SetUpPdfPageMetrics(TPrintoutInfo &info, const TPdfDocument &document);
 // Asks, until the answer is Yes or No, whether a report wider than 164 characters should
-// go landscape on a portrait page narrower than 9 inches that can turn; never for a PDF.
-void OfferLandscapeForWideReport(TPrintoutInfo &info);
+// go landscape on the request's printer when its portrait page is narrower than 9 inches
+// and can turn; never for a PDF.
+void OfferLandscapeForWideReport(TPrintRequest &request);
 
-void BeginPrintout(bool collate, bool labels);
+void BeginPrintout(TPrintRequest &request, bool collate);
 // 0 for status 9 or 10, -1 for an error status or when the renderer was stopped by an
-// error. The printer job and the copy count are dealt with on every path, also when a
-// renderer raises.
-std::int32_t FinishPrintout(std::int32_t status, bool labels);
+// error. The printer job, the copy count and the PDF document are dealt with on every path,
+// also when a renderer raises.
+std::int32_t FinishPrintout(TPrintRequest &request, std::int32_t status);
 
 } // namespace twk

@@ -78,7 +78,6 @@ protected:
     void TearDown() override {
         InstallPrintoutRenderers(previousRenderers);
         InstallPrintoutPrinter(previousPrinter);
-        PrintoutPdfDocument.reset();
         num_main_marks = 0;
         num_marks_to_print = 0;
         show_ticket_date = true;

@@ -108,8 +108,8 @@ protected:
             return print->result();
         }
         if (auto *engine = qobject_cast<TfrmNestingEngine *>(&dialog)) {
-            EXPECT_EQ(engine->IntensityLevel, 1);
-            EXPECT_EQ(engine->NumThreads, cores);
+            EXPECT_EQ(engine->Request.IntensityLevel, 1);
+            EXPECT_EQ(engine->Request.NumThreads, cores);
             engine->show();
             engine->NestMaterial();
             nestCompleted = engine->btbtnOk->isEnabled();
@@ -217,16 +217,12 @@ class WorkFileRenderers : public TPrintoutRenderers {
 public:
     std::vector<std::string> texts;
     bool Preview(const std::string &, bool) override { return false; }
-    bool RenderToPrinter(const std::string &, bool, const std::string &, std::int32_t, std::int32_t) override {
-        return false;
-    }
+    bool RenderToPrinter(TPrintRequest &, const std::string &, const std::string &) override { return false; }
     bool RenderToTextFile(const std::string &work, const std::string &, bool) override {
         texts.push_back(test::ReadAllBytes(work));
         return true;
     }
-    bool RenderToPdf(TPdfDocument &, const std::string &, const std::string &, std::int32_t) override {
-        return false;
-    }
+    bool RenderToPdf(TPrintRequest &, const std::string &, const std::string &) override { return false; }
 };
 
 TEST_F(NestMaterialCommand, PrintNestedOffersToNestThenPrintsTheReportAndTheLabels) {

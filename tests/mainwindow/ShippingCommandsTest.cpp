@@ -37,18 +37,15 @@ public:
         texts.push_back(test::ReadAllBytes(work));
         return true;
     }
-    bool RenderToPrinter(const std::string &, bool, const std::string &, std::int32_t, std::int32_t) override {
-        return false;
-    }
+    bool RenderToPrinter(TPrintRequest &, const std::string &, const std::string &) override { return false; }
     bool RenderToTextFile(const std::string &work, const std::string &, bool) override {
         texts.push_back(test::ReadAllBytes(work));
         return true;
     }
-    bool RenderToPdf(TPdfDocument &document, const std::string &work, const std::string &pdf,
-                     std::int32_t width) override {
+    bool RenderToPdf(TPrintRequest &request, const std::string &work, const std::string &pdf) override {
         texts.push_back(test::ReadAllBytes(work));
-        RenderingAborted = false;
-        RenderWorkFileToPdf(document, work, pdf, width);
+        TUnwatchedRendering unwatched;
+        RenderWorkFileToPdf(*request.PdfDocument, work, pdf, request.Info.MaxUsablePageWidthInches, unwatched);
         return true;
     }
 };

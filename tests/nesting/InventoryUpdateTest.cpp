@@ -264,28 +264,28 @@ TEST(InventorySkippedText, NamesEachRecordPassedOver) {
 
 TEST_F(InventoryUpdateTest, FormRunsTheUpdateOnTheLevelTwoJobAndReportsItsStatus) {
     ScopedScriptedPrompt prompt;
-    const std::string savedRoot = DataRoot;
-    const std::string savedFolder = NestingWorkFolder;
-    DataRoot = root;
-    NestingWorkFolder = root;
-    JobSlots[1] = {{"Jobs", kFolder, DataFolderPath(root, kFolder)}, {"Nested", 9, JobNumberSuffix(9)}};
-    JobSlots[2] = {{"Inventory", kFolder, DataFolderPath(root, kFolder)}, {"Stock", kJob, JobNumberSuffix(kJob)}};
+    TNestRequest request;
+    request.DataRoot = root;
+    request.Job = {{"Jobs", kFolder, DataFolderPath(root, kFolder)}, {"Nested", 9, JobNumberSuffix(9)}};
+    request.StockList = {{"Inventory", kFolder, DataFolderPath(root, kFolder)}, {"Stock", kJob, JobNumberSuffix(kJob)}};
+    request.NestingWorkFolder = root;
+    request.StocksFileName = BuildStocksFileName(root, JobNumberSuffix(9));
     WriteJob({Stock(7680, 2)});
     std::string bytes;
     AppendLengthNestStocksRecord(bytes, Used(7680, 480));
-    WriteAllBytes(BuildStocksFileName(NestingWorkFolder, JobNumberSuffix(9)), bytes);
+    WriteAllBytes(request.StocksFileName, bytes);
     TfrmInventoryUpdate form;
+    form.Request = request;
     EXPECT_EQ(form.windowTitle(), "Inventory Update");
     EXPECT_EQ(form.CompletionStatus, 99);
     form.UpdateInventory();
     EXPECT_EQ(form.CompletionStatus, 1);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), EncodeItemFile(mtW, std::vector{Stock(7680, 1), Stock(480, 1)}));
     TfrmInventoryUpdate again; // the stocks file is gone: an error, the status stays
+    again.Request = request;
     again.UpdateInventory();
     EXPECT_EQ(again.CompletionStatus, 99);
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
-    DataRoot = savedRoot;
-    NestingWorkFolder = savedFolder;
 }
 
 TEST(InventoryLimitText, NamesTheLimit) {

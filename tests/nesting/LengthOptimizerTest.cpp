@@ -55,7 +55,7 @@ protected:
     TLengthNestingValues values{}; // every length, allowance and flag 0
     std::vector<TMaterialItem> items;
     std::string sortedOverride; // the sorted copy's bytes, when a test gives them
-    TLengthNestingJob job;
+    TNestRequest job;
 
     void SetUp() override {
         std::filesystem::create_directories(DataFolderPath(root, Folder));
@@ -73,8 +73,8 @@ protected:
         job.SupplierList.Folder.Index = Folder;
         job.SupplierList.Job.Index = SupplierJob;
         job.NestingWorkFolder = root;
-        job.Choices.StocksFileName = root + "/stocks";
-        job.Choices.IntensityLevel = 3;
+        job.StocksFileName = root + "/stocks";
+        job.IntensityLevel = 3;
     }
 
     void StockList(int jobNumber, const std::vector<TMaterialItem> &stocks) {
@@ -99,7 +99,7 @@ protected:
             totals[W] += item.Quantity;
         WriteItemQuantityFile(DataFolderPath(root, Folder), JobNumberSuffix(JobNumber), totals);
         WriteLengthNestingValues(root, Folder, JobNumber, values, false);
-        return RunLengthNesting(job, link);
+        return NestLengths(job, link);
     }
 
     std::vector<int> ResultWords() const {
@@ -152,7 +152,7 @@ TEST_F(LengthOptimizerJob, StandardStocksDropEveryZeroAndSortAscending) {
 }
 
 TEST_F(LengthOptimizerJob, ACamberedBeamIsNotNestedNorReadmitted) {
-    job.Choices.InventorySource = TInventorySource::InHouseInventoryThenStandardStocks;
+    job.InventorySource = TInventorySource::InHouseInventoryThenStandardStocks;
     items = {WBeam(1920, 3, "", 5)};
     Run();
     EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 3840, -31000, 1, 1, 3, 1, -30000}));
@@ -166,24 +166,24 @@ TEST_F(LengthOptimizerJob, MillTwoEndsAddsTwiceTheMillingClearance) {
 }
 
 TEST_F(LengthOptimizerJob, InHouseThenSupplierCutsTheLongPieceInStageTwo) {
-    job.Choices.InventorySource = TInventorySource::InHouseInventoryThenSupplierStock;
+    job.InventorySource = TInventorySource::InHouseInventoryThenSupplierStock;
     StockList(InHouseJob, {WBeam(3840, 5)});
     StockList(SupplierJob, {WBeam(7680, 10)});
     items = {WBeam(6000, 1), WBeam(1920, 2)};
     EXPECT_FALSE(Run());
     EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 2, 3840, 7680, 1, 2, 2, 2, -3840, 0, 2, 1, 1,
                                                -6000, 1680, -31000, 0, -30000}));
-    EXPECT_FALSE(std::filesystem::exists(job.Choices.StocksFileName)); // RemoveInHouseStocks is off
+    EXPECT_FALSE(std::filesystem::exists(job.StocksFileName)); // RemoveInHouseStocks is off
 
     // Taken out of the inventory: the in-house stock; with supplier drops also the 8'9 drop.
-    job.Choices.RemoveInHouseStocks = true;
-    job.Choices.InventoryAddBackMode = TInventoryAddBackMode::InHouseDropsOnly;
+    job.RemoveInHouseStocks = true;
+    job.InventoryAddBackMode = TInventoryAddBackMode::InHouseDropsOnly;
     EXPECT_TRUE(Run());
-    EXPECT_EQ(test::ReadAllBytes(job.Choices.StocksFileName).size(), 42u);
-    job.Choices.InventoryAddBackMode = TInventoryAddBackMode::InHouseAndSupplierDrops;
-    job.Choices.MinDropLengthToAddBackInFeet = 5;
+    EXPECT_EQ(test::ReadAllBytes(job.StocksFileName).size(), 42u);
+    job.InventoryAddBackMode = TInventoryAddBackMode::InHouseAndSupplierDrops;
+    job.MinDropLengthToAddBackInFeet = 5;
     EXPECT_TRUE(Run());
-    const std::string stocks = test::ReadAllBytes(job.Choices.StocksFileName);
+    const std::string stocks = test::ReadAllBytes(job.StocksFileName);
     ASSERT_EQ(stocks.size(), 84u);
     // Second record: type 1, no in-house stock, drop 1680.
     EXPECT_EQ(stocks.substr(42, 6), std::string("\x01\x00\x00\x00\x90\x06", 6));
@@ -215,7 +215,7 @@ TEST(LengthNestingMessages, LimitTextsStandWordForWord) {
 }
 
 TEST_F(LengthOptimizerJob, AStockLongerThanOneHundredFiveFeetEndsTheNest) {
-    job.Choices.InventorySource = TInventorySource::InHouseInventory;
+    job.InventorySource = TInventorySource::InHouseInventory;
     StockList(InHouseJob, {WBeam(3840, 1), WBeam(20352, 1)});
     items = {WBeam(1920, 1)};
     Run();
@@ -226,10 +226,10 @@ TEST_F(LengthOptimizerJob, AStockLongerThanOneHundredFiveFeetEndsTheNest) {
 
     // A standard stock from an old values file: the message names the type.
     TRecordingNestingEngineLink second(clock);
-    job.Choices.InventorySource = TInventorySource::StandardStocks;
+    job.InventorySource = TInventorySource::StandardStocks;
     values.StockLengths[W][2] = 20352;
     Run();
-    RunLengthNesting(job, second);
+    NestLengths(job, second);
     ASSERT_EQ(second.LimitMessages.size(), 1u);
     EXPECT_THAT(second.LimitMessages[0], HasSubstr("longer than 105'-0 was found for W"));
     EXPECT_TRUE(ResultWords().empty());
@@ -244,26 +244,14 @@ TEST_F(LengthOptimizerJob, ASortedCopyBeyondTheItemFileIsADamagedFile) {
     EXPECT_THROW(Run(), TwkError);
 }
 
-TEST_F(LengthOptimizerJob, TheEngineEntryReadsTheOpenJobAndTheStockListsFromTheJobSlots) {
+TEST_F(LengthOptimizerJob, TheEngineEntryReadsTheOpenJobAndTheStockListsOfTheRequest) {
     items = {WBeam(1920, 2)};
     Run(); // lays the job down
-    const std::string savedRoot = DataRoot, savedFolder = NestingWorkFolder;
-    const TFolderAndJobCombo savedSlots[3] = {JobSlots[1], JobSlots[2], JobSlots[3]};
-    DataRoot = root;
-    NestingWorkFolder = root;
-    JobSlots[1] = job.Job;
-    JobSlots[2] = job.StockList;
     StockList(InHouseJob, {WBeam(3840, 1)});
-    TLengthNestingInput input;
-    input.InventorySource = TInventorySource::InHouseInventory;
-    input.StocksFileName = job.Choices.StocksFileName;
-    input.RemoveInHouseStocks = true;
+    job.InventorySource = TInventorySource::InHouseInventory;
+    job.RemoveInHouseStocks = true;
     TRecordingNestingEngineLink engine(clock);
-    const bool update = NestLengths(input, engine);
-    DataRoot = savedRoot;
-    NestingWorkFolder = savedFolder;
-    for (int level = 1; level <= 3; ++level)
-        JobSlots[level] = savedSlots[level - 1];
+    const bool update = NestLengths(job, engine);
     EXPECT_TRUE(update);
     EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 3840, 1, 2, 1, 1, -3840, 0, -31000, 0, -30000}));
 }

@@ -257,11 +257,49 @@ TEST_F(NestLaunch, TheEngineIsHandedTheListsOfTheSource) {
     for (const Case c : {Case{StandardStocks, "", ""}, Case{InHouseInventory, "_0001", ""},
                          Case{SupplierStock, "", "_0001"}, Case{InHouseInventoryThenSupplierStock, "_0001", "_0002"},
                          Case{InHouseInventoryThenStandardStocks, "_0001", ""}}) {
-        const TNestStockLists lists = StockListsForSource(DataRoot, c.source);
+        const TNestStockLists lists = StockListsForSource(DataRoot, JobSlots, c.source);
         EXPECT_EQ(lists.InHouseInventoryJobFilenameSuffix, c.inHouse) << static_cast<int>(c.source);
         EXPECT_EQ(lists.SupplierStockJobFilenameSuffix, c.supplier) << static_cast<int>(c.source);
         EXPECT_EQ(lists.InventoryDriveAndPath, DataFolderPath(DataRoot, 9));
     }
+}
+
+TEST_F(NestLaunch, BeginNestsRequestCarriesTheChoicesTheJobsAndTheWorkFolder) {
+    const std::string savedTag = SessionTag;
+    SessionTag = "4711";
+    const std::string jobFolder = root.str() + "/bridge";
+    std::filesystem::create_directories(jobFolder);
+    TJobSlots slots;
+    slots[1] = {{"Shop", 3, jobFolder}, {"Bridge", 12, "_0012"}};
+    TNestLaunchState state(4);
+    state.FormShow(false);
+    state.CheckKind(TTypesToNest::LinealOnly);
+    BothLists(state);
+    slots[2] = JobSlots[2];
+    slots[3] = JobSlots[3];
+    state.spnedtIntensityLevelChange(7);
+    state.spnedtCPUCoresChange(2);
+
+    const TNestRequest request = MakeNestRequest(state, root.str(), slots);
+    SessionTag = savedTag;
+    EXPECT_EQ(request.DataRoot, root.str());
+    EXPECT_EQ(request.Job.Job.Index, 12);
+    EXPECT_EQ(request.JobDirectory(), jobFolder);
+    EXPECT_EQ(request.StockList.Job.Name, "SHOP STOCK");
+    EXPECT_EQ(request.SupplierList.Job.Name, "MILL LIST");
+    EXPECT_EQ(request.TypesToNest, TTypesToNest::LinealOnly);
+    EXPECT_EQ(request.InventorySource, InHouseInventoryThenSupplierStock);
+    EXPECT_TRUE(request.RemoveInHouseStocks);
+    EXPECT_EQ(request.InventoryAddBackMode, InHouseAndSupplierDrops);
+    EXPECT_EQ(request.MinDropLengthToAddBackInFeet, 7);
+    EXPECT_EQ(request.InventoryDriveAndPath, DataFolderPath(root.str(), 9));
+    EXPECT_EQ(request.InHouseInventoryJobFilenameSuffix, "_0001");
+    EXPECT_EQ(request.SupplierStockJobFilenameSuffix, "_0002");
+    EXPECT_EQ(request.IntensityLevel, 7);
+    EXPECT_EQ(request.NumThreads, 2);
+    // The job's own folder is usable here, so the work files go beside the job.
+    EXPECT_EQ(request.NestingWorkFolder, jobFolder);
+    EXPECT_EQ(request.StocksFileName, jobFolder + "/4711_Stocks._0012");
 }
 
 // ---- Inventory settings --------------------------------------------------------------

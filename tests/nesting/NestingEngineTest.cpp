@@ -163,11 +163,10 @@ TEST(NestingEngine, OneThreadTimerSlowsDownTo7500AndIgnoresRequests) {
     ProgressTimerTick(fields, display, 1);
     ProgressTimerTick(fields, display, 1);
     EXPECT_EQ(display.interval, 7500);
-    ProgressTimerHandlerRunning = true; // the handler is already running further up
+    fields.ProgressTimerHandlerRunning = true; // the handler is already running further up
     display.interval = 50;
     ProgressTimerTick(fields, display, 1);
     EXPECT_EQ(display.interval, 50);
-    ProgressTimerHandlerRunning = false;
 }
 
 TEST(NestingEngine, DirectLinkRunsTheTimerAfterOddPassesThenPumpsEvery100Milliseconds) {

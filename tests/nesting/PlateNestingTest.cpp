@@ -103,14 +103,13 @@ protected:
     PlateNestingRunTest() : link(clock), placer(link) {
         std::filesystem::create_directories(DataFolderPath(dir.str(), 1));
         std::filesystem::create_directories(dir / "work");
-        NestingWorkFolder = (dir / "work").string();
         SessionTag = "95307_42";
         input.DataRoot = dir.str();
-        input.FolderNumber = 1;
-        input.JobNumber = 1;
+        input.Job.Folder.Index = 1;
+        input.Job.Job.Index = 1;
         input.IntensityLevel = 1;
+        input.NestingWorkFolder = (dir / "work").string();
     }
-    ~PlateNestingRunTest() override { NestingWorkFolder.clear(); }
 
     // The shop limits default to lengths no stock here reaches.
     void Job(const std::vector<TMaterialItem> &plates, const std::vector<StockPlateRecord> &stocks,
@@ -145,7 +144,7 @@ protected:
     TFakeNestClock clock;
     TRecordingNestingEngineLink link;
     RowPlacer placer;
-    TPlateNestingInput input;
+    TNestRequest input;
 };
 
 constexpr int32_t L = -32000; // leftover block

@@ -196,15 +196,15 @@ TEST_F(NestLaunchForms, BeginNestRunsTheEngineWithTheDialogsValues) {
     form->SortJob = [&sorts] { ++sorts; };
     answer = [](QDialog &dialog) {
         auto &engine = dynamic_cast<TfrmNestingEngine &>(dialog);
-        EXPECT_EQ(engine.InventorySource, InHouseInventoryThenSupplierStock);
-        EXPECT_EQ(engine.InventoryDriveAndPath, DataFolderPath(DataRoot, 9));
-        EXPECT_EQ(engine.InHouseInventoryJobFilenameSuffix, "_0004");
-        EXPECT_EQ(engine.SupplierStockJobFilenameSuffix, "_0005");
-        EXPECT_EQ(engine.IntensityLevel, 7);
-        EXPECT_EQ(engine.NumThreads, 2);
-        EXPECT_EQ(engine.TypesToNest, TTypesToNest::LinealAndPlate);
-        EXPECT_EQ(engine.MinDropLengthToAddBackInFeet, 5);
-        EXPECT_FALSE(engine.RemoveInHouseStocks);
+        EXPECT_EQ(engine.Request.InventorySource, InHouseInventoryThenSupplierStock);
+        EXPECT_EQ(engine.Request.InventoryDriveAndPath, DataFolderPath(DataRoot, 9));
+        EXPECT_EQ(engine.Request.InHouseInventoryJobFilenameSuffix, "_0004");
+        EXPECT_EQ(engine.Request.SupplierStockJobFilenameSuffix, "_0005");
+        EXPECT_EQ(engine.Request.IntensityLevel, 7);
+        EXPECT_EQ(engine.Request.NumThreads, 2);
+        EXPECT_EQ(engine.Request.TypesToNest, TTypesToNest::LinealAndPlate);
+        EXPECT_EQ(engine.Request.MinDropLengthToAddBackInFeet, 5);
+        EXPECT_FALSE(engine.Request.RemoveInHouseStocks);
         engine.SortTheMainJob = true;
         return int(QDialog::Rejected);
     };
@@ -223,11 +223,11 @@ TEST_F(NestLaunchForms, StandardStocksPassEmptySuffixes) {
     form->SortJob = [&sorts] { ++sorts; };
     answer = [](QDialog &dialog) {
         auto &engine = dynamic_cast<TfrmNestingEngine &>(dialog);
-        EXPECT_EQ(engine.InventorySource, StandardStocks);
-        EXPECT_EQ(engine.InHouseInventoryJobFilenameSuffix, "");
-        EXPECT_EQ(engine.SupplierStockJobFilenameSuffix, "");
-        EXPECT_EQ(engine.NumThreads, 3);
-        EXPECT_EQ(engine.IntensityLevel, 3);
+        EXPECT_EQ(engine.Request.InventorySource, StandardStocks);
+        EXPECT_EQ(engine.Request.InHouseInventoryJobFilenameSuffix, "");
+        EXPECT_EQ(engine.Request.SupplierStockJobFilenameSuffix, "");
+        EXPECT_EQ(engine.Request.NumThreads, 3);
+        EXPECT_EQ(engine.Request.IntensityLevel, 3);
         return int(QDialog::Accepted);
     };
     form->btnBeginNest->click();

@@ -5,6 +5,7 @@
 #include "core/Folders.h"
 #include "core/Jobs.h"
 #include "core/Version.h"
+#include "nesting/NestLaunch.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 
@@ -28,43 +29,40 @@ std::string Text(const QLabel *label) {
 class NestingEngineForm : public ::testing::Test {
 protected:
     test::TempDir root;
-    std::string savedRoot = DataRoot;
-    TFolderAndJobCombo savedJob = JobSlots[1];
     ScopedScriptedPrompt prompt;
     TFakeNestClock clock;
     std::unique_ptr<TfrmNestingEngine> form;
     std::thread::id uiThread = std::this_thread::get_id();
     std::string jobDirectory;
+    TJobSlots jobSlots;
     int sorts = 0;
 
     void SetUp() override {
-        DataRoot = root.str();
-        jobDirectory = DataFolderPath(DataRoot, 3);
+        jobDirectory = DataFolderPath(root.str(), 3);
         std::filesystem::create_directories(jobDirectory);
-        JobSlots[1] = TFolderAndJobCombo{{"Shop", 3, jobDirectory}, {"Bridge", 12, "_0012"}};
+        jobSlots[1] = TFolderAndJobCombo{{"Shop", 3, jobDirectory}, {"Bridge", 12, "_0012"}};
         // The job was sorted already (its item totals exist).
         test::WriteAllBytes(ItemQuantityFileName(jobDirectory, "_0012"), std::string(46, '\0'));
-        test::WriteAllBytes(LengthNestResultFileName(DataRoot, 3, 12), "old");
+        test::WriteAllBytes(LengthNestResultFileName(root.str(), 3, 12), "old");
         NewForm();
     }
     void NewForm() {
         form = std::make_unique<TfrmNestingEngine>();
+        form->Request = MakeNestRequest(TNestLaunchState(1), root.str(), jobSlots);
         form->Clock = &clock;
         form->SortJob = [this] { ++sorts; };
-        form->LengthModule = [](const TLengthNestingInput &, TNestingEngineLink &link) {
+        form->LengthModule = [](const TNestRequest &, TNestingEngineLink &link) {
             link.RecordNestStart();
             link.FinishModule();
             return false;
         };
-        form->PlateModule = [](const TPlateNestingInput &, TNestingEngineLink &link) {
+        form->PlateModule = [](const TNestRequest &, TNestingEngineLink &link) {
             link.RecordNestStart();
             link.FinishModule();
         };
     }
     void TearDown() override {
         form.reset();
-        JobSlots[1] = savedJob;
-        DataRoot = savedRoot;
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
     }
@@ -73,7 +71,7 @@ protected:
         form->show();
         form->NestMaterial();
     }
-    std::string ResultFile() const { return LengthNestResultFileName(DataRoot, 3, 12); }
+    std::string ResultFile() const { return LengthNestResultFileName(root.str(), 3, 12); }
 };
 
 TEST_F(NestingEngineForm, TwoThreadsAndThreeWithOneKindRunOnThisThread) {
@@ -85,19 +83,19 @@ TEST_F(NestingEngineForm, TwoThreadsAndThreeWithOneKindRunOnThisThread) {
                          Case{3, TTypesToNest::PlateOnly}}) {
         NewForm();
         std::vector<std::thread::id> threads;
-        form->LengthModule = [&](const TLengthNestingInput &, TNestingEngineLink &link) {
+        form->LengthModule = [&](const TNestRequest &, TNestingEngineLink &link) {
             threads.push_back(std::this_thread::get_id());
             link.RecordNestStart();
             link.FinishModule();
             return false;
         };
-        form->PlateModule = [&](const TPlateNestingInput &, TNestingEngineLink &link) {
+        form->PlateModule = [&](const TNestRequest &, TNestingEngineLink &link) {
             threads.push_back(std::this_thread::get_id());
             link.RecordNestStart();
             link.FinishModule();
         };
-        form->NumThreads = c.threads;
-        form->TypesToNest = c.types;
+        form->Request.NumThreads = c.threads;
+        form->Request.TypesToNest = c.types;
         Nest();
         EXPECT_EQ(form->NumThreads, 1) << c.threads;
         EXPECT_TRUE(prompt->AllTexts().empty());
@@ -107,14 +105,14 @@ TEST_F(NestingEngineForm, TwoThreadsAndThreeWithOneKindRunOnThisThread) {
 }
 
 TEST_F(NestingEngineForm, OneThreadRunShowsProgressAndTheClosingLabels) {
-    form->TypesToNest = TTypesToNest::LinealOnly;
-    form->NumThreads = 1;
+    form->Request.TypesToNest = TTypesToNest::LinealOnly;
+    form->Request.NumThreads = 1;
     int gaugeShown = -1;
     std::string stocksFile;
     std::string workFolder;
-    form->LengthModule = [&](const TLengthNestingInput &input, TNestingEngineLink &link) {
+    form->LengthModule = [&](const TNestRequest &input, TNestingEngineLink &link) {
         stocksFile = input.StocksFileName;
-        workFolder = NestingWorkFolder;
+        workFolder = input.NestingWorkFolder;
         link.RecordNestStart();
         link.SetCurrentMaterialType(1);
         link.ActivateType(1, 400);
@@ -161,9 +159,9 @@ TEST_F(NestingEngineForm, OneThreadRunShowsProgressAndTheClosingLabels) {
 }
 
 TEST_F(NestingEngineForm, PlateOnlyJobSaysTheLengthModuleHasNoWork) {
-    form->TypesToNest = TTypesToNest::PlateOnly;
+    form->Request.TypesToNest = TTypesToNest::PlateOnly;
     bool lengthRan = false;
-    form->LengthModule = [&](const TLengthNestingInput &, TNestingEngineLink &) { return lengthRan = true; };
+    form->LengthModule = [&](const TNestRequest &, TNestingEngineLink &) { return lengthRan = true; };
     Nest();
     EXPECT_FALSE(lengthRan);
     EXPECT_FALSE(form->lblLengthNestingNoWorkScheduled->isHidden());
@@ -187,11 +185,11 @@ TEST_F(NestingEngineForm, AJobNotYetSortedIsSortedFirst) {
 }
 
 TEST_F(NestingEngineForm, ThreeThreadsShowTheLargerModuleTimeAsOverall) {
-    form->NumThreads = 3;
+    form->Request.NumThreads = 3;
     std::latch started(2);
     std::atomic<bool> lengthDone{false};
     std::vector<std::thread::id> threads(2);
-    form->LengthModule = [&](const TLengthNestingInput &, TNestingEngineLink &link) {
+    form->LengthModule = [&](const TNestRequest &, TNestingEngineLink &link) {
         threads[0] = std::this_thread::get_id();
         link.RecordNestStart();
         started.arrive_and_wait();
@@ -207,7 +205,7 @@ TEST_F(NestingEngineForm, ThreeThreadsShowTheLargerModuleTimeAsOverall) {
         lengthDone = true;
         return false;
     };
-    form->PlateModule = [&](const TPlateNestingInput &, TNestingEngineLink &link) {
+    form->PlateModule = [&](const TNestRequest &, TNestingEngineLink &link) {
         threads[1] = std::this_thread::get_id();
         link.RecordNestStart();
         started.arrive_and_wait();
@@ -251,11 +249,11 @@ bool WorkUntilAborted(TNestingEngineLink &link, TFakeNestClock &clock, int maxPa
 }
 
 TEST_F(NestingEngineForm, CancelAnsweredNoKeepsTheNestAndTheHourglass) {
-    form->TypesToNest = TTypesToNest::LinealOnly;
+    form->Request.TypesToNest = TTypesToNest::LinealOnly;
     prompt->answers = {PromptAnswer::No};
     bool cursorAfterQuestion = false;
     bool aborted = true;
-    form->LengthModule = [&](const TLengthNestingInput &, TNestingEngineLink &link) {
+    form->LengthModule = [&](const TNestRequest &, TNestingEngineLink &link) {
         aborted = WorkUntilAborted(link, clock, 200);
         const QCursor *cursor = QApplication::overrideCursor();
         cursorAfterQuestion = cursor && cursor->shape() == Qt::WaitCursor;
@@ -275,18 +273,18 @@ TEST_F(NestingEngineForm, CancelAnsweredNoKeepsTheNestAndTheHourglass) {
 class CancelYes : public NestingEngineForm, public ::testing::WithParamInterface<int> {};
 
 TEST_P(CancelYes, ClosesAtOnceAndLeavesNoResultNorStocksFile) {
-    form->NumThreads = GetParam();
+    form->Request.NumThreads = GetParam();
     prompt->answers = {PromptAnswer::Yes};
     std::string stocksFile;
     std::atomic<bool> lengthStopped{false}, plateStopped{false};
-    form->LengthModule = [&](const TLengthNestingInput &input, TNestingEngineLink &link) {
+    form->LengthModule = [&](const TNestRequest &input, TNestingEngineLink &link) {
         stocksFile = input.StocksFileName;
         test::WriteAllBytes(ResultFile(), "partial");
         test::WriteAllBytes(stocksFile, "stocks");
         lengthStopped = WorkUntilAborted(link, clock, 1'000'000);
         return true;
     };
-    form->PlateModule = [&](const TPlateNestingInput &, TNestingEngineLink &link) {
+    form->PlateModule = [&](const TNestRequest &, TNestingEngineLink &link) {
         plateStopped = WorkUntilAborted(link, clock, 1'000'000);
         link.FinishModule();
     };
@@ -306,13 +304,13 @@ TEST_P(CancelYes, ClosesAtOnceAndLeavesNoResultNorStocksFile) {
 INSTANTIATE_TEST_SUITE_P(Threads, CancelYes, ::testing::Values(1, 3));
 
 TEST_F(NestingEngineForm, ClosingTheWindowDuringTheNestAbortsItWithoutClosingUnderTheModule) {
-    form->NumThreads = 3;
+    form->Request.NumThreads = 3;
     std::atomic<bool> visibleWhenStopped{false};
-    form->LengthModule = [&](const TLengthNestingInput &, TNestingEngineLink &link) {
+    form->LengthModule = [&](const TNestRequest &, TNestingEngineLink &link) {
         WorkUntilAborted(link, clock, 1'000'000);
         return false;
     };
-    form->PlateModule = [&](const TPlateNestingInput &, TNestingEngineLink &link) {
+    form->PlateModule = [&](const TNestRequest &, TNestingEngineLink &link) {
         WorkUntilAborted(link, clock, 1'000'000);
         link.FinishModule();
     };
@@ -330,15 +328,15 @@ TEST_F(NestingEngineForm, ClosingTheWindowDuringTheNestAbortsItWithoutClosingUnd
 class ThrowingModule : public NestingEngineForm, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ThrowingModule, ShowsTheErrorBoxOnceAndStopsTheOtherModule) {
-    form->NumThreads = GetParam();
+    form->Request.NumThreads = GetParam();
     std::atomic<int> ended{0};
     std::atomic<bool> plateSawAbort{false};
-    form->LengthModule = [&](const TLengthNestingInput &, TNestingEngineLink &link) -> bool {
+    form->LengthModule = [&](const TNestRequest &, TNestingEngineLink &link) -> bool {
         link.RecordNestStart();
         ++ended;
         throw TwkError("Unable to write to file Linnest_0012.");
     };
-    form->PlateModule = [&](const TPlateNestingInput &, TNestingEngineLink &link) {
+    form->PlateModule = [&](const TNestRequest &, TNestingEngineLink &link) {
         plateSawAbort = WorkUntilAborted(link, clock, 1'000'000);
         link.FinishModule();
         ++ended;
@@ -356,8 +354,8 @@ TEST_P(ThrowingModule, ShowsTheErrorBoxOnceAndStopsTheOtherModule) {
 INSTANTIATE_TEST_SUITE_P(Threads, ThrowingModule, ::testing::Values(1, 3));
 
 TEST_F(NestingEngineForm, ALimitMessageFromAWorkerIsShownOnThisThreadAndAbortsWithoutTheErrorBox) {
-    form->NumThreads = 3;
-    form->LengthModule = [&](const TLengthNestingInput &, TNestingEngineLink &link) {
+    form->Request.NumThreads = 3;
+    form->LengthModule = [&](const TNestRequest &, TNestingEngineLink &link) {
         link.ReportLimit(
             "Too many inventory stocks exist for the section size being nested, so the nest must be "
             "aborted.\r\n\r\nClick cancel to abort the nest...");

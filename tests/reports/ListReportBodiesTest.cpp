@@ -239,8 +239,8 @@ TEST_F(ListReportBodies, SortedLabelsOfThreeBoltsGoRawAsThreeLabels) {
     std::unique_ptr<TRawPrintSpooler> previous = InstallRawPrintSpooler(std::move(owned));
     job.WriteJob("type=22|qty=3|d1=12|len=48|grade=325\n");
     EXPECT_EQ(PrintSortedFamilyReport(SortedReportKind, true), 10);
-    RenderingAborted = false;
-    SendWorkFileLabelsRaw(job.WorkFileName(), "", 1);
+    TUnwatchedRendering unwatched;
+    SendWorkFileLabelsRaw(job.WorkFileName(), "", 1, unwatched);
     // Taking ours back keeps it alive for the checks.
     const std::unique_ptr<TRawPrintSpooler> ours = InstallRawPrintSpooler(std::move(previous));
     const std::string expected = test::ReadAllBytes(std::filesystem::path(TWK_TEST_DATA_DIR) / "reports" /

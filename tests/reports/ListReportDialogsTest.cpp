@@ -54,7 +54,6 @@ protected:
         InstallPrintoutRenderers(previousRenderers);
         InstallPrintoutPrinter(previousPrinter);
         ModalRunner = previousRunner;
-        PrintoutPdfDocument.reset();
     }
 
     test::ListReportJob job;

@@ -29,7 +29,7 @@ public:
         calls.push_back(labels ? "preview labels" : "preview");
         return false;
     }
-    bool RenderToPrinter(const std::string &, bool, const std::string &, std::int32_t, std::int32_t) override {
+    bool RenderToPrinter(TPrintRequest &, const std::string &, const std::string &) override {
         calls.push_back("printer");
         return true;
     }
@@ -38,7 +38,7 @@ public:
         text = test::ReadAllBytes(work);
         return true;
     }
-    bool RenderToPdf(TPdfDocument &, const std::string &, const std::string &, std::int32_t) override {
+    bool RenderToPdf(TPrintRequest &, const std::string &, const std::string &) override {
         calls.push_back("pdf");
         return true;
     }
@@ -78,7 +78,6 @@ protected:
         UserSettingsFolder.clear();
         DefaultReportPrinterSettingsFileName.clear();
         DefaultLabelPrinterSettingsFileName.clear();
-        PrintoutPdfDocument.reset();
         ModalRunner = nullptr;
     }
     void StoreJobSettings(char mode, bool newPage, bool summaryOnly) {

@@ -163,7 +163,6 @@ TEST(PlateNestResultReader, ReadsWhatThePlateNestingWrites) {
     test::TempDir dir;
     std::filesystem::create_directories(DataFolderPath(dir.str(), 1));
     std::filesystem::create_directories(dir / "work");
-    NestingWorkFolder = (dir / "work").string();
     SessionTag = "95307_42";
     TTypesPresent types{};
     types[10] = true;
@@ -195,15 +194,15 @@ TEST(PlateNestResultReader, ReadsWhatThePlateNestingWrites) {
     stocks.PreferredLongestStock = 20000;
     TStockListProgress progress;
     WritePlateNestingStocks(dir.str(), 1, 1, stocks, false, progress);
-    TPlateNestingInput input;
+    TNestRequest input;
     input.DataRoot = dir.str();
-    input.FolderNumber = 1;
-    input.JobNumber = 1;
+    input.Job.Folder.Index = 1;
+    input.Job.Job.Index = 1;
     input.IntensityLevel = 1;
+    input.NestingWorkFolder = (dir / "work").string();
     TFakeNestClock clock;
     TRecordingNestingEngineLink link(clock);
     NestPlates(input, link);
-    NestingWorkFolder.clear();
 
     const TPlateNestResult result =
         ReadPlateNestResult(PlateNestResultFileName(dir.str(), 1, 1), [](int32_t) { return 2; });

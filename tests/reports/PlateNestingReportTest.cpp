@@ -209,13 +209,13 @@ TEST_F(PlateNestingReport, ThePdfShowsTheTextsAndThePicturePageItsRectangles) {
             GTEST_SKIP() << "poppler-utils is not installed";
     Result({768, 1536, 1, 2}, {3, 1, 4, 1, 0, 1, 1, 1, 0, 385, 1, 2, 1, 1, 769, 2, 0, 385, 769}, {1, 2, 1, 3, 0});
     Run();
-    RenderingAborted = false; // as a print dialog leaves it
+    TUnwatchedRendering unwatched;
     ClearFontFitCache();
     TPdfDocument document(612, 792);
     MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
     FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines);
     const std::string pdf = (dir / "TWK.Pdf").string();
-    RenderWorkFileToPdf(document, PrintDataFileName(JobSlots[1]), pdf, 0);
+    RenderWorkFileToPdf(document, PrintDataFileName(JobSlots[1]), pdf, 0, unwatched);
     MarginsInPixels = {};
     const std::string text = RunTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
     for (const char *part : {"NESTED LIST", "NUMBER OF TIMES TO CUT THIS PATTERN: 3", "UTILIZATION: 62.50%",

@@ -97,7 +97,6 @@ protected:
         DefaultLabelPrinterSettingsFileName.clear();
         DataRoot.clear();
         CurrentPrintoutInfo = TPrintoutInfo{};
-        PrintoutPdfDocument.reset();
     }
 
     test::TempDir dir;

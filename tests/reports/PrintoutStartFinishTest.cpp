@@ -5,6 +5,7 @@
 #include "reports/PrintoutStartFinish.h"
 
 #include <filesystem>
+#include <optional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -44,15 +45,18 @@ public:
     bool previewPrints = false;
     bool printerRaises = false;
     bool renderingFails = false; // the renderer reports an error it has shown
+    bool userAborts = false;     // the user presses Abort in the printer renderer
     std::vector<std::string> calls;
 
     bool Preview(const std::string &, bool labels) override {
         calls.push_back(labels ? "preview labels" : "preview");
         return previewPrints;
     }
-    bool RenderToPrinter(const std::string &, bool labels, const std::string &, std::int32_t,
-                         std::int32_t sets) override {
-        calls.push_back((labels ? "printer labels x" : "printer x") + std::to_string(sets));
+    bool RenderToPrinter(TPrintRequest &request, const std::string &, const std::string &) override {
+        calls.push_back((request.Labels ? "printer labels x" : "printer x") +
+                        std::to_string(request.CollatedSetsToProduce));
+        // As the printer render form: it starts unaborted, and its Abort comes back.
+        request.RenderingAborted = userAborts;
         if (printerRaises)
             throw std::runtime_error("spooler gone");
         return !renderingFails;
@@ -61,7 +65,7 @@ public:
         calls.push_back("text " + output + (append ? " append" : ""));
         return !renderingFails;
     }
-    bool RenderToPdf(TPdfDocument &, const std::string &, const std::string &pdf, std::int32_t) override {
+    bool RenderToPdf(TPrintRequest &, const std::string &, const std::string &pdf) override {
         calls.push_back("pdf " + pdf);
         return !renderingFails;
     }
@@ -86,14 +90,21 @@ protected:
         SessionTag.clear();
         CurrentPrintoutInfo = TPrintoutInfo{};
         MarginsInPixels = {};
-        PrintoutPdfDocument.reset();
     }
+    // A printout of the job at level 1 with the current settings, to the fakes.
+    TPrintRequest &NewRequest(bool labels = false) {
+        request.emplace(CurrentPrintoutInfo, JobSlots[1], labels);
+        return *request;
+    }
+    void Begin(bool collate, bool labels) { BeginPrintout(NewRequest(labels), collate); }
+    std::int32_t Finish(std::int32_t status) { return FinishPrintout(*request, status); }
     std::string WorkFile() {
         const std::string name = PrintDataFileName(JobSlots[1]);
         test::WriteAllBytes(name, "line\r\n");
         return name;
     }
 
+    std::optional<TPrintRequest> request;
     test::TempDir dir;
     test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     FakePrinter printer;
@@ -135,7 +146,7 @@ TEST(Copies, ThreeCollatedCopies) {
 TEST_F(PrintoutStartFinish, LandscapeIsOfferedOnlyForWideReportsOnNarrowPortraitPrintersUntilAnswered) {
     CurrentPrintoutInfo.NormalWidthCharsPerLine = 165;
     prompt->answers = {PromptAnswer::Cancel, PromptAnswer::Yes};
-    OfferLandscapeForWideReport(CurrentPrintoutInfo);
+    OfferLandscapeForWideReport(NewRequest());
     ASSERT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 2u);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo)[0], LandscapeOfferText());
     EXPECT_EQ(printer.calls, std::vector<std::string>{"landscape"});
@@ -143,19 +154,19 @@ TEST_F(PrintoutStartFinish, LandscapeIsOfferedOnlyForWideReportsOnNarrowPortrait
     printer.calls.clear();
     prompt->records.clear();
     prompt->answers = {PromptAnswer::No};
-    OfferLandscapeForWideReport(CurrentPrintoutInfo);
+    OfferLandscapeForWideReport(NewRequest());
     EXPECT_EQ(prompt->records.size(), 1u);
     EXPECT_TRUE(printer.calls.empty());
 
     prompt->records.clear();
     CurrentPrintoutInfo.NormalWidthCharsPerLine = 164;
-    OfferLandscapeForWideReport(CurrentPrintoutInfo);
+    OfferLandscapeForWideReport(NewRequest());
     CurrentPrintoutInfo.NormalWidthCharsPerLine = 165;
     CurrentPrintoutInfo.ReportRedirectToPDF = true;
-    OfferLandscapeForWideReport(CurrentPrintoutInfo);
+    OfferLandscapeForWideReport(NewRequest());
     CurrentPrintoutInfo.ReportRedirectToPDF = false;
     printer.canvas.Surface.PageWidth = 5400; // 9 inches
-    OfferLandscapeForWideReport(CurrentPrintoutInfo);
+    OfferLandscapeForWideReport(NewRequest());
     EXPECT_TRUE(prompt->records.empty());
 }
 
@@ -169,7 +180,7 @@ TEST(LandscapeText, JoinsItsPiecesWithBlankLines) {
 
 TEST_F(PrintoutStartFinish, PrinterPageMetricsLeaveOutTheMargins) {
     printer.color = false;
-    SetUpPrinterPageMetrics(CurrentPrintoutInfo);
+    SetUpPrinterPageMetrics(NewRequest());
     EXPECT_EQ(CurrentPrintoutInfo.PrinterXRes, 600);
     EXPECT_EQ(CurrentPrintoutInfo.PrinterPageWidthMinusMargins, 5100 - 315 - 201);
     EXPECT_EQ(CurrentPrintoutInfo.PrinterPageHeightMinusMargins, 6600 - 150 - 201);
@@ -189,13 +200,13 @@ TEST_F(PrintoutStartFinish, BeginSavesTheSettingsWithoutTheTicketsTrackingAndCom
     CurrentPrintoutInfo.CompleteShipment = true;
     printer.copies = 3;
     printer.canCollate = printer.canCopy = true;
-    BeginPrintout(true, false);
+    Begin(true, false);
     EXPECT_EQ(CurrentPrintoutInfo.DoubleWidthCharsPerLine, 82);
-    EXPECT_TRUE(RenderingAborted);
+    EXPECT_TRUE(request->RenderingAborted);
     EXPECT_EQ(printer.title, "BRK TWK");
     EXPECT_TRUE(printer.collationOn);
-    EXPECT_EQ(CollatedSetsToProduce, 1);
-    EXPECT_EQ(SavedNumCopies, 3);
+    EXPECT_EQ(request->CollatedSetsToProduce, 1);
+    EXPECT_EQ(request->SavedNumCopies, 3);
     EXPECT_GT(CurrentPrintoutInfo.LinesPerPage, 0);
     EXPECT_EQ(CurrentPrintoutInfo.ShipmentTrackingNum, "1Z99");
     EXPECT_TRUE(CurrentPrintoutInfo.CompleteShipment);
@@ -212,21 +223,33 @@ TEST_F(PrintoutStartFinish, BeginSavesTheSettingsWithoutTheTicketsTrackingAndCom
 TEST_F(PrintoutStartFinish, CopiesOfAPrinterThatCannotCopyAreDrawnByTheProgramAndTheCountComesBack) {
     printer.copies = 3;
     printer.canCollate = true;
-    BeginPrintout(true, false);
+    Begin(true, false);
     EXPECT_EQ(printer.copies, 1);
-    EXPECT_EQ(CollatedSetsToProduce, 3);
+    EXPECT_EQ(request->CollatedSetsToProduce, 3);
     WorkFile();
-    RenderingAborted = false; // the page renderer ran to its end
-    EXPECT_EQ(FinishPrintout(10, false), 0);
+    request->RenderingAborted = false; // the page renderer ran to its end
+    EXPECT_EQ(Finish(10), 0);
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"printer x3"});
     EXPECT_EQ(printer.calls, std::vector<std::string>{"end"});
     EXPECT_EQ(printer.copies, 3);
 }
 
+TEST_F(PrintoutStartFinish, ThePrinterJobIsPrintedOnlyWhenItsRenderingWasNotAborted) {
+    for (const bool userAborts : {false, true}) {
+        printer.calls.clear();
+        renderers.userAborts = userAborts;
+        Begin(false, false);
+        EXPECT_TRUE(request->RenderingAborted); // until a renderer starts
+        WorkFile();
+        EXPECT_EQ(Finish(10), 0); // an abort is no error
+        EXPECT_EQ(printer.calls, std::vector<std::string>{userAborts ? "abort" : "end"}) << userAborts;
+    }
+}
+
 TEST_F(PrintoutStartFinish, CanceledStatusRendersNothingAndAbortsTheJob) {
-    BeginPrintout(false, false);
+    Begin(false, false);
     const std::string work = WorkFile();
-    EXPECT_EQ(FinishPrintout(9, false), 0);
+    EXPECT_EQ(Finish(9), 0);
     EXPECT_TRUE(renderers.calls.empty());
     EXPECT_TRUE(std::filesystem::exists(work)); // the body removes its own file
     EXPECT_EQ(printer.calls, std::vector<std::string>{"abort"});
@@ -234,9 +257,9 @@ TEST_F(PrintoutStartFinish, CanceledStatusRendersNothingAndAbortsTheJob) {
 }
 
 TEST_F(PrintoutStartFinish, ErrorStatusIsReportedAndKeepsTheWorkFile) {
-    BeginPrintout(false, false);
+    Begin(false, false);
     const std::string work = WorkFile();
-    EXPECT_EQ(FinishPrintout(3, false), -1);
+    EXPECT_EQ(Finish(3), -1);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{"The printing routine has terminated with an error status."});
     EXPECT_TRUE(renderers.calls.empty());
@@ -246,9 +269,9 @@ TEST_F(PrintoutStartFinish, ErrorStatusIsReportedAndKeepsTheWorkFile) {
 
 TEST_F(PrintoutStartFinish, PreviewNotPrintedDeletesTheWorkFileAndATextFileFollowsIt) {
     CurrentPrintoutInfo.ReportScreenOutput = true;
-    BeginPrintout(false, false);
+    Begin(false, false);
     std::string work = WorkFile();
-    EXPECT_EQ(FinishPrintout(10, false), 0);
+    EXPECT_EQ(Finish(10), 0);
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
     EXPECT_FALSE(std::filesystem::exists(work));
     EXPECT_EQ(printer.calls, std::vector<std::string>{"abort"});
@@ -256,23 +279,23 @@ TEST_F(PrintoutStartFinish, PreviewNotPrintedDeletesTheWorkFileAndATextFileFollo
     renderers.calls.clear();
     CurrentPrintoutInfo.ReportRedirectToTextFile = true;
     CurrentPrintoutInfo.ReportTextFileName = "/out/Printout.Txt";
-    BeginPrintout(false, false);
+    Begin(false, false);
     work = WorkFile();
-    FinishPrintout(10, false);
+    Finish(10);
     EXPECT_EQ(renderers.calls, (std::vector<std::string>{"preview", "text /out/Printout.Txt"}));
 
     renderers.calls.clear();
     renderers.previewPrints = true;
-    BeginPrintout(false, false);
+    Begin(false, false);
     WorkFile();
-    FinishPrintout(10, false);
+    Finish(10);
     EXPECT_EQ(renderers.calls, (std::vector<std::string>{"preview", "printer x1"}));
 }
 
 TEST_F(PrintoutStartFinish, LabelsNeedADotMatrixPrinter) {
-    BeginPrintout(false, true);
+    Begin(false, true);
     std::string work = WorkFile();
-    EXPECT_EQ(FinishPrintout(10, true), 0);
+    EXPECT_EQ(Finish(10), 0);
     EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{LabelPrinterRefusedMessage});
     EXPECT_TRUE(renderers.calls.empty());
     EXPECT_FALSE(std::filesystem::exists(work));
@@ -280,10 +303,10 @@ TEST_F(PrintoutStartFinish, LabelsNeedADotMatrixPrinter) {
     prompt->records.clear();
     printer.textOnly = true;
     printer.calls.clear();
-    BeginPrintout(false, true);
+    Begin(false, true);
     WorkFile();
-    RenderingAborted = false;
-    FinishPrintout(10, true);
+    request->RenderingAborted = false;
+    Finish(10);
     EXPECT_EQ(prompt->Texts(PromptKind::Information), std::vector<std::string>{LabelAlignmentMessage});
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"printer labels x1"});
     EXPECT_EQ(printer.calls, std::vector<std::string>{"abort"}); // labels went raw
@@ -291,11 +314,11 @@ TEST_F(PrintoutStartFinish, LabelsNeedADotMatrixPrinter) {
 
 TEST_F(PrintoutStartFinish, ARendererThatRaisesStillClosesTheJobAndRestoresTheCopies) {
     printer.copies = 2;
-    BeginPrintout(true, false);
+    Begin(true, false);
     WorkFile();
     renderers.printerRaises = true;
-    RenderingAborted = false;
-    EXPECT_THROW(FinishPrintout(10, false), std::runtime_error);
+    request->RenderingAborted = false;
+    EXPECT_THROW(Finish(10), std::runtime_error);
     EXPECT_EQ(printer.calls, std::vector<std::string>{"end"});
     EXPECT_EQ(printer.copies, 2);
 }
@@ -304,14 +327,14 @@ TEST_F(PrintoutStartFinish, PdfPrintoutNeedsNoPrinterAndFreesTheDocument) {
     InstallPrintoutPrinter(nullptr);
     CurrentPrintoutInfo.ReportRedirectToPDF = true;
     CurrentPrintoutInfo.ReportPDFFileName = "/out/TWK.Pdf";
-    PrintoutPdfDocument = std::make_unique<TPdfDocument>(612, 792);
-    MarginsInchesToPdfPixels(*PrintoutPdfDocument, MarginsInInches, MarginsInPixels);
-    BeginPrintout(false, false);
-    EXPECT_EQ(CollatedSetsToProduce, 1);
+    NewRequest().PdfDocument = std::make_unique<TPdfDocument>(612, 792);
+    MarginsInchesToPdfPixels(*request->PdfDocument, MarginsInInches, MarginsInPixels);
+    BeginPrintout(*request, false);
+    EXPECT_EQ(request->CollatedSetsToProduce, 1);
     WorkFile();
-    EXPECT_EQ(FinishPrintout(10, false), 0);
+    EXPECT_EQ(Finish(10), 0);
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"pdf /out/TWK.Pdf"});
-    EXPECT_EQ(PrintoutPdfDocument, nullptr);
+    EXPECT_EQ(request->PdfDocument, nullptr);
 }
 
 } // namespace

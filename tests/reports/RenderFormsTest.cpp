@@ -337,7 +337,6 @@ protected:
         JobSlots[1] = {};
         SessionTag.clear();
         CurrentPrintoutInfo = TPrintoutInfo{};
-        PrintoutPdfDocument.reset();
         MarginsInPixels = {};
     }
     std::string WorkFile(const std::string &fixture) {
@@ -365,33 +364,50 @@ protected:
 };
 
 TEST_F(FinishThroughForms, LabelsGoRawAndARawJobThatFailsKeepsTheDialogOpen) {
+    TPrintRequest labels(CurrentPrintoutInfo, JobSlots[1], true);
     const std::string workFile = WorkFile("labels/work.txt");
-    EXPECT_EQ(FinishPrintout(PrintoutStatusFinished, true), 0);
+    EXPECT_EQ(FinishPrintout(labels, PrintoutStatusFinished), 0);
     EXPECT_EQ(spooler->Jobs, 1);
     EXPECT_EQ(spooler->Bytes, ReadAllBytes(Fixture("labels/expected.raw")));
     EXPECT_FALSE(std::filesystem::exists(workFile));
 
     WorkFile("labels/work.txt");
     spooler->OpenFails = true;
-    EXPECT_EQ(FinishPrintout(PrintoutStatusFinished, true), -1);
+    EXPECT_EQ(FinishPrintout(labels, PrintoutStatusFinished), -1);
     ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_EQ(prompt->Texts(PromptKind::Error)[0], "Error: 1030\r\n\r\nThe printer or class does not exist.");
     EXPECT_EQ(spooler->Jobs, 1);
 }
 
+TEST_F(FinishThroughForms, AbortBeforeTheFirstLabelSendsNoneAndIsNoError) {
+    ModalRunner = [](QDialog &form) {
+        auto &toPrinter = dynamic_cast<TfrmRenderPseudoCodeFileToPrinter &>(form);
+        toPrinter.btnAbort->click();
+        toPrinter.Timer1Timer();
+        return form.result();
+    };
+    TPrintRequest labels(CurrentPrintoutInfo, JobSlots[1], true);
+    WorkFile("labels/work.txt");
+    EXPECT_EQ(FinishPrintout(labels, PrintoutStatusFinished), 0);
+    EXPECT_TRUE(labels.RenderingAborted);
+    EXPECT_EQ(spooler->Jobs, 0);
+    EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
+}
+
 TEST_F(FinishThroughForms, APdfIsSavedAndShown) {
     CurrentPrintoutInfo.ReportRedirectToPDF = true;
     CurrentPrintoutInfo.ReportPDFFileName = (dir / "TWK.Pdf").string();
-    PrintoutPdfDocument = std::make_unique<TPdfDocument>(612, 792);
-    MarginsInchesToPdfPixels(*PrintoutPdfDocument, MarginsInInches, MarginsInPixels);
-    FitPdfFontToPage(*PrintoutPdfDocument, TReportFont{}, 6, 164, 0, ExtraPixelsBetweenLines);
+    TPrintRequest request(CurrentPrintoutInfo, JobSlots[1], false);
+    request.PdfDocument = std::make_unique<TPdfDocument>(612, 792);
+    MarginsInchesToPdfPixels(*request.PdfDocument, MarginsInInches, MarginsInPixels);
+    FitPdfFontToPage(*request.PdfDocument, TReportFont{}, 6, 164, 0, ExtraPixelsBetweenLines);
     WorkFile("report/work.txt");
-    EXPECT_EQ(FinishPrintout(PrintoutStatusFinished, false), 0);
+    EXPECT_EQ(FinishPrintout(request, PrintoutStatusFinished), 0);
     EXPECT_EQ(ReadAllBytes(CurrentPrintoutInfo.ReportPDFFileName).substr(0, 5), "%PDF-");
     // The viewer is asked for; there is none here.
     ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_NE(prompt->Texts(PromptKind::Error)[0].find("default viewer for PDF files"), std::string::npos);
-    EXPECT_FALSE(PrintoutPdfDocument);
+    EXPECT_FALSE(request.PdfDocument);
 }
 
 } // namespace

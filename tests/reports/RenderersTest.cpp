@@ -2,6 +2,7 @@
 // tests/data/reports/renderers (made by make_fixtures.py there). PDFs are checked with the
 // poppler tools; where those are missing the PDF checks are skipped.
 #include "common/TempDir.h"
+#include "core/Files.h"
 #include "FakePrinterSystem.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
@@ -187,16 +188,19 @@ std::vector<std::size_t> StarRows(const std::string &text) {
     return rows;
 }
 
+// Stands in for a render form: its Abort, and the events it lets through.
+class FormRendering : public TRenderProgress {
+public:
+    bool aborted = false;
+    bool Aborted() override { return aborted; }
+    void LetEventsThrough() override { ProcessPendingEvents(); }
+};
+
 class Renderers : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RenderingAborted = false;
-        ClearFontFitCache();
-    }
-    void TearDown() override {
-        RenderingAborted = false;
-        MarginsInPixels = {};
-    }
+    void SetUp() override { ClearFontFitCache(); }
+    void TearDown() override { MarginsInPixels = {}; }
+    FormRendering rendering;
     std::string Path(const std::string &name) { return (dir / name).string(); }
     std::string WorkFile(const std::string &bytes) {
         const std::string name = Path("PrntData._0001");
@@ -282,7 +286,7 @@ protected:
 
 TEST_F(RawLabels, LabelsGoRawByteForByteOneJobPerCopy) {
     const std::string expected = ReadAllBytes(Fixture("labels/expected.raw"));
-    SendWorkFileLabelsRaw(Fixture("labels/work.txt"), "", 1);
+    SendWorkFileLabelsRaw(Fixture("labels/work.txt"), "", 1, rendering);
     EXPECT_EQ(spooler->Jobs, 1);
     EXPECT_TRUE(spooler->Closed);
     EXPECT_EQ(spooler->Bytes, expected);
@@ -294,7 +298,7 @@ TEST_F(RawLabels, LabelsGoRawByteForByteOneJobPerCopy) {
     EXPECT_EQ(Count(spooler->Bytes, "PIECE MARK"), 1u);
 
     spooler->Bytes.clear();
-    SendWorkFileLabelsRaw(Fixture("labels/work.txt"), "Labels", 2);
+    SendWorkFileLabelsRaw(Fixture("labels/work.txt"), "Labels", 2, rendering);
     EXPECT_EQ(spooler->Jobs, 3);
     EXPECT_EQ(spooler->Document, "Labels");
     EXPECT_EQ(spooler->Bytes, expected + expected);
@@ -303,7 +307,7 @@ TEST_F(RawLabels, LabelsGoRawByteForByteOneJobPerCopy) {
 TEST_F(RawLabels, AJobThatDoesNotOpenOrAWriteRefusedStopsTheLabels) {
     spooler->OpenFails = true;
     try {
-        SendWorkFileLabelsRaw(Fixture("labels/work.txt"), "", 2);
+        SendWorkFileLabelsRaw(Fixture("labels/work.txt"), "", 2, rendering);
         FAIL() << "no error";
     } catch (const TwkError &error) {
         EXPECT_EQ(error.message(), "Error: 1030\r\n\r\nThe printer or class does not exist.");
@@ -312,7 +316,7 @@ TEST_F(RawLabels, AJobThatDoesNotOpenOrAWriteRefusedStopsTheLabels) {
 
     spooler->OpenFails = false;
     spooler->WriteFails = true;
-    EXPECT_THROW(SendWorkFileLabelsRaw(Fixture("labels/work.txt"), "", 2), TwkError);
+    EXPECT_THROW(SendWorkFileLabelsRaw(Fixture("labels/work.txt"), "", 2, rendering), TwkError);
     EXPECT_EQ(spooler->Jobs, 1); // the second copy is never started
     EXPECT_TRUE(spooler->Closed);
     EXPECT_FALSE(RawPrinterJobOpen());
@@ -362,7 +366,7 @@ protected:
     }
     void Render(const std::string &bytes) {
         TPageDrawingState state;
-        RenderWorkFilePages(WorkFile(bytes), target, state, 0);
+        RenderWorkFilePages(WorkFile(bytes), target, state, 0, rendering);
     }
     RecordingTarget target;
 };
@@ -408,7 +412,7 @@ TEST_F(PageRoutine, TheBottomMarginPagesUnlessThePrinterIsTextOnly) {
     RecordingTarget continuous;
     continuous.bottomPaging = false;
     TPageDrawingState state;
-    RenderWorkFilePages(WorkFile(bytes), continuous, state, 0);
+    RenderWorkFilePages(WorkFile(bytes), continuous, state, 0, rendering);
     EXPECT_EQ(continuous.page, 1);
     EXPECT_EQ(continuous.draws.size(), 70u);
 }
@@ -416,14 +420,18 @@ TEST_F(PageRoutine, TheBottomMarginPagesUnlessThePrinterIsTextOnly) {
 TEST_F(PageRoutine, AnAbortStopsAfterThePieceUnderWay) {
     class AbortingTarget : public RecordingTarget {
     public:
+        explicit AbortingTarget(FormRendering &rendering) : rendering_(rendering) {}
         std::int32_t DrawText(std::int32_t x, std::int32_t y, const std::string &text) override {
             if (text == "STOP")
-                RenderingAborted = true;
+                rendering_.aborted = true;
             return RecordingTarget::DrawText(x, y, text);
         }
-    } aborting;
+
+    private:
+        FormRendering &rendering_;
+    } aborting(rendering);
     TPageDrawingState state;
-    RenderWorkFilePages(WorkFile("A\r\nSTOP" + Code("UNDON") + "B\r\nC\r\n"), aborting, state, 0);
+    RenderWorkFilePages(WorkFile("A\r\nSTOP" + Code("UNDON") + "B\r\nC\r\n"), aborting, state, 0, rendering);
     ASSERT_EQ(aborting.draws.size(), 2u);
     EXPECT_EQ(aborting.draws[1].Text, "STOP");
 }
@@ -435,7 +443,7 @@ TEST_F(Renderers, PdfOfTheReportShowsNoCodesAndDrawsDoubleWidthRowsOnce) {
     TPdfDocument document(612, 792);
     PrepareForPdf(document, 6, 164);
     const std::string pdf = Path("TWK.Pdf");
-    RenderWorkFileToPdf(document, Fixture("report/work.txt"), pdf, 0);
+    RenderWorkFileToPdf(document, Fixture("report/work.txt"), pdf, 0, rendering);
     EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
     EXPECT_EQ(PdfInfo(pdf, "Page size").substr(0, 16), "612 x 792 pts (l");
     const std::string text = PdfText(pdf);
@@ -452,7 +460,7 @@ TEST_F(Renderers, PdfOfAWideReportIsLandscapeLetter) {
     TPdfDocument document(792, 612);
     PrepareForPdf(document, 6, 202);
     const std::string pdf = Path("Wide.Pdf");
-    RenderWorkFileToPdf(document, WorkFile(Value("CPL", 202) + std::string(202, 'W') + "\r\n"), pdf, 0);
+    RenderWorkFileToPdf(document, WorkFile(Value("CPL", 202) + std::string(202, 'W') + "\r\n"), pdf, 0, rendering);
     EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
     EXPECT_EQ(PdfInfo(pdf, "Page size").substr(0, 13), "792 x 612 pts");
     EXPECT_NE(PdfText(pdf).find(std::string(202, 'W')), std::string::npos);
@@ -463,7 +471,8 @@ TEST_F(Renderers, PdfStartingWithNewPageHasNoEmptyFirstPage) {
     TPdfDocument document(612, 792);
     PrepareForPdf(document, 6, 80);
     const std::string pdf = Path("TWK.Pdf");
-    RenderWorkFileToPdf(document, WorkFile(Code("NEWPAGE") + "FIRST\r\n" + Code("NEWPAGE") + "SECOND\r\n"), pdf, 0);
+    RenderWorkFileToPdf(document, WorkFile(Code("NEWPAGE") + "FIRST\r\n" + Code("NEWPAGE") + "SECOND\r\n"), pdf, 0,
+                        rendering);
     EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
     EXPECT_NE(PdfText(pdf, 1, 1).find("FIRST"), std::string::npos);
 }
@@ -480,7 +489,7 @@ TEST_F(Renderers, PdfPixelsShowColourAndUnderline) {
                         WorkFile(Face("Courier New") + Value("LPI", 5) + Value("CPL", 80) + Value("COLOR", 255) +
                                  "RRRRRRRRRR" + Value("COLOR", 0) + "\r\n\r\n" + Code("UNDON") + colons +
                                  Code("UNDOFF") + "\r\n\r\n" + colons + "\r\n"),
-                        pdf, 0);
+                        pdf, 0, rendering);
     const TImage image = FirstPageImage(pdf, Path("page"), 100);
     ASSERT_EQ(image.Width, 850);
     int red = 0;
@@ -509,10 +518,10 @@ TEST_F(Renderers, AnAbortedPdfKeepsThePagesDrawnSoFar) {
     QTimer abort;
     QObject::connect(&abort, &QTimer::timeout, [&] {
         if (document.PageCount() >= 2)
-            RenderingAborted = true;
+            rendering.aborted = true;
     });
     abort.start(0);
-    RenderWorkFileToPdf(document, WorkFile(bytes), pdf, 0);
+    RenderWorkFileToPdf(document, WorkFile(bytes), pdf, 0, rendering);
     abort.stop();
     EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
     const std::string text = PdfText(pdf);
@@ -543,7 +552,7 @@ TEST_F(Renderers, PdfPagesAreDrawnAsBefore) {
         TPdfDocument document(612, 792);
         PrepareForPdf(document, 5, 164);
         const std::string pdf = Path("Pages.Pdf");
-        RenderWorkFileToPdf(document, c.work, pdf, 0);
+        RenderWorkFileToPdf(document, c.work, pdf, 0, rendering);
         std::string expected = ReadAllBytes(std::string(TWK_TEST_DATA_DIR) + "/reports/" + c.golden);
         if (c.golden.ends_with(".gz"))
             expected = Inflate(expected, 31);
@@ -558,7 +567,7 @@ TEST_F(Renderers, APdfThatFailsIsNotSavedOverAnEarlierOne) {
     const std::string pdf = Path("TWK.Pdf");
     WriteAllBytes(pdf, "earlier");
     try {
-        RenderWorkFileToPdf(document, Path("missing"), pdf, 0);
+        RenderWorkFileToPdf(document, Path("missing"), pdf, 0, rendering);
         FAIL() << "no error";
     } catch (const TwkError &error) {
         const std::string tail = "\r\n\r\nThe PDF file " + pdf + " is incomplete and has not been saved.";
@@ -579,7 +588,7 @@ TEST_F(Renderers, PrinterDrawsEveryCollatedSetFromANewPage) {
     printer.Printer().setPageSize(QPageSize(QPageSize::Letter));
     MarginsInchesToPrinterPixels(MarginsInInches, MarginsInPixels, printer.MarginMetrics());
     FitPrinterFontToPage(printer.Canvas(), TReportFont{}, 6, 164, 0, ExtraPixelsBetweenLines);
-    PrintWorkFilePages(printer, Fixture("report/work.txt"), 0, 3);
+    PrintWorkFilePages(printer, Fixture("report/work.txt"), 0, 3, rendering);
     printer.EndJob();
     EXPECT_EQ(PdfInfo(pdf, "Pages"), "6");
     for (int page : {1, 3, 5}) {

@@ -48,8 +48,7 @@ public:
         calls.push_back("preview");
         return false;
     }
-    bool RenderToPrinter(const std::string &, bool, const std::string &, std::int32_t,
-                         std::int32_t) override {
+    bool RenderToPrinter(TPrintRequest &, const std::string &, const std::string &) override {
         calls.push_back("printer");
         return true;
     }
@@ -57,7 +56,7 @@ public:
         calls.push_back("text " + output);
         return true;
     }
-    bool RenderToPdf(TPdfDocument &, const std::string &, const std::string &pdf, std::int32_t) override {
+    bool RenderToPdf(TPrintRequest &, const std::string &, const std::string &pdf) override {
         calls.push_back("pdf " + pdf);
         return true;
     }
@@ -66,11 +65,10 @@ public:
 // The same, with each PDF really drawn and saved.
 class PdfRecordingRenderers : public RecordingRenderers {
 public:
-    bool RenderToPdf(TPdfDocument &document, const std::string &work, const std::string &pdf,
-                     std::int32_t width) override {
+    bool RenderToPdf(TPrintRequest &request, const std::string &work, const std::string &pdf) override {
         calls.push_back("pdf " + pdf);
-        RenderingAborted = false; // as the PDF form does when it starts
-        RenderWorkFileToPdf(document, work, pdf, width);
+        TUnwatchedRendering unwatched;
+        RenderWorkFileToPdf(*request.PdfDocument, work, pdf, request.Info.MaxUsablePageWidthInches, unwatched);
         return true;
     }
 };

@@ -232,8 +232,8 @@ std::string RawLabels(const std::string &workFile) {
     auto owned = std::make_unique<test::FakeRawSpooler>();
     test::FakeRawSpooler *spooler = owned.get();
     std::unique_ptr<TRawPrintSpooler> previous = InstallRawPrintSpooler(std::move(owned));
-    RenderingAborted = false;
-    SendWorkFileLabelsRaw(workFile, "", 1);
+    TUnwatchedRendering unwatched;
+    SendWorkFileLabelsRaw(workFile, "", 1, unwatched);
     const std::unique_ptr<TRawPrintSpooler> ours = InstallRawPrintSpooler(std::move(previous));
     return spooler->Bytes;
 }
@@ -461,13 +461,13 @@ TEST_F(ShippingListings, TheStatusReportPdfShowsItsRowsAndSummary) {
     job.WriteJob(StatusItems);
     WriteHistory(StatusHistory());
     ASSERT_EQ(PrintUnsortedFamilyReport(ShippingStatusKind, false, false, false), 10);
-    RenderingAborted = false;
+    TUnwatchedRendering unwatched;
     ClearFontFitCache();
     TPdfDocument document(792, 612);
     MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
     FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines);
     const std::string pdf = (job.dir / "Status.Pdf").string();
-    RenderWorkFileToPdf(document, job.WorkFileName(), pdf, 0);
+    RenderWorkFileToPdf(document, job.WorkFileName(), pdf, 0, unwatched);
     MarginsInPixels = {};
     const std::string text = test::RunTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
     for (const char *part : {"SHIPPING STATUS", "SHIPMENT #8", "6/8/2018", "(contd. next line)", "7/9/2018",

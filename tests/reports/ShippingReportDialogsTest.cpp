@@ -80,7 +80,6 @@ protected:
         InstallPrintoutPrinter(previousPrinter);
         ModalRunner = previousRunner;
         UnsortedFamilyBody = previousBody;
-        PrintoutPdfDocument.reset();
         SettingsList.Clear();
         PrintingMasterShipperEstimating = PrintingShortageReport = false;
     }

@@ -335,21 +335,12 @@ void TNestMaterialForm::Button1Click() {
 }
 
 void TNestMaterialForm::RunEngine() {
-    const TNestStockLists lists = StockListsForSource(DataRoot, State.InventorySource);
+    const TNestRequest request = MakeNestRequest(State, DataRoot, JobSlots);
     bool sortTheMainJob = false;
     bool updateInventory = false;
     {
         TfrmNestingEngine engine(this);
-        engine.InventorySource = State.InventorySource;
-        engine.RemoveInHouseStocks = State.RemoveInHouseStocks;
-        engine.InventoryAddBackMode = State.InventoryAddBackMode;
-        engine.MinDropLengthToAddBackInFeet = State.MinDropLengthToAddBack;
-        engine.InventoryDriveAndPath = lists.InventoryDriveAndPath;
-        engine.InHouseInventoryJobFilenameSuffix = lists.InHouseInventoryJobFilenameSuffix;
-        engine.SupplierStockJobFilenameSuffix = lists.SupplierStockJobFilenameSuffix;
-        engine.IntensityLevel = State.IntensityLevel;
-        engine.NumThreads = State.NumThreads;
-        engine.TypesToNest = State.TypesToNest;
+        engine.Request = request;
         ShowModal(engine);
         sortTheMainJob = engine.SortTheMainJob;
         updateInventory = engine.UpdateInventory;
@@ -358,8 +349,7 @@ void TNestMaterialForm::RunEngine() {
         int32_t status = 0;
         {
             TfrmInventoryUpdate update(this);
-            update.InventoryDriveAndPath = lists.InventoryDriveAndPath;
-            update.InHouseInventoryJobFilenameSuffix = lists.InHouseInventoryJobFilenameSuffix;
+            update.Request = request;
             ShowModal(update);
             status = update.CompletionStatus;
         }

@@ -1,11 +1,8 @@
 #include "nesting/ui/TfrmInventoryUpdate.h"
 
 #include "core/Files.h"
-#include "core/Globals.h"
 #include "core/Version.h"
 #include "nesting/InventoryUpdate.h"
-#include "nesting/LengthNestFiles.h"
-#include "nesting/NestingEngine.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
@@ -67,10 +64,9 @@ void TfrmInventoryUpdate::UpdateInventory() {
     // A failure leaves the inventory as it was (the job's files are replaced together)
     // and the status at 99, which the caller reports.
     RunGuarded([this] {
-        const TFolderAndJobCombo &inventory = JobSlots[2];
-        const std::string stocksFileName = BuildStocksFileName(NestingWorkFolder, JobSlots[1].Job.FilenameSuffix);
+        const TFolderAndJobCombo &inventory = Request.StockList;
         std::vector<TSkippedInventoryRecord> skipped;
-        const int errorCode = UpdateInventoryJob(stocksFileName, DataRoot, inventory.Folder.Index,
+        const int errorCode = UpdateInventoryJob(Request.StocksFileName, Request.DataRoot, inventory.Folder.Index,
                                                  inventory.Job.Index, &skipped);
         if (errorCode != InventoryLimitNone)
             ReportInventoryLimitReached(errorCode);

@@ -1,11 +1,13 @@
 #pragma once
 // "Please wait" while the in-house inventory job takes the stocks a length nest used and
-// the drops it kept (unit InventoryUpdate). Shown modally by the nest launch dialog, which
-// reads CompletionStatus afterwards: 1 when the update ran to its end.
+// the drops it kept (unit InventoryUpdate). Shown modally by the nest launch dialog with
+// the nest's request, which names the stocks file and the in-house list (level 2); the
+// dialog reads CompletionStatus afterwards: 1 when the update ran to its end.
+#include "nesting/NestRequest.h"
+
 #include <QDialog>
 
 #include <cstdint>
-#include <string>
 
 class QLabel;
 class QTimer;
@@ -18,8 +20,7 @@ class TfrmInventoryUpdate : public QDialog {
 public:
     explicit TfrmInventoryUpdate(QWidget *parent = nullptr);
 
-    std::string InventoryDriveAndPath;
-    std::string InHouseInventoryJobFilenameSuffix;
+    TNestRequest Request;
     int32_t CompletionStatus = 99;
 
     QLabel *Label1 = nullptr;

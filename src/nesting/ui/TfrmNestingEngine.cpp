@@ -273,7 +273,7 @@ void TfrmNestingEngine::ShowWorkScheduled(TNestModule module, bool scheduled) {
 void TfrmNestingEngine::NestMaterial() {
     nestRunning_ = true;
     tmrBeginTheNest->stop();
-    NumThreads = NormalizedNumThreads(NumThreads, TypesToNest);
+    NumThreads = NormalizedNumThreads(Request.NumThreads, Request.TypesToNest);
     tmrUpdateProgresGUI->setInterval(NumThreads == 1 ? 50 : 7);
     ProgressTimerHandlerRunning = false;
     tmrUpdateProgresGUI->start();
@@ -281,8 +281,8 @@ void TfrmNestingEngine::NestMaterial() {
     SetFormCursor(this, crHourGlass);
     setWindowTitle(kNestingInProgressCaption);
 
-    ShowWorkScheduled(TNestModule::Length, NestsLinealTypes(TypesToNest));
-    ShowWorkScheduled(TNestModule::Plate, NestsPlateTypes(TypesToNest));
+    ShowWorkScheduled(TNestModule::Length, NestsLinealTypes(Request.TypesToNest));
+    ShowWorkScheduled(TNestModule::Plate, NestsPlateTypes(Request.TypesToNest));
     lblOverallPasses->hide();
     lblOverallTime->hide();
     lblClickOkToExit->hide();
@@ -295,35 +295,27 @@ void TfrmNestingEngine::NestMaterial() {
 
     // Every failure from here on ends the nest through the error box and the abort path,
     // so that the form never stays open with a half-finished nest behind it.
-    std::string stocksFileName;
     try {
-        const TFolderAndJobCombo &job = JobSlots[1];
-        const int status = JobNestingFilesStatus(DataRoot, job.Folder.Index, job.Job.Index);
+        const TFolderAndJobCombo &job = Request.Job;
+        const int status = JobNestingFilesStatus(Request.DataRoot, job.Folder.Index, job.Job.Index);
         if (status != 1 && status != 2 && SortJob)
             SortJob();
-        const std::string jobDirectory = job.Folder.WorkingDirectory;
-        const std::string jobSuffix = job.Job.FilenameSuffix;
-        nestDataRoot_ = DataRoot;
-        nestFolder_ = job.Folder.Index;
-        nestJob_ = job.Job.Index;
-        NestingWorkFolder = ChooseNestingWorkFolder(jobDirectory);
-        stocksFileName = BuildStocksFileName(NestingWorkFolder, jobSuffix);
         UpdateInventory = false;
-        DeleteNestingResultFiles(DataRoot, job.Folder.Index, job.Job.Index);
+        DeleteNestingResultFiles(Request.DataRoot, job.Folder.Index, job.Job.Index);
         TotalLengthNestingSeconds = 0;
         TotalPlateNestingSeconds = 0;
         TimesThroughLengthNestingOptimizationEngineForAllMaterialTypes = 0;
         TimesThroughPlateNestingOptimizationEngineForAllMaterialTypes = 0;
         if (NumThreads == 1)
-            RunOneThread(jobDirectory, jobSuffix, stocksFileName);
+            RunOneThread();
         else
-            RunThreeThreads(jobDirectory, jobSuffix, stocksFileName);
+            RunThreeThreads();
     } catch (...) {
         ReportNestingError(std::current_exception());
     }
 
     if (AbortedNest.load()) {
-        CleanUpAbortedNest(stocksFileName);
+        CleanUpAbortedNest();
         tmrUpdateProgresGUI->stop();
         hourglass.reset();
         SetFormCursor(this, crDefault);
@@ -351,46 +343,36 @@ void TfrmNestingEngine::NestMaterial() {
     DisplayClosingMessage(TTypeOfNestCompleted::FinishedAllNesting);
 }
 
-void TfrmNestingEngine::RunLengthModule(const std::string &jobDirectory, const std::string &jobSuffix,
-                                        const std::string &stocksFileName) {
-    LengthNesting(jobDirectory, jobSuffix, InventoryDriveAndPath, InHouseInventoryJobFilenameSuffix,
-                  SupplierStockJobFilenameSuffix, stocksFileName, IntensityLevel, InventorySource,
-                  RemoveInHouseStocks, InventoryAddBackMode, MinDropLengthToAddBackInFeet, AbortedNest,
-                  UpdateInventory);
-}
-
-void TfrmNestingEngine::RunOneThread(const std::string &jobDirectory, const std::string &jobSuffix,
-                                     const std::string &stocksFileName) {
-    if (NestsLinealTypes(TypesToNest)) {
+void TfrmNestingEngine::RunOneThread() {
+    if (NestsLinealTypes(Request.TypesToNest)) {
         SwitchToNestingInProgressGUI(false);
         LengthNestingInProgress = true;
-        RunLengthModule(jobDirectory, jobSuffix, stocksFileName);
+        LengthNesting();
         LengthNestingInProgress = false;
     }
-    if (!AbortedNest.load() && NestsPlateTypes(TypesToNest)) {
+    if (!AbortedNest.load() && NestsPlateTypes(Request.TypesToNest)) {
         SwitchToNestingInProgressGUI(true);
         PlateNestingInProgress = true;
-        PlateNesting(jobDirectory, jobSuffix, IntensityLevel, AbortedNest);
+        PlateNesting();
         PlateNestingInProgress = false;
     }
 }
 
-void TfrmNestingEngine::RunThreeThreads(const std::string &jobDirectory, const std::string &jobSuffix,
-                                        const std::string &stocksFileName) {
-    const auto lengthTask = [&] {
-        if (!NestsLinealTypes(TypesToNest))
+void TfrmNestingEngine::RunThreeThreads() {
+    const auto lengthTask = [this] {
+        if (!NestsLinealTypes(Request.TypesToNest))
             return;
         LengthNestingGUINeedsActivated.store(true, std::memory_order_release);
         LengthNestingInProgress = true;
-        RunLengthModule(jobDirectory, jobSuffix, stocksFileName);
+        LengthNesting();
         LengthNestingInProgress = false;
     };
-    const auto plateTask = [&] {
-        if (!NestsPlateTypes(TypesToNest))
+    const auto plateTask = [this] {
+        if (!NestsPlateTypes(Request.TypesToNest))
             return;
         PlateNestingGUINeedsActivated.store(true, std::memory_order_release);
         PlateNestingInProgress = true;
-        PlateNesting(jobDirectory, jobSuffix, IntensityLevel, AbortedNest);
+        PlateNesting();
         PlateNestingInProgress = false;
     };
     TFormNestingWaiter waiter([this] { ServeSynchronisedSteps(); });
@@ -409,37 +391,14 @@ TNestingEngineLink &TfrmNestingEngine::MakeLink(TNestModule module,
     return *holder;
 }
 
-void TfrmNestingEngine::LengthNesting(const std::string &JobDirectory, const std::string &JobFilenameSuffix,
-                                      const std::string &InventoryDriveAndPath,
-                                      const std::string &InHouseInventoryJobFilenameSuffix,
-                                      const std::string &SupplierStockJobFilenameSuffix,
-                                      const std::string &StocksFileName, int32_t IntensityLevel,
-                                      TInventorySource InventorySource, bool RemoveInHouseStocks,
-                                      TInventoryAddBackMode InventoryAddBackMode,
-                                      int32_t MinDropLengthToAddBackInFeet, std::atomic<bool> &,
-                                      std::atomic<bool> &UpdateInventory) {
+void TfrmNestingEngine::LengthNesting() {
     std::unique_ptr<TNestingEngineLink> link;
-    const TLengthNestingInput input{JobDirectory,
-                                    JobFilenameSuffix,
-                                    InventoryDriveAndPath,
-                                    InHouseInventoryJobFilenameSuffix,
-                                    SupplierStockJobFilenameSuffix,
-                                    StocksFileName,
-                                    IntensityLevel,
-                                    InventorySource,
-                                    RemoveInHouseStocks,
-                                    InventoryAddBackMode,
-                                    MinDropLengthToAddBackInFeet};
-    const bool update = LengthModule(input, MakeLink(TNestModule::Length, link));
-    UpdateInventory.store(update);
+    UpdateInventory.store(LengthModule(Request, MakeLink(TNestModule::Length, link)));
 }
 
-void TfrmNestingEngine::PlateNesting(const std::string &JobDirectory, const std::string &JobFilenameSuffix,
-                                     int32_t IntensityLevel, std::atomic<bool> &) {
+void TfrmNestingEngine::PlateNesting() {
     std::unique_ptr<TNestingEngineLink> link;
-    PlateModule(TPlateNestingInput{JobDirectory, JobFilenameSuffix, IntensityLevel, nestDataRoot_,
-                                   nestFolder_, nestJob_},
-                MakeLink(TNestModule::Plate, link));
+    PlateModule(Request, MakeLink(TNestModule::Plate, link));
 }
 
 void TfrmNestingEngine::ReportNestingError(const std::exception_ptr &error) {
@@ -448,13 +407,14 @@ void TfrmNestingEngine::ReportNestingError(const std::exception_ptr &error) {
     SortTheMainJob = true;
 }
 
-void TfrmNestingEngine::CleanUpAbortedNest(const std::string &stocksFileName) {
+void TfrmNestingEngine::CleanUpAbortedNest() {
     RunGuarded([&] {
-        const TFolderAndJobCombo &job = JobSlots[1];
-        DeleteNestingResultFiles(DataRoot, job.Folder.Index, job.Job.Index);
+        const TFolderAndJobCombo &job = Request.Job;
+        DeleteNestingResultFiles(Request.DataRoot, job.Folder.Index, job.Job.Index);
     });
     UpdateInventory = false;
     RunGuarded([&] {
+        const std::string &stocksFileName = Request.StocksFileName;
         if (!stocksFileName.empty() && FileExists(stocksFileName))
             DeleteFileVerified(stocksFileName, true);
     });
@@ -561,7 +521,7 @@ void TfrmNestingEngine::DisplayClosingMessage(TTypeOfNestCompleted TypeOfNestCom
                      TotalNestingTimeText(TNestModule::Plate, TotalPlateNestingSeconds));
         break;
     case TTypeOfNestCompleted::FinishedAllNesting:
-        if (TypesToNest == TTypesToNest::LinealAndPlate) {
+        if (Request.TypesToNest == TTypesToNest::LinealAndPlate) {
             SetLabelText(lblOverallPasses,
                          OverallPassesText(TimesThroughBothOptimizationEnginesForAllMaterialTypes));
             SetLabelText(lblOverallTime,

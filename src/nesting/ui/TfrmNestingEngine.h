@@ -10,6 +10,7 @@
 // AbortedNest, and the run joins both workers before it cleans up.
 #include "core/Globals.h"
 #include "nesting/LengthNesting.h"
+#include "nesting/NestRequest.h"
 #include "nesting/NestingEngine.h"
 #include "nesting/PlateNesting.h"
 
@@ -40,25 +41,18 @@ public:
     explicit TfrmNestingEngine(QWidget *owner = nullptr);
     ~TfrmNestingEngine() override;
 
-    // Set by the launch dialog before showing.
-    TInventorySource InventorySource = TInventorySource::StandardStocks;
-    bool RemoveInHouseStocks = false;
-    TInventoryAddBackMode InventoryAddBackMode = TInventoryAddBackMode::NoDrops;
-    int32_t MinDropLengthToAddBackInFeet = 5;
-    std::string InventoryDriveAndPath;
-    std::string InHouseInventoryJobFilenameSuffix;
-    std::string SupplierStockJobFilenameSuffix;
-    int32_t IntensityLevel = 3;
+    // Set by the launch dialog before showing; handed to the modules as it is.
+    TNestRequest Request;
+    // The threads the nest runs on (1 or 3), from the request when the nest starts.
     int32_t NumThreads = 1;
-    TTypesToNest TypesToNest = TTypesToNest::LinealAndPlate;
     // Read by the launch dialog afterwards.
     bool SortTheMainJob = false;
     std::atomic<bool> UpdateInventory{false};
 
     // The modules, the clock and the sort of step 6; tests put fakes here.
-    std::function<bool(const TLengthNestingInput &, TNestingEngineLink &)> LengthModule = NestLengths;
-    std::function<void(const TPlateNestingInput &, TNestingEngineLink &)> PlateModule =
-        [](const TPlateNestingInput &input, TNestingEngineLink &link) { NestPlates(input, link); };
+    std::function<bool(const TNestRequest &, TNestingEngineLink &)> LengthModule = NestLengths;
+    std::function<void(const TNestRequest &, TNestingEngineLink &)> PlateModule =
+        [](const TNestRequest &request, TNestingEngineLink &link) { NestPlates(request, link); };
     std::function<void()> SortJob;
     TNestClock *Clock;
 
@@ -101,17 +95,10 @@ public:
     void tmrBeginTheNestTimer();
     // The whole nest (started by tmrBeginTheNest).
     void NestMaterial();
-    // The modules, on the thread that calls them; AbortedNest is the form's own flag, which
-    // the module polls through its link.
-    void LengthNesting(const std::string &JobDirectory, const std::string &JobFilenameSuffix,
-                       const std::string &InventoryDriveAndPath,
-                       const std::string &InHouseInventoryJobFilenameSuffix,
-                       const std::string &SupplierStockJobFilenameSuffix, const std::string &StocksFileName,
-                       int32_t IntensityLevel, TInventorySource InventorySource, bool RemoveInHouseStocks,
-                       TInventoryAddBackMode InventoryAddBackMode, int32_t MinDropLengthToAddBackInFeet,
-                       std::atomic<bool> &AbortedNest, std::atomic<bool> &UpdateInventory);
-    void PlateNesting(const std::string &JobDirectory, const std::string &JobFilenameSuffix,
-                      int32_t IntensityLevel, std::atomic<bool> &AbortedNest);
+    // The modules over the request, on the thread that calls them; each polls AbortedNest
+    // through its link.
+    void LengthNesting();
+    void PlateNesting();
 
     void SwitchToNestingInProgressGUI(bool NestingPlates) override;
     void SwitchToNestingCompleteGUI(TTypeOfNestCompleted TypeOfNestCompleted) override;
@@ -156,14 +143,10 @@ private:
     void BuildModuleGroup(TNestModule module, int top);
     void ShowWorkScheduled(TNestModule module, bool scheduled);
     TNestingEngineLink &MakeLink(TNestModule module, std::unique_ptr<TNestingEngineLink> &holder);
-    void RunLengthModule(const std::string &jobDirectory, const std::string &jobSuffix,
-                         const std::string &stocksFileName);
-    void RunOneThread(const std::string &jobDirectory, const std::string &jobSuffix,
-                      const std::string &stocksFileName);
-    void RunThreeThreads(const std::string &jobDirectory, const std::string &jobSuffix,
-                         const std::string &stocksFileName);
+    void RunOneThread();
+    void RunThreeThreads();
     void ReportNestingError(const std::exception_ptr &error);
-    void CleanUpAbortedNest(const std::string &stocksFileName);
+    void CleanUpAbortedNest();
 
     // Steps of the workers waiting to run on this thread.
     struct TSynchronisedStep {
@@ -179,10 +162,6 @@ private:
 
     bool OnShowEventPreviouslyEncountered = false;
     bool nestRunning_ = false;
-    // The job being nested, taken on the user-interface thread before the modules start.
-    std::string nestDataRoot_;
-    int nestFolder_ = 0;
-    int nestJob_ = 0;
     std::unique_ptr<TNestClock> systemClock_;
     // The stopwatch: the clock's milliseconds at form creation.
     int64_t sw = 0;

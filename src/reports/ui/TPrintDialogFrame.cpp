@@ -362,20 +362,20 @@ void TPrintDialogFrame::closeEvent(QCloseEvent *event) {
         event->ignore();
 }
 
-void TPrintDialogFrame::SetUpPages() {
-    TPrintoutInfo &info = CurrentPrintoutInfo;
+void TPrintDialogFrame::SetUpPages(TPrintRequest &request) {
+    TPrintoutInfo &info = request.Info;
     if (!kind_.Labels && info.ReportRedirectToPDF) {
         const bool portrait = info.NormalWidthCharsPerLine <= 164;
-        PrintoutPdfDocument = std::make_unique<TPdfDocument>(portrait ? 612.0 : 792.0, portrait ? 792.0 : 612.0);
-        PrintoutPdfDocument->Canvas(); // its first page
-        MarginsInchesToPdfPixels(*PrintoutPdfDocument, MarginsInInches, MarginsInPixels);
-        SetUpPdfPageMetrics(info, *PrintoutPdfDocument);
+        request.PdfDocument = std::make_unique<TPdfDocument>(portrait ? 612.0 : 792.0, portrait ? 792.0 : 612.0);
+        request.PdfDocument->Canvas(); // its first page
+        MarginsInchesToPdfPixels(*request.PdfDocument, MarginsInInches, MarginsInPixels);
+        SetUpPdfPageMetrics(info, *request.PdfDocument);
         return;
     }
     if (!kind_.Labels)
         MarginsInchesToPrinterPixels(MarginsInInches, MarginsInPixels, PrinterMarginMetrics());
-    SetUpPrinterPageMetrics(info);
-    OfferLandscapeForWideReport(info);
+    SetUpPrinterPageMetrics(request);
+    OfferLandscapeForWideReport(request);
 }
 
 void TPrintDialogFrame::btnPrintClick() {
@@ -410,6 +410,7 @@ void TPrintDialogFrame::btnPrintClick() {
     if (!BeforeDestination())
         return;
 
+    TPrintRequest request(info, JobSlots[1], kind_.Labels);
     bool collate = false;
     const int destination = DestinationIndex();
     if (destination == kDestinationPdf) {
@@ -418,8 +419,7 @@ void TPrintDialogFrame::btnPrintClick() {
             return;
         info.ReportPDFFileName = pdfFile;
     } else if (destination == kDestinationPrinter) {
-        TPrintoutPrinter *printer = InstalledPrintoutPrinter();
-        collate = printer && !printer->CanCollate();
+        collate = request.Printer && !request.Printer->CanCollate();
         const std::string folder = std::filesystem::current_path().string();
         const bool confirmed = ChoosePrinterInPrintDialog(collate);
         ChangeDirectoryVerified(folder);
@@ -427,18 +427,18 @@ void TPrintDialogFrame::btnPrintClick() {
             return;
     }
 
-    SetUpPages();
+    SetUpPages(request);
     // With no printer installed there is no record to keep; screen, text and PDF go on.
     if (PrinterIndex() >= 0)
         SavePrinterSettingsFiles(CurrentPrinterSettingsFileName, kind_.Labels ? DefaultLabelPrinterSettingsFileName
                                                                                : DefaultReportPrinterSettingsFileName);
-    BeginPrintout(collate, kind_.Labels);
+    BeginPrintout(request, collate);
 
     PrintingInProgress = true;
     QApplication::processEvents();
     const std::int32_t status = RunBody();
     QApplication::processEvents();
-    if (FinishPrintout(status, kind_.Labels) == 0)
+    if (FinishPrintout(request, status) == 0)
         closeAfterwards = true;
 }
 

@@ -26,6 +26,8 @@ class QVBoxLayout;
 
 namespace twk {
 
+struct TPrintRequest;
+
 // The full path of the open dialog's printer-settings record file (the name
 // PrinterSettingsFileName is the function of reports/Printers2.h that builds it).
 extern std::string CurrentPrinterSettingsFileName;
@@ -125,7 +127,7 @@ protected:
 
 private:
     // Page set-up by destination (Print step 8); false when no printout can be made.
-    void SetUpPages();
+    void SetUpPages(TPrintRequest &request);
     // The print dialog on the current printer; the printer chosen there becomes current
     // and is shown in the box. False when there is no printer or the user cancelled.
     bool ChoosePrinterInPrintDialog(bool &collate);

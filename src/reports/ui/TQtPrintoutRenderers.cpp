@@ -17,15 +17,17 @@ bool TQtPrintoutRenderers::Preview(const std::string &workFile, bool labels) {
     return ShowModal(form) == QDialog::Accepted;
 }
 
-bool TQtPrintoutRenderers::RenderToPrinter(const std::string &workFile, bool labels, const std::string &documentName,
-                                           std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets) {
+bool TQtPrintoutRenderers::RenderToPrinter(TPrintRequest &request, const std::string &workFile,
+                                           const std::string &documentName) {
     TfrmRenderPseudoCodeFileToPrinter form(QApplication::activeWindow());
-    form.PrintingLabels = labels;
+    form.Printer = request.Printer;
+    form.PrintingLabels = request.Labels;
     form.DataFile = workFile;
     form.DocumentName = documentName;
-    form.MaxUsablePageWidthInches = maxUsablePageWidthInches;
-    form.CollatedSetsToProduce = collatedSets;
+    form.MaxUsablePageWidthInches = request.Info.MaxUsablePageWidthInches;
+    form.CollatedSetsToProduce = request.CollatedSetsToProduce;
     ShowModal(form);
+    request.RenderingAborted = form.RenderingAborted;
     return form.Succeeded();
 }
 
@@ -38,14 +40,15 @@ bool TQtPrintoutRenderers::RenderToTextFile(const std::string &workFile, const s
     return form.Succeeded();
 }
 
-bool TQtPrintoutRenderers::RenderToPdf(TPdfDocument &document, const std::string &workFile,
-                                       const std::string &pdfFile, std::int32_t maxUsablePageWidthInches) {
+bool TQtPrintoutRenderers::RenderToPdf(TPrintRequest &request, const std::string &workFile,
+                                       const std::string &pdfFile) {
     TfrmRenderPseudoCodeFileToSynPDF form(QApplication::activeWindow());
-    form.Document = &document;
+    form.Document = request.PdfDocument.get();
     form.DataFile = workFile;
     form.PDFOutputFileName = pdfFile;
-    form.MaxUsablePageWidthInches = maxUsablePageWidthInches;
+    form.MaxUsablePageWidthInches = request.Info.MaxUsablePageWidthInches;
     ShowModal(form);
+    request.RenderingAborted = form.RenderingAborted;
     return form.Succeeded();
 }
 

@@ -13,11 +13,10 @@ namespace twk {
 class TQtPrintoutRenderers : public TPrintoutRenderers {
 public:
     bool Preview(const std::string &workFile, bool labels) override;
-    bool RenderToPrinter(const std::string &workFile, bool labels, const std::string &documentName,
-                         std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets) override;
+    // The printer and PDF forms start unaborted; what their Abort left goes back into the request.
+    bool RenderToPrinter(TPrintRequest &request, const std::string &workFile, const std::string &documentName) override;
     bool RenderToTextFile(const std::string &workFile, const std::string &outputFile, bool append) override;
-    bool RenderToPdf(TPdfDocument &document, const std::string &workFile, const std::string &pdfFile,
-                     std::int32_t maxUsablePageWidthInches) override;
+    bool RenderToPdf(TPrintRequest &request, const std::string &workFile, const std::string &pdfFile) override;
 };
 
 } // namespace twk

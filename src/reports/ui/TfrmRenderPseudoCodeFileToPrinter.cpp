@@ -1,5 +1,6 @@
 #include "reports/ui/TfrmRenderPseudoCodeFileToPrinter.h"
 
+#include "core/Files.h"
 #include "platform/Error.h"
 #include "reports/PageRenderer.h"
 #include "reports/PrintoutStartFinish.h"
@@ -22,20 +23,22 @@ TfrmRenderPseudoCodeFileToPrinter::TfrmRenderPseudoCodeFileToPrinter(QWidget *ow
 }
 
 void TfrmRenderPseudoCodeFileToPrinter::RenderPagesToPrinter() {
-    TPrintoutPrinter *printer = InstalledPrintoutPrinter();
-    if (!printer)
+    if (!Printer)
         throw TwkError(PrinterJobRefusedMessage);
-    PrintWorkFilePages(*printer, DataFile, MaxUsablePageWidthInches, CollatedSetsToProduce);
+    PrintWorkFilePages(*Printer, DataFile, MaxUsablePageWidthInches, CollatedSetsToProduce, *this);
 }
 
 void TfrmRenderPseudoCodeFileToPrinter::RenderLabelsToRawPrinter() {
     // The copies the printer would make: each one a raw job of its own.
-    TPrintoutPrinter *printer = InstalledPrintoutPrinter();
-    SendWorkFileLabelsRaw(DataFile, DocumentName, printer ? printer->Copies() : 1);
+    SendWorkFileLabelsRaw(DataFile, DocumentName, Printer ? Printer->Copies() : 1, *this);
 }
 
 void TfrmRenderPseudoCodeFileToPrinter::btnAbortClick() {
     RenderingAborted = true;
+}
+
+void TfrmRenderPseudoCodeFileToPrinter::LetEventsThrough() {
+    ProcessPendingEvents();
 }
 
 } // namespace twk

@@ -6,28 +6,36 @@
 // the current piece. An error is shown and also ends the rendering; Succeeded then answers
 // false.
 #include "core/ui/ProgressDialog.h"
+#include "reports/PageRenderer.h"
 
 #include <cstdint>
 #include <string>
 
 namespace twk {
 
-class TfrmRenderPseudoCodeFileToPrinter : public TProgressDialog {
+class TfrmRenderPseudoCodeFileToPrinter : public TProgressDialog, public TRenderProgress {
     Q_OBJECT
 
 public:
     explicit TfrmRenderPseudoCodeFileToPrinter(QWidget *owner = nullptr);
 
+    // Pages are drawn on its job; labels go raw as many times as it makes copies.
+    TPrintoutPrinter *Printer = nullptr;
     std::string DataFile;
     bool PrintingLabels = false;
     std::string DocumentName;
     std::int32_t MaxUsablePageWidthInches = 0;
     std::int32_t CollatedSetsToProduce = 1;
+    // Set by Abort; the caller reads it afterwards.
+    bool RenderingAborted = false;
 
     QLabel *Label1 = Message;
     QPushButton *btnAbort = Button;
 
     void btnAbortClick();
+    // The rendering's progress: Abort, and the events let through while it runs.
+    bool Aborted() override { return RenderingAborted; }
+    void LetEventsThrough() override;
     // Labels or pages, under the hourglass; false when an error (shown) stopped it.
     bool RunPrinterRendering() { return RunWork(); }
     // Each raises what stops it.

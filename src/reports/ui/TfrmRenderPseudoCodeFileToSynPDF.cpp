@@ -13,10 +13,9 @@ TfrmRenderPseudoCodeFileToSynPDF::TfrmRenderPseudoCodeFileToSynPDF(QWidget *owne
                       TProgressEnd::CloseWhenDone) {
     setObjectName("frmRenderPseudoCodeFileToSynPDF");
     Work = [this] {
-        TPdfDocument *document = Document ? Document : PrintoutPdfDocument.get();
-        if (!document)
+        if (!Document)
             throw TwkError(PdfIncompleteText(PDFOutputFileName));
-        RenderWorkFileToPdf(*document, DataFile, PDFOutputFileName, MaxUsablePageWidthInches);
+        RenderWorkFileToPdf(*Document, DataFile, PDFOutputFileName, MaxUsablePageWidthInches, *this);
         ShowPdfDocument(PDFOutputFileName, this, false);
         return std::string();
     };
@@ -26,6 +25,10 @@ TfrmRenderPseudoCodeFileToSynPDF::TfrmRenderPseudoCodeFileToSynPDF(QWidget *owne
 
 void TfrmRenderPseudoCodeFileToSynPDF::btnAbortClick() {
     RenderingAborted = true;
+}
+
+void TfrmRenderPseudoCodeFileToSynPDF::LetEventsThrough() {
+    ProcessPendingEvents();
 }
 
 } // namespace twk

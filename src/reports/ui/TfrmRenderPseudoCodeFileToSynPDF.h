@@ -6,6 +6,7 @@
 // shown with the pages drawn so far; an error is shown with the note that the PDF is
 // incomplete, nothing is saved, and Succeeded answers false.
 #include "core/ui/ProgressDialog.h"
+#include "reports/PageRenderer.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +15,7 @@ namespace twk {
 
 class TPdfDocument;
 
-class TfrmRenderPseudoCodeFileToSynPDF : public TProgressDialog {
+class TfrmRenderPseudoCodeFileToSynPDF : public TProgressDialog, public TRenderProgress {
     Q_OBJECT
 
 public:
@@ -23,13 +24,18 @@ public:
     std::string DataFile;
     std::string PDFOutputFileName;
     std::int32_t MaxUsablePageWidthInches = 0;
-    // The document to draw on: the printout's (PrintoutPdfDocument) unless set.
+    // The document to draw on, owned by the printout's request.
     TPdfDocument *Document = nullptr;
+    // Set by Abort; the caller reads it afterwards.
+    bool RenderingAborted = false;
 
     QLabel *Label1 = Message;
     QPushButton *btnAbort = Button;
 
     void btnAbortClick();
+    // The rendering's progress: Abort, and the events let through while it runs.
+    bool Aborted() override { return RenderingAborted; }
+    void LetEventsThrough() override;
     // False when an error (shown) kept the PDF from being saved.
     bool RenderOutputViaSynPDF() { return RunWork(); }
 };
