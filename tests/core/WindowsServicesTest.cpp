@@ -32,7 +32,7 @@ class UrlCatcher : public QObject {
     Q_OBJECT
 public:
     std::vector<QUrl> urls;
-public slots:
+public Q_SLOTS:
     void open(const QUrl &url) { urls.push_back(url); }
 };
 

@@ -303,7 +303,7 @@ TEST_F(ShippingTicketForms, CreateNewTicketLeavesTheChoiceAsItWas) {
     chooser.Timer1Timer();
     EXPECT_EQ(chooser.lstbxTickets->count(), 3);
     chooser.lstbxTickets->setCurrentRow(1);
-    emit chooser.lstbxTickets->itemDoubleClicked(chooser.lstbxTickets->item(1));
+    Q_EMIT chooser.lstbxTickets->itemDoubleClicked(chooser.lstbxTickets->item(1));
     EXPECT_TRUE(retrieving_existing_ticket);
     EXPECT_EQ(ticket_num_to_retrieve, 2);
 

@@ -293,7 +293,7 @@ TEST_F(MainWindowEdit, EditRepeatAndCancel) {
 
     // A changed edit replaces the line in place.
     dialogs.fill = [](TfrmEnterEditMaterialItem &form) { form.Edit(C::Quantity)->setText("77"); };
-    emit window->ListView1->doubleClicked(window->ListModel->index(1, 3));
+    Q_EMIT window->ListView1->doubleClicked(window->ListModel->index(1, 3));
     EXPECT_EQ(JobMaterialList[2].Quantity, 77);
     EXPECT_EQ(RowText(1, 2), "77");
     EXPECT_EQ(JobItemCount, 10);

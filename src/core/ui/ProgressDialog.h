@@ -46,7 +46,7 @@ public:
     // Runs the work once; false when an error (shown) stopped it.
     bool RunWork();
 
-public slots:
+public Q_SLOTS:
     void reject() override;
 
 protected:

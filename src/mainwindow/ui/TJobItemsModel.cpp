@@ -128,7 +128,7 @@ void TJobItemsModel::InsertLines(int row, int count) {
     Invalidate(row);
     endInsertRows();
     if (row + count < rows_)
-        emit dataChanged(index(row + count, 0), index(rows_ - 1, ColumnCount - 1), {Qt::DisplayRole});
+        Q_EMIT dataChanged(index(row + count, 0), index(rows_ - 1, ColumnCount - 1), {Qt::DisplayRole});
 }
 
 void TJobItemsModel::RemoveLines(int row, int count) {
@@ -141,20 +141,20 @@ void TJobItemsModel::RemoveLines(int row, int count) {
     Invalidate(row);
     endRemoveRows();
     if (row < rows_)
-        emit dataChanged(index(row, 0), index(rows_ - 1, ColumnCount - 1), {Qt::DisplayRole});
+        Q_EMIT dataChanged(index(row, 0), index(rows_ - 1, ColumnCount - 1), {Qt::DisplayRole});
 }
 
 void TJobItemsModel::RefreshRow(int row) {
     if (row < 0 || row >= rows_)
         return;
     cached_[static_cast<std::size_t>(row)] = false;
-    emit dataChanged(index(row, 0), index(row, ColumnCount - 1), {Qt::DisplayRole});
+    Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1), {Qt::DisplayRole});
 }
 
 void TJobItemsModel::RefreshAll() {
     Invalidate(0);
     if (rows_ > 0)
-        emit dataChanged(index(0, 0), index(rows_ - 1, ColumnCount - 1), {Qt::DisplayRole});
+        Q_EMIT dataChanged(index(0, 0), index(rows_ - 1, ColumnCount - 1), {Qt::DisplayRole});
 }
 
 } // namespace twk

@@ -274,7 +274,7 @@ void TfrmEnterEditPlateNestingStock::Finish(bool canceled) {
     } else {
         QDialog::done(canceled ? QDialog::Rejected : QDialog::Accepted);
     }
-    emit Finished();
+    Q_EMIT Finished();
 }
 
 void TfrmEnterEditPlateNestingStock::HideDataEntryControls() {

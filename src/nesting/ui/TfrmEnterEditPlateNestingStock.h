@@ -73,7 +73,7 @@ public:
     TPlateStockEntryTexts EntryTexts() const;
     void SetEntryTexts(const TPlateStockEntryTexts &texts);
 
-signals:
+Q_SIGNALS:
     // ModelessDialogFinished has become true.
     void Finished();
 

@@ -26,7 +26,7 @@ public:
     QLabel *Label1 = nullptr;
     QTimer *Timer1 = nullptr;
 
-public slots:
+public Q_SLOTS:
     void UpdateInventory();
 
 protected:
