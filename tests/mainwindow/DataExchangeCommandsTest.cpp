@@ -63,12 +63,13 @@ protected:
         ClipboardItemCount = 0;
         ClipboardHoldsCutItems = false;
         PreviousEntryAvailable = false;
-        ShippedMarkCount = 0;
-        ShippedMarks.clear();
+        openJob.ShippedMarkCount = 0;
+        openJob.ShippedMarks.clear();
         test::ClearJobSlots();
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 10);
         ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
-        window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+        window = std::make_unique<TfrmMain>(workstation,
+                                            std::vector<std::string>{"", system.program, system.data}, "");
         ASSERT_FALSE(window->AbortApp);
         WireDataExchangeCommands(*window);
         window->tmrOpenJobAtProgramStartup->stop();
@@ -89,7 +90,7 @@ protected:
             window->btnInsertWShape->click();
         }
         fill = nullptr;
-        ASSERT_EQ(JobItemCount, 13);
+        ASSERT_EQ(openJob.JobItemCount, 13);
         window->rbInsertAboveCurrentSelection->click();
         shown.clear();
     }
@@ -101,8 +102,8 @@ protected:
         }
         window.reset();
         test::ClearJobSlots();
-        ShippedMarkCount = 0;
-        ShippedMarks.clear();
+        openJob.ShippedMarkCount = 0;
+        openJob.ShippedMarks.clear();
         ClipboardItemCount = 0;
         ClipboardHoldsCutItems = false;
         InstallDisplayStyles(std::move(previousStyles_));
@@ -156,13 +157,16 @@ protected:
     }
     std::vector<std::string> Marks() const {
         std::vector<std::string> marks;
-        for (int k = 1; k <= JobItemCount; ++k)
-            marks.push_back(JobMaterialList[k].PieceMark);
+        for (int k = 1; k <= openJob.JobItemCount; ++k)
+            marks.push_back(openJob.JobMaterialList[k].PieceMark);
         return marks;
     }
 
     test::NewSystem system;
     ScopedScriptedPrompt prompt;
+    // The run's context; it outlives the window.
+    TWorkstation workstation;
+    TOpenJob &openJob = workstation.Job;
     std::unique_ptr<TfrmMain> window;
     std::unique_ptr<TDisplayStyleService> previousStyles_;
     std::function<void(TfrmEnterEditMaterialItem &)> fill;
@@ -187,7 +191,7 @@ TEST_F(DataExchange, PasteAllAtOnceAboveLineFiveKeepsClipboardOrder) {
     window->btnPasteAtInsertionPoint->click();
     EXPECT_TRUE(proposedOneAtATime);
     EXPECT_EQ(chooseCaption, "Choose Paste Method for 3 Items on Clipboard");
-    ASSERT_EQ(JobItemCount, 16);
+    ASSERT_EQ(openJob.JobItemCount, 16);
     const std::vector<std::string> marks = Marks();
     EXPECT_EQ(marks[4], "X1");
     EXPECT_EQ(marks[5], "X2");
@@ -202,7 +206,7 @@ TEST_F(DataExchange, PasteAllAtOnceAboveLineFiveKeepsClipboardOrder) {
 TEST_F(DataExchange, CutThenCopyAsksAndNoKeepsEverything) {
     Select({10, 11});
     window->btnCutSelectedItemsToClipboard->click();
-    EXPECT_EQ(JobItemCount, 11);
+    EXPECT_EQ(openJob.JobItemCount, 11);
     EXPECT_EQ(ClipboardItemCount, 2);
     EXPECT_TRUE(ClipboardHoldsCutItems);
 
@@ -213,12 +217,12 @@ TEST_F(DataExchange, CutThenCopyAsksAndNoKeepsEverything) {
     EXPECT_EQ(ClipboardItemCount, 2);
     EXPECT_EQ(ClipboardItems[1].PieceMark, "X1");
     EXPECT_TRUE(ClipboardHoldsCutItems);
-    EXPECT_EQ(JobItemCount, 11);
+    EXPECT_EQ(openJob.JobItemCount, 11);
 
     // Pasted one at a time (fewer than 16 lines proposes it): each line through the form.
     Select({0});
     window->btnPasteAtInsertionPoint->click();
-    EXPECT_EQ(JobItemCount, 13);
+    EXPECT_EQ(openJob.JobItemCount, 13);
     EXPECT_EQ(Marks()[0], "X1");
     EXPECT_EQ(Marks()[1], "X2");
     EXPECT_FALSE(ClipboardHoldsCutItems);
@@ -227,12 +231,12 @@ TEST_F(DataExchange, CutThenCopyAsksAndNoKeepsEverything) {
 TEST_F(DataExchange, ShippedMarkRefusesAPasteAllAtOnce) {
     Select({10, 11});
     window->btnCopySelectedItemsToClipboard->click();
-    ShippedMarks = {"X2"};
-    ShippedMarkCount = 1;
+    openJob.ShippedMarks = {"X2"};
+    openJob.ShippedMarkCount = 1;
     pasteAllAtOnce = true;
     Select({0});
     window->btnPasteAtInsertionPoint->click();
-    EXPECT_EQ(JobItemCount, 13) << "nothing is inserted";
+    EXPECT_EQ(openJob.JobItemCount, 13) << "nothing is inserted";
     const auto errors = prompt->Texts(PromptKind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("contains an item with Piece Mark X2"), std::string::npos) << errors[0];

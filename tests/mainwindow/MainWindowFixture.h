@@ -34,6 +34,9 @@ protected:
     // the same job run side by side.
     ScopedEnv cache{"XDG_CACHE_HOME", (system.dir / "cache").string()};
     ScopedScriptedPrompt prompt;
+    // The run's context; it outlives the window.
+    TWorkstation workstation;
+    TOpenJob &openJob = workstation.Job;
     std::unique_ptr<TfrmMain> window;
     // The classes of the dialogs shown since the job was opened.
     std::vector<std::string> shown;
@@ -46,7 +49,8 @@ protected:
         ClearJobSlots();
         WriteSampleJob(system.data, kSamples, 7, "JOB 7", 3);
         ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
-        window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+        window = std::make_unique<TfrmMain>(workstation,
+                                            std::vector<std::string>{"", system.program, system.data}, "");
         ASSERT_FALSE(window->AbortApp);
         window->tmrOpenJobAtProgramStartup->stop();
         WireModuleCommands(*window);
