@@ -63,8 +63,6 @@ protected:
         ClipboardItemCount = 0;
         ClipboardHoldsCutItems = false;
         PreviousEntryAvailable = false;
-        openJob.ShippedMarkCount = 0;
-        openJob.ShippedMarks.clear();
         test::ClearJobSlots();
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 10);
         ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
@@ -102,8 +100,6 @@ protected:
         }
         window.reset();
         test::ClearJobSlots();
-        openJob.ShippedMarkCount = 0;
-        openJob.ShippedMarks.clear();
         ClipboardItemCount = 0;
         ClipboardHoldsCutItems = false;
         InstallDisplayStyles(std::move(previousStyles_));

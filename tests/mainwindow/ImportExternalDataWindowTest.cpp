@@ -114,8 +114,6 @@ protected:
         SettingsFileName.clear();
         MainFormBusyFlags = TMainFormBusyFlags();
         PreviousEntryAvailable = false;
-        openJob.ShippedMarkCount = 0;
-        openJob.ShippedMarks.clear();
         test::ClearJobSlots();
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 2);
         ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };

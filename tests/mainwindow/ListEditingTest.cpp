@@ -16,13 +16,7 @@ using test::SampleItem;
 class ListEditingTest : public ::testing::Test {
 protected:
     void SetUp() override { SetLines({}); }
-    void TearDown() override {
-        openJob.ShippedMarkCount = 0;
-        openJob.ShippedMarks.clear();
-        normal_mark_scheme = true;
-        openJob.JobItemCount = 0;
-        openJob.JobLineCountByType.Fill(0);
-    }
+    void TearDown() override { normal_mark_scheme = true; }
     void SetLines(const std::vector<int> &types) {
         openJob.JobItemCount = 0;
         openJob.JobLineCountByType.Fill(0);

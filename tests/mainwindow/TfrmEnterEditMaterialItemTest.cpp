@@ -99,9 +99,6 @@ class EntryForm : public ::testing::Test {
 protected:
     void SetUp() override {
         SettingsList.Lines.clear();
-        openJob.ShippedMarkCount = 0;
-        openJob.ShippedMarks.clear();
-        openJob.ShippedQuantities.clear();
         normal_mark_scheme = true;
     }
     void TearDown() override {

@@ -120,8 +120,6 @@ protected:
         MainFormBusyFlags = TMainFormBusyFlags();
         ClipboardItemCount = 0;
         PreviousEntryAvailable = false;
-        openJob.ShippedMarkCount = 0;
-        openJob.ShippedMarks.clear();
         test::ClearJobSlots();
         // Job 7 of SAMPLES with 10 lines: W shapes and plates, marks M1..M10.
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 10);
@@ -147,8 +145,6 @@ protected:
         }
         window.reset();
         test::ClearJobSlots();
-        openJob.ShippedMarkCount = 0;
-        openJob.ShippedMarks.clear();
         InstallDisplayStyles(std::move(previousStyles_));
     }
 
