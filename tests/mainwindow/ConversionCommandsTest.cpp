@@ -3,14 +3,15 @@
 // and selection kept, and a failed save that leaves the window usable with the changes kept.
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "core/DisplayStyles.h"
-#include "core/ui/ListViewOps.h"
 #include "NewSystemFixture.h"
 #include "common/FailingJobFileOperations.h"
+#include "core/DisplayStyles.h"
 #include "core/UserSettings.h"
+#include "core/ui/ListViewOps.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/ConversionScopeGroup.h"
 #include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TItemListView.h"
@@ -69,10 +70,7 @@ protected:
 
     void SetUp() override {
         previousStyles = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        MainFormBusyFlags = TMainFormBusyFlags();
-        test::ClearJobSlots();
+        test::ResetWindowState();
         ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
         window = std::make_unique<TfrmMain>(workstation,
                                             std::vector<std::string>{"", system.program, system.data}, "");

@@ -3,15 +3,15 @@
 // editor's rows and the FK file; the export dialog's file checks and Cancel.
 #include "mainwindow/ui/DataExchangeCommands.h"
 
-#include "core/DisplayStyles.h"
-#include "core/FunctionKeys.h"
-#include "core/ui/TfrmChoosePasteMethod.h"
 #include "NewSystemFixture.h"
+#include "core/DisplayStyles.h"
 #include "core/Files.h"
+#include "core/FunctionKeys.h"
 #include "core/Jobs.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
 #include "core/ui/TValueListEditor.h"
+#include "core/ui/TfrmChoosePasteMethod.h"
 #include "estimating/Shipping.h"
 #include "mainwindow/ExportData.h"
 #include "mainwindow/FunctionKeysGUI.h"
@@ -19,6 +19,7 @@
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/TExportDataForm.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
@@ -57,13 +58,7 @@ class DataExchange : public ::testing::Test {
 protected:
     void SetUp() override {
         previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        MainFormBusyFlags = TMainFormBusyFlags();
-        ClipboardItemCount = 0;
-        ClipboardHoldsCutItems = false;
-        PreviousEntryAvailable = false;
-        test::ClearJobSlots();
+        test::ResetWindowState();
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 10);
         ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
         window = std::make_unique<TfrmMain>(workstation,

@@ -3,8 +3,8 @@
 // the shown form or replaced by a placeholder, the insert position, and the summary.
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "core/DisplayStyles.h"
 #include "NewSystemFixture.h"
+#include "core/DisplayStyles.h"
 #include "core/Jobs.h"
 #include "core/Strings2.h"
 #include "core/UserSettings.h"
@@ -14,6 +14,7 @@
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/ImportCommands.h"
 #include "mainwindow/ui/TImportData.h"
 #include "mainwindow/ui/TItemListView.h"
@@ -110,11 +111,7 @@ protected:
         auto owned = std::make_unique<EntryPrompt>();
         prompt = owned.get();
         previousPrompt_ = InstallPrompt(std::move(owned));
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        MainFormBusyFlags = TMainFormBusyFlags();
-        PreviousEntryAvailable = false;
-        test::ClearJobSlots();
+        test::ResetWindowState();
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 2);
         ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
         window = std::make_unique<TfrmMain>(workstation,

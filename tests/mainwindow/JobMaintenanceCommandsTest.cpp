@@ -2,9 +2,9 @@
 // new system, offscreen, with every dialog answered as a user would.
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "core/DisplayStyles.h"
 #include "NewSystemFixture.h"
 #include "common/FailingJobFileOperations.h"
+#include "core/DisplayStyles.h"
 #include "core/Files.h"
 #include "core/JobFileSets.h"
 #include "core/JobMaintenanceTestData.h"
@@ -20,6 +20,7 @@
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TOpenJobForm.h"
 #include "platform/ExceptionGuard.h"
@@ -55,10 +56,7 @@ protected:
 
     void SetUp() override {
         previousStyles = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        MainFormBusyFlags = TMainFormBusyFlags();
-        test::ClearJobSlots();
+        test::ResetWindowState();
         // JOB 7: three lines (sequences 1, 2 and 3); JOB 8: two lines.
         test::WriteSampleJob(system.data, kSamples, 8, "JOB 8", 2);
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 3);

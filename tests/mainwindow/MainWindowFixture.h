@@ -2,11 +2,12 @@
 // The real main window offscreen on a new system, with the sample job JOB 7 of folder
 // SAMPLES open and every module's commands wired. Once the job is open, every modal dialog
 // goes to the test's AnswerDialog.
-#include "core/DisplayStyles.h"
 #include "NewSystemFixture.h"
+#include "core/DisplayStyles.h"
 #include "core/UserSettings.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TOpenJobForm.h"
 #include "mainwindow/ui/TfrmMain.h"
@@ -43,10 +44,7 @@ protected:
 
     void SetUp() override {
         previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        MainFormBusyFlags = TMainFormBusyFlags();
-        ClearJobSlots();
+        ResetWindowState();
         WriteSampleJob(system.data, kSamples, 7, "JOB 7", 3);
         ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
         window = std::make_unique<TfrmMain>(workstation,

@@ -3,9 +3,8 @@
 // shipped-mark guard, the automatic save, and the commands of the menu that are built.
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "core/DisplayStyles.h"
-#include "core/ui/ListViewOps.h"
 #include "NewSystemFixture.h"
+#include "core/DisplayStyles.h"
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
@@ -13,6 +12,7 @@
 #include "core/MaterialItemHelpers.h"
 #include "core/TimeRoutines.h"
 #include "core/UserSettings.h"
+#include "core/ui/ListViewOps.h"
 #include "estimating/Shipping.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
@@ -20,6 +20,7 @@
 #include "mainwindow/Main.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MenuCommands.h"
+#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TOpenJobForm.h"
@@ -115,12 +116,7 @@ class MainWindowEdit : public ::testing::Test {
 protected:
     void SetUp() override {
         previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        MainFormBusyFlags = TMainFormBusyFlags();
-        ClipboardItemCount = 0;
-        PreviousEntryAvailable = false;
-        test::ClearJobSlots();
+        test::ResetWindowState();
         // Job 7 of SAMPLES with 10 lines: W shapes and plates, marks M1..M10.
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 10);
         window = std::make_unique<TfrmMain>(workstation,

@@ -2,8 +2,8 @@
 // status labels, saving, closing, the list's keys and colours.
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "core/DisplayStyles.h"
 #include "NewSystemFixture.h"
+#include "core/DisplayStyles.h"
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
@@ -12,6 +12,7 @@
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TOpenJobForm.h"
@@ -86,11 +87,7 @@ class MainWindowJob : public ::testing::Test {
 protected:
     void SetUp() override {
         previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        MainFormBusyFlags = TMainFormBusyFlags();
-        ClipboardItemCount = 0;
-        test::ClearJobSlots();
+        test::ResetWindowState();
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 60);
         window = std::make_unique<TfrmMain>(workstation,
                                             std::vector<std::string>{"", system.program, system.data}, "");

@@ -1,13 +1,14 @@
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "core/DisplayStyles.h"
 #include "NewSystemFixture.h"
+#include "core/DisplayStyles.h"
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TTitleScreen.h"
@@ -66,10 +67,7 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        ClipboardHoldsCutItems = false;
-        MainFormBusyFlags = TMainFormBusyFlags();
+        test::ResetWindowState();
     }
     void TearDown() override {
         DisplayStyles().ActivateStyle("Windows");
