@@ -56,11 +56,12 @@ void BM_ExportJob(benchmark::State &state) {
     job.Job.Index = 1;
     job.Job.Name = "BENCH";
     job.Job.FilenameSuffix = JobNumberSuffix(1);
+    auto openJob = std::make_unique<TOpenJob>();
     for (int k = 1; k <= MaxMaterialItems; ++k)
-        JobMaterialList[k] = MixedItem(k);
-    JobItemCount = MaxMaterialItems;
-    SetDimensionSystem('E');
-    WriteJob(scratch.path, job, TTypesToWrite::AllTypes, NoJobFileProgress());
+        openJob->JobMaterialList[k] = MixedItem(k);
+    openJob->JobItemCount = MaxMaterialItems;
+    openJob->SetDimensionSystem('E');
+    WriteJob(scratch.path, job, *openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
     TPriceUnitArray units{};
     units.Fill(puLb);
     WriteEstimatingDefaults(scratch.path, units);

@@ -41,27 +41,28 @@ std::string MixedFile() {
     return text;
 }
 
-void EmptyOpenJob() {
-    JobItemCount = 0;
-    JobLineCountByType.Fill(0);
-    JobChangeCount = 0;
-    SetDimensionSystem('E');
-    JobDefaultSequence = "    ";
+void EmptyOpenJob(TOpenJob &job) {
+    job.JobItemCount = 0;
+    job.JobLineCountByType.Fill(0);
+    job.JobChangeCount = 0;
+    job.SetDimensionSystem('E');
+    job.JobDefaultSequence = "    ";
     for (int t = 1; t <= 23; ++t) {
-        JobDefaultGradePrefixes[t] = 'A';
-        JobDefaultGrades[t] = 36;
+        job.JobDefaultGradePrefixes[t] = 'A';
+        job.JobDefaultGrades[t] = 36;
     }
-    PriceUnits.Fill(puEach);
+    job.PriceUnits.Fill(puEach);
 }
 
 void BM_ImportHeadless(benchmark::State &state) {
     const std::string file = MixedFile();
+    TOpenJob job;
     for (auto _ : state) {
-        EmptyOpenJob();
-        THeadlessImportHost host;
+        EmptyOpenJob(job);
+        THeadlessImportHost host(job);
         ImportBytesWithoutWindow("mixed.csv", file, host);
     }
-    state.counters["lines"] = JobItemCount;
+    state.counters["lines"] = job.JobItemCount;
 }
 BENCHMARK(BM_ImportHeadless)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -84,17 +85,19 @@ void BM_ImportThroughWindow(benchmark::State &state) {
 
     // Dialogs (the title screen) close at once.
     ModalRunner = [](QDialog &) { return 0; };
-    TfrmMain window(std::vector<std::string>{"", program, data}, "");
+    TWorkstation workstation;
+    TOpenJob &job = workstation.Job;
+    TfrmMain window(workstation, std::vector<std::string>{"", program, data}, "");
     WireImportCommands(window);
     window.tmrOpenJobAtProgramStartup->stop();
     window.resize(1004, 766);
     window.show();
     for (auto _ : state) {
-        EmptyOpenJob();
+        EmptyOpenJob(job);
         window.ListModel->SetRowCount(0);
         window.ImportItemsOneAtATime(fileName);
     }
-    state.counters["lines"] = JobItemCount;
+    state.counters["lines"] = job.JobItemCount;
     window.MainFormGUIDisabled = false;
     window.close();
 }

@@ -60,20 +60,21 @@ struct DataTree {
         job.Job.Index = 1;
         job.Job.FilenameSuffix = JobNumberSuffix(1);
         for (int k = 1; k <= kLines; ++k)
-            JobMaterialList[k] = MixedItem(k);
-        JobItemCount = kLines;
-        SetDimensionSystem('E');
-        WriteJob(root, job, TTypesToWrite::AllTypes, NoJobFileProgress());
+            openJob.JobMaterialList[k] = MixedItem(k);
+        openJob.JobItemCount = kLines;
+        openJob.SetDimensionSystem('E');
+        WriteJob(root, job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
     }
     bench::ScratchFolder scratch;
     std::string root = scratch.path;
     TFolderAndJobCombo job;
+    TOpenJob openJob;
 };
 
 void BM_OpenAndShowJob(benchmark::State &state) {
     DataTree tree;
-    PriceUnits.Fill(puEach);
-    TJobItemsModel model;
+    tree.openJob.PriceUnits.Fill(puEach);
+    TJobItemsModel model(TJobItemsModel::OpenJobSource(tree.openJob), nullptr);
     TItemListView view;
     view.setModel(&model);
     QFont font("Courier New");
@@ -86,22 +87,22 @@ void BM_OpenAndShowJob(benchmark::State &state) {
     QImage canvas(view.size(), QImage::Format_ARGB32);
     for (auto _ : state) {
         ClearListView(&view, false);
-        JobMaterialList.Clear();
-        ReadEntireJob(tree.root, tree.job, NoJobFileProgress());
-        model.SetRowCount(JobItemCount);
-        view.selectRow(JobItemCount - 1);
-        MakeListItemVisible(&view, JobItemCount - 1);
+        tree.openJob.JobMaterialList.Clear();
+        ReadEntireJob(tree.root, tree.job, tree.openJob, NoJobFileProgress());
+        model.SetRowCount(tree.openJob.JobItemCount);
+        view.selectRow(tree.openJob.JobItemCount - 1);
+        MakeListItemVisible(&view, tree.openJob.JobItemCount - 1);
         view.render(&canvas);
         benchmark::DoNotOptimize(canvas.bits());
     }
-    state.counters["lines"] = JobItemCount;
+    state.counters["lines"] = tree.openJob.JobItemCount;
 }
 BENCHMARK(BM_OpenAndShowJob)->Unit(benchmark::kMillisecond);
 
 void BM_SaveJob(benchmark::State &state) {
     DataTree tree;
     for (auto _ : state)
-        WriteJob(tree.root, tree.job, TTypesToWrite::AllTypes, NoJobFileProgress());
+        WriteJob(tree.root, tree.job, tree.openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
 }
 BENCHMARK(BM_SaveJob)->Unit(benchmark::kMillisecond);
 

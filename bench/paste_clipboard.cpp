@@ -116,7 +116,8 @@ int main(int argc, char **argv) {
     auto previousStyles = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
 
     ModalRunner = Answer;
-    auto window = std::make_unique<TfrmMain>(std::vector<std::string>{"", program, data}, "");
+    TWorkstation workstation;
+    auto window = std::make_unique<TfrmMain>(workstation, std::vector<std::string>{"", program, data}, "");
     if (window->AbortApp) {
         std::fprintf(stderr, "the main window did not start\n");
         return 1;
@@ -129,7 +130,7 @@ int main(int argc, char **argv) {
     // One line entered through the form, cut, then the clipboard filled with copies of it.
     window->rbAddToEndOfList->click();
     window->btnInsertWShape->click();
-    if (JobItemCount != 1) {
+    if (workstation.Job.JobItemCount != 1) {
         std::fprintf(stderr, "the line was not entered\n");
         return 1;
     }
@@ -138,7 +139,7 @@ int main(int argc, char **argv) {
     selection->setCurrentIndex(window->ListModel->index(0, 0), QItemSelectionModel::NoUpdate);
     window->UpdateGUIBasedOnListViewSelection();
     window->btnCutSelectedItemsToClipboard->click();
-    if (JobItemCount != 0 || ClipboardItemCount != 1) {
+    if (workstation.Job.JobItemCount != 0 || ClipboardItemCount != 1) {
         std::fprintf(stderr, "the line was not cut\n");
         return 1;
     }
@@ -151,12 +152,13 @@ int main(int argc, char **argv) {
     const auto start = std::chrono::steady_clock::now();
     window->btnPasteAtInsertionPoint->click();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("pasted %d lines at once in %.2f s (target under 10 s)\n", JobItemCount, seconds);
+    std::printf("pasted %d lines at once in %.2f s (target under 10 s)\n", workstation.Job.JobItemCount,
+                seconds);
 
     ModalRunner = nullptr;
     window->MainFormGUIDisabled = false;
     window->close();
     window.reset();
     InstallDisplayStyles(std::move(previousStyles));
-    return JobItemCount == kPasted ? 0 : 1;
+    return workstation.Job.JobItemCount == kPasted ? 0 : 1;
 }

@@ -6,11 +6,17 @@
 
 namespace twk::fuzz {
 
+// The fuzzing process's open job; a fuzzer is a process of its own.
+inline TOpenJob &FuzzedJob() {
+    static TOpenJob job;
+    return job;
+}
+
 inline void SetUpImportFuzzing() {
     SetFormatSettings(FormatSettings::US());
     for (int t = 1; t <= 23; ++t) {
-        JobDefaultGradePrefixes[t] = 'A';
-        JobDefaultGrades[t] = 36;
+        FuzzedJob().JobDefaultGradePrefixes[t] = 'A';
+        FuzzedJob().JobDefaultGrades[t] = 36;
     }
 }
 

@@ -17,10 +17,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     using namespace twk;
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    JobItemCount = 0;
-    JobLineCountByType.Fill(0);
-    SetDimensionSystem(size % 2 ? 'E' : 'M');
-    THeadlessImportHost host;
+    TOpenJob &job = fuzz::FuzzedJob();
+    job.JobItemCount = 0;
+    job.JobLineCountByType.Fill(0);
+    job.SetDimensionSystem(size % 2 ? 'E' : 'M');
+    THeadlessImportHost host(job);
     host.AddPlaceholders = size % 3 != 0;
     (void)ImportBytesWithoutWindow("fuzz", bytes, host);
     return 0;

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     using namespace twk;
     ImportFileKind = static_cast<std::uint8_t>(1 + data[0] % 3);
     const int type = 1 + data[1] % MaterialTypeCount;
-    SetDimensionSystem("EIM"[(data[0] / 3) % 3]);
+    TOpenJob &job = fuzz::FuzzedJob();
+    job.SetDimensionSystem("EIM"[(data[0] / 3) % 3]);
     ImportLine.assign(reinterpret_cast<const char *>(data + 2), size - 2);
     ImportFileLines = {ImportLine};
     if (ImportFileKind == ImportKindKISS) {
@@ -37,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     SDS2MajorMarkCorrectionMode = TSDS2MajorMarkCorrectionMode::ConvertMarkOfActualMarkToLowerCase;
     TMaterialItem item;
     item.MaterialType = type;
-    InitNewMaterialItem(item, ToSequenceType(JobDefaultSequence), JobDefaultGradePrefixes, JobDefaultGrades,
-                        JobDefaultGradeSuffixes, PriceUnits);
-    (void)EnterImportLineWithoutWindow(item, data[0] & 0x40 ? "A1" : "", 2, nullptr);
+    InitNewMaterialItem(item, ToSequenceType(job.JobDefaultSequence), job.JobDefaultGradePrefixes,
+                        job.JobDefaultGrades, job.JobDefaultGradeSuffixes, job.PriceUnits);
+    (void)EnterImportLineWithoutWindow(job, item, data[0] & 0x40 ? "A1" : "", 2, nullptr);
     return 0;
 }

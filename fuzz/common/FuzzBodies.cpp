@@ -177,7 +177,8 @@ void WholeJob(const std::uint8_t *data, std::size_t size) {
         job.Folder.Index = kFolder;
         job.Job.Index = kJob;
         TNoJobFileProgress progress;
-        ReadEntireJob(root, job, progress);
+        auto openJob = std::make_unique<TOpenJob>();
+        ReadEntireJob(root, job, *openJob, progress);
     });
 
     Remove(TypesFileName(root, kFolder, kJob));

@@ -24,6 +24,7 @@ struct TOpenJobDialogSpecs {
     bool MustOpenExistingJob = false;
     bool StartInInventoryFolder = false; // not consulted by the dialog
     bool InheritPrimaryJobDimensionSystem = false;
+    char PrimaryJobDimensionSystem = 'E'; // the open job's letter, which a new job then takes
     bool MustSelectFeetInchesOrJustInchesJob = false;
     bool MustSelectMetricJob = false;
     bool NewJobMustBeInFeetInches = false;

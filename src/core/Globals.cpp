@@ -88,7 +88,6 @@ std::size_t TMaterialList::Offset(int index) {
     return static_cast<std::size_t>(index - FirstIndex);
 }
 
-TMaterialList JobMaterialList;
 IndexedArray<TFolderAndJobCombo, 1, 3> JobSlots;
 FormatSettings ReportFormatSettings;
 FormatSettings DateFormatSettings;

@@ -289,8 +289,6 @@ struct TDateRecord {
 // ---------------------------------------------------------------------------------------
 // Program-wide state (one instance each, for the whole run).
 
-// The items of the open job in list order (the main window's "JobItems").
-extern TMaterialList JobMaterialList;
 // 1: the open job; 2: the second job of an operation (copy target, extracted sequences,
 // buy list, the stock job of nesting); 3: the supplier-stock job when nesting draws on
 // in-house inventory first. The main window's "JobCombos".

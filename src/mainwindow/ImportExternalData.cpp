@@ -742,10 +742,10 @@ void TImportHost::ShowInformation(const std::string &text) {
     ShowInformationBox(text);
 }
 
-bool IsWatchedMainMemberLine(int index, const std::string &mark, int32_t quantity) {
-    if (index < 0 || index >= JobItemCount || mark.empty())
+bool IsWatchedMainMemberLine(const TOpenJob &job, int index, const std::string &mark, int32_t quantity) {
+    if (index < 0 || index >= job.JobItemCount || mark.empty())
         return false;
-    const TMaterialItem &line = JobMaterialList[index + 1];
+    const TMaterialItem &line = job.JobMaterialList[index + 1];
     return line.MaterialType == mtMainMember && TrimTrailingBlanks(line.PieceMark) == TrimTrailingBlanks(mark) &&
            line.Quantity == quantity;
 }
@@ -778,8 +778,9 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
 
     TMaterialItem placeholder;
     placeholder.MaterialType = mtMiscItem;
-    InitNewMaterialItem(placeholder, ToSequenceType(JobDefaultSequence), JobDefaultGradePrefixes,
-                        JobDefaultGrades, JobDefaultGradeSuffixes, PriceUnits);
+    const TOpenJob &job = host.OpenJob();
+    InitNewMaterialItem(placeholder, ToSequenceType(job.JobDefaultSequence), job.JobDefaultGradePrefixes,
+                        job.JobDefaultGrades, job.JobDefaultGradeSuffixes, job.PriceUnits);
 
     try {
         std::size_t next = 0;
@@ -849,9 +850,9 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
             } else if (state == ImportItemLine) {
                 TMaterialItem item;
                 item.MaterialType = materialType;
-                InitNewMaterialItem(item, ToSequenceType(JobDefaultSequence), JobDefaultGradePrefixes,
-                                    JobDefaultGrades, JobDefaultGradeSuffixes, PriceUnits);
-                limits = CheckLimitsBeforeAddingNewItem(item);
+                InitNewMaterialItem(item, ToSequenceType(job.JobDefaultSequence), job.JobDefaultGradePrefixes,
+                                    job.JobDefaultGrades, job.JobDefaultGradeSuffixes, job.PriceUnits);
+                limits = CheckLimitsBeforeAddingNewItem(job, item);
                 if (limits == TLimitsError::NoLimitsError) {
                     std::string watchedMark;
                     int32_t watchedQuantity = 0;
@@ -887,7 +888,7 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
                     outcome.Aborted = true;
                 } else {
                     const bool enabled =
-                        CheckLimitsBeforeAddingNewItem(placeholder) == TLimitsError::NoLimitsError;
+                        CheckLimitsBeforeAddingNewItem(job, placeholder) == TLimitsError::NoLimitsError;
                     bool checked = enabled && placeholderChecked;
                     bool cancel = false;
                     host.HandleBadItem(enabled, checked, cancel);

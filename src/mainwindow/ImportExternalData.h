@@ -8,6 +8,7 @@
 // refused line, the list) is reached through TImportHost, so a whole file imports without
 // a window in tests, fuzzers and benchmarks.
 #include "core/Globals.h"
+#include "core/Workstation.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -167,6 +168,8 @@ TImportSummaryText ImportSummaryText(const std::string &fileName, const TImportC
 class TImportHost {
 public:
     virtual ~TImportHost() = default;
+    // The job the imported items go into.
+    virtual TOpenJob &OpenJob() = 0;
     // The KISS-source warning of the identification line; true aborts the import.
     virtual bool AskUserWhetherToAbortKISSImport(const std::string &line) = 0;
     // Enters the item through the entry form in import mode with the main member to watch
@@ -210,6 +213,6 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
 
 // True when line index+1 of the open job is a Main Member with that mark and quantity: only
 // such a line is ever marked for deletion as a redundant SDS/2 heading.
-bool IsWatchedMainMemberLine(int index, const std::string &mark, int32_t quantity);
+bool IsWatchedMainMemberLine(const TOpenJob &job, int index, const std::string &mark, int32_t quantity);
 
 } // namespace twk

@@ -10,21 +10,22 @@
 
 namespace twk {
 
-TEntryJobSettings OpenJobEntrySettings() {
+TEntryJobSettings OpenJobEntrySettings(const TOpenJob &openJob) {
     TEntryJobSettings job;
-    job.InchesJob = InchesOnlyJob;
-    job.MetricJob = MetricJob;
-    job.DefaultSequence = ToSequenceType(JobDefaultSequence);
-    job.DefaultGradePrefix = JobDefaultGradePrefixes;
-    job.DefaultGrade = JobDefaultGrades;
-    job.DefaultGradeSuffix = JobDefaultGradeSuffixes;
-    job.PriceUnit = PriceUnits;
+    job.InchesJob = openJob.InchesOnlyJob;
+    job.MetricJob = openJob.MetricJob;
+    job.DefaultSequence = ToSequenceType(openJob.JobDefaultSequence);
+    job.DefaultGradePrefix = openJob.JobDefaultGradePrefixes;
+    job.DefaultGrade = openJob.JobDefaultGrades;
+    job.DefaultGradeSuffix = openJob.JobDefaultGradeSuffixes;
+    job.PriceUnit = openJob.PriceUnits;
     return job;
 }
 
-TMaterialItemEntryFields FillImportLineFields(const TMaterialItem &item, const std::string &watchedMark,
+TMaterialItemEntryFields FillImportLineFields(const TOpenJob &openJob, const TMaterialItem &item,
+                                              const std::string &watchedMark,
                                               const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2) {
-    const TEntryJobSettings job = OpenJobEntrySettings();
+    const TEntryJobSettings job = OpenJobEntrySettings(openJob);
     TMaterialItemEntryFields fields;
     TListRow scratch;
     FillEntryFieldsFromItem(item, TEnterEditImportMode::ImportExternalItem, job, fields, scratch);
@@ -38,27 +39,28 @@ TMaterialItemEntryFields FillImportLineFields(const TMaterialItem &item, const s
     return fields;
 }
 
-TEntryOkOutcome CheckImportLineFields(TMaterialItemEntryFields fields, const TMaterialItem &item,
-                                      const std::string &watchedMark, int32_t watchedQuantity) {
+TEntryOkOutcome CheckImportLineFields(const TOpenJob &openJob, TMaterialItemEntryFields fields,
+                                      const TMaterialItem &item, const std::string &watchedMark,
+                                      int32_t watchedQuantity) {
     TEntryOkContext context;
     context.MaterialType = item.MaterialType;
     context.UsageMode = TEnterEditImportMode::ImportExternalItem;
     context.MarkBeforeEditing = item.PieceMark;
-    context.ShippedMarkCount = ShippedMarkCount;
-    context.ShippedMarks = &ShippedMarks;
-    context.ShippedQuantities = &ShippedQuantities;
+    context.ShippedMarkCount = openJob.ShippedMarkCount;
+    context.ShippedMarks = &openJob.ShippedMarks;
+    context.ShippedQuantities = &openJob.ShippedQuantities;
     context.NormalMarkScheme = normal_mark_scheme;
     context.RedundantMajorPieceMarkToWatchFor = watchedMark;
     context.RedundantMajorMarkQuantityToWatchFor = watchedQuantity;
     context.SDS2MajorMarkCorrectionMode = SDS2MajorMarkCorrectionMode;
-    return CheckMaterialItemEntry(fields, OpenJobEntrySettings(), context);
+    return CheckMaterialItemEntry(fields, OpenJobEntrySettings(openJob), context);
 }
 
-TEntryOkOutcome EnterImportLineWithoutWindow(const TMaterialItem &item, const std::string &watchedMark,
-                                             int32_t watchedQuantity,
+TEntryOkOutcome EnterImportLineWithoutWindow(const TOpenJob &openJob, const TMaterialItem &item,
+                                             const std::string &watchedMark, int32_t watchedQuantity,
                                              const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2) {
-    return CheckImportLineFields(FillImportLineFields(item, watchedMark, askSDS2), item, watchedMark,
-                                 watchedQuantity);
+    return CheckImportLineFields(openJob, FillImportLineFields(openJob, item, watchedMark, askSDS2), item,
+                                 watchedMark, watchedQuantity);
 }
 
 bool THeadlessImportHost::AskUserWhetherToAbortKISSImport(const std::string &line) {
@@ -71,17 +73,17 @@ bool THeadlessImportHost::AskUserWhetherToAbortKISSImport(const std::string &lin
 int32_t THeadlessImportHost::EnterImportedItem(const TMaterialItem &item, const std::string &watchedMark,
                                                int32_t watchedQuantity, TMaterialItem &accepted) {
     const TEntryOkOutcome outcome =
-        EnterImportLineWithoutWindow(item, watchedMark, watchedQuantity, [this] {
+        EnterImportLineWithoutWindow(job_, item, watchedMark, watchedQuantity, [this] {
             ++SDS2DialogsShown;
             return SDS2Choice;
         });
     if (outcome.ErrorCode != 0)
         return outcome.ErrorCode;
-    InsertItemIntoJobArray(JobItemCount, outcome.Item);
-    ++JobChangeCount;
+    InsertItemIntoJobArray(job_, job_.JobItemCount, outcome.Item);
+    ++job_.JobChangeCount;
     if (outcome.MarkPreviousItemForDeletion &&
-        IsWatchedMainMemberLine(JobItemCount - 2, watchedMark, watchedQuantity))
-        AddMainMemberToDelete(JobItemCount - 2);
+        IsWatchedMainMemberLine(job_, job_.JobItemCount - 2, watchedMark, watchedQuantity))
+        AddMainMemberToDelete(job_.JobItemCount - 2);
     accepted = outcome.Item;
     return 0;
 }
@@ -94,16 +96,16 @@ void THeadlessImportHost::HandleBadItem(bool placeholderEnabled, bool &placehold
 }
 
 bool THeadlessImportHost::InsertPlaceholderItem(const TMaterialItem &placeholder) {
-    if (CheckLimitsBeforeAddingNewItem(placeholder) != TLimitsError::NoLimitsError)
+    if (CheckLimitsBeforeAddingNewItem(job_, placeholder) != TLimitsError::NoLimitsError)
         return false;
-    InsertItemIntoJobArray(JobItemCount, placeholder);
-    ++JobChangeCount;
+    InsertItemIntoJobArray(job_, job_.JobItemCount, placeholder);
+    ++job_.JobChangeCount;
     return true;
 }
 
 void THeadlessImportHost::DeleteSDS2MainMembers(std::vector<int> &indexes) {
-    JobChangeCount += static_cast<int>(indexes.size());
-    DeleteItemsFromJobArray(indexes);
+    job_.JobChangeCount += static_cast<int>(indexes.size());
+    DeleteItemsFromJobArray(job_, indexes);
 }
 
 void THeadlessImportHost::ShowInformation(const std::string &text) {

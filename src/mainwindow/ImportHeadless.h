@@ -18,6 +18,10 @@ namespace twk {
 
 class THeadlessImportHost : public TImportHost {
 public:
+    // Accepted items are added to the end of job.
+    explicit THeadlessImportHost(TOpenJob &job) : job_(job) {}
+    TOpenJob &OpenJob() override { return job_; }
+
     // Answers of the dialogs.
     bool CancelKISSImport = false;
     bool AddPlaceholders = true;
@@ -36,25 +40,30 @@ public:
     void DeleteSDS2MainMembers(std::vector<int> &indexes) override;
     void ShowInformation(const std::string &text) override;
     void ShowErrorSummary(const std::string &summary, const std::string &importFileName) override;
+
+private:
+    TOpenJob &job_;
 };
 
 // The entry form's fields for a new imported item, as the form fills them in import mode:
 // laid out for the item, then filled from the current import line (which may ask the
 // line's questions: the assembly mark, the SDS/2 options through askSDS2).
-TMaterialItemEntryFields FillImportLineFields(const TMaterialItem &item, const std::string &watchedMark,
+TMaterialItemEntryFields FillImportLineFields(const TOpenJob &openJob, const TMaterialItem &item,
+                                              const std::string &watchedMark,
                                               const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2);
 // The checks of the form's OK on those fields; the error code 0 when the item is accepted.
-TEntryOkOutcome CheckImportLineFields(TMaterialItemEntryFields fields, const TMaterialItem &item,
-                                      const std::string &watchedMark, int32_t watchedQuantity);
+TEntryOkOutcome CheckImportLineFields(const TOpenJob &openJob, TMaterialItemEntryFields fields,
+                                      const TMaterialItem &item, const std::string &watchedMark,
+                                      int32_t watchedQuantity);
 // Both: one item entered in import mode on plain fields, as the entry form does.
-TEntryOkOutcome EnterImportLineWithoutWindow(const TMaterialItem &item, const std::string &watchedMark,
-                                             int32_t watchedQuantity,
+TEntryOkOutcome EnterImportLineWithoutWindow(const TOpenJob &openJob, const TMaterialItem &item,
+                                             const std::string &watchedMark, int32_t watchedQuantity,
                                              const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2);
 
 // The open job's settings as the entry form is given them.
-TEntryJobSettings OpenJobEntrySettings();
+TEntryJobSettings OpenJobEntrySettings(const TOpenJob &openJob);
 
-// Imports the bytes of a file into the open job (JobMaterialList) without a window. Bytes
+// Imports the bytes of a file into the host's open job without a window. Bytes
 // that are no item file are refused with one error box, and the outcome's failure is
 // that refusal.
 TImportOutcome ImportBytesWithoutWindow(const std::string &fileName, std::string_view bytes,

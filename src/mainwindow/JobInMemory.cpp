@@ -16,30 +16,6 @@
 
 namespace twk {
 
-int JobItemCount = 0;
-TMaterialLineCount JobLineCountByType;
-int JobChangeCount = 0;
-double TimeOfLastJobSave = 0.0;
-TTypesPresent TypesPresentInJob;
-TTypesPresent TypesPresentOnDisk;
-char DimensionSystemIndicator = 'E';
-bool MetricJob = false;
-bool InchesOnlyJob = false;
-std::string JobDefaultSequence = "    ";
-TDefaultGradePrefixList JobDefaultGradePrefixes;
-TDefaultGradeList JobDefaultGrades;
-TDefaultGradeSuffixList JobDefaultGradeSuffixes;
-TPriceUnitArray PriceUnits;
-int ShippedMarkCount = 0;
-std::vector<std::string> ShippedMarks;
-std::vector<int32_t> ShippedQuantities;
-
-void SetDimensionSystem(char indicator) {
-    DimensionSystemIndicator = indicator;
-    MetricJob = indicator == 'M';
-    InchesOnlyJob = indicator == 'I';
-}
-
 TJobFileProgress &NoJobFileProgress() {
     static TNoJobFileProgress none;
     return none;
@@ -86,11 +62,12 @@ void Tick(TJobFileProgress &progress, int k) {
 
 } // namespace
 
-void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TJobFileProgress &progress) {
+void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
+                   TJobFileProgress &progress) {
     const int folder = job.Folder.Index;
     const int jobNumber = job.Job.Index;
-    JobLineCountByType.Fill(0);
-    JobItemCount = 0;
+    openJob.JobLineCountByType.Fill(0);
+    openJob.JobItemCount = 0;
     const std::string types = ReadCheckedTypeSequence(dataRoot, folder, jobNumber);
     if (types.empty())
         return;
@@ -106,15 +83,15 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
         const int t = static_cast<unsigned char>(types[static_cast<std::size_t>(k - 1)]);
         ++lines[t];
         if (damaged[t]) {
-            JobMaterialList[k] = *damaged[t];
+            openJob.JobMaterialList[k] = *damaged[t];
         } else {
             if (!files[t]) {
                 files[t] =
                     std::make_unique<TRecordFile>(MaterialTypeFileName(t, dataRoot, folder, jobNumber));
                 OpenListedItemFile(*files[t]);
             }
-            if (ReadUnsortedItemRecord(false, *files[t], t, JobMaterialList[k]) == 0) {
-                damaged[t] = std::make_unique<TMaterialItem>(JobMaterialList[k]);
+            if (ReadUnsortedItemRecord(false, *files[t], t, openJob.JobMaterialList[k]) == 0) {
+                damaged[t] = std::make_unique<TMaterialItem>(openJob.JobMaterialList[k]);
                 damaged[t]->PieceMark.clear();
             }
         }
@@ -123,16 +100,16 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
     for (auto &file : files)
         if (file && file->IsOpen())
             SafeCloseUntypedFile(*file);
-    JobItemCount = count;
-    JobLineCountByType = lines;
+    openJob.JobItemCount = count;
+    openJob.JobLineCountByType = lines;
     progress.SetPosition(count);
 }
 
-void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TTypesToWrite typesToWrite,
-              TJobFileProgress &progress) {
+void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
+              TTypesToWrite typesToWrite, TJobFileProgress &progress) {
     const int folder = job.Folder.Index;
     const int jobNumber = job.Job.Index;
-    const int count = JobItemCount;
+    const int count = openJob.JobItemCount;
     if (count < 0 || count > MaxMaterialItems)
         throw TwkError("The job holds " + std::to_string(count) + " lines; at most " +
                            std::to_string(MaxMaterialItems) + " can be saved.",
@@ -148,7 +125,7 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TTypes
         progress.Show(IndicatorsBeingWrittenLabel(count), count);
         types.resize(static_cast<std::size_t>(count));
         for (int k = 1; k <= count; ++k) {
-            const int t = JobMaterialList[k].MaterialType;
+            const int t = openJob.JobMaterialList[k].MaterialType;
             if (!IsValidMaterialType(t))
                 throw TwkError("Line " + std::to_string(k) + " has the material type " + std::to_string(t) +
                                    ", which does not exist.  The job was not saved.",
@@ -170,7 +147,7 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TTypes
     if (count > 0) {
         progress.Show(ItemsBeingWrittenLabel(count), count);
         for (int k = 1; k <= count; ++k) {
-            const TMaterialItem &item = JobMaterialList[k];
+            const TMaterialItem &item = openJob.JobMaterialList[k];
             const int t = item.MaterialType;
             if (TypeSelectedForWrite(typesToWrite, t)) {
                 TRecordFile *&file = itemFiles[static_cast<std::size_t>(t)];
@@ -189,7 +166,8 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TTypes
         save.ReplaceWithBytes(UnsortFileName(dataRoot, folder, jobNumber), types);
     else
         save.Delete(UnsortFileName(dataRoot, folder, jobNumber));
-    save.ReplaceWithBytes(TypesFileName(dataRoot, folder, jobNumber), EncodeTypesFile(DimensionSystemIndicator, present));
+    save.ReplaceWithBytes(TypesFileName(dataRoot, folder, jobNumber),
+                          EncodeTypesFile(openJob.DimensionSystemIndicator, present));
     for (int t = 1; t <= MaterialTypeCount; ++t)
         if (!present[t])
             save.Delete(MaterialTypeFileName(t, dataRoot, folder, jobNumber));
@@ -207,39 +185,40 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TTypes
         }
 
     save.Commit();
-    TypesPresentInJob = present;
-    JobLineCountByType = lines;
+    openJob.TypesPresentInJob = present;
+    openJob.JobLineCountByType = lines;
     for (int t = 1; t <= MaterialTypeCount; ++t)
-        TypesPresentOnDisk[t] = present[t];
+        openJob.TypesPresentOnDisk[t] = present[t];
 
     progress.Hide();
-    JobChangeCount = 0;
-    TimeOfLastJobSave = CurrentMoment();
+    openJob.JobChangeCount = 0;
+    openJob.TimeOfLastJobSave = CurrentMoment();
 }
 
-void LoadOpenJobSettings(const std::string &dataRoot, const TFolderAndJobCombo &job) {
+void LoadOpenJobSettings(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob) {
     const int folder = job.Folder.Index;
     const int jobNumber = job.Job.Index;
     char indicator = 'E';
     TTypesPresent present;
     present.Fill(false);
     ReadTypesFile(dataRoot, folder, jobNumber, indicator, present);
-    TypesPresentInJob = present;
-    TypesPresentOnDisk = present;
-    SetDimensionSystem(indicator);
-    JobDefaultSequence = ReadDefaultSequence(dataRoot, folder, jobNumber);
-    LoadDefaultGrades(dataRoot, folder, jobNumber, JobDefaultGradePrefixes, JobDefaultGrades,
-                      JobDefaultGradeSuffixes);
-    ReadEstimatingDefaults(dataRoot, PriceUnits);
-    ReadShippedTotalsOfOpenJob(dataRoot, job);
+    openJob.TypesPresentInJob = present;
+    openJob.TypesPresentOnDisk = present;
+    openJob.SetDimensionSystem(indicator);
+    openJob.JobDefaultSequence = ReadDefaultSequence(dataRoot, folder, jobNumber);
+    LoadDefaultGrades(dataRoot, folder, jobNumber, openJob.JobDefaultGradePrefixes, openJob.JobDefaultGrades,
+                      openJob.JobDefaultGradeSuffixes);
+    ReadEstimatingDefaults(dataRoot, openJob.PriceUnits);
+    ReadShippedTotalsOfOpenJob(dataRoot, job, openJob);
 }
 
-void ReadShippedTotalsOfOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &job) {
+void ReadShippedTotalsOfOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                TOpenJob &openJob) {
     std::vector<std::int64_t> quantities;
-    ReadShippedQuantitiesByMark(dataRoot, job, ShippedMarkCount, ShippedMarks, quantities);
-    ShippedQuantities.clear();
+    ReadShippedQuantitiesByMark(dataRoot, job, openJob.ShippedMarkCount, openJob.ShippedMarks, quantities);
+    openJob.ShippedQuantities.clear();
     for (const std::int64_t quantity : quantities)
-        ShippedQuantities.push_back(static_cast<int32_t>(std::clamp<std::int64_t>(
+        openJob.ShippedQuantities.push_back(static_cast<int32_t>(std::clamp<std::int64_t>(
             quantity, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
 }
 

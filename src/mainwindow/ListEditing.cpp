@@ -37,13 +37,13 @@ std::string TooManyItemsInTypeMessage(int materialType) {
            " can be added.  Adding another one would exceed the maximum of 10000 lines per material type.";
 }
 
-TLimitsError CheckLimitsBeforeAddingNewItem(const TMaterialItem &ItemToCheck) {
-    if (JobItemCount >= MaxMaterialItems) {
+TLimitsError CheckLimitsBeforeAddingNewItem(const TOpenJob &job, const TMaterialItem &ItemToCheck) {
+    if (job.JobItemCount >= MaxMaterialItems) {
         ShowErrorBox(TooManyItemsInJobMessage);
         return TLimitsError::TooManyItemsInJob;
     }
     if (IsValidMaterialType(ItemToCheck.MaterialType) &&
-        JobLineCountByType[ItemToCheck.MaterialType] >= MaxItemsPerMaterialType) {
+        job.JobLineCountByType[ItemToCheck.MaterialType] >= MaxItemsPerMaterialType) {
         ShowErrorBox(TooManyItemsInTypeMessage(ItemToCheck.MaterialType));
         return TLimitsError::TooManyItemsInType;
     }
@@ -52,40 +52,40 @@ TLimitsError CheckLimitsBeforeAddingNewItem(const TMaterialItem &ItemToCheck) {
 
 // ---- The open job's arrays ----------------------------------------------------------
 
-void InsertItemIntoJobArray(int p, const TMaterialItem &item) {
-    if (JobItemCount >= MaxMaterialItems)
+void InsertItemIntoJobArray(TOpenJob &job, int p, const TMaterialItem &item) {
+    if (job.JobItemCount >= MaxMaterialItems)
         throw TwkError("The job already holds the maximum of 15000 material lines.", ErrorKind::Range);
-    if (p < 0 || p > JobItemCount)
+    if (p < 0 || p > job.JobItemCount)
         throw TwkError("Insertion point " + std::to_string(p) + " is outside the job's lines.",
                        ErrorKind::Range);
     if (!IsValidMaterialType(item.MaterialType))
         throw TwkError("An item of material type " + std::to_string(item.MaterialType) + " cannot be added.",
                        ErrorKind::Range);
-    for (int k = JobItemCount; k >= p + 1; --k)
-        JobMaterialList[k + 1] = std::move(JobMaterialList[k]);
-    JobMaterialList[p + 1] = item;
-    ++JobItemCount;
-    ++JobLineCountByType[item.MaterialType];
+    for (int k = job.JobItemCount; k >= p + 1; --k)
+        job.JobMaterialList[k + 1] = std::move(job.JobMaterialList[k]);
+    job.JobMaterialList[p + 1] = item;
+    ++job.JobItemCount;
+    ++job.JobLineCountByType[item.MaterialType];
 }
 
-void DeleteItemFromJobArray(int index) {
-    if (index < 0 || index >= JobItemCount)
+void DeleteItemFromJobArray(TOpenJob &job, int index) {
+    if (index < 0 || index >= job.JobItemCount)
         throw TwkError("Line " + std::to_string(index + 1) + " is not a line of the job.", ErrorKind::Range);
-    const int type = JobMaterialList[index + 1].MaterialType;
-    if (IsValidMaterialType(type) && JobLineCountByType[type] > 0)
-        --JobLineCountByType[type];
-    for (int k = index + 1; k < JobItemCount; ++k)
-        JobMaterialList[k] = std::move(JobMaterialList[k + 1]);
-    JobMaterialList[JobItemCount] = TMaterialItem{};
-    --JobItemCount;
+    const int type = job.JobMaterialList[index + 1].MaterialType;
+    if (IsValidMaterialType(type) && job.JobLineCountByType[type] > 0)
+        --job.JobLineCountByType[type];
+    for (int k = index + 1; k < job.JobItemCount; ++k)
+        job.JobMaterialList[k] = std::move(job.JobMaterialList[k + 1]);
+    job.JobMaterialList[job.JobItemCount] = TMaterialItem{};
+    --job.JobItemCount;
 }
 
-void DeleteItemsFromJobArray(std::vector<int> indexes) {
+void DeleteItemsFromJobArray(TOpenJob &job, std::vector<int> indexes) {
     std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
     if (indexes.empty())
         return;
-    if (indexes.front() < 0 || indexes.back() >= JobItemCount)
+    if (indexes.front() < 0 || indexes.back() >= job.JobItemCount)
         throw TwkError("Line " +
                            std::to_string((indexes.front() < 0 ? indexes.front() : indexes.back()) + 1) +
                            " is not a line of the job.",
@@ -93,49 +93,49 @@ void DeleteItemsFromJobArray(std::vector<int> indexes) {
     // One pass: thousands of lines leave a job of 15,000 without moving the rest each time.
     std::size_t next = 0;
     int kept = 0;
-    for (int k = 0; k < JobItemCount; ++k) {
+    for (int k = 0; k < job.JobItemCount; ++k) {
         if (next < indexes.size() && indexes[next] == k) {
             ++next;
-            const int type = JobMaterialList[k + 1].MaterialType;
-            if (IsValidMaterialType(type) && JobLineCountByType[type] > 0)
-                --JobLineCountByType[type];
+            const int type = job.JobMaterialList[k + 1].MaterialType;
+            if (IsValidMaterialType(type) && job.JobLineCountByType[type] > 0)
+                --job.JobLineCountByType[type];
             continue;
         }
         if (kept != k)
-            JobMaterialList[kept + 1] = std::move(JobMaterialList[k + 1]);
+            job.JobMaterialList[kept + 1] = std::move(job.JobMaterialList[k + 1]);
         ++kept;
     }
-    for (int k = kept; k < JobItemCount; ++k)
-        JobMaterialList[k + 1] = TMaterialItem{};
-    JobItemCount = kept;
+    for (int k = kept; k < job.JobItemCount; ++k)
+        job.JobMaterialList[k + 1] = TMaterialItem{};
+    job.JobItemCount = kept;
 }
 
 // ---- Production-control history -----------------------------------------------------
 
-bool PieceMarkIsInProductionControlHistory(const std::string &pieceMark) {
-    if (ShippedMarkCount <= 0)
+bool PieceMarkIsInProductionControlHistory(const TOpenJob &job, const std::string &pieceMark) {
+    if (job.ShippedMarkCount <= 0)
         return false;
     if (!IsMajorPieceMark(pieceMark, normal_mark_scheme))
         return false;
     const piece_mark_type padded = ToPieceMarkType(pieceMark);
-    const int count = std::min<int>(ShippedMarkCount, static_cast<int>(ShippedMarks.size()));
+    const int count = std::min<int>(job.ShippedMarkCount, static_cast<int>(job.ShippedMarks.size()));
     for (int k = 0; k < count; ++k)
-        if (ToPieceMarkType(ShippedMarks[static_cast<std::size_t>(k)]) == padded)
+        if (ToPieceMarkType(job.ShippedMarks[static_cast<std::size_t>(k)]) == padded)
             return true;
     return false;
 }
 
-bool ItemMarkIsInProductionControlHistory(int index) {
-    return PieceMarkIsInProductionControlHistory(JobMaterialList[index + 1].PieceMark);
+bool ItemMarkIsInProductionControlHistory(const TOpenJob &job, int index) {
+    return PieceMarkIsInProductionControlHistory(job, job.JobMaterialList[index + 1].PieceMark);
 }
 
-std::vector<std::string> ShippedMarksOfLines(const std::vector<int> &indexes) {
+std::vector<std::string> ShippedMarksOfLines(const TOpenJob &job, const std::vector<int> &indexes) {
     std::vector<std::string> marks;
-    if (ShippedMarkCount <= 0)
+    if (job.ShippedMarkCount <= 0)
         return marks;
     for (int index : indexes)
-        if (ItemMarkIsInProductionControlHistory(index))
-            marks.push_back(JobMaterialList[index + 1].PieceMark);
+        if (ItemMarkIsInProductionControlHistory(job, index))
+            marks.push_back(job.JobMaterialList[index + 1].PieceMark);
     return marks;
 }
 
@@ -190,8 +190,8 @@ std::string ShippedMainMemberRefusalText(const std::vector<std::string> &marks) 
 
 // ---- Automatic save -----------------------------------------------------------------
 
-bool AutomaticSaveIsDue() {
-    return AutomaticSaveIsDue(JobChangeCount, TimeOfLastJobSave, ListEditingNow());
+bool AutomaticSaveIsDue(const TOpenJob &job) {
+    return AutomaticSaveIsDue(job.JobChangeCount, job.TimeOfLastJobSave, ListEditingNow());
 }
 
 } // namespace twk

@@ -7,6 +7,7 @@
 // mainwindow/ui/TfrmMainEdit.cpp.
 #include "core/Globals.h"
 #include "core/ListEditing.h"
+#include "core/Workstation.h"
 
 #include <string>
 #include <vector>
@@ -38,27 +39,27 @@ std::string TooManyItemsInTypeMessage(int materialType);
 
 // The limits of the open job (15,000 lines, 10,000 per type) for one more line of the
 // item's type. A limit reached shows its error box (the job's first); nothing else changes.
-TLimitsError CheckLimitsBeforeAddingNewItem(const TMaterialItem &ItemToCheck);
+TLimitsError CheckLimitsBeforeAddingNewItem(const TOpenJob &job, const TMaterialItem &ItemToCheck);
 
 // ---- The open job's arrays ----------------------------------------------------------
 
 // The item becomes line p+1 (p 0-based, 0..JobItemCount); the lines from there move down;
 // the counts follow. JobChangeCount is left to the caller. Raises past the job's limit.
-void InsertItemIntoJobArray(int p, const TMaterialItem &item);
+void InsertItemIntoJobArray(TOpenJob &job, int p, const TMaterialItem &item);
 // Removes line index+1 (0-based index); the lines after it move up; the counts follow.
-void DeleteItemFromJobArray(int index);
+void DeleteItemFromJobArray(TOpenJob &job, int index);
 // Removes the lines (0-based, any order, no repeats) from the last to the first.
-void DeleteItemsFromJobArray(std::vector<int> indexes);
+void DeleteItemsFromJobArray(TOpenJob &job, std::vector<int> indexes);
 
 // ---- Production-control history -----------------------------------------------------
 
 // True when the mark is a major mark under the open job's scheme and, padded to 19
 // characters, equals one of the history's marks; false when the history holds none.
-bool PieceMarkIsInProductionControlHistory(const std::string &pieceMark);
+bool PieceMarkIsInProductionControlHistory(const TOpenJob &job, const std::string &pieceMark);
 // The same for line index+1 of the open job.
-bool ItemMarkIsInProductionControlHistory(int index);
+bool ItemMarkIsInProductionControlHistory(const TOpenJob &job, int index);
 // The marks of the lines (0-based, visited in the order given) that are in the history.
-std::vector<std::string> ShippedMarksOfLines(const std::vector<int> &indexes);
+std::vector<std::string> ShippedMarksOfLines(const TOpenJob &job, const std::vector<int> &indexes);
 
 // The guard's refusal for a delete or cut; empty when no mark was found.
 std::string ShippedMarkRefusalText(const std::vector<std::string> &marks);
@@ -68,6 +69,6 @@ std::string ShippedMainMemberRefusalText(const std::vector<std::string> &marks);
 // ---- Automatic save -----------------------------------------------------------------
 
 // The same for the open job and the clock.
-bool AutomaticSaveIsDue();
+bool AutomaticSaveIsDue(const TOpenJob &job);
 
 } // namespace twk

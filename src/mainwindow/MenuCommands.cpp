@@ -56,12 +56,13 @@ const TOpenJobDialogTexts ExtractSequencesDialogTexts = {
     "New Job Name:",
 };
 
-TOpenJobDialogSpecs CopyJobDialogSpecs(int openJobFolder) {
+TOpenJobDialogSpecs CopyJobDialogSpecs(int openJobFolder, char openJobDimensionSystem) {
     TOpenJobDialogSpecs specs;
     specs.DefaultSelectionFolderIndex = openJobFolder;
     specs.JobLevel = 2;
     specs.MustCreateNewJob = true;
     specs.InheritPrimaryJobDimensionSystem = true;
+    specs.PrimaryJobDimensionSystem = openJobDimensionSystem;
     return specs;
 }
 

@@ -28,7 +28,7 @@ inline constexpr char AlreadyNestedQuestion[] = "This job is already nested.  Do
 // The job that receives a copy of the open job (level 2, a new job of the open job's
 // dimension system), chosen in the open job's folder first.
 extern const TOpenJobDialogTexts CopyJobDialogTexts;
-TOpenJobDialogSpecs CopyJobDialogSpecs(int openJobFolder);
+TOpenJobDialogSpecs CopyJobDialogSpecs(int openJobFolder, char openJobDimensionSystem);
 inline constexpr char CopyShippingHistoryQuestion[] = "The source job has a shipping history associated with "
                                                       "it.\r\n\r\nDo you want to copy it to the destination "
                                                       "job?";

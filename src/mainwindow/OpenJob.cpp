@@ -217,7 +217,7 @@ bool OpenSelectedJob(const std::string &dataRoot, const std::string &folderName,
 
         char letter = 'E';
         if (specs.InheritPrimaryJobDimensionSystem)
-            letter = DimensionSystemIndicator;
+            letter = specs.PrimaryJobDimensionSystem;
         else if (specs.NewJobMustBeInFeetInches)
             letter = 'E';
         else

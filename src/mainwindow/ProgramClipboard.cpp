@@ -7,14 +7,14 @@
 
 namespace twk {
 
-void CopyLinesToClipboard(const std::vector<int> &lines) {
+void CopyLinesToClipboard(const TOpenJob &job, const std::vector<int> &lines) {
     ClipboardItemCount = 0;
     for (int line : lines)
-        ClipboardItems[++ClipboardItemCount] = JobMaterialList[line];
+        ClipboardItems[++ClipboardItemCount] = job.JobMaterialList[line];
     ClipboardHoldsCutItems = false;
 }
 
-int CopyByPieceMarkToClipboard(const TPieceMarkInput &input, std::string &lastTyped) {
+int CopyByPieceMarkToClipboard(const TOpenJob &job, const TPieceMarkInput &input, std::string &lastTyped) {
     std::string shown = lastTyped;
     for (;;) {
         const std::optional<std::string> answer = input(shown);
@@ -25,9 +25,9 @@ int CopyByPieceMarkToClipboard(const TPieceMarkInput &input, std::string &lastTy
         const std::string mark = TrimBlanks(*answer);
         if (mark.empty())
             continue;
-        const int line = FindLineByPieceMark(JobMaterialList, JobItemCount, mark);
+        const int line = FindLineByPieceMark(job.JobMaterialList, job.JobItemCount, mark);
         if (line > 0) {
-            CopyLinesToClipboard({line});
+            CopyLinesToClipboard(job, {line});
             ShowInformationBox(PieceMarkCopiedMessage(mark));
             return line;
         }

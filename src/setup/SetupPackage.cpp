@@ -21,6 +21,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 namespace twk {
 
@@ -160,14 +161,12 @@ void WriteSampleFolder(const std::string &dataRoot, int folder, const std::strin
     TFolderAndJobCombo combo;
     combo.Folder.Index = folder;
     combo.Job.Index = 1;
-    JobMaterialList.Clear();
+    auto job = std::make_unique<TOpenJob>();
     for (std::size_t k = 0; k < items.size(); ++k)
-        JobMaterialList[static_cast<int>(k) + 1] = items[k];
-    JobItemCount = static_cast<int>(items.size());
-    SetDimensionSystem('E');
-    WriteJob(dataRoot, combo, TTypesToWrite::AllTypes, NoJobFileProgress());
-    JobMaterialList.Clear();
-    JobItemCount = 0;
+        job->JobMaterialList[static_cast<int>(k) + 1] = items[k];
+    job->JobItemCount = static_cast<int>(items.size());
+    job->SetDimensionSystem('E');
+    WriteJob(dataRoot, combo, *job, TTypesToWrite::AllTypes, NoJobFileProgress());
 }
 
 } // namespace

@@ -3,14 +3,15 @@
 // and selection kept, and a failed save that leaves the window usable with the changes kept.
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "core/DisplayStyles.h"
-#include "core/ui/ListViewOps.h"
 #include "NewSystemFixture.h"
 #include "common/FailingJobFileOperations.h"
+#include "core/DisplayStyles.h"
 #include "core/UserSettings.h"
+#include "core/ui/ListViewOps.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/ConversionScopeGroup.h"
 #include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TItemListView.h"
@@ -58,6 +59,9 @@ class ConversionCommands : public ::testing::Test {
 protected:
     test::NewSystem system;
     ScopedScriptedPrompt prompt;
+    // The run's context; it outlives the window.
+    TWorkstation workstation;
+    TOpenJob &openJob = workstation.Job;
     std::unique_ptr<TfrmMain> window;
     std::unique_ptr<TDisplayStyleService> previousStyles;
     std::vector<std::string> shown;
@@ -66,12 +70,10 @@ protected:
 
     void SetUp() override {
         previousStyles = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        MainFormBusyFlags = TMainFormBusyFlags();
-        test::ClearJobSlots();
+        test::ResetWindowState();
         ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
-        window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+        window = std::make_unique<TfrmMain>(workstation,
+                                            std::vector<std::string>{"", system.program, system.data}, "");
         ASSERT_FALSE(window->AbortApp);
         window->tmrOpenJobAtProgramStartup->stop();
         WireModuleCommands(*window);
@@ -111,13 +113,13 @@ protected:
     void OpenJobWith(const std::vector<TMaterialItem> &lines, char dimensionSystem = 'E') {
         test::WriteSampleJob(system.data, kSamples, kJob, "JOB 7", 0);
         for (std::size_t k = 0; k < lines.size(); ++k)
-            JobMaterialList[static_cast<int>(k) + 1] = lines[k];
-        JobItemCount = static_cast<int>(lines.size());
-        SetDimensionSystem(dimensionSystem);
-        WriteJob(system.data, JobCombo(), TTypesToWrite::AllTypes, NoJobFileProgress());
+            openJob.JobMaterialList[static_cast<int>(k) + 1] = lines[k];
+        openJob.JobItemCount = static_cast<int>(lines.size());
+        openJob.SetDimensionSystem(dimensionSystem);
+        WriteJob(system.data, JobCombo(), openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
         RunGuarded([this] { window->OpenAJob(); });
         ASSERT_EQ(JobSlots[1].Job.Index, kJob);
-        ASSERT_EQ(JobItemCount, static_cast<int>(lines.size()));
+        ASSERT_EQ(openJob.JobItemCount, static_cast<int>(lines.size()));
         shown.clear();
     }
     static TFolderAndJobCombo JobCombo() {
@@ -128,16 +130,16 @@ protected:
     }
     // The job as its files hold it now.
     std::vector<TMaterialItem> SavedLines() {
-        const TMaterialList keep = JobMaterialList;
-        const int count = JobItemCount;
-        const TMaterialLineCount lines = JobLineCountByType;
-        ReadEntireJob(system.data, JobCombo(), NoJobFileProgress());
+        const TMaterialList keep = openJob.JobMaterialList;
+        const int count = openJob.JobItemCount;
+        const TMaterialLineCount lines = openJob.JobLineCountByType;
+        ReadEntireJob(system.data, JobCombo(), openJob, NoJobFileProgress());
         std::vector<TMaterialItem> saved;
-        for (int k = 1; k <= JobItemCount; ++k)
-            saved.push_back(JobMaterialList[k]);
-        JobMaterialList = keep;
-        JobItemCount = count;
-        JobLineCountByType = lines;
+        for (int k = 1; k <= openJob.JobItemCount; ++k)
+            saved.push_back(openJob.JobMaterialList[k]);
+        openJob.JobMaterialList = keep;
+        openJob.JobItemCount = count;
+        openJob.JobLineCountByType = lines;
         return saved;
     }
     void Trigger(const char *entry) {
@@ -216,7 +218,7 @@ TEST_F(ConversionCommands, PlatesToBarsAndBackKeepTheTopRowAndTheSelection) {
     EXPECT_EQ(saved[20].Desc2, 6);
     EXPECT_EQ(saved[20].ItemLength, 65);
     EXPECT_EQ(saved[21].PieceMark, "M22");
-    EXPECT_EQ(JobChangeCount, 0);
+    EXPECT_EQ(openJob.JobChangeCount, 0);
     EXPECT_FALSE(window->MainFormGUIDisabled);
     EXPECT_TRUE(window->btnInsertWShape->isEnabled());
     EXPECT_EQ(TopVisibleRow(window->ListView1), top);
@@ -279,8 +281,8 @@ TEST_F(ConversionCommands, TheScopeFollowsTheSelectionAndTheBarsToPlatesDialogIs
     Trigger("ConvertBarstoPlates");
     // Cancel changes nothing and says nothing.
     EXPECT_TRUE(prompt->AllTexts().empty());
-    EXPECT_EQ(JobChangeCount, 0);
-    EXPECT_EQ(JobMaterialList[21].MaterialType, mtPlate);
+    EXPECT_EQ(openJob.JobChangeCount, 0);
+    EXPECT_EQ(openJob.JobMaterialList[21].MaterialType, mtPlate);
     EXPECT_FALSE(window->MainFormGUIDisabled);
     EXPECT_TRUE(window->btnInsertWShape->isEnabled());
 }
@@ -381,7 +383,7 @@ TEST_F(ConversionCommands, StandardizePlatesThicknessFirst) {
     const std::size_t before = prompt->AllTexts().size();
     Trigger("StandardizePlateDescriptions");
     EXPECT_EQ(prompt->AllTexts().size(), before);
-    EXPECT_EQ(JobMaterialList[1].Desc1, 8);
+    EXPECT_EQ(openJob.JobMaterialList[1].Desc1, 8);
 }
 
 TEST_F(ConversionCommands, StandardizeRefusesJobsWithoutTheTypeAndMetricJobs) {
@@ -391,7 +393,7 @@ TEST_F(ConversionCommands, StandardizeRefusesJobsWithoutTheTypeAndMetricJobs) {
     EXPECT_EQ(Informations(),
               std::vector<std::string>{"Bar descriptions cannot be standardized since this job does "
                                        "not yet contain any Bars. "});
-    MetricJob = true;
+    openJob.MetricJob = true;
     Trigger("StandardizePlateDescriptions");
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(
@@ -400,7 +402,7 @@ TEST_F(ConversionCommands, StandardizeRefusesJobsWithoutTheTypeAndMetricJobs) {
         "is "
         "because metric jobs use English/Imperial Plate thicknesses but have metric widths.  This dimension "
         "system incompatibility renders the function useless.");
-    MetricJob = false;
+    openJob.MetricJob = false;
 }
 
 TEST_F(ConversionCommands, AFailedSaveLeavesTheWindowUsableAndTheChangesCounted) {
@@ -418,8 +420,8 @@ TEST_F(ConversionCommands, AFailedSaveLeavesTheWindowUsableAndTheChangesCounted)
     EXPECT_TRUE(window->btnInsertWShape->isEnabled());
     EXPECT_TRUE(window->MenuItem("ConvertBarstoPlates")->isEnabled());
     EXPECT_TRUE(window->FormCloseQuery());
-    EXPECT_EQ(JobChangeCount, 1);
-    EXPECT_EQ(JobMaterialList[21].MaterialType, mtBar);
+    EXPECT_EQ(openJob.JobChangeCount, 1);
+    EXPECT_EQ(openJob.JobMaterialList[21].MaterialType, mtBar);
     EXPECT_EQ(SavedLines()[20].MaterialType, mtPlate);
     // The next save writes the converted line.
     window->SaveJobBeforeCommand();
@@ -434,7 +436,7 @@ TEST_F(ConversionCommands, EnteredLinesConvertedAndStandardizedAreThereAfterReop
          {Line(mtPlate, 6, 65, 96), Line(mtBar, 8, 64, 192), Line(mtTube, 64, 64, 240, 4, 500),
           Line(mtHSS, 96, 64, 240, 8, 500), Line(mtPlate, 192, 8, 240)})
         ASSERT_TRUE(window->InsertNewPreInitializedMaterialItem(item, true));
-    ASSERT_EQ(JobItemCount, 5);
+    ASSERT_EQ(openJob.JobItemCount, 5);
     EXPECT_TRUE(shown.empty()); // every line passed the entry form's checks unseen
     const auto begin = [](QDialog &dialog) {
         if (auto *plates = qobject_cast<TfrmPlateAndBarConversionGUI *>(&dialog))
@@ -461,17 +463,17 @@ TEST_F(ConversionCommands, EnteredLinesConvertedAndStandardizedAreThereAfterReop
 
     window->CloseCurrentJobClick();
     EXPECT_EQ(JobSlots[1].Job.Index, 0);
-    JobMaterialList.Clear(); // what is found next comes from the job's files
-    JobItemCount = 0;
+    openJob.JobMaterialList.Clear(); // what is found next comes from the job's files
+    openJob.JobItemCount = 0;
     RunGuarded([this] { window->OpenAJob(); });
-    ASSERT_EQ(JobItemCount, 5);
+    ASSERT_EQ(openJob.JobItemCount, 5);
     const std::vector<std::tuple<int, int, int, int>> expected = {{mtBar, 96, 6, 65},
                                                                   {mtBar, 64, 8, 192},
                                                                   {mtHSS, 64, 64, 240},
                                                                   {mtHSS, 96, 64, 240},
                                                                   {mtPlate, 8, 192, 240}};
     for (int k = 1; k <= 5; ++k) {
-        const TMaterialItem &item = JobMaterialList[k];
+        const TMaterialItem &item = openJob.JobMaterialList[k];
         EXPECT_EQ(std::make_tuple(item.MaterialType, item.Desc1, item.Desc2, item.ItemLength),
                   expected[static_cast<std::size_t>(k - 1)])
             << k;

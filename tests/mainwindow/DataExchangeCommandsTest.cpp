@@ -3,15 +3,15 @@
 // editor's rows and the FK file; the export dialog's file checks and Cancel.
 #include "mainwindow/ui/DataExchangeCommands.h"
 
-#include "core/DisplayStyles.h"
-#include "core/FunctionKeys.h"
-#include "core/ui/TfrmChoosePasteMethod.h"
 #include "NewSystemFixture.h"
+#include "core/DisplayStyles.h"
 #include "core/Files.h"
+#include "core/FunctionKeys.h"
 #include "core/Jobs.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
 #include "core/ui/TValueListEditor.h"
+#include "core/ui/TfrmChoosePasteMethod.h"
 #include "estimating/Shipping.h"
 #include "mainwindow/ExportData.h"
 #include "mainwindow/FunctionKeysGUI.h"
@@ -19,6 +19,7 @@
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/TExportDataForm.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
@@ -57,18 +58,11 @@ class DataExchange : public ::testing::Test {
 protected:
     void SetUp() override {
         previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        MainFormBusyFlags = TMainFormBusyFlags();
-        ClipboardItemCount = 0;
-        ClipboardHoldsCutItems = false;
-        PreviousEntryAvailable = false;
-        ShippedMarkCount = 0;
-        ShippedMarks.clear();
-        test::ClearJobSlots();
+        test::ResetWindowState();
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 10);
         ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
-        window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+        window = std::make_unique<TfrmMain>(workstation,
+                                            std::vector<std::string>{"", system.program, system.data}, "");
         ASSERT_FALSE(window->AbortApp);
         WireDataExchangeCommands(*window);
         window->tmrOpenJobAtProgramStartup->stop();
@@ -89,7 +83,7 @@ protected:
             window->btnInsertWShape->click();
         }
         fill = nullptr;
-        ASSERT_EQ(JobItemCount, 13);
+        ASSERT_EQ(openJob.JobItemCount, 13);
         window->rbInsertAboveCurrentSelection->click();
         shown.clear();
     }
@@ -101,8 +95,6 @@ protected:
         }
         window.reset();
         test::ClearJobSlots();
-        ShippedMarkCount = 0;
-        ShippedMarks.clear();
         ClipboardItemCount = 0;
         ClipboardHoldsCutItems = false;
         InstallDisplayStyles(std::move(previousStyles_));
@@ -156,13 +148,16 @@ protected:
     }
     std::vector<std::string> Marks() const {
         std::vector<std::string> marks;
-        for (int k = 1; k <= JobItemCount; ++k)
-            marks.push_back(JobMaterialList[k].PieceMark);
+        for (int k = 1; k <= openJob.JobItemCount; ++k)
+            marks.push_back(openJob.JobMaterialList[k].PieceMark);
         return marks;
     }
 
     test::NewSystem system;
     ScopedScriptedPrompt prompt;
+    // The run's context; it outlives the window.
+    TWorkstation workstation;
+    TOpenJob &openJob = workstation.Job;
     std::unique_ptr<TfrmMain> window;
     std::unique_ptr<TDisplayStyleService> previousStyles_;
     std::function<void(TfrmEnterEditMaterialItem &)> fill;
@@ -187,7 +182,7 @@ TEST_F(DataExchange, PasteAllAtOnceAboveLineFiveKeepsClipboardOrder) {
     window->btnPasteAtInsertionPoint->click();
     EXPECT_TRUE(proposedOneAtATime);
     EXPECT_EQ(chooseCaption, "Choose Paste Method for 3 Items on Clipboard");
-    ASSERT_EQ(JobItemCount, 16);
+    ASSERT_EQ(openJob.JobItemCount, 16);
     const std::vector<std::string> marks = Marks();
     EXPECT_EQ(marks[4], "X1");
     EXPECT_EQ(marks[5], "X2");
@@ -202,7 +197,7 @@ TEST_F(DataExchange, PasteAllAtOnceAboveLineFiveKeepsClipboardOrder) {
 TEST_F(DataExchange, CutThenCopyAsksAndNoKeepsEverything) {
     Select({10, 11});
     window->btnCutSelectedItemsToClipboard->click();
-    EXPECT_EQ(JobItemCount, 11);
+    EXPECT_EQ(openJob.JobItemCount, 11);
     EXPECT_EQ(ClipboardItemCount, 2);
     EXPECT_TRUE(ClipboardHoldsCutItems);
 
@@ -213,12 +208,12 @@ TEST_F(DataExchange, CutThenCopyAsksAndNoKeepsEverything) {
     EXPECT_EQ(ClipboardItemCount, 2);
     EXPECT_EQ(ClipboardItems[1].PieceMark, "X1");
     EXPECT_TRUE(ClipboardHoldsCutItems);
-    EXPECT_EQ(JobItemCount, 11);
+    EXPECT_EQ(openJob.JobItemCount, 11);
 
     // Pasted one at a time (fewer than 16 lines proposes it): each line through the form.
     Select({0});
     window->btnPasteAtInsertionPoint->click();
-    EXPECT_EQ(JobItemCount, 13);
+    EXPECT_EQ(openJob.JobItemCount, 13);
     EXPECT_EQ(Marks()[0], "X1");
     EXPECT_EQ(Marks()[1], "X2");
     EXPECT_FALSE(ClipboardHoldsCutItems);
@@ -227,12 +222,12 @@ TEST_F(DataExchange, CutThenCopyAsksAndNoKeepsEverything) {
 TEST_F(DataExchange, ShippedMarkRefusesAPasteAllAtOnce) {
     Select({10, 11});
     window->btnCopySelectedItemsToClipboard->click();
-    ShippedMarks = {"X2"};
-    ShippedMarkCount = 1;
+    openJob.ShippedMarks = {"X2"};
+    openJob.ShippedMarkCount = 1;
     pasteAllAtOnce = true;
     Select({0});
     window->btnPasteAtInsertionPoint->click();
-    EXPECT_EQ(JobItemCount, 13) << "nothing is inserted";
+    EXPECT_EQ(openJob.JobItemCount, 13) << "nothing is inserted";
     const auto errors = prompt->Texts(PromptKind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("contains an item with Piece Mark X2"), std::string::npos) << errors[0];

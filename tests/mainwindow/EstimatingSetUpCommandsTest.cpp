@@ -52,14 +52,14 @@ protected:
 
 TEST_F(EstimatingSetUpCommands, PriceUnitsGoIntoTheWindowWhateverClosedTheDialog) {
     ASSERT_TRUE(window->MenuItem("SetUpPriceUnits")->isEnabled());
-    ASSERT_EQ(PriceUnits[mtW], puCWT); // a new system prices W shapes by CWT
+    ASSERT_EQ(openJob.PriceUnits[mtW], puCWT); // a new system prices W shapes by CWT
     onPriceUnits = [](TfrmPriceUnits &dialog) {
         dialog.SetRowValue(mtW, "Foot");
         dialog.btbtnOkClick();
     };
     prompt->answers = {PromptAnswer::Yes};
     window->MenuItem("SetUpPriceUnits")->trigger();
-    EXPECT_EQ(PriceUnits[mtW], puFt);
+    EXPECT_EQ(openJob.PriceUnits[mtW], puFt);
     EXPECT_EQ(test::ReadAllBytes(system.data + "/Estimate.Def")[0], '\x05');
 
     onPriceUnits = [](TfrmPriceUnits &dialog) {
@@ -68,7 +68,7 @@ TEST_F(EstimatingSetUpCommands, PriceUnitsGoIntoTheWindowWhateverClosedTheDialog
     };
     prompt->answers = {PromptAnswer::Yes};
     window->MenuItem("SetUpPriceUnits")->trigger();
-    EXPECT_EQ(PriceUnits[mtW], puFt); // the units read when the dialog opened
+    EXPECT_EQ(openJob.PriceUnits[mtW], puFt); // the units read when the dialog opened
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
     EXPECT_EQ(JobSlots[1].Job.Index, 7); // the list was reloaded, the job is still open
 }

@@ -28,22 +28,25 @@ namespace {
 
 using C = TEntryControl;
 
+// The job the imports go into; each test empties it first.
+TOpenJob openJob;
+
 // An empty open job of the dimension system, default grade A36, no default sequence.
 void EmptyJob(char dimensionSystem = 'E') {
-    JobItemCount = 0;
-    JobLineCountByType.Fill(0);
-    JobChangeCount = 0;
-    SetDimensionSystem(dimensionSystem);
-    JobDefaultSequence = "    ";
+    openJob.JobItemCount = 0;
+    openJob.JobLineCountByType.Fill(0);
+    openJob.JobChangeCount = 0;
+    openJob.SetDimensionSystem(dimensionSystem);
+    openJob.JobDefaultSequence = "    ";
     for (int t = 1; t <= 23; ++t) {
-        JobDefaultGradePrefixes[t] = 'A';
-        JobDefaultGrades[t] = 36;
-        JobDefaultGradeSuffixes[t] = "";
+        openJob.JobDefaultGradePrefixes[t] = 'A';
+        openJob.JobDefaultGrades[t] = 36;
+        openJob.JobDefaultGradeSuffixes[t] = "";
     }
-    PriceUnits.Fill(puEach);
-    ShippedMarkCount = 0;
-    ShippedMarks.clear();
-    ShippedQuantities.clear();
+    openJob.PriceUnits.Fill(puEach);
+    openJob.ShippedMarkCount = 0;
+    openJob.ShippedMarks.clear();
+    openJob.ShippedQuantities.clear();
     normal_mark_scheme = true;
     SettingsList.Clear();
     ImportDefaultSequence.clear();
@@ -59,7 +62,8 @@ void EmptyJob(char dimensionSystem = 'E') {
 // between.
 std::string ShownLine(int line) {
     TListRow row;
-    ShowMaterialItemInList(row, InchesOnlyJob, MetricJob, line, PriceUnits, JobMaterialList[line], false);
+    ShowMaterialItemInList(row, openJob.InchesOnlyJob, openJob.MetricJob, line, openJob.PriceUnits,
+                           openJob.JobMaterialList[line], false);
     std::string text;
     for (std::size_t k = 0; k < row.SubItems.size(); ++k)
         text += (k ? "|" : "") + TrimBlanks(row.SubItems[k]);
@@ -70,7 +74,7 @@ std::string ShownLine(int line) {
 
 std::vector<std::string> ShownJob() {
     std::vector<std::string> lines;
-    for (int k = 1; k <= JobItemCount; ++k)
+    for (int k = 1; k <= openJob.JobItemCount; ++k)
         lines.push_back(ShownLine(k));
     return lines;
 }
@@ -83,7 +87,7 @@ class Importing : public ::testing::Test {
 protected:
     void SetUp() override { EmptyJob(); }
     ScopedScriptedPrompt prompt;
-    THeadlessImportHost host;
+    THeadlessImportHost host{openJob};
 };
 
 // ---- Reading ----------------------------------------------------------------------------
@@ -374,7 +378,7 @@ protected:
 
     // The fields of a line of the kind for a type, in a job of the dimension system.
     TMaterialItemEntryFields Fields(uint8_t kind, const std::string &line, int type, char system = 'E') {
-        SetDimensionSystem(system);
+        openJob.SetDimensionSystem(system);
         ImportFileKind = kind;
         ImportLine = line;
         KISSImportCamber.clear();
@@ -388,8 +392,8 @@ protected:
         }
         TMaterialItemEntryFields fields;
         TImportLineContext context;
-        context.InchesJob = InchesOnlyJob;
-        context.MetricJob = MetricJob;
+        context.InchesJob = openJob.InchesOnlyJob;
+        context.MetricJob = openJob.MetricJob;
         PopulateImportLineFields(fields, type, context);
         return fields;
     }
@@ -407,9 +411,9 @@ protected:
         }
         TMaterialItem item;
         item.MaterialType = type;
-        InitNewMaterialItem(item, ToSequenceType(JobDefaultSequence), JobDefaultGradePrefixes, JobDefaultGrades,
-                            JobDefaultGradeSuffixes, PriceUnits);
-        return EnterImportLineWithoutWindow(item, "", 0, nullptr).ErrorCode;
+        InitNewMaterialItem(item, ToSequenceType(openJob.JobDefaultSequence), openJob.JobDefaultGradePrefixes,
+                            openJob.JobDefaultGrades, openJob.JobDefaultGradeSuffixes, openJob.PriceUnits);
+        return EnterImportLineWithoutWindow(openJob, item, "", 0, nullptr).ErrorCode;
     }
     ScopedScriptedPrompt prompt;
 };
@@ -548,7 +552,7 @@ TEST_F(Importing, ThreeGoodLinesGiveTheSuccessText) {
     ASSERT_EQ(host.Summaries.size(), 1u);
     EXPECT_EQ(host.Summaries[0], "The import operation of external file test.txt is complete.\r\n\r\n"
                                  "The external file contained 3 lines, and they were all successfully imported.");
-    EXPECT_EQ(JobItemCount, 3);
+    EXPECT_EQ(openJob.JobItemCount, 3);
 }
 
 TEST_F(Importing, OneLineAndTwoLinesHaveTheirOwnTexts) {
@@ -571,9 +575,9 @@ TEST_F(Importing, HeaderThenRefusedLineWithPlaceholderAndSummary) {
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               (std::vector<std::string>{"Line #4 cannot be imported from the external file.  The line indicates a "
                                         "material type code of XYZ12, and Tarnwick does not recognize that type."}));
-    ASSERT_EQ(JobItemCount, 2);
-    EXPECT_EQ(JobMaterialList[2].MaterialType, mtMiscItem);
-    EXPECT_EQ(JobMaterialList[2].Remarks, "ERROR: IMPORT LINE 4");
+    ASSERT_EQ(openJob.JobItemCount, 2);
+    EXPECT_EQ(openJob.JobMaterialList[2].MaterialType, mtMiscItem);
+    EXPECT_EQ(openJob.JobMaterialList[2].Remarks, "ERROR: IMPORT LINE 4");
     EXPECT_EQ(host.Summaries.back(),
               "All of the lines of the external file test.txt have been processed.  The following summarizes the "
               "results of the import operation:\r\n"
@@ -593,7 +597,7 @@ TEST_F(Importing, CancelAtABadLineStopsTheImport) {
     const TImportOutcome outcome = ImportText("B1,2,W,99X999,20'-0\nB2,2,W,12X26,20'-0\n", host);
     EXPECT_TRUE(outcome.Aborted);
     EXPECT_EQ(outcome.Counters.LinesRead, 1);
-    EXPECT_EQ(JobItemCount, 0);
+    EXPECT_EQ(openJob.JobItemCount, 0);
     EXPECT_EQ(host.Summaries.back().rfind("An attempt was made to import external file test.txt.  The import "
                                           "operation was canceled",
                                           0),
@@ -610,8 +614,8 @@ TEST_F(Importing, OneCommaLinesAreHeadersUntilSixThenFixedColumns) {
     EXPECT_EQ(outcome.Counters.HeaderLines, 6);
     EXPECT_EQ(outcome.Counters.LinesImported, 1);
     EXPECT_EQ(ImportFileKind, ImportKindFixedColumns);
-    ASSERT_EQ(JobItemCount, 1);
-    EXPECT_EQ(JobMaterialList[1].MaterialType, mtPlate);
+    ASSERT_EQ(openJob.JobItemCount, 1);
+    EXPECT_EQ(openJob.JobMaterialList[1].MaterialType, mtPlate);
 }
 
 TEST_F(Importing, MainMemberQuantityCorrection) {
@@ -628,33 +632,33 @@ TEST_F(Importing, MainMemberQuantityCorrection) {
               "this import session?");
     // The SDS/2 heading A1 with the same quantity as the item below it was deleted (the
     // host's choice); every line up to the next main member was multiplied.
-    ASSERT_EQ(JobItemCount, 4);
-    EXPECT_EQ(JobMaterialList[1].PieceMark, "A1");
-    EXPECT_EQ(JobMaterialList[1].Quantity, 4);
-    EXPECT_EQ(JobMaterialList[2].Quantity, 8);
-    EXPECT_EQ(JobMaterialList[3].MaterialType, mtMainMember);
-    EXPECT_EQ(JobMaterialList[4].Quantity, 1);
+    ASSERT_EQ(openJob.JobItemCount, 4);
+    EXPECT_EQ(openJob.JobMaterialList[1].PieceMark, "A1");
+    EXPECT_EQ(openJob.JobMaterialList[1].Quantity, 4);
+    EXPECT_EQ(openJob.JobMaterialList[2].Quantity, 8);
+    EXPECT_EQ(openJob.JobMaterialList[3].MaterialType, mtMainMember);
+    EXPECT_EQ(openJob.JobMaterialList[4].Quantity, 1);
     EXPECT_EQ(host.SDS2DialogsShown, 1);
 
     EmptyJob();
     prompt->answers = {PromptAnswer::No};
     ImportText(file, host);
-    EXPECT_EQ(JobMaterialList[2].Quantity, 1);
+    EXPECT_EQ(openJob.JobMaterialList[2].Quantity, 1);
 }
 
 TEST_F(Importing, SDS2HeadingOnlyTheMatchingMainMemberOfThisRunIsDeleted) {
     // A main member already in the job before the import is never watched.
     ImportText("A1,2,MM,TRUSS\n", host);
-    ASSERT_EQ(JobItemCount, 1);
+    ASSERT_EQ(openJob.JobItemCount, 1);
     ImportText("A1,2,W,12X26,20'-0\n", host);
-    EXPECT_EQ(JobItemCount, 2);
+    EXPECT_EQ(openJob.JobItemCount, 2);
     EXPECT_EQ(host.SDS2DialogsShown, 0);
     // Lower case keeps both lines.
     EmptyJob();
     host.SDS2Choice = TSDS2MajorMarkCorrectionMode::ConvertMarkOfActualMarkToLowerCase;
     ImportText("A1,2,MM,TRUSS\nA1,2,W,12X26,20'-0\n", host);
-    ASSERT_EQ(JobItemCount, 2);
-    EXPECT_EQ(JobMaterialList[2].PieceMark, "a1");
+    ASSERT_EQ(openJob.JobItemCount, 2);
+    EXPECT_EQ(openJob.JobMaterialList[2].PieceMark, "a1");
 }
 
 TEST_F(Importing, KISSAssemblyMarkAskedOnce) {
@@ -665,9 +669,9 @@ TEST_F(Importing, KISSAssemblyMarkAskedOnce) {
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
     EXPECT_EQ(outcome.Counters.HeaderLines, 2);
     EXPECT_EQ(outcome.Counters.ExtraneousLines, 2);
-    ASSERT_EQ(JobItemCount, 2);
-    EXPECT_EQ(JobMaterialList[1].PieceMark, "B12");
-    EXPECT_EQ(JobMaterialList[2].PieceMark, "B13");
+    ASSERT_EQ(openJob.JobItemCount, 2);
+    EXPECT_EQ(openJob.JobMaterialList[1].PieceMark, "B12");
+    EXPECT_EQ(openJob.JobMaterialList[2].PieceMark, "B13");
 }
 
 TEST_F(Importing, MetricKISSHeaderWarnsAndGoesOn) {
@@ -675,14 +679,14 @@ TEST_F(Importing, MetricKISSHeaderWarnsAndGoesOn) {
     ASSERT_EQ(header.size(), 67u);
     ImportText("KISS,1.0,\n" + header + "\nD,1,2,,B1,1,W,12X26,A36,3048\n", host);
     EXPECT_EQ(prompt->Texts(PromptKind::Warning), (std::vector<std::string>{MetricKISSFileWarning}));
-    EXPECT_EQ(JobItemCount, 1);
+    EXPECT_EQ(openJob.JobItemCount, 1);
 }
 
 TEST_F(Importing, KISSSourceWarningCanCancelAndBeHidden) {
     host.CancelKISSImport = true;
     const TImportOutcome outcome = ImportText("KISS,1.0,Produced by Tekla\nD,1,2,,B1,1,W,12X26,A36,3048\n", host);
     EXPECT_TRUE(outcome.Aborted);
-    EXPECT_EQ(JobItemCount, 0);
+    EXPECT_EQ(openJob.JobItemCount, 0);
     const auto warning = KISSSourceWarningFor("kiss,1.0,soft steel");
     ASSERT_TRUE(warning);
     EXPECT_EQ(warning->SettingsKey, "HideShouldNotImportKISSFilesFromSoftSteel");
@@ -701,22 +705,23 @@ TEST_F(Importing, KISSSourceWarningCanCancelAndBeHidden) {
 TEST_F(Importing, DefaultSequenceForLinesWithoutOne) {
     ImportDefaultSequence = "S9";
     ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0,,,,,,,,,s1\n", host);
-    EXPECT_EQ(TrimBlanks(JobMaterialList[1].Sequence), "S9");
-    EXPECT_EQ(TrimBlanks(JobMaterialList[2].Sequence), "S1");
+    EXPECT_EQ(TrimBlanks(openJob.JobMaterialList[1].Sequence), "S9");
+    EXPECT_EQ(TrimBlanks(openJob.JobMaterialList[2].Sequence), "S1");
 }
 
 TEST_F(Importing, AFailureMidFileReportsTheErrorAfterTheSummary) {
     struct FailingHost : THeadlessImportHost {
+        FailingHost() : THeadlessImportHost(openJob) {}
         int32_t EnterImportedItem(const TMaterialItem &item, const std::string &mark, int32_t quantity,
                                   TMaterialItem &accepted) override {
-            if (JobItemCount == 1)
+            if (openJob.JobItemCount == 1)
                 throw std::runtime_error("The disk is full.");
             return THeadlessImportHost::EnterImportedItem(item, mark, quantity, accepted);
         }
     } failing;
     const TImportOutcome outcome = ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0\nB3,2,W,12X26,20'-0\n", failing);
     EXPECT_EQ(outcome.Failure, "The disk is full.");
-    EXPECT_EQ(JobItemCount, 1);
+    EXPECT_EQ(openJob.JobItemCount, 1);
     ASSERT_EQ(failing.Summaries.size(), 1u);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               (std::vector<std::string>{"The import of test.txt was stopped by an error after 1 line was "
@@ -724,14 +729,14 @@ TEST_F(Importing, AFailureMidFileReportsTheErrorAfterTheSummary) {
 }
 
 TEST_F(Importing, TheJobsLineLimitStopsTheImportWithOneMessage) {
-    JobItemCount = MaxMaterialItems - 1;
+    openJob.JobItemCount = MaxMaterialItems - 1;
     const TImportOutcome outcome =
         ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0\nB3,2,W,12X26,20'-0\nB4,2,W,12X26,20'-0\n", host);
     EXPECT_EQ(prompt->AllTexts(), (std::vector<std::string>{TooManyItemsInJobMessage}));
     EXPECT_EQ(host.BadItemDialogsShown, 0);
     EXPECT_TRUE(outcome.Aborted);
     EXPECT_EQ(outcome.Counters.LinesRead, 2);
-    EXPECT_EQ(JobItemCount, MaxMaterialItems);
+    EXPECT_EQ(openJob.JobItemCount, MaxMaterialItems);
     ASSERT_EQ(host.Summaries.size(), 1u);
     EXPECT_EQ(host.Summaries[0],
               "An attempt was made to import external file test.txt.  The import operation was canceled, so "
@@ -746,7 +751,7 @@ TEST_F(Importing, TheJobsLineLimitStopsTheImportWithOneMessage) {
 
 // Lines of other types can still go in: the full type's line is refused as any bad line is.
 TEST_F(Importing, AFullTypeRefusesItsLinesAndTheImportGoesOn) {
-    JobLineCountByType[mtW] = MaxItemsPerMaterialType - 1;
+    openJob.JobLineCountByType[mtW] = MaxItemsPerMaterialType - 1;
     const TImportOutcome outcome =
         ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0\nP1,4,PL,1/2X12,1'-0\n", host);
     EXPECT_EQ(prompt->AllTexts(), (std::vector<std::string>{"No further W Shapes can be added.  Adding another one "
@@ -756,22 +761,22 @@ TEST_F(Importing, AFullTypeRefusesItsLinesAndTheImportGoesOn) {
     EXPECT_FALSE(outcome.Aborted);
     EXPECT_EQ(outcome.Counters.LinesImported, 2);
     EXPECT_EQ(outcome.Counters.ErrorLines, 1);
-    ASSERT_EQ(JobItemCount, 3);
-    EXPECT_EQ(JobMaterialList[1].PieceMark, "B1");
-    EXPECT_EQ(JobMaterialList[2].Remarks, "ERROR: IMPORT LINE 2");
-    EXPECT_EQ(JobMaterialList[3].PieceMark, "P1");
+    ASSERT_EQ(openJob.JobItemCount, 3);
+    EXPECT_EQ(openJob.JobMaterialList[1].PieceMark, "B1");
+    EXPECT_EQ(openJob.JobMaterialList[2].Remarks, "ERROR: IMPORT LINE 2");
+    EXPECT_EQ(openJob.JobMaterialList[3].PieceMark, "P1");
 }
 
 TEST_F(Importing, JunkBytesGiveOneMessageAndLeaveTheJob) {
-    JobItemCount = 1;
+    openJob.JobItemCount = 1;
     const TImportOutcome outcome = ImportText(JunkBytes(1 << 20), host);
     EXPECT_EQ(prompt->AllTexts(), (std::vector<std::string>{"The file test.txt cannot be imported.  It contains "
                                                             "binary data, so it is not a text file of material "
                                                             "items."}));
     EXPECT_TRUE(host.Summaries.empty());
     EXPECT_EQ(outcome.Counters.LinesRead, 0);
-    EXPECT_EQ(JobItemCount, 1);
-    EXPECT_EQ(JobChangeCount, 0);
+    EXPECT_EQ(openJob.JobItemCount, 1);
+    EXPECT_EQ(openJob.JobChangeCount, 0);
 }
 
 // ---- Golden files --------------------------------------------------------------------
@@ -791,7 +796,7 @@ TEST_F(Importing, GoldenFiles) {
             continue;
         ++cases;
         EmptyJob(ReadText(entry.path() / "system.txt").front());
-        THeadlessImportHost golden;
+        THeadlessImportHost golden(openJob);
         std::string input;
         for (const char *file : {"input.txt", "input.csv", "input.kss"})
             if (std::filesystem::exists(entry.path() / file))

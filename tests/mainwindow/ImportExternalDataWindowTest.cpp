@@ -3,8 +3,8 @@
 // the shown form or replaced by a placeholder, the insert position, and the summary.
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "core/DisplayStyles.h"
 #include "NewSystemFixture.h"
+#include "core/DisplayStyles.h"
 #include "core/Jobs.h"
 #include "core/Strings2.h"
 #include "core/UserSettings.h"
@@ -14,6 +14,7 @@
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/ImportCommands.h"
 #include "mainwindow/ui/TImportData.h"
 #include "mainwindow/ui/TItemListView.h"
@@ -80,13 +81,14 @@ std::string ReadBytes(const std::filesystem::path &path) {
 
 // Each line of the open job as the list shows it (trimmed texts, "|" between), then its
 // record bytes in hex as the job file holds them.
-std::string JobLinesAndRecords() {
+std::string JobLinesAndRecords(const TOpenJob &openJob) {
     static const char digits[] = "0123456789abcdef";
     std::string text;
-    for (int k = 1; k <= JobItemCount; ++k) {
-        const TMaterialItem &item = JobMaterialList[k];
+    for (int k = 1; k <= openJob.JobItemCount; ++k) {
+        const TMaterialItem &item = openJob.JobMaterialList[k];
         TListRow row;
-        ShowMaterialItemInList(row, InchesOnlyJob, MetricJob, k, PriceUnits, item, false);
+        ShowMaterialItemInList(row, openJob.InchesOnlyJob, openJob.MetricJob, k, openJob.PriceUnits, item,
+                               false);
         std::string shown;
         for (std::size_t c = 0; c < row.SubItems.size(); ++c)
             shown += (c ? "|" : "") + TrimBlanks(row.SubItems[c]);
@@ -109,16 +111,11 @@ protected:
         auto owned = std::make_unique<EntryPrompt>();
         prompt = owned.get();
         previousPrompt_ = InstallPrompt(std::move(owned));
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        MainFormBusyFlags = TMainFormBusyFlags();
-        PreviousEntryAvailable = false;
-        ShippedMarkCount = 0;
-        ShippedMarks.clear();
-        test::ClearJobSlots();
+        test::ResetWindowState();
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 2);
         ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
-        window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+        window = std::make_unique<TfrmMain>(workstation,
+                                            std::vector<std::string>{"", system.program, system.data}, "");
         ASSERT_FALSE(window->AbortApp);
         WireImportCommands(*window);
         window->tmrOpenJobAtProgramStartup->stop();
@@ -127,7 +124,7 @@ protected:
         jobToOpen = "JOB 7";
         RunGuarded([this] { window->OpenAJob(); });
         jobToOpen.clear();
-        ASSERT_EQ(JobItemCount, 2);
+        ASSERT_EQ(openJob.JobItemCount, 2);
         // New lines go after the last one.
         window->ListView1->setFocus();
     }
@@ -211,6 +208,9 @@ protected:
 
     test::NewSystem system;
     EntryPrompt *prompt = nullptr;
+    // The run's context; it outlives the window.
+    TWorkstation workstation;
+    TOpenJob &openJob = workstation.Job;
     std::unique_ptr<TfrmMain> window;
     std::string jobToOpen;
     std::string fileToImport;
@@ -234,11 +234,11 @@ TEST_F(ImportWindow, ThreeGoodLinesThroughTheInvisibleForm) {
     EXPECT_EQ(prompt->Texts(PromptKind::Information).back(),
               "The import operation of external file " + path +
                   " is complete.\r\n\r\nThe external file contained 3 lines, and they were all successfully imported.");
-    ASSERT_EQ(JobItemCount, 5);
+    ASSERT_EQ(openJob.JobItemCount, 5);
     // The first line went above the selection, the rest below it, one after the other.
     std::vector<std::string> marks;
-    for (int k = 1; k <= JobItemCount; ++k)
-        marks.push_back(JobMaterialList[k].PieceMark);
+    for (int k = 1; k <= openJob.JobItemCount; ++k)
+        marks.push_back(openJob.JobMaterialList[k].PieceMark);
     EXPECT_EQ(marks[std::find(marks.begin(), marks.end(), "B1") - marks.begin() + 1], "B2");
     EXPECT_EQ(marks[std::find(marks.begin(), marks.end(), "B2") - marks.begin() + 1], "P1");
     EXPECT_TRUE(window->rbInsertAboveCurrentSelection->isChecked());
@@ -271,11 +271,11 @@ TEST_F(ImportWindow, EveryTypeImportsToThePinnedLinesAndRecords) {
     // empty) are refused and cancelled in the shown form; XYZ12 is no type.
     EXPECT_EQ(badItemOffers, (std::vector<bool>{true, true, true}));
     EXPECT_NE(summaryText.find("   Lines successfully imported: 25\n"), std::string::npos) << summaryText;
-    EXPECT_EQ(JobLinesAndRecords(), ReadBytes(golden / "expected.txt"));
+    EXPECT_EQ(JobLinesAndRecords(openJob), ReadBytes(golden / "expected.txt"));
     // The last imported line is the current one; the job's second line comes after it.
-    EXPECT_EQ(window->ListView1->currentIndex().row(), JobItemCount - 2);
-    EXPECT_EQ(window->ListModel->rowCount(), JobItemCount);
-    EXPECT_EQ(JobChangeCount, 28);
+    EXPECT_EQ(window->ListView1->currentIndex().row(), openJob.JobItemCount - 2);
+    EXPECT_EQ(window->ListModel->rowCount(), openJob.JobItemCount);
+    EXPECT_EQ(openJob.JobChangeCount, 28);
     EXPECT_EQ(TrimBlanks(PreviousEntry.Remarks.substr(0, 24)), "ERROR: IMPORT LINE 30");
 }
 
@@ -285,8 +285,8 @@ TEST_F(ImportWindow, ARefusedLineIsCorrectedInTheShownForm) {
         form.btnOkClick();
     };
     RunImport(WriteImportFile("bad.csv", "B1,2,W,12X999,20'-0\r\n"));
-    ASSERT_EQ(JobItemCount, 3);
-    EXPECT_EQ(JobMaterialList[3].PieceMark, "B1");
+    ASSERT_EQ(openJob.JobItemCount, 3);
+    EXPECT_EQ(openJob.JobMaterialList[3].PieceMark, "B1");
     EXPECT_TRUE(badItemOffers.empty());
 }
 
@@ -297,9 +297,9 @@ TEST_F(ImportWindow, ACancelledLineGetsAPlaceholderAndTheSummaryIsSaved) {
     onSummary = [](TfrmImportErrorSummary &summary) { summary.btnSaveClick(); };
     RunImport(WriteImportFile("bad.csv", "B1,2,W,12X26,20'-0\r\nB2,2,W,12X999,20'-0\r\nB3,1,XYZ12,1\r\n"));
     EXPECT_EQ(badItemOffers, (std::vector<bool>{true, true}));
-    ASSERT_EQ(JobItemCount, 5);
-    EXPECT_EQ(TrimBlanks(JobMaterialList[4].Remarks.substr(0, 24)), "ERROR: IMPORT LINE 2");
-    EXPECT_EQ(TrimBlanks(JobMaterialList[5].Remarks.substr(0, 24)), "ERROR: IMPORT LINE 3");
+    ASSERT_EQ(openJob.JobItemCount, 5);
+    EXPECT_EQ(TrimBlanks(openJob.JobMaterialList[4].Remarks.substr(0, 24)), "ERROR: IMPORT LINE 2");
+    EXPECT_EQ(TrimBlanks(openJob.JobMaterialList[5].Remarks.substr(0, 24)), "ERROR: IMPORT LINE 3");
     EXPECT_NE(summaryText.find("   Lines containing errors that were not manually corrected during the import "
                                "process: 2"),
               std::string::npos);
@@ -310,11 +310,11 @@ TEST_F(ImportWindow, ACancelledLineGetsAPlaceholderAndTheSummaryIsSaved) {
 }
 
 TEST_F(ImportWindow, DefaultSequenceAndSDS2Heading) {
-    JobDefaultSequence = "S7  ";
+    openJob.JobDefaultSequence = "S7  ";
     RunImport(WriteImportFile("mm.csv", "A1,2,MM,TRUSS\r\nA1,2,W,12X26,20'-0\r\n"));
-    ASSERT_EQ(JobItemCount, 4);
-    EXPECT_EQ(TrimBlanks(JobMaterialList[3].Sequence), "S7");
-    EXPECT_EQ(JobMaterialList[4].PieceMark, "a1");
+    ASSERT_EQ(openJob.JobItemCount, 4);
+    EXPECT_EQ(TrimBlanks(openJob.JobMaterialList[3].Sequence), "S7");
+    EXPECT_EQ(openJob.JobMaterialList[4].PieceMark, "a1");
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmSDS2ImportOptions"), 1);
     EXPECT_EQ(SDS2MajorMarkCorrectionMode, TSDS2MajorMarkCorrectionMode::NotYetDecided);
 }
@@ -374,8 +374,8 @@ TEST_F(ImportWindow, AFileThatIsNoItemFileIsRefusedWithOneMessageAndTheJobUntouc
             << c.name;
         EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportHandleBadItem"), 0) << c.name;
         EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportErrorSummary"), 0) << c.name;
-        EXPECT_EQ(JobItemCount, 2) << c.name;
-        EXPECT_EQ(JobChangeCount, 0) << c.name;
+        EXPECT_EQ(openJob.JobItemCount, 2) << c.name;
+        EXPECT_EQ(openJob.JobChangeCount, 0) << c.name;
         EXPECT_EQ(window->ListModel->rowCount(), 2) << c.name;
         EXPECT_TRUE(FolderBytes(system.data) == before) << c.name;
         EXPECT_FALSE(window->MainFormGUIDisabled) << c.name;
@@ -392,16 +392,16 @@ TEST_F(ImportWindow, Utf16WithoutAMarkImports) {
     EXPECT_EQ(prompt->AllTexts(), (std::vector<std::string>{"The import operation of external file " + path +
                                                             " is complete.\r\n\r\nThe external file contained two "
                                                             "lines, and they were both successfully imported."}));
-    ASSERT_EQ(JobItemCount, 4);
-    EXPECT_EQ(JobMaterialList[3].PieceMark, "B1");
-    EXPECT_EQ(JobMaterialList[4].PieceMark, "P1");
+    ASSERT_EQ(openJob.JobItemCount, 4);
+    EXPECT_EQ(openJob.JobMaterialList[3].PieceMark, "B1");
+    EXPECT_EQ(openJob.JobMaterialList[4].PieceMark, "P1");
 }
 
 TEST_F(ImportWindow, TheJobLimitStopsTheImportWithOneMessage) {
-    for (int k = JobItemCount + 1; k < MaxMaterialItems; ++k)
-        InsertItemIntoJobArray(JobItemCount, test::SampleItem(mtMiscItem, k));
+    for (int k = openJob.JobItemCount + 1; k < MaxMaterialItems; ++k)
+        InsertItemIntoJobArray(openJob, openJob.JobItemCount, test::SampleItem(mtMiscItem, k));
     window->LoadListViewWithEntireJob();
-    ASSERT_EQ(JobItemCount, MaxMaterialItems - 1);
+    ASSERT_EQ(openJob.JobItemCount, MaxMaterialItems - 1);
     prompt->records.clear();
     RunImport(WriteImportFile("four.csv", "B1,2,W,12X26,20'-0\r\nB2,2,W,12X26,20'-0\r\nB3,2,W,12X26,20'-0\r\n"
                                           "B4,2,W,12X26,20'-0\r\n"));
@@ -409,8 +409,8 @@ TEST_F(ImportWindow, TheJobLimitStopsTheImportWithOneMessage) {
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportHandleBadItem"), 0);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportErrorSummary"), 1);
     EXPECT_NE(summaryText.find("   Lines read from external file: 2\n"), std::string::npos) << summaryText;
-    EXPECT_EQ(JobItemCount, MaxMaterialItems);
-    EXPECT_EQ(JobMaterialList[MaxMaterialItems].PieceMark, "B1");
+    EXPECT_EQ(openJob.JobItemCount, MaxMaterialItems);
+    EXPECT_EQ(openJob.JobMaterialList[MaxMaterialItems].PieceMark, "B1");
     EXPECT_EQ(window->ListModel->rowCount(), MaxMaterialItems);
 }
 
@@ -431,7 +431,7 @@ TEST_F(ImportWindow, TheProgressBarCountsTheLinesWhileTheImportRuns) {
     EXPECT_EQ(maximum, 4);
     EXPECT_EQ(value, 4);
     EXPECT_FALSE(window->ProgressBar1->isVisible());
-    EXPECT_EQ(JobItemCount, 5);
+    EXPECT_EQ(openJob.JobItemCount, 5);
 }
 
 // The list takes the imported lines in a few runs of rows rather than one insertion a line,
@@ -443,14 +443,14 @@ TEST_F(ImportWindow, TheListTakesTheLinesInRuns) {
     int insertions = 0;
     QObject::connect(window->ListModel, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
     RunImport(WriteImportFile("many.csv", text));
-    ASSERT_EQ(JobItemCount, 302);
+    ASSERT_EQ(openJob.JobItemCount, 302);
     EXPECT_EQ(window->ListModel->rowCount(), 302);
     // A run at most every 50 ms: far fewer than the lines on any machine.
     EXPECT_LE(insertions, 30);
     const int first = window->ListView1->currentIndex().row() - 299;
     ASSERT_GE(first, 0);
     for (int k = 1; k <= 300; ++k)
-        ASSERT_EQ(JobMaterialList[first + k].PieceMark, "B" + std::to_string(k)) << k;
+        ASSERT_EQ(openJob.JobMaterialList[first + k].PieceMark, "B" + std::to_string(k)) << k;
     EXPECT_EQ(window->ListModel->data(window->ListModel->index(first + 299, 1)).toString().trimmed().toStdString(),
               "B300");
 }
@@ -459,7 +459,7 @@ TEST_F(ImportWindow, AnUnreadableFileIsReportedAndNothingChanges) {
     window->ImportItemsOneAtATime(system.data + "/none.csv");
     EXPECT_EQ(prompt->Texts(PromptKind::Error).back(),
               "Since the file " + system.data + "/none.csv could not be opened, the import operation must be canceled.");
-    EXPECT_EQ(JobItemCount, 2);
+    EXPECT_EQ(openJob.JobItemCount, 2);
 }
 
 } // namespace

@@ -31,19 +31,20 @@ TEST_F(JobCommitRoundsTest, SaveFailingAtEachRenameAndDeletionLeavesTheOldJobOrA
     const auto oldJob = JobDataFiles(root, 2);
     const auto newJob = JobDataFiles(root, 3);
     TSortingCallbacks none;
+    TOpenJob openJob;
     int failed = 0;
     for (int failAt = 1;; ++failAt) {
         // The old job with its derived files, which the save deletes too.
-        LoadJobVersion(0);
-        WriteJob(root, Combo(kJob), TTypesToWrite::AllTypes, NoJobFileProgress());
+        LoadJobVersion(openJob, 0);
+        WriteJob(root, Combo(kJob), openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
         SortJobMaterial(root, kFolder, kJob, TSortingMethod::NonPhysicallyBySize, none);
         ASSERT_EQ(JobDataFiles(root, kJob), oldJob);
-        LoadJobVersion(1);
+        LoadJobVersion(openJob, 1);
         bool saved = true;
         {
             FailingJobFileOperations operations(failAt);
             try {
-                WriteJob(root, Combo(kJob), TTypesToWrite::AllTypes, NoJobFileProgress());
+                WriteJob(root, Combo(kJob), openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
             } catch (const TwkError &) {
                 saved = false;
             }

@@ -116,13 +116,12 @@ void WriteSampleJob(const std::string &dataRoot, int folder, int job, const std:
     TFolderAndJobCombo combo;
     combo.Folder.Index = folder;
     combo.Job.Index = job;
+    TOpenJob openJob;
     for (int k = 1; k <= lines; ++k)
-        JobMaterialList[k] = SampleItem(k % 3 ? mtW : mtPlate, k);
-    JobItemCount = lines;
-    SetDimensionSystem('E');
-    WriteJob(dataRoot, combo, TTypesToWrite::AllTypes, NoJobFileProgress());
-    JobMaterialList.Clear();
-    JobItemCount = 0;
+        openJob.JobMaterialList[k] = SampleItem(k % 3 ? mtW : mtPlate, k);
+    openJob.JobItemCount = lines;
+    openJob.SetDimensionSystem('E');
+    WriteJob(dataRoot, combo, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
 }
 
 } // namespace twk::test

@@ -25,15 +25,15 @@ protected:
         tree.AddJob(1, 3, "JOB 3");
         test::JobTree::Name(1, 1, 3);
         job = JobSlots[1];
-        SetDimensionSystem('E');
-        TypesPresentOnDisk.Fill(false);
-        JobItemCount = 0;
+        openJob.SetDimensionSystem('E');
+        openJob.TypesPresentOnDisk.Fill(false);
+        openJob.JobItemCount = 0;
     }
 
     void SetLines(const std::vector<int> &types) {
-        JobItemCount = static_cast<int>(types.size());
-        for (int k = 1; k <= JobItemCount; ++k)
-            JobMaterialList[k] = SampleItem(types[static_cast<std::size_t>(k - 1)], k);
+        openJob.JobItemCount = static_cast<int>(types.size());
+        for (int k = 1; k <= openJob.JobItemCount; ++k)
+            openJob.JobMaterialList[k] = SampleItem(types[static_cast<std::size_t>(k - 1)], k);
     }
     std::string ItemFile(int type) const { return MaterialTypeFileName(type, tree.Root(), 1, 3); }
     std::string Unsort() const { return UnsortFileName(tree.Root(), 1, 3); }
@@ -48,61 +48,64 @@ protected:
 
     test::JobTree tree;
     TFolderAndJobCombo job;
+    TOpenJob openJob;
 };
 
 TEST_F(JobInMemoryTest, SavedJobReadsBackLineForLine) {
     SetLines({mtW, mtPlate, mtW, mtMiscItem, mtBar, mtAngle, mtMainMember, mtBarGrating, mtW});
-    JobChangeCount = 7;
-    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
-    EXPECT_EQ(JobChangeCount, 0);
-    EXPECT_TRUE(TypesPresentInJob[mtW] && TypesPresentInJob[mtPlate] && TypesPresentInJob[mtMainMember]);
-    EXPECT_FALSE(TypesPresentInJob[mtS]);
-    EXPECT_EQ(JobLineCountByType[mtW], 3);
+    openJob.JobChangeCount = 7;
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+    EXPECT_EQ(openJob.JobChangeCount, 0);
+    EXPECT_TRUE(openJob.TypesPresentInJob[mtW] && openJob.TypesPresentInJob[mtPlate] &&
+                openJob.TypesPresentInJob[mtMainMember]);
+    EXPECT_FALSE(openJob.TypesPresentInJob[mtS]);
+    EXPECT_EQ(openJob.JobLineCountByType[mtW], 3);
 
     std::vector<TMaterialItem> saved;
     for (int k = 1; k <= 9; ++k)
-        saved.push_back(JobMaterialList[k]);
-    JobMaterialList.Clear();
-    JobItemCount = 0;
-    JobLineCountByType.Fill(0);
-    ReadEntireJob(tree.Root(), job, NoJobFileProgress());
-    ASSERT_EQ(JobItemCount, 9);
+        saved.push_back(openJob.JobMaterialList[k]);
+    openJob.JobMaterialList.Clear();
+    openJob.JobItemCount = 0;
+    openJob.JobLineCountByType.Fill(0);
+    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress());
+    ASSERT_EQ(openJob.JobItemCount, 9);
     for (int k = 1; k <= 9; ++k)
-        EXPECT_TRUE(MaterialItemsEqual(JobMaterialList[k], saved[static_cast<std::size_t>(k - 1)], false))
+        EXPECT_TRUE(
+            MaterialItemsEqual(openJob.JobMaterialList[k], saved[static_cast<std::size_t>(k - 1)], false))
             << "line " << k;
-    EXPECT_EQ(JobLineCountByType[mtW], 3);
-    EXPECT_EQ(JobLineCountByType[mtPlate], 1);
+    EXPECT_EQ(openJob.JobLineCountByType[mtW], 3);
+    EXPECT_EQ(openJob.JobLineCountByType[mtPlate], 1);
 
     char letter = 0;
     TTypesPresent present;
     ReadTypesFile(tree.Root(), 1, 3, letter, present);
     EXPECT_EQ(letter, 'E');
-    EXPECT_EQ(present, TypesPresentInJob);
+    EXPECT_EQ(present, openJob.TypesPresentInJob);
 }
 
 TEST_F(JobInMemoryTest, MissingTypeSequenceFileIsAnEmptyJob) {
-    JobItemCount = 5;
-    ReadEntireJob(tree.Root(), job, NoJobFileProgress());
-    EXPECT_EQ(JobItemCount, 0);
+    openJob.JobItemCount = 5;
+    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress());
+    EXPECT_EQ(openJob.JobItemCount, 0);
 }
 
 TEST_F(JobInMemoryTest, EmptyJobSaveRemovesItsFiles) {
     SetLines({mtW, mtPlate});
-    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
     ASSERT_TRUE(fs::exists(ItemFile(mtW)));
-    JobItemCount = 0;
-    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    openJob.JobItemCount = 0;
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
     EXPECT_FALSE(fs::exists(Unsort()));
     EXPECT_FALSE(fs::exists(ItemFile(mtW)));
     EXPECT_FALSE(fs::exists(ItemFile(mtPlate)));
     EXPECT_EQ(ReadAllBytes(TypesFileName(tree.Root(), 1, 3)), "E" + std::string(24, '0'));
-    ReadEntireJob(tree.Root(), job, NoJobFileProgress());
-    EXPECT_EQ(JobItemCount, 0);
+    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress());
+    EXPECT_EQ(openJob.JobItemCount, 0);
 }
 
 TEST_F(JobInMemoryTest, DeletingTheLastWLineRemovesItsFileAndTheDerivedFiles) {
     SetLines({mtW, mtPlate, mtBar});
-    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
     const std::string dir = tree.FolderPath(1);
     const std::vector<std::string> derived = {
         SortedTypeFileName(mtW, tree.Root(), 1, 3), SortedTypeFileName(mtPlate, tree.Root(), 1, 3),
@@ -111,10 +114,10 @@ TEST_F(JobInMemoryTest, DeletingTheLastWLineRemovesItsFileAndTheDerivedFiles) {
     for (const std::string &name : derived)
         WriteAllBytes(name, "xx");
 
-    JobMaterialList[1] = JobMaterialList[2];
-    JobMaterialList[2] = JobMaterialList[3];
-    JobItemCount = 2;
-    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    openJob.JobMaterialList[1] = openJob.JobMaterialList[2];
+    openJob.JobMaterialList[2] = openJob.JobMaterialList[3];
+    openJob.JobItemCount = 2;
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
     EXPECT_FALSE(fs::exists(ItemFile(mtW)));
     EXPECT_TRUE(fs::exists(ItemFile(mtPlate)));
     for (const std::string &name : derived)
@@ -124,27 +127,27 @@ TEST_F(JobInMemoryTest, DeletingTheLastWLineRemovesItsFileAndTheDerivedFiles) {
 
 TEST_F(JobInMemoryTest, SortedCopiesStayWithoutTotalsOrNestResults) {
     SetLines({mtW});
-    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
     const std::string sorted = SortedTypeFileName(mtW, tree.Root(), 1, 3);
     WriteAllBytes(sorted, "xx");
-    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
     EXPECT_TRUE(fs::exists(sorted)); // status 0: nothing derived is known to exist
 }
 
 TEST_F(JobInMemoryTest, OnlyPlatesLeavesTheBarFileByteForByte) {
     SetLines({mtBar, mtPlate, mtBar, mtPlate});
-    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
     const std::string barsBefore = ReadAllBytes(ItemFile(mtBar));
     const std::string platesBefore = ReadAllBytes(ItemFile(mtPlate));
 
-    JobMaterialList[1].Quantity = 99;
-    JobMaterialList[2].Quantity = 77;
-    WriteJob(tree.Root(), job, TTypesToWrite::OnlyPlates, NoJobFileProgress());
+    openJob.JobMaterialList[1].Quantity = 99;
+    openJob.JobMaterialList[2].Quantity = 77;
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::OnlyPlates, NoJobFileProgress());
     EXPECT_EQ(ReadAllBytes(ItemFile(mtBar)), barsBefore);
     EXPECT_NE(ReadAllBytes(ItemFile(mtPlate)), platesBefore);
-    ReadEntireJob(tree.Root(), job, NoJobFileProgress());
-    EXPECT_EQ(JobMaterialList[1].Quantity, SampleItem(mtBar, 1).Quantity);
-    EXPECT_EQ(JobMaterialList[2].Quantity, 77);
+    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress());
+    EXPECT_EQ(openJob.JobMaterialList[1].Quantity, SampleItem(mtBar, 1).Quantity);
+    EXPECT_EQ(openJob.JobMaterialList[2].Quantity, 77);
 }
 
 TEST_F(JobInMemoryTest, TypesSelectedByEachChoice) {
@@ -186,7 +189,7 @@ TEST_F(JobInMemoryTest, FailedSaveLeavesThePreviousJobIntact) {
     for (int k = 0; k < 100; ++k)
         types.push_back(k % 2 ? mtW : mtPlate);
     SetLines(types);
-    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
     const std::vector<std::string> filesBefore = FolderFiles();
     const std::string wBefore = ReadAllBytes(ItemFile(mtW));
     const std::string plateBefore = ReadAllBytes(ItemFile(mtPlate));
@@ -195,7 +198,7 @@ TEST_F(JobInMemoryTest, FailedSaveLeavesThePreviousJobIntact) {
     // Fewer lines, one type gone: a completed save would delete the W file.
     SetLines(std::vector<int>(60, mtPlate));
     FailingProgress failing(50);
-    EXPECT_THROW(WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, failing), std::runtime_error);
+    EXPECT_THROW(WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, failing), std::runtime_error);
     EXPECT_EQ(FolderFiles(), filesBefore);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), wBefore);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate)), plateBefore);
@@ -204,11 +207,11 @@ TEST_F(JobInMemoryTest, FailedSaveLeavesThePreviousJobIntact) {
 
 TEST_F(JobInMemoryTest, LineOfNoMaterialTypeIsRefusedBeforeWriting) {
     SetLines({mtW});
-    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
     const std::string before = ReadAllBytes(ItemFile(mtW));
     SetLines({mtW, mtW});
-    JobMaterialList[2].MaterialType = 25;
-    EXPECT_THROW(WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress()), TwkError);
+    openJob.JobMaterialList[2].MaterialType = 25;
+    EXPECT_THROW(WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress()), TwkError);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), before);
 }
 
@@ -216,28 +219,28 @@ TEST_F(JobInMemoryTest, DamagedTypeSequenceFileIsRefused) {
     for (const std::string &bytes :
          {std::string(1, '\0'), std::string(1, char(25)), std::string(MaxMaterialItems + 1, char(mtW))}) {
         WriteAllBytes(Unsort(), bytes);
-        EXPECT_THROW(ReadEntireJob(tree.Root(), job, NoJobFileProgress()), TwkError);
-        EXPECT_EQ(JobItemCount, 0);
+        EXPECT_THROW(ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress()), TwkError);
+        EXPECT_EQ(openJob.JobItemCount, 0);
     }
 }
 
 TEST_F(JobInMemoryTest, DamagedRecordBecomesTheReadErrorItemForTheRestOfItsType) {
     SetLines({mtW, mtPlate, mtW, mtW});
-    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
     // Cut the W file inside its second record.
     const std::string w = ReadAllBytes(ItemFile(mtW));
-    const std::size_t first = EncodeUnsortedItemRecord(mtW, JobMaterialList[1]).size();
+    const std::size_t first = EncodeUnsortedItemRecord(mtW, openJob.JobMaterialList[1]).size();
     WriteAllBytes(ItemFile(mtW), w.substr(0, 2 + first + 5));
 
     ScopedScriptedPrompt prompt;
-    ReadEntireJob(tree.Root(), job, NoJobFileProgress());
-    ASSERT_EQ(JobItemCount, 4);
+    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress());
+    ASSERT_EQ(openJob.JobItemCount, 4);
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
-    EXPECT_EQ(JobMaterialList[1].PieceMark, "M1");
-    EXPECT_EQ(JobMaterialList[2].PieceMark, "M2");
-    EXPECT_EQ(JobMaterialList[3].Remarks, "*** DATA READ ERROR! ***");
-    EXPECT_EQ(JobMaterialList[4].Remarks, "*** DATA READ ERROR! ***");
-    EXPECT_EQ(JobMaterialList[4].MaterialType, mtW);
+    EXPECT_EQ(openJob.JobMaterialList[1].PieceMark, "M1");
+    EXPECT_EQ(openJob.JobMaterialList[2].PieceMark, "M2");
+    EXPECT_EQ(openJob.JobMaterialList[3].Remarks, "*** DATA READ ERROR! ***");
+    EXPECT_EQ(openJob.JobMaterialList[4].Remarks, "*** DATA READ ERROR! ***");
+    EXPECT_EQ(openJob.JobMaterialList[4].MaterialType, mtW);
 }
 
 class CountingProgress : public TJobFileProgress {
@@ -253,9 +256,9 @@ public:
 
 TEST_F(JobInMemoryTest, LongLoopsPumpMessagesEvery250Lines) {
     SetLines(std::vector<int>(250, mtW));
-    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
     CountingProgress progress;
-    ReadEntireJob(tree.Root(), job, progress);
+    ReadEntireJob(tree.Root(), job, openJob, progress);
     EXPECT_EQ(progress.pumps, 1);
     EXPECT_EQ(progress.positions, 11); // every 25 lines, and the end
     ASSERT_EQ(progress.shows.size(), 1u);
@@ -263,7 +266,7 @@ TEST_F(JobInMemoryTest, LongLoopsPumpMessagesEvery250Lines) {
     EXPECT_EQ(progress.shows[0].second, 250);
 
     CountingProgress saving;
-    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, saving);
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, saving);
     ASSERT_EQ(saving.shows.size(), 2u);
     EXPECT_EQ(saving.shows[0].first, "250 indicators are being written to file.  Progress:");
     EXPECT_EQ(saving.shows[1].first, "250 items are being written to file.  Progress:");
@@ -286,7 +289,7 @@ protected:
         SetRetryPauseObserver([](RetryPauseKind, void *) { ++pauses; }, nullptr);
         std::string message;
         try {
-            ReadEntireJob(tree.Root(), job, NoJobFileProgress());
+            ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress());
         } catch (const TwkError &error) {
             message = error.message();
         }
@@ -309,7 +312,7 @@ TEST_F(DamagedJobTest, ItemFileTooShortForItsCountFailsAtOnce) {
 
 TEST_F(DamagedJobTest, ListedTypeWithoutItemFileFailsAtOnce) {
     SetLines({mtW, mtPlate});
-    WriteJob(tree.Root(), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
     fs::remove(ItemFile(mtPlate));
     const auto [message, pauses] = Open();
     EXPECT_EQ(pauses, 0);

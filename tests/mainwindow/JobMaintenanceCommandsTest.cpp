@@ -2,9 +2,9 @@
 // new system, offscreen, with every dialog answered as a user would.
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "core/DisplayStyles.h"
 #include "NewSystemFixture.h"
 #include "common/FailingJobFileOperations.h"
+#include "core/DisplayStyles.h"
 #include "core/Files.h"
 #include "core/JobFileSets.h"
 #include "core/JobMaintenanceTestData.h"
@@ -20,6 +20,7 @@
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TOpenJobForm.h"
 #include "platform/ExceptionGuard.h"
@@ -43,6 +44,9 @@ class JobMaintenanceCommands : public ::testing::Test {
 protected:
     test::NewSystem system;
     ScopedScriptedPrompt prompt;
+    // The run's context; it outlives the window.
+    TWorkstation workstation;
+    TOpenJob &openJob = workstation.Job;
     std::unique_ptr<TfrmMain> window;
     std::unique_ptr<TDisplayStyleService> previousStyles;
     std::vector<std::string> shown;
@@ -52,10 +56,7 @@ protected:
 
     void SetUp() override {
         previousStyles = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        MainFormBusyFlags = TMainFormBusyFlags();
-        test::ClearJobSlots();
+        test::ResetWindowState();
         // JOB 7: three lines (sequences 1, 2 and 3); JOB 8: two lines.
         test::WriteSampleJob(system.data, kSamples, 8, "JOB 8", 2);
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 3);
@@ -72,14 +73,15 @@ protected:
             }
             return answer ? answer(dialog) : 0;
         };
-        window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+        window = std::make_unique<TfrmMain>(workstation,
+                                            std::vector<std::string>{"", system.program, system.data}, "");
         ASSERT_FALSE(window->AbortApp);
         window->tmrOpenJobAtProgramStartup->stop();
         WireModuleCommands(*window);
         window->show();
         RunGuarded([this] { window->OpenAJob(); });
         ASSERT_EQ(JobSlots[1].Job.Index, 7);
-        ASSERT_EQ(JobItemCount, 3);
+        ASSERT_EQ(openJob.JobItemCount, 3);
         shown.clear();
     }
     void TearDown() override {
@@ -118,14 +120,14 @@ TEST_F(JobMaintenanceCommands, MergeTwiceThenCancel) {
     Run("MergeJob");
     EXPECT_EQ(prompt->Texts(PromptKind::Information),
               std::vector<std::string>{"Job \"JOB 8\" has been merged twice into Job \"JOB 7\"."});
-    EXPECT_EQ(JobItemCount, 7);
+    EXPECT_EQ(openJob.JobItemCount, 7);
     EXPECT_EQ(JobSlots[2].Job.Index, 0);
     EXPECT_FALSE(JobIsLocked(system.data, kSamples, 8));
     EXPECT_FALSE(window->MainFormGUIDisabled);
 
     times = 0;
     Run("MergeJob");
-    EXPECT_EQ(JobItemCount, 7);
+    EXPECT_EQ(openJob.JobItemCount, 7);
     EXPECT_EQ(prompt->Texts(PromptKind::Information).size(), 1u);
     EXPECT_EQ(JobSlots[2].Job.Index, 0);
     EXPECT_FALSE(JobIsLocked(system.data, kSamples, 8));
@@ -159,8 +161,8 @@ TEST_F(JobMaintenanceCommands, ExtractASequenceAndOpenTheNewJob) {
     ASSERT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
     EXPECT_EQ(JobSlots[1].Job.Name, "EXTRACT");
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <EXTRACT>");
-    EXPECT_EQ(JobItemCount, 1);
-    EXPECT_EQ(JobMaterialList[1].Sequence, "1");
+    EXPECT_EQ(openJob.JobItemCount, 1);
+    EXPECT_EQ(openJob.JobMaterialList[1].Sequence, "1");
     EXPECT_EQ(JobSlots[2].Job.Index, 0);
     EXPECT_FALSE(JobIsLocked(system.data, kSamples, 7));
 }
@@ -224,7 +226,7 @@ TEST_F(JobMaintenanceCommands, FailedMergeReleasesTheOtherJob) {
     }
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_TRUE(prompt->Texts(PromptKind::Information).empty());
-    EXPECT_EQ(JobItemCount, 3);
+    EXPECT_EQ(openJob.JobItemCount, 3);
     EXPECT_EQ(JobSlots[2].Job.Index, 0);
     EXPECT_FALSE(JobIsLocked(system.data, kSamples, 8));
     EXPECT_FALSE(window->MainFormGUIDisabled);

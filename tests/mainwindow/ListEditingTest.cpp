@@ -16,32 +16,27 @@ using test::SampleItem;
 class ListEditingTest : public ::testing::Test {
 protected:
     void SetUp() override { SetLines({}); }
-    void TearDown() override {
-        ShippedMarkCount = 0;
-        ShippedMarks.clear();
-        normal_mark_scheme = true;
-        JobItemCount = 0;
-        JobLineCountByType.Fill(0);
-    }
-    static void SetLines(const std::vector<int> &types) {
-        JobItemCount = 0;
-        JobLineCountByType.Fill(0);
+    void TearDown() override { normal_mark_scheme = true; }
+    void SetLines(const std::vector<int> &types) {
+        openJob.JobItemCount = 0;
+        openJob.JobLineCountByType.Fill(0);
         for (int type : types) {
-            ++JobItemCount;
-            JobMaterialList[JobItemCount] = SampleItem(type, JobItemCount);
-            ++JobLineCountByType[type];
+            ++openJob.JobItemCount;
+            openJob.JobMaterialList[openJob.JobItemCount] = SampleItem(type, openJob.JobItemCount);
+            ++openJob.JobLineCountByType[type];
         }
     }
-    static std::vector<std::string> Marks() {
+    std::vector<std::string> Marks() {
         std::vector<std::string> marks;
-        for (int k = 1; k <= JobItemCount; ++k)
-            marks.push_back(JobMaterialList[k].PieceMark);
+        for (int k = 1; k <= openJob.JobItemCount; ++k)
+            marks.push_back(openJob.JobMaterialList[k].PieceMark);
         return marks;
     }
-    static void SetHistory(std::vector<std::string> marks) {
-        ShippedMarkCount = static_cast<int>(marks.size());
-        ShippedMarks = std::move(marks);
+    void SetHistory(std::vector<std::string> marks) {
+        openJob.ShippedMarkCount = static_cast<int>(marks.size());
+        openJob.ShippedMarks = std::move(marks);
     }
+    TOpenJob openJob;
 };
 
 TEST(DetermineInsertionPoint, FollowsTheRadioButtonsAndTheSelection) {
@@ -80,16 +75,16 @@ TEST_F(ListEditingTest, LimitsOfTheJobAndOfEachType) {
     TMaterialItem w = SampleItem(mtW, 1);
     TMaterialItem grating = SampleItem(mtBarGrating, 1);
 
-    JobItemCount = 14999;
-    JobLineCountByType[mtW] = 10000;
-    JobLineCountByType[mtBarGrating] = 4999;
-    EXPECT_EQ(CheckLimitsBeforeAddingNewItem(w), TLimitsError::TooManyItemsInType);
-    EXPECT_EQ(CheckLimitsBeforeAddingNewItem(grating), TLimitsError::NoLimitsError);
-    JobLineCountByType[mtBarGrating] = 10000;
-    EXPECT_EQ(CheckLimitsBeforeAddingNewItem(grating), TLimitsError::TooManyItemsInType);
+    openJob.JobItemCount = 14999;
+    openJob.JobLineCountByType[mtW] = 10000;
+    openJob.JobLineCountByType[mtBarGrating] = 4999;
+    EXPECT_EQ(CheckLimitsBeforeAddingNewItem(openJob, w), TLimitsError::TooManyItemsInType);
+    EXPECT_EQ(CheckLimitsBeforeAddingNewItem(openJob, grating), TLimitsError::NoLimitsError);
+    openJob.JobLineCountByType[mtBarGrating] = 10000;
+    EXPECT_EQ(CheckLimitsBeforeAddingNewItem(openJob, grating), TLimitsError::TooManyItemsInType);
     // The job's limit takes precedence, with one box only.
-    JobItemCount = 15000;
-    EXPECT_EQ(CheckLimitsBeforeAddingNewItem(w), TLimitsError::TooManyItemsInJob);
+    openJob.JobItemCount = 15000;
+    EXPECT_EQ(CheckLimitsBeforeAddingNewItem(openJob, w), TLimitsError::TooManyItemsInJob);
 
     EXPECT_EQ(
         prompt->Texts(PromptKind::Error),
@@ -105,49 +100,49 @@ TEST_F(ListEditingTest, LimitsOfTheJobAndOfEachType) {
 TEST_F(ListEditingTest, InsertAndDeleteKeepLinesAndCountsInStep) {
     SetLines({mtW, mtPlate, mtW});
     TMaterialItem bar = SampleItem(mtBar, 99);
-    InsertItemIntoJobArray(1, bar); // becomes line 2
+    InsertItemIntoJobArray(openJob, 1, bar); // becomes line 2
     EXPECT_EQ(Marks(), (std::vector<std::string>{"M1", "M99", "M2", "M3"}));
-    InsertItemIntoJobArray(4, SampleItem(mtW, 50));     // appended
-    InsertItemIntoJobArray(0, SampleItem(mtAngle, 60)); // at the top
+    InsertItemIntoJobArray(openJob, 4, SampleItem(mtW, 50));     // appended
+    InsertItemIntoJobArray(openJob, 0, SampleItem(mtAngle, 60)); // at the top
     EXPECT_EQ(Marks(), (std::vector<std::string>{"M60", "M1", "M99", "M2", "M3", "M50"}));
-    EXPECT_EQ(JobItemCount, 6);
-    EXPECT_EQ(JobLineCountByType[mtW], 3);
-    EXPECT_EQ(JobLineCountByType[mtBar], 1);
+    EXPECT_EQ(openJob.JobItemCount, 6);
+    EXPECT_EQ(openJob.JobLineCountByType[mtW], 3);
+    EXPECT_EQ(openJob.JobLineCountByType[mtBar], 1);
 
-    DeleteItemFromJobArray(5);          // the last line
-    DeleteItemsFromJobArray({3, 0, 2}); // in any order
+    DeleteItemFromJobArray(openJob, 5);          // the last line
+    DeleteItemsFromJobArray(openJob, {3, 0, 2}); // in any order
     EXPECT_EQ(Marks(), (std::vector<std::string>{"M1", "M3"}));
-    EXPECT_EQ(JobLineCountByType[mtW], 2);
-    EXPECT_EQ(JobLineCountByType[mtBar], 0);
-    EXPECT_EQ(JobLineCountByType[mtAngle], 0);
-    EXPECT_EQ(JobLineCountByType[mtPlate], 0);
+    EXPECT_EQ(openJob.JobLineCountByType[mtW], 2);
+    EXPECT_EQ(openJob.JobLineCountByType[mtBar], 0);
+    EXPECT_EQ(openJob.JobLineCountByType[mtAngle], 0);
+    EXPECT_EQ(openJob.JobLineCountByType[mtPlate], 0);
 
-    EXPECT_THROW(InsertItemIntoJobArray(3, bar), TwkError);
-    EXPECT_THROW(DeleteItemFromJobArray(2), TwkError);
-    JobItemCount = MaxMaterialItems;
-    EXPECT_THROW(InsertItemIntoJobArray(0, bar), TwkError);
+    EXPECT_THROW(InsertItemIntoJobArray(openJob, 3, bar), TwkError);
+    EXPECT_THROW(DeleteItemFromJobArray(openJob, 2), TwkError);
+    openJob.JobItemCount = MaxMaterialItems;
+    EXPECT_THROW(InsertItemIntoJobArray(openJob, 0, bar), TwkError);
 }
 
 TEST_F(ListEditingTest, ShippedMarkGuard) {
     SetLines({mtW, mtW, mtPlate, mtBar});
-    JobMaterialList[1].PieceMark = "B1";
-    JobMaterialList[2].PieceMark = "p7"; // a detail mark under the normal scheme
-    JobMaterialList[3].PieceMark = "C20";
-    JobMaterialList[4].PieceMark = "B10";
+    openJob.JobMaterialList[1].PieceMark = "B1";
+    openJob.JobMaterialList[2].PieceMark = "p7"; // a detail mark under the normal scheme
+    openJob.JobMaterialList[3].PieceMark = "C20";
+    openJob.JobMaterialList[4].PieceMark = "B10";
 
     SetHistory({});
-    EXPECT_FALSE(ItemMarkIsInProductionControlHistory(0));
-    EXPECT_TRUE(ShippedMarksOfLines({0, 1, 2, 3}).empty());
+    EXPECT_FALSE(ItemMarkIsInProductionControlHistory(openJob, 0));
+    EXPECT_TRUE(ShippedMarksOfLines(openJob, {0, 1, 2, 3}).empty());
 
     SetHistory({"p7", "C20", "B1"});
-    EXPECT_TRUE(ItemMarkIsInProductionControlHistory(0));
-    EXPECT_FALSE(ItemMarkIsInProductionControlHistory(1)); // minor marks are never guarded
-    EXPECT_FALSE(ItemMarkIsInProductionControlHistory(3)); // "B10" is not "B1"
-    EXPECT_TRUE(PieceMarkIsInProductionControlHistory("C20"));
-    EXPECT_EQ(ShippedMarksOfLines({0, 1, 2, 3}), (std::vector<std::string>{"B1", "C20"}));
+    EXPECT_TRUE(ItemMarkIsInProductionControlHistory(openJob, 0));
+    EXPECT_FALSE(ItemMarkIsInProductionControlHistory(openJob, 1)); // minor marks are never guarded
+    EXPECT_FALSE(ItemMarkIsInProductionControlHistory(openJob, 3)); // "B10" is not "B1"
+    EXPECT_TRUE(PieceMarkIsInProductionControlHistory(openJob, "C20"));
+    EXPECT_EQ(ShippedMarksOfLines(openJob, {0, 1, 2, 3}), (std::vector<std::string>{"B1", "C20"}));
     // Under the alternate scheme a mark beginning with a letter is major.
     normal_mark_scheme = false;
-    EXPECT_TRUE(ItemMarkIsInProductionControlHistory(1));
+    EXPECT_TRUE(ItemMarkIsInProductionControlHistory(openJob, 1));
 
     EXPECT_EQ(ShippedMarkRefusalText({"B1"}),
               "The item cannot be deleted.\r\n\r\nPiece Mark B1 appears in this job's Production-Control "
@@ -186,13 +181,14 @@ TEST(AutomaticSave, AfterFiftyChangesOrAtTheFirstChangeAfterFifteenMinutes) {
     // The open job's state through the installed clock.
     double now = lastSave + 2000 * second;
     TMomentClock previous = SetListEditingClock([&now] { return now; });
-    TimeOfLastJobSave = lastSave;
-    JobChangeCount = 1;
-    EXPECT_TRUE(AutomaticSaveIsDue());
+    TOpenJob openJob;
+    openJob.TimeOfLastJobSave = lastSave;
+    openJob.JobChangeCount = 1;
+    EXPECT_TRUE(AutomaticSaveIsDue(openJob));
     now = lastSave + 60 * second;
-    EXPECT_FALSE(AutomaticSaveIsDue());
+    EXPECT_FALSE(AutomaticSaveIsDue(openJob));
     SetListEditingClock(previous);
-    JobChangeCount = 0;
+    openJob.JobChangeCount = 0;
 }
 
 } // namespace

@@ -2,11 +2,12 @@
 // The real main window offscreen on a new system, with the sample job JOB 7 of folder
 // SAMPLES open and every module's commands wired. Once the job is open, every modal dialog
 // goes to the test's AnswerDialog.
-#include "core/DisplayStyles.h"
 #include "NewSystemFixture.h"
+#include "core/DisplayStyles.h"
 #include "core/UserSettings.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TOpenJobForm.h"
 #include "mainwindow/ui/TfrmMain.h"
@@ -34,19 +35,20 @@ protected:
     // the same job run side by side.
     ScopedEnv cache{"XDG_CACHE_HOME", (system.dir / "cache").string()};
     ScopedScriptedPrompt prompt;
+    // The run's context; it outlives the window.
+    TWorkstation workstation;
+    TOpenJob &openJob = workstation.Job;
     std::unique_ptr<TfrmMain> window;
     // The classes of the dialogs shown since the job was opened.
     std::vector<std::string> shown;
 
     void SetUp() override {
         previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        MainFormBusyFlags = TMainFormBusyFlags();
-        ClearJobSlots();
+        ResetWindowState();
         WriteSampleJob(system.data, kSamples, 7, "JOB 7", 3);
         ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
-        window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+        window = std::make_unique<TfrmMain>(workstation,
+                                            std::vector<std::string>{"", system.program, system.data}, "");
         ASSERT_FALSE(window->AbortApp);
         window->tmrOpenJobAtProgramStartup->stop();
         WireModuleCommands(*window);

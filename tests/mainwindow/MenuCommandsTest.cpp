@@ -51,10 +51,11 @@ TEST(MenuCommands, PricingSummary) {
 }
 
 TEST(MenuCommands, OpenJobDialogSettingsOfTheCommands) {
-    const TOpenJobDialogSpecs copy = CopyJobDialogSpecs(4);
+    const TOpenJobDialogSpecs copy = CopyJobDialogSpecs(4, 'M');
     EXPECT_EQ(copy.DefaultSelectionFolderIndex, 4);
     EXPECT_EQ(copy.JobLevel, 2);
     EXPECT_TRUE(copy.MustCreateNewJob && copy.InheritPrimaryJobDimensionSystem);
+    EXPECT_EQ(copy.PrimaryJobDimensionSystem, 'M');
     EXPECT_FALSE(copy.MustOpenExistingJob || copy.NewJobMustBeInFeetInches);
 
     for (char letter : {'E', 'I', 'M'}) {

@@ -73,17 +73,17 @@ protected:
         TNestMaterialForm::ProcessorCount = [this] { return processors; };
         test::MainWindowWithSampleJob::SetUp();
         // W14x22 and W12x26 in two lengths, and plates.
-        JobMaterialList.Clear();
+        openJob.JobMaterialList.Clear();
         const std::vector<TMaterialItem> items = {
             Item(mtW, "B1", 4, 14, 22, 192 * 12), Item(mtW, "B2", 3, 14, 22, 192 * 17 + 8),
             Item(mtW, "C1", 2, 12, 26, 192 * 9), Item(mtPlate, "P1", 6, 8, 12 * 16, 24 * 16),
             Item(mtPlate, "P2", 2, 8, 18 * 16, 30 * 16)};
         for (std::size_t k = 0; k < items.size(); ++k)
-            JobMaterialList[static_cast<int>(k) + 1] = items[k];
-        JobItemCount = static_cast<int>(items.size());
-        TypesPresentInJob.Fill(false);
-        TypesPresentInJob[mtW] = TypesPresentInJob[mtPlate] = true;
-        JobChangeCount = 1;
+            openJob.JobMaterialList[static_cast<int>(k) + 1] = items[k];
+        openJob.JobItemCount = static_cast<int>(items.size());
+        openJob.TypesPresentInJob.Fill(false);
+        openJob.TypesPresentInJob[mtW] = openJob.TypesPresentInJob[mtPlate] = true;
+        openJob.JobChangeCount = 1;
     }
     void TearDown() override {
         TNestMaterialForm::ProcessorCount = MachineProcessorCount;
@@ -197,11 +197,11 @@ TEST_F(NestMaterialCommand, BuildsTheBuyListOfTheNestedJobAndOpensIt) {
     EXPECT_TRUE(window->frmEnterEditMaterialItem.isNull());
     EXPECT_FALSE(JobIsLocked(system.data, kSamples, 7));
     // Stock lines of both sizes of W shape, bought; then the stock plates.
-    ASSERT_GE(JobItemCount, 3);
+    ASSERT_GE(openJob.JobItemCount, 3);
     int wLines = 0;
     int plateLines = 0;
-    for (int line = 1; line <= JobItemCount; ++line) {
-        const TMaterialItem &item = JobMaterialList[line];
+    for (int line = 1; line <= openJob.JobItemCount; ++line) {
+        const TMaterialItem &item = openJob.JobMaterialList[line];
         EXPECT_EQ(item.Remarks, "Source: Supplier Stock") << line;
         EXPECT_EQ(item.PieceMark, "") << line;
         wLines += item.MaterialType == mtW;
@@ -209,7 +209,7 @@ TEST_F(NestMaterialCommand, BuildsTheBuyListOfTheNestedJobAndOpensIt) {
     }
     EXPECT_GE(wLines, 2);
     EXPECT_GE(plateLines, 1);
-    EXPECT_EQ(wLines + plateLines, JobItemCount);
+    EXPECT_EQ(wLines + plateLines, openJob.JobItemCount);
 }
 
 // The work file as the text-file renderer receives it.

@@ -161,9 +161,9 @@ TEST_F(OpenJobTest, NewNameCreatesAJobAfterAsking) {
 
 TEST_F(OpenJobTest, NewJobDimensionSystemWithoutAsking) {
     ScopedScriptedPrompt prompt;
-    SetDimensionSystem('I');
     TOpenJobDialogSpecs inherit;
     inherit.InheritPrimaryJobDimensionSystem = true;
+    inherit.PrimaryJobDimensionSystem = 'I';
     inherit.MustCreateNewJob = true; // created without the question
     ASSERT_TRUE(Open("Buy List", inherit));
     EXPECT_EQ(ReadDimensionSystemIndicator(tree.Root(), 1, 1), 'I');
@@ -176,7 +176,6 @@ TEST_F(OpenJobTest, NewJobDimensionSystemWithoutAsking) {
     EXPECT_EQ(ReadDimensionSystemIndicator(tree.Root(), 1, 3), 'E');
     EXPECT_EQ(chooserCalls, 0);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
-    SetDimensionSystem('E');
 }
 
 TEST_F(OpenJobTest, NewNameRefusedWritesNothing) {

@@ -25,14 +25,15 @@ class Clipboard : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
-    static void Reset() {
-        JobMaterialList.Clear();
-        JobItemCount = 0;
+    void Reset() {
+        openJob.JobMaterialList.Clear();
+        openJob.JobItemCount = 0;
         ClipboardItemCount = 0;
         ClipboardHoldsCutItems = false;
         SetSystemOption(kSinglePasteWithoutReviewMode, false);
     }
     ScopedScriptedPrompt prompt;
+    TOpenJob openJob;
 };
 
 TEST_F(Clipboard, ReplacingCutLinesAsksFirst) {
@@ -53,10 +54,10 @@ TEST_F(Clipboard, ReplacingCutLinesAsksFirst) {
 }
 
 TEST_F(Clipboard, CopyByPieceMarkTrimsTheAnswerAndMatchesCaseExactly) {
-    JobMaterialList[1] = Line(mtW, "A1");
-    JobMaterialList[2] = Line(mtPlate, "B12");
-    JobMaterialList[3] = Line(mtW, "B12");
-    JobItemCount = 3;
+    openJob.JobMaterialList[1] = Line(mtW, "A1");
+    openJob.JobMaterialList[2] = Line(mtPlate, "B12");
+    openJob.JobMaterialList[3] = Line(mtW, "B12");
+    openJob.JobItemCount = 3;
     ClipboardHoldsCutItems = true;
     // Blank answers ask again; "b12" is not found and the box returns with it; " B12 " copies.
     std::deque<std::optional<std::string>> answers = {"", "   ", "b12", " B12 "};
@@ -68,7 +69,7 @@ TEST_F(Clipboard, CopyByPieceMarkTrimsTheAnswerAndMatchesCaseExactly) {
         return answer;
     };
     std::string last = "Z9";
-    EXPECT_EQ(CopyByPieceMarkToClipboard(input, last), 2);
+    EXPECT_EQ(CopyByPieceMarkToClipboard(openJob, input, last), 2);
     EXPECT_EQ(shown, (std::vector<std::string>{"Z9", "", "   ", "b12"}));
     EXPECT_EQ(last, " B12 ");
     EXPECT_EQ(prompt->AllTexts(),
@@ -81,7 +82,7 @@ TEST_F(Clipboard, CopyByPieceMarkTrimsTheAnswerAndMatchesCaseExactly) {
 
     // Cancel leaves the clipboard as it was.
     answers = {std::nullopt};
-    EXPECT_EQ(CopyByPieceMarkToClipboard(input, last), 0);
+    EXPECT_EQ(CopyByPieceMarkToClipboard(openJob, input, last), 0);
     EXPECT_EQ(ClipboardItemCount, 1);
 }
 

@@ -80,16 +80,16 @@ protected:
         previousRenderers = InstallPrintoutRenderers(&renderers);
         test::MainWindowWithSampleJob::SetUp();
         // Assemblies A1 (10) and B1 (2), each with its detail plates.
-        JobMaterialList.Clear();
+        openJob.JobMaterialList.Clear();
         const std::vector<TMaterialItem> items = {
             MarkedItem(mtW, "A1", 10, 14, 22, 192 * 12), MarkedItem(mtPlate, "a1", 20, 8, 12 * 16, 24 * 16),
             MarkedItem(mtW, "B1", 2, 12, 26, 192 * 9), MarkedItem(mtPlate, "b1", 4, 8, 18 * 16, 30 * 16)};
         for (std::size_t k = 0; k < items.size(); ++k)
-            JobMaterialList[static_cast<int>(k) + 1] = items[k];
-        JobItemCount = static_cast<int>(items.size());
-        TypesPresentInJob.Fill(false);
-        TypesPresentInJob[mtW] = TypesPresentInJob[mtPlate] = true;
-        JobChangeCount = 1;
+            openJob.JobMaterialList[static_cast<int>(k) + 1] = items[k];
+        openJob.JobItemCount = static_cast<int>(items.size());
+        openJob.TypesPresentInJob.Fill(false);
+        openJob.TypesPresentInJob[mtW] = openJob.TypesPresentInJob[mtPlate] = true;
+        openJob.JobChangeCount = 1;
         print = [](TPrintDialogFrame &dialog) {
             dialog.SetDestinationIndex(kDestinationScreen);
             dialog.btnPrintClick();
@@ -154,9 +154,9 @@ TEST_F(ShippingCommands, ATicketIsBuiltPrintedStoredRetrievedAndPrintedAsLabels)
     EXPECT_EQ(Count(renderers.texts[0], "NUMBER OF MAIN MEMBERS SHIPPED: 3 "), 1u);
     ASSERT_EQ(History().size(), 2480u);
     // The main window's guard sees the shipment at once.
-    ASSERT_EQ(ShippedMarkCount, 1);
-    EXPECT_EQ(ShippedMarks[0], "A1" + std::string(17, ' '));
-    EXPECT_EQ(ShippedQuantities[0], 3);
+    ASSERT_EQ(openJob.ShippedMarkCount, 1);
+    EXPECT_EQ(openJob.ShippedMarks[0], "A1" + std::string(17, ' '));
+    EXPECT_EQ(openJob.ShippedQuantities[0], 3);
 
     // Next time: a new ticket shows A1 with 7 left; Cancel ends without printing.
     shown.clear();
@@ -208,8 +208,8 @@ TEST_F(ShippingCommands, ATicketIsBuiltPrintedStoredRetrievedAndPrintedAsLabels)
     ASSERT_EQ(renderers.texts.size(), 3u);
     EXPECT_EQ(Count(renderers.texts[2], "PIECE MARK: "), 2u);
     EXPECT_EQ(History().size(), 2 * 2480u);
-    ASSERT_EQ(ShippedMarkCount, 2);
-    EXPECT_EQ(ShippedQuantities[1], 2);
+    ASSERT_EQ(openJob.ShippedMarkCount, 2);
+    EXPECT_EQ(openJob.ShippedQuantities[1], 2);
 
     // The status report lists both shipments; the shortage report only A1, still 7 short.
     print = [](TPrintDialogFrame &dialog) {

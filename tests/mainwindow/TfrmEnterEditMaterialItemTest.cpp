@@ -99,9 +99,6 @@ class EntryForm : public ::testing::Test {
 protected:
     void SetUp() override {
         SettingsList.Lines.clear();
-        ShippedMarkCount = 0;
-        ShippedMarks.clear();
-        ShippedQuantities.clear();
         normal_mark_scheme = true;
     }
     void TearDown() override {
@@ -109,6 +106,7 @@ protected:
         TfrmEnterEditMaterialItem::SetImportLinePopulator({});
     }
     ScopedScriptedPrompt prompt;
+    TOpenJob openJob;
 };
 
 TEST_F(EntryForm, EachTypeShowsItsFieldsInTabOrder) {
@@ -343,6 +341,7 @@ TEST_F(EntryForm, ImportEntriesAreRemovedByOkAndCancel) {
 
 TEST_F(EntryForm, MainMemberMarksAndShippedHistory) {
     auto form = NewForm();
+    form->OpenJob = &openJob;
     TMaterialItem main = NewItem(mtMainMember);
     main.PieceMark = "b1";
     main.Remarks = "Beam";
@@ -354,9 +353,9 @@ TEST_F(EntryForm, MainMemberMarksAndShippedHistory) {
     EXPECT_EQ(form->ItemErrorCode, 9);
     form->btnCancel->click();
 
-    ShippedMarkCount = 1;
-    ShippedMarks = {"B1"};
-    ShippedQuantities = {4};
+    openJob.ShippedMarkCount = 1;
+    openJob.ShippedMarks = {"B1"};
+    openJob.ShippedQuantities = {4};
     TMaterialItem edited = GoodW();
     edited.PieceMark = "B1";
     edited.Quantity = 5;

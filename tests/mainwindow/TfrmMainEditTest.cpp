@@ -3,9 +3,8 @@
 // shipped-mark guard, the automatic save, and the commands of the menu that are built.
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "core/DisplayStyles.h"
-#include "core/ui/ListViewOps.h"
 #include "NewSystemFixture.h"
+#include "core/DisplayStyles.h"
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
@@ -13,6 +12,7 @@
 #include "core/MaterialItemHelpers.h"
 #include "core/TimeRoutines.h"
 #include "core/UserSettings.h"
+#include "core/ui/ListViewOps.h"
 #include "estimating/Shipping.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
@@ -20,6 +20,7 @@
 #include "mainwindow/Main.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MenuCommands.h"
+#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TOpenJobForm.h"
@@ -115,17 +116,11 @@ class MainWindowEdit : public ::testing::Test {
 protected:
     void SetUp() override {
         previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        MainFormBusyFlags = TMainFormBusyFlags();
-        ClipboardItemCount = 0;
-        PreviousEntryAvailable = false;
-        ShippedMarkCount = 0;
-        ShippedMarks.clear();
-        test::ClearJobSlots();
+        test::ResetWindowState();
         // Job 7 of SAMPLES with 10 lines: W shapes and plates, marks M1..M10.
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 10);
-        window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+        window = std::make_unique<TfrmMain>(workstation,
+                                            std::vector<std::string>{"", system.program, system.data}, "");
         ASSERT_FALSE(window->AbortApp);
         window->tmrOpenJobAtProgramStartup->stop();
         window->resize(1004, 766);
@@ -146,8 +141,6 @@ protected:
         }
         window.reset();
         test::ClearJobSlots();
-        ShippedMarkCount = 0;
-        ShippedMarks.clear();
         InstallDisplayStyles(std::move(previousStyles_));
     }
 
@@ -168,8 +161,8 @@ protected:
     }
     std::vector<std::string> Marks() const {
         std::vector<std::string> marks;
-        for (int k = 1; k <= JobItemCount; ++k)
-            marks.push_back(JobMaterialList[k].PieceMark);
+        for (int k = 1; k <= openJob.JobItemCount; ++k)
+            marks.push_back(openJob.JobMaterialList[k].PieceMark);
         return marks;
     }
     std::string RowText(int row, int column) const {
@@ -186,6 +179,9 @@ protected:
     test::NewSystem system;
     ScopedScriptedPrompt prompt;
     Dialogs dialogs;
+    // The run's context; it outlives the window.
+    TWorkstation workstation;
+    TOpenJob &openJob = workstation.Job;
     std::unique_ptr<TfrmMain> window;
     std::unique_ptr<TDisplayStyleService> previousStyles_;
 };
@@ -197,30 +193,30 @@ TEST_F(MainWindowEdit, NewLinesGoToTheInsertionPoint) {
     EXPECT_EQ(Label(window->lblLineAtWhichNextItemWillBeInserted), "8");
     EnterW("BELOW");
     EXPECT_EQ(dialogs.entryForms, 1);
-    EXPECT_EQ(JobItemCount, 11);
-    EXPECT_EQ(JobMaterialList[8].PieceMark, "BELOW");
-    EXPECT_EQ(JobMaterialList[8].Desc1, 1400);
-    EXPECT_EQ(JobMaterialList[9].PieceMark, "M8");
+    EXPECT_EQ(openJob.JobItemCount, 11);
+    EXPECT_EQ(openJob.JobMaterialList[8].PieceMark, "BELOW");
+    EXPECT_EQ(openJob.JobMaterialList[8].Desc1, 1400);
+    EXPECT_EQ(openJob.JobMaterialList[9].PieceMark, "M8");
     EXPECT_EQ(RowText(7, 0), "8");
     EXPECT_EQ(RowText(7, 1), "BELOW");
     EXPECT_EQ(RowText(8, 0), "9");
     EXPECT_EQ(SelectedRows(), std::vector<int>{7});
     EXPECT_EQ(window->ListView1->currentIndex().row(), 7);
-    EXPECT_EQ(JobChangeCount, 1);
-    EXPECT_EQ(JobLineCountByType[mtW], 7 + 1);
+    EXPECT_EQ(openJob.JobChangeCount, 1);
+    EXPECT_EQ(openJob.JobLineCountByType[mtW], 7 + 1);
     EXPECT_EQ(Label(window->lblLineCount), "11");
 
     Select({2, 6}, 6);
     window->rbInsertAboveCurrentSelection->click();
     EnterW("ABOVE");
-    EXPECT_EQ(JobMaterialList[3].PieceMark, "ABOVE");
-    EXPECT_EQ(JobMaterialList[4].PieceMark, "M3");
+    EXPECT_EQ(openJob.JobMaterialList[3].PieceMark, "ABOVE");
+    EXPECT_EQ(openJob.JobMaterialList[4].PieceMark, "M3");
 
     Select({2, 6}, 2);
     window->rbAddToEndOfList->click();
     EnterW("END");
-    EXPECT_EQ(JobItemCount, 13);
-    EXPECT_EQ(JobMaterialList[13].PieceMark, "END");
+    EXPECT_EQ(openJob.JobItemCount, 13);
+    EXPECT_EQ(openJob.JobMaterialList[13].PieceMark, "END");
     EXPECT_EQ(RowText(12, 1), "END");
     EXPECT_EQ(window->focusWidget(), window->btnInsertWShape);
 
@@ -229,7 +225,7 @@ TEST_F(MainWindowEdit, NewLinesGoToTheInsertionPoint) {
     SelectAllListItems(window->ListView1);
     prompt->answers = {PromptAnswer::Yes};
     window->btnDeleteSelectedItems->click();
-    EXPECT_EQ(JobItemCount, 0);
+    EXPECT_EQ(openJob.JobItemCount, 0);
     EXPECT_EQ(Label(window->lblLineRangeInView), "N/A");
     EXPECT_FALSE(window->MenuItem("SortMaterial")->isEnabled());
     EXPECT_FALSE(window->btnSelectAllItems->isEnabled());
@@ -248,16 +244,16 @@ TEST_F(MainWindowEdit, NewLinesGoToTheInsertionPoint) {
 }
 
 TEST_F(MainWindowEdit, LimitsRefuseBeforeAnyFormOpens) {
-    JobItemCount = MaxMaterialItems;
+    openJob.JobItemCount = MaxMaterialItems;
     window->btnInsertWShape->click();
     window->InsertButtons[mtPlate - 1]->click();
-    JobItemCount = 10;
+    openJob.JobItemCount = 10;
     EXPECT_EQ(dialogs.entryForms, 0);
     EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>(2, TooManyItemsInJobMessage));
 
     prompt->records.clear();
-    const int wLines = JobLineCountByType[mtW];
-    JobLineCountByType[mtW] = MaxItemsPerMaterialType;
+    const int wLines = openJob.JobLineCountByType[mtW];
+    openJob.JobLineCountByType[mtW] = MaxItemsPerMaterialType;
     window->btnInsertWShape->click();
     EXPECT_EQ(dialogs.entryForms, 0);
     EXPECT_EQ(
@@ -268,8 +264,8 @@ TEST_F(MainWindowEdit, LimitsRefuseBeforeAnyFormOpens) {
     dialogs.cancelEntry = true;
     window->InsertButtons[mtPlate - 1]->click();
     EXPECT_EQ(dialogs.entryForms, 1);
-    JobLineCountByType[mtW] = wLines;
-    EXPECT_EQ(JobItemCount, 10);
+    openJob.JobLineCountByType[mtW] = wLines;
+    EXPECT_EQ(openJob.JobItemCount, 10);
 }
 
 TEST_F(MainWindowEdit, EditRepeatAndCancel) {
@@ -279,14 +275,14 @@ TEST_F(MainWindowEdit, EditRepeatAndCancel) {
     EXPECT_FALSE(window->btnRepeatPreviousEntry->isEnabled());
 
     // An edit confirmed without a change changes nothing but becomes the previous entry.
-    JobMaterialList[2].Desc1 = 1400; // a W14x22, which the form accepts
-    JobMaterialList[2].Desc2 = 220;
+    openJob.JobMaterialList[2].Desc1 = 1400; // a W14x22, which the form accepts
+    openJob.JobMaterialList[2].Desc2 = 220;
     window->ListModel->RefreshRow(1);
     Select({1}, 1);
     window->btnEditSelectedItem->click();
     EXPECT_EQ(dialogs.entryForms, 1);
-    EXPECT_TRUE(MaterialItemsEqual(dialogs.itemShown, JobMaterialList[2], false));
-    EXPECT_EQ(JobChangeCount, 0);
+    EXPECT_TRUE(MaterialItemsEqual(dialogs.itemShown, openJob.JobMaterialList[2], false));
+    EXPECT_EQ(openJob.JobChangeCount, 0);
     EXPECT_TRUE(PreviousEntryAvailable);
     EXPECT_TRUE(window->btnRepeatPreviousEntry->isEnabled());
     EXPECT_TRUE(window->MenuItem("pmnuRepeatPreviousEntry")->isEnabled());
@@ -294,10 +290,10 @@ TEST_F(MainWindowEdit, EditRepeatAndCancel) {
     // A changed edit replaces the line in place.
     dialogs.fill = [](TfrmEnterEditMaterialItem &form) { form.Edit(C::Quantity)->setText("77"); };
     Q_EMIT window->ListView1->doubleClicked(window->ListModel->index(1, 3));
-    EXPECT_EQ(JobMaterialList[2].Quantity, 77);
+    EXPECT_EQ(openJob.JobMaterialList[2].Quantity, 77);
     EXPECT_EQ(RowText(1, 2), "77");
-    EXPECT_EQ(JobItemCount, 10);
-    EXPECT_EQ(JobChangeCount, 1);
+    EXPECT_EQ(openJob.JobItemCount, 10);
+    EXPECT_EQ(openJob.JobChangeCount, 1);
 
     // F5: the entry form opens with the previous entry as a new line.
     dialogs.fill = nullptr;
@@ -305,15 +301,15 @@ TEST_F(MainWindowEdit, EditRepeatAndCancel) {
     window->FormKeyDown(Qt::Key_F5, Qt::NoModifier);
     EXPECT_EQ(dialogs.entryForms, 3);
     EXPECT_EQ(dialogs.itemShown.Quantity, 77);
-    EXPECT_EQ(JobItemCount, 11);
-    EXPECT_EQ(JobMaterialList[11].Quantity, 77);
-    EXPECT_EQ(JobMaterialList[11].PieceMark, JobMaterialList[2].PieceMark);
+    EXPECT_EQ(openJob.JobItemCount, 11);
+    EXPECT_EQ(openJob.JobMaterialList[11].Quantity, 77);
+    EXPECT_EQ(openJob.JobMaterialList[11].PieceMark, openJob.JobMaterialList[2].PieceMark);
 
     // Cancelling the form changes nothing and keeps the previous entry.
     dialogs.cancelEntry = true;
     window->btnInsertWShape->click();
-    EXPECT_EQ(JobItemCount, 11);
-    EXPECT_EQ(JobChangeCount, 2);
+    EXPECT_EQ(openJob.JobItemCount, 11);
+    EXPECT_EQ(openJob.JobChangeCount, 2);
     EXPECT_EQ(PreviousEntry.Quantity, 77);
     EXPECT_FALSE(window->frmEnterEditMaterialItem);
 
@@ -326,49 +322,49 @@ TEST_F(MainWindowEdit, EditRepeatAndCancel) {
 }
 
 TEST_F(MainWindowEdit, TheFiftiethChangeSavesTheJob) {
-    JobChangeCount = 47;
+    openJob.JobChangeCount = 47;
     EnterW("A48");
     EnterW("A49");
-    EXPECT_EQ(JobChangeCount, 49);
+    EXPECT_EQ(openJob.JobChangeCount, 49);
     EXPECT_EQ(SavedLines(), 10u);
     EnterW("A50");
-    EXPECT_EQ(JobChangeCount, 0);
+    EXPECT_EQ(openJob.JobChangeCount, 0);
     EXPECT_EQ(SavedLines(), 13u);
     EXPECT_FALSE(window->MainFormGUIDisabled);
 
     // The first change more than 900 seconds after the last save saves at once.
     const double second = 1.0 / 86400.0;
-    double now = TimeOfLastJobSave + 899 * second;
+    double now = openJob.TimeOfLastJobSave + 899 * second;
     SetListEditingClock([&now] { return now; });
     EnterW("B1");
-    EXPECT_EQ(JobChangeCount, 1);
-    now = TimeOfLastJobSave + 901 * second;
+    EXPECT_EQ(openJob.JobChangeCount, 1);
+    now = openJob.TimeOfLastJobSave + 901 * second;
     EnterW("B2");
-    EXPECT_EQ(JobChangeCount, 0);
+    EXPECT_EQ(openJob.JobChangeCount, 0);
     EXPECT_EQ(SavedLines(), 15u);
 }
 
 TEST_F(MainWindowEdit, DeleteConfirmsAndKeepsShippedMarks) {
-    JobMaterialList[2].PieceMark = "B1";
-    ShippedMarkCount = 1;
-    ShippedMarks = {"B1"};
+    openJob.JobMaterialList[2].PieceMark = "B1";
+    openJob.ShippedMarkCount = 1;
+    openJob.ShippedMarks = {"B1"};
     Select({0, 1, 2}, 0);
     prompt->answers = {PromptAnswer::Yes};
     window->btnDeleteSelectedItems->click();
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{DeleteSeveralItemsQuestion});
     EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{ShippedMarkRefusalText({"B1"})});
-    EXPECT_EQ(JobItemCount, 10);
+    EXPECT_EQ(openJob.JobItemCount, 10);
     EXPECT_EQ(window->ListModel->rowCount(), 10);
-    EXPECT_EQ(JobChangeCount, 0);
+    EXPECT_EQ(openJob.JobChangeCount, 0);
 
     // No: nothing happens.
-    ShippedMarkCount = 0;
-    ShippedMarks.clear();
+    openJob.ShippedMarkCount = 0;
+    openJob.ShippedMarks.clear();
     prompt->records.clear();
     Select({4}, 4);
     window->btnDeleteSelectedItems->click();
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{DeleteOneItemQuestion});
-    EXPECT_EQ(JobItemCount, 10);
+    EXPECT_EQ(openJob.JobItemCount, 10);
 
     // Yes: the lines go, the row at the first one's place is selected.
     Select({0, 1, 2}, 0);
@@ -377,9 +373,9 @@ TEST_F(MainWindowEdit, DeleteConfirmsAndKeepsShippedMarks) {
     EXPECT_EQ(Marks(), (std::vector<std::string>{"M4", "M5", "M6", "M7", "M8", "M9", "M10"}));
     EXPECT_EQ(RowText(0, 0), "1");
     EXPECT_EQ(RowText(0, 1), "M4");
-    EXPECT_EQ(JobChangeCount, 3);
+    EXPECT_EQ(openJob.JobChangeCount, 3);
     EXPECT_EQ(SelectedRows(), std::vector<int>{0});
-    EXPECT_EQ(JobLineCountByType[mtW] + JobLineCountByType[mtPlate], 7);
+    EXPECT_EQ(openJob.JobLineCountByType[mtW] + openJob.JobLineCountByType[mtPlate], 7);
     EXPECT_EQ(Label(window->lblLineCount), "7");
     EXPECT_TRUE(window->btnEditSelectedItem->isEnabled());
 
@@ -388,12 +384,12 @@ TEST_F(MainWindowEdit, DeleteConfirmsAndKeepsShippedMarks) {
     prompt->answers = {PromptAnswer::Yes};
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QCoreApplication::sendEvent(window->ListView1, &press);
-    EXPECT_EQ(JobItemCount, 6);
+    EXPECT_EQ(openJob.JobItemCount, 6);
     EXPECT_EQ(SelectedRows(), std::vector<int>{5});
 }
 
 TEST_F(MainWindowEdit, DefaultGradesAndSequenceCommands) {
-    JobChangeCount = 1;
+    openJob.JobChangeCount = 1;
     dialogs.other = [](QDialog &dialog) {
         auto *grades = qobject_cast<TfrmSetDefaultGrades *>(&dialog);
         EXPECT_TRUE(grades);
@@ -404,9 +400,9 @@ TEST_F(MainWindowEdit, DefaultGradesAndSequenceCommands) {
     };
     prompt->answers = {PromptAnswer::No}; // not system-wide
     window->btnDefineGrades->click();
-    EXPECT_EQ(JobChangeCount, 0); // saved before the dialog
-    EXPECT_EQ(JobDefaultGrades[mtW], 44);
-    EXPECT_EQ(JobDefaultGradeSuffixes[mtW], "W");
+    EXPECT_EQ(openJob.JobChangeCount, 0); // saved before the dialog
+    EXPECT_EQ(openJob.JobDefaultGrades[mtW], 44);
+    EXPECT_EQ(openJob.JobDefaultGradeSuffixes[mtW], "W");
     EXPECT_TRUE(fs::exists(GradesFileName(system.data, kSamples, 7)));
 
     dialogs.other = [](QDialog &dialog) {
@@ -418,7 +414,7 @@ TEST_F(MainWindowEdit, DefaultGradesAndSequenceCommands) {
         return sequence->result();
     };
     window->MenuItem("SetDefaultSequence")->trigger();
-    EXPECT_EQ(JobDefaultSequence, "B2  ");
+    EXPECT_EQ(openJob.JobDefaultSequence, "B2  ");
     EXPECT_EQ(ReadDefaultSequence(system.data, kSamples, 7), "B2  ");
 
     // A new item starts with them.
@@ -431,8 +427,9 @@ TEST_F(MainWindowEdit, DefaultGradesAndSequenceCommands) {
 TEST_F(MainWindowEdit, NestMaterialChecksTheJobFirst) {
     std::vector<TTypesToNest> launched;
     window->NestLaunchDialog = [&launched](TTypesToNest kinds) { launched.push_back(kinds); };
-    TypesPresentInJob.Fill(false);
-    TypesPresentInJob[mtShopBolt] = TypesPresentInJob[mtMiscItem] = TypesPresentInJob[mtMainMember] = true;
+    openJob.TypesPresentInJob.Fill(false);
+    openJob.TypesPresentInJob[mtShopBolt] = openJob.TypesPresentInJob[mtMiscItem] =
+        openJob.TypesPresentInJob[mtMainMember] = true;
     window->NestMaterialClick();
     EXPECT_EQ(
         prompt->Texts(PromptKind::Error),
@@ -441,7 +438,7 @@ TEST_F(MainWindowEdit, NestMaterialChecksTheJobFirst) {
     EXPECT_TRUE(launched.empty());
 
     // The job's own types: W shapes and plates.
-    JobChangeCount = 1;
+    openJob.JobChangeCount = 1;
     window->NestMaterialClick();
     EXPECT_EQ(launched, std::vector<TTypesToNest>{TTypesToNest::LinealAndPlate});
 
@@ -455,9 +452,9 @@ TEST_F(MainWindowEdit, NestMaterialChecksTheJobFirst) {
 
 TEST_F(MainWindowEdit, SortMaterialReloadsTheJob) {
     std::vector<TPhysicalSortChoice> sorts;
-    TfrmSortingOptions::SortRunner = [&sorts](TPhysicalSortChoice choice) {
+    TfrmSortingOptions::SortRunner = [&sorts, this](TPhysicalSortChoice choice) {
         sorts.push_back(choice);
-        EXPECT_TRUE(JobChangeCount == 0); // the module sees the job as stored
+        EXPECT_TRUE(openJob.JobChangeCount == 0); // the module sees the job as stored
     };
     dialogs.other = [](QDialog &dialog) {
         auto *options = qobject_cast<TfrmSortingOptions *>(&dialog);
@@ -482,7 +479,7 @@ TEST_F(MainWindowEdit, CopyJobCopiesTheSavedJob) {
     dialogs.jobToOpen = "JOB 7 COPY";
     window->MenuItem("CopyJob")->trigger(); // the offer to open the copy is answered No
     dialogs.jobToOpen.clear();
-    ASSERT_EQ(JobChangeCount, 0);
+    ASSERT_EQ(openJob.JobChangeCount, 0);
     TJobList jobs;
     TRecordFile file;
     int used = 0, free = 0;
@@ -512,8 +509,8 @@ TEST_F(MainWindowEdit, OpeningTheCopyReleasesTheKeptEntryForm) {
 
 TEST_F(MainWindowEdit, PhysicalSizeSortShowsAtOnceWithoutMainMembers) {
     // A main member heading the list, then W shapes and plates.
-    JobMaterialList[1] = test::SampleItem(mtMainMember, 1);
-    JobChangeCount = 1;
+    openJob.JobMaterialList[1] = test::SampleItem(mtMainMember, 1);
+    openJob.JobChangeCount = 1;
     dialogs.other = [](QDialog &dialog) {
         auto *options = qobject_cast<TfrmSortingOptions *>(&dialog);
         EXPECT_TRUE(options);
@@ -525,12 +522,12 @@ TEST_F(MainWindowEdit, PhysicalSizeSortShowsAtOnceWithoutMainMembers) {
     prompt->answers = {PromptAnswer::Yes};
     window->MenuItem("SortMaterial")->trigger();
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
-    EXPECT_EQ(JobItemCount, 9);
+    EXPECT_EQ(openJob.JobItemCount, 9);
     EXPECT_EQ(window->ListModel->rowCount(), 9);
-    for (int k = 1; k <= JobItemCount; ++k)
-        EXPECT_NE(JobMaterialList[k].MaterialType, mtMainMember);
-    EXPECT_EQ(JobMaterialList[1].MaterialType, mtW); // sorted by type and size
-    EXPECT_EQ(JobMaterialList[9].MaterialType, mtPlate);
+    for (int k = 1; k <= openJob.JobItemCount; ++k)
+        EXPECT_NE(openJob.JobMaterialList[k].MaterialType, mtMainMember);
+    EXPECT_EQ(openJob.JobMaterialList[1].MaterialType, mtW); // sorted by type and size
+    EXPECT_EQ(openJob.JobMaterialList[9].MaterialType, mtPlate);
     EXPECT_FALSE(window->MainFormGUIDisabled);
     EXPECT_EQ(Label(window->lblLineAtWhichNextItemWillBeInserted), "10");
 }
@@ -539,36 +536,36 @@ TEST_F(MainWindowEdit, InvisibleEntryAndRedundantMainMembers) {
     // The invisible form accepts a good item without showing itself and stays for the next.
     TMaterialItem w;
     w.MaterialType = mtW;
-    InitNewMaterialItem(w, ToSequenceType(JobDefaultSequence), JobDefaultGradePrefixes, JobDefaultGrades,
-                        JobDefaultGradeSuffixes, PriceUnits);
+    InitNewMaterialItem(w, ToSequenceType(openJob.JobDefaultSequence), openJob.JobDefaultGradePrefixes,
+                        openJob.JobDefaultGrades, openJob.JobDefaultGradeSuffixes, openJob.PriceUnits);
     w.PieceMark = "AUTO";
     w.Desc1 = 1400;
     w.Desc2 = 220;
     w.ItemLength = 1920;
     EXPECT_TRUE(window->InsertNewPreInitializedMaterialItem(w, true));
     EXPECT_EQ(dialogs.entryForms, 0);
-    EXPECT_EQ(JobMaterialList[11].PieceMark, "AUTO");
+    EXPECT_EQ(openJob.JobMaterialList[11].PieceMark, "AUTO");
     EXPECT_TRUE(window->frmEnterEditMaterialItem);
     EXPECT_TRUE(window->EnterEditMaterialItemFormCreated);
     EXPECT_TRUE(PreviousEntryAvailable);
 
     // Main members an import made redundant: refused when one is shipped, else removed.
-    JobMaterialList[5].PieceMark = "B1";
-    ShippedMarkCount = 1;
-    ShippedMarks = {"B1"};
+    openJob.JobMaterialList[5].PieceMark = "B1";
+    openJob.ShippedMarkCount = 1;
+    openJob.ShippedMarks = {"B1"};
     std::vector<int> indexes{0, 4};
     window->DeleteSDS2MainMembers(indexes);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{ShippedMainMemberRefusalText({"B1"})});
-    EXPECT_EQ(JobItemCount, 11);
-    ShippedMarkCount = 0;
-    ShippedMarks.clear();
-    const int changes = JobChangeCount;
+    EXPECT_EQ(openJob.JobItemCount, 11);
+    openJob.ShippedMarkCount = 0;
+    openJob.ShippedMarks.clear();
+    const int changes = openJob.JobChangeCount;
     window->DeleteSDS2MainMembers(indexes);
-    EXPECT_EQ(JobItemCount, 9);
+    EXPECT_EQ(openJob.JobItemCount, 9);
     EXPECT_EQ(Marks().front(), "M2");
     EXPECT_EQ(Marks()[3], "M6");
-    EXPECT_EQ(JobChangeCount, changes + 2);
+    EXPECT_EQ(openJob.JobChangeCount, changes + 2);
     EXPECT_EQ(RowText(3, 0), "4");
     EXPECT_EQ(SelectedRows(), std::vector<int>{8});
 }

@@ -2,8 +2,8 @@
 // status labels, saving, closing, the list's keys and colours.
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "core/DisplayStyles.h"
 #include "NewSystemFixture.h"
+#include "core/DisplayStyles.h"
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
@@ -12,6 +12,7 @@
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TOpenJobForm.h"
@@ -86,13 +87,10 @@ class MainWindowJob : public ::testing::Test {
 protected:
     void SetUp() override {
         previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        MainFormBusyFlags = TMainFormBusyFlags();
-        ClipboardItemCount = 0;
-        test::ClearJobSlots();
+        test::ResetWindowState();
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 60);
-        window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+        window = std::make_unique<TfrmMain>(workstation,
+                                            std::vector<std::string>{"", system.program, system.data}, "");
         ASSERT_FALSE(window->AbortApp);
         window->tmrOpenJobAtProgramStartup->stop(); // the tests open the job themselves
         window->resize(1004, 766);
@@ -134,6 +132,9 @@ protected:
     test::NewSystem system;
     ScopedScriptedPrompt prompt;
     Dialogs dialogs;
+    // The run's context; it outlives the window.
+    TWorkstation workstation;
+    TOpenJob &openJob = workstation.Job;
     std::unique_ptr<TfrmMain> window;
     std::unique_ptr<TDisplayStyleService> previousStyles_;
 };
@@ -146,7 +147,7 @@ TEST_F(MainWindowJob, OpeningAJobShowsItInTheList) {
     EXPECT_EQ(JobSlots[1].Folder.Index, kSamples);
     EXPECT_TRUE(JobLockFiles[1].IsHeld());
     ASSERT_EQ(window->ListModel->rowCount(), 60);
-    EXPECT_EQ(JobItemCount, 60);
+    EXPECT_EQ(openJob.JobItemCount, 60);
     EXPECT_EQ(window->ListModel->index(59, 1).data().toString(), "M60");
     EXPECT_EQ(SelectedRows(), std::vector<int>{59}); // the last line, selected and focused
     EXPECT_EQ(window->ListView1->currentIndex().row(), 59);
@@ -189,10 +190,10 @@ TEST_F(MainWindowJob, CancellingKeepsTheWindowAsItWas) {
 
 TEST_F(MainWindowJob, CloseCurrentJobSavesAChangedJobAndLetsItGo) {
     OpenJob7();
-    JobMaterialList[1].Quantity = 250;
-    JobChangeCount = 1;
+    openJob.JobMaterialList[1].Quantity = 250;
+    openJob.JobChangeCount = 1;
     window->CloseCurrentJobClick();
-    EXPECT_EQ(JobChangeCount, 0);
+    EXPECT_EQ(openJob.JobChangeCount, 0);
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <no job open>");
     EXPECT_EQ(window->ListModel->rowCount(), 0);
     EXPECT_EQ(Text(window->lblLineRangeInView), "N/A");
@@ -206,9 +207,9 @@ TEST_F(MainWindowJob, CloseCurrentJobSavesAChangedJobAndLetsItGo) {
     TFolderAndJobCombo job;
     job.Folder.Index = kSamples;
     job.Job.Index = 7;
-    JobMaterialList.Clear();
-    ReadEntireJob(system.data, job, NoJobFileProgress());
-    EXPECT_EQ(JobMaterialList[1].Quantity, 250);
+    openJob.JobMaterialList.Clear();
+    ReadEntireJob(system.data, job, openJob, NoJobFileProgress());
+    EXPECT_EQ(openJob.JobMaterialList[1].Quantity, 250);
 }
 
 TEST_F(MainWindowJob, JobThatCannotBeReadLeavesTheWindowUsableAndClosable) {
@@ -257,8 +258,8 @@ TEST_F(MainWindowJob, ReloadByACommandLeavesEveryStatusLabelRight) {
     ASSERT_EQ(Text(window->lblLineAtWhichNextItemWillBeInserted), "3");
 
     // A command shortens the job behind the window's back and reloads it while busy.
-    JobItemCount = 40;
-    WriteJob(system.data, JobSlots[1], TTypesToWrite::AllTypes, NoJobFileProgress());
+    openJob.JobItemCount = 40;
+    WriteJob(system.data, JobSlots[1], openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
     window->MainFormGUIDisabled = true;
     window->LoadOrReloadMainDisplay();
     EXPECT_FALSE(window->MainFormGUIDisabled);
@@ -342,20 +343,20 @@ TEST_F(MainWindowJob, SaveEndsTheBusyStateOnEveryPath) {
     OpenJob7();
     Key(Qt::Key_A, Qt::ControlModifier); // two or more lines selected: no edit
     ASSERT_FALSE(window->btnEditSelectedItem->isEnabled());
-    JobChangeCount = 3;
+    openJob.JobChangeCount = 3;
     window->WriteJob(TTypesToWrite::AllTypes);
-    EXPECT_EQ(JobChangeCount, 0);
+    EXPECT_EQ(openJob.JobChangeCount, 0);
     EXPECT_FALSE(window->MainFormGUIDisabled);
     EXPECT_FALSE(MainFormBusyFlags.WriteJob);
     EXPECT_TRUE(window->btnInsertWShape->isEnabled());
     EXPECT_FALSE(window->btnEditSelectedItem->isEnabled()); // as it was before the save
 
-    JobMaterialList[2].MaterialType = 0; // a line that cannot be saved
+    openJob.JobMaterialList[2].MaterialType = 0; // a line that cannot be saved
     EXPECT_THROW(window->WriteJob(TTypesToWrite::AllTypes), TwkError);
     EXPECT_FALSE(window->MainFormGUIDisabled);
     EXPECT_FALSE(MainFormBusyFlags.WriteJob);
     EXPECT_TRUE(window->btnInsertWShape->isEnabled());
-    JobMaterialList[2].MaterialType = mtW;
+    openJob.JobMaterialList[2].MaterialType = mtW;
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "core/DisplayStyles.h"
 #include "NewSystemFixture.h"
+#include "core/DisplayStyles.h"
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TTitleScreen.h"
@@ -66,10 +67,7 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        SettingsList.Clear();
-        SettingsFileName.clear();
-        ClipboardHoldsCutItems = false;
-        MainFormBusyFlags = TMainFormBusyFlags();
+        test::ResetWindowState();
     }
     void TearDown() override {
         DisplayStyles().ActivateStyle("Windows");
@@ -82,7 +80,9 @@ TEST_F(MainWindow, StartsWithNoJobAndEndsWritingTheSettings) {
     NewSystem system;
     ScopedScriptedPrompt prompt;
     DialogScript dialogs;
-    auto window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+    TWorkstation workstation;
+    auto window = std::make_unique<TfrmMain>(workstation,
+                                             std::vector<std::string>{"", system.program, system.data}, "");
     ASSERT_FALSE(window->AbortApp);
     EXPECT_EQ(window->windowTitle().toStdString(), "Tarnwick   <no job open>");
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{"twk::TTitleScreen"});
@@ -139,7 +139,8 @@ TEST_F(MainWindow, StyleChooserStaysAwayOnceSettled) {
     ScopedScriptedPrompt prompt;
     DialogScript dialogs;
     dialogs.checkDoNotShowAgain = true; // no change, box checked: nothing stored but the box
-    TfrmMain window({"", system.program, system.data}, "");
+    TWorkstation workstation;
+    TfrmMain window(workstation, {"", system.program, system.data}, "");
     window.tmrOpenJobAtProgramStartupTimer();
     EXPECT_FALSE(AppStyleIsStored("Tarnwick", SettingsList));
     EXPECT_TRUE(ReadBooleanSetting("frmMain", "DoNotPopUpStyleChooserAutomatically", SettingsList));
@@ -155,7 +156,8 @@ TEST_F(MainWindow, FailedCheckClosesWithoutWritingSettings) {
     NewSystem system;
     ScopedScriptedPrompt prompt;
     DialogScript dialogs;
-    TfrmMain window({"", "relative", system.data}, "");
+    TWorkstation workstation;
+    TfrmMain window(workstation, {"", "relative", system.data}, "");
     window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
     EXPECT_TRUE(window.AbortApp);
     EXPECT_TRUE(dialogs.shown.empty());
@@ -168,7 +170,8 @@ TEST_F(MainWindow, ClosingIsRefusedWhileBusyAndAsksAboutCutLines) {
     NewSystem system;
     ScopedScriptedPrompt prompt;
     DialogScript dialogs;
-    TfrmMain window({"", system.program, system.data}, "");
+    TWorkstation workstation;
+    TfrmMain window(workstation, {"", system.program, system.data}, "");
     window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
     window.show();
     MainFormBusyFlags.WriteJob = true;
@@ -190,16 +193,18 @@ TEST_F(MainWindow, KeysReachTheListAndTheButtonCommands) {
     NewSystem system;
     ScopedScriptedPrompt prompt;
     DialogScript dialogs;
-    TfrmMain window({"", system.program, system.data}, "");
+    TWorkstation workstation;
+    TOpenJob &openJob = workstation.Job;
+    TfrmMain window(workstation, {"", system.program, system.data}, "");
     window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
     window.show();
     for (int line = 1; line <= 3; ++line) {
-        JobMaterialList[line] = TMaterialItem();
-        JobMaterialList[line].MaterialType = mtMiscItem;
-        JobMaterialList[line].Quantity = line;
-        JobMaterialList[line].PieceMark = "M" + std::to_string(line);
+        openJob.JobMaterialList[line] = TMaterialItem();
+        openJob.JobMaterialList[line].MaterialType = mtMiscItem;
+        openJob.JobMaterialList[line].Quantity = line;
+        openJob.JobMaterialList[line].PieceMark = "M" + std::to_string(line);
     }
-    JobItemCount = 3;
+    openJob.JobItemCount = 3;
     window.ListModel->SetRowCount(3);
     window.EnableJobDependentMenuItems(true);
     window.EnableMainFormGUI();
@@ -225,7 +230,7 @@ TEST_F(MainWindow, KeysReachTheListAndTheButtonCommands) {
     EXPECT_EQ(edits, 1);
     EXPECT_FALSE(window.FormKeyDown(Qt::Key_A, Qt::NoModifier));
 
-    JobItemCount = 0;
+    openJob.JobItemCount = 0;
     window.ListModel->SetRowCount(0);
     window.close();
 }
@@ -252,7 +257,8 @@ TEST_F(MainWindow, MutexHeldElsewhereIsTriedFiveTimesThenReported) {
         },
         &longPauses);
     {
-        TfrmMain window({name, system.program, system.data}, "");
+        TWorkstation workstation;
+        TfrmMain window(workstation, {name, system.program, system.data}, "");
         window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
         SetRetryPauseObserver(nullptr, nullptr);
         EXPECT_EQ(longPauses, 5);
@@ -268,7 +274,8 @@ TEST_F(MainWindow, MutexHeldElsewhereIsTriedFiveTimesThenReported) {
 
     // Free: held while the window lives, released when it closes.
     prompt->records.clear();
-    TfrmMain window({name, system.program, system.data}, "");
+    TWorkstation workstation;
+    TfrmMain window(workstation, {name, system.program, system.data}, "");
     window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
     EXPECT_TRUE(window.SuccessfullyCreatedMutex);
     NamedMutex second;
@@ -282,7 +289,8 @@ TEST_F(MainWindow, NoMutexWithoutParameters) {
     ScopedScriptedPrompt prompt;
     DialogScript dialogs;
     test::WriteAllBytes(system.data + "/twk", "program");
-    TfrmMain window({}, system.data);
+    TWorkstation workstation;
+    TfrmMain window(workstation, {}, system.data);
     window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
     EXPECT_FALSE(window.AbortApp);
     EXPECT_TRUE(window.MutexName.empty());

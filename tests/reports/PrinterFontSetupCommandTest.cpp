@@ -33,7 +33,9 @@ TEST(PrinterFontSetupCommand, ChosenFontIsStoredAndShownAgainAndCancelKeepsIt) {
         return fonts->result();
     };
     {
-        auto window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+        TWorkstation workstation;
+        auto window = std::make_unique<TfrmMain>(
+            workstation, std::vector<std::string>{"", system.program, system.data}, "");
         window->tmrOpenJobAtProgramStartup->stop();
         WireModuleCommands(*window);
         QAction *command = window->MenuItem("PrinterFontSetup");

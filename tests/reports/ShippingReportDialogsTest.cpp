@@ -336,7 +336,9 @@ TEST(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen) {
         print->reject();
         return print->result();
     };
-    auto window = std::make_unique<TfrmMain>(std::vector<std::string>{"", system.program, system.data}, "");
+    TWorkstation workstation;
+    auto window = std::make_unique<TfrmMain>(workstation,
+                                             std::vector<std::string>{"", system.program, system.data}, "");
     window->tmrOpenJobAtProgramStartup->stop();
     WireModuleCommands(*window);
     const char *const commands[] = {"ShippingEstimating",  "MasterShipperEstimating", "ShippingList",

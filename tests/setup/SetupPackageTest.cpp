@@ -77,6 +77,7 @@ TEST(SetupPackage, PackagedFolderInstallsANewSystemAndReinstallsOverIt) {
         const char *job;
         int items;
     } samples[] = {{9, "INVENTORY", 4}, {19, "SAMPLE JOB", 6}};
+    TOpenJob openJob;
     for (const auto &sample : samples) {
         TRecordFile file;
         TJobList jobs;
@@ -87,11 +88,9 @@ TEST(SetupPackage, PackagedFolderInstallsANewSystemAndReinstallsOverIt) {
         TFolderAndJobCombo combo;
         combo.Folder.Index = sample.folder;
         combo.Job.Index = 1;
-        ReadEntireJob(target.str(), combo, NoJobFileProgress());
-        EXPECT_EQ(JobItemCount, sample.items) << sample.job;
+        ReadEntireJob(target.str(), combo, openJob, NoJobFileProgress());
+        EXPECT_EQ(openJob.JobItemCount, sample.items) << sample.job;
     }
-    JobMaterialList.Clear();
-    JobItemCount = 0;
 
     std::map<fs::path, std::string> data;
     for (const auto &entry : fs::recursive_directory_iterator(target / "Data"))

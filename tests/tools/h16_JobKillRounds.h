@@ -35,7 +35,8 @@ inline constexpr int kJob = 1;
 
 // Version 0: 60 lines of types 1..12; version 1: 35 lines of types 5..20 with other marks,
 // so a mix of the two never equals either.
-inline void LoadJobVersion(int version) {
+inline void LoadJobVersion(TOpenJob &job, int version) {
+    job = TOpenJob();
     const int count = version == 0 ? 60 : 35;
     for (int k = 1; k <= count; ++k) {
         const int type = version == 0 ? 1 + (k * 7) % 12 : 5 + (k * 5) % 16;
@@ -51,10 +52,10 @@ inline void LoadJobVersion(int version) {
         item.Grade = 36;
         item.Sequence = "S" + std::to_string(k % 3);
         item.Remarks = "R" + std::to_string(k % 4);
-        JobMaterialList[k] = item;
+        job.JobMaterialList[k] = item;
     }
-    JobItemCount = count;
-    SetDimensionSystem('E');
+    job.JobItemCount = count;
+    job.SetDimensionSystem('E');
 }
 
 inline TFolderAndJobCombo Combo(int job) {
@@ -105,12 +106,13 @@ inline int Leftovers(const std::string &root) {
 inline void PrepareTree(const std::string &root) {
     std::filesystem::create_directories(DataFolderPath(root, kFolder));
     CreateDirectoryFile(root, kFolder);
-    LoadJobVersion(0);
-    WriteJob(root, Combo(kJob), TTypesToWrite::AllTypes, NoJobFileProgress());
-    WriteJob(root, Combo(2), TTypesToWrite::AllTypes, NoJobFileProgress());
-    WriteJob(root, Combo(4), TTypesToWrite::AllTypes, NoJobFileProgress());
-    LoadJobVersion(1);
-    WriteJob(root, Combo(3), TTypesToWrite::AllTypes, NoJobFileProgress());
+    TOpenJob job;
+    LoadJobVersion(job, 0);
+    WriteJob(root, Combo(kJob), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(root, Combo(2), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(root, Combo(4), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    LoadJobVersion(job, 1);
+    WriteJob(root, Combo(3), job, TTypesToWrite::AllTypes, NoJobFileProgress());
     ReportPhysicalSort = false;
     TSortingCallbacks none;
     SortJobMaterial(root, kFolder, 4, TSortingMethod::PhysicallyBySize, none);

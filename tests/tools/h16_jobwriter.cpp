@@ -52,9 +52,10 @@ int main(int argc, char **argv) {
             std::cout << "r" << std::flush;
             ReportPhysicalSort = false;
             TSortingCallbacks none;
+            TOpenJob job;
             for (int round = 0;; ++round) {
-                LoadJobVersion(mode == "save" ? round % 2 : 0);
-                WriteJob(root, Combo(kJob), TTypesToWrite::AllTypes, NoJobFileProgress());
+                LoadJobVersion(job, mode == "save" ? round % 2 : 0);
+                WriteJob(root, Combo(kJob), job, TTypesToWrite::AllTypes, NoJobFileProgress());
                 if (mode == "sort")
                     SortJobMaterial(root, kFolder, kJob, TSortingMethod::PhysicallyBySize, none);
             }

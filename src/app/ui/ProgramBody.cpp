@@ -2,6 +2,7 @@
 
 #include "core/DisplayStyles.h"
 #include "core/Version.h"
+#include "core/Workstation.h"
 #include "core/ui/FolderPicker.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/ModuleCommands.h"
@@ -58,9 +59,11 @@ int RunMainProgram(int argc, char **argv) {
         parameters.emplace_back(argv[i]);
     const std::string programFolder = QCoreApplication::applicationDirPath().toStdString();
 
+    // The run's one context: the open job and what goes with it, handed to the window.
+    auto workstation = std::make_unique<TWorkstation>();
     std::unique_ptr<TfrmMain> frmMain;
     try {
-        frmMain = std::make_unique<TfrmMain>(parameters, programFolder);
+        frmMain = std::make_unique<TfrmMain>(*workstation, parameters, programFolder);
     } catch (...) {
         ShowExceptionMessage(std::current_exception());
         StopBackgroundProgramCopy();

@@ -4,6 +4,7 @@
 // job's window-held state. The main window implements it; a module sees nothing else of it.
 #include "core/CommandTexts.h"
 #include "core/PriceUnit.h"
+#include "core/Workstation.h"
 
 #include <functional>
 #include <string_view>
@@ -52,8 +53,7 @@ public:
     virtual void SetNestLaunchDialog(std::function<void(TTypesToNest)> dialog) = 0;
 
     // The open job as the window holds it.
-    virtual int OpenJobItemCount() const = 0;
-    virtual TPriceUnitArray &OpenJobPriceUnits() = 0;
+    virtual TOpenJob &OpenJob() = 0;
     virtual void ReadOpenJobShippedTotals() = 0;
     // Another job became the open one (in slot 1): the window takes up its settings.
     virtual void TakeUpNewOpenJob() = 0;

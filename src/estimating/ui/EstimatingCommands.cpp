@@ -22,7 +22,7 @@ void SetUpPriceUnitsClick(TMainWindowLink &window) {
     try {
         TfrmPriceUnits form(window.DialogParent());
         ShowModal(form);
-        CopyPriceUnits(form.PriceUnit, window.OpenJobPriceUnits());
+        CopyPriceUnits(form.PriceUnit, window.OpenJob().PriceUnits);
     } catch (...) {
         window.LoadOrReloadMainDisplay();
         throw;

@@ -30,11 +30,9 @@ const std::array<const char *, TJobItemsModel::ColumnCount> kCaptions = {
 
 } // namespace
 
-TJobItemsModel::TSource TJobItemsModel::OpenJobSource() {
-    return TSource{&JobMaterialList, &InchesOnlyJob, &MetricJob, &PriceUnits};
+TJobItemsModel::TSource TJobItemsModel::OpenJobSource(const TOpenJob &job) {
+    return TSource{&job.JobMaterialList, &job.InchesOnlyJob, &job.MetricJob, &job.PriceUnits};
 }
-
-TJobItemsModel::TJobItemsModel(QObject *parent) : TJobItemsModel(OpenJobSource(), parent) {}
 
 TJobItemsModel::TJobItemsModel(const TSource &source, QObject *parent)
     : QAbstractTableModel(parent), source_(source) {}

@@ -1,11 +1,12 @@
 #pragma once
 // The open job's lines as the rows of the main window's item list: row r shows line r + 1
-// of JobMaterialList, formatted by ShowMaterialItemInList with the job's dimension flags
+// of the job's JobMaterialList, formatted by ShowMaterialItemInList with the job's dimension flags
 // and price units. The model keeps its own row count, set when the list is loaded or
 // cleared and changed with the list commands, so the rows mirror the lines row for row
 // while a job is shown. Rows are formatted when first shown and kept until their line
 // changes.
 #include "core/Globals.h"
+#include "core/Workstation.h"
 #include "materials/ItemLine.h"
 #include "materials/PriceUnits.h"
 
@@ -22,16 +23,15 @@ public:
     static constexpr int QuantityColumn = 2;
 
     // The lines and the job settings that shape their texts; the main window passes the
-    // open job's (the default), tests and the benchmark their own.
+    // open job's, tests and the benchmark their own.
     struct TSource {
         const TMaterialList *Items = nullptr;
         const bool *InchesOnly = nullptr;
         const bool *Metric = nullptr;
         const TPriceUnitArray *PriceUnits = nullptr;
     };
-    static TSource OpenJobSource();
+    static TSource OpenJobSource(const TOpenJob &job);
 
-    explicit TJobItemsModel(QObject *parent = nullptr);
     TJobItemsModel(const TSource &source, QObject *parent);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -366,9 +366,11 @@ void TfrmEnterEditMaterialItem::btnOkClick() {
     context.MaterialType = MaterialItem.MaterialType;
     context.UsageMode = UsageMode;
     context.MarkBeforeEditing = markBeforeEditing_;
-    context.ShippedMarkCount = ShippedMarkCount;
-    context.ShippedMarks = &ShippedMarks;
-    context.ShippedQuantities = &ShippedQuantities;
+    if (OpenJob) {
+        context.ShippedMarkCount = OpenJob->ShippedMarkCount;
+        context.ShippedMarks = &OpenJob->ShippedMarks;
+        context.ShippedQuantities = &OpenJob->ShippedQuantities;
+    }
     context.NormalMarkScheme = normal_mark_scheme;
     context.RedundantMajorPieceMarkToWatchFor = RedundantMajorPieceMarkToWatchFor;
     context.RedundantMajorMarkQuantityToWatchFor = RedundantMajorMarkQuantityToWatchFor;

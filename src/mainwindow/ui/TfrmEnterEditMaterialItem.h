@@ -6,7 +6,7 @@
 //  1. Interactive use (add, edit): release any form object and create a new one. Invisible
 //     use (import, paste): create one only when none exists and reuse it for every item.
 //  2. After creating it: set inches_job, metric_job, default_sequence, the three default
-//     grade lists (types 1..23) and PriceUnit (types 1..24) from the open job.
+//     grade lists (types 1..23) and PriceUnit (types 1..24) from the open job, and OpenJob.
 //  3. For each use: set UsageMode, MaterialItem (its MaterialType selects the layout),
 //     RedundantMajorPieceMarkToWatchFor, RedundantMajorMarkQuantityToWatchFor,
 //     MarkPreviousItemForDeletion := false, AutomaticEntryMode, and for import
@@ -17,11 +17,12 @@
 //     Interactive use: DialogIsBeingUsedInModelessFashion := false and exec().
 //  5. Read UserCanceled, MaterialItem, MarkPreviousItemForDeletion and ItemErrorCode; after
 //     interactive use delete the form.
-// The production-control history comes from the open job (mainwindow/JobInMemory.h) and the
-// piece-mark scheme from normal_mark_scheme.
+// The production-control history comes from OpenJob and the piece-mark scheme from
+// normal_mark_scheme.
 #include "core/EnterEditMaterialItemFields.h"
 #include "core/EnterEditMaterialItemKeys.h"
 #include "core/Globals.h"
+#include "core/Workstation.h"
 #include "mainwindow/EnterEditMaterialItemLayout.h"
 #include "materials/PriceUnits.h"
 
@@ -64,6 +65,8 @@ public:
     TDefaultGradeList default_grade;
     TDefaultGradeSuffixList default_grade_suffix;
     TPriceUnitArray PriceUnit;
+    // Whose production-control history the checks consult; none: the job has no history.
+    const TOpenJob *OpenJob = nullptr;
     // --- the life of one use ---------------------------------------------------------------
     bool ModelessDialogFinished = true; // OK succeeded or Cancel was pressed
     bool DialogIsBeingUsedInModelessFashion = true;

@@ -97,9 +97,9 @@ const TInsertButtonSpec kInsertButtons[24] = {
 
 } // namespace
 
-TfrmMain::TfrmMain(const std::vector<std::string> &parameters, const std::string &defaultProgramFolder,
-                   QWidget *parent)
-    : QMainWindow(parent) {
+TfrmMain::TfrmMain(TWorkstation &workstation, const std::vector<std::string> &parameters,
+                   const std::string &defaultProgramFolder, QWidget *parent)
+    : QMainWindow(parent), workstation_(workstation), job_(workstation.Job) {
     setObjectName(kMainFormName);
     setAttribute(Qt::WA_DeleteOnClose, false);
     BuildControls();
@@ -152,7 +152,7 @@ void TfrmMain::BuildControls() {
     contentLayout->addWidget(pnlTop);
 
     ListView1 = new TItemListView(content);
-    ListModel = new TJobItemsModel(this);
+    ListModel = new TJobItemsModel(TJobItemsModel::OpenJobSource(job_), this);
     ListView1->setModel(ListModel);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     contentLayout->addWidget(ListView1, 1);
@@ -404,8 +404,8 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
     DeferredFontWarningPending = false;
     MainFormBusyFlags = TMainFormBusyFlags();
     QApplication::instance()->installEventFilter(this); // the window sees every key first
-    JobChangeCount = 0;
-    TimeOfLastJobSave = 0;
+    job_.JobChangeCount = 0;
+    job_.TimeOfLastJobSave = 0;
     SuccessfullyCreatedMutex = false;
 
     // 5.
@@ -792,7 +792,7 @@ void TfrmMain::FormClose() {
     // 1.
     ReleaseEntryForm();
     // 2. (A failed save is shown; the locks are released and the settings written all the same.)
-    if (JobChangeCount > 0 && JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0)
+    if (job_.JobChangeCount > 0 && JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0)
         RunGuarded([this] { SaveOpenJob(); });
     // 3.
     for (int level = 1; level <= 3; ++level)

@@ -42,12 +42,12 @@ class TfrmMain : public QMainWindow, public TMainWindowLink {
     Q_OBJECT
 
 public:
-    // parameters: the command line without the program's name (mutex, program folder, data
-    // root, "DoBackgroundCopy"); defaultProgramFolder: the folder of the running program.
-    // Construction runs FormCreate; when the start-up check fails, AbortApp is set and the
-    // window is to be closed without being shown.
-    TfrmMain(const std::vector<std::string> &parameters, const std::string &defaultProgramFolder,
-             QWidget *parent = nullptr);
+    // workstation: the run's one context, which outlives the window. parameters: the command line without the
+    // program's name (mutex, program folder, data root, "DoBackgroundCopy"); defaultProgramFolder: the folder
+    // of the running program. Construction runs FormCreate; when the start-up check fails, AbortApp is set
+    // and the window is to be closed without being shown.
+    TfrmMain(TWorkstation &workstation, const std::vector<std::string> &parameters,
+             const std::string &defaultProgramFolder, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     // ---- State ----
@@ -237,8 +237,7 @@ public:
     void SetNestLaunchDialog(std::function<void(TTypesToNest)> dialog) override {
         NestLaunchDialog = std::move(dialog);
     }
-    int OpenJobItemCount() const override;
-    TPriceUnitArray &OpenJobPriceUnits() override;
+    TOpenJob &OpenJob() override { return workstation_.Job; }
     void ReadOpenJobShippedTotals() override;
     void TakeUpNewOpenJob() override;
     // ===== end of what modules see =====
@@ -291,6 +290,8 @@ private:
     void ChangeListColor(bool foreground);
     // ===== end of open job and item list =====
 
+    TWorkstation &workstation_;
+    TOpenJob &job_;
     bool closed_ = false;
     std::map<std::string, QAction *, std::less<>> menuActions_;
     std::set<std::string, std::less<>> wiredMenuEntries_;

@@ -68,9 +68,9 @@ void TfrmMain::btnCopySelectedItemsToClipboardClick() {
     if (lines.size() > 1) {
         THourglassGuard hourglass;
         QCoreApplication::processEvents();
-        CopyLinesToClipboard(lines);
+        CopyLinesToClipboard(job_, lines);
     } else {
-        CopyLinesToClipboard(lines);
+        CopyLinesToClipboard(job_, lines);
     }
     QCoreApplication::processEvents();
     ApplyMenuEntryStates();
@@ -91,7 +91,7 @@ void TfrmMain::btnCopyByPieceMarkToClipboardClick() {
             return std::nullopt;
         return QStringToAnsi(box.textValue());
     };
-    if (CopyByPieceMarkToClipboard(input, LastPieceMarkTyped) > 0)
+    if (CopyByPieceMarkToClipboard(job_, input, LastPieceMarkTyped) > 0)
         ApplyMenuEntryStates();
 }
 
@@ -110,9 +110,9 @@ void TfrmMain::btnPasteAtInsertionPointClick() {
         PasteClipboardItemsOneAtATime(false);
         return;
     }
-    const std::string refusal =
-        PasteAllAtOnceRefusal(JobItemCount, JobLineCountByType, ClipboardItems, ClipboardItemCount,
-                              [](const std::string &mark) { return PieceMarkIsInProductionControlHistory(mark); });
+    const std::string refusal = PasteAllAtOnceRefusal(
+        job_.JobItemCount, job_.JobLineCountByType, ClipboardItems, ClipboardItemCount,
+        [this](const std::string &mark) { return PieceMarkIsInProductionControlHistory(job_, mark); });
     if (!refusal.empty()) {
         ShowErrorBox(refusal);
         return;

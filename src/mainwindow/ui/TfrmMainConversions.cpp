@@ -97,12 +97,12 @@ void TfrmMain::ConvertPlatesToBarsAndViceVersa(bool ConvertingPlatesToBars) {
 
     TPlateAndBarConversionChoices choices;
     choices.ConvertingPlatesToBars = ConvertingPlatesToBars;
-    choices.MetricJob = MetricJob;
+    choices.MetricJob = job_.MetricJob;
     {
         TfrmPlateAndBarConversionGUI dialog(this);
         dialog.SelCount = SelectedRowCount(ListView1);
         dialog.ConvertingPlatesToBars = ConvertingPlatesToBars;
-        dialog.MetricJob = MetricJob;
+        dialog.MetricJob = job_.MetricJob;
         ShowModal(dialog);
         if (dialog.Canceled)
             return;
@@ -113,9 +113,10 @@ void TfrmMain::ConvertPlatesToBarsAndViceVersa(bool ConvertingPlatesToBars) {
     }
 
     const std::vector<int> selectedRows = SelectedRows(ListView1);
-    const TConversionOutcome outcome = ConvertPlatesAndBars(JobMaterialList, JobItemCount, JobLineCountByType,
-                                                            selectedRows, choices, BarWidthModesInForce());
-    JobChangeCount += outcome.Converted;
+    const TConversionOutcome outcome =
+        ConvertPlatesAndBars(job_.JobMaterialList, job_.JobItemCount, job_.JobLineCountByType, selectedRows,
+                             choices, BarWidthModesInForce());
+    job_.JobChangeCount += outcome.Converted;
     if (outcome.Converted > 0)
         SaveAndReload(*this, TTypesToWrite::OnlyPlatesAndBars, selectedRows);
     ShowInformationBox(PlateAndBarConversionMessage(choices, outcome));
@@ -141,9 +142,9 @@ void TfrmMain::ConvertTSToHSSAndViceVersa(bool ConvertingTSToHSS) {
     }
 
     const std::vector<int> selectedRows = SelectedRows(ListView1);
-    const TConversionOutcome outcome =
-        ConvertTSAndHSS(JobMaterialList, JobItemCount, JobLineCountByType, selectedRows, choices);
-    JobChangeCount += outcome.Converted;
+    const TConversionOutcome outcome = ConvertTSAndHSS(job_.JobMaterialList, job_.JobItemCount,
+                                                       job_.JobLineCountByType, selectedRows, choices);
+    job_.JobChangeCount += outcome.Converted;
     if (outcome.Converted > 0)
         SaveAndReload(*this, TTypesToWrite::OnlyTSAndSquareRectHSS, selectedRows);
     ShowInformationBox(TSAndHSSConversionMessage(choices, outcome.Converted));
@@ -154,11 +155,11 @@ namespace {
 // The two standardize commands are one procedure.
 template <typename TDialog>
 void StandardizeDescriptionsCommand(TfrmMain &window, int materialType, bool TDialog::*largerFirstField) {
-    if (MetricJob) {
+    if (window.OpenJob().MetricJob) {
         ShowInformationBox(StandardizeMetricJobMessage(materialType));
         return;
     }
-    if (JobLineCountByType[materialType] == 0) {
+    if (window.OpenJob().JobLineCountByType[materialType] == 0) {
         ShowInformationBox(StandardizeNoLinesMessage(materialType));
         return;
     }
@@ -178,8 +179,9 @@ void StandardizeDescriptionsCommand(TfrmMain &window, int materialType, bool TDi
 
     const std::vector<int> selectedRows = SelectedRows(window.ListView1);
     const TStandardizeCounts counts =
-        StandardizeDescriptions(JobMaterialList, JobItemCount, materialType, largerFirst, MetricJob);
-    JobChangeCount += counts.Standardized;
+        StandardizeDescriptions(window.OpenJob().JobMaterialList, window.OpenJob().JobItemCount, materialType,
+                                largerFirst, window.OpenJob().MetricJob);
+    window.OpenJob().JobChangeCount += counts.Standardized;
     if (counts.Standardized > 0)
         SaveAndReload(window, materialType == mtBar ? TTypesToWrite::OnlyBars : TTypesToWrite::OnlyPlates,
                       selectedRows);

@@ -77,7 +77,7 @@ int TfrmMain::InsertMaterialItem(const TMaterialItem &NewMaterialItem) {
     DetermineInsertionPoint(p);
     DeselectAllListItems(ListView1);
     // The line goes into the arrays first: the row shows the line it stands for.
-    InsertItemIntoJobArray(p, NewMaterialItem);
+    InsertItemIntoJobArray(job_, p, NewMaterialItem);
     ListModel->InsertLines(p, 1);
     SelectAndFocusRow(ListView1, p);
     MakeListItemVisible(ListView1, p);
@@ -98,13 +98,14 @@ int TfrmMain::InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode
         form = new TfrmEnterEditMaterialItem(this);
         frmEnterEditMaterialItem = form.data();
         EnterEditMaterialItemFormCreated = true;
-        form->inches_job = InchesOnlyJob;
-        form->metric_job = MetricJob;
-        form->default_sequence = ToSequenceType(JobDefaultSequence);
-        form->default_grade_prefix = JobDefaultGradePrefixes;
-        form->default_grade = JobDefaultGrades;
-        form->default_grade_suffix = JobDefaultGradeSuffixes;
-        form->PriceUnit = PriceUnits;
+        form->inches_job = job_.InchesOnlyJob;
+        form->metric_job = job_.MetricJob;
+        form->default_sequence = ToSequenceType(job_.JobDefaultSequence);
+        form->default_grade_prefix = job_.JobDefaultGradePrefixes;
+        form->default_grade = job_.JobDefaultGrades;
+        form->default_grade_suffix = job_.JobDefaultGradeSuffixes;
+        form->PriceUnit = job_.PriceUnits;
+        form->OpenJob = &job_;
     }
     form->UsageMode = UsageMode;
     form->MaterialItem = MaterialItemBeingInsertedOrEdited;
@@ -139,16 +140,16 @@ int TfrmMain::InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode
             if (!MaterialItemsEqual(accepted, MaterialItemBeingInsertedOrEdited, false) &&
                 !selected.empty()) {
                 const int row = selected.front();
-                ++JobChangeCount;
-                JobMaterialList[row + 1] = accepted;
+                ++job_.JobChangeCount;
+                job_.JobMaterialList[row + 1] = accepted;
                 ListModel->RefreshRow(row);
             }
         } else {
-            ++JobChangeCount;
+            ++job_.JobChangeCount;
             const int row = InsertMaterialItem(accepted);
             // Only the main member heading just above, as watched, is ever deleted.
             if (form->MarkPreviousItemForDeletion &&
-                IsWatchedMainMemberLine(row - 1, RedundantMajorPieceMarkToWatchFor,
+                IsWatchedMainMemberLine(job_, row - 1, RedundantMajorPieceMarkToWatchFor,
                                         RedundantMajorMarkQuantityToWatchFor))
                 AddMainMemberToDelete(row - 1);
         }
@@ -160,7 +161,7 @@ int TfrmMain::InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode
     if (!UseAutomaticEntryForm) {
         ReleaseEntryForm();
         ApplyMenuEntryStates();
-        if (AutomaticSaveIsDue())
+        if (AutomaticSaveIsDue(job_))
             WriteJob(TTypesToWrite::AllTypes);
         if (ListModel->rowCount() == 1)
             EnableOrDisableControlsBasedOnItemCount();
@@ -169,7 +170,7 @@ int TfrmMain::InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode
 }
 
 bool TfrmMain::InsertNewPreInitializedMaterialItem(const TMaterialItem &NewItem, bool UseAutomaticEntryForm) {
-    if (CheckLimitsBeforeAddingNewItem(NewItem) != TLimitsError::NoLimitsError)
+    if (CheckLimitsBeforeAddingNewItem(job_, NewItem) != TLimitsError::NoLimitsError)
         return false;
     bool canceled = false;
     const int error = InsertNewOrEditExistingMaterialItem(TEnterEditImportMode::AddNewItem, NewItem, "", 0,
@@ -183,8 +184,8 @@ void TfrmMain::InsertNewBlankMaterialItem(int MaterialType) {
     TBusyFlagGuard busy(MainFormBusyFlags.Insert);
     TMaterialItem item;
     item.MaterialType = MaterialType;
-    InitNewMaterialItem(item, ToSequenceType(JobDefaultSequence), JobDefaultGradePrefixes, JobDefaultGrades,
-                        JobDefaultGradeSuffixes, PriceUnits);
+    InitNewMaterialItem(item, ToSequenceType(job_.JobDefaultSequence), job_.JobDefaultGradePrefixes,
+                        job_.JobDefaultGrades, job_.JobDefaultGradeSuffixes, job_.PriceUnits);
     InsertNewPreInitializedMaterialItem(item, false);
 }
 
@@ -208,7 +209,7 @@ void TfrmMain::EditExistingMaterialItem() {
         return;
     TBusyFlagGuard busy(MainFormBusyFlags.Edit);
     bool canceled = false;
-    const TMaterialItem line = JobMaterialList[selected.front() + 1];
+    const TMaterialItem line = job_.JobMaterialList[selected.front() + 1];
     InsertNewOrEditExistingMaterialItem(TEnterEditImportMode::EditExistingItem, line, "", 0, false, canceled);
 }
 
@@ -257,16 +258,16 @@ std::vector<TMaterialItem> TfrmMain::HandleCutAndDeleteOperations(bool CutToClip
         THourglassGuard hourglass;
         TListUpdateBracket bracket(ListView1, n >= ListUpdateBracketThreshold);
         const int first = selected.front();
-        const std::vector<std::string> shipped = ShippedMarksOfLines(selected);
+        const std::vector<std::string> shipped = ShippedMarksOfLines(job_, selected);
         if (!shipped.empty()) {
             ShowErrorBox(ShippedMarkRefusalText(shipped));
         } else {
-            JobChangeCount += n;
+            job_.JobChangeCount += n;
             ClearSelectionAndFocus(ListView1);
             if (CutToClipboard)
                 for (int row : selected)
-                    removed.push_back(JobMaterialList[row + 1]);
-            DeleteItemsFromJobArray(selected);
+                    removed.push_back(job_.JobMaterialList[row + 1]);
+            DeleteItemsFromJobArray(job_, selected);
             RemoveRows(ListModel, selected);
             const int rows = ListModel->rowCount();
             if (rows > 0)
@@ -295,13 +296,13 @@ void TfrmMain::DeleteSDS2MainMembers(std::vector<int> &IndicesOfItemsToDelete) {
         return;
     THourglassGuard hourglass;
     TListUpdateBracket bracket(ListView1, static_cast<int>(indexes.size()) >= ListUpdateBracketThreshold);
-    const std::vector<std::string> shipped = ShippedMarksOfLines(indexes);
+    const std::vector<std::string> shipped = ShippedMarksOfLines(job_, indexes);
     if (!shipped.empty()) {
         ShowErrorBox(ShippedMainMemberRefusalText(shipped));
     } else {
-        JobChangeCount += static_cast<int>(indexes.size());
+        job_.JobChangeCount += static_cast<int>(indexes.size());
         ClearSelectionAndFocus(ListView1);
-        DeleteItemsFromJobArray(indexes);
+        DeleteItemsFromJobArray(job_, indexes);
         RemoveRows(ListModel, indexes);
         if (ListModel->rowCount() > 0)
             SelectAndFocusRow(ListView1, ListModel->rowCount() - 1);

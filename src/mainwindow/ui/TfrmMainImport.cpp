@@ -78,6 +78,8 @@ class TWindowImportHost : public TImportHost {
 public:
     explicit TWindowImportHost(TfrmMain &window) : window_(window) {}
 
+    TOpenJob &OpenJob() override { return window_.OpenJob(); }
+
     bool AskUserWhetherToAbortKISSImport(const std::string &line) override {
         FlushRows();
         return window_.AskUserWhetherToAbortKISSImport(line);
@@ -85,14 +87,16 @@ public:
 
     int32_t EnterImportedItem(const TMaterialItem &item, const std::string &watchedMark, int32_t watchedQuantity,
                               TMaterialItem &accepted) override {
-        const TMaterialItemEntryFields fields =
-            FillImportLineFields(item, watchedMark, [this] { return AskSDS2ImportOptions(&window_); });
-        const TEntryOkOutcome outcome = CheckImportLineFields(fields, item, watchedMark, watchedQuantity);
+        const TMaterialItemEntryFields fields = FillImportLineFields(
+            window_.OpenJob(), item, watchedMark, [this] { return AskSDS2ImportOptions(&window_); });
+        const TEntryOkOutcome outcome =
+            CheckImportLineFields(window_.OpenJob(), fields, item, watchedMark, watchedQuantity);
         if (outcome.ErrorCode != 0)
             return EnterInShownForm(item, watchedMark, watchedQuantity, fields, accepted);
         const int row = AddRow(outcome.Item);
         // Only the main member heading just above, as watched, is ever deleted.
-        if (outcome.MarkPreviousItemForDeletion && IsWatchedMainMemberLine(row - 1, watchedMark, watchedQuantity))
+        if (outcome.MarkPreviousItemForDeletion &&
+            IsWatchedMainMemberLine(window_.OpenJob(), row - 1, watchedMark, watchedQuantity))
             AddMainMemberToDelete(row - 1);
         PreviousEntry = outcome.Item;
         PreviousEntryAvailable = true;
@@ -185,9 +189,9 @@ private:
         }
         if (pending_ == 0)
             runStart_ = point;
-        InsertItemIntoJobArray(point, item);
+        InsertItemIntoJobArray(window_.OpenJob(), point, item);
         ++pending_;
-        ++JobChangeCount;
+        ++window_.OpenJob().JobChangeCount;
         return point;
     }
 
@@ -244,7 +248,7 @@ void TfrmMain::ImportExternalDataClick() {
         AttemptToPlaceCheckeredPlateThicknessBeforeWidth = dialog.AttemptToPlaceCheckeredPlateThicknessBeforeWidth;
         AttemptToPlaceBarWidthBeforeThickness = dialog.AttemptToPlaceBarWidthBeforeThickness;
     }
-    const std::string sequence = TrimBlanks(JobDefaultSequence);
+    const std::string sequence = TrimBlanks(job_.JobDefaultSequence);
     bool apply = false;
     if (!sequence.empty()) {
         TfrmImportDefaultSequence dialog(this);

@@ -99,7 +99,7 @@ void TfrmMain::ConnectItemList() {
 
 void TfrmMain::ReadEntireJob() {
     TMainWindowJobProgress progress(*this);
-    twk::ReadEntireJob(DataRoot, JobSlots[1], progress);
+    twk::ReadEntireJob(DataRoot, JobSlots[1], job_, progress);
 }
 
 void TfrmMain::WriteJob(TTypesToWrite TypesToWrite) {
@@ -116,7 +116,7 @@ void TfrmMain::WriteJob(TTypesToWrite TypesToWrite) {
     };
     try {
         TFormBusyGuard busy(this, false, nullptr, ButtonToFocusWhenEnablingForm);
-        twk::WriteJob(DataRoot, JobSlots[1], TypesToWrite, progress);
+        twk::WriteJob(DataRoot, JobSlots[1], job_, TypesToWrite, progress);
     } catch (...) {
         end();
         throw;
@@ -126,24 +126,24 @@ void TfrmMain::WriteJob(TTypesToWrite TypesToWrite) {
 
 void TfrmMain::LoadListViewWithEntireJob() {
     ClearListView(ListView1, false);
-    if (JobItemCount > 0) {
+    if (job_.JobItemCount > 0) {
         {
             TListUpdateBracket bracket(ListView1);
-            ListModel->SetRowCount(JobItemCount);
+            ListModel->SetRowCount(job_.JobItemCount);
         }
-        MakeListItemVisible(ListView1, JobItemCount - 1);
+        MakeListItemVisible(ListView1, job_.JobItemCount - 1);
     }
-    ProgressBar1->setValue(JobItemCount);
-    if (JobItemCount > 0) {
-        const QModelIndex last = ListModel->index(JobItemCount - 1, 0);
+    ProgressBar1->setValue(job_.JobItemCount);
+    if (job_.JobItemCount > 0) {
+        const QModelIndex last = ListModel->index(job_.JobItemCount - 1, 0);
         ListView1->selectionModel()->setCurrentIndex(last, QItemSelectionModel::ClearAndSelect |
                                                                QItemSelectionModel::Rows);
     }
 }
 
 void TfrmMain::LoadOrReloadMainDisplay() {
-    JobChangeCount = 0;
-    TimeOfLastJobSave = CurrentMoment();
+    job_.JobChangeCount = 0;
+    job_.TimeOfLastJobSave = CurrentMoment();
     try {
         ReadEntireJob();
     } catch (...) {
@@ -153,7 +153,7 @@ void TfrmMain::LoadOrReloadMainDisplay() {
         throw;
     }
     TMainWindowJobProgress progress(*this);
-    progress.Show(ItemsBeingLoadedLabel(JobItemCount), JobItemCount);
+    progress.Show(ItemsBeingLoadedLabel(job_.JobItemCount), job_.JobItemCount);
     LoadListViewWithEntireJob();
     progress.Hide();
     QCoreApplication::processEvents();
@@ -222,7 +222,7 @@ void TfrmMain::OpenAJob() {
             QCoreApplication::processEvents();
             setWindowTitle(AnsiToQString(MainWindowTitleForJob(JobSlots[1].Job.Name)));
             try {
-                LoadOpenJobSettings(DataRoot, JobSlots[1]);
+                LoadOpenJobSettings(DataRoot, JobSlots[1], job_);
                 LoadFunctionKeys(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index);
             } catch (...) {
                 AbandonOpenJob();
@@ -260,8 +260,8 @@ void TfrmMain::ShowNoJobState() {
 
 void TfrmMain::AbandonOpenJob() {
     ClearListView(ListView1, false);
-    JobItemCount = 0;
-    JobChangeCount = 0;
+    job_.JobItemCount = 0;
+    job_.JobChangeCount = 0;
     UnlockJob(JobSlots[1], JobLockFiles[1]);
     setWindowTitle(NoJobOpenCaption);
     UpdateStatusLabels();

@@ -53,15 +53,13 @@ bool TfrmMain::ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpen
     return ChooseJobInDialog(owner, texts, specs);
 }
 
-int TfrmMain::OpenJobItemCount() const { return JobItemCount; }
-
-TPriceUnitArray &TfrmMain::OpenJobPriceUnits() { return PriceUnits; }
-
-void TfrmMain::ReadOpenJobShippedTotals() { ReadShippedTotalsOfOpenJob(DataRoot, JobSlots[1]); }
+void TfrmMain::ReadOpenJobShippedTotals() {
+    ReadShippedTotalsOfOpenJob(DataRoot, JobSlots[1], OpenJob());
+}
 
 void TfrmMain::TakeUpNewOpenJob() {
     ReleaseEntryForm();
-    LoadOpenJobSettings(DataRoot, JobSlots[1]);
+    LoadOpenJobSettings(DataRoot, JobSlots[1], job_);
 }
 
 } // namespace twk

@@ -52,7 +52,7 @@ struct TJobSlotNumbers {
 } // namespace
 
 void TfrmMain::SaveJobBeforeCommand() {
-    if (JobChangeCount > 0)
+    if (job_.JobChangeCount > 0)
         WriteJob(TTypesToWrite::AllTypes);
 }
 
@@ -88,21 +88,21 @@ void TfrmMain::btnSelectAllItemsClick() {
 void TfrmMain::btnDefineGradesClick() {
     SaveJobBeforeCommand();
     TfrmSetDefaultGrades form(this);
-    form.default_grade_prefix = JobDefaultGradePrefixes;
-    form.default_grade = JobDefaultGrades;
-    form.default_grade_suffix = JobDefaultGradeSuffixes;
+    form.default_grade_prefix = job_.JobDefaultGradePrefixes;
+    form.default_grade = job_.JobDefaultGrades;
+    form.default_grade_suffix = job_.JobDefaultGradeSuffixes;
     ShowModal(form);
-    JobDefaultGradePrefixes = form.default_grade_prefix;
-    JobDefaultGrades = form.default_grade;
-    JobDefaultGradeSuffixes = form.default_grade_suffix;
+    job_.JobDefaultGradePrefixes = form.default_grade_prefix;
+    job_.JobDefaultGrades = form.default_grade;
+    job_.JobDefaultGradeSuffixes = form.default_grade_suffix;
 }
 
 void TfrmMain::btnSetSequenceClick() {
     SaveJobBeforeCommand();
     TfrmSetDefaultSequence form(this);
-    form.default_sequence = JobDefaultSequence;
+    form.default_sequence = job_.JobDefaultSequence;
     ShowModal(form);
-    JobDefaultSequence = form.default_sequence;
+    job_.JobDefaultSequence = form.default_sequence;
 }
 
 void TfrmMain::SetDefaultSequenceClick() {
@@ -117,7 +117,7 @@ void TfrmMain::CopyJobClick() {
     SaveJobBeforeCommand();
     TOpenJobForm dialog(DataRoot, this);
     ApplyDialogTexts(dialog, CopyJobDialogTexts);
-    dialog.OpenJobDialogSpecs = CopyJobDialogSpecs(JobSlots[1].Folder.Index);
+    dialog.OpenJobDialogSpecs = CopyJobDialogSpecs(JobSlots[1].Folder.Index, job_.DimensionSystemIndicator);
     ShowModal(dialog);
     if (!JobWasChosen(dialog.OpenJobDialogSpecs))
         return;
@@ -142,7 +142,7 @@ void TfrmMain::CopyJobClick() {
     if (!(TJobSlotNumbers(JobSlots[1]) == before)) {
         // The kept entry form holds the old job's units and defaults.
         ReleaseEntryForm();
-        LoadOpenJobSettings(DataRoot, JobSlots[1]);
+        LoadOpenJobSettings(DataRoot, JobSlots[1], job_);
     }
 }
 
@@ -155,7 +155,7 @@ void TfrmMain::MergeJobClick() {
     // Whatever happens, the other job's lock goes and the open job is shown as it is on disk.
     const auto finish = [this] {
         UnlockJob(JobSlots[2], JobLockFiles[2]);
-        LoadOpenJobSettings(DataRoot, JobSlots[1]);
+        LoadOpenJobSettings(DataRoot, JobSlots[1], job_);
         LoadOrReloadMainDisplay();
     };
     try {
@@ -194,7 +194,7 @@ void TfrmMain::ExtractSequencesClick() {
     SaveJobBeforeCommand();
     TOpenJobForm dialog(DataRoot, this);
     ApplyDialogTexts(dialog, ExtractSequencesDialogTexts);
-    dialog.OpenJobDialogSpecs = CopyJobDialogSpecs(JobSlots[1].Folder.Index);
+    dialog.OpenJobDialogSpecs = CopyJobDialogSpecs(JobSlots[1].Folder.Index, job_.DimensionSystemIndicator);
     ShowModal(dialog);
     if (!JobWasChosen(dialog.OpenJobDialogSpecs))
         return;
@@ -222,7 +222,7 @@ void TfrmMain::ExtractSequencesClick() {
         DataRoot, [this](const std::string &title) { setWindowTitle(AnsiToQString(title)); });
     if (!(TJobSlotNumbers(JobSlots[1]) == before)) {
         ReleaseEntryForm();
-        LoadOpenJobSettings(DataRoot, JobSlots[1]);
+        LoadOpenJobSettings(DataRoot, JobSlots[1], job_);
         LoadOrReloadMainDisplay();
     }
 }
@@ -278,7 +278,7 @@ void TfrmMain::SortMaterialClick() {
 
 void TfrmMain::NestMaterialClick() {
     SaveJobBeforeCommand();
-    const std::optional<TTypesToNest> kinds = TypesToNestInJob(TypesPresentInJob);
+    const std::optional<TTypesToNest> kinds = TypesToNestInJob(job_.TypesPresentInJob);
     if (!kinds) {
         ShowErrorBox(NoNestableMaterialMessage);
         return;

@@ -29,8 +29,8 @@ bool ShowBuyListGenerator(TMainWindowLink &window) {
                                  JobSlots[2].Folder.Index, JobSlots[2].Job.Index);
         }
         TfrmBuyListGenerator form(window.DialogParent());
-        form.JobItems = &JobMaterialList;
-        form.JobItemCount = window.OpenJobItemCount();
+        form.JobItems = &window.OpenJob().JobMaterialList;
+        form.JobItemCount = window.OpenJob().JobItemCount;
         ShowModal(form);
         written = !form.Canceled;
     } catch (...) {

@@ -1,0 +1,58 @@
+#pragma once
+// This workstation's run of the program: the open job and what goes with it. The program
+// body makes the one TWorkstation; the main window and the commands are handed it, and
+// units take the part they read and write (the job) as an argument. Tests make their own.
+#include "core/Globals.h"
+#include "core/PriceUnit.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace twk {
+
+// The open job in memory (JobSlots[1]): its lines, the counts and flags that go with them,
+// and the job's settings that the list and the entry form use. User-interface thread only.
+struct TOpenJob {
+    // The items in list order (the main window's "JobItems"); line k is JobMaterialList[k].
+    TMaterialList JobMaterialList;
+    // Lines of the job, 0..15,000.
+    int JobItemCount = 0;
+    // Lines per material type; the sum equals JobItemCount.
+    TMaterialLineCount JobLineCountByType{};
+    // Changes since the job was read or saved.
+    int JobChangeCount = 0;
+    // When JobChangeCount was last reset (a moment of unit TimeRoutines).
+    double TimeOfLastJobSave = 0.0;
+    // Types that hold lines; read from the types file on open, recomputed by WriteJob.
+    TTypesPresent TypesPresentInJob{};
+    // Types whose item files exist as far as the program knows (after the last open or save).
+    TTypesPresent TypesPresentOnDisk{};
+    // 'E' feet and inches, 'I' inches only, 'M' millimetres for lengths and plate widths;
+    // the two flags follow the letter (SetDimensionSystem).
+    char DimensionSystemIndicator = 'E';
+    bool MetricJob = false;
+    bool InchesOnlyJob = false;
+    // Four characters, blanks when the job has none.
+    std::string JobDefaultSequence = "    ";
+    TDefaultGradePrefixList JobDefaultGradePrefixes{};
+    TDefaultGradeList JobDefaultGrades{};
+    TDefaultGradeSuffixList JobDefaultGradeSuffixes{};
+    // Price unit of each material type, for the list and the entry form.
+    TPriceUnitArray PriceUnits{};
+    // The distinct piece marks of the job's production-control history, padded to 19
+    // characters (entry k is ShippedMarks[k - 1]), and the quantity shipped of each.
+    int ShippedMarkCount = 0;
+    std::vector<std::string> ShippedMarks;
+    std::vector<int32_t> ShippedQuantities;
+
+    // The dimension-system flags from the letter.
+    void SetDimensionSystem(char indicator);
+};
+
+class TWorkstation {
+public:
+    TOpenJob Job;
+};
+
+} // namespace twk
