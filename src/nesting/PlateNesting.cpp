@@ -9,6 +9,7 @@
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
 #include "nesting/LengthNestFiles.h"
+#include "nesting/PlateTiling.h"
 
 #include <algorithm>
 #include <limits>
@@ -317,8 +318,11 @@ private:
     int64_t StockAreaOf(const std::vector<TCommittedPattern> &sheets) const;
     bool MatchPatternToItems(const PlateLayoutRecord &layout);
     int32_t PatternRepeatCount(const PlateLayoutRecord &layout, int32_t bound, int stockIndex);
-    // Answers the sheets added.
-    int32_t CommitPatternToTrial(const PlateLayoutRecord &layout, int stockIndex);
+    // Answers the sheets added; at most `most` of them when that is above 0.
+    int32_t CommitPatternToTrial(const PlateLayoutRecord &layout, int stockIndex, int32_t most = 0);
+    // A group whose pieces fill whole sheets of one entry exactly is tiled first: no
+    // layout takes less stock.
+    void TileGroupWithoutWaste(int64_t deadlineMilliseconds);
     void KeepTrialIfBetter(const TLeftoverTotals &leftovers);
     void ResetTrial();
     void CloseTrialFile() {
@@ -530,8 +534,9 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
             area.push_back({master_.Items[i].width, master_.Items[i].length, master_.Items[i].quantity});
         groupBound_ = PlateStockAreaBound(area, sheets_);
     }
+    TileGroupWithoutWaste(groupStart + int64_t{budget} * 1000 / 4);
 
-    bool atBound = false;
+    bool atBound = GroupAtItsBound();
     while (!atBound) {
         for (int pass = 1; pass <= passes && !link_.Aborted(); ++pass) {
             const int32_t limit = PlatePassTimeLimit(budget, input_.IntensityLevel, pass, firstCycle_);
@@ -628,6 +633,64 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
     }
     if (!atBound && !link_.Aborted())
         MendBestSolution(groupStart + int64_t{budget} * 1000);
+}
+
+void TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
+    for (int e = 1; e <= static_cast<int>(sheets_.size()); ++e) {
+        const TGroupStockSheet &sheet = sheets_[e - 1];
+        TTilingProblem problem;
+        problem.SheetWidth = sheet.Width;
+        problem.SheetLength = sheet.Length;
+        problem.FlipsAllowed = sheet.FlipsAllowed;
+        problem.Kerf = sheet.Kerf;
+        problem.Guillotine = shearing_;
+        bool allFit = true;
+        for (int32_t i = first_; i <= last_ && allFit; ++i) {
+            const master_item &item = master_.Items[i];
+            if (item.quantity <= 0)
+                continue;
+            allFit = PieceFitsStockSheet(item, sheet);
+            auto same = std::find_if(problem.Pieces.begin(), problem.Pieces.end(), [&](const TTilingPiece &p) {
+                return p.Width == item.width && p.Length == item.length;
+            });
+            if (same != problem.Pieces.end())
+                same->Quantity += item.quantity;
+            else
+                problem.Pieces.push_back({item.width, item.length, item.quantity});
+        }
+        const int32_t count = allFit ? ExactTilingSheets(problem) : 0;
+        if (count == 0 || count > sheet.Quantity || int64_t{count} * sheet.Area != groupBound_)
+            continue;
+        const std::vector<TTilingSheet> tiling = TileSheetsWithoutWaste(problem, [&] {
+            return link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds;
+        });
+        if (tiling.empty() || link_.Aborted())
+            return;
+        for (const TTilingSheet &tiled : tiling)
+            if (tiled.Placements.size() > static_cast<std::size_t>(MaxPiecesPerSheet))
+                return;
+        ResetTrial();
+        j_ = 1;
+        k_ = 1;
+        for (const TTilingSheet &tiled : tiling) {
+            PlateLayoutRecord layout;
+            layout.SheetWidth = sheet.Width;
+            layout.SheetLength = sheet.Length;
+            layout.SheetArea = sheet.Area;
+            layout.FlipsAllowed = sheet.FlipsAllowed;
+            layout.Kerf = sheet.Kerf;
+            layout.UnusedArea = sheet.Area;
+            for (const TTilingPlacement &p : tiled.Placements) {
+                layout.Pieces[layout.PieceCount++] = {0, p.XStart, p.YStart, p.XSize, p.YSize};
+                layout.UnusedArea -= int64_t{p.XSize} * p.YSize;
+            }
+            CommitPatternToTrial(layout, e, tiled.Repeats);
+        }
+        const TLeftoverTotals leftovers = WriteTrialLeftovers();
+        CloseTrialFile();
+        KeepTrialIfBetter(leftovers);
+        return;
+    }
 }
 
 int TPlateNestingRun::SearchSheet(int stockIndex, int keep, bool quick, std::span<const PlateLayoutPiece> fixed,
@@ -779,13 +842,15 @@ int32_t TPlateNestingRun::PatternRepeatCount(const PlateLayoutRecord &layout, in
     return std::min(repeats, sheets_[stockIndex - 1].Remaining);
 }
 
-int32_t TPlateNestingRun::CommitPatternToTrial(const PlateLayoutRecord &layout, int stockIndex) {
+int32_t TPlateNestingRun::CommitPatternToTrial(const PlateLayoutRecord &layout, int stockIndex, int32_t most) {
     if (link_.Aborted())
         return 0;
     TGroupStockSheet &sheet = sheets_[stockIndex - 1];
     int32_t total = 0;
     for (;;) {
-        const int32_t bound = MaxPatternRepeats(trial_.Sheets, j_, k_);
+        int32_t bound = MaxPatternRepeats(trial_.Sheets, j_, k_);
+        if (most > 0)
+            bound = bound > 0 ? std::min(bound, most) : most;
         if ((bound > 0 && total >= bound) || sheet.Remaining == 0 || layout.PieceCount == 0)
             break;
         if (!MatchPatternToItems(layout))
