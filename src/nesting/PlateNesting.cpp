@@ -322,7 +322,8 @@ private:
     int32_t CommitPatternToTrial(const PlateLayoutRecord &layout, int stockIndex, int32_t most = 0);
     // A group whose pieces fill whole sheets of one entry exactly is tiled first: no
     // layout takes less stock.
-    void TileGroupWithoutWaste(int64_t deadlineMilliseconds);
+    // True when it replaced the trial.
+    bool TileGroupWithoutWaste(int64_t deadlineMilliseconds);
     void KeepTrialIfBetter(const TLeftoverTotals &leftovers);
     void ResetTrial();
     void CloseTrialFile() {
@@ -534,9 +535,9 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
             area.push_back({master_.Items[i].width, master_.Items[i].length, master_.Items[i].quantity});
         groupBound_ = PlateStockAreaBound(area, sheets_);
     }
-    TileGroupWithoutWaste(groupStart + int64_t{budget} * 1000 / 4);
 
-    bool atBound = GroupAtItsBound();
+    bool atBound = false;
+    bool tilingTried = false;
     while (!atBound) {
         for (int pass = 1; pass <= passes && !link_.Aborted(); ++pass) {
             const int32_t limit = PlatePassTimeLimit(budget, input_.IntensityLevel, pass, firstCycle_);
@@ -597,6 +598,15 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
                         atBound = true;
                         break;
                     }
+                    // A first trial that misses the bound of pieces that fill whole sheets:
+                    // the tiling is tried once.
+                    if (!tilingTried) {
+                        tilingTried = true;
+                        if (TileGroupWithoutWaste(groupStart + int64_t{budget} * 1000 / 4)) {
+                            atBound = GroupAtItsBound();
+                            break;
+                        }
+                    }
                 } else if (trial_.Stopped) {
                     CloseTrialFile();
                 }
@@ -635,9 +645,20 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
         MendBestSolution(groupStart + int64_t{budget} * 1000);
 }
 
-void TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
+bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
+    // Sheets beyond the shop limit only for pieces beyond it, as when sheets are chosen.
+    const int32_t longest = stocks_.AbsoluteLongestStock;
+    auto isLong = [&](const TGroupStockSheet &sheet) { return sheet.Width > longest || sheet.Length > longest; };
+    bool someShort = false, itemLong = false;
+    for (const TGroupStockSheet &sheet : sheets_)
+        someShort = someShort || sheet.Length <= longest;
+    for (int32_t i = first_; i <= last_; ++i)
+        itemLong = itemLong || (master_.Items[i].original_quantity > 0 &&
+                                (master_.Items[i].width > longest || master_.Items[i].length > longest));
     for (int e = 1; e <= static_cast<int>(sheets_.size()); ++e) {
         const TGroupStockSheet &sheet = sheets_[e - 1];
+        if (isLong(sheet) && someShort && !itemLong)
+            continue;
         TTilingProblem problem;
         problem.SheetWidth = sheet.Width;
         problem.SheetLength = sheet.Length;
@@ -647,16 +668,16 @@ void TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         bool allFit = true;
         for (int32_t i = first_; i <= last_ && allFit; ++i) {
             const master_item &item = master_.Items[i];
-            if (item.quantity <= 0)
+            if (item.original_quantity <= 0)
                 continue;
             allFit = PieceFitsStockSheet(item, sheet);
             auto same = std::find_if(problem.Pieces.begin(), problem.Pieces.end(), [&](const TTilingPiece &p) {
                 return p.Width == item.width && p.Length == item.length;
             });
             if (same != problem.Pieces.end())
-                same->Quantity += item.quantity;
+                same->Quantity += item.original_quantity;
             else
-                problem.Pieces.push_back({item.width, item.length, item.quantity});
+                problem.Pieces.push_back({item.width, item.length, item.original_quantity});
         }
         const int32_t count = allFit ? ExactTilingSheets(problem) : 0;
         if (count == 0 || count > sheet.Quantity || int64_t{count} * sheet.Area != groupBound_)
@@ -665,10 +686,10 @@ void TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
             return link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds;
         });
         if (tiling.empty() || link_.Aborted())
-            return;
+            return false;
         for (const TTilingSheet &tiled : tiling)
             if (tiled.Placements.size() > static_cast<std::size_t>(MaxPiecesPerSheet))
-                return;
+                return false;
         ResetTrial();
         j_ = 1;
         k_ = 1;
@@ -689,8 +710,9 @@ void TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         const TLeftoverTotals leftovers = WriteTrialLeftovers();
         CloseTrialFile();
         KeepTrialIfBetter(leftovers);
-        return;
+        return true;
     }
+    return false;
 }
 
 int TPlateNestingRun::SearchSheet(int stockIndex, int keep, bool quick, std::span<const PlateLayoutPiece> fixed,
