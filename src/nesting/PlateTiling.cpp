@@ -372,8 +372,14 @@ std::vector<TTilingSheet> TTiler::Run() {
         // waste, when there is one that way, comes much sooner.
         turning_ = !(whole_ && attempt < WholeAttempts / 2);
         attemptLimit_ = whole_ ? WholeAttemptSteps : AttemptSteps;
-        if (!FillOneSheet())
+        if (!FillOneSheet()) {
+            // Without cuts the fill tries every way a layout without waste can start at the
+            // lowest spot: a search that ran out of choices, not of steps, proves there is none.
+            if (!p_.Guillotine && (turning_ || !p_.FlipsAllowed) && attemptSteps_ <= attemptLimit_ && !outOfSteps_ &&
+                !stop_())
+                return {};
             continue;
+        }
         if (whole_) {
             done_.push_back(placed_);
             for (auto &layout : done_)
