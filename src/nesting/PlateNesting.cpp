@@ -665,6 +665,9 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         problem.FlipsAllowed = sheet.FlipsAllowed;
         problem.Kerf = sheet.Kerf;
         problem.Guillotine = shearing_;
+        // Cut layouts are found far less often: a shorter try keeps a miss cheap.
+        if (shearing_)
+            problem.StepLimit /= 4;
         bool allFit = true;
         for (int32_t i = first_; i <= last_ && allFit; ++i) {
             const master_item &item = master_.Items[i];

@@ -18,6 +18,8 @@ constexpr int64_t AttemptSteps = 4000;
 // First the sheets are filled one after another, each attempt with its own order.
 constexpr int WholeAttempts = 40;
 constexpr int64_t WholeAttemptSteps = 100000;
+// Steps to lay the pieces of one freely tiled sheet out again by cuts.
+constexpr int64_t CutLayoutSteps = 20000;
 // The cover is sought again after this many new layouts.
 constexpr std::size_t LayoutsPerCover = 40;
 // Branch-and-bound nodes per cover: a count, not a time, so the answer is the same on
@@ -73,6 +75,7 @@ private:
     // it is cut in two along one of the piece's sides, so every layout splits by cuts.
     bool FillByCuts(std::vector<TSegment> pending);
     bool SheetDone();
+    bool LayOutAgainByCuts();
     bool SolveCover(std::vector<TTilingSheet> &sheets) const;
 
     const TTilingProblem &p_;
@@ -88,6 +91,7 @@ private:
     int64_t attemptSteps_ = 0;
     int64_t attemptLimit_ = AttemptSteps;
     bool turning_ = true;
+    bool byCuts_ = false;
     bool whole_ = false; // a full sheet goes on to the next until every piece is placed
     std::vector<std::vector<TTilingPlacement>> done_;
     bool outOfSteps_ = false;
@@ -158,7 +162,7 @@ bool TTiler::Fill(const std::vector<TSegment> &skyline) {
             low = s;
     const TSegment seg = skyline[low];
     if (seg.Height == length_) {
-        if (p_.Guillotine && !SplitsByGuillotineCuts(placed_, p_.Kerf))
+        if (p_.Guillotine && !SplitsByGuillotineCuts(placed_, p_.Kerf) && !LayOutAgainByCuts())
             return false;
         return SheetDone();
     }
@@ -214,7 +218,7 @@ bool TTiler::SheetDone() {
         return true;
     done_.push_back(std::move(placed_));
     placed_.clear();
-    if (p_.Guillotine ? FillByCuts({{0, width_, 0, length_}}) : Fill({{0, width_, 0, 0}}))
+    if (byCuts_ ? FillByCuts({{0, width_, 0, length_}}) : Fill({{0, width_, 0, 0}}))
         return true;
     placed_ = std::move(done_.back());
     done_.pop_back();
@@ -276,7 +280,7 @@ bool TTiler::FillOneSheet() {
     placed_.clear();
     done_.clear();
     attemptSteps_ = 0;
-    return p_.Guillotine ? FillByCuts({{0, width_, 0, length_}}) : Fill({{0, width_, 0, 0}});
+    return byCuts_ ? FillByCuts({{0, width_, 0, length_}}) : Fill({{0, width_, 0, 0}});
 }
 
 bool TTiler::SolveCover(std::vector<TTilingSheet> &sheets) const {
@@ -347,6 +351,28 @@ bool TTiler::SolveCover(std::vector<TTilingSheet> &sheets) const {
         if (repeats[std::size_t(c)] > 0)
             sheets.push_back({layouts_[std::size_t(c)], repeats[std::size_t(c)]});
     return true;
+}
+
+// Under shearing, the pieces of a sheet filled without waste are laid out again by cuts when
+// their layout does not split by cuts.
+bool TTiler::LayOutAgainByCuts() {
+    TTilingProblem own = p_;
+    for (TTilingPiece &piece : own.Pieces)
+        piece.Quantity = 0;
+    for (const TTilingPlacement &placement : placed_)
+        ++own.Pieces[std::size_t(placement.Piece)].Quantity;
+    own.StepLimit = CutLayoutSteps;
+    TTiler cutter(own, stop_);
+    cutter.byCuts_ = true;
+    cutter.turning_ = turning_;
+    cutter.order_ = order_;
+    cutter.turnFirst_ = turnFirst_;
+    cutter.attemptLimit_ = CutLayoutSteps;
+    const bool found = cutter.FillOneSheet();
+    steps_ += cutter.steps_;
+    if (found)
+        placed_ = std::move(cutter.placed_);
+    return found;
 }
 
 std::vector<TTilingSheet> TTiler::Run() {

@@ -11,8 +11,9 @@
 // layouts of one sheet, each found with pieces that few layouts have taken yet ranked
 // early, and chooses a set of them that takes every piece exactly as often as it is needed
 // (Cbc, as the length optimiser's cutting-stock stage uses it). A sheet is filled at its
-// lowest free spot first; under shearing, each free rectangle gets a piece in its corner
-// and the rest of it is cut in two along one of the piece's sides.
+// lowest free spot first; under shearing, a full sheet whose layout does not split by cuts
+// has its pieces laid out again by cuts (each free rectangle gets a piece in its corner and
+// the rest of it is cut in two along one of the piece's sides), else it is given up.
 //
 // Sizes in sixteenths; width along x, length along y; positions 1-based as in the layouts
 // of the placement search. Pieces kept the kerf apart; none at the sheet border.
