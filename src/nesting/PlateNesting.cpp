@@ -307,6 +307,8 @@ private:
     int ChooseNextStockSheet(int &passes, int pass);
     int SearchSheet(int stockIndex, int keep, bool quick, std::span<const PlateLayoutPiece> fixed = {},
                     int64_t runMilliseconds = 0);
+    // The least stock area the pieces left can take on the sheets left.
+    int64_t RemainingStockAreaBound() const;
     bool GroupAtItsBound() const { return best_.LeftoverArea == 0 && best_.StockArea <= groupBound_; }
     bool BetterYield(int entry, int64_t unused, int other, int64_t otherUnused) const;
     // The mending pass: the worst-filled sheets of the best solution emptied, their pieces
@@ -320,9 +322,8 @@ private:
     int32_t PatternRepeatCount(const PlateLayoutRecord &layout, int32_t bound, int stockIndex);
     // Answers the sheets added; at most `most` of them when that is above 0.
     int32_t CommitPatternToTrial(const PlateLayoutRecord &layout, int stockIndex, int32_t most = 0);
-    // A group whose pieces fill whole sheets of one entry exactly is tiled first: no
-    // layout takes less stock.
-    // True when it replaced the trial.
+    // A group whose pieces fill whole sheets of one entry exactly, and whose first trial
+    // takes more, is tiled: no layout takes less stock. True when it replaced the trial.
     bool TileGroupWithoutWaste(int64_t deadlineMilliseconds);
     void KeepTrialIfBetter(const TLeftoverTotals &leftovers);
     void ResetTrial();
@@ -561,6 +562,9 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
                     trial_.Stopped = true;
                 else if (trial_.StockArea + sheets_[n - 1].Area > best_.StockArea)
                     trial_.Stopped = true;
+                else if (trial_.Sheets > 0 && best_.LeftoverArea == 0 &&
+                         trial_.StockArea + RemainingStockAreaBound() > best_.StockArea)
+                    trial_.Stopped = true; // the pieces left need more than the best leaves room for
 
                 if (!trial_.Stopped) {
                     const int keep = trial_.Sheets == 0 ? b1 : (trial_.Sheets == 1 ? b2 : 1);
@@ -643,6 +647,17 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
     }
     if (!atBound && !link_.Aborted())
         MendBestSolution(groupStart + int64_t{budget} * 1000);
+}
+
+int64_t TPlateNestingRun::RemainingStockAreaBound() const {
+    std::vector<TPlateAreaPiece> pieces;
+    for (int32_t i = first_; i <= last_; ++i)
+        if (master_.Items[i].quantity > 0)
+            pieces.push_back({master_.Items[i].width, master_.Items[i].length, master_.Items[i].quantity});
+    std::vector<TGroupStockSheet> left = sheets_;
+    for (TGroupStockSheet &sheet : left)
+        sheet.Quantity = sheet.Remaining;
+    return PlateStockAreaBound(pieces, left);
 }
 
 bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {

@@ -113,6 +113,32 @@ TEST(PlateTiling, PiecesThatFillThreeSheetsAreTiledOnThreeWithAndWithoutCuts) {
     }
 }
 
+TEST(PlateTiling, EightSheetsCutApartByRandomCutsAreTiledOnEightAgain) {
+    // Eight 60" x 120" sheets, each cut edge to edge into 7 to 14 pieces (whole inches):
+    // the 81 pieces, as width x length in inches, fill exactly eight sheets again.
+    const std::vector<std::pair<int32_t, int32_t>> inches = {
+        {12, 36}, {13, 38}, {22, 46}, {48, 36}, {38, 46}, {20, 38}, {27, 38}, {34, 6},  {11, 19}, {19, 13}, {8, 42},
+        {34, 11}, {9, 42},  {9, 42},  {13, 37}, {34, 25}, {19, 46}, {41, 22}, {49, 19}, {28, 15}, {28, 22}, {60, 6},
+        {49, 8},  {11, 57}, {23, 57}, {37, 57}, {49, 26}, {49, 23}, {28, 18}, {32, 16}, {32, 26}, {32, 26}, {32, 30},
+        {28, 38}, {28, 42}, {10, 22}, {50, 22}, {6, 34},  {15, 26}, {16, 26}, {36, 18}, {29, 26}, {25, 34}, {36, 25},
+        {29, 34}, {60, 17}, {24, 29}, {24, 14}, {6, 31},  {31, 6},  {43, 8},  {13, 41}, {30, 19}, {60, 11}, {30, 22},
+        {23, 31}, {31, 25}, {27, 29}, {17, 49}, {21, 29}, {12, 29}, {28, 7},  {18, 22}, {32, 13}, {42, 11}, {28, 20},
+        {28, 24}, {20, 36}, {22, 36}, {18, 47}, {42, 22}, {32, 30}, {32, 8},  {12, 48}, {60, 10}, {60, 10}, {60, 12},
+        {60, 14}, {60, 26}, {48, 33}, {48, 15}};
+    TTilingProblem problem;
+    problem.SheetWidth = 60 * 16;
+    problem.SheetLength = 120 * 16;
+    for (const auto &[width, length] : inches)
+        problem.Pieces.push_back({width * 16, length * 16, 1});
+    ASSERT_EQ(ExactTilingSheets(problem), 8);
+    for (const bool flips : {false, true}) {
+        problem.FlipsAllowed = flips;
+        const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+        EXPECT_EQ(SheetsIn(sheets), 8) << flips;
+        ExpectSound(problem, sheets);
+    }
+}
+
 TEST(PlateTiling, TheKerfSeparatesPiecesButNotFromTheBorder) {
     // Sheet 60 x 40, kerf 2: two 29 x 40 pieces at x 1 and x 32 (columns 30 and 31 cut).
     TTilingProblem problem;
