@@ -17,7 +17,7 @@ bool Overlap(const TTilingPlacement &a, const TTilingPlacement &b, int32_t kerf)
 
 // Every sheet inside the sheet and kept the kerf apart, every piece as often as listed,
 // every placement the piece as is or turned.
-void ExpectSound(const TTilingProblem &problem, const std::vector<TTilingSheet> &sheets) {
+void ExpectTilingSound(const TTilingProblem &problem, const std::vector<TTilingSheet> &sheets) {
     std::vector<int32_t> count(problem.Pieces.size(), 0);
     for (const TTilingSheet &sheet : sheets) {
         ASSERT_GE(sheet.Repeats, 1);
@@ -109,7 +109,7 @@ TEST(PlateTiling, PiecesThatFillThreeSheetsAreTiledOnThreeWithAndWithoutCuts) {
         problem.Guillotine = guillotine;
         const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
         EXPECT_EQ(SheetsIn(sheets), 3) << guillotine;
-        ExpectSound(problem, sheets);
+        ExpectTilingSound(problem, sheets);
     }
 }
 
@@ -135,7 +135,7 @@ TEST(PlateTiling, EightSheetsCutApartByRandomCutsAreTiledOnEightAgain) {
         problem.FlipsAllowed = flips;
         const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
         EXPECT_EQ(SheetsIn(sheets), 8) << flips;
-        ExpectSound(problem, sheets);
+        ExpectTilingSound(problem, sheets);
     }
 }
 
