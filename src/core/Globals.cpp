@@ -38,6 +38,43 @@ std::string MaterialTypeFileCode(int type) {
     return MaterialTypeTable[static_cast<std::size_t>(type - 1)].FileCode;
 }
 
+TMaterialFamily MaterialFamily(int type) {
+    using F = TMaterialFamily;
+    if (IsRolledShapeType(type))
+        return F::RolledShape;
+    switch (type) {
+    case mtPlate:
+    case mtCheckeredPlate:
+        return F::Plate;
+    case mtBarGrating:
+        return F::BarGrating;
+    case mtBar:
+        return F::Bar;
+    case mtAngle:
+        return F::Angle;
+    case mtTube:
+    case mtHSS:
+        return F::RectangularTube;
+    case mtRoundTube:
+    case mtRoundHSS:
+        return F::RoundTube;
+    case mtPipe:
+        return F::Pipe;
+    case mtRod:
+        return F::Rod;
+    case mtRebar:
+        return F::Rebar;
+    case mtShopBolt:
+        return F::ShopBolt;
+    case mtMiscItem:
+        return F::MiscItem;
+    case mtMainMember:
+        return F::MainMember;
+    default:
+        return F::None;
+    }
+}
+
 void TMaterialList::Clear() {
     for (auto &item : items_)
         item = TMaterialItem{};

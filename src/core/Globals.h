@@ -108,6 +108,26 @@ inline bool IsDescriptionType(int type) {
 // The two-letter file code of a type; empty outside 1..24.
 std::string MaterialTypeFileCode(int type);
 
+// The types that share their size fields and their description form. The types of one family
+// differ at most in their tables and in a size list or message code.
+enum class TMaterialFamily {
+    None,        // outside 1..24
+    RolledShape, // W, S, M, HP, WT, ST, MT, C, MC: depth and weight
+    Plate,       // plate, checkered plate
+    BarGrating,
+    Bar,
+    Angle,
+    RectangularTube, // tube, HSS
+    RoundTube,       // round tube, round HSS
+    Pipe,
+    Rod,
+    Rebar,
+    ShopBolt,
+    MiscItem,
+    MainMember,
+};
+TMaterialFamily MaterialFamily(int type);
+
 // ---------------------------------------------------------------------------------------
 // Limits of the item fields.
 

@@ -161,7 +161,7 @@ TListChange RenameFolder(const std::string &dataRoot, int folderNumber, const st
         return TListChange::Refused;
     }
     if (FindMatchingFolderName(folders, name, folderNumber) != 0) {
-        ShowErrorBox(DuplicateFolderNameMessage);
+        ShowErrorBox(FolderNameAssignedMessage);
         return TListChange::Refused;
     }
     if (name == folders[folderNumber].Name)

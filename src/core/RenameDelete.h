@@ -23,7 +23,7 @@ inline constexpr char ReservedFolderRenameMessage[] =
     "Sorry...Inventory / Prices is a reserved folder that cannot be renamed.";
 inline constexpr char ReservedFolderDeleteMessage[] =
     "Sorry...Inventory / Prices is a reserved folder that cannot be deleted.";
-inline constexpr char DuplicateFolderNameMessage[] = "This name is already assigned to another folder.";
+inline constexpr char FolderNameAssignedMessage[] = "This name is already assigned to another folder.";
 inline constexpr char DuplicateJobNameMessage[] =
     "This name is already assigned to another job in this folder.";
 inline constexpr char OpenJobFolderDeleteMessage[] =

@@ -149,29 +149,21 @@ TEntryFormLayout MaterialItemEntryLayout(int32_t type, TEnterEditImportMode usag
     auto sizeRow = [&](std::vector<TEntryFieldLayout> fields) { layout.Rows.push_back(std::move(fields)); };
     const bool metric = job.MetricJob;
 
-    switch (type) {
-    case mtW:
-    case mtS:
-    case mtM:
-    case mtHP:
-    case mtWT:
-    case mtST:
-    case mtMT:
-    case mtC:
-    case mtMC:
+    using F = TMaterialFamily;
+    switch (MaterialFamily(type)) {
+    case F::RolledShape:
         sizeRow({Field(C::BeamChannelDepth, "Depth", 2, "Examples: 10, 12, etc."),
                  Field(C::BeamChannelWeight, "Weight", 3, "Examples: 54, 58, etc.")});
         AppendCommonRows(layout, type, 4, job, "Camber", false);
         break;
-    case mtPlate:
-    case mtCheckeredPlate:
+    case F::Plate:
         sizeRow(
             {Field(C::Thickness, "Thickness", 2, kThicknessHint, metric ? "in." : ""),
              Field(C::Width, "Width", 3, metric ? "Examples: 200, 250, etc." : "Examples: 24, 32 1/2, etc.",
                    metric ? "mm" : "in.")});
         AppendCommonRows(layout, type, 4, job, "Camber / MO", true);
         break;
-    case mtBarGrating:
+    case F::BarGrating:
         sizeRow({Field(C::BearingBarDepthHeight, "Bearing Bar", 2, "Examples: 3/4, 1 1/2, etc.", "in.",
                        "Depth / Height"),
                  Field(C::BearingBarWidthThickness, "Bearing Bar", 3, "Examples: 1/8, 3/16, etc.", "in.",
@@ -181,51 +173,50 @@ TEntryFormLayout MaterialItemEntryLayout(int32_t type, TEnterEditImportMode usag
                        metric ? "mm" : "in.", "Width")});
         AppendCommonRows(layout, type, 6, job, nullptr, false);
         break;
-    case mtBar:
+    case F::Bar:
         sizeRow({Field(C::Width, "Width", 2, metric ? "Examples: 75, 100, etc." : "Examples: 6, 7 1/2, etc.",
                        metric ? "mm" : "in."),
                  Field(C::Thickness, "Thickness", 3, kThicknessHint, metric ? "in." : "")});
         AppendCommonRows(layout, type, 4, job, nullptr, false);
         break;
-    case mtAngle:
+    case F::Angle:
         sizeRow({Field(C::Leg1, "Leg 1", 2, kDimensionHint), Field(C::Leg2, "Leg 2", 3, kDimensionHint),
                  Field(C::Thickness, "Thickness", 4, kThicknessHint)});
         AppendCommonRows(layout, type, 5, job, nullptr, false);
         break;
-    case mtTube:
-    case mtHSS:
+    case F::RectangularTube:
         sizeRow({Field(C::FaceA, "Face A", 2, kDimensionHint), Field(C::FaceB, "Face B", 3, kDimensionHint),
                  Field(C::Thickness, "Thickness", 4, kThicknessHint)});
         AppendCommonRows(layout, type, 5, job, nullptr, false);
         break;
-    case mtRoundTube:
-        sizeRow({Field(C::TubeDiameter, "Diameter", 2, kRoundDiameterHint),
-                 Field(C::TubeWall, "Wall", 3, "Examples: 1/2, .75, etc.")});
+    case F::RoundTube:
+        // Round HSS sizes are decimal, round tube sizes fractional.
+        if (type == mtRoundHSS)
+            sizeRow({Field(C::TubeDiameter, "Diameter", 2, "Examples: 5.563, 4.000, etc."),
+                     Field(C::TubeWall, "Wall", 3, "Examples: 0.312, 0.258, etc.")});
+        else
+            sizeRow({Field(C::TubeDiameter, "Diameter", 2, kRoundDiameterHint),
+                     Field(C::TubeWall, "Wall", 3, "Examples: 1/2, .75, etc.")});
         AppendCommonRows(layout, type, 4, job, nullptr, false);
         break;
-    case mtRoundHSS:
-        sizeRow({Field(C::TubeDiameter, "Diameter", 2, "Examples: 5.563, 4.000, etc."),
-                 Field(C::TubeWall, "Wall", 3, "Examples: 0.312, 0.258, etc.")});
-        AppendCommonRows(layout, type, 4, job, nullptr, false);
-        break;
-    case mtPipe:
+    case F::Pipe:
         sizeRow({Field(C::PipeDiameter, "Diameter", 2, "Examples: 6, 12, etc."),
                  Field(C::PipeStrength, "Strength", 3)});
         AppendCommonRows(layout, type, 4, job, nullptr, false);
         break;
-    case mtRod:
+    case F::Rod:
         sizeRow({Field(C::RodDiameter, "Diameter", 2, kRoundDiameterHint)});
         AppendCommonRows(layout, type, 3, job, nullptr, false);
         break;
-    case mtRebar:
+    case F::Rebar:
         sizeRow({Field(C::RebarSize, "Size", 2)});
         AppendCommonRows(layout, type, 3, job, nullptr, false);
         break;
-    case mtShopBolt:
+    case F::ShopBolt:
         sizeRow({Field(C::BoltDiameter, "Diameter", 2)});
         AppendCommonRows(layout, type, 3, job, nullptr, false);
         break;
-    case mtMiscItem:
+    case F::MiscItem:
         sizeRow({Field(C::MiscItemDescription, "Description", 2),
                  Field(C::MiscWeight, "Weight Each", 3, "Examples: 24.75, 1294.43, etc.", "Lbs.")});
         layout.Rows.push_back({LengthField(type, 4, job)});
@@ -236,12 +227,12 @@ TEntryFormLayout MaterialItemEntryLayout(int32_t type, TEnterEditImportMode usag
         layout.Rows.push_back({Field(C::ShopHours, "Shop Hours", 10, "Examples: 2.25, 3.75, etc.")});
         layout.Rows.push_back({Field(C::FieldHours, "Field Hours", 11, "Examples: 1.25, 1.75, etc.")});
         break;
-    case mtMainMember:
+    case F::MainMember:
         sizeRow({Field(C::MainMemberDescription, "Description", 2)});
         layout.Rows.push_back({Field(C::Sequence, "Sequence", 3)});
         layout.Rows.push_back({Field(C::PriceUnit, "Price Unit", 4), PriceField(5)});
         break;
-    default:
+    case F::None:
         break;
     }
 
@@ -314,75 +305,65 @@ void FillEntryFieldsFromItem(const TMaterialItem &item, TEnterEditImportMode usa
         set(C::Camber, RowText(scratchRow, rcCamber));
     }
 
-    switch (type) {
-    case mtW:
-    case mtS:
-    case mtM:
-    case mtHP:
-    case mtWT:
-    case mtST:
-    case mtMT:
-    case mtC:
-    case mtMC:
+    using F = TMaterialFamily;
+    switch (MaterialFamily(type)) {
+    case F::RolledShape:
         set(C::BeamChannelDepth, parts.Part1);
         set(C::BeamChannelWeight, parts.Part2);
         break;
-    case mtPlate:
-    case mtCheckeredPlate:
+    case F::Plate:
         set(C::Thickness, NormalizeGaugeText(parts.Part1));
         set(C::Width, parts.Part2);
         break;
-    case mtBarGrating:
+    case F::BarGrating:
         set(C::BearingBarDepthHeight, parts.Part1);
         set(C::BearingBarWidthThickness, parts.Part2);
         set(C::GratingWidth, parts.Part3);
         select(C::MeshType, MeshTypeEntryFor(item.Desc3));
         break;
-    case mtBar:
+    case F::Bar:
         set(C::Width, parts.Part1);
         set(C::Thickness, NormalizeGaugeText(parts.Part2));
         break;
-    case mtAngle:
+    case F::Angle:
         set(C::Leg1, parts.Part1);
         set(C::Leg2, parts.Part2);
         set(C::Thickness, NormalizeGaugeText(parts.Part3));
         break;
-    case mtTube:
-    case mtHSS:
+    case F::RectangularTube:
         set(C::FaceA, parts.Part1);
         set(C::FaceB, parts.Part2);
         set(C::Thickness, type == mtTube ? NormalizeGaugeText(parts.Part3) : parts.Part3);
         break;
-    case mtRoundTube:
-    case mtRoundHSS:
+    case F::RoundTube:
         set(C::TubeDiameter, parts.Part1);
         set(C::TubeWall, parts.Part2);
         break;
-    case mtPipe:
+    case F::Pipe:
         set(C::PipeDiameter, parts.Part1);
         select(C::PipeStrength, PipeStrengthEntryFor(item.Desc2));
         break;
-    case mtRod:
+    case F::Rod:
         set(C::RodDiameter, parts.Part1);
         break;
-    case mtRebar:
+    case F::Rebar:
         select(C::RebarSize, TrimBlanks(parts.Part1));
         break;
-    case mtShopBolt:
+    case F::ShopBolt:
         select(C::BoltDiameter, TrimBlanks(parts.Part1));
         break;
-    case mtMiscItem:
+    case F::MiscItem:
         set(C::MiscItemDescription, parts.Part1);
         set(C::MiscWeight, parts.Part2);
         select(C::PriceUnit,
                TrimBlanks(PriceUnitName(static_cast<TPriceUnitInteger>(item.Camber & 0xFF), false, false)));
         break;
-    case mtMainMember:
+    case F::MainMember:
         set(C::MainMemberDescription, parts.Part1);
         select(C::PriceUnit,
                TrimBlanks(PriceUnitName(static_cast<TPriceUnitInteger>(item.Camber & 0xFF), false, false)));
         break;
-    default:
+    case F::None:
         break;
     }
 }

@@ -381,49 +381,38 @@ int32_t TransferFields(TMaterialItemEntryFields &fields, const TEntryJobSettings
             return 303;
     }
 
-    switch (type) {
-    case mtW:
-    case mtS:
-    case mtM:
-    case mtHP:
-    case mtWT:
-    case mtST:
-    case mtMT:
-    case mtC:
-    case mtMC:
+    using F = TMaterialFamily;
+    switch (MaterialFamily(type)) {
+    case F::RolledShape:
         return TransferShape(fields, type, item);
-    case mtPlate:
-    case mtCheckeredPlate:
+    case F::Plate:
         return TransferPlate(fields, job, item);
-    case mtBarGrating:
+    case F::BarGrating:
         return TransferGrating(fields, job, item);
-    case mtBar:
+    case F::Bar:
         return TransferBar(fields, job, item);
-    case mtAngle:
+    case F::Angle:
         return TransferLegsOrFaces(fields, C::Leg1, C::Leg2, 425, item);
-    case mtTube:
-        return TransferLegsOrFaces(fields, C::FaceA, C::FaceB, 450, item);
-    case mtHSS:
-        return TransferLegsOrFaces(fields, C::FaceA, C::FaceB, 451, item);
-    case mtRoundTube:
-        return TransferRoundTube(fields, false, item);
-    case mtRoundHSS:
-        return TransferRoundTube(fields, true, item);
-    case mtPipe:
+    case F::RectangularTube:
+        return TransferLegsOrFaces(fields, C::FaceA, C::FaceB, type == mtTube ? 450 : 451, item);
+    case F::RoundTube:
+        return TransferRoundTube(fields, type == mtRoundHSS, item);
+    case F::Pipe:
         return TransferPipe(fields, item);
-    case mtRod:
+    case F::Rod:
         return TransferRod(fields, item);
-    case mtRebar:
+    case F::Rebar:
         return TransferRebar(fields, item);
-    case mtShopBolt:
+    case F::ShopBolt:
         return TransferBolt(fields, item);
-    case mtMiscItem:
+    case F::MiscItem:
         return TransferMiscItem(fields, item);
-    case mtMainMember:
+    case F::MainMember:
         return TransferMainMember(fields, item);
-    default:
-        return 0;
+    case F::None:
+        break;
     }
+    return 0;
 }
 
 } // namespace

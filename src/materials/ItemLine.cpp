@@ -116,16 +116,9 @@ void WriteDescription(TDisplayBuffer &buffer, int32_t &wp, bool compact, bool me
                       int32_t desc1, int32_t desc2, int32_t desc3, const std::string &remarks,
                       TDescriptionParts &parts) {
     auto &b = buffer;
-    switch (type) {
-    case mtW:
-    case mtS:
-    case mtM:
-    case mtHP:
-    case mtWT:
-    case mtST:
-    case mtMT:
-    case mtC:
-    case mtMC: {
+    using F = TMaterialFamily;
+    switch (MaterialFamily(type)) {
+    case F::RolledShape: {
         parts.Part1 = Dimension(b, wp, [&] { DecimalForm(b, wp, desc1 / 100, desc1 % 100, true); });
         ++wp;
         BySeparator(b, wp);
@@ -142,44 +135,39 @@ void WriteDescription(TDisplayBuffer &buffer, int32_t &wp, bool compact, bool me
         }
         break;
     }
-    case mtPlate:
-    case mtCheckeredPlate:
+    case F::Plate:
         parts.Part1 = Dimension(b, wp, [&] { SizeOrGaugeForm(b, wp, desc1); });
         BySeparator(b, wp);
         parts.Part2 = Dimension(b, wp, [&] { InchesOrMmForm(b, wp, desc2, metric); });
         break;
-    case mtBarGrating:
+    case F::BarGrating:
         parts.Part1 = Dimension(b, wp, [&] { SizeOrGaugeForm(b, wp, desc1 / 100); });
         BySeparator(b, wp);
         parts.Part2 = Dimension(b, wp, [&] { SizeOrGaugeForm(b, wp, desc1 % 100); });
         BySeparator(b, wp);
         parts.Part3 = Dimension(b, wp, [&] { InchesOrMmForm(b, wp, desc2, metric); });
         break;
-    case mtBar:
+    case F::Bar:
         parts.Part1 = Dimension(b, wp, [&] { InchesOrMmForm(b, wp, desc1, metric); });
         BySeparator(b, wp);
         parts.Part2 = Dimension(b, wp, [&] { SizeOrGaugeForm(b, wp, desc2); });
         break;
-    case mtAngle:
-    case mtTube:
-    case mtHSS:
+    case F::Angle:
+    case F::RectangularTube:
         parts.Part1 = Dimension(b, wp, [&] { InchesForm(b, wp, desc1); });
         BySeparator(b, wp);
         parts.Part2 = Dimension(b, wp, [&] { InchesForm(b, wp, desc2); });
         BySeparator(b, wp);
         parts.Part3 = Dimension(b, wp, [&] { SizeOrGaugeForm(b, wp, desc3); });
         break;
-    case mtRoundTube:
-        parts.Part1 = Dimension(b, wp, [&] { SizeListForm(b, wp, desc1, false, false); });
+    case F::RoundTube: {
+        const bool hss = type == mtRoundHSS;
+        parts.Part1 = Dimension(b, wp, [&] { SizeListForm(b, wp, desc1, false, hss); });
         BySeparator(b, wp);
-        parts.Part2 = Dimension(b, wp, [&] { SizeListForm(b, wp, desc2, true, false); });
+        parts.Part2 = Dimension(b, wp, [&] { SizeListForm(b, wp, desc2, !hss, hss); });
         break;
-    case mtRoundHSS:
-        parts.Part1 = Dimension(b, wp, [&] { SizeListForm(b, wp, desc1, false, true); });
-        BySeparator(b, wp);
-        parts.Part2 = Dimension(b, wp, [&] { SizeListForm(b, wp, desc2, false, true); });
-        break;
-    case mtPipe:
+    }
+    case F::Pipe:
         parts.Part1 = Dimension(b, wp, [&] {
             if (compact)
                 FormatInchesSixteenthsOnDisplay(b, wp, desc1, false, true);
@@ -200,11 +188,11 @@ void WriteDescription(TDisplayBuffer &buffer, int32_t &wp, bool compact, bool me
             }
         });
         break;
-    case mtRod:
-    case mtShopBolt:
+    case F::Rod:
+    case F::ShopBolt:
         parts.Part1 = Dimension(b, wp, [&] { DiameterForm(b, wp, desc1); });
         break;
-    case mtRebar:
+    case F::Rebar:
         parts.Part1 = Dimension(b, wp, [&] {
             if (desc1 == 4) {
                 AppendTextOnDisplay(b, wp, "1/4\" Plain");
@@ -214,8 +202,8 @@ void WriteDescription(TDisplayBuffer &buffer, int32_t &wp, bool compact, bool me
             }
         });
         break;
-    case mtMiscItem:
-    case mtMainMember: {
+    case F::MiscItem:
+    case F::MainMember: {
         const bool inDescriptionColumn = MiscTextInDescriptionColumn;
         const std::size_t length =
             (type == mtMiscItem ? MiscItemDescriptionLength : MainMemberDescriptionLength) -
@@ -227,7 +215,7 @@ void WriteDescription(TDisplayBuffer &buffer, int32_t &wp, bool compact, bool me
         parts.Part1 = TrimTrailingBlanks(text);
         break;
     }
-    default:
+    case F::None:
         break;
     }
 }

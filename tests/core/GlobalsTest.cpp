@@ -102,6 +102,20 @@ TEST(Globals, MaterialTypeTable) {
     EXPECT_TRUE(IsLinealType(mtRebar));
 }
 
+TEST(Globals, MaterialFamilies) {
+    using F = TMaterialFamily;
+    const F byType[MaterialTypeCount] = {
+        F::RolledShape,     F::RolledShape, F::RolledShape, F::RolledShape, F::RolledShape,
+        F::RolledShape,     F::RolledShape, F::RolledShape, F::RolledShape, F::Plate,
+        F::Plate,           F::BarGrating,  F::Bar,         F::Angle,       F::RectangularTube,
+        F::RectangularTube, F::RoundTube,   F::RoundTube,   F::Pipe,        F::Rod,
+        F::Rebar,           F::ShopBolt,    F::MiscItem,    F::MainMember};
+    for (int type = 1; type <= MaterialTypeCount; ++type)
+        EXPECT_EQ(MaterialFamily(type), byType[type - 1]) << type;
+    for (int outside : {-1, 0, 25})
+        EXPECT_EQ(MaterialFamily(outside), F::None) << outside;
+}
+
 TEST(Globals, ArraysRefuseIndexesOutsideTheirBounds) {
     TMaterialList list;
     list[1].PieceMark = "A1";

@@ -2,12 +2,14 @@
 
 #include "core/Folders.h"
 #include "core/Newfold.h"
+#include "core/ui/DialogKit.h"
 #include "core/ui/GUI.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
 
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,11 +41,7 @@ TCreateNewFolderDialog::TCreateNewFolderDialog(const std::string &dataRoot, QWid
     layout->addWidget(eNewFolderName);
     layout->addWidget(lblExistingFolders);
     layout->addWidget(lbExistingFolders, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bCreate);
-    buttons->addWidget(bCancel);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {bCreate, bCancel}));
     resize(360, 400);
 
     connect(lbExistingFolders, &QListWidget::itemClicked, this,

@@ -1,6 +1,7 @@
 #include "core/ui/TDeleteFolderForm.h"
 
 #include "core/RenameDelete.h"
+#include "core/ui/DialogKit.h"
 #include "core/ui/FolderComboBox.h"
 #include "core/ui/GUI.h"
 #include "platform/Ansi.h"
@@ -9,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -33,13 +35,9 @@ TDeleteFolderForm::TDeleteFolderForm(const std::string &dataRoot, QWidget *owner
     auto *row = new QHBoxLayout;
     row->addWidget(Label1);
     row->addWidget(cbFolders, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bDelete);
-    buttons->addWidget(bClose);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(row);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {bDelete, bClose}));
     resize(420, sizeHint().height());
 
     connect(cbFolders, &QComboBox::activated, this, Guarded([this] { cbFoldersChange(); }));

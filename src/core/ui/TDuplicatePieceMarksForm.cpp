@@ -1,9 +1,11 @@
 #include "core/ui/TDuplicatePieceMarksForm.h"
 
+#include "core/ui/DialogKit.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -27,14 +29,10 @@ TDuplicatePieceMarksForm::TDuplicatePieceMarksForm(QWidget *owner) : QDialog(own
     bOk = new QPushButton("Ok", this);
     bOk->setDefault(true);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bOk);
-    buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(lbDuplicatePieceMarks, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {bOk}, true));
     resize(400, 320);
 
     connect(bOk, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });

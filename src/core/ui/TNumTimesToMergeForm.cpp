@@ -1,8 +1,10 @@
 #include "core/ui/TNumTimesToMergeForm.h"
 
+#include "core/ui/DialogKit.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -28,14 +30,9 @@ TNumTimesToMergeForm::TNumTimesToMergeForm(QWidget *owner) : QDialog(owner) {
     auto *row = new QHBoxLayout;
     row->addWidget(Label1);
     row->addWidget(seNumTimesToMerge);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bMerge);
-    buttons->addWidget(bCancel);
-    buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(row);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {bMerge, bCancel}, true));
 
     // Wide enough for the window manager to show the whole caption beside its buttons.
     setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 3 / 2 + 120);

@@ -1,6 +1,7 @@
 #include "core/ui/TRenameFolderForm.h"
 
 #include "core/RenameDelete.h"
+#include "core/ui/DialogKit.h"
 #include "core/ui/FolderComboBox.h"
 #include "core/ui/GUI.h"
 #include "platform/Ansi.h"
@@ -9,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,13 +42,9 @@ TRenameFolderForm::TRenameFolderForm(const std::string &dataRoot, QWidget *owner
     grid->addWidget(Label2, 1, 0);
     grid->addWidget(eNewFolderName, 1, 1);
     grid->setColumnStretch(1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bRename);
-    buttons->addWidget(bClose);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {bRename, bClose}));
     resize(420, sizeHint().height());
 
     connect(cbFolders, &QComboBox::activated, this, Guarded([this] { cbFoldersChange(); }));

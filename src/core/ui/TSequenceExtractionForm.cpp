@@ -2,12 +2,14 @@
 
 #include "core/Globals.h"
 #include "core/SequenceExtraction.h"
+#include "core/ui/DialogKit.h"
 #include "core/ui/GUI.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
 
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,16 +68,11 @@ TSequenceExtractionForm::TSequenceExtractionForm(const std::string &dataRoot, QW
     lists->addWidget(lbSequencesNotToExtract, 1, 0);
     lists->addLayout(arrows, 1, 1);
     lists->addWidget(lbSequencesToExtract, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bBeginExtraction);
-    buttons->addWidget(bCancel);
-    buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(Label2);
     layout->addLayout(lists, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {bBeginExtraction, bCancel}, true));
     resize(460, 400);
 
     connect(bLeftToRight, &QPushButton::clicked, this, Guarded([this] { bLeftToRightClick(); }));

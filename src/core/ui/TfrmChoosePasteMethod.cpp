@@ -1,10 +1,12 @@
 #include "core/ui/TfrmChoosePasteMethod.h"
 
 #include "core/ProgramClipboard.h"
+#include "core/ui/DialogKit.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -37,11 +39,7 @@ TfrmChoosePasteMethod::TfrmChoosePasteMethod(QWidget *owner) : QDialog(owner) {
     layout->addWidget(lblInstructions);
     layout->addWidget(rbPasteOneAtATimeWithReview);
     layout->addWidget(rbPasteAllAtOnceWithoutReview);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {btnOk}, true));
 
     connect(btnOk, &QPushButton::clicked, this, [this] { accept(); });
 }

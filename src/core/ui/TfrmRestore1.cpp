@@ -3,25 +3,18 @@
 #include "core/Backup1.h"
 #include "core/Files.h"
 #include "core/Restore1.h"
-#include "core/Version.h"
-#include "core/ui/ArchiveGauge.h"
+#include "core/ui/DialogKit.h"
 #include "core/ui/FolderComboBox.h"
 #include "core/ui/GUI.h"
 #include "core/ui/TCreateNewFolderDialog.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
-#include "platform/ScopeExit.h"
-#include "platform/ui/BorderIcons.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace twk {
 
@@ -60,103 +53,26 @@ private:
 
 } // namespace
 
-TfrmRestore1::TfrmRestore1(const std::string &dataRoot, QWidget *owner) : QDialog(owner), dataRoot_(dataRoot) {
-    setObjectName("frmRestore1");
-    setWindowTitle("Restore Folder");
-    SetBorderIcons(this, TBorderIcons::None);
-
-    auto *folderLabel = new QLabel("Folder to Restore:", this);
-    cbFolders = new QComboBox(this);
-    cbFolders->setObjectName("cbFolders");
-    btnCreateNewFolder = new QPushButton("Create New Folder", this);
-    btnCreateNewFolder->setObjectName("btnCreateNewFolder");
-    auto *sourceLabel = new QLabel("Archive to restore:", this);
-    lblArchiveSource = new QLabel(this);
-    lblArchiveSource->setObjectName("lblArchiveSource");
-    btnBrowse = new QPushButton("Browse...", this);
-    btnBrowse->setObjectName("btnBrowse");
-    btnRestore = new QPushButton("Restore Folder", this);
-    btnRestore->setObjectName("btnRestore");
-    btnRestore->setDefault(true);
-    btnClose = new QPushButton("Close", this);
-    btnClose->setObjectName("btnClose");
-    GaugeLabel = new QLabel(this);
-    GaugeLabel->setObjectName("GaugeLabel");
-    RzProgressStatus1 = new QProgressBar(this);
-    RzProgressStatus1->setObjectName("RzProgressStatus1");
-    RzProgressStatus1->setRange(0, 100);
-    RzProgressStatus1->setTextVisible(true);
-    lblInstructions1 = new QLabel(kInstructions1, this);
-    lblInstructions1->setObjectName("lblInstructions1");
-    lblInstructions1->setWordWrap(true);
-    lblInstructions2 = new QLabel(kInstructions2, this);
-    lblInstructions2->setObjectName("lblInstructions2");
-    lblInstructions2->setWordWrap(true);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblInstructions1);
-    layout->addWidget(lblInstructions2);
-    layout->addWidget(folderLabel);
-    auto *folderRow = new QHBoxLayout;
-    folderRow->addWidget(cbFolders, 1);
+TfrmRestore1::TfrmRestore1(const std::string &dataRoot, QWidget *owner)
+    : TArchiveFolderDialog(dataRoot,
+                           {"frmRestore1", "Restore Folder", "Folder to Restore:", "Archive to restore:",
+                            "Restore Folder", kInstructions1, kInstructions2, 560, 320},
+                           owner) {
+    btnCreateNewFolder = NewButton(this, "btnCreateNewFolder", "Create New Folder");
     folderRow->addWidget(btnCreateNewFolder);
-    layout->addLayout(folderRow);
-    layout->addWidget(sourceLabel);
-    auto *sourceRow = new QHBoxLayout;
-    sourceRow->addWidget(lblArchiveSource, 1);
-    sourceRow->addWidget(btnBrowse);
-    layout->addLayout(sourceRow);
-    layout->addWidget(GaugeLabel);
-    layout->addWidget(RzProgressStatus1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnRestore);
-    buttons->addWidget(btnClose);
-    layout->addLayout(buttons);
-    resize(560, 320);
-
+    setTabOrder(cbFolders, btnCreateNewFolder);
+    lblArchiveSource->setObjectName("lblArchiveSource");
+    btnRestore->setObjectName("btnRestore");
     connect(btnCreateNewFolder, &QPushButton::clicked, this, Guarded([this] { btnCreateNewFolderClick(); }));
     connect(btnBrowse, &QPushButton::clicked, this, Guarded([this] { btnBrowseClick(); }));
     connect(btnRestore, &QPushButton::clicked, this, Guarded([this] { btnRestoreClick(); }));
-    connect(btnClose, &QPushButton::clicked, this, Guarded([this] { btnCloseClick(); }));
-    RunGuarded([this] { FormCreate(); });
-}
-
-void TfrmRestore1::FormCreate() {
-    OnShowEventPreviouslyEncountered = false;
-    Testing = false;
-    GaugeLabel->hide();
-    RzProgressStatus1->hide();
-    selectedFolder_ = 0;
-    selectedJob_ = 0;
-    std::string releaseDate;
-    IdentifyInstalledRelease(dataRoot_, NumericVer, CompleteVer, releaseDate);
-    archiveName_ = BackupArchiveName(NumericVer);
     lblArchiveSource->setText(NoArchiveSelectedCaption);
-    busy_ = false;
     ProcessPendingEvents();
 }
 
-void TfrmRestore1::LoadFolders() {
-    LoadFolderListIntoComboBox(cbFolders, dataRoot_, folders_, selectedFolder_, selectedJob_);
-}
-
-void TfrmRestore1::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    if (OnShowEventPreviouslyEncountered)
-        return;
-    OnShowEventPreviouslyEncountered = true;
-    RunGuarded([this] { FormShow(); });
-}
-
 void TfrmRestore1::FormShow() {
-    {
-        LoadFolders();
-        lblInstructions1->setText(
-            AnsiToQString(ReplaceArchivePlaceholder(QStringToAnsi(lblInstructions1->text()), archiveName_)));
-        lblInstructions2->setText(
-            AnsiToQString(ReplaceArchivePlaceholder(QStringToAnsi(lblInstructions2->text()), archiveName_)));
-    }
+    LoadFolders();
+    ShowArchiveNameInInstructions();
 }
 
 void TfrmRestore1::btnCreateNewFolderClick() {
@@ -182,11 +98,10 @@ void TfrmRestore1::btnBrowseClick() {
 }
 
 void TfrmRestore1::btnRestoreClick() {
-    if (busy_)
-        return;
-    busy_ = true;
-    const TScopeExit notBusy([this] { busy_ = false; });
-    TFormBusyGuard guard(this, false, nullptr, btnClose);
+    RunBusy([this] { RestoreFolder(); });
+}
+
+void TfrmRestore1::RestoreFolder() {
     const std::string source = QStringToAnsi(lblArchiveSource->text());
     const int release = source == NoArchiveSelectedCaption ? -1 : ArchiveReleaseFromFileName(source, NumericVer);
     std::string reason;
@@ -210,34 +125,6 @@ void TfrmRestore1::btnRestoreClick() {
     TFormRestoreProgress progress(*this);
     RestoreFolderFromArchive(request, &progress);
     progress.Finish();
-}
-
-void TfrmRestore1::ArchiverOverallProgress(double progress, int phase) {
-    ShowArchiveProgress(GaugeLabel, RzProgressStatus1, progress, phase, Testing ? "Testing..." : "Restoring...", GaugePauseMilliseconds);
-}
-
-void TfrmRestore1::ActivateGauge(const std::string &labelCaption) {
-    ActivateArchiveGauge(GaugeLabel, RzProgressStatus1, labelCaption);
-}
-
-void TfrmRestore1::DeactivateGauge() { DeactivateArchiveGauge(GaugeLabel, RzProgressStatus1); }
-
-void TfrmRestore1::btnCloseClick() {
-    if (!busy_)
-        done(QDialog::Rejected);
-}
-
-void TfrmRestore1::reject() {
-    if (!busy_)
-        QDialog::reject();
-}
-
-void TfrmRestore1::closeEvent(QCloseEvent *event) {
-    if (!FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 } // namespace twk

@@ -1,9 +1,11 @@
 #include "estimating/ui/TApplyPricesForm.h"
 
+#include "core/ui/DialogKit.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
 
 #include <QButtonGroup>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -57,14 +59,10 @@ TApplyPricesForm::TApplyPricesForm(QWidget *owner) : QDialog(owner) {
     bCancel = new QPushButton("Cancel", this);
     bCancel->setObjectName("bCancel");
     bCancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(bCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(rgPriceConfirmationMode);
     layout->addWidget(rgMasterPriceListUpdate);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {Button1, bCancel}));
 
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     connect(bCancel, &QPushButton::clicked, this, Guarded([this] { bCancelClick(); }));

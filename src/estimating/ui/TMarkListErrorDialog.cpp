@@ -1,12 +1,14 @@
 #include "estimating/ui/TMarkListErrorDialog.h"
 
 #include "core/Strings2.h"
+#include "core/ui/DialogKit.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -36,16 +38,12 @@ TMarkListErrorDialog::TMarkListErrorDialog(const char *objectName, const char *c
     btnOk->setObjectName("btnOk");
     btnOk->setDefault(true);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(Label2);
     layout->addWidget(lbMarkList, 1);
     layout->addWidget(Label3);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {btnOk}, true));
 
     connect(btnOk, &QPushButton::clicked, this, Guarded([this] { btnOkClick(); }));
     FormCreate();

@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Version.h"
+#include "core/ui/DialogKit.h"
 #include "core/ui/GUI.h"
 #include "platform/Ansi.h"
 #include "platform/Error.h"
@@ -10,6 +11,7 @@
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -252,13 +254,9 @@ TfrmEstimatingValues::TfrmEstimatingValues(QWidget *owner) : QDialog(owner) {
     btbtnCancel = new QPushButton("Cancel", this);
     btbtnCancel->setObjectName("btbtnCancel");
     btbtnCancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btbtnOk);
-    buttons->addWidget(btbtnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pgctrlMain, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {btbtnOk, btbtnCancel}));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");

@@ -2,6 +2,7 @@
 
 #include "core/MaterialItemHelpers.h"
 #include "core/Version.h"
+#include "core/ui/DialogKit.h"
 #include "materials/PriceUnits.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/BorderIcons.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -41,13 +43,9 @@ TfrmPriceUnits::TfrmPriceUnits(QWidget *owner) : QDialog(owner) {
     btbtnCancel = new QPushButton("Cancel", this);
     btbtnCancel->setObjectName("btbtnCancel");
     btbtnCancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btbtnOk);
-    buttons->addWidget(btbtnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ValueListEditor1, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {btbtnOk, btbtnCancel}));
 
     connect(btbtnOk, &QPushButton::clicked, this, Guarded([this] { btbtnOkClick(); }));
     connect(btbtnCancel, &QPushButton::clicked, this, Guarded([this] { btbtnCancelClick(); }));

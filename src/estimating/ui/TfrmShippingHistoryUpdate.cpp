@@ -1,6 +1,7 @@
 #include "estimating/ui/TfrmShippingHistoryUpdate.h"
 
 #include "core/Time_Mod.h"
+#include "core/ui/DialogKit.h"
 #include "estimating/ShippingTicketEntry.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
@@ -8,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -48,14 +50,10 @@ TfrmShippingHistoryUpdate::TfrmShippingHistoryUpdate(QWidget *owner) : QDialog(o
     dateRow->addWidget(Label1);
     dateRow->addWidget(DateTimePicker1);
     dateRow->addStretch(1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnUpdate);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblInstructions, 1);
     layout->addLayout(dateRow);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {btnUpdate, btnCancel}));
 
     FormCreate();
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, Guarded([this] { DateTimePicker1Change(); }));

@@ -1,23 +1,25 @@
 #include "estimating/ui/TfrmShippingTicketMarksAndQuantities.h"
 
 #include "core/Time_Mod.h"
+#include "core/ui/DialogKit.h"
 #include "core/ui/GUI.h"
 #include "estimating/ui/TfrmChooseExistingTicketOrCreateNewOne.h"
 #include "estimating/ui/TfrmShippingHistoryUpdate.h"
 #include "estimating/ui/TfrmShowDuplicateMajorMarks.h"
 #include "estimating/ui/TfrmShowMarksWithBadDetailItemQuantities.h"
-#include "platform/ui/ModalRunner.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/FormatSettings.h"
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -48,19 +50,6 @@ QTreeWidget *NewReportList(QWidget *parent, const char *name, const QStringList 
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     return list;
-}
-
-QLabel *NewLabel(QWidget *parent, const char *name, const QString &text) {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption) {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace
@@ -115,8 +104,8 @@ TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities(QWidg
     edtQuantity->setObjectName("edtQuantity");
     lblMaxQuanAvailToShip = NewLabel(grpbxMarksAndQuantities, "lblMaxQuanAvailToShip", "");
     lblMaxQuanAvailToShip->hide();
-    btnAddMarkAndQuantity =
-        NewButton(grpbxMarksAndQuantities, "btnAddMarkAndQuantity", AnsiToQString(AddMarkAndQuantityCaption));
+    btnAddMarkAndQuantity = NewButton(grpbxMarksAndQuantities, "btnAddMarkAndQuantity",
+                                      AnsiToQString(AddMarkAndQuantityCaption), false);
     auto *entryLayout = new QGridLayout(grpbxMarksAndQuantities);
     entryLayout->addWidget(lblPieceMarkToShip, 0, 0);
     entryLayout->addWidget(cbMarks, 0, 1);
@@ -130,8 +119,8 @@ TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities(QWidg
     lblShipBalanceOfJob = NewLabel(grpbxShipBalanceOfJob, "lblShipBalanceOfJob",
                                    "Adds every mark that still has items to ship, with all of its remaining items.");
     lblShipBalanceOfJob->setWordWrap(true);
-    btnShipBalanceOfJob =
-        NewButton(grpbxShipBalanceOfJob, "btnShipBalanceOfJob", AnsiToQString(ShipBalanceOfJobCaption));
+    btnShipBalanceOfJob = NewButton(grpbxShipBalanceOfJob, "btnShipBalanceOfJob",
+                                    AnsiToQString(ShipBalanceOfJobCaption), false);
     auto *balanceLayout = new QHBoxLayout(grpbxShipBalanceOfJob);
     balanceLayout->addWidget(lblShipBalanceOfJob, 1);
     balanceLayout->addWidget(btnShipBalanceOfJob);
@@ -143,9 +132,10 @@ TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities(QWidg
     ListViewShippingTicket->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListViewShippingTicket->setFocusPolicy(Qt::ClickFocus);
     ListViewShippingTicket->setToolTip("Multiple selections can be made with Shift-Click and Ctrl-Click");
-    btnMoveSelectionUp = NewButton(grpBoxTicketInProgress, "btnMoveSelectionUp", "One Up");
-    btnMoveSelectionDown = NewButton(grpBoxTicketInProgress, "btnMoveSelectionDown", "One Down");
-    btnDeleteSelectedMarks = NewButton(grpBoxTicketInProgress, "btnDeleteSelectedMarks", "Delete Selected Mark(s)");
+    btnMoveSelectionUp = NewButton(grpBoxTicketInProgress, "btnMoveSelectionUp", "One Up", false);
+    btnMoveSelectionDown = NewButton(grpBoxTicketInProgress, "btnMoveSelectionDown", "One Down", false);
+    btnDeleteSelectedMarks =
+        NewButton(grpBoxTicketInProgress, "btnDeleteSelectedMarks", "Delete Selected Mark(s)", false);
     lblAssembliesBeingShipped = NewLabel(grpBoxTicketInProgress, "lblAssembliesBeingShipped", "Assemblies Shipping:");
     lblAssembliesBeingShippedValue = NewLabel(grpBoxTicketInProgress, "lblAssembliesBeingShippedValue", "0");
     lblTruckWeight = NewLabel(grpBoxTicketInProgress, "lblTruckWeight", "Truck Lbs.:");
@@ -165,24 +155,20 @@ TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities(QWidg
     ticketLayout->addLayout(moveButtons);
     ticketLayout->addLayout(totals);
 
-    btnDone = NewButton(this, "btnDone", "Done");
+    btnDone = NewButton(this, "btnDone", "Done", false);
     btnDone->setToolTip("Click this button when ready to print the Shipping Ticket");
-    btnCancel = NewButton(this, "btnCancel", "Cancel");
+    btnCancel = NewButton(this, "btnCancel", "Cancel", false);
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setSingleShot(true);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(btnDone);
-    bottom->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblPleaseWait);
     layout->addWidget(grpbxPieceMarkStatus, 3);
     layout->addWidget(grpbxMarksAndQuantities);
     layout->addWidget(grpbxShipBalanceOfJob);
     layout->addWidget(grpBoxTicketInProgress, 2);
-    layout->addLayout(bottom);
+    layout->addWidget(NewButtonRow(this, {btnDone, btnCancel}));
 
     connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
     connect(edtQuantity, &QLineEdit::returnPressed, this, Guarded([this] { edtQuantityKeyPress(); }));

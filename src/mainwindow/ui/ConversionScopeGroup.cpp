@@ -1,12 +1,14 @@
 #include "mainwindow/ui/ConversionScopeGroup.h"
 
+#include "core/ui/DialogKit.h"
 #include "mainwindow/MaterialTypeConversions.h"
 #include "platform/Ansi.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -41,17 +43,12 @@ bool TConversionScopeGroup::OnlySelectedItems() const {
     return rbLimitScopeToSelectedItems->isChecked();
 }
 
-QHBoxLayout *ConversionButtonRow(QDialog *dialog, QPushButton *&begin, QPushButton *&cancel) {
+QDialogButtonBox *ConversionButtonRow(QDialog *dialog, QPushButton *&begin, QPushButton *&cancel) {
     begin = new QPushButton(QString::fromLatin1(BeginConversionCaption), dialog);
     begin->setDefault(true);
     cancel = new QPushButton("Cancel", dialog);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(begin);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-    return buttons;
+    return NewButtonRow(dialog, {begin, cancel}, true);
 }
 
 void FitDialogHeight(QWidget *dialog) {

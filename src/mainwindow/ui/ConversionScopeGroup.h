@@ -5,7 +5,7 @@
 #include <string>
 
 class QDialog;
-class QHBoxLayout;
+class QDialogButtonBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -29,7 +29,7 @@ public:
 
 // The centred Begin Conversion (default) and Cancel buttons of a conversion dialog; Cancel
 // rejects the dialog.
-QHBoxLayout *ConversionButtonRow(QDialog *dialog, QPushButton *&begin, QPushButton *&cancel);
+QDialogButtonBox *ConversionButtonRow(QDialog *dialog, QPushButton *&begin, QPushButton *&cancel);
 
 // Gives the dialog the height its layout needs at its width, every wrapped text whole (after
 // its texts are set and its groups shown or hidden).

@@ -1,11 +1,13 @@
 #include "mainwindow/ui/TDimensionSystemForm.h"
 
+#include "core/ui/DialogKit.h"
 #include "mainwindow/DimensionSystem.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,14 +39,10 @@ TDimensionSystemForm::TDimensionSystemForm(QWidget *owner) : QDialog(owner) {
     bOk->setDefault(true);
     connect(bOk, &QPushButton::clicked, this, Guarded([this] { bOkClick(); }));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bOk);
-    buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblExplanation);
     layout->addWidget(rgDimensionSystem);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {bOk}, true));
 }
 
 int TDimensionSystemForm::ItemIndex() const {

@@ -5,20 +5,22 @@
 #include "core/SystemOptions.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
+#include "core/ui/DialogKit.h"
 #include "core/ui/GUI.h"
 #include "mainwindow/ExportData.h"
 #include "mainwindow/ui/TfrmHalvorMfgUnmatchedStocks.h"
-#include "platform/ScopeExit.h"
-#include "platform/ui/ModalRunner.h"
 #include "platform/Ansi.h"
 #include "platform/Error.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/ModalRunner.h"
 #include "reports/Printout.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -121,14 +123,10 @@ TExportDataForm::TExportDataForm(QWidget *owner) : QDialog(owner) {
     btbtnExport->setObjectName("btbtnExport");
     btbtnCancel = new QPushButton("Cancel", this);
     btbtnCancel->setObjectName("btbtnCancel");
-    auto *buttonRow = new QHBoxLayout;
-    buttonRow->addStretch();
-    buttonRow->addWidget(btbtnExport);
-    buttonRow->addWidget(btbtnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grpFileName);
     layout->addWidget(grpDelimiters, 1);
-    layout->addLayout(buttonRow);
+    layout->addWidget(NewButtonRow(this, {btbtnExport, btbtnCancel}));
 
     connect(edtFileName, &QLineEdit::textChanged, this, Guarded([this] { edtFileNameChange(); }));
     connect(btnBrowseFiles, &QPushButton::clicked, this, Guarded([this] { btnBrowseFilesClick(); }));

@@ -4,14 +4,16 @@
 #include "core/Strings2.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
+#include "core/ui/DialogKit.h"
 #include "mainwindow/ImportDialogs.h"
-#include "platform/ui/ModalRunner.h"
-#include "platform/Ansi.h"
 #include "mainwindow/ui/ImportDialogParts.h"
+#include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -85,16 +87,11 @@ TImportData::TImportData(QWidget *owner) : QDialog(owner) {
     btbtnCancel = new QPushButton("Cancel", this);
     btbtnCancel->setObjectName("btbtnCancel");
     btnBrowseFiles->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btbtnImport);
-    buttons->addWidget(btbtnCancel);
-    buttons->addStretch();
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(fileGroup);
     layout->addWidget(grpbxStandardization);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {btbtnImport, btbtnCancel}, true));
     resize(773, 515);
 
     connect(edtFileToImport, &QLineEdit::textChanged, this, Guarded([this] { edtFileToImportChange(); }));

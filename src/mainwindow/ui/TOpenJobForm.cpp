@@ -1,6 +1,7 @@
 #include "mainwindow/ui/TOpenJobForm.h"
 
 #include "core/Version.h"
+#include "core/ui/DialogKit.h"
 #include "core/ui/FolderComboBox.h"
 #include "core/ui/GUI.h"
 #include "core/ui/TCreateNewFolderDialog.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,13 +68,9 @@ TOpenJobForm::TOpenJobForm(const std::string &dataRoot, QWidget *owner)
     grid->addWidget(lbJobs, 3, 1);
     grid->addWidget(JobInstructionsLabel, 4, 1);
     grid->setRowStretch(3, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bOpen);
-    buttons->addWidget(bCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {bOpen, bCancel}));
 
     connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
     connect(cbFolders, &QComboBox::activated, this, Guarded([this] { cbFoldersChange(); }));

@@ -1,11 +1,13 @@
 #include "mainwindow/ui/TStandardizeDescriptionsDialog.h"
 
 #include "core/Globals.h"
+#include "core/ui/DialogKit.h"
 #include "mainwindow/StandardizeDescriptions.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -39,18 +41,13 @@ TStandardizeDescriptionsDialog::TStandardizeDescriptionsDialog(int materialType,
     btnStandardize->setDefault(true);
     btnCancel = new QPushButton("Cancel", content);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnStandardize);
-    buttons->addWidget(btnCancel);
-    buttons->addStretch();
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->addWidget(lblInstructions);
     contentLayout->addWidget(largerFirstListedFirst ? rbLargerFirst : rbSmallerFirst);
     contentLayout->addWidget(largerFirstListedFirst ? rbSmallerFirst : rbLargerFirst);
     contentLayout->addWidget(lblEffect);
     contentLayout->addStretch();
-    contentLayout->addLayout(buttons);
+    contentLayout->addWidget(NewButtonRow(this, {btnStandardize, btnCancel}, true));
     ScrollBox1->setWidget(content);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,9 +1,11 @@
 #include "mainwindow/ui/TfrmHalvorMfgUnmatchedStocks.h"
 
+#include "core/ui/DialogKit.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -30,11 +32,7 @@ TfrmHalvorMfgUnmatchedStocks::TfrmHalvorMfgUnmatchedStocks(QWidget *owner) : QDi
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(ListBox1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {btnOk}, true));
     connect(btnOk, &QPushButton::clicked, this, [this] { accept(); });
 }
 

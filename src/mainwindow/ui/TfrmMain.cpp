@@ -5,12 +5,13 @@
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/SystemOptions.h"
-#include "core/ui/ListViewOps.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
 #include "core/WindowsServices.h"
+#include "core/ui/DialogKit.h"
 #include "core/ui/FormSettings.h"
 #include "core/ui/GUI.h"
+#include "core/ui/ListViewOps.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
@@ -94,25 +95,6 @@ const TInsertButtonSpec kInsertButtons[24] = {
     {"btnInsertMainMember", "Main Member"},
 };
 
-QPushButton *MakeButton(const char *name, const char *caption, QWidget *parent) {
-    auto *button = new QPushButton(Caption(caption), parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel *MakeLabel(const char *name, const char *caption, QWidget *parent) {
-    auto *label = new QLabel(Caption(caption), parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QGroupBox *MakeGroup(const char *name, const char *caption, QWidget *parent) {
-    auto *group = new QGroupBox(Caption(caption), parent);
-    group->setObjectName(name);
-    return group;
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(const std::vector<std::string> &parameters, const std::string &defaultProgramFolder,
@@ -151,10 +133,10 @@ void TfrmMain::BuildControls() {
     pnlTop->setObjectName("pnlTop");
     auto *topLayout = new QHBoxLayout(pnlTop);
     topLayout->setContentsMargins(0, 0, 0, 0);
-    btnDefineGrades = MakeButton("btnDefineGrades", "Set Default Grades", pnlTop);
-    btnSetSequence = MakeButton("btnSetSequence", "Set Default Sequence", pnlTop);
-    btnSelectAllItems = MakeButton("btnSelectAllItems", "Select All Items", pnlTop);
-    lblProgressHeader = MakeLabel("lblProgressHeader", "", pnlTop);
+    btnDefineGrades = NewButton(pnlTop, "btnDefineGrades", Caption("Set Default Grades"), false);
+    btnSetSequence = NewButton(pnlTop, "btnSetSequence", Caption("Set Default Sequence"), false);
+    btnSelectAllItems = NewButton(pnlTop, "btnSelectAllItems", Caption("Select All Items"), false);
+    lblProgressHeader = NewLabel(pnlTop, "lblProgressHeader", Caption(""));
     lblProgressHeader->setVisible(false);
     ProgressBar1 = new QProgressBar(pnlTop);
     ProgressBar1->setObjectName("ProgressBar1");
@@ -181,7 +163,7 @@ void TfrmMain::BuildControls() {
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     bottomLayout->setHorizontalSpacing(10);
 
-    grpInsertPosition = MakeGroup("grpInsertPosition", "Insert Position", bottom);
+    grpInsertPosition = NewGroup(bottom, "grpInsertPosition", Caption("Insert Position"));
     auto *positionLayout = new QVBoxLayout(grpInsertPosition);
     rbInsertAboveCurrentSelection = new QRadioButton(Caption("Insert above currently-selected item(s)"));
     rbInsertAboveCurrentSelection->setObjectName("rbInsertAboveCurrentSelection");
@@ -196,66 +178,70 @@ void TfrmMain::BuildControls() {
     positionLayout->addStretch(1);
     bottomLayout->addWidget(grpInsertPosition, 0, 0);
 
-    grpMaterialTypeToInsert = MakeGroup("grpMaterialTypeToInsert", "Material Type to Insert", bottom);
+    grpMaterialTypeToInsert = NewGroup(bottom, "grpMaterialTypeToInsert", Caption("Material Type to Insert"));
     auto *typeLayout = new QGridLayout(grpMaterialTypeToInsert);
     typeLayout->setSpacing(4);
     for (int type = 1; type <= 24; ++type) {
         const TInsertButtonSpec &spec = kInsertButtons[type - 1];
-        QPushButton *button = MakeButton(spec.Name, spec.Caption, grpMaterialTypeToInsert);
+        QPushButton *button = NewButton(grpMaterialTypeToInsert, spec.Name, Caption(spec.Caption), false);
         InsertButtons.push_back(button);
         // Rows of 7: W..MT; C..Angle; tubes..Rebar; bolts, misc, main members and Repeat.
         typeLayout->addWidget(button, (type - 1) / 7, (type - 1) % 7);
     }
     btnInsertWShape = InsertButtons[0];
-    btnRepeatPreviousEntry =
-        MakeButton("btnRepeatPreviousEntry", "Repeat Previous Entry (F5)", grpMaterialTypeToInsert);
+    btnRepeatPreviousEntry = NewButton(grpMaterialTypeToInsert, "btnRepeatPreviousEntry",
+                                       Caption("Repeat Previous Entry (F5)"), false);
     typeLayout->addWidget(btnRepeatPreviousEntry, 3, 3, 1, 2);
     bottomLayout->addWidget(grpMaterialTypeToInsert, 0, 1);
 
     auto *lowerRow = new QHBoxLayout;
     lowerRow->setSpacing(10);
-    grpModifyExistingItems = MakeGroup("grpModifyExistingItems", "Modify Existing Items", bottom);
+    grpModifyExistingItems = NewGroup(bottom, "grpModifyExistingItems", Caption("Modify Existing Items"));
     auto *modifyLayout = new QVBoxLayout(grpModifyExistingItems);
-    btnEditSelectedItem = MakeButton("btnEditSelectedItem", "Edit Selected Item", grpModifyExistingItems);
-    btnDeleteSelectedItems =
-        MakeButton("btnDeleteSelectedItems", "Delete Selected Item(s)", grpModifyExistingItems);
-    btnUndoLastOperation = MakeButton("btnUndoLastOperation", "Undo Last Operation", grpModifyExistingItems);
-    btnRedoLastOperation = MakeButton("btnRedoLastOperation", "Redo Last Operation", grpModifyExistingItems);
+    btnEditSelectedItem =
+        NewButton(grpModifyExistingItems, "btnEditSelectedItem", Caption("Edit Selected Item"), false);
+    btnDeleteSelectedItems = NewButton(grpModifyExistingItems, "btnDeleteSelectedItems",
+                                       Caption("Delete Selected Item(s)"), false);
+    btnUndoLastOperation =
+        NewButton(grpModifyExistingItems, "btnUndoLastOperation", Caption("Undo Last Operation"), false);
+    btnRedoLastOperation =
+        NewButton(grpModifyExistingItems, "btnRedoLastOperation", Caption("Redo Last Operation"), false);
     modifyLayout->addWidget(btnEditSelectedItem);
     modifyLayout->addWidget(btnDeleteSelectedItems);
     modifyLayout->addWidget(btnUndoLastOperation);
     modifyLayout->addWidget(btnRedoLastOperation);
     lowerRow->addWidget(grpModifyExistingItems);
 
-    grpClipboardOperations = MakeGroup("grpClipboardOperations", "Clipboard Operations", bottom);
+    grpClipboardOperations = NewGroup(bottom, "grpClipboardOperations", Caption("Clipboard Operations"));
     auto *clipboardLayout = new QGridLayout(grpClipboardOperations);
-    btnCutSelectedItemsToClipboard = MakeButton("btnCutSelectedItemsToClipboard",
-                                                "Cut Selected Item(s) to Clipboard", grpClipboardOperations);
-    btnCopySelectedItemsToClipboard = MakeButton(
-        "btnCopySelectedItemsToClipboard", "Copy Selected Item(s) to Clipboard", grpClipboardOperations);
-    btnCopyByPieceMarkToClipboard = MakeButton(
-        "btnCopyByPieceMarkToClipboard", "Copy by Piece Mark to Clipboard (F6)", grpClipboardOperations);
-    btnPasteAtInsertionPoint =
-        MakeButton("btnPasteAtInsertionPoint", "Paste at Insertion Point", grpClipboardOperations);
+    btnCutSelectedItemsToClipboard = NewButton(grpClipboardOperations, "btnCutSelectedItemsToClipboard",
+                                               Caption("Cut Selected Item(s) to Clipboard"), false);
+    btnCopySelectedItemsToClipboard = NewButton(grpClipboardOperations, "btnCopySelectedItemsToClipboard",
+                                                Caption("Copy Selected Item(s) to Clipboard"), false);
+    btnCopyByPieceMarkToClipboard = NewButton(grpClipboardOperations, "btnCopyByPieceMarkToClipboard",
+                                              Caption("Copy by Piece Mark to Clipboard (F6)"), false);
+    btnPasteAtInsertionPoint = NewButton(grpClipboardOperations, "btnPasteAtInsertionPoint",
+                                         Caption("Paste at Insertion Point"), false);
     clipboardLayout->addWidget(btnCutSelectedItemsToClipboard, 0, 0);
     clipboardLayout->addWidget(btnCopySelectedItemsToClipboard, 0, 1);
     clipboardLayout->addWidget(btnCopyByPieceMarkToClipboard, 1, 0);
     clipboardLayout->addWidget(btnPasteAtInsertionPoint, 1, 1);
     lowerRow->addWidget(grpClipboardOperations);
 
-    grpMaterialListInfo = MakeGroup("grpMaterialListInfo", "Material List Info", bottom);
+    grpMaterialListInfo = NewGroup(bottom, "grpMaterialListInfo", Caption("Material List Info"));
     auto *infoLayout = new QGridLayout(grpMaterialListInfo);
     infoLayout->setHorizontalSpacing(5); // each value 5 pixels right of its caption
-    lblLineCountCaption = MakeLabel("lblLineCountCaption", "Number of material lines:", grpMaterialListInfo);
+    lblLineCountCaption =
+        NewLabel(grpMaterialListInfo, "lblLineCountCaption", Caption("Number of material lines:"));
     lblLineRangeInViewCaption =
-        MakeLabel("lblLineRangeInViewCaption", "Line range in currrent view:", grpMaterialListInfo);
+        NewLabel(grpMaterialListInfo, "lblLineRangeInViewCaption", Caption("Line range in currrent view:"));
     lblLineAtWhichNextItemWillBeInsertedCaption =
-        MakeLabel("lblLineAtWhichNextItemWillBeInsertedCaption",
-                  "Line at which next item will be inserted:", grpMaterialListInfo);
-    lblLineCount = MakeLabel("lblLineCount", "", grpMaterialListInfo);
-    lblLineRangeInView = MakeLabel("lblLineRangeInView", "", grpMaterialListInfo);
+        NewLabel(grpMaterialListInfo, "lblLineAtWhichNextItemWillBeInsertedCaption",
+                 Caption("Line at which next item will be inserted:"));
+    lblLineCount = NewLabel(grpMaterialListInfo, "lblLineCount", Caption(""));
+    lblLineRangeInView = NewLabel(grpMaterialListInfo, "lblLineRangeInView", Caption(""));
     lblLineAtWhichNextItemWillBeInserted =
-        MakeLabel("lblLineAtWhichNextItemWillBeInserted", "", grpMaterialListInfo);
+        NewLabel(grpMaterialListInfo, "lblLineAtWhichNextItemWillBeInserted", Caption(""));
     infoLayout->addWidget(lblLineCountCaption, 0, 0);
     infoLayout->addWidget(lblLineCount, 0, 1);
     infoLayout->addWidget(lblLineRangeInViewCaption, 1, 0);
@@ -268,8 +254,9 @@ void TfrmMain::BuildControls() {
     bottomLayout->setColumnStretch(1, 1);
     contentLayout->addWidget(bottom);
 
-    btnDummyButtonForActivatingAccelerators = MakeButton(
-        "btnDummyButtonForActivatingAccelerators", "&~Dummy Button For Activating Accelerators", content);
+    btnDummyButtonForActivatingAccelerators =
+        NewButton(content, "btnDummyButtonForActivatingAccelerators",
+                  Caption("&~Dummy Button For Activating Accelerators"), false);
     btnDummyButtonForActivatingAccelerators->setVisible(false);
 
     scrlContent = new QScrollArea(this);

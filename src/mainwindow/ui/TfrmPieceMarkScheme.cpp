@@ -2,12 +2,14 @@
 
 #include "core/Globals.h"
 #include "core/Version.h"
+#include "core/ui/DialogKit.h"
 #include "estimating/Shipping.h"
 #include "mainwindow/PieceMarkScheme.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
 
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -74,16 +76,12 @@ TfrmPieceMarkScheme::TfrmPieceMarkScheme(QWidget *parent) : QDialog(parent) {
     schemes->addWidget(rbAlternatePieceMarkScheme, 1, 0, Qt::AlignTop);
     schemes->addWidget(lblAlternatePieceMarkScheme, 1, 1);
     schemes->setColumnStretch(1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblIntroduction);
     layout->addLayout(schemes);
     layout->addWidget(lblUsersGuide);
     layout->addWidget(lblInstructions);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {btnOk, btnCancel}));
     setFixedWidth(520);
 
     connect(btnOk, &QPushButton::clicked, this, Guarded([this] { btnOkClick(); }));

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -65,7 +66,7 @@ TfrmPlateAndBarConversionGUI::TfrmPlateAndBarConversionGUI(QWidget *owner) : QDi
 
     grpConversionScope = new TConversionScopeGroup(this);
 
-    QHBoxLayout *buttons = ConversionButtonRow(this, btnBeginConversion, btnCancel);
+    QDialogButtonBox *buttons = ConversionButtonRow(this, btnBeginConversion, btnCancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblIntroduction);
@@ -73,7 +74,7 @@ TfrmPlateAndBarConversionGUI::TfrmPlateAndBarConversionGUI(QWidget *owner) : QDi
     layout->addWidget(grpBarSizeValidityCheck);
     layout->addWidget(grpConversionScope);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
     cbThresholdWidth->installEventFilter(this);
     connect(chkCheckBarsForValidSizes, &QCheckBox::toggled, this,

@@ -1,9 +1,11 @@
 #include "mainwindow/ui/TfrmSDS2ImportOptions.h"
 
+#include "core/ui/DialogKit.h"
 #include "mainwindow/ui/ImportDialogParts.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -51,13 +53,9 @@ TfrmSDS2ImportOptions::TfrmSDS2ImportOptions(QWidget *owner) : QDialog(owner) {
     btnOk = new QPushButton("Ok", this);
     btnOk->setObjectName("btnOk");
     btnOk->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ScrollBox1);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {btnOk}, true));
     resize(640, 520);
 
     auto choose = [this](TSDS2MajorMarkCorrectionMode mode) {

@@ -3,11 +3,13 @@
 #include "core/Globals.h"
 #include "core/Strings2.h"
 #include "core/Version.h"
+#include "core/ui/DialogKit.h"
 #include "mainwindow/SetDefaultSequenceDialog.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
 
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -81,16 +83,11 @@ TfrmSetDefaultSequence::TfrmSetDefaultSequence(QWidget *owner) : QDialog(owner) 
     btnOk = new QPushButton("OK", this);
     btnOk->setDefault(true);
     btnCancel = new QPushButton("Cancel", this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    buttons->addStretch();
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grpSequence);
     layout->addWidget(grpOptions);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {btnOk, btnCancel}, true));
     resize(480, sizeHint().height());
 
     connect(btnOk, &QPushButton::clicked, this, Guarded([this] { btnOkClick(); }));

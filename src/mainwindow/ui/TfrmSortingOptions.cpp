@@ -1,5 +1,6 @@
 #include "mainwindow/ui/TfrmSortingOptions.h"
 
+#include "core/ui/DialogKit.h"
 #include "core/ui/TfrmSortingEngine.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/BorderIcons.h"
 
 #include <QButtonGroup>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,16 +60,11 @@ TfrmSortingOptions::TfrmSortingOptions(QWidget *owner) : QDialog(owner) {
     btnSort->setDefault(true);
     btnCancel = new QPushButton("Cancel", content);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSort);
-    buttons->addWidget(btnCancel);
-    buttons->addStretch();
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->addWidget(lblInstructions);
     contentLayout->addWidget(rdgrpSortingMethod);
     contentLayout->addStretch();
-    contentLayout->addLayout(buttons);
+    contentLayout->addWidget(NewButtonRow(this, {btnSort, btnCancel}, true));
     ScrollBox1->setWidget(content);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

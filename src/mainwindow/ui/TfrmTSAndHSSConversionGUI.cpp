@@ -7,6 +7,7 @@
 #include "platform/ui/BorderIcons.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,13 +34,13 @@ TfrmTSAndHSSConversionGUI::TfrmTSAndHSSConversionGUI(QWidget *owner) : QDialog(o
 
     grpConversionScope = new TConversionScopeGroup(this);
 
-    QHBoxLayout *buttons = ConversionButtonRow(this, btnBeginConversion, btnCancel);
+    QDialogButtonBox *buttons = ConversionButtonRow(this, btnBeginConversion, btnCancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grpBarSizeValidityCheck);
     layout->addWidget(grpConversionScope);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
     connect(btnBeginConversion, &QPushButton::clicked, this, Guarded([this] { btnBeginConversionClick(); }));
     FormCreate();

@@ -3,14 +3,15 @@
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Version.h"
+#include "core/ui/DialogKit.h"
 #include "core/ui/GUI.h"
-#include "platform/ui/ModalRunner.h"
 #include "nesting/LengthNestingValuesEditing.h"
 #include "nesting/ui/TfrmLengthNestingValuesEditingScreen.h"
 #include "nesting/ui/TfrmLengthNestingValuesShopLimits.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -25,13 +26,6 @@ namespace twk {
 namespace {
 
 int rememberedRow = 0;
-
-QPushButton *NewButton(QWidget *parent, const char *name, const char *caption, int x, int y, int width) {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(x, y, width, 28);
-    return button;
-}
 
 } // namespace
 
@@ -74,12 +68,13 @@ TfrmLengthNestingValuesMainScreen::TfrmLengthNestingValuesMainScreen(QWidget *pa
     lblPreferredLongestStock = new QLabel(limits);
     lblPreferredLongestStock->setObjectName("lblPreferredLongestStock");
     lblPreferredLongestStock->setGeometry(214, 50, 60, 22);
-    btnEditShopLimits = NewButton(limits, "btnEditShopLimits", "Edit Shop Limits", 10, 84, 140);
-    btnEditSelectedType = NewButton(this, "btnEditSelectedType", "Edit Parameters for SelectedType", 440, 440, 240);
-    btnOk = NewButton(this, "btnOk", "OK", 700, 440, 90);
+    btnEditShopLimits = NewButton(limits, "btnEditShopLimits", "Edit Shop Limits", {10, 84, 140, 28});
+    btnEditSelectedType =
+        NewButton(this, "btnEditSelectedType", "Edit Parameters for SelectedType", {440, 440, 240, 28});
+    btnOk = NewButton(this, "btnOk", "OK", {700, 440, 90, 28});
     btnOk->setDefault(true);
-    btnLoadDefaults = NewButton(this, "btnLoadDefaults", "Load Defaults", 800, 440, 110);
-    btnCancel = NewButton(this, "btnCancel", "Cancel", 700, 480, 90);
+    btnLoadDefaults = NewButton(this, "btnLoadDefaults", "Load Defaults", {800, 440, 110, 28});
+    btnCancel = NewButton(this, "btnCancel", "Cancel", {700, 480, 90, 28});
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(300);

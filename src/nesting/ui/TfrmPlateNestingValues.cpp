@@ -6,13 +6,13 @@
 #include "core/Jobs.h"
 #include "core/ListEditing.h"
 #include "core/ProgramClipboard.h"
-#include "core/ui/ListViewOps.h"
-#include "core/ui/TfrmChoosePasteMethod.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
+#include "core/ui/DialogKit.h"
 #include "core/ui/FormSettings.h"
 #include "core/ui/GUI.h"
-#include "platform/ui/ModalRunner.h"
+#include "core/ui/ListViewOps.h"
+#include "core/ui/TfrmChoosePasteMethod.h"
 #include "materials/ItemLine.h"
 #include "nesting/ui/TStockListProgressBar.h"
 #include "nesting/ui/TfrmEnterEditPlateNestingStock.h"
@@ -21,8 +21,9 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
-#include "reports/PrinterFontDefault.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/ModalRunner.h"
+#include "reports/PrinterFontDefault.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -48,20 +49,6 @@ namespace twk {
 namespace {
 
 constexpr int kColumns = 9;
-
-QPushButton *NewButton(QWidget *parent, const char *name, const char *caption, int x, int y, int width) {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(x, y, width, 28);
-    return button;
-}
-
-QLabel *NewLabel(QWidget *parent, const char *name, const char *text, int x, int y, int width) {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(x, y, width, 18);
-    return label;
-}
 
 QAction *NewAction(QMenu *menu, const char *name, const char *caption) {
     QAction *action = menu->addAction(caption);
@@ -109,7 +96,7 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(QWidget *owner) : QDialog(owner) 
     ChangeListBackgroundColor1 =
         NewAction(list, "ChangeListBackgroundColor1", "Change list's background color");
 
-    lblProgressHeader = NewLabel(this, "lblProgressHeader", "", 8, 30, 400);
+    lblProgressHeader = NewLabel(this, "lblProgressHeader", "", {8, 30, 400, 18});
     lblProgressHeader->hide();
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
@@ -137,25 +124,25 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(QWidget *owner) : QDialog(owner) 
     }
 
     const int right = 818;
-    btnSelectAllItems = NewButton(this, "btnSelectAllItems", "Select All Items", right, 54, 236);
+    btnSelectAllItems = NewButton(this, "btnSelectAllItems", "Select All Items", {right, 54, 236, 28});
     auto *insertGroup = new QGroupBox("Stock Type to Insert", this);
     insertGroup->setGeometry(right, 88, 236, 124);
-    btnInsertPlate = NewButton(insertGroup, "btnInsertPlate", "&Plate", 10, 20, 216);
+    btnInsertPlate = NewButton(insertGroup, "btnInsertPlate", "&Plate", {10, 20, 216, 28});
     btnInsertCheckeredPlate =
-        NewButton(insertGroup, "btnInsertCheckeredPlate", "Checkered Plate", 10, 54, 216);
-    btnInsertBarGrating = NewButton(insertGroup, "btnInsertBarGrating", "Bar &Grating", 10, 88, 216);
+        NewButton(insertGroup, "btnInsertCheckeredPlate", "Checkered Plate", {10, 54, 216, 28});
+    btnInsertBarGrating = NewButton(insertGroup, "btnInsertBarGrating", "Bar &Grating", {10, 88, 216, 28});
     btnRepeatPreviousEntry =
-        NewButton(this, "btnRepeatPreviousEntry", "Repeat Previous Entry (F5)", right, 220, 236);
-    btnEditSelectedItem = NewButton(this, "btnEditSelectedItem", "Edit Selected Item", right, 254, 236);
+        NewButton(this, "btnRepeatPreviousEntry", "Repeat Previous Entry (F5)", {right, 220, 236, 28});
+    btnEditSelectedItem = NewButton(this, "btnEditSelectedItem", "Edit Selected Item", {right, 254, 236, 28});
     btnDeleteSelectedItems =
-        NewButton(this, "btnDeleteSelectedItems", "Delete Selected Item(s)", right, 288, 236);
+        NewButton(this, "btnDeleteSelectedItems", "Delete Selected Item(s)", {right, 288, 236, 28});
     btnCutSelectedItemsToClipboard = NewButton(this, "btnCutSelectedItemsToClipboard",
-                                               "Cut Selected Item(s) to Clipboard", right, 330, 236);
+                                               "Cut Selected Item(s) to Clipboard", {right, 330, 236, 28});
     btnCopySelectedItemsToClipboard = NewButton(this, "btnCopySelectedItemsToClipboard",
-                                                "Copy Selected Item(s) to Clipboard", right, 364, 236);
+                                                "Copy Selected Item(s) to Clipboard", {right, 364, 236, 28});
     btnPasteAtInsertionPoint =
-        NewButton(this, "btnPasteAtInsertionPoint", "Paste at Insertion Point", right, 398, 236);
-    btnSetDefaultGrades = NewButton(this, "btnSetDefaultGrades", "Set Default Grades", right, 440, 236);
+        NewButton(this, "btnPasteAtInsertionPoint", "Paste at Insertion Point", {right, 398, 236, 28});
+    btnSetDefaultGrades = NewButton(this, "btnSetDefaultGrades", "Set Default Grades", {right, 440, 236, 28});
 
     auto *positionGroup = new QGroupBox("Insert Position", this);
     positionGroup->setGeometry(8, 502, 300, 100);
@@ -175,14 +162,14 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(QWidget *owner) : QDialog(owner) 
     auto *infoGroup = new QGroupBox("Material List Info", this);
     infoGroup->setGeometry(316, 502, 300, 100);
     QLabel *captions[] = {
-        NewLabel(infoGroup, "lblLineCountCaption", "Number of material lines:", 10, 22, 0),
-        NewLabel(infoGroup, "lblLineRangeInViewCaption", "Line range in currrent view:", 10, 46, 0),
+        NewLabel(infoGroup, "lblLineCountCaption", "Number of material lines:", {10, 22, 0, 18}),
+        NewLabel(infoGroup, "lblLineRangeInViewCaption", "Line range in currrent view:", {10, 46, 0, 18}),
         NewLabel(infoGroup, "lblLineAtWhichNextItemWillBeInsertedCaption",
-                 "Line at which next item will be inserted:", 10, 70, 0)};
-    lblLineCount = NewLabel(infoGroup, "lblLineCount", "", 0, 22, 80);
-    lblLineRangeInView = NewLabel(infoGroup, "lblLineRangeInView", "", 0, 46, 80);
+                 "Line at which next item will be inserted:", {10, 70, 0, 18})};
+    lblLineCount = NewLabel(infoGroup, "lblLineCount", "", {0, 22, 80, 18});
+    lblLineRangeInView = NewLabel(infoGroup, "lblLineRangeInView", "", {0, 46, 80, 18});
     lblLineAtWhichNextItemWillBeInserted =
-        NewLabel(infoGroup, "lblLineAtWhichNextItemWillBeInserted", "", 0, 70, 80);
+        NewLabel(infoGroup, "lblLineAtWhichNextItemWillBeInserted", "", {0, 70, 80, 18});
     QLabel *values[] = {lblLineCount, lblLineRangeInView, lblLineAtWhichNextItemWillBeInserted};
     for (int i = 0; i < 3; ++i) {
         captions[i]->adjustSize();
@@ -191,21 +178,22 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(QWidget *owner) : QDialog(owner) 
 
     auto *limitsGroup = new QGroupBox("Shop Limits", this);
     limitsGroup->setGeometry(624, 502, 250, 100);
-    NewLabel(limitsGroup, "lblAbsoluteLongestStockLength", "Absolute longest stock (ft):", 10, 22, 170);
-    NewLabel(limitsGroup, "lblPreferredLongestStockLength", "Preferred longest stock (ft):", 10, 44, 170);
+    NewLabel(limitsGroup, "lblAbsoluteLongestStockLength", "Absolute longest stock (ft):", {10, 22, 170, 18});
+    NewLabel(limitsGroup, "lblPreferredLongestStockLength",
+             "Preferred longest stock (ft):", {10, 44, 170, 18});
     lblAbsoluteLongestStockLengthValue =
-        NewLabel(limitsGroup, "lblAbsoluteLongestStockLengthValue", "", 185, 22, 50);
+        NewLabel(limitsGroup, "lblAbsoluteLongestStockLengthValue", "", {185, 22, 50, 18});
     lblPreferredLongestStockLengthValue =
-        NewLabel(limitsGroup, "lblPreferredLongestStockLengthValue", "", 185, 44, 50);
-    btnEditShopLimits = NewButton(limitsGroup, "btnEditShopLimits", "Edit Shop Limits", 10, 66, 140);
+        NewLabel(limitsGroup, "lblPreferredLongestStockLengthValue", "", {185, 44, 50, 18});
+    btnEditShopLimits = NewButton(limitsGroup, "btnEditShopLimits", "Edit Shop Limits", {10, 66, 140, 28});
 
-    btnLoadDefaults = NewButton(this, "btnLoadDefaults", "Load Defaults", 882, 508, 172);
-    btnSortStocks = NewButton(this, "btnSortStocks", "Sort Stocks", 882, 542, 172);
-    btbtnDone = NewButton(this, "btbtnDone", "Done", 882, 620, 172);
+    btnLoadDefaults = NewButton(this, "btnLoadDefaults", "Load Defaults", {882, 508, 172, 28});
+    btnSortStocks = NewButton(this, "btnSortStocks", "Sort Stocks", {882, 542, 172, 28});
+    btbtnDone = NewButton(this, "btbtnDone", "Done", {882, 620, 172, 28});
     btbtnDone->setDefault(true);
     btbtnDone->setToolTip("Clicking \"Done\" closes this dialog after you are finished making changes.");
     btnDummyButtonForActivatingAccelerators =
-        NewButton(this, "btnDummyButtonForActivatingAccelerators", "", 0, 0, 1);
+        NewButton(this, "btnDummyButtonForActivatingAccelerators", "", {0, 0, 1, 28});
     btnDummyButtonForActivatingAccelerators->hide();
 
     PopupMenu1 = new QMenu(this);

@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Version.h"
+#include "core/ui/DialogKit.h"
 #include "core/ui/GUI.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
@@ -10,6 +11,7 @@
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
 
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -214,15 +216,11 @@ TfrmPlateShearingThresholds::TfrmPlateShearingThresholds(QWidget *parent) : QDia
     btbtnCancel = new QPushButton("Cancel", content);
     btbtnCancel->setObjectName("btbtnCancel");
     btbtnCancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btbtnOk);
-    buttons->addWidget(btbtnCancel);
 
     auto *layout = new QVBoxLayout(content);
     layout->addWidget(lblIntroduction);
     layout->addWidget(pgctrlAlloy, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {btbtnOk, btbtnCancel}));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");

@@ -2,6 +2,7 @@
 
 #include "core/MaterialItemHelpers.h"
 #include "core/SetDefaultGradesDialog.h"
+#include "core/ui/DialogKit.h"
 #include "core/ui/TValueListEditor.h"
 #include "nesting/PlateNestingValuesEditing.h"
 #include "platform/ExceptionGuard.h"
@@ -15,13 +16,6 @@ namespace twk {
 namespace {
 
 constexpr int kPlateTypes[] = {mtPlate, mtCheckeredPlate, mtBarGrating};
-
-QPushButton *NewButton(QWidget *parent, const char *name, const char *caption, int x, int y, int width) {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(x, y, width, 28);
-    return button;
-}
 
 } // namespace
 
@@ -37,13 +31,13 @@ TfrmSetDefaultGradesForPlateNestingStocks::TfrmSetDefaultGradesForPlateNestingSt
     ValueListEditor1->setColumnWidth(0, 288);
     ValueListEditor1->setColumnWidth(1, 95);
     btnLoadMultiCertDefaults =
-        NewButton(this, "btnLoadMultiCertDefaults", "Load Multi-Cert Defaults", 420, 8, 176);
-    btnLoadUSDefaults = NewButton(this, "btnLoadUSDefaults", "Load U.S. Defaults", 420, 42, 176);
+        NewButton(this, "btnLoadMultiCertDefaults", "Load Multi-Cert Defaults", {420, 8, 176, 28});
+    btnLoadUSDefaults = NewButton(this, "btnLoadUSDefaults", "Load U.S. Defaults", {420, 42, 176, 28});
     btnLoadCanadianDefaults =
-        NewButton(this, "btnLoadCanadianDefaults", "Load Canadian Defaults", 420, 76, 176);
-    btbtnOk = NewButton(this, "btbtnOk", "OK", 420, 150, 84);
+        NewButton(this, "btnLoadCanadianDefaults", "Load Canadian Defaults", {420, 76, 176, 28});
+    btbtnOk = NewButton(this, "btbtnOk", "OK", {420, 150, 84, 28});
     btbtnOk->setDefault(true);
-    btbtnCancel = NewButton(this, "btbtnCancel", "Cancel", 512, 150, 84);
+    btbtnCancel = NewButton(this, "btbtnCancel", "Cancel", {512, 150, 84, 28});
     connect(btnLoadMultiCertDefaults, &QPushButton::clicked, this,
             Guarded([this] { btnLoadMultiCertDefaultsClick(); }));
     connect(btnLoadUSDefaults, &QPushButton::clicked, this, Guarded([this] { btnLoadUSDefaultsClick(); }));

@@ -1,10 +1,12 @@
 #include "reports/ui/TRoundingOptions.h"
 
 #include "core/PrintoutSettings.h"
+#include "core/ui/DialogKit.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
 
 #include <QButtonGroup>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,16 +46,10 @@ TRoundingOptions::TRoundingOptions(QWidget *owner) : QDialog(owner) {
     spinRow->addWidget(Label1);
     spinRow->addWidget(seDecimalPlaces);
     spinRow->addStretch();
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bOk);
-    buttons->addWidget(bCancel);
-    buttons->addWidget(bDefault);
-    buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(spinRow);
     layout->addWidget(rgRoundingAction);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {bOk, bCancel, bDefault}, true));
 
     connect(bOk, &QPushButton::clicked, this, Guarded([this] { bOkClick(); }));
     connect(bCancel, &QPushButton::clicked, this, Guarded([this] { bCancelClick(); }));

@@ -1,5 +1,6 @@
 #include "reports/ui/TfrmFontSelection.h"
 
+#include "core/ui/DialogKit.h"
 #include "core/ui/GUI.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,17 +71,11 @@ TfrmFontSelection::TfrmFontSelection(QWidget *owner) : QDialog(owner) {
     btnOk->setDefault(true);
     btnCancel = new QPushButton("Cancel", this);
     btnDefault = new QPushButton("Default", this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnDefault);
-    buttons->addStretch();
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grpbxFontFace);
     layout->addWidget(grpbxLineSpacing);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {btnOk, btnCancel, btnDefault}, true));
     resize(560, 330);
 
     Timer1 = new QTimer(this);

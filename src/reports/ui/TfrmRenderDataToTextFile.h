@@ -4,18 +4,13 @@
 // after the first showing it writes the file and shows the status, and Close is enabled;
 // the form stays until the user closes it. An error is shown in a box and as the status,
 // and Succeeded then answers false.
-#include <QDialog>
+#include "core/ui/ProgressDialog.h"
 
 #include <string>
 
-class QLabel;
-class QPushButton;
-class QScrollArea;
-class QTimer;
-
 namespace twk {
 
-class TfrmRenderDataToTextFile : public QDialog {
+class TfrmRenderDataToTextFile : public TProgressDialog {
     Q_OBJECT
 
 public:
@@ -25,29 +20,11 @@ public:
     std::string OutputFile;
     bool AppendExistingTextFile = false;
 
-    QScrollArea *ScrollBox1 = nullptr;
-    QLabel *lblStatus = nullptr;
-    QPushButton *btnClose = nullptr;
-    QTimer *Timer1 = nullptr;
+    QLabel *lblStatus = Message;
+    QPushButton *btnClose = Button;
 
-    bool Succeeded() const { return succeeded_; }
-
-    void FormCreate();
-    void FormShow();
-    void Timer1Timer();
-    void btnCloseClick();
     // Writes the file and shows the status; false when an error (shown) stopped it.
-    bool RenderToTextFile();
-
-public slots:
-    void reject() override; // only Close closes the form, once it is enabled
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    bool OnShowEventPreviouslyEncountered = false;
-    bool succeeded_ = true;
+    bool RenderToTextFile() { return RunWork(); }
 };
 
 } // namespace twk

@@ -5,18 +5,14 @@
 // after the first showing it renders, then closes itself. Abort stops the rendering after
 // the current piece. An error is shown and also ends the rendering; Succeeded then answers
 // false.
-#include <QDialog>
+#include "core/ui/ProgressDialog.h"
 
 #include <cstdint>
 #include <string>
 
-class QLabel;
-class QPushButton;
-class QTimer;
-
 namespace twk {
 
-class TfrmRenderPseudoCodeFileToPrinter : public QDialog {
+class TfrmRenderPseudoCodeFileToPrinter : public TProgressDialog {
     Q_OBJECT
 
 public:
@@ -28,33 +24,15 @@ public:
     std::int32_t MaxUsablePageWidthInches = 0;
     std::int32_t CollatedSetsToProduce = 1;
 
-    QLabel *Label1 = nullptr;
-    QPushButton *btnAbort = nullptr;
-    QTimer *Timer1 = nullptr;
+    QLabel *Label1 = Message;
+    QPushButton *btnAbort = Button;
 
-    // False when an error stopped the rendering.
-    bool Succeeded() const { return succeeded_; }
-
-    void FormCreate();
-    void FormShow();
-    void Timer1Timer();
     void btnAbortClick();
     // Labels or pages, under the hourglass; false when an error (shown) stopped it.
-    bool RunPrinterRendering();
+    bool RunPrinterRendering() { return RunWork(); }
     // Each raises what stops it.
     void RenderPagesToPrinter();
     void RenderLabelsToRawPrinter();
-
-public slots:
-    void reject() override; // Escape does not close the form while it renders
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    bool OnShowEventPreviouslyEncountered = false;
-    bool rendering_ = false;
-    bool succeeded_ = true;
 };
 
 } // namespace twk

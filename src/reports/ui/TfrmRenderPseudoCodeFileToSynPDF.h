@@ -5,20 +5,16 @@
 // after the first showing it renders, then closes itself. An aborted rendering is saved and
 // shown with the pages drawn so far; an error is shown with the note that the PDF is
 // incomplete, nothing is saved, and Succeeded answers false.
-#include <QDialog>
+#include "core/ui/ProgressDialog.h"
 
 #include <cstdint>
 #include <string>
-
-class QLabel;
-class QPushButton;
-class QTimer;
 
 namespace twk {
 
 class TPdfDocument;
 
-class TfrmRenderPseudoCodeFileToSynPDF : public QDialog {
+class TfrmRenderPseudoCodeFileToSynPDF : public TProgressDialog {
     Q_OBJECT
 
 public:
@@ -30,29 +26,12 @@ public:
     // The document to draw on: the printout's (PrintoutPdfDocument) unless set.
     TPdfDocument *Document = nullptr;
 
-    QLabel *Label1 = nullptr;
-    QPushButton *btnAbort = nullptr;
-    QTimer *Timer1 = nullptr;
+    QLabel *Label1 = Message;
+    QPushButton *btnAbort = Button;
 
-    bool Succeeded() const { return succeeded_; }
-
-    void FormCreate();
-    void FormShow();
-    void Timer1Timer();
     void btnAbortClick();
     // False when an error (shown) kept the PDF from being saved.
-    bool RenderOutputViaSynPDF();
-
-public slots:
-    void reject() override; // Escape does not close the form while it renders
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    bool OnShowEventPreviouslyEncountered = false;
-    bool rendering_ = false;
-    bool succeeded_ = true;
+    bool RenderOutputViaSynPDF() { return RunWork(); }
 };
 
 } // namespace twk

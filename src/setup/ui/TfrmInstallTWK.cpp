@@ -1,19 +1,21 @@
 #include "setup/ui/TfrmInstallTWK.h"
 
 #include "core/Files.h"
+#include "core/ui/DialogKit.h"
 #include "core/ui/GUI.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/BorderIcons.h"
 #include "setup/SetupDecisions.h"
 #include "setup/ui/TfrmBackUpEntireSystemToArchive.h"
 #include "setup/ui/TfrmSetFilePermissions.h"
-#include "platform/ui/BorderIcons.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -186,10 +188,6 @@ TfrmInstallTWK::TfrmInstallTWK(QWidget *owner, TDriveScanServices services)
     gauges->addWidget(TaskGauge, 0, 1);
     gauges->addWidget(OverallGaugeLabel, 1, 0);
     gauges->addWidget(OverallGauge, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bInstall);
-    buttons->addWidget(bCancelOrOk);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox2);
     layout->addLayout(driveRow);
@@ -197,7 +195,7 @@ TfrmInstallTWK::TfrmInstallTWK(QWidget *owner, TDriveScanServices services)
     layout->addWidget(GroupBox1);
     layout->addWidget(lblStatus);
     layout->addLayout(gauges);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(this, {bInstall, bCancelOrOk}));
 
     connect(rbFullInstall, &QRadioButton::clicked, this, Guarded([this] { rbFullInstallClick(); }));
     connect(rbNetworkClientInstall, &QRadioButton::clicked, this,

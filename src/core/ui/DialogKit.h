@@ -1,0 +1,32 @@
+#pragma once
+// The controls every form builds the same way: named buttons, labels and group boxes, and
+// the row of buttons under a form's fields.
+#include <QRect>
+#include <QString>
+
+#include <initializer_list>
+
+class QDialogButtonBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace twk {
+
+// autoDefault false: Enter does not press the button when it has the focus (a form whose
+// Enter belongs to its fields or its default button).
+QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption, bool autoDefault = true);
+QLabel *NewLabel(QWidget *parent, const char *name, const QString &text);
+// At a fixed place, for the forms whose controls sit where their design puts them.
+QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption, const QRect &at);
+QLabel *NewLabel(QWidget *parent, const char *name, const QString &text, const QRect &at);
+QGroupBox *NewGroup(QWidget *parent, const char *name, const QString &caption);
+
+// The buttons in a row at the right (or centred), in the order given on every desktop: the
+// forms' tab order and default button follow that order, so the box may not sort them by
+// role as it would OK and Cancel.
+QDialogButtonBox *NewButtonRow(QWidget *parent, std::initializer_list<QPushButton *> buttons,
+                               bool centred = false);
+
+} // namespace twk
