@@ -9,6 +9,7 @@
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
 #include "nesting/LengthNestFiles.h"
+#include "nesting/PlateTiling.h"
 
 #include <algorithm>
 #include <limits>
@@ -306,6 +307,8 @@ private:
     int ChooseNextStockSheet(int &passes, int pass);
     int SearchSheet(int stockIndex, int keep, bool quick, std::span<const PlateLayoutPiece> fixed = {},
                     int64_t runMilliseconds = 0);
+    // The least stock area the pieces left can take on the sheets left.
+    int64_t RemainingStockAreaBound() const;
     bool GroupAtItsBound() const { return best_.LeftoverArea == 0 && best_.StockArea <= groupBound_; }
     bool BetterYield(int entry, int64_t unused, int other, int64_t otherUnused) const;
     // The mending pass: the worst-filled sheets of the best solution emptied, their pieces
@@ -317,8 +320,11 @@ private:
     int64_t StockAreaOf(const std::vector<TCommittedPattern> &sheets) const;
     bool MatchPatternToItems(const PlateLayoutRecord &layout);
     int32_t PatternRepeatCount(const PlateLayoutRecord &layout, int32_t bound, int stockIndex);
-    // Answers the sheets added.
-    int32_t CommitPatternToTrial(const PlateLayoutRecord &layout, int stockIndex);
+    // Answers the sheets added; at most `most` of them when that is above 0.
+    int32_t CommitPatternToTrial(const PlateLayoutRecord &layout, int stockIndex, int32_t most = 0);
+    // A group whose pieces fill whole sheets of one entry exactly, and whose first trial
+    // takes more, is tiled: no layout takes less stock. True when it replaced the trial.
+    bool TileGroupWithoutWaste(int64_t deadlineMilliseconds);
     void KeepTrialIfBetter(const TLeftoverTotals &leftovers);
     void ResetTrial();
     void CloseTrialFile() {
@@ -532,6 +538,7 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
     }
 
     bool atBound = false;
+    bool tilingTried = false;
     while (!atBound) {
         for (int pass = 1; pass <= passes && !link_.Aborted(); ++pass) {
             const int32_t limit = PlatePassTimeLimit(budget, request_.IntensityLevel, pass, firstCycle_);
@@ -555,6 +562,9 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
                     trial_.Stopped = true;
                 else if (trial_.StockArea + sheets_[n - 1].Area > best_.StockArea)
                     trial_.Stopped = true;
+                else if (trial_.Sheets > 0 && best_.LeftoverArea == 0 &&
+                         trial_.StockArea + RemainingStockAreaBound() > best_.StockArea)
+                    trial_.Stopped = true; // the pieces left need more than the best leaves room for
 
                 if (!trial_.Stopped) {
                     const int keep = trial_.Sheets == 0 ? b1 : (trial_.Sheets == 1 ? b2 : 1);
@@ -592,6 +602,15 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
                         atBound = true;
                         break;
                     }
+                    // A first trial that misses the bound of pieces that fill whole sheets:
+                    // the tiling is tried once.
+                    if (!tilingTried) {
+                        tilingTried = true;
+                        if (TileGroupWithoutWaste(groupStart + int64_t{budget} * 1000 / 4)) {
+                            atBound = GroupAtItsBound();
+                            break;
+                        }
+                    }
                 } else if (trial_.Stopped) {
                     CloseTrialFile();
                 }
@@ -628,6 +647,90 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
     }
     if (!atBound && !link_.Aborted())
         MendBestSolution(groupStart + int64_t{budget} * 1000);
+}
+
+int64_t TPlateNestingRun::RemainingStockAreaBound() const {
+    std::vector<TPlateAreaPiece> pieces;
+    for (int32_t i = first_; i <= last_; ++i)
+        if (master_.Items[i].quantity > 0)
+            pieces.push_back({master_.Items[i].width, master_.Items[i].length, master_.Items[i].quantity});
+    std::vector<TGroupStockSheet> left = sheets_;
+    for (TGroupStockSheet &sheet : left)
+        sheet.Quantity = sheet.Remaining;
+    return PlateStockAreaBound(pieces, left);
+}
+
+bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
+    // Sheets beyond the shop limit only for pieces beyond it, as when sheets are chosen.
+    const int32_t longest = stocks_.AbsoluteLongestStock;
+    auto isLong = [&](const TGroupStockSheet &sheet) { return sheet.Width > longest || sheet.Length > longest; };
+    bool someShort = false, itemLong = false;
+    for (const TGroupStockSheet &sheet : sheets_)
+        someShort = someShort || sheet.Length <= longest;
+    for (int32_t i = first_; i <= last_; ++i)
+        itemLong = itemLong || (master_.Items[i].original_quantity > 0 &&
+                                (master_.Items[i].width > longest || master_.Items[i].length > longest));
+    for (int e = 1; e <= static_cast<int>(sheets_.size()); ++e) {
+        const TGroupStockSheet &sheet = sheets_[e - 1];
+        if (isLong(sheet) && someShort && !itemLong)
+            continue;
+        TTilingProblem problem;
+        problem.SheetWidth = sheet.Width;
+        problem.SheetLength = sheet.Length;
+        problem.FlipsAllowed = sheet.FlipsAllowed;
+        problem.Kerf = sheet.Kerf;
+        problem.Guillotine = shearing_;
+        // Cut layouts are found far less often: a shorter try keeps a miss cheap.
+        if (shearing_)
+            problem.StepLimit /= 4;
+        bool allFit = true;
+        for (int32_t i = first_; i <= last_ && allFit; ++i) {
+            const master_item &item = master_.Items[i];
+            if (item.original_quantity <= 0)
+                continue;
+            allFit = PieceFitsStockSheet(item, sheet);
+            auto same = std::find_if(problem.Pieces.begin(), problem.Pieces.end(), [&](const TTilingPiece &p) {
+                return p.Width == item.width && p.Length == item.length;
+            });
+            if (same != problem.Pieces.end())
+                same->Quantity += item.original_quantity;
+            else
+                problem.Pieces.push_back({item.width, item.length, item.original_quantity});
+        }
+        const int32_t count = allFit ? ExactTilingSheets(problem) : 0;
+        if (count == 0 || count > sheet.Quantity || int64_t{count} * sheet.Area != groupBound_)
+            continue;
+        const std::vector<TTilingSheet> tiling = TileSheetsWithoutWaste(problem, [&] {
+            return link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds;
+        });
+        if (tiling.empty() || link_.Aborted())
+            return false;
+        for (const TTilingSheet &tiled : tiling)
+            if (tiled.Placements.size() > static_cast<std::size_t>(MaxPiecesPerSheet))
+                return false;
+        ResetTrial();
+        j_ = 1;
+        k_ = 1;
+        for (const TTilingSheet &tiled : tiling) {
+            PlateLayoutRecord layout;
+            layout.SheetWidth = sheet.Width;
+            layout.SheetLength = sheet.Length;
+            layout.SheetArea = sheet.Area;
+            layout.FlipsAllowed = sheet.FlipsAllowed;
+            layout.Kerf = sheet.Kerf;
+            layout.UnusedArea = sheet.Area;
+            for (const TTilingPlacement &p : tiled.Placements) {
+                layout.Pieces[layout.PieceCount++] = {0, p.XStart, p.YStart, p.XSize, p.YSize};
+                layout.UnusedArea -= int64_t{p.XSize} * p.YSize;
+            }
+            CommitPatternToTrial(layout, e, tiled.Repeats);
+        }
+        const TLeftoverTotals leftovers = WriteTrialLeftovers();
+        CloseTrialFile();
+        KeepTrialIfBetter(leftovers);
+        return true;
+    }
+    return false;
 }
 
 int TPlateNestingRun::SearchSheet(int stockIndex, int keep, bool quick, std::span<const PlateLayoutPiece> fixed,
@@ -779,13 +882,15 @@ int32_t TPlateNestingRun::PatternRepeatCount(const PlateLayoutRecord &layout, in
     return std::min(repeats, sheets_[stockIndex - 1].Remaining);
 }
 
-int32_t TPlateNestingRun::CommitPatternToTrial(const PlateLayoutRecord &layout, int stockIndex) {
+int32_t TPlateNestingRun::CommitPatternToTrial(const PlateLayoutRecord &layout, int stockIndex, int32_t most) {
     if (link_.Aborted())
         return 0;
     TGroupStockSheet &sheet = sheets_[stockIndex - 1];
     int32_t total = 0;
     for (;;) {
-        const int32_t bound = MaxPatternRepeats(trial_.Sheets, j_, k_);
+        int32_t bound = MaxPatternRepeats(trial_.Sheets, j_, k_);
+        if (most > 0)
+            bound = bound > 0 ? std::min(bound, most) : most;
         if ((bound > 0 && total >= bound) || sheet.Remaining == 0 || layout.PieceCount == 0)
             break;
         if (!MatchPatternToItems(layout))

@@ -380,6 +380,19 @@ TEST_F(PlateNestingRunTest, AGroupOnItsAreaBoundStopsAtOnce) {
     EXPECT_EQ(placer.QuickSearches, 4);
 }
 
+TEST_F(PlateNestingRunTest, PiecesThatFillASheetExactlyAreTiledWhenTheFirstTrialMissesIt) {
+    // Two 500 x 768 and two 268 x 768 pieces fill one 768 x 1536 sheet. The row placer
+    // puts both 500s in the first column and a 268 beside the upper one only, so its trial
+    // takes two sheets; the tiling puts a 268 beside each 500 on one sheet.
+    Job({Plate(4, 500, 768, 2), Plate(4, 268, 768, 2)}, {Stock(4, 768, 1536, 5)});
+    const std::vector<int32_t> expected = {1, 0, 0, 1, 768, 1536, 0, 0, //
+                                           1, 1, 4, 1, 0,   1,    1, 2, 0, 501, 1, //
+                                           1, 0, 1, 769, 2, 0,    501, 769, //
+                                           L, 0, 0, E, E,   E};
+    EXPECT_EQ(Run(), expected);
+    EXPECT_EQ(placer.NormalSearches, 2); // the row placer's trial only
+}
+
 TEST_F(PlateNestingRunTest, CancelDuringTheSearchEndsTheFileInsideTheGroup) {
     Job({Plate(4, 384, 768, 28)}, {Stock(4, 768, 1536, 10)});
     placer.AbortAtSearch = 1;

@@ -1,0 +1,490 @@
+#include "nesting/PlateTiling.h"
+
+#include <CbcModel.hpp>
+#include <CoinMessageHandler.hpp>
+#include <OsiClpSolverInterface.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace twk {
+
+namespace {
+
+// Each attempt to fill one sheet gives up after this many steps: a fill that needs more is
+// rarely the one the cover lacks, and many short attempts find more different layouts.
+constexpr int64_t AttemptSteps = 4000;
+// First the sheets are filled one after another, each attempt with its own order.
+constexpr int WholeAttempts = 40;
+constexpr int64_t WholeAttemptSteps = 100000;
+// Steps to lay the pieces of one freely tiled sheet out again by cuts.
+constexpr int64_t CutLayoutSteps = 20000;
+// The cover is sought again after this many new layouts.
+constexpr std::size_t LayoutsPerCover = 40;
+// Branch-and-bound nodes per cover: a count, not a time, so the answer is the same on
+// every machine.
+constexpr int CoverNodes = 2000;
+
+struct TSegment {
+    int32_t X = 0;
+    int32_t Width = 0;
+    int32_t Height = 0; // of the skyline; for a rectangle still to fill, its y start
+    int32_t Length = 0; // a rectangle's length
+};
+
+// A deterministic stream of numbers in [0, 1): the attempts must not depend on a library's
+// distribution.
+class TJitter {
+public:
+    double Next() {
+        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(state_ >> 11) / 9007199254740992.0;
+    }
+
+private:
+    uint64_t state_ = 88172645463325252ull;
+};
+
+class TTiler {
+public:
+    TTiler(const TTilingProblem &problem, const std::function<bool()> &stop)
+        : p_(problem), stop_(stop), width_(problem.SheetWidth + problem.Kerf),
+          length_(problem.SheetLength + problem.Kerf) {
+        const std::size_t n = p_.Pieces.size();
+        left_.resize(n);
+        covered_.assign(n, 0);
+        turnFirst_.assign(n, false);
+    }
+
+    std::vector<TTilingSheet> Run();
+
+private:
+    int32_t GrownWidth(int t, bool turned) const {
+        return (turned ? p_.Pieces[std::size_t(t)].Length : p_.Pieces[std::size_t(t)].Width) + p_.Kerf;
+    }
+    int32_t GrownLength(int t, bool turned) const { return GrownWidth(t, !turned); }
+    bool CanTurn(int t) const {
+        return p_.FlipsAllowed && turning_ && p_.Pieces[std::size_t(t)].Width != p_.Pieces[std::size_t(t)].Length;
+    }
+    int32_t SmallestGrownDimension() const;
+    bool WidthCanBeFilled(int32_t width) const;
+    bool Fill(const std::vector<TSegment> &skyline);
+    bool FillOneSheet();
+    // Under shearing: the first free rectangle gets a piece in its corner, and the rest of
+    // it is cut in two along one of the piece's sides, so every layout splits by cuts.
+    bool FillByCuts(std::vector<TSegment> pending);
+    bool SheetDone();
+    bool LayOutAgainByCuts();
+    bool SolveCover(std::vector<TTilingSheet> &sheets) const;
+
+    const TTilingProblem &p_;
+    const std::function<bool()> &stop_;
+    const int32_t width_;  // grown by the kerf
+    const int32_t length_;
+    std::vector<int32_t> left_;
+    std::vector<int> order_;
+    std::vector<int> covered_;
+    std::vector<bool> turnFirst_;
+    std::vector<TTilingPlacement> placed_;
+    int64_t steps_ = 0;
+    int64_t attemptSteps_ = 0;
+    int64_t attemptLimit_ = AttemptSteps;
+    bool turning_ = true;
+    bool byCuts_ = false;
+    bool whole_ = false; // a full sheet goes on to the next until every piece is placed
+    std::vector<std::vector<TTilingPlacement>> done_;
+    bool outOfSteps_ = false;
+    std::vector<std::vector<TTilingPlacement>> layouts_;
+    std::set<std::vector<int32_t>> seen_; // the piece counts of each layout found
+};
+
+int32_t TTiler::SmallestGrownDimension() const {
+    int32_t smallest = INT32_MAX;
+    for (std::size_t t = 0; t < left_.size(); ++t)
+        if (left_[t] > 0) {
+            smallest = std::min(smallest, GrownWidth(int(t), false));
+            if (CanTurn(int(t)))
+                smallest = std::min(smallest, GrownWidth(int(t), true));
+        }
+    return smallest;
+}
+
+// The lowest free stretch of the skyline lies between higher ones (or the border): the
+// pieces standing on it must take its whole width.
+bool TTiler::WidthCanBeFilled(int32_t width) const {
+    const std::size_t words = std::size_t(width) / 64 + 1;
+    std::vector<uint64_t> reach(words, 0), next(words);
+    reach[0] = 1;
+    auto shiftedOr = [&](int32_t by) {
+        const std::size_t whole = std::size_t(by) / 64;
+        const unsigned bits = unsigned(by) % 64;
+        for (std::size_t w = words; w-- > whole;) {
+            uint64_t v = reach[w - whole] << bits;
+            if (bits != 0 && w > whole)
+                v |= reach[w - whole - 1] >> (64 - bits);
+            next[w] |= v;
+        }
+    };
+    const uint64_t target = uint64_t{1} << (unsigned(width) % 64);
+    for (std::size_t t = 0; t < left_.size(); ++t) {
+        if (left_[t] == 0)
+            continue;
+        const int32_t a = GrownWidth(int(t), false);
+        const int32_t b = CanTurn(int(t)) ? GrownWidth(int(t), true) : a;
+        const int32_t most = std::min<int32_t>(left_[t], width / std::min(a, b));
+        for (int32_t u = 0; u < most; ++u) {
+            next = reach;
+            if (a <= width)
+                shiftedOr(a);
+            if (b != a && b <= width)
+                shiftedOr(b);
+            reach.swap(next);
+            if (reach[words - 1] & target)
+                return true;
+        }
+    }
+    return (reach[words - 1] & target) != 0;
+}
+
+// Fills the lowest, then leftmost free stretch first: in a layout without waste the piece
+// at that spot has its corner there.
+bool TTiler::Fill(const std::vector<TSegment> &skyline) {
+    if (++steps_ > p_.StepLimit) {
+        outOfSteps_ = true;
+        return false;
+    }
+    if (++attemptSteps_ > attemptLimit_ || ((steps_ & 1023) == 0 && stop_()))
+        return false;
+    std::size_t low = 0;
+    for (std::size_t s = 1; s < skyline.size(); ++s)
+        if (skyline[s].Height < skyline[low].Height)
+            low = s;
+    const TSegment seg = skyline[low];
+    if (seg.Height == length_) {
+        if (p_.Guillotine && !SplitsByGuillotineCuts(placed_, p_.Kerf) && !LayOutAgainByCuts())
+            return false;
+        return SheetDone();
+    }
+    const int32_t smallest = SmallestGrownDimension();
+    if (seg.Width < smallest || !WidthCanBeFilled(seg.Width))
+        return false;
+    for (const int t : order_) {
+        if (left_[std::size_t(t)] == 0)
+            continue;
+        for (int o = 0; o < (CanTurn(t) ? 2 : 1); ++o) {
+            const bool turned = (o == 1) != turnFirst_[std::size_t(t)] && CanTurn(t);
+            const int32_t w = GrownWidth(t, turned);
+            const int32_t h = GrownLength(t, turned);
+            if (w > seg.Width || seg.Height + h > length_)
+                continue;
+            if ((w < seg.Width && seg.Width - w < smallest) ||
+                (seg.Height + h < length_ && length_ - seg.Height - h < smallest))
+                continue;
+            std::vector<TSegment> next;
+            next.reserve(skyline.size() + 1);
+            for (std::size_t s = 0; s < skyline.size(); ++s) {
+                if (s != low) {
+                    next.push_back(skyline[s]);
+                    continue;
+                }
+                next.push_back({seg.X, w, seg.Height + h, 0});
+                if (w < seg.Width)
+                    next.push_back({seg.X + w, seg.Width - w, seg.Height, 0});
+            }
+            std::vector<TSegment> merged;
+            for (const TSegment &s : next) {
+                if (!merged.empty() && merged.back().Height == s.Height)
+                    merged.back().Width += s.Width;
+                else
+                    merged.push_back(s);
+            }
+            --left_[std::size_t(t)];
+            placed_.push_back({t, seg.X + 1, seg.Height + 1, w - p_.Kerf, h - p_.Kerf});
+            if (Fill(merged))
+                return true;
+            placed_.pop_back();
+            ++left_[std::size_t(t)];
+            if (outOfSteps_ || attemptSteps_ > attemptLimit_)
+                return false;
+        }
+    }
+    return false;
+}
+
+// A full sheet: the end, or in the whole search the next sheet.
+bool TTiler::SheetDone() {
+    if (!whole_ || std::all_of(left_.begin(), left_.end(), [](int32_t q) { return q == 0; }))
+        return true;
+    done_.push_back(std::move(placed_));
+    placed_.clear();
+    if (byCuts_ ? FillByCuts({{0, width_, 0, length_}}) : Fill({{0, width_, 0, 0}}))
+        return true;
+    placed_ = std::move(done_.back());
+    done_.pop_back();
+    return false;
+}
+
+bool TTiler::FillByCuts(std::vector<TSegment> pending) {
+    if (++steps_ > p_.StepLimit) {
+        outOfSteps_ = true;
+        return false;
+    }
+    if (++attemptSteps_ > attemptLimit_ || ((steps_ & 1023) == 0 && stop_()))
+        return false;
+    if (pending.empty())
+        return SheetDone();
+    const TSegment rect = pending.back();
+    pending.pop_back();
+    const int32_t smallest = SmallestGrownDimension();
+    if (rect.Width < smallest || rect.Length < smallest)
+        return false;
+    auto fits = [&](int32_t rest) { return rest == 0 || rest >= smallest; };
+    for (const int t : order_) {
+        if (left_[std::size_t(t)] == 0)
+            continue;
+        for (int o = 0; o < (CanTurn(t) ? 2 : 1); ++o) {
+            const bool turned = (o == 1) != turnFirst_[std::size_t(t)] && CanTurn(t);
+            const int32_t w = GrownWidth(t, turned);
+            const int32_t h = GrownLength(t, turned);
+            if (w > rect.Width || h > rect.Length || !fits(rect.Width - w) || !fits(rect.Length - h))
+                continue;
+            --left_[std::size_t(t)];
+            placed_.push_back({t, rect.X + 1, rect.Height + 1, w - p_.Kerf, h - p_.Kerf});
+            // Cut along the piece's right side first, or along its top side first.
+            const int ways = (w < rect.Width && h < rect.Length) ? 2 : 1;
+            for (int way = 0; way < ways; ++way) {
+                std::vector<TSegment> next = pending;
+                const bool alongRight = way == 0;
+                if (w < rect.Width)
+                    next.push_back({rect.X + w, rect.Width - w, rect.Height, alongRight ? rect.Length : h});
+                if (h < rect.Length)
+                    next.push_back({rect.X, alongRight ? w : rect.Width, rect.Height + h, rect.Length - h});
+                if (FillByCuts(std::move(next)))
+                    return true;
+                if (outOfSteps_ || attemptSteps_ > attemptLimit_)
+                    break;
+            }
+            placed_.pop_back();
+            ++left_[std::size_t(t)];
+            if (outOfSteps_ || attemptSteps_ > attemptLimit_)
+                return false;
+        }
+    }
+    return false;
+}
+
+bool TTiler::FillOneSheet() {
+    for (std::size_t t = 0; t < left_.size(); ++t)
+        left_[t] = p_.Pieces[t].Quantity;
+    placed_.clear();
+    done_.clear();
+    attemptSteps_ = 0;
+    return byCuts_ ? FillByCuts({{0, width_, 0, length_}}) : Fill({{0, width_, 0, 0}});
+}
+
+bool TTiler::SolveCover(std::vector<TTilingSheet> &sheets) const {
+    const int rows = int(p_.Pieces.size());
+    const int columns = int(layouts_.size());
+    std::vector<int> coverCount(std::size_t(rows), 0);
+    std::vector<std::vector<int32_t>> counts(std::size_t(columns), std::vector<int32_t>(std::size_t(rows), 0));
+    for (int c = 0; c < columns; ++c)
+        for (const TTilingPlacement &placement : layouts_[std::size_t(c)])
+            ++counts[std::size_t(c)][std::size_t(placement.Piece)];
+    for (int c = 0; c < columns; ++c)
+        for (int r = 0; r < rows; ++r)
+            coverCount[std::size_t(r)] += counts[std::size_t(c)][std::size_t(r)] > 0 ? 1 : 0;
+    for (int r = 0; r < rows; ++r)
+        if (p_.Pieces[std::size_t(r)].Quantity > 0 && coverCount[std::size_t(r)] == 0)
+            return false;
+
+    std::vector<CoinBigIndex> starts{0};
+    std::vector<int> index;
+    std::vector<double> elements, lower(std::size_t(columns), 0.0), upper, objective(std::size_t(columns), 1.0);
+    for (int c = 0; c < columns; ++c) {
+        int32_t most = INT32_MAX;
+        for (int r = 0; r < rows; ++r) {
+            const int32_t a = counts[std::size_t(c)][std::size_t(r)];
+            if (a == 0)
+                continue;
+            index.push_back(r);
+            elements.push_back(double(a));
+            most = std::min(most, p_.Pieces[std::size_t(r)].Quantity / a);
+        }
+        starts.push_back(CoinBigIndex(index.size()));
+        upper.push_back(double(most));
+    }
+    std::vector<double> rowBounds;
+    for (const TTilingPiece &piece : p_.Pieces)
+        rowBounds.push_back(double(piece.Quantity));
+
+    OsiClpSolverInterface solver;
+    solver.messageHandler()->setLogLevel(0);
+    solver.getModelPtr()->setLogLevel(0);
+    solver.loadProblem(columns, rows, starts.data(), index.data(), elements.data(), lower.data(), upper.data(),
+                       objective.data(), rowBounds.data(), rowBounds.data());
+    for (int c = 0; c < columns; ++c)
+        solver.setInteger(c);
+    CbcModel model(solver);
+    model.setLogLevel(0);
+    model.messageHandler()->setLogLevel(0);
+    model.setMaximumNodes(CoverNodes);
+    model.branchAndBound();
+    const double *best = model.bestSolution();
+    if (best == nullptr)
+        return false;
+    // Cbc's tolerances are not ours: the counts must take every piece exactly.
+    std::vector<int64_t> taken(std::size_t(rows), 0);
+    std::vector<int32_t> repeats(std::size_t(columns), 0);
+    for (int c = 0; c < columns; ++c) {
+        repeats[std::size_t(c)] = int32_t(std::lround(best[c]));
+        if (repeats[std::size_t(c)] < 0)
+            return false;
+        for (int r = 0; r < rows; ++r)
+            taken[std::size_t(r)] += int64_t{counts[std::size_t(c)][std::size_t(r)]} * repeats[std::size_t(c)];
+    }
+    for (int r = 0; r < rows; ++r)
+        if (taken[std::size_t(r)] != p_.Pieces[std::size_t(r)].Quantity)
+            return false;
+    sheets.clear();
+    for (int c = 0; c < columns; ++c)
+        if (repeats[std::size_t(c)] > 0)
+            sheets.push_back({layouts_[std::size_t(c)], repeats[std::size_t(c)]});
+    return true;
+}
+
+// Under shearing, the pieces of a sheet filled without waste are laid out again by cuts when
+// their layout does not split by cuts.
+bool TTiler::LayOutAgainByCuts() {
+    TTilingProblem own = p_;
+    for (TTilingPiece &piece : own.Pieces)
+        piece.Quantity = 0;
+    for (const TTilingPlacement &placement : placed_)
+        ++own.Pieces[std::size_t(placement.Piece)].Quantity;
+    own.StepLimit = CutLayoutSteps;
+    TTiler cutter(own, stop_);
+    cutter.byCuts_ = true;
+    cutter.turning_ = turning_;
+    cutter.order_ = order_;
+    cutter.turnFirst_ = turnFirst_;
+    cutter.attemptLimit_ = CutLayoutSteps;
+    const bool found = cutter.FillOneSheet();
+    steps_ += cutter.steps_;
+    if (found)
+        placed_ = std::move(cutter.placed_);
+    return found;
+}
+
+std::vector<TTilingSheet> TTiler::Run() {
+    const std::size_t n = p_.Pieces.size();
+    TJitter jitter;
+    std::size_t lastCover = 0;
+    std::vector<TTilingSheet> sheets;
+    for (int attempt = 0; !outOfSteps_ && !stop_(); ++attempt) {
+        // Larger pieces first, but the fewer layouts have taken a piece the earlier it
+        // comes; past the first attempt each rank and each piece's way round is shaken.
+        std::vector<double> rank(n);
+        for (std::size_t t = 0; t < n; ++t) {
+            const double area = double(p_.Pieces[t].Width) * p_.Pieces[t].Length;
+            rank[t] = attempt == 0 ? area : area * (0.5 + jitter.Next()) / (1.0 + covered_[t]);
+            turnFirst_[t] = attempt > 0 && jitter.Next() < 0.5;
+        }
+        order_.resize(n);
+        for (std::size_t t = 0; t < n; ++t)
+            order_[t] = int(t);
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return rank[std::size_t(a)] > rank[std::size_t(b)]; });
+        whole_ = attempt < WholeAttempts;
+        // Every piece the way it is listed first: with half the choices a fill without
+        // waste, when there is one that way, comes much sooner.
+        turning_ = !(whole_ && attempt < WholeAttempts / 2);
+        attemptLimit_ = whole_ ? WholeAttemptSteps : AttemptSteps;
+        if (!FillOneSheet()) {
+            // Without cuts the fill tries every way a layout without waste can start at the
+            // lowest spot: a search that ran out of choices, not of steps, proves there is none.
+            if (!p_.Guillotine && (turning_ || !p_.FlipsAllowed) && attemptSteps_ <= attemptLimit_ && !outOfSteps_ &&
+                !stop_())
+                return {};
+            continue;
+        }
+        if (whole_) {
+            done_.push_back(placed_);
+            for (auto &layout : done_)
+                sheets.push_back({std::move(layout), 1});
+            return sheets;
+        }
+        std::vector<int32_t> key(n, 0);
+        for (const TTilingPlacement &placement : placed_)
+            ++key[std::size_t(placement.Piece)];
+        if (!seen_.insert(key).second)
+            continue;
+        for (std::size_t t = 0; t < n; ++t)
+            covered_[t] += key[t] > 0 ? 1 : 0;
+        layouts_.push_back(placed_);
+        if (layouts_.size() - lastCover >= LayoutsPerCover || layouts_.size() == 1) {
+            lastCover = layouts_.size();
+            if (SolveCover(sheets))
+                return sheets;
+        }
+    }
+    if (!stop_() && layouts_.size() > lastCover && SolveCover(sheets))
+        return sheets;
+    return {};
+}
+
+} // namespace
+
+int32_t ExactTilingSheets(const TTilingProblem &problem) {
+    const int64_t capacity = int64_t{problem.SheetWidth + problem.Kerf} * (problem.SheetLength + problem.Kerf);
+    if (capacity <= 0)
+        return 0;
+    int64_t demand = 0;
+    for (const TTilingPiece &piece : problem.Pieces)
+        demand += int64_t{piece.Quantity} * (piece.Width + problem.Kerf) * (piece.Length + problem.Kerf);
+    if (demand == 0 || demand % capacity != 0)
+        return 0;
+    return static_cast<int32_t>(demand / capacity);
+}
+
+std::vector<TTilingSheet> TileSheetsWithoutWaste(const TTilingProblem &problem, const std::function<bool()> &stop) {
+    if (ExactTilingSheets(problem) == 0)
+        return {};
+    TTiler tiler(problem, stop);
+    return tiler.Run();
+}
+
+bool SplitsByGuillotineCuts(std::vector<TTilingPlacement> placements, int32_t kerf) {
+    if (placements.size() <= 1)
+        return true;
+    for (int axis = 0; axis < 2; ++axis) {
+        auto start = [axis](const TTilingPlacement &p) { return axis == 0 ? p.XStart : p.YStart; };
+        auto end = [axis](const TTilingPlacement &p) {
+            return axis == 0 ? p.XStart + p.XSize - 1 : p.YStart + p.YSize - 1;
+        };
+        std::sort(placements.begin(), placements.end(),
+                  [&](const TTilingPlacement &a, const TTilingPlacement &b) { return start(a) < start(b); });
+        std::vector<TTilingPlacement> part{placements.front()};
+        int32_t reach = end(placements.front());
+        bool cut = false;
+        for (std::size_t i = 1; i <= placements.size(); ++i) {
+            if (i < placements.size() && start(placements[i]) - reach - 1 < kerf) {
+                reach = std::max(reach, end(placements[i]));
+                part.push_back(placements[i]);
+                continue;
+            }
+            if (i == placements.size() && !cut)
+                break; // no cut across this axis
+            cut = true;
+            if (!SplitsByGuillotineCuts(part, kerf))
+                return false;
+            if (i < placements.size()) {
+                part.assign(1, placements[i]);
+                reach = end(placements[i]);
+            }
+        }
+        if (cut)
+            return true;
+    }
+    return false;
+}
+
+} // namespace twk

@@ -1,0 +1,67 @@
+#pragma once
+// Tiling a group's pieces onto sheets of one size without waste.
+//
+// When the pieces, each grown by the kerf, fill a whole number of sheets exactly, that
+// number is the least stock any layout can use, and it is reached only when every sheet is
+// filled to its edges. The sheet-by-sheet search tends to fill its first sheets without
+// waste from pieces that belong together elsewhere, after which the rest cannot be filled.
+// This search looks across sheets instead: first it fills sheet after sheet, backing up
+// into earlier sheets when a later one cannot be filled, in a few orders of the pieces
+// (each piece as listed first, then turned too); then it collects many different waste-free
+// layouts of one sheet, each found with pieces that few layouts have taken yet ranked
+// early, and chooses a set of them that takes every piece exactly as often as it is needed
+// (Cbc, as the length optimiser's cutting-stock stage uses it). A sheet is filled at its
+// lowest free spot first; under shearing, a full sheet whose layout does not split by cuts
+// has its pieces laid out again by cuts (each free rectangle gets a piece in its corner and
+// the rest of it is cut in two along one of the piece's sides), else it is given up.
+//
+// Sizes in sixteenths; width along x, length along y; positions 1-based as in the layouts
+// of the placement search. Pieces kept the kerf apart; none at the sheet border.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace twk {
+
+struct TTilingPiece {
+    int32_t Width = 0;
+    int32_t Length = 0;
+    int32_t Quantity = 0;
+};
+
+struct TTilingPlacement {
+    int Piece = 0; // index into the problem's pieces
+    int32_t XStart = 0;
+    int32_t YStart = 0;
+    int32_t XSize = 0;
+    int32_t YSize = 0;
+};
+
+struct TTilingSheet {
+    std::vector<TTilingPlacement> Placements;
+    int32_t Repeats = 0;
+};
+
+struct TTilingProblem {
+    std::vector<TTilingPiece> Pieces;
+    int32_t SheetWidth = 0;
+    int32_t SheetLength = 0;
+    bool FlipsAllowed = false;
+    int32_t Kerf = 0;
+    bool Guillotine = false; // every sheet must split by edge-to-edge cuts
+    // Search steps in all; the search gives up after them, so its answer does not depend
+    // on the machine's speed.
+    int64_t StepLimit = 4000000;
+};
+
+// The pieces fill this many sheets exactly (grown by the kerf), or 0.
+int32_t ExactTilingSheets(const TTilingProblem &problem);
+
+// Sheets that hold every piece exactly as often as its quantity, each filled without waste;
+// empty when none was found within the step limit or when stop() said so.
+std::vector<TTilingSheet> TileSheetsWithoutWaste(const TTilingProblem &problem, const std::function<bool()> &stop);
+
+// Whether the pieces split by edge-to-edge cuts through gaps of at least the kerf.
+bool SplitsByGuillotineCuts(std::vector<TTilingPlacement> placements, int32_t kerf);
+
+} // namespace twk

@@ -1,0 +1,174 @@
+#include "nesting/PlateTiling.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+
+namespace twk {
+namespace {
+
+bool Overlap(const TTilingPlacement &a, const TTilingPlacement &b, int32_t kerf) {
+    // Apart when a kerf fits between them along x or along y.
+    const bool apartX = a.XStart + a.XSize - 1 + kerf < b.XStart || b.XStart + b.XSize - 1 + kerf < a.XStart;
+    const bool apartY = a.YStart + a.YSize - 1 + kerf < b.YStart || b.YStart + b.YSize - 1 + kerf < a.YStart;
+    return !apartX && !apartY;
+}
+
+// Every sheet inside the sheet and kept the kerf apart, every piece as often as listed,
+// every placement the piece as is or turned.
+void ExpectTilingSound(const TTilingProblem &problem, const std::vector<TTilingSheet> &sheets) {
+    std::vector<int32_t> count(problem.Pieces.size(), 0);
+    for (const TTilingSheet &sheet : sheets) {
+        ASSERT_GE(sheet.Repeats, 1);
+        const auto &ps = sheet.Placements;
+        for (std::size_t i = 0; i < ps.size(); ++i) {
+            const TTilingPiece &piece = problem.Pieces[std::size_t(ps[i].Piece)];
+            EXPECT_TRUE((ps[i].XSize == piece.Width && ps[i].YSize == piece.Length) ||
+                        (problem.FlipsAllowed && ps[i].XSize == piece.Length && ps[i].YSize == piece.Width));
+            EXPECT_GE(ps[i].XStart, 1);
+            EXPECT_GE(ps[i].YStart, 1);
+            EXPECT_LE(ps[i].XStart + ps[i].XSize - 1, problem.SheetWidth);
+            EXPECT_LE(ps[i].YStart + ps[i].YSize - 1, problem.SheetLength);
+            for (std::size_t j = i + 1; j < ps.size(); ++j)
+                EXPECT_FALSE(Overlap(ps[i], ps[j], problem.Kerf)) << i << " " << j;
+            count[std::size_t(ps[i].Piece)] += sheet.Repeats;
+        }
+        if (problem.Guillotine) {
+            EXPECT_TRUE(SplitsByGuillotineCuts(ps, problem.Kerf));
+        }
+    }
+    for (std::size_t t = 0; t < problem.Pieces.size(); ++t)
+        EXPECT_EQ(count[t], problem.Pieces[t].Quantity) << t;
+}
+
+int32_t SheetsIn(const std::vector<TTilingSheet> &sheets) {
+    int32_t n = 0;
+    for (const TTilingSheet &sheet : sheets)
+        n += sheet.Repeats;
+    return n;
+}
+
+TEST(PlateTiling, PiecesGrownByTheKerfMustFillWholeSheets) {
+    // Sheet 100 x 60. Kerf 0: four 50 x 60 pieces are two sheets; three 40 x 50 pieces
+    // (6,000 of 6,000) one. Kerf 2: a piece grows to 52 x 62 and the sheet to 102 x 62,
+    // 4 x 3,224 = 12,896 is not a multiple of 6,324; two 49 x 60 pieces (51 x 62 each)
+    // are exactly 6,324.
+    struct Case {
+        std::vector<TTilingPiece> Pieces;
+        int32_t Kerf;
+        int32_t Sheets;
+    };
+    const std::vector<Case> cases = {
+        {{{50, 60, 4}}, 0, 2},
+        {{{40, 50, 3}}, 0, 1},
+        {{{50, 60, 4}}, 2, 0},
+        {{{49, 60, 2}}, 2, 1},
+        {{{50, 60, 3}}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        TTilingProblem problem;
+        problem.SheetWidth = 100;
+        problem.SheetLength = 60;
+        problem.Kerf = c.Kerf;
+        problem.Pieces = c.Pieces;
+        EXPECT_EQ(ExactTilingSheets(problem), c.Sheets) << c.Pieces.front().Width << " kerf " << c.Kerf;
+    }
+}
+
+TEST(PlateTiling, LayoutsThatSplitByEdgeToEdgeCuts) {
+    using P = TTilingPlacement;
+    struct Case {
+        std::vector<P> Placements;
+        int32_t Kerf;
+        bool Splits;
+    };
+    const std::vector<Case> cases = {
+        // Four 10 x 10 in a square: two cuts.
+        {{{0, 1, 1, 10, 10}, {0, 11, 1, 10, 10}, {0, 1, 11, 10, 10}, {0, 11, 11, 10, 10}}, 0, true},
+        // A pinwheel of four 20 x 10 round a 10 x 10: no cut goes right across.
+        {{{0, 1, 1, 20, 10}, {0, 21, 1, 10, 20}, {0, 11, 21, 20, 10}, {0, 1, 11, 10, 20}, {0, 11, 11, 10, 10}},
+         0,
+         false},
+        // Side by side 2 apart: a cut of kerf 2 fits between them, one of kerf 3 does not.
+        {{{0, 1, 1, 10, 10}, {0, 13, 1, 10, 10}}, 2, true},
+        {{{0, 1, 1, 10, 10}, {0, 13, 1, 10, 10}}, 3, false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(SplitsByGuillotineCuts(cases[i].Placements, cases[i].Kerf), cases[i].Splits) << i;
+}
+
+TEST(PlateTiling, PiecesThatFillThreeSheetsAreTiledOnThreeWithAndWithoutCuts) {
+    // Sheet 60 x 40: 40 x 40 + 20 x 40, 30 x 40 twice, 60 x 20 twice: 7,200 = 3 x 2,400.
+    TTilingProblem problem;
+    problem.SheetWidth = 60;
+    problem.SheetLength = 40;
+    problem.FlipsAllowed = true;
+    problem.Pieces = {{40, 40, 1}, {20, 40, 1}, {30, 40, 2}, {60, 20, 2}};
+    for (const bool guillotine : {false, true}) {
+        problem.Guillotine = guillotine;
+        const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+        EXPECT_EQ(SheetsIn(sheets), 3) << guillotine;
+        ExpectTilingSound(problem, sheets);
+    }
+}
+
+TEST(PlateTiling, EightSheetsCutApartByRandomCutsAreTiledOnEightAgain) {
+    // Eight 60" x 120" sheets, each cut edge to edge into 7 to 14 pieces (whole inches):
+    // the 81 pieces, as width x length in inches, fill exactly eight sheets again.
+    const std::vector<std::pair<int32_t, int32_t>> inches = {
+        {12, 36}, {13, 38}, {22, 46}, {48, 36}, {38, 46}, {20, 38}, {27, 38}, {34, 6},  {11, 19}, {19, 13}, {8, 42},
+        {34, 11}, {9, 42},  {9, 42},  {13, 37}, {34, 25}, {19, 46}, {41, 22}, {49, 19}, {28, 15}, {28, 22}, {60, 6},
+        {49, 8},  {11, 57}, {23, 57}, {37, 57}, {49, 26}, {49, 23}, {28, 18}, {32, 16}, {32, 26}, {32, 26}, {32, 30},
+        {28, 38}, {28, 42}, {10, 22}, {50, 22}, {6, 34},  {15, 26}, {16, 26}, {36, 18}, {29, 26}, {25, 34}, {36, 25},
+        {29, 34}, {60, 17}, {24, 29}, {24, 14}, {6, 31},  {31, 6},  {43, 8},  {13, 41}, {30, 19}, {60, 11}, {30, 22},
+        {23, 31}, {31, 25}, {27, 29}, {17, 49}, {21, 29}, {12, 29}, {28, 7},  {18, 22}, {32, 13}, {42, 11}, {28, 20},
+        {28, 24}, {20, 36}, {22, 36}, {18, 47}, {42, 22}, {32, 30}, {32, 8},  {12, 48}, {60, 10}, {60, 10}, {60, 12},
+        {60, 14}, {60, 26}, {48, 33}, {48, 15}};
+    TTilingProblem problem;
+    problem.SheetWidth = 60 * 16;
+    problem.SheetLength = 120 * 16;
+    for (const auto &[width, length] : inches)
+        problem.Pieces.push_back({width * 16, length * 16, 1});
+    ASSERT_EQ(ExactTilingSheets(problem), 8);
+    for (const bool flips : {false, true}) {
+        problem.FlipsAllowed = flips;
+        const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+        EXPECT_EQ(SheetsIn(sheets), 8) << flips;
+        ExpectTilingSound(problem, sheets);
+    }
+}
+
+TEST(PlateTiling, TheKerfSeparatesPiecesButNotFromTheBorder) {
+    // Sheet 60 x 40, kerf 2: two 29 x 40 pieces at x 1 and x 32 (columns 30 and 31 cut).
+    TTilingProblem problem;
+    problem.SheetWidth = 60;
+    problem.SheetLength = 40;
+    problem.Kerf = 2;
+    problem.Pieces = {{29, 40, 2}};
+    const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+    ASSERT_EQ(sheets.size(), 1u);
+    std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t>> got;
+    for (const TTilingPlacement &p : sheets[0].Placements)
+        got.emplace_back(p.XStart, p.YStart, p.XSize, p.YSize);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t>>{{1, 1, 29, 40}, {32, 1, 29, 40}}));
+    EXPECT_EQ(sheets[0].Repeats, 1);
+}
+
+TEST(PlateTiling, NothingWhenThePiecesCannotFillTheSheetsOrWhenStopped) {
+    TTilingProblem problem;
+    problem.SheetWidth = 60;
+    problem.SheetLength = 40;
+    // Full-length pieces 45, 45 and 30 wide make 120 = 2 x 60, but a sheet holding a 45
+    // has 15 left that no piece fills.
+    problem.Pieces = {{45, 40, 2}, {30, 40, 1}};
+    EXPECT_EQ(ExactTilingSheets(problem), 2);
+    EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return false; }).empty());
+
+    problem.Pieces = {{30, 40, 4}};
+    EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return true; }).empty());
+}
+
+} // namespace
+} // namespace twk
