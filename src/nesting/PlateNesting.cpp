@@ -101,6 +101,18 @@ int CompareMasterItems(const master_item &a, const master_item &b) {
     return descending(a.length, b.length);
 }
 
+// A sheet of the stock entry with nothing on it yet.
+PlateLayoutRecord EmptyLayout(const TGroupStockSheet &stock) {
+    PlateLayoutRecord layout;
+    layout.SheetWidth = stock.Width;
+    layout.SheetLength = stock.Length;
+    layout.SheetArea = stock.Area;
+    layout.FlipsAllowed = stock.FlipsAllowed;
+    layout.Kerf = stock.Kerf;
+    layout.UnusedArea = stock.Area;
+    return layout;
+}
+
 bool SameGroup(const master_item &a, const master_item &b) {
     return a.descrip1 == b.descrip1 && a.descrip3 == b.descrip3 && a.grade == b.grade &&
            a.grade_prefix == b.grade_prefix && a.grade_suffix == b.grade_suffix && a.camber == b.camber;
@@ -712,13 +724,7 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         j_ = 1;
         k_ = 1;
         for (const TTilingSheet &tiled : tiling) {
-            PlateLayoutRecord layout;
-            layout.SheetWidth = sheet.Width;
-            layout.SheetLength = sheet.Length;
-            layout.SheetArea = sheet.Area;
-            layout.FlipsAllowed = sheet.FlipsAllowed;
-            layout.Kerf = sheet.Kerf;
-            layout.UnusedArea = sheet.Area;
+            PlateLayoutRecord layout = EmptyLayout(sheet);
             for (const TTilingPlacement &p : tiled.Placements) {
                 layout.Pieces[layout.PieceCount++] = {0, p.XStart, p.YStart, p.XSize, p.YSize};
                 layout.UnusedArea -= int64_t{p.XSize} * p.YSize;
@@ -1090,13 +1096,7 @@ void TPlateNestingRun::WriteMendedSolution(const std::vector<TCommittedPattern> 
     ResetTrial();
     for (const TCommittedPattern &sheet : sheets) {
         TGroupStockSheet &stock = sheets_[sheet.Stock - 1];
-        PlateLayoutRecord layout;
-        layout.SheetWidth = stock.Width;
-        layout.SheetLength = stock.Length;
-        layout.SheetArea = stock.Area;
-        layout.FlipsAllowed = stock.FlipsAllowed;
-        layout.Kerf = stock.Kerf;
-        layout.UnusedArea = stock.Area;
+        PlateLayoutRecord layout = EmptyLayout(stock);
         for (const PlateLayoutPiece &p : sheet.Pieces) {
             layout.Pieces[layout.PieceCount++] = p;
             layout.UnusedArea -= int64_t{p.XSize} * p.YSize;
