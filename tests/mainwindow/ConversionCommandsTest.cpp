@@ -3,7 +3,7 @@
 // and selection kept, and a failed save that leaves the window usable with the changes kept.
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "NewSystemFixture.h"
+#include "MainWindowFixture.h"
 #include "common/FailingJobFileOperations.h"
 #include "core/DisplayStyles.h"
 #include "core/UserSettings.h"
@@ -42,9 +42,6 @@
 namespace twk {
 namespace {
 
-constexpr int kSamples = 19;
-constexpr int kJob = 7;
-
 TMaterialItem Line(int type, int desc1, int desc2, int length, int desc3 = 0, int grade = 36) {
     TMaterialItem item = test::SampleItem(type, 1);
     item.Desc1 = desc1;
@@ -55,52 +52,18 @@ TMaterialItem Line(int type, int desc1, int desc2, int length, int desc3 = 0, in
     return item;
 }
 
-class ConversionCommands : public ::testing::Test {
+class ConversionCommands : public test::MainWindowShown {
 protected:
-    test::NewSystem system;
-    ScopedScriptedPrompt prompt;
-    // The run's context; it outlives the window.
-    TWorkstation workstation;
-    TOpenJob &openJob = workstation.Job;
-    std::unique_ptr<TfrmMain> window;
-    std::unique_ptr<TDisplayStyleService> previousStyles;
-    std::vector<std::string> shown;
+    static constexpr int kJob = 7;
     // Answers the command's dialog (shown first, as a user sees it).
     std::function<void(QDialog &)> onDialog;
 
     void SetUp() override {
-        previousStyles = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        test::ResetWindowState();
-        ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
-        window = std::make_unique<TfrmMain>(workstation,
-                                            std::vector<std::string>{"", system.program, system.data}, "");
-        ASSERT_FALSE(window->AbortApp);
-        window->tmrOpenJobAtProgramStartup->stop();
-        WireModuleCommands(*window);
-        window->resize(1004, 766);
-        window->show();
-    }
-    void TearDown() override {
-        ModalRunner = nullptr;
-        if (window) {
-            window->MainFormGUIDisabled = false;
-            window->close();
-        }
-        window.reset();
-        test::ClearJobSlots();
-        InstallDisplayStyles(std::move(previousStyles));
+        jobToOpen = "JOB 7";
+        MainWindowShown::SetUp();
     }
 
-    int Answer(QDialog &dialog) {
-        shown.push_back(dialog.metaObject()->className());
-        if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
-            open->Timer1Timer();
-            open->cbFolders->setCurrentText("SAMPLES");
-            open->cbFoldersChange();
-            open->eJobName->setText("JOB 7");
-            open->bOpenClick();
-            return open->result();
-        }
+    int AnswerDialog(QDialog &dialog) override {
         dialog.show();
         if (onDialog)
             onDialog(dialog);
@@ -117,7 +80,7 @@ protected:
         openJob.JobItemCount = static_cast<int>(lines.size());
         openJob.SetDimensionSystem(dimensionSystem);
         WriteJob(system.data, JobCombo(), openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
-        RunGuarded([this] { window->OpenAJob(); });
+        OpenSampleJob("JOB 7");
         ASSERT_EQ(JobSlots[1].Job.Index, kJob);
         ASSERT_EQ(openJob.JobItemCount, static_cast<int>(lines.size()));
         shown.clear();
@@ -162,7 +125,6 @@ protected:
         return rows;
     }
     std::vector<std::string> Informations() { return prompt->Texts(PromptKind::Information); }
-    std::vector<std::string> Errors() { return prompt->Texts(PromptKind::Error); }
 };
 
 // 60 lines: W shapes, with a plate, a bar, TS, HSS and round HSS among them.
