@@ -42,7 +42,7 @@
 namespace twk {
 namespace {
 
-TMaterialItem Line(int type, int desc1, int desc2, int length, int desc3 = 0, int grade = 36) {
+TMaterialItem ConversionLine(int type, int desc1, int desc2, int length, int desc3 = 0, int grade = 36) {
     TMaterialItem item = test::SampleItem(type, 1);
     item.Desc1 = desc1;
     item.Desc2 = desc2;
@@ -132,11 +132,11 @@ std::vector<TMaterialItem> MixedJob() {
     std::vector<TMaterialItem> lines;
     for (int k = 1; k <= 60; ++k)
         lines.push_back(test::SampleItem(mtW, k));
-    lines[20] = Line(mtPlate, 6, 65, 96);          // 3/8 x 4 1/16 x 6 in
-    lines[22] = Line(mtBar, 96, 6, 400);           // 6 x 3/8
-    lines[24] = Line(mtTube, 64, 64, 240, 4, 500); // TS 4 x 4 x 1/4
-    lines[26] = Line(mtHSS, 96, 64, 240, 8, 500);  // HSS 6 x 4 x 1/2
-    lines[28] = Line(mtRoundHSS, 64, 4, 240, 0, 500);
+    lines[20] = ConversionLine(mtPlate, 6, 65, 96);          // 3/8 x 4 1/16 x 6 in
+    lines[22] = ConversionLine(mtBar, 96, 6, 400);           // 6 x 3/8
+    lines[24] = ConversionLine(mtTube, 64, 64, 240, 4, 500); // TS 4 x 4 x 1/4
+    lines[26] = ConversionLine(mtHSS, 96, 64, 240, 8, 500);  // HSS 6 x 4 x 1/2
+    lines[28] = ConversionLine(mtRoundHSS, 64, 4, 240, 0, 500);
     return lines;
 }
 
@@ -250,7 +250,7 @@ TEST_F(ConversionCommands, TheScopeFollowsTheSelectionAndTheBarsToPlatesDialogIs
 }
 
 TEST_F(ConversionCommands, MetricThresholdsAreWholeMillimetres) {
-    std::vector<TMaterialItem> lines = {Line(mtPlate, 8, 102, 3000)}; // 102 mm is 4 in
+    std::vector<TMaterialItem> lines = {ConversionLine(mtPlate, 8, 102, 3000)}; // 102 mm is 4 in
     OpenJobWith(lines, 'M');
     onDialog = [](QDialog &dialog) {
         auto &form = dynamic_cast<TfrmPlateAndBarConversionGUI &>(dialog);
@@ -271,7 +271,7 @@ TEST_F(ConversionCommands, MetricThresholdsAreWholeMillimetres) {
 
 TEST_F(ConversionCommands, TSToHSSAndBack) {
     std::vector<TMaterialItem> lines = MixedJob();
-    lines[30] = Line(mtTube, 64, 64, 240, 17, 500); // a wall no HSS has
+    lines[30] = ConversionLine(mtTube, 64, 64, 240, 17, 500); // a wall no HSS has
     OpenJobWith(lines);
     onDialog = [](QDialog &dialog) {
         auto &form = dynamic_cast<TfrmTSAndHSSConversionGUI &>(dialog);
@@ -306,7 +306,7 @@ TEST_F(ConversionCommands, TSToHSSAndBack) {
 }
 
 TEST_F(ConversionCommands, StandardizeBarsThenAgain) {
-    OpenJobWith({Line(mtBar, 8, 64, 192), Line(mtPlate, 192, 8, 192)});
+    OpenJobWith({ConversionLine(mtBar, 8, 64, 192), ConversionLine(mtPlate, 192, 8, 192)});
     onDialog = [](QDialog &dialog) {
         auto &form = dynamic_cast<TfrmStandardizeBarDescriptions &>(dialog);
         EXPECT_EQ(form.windowTitle(), "Standardize Bar Descriptions");
@@ -325,7 +325,7 @@ TEST_F(ConversionCommands, StandardizeBarsThenAgain) {
 }
 
 TEST_F(ConversionCommands, StandardizePlatesThicknessFirst) {
-    OpenJobWith({Line(mtPlate, 192, 8, 192), Line(mtCheckeredPlate, 192, 8, 192), Line(mtBar, 8, 64, 192)});
+    OpenJobWith({ConversionLine(mtPlate, 192, 8, 192), ConversionLine(mtCheckeredPlate, 192, 8, 192), ConversionLine(mtBar, 8, 64, 192)});
     onDialog = [](QDialog &dialog) {
         auto &form = dynamic_cast<TfrmStandardizePlateDescriptions &>(dialog);
         EXPECT_EQ(form.windowTitle(), "Standardize Plate and Checkered Plate Descriptions");
@@ -349,7 +349,7 @@ TEST_F(ConversionCommands, StandardizePlatesThicknessFirst) {
 }
 
 TEST_F(ConversionCommands, StandardizeRefusesJobsWithoutTheTypeAndMetricJobs) {
-    OpenJobWith({Line(mtPlate, 8, 192, 192)});
+    OpenJobWith({ConversionLine(mtPlate, 8, 192, 192)});
     Trigger("StandardizeBarDescriptions");
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(Informations(),
@@ -395,8 +395,8 @@ TEST_F(ConversionCommands, AFailedSaveLeavesTheWindowUsableAndTheChangesCounted)
 TEST_F(ConversionCommands, EnteredLinesConvertedAndStandardizedAreThereAfterReopening) {
     OpenJobWith({});
     for (const TMaterialItem &item :
-         {Line(mtPlate, 6, 65, 96), Line(mtBar, 8, 64, 192), Line(mtTube, 64, 64, 240, 4, 500),
-          Line(mtHSS, 96, 64, 240, 8, 500), Line(mtPlate, 192, 8, 240)})
+         {ConversionLine(mtPlate, 6, 65, 96), ConversionLine(mtBar, 8, 64, 192), ConversionLine(mtTube, 64, 64, 240, 4, 500),
+          ConversionLine(mtHSS, 96, 64, 240, 8, 500), ConversionLine(mtPlate, 192, 8, 240)})
         ASSERT_TRUE(window->InsertNewPreInitializedMaterialItem(item, true));
     ASSERT_EQ(openJob.JobItemCount, 5);
     EXPECT_TRUE(shown.empty()); // every line passed the entry form's checks unseen
