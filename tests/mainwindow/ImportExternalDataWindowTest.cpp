@@ -14,7 +14,6 @@
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/ImportCommands.h"
 #include "mainwindow/ui/TImportData.h"
 #include "mainwindow/ui/TItemListView.h"

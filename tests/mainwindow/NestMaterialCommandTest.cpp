@@ -9,7 +9,6 @@
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TOpenJobForm.h"
 #include "nesting/NestMod1.h"
 #include "nesting/NestMod3.h"
