@@ -2,6 +2,7 @@
 #include "core/Files.h"
 #include "core/Excepts.h"
 
+#include "FileSizeLimit.h"
 #include "common/TempDir.h"
 #include "core/RetryTestSupport.h"
 #include "platform/Error.h"
@@ -23,6 +24,7 @@ using test::PauseCounter;
 using test::ReadAllBytes;
 using test::TempDir;
 using test::WriteAllBytes;
+using test::FileSizeLimit;
 
 const std::string LB = "\r\n";
 const std::string DLB = "\r\n\r\n";
@@ -208,30 +210,6 @@ TEST(FilesTest, AReadErrorOtherThanAShortReadPassesAtOnce) {
     EXPECT_EQ(MessageOf([&] { SafeBlockRead(f, buffer, 4); }), SystemText(EBADF));
     EXPECT_EQ(pauses.shortPauses + pauses.longPauses, 0);
 }
-
-// A file-size limit makes the system write fewer bytes than asked.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        Set(bytes);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    void Set(rlim_t bytes) {
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    void Lift() { setrlimit(RLIMIT_FSIZE, &previous_); }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(FilesTest, ShortWritesAreRepeatedFromTheRememberedPositionThenFail) {
     TempDir dir;

@@ -2,6 +2,7 @@
 // it out on close, renaming it over the target. Each failure must leave the original as it
 // was and no temporary file behind, and a list write that could not start must say so.
 #include "core/SafeSave.h"
+#include "FileSizeLimit.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/JobCommit.h"
@@ -20,6 +21,7 @@ using namespace twk;
 using twk::test::ReadAllBytes;
 using twk::test::TempDir;
 using twk::test::WriteAllBytes;
+using twk::test::FileSizeLimit;
 
 namespace {
 
@@ -41,28 +43,6 @@ std::string NextTemporaryName(const std::string &target) {
     const unsigned counter = static_cast<unsigned>(std::stoul(now.substr(dash + 1, end - dash - 1)));
     return now.substr(0, dash + 1) + std::to_string(counter + 1) + ".tmp";
 }
-
-// Files may grow to at most limit bytes while it lives; a longer write fails (EFBIG).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, savedHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit saved_{};
-    void (*savedHandler_)(int) = nullptr;
-};
 
 } // namespace
 

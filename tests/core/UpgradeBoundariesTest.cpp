@@ -3,6 +3,7 @@
 // case, with the converted bytes written out by hand.
 #include "core/UpgradeDataStructures.h"
 
+#include "StoredWords.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "core/Folders.h"
@@ -26,15 +27,7 @@ namespace fs = std::filesystem;
 using test::ReadAllBytes;
 using test::TempDir;
 using test::WriteAllBytes;
-
-// Little-endian words of the given size.
-std::string Words(const std::vector<int32_t> &words, int size) {
-    std::string out;
-    for (const int32_t w : words)
-        for (int i = 0; i < size; ++i)
-            out += static_cast<char>((static_cast<uint32_t>(w) >> (8 * i)) & 0xFF);
-    return out;
-}
+using test::Words;
 
 std::vector<int32_t> Joined(std::initializer_list<std::vector<int32_t>> parts) {
     std::vector<int32_t> out;

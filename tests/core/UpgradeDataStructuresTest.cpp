@@ -1,5 +1,6 @@
 #include "core/UpgradeDataStructures.h"
 
+#include "StoredWords.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "core/Folders.h"
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 using test::ReadAllBytes;
 using test::TempDir;
 using test::WriteAllBytes;
+using test::Words;
 
 // Field widths of an older item record.
 struct TOldWidths {
@@ -265,14 +267,6 @@ TEST_F(UpgradeTest, JobThatCannotBeConvertedIsSetAsideNotLost) {
     EXPECT_FALSE(fs::exists(d / "Ww_0001"));
     EXPECT_NE(JobsSetAsideText("F", context.SetAside).find("\"Broken\" in " + context.SetAside[0].Folder),
               std::string::npos);
-}
-
-std::string Words(const std::vector<int32_t> &words, int size) {
-    std::string out;
-    for (const int32_t w : words)
-        for (int i = 0; i < size; ++i)
-            out += static_cast<char>((static_cast<uint32_t>(w) >> (8 * i)) & 0xFF);
-    return out;
 }
 
 TEST_F(UpgradeTest, OldHistoryGainsBlankPaddedMarksAndTails) {

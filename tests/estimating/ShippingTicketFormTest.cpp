@@ -49,7 +49,7 @@ protected:
         return 10;
     }
 };
-using Ticket = test::ScriptedPrintDialog<RecordedBodyTicket>;
+using RecordedTicket = test::ScriptedPrintDialog<RecordedBodyTicket>;
 using RealTicket = test::ScriptedPrintDialog<TShippingTicketForm>;
 
 class ShippingTicketFormTest : public ::testing::Test {
@@ -161,7 +161,7 @@ TEST_F(ShippingTicketFormTest, ARetrievedTicketReplacesItsBlockAndLeavesTheOther
     SetTicket({{1, 4}});
     shipment_date_text = "2/06/2018";
 
-    Ticket form;
+    RecordedTicket form;
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
     form.btnPrintClick();
@@ -173,7 +173,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
     // history_found was read false; another workstation has stored a ticket since.
     const std::string meanwhile = test::TicketBlock(2018, 6, 20, {{"B1", 2}});
     test::WriteAllBytes(HistoryName(), meanwhile);
-    Ticket form;
+    RecordedTicket form;
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
     form.btnPrintClick();
@@ -184,7 +184,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
     std::filesystem::remove(HistoryName());
     history_found = true;
     history_update_pending = true;
-    Ticket again;
+    RecordedTicket again;
     again.show();
     again.SetDestinationIndex(kDestinationScreen);
     again.btnPrintClick();
@@ -193,7 +193,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
 
 TEST_F(ShippingTicketFormTest, AFailedHistoryWriteShowsItsMessageAndLeavesOnlyCancel) {
     std::filesystem::create_directories(HistoryName()); // nothing can be written under that name
-    Ticket form;
+    RecordedTicket form;
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
     form.btnPrintClick();
@@ -214,7 +214,7 @@ TEST_F(ShippingTicketFormTest, AFailedHistoryWriteShowsItsMessageAndLeavesOnlyCa
 
 TEST_F(ShippingTicketFormTest, LabelsOfferThreeDestinationsAndStoreTheHiddenBoxes) {
     history_update_pending = false;
-    Ticket form;
+    RecordedTicket form;
     form.PrintingLabels = true;
     form.show();
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping Ticket Labels");
@@ -253,7 +253,7 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
     CurrentPrintoutInfo.NormalWidthCharsPerLine = 202;
     history_update_pending = false;
 
-    Ticket form;
+    RecordedTicket form;
     form.show();
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping Ticket");
     EXPECT_EQ(form.eRemarks->text().toStdString(), "Ticket remarks");
@@ -309,7 +309,7 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
 
 TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryUpdateFixedIt) {
     {
-        Ticket form; // show_ticket_date false: the date of the history update is printed
+        RecordedTicket form; // show_ticket_date false: the date of the history update is printed
         form.show();
         EXPECT_FALSE(form.grpbxShippingTicketDate->isVisibleTo(&form));
         form.SetDestinationIndex(kDestinationScreen);
@@ -318,7 +318,7 @@ TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryU
     }
     show_ticket_date = true;
     history_update_pending = false;
-    Ticket form;
+    RecordedTicket form;
     form.show();
     EXPECT_TRUE(form.grpbxShippingTicketDate->isVisibleTo(&form));
     EXPECT_EQ(form.DateTimePicker1->date(), QDate(2018, 6, 21));
@@ -330,7 +330,7 @@ TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryU
 }
 
 TEST_F(ShippingTicketFormTest, CancelAsksWhileAnUpdateIsPendingAndClosesAtOnceOtherwise) {
-    Ticket form;
+    RecordedTicket form;
     form.show();
     job.prompt->answers = {PromptAnswer::No};
     form.btnCancel->click();
@@ -347,7 +347,7 @@ TEST_F(ShippingTicketFormTest, CancelAsksWhileAnUpdateIsPendingAndClosesAtOnceOt
 
     job.prompt->records.clear();
     history_update_pending = false;
-    Ticket without;
+    RecordedTicket without;
     without.show();
     without.btnCancel->click();
     EXPECT_FALSE(without.isVisible());
@@ -358,14 +358,14 @@ TEST_F(ShippingTicketFormTest, TheTimeOfDayShowsWithTheOptionAndIsPrintedTrimmed
     show_ticket_date = true;
     history_update_pending = false;
     {
-        Ticket form;
+        RecordedTicket form;
         form.show();
         EXPECT_FALSE(form.eTimeOfDay->isVisibleTo(&form));
         EXPECT_FALSE(form.lblTimeOfDay->isVisibleTo(&form));
         EXPECT_EQ(form.grpbxShippingTicketDate->title().toStdString(), "Shipping Ticket Date");
     }
     SetSystemOption(kShowShipTimeOnShippingTicket, true);
-    Ticket form;
+    RecordedTicket form;
     form.show();
     EXPECT_TRUE(form.eTimeOfDay->isVisibleTo(&form));
     EXPECT_EQ(form.lblTimeOfDay->text().toStdString(), "Time:");

@@ -3,7 +3,7 @@
 // and selection kept, and a failed save that leaves the window usable with the changes kept.
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "NewSystemFixture.h"
+#include "MainWindowFixture.h"
 #include "common/FailingJobFileOperations.h"
 #include "core/DisplayStyles.h"
 #include "core/UserSettings.h"
@@ -11,9 +11,7 @@
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/ConversionScopeGroup.h"
-#include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TOpenJobForm.h"
@@ -42,10 +40,7 @@
 namespace twk {
 namespace {
 
-constexpr int kSamples = 19;
-constexpr int kJob = 7;
-
-TMaterialItem Line(int type, int desc1, int desc2, int length, int desc3 = 0, int grade = 36) {
+TMaterialItem ConversionLine(int type, int desc1, int desc2, int length, int desc3 = 0, int grade = 36) {
     TMaterialItem item = test::SampleItem(type, 1);
     item.Desc1 = desc1;
     item.Desc2 = desc2;
@@ -55,52 +50,18 @@ TMaterialItem Line(int type, int desc1, int desc2, int length, int desc3 = 0, in
     return item;
 }
 
-class ConversionCommands : public ::testing::Test {
+class ConversionCommands : public test::MainWindowShown {
 protected:
-    test::NewSystem system;
-    ScopedScriptedPrompt prompt;
-    // The run's context; it outlives the window.
-    TWorkstation workstation;
-    TOpenJob &openJob = workstation.Job;
-    std::unique_ptr<TfrmMain> window;
-    std::unique_ptr<TDisplayStyleService> previousStyles;
-    std::vector<std::string> shown;
+    static constexpr int kJob = 7;
     // Answers the command's dialog (shown first, as a user sees it).
     std::function<void(QDialog &)> onDialog;
 
     void SetUp() override {
-        previousStyles = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        test::ResetWindowState();
-        ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
-        window = std::make_unique<TfrmMain>(workstation,
-                                            std::vector<std::string>{"", system.program, system.data}, "");
-        ASSERT_FALSE(window->AbortApp);
-        window->tmrOpenJobAtProgramStartup->stop();
-        WireModuleCommands(*window);
-        window->resize(1004, 766);
-        window->show();
-    }
-    void TearDown() override {
-        ModalRunner = nullptr;
-        if (window) {
-            window->MainFormGUIDisabled = false;
-            window->close();
-        }
-        window.reset();
-        test::ClearJobSlots();
-        InstallDisplayStyles(std::move(previousStyles));
+        jobToOpen = "JOB 7";
+        MainWindowShown::SetUp();
     }
 
-    int Answer(QDialog &dialog) {
-        shown.push_back(dialog.metaObject()->className());
-        if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
-            open->Timer1Timer();
-            open->cbFolders->setCurrentText("SAMPLES");
-            open->cbFoldersChange();
-            open->eJobName->setText("JOB 7");
-            open->bOpenClick();
-            return open->result();
-        }
+    int AnswerDialog(QDialog &dialog) override {
         dialog.show();
         if (onDialog)
             onDialog(dialog);
@@ -117,7 +78,7 @@ protected:
         openJob.JobItemCount = static_cast<int>(lines.size());
         openJob.SetDimensionSystem(dimensionSystem);
         WriteJob(system.data, JobCombo(), openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
-        RunGuarded([this] { window->OpenAJob(); });
+        OpenSampleJob("JOB 7");
         ASSERT_EQ(JobSlots[1].Job.Index, kJob);
         ASSERT_EQ(openJob.JobItemCount, static_cast<int>(lines.size()));
         shown.clear();
@@ -162,7 +123,6 @@ protected:
         return rows;
     }
     std::vector<std::string> Informations() { return prompt->Texts(PromptKind::Information); }
-    std::vector<std::string> Errors() { return prompt->Texts(PromptKind::Error); }
 };
 
 // 60 lines: W shapes, with a plate, a bar, TS, HSS and round HSS among them.
@@ -170,11 +130,11 @@ std::vector<TMaterialItem> MixedJob() {
     std::vector<TMaterialItem> lines;
     for (int k = 1; k <= 60; ++k)
         lines.push_back(test::SampleItem(mtW, k));
-    lines[20] = Line(mtPlate, 6, 65, 96);          // 3/8 x 4 1/16 x 6 in
-    lines[22] = Line(mtBar, 96, 6, 400);           // 6 x 3/8
-    lines[24] = Line(mtTube, 64, 64, 240, 4, 500); // TS 4 x 4 x 1/4
-    lines[26] = Line(mtHSS, 96, 64, 240, 8, 500);  // HSS 6 x 4 x 1/2
-    lines[28] = Line(mtRoundHSS, 64, 4, 240, 0, 500);
+    lines[20] = ConversionLine(mtPlate, 6, 65, 96);          // 3/8 x 4 1/16 x 6 in
+    lines[22] = ConversionLine(mtBar, 96, 6, 400);           // 6 x 3/8
+    lines[24] = ConversionLine(mtTube, 64, 64, 240, 4, 500); // TS 4 x 4 x 1/4
+    lines[26] = ConversionLine(mtHSS, 96, 64, 240, 8, 500);  // HSS 6 x 4 x 1/2
+    lines[28] = ConversionLine(mtRoundHSS, 64, 4, 240, 0, 500);
     return lines;
 }
 
@@ -288,7 +248,7 @@ TEST_F(ConversionCommands, TheScopeFollowsTheSelectionAndTheBarsToPlatesDialogIs
 }
 
 TEST_F(ConversionCommands, MetricThresholdsAreWholeMillimetres) {
-    std::vector<TMaterialItem> lines = {Line(mtPlate, 8, 102, 3000)}; // 102 mm is 4 in
+    std::vector<TMaterialItem> lines = {ConversionLine(mtPlate, 8, 102, 3000)}; // 102 mm is 4 in
     OpenJobWith(lines, 'M');
     onDialog = [](QDialog &dialog) {
         auto &form = dynamic_cast<TfrmPlateAndBarConversionGUI &>(dialog);
@@ -309,7 +269,7 @@ TEST_F(ConversionCommands, MetricThresholdsAreWholeMillimetres) {
 
 TEST_F(ConversionCommands, TSToHSSAndBack) {
     std::vector<TMaterialItem> lines = MixedJob();
-    lines[30] = Line(mtTube, 64, 64, 240, 17, 500); // a wall no HSS has
+    lines[30] = ConversionLine(mtTube, 64, 64, 240, 17, 500); // a wall no HSS has
     OpenJobWith(lines);
     onDialog = [](QDialog &dialog) {
         auto &form = dynamic_cast<TfrmTSAndHSSConversionGUI &>(dialog);
@@ -344,7 +304,7 @@ TEST_F(ConversionCommands, TSToHSSAndBack) {
 }
 
 TEST_F(ConversionCommands, StandardizeBarsThenAgain) {
-    OpenJobWith({Line(mtBar, 8, 64, 192), Line(mtPlate, 192, 8, 192)});
+    OpenJobWith({ConversionLine(mtBar, 8, 64, 192), ConversionLine(mtPlate, 192, 8, 192)});
     onDialog = [](QDialog &dialog) {
         auto &form = dynamic_cast<TfrmStandardizeBarDescriptions &>(dialog);
         EXPECT_EQ(form.windowTitle(), "Standardize Bar Descriptions");
@@ -363,7 +323,7 @@ TEST_F(ConversionCommands, StandardizeBarsThenAgain) {
 }
 
 TEST_F(ConversionCommands, StandardizePlatesThicknessFirst) {
-    OpenJobWith({Line(mtPlate, 192, 8, 192), Line(mtCheckeredPlate, 192, 8, 192), Line(mtBar, 8, 64, 192)});
+    OpenJobWith({ConversionLine(mtPlate, 192, 8, 192), ConversionLine(mtCheckeredPlate, 192, 8, 192), ConversionLine(mtBar, 8, 64, 192)});
     onDialog = [](QDialog &dialog) {
         auto &form = dynamic_cast<TfrmStandardizePlateDescriptions &>(dialog);
         EXPECT_EQ(form.windowTitle(), "Standardize Plate and Checkered Plate Descriptions");
@@ -387,7 +347,7 @@ TEST_F(ConversionCommands, StandardizePlatesThicknessFirst) {
 }
 
 TEST_F(ConversionCommands, StandardizeRefusesJobsWithoutTheTypeAndMetricJobs) {
-    OpenJobWith({Line(mtPlate, 8, 192, 192)});
+    OpenJobWith({ConversionLine(mtPlate, 8, 192, 192)});
     Trigger("StandardizeBarDescriptions");
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(Informations(),
@@ -433,8 +393,8 @@ TEST_F(ConversionCommands, AFailedSaveLeavesTheWindowUsableAndTheChangesCounted)
 TEST_F(ConversionCommands, EnteredLinesConvertedAndStandardizedAreThereAfterReopening) {
     OpenJobWith({});
     for (const TMaterialItem &item :
-         {Line(mtPlate, 6, 65, 96), Line(mtBar, 8, 64, 192), Line(mtTube, 64, 64, 240, 4, 500),
-          Line(mtHSS, 96, 64, 240, 8, 500), Line(mtPlate, 192, 8, 240)})
+         {ConversionLine(mtPlate, 6, 65, 96), ConversionLine(mtBar, 8, 64, 192), ConversionLine(mtTube, 64, 64, 240, 4, 500),
+          ConversionLine(mtHSS, 96, 64, 240, 8, 500), ConversionLine(mtPlate, 192, 8, 240)})
         ASSERT_TRUE(window->InsertNewPreInitializedMaterialItem(item, true));
     ASSERT_EQ(openJob.JobItemCount, 5);
     EXPECT_TRUE(shown.empty()); // every line passed the entry form's checks unseen

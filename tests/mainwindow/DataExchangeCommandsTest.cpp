@@ -3,7 +3,7 @@
 // editor's rows and the FK file; the export dialog's file checks and Cancel.
 #include "mainwindow/ui/DataExchangeCommands.h"
 
-#include "NewSystemFixture.h"
+#include "MainWindowFixture.h"
 #include "core/DisplayStyles.h"
 #include "core/Files.h"
 #include "core/FunctionKeys.h"
@@ -19,7 +19,6 @@
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/TExportDataForm.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
@@ -52,24 +51,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using C = TEntryControl;
-constexpr int kSamples = 19;
 
-class DataExchange : public ::testing::Test {
+class DataExchange : public test::MainWindowShown {
 protected:
     void SetUp() override {
-        previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        test::ResetWindowState();
+        jobToOpen = "JOB 7";
+        ASSERT_NO_FATAL_FAILURE(MainWindowShown::SetUp());
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 10);
-        ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
-        window = std::make_unique<TfrmMain>(workstation,
-                                            std::vector<std::string>{"", system.program, system.data}, "");
-        ASSERT_FALSE(window->AbortApp);
-        WireDataExchangeCommands(*window);
-        window->tmrOpenJobAtProgramStartup->stop();
-        window->resize(1004, 766);
-        window->show();
-        DisplayStyles().ActivateStyle("Windows");
-        RunGuarded([this] { window->OpenAJob(); });
+        OpenSampleJob("JOB 7");
         ASSERT_EQ(window->ListModel->rowCount(), 10);
         // Three lines entered through the form, so every one passes its checks when pasted.
         window->rbAddToEndOfList->click();
@@ -88,28 +77,13 @@ protected:
         shown.clear();
     }
     void TearDown() override {
-        ModalRunner = nullptr;
-        if (window) {
-            window->MainFormGUIDisabled = false;
-            window->close();
-        }
-        window.reset();
-        test::ClearJobSlots();
+        MainWindowShown::TearDown();
         ClipboardItemCount = 0;
         ClipboardHoldsCutItems = false;
-        InstallDisplayStyles(std::move(previousStyles_));
     }
+    void WireCommands(TfrmMain &main) override { WireDataExchangeCommands(main); }
 
-    int Answer(QDialog &dialog) {
-        shown.push_back(dialog.metaObject()->className());
-        if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
-            open->Timer1Timer();
-            open->cbFolders->setCurrentText("SAMPLES");
-            open->cbFoldersChange();
-            open->eJobName->setText("JOB 7");
-            open->bOpenClick();
-            return open->result();
-        }
+    int AnswerDialog(QDialog &dialog) override {
         if (auto *entry = qobject_cast<TfrmEnterEditMaterialItem *>(&dialog)) {
             entry->show();
             if (fill)
@@ -153,16 +127,8 @@ protected:
         return marks;
     }
 
-    test::NewSystem system;
-    ScopedScriptedPrompt prompt;
-    // The run's context; it outlives the window.
-    TWorkstation workstation;
-    TOpenJob &openJob = workstation.Job;
-    std::unique_ptr<TfrmMain> window;
-    std::unique_ptr<TDisplayStyleService> previousStyles_;
     std::function<void(TfrmEnterEditMaterialItem &)> fill;
     std::function<int(QDialog &)> other;
-    std::vector<std::string> shown;
     bool pasteAllAtOnce = false;
     bool proposedOneAtATime = false;
     std::string chooseCaption;

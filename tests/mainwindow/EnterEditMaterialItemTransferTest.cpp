@@ -14,12 +14,12 @@ namespace {
 
 using C = TEntryControl;
 
-enum class Job { FeetInches, Inches, Metric };
+enum class JobUnits { FeetInches, Inches, Metric };
 
-TEntryJobSettings JobSettings(Job kind) {
+TEntryJobSettings JobSettings(JobUnits kind) {
     TEntryJobSettings job;
-    job.InchesJob = kind == Job::Inches;
-    job.MetricJob = kind == Job::Metric;
+    job.InchesJob = kind == JobUnits::Inches;
+    job.MetricJob = kind == JobUnits::Metric;
     job.DefaultSequence = ToSequenceType("S1");
     for (int t = 1; t <= 23; ++t) {
         job.DefaultGradePrefix[t] = 'A';
@@ -31,12 +31,12 @@ TEntryJobSettings JobSettings(Job kind) {
 }
 
 // Texts that pass every check of the type, so that a case changes one field only.
-TMaterialItemEntryFields ValidFields(int type, Job kind) {
+TMaterialItemEntryFields ValidFields(int type, JobUnits kind) {
     TMaterialItemEntryFields f;
     f.Text(C::PieceMark) = "b1";
     f.Text(C::Quantity) = "2";
     f.Text(C::Length) =
-        kind == Job::Metric && type != mtShopBolt ? "3000" : (kind == Job::Inches ? "120" : "10'-0");
+        kind == JobUnits::Metric && type != mtShopBolt ? "3000" : (kind == JobUnits::Inches ? "120" : "10'-0");
     f.Text(C::Grade) = "A36";
     f.Text(C::Sequence) = "s2";
     switch (type) {
@@ -49,16 +49,16 @@ TMaterialItemEntryFields ValidFields(int type, Job kind) {
         break;
     case mtPlate:
         f.Text(C::Thickness) = "1/2";
-        f.Text(C::Width) = kind == Job::Metric ? "600" : "12";
+        f.Text(C::Width) = kind == JobUnits::Metric ? "600" : "12";
         break;
     case mtBarGrating:
         f.Text(C::BearingBarDepthHeight) = "1 1/4";
         f.Text(C::BearingBarWidthThickness) = "3/16";
-        f.Text(C::GratingWidth) = kind == Job::Metric ? "900" : "36";
+        f.Text(C::GratingWidth) = kind == JobUnits::Metric ? "900" : "36";
         f.MeshTypeList.SelectText("19W4");
         break;
     case mtBar:
-        f.Text(C::Width) = kind == Job::Metric ? "100" : "4";
+        f.Text(C::Width) = kind == JobUnits::Metric ? "100" : "4";
         f.Text(C::Thickness) = "1/2";
         break;
     case mtAngle:
@@ -116,7 +116,7 @@ struct Transfer {
     TMaterialItemEntryFields fields;
 };
 
-Transfer Enter(int type, Job kind, const std::function<void(TMaterialItemEntryFields &)> &change = {}) {
+Transfer Enter(int type, JobUnits kind, const std::function<void(TMaterialItemEntryFields &)> &change = {}) {
     Transfer t;
     t.fields = ValidFields(type, kind);
     if (change)
@@ -134,7 +134,7 @@ std::function<void(TMaterialItemEntryFields &)> Set(C control, std::string text)
 struct Case {
     const char *name;
     int type;
-    Job job;
+    JobUnits job;
     C control;
     std::string text;
     int32_t error;
@@ -162,7 +162,7 @@ int32_t Camber(const TMaterialItem &i) {
 }
 
 TEST(EntryTransfer, TypedTextsGiveStoredFieldsOrErrorCodes) {
-    const Job FI = Job::FeetInches, IN = Job::Inches, MM = Job::Metric;
+    const JobUnits FI = JobUnits::FeetInches, IN = JobUnits::Inches, MM = JobUnits::Metric;
     const std::vector<Case> cases = {
         // quantity
         {"quantity 2", mtW, FI, C::Quantity, "2", 0, Quantity, 2},
@@ -311,17 +311,17 @@ TEST(EntryTransfer, ErrorCodesHaveTheirTextsInTheOneTable) {
 
 TEST(EntryTransfer, TheFirstFailedCheckWins) {
     // Quantity comes before length, piece mark before quantity, length before the sizes.
-    Transfer t = Enter(mtW, Job::FeetInches, [](auto &f) {
+    Transfer t = Enter(mtW, JobUnits::FeetInches, [](auto &f) {
         f.Text(C::Quantity) = "0";
         f.Text(C::Length) = "junk";
     });
     EXPECT_EQ(t.error, 3);
-    t = Enter(mtW, Job::FeetInches, [](auto &f) {
+    t = Enter(mtW, JobUnits::FeetInches, [](auto &f) {
         f.Text(C::PieceMark) = std::string(20, 'A');
         f.Text(C::Quantity) = "x";
     });
     EXPECT_EQ(t.error, 300);
-    t = Enter(mtW, Job::FeetInches, [](auto &f) {
+    t = Enter(mtW, JobUnits::FeetInches, [](auto &f) {
         f.Text(C::Length) = "";
         f.Text(C::BeamChannelDepth) = "x";
     });
@@ -329,7 +329,7 @@ TEST(EntryTransfer, TheFirstFailedCheckWins) {
 }
 
 TEST(EntryTransfer, StoresEveryFieldOfAGoodItem) {
-    Transfer t = Enter(mtW, Job::FeetInches, [](auto &f) {
+    Transfer t = Enter(mtW, JobUnits::FeetInches, [](auto &f) {
         f.Text(C::PieceMark) = "  b1  ";
         f.Text(C::MillMark) = "HT42";
         f.Text(C::Remarks) = "Galv.";
@@ -359,7 +359,7 @@ TEST(EntryTransfer, StoresEveryFieldOfAGoodItem) {
 }
 
 TEST(EntryTransfer, AnglesTubesAndHssPutTheLargerSizeFirstInValuesAndTexts) {
-    Transfer t = Enter(mtAngle, Job::FeetInches, [](auto &f) {
+    Transfer t = Enter(mtAngle, JobUnits::FeetInches, [](auto &f) {
         f.Text(C::Leg1) = "3";
         f.Text(C::Leg2) = "4";
     });
@@ -369,7 +369,7 @@ TEST(EntryTransfer, AnglesTubesAndHssPutTheLargerSizeFirstInValuesAndTexts) {
     EXPECT_EQ(t.fields.Text(C::Leg1), "4");
     EXPECT_EQ(t.fields.Text(C::Leg2), "3");
 
-    t = Enter(mtHSS, Job::FeetInches, [](auto &f) {
+    t = Enter(mtHSS, JobUnits::FeetInches, [](auto &f) {
         f.Text(C::FaceA) = "4";
         f.Text(C::FaceB) = "6 1/2";
     });
@@ -380,7 +380,7 @@ TEST(EntryTransfer, AnglesTubesAndHssPutTheLargerSizeFirstInValuesAndTexts) {
 }
 
 TEST(EntryTransfer, RoundTubeAndPipeStoreListCodesAndStrengths) {
-    Transfer t = Enter(mtRoundTube, Job::FeetInches);
+    Transfer t = Enter(mtRoundTube, JobUnits::FeetInches);
     ASSERT_EQ(t.error, 0);
     std::string text = "2";
     int32_t code = 0;
@@ -399,26 +399,26 @@ TEST(EntryTransfer, RoundTubeAndPipeStoreListCodesAndStrengths) {
                      {"Sch. 40", 40}, {"Sch. 160", 160},        {"", 0}};
     for (auto s : strengths) {
         SCOPED_TRACE(s.entry);
-        t = Enter(mtPipe, Job::FeetInches, [&](auto &f) { f.PipeStrengthList.SelectText(s.entry); });
+        t = Enter(mtPipe, JobUnits::FeetInches, [&](auto &f) { f.PipeStrengthList.SelectText(s.entry); });
         ASSERT_EQ(t.error, 0);
         EXPECT_EQ(t.item.Desc2, s.desc2);
     }
 }
 
 TEST(EntryTransfer, RebarBoltsAndGratingMeshFromTheirLists) {
-    EXPECT_EQ(Enter(mtRebar, Job::FeetInches, [](auto &f) { f.RebarSizeList.SelectText("1/4\" Plain"); })
+    EXPECT_EQ(Enter(mtRebar, JobUnits::FeetInches, [](auto &f) { f.RebarSizeList.SelectText("1/4\" Plain"); })
                   .item.Desc1,
               4);
-    EXPECT_EQ(Enter(mtRebar, Job::FeetInches, [](auto &f) { f.RebarSizeList.SelectText("#18"); }).item.Desc1,
+    EXPECT_EQ(Enter(mtRebar, JobUnits::FeetInches, [](auto &f) { f.RebarSizeList.SelectText("#18"); }).item.Desc1,
               36);
-    EXPECT_EQ(Enter(mtRebar, Job::FeetInches, [](auto &f) { f.RebarSizeList.ItemIndex = -1; }).error, 490);
-    EXPECT_EQ(Enter(mtShopBolt, Job::FeetInches, [](auto &f) { f.BoltDiameterList.SelectText("1 1/2\""); })
+    EXPECT_EQ(Enter(mtRebar, JobUnits::FeetInches, [](auto &f) { f.RebarSizeList.ItemIndex = -1; }).error, 490);
+    EXPECT_EQ(Enter(mtShopBolt, JobUnits::FeetInches, [](auto &f) { f.BoltDiameterList.SelectText("1 1/2\""); })
                   .item.Desc1,
               24);
-    EXPECT_EQ(Enter(mtShopBolt, Job::FeetInches, [](auto &f) { f.BoltDiameterList.ItemIndex = -1; }).error,
+    EXPECT_EQ(Enter(mtShopBolt, JobUnits::FeetInches, [](auto &f) { f.BoltDiameterList.ItemIndex = -1; }).error,
               495);
 
-    Transfer t = Enter(mtBarGrating, Job::FeetInches);
+    Transfer t = Enter(mtBarGrating, JobUnits::FeetInches);
     ASSERT_EQ(t.error, 0);
     std::string mesh = "19W4";
     int32_t code = 0;
@@ -437,12 +437,12 @@ TEST(EntryTransfer, ImportedEntriesBeyondTheStandardListsAreRefused) {
             list.ItemIndex = static_cast<int>(list.Items.size()) - 1;
         };
     };
-    EXPECT_EQ(Enter(mtBarGrating, Job::FeetInches, invalid(C::MeshType)).error, 444);
-    EXPECT_EQ(Enter(mtPipe, Job::FeetInches, invalid(C::PipeStrength)).error, 480);
-    EXPECT_EQ(Enter(mtRebar, Job::FeetInches, invalid(C::RebarSize)).error, 490);
-    EXPECT_EQ(Enter(mtShopBolt, Job::FeetInches, invalid(C::BoltDiameter)).error, 495);
-    EXPECT_EQ(Enter(mtMiscItem, Job::FeetInches, invalid(C::PriceUnit)).error, 500);
-    EXPECT_EQ(Enter(mtMainMember, Job::FeetInches, invalid(C::PriceUnit)).error, 500);
+    EXPECT_EQ(Enter(mtBarGrating, JobUnits::FeetInches, invalid(C::MeshType)).error, 444);
+    EXPECT_EQ(Enter(mtPipe, JobUnits::FeetInches, invalid(C::PipeStrength)).error, 480);
+    EXPECT_EQ(Enter(mtRebar, JobUnits::FeetInches, invalid(C::RebarSize)).error, 490);
+    EXPECT_EQ(Enter(mtShopBolt, JobUnits::FeetInches, invalid(C::BoltDiameter)).error, 495);
+    EXPECT_EQ(Enter(mtMiscItem, JobUnits::FeetInches, invalid(C::PriceUnit)).error, 500);
+    EXPECT_EQ(Enter(mtMainMember, JobUnits::FeetInches, invalid(C::PriceUnit)).error, 500);
 
     TMaterialItemEntryFields f;
     for (C c : {C::MeshType, C::PipeStrength, C::RebarSize, C::BoltDiameter, C::PriceUnit})
@@ -457,18 +457,18 @@ TEST(EntryTransfer, ImportedEntriesBeyondTheStandardListsAreRefused) {
 }
 
 TEST(EntryTransfer, MiscItemKeepsDescriptionAndWeightDigitsInRemarks) {
-    Transfer t = Enter(mtMiscItem, Job::FeetInches);
+    Transfer t = Enter(mtMiscItem, JobUnits::FeetInches);
     ASSERT_EQ(t.error, 0);
     EXPECT_EQ(t.item.Remarks, "Clip plate              001205");
     EXPECT_EQ(t.item.Desc1, 100);
     EXPECT_EQ(t.item.Desc2, 100);
     EXPECT_EQ(t.item.Camber, puLb);
-    t = Enter(mtMiscItem, Job::FeetInches, Set(C::MiscWeight, ""));
+    t = Enter(mtMiscItem, JobUnits::FeetInches, Set(C::MiscWeight, ""));
     EXPECT_EQ(t.item.Remarks.substr(24), "000000");
-    t = Enter(mtMiscItem, Job::FeetInches, [](auto &f) { f.PriceUnitList.ItemIndex = -1; });
+    t = Enter(mtMiscItem, JobUnits::FeetInches, [](auto &f) { f.PriceUnitList.ItemIndex = -1; });
     EXPECT_EQ(t.item.Camber, 0);
 
-    t = Enter(mtMainMember, Job::FeetInches);
+    t = Enter(mtMainMember, JobUnits::FeetInches);
     ASSERT_EQ(t.error, 0);
     EXPECT_EQ(t.item.Remarks, "Beam on line 4");
     EXPECT_EQ(t.item.Camber, puEach);
@@ -495,12 +495,12 @@ TEST(EntryTransfer, LengthTextRule) {
 
 TEntryOkOutcome Ok(int type, const TEntryOkContext &context,
                    const std::function<void(TMaterialItemEntryFields &)> &change = {}) {
-    TMaterialItemEntryFields f = ValidFields(type, Job::FeetInches);
+    TMaterialItemEntryFields f = ValidFields(type, JobUnits::FeetInches);
     if (change)
         change(f);
     TEntryOkContext c = context;
     c.MaterialType = type;
-    return CheckMaterialItemEntry(f, JobSettings(Job::FeetInches), c);
+    return CheckMaterialItemEntry(f, JobSettings(JobUnits::FeetInches), c);
 }
 
 TEST(EntryOk, UnknownSizeIsRefusedByTheWeightCheck) {

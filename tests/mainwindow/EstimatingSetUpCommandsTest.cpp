@@ -10,7 +10,6 @@
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TOpenJobForm.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"

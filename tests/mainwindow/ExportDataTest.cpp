@@ -25,8 +25,8 @@ namespace twk {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kFolder = 1;
-constexpr int kJob = 3;
+constexpr int kExportFolder = 1;
+constexpr int kExportJob = 3;
 
 int ToInt(const std::string &text) {
     return text.empty() ? 0 : std::stoi(text);
@@ -92,7 +92,7 @@ std::map<std::string, std::string> ReadCase(const fs::path &file) {
     return values;
 }
 
-// Writes the items as job kJob of folder kFolder, in list order, with the types file and the
+// Writes the items as job kExportJob of folder kExportFolder, in list order, with the types file and the
 // system's price units.
 void WriteJobFiles(const test::JobTree &tree, const std::vector<TMaterialItem> &items, char dimension,
                    const std::string &units) {
@@ -105,13 +105,13 @@ void WriteJobFiles(const test::JobTree &tree, const std::vector<TMaterialItem> &
                 ofType.push_back(item);
         if (!ofType.empty()) {
             present[t] = true;
-            WriteItemFile(MaterialTypeFileName(t, tree.Root(), kFolder, kJob), t, ofType);
+            WriteItemFile(MaterialTypeFileName(t, tree.Root(), kExportFolder, kExportJob), t, ofType);
         }
     }
     for (const TMaterialItem &item : items)
         types += static_cast<char>(item.MaterialType);
-    WriteUnsortFile(tree.Root(), kFolder, kJob, types);
-    WriteTypesFile(tree.Root(), kFolder, kJob, dimension, present);
+    WriteUnsortFile(tree.Root(), kExportFolder, kExportJob, types);
+    WriteTypesFile(tree.Root(), kExportFolder, kExportJob, dimension, present);
     TPriceUnitArray priceUnits{};
     for (int t = 1; t <= MaterialTypeCount; ++t)
         priceUnits[t] = static_cast<TPriceUnitInteger>(units.size() >= static_cast<std::size_t>(t) ? units[t - 1] - '0'
@@ -123,7 +123,7 @@ class Export : public ::testing::Test {
 protected:
     void SetUp() override {
         DataRoot = tree.Root();
-        test::JobTree::Name(1, kFolder, kJob, "Shop", "JOB 3");
+        test::JobTree::Name(1, kExportFolder, kExportJob, "Shop", "JOB 3");
         PrintingCanceled = false;
         ExportInCustomerLayout = false;
         RawMaterialList.Clear();
@@ -255,13 +255,13 @@ TEST_F(Export, DamagedJobIsRefusedWithTheFileError) {
     };
     const std::string root = tree.Root();
     const Case cases[] = {
-        {"type byte 25", [&] { WriteUnsortFile(root, kFolder, kJob, std::string("\x01\x19", 2)); }, "Unsort"},
-        {"type byte 0", [&] { WriteUnsortFile(root, kFolder, kJob, std::string("\x01\x00", 2)); }, "Unsort"},
+        {"type byte 25", [&] { WriteUnsortFile(root, kExportFolder, kExportJob, std::string("\x01\x19", 2)); }, "Unsort"},
+        {"type byte 0", [&] { WriteUnsortFile(root, kExportFolder, kExportJob, std::string("\x01\x00", 2)); }, "Unsort"},
         {"more lines of a type than its file holds",
-         [&] { WriteUnsortFile(root, kFolder, kJob, std::string("\x01\x0A\x01\x01", 4)); }, "Ww"},
+         [&] { WriteUnsortFile(root, kExportFolder, kExportJob, std::string("\x01\x0A\x01\x01", 4)); }, "Ww"},
         {"a short record",
          [&] {
-             const std::string name = MaterialTypeFileName(mtPlate, root, kFolder, kJob);
+             const std::string name = MaterialTypeFileName(mtPlate, root, kExportFolder, kExportJob);
              std::string bytes = test::ReadAllBytes(name);
              test::WriteAllBytes(name, bytes.substr(0, bytes.size() - 3));
          },

@@ -3,7 +3,7 @@
 // the shown form or replaced by a placeholder, the insert position, and the summary.
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "NewSystemFixture.h"
+#include "MainWindowFixture.h"
 #include "core/DisplayStyles.h"
 #include "core/Jobs.h"
 #include "core/Strings2.h"
@@ -14,7 +14,6 @@
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/ImportCommands.h"
 #include "mainwindow/ui/TImportData.h"
 #include "mainwindow/ui/TItemListView.h"
@@ -53,7 +52,6 @@ namespace twk {
 namespace {
 
 using C = TEntryControl;
-constexpr int kSamples = 19;
 
 // Answers error boxes; when the entry form shows itself with an error, `onEntryError` acts
 // on it once the box is closed.
@@ -104,53 +102,25 @@ std::string JobLinesAndRecords(const TOpenJob &openJob) {
     return text;
 }
 
-class ImportWindow : public ::testing::Test {
+class ImportWindow : public test::MainWindowShown {
 protected:
+    ImportWindow() : MainWindowShown(std::make_unique<EntryPrompt>()) {}
+
     void SetUp() override {
-        previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        auto owned = std::make_unique<EntryPrompt>();
-        prompt = owned.get();
-        previousPrompt_ = InstallPrompt(std::move(owned));
-        test::ResetWindowState();
+        ASSERT_NO_FATAL_FAILURE(MainWindowShown::SetUp());
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 2);
-        ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
-        window = std::make_unique<TfrmMain>(workstation,
-                                            std::vector<std::string>{"", system.program, system.data}, "");
-        ASSERT_FALSE(window->AbortApp);
-        WireImportCommands(*window);
-        window->tmrOpenJobAtProgramStartup->stop();
-        window->resize(1004, 766);
-        window->show();
-        jobToOpen = "JOB 7";
-        RunGuarded([this] { window->OpenAJob(); });
-        jobToOpen.clear();
+        OpenSampleJob("JOB 7");
         ASSERT_EQ(openJob.JobItemCount, 2);
         // New lines go after the last one.
         window->ListView1->setFocus();
     }
     void TearDown() override {
-        ModalRunner = nullptr;
         TfrmEnterEditMaterialItem::SetImportLinePopulator(nullptr);
-        if (window) {
-            window->MainFormGUIDisabled = false;
-            window->close();
-        }
-        window.reset();
-        test::ClearJobSlots();
-        InstallPrompt(std::move(previousPrompt_));
-        InstallDisplayStyles(std::move(previousStyles_));
+        MainWindowShown::TearDown();
     }
+    void WireCommands(TfrmMain &main) override { WireImportCommands(main); }
 
-    int Answer(QDialog &dialog) {
-        shown.push_back(dialog.metaObject()->className());
-        if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
-            open->Timer1Timer();
-            open->cbFolders->setCurrentText("SAMPLES");
-            open->cbFoldersChange();
-            open->eJobName->setText(QString::fromStdString(jobToOpen));
-            open->bOpenClick();
-            return open->result();
-        }
+    int AnswerDialog(QDialog &dialog) override {
         if (auto *import = qobject_cast<TImportData *>(&dialog)) {
             import->show();
             importFileShown = import->edtFileToImport->text().toStdString();
@@ -206,13 +176,7 @@ protected:
         QApplication::processEvents();
     }
 
-    test::NewSystem system;
-    EntryPrompt *prompt = nullptr;
-    // The run's context; it outlives the window.
-    TWorkstation workstation;
-    TOpenJob &openJob = workstation.Job;
-    std::unique_ptr<TfrmMain> window;
-    std::string jobToOpen;
+    EntryPrompt &entryPrompt = static_cast<EntryPrompt &>(*prompt);
     std::string fileToImport;
     std::string importFileShown;
     std::string saveAs;
@@ -221,9 +185,6 @@ protected:
     std::vector<bool> badItemOffers;
     std::string summaryText;
     std::function<void(TfrmImportErrorSummary &)> onSummary;
-    std::vector<std::string> shown;
-    std::unique_ptr<TDisplayStyleService> previousStyles_;
-    std::unique_ptr<Prompt> previousPrompt_;
 };
 
 TEST_F(ImportWindow, ThreeGoodLinesThroughTheInvisibleForm) {
@@ -258,7 +219,7 @@ TEST_F(ImportWindow, EveryTypeImportsToThePinnedLinesAndRecords) {
     window->ListView1->selectionModel()->setCurrentIndex(window->ListModel->index(1, 0),
                                                          QItemSelectionModel::ClearAndSelect |
                                                              QItemSelectionModel::Rows);
-    prompt->onEntryError = [](TfrmEnterEditMaterialItem &form) {
+    entryPrompt.onEntryError = [](TfrmEnterEditMaterialItem &form) {
         if (form.Edit(C::PieceMark)->text() == "B8") {
             form.Edit(C::BeamChannelWeight)->setText("26");
             form.btnOkClick();
@@ -280,7 +241,7 @@ TEST_F(ImportWindow, EveryTypeImportsToThePinnedLinesAndRecords) {
 }
 
 TEST_F(ImportWindow, ARefusedLineIsCorrectedInTheShownForm) {
-    prompt->onEntryError = [](TfrmEnterEditMaterialItem &form) {
+    entryPrompt.onEntryError = [](TfrmEnterEditMaterialItem &form) {
         form.Edit(C::BeamChannelWeight)->setText("26");
         form.btnOkClick();
     };
@@ -291,7 +252,7 @@ TEST_F(ImportWindow, ARefusedLineIsCorrectedInTheShownForm) {
 }
 
 TEST_F(ImportWindow, ACancelledLineGetsAPlaceholderAndTheSummaryIsSaved) {
-    prompt->onEntryError = [](TfrmEnterEditMaterialItem &form) { form.btnCancelClick(); };
+    entryPrompt.onEntryError = [](TfrmEnterEditMaterialItem &form) { form.btnCancelClick(); };
     const std::string saved = (system.dir / "summary.Txt").string();
     saveAs = saved;
     onSummary = [](TfrmImportErrorSummary &summary) { summary.btnSaveClick(); };

@@ -2,7 +2,7 @@
 // new system, offscreen, with every dialog answered as a user would.
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "NewSystemFixture.h"
+#include "MainWindowFixture.h"
 #include "common/FailingJobFileOperations.h"
 #include "core/DisplayStyles.h"
 #include "core/Files.h"
@@ -20,8 +20,6 @@
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/WindowState.h"
-#include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TOpenJobForm.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
@@ -38,60 +36,24 @@
 namespace twk {
 namespace {
 
-constexpr int kSamples = 19;
-
-class JobMaintenanceCommands : public ::testing::Test {
+class JobMaintenanceCommands : public test::MainWindowShown {
 protected:
-    test::NewSystem system;
-    ScopedScriptedPrompt prompt;
-    // The run's context; it outlives the window.
-    TWorkstation workstation;
-    TOpenJob &openJob = workstation.Job;
-    std::unique_ptr<TfrmMain> window;
-    std::unique_ptr<TDisplayStyleService> previousStyles;
-    std::vector<std::string> shown;
     // What the dialogs do, by class name.
     std::function<int(QDialog &)> answer;
-    std::string jobToChoose = "JOB 7";
 
     void SetUp() override {
-        previousStyles = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        test::ResetWindowState();
+        jobToOpen = "JOB 7";
+        ASSERT_NO_FATAL_FAILURE(MainWindowShown::SetUp());
         // JOB 7: three lines (sequences 1, 2 and 3); JOB 8: two lines.
         test::WriteSampleJob(system.data, kSamples, 8, "JOB 8", 2);
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 3);
         test::WriteJobs(system.data, kSamples, {{7, "JOB 7"}, {8, "JOB 8"}});
-        ModalRunner = [this](QDialog &dialog) {
-            shown.push_back(dialog.metaObject()->className());
-            if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
-                open->Timer1Timer();
-                open->cbFolders->setCurrentText("SAMPLES");
-                open->cbFoldersChange();
-                open->eJobName->setText(QString::fromLatin1(jobToChoose.c_str()));
-                open->bOpenClick();
-                return open->result();
-            }
-            return answer ? answer(dialog) : 0;
-        };
-        window = std::make_unique<TfrmMain>(workstation,
-                                            std::vector<std::string>{"", system.program, system.data}, "");
-        ASSERT_FALSE(window->AbortApp);
-        window->tmrOpenJobAtProgramStartup->stop();
-        WireModuleCommands(*window);
-        window->show();
-        RunGuarded([this] { window->OpenAJob(); });
+        OpenSampleJob("JOB 7");
         ASSERT_EQ(JobSlots[1].Job.Index, 7);
         ASSERT_EQ(openJob.JobItemCount, 3);
         shown.clear();
     }
-    void TearDown() override {
-        ModalRunner = nullptr;
-        if (window)
-            window->close();
-        window.reset();
-        test::ClearJobSlots();
-        InstallDisplayStyles(std::move(previousStyles));
-    }
+    int AnswerDialog(QDialog &dialog) override { return answer ? answer(dialog) : 0; }
 
     void Run(const char *entry) {
         QAction *action = window->MenuItem(entry);
@@ -103,7 +65,7 @@ protected:
 };
 
 TEST_F(JobMaintenanceCommands, MergeTwiceThenCancel) {
-    jobToChoose = "JOB 8";
+    jobToOpen = "JOB 8";
     int times = 2;
     answer = [&times](QDialog &dialog) {
         auto *form = qobject_cast<TNumTimesToMergeForm *>(&dialog);
@@ -134,7 +96,7 @@ TEST_F(JobMaintenanceCommands, MergeTwiceThenCancel) {
 }
 
 TEST_F(JobMaintenanceCommands, ExtractASequenceAndOpenTheNewJob) {
-    jobToChoose = "EXTRACT";
+    jobToOpen = "EXTRACT";
     answer = [](QDialog &dialog) {
         auto *form = qobject_cast<TSequenceExtractionForm *>(&dialog);
         if (!form)
@@ -168,7 +130,7 @@ TEST_F(JobMaintenanceCommands, ExtractASequenceAndOpenTheNewJob) {
 }
 
 TEST_F(JobMaintenanceCommands, CancelledExtractionLeavesTheNewJobEmptyAndUnlocked) {
-    jobToChoose = "EMPTY";
+    jobToOpen = "EMPTY";
     answer = [](QDialog &dialog) {
         auto *form = qobject_cast<TSequenceExtractionForm *>(&dialog);
         if (!form)
@@ -192,7 +154,7 @@ TEST_F(JobMaintenanceCommands, CancelledExtractionLeavesTheNewJobEmptyAndUnlocke
 }
 
 TEST_F(JobMaintenanceCommands, FailedExtractionIsShownAndNotOffered) {
-    jobToChoose = "FAILED";
+    jobToOpen = "FAILED";
     answer = [](QDialog &dialog) {
         auto *form = qobject_cast<TSequenceExtractionForm *>(&dialog);
         if (!form)
@@ -213,7 +175,7 @@ TEST_F(JobMaintenanceCommands, FailedExtractionIsShownAndNotOffered) {
 }
 
 TEST_F(JobMaintenanceCommands, FailedMergeReleasesTheOtherJob) {
-    jobToChoose = "JOB 8";
+    jobToOpen = "JOB 8";
     answer = [](QDialog &dialog) {
         auto *form = qobject_cast<TNumTimesToMergeForm *>(&dialog);
         if (form)

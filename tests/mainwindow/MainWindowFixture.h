@@ -1,7 +1,9 @@
 #pragma once
-// The real main window offscreen on a new system, with the sample job JOB 7 of folder
-// SAMPLES open and every module's commands wired. Once the job is open, every modal dialog
-// goes to the test's AnswerDialog.
+// The main-window tests' fixtures, each built on the one before:
+// - MainWindowTest: the palette styles installed and the window's process-wide state reset;
+// - MainWindowShown: the real main window offscreen on a new system, shown, with every modal
+//   dialog answered by the test;
+// - MainWindowWithSampleJob: the same with the sample job JOB 7 of folder SAMPLES open.
 #include "NewSystemFixture.h"
 #include "core/DisplayStyles.h"
 #include "core/UserSettings.h"
@@ -22,63 +24,101 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace twk::test {
 
-class MainWindowWithSampleJob : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
+        ResetWindowState();
+    }
+    void TearDown() override {
+        // The style reaches the whole application, not only the service.
+        DisplayStyles().ActivateStyle("Windows");
+        InstallDisplayStyles(std::move(previousStyles_));
+    }
+
+private:
+    std::unique_ptr<TDisplayStyleService> previousStyles_;
+};
+
+class MainWindowShown : public MainWindowTest {
+protected:
+    // The folder SAMPLES of a new system.
     static constexpr int kSamples = 19;
+
+    // The prompt the test scripts; a fixture may bring its own kind.
+    explicit MainWindowShown(std::unique_ptr<ScriptedPrompt> scripted = std::make_unique<ScriptedPrompt>())
+        : prompt(scripted.get()), previousPrompt_(InstallPrompt(std::move(scripted))) {}
+    ~MainWindowShown() override { InstallPrompt(std::move(previousPrompt_)); }
 
     NewSystem system;
     // The printout work file and other temporary files in the test's own folder: tests of
     // the same job run side by side.
     ScopedEnv cache{"XDG_CACHE_HOME", (system.dir / "cache").string()};
-    ScopedScriptedPrompt prompt;
+    ScriptedPrompt *prompt;
     // The run's context; it outlives the window.
     TWorkstation workstation;
     TOpenJob &openJob = workstation.Job;
     std::unique_ptr<TfrmMain> window;
-    // The classes of the dialogs shown since the job was opened.
+    // The classes of the dialogs shown, in order.
     std::vector<std::string> shown;
+    // The job of folder SAMPLES the Open Job dialog opens; none: the dialog is cancelled.
+    std::string jobToOpen;
 
     void SetUp() override {
-        previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        ResetWindowState();
-        WriteSampleJob(system.data, kSamples, 7, "JOB 7", 3);
+        MainWindowTest::SetUp();
         ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
         window = std::make_unique<TfrmMain>(workstation,
                                             std::vector<std::string>{"", system.program, system.data}, "");
         ASSERT_FALSE(window->AbortApp);
-        window->tmrOpenJobAtProgramStartup->stop();
-        WireModuleCommands(*window);
+        window->tmrOpenJobAtProgramStartup->stop(); // the tests open their jobs themselves
+        WireCommands(*window);
+        window->resize(1004, 766);
         window->show();
-        openingSampleJob_ = true;
-        RunGuarded([this] { window->OpenAJob(); });
-        openingSampleJob_ = false;
-        ASSERT_EQ(JobSlots[1].Job.Index, 7);
-        shown.clear();
+        DisplayStyles().ActivateStyle("Windows");
     }
     void TearDown() override {
         ModalRunner = nullptr;
-        if (window)
+        if (window) {
+            window->MainFormGUIDisabled = false;
             window->close();
+        }
         window.reset();
         ClearJobSlots();
-        InstallDisplayStyles(std::move(previousStyles_));
+        MainWindowTest::TearDown();
     }
 
-    // Each dialog once the job is open; its result is what the runner answers.
+    // The modules whose commands the window gets; by default all of them.
+    virtual void WireCommands(TfrmMain &main) { WireModuleCommands(main); }
+    // Every dialog but Open Job; its result is what the runner answers.
     virtual int AnswerDialog(QDialog &dialog) { return dialog.result(); }
-
-    // Picks the job in folder SAMPLES (typing its name) and clicks the dialog's button.
-    static int OpenJobNamed(TOpenJobForm &open, const std::string &name) {
+    // The Open Job dialog: opens jobToOpen, or cancels.
+    virtual int AnswerOpenJob(TOpenJobForm &open) {
         open.Timer1Timer();
+        if (jobToOpen.empty()) {
+            open.bCancelClick();
+            return open.result();
+        }
+        return OpenJobNamed(open, jobToOpen);
+    }
+
+    // Picks the job of folder SAMPLES in the loaded dialog (typing its name) and clicks Open.
+    static int OpenJobNamed(TOpenJobForm &open, const std::string &name) {
         open.cbFolders->setCurrentText("SAMPLES");
         open.cbFoldersChange();
         open.eJobName->setText(QString::fromLatin1(name.c_str()));
         open.bOpenClick();
         return open.result();
+    }
+    // Opens the job as the menu command does: a failure is shown.
+    void OpenSampleJob(const std::string &name) {
+        const std::string previous = std::exchange(jobToOpen, name);
+        RunGuarded([this] { window->OpenAJob(); });
+        jobToOpen = previous;
     }
 
     std::vector<std::string> Errors() { return prompt->Texts(PromptKind::Error); }
@@ -86,16 +126,23 @@ protected:
 private:
     int Answer(QDialog &dialog) {
         shown.push_back(dialog.metaObject()->className());
-        if (openingSampleJob_) {
-            if (auto *open = qobject_cast<TOpenJobForm *>(&dialog))
-                return OpenJobNamed(*open, "JOB 7");
-            return dialog.result();
-        }
+        if (auto *open = qobject_cast<TOpenJobForm *>(&dialog))
+            return AnswerOpenJob(*open);
         return AnswerDialog(dialog);
     }
 
-    std::unique_ptr<TDisplayStyleService> previousStyles_;
-    bool openingSampleJob_ = false;
+    std::unique_ptr<Prompt> previousPrompt_;
+};
+
+class MainWindowWithSampleJob : public MainWindowShown {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(MainWindowShown::SetUp());
+        WriteSampleJob(system.data, kSamples, 7, "JOB 7", 3);
+        OpenSampleJob("JOB 7");
+        ASSERT_EQ(JobSlots[1].Job.Index, 7);
+        shown.clear();
+    }
 };
 
 // Occurrences of a text in a printout.

@@ -9,7 +9,6 @@
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TOpenJobForm.h"
 #include "nesting/NestMod1.h"
 #include "nesting/NestMod3.h"
@@ -71,7 +70,7 @@ protected:
         stocks.Records.push_back(sheet);
         SafeSaveBytes(DefaultPlateNestingValuesFileName(system.data), EncodePlateNestingStocks(stocks));
         TNestMaterialForm::ProcessorCount = [this] { return processors; };
-        test::MainWindowWithSampleJob::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::MainWindowWithSampleJob::SetUp());
         // W14x22 and W12x26 in two lengths, and plates.
         openJob.JobMaterialList.Clear();
         const std::vector<TMaterialItem> items = {
@@ -90,9 +89,11 @@ protected:
         test::MainWindowWithSampleJob::TearDown();
     }
 
+    int AnswerOpenJob(TOpenJobForm &open) override {
+        open.Timer1Timer();
+        return OpenJobNamed(open, open.OpenJobDialogSpecs.MustCreateNewJob ? newJobName : "JOB 7");
+    }
     int AnswerDialog(QDialog &dialog) override {
-        if (auto *open = qobject_cast<TOpenJobForm *>(&dialog))
-            return OpenJobNamed(*open, open->OpenJobDialogSpecs.MustCreateNewJob ? newJobName : "JOB 7");
         if (auto *launch = qobject_cast<TNestMaterialForm *>(&dialog)) {
             launch->show();
             EXPECT_TRUE(launch->rbLinealAndPlate->isChecked());

@@ -78,7 +78,7 @@ protected:
 
     void SetUp() override {
         previousRenderers = InstallPrintoutRenderers(&renderers);
-        test::MainWindowWithSampleJob::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::MainWindowWithSampleJob::SetUp());
         // Assemblies A1 (10) and B1 (2), each with its detail plates.
         openJob.JobMaterialList.Clear();
         const std::vector<TMaterialItem> items = {

@@ -3,7 +3,7 @@
 // shipped-mark guard, the automatic save, and the commands of the menu that are built.
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "NewSystemFixture.h"
+#include "MainWindowFixture.h"
 #include "core/DisplayStyles.h"
 #include "core/Files.h"
 #include "core/Folders.h"
@@ -20,7 +20,6 @@
 #include "mainwindow/Main.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MenuCommands.h"
-#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TOpenJobForm.h"
@@ -53,54 +52,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using C = TEntryControl;
-constexpr int kSamples = 19;
-
-// Answers the window's dialogs. The Open Job dialog opens (or creates) the job named in
-// SAMPLES; the entry form is filled by `fill` and confirmed (or cancelled); other dialogs
-// go to `other`.
-struct Dialogs {
-    std::string jobToOpen;
-    std::vector<std::string> shown;
-    int entryForms = 0;
-    TMaterialItem itemShown; // what the last entry form opened with
-    std::function<void(TfrmEnterEditMaterialItem &)> fill;
-    bool cancelEntry = false;
-    std::function<int(QDialog &)> other;
-
-    Dialogs() {
-        ModalRunner = [this](QDialog &dialog) {
-            shown.push_back(dialog.metaObject()->className());
-            if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
-                open->Timer1Timer();
-                if (jobToOpen.empty()) {
-                    open->bCancelClick();
-                } else {
-                    open->cbFolders->setCurrentText("SAMPLES");
-                    open->cbFoldersChange();
-                    open->eJobName->setText(QString::fromStdString(jobToOpen));
-                    open->bOpenClick();
-                }
-                return open->result();
-            }
-            if (auto *entry = qobject_cast<TfrmEnterEditMaterialItem *>(&dialog)) {
-                ++entryForms;
-                itemShown = entry->MaterialItem;
-                entry->show(); // lays the form out for the item
-                if (cancelEntry) {
-                    entry->btnCancelClick();
-                } else {
-                    if (fill)
-                        fill(*entry);
-                    entry->btnOkClick();
-                }
-                EXPECT_FALSE(entry->isVisible()) << "the entry form did not accept the item";
-                return entry->result();
-            }
-            return other ? other(dialog) : static_cast<int>(QDialog::Rejected);
-        };
-    }
-    ~Dialogs() { ModalRunner = nullptr; }
-};
 
 // A W14x22, 10 feet long, with this mark.
 std::function<void(TfrmEnterEditMaterialItem &)> W14x22(const std::string &mark) {
@@ -112,36 +63,41 @@ std::function<void(TfrmEnterEditMaterialItem &)> W14x22(const std::string &mark)
     };
 }
 
-class MainWindowEdit : public ::testing::Test {
+// The Open Job dialog opens (or creates) the job named in SAMPLES; the entry form is filled
+// by `fill` and confirmed (or cancelled); other dialogs go to `other`.
+class MainWindowEdit : public test::MainWindowShown {
 protected:
     void SetUp() override {
-        previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        test::ResetWindowState();
+        ASSERT_NO_FATAL_FAILURE(MainWindowShown::SetUp());
         // Job 7 of SAMPLES with 10 lines: W shapes and plates, marks M1..M10.
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 10);
-        window = std::make_unique<TfrmMain>(workstation,
-                                            std::vector<std::string>{"", system.program, system.data}, "");
-        ASSERT_FALSE(window->AbortApp);
-        window->tmrOpenJobAtProgramStartup->stop();
-        window->resize(1004, 766);
-        window->show();
-        DisplayStyles().ActivateStyle("Windows");
-        dialogs.jobToOpen = "JOB 7";
-        RunGuarded([this] { window->OpenAJob(); });
-        dialogs.jobToOpen.clear();
+        OpenSampleJob("JOB 7");
         ASSERT_EQ(window->ListModel->rowCount(), 10);
-        dialogs.shown.clear();
+        shown.clear();
     }
     void TearDown() override {
         SetListEditingClock({});
         TfrmSortingOptions::SortRunner = nullptr;
-        if (window) {
-            window->MainFormGUIDisabled = false;
-            window->close();
+        MainWindowShown::TearDown();
+    }
+    void WireCommands(TfrmMain &) override {}
+
+    int AnswerDialog(QDialog &dialog) override {
+        if (auto *entry = qobject_cast<TfrmEnterEditMaterialItem *>(&dialog)) {
+            ++entryForms;
+            itemShown = entry->MaterialItem;
+            entry->show(); // lays the form out for the item
+            if (cancelEntry) {
+                entry->btnCancelClick();
+            } else {
+                if (fill)
+                    fill(*entry);
+                entry->btnOkClick();
+            }
+            EXPECT_FALSE(entry->isVisible()) << "the entry form did not accept the item";
+            return entry->result();
         }
-        window.reset();
-        test::ClearJobSlots();
-        InstallDisplayStyles(std::move(previousStyles_));
+        return other ? other(dialog) : static_cast<int>(QDialog::Rejected);
     }
 
     void Select(std::vector<int> rows, int current) {
@@ -172,18 +128,15 @@ protected:
     // Lines of the job on disk.
     std::size_t SavedLines() const { return ReadUnsortFile(system.data, kSamples, 7).size(); }
     void EnterW(const std::string &mark) {
-        dialogs.fill = W14x22(mark);
+        fill = W14x22(mark);
         window->btnInsertWShape->click();
     }
 
-    test::NewSystem system;
-    ScopedScriptedPrompt prompt;
-    Dialogs dialogs;
-    // The run's context; it outlives the window.
-    TWorkstation workstation;
-    TOpenJob &openJob = workstation.Job;
-    std::unique_ptr<TfrmMain> window;
-    std::unique_ptr<TDisplayStyleService> previousStyles_;
+    int entryForms = 0;
+    TMaterialItem itemShown; // what the last entry form opened with
+    std::function<void(TfrmEnterEditMaterialItem &)> fill;
+    bool cancelEntry = false;
+    std::function<int(QDialog &)> other;
 };
 
 TEST_F(MainWindowEdit, NewLinesGoToTheInsertionPoint) {
@@ -192,7 +145,7 @@ TEST_F(MainWindowEdit, NewLinesGoToTheInsertionPoint) {
     window->rbInsertBelowCurrentSelection->click();
     EXPECT_EQ(Label(window->lblLineAtWhichNextItemWillBeInserted), "8");
     EnterW("BELOW");
-    EXPECT_EQ(dialogs.entryForms, 1);
+    EXPECT_EQ(entryForms, 1);
     EXPECT_EQ(openJob.JobItemCount, 11);
     EXPECT_EQ(openJob.JobMaterialList[8].PieceMark, "BELOW");
     EXPECT_EQ(openJob.JobMaterialList[8].Desc1, 1400);
@@ -237,7 +190,7 @@ TEST_F(MainWindowEdit, NewLinesGoToTheInsertionPoint) {
 
     // The focus returns to the insert button used.
     QPushButton *checkered = window->InsertButtons[mtCheckeredPlate - 1];
-    dialogs.cancelEntry = true;
+    cancelEntry = true;
     checkered->click();
     EXPECT_EQ(window->ButtonToFocusWhenEnablingForm, checkered);
     EXPECT_EQ(window->focusWidget(), checkered);
@@ -248,22 +201,22 @@ TEST_F(MainWindowEdit, LimitsRefuseBeforeAnyFormOpens) {
     window->btnInsertWShape->click();
     window->InsertButtons[mtPlate - 1]->click();
     openJob.JobItemCount = 10;
-    EXPECT_EQ(dialogs.entryForms, 0);
+    EXPECT_EQ(entryForms, 0);
     EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>(2, TooManyItemsInJobMessage));
 
     prompt->records.clear();
     const int wLines = openJob.JobLineCountByType[mtW];
     openJob.JobLineCountByType[mtW] = MaxItemsPerMaterialType;
     window->btnInsertWShape->click();
-    EXPECT_EQ(dialogs.entryForms, 0);
+    EXPECT_EQ(entryForms, 0);
     EXPECT_EQ(
         prompt->Texts(PromptKind::Error),
         std::vector<std::string>{"No further W Shapes can be added.  Adding another one would exceed the "
                                  "maximum of 10000 lines per material type."});
     // Other types can still be added.
-    dialogs.cancelEntry = true;
+    cancelEntry = true;
     window->InsertButtons[mtPlate - 1]->click();
-    EXPECT_EQ(dialogs.entryForms, 1);
+    EXPECT_EQ(entryForms, 1);
     openJob.JobLineCountByType[mtW] = wLines;
     EXPECT_EQ(openJob.JobItemCount, 10);
 }
@@ -280,15 +233,15 @@ TEST_F(MainWindowEdit, EditRepeatAndCancel) {
     window->ListModel->RefreshRow(1);
     Select({1}, 1);
     window->btnEditSelectedItem->click();
-    EXPECT_EQ(dialogs.entryForms, 1);
-    EXPECT_TRUE(MaterialItemsEqual(dialogs.itemShown, openJob.JobMaterialList[2], false));
+    EXPECT_EQ(entryForms, 1);
+    EXPECT_TRUE(MaterialItemsEqual(itemShown, openJob.JobMaterialList[2], false));
     EXPECT_EQ(openJob.JobChangeCount, 0);
     EXPECT_TRUE(PreviousEntryAvailable);
     EXPECT_TRUE(window->btnRepeatPreviousEntry->isEnabled());
     EXPECT_TRUE(window->MenuItem("pmnuRepeatPreviousEntry")->isEnabled());
 
     // A changed edit replaces the line in place.
-    dialogs.fill = [](TfrmEnterEditMaterialItem &form) { form.Edit(C::Quantity)->setText("77"); };
+    fill = [](TfrmEnterEditMaterialItem &form) { form.Edit(C::Quantity)->setText("77"); };
     Q_EMIT window->ListView1->doubleClicked(window->ListModel->index(1, 3));
     EXPECT_EQ(openJob.JobMaterialList[2].Quantity, 77);
     EXPECT_EQ(RowText(1, 2), "77");
@@ -296,17 +249,17 @@ TEST_F(MainWindowEdit, EditRepeatAndCancel) {
     EXPECT_EQ(openJob.JobChangeCount, 1);
 
     // F5: the entry form opens with the previous entry as a new line.
-    dialogs.fill = nullptr;
+    fill = nullptr;
     Select({9}, 9);
     window->FormKeyDown(Qt::Key_F5, Qt::NoModifier);
-    EXPECT_EQ(dialogs.entryForms, 3);
-    EXPECT_EQ(dialogs.itemShown.Quantity, 77);
+    EXPECT_EQ(entryForms, 3);
+    EXPECT_EQ(itemShown.Quantity, 77);
     EXPECT_EQ(openJob.JobItemCount, 11);
     EXPECT_EQ(openJob.JobMaterialList[11].Quantity, 77);
     EXPECT_EQ(openJob.JobMaterialList[11].PieceMark, openJob.JobMaterialList[2].PieceMark);
 
     // Cancelling the form changes nothing and keeps the previous entry.
-    dialogs.cancelEntry = true;
+    cancelEntry = true;
     window->btnInsertWShape->click();
     EXPECT_EQ(openJob.JobItemCount, 11);
     EXPECT_EQ(openJob.JobChangeCount, 2);
@@ -318,7 +271,7 @@ TEST_F(MainWindowEdit, EditRepeatAndCancel) {
     window->btnRepeatPreviousEntryClick();
     window->EditExistingMaterialItem();
     MainFormBusyFlags.Delete = false;
-    EXPECT_EQ(dialogs.entryForms, 4);
+    EXPECT_EQ(entryForms, 4);
 }
 
 TEST_F(MainWindowEdit, TheFiftiethChangeSavesTheJob) {
@@ -390,7 +343,7 @@ TEST_F(MainWindowEdit, DeleteConfirmsAndKeepsShippedMarks) {
 
 TEST_F(MainWindowEdit, DefaultGradesAndSequenceCommands) {
     openJob.JobChangeCount = 1;
-    dialogs.other = [](QDialog &dialog) {
+    other = [](QDialog &dialog) {
         auto *grades = qobject_cast<TfrmSetDefaultGrades *>(&dialog);
         EXPECT_TRUE(grades);
         grades->show();
@@ -405,7 +358,7 @@ TEST_F(MainWindowEdit, DefaultGradesAndSequenceCommands) {
     EXPECT_EQ(openJob.JobDefaultGradeSuffixes[mtW], "W");
     EXPECT_TRUE(fs::exists(GradesFileName(system.data, kSamples, 7)));
 
-    dialogs.other = [](QDialog &dialog) {
+    other = [](QDialog &dialog) {
         auto *sequence = qobject_cast<TfrmSetDefaultSequence *>(&dialog);
         EXPECT_TRUE(sequence);
         sequence->show();
@@ -418,10 +371,10 @@ TEST_F(MainWindowEdit, DefaultGradesAndSequenceCommands) {
     EXPECT_EQ(ReadDefaultSequence(system.data, kSamples, 7), "B2  ");
 
     // A new item starts with them.
-    dialogs.fill = W14x22("NEW");
+    fill = W14x22("NEW");
     window->btnInsertWShape->click();
-    EXPECT_EQ(dialogs.itemShown.Sequence, "B2");
-    EXPECT_EQ(dialogs.itemShown.Grade, 44);
+    EXPECT_EQ(itemShown.Sequence, "B2");
+    EXPECT_EQ(itemShown.Grade, 44);
 }
 
 TEST_F(MainWindowEdit, NestMaterialChecksTheJobFirst) {
@@ -456,7 +409,7 @@ TEST_F(MainWindowEdit, SortMaterialReloadsTheJob) {
         sorts.push_back(choice);
         EXPECT_TRUE(openJob.JobChangeCount == 0); // the module sees the job as stored
     };
-    dialogs.other = [](QDialog &dialog) {
+    other = [](QDialog &dialog) {
         auto *options = qobject_cast<TfrmSortingOptions *>(&dialog);
         EXPECT_TRUE(options);
         EXPECT_EQ(options->parentWidget(), dialog.parentWidget());
@@ -476,9 +429,9 @@ TEST_F(MainWindowEdit, SortMaterialReloadsTheJob) {
 
 TEST_F(MainWindowEdit, CopyJobCopiesTheSavedJob) {
     EnterW("COPIED");
-    dialogs.jobToOpen = "JOB 7 COPY";
+    jobToOpen = "JOB 7 COPY";
     window->MenuItem("CopyJob")->trigger(); // the offer to open the copy is answered No
-    dialogs.jobToOpen.clear();
+    jobToOpen.clear();
     ASSERT_EQ(openJob.JobChangeCount, 0);
     TJobList jobs;
     TRecordFile file;
@@ -499,10 +452,10 @@ TEST_F(MainWindowEdit, CopyJobCopiesTheSavedJob) {
 TEST_F(MainWindowEdit, OpeningTheCopyReleasesTheKeptEntryForm) {
     // The kept entry form holds the old job's units and defaults.
     window->frmEnterEditMaterialItem = new QWidget(window.get());
-    dialogs.jobToOpen = "JOB 7 OPENED";
+    jobToOpen = "JOB 7 OPENED";
     prompt->answers = {PromptAnswer::Yes};
     window->MenuItem("CopyJob")->trigger();
-    dialogs.jobToOpen.clear();
+    jobToOpen.clear();
     EXPECT_EQ(JobSlots[1].Job.Name, "JOB 7 OPENED");
     EXPECT_TRUE(window->frmEnterEditMaterialItem.isNull());
 }
@@ -511,7 +464,7 @@ TEST_F(MainWindowEdit, PhysicalSizeSortShowsAtOnceWithoutMainMembers) {
     // A main member heading the list, then W shapes and plates.
     openJob.JobMaterialList[1] = test::SampleItem(mtMainMember, 1);
     openJob.JobChangeCount = 1;
-    dialogs.other = [](QDialog &dialog) {
+    other = [](QDialog &dialog) {
         auto *options = qobject_cast<TfrmSortingOptions *>(&dialog);
         EXPECT_TRUE(options);
         options->show();
@@ -543,7 +496,7 @@ TEST_F(MainWindowEdit, InvisibleEntryAndRedundantMainMembers) {
     w.Desc2 = 220;
     w.ItemLength = 1920;
     EXPECT_TRUE(window->InsertNewPreInitializedMaterialItem(w, true));
-    EXPECT_EQ(dialogs.entryForms, 0);
+    EXPECT_EQ(entryForms, 0);
     EXPECT_EQ(openJob.JobMaterialList[11].PieceMark, "AUTO");
     EXPECT_TRUE(window->frmEnterEditMaterialItem);
     EXPECT_TRUE(window->EnterEditMaterialItemFormCreated);

@@ -2,7 +2,7 @@
 // status labels, saving, closing, the list's keys and colours.
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "NewSystemFixture.h"
+#include "MainWindowFixture.h"
 #include "core/DisplayStyles.h"
 #include "core/Files.h"
 #include "core/Folders.h"
@@ -12,7 +12,6 @@
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TOpenJobForm.h"
@@ -41,79 +40,41 @@ namespace twk {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kSamples = 19;
 
-// Answers the window's dialogs: the Open Job dialog opens the job named (none: Cancel).
-struct Dialogs {
-    std::string jobToOpen;
-    std::vector<std::string> shown;
-    std::vector<std::string> informed;
-    TOpenJobDialogSpecs lastSpecs;
-    std::string lastFolderShown;
-    QColor colour;
-
-    Dialogs() {
-        ModalRunner = [this](QDialog &dialog) {
-            shown.push_back(dialog.metaObject()->className());
-            if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
-                lastSpecs = open->OpenJobDialogSpecs;
-                EXPECT_EQ(open->windowTitle(), "Open Job");
-                EXPECT_EQ(open->SelectedJobLabel->text(), "Job to Open:");
-                open->Timer1Timer();
-                lastFolderShown = open->cbFolders->currentText().toStdString();
-                if (jobToOpen.empty()) {
-                    open->bCancelClick();
-                } else {
-                    open->cbFolders->setCurrentText("SAMPLES");
-                    open->cbFoldersChange();
-                    open->eJobName->setText(QString::fromStdString(jobToOpen));
-                    open->bOpenClick();
-                }
-                return open->result();
-            }
-            if (auto *info = qobject_cast<TfrmInformationOpenJobRequiredToAccessMostFunctions *>(&dialog))
-                informed.push_back(info->UserMessage);
-            if (auto *colours = qobject_cast<QColorDialog *>(&dialog)) {
-                shown.back() = colours->windowTitle().toStdString();
-                colours->setCurrentColor(colour);
-            }
-            return static_cast<int>(QDialog::Accepted);
-        };
-    }
-    ~Dialogs() { ModalRunner = nullptr; }
-};
-
-class MainWindowJob : public ::testing::Test {
+class MainWindowJob : public test::MainWindowShown {
 protected:
     void SetUp() override {
-        previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        test::ResetWindowState();
+        ASSERT_NO_FATAL_FAILURE(MainWindowShown::SetUp());
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 60);
-        window = std::make_unique<TfrmMain>(workstation,
-                                            std::vector<std::string>{"", system.program, system.data}, "");
-        ASSERT_FALSE(window->AbortApp);
-        window->tmrOpenJobAtProgramStartup->stop(); // the tests open the job themselves
-        window->resize(1004, 766);
-        window->show();
-        DisplayStyles().ActivateStyle("Windows");
-        dialogs.shown.clear();
+        shown.clear();
     }
-    void TearDown() override {
-        if (window) {
-            window->MainFormGUIDisabled = false;
-            window->close();
+    void WireCommands(TfrmMain &) override {}
+
+    // The Open Job dialog opens the job named (none: Cancel).
+    int AnswerOpenJob(TOpenJobForm &open) override {
+        lastSpecs = open.OpenJobDialogSpecs;
+        EXPECT_EQ(open.windowTitle(), "Open Job");
+        EXPECT_EQ(open.SelectedJobLabel->text(), "Job to Open:");
+        open.Timer1Timer();
+        lastFolderShown = open.cbFolders->currentText().toStdString();
+        if (jobToOpen.empty()) {
+            open.bCancelClick();
+            return open.result();
         }
-        window.reset();
-        test::ClearJobSlots();
-        DisplayStyles().ActivateStyle("Windows");
-        InstallDisplayStyles(std::move(previousStyles_));
+        return OpenJobNamed(open, jobToOpen);
     }
+    int AnswerDialog(QDialog &dialog) override {
+        if (auto *info = qobject_cast<TfrmInformationOpenJobRequiredToAccessMostFunctions *>(&dialog))
+            informed.push_back(info->UserMessage);
+        if (auto *colours = qobject_cast<QColorDialog *>(&dialog)) {
+            shown.back() = colours->windowTitle().toStdString();
+            colours->setCurrentColor(colour);
+        }
+        return static_cast<int>(QDialog::Accepted);
+    }
+
     // As the menu command runs it: a failure is shown.
-    void OpenJob7() {
-        dialogs.jobToOpen = "job 7";
-        RunGuarded([this] { window->OpenAJob(); });
-        dialogs.jobToOpen.clear();
-    }
+    void OpenJob7() { OpenSampleJob("job 7"); }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
         QCoreApplication::sendEvent(window->ListView1, &press);
@@ -129,20 +90,16 @@ protected:
     }
     std::string Text(QLabel *label) const { return label->text().toStdString(); }
 
-    test::NewSystem system;
-    ScopedScriptedPrompt prompt;
-    Dialogs dialogs;
-    // The run's context; it outlives the window.
-    TWorkstation workstation;
-    TOpenJob &openJob = workstation.Job;
-    std::unique_ptr<TfrmMain> window;
-    std::unique_ptr<TDisplayStyleService> previousStyles_;
+    std::vector<std::string> informed;
+    TOpenJobDialogSpecs lastSpecs;
+    std::string lastFolderShown;
+    QColor colour;
 };
 
 TEST_F(MainWindowJob, OpeningAJobShowsItInTheList) {
     OpenJob7();
-    EXPECT_EQ(dialogs.lastSpecs.DefaultSelectionFolderIndex, 0);
-    EXPECT_EQ(dialogs.lastSpecs.JobLevel, 1);
+    EXPECT_EQ(lastSpecs.DefaultSelectionFolderIndex, 0);
+    EXPECT_EQ(lastSpecs.JobLevel, 1);
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <JOB 7>");
     EXPECT_EQ(JobSlots[1].Folder.Index, kSamples);
     EXPECT_TRUE(JobLockFiles[1].IsHeld());
@@ -165,9 +122,9 @@ TEST_F(MainWindowJob, OpeningAJobShowsItInTheList) {
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
 
     // Opening again starts from the open job's folder; the main job again is refused.
-    dialogs.jobToOpen = "JOB 7";
+    jobToOpen = "JOB 7";
     window->OpenAJob();
-    EXPECT_EQ(dialogs.lastSpecs.DefaultSelectionFolderIndex, kSamples);
+    EXPECT_EQ(lastSpecs.DefaultSelectionFolderIndex, kSamples);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{"This is already open as the main job."});
 }
@@ -202,7 +159,7 @@ TEST_F(MainWindowJob, CloseCurrentJobSavesAChangedJobAndLetsItGo) {
     EXPECT_FALSE(fs::exists(JobLockFileName(system.data, kSamples, 7)));
     EXPECT_FALSE(window->btnInsertWShape->isEnabled());
     EXPECT_FALSE(window->MenuItem("CloseCurrentJob")->isEnabled());
-    EXPECT_EQ(dialogs.informed, std::vector<std::string>{"You have chosen to close the job."});
+    EXPECT_EQ(informed, std::vector<std::string>{"You have chosen to close the job."});
 
     TFolderAndJobCombo job;
     job.Folder.Index = kSamples;
@@ -320,23 +277,23 @@ TEST_F(MainWindowJob, ListKeys) {
 
 TEST_F(MainWindowJob, ListColoursOnlyUnderTheWindowsStyle) {
     OpenJob7();
-    dialogs.shown.clear();
+    shown.clear();
     DisplayStyles().ActivateStyle("Cyan Dusk");
     const QColor before = window->ListView1->ListForegroundColor();
     window->ChangeListForegroundColorClick();
     ASSERT_EQ(prompt->Texts(PromptKind::Information).size(), 1u);
     EXPECT_NE(prompt->Texts(PromptKind::Information)[0].find("\"Cyan Dusk,\""), std::string::npos);
     EXPECT_EQ(window->ListView1->ListForegroundColor(), before);
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(shown.empty());
 
     DisplayStyles().ActivateStyle("Windows");
-    dialogs.colour = QColor(10, 20, 30);
+    colour = QColor(10, 20, 30);
     window->pmnuChangeListBackgroundColorClick();
     EXPECT_EQ(window->ListView1->ListBackgroundColor(), QColor(10, 20, 30));
-    dialogs.colour = QColor(200, 0, 0);
+    colour = QColor(200, 0, 0);
     window->ChangeListForegroundColorClick();
     EXPECT_EQ(window->ListView1->ListForegroundColor(), QColor(200, 0, 0));
-    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"Set Background Color", "Set Foreground Color"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Set Background Color", "Set Foreground Color"}));
 }
 
 TEST_F(MainWindowJob, SaveEndsTheBusyStateOnEveryPath) {

@@ -1,6 +1,6 @@
 #include "mainwindow/ui/TfrmMain.h"
 
-#include "NewSystemFixture.h"
+#include "MainWindowFixture.h"
 #include "core/DisplayStyles.h"
 #include "core/Files.h"
 #include "core/Globals.h"
@@ -8,7 +8,6 @@
 #include "core/Version.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TTitleScreen.h"
@@ -63,18 +62,7 @@ struct DialogScript {
     ~DialogScript() { ModalRunner = nullptr; }
 };
 
-class MainWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        test::ResetWindowState();
-    }
-    void TearDown() override {
-        DisplayStyles().ActivateStyle("Windows");
-        InstallDisplayStyles(std::move(previousStyles_));
-    }
-    std::unique_ptr<TDisplayStyleService> previousStyles_;
-};
+class MainWindow : public test::MainWindowTest {};
 
 TEST_F(MainWindow, StartsWithNoJobAndEndsWritingTheSettings) {
     NewSystem system;

@@ -8,21 +8,21 @@ using namespace twk;
 
 namespace {
 
-struct Result {
+struct SizeFound {
     std::string text;
     int32_t code;
     double inches;
     bool found;
 };
 
-Result ByText(const std::string &text, uint8_t gauges = NoGauges) {
-    Result r{text, -7, -1, false};
+SizeFound SizeByText(const std::string &text, uint8_t gauges = NoGauges) {
+    SizeFound r{text, -7, -1, false};
     LookupSizeListEntry(r.text, r.code, r.inches, true, gauges, r.found);
     return r;
 }
 
-Result ByCode(int32_t code, uint8_t gauges = NoGauges) {
-    Result r{"junk", code, -1, false};
+SizeFound SizeByCode(int32_t code, uint8_t gauges = NoGauges) {
+    SizeFound r{"junk", code, -1, false};
     LookupSizeListEntry(r.text, r.code, r.inches, false, gauges, r.found);
     return r;
 }
@@ -108,7 +108,7 @@ TEST(SizeLookup, TypedTextsFindTheirCodes) {
         {"21", NoGauges, 1, 0, false},
     };
     for (const Case &c : cases) {
-        const Result r = ByText(c.text, c.gauges);
+        const SizeFound r = SizeByText(c.text, c.gauges);
         EXPECT_EQ(r.code, c.code) << c.text;
         EXPECT_DOUBLE_EQ(r.inches, c.inches) << c.text;
         EXPECT_EQ(r.found, c.found) << c.text;
@@ -146,35 +146,35 @@ TEST(SizeLookup, CodesGiveTheirTexts) {
         {1265, NoGauges, "1.247", 1.247, true},
     };
     for (const Case &c : cases) {
-        const Result r = ByCode(c.code, c.gauges);
+        const SizeFound r = SizeByCode(c.code, c.gauges);
         EXPECT_EQ(r.text, c.text) << c.code;
         EXPECT_DOUBLE_EQ(r.inches, c.inches) << c.code;
         EXPECT_EQ(r.found, c.found) << c.code;
     }
     // A code that belongs to no entry stays; one that moves to its duplicate moves.
-    EXPECT_EQ(ByCode(3535).code, 3535);
-    EXPECT_EQ(ByCode(1265).code, 1375);
+    EXPECT_EQ(SizeByCode(3535).code, 3535);
+    EXPECT_EQ(SizeByCode(1265).code, 1375);
 }
 
 TEST(SizeLookup, LargeSizeSectionHasItsEntries) {
     std::set<int32_t> codes;
     for (int32_t code = FirstLargeSizeCode; code <= LastLargeSizeCode + 10; ++code)
-        if (ByCode(code).found)
+        if (SizeByCode(code).found)
             codes.insert(code);
     EXPECT_EQ(codes.size(), 210u);
     EXPECT_EQ(*codes.begin(), 2485);
     EXPECT_EQ(*codes.rbegin(), 3530);
     for (const char *decimal : {"8.625", "9.625", "10.75", "12.75"})
-        EXPECT_TRUE(ByText(decimal).found) << decimal;
-    EXPECT_FALSE(ByText("8.5").found);
+        EXPECT_TRUE(SizeByText(decimal).found) << decimal;
+    EXPECT_FALSE(SizeByText("8.5").found);
 }
 
 TEST(SizeLookup, EveryCanonicalTextRoundTrips) {
     for (int32_t code = 0; code <= 3600; ++code) {
-        const Result byCode = ByCode(code, WireGauges);
+        const SizeFound byCode = SizeByCode(code, WireGauges);
         if (!byCode.found)
             continue;
-        const Result back = ByText(byCode.text, WireGauges);
+        const SizeFound back = SizeByText(byCode.text, WireGauges);
         EXPECT_TRUE(back.found) << code;
         // The five duplicate codes move to their later twin; every other code comes back.
         if (code != 1265 && code != 1270 && code != 1275 && code != 1280 && code != 1445) {

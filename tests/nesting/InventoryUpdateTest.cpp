@@ -21,11 +21,11 @@ namespace {
 using test::ReadAllBytes;
 using test::WriteAllBytes;
 
-constexpr int kFolder = 3;
+constexpr int kStocksFolder = 3;
 constexpr int kJob = 1;
 
 // A W12x26 A992 stock of the given length and quantity.
-TMaterialItem Stock(int32_t length, int32_t quantity, int type = mtW) {
+TMaterialItem LengthStock(int32_t length, int32_t quantity, int type = mtW) {
     TMaterialItem item;
     item.MaterialType = type;
     item.Quantity = quantity;
@@ -51,7 +51,7 @@ TLengthNestStocksRecord Used(int32_t used, int32_t drop, int type = mtW) {
 
 class InventoryUpdateTest : public ::testing::Test {
 protected:
-    void SetUp() override { std::filesystem::create_directories(DataFolderPath(root, kFolder)); }
+    void SetUp() override { std::filesystem::create_directories(DataFolderPath(root, kStocksFolder)); }
 
     // The inventory job: lines in list order.
     void WriteJob(const std::vector<TMaterialItem> &lines) {
@@ -66,12 +66,12 @@ protected:
         for (int t = 1; t <= MaterialTypeCount; ++t)
             if (present[t])
                 WriteItemFileFromList(ItemFile(t), t, list, static_cast<int>(lines.size()));
-        WriteUnsortFile(root, kFolder, kJob, unsort);
-        WriteTypesFile(root, kFolder, kJob, 'E', present);
+        WriteUnsortFile(root, kStocksFolder, kJob, unsort);
+        WriteTypesFile(root, kStocksFolder, kJob, 'E', present);
     }
-    std::string ItemFile(int type) const { return MaterialTypeFileName(type, root, kFolder, kJob); }
-    std::string UnsortBytes() const { return ReadAllBytes(UnsortFileName(root, kFolder, kJob)); }
-    std::string TypesBytes() const { return ReadAllBytes(TypesFileName(root, kFolder, kJob)); }
+    std::string ItemFile(int type) const { return MaterialTypeFileName(type, root, kStocksFolder, kJob); }
+    std::string UnsortBytes() const { return ReadAllBytes(UnsortFileName(root, kStocksFolder, kJob)); }
+    std::string TypesBytes() const { return ReadAllBytes(TypesFileName(root, kStocksFolder, kJob)); }
 
     std::string WriteStocks(const std::vector<TLengthNestStocksRecord> &records) {
         std::string bytes;
@@ -82,7 +82,7 @@ protected:
         return name;
     }
     int Update(const std::vector<TLengthNestStocksRecord> &records) {
-        return UpdateInventoryJob(WriteStocks(records), root, kFolder, kJob);
+        return UpdateInventoryJob(WriteStocks(records), root, kStocksFolder, kJob);
     }
 
     test::TempDir dir;
@@ -116,26 +116,26 @@ TEST_F(InventoryUpdateTest, StocksFileRefusesDamage) {
 }
 
 TEST_F(InventoryUpdateTest, ThreeIdenticalEntriesRemoveThreeStocksAndAppendOneDrop) {
-    WriteJob({Stock(7680, 2), Stock(3840, 5, mtAngle), Stock(7680, 1)});
+    WriteJob({LengthStock(7680, 2), LengthStock(3840, 5, mtAngle), LengthStock(7680, 1)});
     EXPECT_EQ(Update({Used(7680, 960), Used(7680, 960), Used(7680, 960)}), InventoryLimitNone);
-    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), EncodeItemFile(mtW, std::vector{Stock(960, 3)}));
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), EncodeItemFile(mtW, std::vector{LengthStock(960, 3)}));
     EXPECT_EQ(UnsortBytes(), std::string({char(mtAngle), char(mtW)}));
-    EXPECT_EQ(ReadAllBytes(ItemFile(mtAngle)), EncodeItemFile(mtAngle, std::vector{Stock(3840, 5, mtAngle)}));
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtAngle)), EncodeItemFile(mtAngle, std::vector{LengthStock(3840, 5, mtAngle)}));
     EXPECT_FALSE(std::filesystem::exists(dir / "Stocks._0009"));
 }
 
 TEST_F(InventoryUpdateTest, ReductionKeepsTheLineInPlace) {
-    WriteJob({Stock(3840, 4), Stock(7680, 5), Stock(11520, 1)});
+    WriteJob({LengthStock(3840, 4), LengthStock(7680, 5), LengthStock(11520, 1)});
     const std::string before = ReadAllBytes(ItemFile(mtW));
     Update({Used(7680, 0), Used(7680, 0), Used(7680, 0)});
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)),
-              EncodeItemFile(mtW, std::vector{Stock(3840, 4), Stock(7680, 2), Stock(11520, 1)}));
+              EncodeItemFile(mtW, std::vector{LengthStock(3840, 4), LengthStock(7680, 2), LengthStock(11520, 1)}));
     EXPECT_EQ(UnsortBytes(), std::string(3, char(mtW)));
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)).size(), before.size());
 }
 
 TEST_F(InventoryUpdateTest, QuantityBelow256ShortensTheRecordAndLaterRecordsStillRead) {
-    WriteJob({Stock(7680, 300), Stock(3840, 7)});
+    WriteJob({LengthStock(7680, 300), LengthStock(3840, 7)});
     const std::size_t before = ReadAllBytes(ItemFile(mtW)).size();
     std::vector<TLengthNestStocksRecord> records(100, Used(7680, 0));
     Update(records);
@@ -148,45 +148,45 @@ TEST_F(InventoryUpdateTest, QuantityBelow256ShortensTheRecordAndLaterRecordsStil
 }
 
 TEST_F(InventoryUpdateTest, StocksAreTakenInListOrder) {
-    WriteJob({Stock(7680, 2), Stock(7680, 4)});
+    WriteJob({LengthStock(7680, 2), LengthStock(7680, 4)});
     Update({Used(7680, 0), Used(7680, 0), Used(7680, 0)});
-    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), EncodeItemFile(mtW, std::vector{Stock(7680, 3)}));
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), EncodeItemFile(mtW, std::vector{LengthStock(7680, 3)}));
     EXPECT_EQ(UnsortBytes(), std::string(1, char(mtW)));
 }
 
 TEST_F(InventoryUpdateTest, LastLinesTakeTheirFilesAndFlags) {
-    WriteJob({Stock(3840, 1, mtAngle), Stock(7680, 1)});
+    WriteJob({LengthStock(3840, 1, mtAngle), LengthStock(7680, 1)});
     Update({Used(7680, 0)});
     EXPECT_FALSE(std::filesystem::exists(ItemFile(mtW)));
     EXPECT_EQ(TypesBytes()[mtW], '0');
     EXPECT_EQ(TypesBytes()[mtAngle], '1');
     Update({Used(3840, 0, mtAngle)});
     EXPECT_FALSE(std::filesystem::exists(ItemFile(mtAngle)));
-    EXPECT_FALSE(std::filesystem::exists(UnsortFileName(root, kFolder, kJob)));
+    EXPECT_FALSE(std::filesystem::exists(UnsortFileName(root, kStocksFolder, kJob)));
     EXPECT_EQ(TypesBytes(), "E" + std::string(24, '0'));
 }
 
 TEST_F(InventoryUpdateTest, DropOfAMissingTypeCreatesItsFileLastInList) {
-    TMaterialItem plate = Stock(960, 1, mtPlate);
-    WriteJob({Stock(7680, 1), plate});
+    TMaterialItem plate = LengthStock(960, 1, mtPlate);
+    WriteJob({LengthStock(7680, 1), plate});
     const std::string plateFile = ReadAllBytes(ItemFile(mtPlate));
     EXPECT_EQ(Update({Used(0, 1200, mtC)}), InventoryLimitNone);
-    EXPECT_EQ(ReadAllBytes(ItemFile(mtC)), EncodeItemFile(mtC, std::vector{Stock(1200, 1, mtC)}));
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtC)), EncodeItemFile(mtC, std::vector{LengthStock(1200, 1, mtC)}));
     EXPECT_EQ(UnsortBytes(), std::string({char(mtW), char(mtPlate), char(mtC)}));
     EXPECT_EQ(TypesBytes()[mtC], '1');
     EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate)), plateFile);
 }
 
 TEST_F(InventoryUpdateTest, AStockWithNoLineLeftStopsAtTheListEnd) {
-    WriteJob({Stock(7680, 1)});
+    WriteJob({LengthStock(7680, 1)});
     Update({Used(7680, 0), Used(7680, 0), Used(7680, 480)});
-    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), EncodeItemFile(mtW, std::vector{Stock(480, 1)}));
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), EncodeItemFile(mtW, std::vector{LengthStock(480, 1)}));
 }
 
 TEST_F(InventoryUpdateTest, LimitsLeaveTheDropOutAndPerJobWins) {
-    std::vector<TMaterialItem> lines(10000, Stock(7680, 1));
+    std::vector<TMaterialItem> lines(10000, LengthStock(7680, 1));
     for (int i = 0; i < 5000; ++i)
-        lines.push_back(Stock(3840, 1, mtAngle));
+        lines.push_back(LengthStock(3840, 1, mtAngle));
     WriteJob(lines);
     EXPECT_EQ(Update({Used(0, 480)}), InventoryLimitPerJob);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)).substr(0, 2), std::string({char(0x27), char(0x10)}));
@@ -197,12 +197,12 @@ TEST_F(InventoryUpdateTest, LimitsLeaveTheDropOutAndPerJobWins) {
 }
 
 TEST_F(InventoryUpdateTest, DisagreeingInventoryIsRefusedBeforeAnythingChanges) {
-    WriteJob({Stock(7680, 1), Stock(7680, 2)});
+    WriteJob({LengthStock(7680, 1), LengthStock(7680, 2)});
     // The list claims a third W line that the item file lacks.
-    WriteUnsortFile(root, kFolder, kJob, std::string(3, char(mtW)));
+    WriteUnsortFile(root, kStocksFolder, kJob, std::string(3, char(mtW)));
     const std::string before = ReadAllBytes(ItemFile(mtW));
     const std::string stocks = WriteStocks({Used(7680, 0)});
-    EXPECT_THROW(UpdateInventoryJob(stocks, root, kFolder, kJob), TwkError);
+    EXPECT_THROW(UpdateInventoryJob(stocks, root, kStocksFolder, kJob), TwkError);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), before);
     EXPECT_TRUE(std::filesystem::exists(stocks));
 }
@@ -217,13 +217,13 @@ std::string DamagedRecord(const TMaterialItem &item) {
 }
 
 TEST_F(InventoryUpdateTest, ADamagedRecordIsPassedOverAndEveryOtherLineIsUpdated) {
-    WriteJob({Stock(7680, 2), Stock(7680, 5), Stock(3840, 5, mtAngle), Stock(7680, 4)});
+    WriteJob({LengthStock(7680, 2), LengthStock(7680, 5), LengthStock(3840, 5, mtAngle), LengthStock(7680, 4)});
     // The second line's record is damaged in place.
-    const std::string first = EncodeUnsortedItemRecord(mtW, Stock(7680, 2));
-    const std::string damaged = DamagedRecord(Stock(7680, 5));
+    const std::string first = EncodeUnsortedItemRecord(mtW, LengthStock(7680, 2));
+    const std::string damaged = DamagedRecord(LengthStock(7680, 5));
     const std::string angles = ReadAllBytes(ItemFile(mtAngle));
     WriteAllBytes(ItemFile(mtW),
-                  std::string({0, 3}) + first + damaged + EncodeUnsortedItemRecord(mtW, Stock(7680, 4)));
+                  std::string({0, 3}) + first + damaged + EncodeUnsortedItemRecord(mtW, LengthStock(7680, 4)));
     TMaterialItem unread;
     EXPECT_FALSE(DecodeItemRecord(damaged, mtW, unread));
 
@@ -231,11 +231,11 @@ TEST_F(InventoryUpdateTest, ADamagedRecordIsPassedOverAndEveryOtherLineIsUpdated
     // one is passed over, the fourth gives the third stock, the drops come last.
     std::vector<TSkippedInventoryRecord> skipped;
     EXPECT_EQ(UpdateInventoryJob(WriteStocks({Used(7680, 480), Used(7680, 480), Used(7680, 480)}), root,
-                                 kFolder, kJob, &skipped),
+                                 kStocksFolder, kJob, &skipped),
               InventoryLimitNone);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), std::string({0, 3}) + damaged +
-                                               EncodeUnsortedItemRecord(mtW, Stock(7680, 3)) +
-                                               EncodeUnsortedItemRecord(mtW, Stock(480, 3)));
+                                               EncodeUnsortedItemRecord(mtW, LengthStock(7680, 3)) +
+                                               EncodeUnsortedItemRecord(mtW, LengthStock(480, 3)));
     EXPECT_EQ(UnsortBytes(), std::string({char(mtW), char(mtAngle), char(mtW), char(mtW)}));
     EXPECT_EQ(ReadAllBytes(ItemFile(mtAngle)), angles);
     ASSERT_EQ(skipped.size(), 1u);
@@ -266,11 +266,11 @@ TEST_F(InventoryUpdateTest, FormRunsTheUpdateOnTheLevelTwoJobAndReportsItsStatus
     ScopedScriptedPrompt prompt;
     TNestRequest request;
     request.DataRoot = root;
-    request.Job = {{"Jobs", kFolder, DataFolderPath(root, kFolder)}, {"Nested", 9, JobNumberSuffix(9)}};
-    request.StockList = {{"Inventory", kFolder, DataFolderPath(root, kFolder)}, {"Stock", kJob, JobNumberSuffix(kJob)}};
+    request.Job = {{"Jobs", kStocksFolder, DataFolderPath(root, kStocksFolder)}, {"Nested", 9, JobNumberSuffix(9)}};
+    request.StockList = {{"Inventory", kStocksFolder, DataFolderPath(root, kStocksFolder)}, {"Stock", kJob, JobNumberSuffix(kJob)}};
     request.NestingWorkFolder = root;
     request.StocksFileName = BuildStocksFileName(root, JobNumberSuffix(9));
-    WriteJob({Stock(7680, 2)});
+    WriteJob({LengthStock(7680, 2)});
     std::string bytes;
     AppendLengthNestStocksRecord(bytes, Used(7680, 480));
     WriteAllBytes(request.StocksFileName, bytes);
@@ -280,7 +280,7 @@ TEST_F(InventoryUpdateTest, FormRunsTheUpdateOnTheLevelTwoJobAndReportsItsStatus
     EXPECT_EQ(form.CompletionStatus, 99);
     form.UpdateInventory();
     EXPECT_EQ(form.CompletionStatus, 1);
-    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), EncodeItemFile(mtW, std::vector{Stock(7680, 1), Stock(480, 1)}));
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), EncodeItemFile(mtW, std::vector{LengthStock(7680, 1), LengthStock(480, 1)}));
     TfrmInventoryUpdate again; // the stocks file is gone: an error, the status stays
     again.Request = request;
     again.UpdateInventory();

@@ -184,7 +184,7 @@ TEST(PlateStockEntry, OnlyARealCamberWithFlipsAsks) {
         EXPECT_FALSE(CamberWithFlipsNeedsQuestion(none, true)) << none;
 }
 
-StockPlateRecord Stock(int32_t type, int32_t quantity, int32_t thickness, int32_t length) {
+StockPlateRecord PlateStock(int32_t type, int32_t quantity, int32_t thickness, int32_t length) {
     StockPlateRecord s;
     s.mattype = type;
     s.quantity = quantity;
@@ -199,7 +199,7 @@ StockPlateRecord Stock(int32_t type, int32_t quantity, int32_t thickness, int32_
 TEST(PlateNestingValuesEditor, CutKeepsListOrderAndCopyEndsTheCutState) {
     TPlateNestingValuesEditor editor;
     for (int i = 0; i < 7; ++i)
-        editor.Values.Records.push_back(Stock(mtPlate, i + 1, 8, 240));
+        editor.Values.Records.push_back(PlateStock(mtPlate, i + 1, 8, 240));
     EXPECT_EQ(editor.RemoveRows({5, 1, 3}, true), 1);
     ASSERT_EQ(editor.Clipboard.size(), 3u);
     EXPECT_EQ(editor.Clipboard[0].quantity, 2);
@@ -224,7 +224,7 @@ TEST(PlateNestingValuesEditor, CutKeepsListOrderAndCopyEndsTheCutState) {
 
 TEST(PlateNestingValuesEditor, ChangesCountAndTheAutomaticSave) {
     TPlateNestingValuesEditor editor;
-    const StockPlateRecord stock = Stock(mtPlate, 1, 8, 240);
+    const StockPlateRecord stock = PlateStock(mtPlate, 1, 8, 240);
     editor.AcceptNewStock(0, stock);
     EXPECT_EQ(editor.ChangesSinceSave, 1);
     EXPECT_TRUE(editor.PreviousEntryAvailable);
@@ -261,7 +261,7 @@ protected:
         job = {root.str(), 9, 4};
         std::filesystem::create_directories(DataFolderPath(job.DataRoot, 9));
         TPlateNestingStocks defaults;
-        defaults.Records = {Stock(mtPlate, 5, 4, 240 * 16)};
+        defaults.Records = {PlateStock(mtPlate, 5, 4, 240 * 16)};
         defaults.AbsoluteLongestStock = 40 * 192;
         defaults.PreferredLongestStock = 20 * 192;
         SafeSaveBytes(DefaultPlateNestingValuesFileName(job.DataRoot), EncodePlateNestingStocks(defaults));
@@ -275,8 +275,8 @@ TEST_F(PlateNestingValuesFiles, CloseWritesSortedAndMergedAndYesAlsoTheDefault) 
     editor.Load(job, progress);
     EXPECT_EQ(editor.Count(), 1);
     EXPECT_EQ(editor.Values.AbsoluteLongestStock, 40 * 192);
-    editor.AcceptNewStock(1, Stock(mtPlate, 2, 8, 240 * 16));
-    editor.AcceptNewStock(2, Stock(mtPlate, 3, 4, 240 * 16));
+    editor.AcceptNewStock(1, PlateStock(mtPlate, 2, 8, 240 * 16));
+    editor.AcceptNewStock(2, PlateStock(mtPlate, 3, 4, 240 * 16));
     editor.WriteOnClose(job, false, progress);
     const TPlateNestingStocks written = ReadPlateNestingStocks(job.DataRoot, 9, 4);
     ASSERT_EQ(written.Records.size(), 2u);
@@ -292,7 +292,7 @@ TEST_F(PlateNestingValuesFiles, CloseWritesSortedAndMergedAndYesAlsoTheDefault) 
 TEST_F(PlateNestingValuesFiles, LoadDefaultsCopiesTheDefaultAndLeavesNothingChanged) {
     TPlateNestingValuesEditor editor;
     editor.Load(job, progress);
-    editor.AcceptNewStock(0, Stock(mtCheckeredPlate, 2, 8, 240 * 16));
+    editor.AcceptNewStock(0, PlateStock(mtCheckeredPlate, 2, 8, 240 * 16));
     editor.Write(job, false, progress);
     editor.LoadDefaults(job, progress);
     EXPECT_FALSE(editor.Changed);

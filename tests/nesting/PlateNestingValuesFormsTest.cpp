@@ -4,6 +4,7 @@
 #include "nesting/ui/TfrmPlateNestingValuesShopLimits.h"
 #include "nesting/ui/TfrmSetDefaultGradesForPlateNestingStocks.h"
 
+#include "FormText.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/SafeSave.h"
@@ -32,8 +33,9 @@ namespace twk {
 namespace {
 
 using test::ReadAllBytes;
+using test::Text;
 
-StockPlateRecord Stock(int32_t quantity, int32_t thickness = 8, int32_t type = mtPlate) {
+StockPlateRecord SheetStock(int32_t quantity, int32_t thickness = 8, int32_t type = mtPlate) {
     StockPlateRecord s;
     s.mattype = type;
     s.quantity = quantity;
@@ -47,10 +49,6 @@ StockPlateRecord Stock(int32_t quantity, int32_t thickness = 8, int32_t type = m
 
 bool StartsWith(const std::string &text, const std::string &start) {
     return text.compare(0, start.size(), start) == 0;
-}
-
-std::string Text(const QLabel *label) {
-    return label->text().toStdString();
 }
 
 TEST(PlateNestingShopLimits, LimitsComeBackInSixteenthsAndOkNeedsAValidPair) {
@@ -134,7 +132,7 @@ TEST(PlateStockEntryForm, CamberWithFlipsAsksAndAutomaticUseShowsOnlyFailures) {
     ScopedScriptedPrompt prompt;
     {
         TfrmEnterEditPlateNestingStock form;
-        form.StockPlate = Stock(1, 0);
+        form.StockPlate = SheetStock(1, 0);
         form.StockPlate.descrip2 = 0;
         form.StockPlate.length = 0;
         form.DialogIsBeingUsedInModelessFashion = false;
@@ -159,14 +157,14 @@ TEST(PlateStockEntryForm, CamberWithFlipsAsksAndAutomaticUseShowsOnlyFailures) {
     }
     TfrmEnterEditPlateNestingStock form;
     form.AutomaticEntryMode = true;
-    form.StockPlate = Stock(3);
+    form.StockPlate = SheetStock(3);
     form.ModelessDialogFinished = false;
     form.Grunt();
     EXPECT_TRUE(form.ModelessDialogFinished);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.StockPlate.quantity, 3);
 
-    form.StockPlate = Stock(0);
+    form.StockPlate = SheetStock(0);
     form.ModelessDialogFinished = false;
     form.Grunt();
     EXPECT_FALSE(form.ModelessDialogFinished);
@@ -189,7 +187,7 @@ protected:
         DataRoot = root.str();
         std::filesystem::create_directories(DataFolderPath(DataRoot, 9));
         JobSlots[1] = {{"Jobs", 9, DataFolderPath(DataRoot, 9)}, {"Job", 4, JobNumberSuffix(4)}};
-        WriteDefault({Stock(5, 4), Stock(6, 8)});
+        WriteDefault({SheetStock(5, 4), SheetStock(6, 8)});
     }
     void TearDown() override {
         ModalRunner = nullptr;
@@ -281,8 +279,8 @@ TEST_F(PlateNestingEditor, EmptyListThenInsertRepeatAndTheSorryKeys) {
 
 TEST_F(PlateNestingEditor, TheLimitRefusesEveryInsert) {
     auto form = Opened();
-    form->Editor.Values.Records.assign(MaxStockPlates, Stock(1));
-    form->Editor.PreviousEntry = Stock(1);
+    form->Editor.Values.Records.assign(MaxStockPlates, SheetStock(1));
+    form->Editor.PreviousEntry = SheetStock(1);
     form->Editor.PreviousEntryAvailable = true;
     bool entryShown = false;
     ModalRunner = [&](QDialog &) {
@@ -380,7 +378,7 @@ TEST_F(PlateNestingEditor, LoadDefaultsThenCloseAsksNothing) {
 }
 
 TEST_F(PlateNestingEditor, CutRowsPastedAboveKeepTheirOrderAndAFailingOneShowsTheForm) {
-    WriteDefault({Stock(1), Stock(2), Stock(3), Stock(4), Stock(5), Stock(6), Stock(7, 2003, mtBarGrating)});
+    WriteDefault({SheetStock(1), SheetStock(2), SheetStock(3), SheetStock(4), SheetStock(5), SheetStock(6), SheetStock(7, 2003, mtBarGrating)});
     auto form = Opened();
     form->ListView1->clearSelection();
     for (int row : {1, 3, 6})
@@ -427,9 +425,9 @@ TEST_F(PlateNestingEditor, CutRowsPastedAboveKeepTheirOrderAndAFailingOneShowsTh
 
 TEST_F(PlateNestingEditor, APasteAllAtOncePastTheLimitPastesNothing) {
     auto form = Opened();
-    form->Editor.Values.Records.assign(4999, Stock(1));
+    form->Editor.Values.Records.assign(4999, SheetStock(1));
     form->LoadListViewWithPlateNestingValues();
-    form->Editor.Clipboard = {Stock(2), Stock(3)};
+    form->Editor.Clipboard = {SheetStock(2), SheetStock(3)};
     form->EnableMainFormGUI();
     ModalRunner = [](QDialog &dialog) {
         dynamic_cast<TfrmChoosePasteMethod &>(dialog).PasteOneAtATimeWithReview = false;

@@ -1,5 +1,6 @@
 #include "nesting/PlateShearing.h"
 
+#include "NestingGoldens.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -14,9 +15,7 @@ namespace {
 
 using test::ReadAllBytes;
 using test::WriteAllBytes;
-
-const std::string kGoldenThresholds =
-    std::string(TWK_TEST_DATA_DIR) + "/nesting/shearing-thresholds/ShearingThresholds.0001";
+using test::kGoldenThresholds;
 
 TShearingThresholds CarbonRange(double minimum, double maximum) {
     TShearingThresholds t;

@@ -3,6 +3,7 @@
 #include "nesting/ui/TInventoryForm.h"
 #include "nesting/ui/TNestMaterialForm.h"
 
+#include "FormText.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/SystemOptions.h"
@@ -30,10 +31,7 @@ namespace {
 
 using enum TInventorySource;
 using enum TInventoryAddBackMode;
-
-std::string Text(const QLabel *label) {
-    return label->text().toStdString();
-}
+using test::Text;
 
 class NestLaunchForms : public ::testing::Test {
 protected:

@@ -23,20 +23,20 @@ namespace {
 using test::ReadAllBytes;
 using test::WriteAllBytes;
 
-constexpr int kFolder = 1;
+constexpr int kBuyListFolder = 1;
 
 class TfrmBuyListGeneratorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(DataFolderPath(dir.str(), kFolder));
+        std::filesystem::create_directories(DataFolderPath(dir.str(), kBuyListFolder));
         savedRoot = DataRoot;
         DataRoot = dir.str();
-        JobSlots[1].Folder.Index = kFolder;
+        JobSlots[1].Folder.Index = kBuyListFolder;
         JobSlots[1].Job.Index = 1;
-        JobSlots[2].Folder.Index = kFolder;
+        JobSlots[2].Folder.Index = kBuyListFolder;
         JobSlots[2].Job.Index = 2;
         InstallPrompt(std::unique_ptr<Prompt>(prompt = new ScriptedPrompt));
-        WriteEmptyTypesFile(DataRoot, kFolder, 2, 'E');
+        WriteEmptyTypesFile(DataRoot, kBuyListFolder, 2, 'E');
         // The nested job: one W shape, cut from one bought bar.
         TMaterialItem w;
         w.MaterialType = mtW;
@@ -47,9 +47,9 @@ protected:
         jobItems[1] = w;
         TTypesPresent present{};
         present[mtW] = true;
-        WriteItemFileFromList(MaterialTypeFileName(mtW, DataRoot, kFolder, 1), mtW, jobItems, 1);
-        WriteUnsortFile(DataRoot, kFolder, 1, std::string(1, static_cast<char>(mtW)));
-        WriteTypesFile(DataRoot, kFolder, 1, 'E', present);
+        WriteItemFileFromList(MaterialTypeFileName(mtW, DataRoot, kBuyListFolder, 1), mtW, jobItems, 1);
+        WriteUnsortFile(DataRoot, kBuyListFolder, 1, std::string(1, static_cast<char>(mtW)));
+        WriteTypesFile(DataRoot, kBuyListFolder, 1, 'E', present);
         form.JobItems = &jobItems;
         form.JobItemCount = 1;
     }
@@ -69,7 +69,7 @@ protected:
         AppendLengthNestPattern(bytes, {3840, 1, PatternSourceStandardOrSupplier, {item}, 1922, 1918});
         AppendLengthNestGroupEnd(bytes, {});
         AppendLengthNestTypeEnd(bytes);
-        WriteAllBytes(LengthNestResultFileName(DataRoot, kFolder, 1), bytes);
+        WriteAllBytes(LengthNestResultFileName(DataRoot, kBuyListFolder, 1), bytes);
     }
     void ShowAndLoad() {
         form.show();
@@ -103,7 +103,7 @@ TEST_F(TfrmBuyListGeneratorTest, WithoutOptionsFilesEveryBoxStartsCheckedAndEnab
 }
 
 TEST_F(TfrmBuyListGeneratorTest, DamagedOptionsFileIsShownAndEveryBoxStartsChecked) {
-    WriteAllBytes(BuyListOptionsFileName(DataRoot, kFolder, 1), "0000");
+    WriteAllBytes(BuyListOptionsFileName(DataRoot, kBuyListFolder, 1), "0000");
     ShowAndLoad();
     ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_NE(prompt->Texts(PromptKind::Error)[0].find("BuyList_0001.Def"), std::string::npos);
@@ -113,7 +113,7 @@ TEST_F(TfrmBuyListGeneratorTest, DamagedOptionsFileIsShownAndEveryBoxStartsCheck
 }
 
 TEST_F(TfrmBuyListGeneratorTest, DependentBoxFollowsItsMasterAndKeepsItsOwnMark) {
-    WriteAllBytes(BuyListOptionsFileName(DataRoot, kFolder, 1), "0100000000000000");
+    WriteAllBytes(BuyListOptionsFileName(DataRoot, kBuyListFolder, 1), "0100000000000000");
     ShowAndLoad();
     EXPECT_FALSE(Box(1)->isChecked());
     EXPECT_TRUE(Box(2)->isChecked());
@@ -141,10 +141,10 @@ TEST_F(TfrmBuyListGeneratorTest, GenerateWritesTheBuyListAndCloses) {
     EXPECT_FALSE(form.BuyListGUIDisabled);
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.StatusPanels[1]->text(), "The buy list is completely built.");
-    EXPECT_EQ(ReadAllBytes(UnsortFileName(DataRoot, kFolder, 2)), std::string(1, static_cast<char>(mtW)));
-    EXPECT_EQ(ItemFileRecordCount(mtW, DataRoot, kFolder, 2), 1);
+    EXPECT_EQ(ReadAllBytes(UnsortFileName(DataRoot, kBuyListFolder, 2)), std::string(1, static_cast<char>(mtW)));
+    EXPECT_EQ(ItemFileRecordCount(mtW, DataRoot, kBuyListFolder, 2), 1);
     // Unchanged options write no options file.
-    EXPECT_FALSE(FileExists(BuyListOptionsFileName(DataRoot, kFolder, 1)));
+    EXPECT_FALSE(FileExists(BuyListOptionsFileName(DataRoot, kBuyListFolder, 1)));
     EXPECT_TRUE(prompt->records.empty());
 }
 
@@ -160,9 +160,9 @@ TEST_F(TfrmBuyListGeneratorTest, FailedGenerationIsNoBuyList) {
     EXPECT_TRUE(form.btnGenerateBuyList->isEnabled());
     EXPECT_FALSE(Box(12)->isEnabled()); // the busy state gives back what it found
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
-    EXPECT_FALSE(FileExists(UnsortFileName(DataRoot, kFolder, 2)));
+    EXPECT_FALSE(FileExists(UnsortFileName(DataRoot, kBuyListFolder, 2)));
     // The changed options were saved with the job all the same.
-    EXPECT_EQ(ReadAllBytes(BuyListOptionsFileName(DataRoot, kFolder, 1)), "1111111111011111");
+    EXPECT_EQ(ReadAllBytes(BuyListOptionsFileName(DataRoot, kBuyListFolder, 1)), "1111111111011111");
     form.btnCancelClick();
     EXPECT_TRUE(form.Canceled);
     EXPECT_EQ(form.result(), QDialog::Rejected);

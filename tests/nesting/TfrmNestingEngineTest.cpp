@@ -1,6 +1,7 @@
 // The engine form driven offscreen with fake modules, on one thread and on three.
 #include "nesting/ui/TfrmNestingEngine.h"
 
+#include "FormText.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/Jobs.h"
@@ -22,9 +23,7 @@
 namespace twk {
 namespace {
 
-std::string Text(const QLabel *label) {
-    return label->text().toStdString();
-}
+using test::Text;
 
 class NestingEngineForm : public ::testing::Test {
 protected:

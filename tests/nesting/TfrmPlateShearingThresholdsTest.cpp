@@ -1,5 +1,6 @@
 #include "nesting/ui/TfrmPlateShearingThresholds.h"
 
+#include "NestingGoldens.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -26,9 +27,7 @@ namespace {
 
 using test::ReadAllBytes;
 using test::WriteAllBytes;
-
-const std::string kGoldenThresholds =
-    std::string(TWK_TEST_DATA_DIR) + "/nesting/shearing-thresholds/ShearingThresholds.0001";
+using test::kGoldenThresholds;
 
 const std::string kSaveQuestion =
     "Changes were just made to the shearing thresholds.\r\n\r\nIf you choose to save the new values as defaults, "

@@ -1,6 +1,7 @@
 // The surface-area totals, the job and sequence summaries and the cost summary, as work-file text.
 #include "reports/CostSummaries.h"
 
+#include "PseudoCodeText.h"
 #include "core/Globals.h"
 #include "core/SystemOptions.h"
 
@@ -11,9 +12,9 @@
 namespace twk {
 namespace {
 
-const std::string U = "\x1bUNDON      ";
-const std::string X = "\x1bUNDOFF     ";
-const std::string CRLF = "\r\n";
+using test::CRLF;
+using test::U;
+using test::X;
 
 // A page of 200 lines whose body starts at line 5; the summary starts at line.
 class SummaryText {

@@ -14,6 +14,8 @@
 namespace twk {
 namespace {
 
+using test::Count;
+using test::Golden;
 using test::NestedItem;
 
 TLengthNestPattern Pattern(int stockIndex, std::vector<int32_t> pieces, int used, int drop, int source = 1) {
@@ -57,17 +59,6 @@ protected:
         return WorkFileText();
     }
 };
-
-std::string Golden(const std::string &caseName) {
-    return test::ReadAllBytes(std::filesystem::path(TWK_TEST_DATA_DIR) / "reports" / caseName / "expected.txt");
-}
-
-std::size_t Count(const std::string &text, const std::string &part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 // Two equal patterns of three R1 and one milled R3, one pattern of R2, three R2 not nested.
 TEST_F(LengthNestingReport, CombinedPatternsFootersAndSummaryAsATextFile) {

@@ -9,6 +9,7 @@
 #include "platform/ScopedEnv.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,18 @@ TMaterialItem NestedItem(int materialType, const std::string &mark, int desc1, i
 
 // The work file's text with each escape code shown as <KEYWORD> or <KEYWORD value>.
 std::string ReadableCodes(const std::string &text);
+
+// The expected text of a golden case of tests/data/reports.
+inline std::string Golden(const std::string &caseName) {
+    return ReadAllBytes(std::filesystem::path(TWK_TEST_DATA_DIR) / "reports" / caseName / "expected.txt");
+}
+
+// Occurrences of a text in a printout.
+inline std::size_t Count(const std::string &text, const std::string &part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
 
 } // namespace twk::test

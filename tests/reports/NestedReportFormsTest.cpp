@@ -22,7 +22,7 @@
 namespace twk {
 namespace {
 
-class RecordingRenderers : public TPrintoutRenderers {
+class NestedRecordingRenderers : public TPrintoutRenderers {
 public:
     std::vector<std::string> calls;
     bool Preview(const std::string &, bool labels) override {
@@ -89,7 +89,7 @@ protected:
     }
 
     test::ScopedFakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
-    RecordingRenderers renderers;
+    NestedRecordingRenderers renderers;
     TPrintoutRenderers *previousRenderers = nullptr;
     TPrintoutPrinter *previousPrinter = nullptr;
 };

@@ -13,7 +13,7 @@
 namespace twk {
 namespace {
 
-std::vector<std::string> Lines(const std::string &text) {
+std::vector<std::string> HeadingLines(const std::string &text) {
     std::vector<std::string> lines;
     std::size_t pos = 0;
     for (std::size_t end; (end = text.find("\r\n", pos)) != std::string::npos; pos = end + 2)
@@ -85,9 +85,9 @@ protected:
     std::string savedJob;
 };
 
-std::map<std::string, std::string> CaseSettings(const std::filesystem::path &file) {
+std::map<std::string, std::string> HeadingCaseSettings(const std::filesystem::path &file) {
     std::map<std::string, std::string> settings;
-    for (const std::string &line : Lines(test::ReadAllBytes(file)))
+    for (const std::string &line : HeadingLines(test::ReadAllBytes(file)))
         if (const auto eq = line.find('='); eq != std::string::npos)
             settings[line.substr(0, eq)] = line.substr(eq + 1);
     return settings;
@@ -97,7 +97,7 @@ TEST_F(PageHeadings, EveryGoldenCaseIsWrittenByteForByte) {
     const std::filesystem::path root = std::filesystem::path(TWK_TEST_DATA_DIR) / "reports" / "headings";
     int cases = 0;
     for (const auto &entry : std::filesystem::directory_iterator(root)) {
-        std::map<std::string, std::string> c = CaseSettings(entry.path() / "case.txt");
+        std::map<std::string, std::string> c = HeadingCaseSettings(entry.path() / "case.txt");
         auto flag = [&](const char *name) { return c[name] == "1"; };
         TearDown();
         SetUp();
@@ -118,7 +118,7 @@ TEST_F(PageHeadings, EveryGoldenCaseIsWrittenByteForByte) {
         const std::int32_t first = Heading(std::stoi(c["Kind"]), mode, std::stoi(c["Page"]), startLine);
         const std::string expected = test::ReadAllBytes(entry.path() / "expected.txt");
         EXPECT_EQ(sink.Text, expected) << entry.path().filename();
-        EXPECT_EQ(first, startLine + static_cast<std::int32_t>(Lines(expected).size())) << entry.path().filename();
+        EXPECT_EQ(first, startLine + static_cast<std::int32_t>(HeadingLines(expected).size())) << entry.path().filename();
         ++cases;
     }
     EXPECT_GE(cases, 13);
@@ -126,7 +126,7 @@ TEST_F(PageHeadings, EveryGoldenCaseIsWrittenByteForByte) {
 
 TEST_F(PageHeadings, TheTitleBlockFillsTheNormalWidthInATextRendering) {
     EXPECT_EQ(Heading(1, 1, 1), 14);
-    const std::vector<std::string> lines = Lines(sink.Text);
+    const std::vector<std::string> lines = HeadingLines(sink.Text);
     EXPECT_EQ(Stripped(lines[0]), std::string(164, '*'));
     const std::string company = Stripped(lines[1]);
     EXPECT_EQ(company.size(), 164u);
@@ -141,7 +141,7 @@ TEST_F(PageHeadings, TheTitleBlockFillsTheNormalWidthInATextRendering) {
     SetSystemOptionText(kCompanyName, std::string(40, 'C'));
     info.Project = std::string(50, 'P');
     Heading(1, 1, 1);
-    const std::vector<std::string> longer = Lines(sink.Text);
+    const std::vector<std::string> longer = HeadingLines(sink.Text);
     std::string printed = longer[1]; // what the printer shows: the filler left out
     printed.erase(printed.find(PseudoCodes.IgnoreIfRenderingToPrinter), 12 + 9 + 82);
     EXPECT_EQ(printed.size(), 82u + 5u);
@@ -154,14 +154,14 @@ TEST_F(PageHeadings, TitleOnlyOnPage1GivesLaterPagesTheUnderlinedPageLine) {
     EXPECT_EQ(Heading(2, 1, 1), 14);
     sink.Text.clear();
     EXPECT_EQ(Heading(2, 1, 2), 6);
-    const std::vector<std::string> lines = Lines(sink.Text);
+    const std::vector<std::string> lines = HeadingLines(sink.Text);
     EXPECT_EQ(lines[0], "\x1B" "CPL               82\x1B" "UNDON      PAGE 2\x1B" "UNDOFF     ");
     EXPECT_EQ(lines[1], "\x1B" "CPL              164");
 }
 
 TEST_F(PageHeadings, TheTicketHeadingKeepsItsRightHandCaptionsInColumn55) {
     EXPECT_EQ(Heading(7, 1, 1), 33);
-    const std::vector<std::string> lines = Lines(sink.Text);
+    const std::vector<std::string> lines = HeadingLines(sink.Text);
     EXPECT_EQ(lines[9], "SHIPPING DATE: 06/21/2018" + std::string(29, ' ') + "PAGE 1");
     EXPECT_EQ(lines[9].find("PAGE"), 54u);
     EXPECT_EQ(lines[23], "COMPLETE SHIPMENT: [ ]" + std::string(32, ' ') + "PARTIAL SHIPMENT: [X]");
@@ -170,7 +170,7 @@ TEST_F(PageHeadings, TheTicketHeadingKeepsItsRightHandCaptionsInColumn55) {
     SetSystemOption(kShowVTAcceptableNotice, true);
     SetSystemOptionText(kCompanyFax, "   ");
     Heading(7, 2, 1);
-    const std::vector<std::string> vt = Lines(sink.Text);
+    const std::vector<std::string> vt = HeadingLines(sink.Text);
     EXPECT_EQ(vt[0], std::string(72, ' ') + "100% VT Acceptable");
     EXPECT_EQ(vt[4], std::string(36, ' ') + "Phone: 330-555-0100");
     EXPECT_EQ(vt[5], ""); // no fax line

@@ -1,3 +1,4 @@
+#include "SmallIntWords.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -16,11 +17,7 @@
 namespace twk {
 namespace {
 
-void Words(std::string &bytes, std::initializer_list<int32_t> words) {
-    for (int32_t word : words)
-        AppendSmallIntWord(bytes, word);
-}
-
+using test::Words;
 // Types 10 and 12 nested, 11 not. Type 10: a block of two sheets with two patterns, one
 // leftover and one plate that fits no stock; a second block of one sheet with no pattern.
 // Type 12: its item file was empty, so it holds its end word alone.

@@ -1,5 +1,6 @@
 #include "core/PrintoutSettings.h"
 #include "NestedReportFixture.h"
+#include "SmallIntWords.h"
 #include "common/TempDir.h"
 #include "RunTool.h"
 #include "core/Jobs.h"
@@ -29,23 +30,10 @@
 namespace twk {
 namespace {
 
+using test::Words;
+using test::Count;
+using test::Golden;
 using test::NestedItem;
-
-void Words(std::string &bytes, std::initializer_list<int32_t> words) {
-    for (int32_t word : words)
-        AppendSmallIntWord(bytes, word);
-}
-
-std::string Golden(const std::string &caseName) {
-    return test::ReadAllBytes(std::filesystem::path(TWK_TEST_DATA_DIR) / "reports" / caseName / "expected.txt");
-}
-
-std::size_t Count(const std::string &text, const std::string &part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 // 1/2" plates: P1 24" x 48", P2 12" x 24"; a 48" x 96" sheet.
 class PlateNestingReport : public test::NestedReportJob {

@@ -32,7 +32,7 @@ TDeviceMode LaserMode() {
     return mode;
 }
 
-FakePrinter Printer(const std::string &name, std::optional<TDeviceMode> mode = TDeviceMode{}) {
+FakePrinter InstalledPrinter(const std::string &name, std::optional<TDeviceMode> mode = TDeviceMode{}) {
     FakePrinter printer;
     printer.Name = name;
     printer.Mode = mode;
@@ -54,7 +54,7 @@ std::string Record(const std::string &name, std::vector<std::int32_t> values) {
 }
 
 TEST(Printers, SavedRecordIsTheGoldenFileInBothFiles) {
-    ScopedFakePrinters printers({Printer("Draft"), Printer("Office Laser", LaserMode())}, "Draft");
+    ScopedFakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())}, "Draft");
     ASSERT_TRUE(ChangePrinterIndex(1, true));
     test::TempDir dir;
     SavePrinterSettingsFiles(dir.str() + "/Unsorted.Rec", dir.str() + "/DefReprt.Rec");
@@ -66,7 +66,7 @@ TEST(Printers, SavedRecordIsTheGoldenFileInBothFiles) {
 }
 
 TEST(Printers, LoadingARecordSelectsThePrinterWhateverTheCaseAndAppliesItsValues) {
-    ScopedFakePrinters printers({Printer("Draft"), Printer("Office Laser", LaserMode())}, "Draft");
+    ScopedFakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())}, "Draft");
     ASSERT_EQ(PrinterIndex(), 0);
     test::TempDir dir;
     // orientation -1, source 2, size/width/length 0, duplex 3, collate 1, scale -1, colour -1,
@@ -94,7 +94,7 @@ TEST(Printers, LoadingARecordSelectsThePrinterWhateverTheCaseAndAppliesItsValues
 }
 
 TEST(Printers, UnsetValuesAreSavedAsNotSetAndANameNotInstalledFallsToTheSecondFile) {
-    ScopedFakePrinters printers({Printer("Draft"), Printer("Office Laser", LaserMode())}, "Draft");
+    ScopedFakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())}, "Draft");
     test::TempDir dir;
     SavePrinterSettingsFiles(dir.str() + "/DefLabel.Rec", "");
     EXPECT_EQ(test::ReadAllBytes(dir / "DefLabel.Rec"), Record("Draft", {-1, -1, 0, 0, 0, -1, -1, -1, -1, 0, -1}));
@@ -111,7 +111,7 @@ TEST(Printers, UnsetValuesAreSavedAsNotSetAndANameNotInstalledFallsToTheSecondFi
 }
 
 TEST(Printers, AnUnreachablePrinterReportsAndFallsBackToTheDefault) {
-    ScopedFakePrinters printers({Printer("Draft"), Printer("Far Away", std::nullopt)}, "Draft");
+    ScopedFakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Far Away", std::nullopt)}, "Draft");
     ScopedScriptedPrompt prompt;
     EXPECT_FALSE(ChangePrinterIndex(1, true));
     EXPECT_EQ(PrinterIndex(), 0);
@@ -181,7 +181,7 @@ TEST(Printers, TextOnlyPrintersAreKnownByTheirWordsOrATractorBin) {
         {"Text Only", "", {}, false}, // no Generic
     };
     for (const TextOnlyCase &c : cases) {
-        FakePrinter printer = Printer(c.name);
+        FakePrinter printer = InstalledPrinter(c.name);
         printer.MakeAndModel = c.model;
         printer.BinNames = c.bins;
         for (std::size_t i = 0; i < c.bins.size(); ++i)
@@ -192,20 +192,20 @@ TEST(Printers, TextOnlyPrintersAreKnownByTheirWordsOrATractorBin) {
 }
 
 TEST(Printers, SelectUsablePrinterTriesTheDefaultThenTheOthersInOrder) {
-    FakePrinter dotMatrix = Printer("Shop Labels");
+    FakePrinter dotMatrix = InstalledPrinter("Shop Labels");
     dotMatrix.MakeAndModel = "Generic Text-Only";
-    ScopedFakePrinters printers({Printer("Office"), Printer("Broken", std::nullopt), dotMatrix, Printer("Last")},
+    ScopedFakePrinters printers({InstalledPrinter("Office"), InstalledPrinter("Broken", std::nullopt), dotMatrix, InstalledPrinter("Last")},
                                 "Last");
     EXPECT_TRUE(SelectUsablePrinter());
     EXPECT_EQ(CurrentPrinterName(), "Shop Labels");
 
-    ScopedFakePrinters none({Printer("Office"), Printer("Broken", std::nullopt)}, "Office");
+    ScopedFakePrinters none({InstalledPrinter("Office"), InstalledPrinter("Broken", std::nullopt)}, "Office");
     EXPECT_FALSE(SelectUsablePrinter());
     EXPECT_EQ(CurrentPrinterName(), "Office"); // the failed switch fell back to the default
 }
 
 TEST(Printers, BinsWarnWhenTheCountsDiffer) {
-    FakePrinter printer = Printer("Odd");
+    FakePrinter printer = InstalledPrinter("Odd");
     printer.BinNames = {"Upper", "Lower", "A name longer than twenty-four"};
     printer.BinNumbers = {1, 2};
     ScopedFakePrinters printers({printer});
@@ -222,7 +222,7 @@ TEST(Printers, BinsWarnWhenTheCountsDiffer) {
 }
 
 TEST(Printers, RawLinesEndWithLineFeedAndCarriageReturnAndRefusalsStopTheJob) {
-    ScopedFakePrinters printers({Printer("Labels")});
+    ScopedFakePrinters printers({InstalledPrinter("Labels")});
     auto owned = std::make_unique<test::FakeRawSpooler>();
     test::FakeRawSpooler *spooler = owned.get();
     auto previous = InstallRawPrintSpooler(std::move(owned));

@@ -17,7 +17,7 @@
 namespace twk {
 namespace {
 
-std::string Golden(const std::string &caseName) {
+std::string GoldenSettings(const std::string &caseName) {
     return test::ReadAllBytes(std::filesystem::path(TWK_TEST_DATA_DIR) / "reports" / caseName / "expected.PrntInfo");
 }
 
@@ -92,7 +92,7 @@ TEST_F(PrintoutSettings, TheWrittenFileMatchesItsGoldenBytesAndReadsBack) {
     const std::string name = File("PrntInfo._0001");
     WritePrintoutInfo(KnownRecord(), name);
     WritePrintoutInfo(KnownRecord(), name); // replaces the file in place
-    EXPECT_EQ(test::ReadAllBytes(name), Golden("PrntInfoWritten"));
+    EXPECT_EQ(test::ReadAllBytes(name), GoldenSettings("PrntInfoWritten"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // no temporary left
 
     TPrintoutInfo read;
@@ -137,7 +137,7 @@ TEST_F(PrintoutSettings, AVersionTwoOneFileHasNoCompleteShipmentAndDefaultLabelD
 }
 
 TEST_F(PrintoutSettings, OnlyOneIsTrueAndEveryLoadSetsTheFieldsItDoesNotStore) {
-    std::string bytes = Golden("PrntInfoWritten");
+    std::string bytes = GoldenSettings("PrntInfoWritten");
     bytes.replace(bytes.find("SPRINGFIELD IL\r\n1\r\n", bytes.find("PO BOX 9")) + 16, 1, "true");
     TPrintoutInfo info;
     info.Date = "01/01/2000";
@@ -290,7 +290,7 @@ std::string OldRecord() {
 
 TEST_F(PrintoutSettings, AnOldRecordConvertsToItsTextForm) {
     const TPrintoutInfo info = ConvertOldPrintoutInfoRecord(OldRecord(), "PrntInfo._0001");
-    EXPECT_EQ(PrintoutInfoFileBytes(info), Golden("PrntInfoFromOldRecord"));
+    EXPECT_EQ(PrintoutInfoFileBytes(info), GoldenSettings("PrntInfoFromOldRecord"));
     // Carried over in memory, though the text form drops them.
     EXPECT_EQ(info.FontFace, "Courier New");
     EXPECT_FALSE(info.UseColor);
@@ -315,11 +315,11 @@ TEST_F(PrintoutSettings, TheUpgradeReplacesTheOldFileOnlyWhenTheTextFormIsComple
     const std::string name = PrintInfoFileName(root, 1, 2);
     test::WriteAllBytes(name, OldRecord());
     UpgradePrintInfoFile(root, 1, 2);
-    EXPECT_EQ(test::ReadAllBytes(name), Golden("PrntInfoFromOldRecord"));
+    EXPECT_EQ(test::ReadAllBytes(name), GoldenSettings("PrntInfoFromOldRecord"));
 
     // Already the text form (shorter than a record): left as it is.
     UpgradePrintInfoFile(root, 1, 2);
-    EXPECT_EQ(test::ReadAllBytes(name), Golden("PrntInfoFromOldRecord"));
+    EXPECT_EQ(test::ReadAllBytes(name), GoldenSettings("PrntInfoFromOldRecord"));
 
     // Longer than a record, but of the text form all the same: left as it is.
     const std::string longText = "2.3\r\n" + std::string(1400, 'R') + "\r\n";

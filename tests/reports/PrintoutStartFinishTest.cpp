@@ -14,7 +14,7 @@
 namespace twk {
 namespace {
 
-class FakePrinter : public TPrintoutPrinter {
+class FakePrintoutPrinter : public TPrintoutPrinter {
 public:
     TPrintCanvas canvas;
     bool portrait = true, canTurn = true, canCollate = false, canCopy = false, textOnly = false, color = true;
@@ -23,7 +23,7 @@ public:
     std::string title;
     std::vector<std::string> calls; // "landscape", "end", "abort"
 
-    FakePrinter() { canvas.Surface = {600, 600, 5100, 6600, nullptr}; }
+    FakePrintoutPrinter() { canvas.Surface = {600, 600, 5100, 6600, nullptr}; }
     TPrintCanvas &Canvas() override { return canvas; }
     bool ColorOn() override { return color; }
     bool Portrait() override { return portrait; }
@@ -107,7 +107,7 @@ protected:
     std::optional<TPrintRequest> request;
     test::TempDir dir;
     test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
-    FakePrinter printer;
+    FakePrintoutPrinter printer;
     FakeRenderers renderers;
     TPrintoutPrinter *previousPrinter = nullptr;
     TPrintoutRenderers *previousRenderers = nullptr;

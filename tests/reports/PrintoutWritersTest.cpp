@@ -1,3 +1,4 @@
+#include "PseudoCodeText.h"
 #include "common/TempDir.h"
 #include "core/Globals.h"
 #include "core/SystemOptions.h"
@@ -24,11 +25,7 @@ const std::string kQuestion = "An error occurred while writing to the printer ou
                               "Do you want to cancel printing?\r\n\r\n"
                               "Click Yes to cancel or No to try again.";
 
-std::string Code(const std::string &keyword) {
-    std::string code = "\x1B" + keyword;
-    code.resize(12, ' ');
-    return code;
-}
+using test::Code;
 
 std::vector<std::string> Lines(const std::string &text) {
     std::vector<std::string> lines;

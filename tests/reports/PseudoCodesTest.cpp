@@ -1,15 +1,13 @@
 #include "reports/PseudoCodes.h"
 
+#include "PseudoCodeText.h"
+
 #include <gtest/gtest.h>
 
 namespace twk {
 namespace {
 
-std::string Code(const std::string &keyword) {
-    std::string code = "\x1B" + keyword;
-    code.resize(12, ' ');
-    return code;
-}
+using test::Code;
 
 TEST(PseudoCodes, TablesHoldTwelveCharacterCodesAndLabelCodesMapToEscP) {
     EXPECT_EQ(PseudoCodeLength, static_cast<int>(PseudoCodes.StartNewPage.size()));

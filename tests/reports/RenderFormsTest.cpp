@@ -19,6 +19,7 @@
 #include "reports/ui/TfrmRenderPseudoCodeFileToPrinter.h"
 #include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 
+#include "RendererFixtures.h"
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -45,9 +46,7 @@ namespace {
 using test::ReadAllBytes;
 using test::WriteAllBytes;
 
-std::string Fixture(const std::string &name) {
-    return std::string(TWK_TEST_DATA_DIR) + "/reports/renderers/" + name;
-}
+using test::Fixture;
 
 std::string BlockText(const QTextDocument &document, int block) {
     return document.findBlockByNumber(block).text().toStdString();

@@ -13,6 +13,7 @@
 #include "reports/RenderDataToTextFile.h"
 #include "reports/ui/TQtPrintoutPrinter.h"
 
+#include "RendererFixtures.h"
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -30,18 +31,16 @@ namespace {
 using test::ReadAllBytes;
 using test::WriteAllBytes;
 
-std::string Fixture(const std::string &name) {
-    return std::string(TWK_TEST_DATA_DIR) + "/reports/renderers/" + name;
-}
+using test::Fixture;
 
-std::string Code(const std::string &keyword) { return PseudoCode(keyword); }
+std::string CodeOf(const std::string &keyword) { return PseudoCode(keyword); }
 std::string Value(const std::string &keyword, int value) {
     std::string field = std::to_string(value);
-    return Code(keyword) + std::string(9 - field.size(), ' ') + field;
+    return CodeOf(keyword) + std::string(9 - field.size(), ' ') + field;
 }
 std::string Face(const std::string &face) { return Value("FACE", static_cast<int>(face.size())) + face; }
 
-std::vector<std::string> Lines(const std::string &text) {
+std::vector<std::string> TextLines(const std::string &text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
@@ -52,7 +51,7 @@ std::vector<std::string> Lines(const std::string &text) {
     return lines;
 }
 
-std::size_t Count(const std::string &text, const std::string &piece) {
+std::size_t CountApart(const std::string &text, const std::string &piece) {
     std::size_t count = 0;
     for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
         ++count;
@@ -61,7 +60,7 @@ std::size_t Count(const std::string &text, const std::string &piece) {
 
 // ---- Poppler ----
 
-bool HavePoppler() {
+bool HavePopplerTools() {
     for (const char *tool : {"pdfinfo", "pdftotext", "pdftoppm"})
         if (QStandardPaths::findExecutable(tool).isEmpty())
             return false;
@@ -69,7 +68,7 @@ bool HavePoppler() {
 }
 
 #define REQUIRE_POPPLER()                                                                                         \
-    if (!HavePoppler())                                                                                           \
+    if (!HavePopplerTools())                                                                                      \
     GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext, pdftoppm) is not installed"
 
 std::string Run(const QString &tool, const QStringList &arguments) {
@@ -81,7 +80,7 @@ std::string Run(const QString &tool, const QStringList &arguments) {
 }
 
 std::string PdfInfo(const std::string &pdf, const std::string &field) {
-    for (const std::string &line : Lines(Run("pdfinfo", {QString::fromStdString(pdf)})))
+    for (const std::string &line : TextLines(Run("pdfinfo", {QString::fromStdString(pdf)})))
         if (line.rfind(field + ":", 0) == 0) {
             const std::size_t start = line.find_first_not_of(' ', field.size() + 1);
             return start == std::string::npos ? std::string() : line.substr(start);
@@ -176,7 +175,7 @@ int LongestDarkRun(const TImage &image, int top, int bottom) {
 // Lines of the text that consist of asterisks only, by their lengths.
 std::vector<std::size_t> StarRows(const std::string &text) {
     std::vector<std::size_t> rows;
-    for (const std::string &line : Lines(text)) {
+    for (const std::string &line : TextLines(text)) {
         const std::size_t first = line.find_first_not_of(" \f");
         if (first == std::string::npos)
             continue;
@@ -228,7 +227,7 @@ TEST_F(Renderers, TextFileIsTheReportWithoutCodesByteForByte) {
     EXPECT_EQ(text, ReadAllBytes(Fixture("report/expected.txt")));
     EXPECT_EQ(text.find('\x1B'), std::string::npos);
     // Both pages padded by the writers, the double-width title lines as wide as the others.
-    const std::vector<std::string> lines = Lines(text);
+    const std::vector<std::string> lines = TextLines(text);
     ASSERT_EQ(lines.size(), 15u);
     for (int index : {0, 1, 3, 12})
         EXPECT_EQ(lines[index].size(), 164u) << index;
@@ -255,7 +254,7 @@ TEST_F(Renderers, TextFileOfLabelsHasNoLabelCodes) {
     EXPECT_EQ(text, ReadAllBytes(Fixture("labels/expected.txt")));
     for (const char *keyword : {"PERFSKIPOFF", "6LPI", "10CPI", "LQON", "BOLDON", "DOUBLEON", "DOUBLEOFF"})
         EXPECT_EQ(text.find(keyword), std::string::npos) << keyword;
-    EXPECT_EQ(Lines(text)[3], "PIECE MARK: B12");
+    EXPECT_EQ(TextLines(text)[3], "PIECE MARK: B12");
 }
 
 TEST_F(Renderers, TextFileThatCannotBeReadRaisesAndLeavesTheOutput) {
@@ -292,10 +291,10 @@ TEST_F(RawLabels, LabelsGoRawByteForByteOneJobPerCopy) {
     EXPECT_EQ(spooler->Bytes, expected);
     // PERFSKIPOFF, 6LPI, 10CPI, LQON, BOLDON, then the first (empty) line's end.
     EXPECT_EQ(spooler->Bytes.substr(0, 13), std::string("\x1B\x4F\x1B\x32\x1B\x50\x1B\x78\x01\x1B\x45\x0A\x0D", 13));
-    EXPECT_EQ(Count(spooler->Bytes, "\x0A\x0D"), 36u); // two labels of 18 lines
+    EXPECT_EQ(CountApart(spooler->Bytes, "\x0A\x0D"), 36u); // two labels of 18 lines
     EXPECT_NE(spooler->Bytes.find("PIECE MARK: \x0E" "B12\x14\x0A\x0D"), std::string::npos);
     EXPECT_NE(spooler->Bytes.find("\x0D\x0E" "LONGMARK1234\x14\x0A\x0D"), std::string::npos);
-    EXPECT_EQ(Count(spooler->Bytes, "PIECE MARK"), 1u);
+    EXPECT_EQ(CountApart(spooler->Bytes, "PIECE MARK"), 1u);
 
     spooler->Bytes.clear();
     SendWorkFileLabelsRaw(Fixture("labels/work.txt"), "Labels", 2, rendering);
@@ -386,7 +385,7 @@ TEST_F(PageRoutine, ACodeInsideALineRefitsTheRestOfTheLine) {
 }
 
 TEST_F(PageRoutine, NewPageStartsAPageOnlyBelowTheTopAndFillerIsNeverDrawn) {
-    Render(Code("NEWPAGE") + "TOP\r\n\r\nNEXT\r\n" + Code("NEWPAGE") + Value("IGNRIFPRINT", 10) + "FILLERWORD" +
+    Render(CodeOf("NEWPAGE") + "TOP\r\n\r\nNEXT\r\n" + CodeOf("NEWPAGE") + Value("IGNRIFPRINT", 10) + "FILLERWORD" +
            "SHOWN\r\n");
     ASSERT_EQ(target.draws.size(), 3u);
     EXPECT_EQ(target.draws[0].Page, 1);
@@ -431,7 +430,7 @@ TEST_F(PageRoutine, AnAbortStopsAfterThePieceUnderWay) {
         FormRendering &rendering_;
     } aborting(rendering);
     TPageDrawingState state;
-    RenderWorkFilePages(WorkFile("A\r\nSTOP" + Code("UNDON") + "B\r\nC\r\n"), aborting, state, 0, rendering);
+    RenderWorkFilePages(WorkFile("A\r\nSTOP" + CodeOf("UNDON") + "B\r\nC\r\n"), aborting, state, 0, rendering);
     ASSERT_EQ(aborting.draws.size(), 2u);
     EXPECT_EQ(aborting.draws[1].Text, "STOP");
 }
@@ -471,7 +470,7 @@ TEST_F(Renderers, PdfStartingWithNewPageHasNoEmptyFirstPage) {
     TPdfDocument document(612, 792);
     PrepareForPdf(document, 6, 80);
     const std::string pdf = Path("TWK.Pdf");
-    RenderWorkFileToPdf(document, WorkFile(Code("NEWPAGE") + "FIRST\r\n" + Code("NEWPAGE") + "SECOND\r\n"), pdf, 0,
+    RenderWorkFileToPdf(document, WorkFile(CodeOf("NEWPAGE") + "FIRST\r\n" + CodeOf("NEWPAGE") + "SECOND\r\n"), pdf, 0,
                         rendering);
     EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
     EXPECT_NE(PdfText(pdf, 1, 1).find("FIRST"), std::string::npos);
@@ -487,8 +486,8 @@ TEST_F(Renderers, PdfPixelsShowColourAndUnderline) {
     // line 5 spans 210 to 250, halved at 100 per inch.
     RenderWorkFileToPdf(document,
                         WorkFile(Face("Courier New") + Value("LPI", 5) + Value("CPL", 80) + Value("COLOR", 255) +
-                                 "RRRRRRRRRR" + Value("COLOR", 0) + "\r\n\r\n" + Code("UNDON") + colons +
-                                 Code("UNDOFF") + "\r\n\r\n" + colons + "\r\n"),
+                                 "RRRRRRRRRR" + Value("COLOR", 0) + "\r\n\r\n" + CodeOf("UNDON") + colons +
+                                 CodeOf("UNDOFF") + "\r\n\r\n" + colons + "\r\n"),
                         pdf, 0, rendering);
     const TImage image = FirstPageImage(pdf, Path("page"), 100);
     ASSERT_EQ(image.Width, 850);
@@ -507,7 +506,7 @@ TEST_F(Renderers, AnAbortedPdfKeepsThePagesDrawnSoFar) {
     REQUIRE_POPPLER();
     std::string bytes;
     for (int page = 1; page <= 3; ++page) {
-        bytes += page > 1 ? Code("NEWPAGE") : std::string();
+        bytes += page > 1 ? CodeOf("NEWPAGE") : std::string();
         for (int line = 0; line < 20; ++line)
             bytes += "PAGE " + std::to_string(page) + "\r\n";
     }
@@ -525,7 +524,7 @@ TEST_F(Renderers, AnAbortedPdfKeepsThePagesDrawnSoFar) {
     abort.stop();
     EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
     const std::string text = PdfText(pdf);
-    EXPECT_EQ(Count(text, "PAGE 1"), 20u);
+    EXPECT_EQ(CountApart(text, "PAGE 1"), 20u);
     EXPECT_NE(text.find("PAGE 2"), std::string::npos);
     EXPECT_EQ(text.find("PAGE 3"), std::string::npos);
 }
@@ -536,8 +535,8 @@ TEST_F(Renderers, AnAbortedPdfKeepsThePagesDrawnSoFar) {
 TEST_F(Renderers, PdfPagesAreDrawnAsBefore) {
     const std::string special = Face("Courier New") + Value("LPI", 6) + Value("CPL", 80) + "PLAIN " +
                                 Value("BRUSHCOLOR", 65535) + "ON YELLOW" + Value("BRUSHCOLOR", 16777215) + "\r\n" +
-                                Value("ESCPMNT", 900) + "UP" + Value("ESCPMNT", 0) + Code("ITALICSON") + "SLANTED" +
-                                Code("ITALICSOFF") + Code("STRKOUTON") + "STRUCK" + Code("STRKOUTOFF") +
+                                Value("ESCPMNT", 900) + "UP" + Value("ESCPMNT", 0) + CodeOf("ITALICSON") + "SLANTED" +
+                                CodeOf("ITALICSOFF") + CodeOf("STRKOUTON") + "STRUCK" + CodeOf("STRKOUTOFF") +
                                 Value("WEIGHT", 700) + "BOLD\r\n";
     const struct {
         std::string work, golden;
@@ -598,7 +597,7 @@ TEST_F(Renderers, PrinterDrawsEveryCollatedSetFromANewPage) {
     }
     const std::string text = PdfText(pdf);
     EXPECT_EQ(text.find("FILLERWORD"), std::string::npos);
-    EXPECT_EQ(Count(text, "VISIBLE"), 3u);
+    EXPECT_EQ(CountApart(text, "VISIBLE"), 3u);
 }
 
 } // namespace

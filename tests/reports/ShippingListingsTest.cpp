@@ -227,7 +227,7 @@ TEST_F(ShippingListings, TicketLinesSortByMarkWithTheirQuantities) {
 // ---- Labels -------------------------------------------------------------------------------
 
 // The labels of a printout, sent raw to a fake label printer.
-std::string RawLabels(const std::string &workFile) {
+std::string RawLabelBytes(const std::string &workFile) {
     test::ScopedFakePrinters printers{{test::PrinterNamed("Epson LQ-590")}, "Epson LQ-590"};
     auto owned = std::make_unique<test::FakeRawSpooler>();
     test::FakeRawSpooler *spooler = owned.get();
@@ -252,7 +252,7 @@ TEST_F(ShippingListings, MasterShipperLabelsAreOnePerPieceInMarkOrder) {
                  "type=23|mark=a1|qty=2|rem=Plate                   020000|camber=1\n");
     ASSERT_EQ(PrintUnsortedFamilyReport(MasterShipperKind, false, true, false), 10);
     EXPECT_TRUE(CurrentPrintoutInfo.AlphaSortPieceMarks);
-    const std::string raw = RawLabels(job.WorkFileName());
+    const std::string raw = RawLabelBytes(job.WorkFileName());
     EXPECT_EQ(raw, test::ReadAllBytes(ReportData / "shipping-master-labels-raw" / "expected.raw"));
     EXPECT_EQ(LabelMarks(raw), (std::vector<std::string>{"A1", "A1", "B1"}));
     EXPECT_NE(raw.find("ASSEMBLY WEIGHT:    200.00 LBS."), std::string::npos);
@@ -263,7 +263,7 @@ TEST_F(ShippingListings, TicketLabelsOfALineOfFourAreFourSortedByMark) {
     job.WriteJob(TicketItems);
     SetTicket({{2, 1}, {1, 4}});
     ASSERT_EQ(PrintUnsortedFamilyReport(ShippingTicketKind, false, true, false), 10);
-    const std::string raw = RawLabels(job.WorkFileName());
+    const std::string raw = RawLabelBytes(job.WorkFileName());
     EXPECT_EQ(raw, test::ReadAllBytes(ReportData / "shipping-ticket-labels-raw" / "expected.raw"));
     EXPECT_EQ(LabelMarks(raw), (std::vector<std::string>{"A1", "A1", "A1", "A1", "B1"}));
     EXPECT_EQ(raw.find("SIGNATURE"), std::string::npos);

@@ -35,7 +35,7 @@ using RecordingRenderers = test::PdfRecordingRenderers;
 template <typename Dialog> using Scripted = test::ScriptedPrintDialog<Dialog>;
 
 // Two assemblies: A1 with two details, B1 with one.
-const char *const kJob = "type=24|mark=A1|qty=2|rem=Truss A|camber=1\n"
+const char *const kShippedJob = "type=24|mark=A1|qty=2|rem=Truss A|camber=1\n"
                          "type=1|mark=a1|qty=4|d1=1200|d2=260|len=3840\n"
                          "type=10|mark=p1|qty=2|d1=8|d2=192|len=1920\n"
                          "type=24|mark=B1|qty=1|rem=Beam B|camber=1\n"
@@ -69,7 +69,7 @@ protected:
                              std::to_string(info.MaxUsablePageWidthInches));
             return PrintUnsortedFamilyReport(kind, unitPricing, labels, preventGray);
         };
-        job.WriteJob(kJob);
+        job.WriteJob(kShippedJob);
         SettingsList.Clear();
         PrintingMasterShipperEstimating = PrintingShortageReport = false;
     }
@@ -348,7 +348,7 @@ TEST(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen) {
         EXPECT_FALSE(window->MenuItem(name)->isEnabled()) << name;
     {
         test::ListReportJob job;
-        job.WriteJob(kJob);
+        job.WriteJob(kShippedJob);
         window->EnableJobDependentMenuItems(true);
         window->LoadOrReloadMainDisplay();
         for (const char *name : commands) {

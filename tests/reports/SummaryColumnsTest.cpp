@@ -2,6 +2,7 @@
 // summary's three area columns, beside the first type without one (bolts, 22).
 #include "reports/CostSummaries.h"
 
+#include "PseudoCodeText.h"
 #include "core/Globals.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,9 @@
 namespace twk {
 namespace {
 
-const std::string U = "\x1bUNDON      ";
-const std::string X = "\x1bUNDOFF     ";
-const std::string CRLF = "\r\n";
+using test::CRLF;
+using test::U;
+using test::X;
 
 TEST(SummaryColumns, RebarAreasGoToTheirMetalClass) {
     constexpr double Pi = 3.1415926536;

@@ -14,7 +14,7 @@ namespace {
 using test::ReadAllBytes;
 using test::TempDir;
 
-class RecordingProgress : public TInstallationProgress {
+class LastGaugeProgress : public TInstallationProgress {
 public:
     std::vector<std::string> statuses;
     std::vector<int> overall;
@@ -55,7 +55,7 @@ TEST(NewSystemData, InitialFolderListNamesOnlyInventoryAndSamples) {
 
 TEST(NewSystemData, NewSystemHasFoldersOneToFiftyTwoAndCallsThePrimaryArchive) {
     TempDir dir;
-    RecordingProgress progress;
+    LastGaugeProgress progress;
     std::string extractedFrom;
     CreateInitialData("/setup/source", dir.str(), progress,
                       [&](const std::string &source, const std::string &target) {

@@ -148,7 +148,7 @@ TEST(TfrmInstallTWK, InstallsIntoTheHomeFolderAndAgain) {
             WriteAllBytes(staging / file, bytes);
         CreateZipFromFolder((setup / archive).string(), staging.string(), {});
     }
-    SetupFolder = setup.string();
+    twk::SetupFolder = setup.string();
     const std::string savedProgramFolder = ProgramFolder, savedDataRoot = DataRoot;
     const fs::path target = dir / "home" / "BRK";
     fs::create_directories(dir / "home");
@@ -171,7 +171,7 @@ TEST(TfrmInstallTWK, InstallsIntoTheHomeFolderAndAgain) {
     }
     ProgramFolder = savedProgramFolder;
     DataRoot = savedDataRoot;
-    SetupFolder.clear();
+    twk::SetupFolder.clear();
 }
 
 TEST(TfrmBackUpEntireSystemToArchive, BacksUpAndCloses) {
@@ -233,7 +233,7 @@ protected:
     }
     void TearDown() override {
         InstallDisplayStyles(std::move(previousStyles));
-        SetupFolder.clear();
+        twk::SetupFolder.clear();
         SecondSetupFolder.clear();
     }
 };
@@ -241,7 +241,7 @@ protected:
 TEST_F(ShellTest, StartsInTheUsersStyleAndRemovesTheUnpackedStyles) {
     ScopedScriptedPrompt prompt;
     TfrmShell shell({}, setup.string() + "/");
-    EXPECT_EQ(SetupFolder, setup.string());
+    EXPECT_EQ(twk::SetupFolder, setup.string());
     EXPECT_EQ(DisplayStyles().ActiveStyleName(), "Cyan Dusk");
     EXPECT_TRUE(prompt->records.empty());
     const std::optional<fs::path> temp = PrivateTempFolder();
