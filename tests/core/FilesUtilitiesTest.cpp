@@ -169,7 +169,7 @@ TEST(FilesUtilitiesTest, DeleteFilesByMaskLeavesFoldersAndLinkTargets) {
     WriteAllBytes(outside / "target.tmp", "kept");
     fs::create_symlink(outside / "target.tmp", folder / "link.tmp");
 
-    DeleteFilesByMask(folder.string(), "*.tmp");
+    DeleteFilesByMask(folder.string(), "*.tmp", NoEventPump());
     std::vector<std::string> left;
     for (const auto &e : fs::directory_iterator(folder))
         left.push_back(e.path().filename().string());
@@ -189,13 +189,13 @@ TEST(FilesUtilitiesTest, DeleteFolderTreeNeverFollowsLinks) {
     fs::create_directory_symlink(outside.path(), tree / "a" / "linkToOutside");
     fs::create_symlink(outside / "precious", tree / "fileLink");
 
-    DeleteFolderTree(tree.string() + "/");
+    DeleteFolderTree(tree.string() + "/", NoEventPump());
     EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
     EXPECT_EQ(ReadAllBytes(outside / "precious"), "kept");
 
     // A link given as the folder itself is refused.
     fs::create_directory_symlink(outside.path(), dir / "link");
-    EXPECT_THROW(DeleteFolderTree((dir / "link").string()), TwkError);
+    EXPECT_THROW(DeleteFolderTree((dir / "link").string(), NoEventPump()), TwkError);
     EXPECT_TRUE(fs::exists(outside / "precious"));
 }
 
@@ -213,7 +213,7 @@ TEST(FilesUtilitiesTest, DeleteFolderTreeOfManyFilesLeavesNothing) {
         }
         fs::create_symlink(outside / "precious", tree / "link");
         fs::create_directory_symlink(outside.path(), tree / "sub" / "linkToOutside");
-        DeleteFolderTree(tree.string());
+        DeleteFolderTree(tree.string(), NoEventPump());
         EXPECT_FALSE(fs::exists(fs::symlink_status(tree))) << count;
         EXPECT_EQ(ReadAllBytes(outside / "precious"), "kept") << count;
     }
@@ -226,17 +226,19 @@ TEST(FilesUtilitiesTest, DeleteFolderTreeRefusesRootsAndTheHomeFolder) {
     WriteAllBytes(home / "notes", "mine");
     ScopedEnv env("HOME", home.string());
     for (const fs::path &folder : {home, dir / "users", dir.path()}) {
-        EXPECT_NE(
-            MessageOf([&] { DeleteFolderTree(folder.string()); }).find("file-system root or the home folder"),
-            std::string::npos)
+        EXPECT_NE(MessageOf([&] {
+                      DeleteFolderTree(folder.string(), NoEventPump());
+                  }).find("file-system root or the home folder"),
+                  std::string::npos)
             << folder;
     }
     EXPECT_EQ(ReadAllBytes(home / "notes"), "mine");
     // A mount point, where deleting is harmless if the refusal failed.
     if (fs::exists("/proc/self")) {
-        EXPECT_NE(MessageOf([] { DeleteFolderTree("/proc"); }).find("file-system root"), std::string::npos);
+        EXPECT_NE(MessageOf([] { DeleteFolderTree("/proc", NoEventPump()); }).find("file-system root"),
+                  std::string::npos);
     }
-    EXPECT_THROW(DeleteFolderTree(""), TwkError);
+    EXPECT_THROW(DeleteFolderTree("", NoEventPump()), TwkError);
 }
 
 TEST(FilesUtilitiesTest, FolderIsEmpty) {
@@ -342,7 +344,7 @@ TEST(FilesUtilitiesTest, SetupCopiesAndRenames) {
         EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{"The file missing could not be copied from " +
                                                                source.str() + " to " + target.str() + "."});
     }
-    EXPECT_TRUE(CopyFolderTree(source.str(), target.str(), "*.*", true));
+    EXPECT_TRUE(CopyFolderTree(source.str(), target.str(), "*.*", true, NoEventPump()));
     EXPECT_EQ(ReadAllBytes(target / "Help" / "img" / "a.png"), "png");
     EXPECT_EQ(ReadAllBytes(target / "Help" / "Guide.pdf"), "guide");
 
