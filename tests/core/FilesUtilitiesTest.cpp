@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -217,6 +218,52 @@ TEST(FilesUtilitiesTest, DeleteFolderTreeOfManyFilesLeavesNothing) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(tree))) << count;
         EXPECT_EQ(ReadAllBytes(outside / "precious"), "kept") << count;
     }
+}
+
+// Counts the events let through and notes any that came from another thread.
+class CountingPump : public TEventPump {
+public:
+    int calls = 0;
+    bool fromOtherThread = false;
+    void LetEventsThrough() override {
+        ++calls;
+        fromOtherThread = fromOtherThread || std::this_thread::get_id() != caller_;
+    }
+
+private:
+    std::thread::id caller_ = std::this_thread::get_id();
+};
+
+// The long folder routines let events through as they go, and only on the calling thread
+// (the deletion's helper threads never do).
+TEST(FilesUtilitiesTest, FolderRoutinesLetEventsThroughOnTheCallingThread) {
+    TempDir dir;
+    const fs::path masked = dir / "masked";
+    fs::create_directory(masked);
+    for (const char *name : {"one.tmp", "TWO.TMP", "keep.dat"})
+        WriteAllBytes(masked / name, "");
+    CountingPump maskPump;
+    DeleteFilesByMask(masked.string(), "*.tmp", maskPump);
+    EXPECT_EQ(maskPump.calls, 2); // before each matching file
+
+    const fs::path source = dir / "source";
+    fs::create_directories(source / "sub");
+    for (const char *name : {"a.txt", "b.txt", "sub/c.txt"})
+        WriteAllBytes(source / name, "x");
+    fs::create_directory(dir / "target");
+    CountingPump copyPump;
+    EXPECT_TRUE(CopyFolderTree(source.string(), (dir / "target").string(), "*.*", true, copyPump));
+    EXPECT_EQ(copyPump.calls, 4); // a.txt, b.txt, sub, sub/c.txt
+
+    const fs::path tree = dir / "tree";
+    fs::create_directories(tree / "sub");
+    for (int f = 0; f < 300; ++f)
+        WriteAllBytes(tree / ("F" + std::to_string(f)), "x");
+    CountingPump treePump;
+    DeleteFolderTree(tree.string(), treePump);
+    EXPECT_FALSE(fs::exists(tree));
+    EXPECT_GE(treePump.calls, 1); // before the subfolder; among the files as the caller's share allows
+    EXPECT_FALSE(treePump.fromOtherThread);
 }
 
 TEST(FilesUtilitiesTest, DeleteFolderTreeRefusesRootsAndTheHomeFolder) {
