@@ -214,13 +214,12 @@ std::string VolumeSerialNumber(const std::string &drive, bool asHexadecimal) {
     return asHexadecimal ? FormatVolumeSerialHex(value) : std::to_string(value);
 }
 
-bool IsUsableLocalPath(const std::string &path) {
+bool IsUsableLocalPath(const std::string &path, TEventPump &events) {
     if (path.empty() || path.front() != '/')
         return false;
     if (IsNetworkDrive(path))
         return false;
-    // A private local folder answers at once: nothing to let through.
-    return TestFolderAccess(path, true, false, NoEventPump());
+    return TestFolderAccess(path, true, false, events);
 }
 
 } // namespace twk

@@ -50,7 +50,7 @@ std::string FolderAccessReportText(const std::string &folder, const TFolderTestS
 std::string VolumeSerialNumber(const std::string &drive, bool asHexadecimal);
 
 // An absolute path on a local (not network) file system whose folder passes the folder
-// test, top level included.
-bool IsUsableLocalPath(const std::string &path);
+// test, top level included (events are let through between its steps).
+bool IsUsableLocalPath(const std::string &path, TEventPump &events);
 
 } // namespace twk

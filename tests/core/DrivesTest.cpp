@@ -59,10 +59,10 @@ TEST(Drives, FailedTestReportsTheStepsThatRan) {
 
 TEST(Drives, UsableLocalPathsAreAbsoluteLocalAndWritable) {
     TempDir dir;
-    EXPECT_TRUE(IsUsableLocalPath(dir.str()));
-    EXPECT_FALSE(IsUsableLocalPath(""));
-    EXPECT_FALSE(IsUsableLocalPath("relative/folder"));
-    EXPECT_FALSE(IsUsableLocalPath(dir.str() + "/missing"));
+    EXPECT_TRUE(IsUsableLocalPath(dir.str(), NoEventPump()));
+    EXPECT_FALSE(IsUsableLocalPath("", NoEventPump()));
+    EXPECT_FALSE(IsUsableLocalPath("relative/folder", NoEventPump()));
+    EXPECT_FALSE(IsUsableLocalPath(dir.str() + "/missing", NoEventPump()));
     EXPECT_FALSE(IsNetworkDrive(dir.str()));
     EXPECT_FALSE(IsNetworkDrive("relative"));
 }

@@ -336,7 +336,7 @@ void TNestMaterialForm::Button1Click() {
 }
 
 void TNestMaterialForm::RunEngine() {
-    const TNestRequest request = MakeNestRequest(State, DataRoot, JobSlots);
+    const TNestRequest request = MakeNestRequest(State, DataRoot, JobSlots, QtEventPump());
     bool sortTheMainJob = false;
     bool updateInventory = false;
     {
