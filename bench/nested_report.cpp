@@ -16,6 +16,7 @@
 #include "core/Version.h"
 #include "platform/FormatSettings.h"
 #include "platform/RetrySettings.h"
+#include "platform/ui/QtEventPump.h"
 #include "reports/PageRenderer.h"
 #include "reports/PdfDocument.h"
 #include "reports/PlateLayout.h"
@@ -170,7 +171,7 @@ Figures RunReport(const Sheet &sheet, const std::string &scratch) {
     const std::string work = PrintDataFileName(JobSlots[1]);
     auto body = [&] {
         PrintoutCanceled = false;
-        if (PrintNestedReportBodies(false) != 10)
+        if (PrintNestedReportBodies(false, QtEventPump()) != 10)
             std::printf("  the body did not finish\n");
     };
     f.body = Seconds(body);

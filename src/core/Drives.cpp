@@ -121,9 +121,10 @@ void OpenAnExistingFile(const std::string &folder, int &state) {
     }
 }
 
-void TestFilesIn(const std::string &folder, int &createState, int &deleteState, int &openState) {
+void TestFilesIn(const std::string &folder, int &createState, int &deleteState, int &openState,
+                 TEventPump &events) {
     CreateAndDeleteTestFile(folder, createState, deleteState);
-    ProcessPendingEvents();
+    events.LetEventsThrough();
     if (createState == kFolderTestSuccess)
         OpenAnExistingFile(folder, openState);
 }
@@ -160,7 +161,8 @@ std::string FolderAccessReportText(const std::string &folder, const TFolderTestS
     return text;
 }
 
-bool TestFolderAccess(const std::string &folder, bool testTopLevel, bool report, TFolderTestStates &states) {
+bool TestFolderAccess(const std::string &folder, bool testTopLevel, bool report, TFolderTestStates &states,
+                      TEventPump &events) {
     std::string path = folder;
     if (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
         path.pop_back();
@@ -172,7 +174,7 @@ bool TestFolderAccess(const std::string &folder, bool testTopLevel, bool report,
         fs::create_directory(subfolder, ec) && !ec ? kFolderTestSuccess : kFolderTestFailure;
     if (states[ftCreateSubfolder] == kFolderTestSuccess) {
         TestFilesIn(subfolder, states[ftCreateFileInSubfolder], states[ftDeleteFileInSubfolder],
-                    states[ftOpenExistingFileInSubfolder]);
+                    states[ftOpenExistingFileInSubfolder], events);
         states[ftDeleteSubfolder] = kFolderTestFailure;
         for (int attempt = 0; attempt < 3; ++attempt) {
             std::error_code removeError;
@@ -185,9 +187,9 @@ bool TestFolderAccess(const std::string &folder, bool testTopLevel, bool report,
         }
     }
     if (testTopLevel) {
-        ProcessPendingEvents();
+        events.LetEventsThrough();
         TestFilesIn(path, states[ftCreateFileAtTopLevel], states[ftDeleteFileAtTopLevel],
-                    states[ftOpenExistingFileAtTopLevel]);
+                    states[ftOpenExistingFileAtTopLevel], events);
     }
     const bool passed =
         std::none_of(states.begin(), states.end(), [](int s) { return s == kFolderTestFailure; });
@@ -198,9 +200,9 @@ bool TestFolderAccess(const std::string &folder, bool testTopLevel, bool report,
     return passed;
 }
 
-bool TestFolderAccess(const std::string &folder, bool testTopLevel, bool report) {
+bool TestFolderAccess(const std::string &folder, bool testTopLevel, bool report, TEventPump &events) {
     TFolderTestStates states;
-    return TestFolderAccess(folder, testTopLevel, report, states);
+    return TestFolderAccess(folder, testTopLevel, report, states, events);
 }
 
 std::string VolumeSerialNumber(const std::string &drive, bool asHexadecimal) {
@@ -212,12 +214,12 @@ std::string VolumeSerialNumber(const std::string &drive, bool asHexadecimal) {
     return asHexadecimal ? FormatVolumeSerialHex(value) : std::to_string(value);
 }
 
-bool IsUsableLocalPath(const std::string &path) {
+bool IsUsableLocalPath(const std::string &path, TEventPump &events) {
     if (path.empty() || path.front() != '/')
         return false;
     if (IsNetworkDrive(path))
         return false;
-    return TestFolderAccess(path, true, false);
+    return TestFolderAccess(path, true, false, events);
 }
 
 } // namespace twk

@@ -3,6 +3,8 @@
 // really create, delete and open files in a folder (found by trying it), a volume's serial
 // number, and whether a path is a local folder usable for work files. A "drive" is the
 // mount point that holds a path; network drives are mounts of network file-system types.
+#include "platform/EventPump.h"
+
 #include <array>
 #include <string>
 
@@ -34,10 +36,12 @@ bool IsNetworkDrive(const std::string &path);
 
 // Tries each step in the folder (a new subfolder with a file in it, and with
 // testTopLevel a file in the folder itself); true when no step failed. With report, a
-// failure is shown with a summary of the steps. Nothing raises.
-bool TestFolderAccess(const std::string &folder, bool testTopLevel, bool report);
+// failure is shown with a summary of the steps. Events are let through between the
+// steps. Nothing raises.
+bool TestFolderAccess(const std::string &folder, bool testTopLevel, bool report, TEventPump &events);
 // The same, handing back each step's state.
-bool TestFolderAccess(const std::string &folder, bool testTopLevel, bool report, TFolderTestStates &states);
+bool TestFolderAccess(const std::string &folder, bool testTopLevel, bool report, TFolderTestStates &states,
+                      TEventPump &events);
 // The text of the failure report.
 std::string FolderAccessReportText(const std::string &folder, const TFolderTestStates &states);
 
@@ -46,7 +50,7 @@ std::string FolderAccessReportText(const std::string &folder, const TFolderTestS
 std::string VolumeSerialNumber(const std::string &drive, bool asHexadecimal);
 
 // An absolute path on a local (not network) file system whose folder passes the folder
-// test, top level included.
-bool IsUsableLocalPath(const std::string &path);
+// test, top level included (events are let through between its steps).
+bool IsUsableLocalPath(const std::string &path, TEventPump &events);
 
 } // namespace twk

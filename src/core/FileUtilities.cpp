@@ -8,9 +8,6 @@
 #include "platform/Prompt.h"
 #include "platform/UserAccount.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -28,13 +25,6 @@
 #include <vector>
 
 namespace twk {
-
-// Long deletions keep the window alive (on the user-interface thread only).
-void ProcessPendingEvents() {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread())
-        QCoreApplication::processEvents();
-}
 
 namespace {
 
@@ -161,7 +151,8 @@ void CheckTreeMayBeDeleted(const std::string &folder) {
 // lock, so a few deletions at once take a fraction of the time of one after another; the
 // calling thread takes its share and lets events through now and then. The first failure
 // stops every thread and is raised once all have stopped.
-void DeleteFilesAt(int dirFd, const std::string &folder, const std::vector<std::string> &names) {
+void DeleteFilesAt(int dirFd, const std::string &folder, const std::vector<std::string> &names,
+                   TEventPump &events) {
     constexpr std::size_t kHelpers = 3;
     constexpr std::size_t kFilesPerHelper = 64; // fewer are not worth a thread
     // Often enough to keep a window painted; each call costs more than a file's deletion.
@@ -175,7 +166,7 @@ void DeleteFilesAt(int dirFd, const std::string &folder, const std::vector<std::
         for (std::size_t i = next++; !failed && i < names.size(); i = next++) {
             try {
                 if (callerThread && done++ % kFilesBetweenEvents == 0)
-                    ProcessPendingEvents();
+                    events.LetEventsThrough();
                 DeleteFileVerifiedAt(dirFd, names[i], JoinPath(folder, names[i]), true);
             } catch (...) {
                 const std::lock_guard<std::mutex> lock(errorMutex);
@@ -200,17 +191,18 @@ void DeleteFilesAt(int dirFd, const std::string &folder, const std::vector<std::
         std::rethrow_exception(firstError);
 }
 
-void DeleteTreeBelow(int dirFd, const std::string &folder, const struct stat &folderStat) {
+void DeleteTreeBelow(int dirFd, const std::string &folder, const struct stat &folderStat,
+                     TEventPump &events) {
     // The files first, then each folder with everything below it.
     std::vector<std::string> files;
     for (DirEntry &entry : ListEntries(dirFd))
         if (!entry.isFolder)
             files.push_back(std::move(entry.name));
-    DeleteFilesAt(dirFd, folder, files);
+    DeleteFilesAt(dirFd, folder, files, events);
     for (const DirEntry &entry : ListEntries(dirFd)) {
         if (!entry.isFolder)
             continue;
-        ProcessPendingEvents();
+        events.LetEventsThrough();
         const std::string path = JoinPath(folder, entry.name);
         int subFd = openat(dirFd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (subFd < 0) {
@@ -235,7 +227,7 @@ void DeleteTreeBelow(int dirFd, const std::string &folder, const struct stat &fo
             }
         }
         try {
-            DeleteTreeBelow(subFd, path, subStat);
+            DeleteTreeBelow(subFd, path, subStat, events);
         } catch (...) {
             close(subFd);
             throw;
@@ -256,7 +248,9 @@ void ShowDocument(DocumentKind kind, const std::string &path, QObject *form, boo
     const std::string program = AssociatedExecutable(extension);
     if (!program.empty()) {
         try {
-            LaunchProgram(program, {path}, std::string(), 1, false, false, false, form, hideForm);
+            // Not waited for: no events to let through.
+            LaunchProgram(program, {path}, std::string(), 1, false, false, false, form, hideForm,
+                          NoEventPump());
         } catch (...) {
             std::string text = "The document " + path + " could not be displayed." + DoubleLineBreak;
             switch (kind) {
@@ -456,7 +450,7 @@ std::string FindExistingFileIgnoringCase(const std::string &fileName) {
     return !found.empty() && FileExists(found) ? found : std::string();
 }
 
-void DeleteFilesByMask(const std::string &folder, const std::string &mask) {
+void DeleteFilesByMask(const std::string &folder, const std::string &mask, TEventPump &events) {
     const std::string opened = folder.empty() ? std::string(".") : folder;
     int dirFd = open(opened.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
@@ -465,7 +459,7 @@ void DeleteFilesByMask(const std::string &folder, const std::string &mask) {
         for (const DirEntry &entry : ListEntries(dirFd)) {
             if (entry.isFolder || !FileNameMatchesMask(entry.name, mask))
                 continue;
-            ProcessPendingEvents();
+            events.LetEventsThrough();
             DeleteFileVerifiedAt(dirFd, entry.name, FolderAndName(folder, entry.name), true);
         }
     } catch (...) {
@@ -475,7 +469,7 @@ void DeleteFilesByMask(const std::string &folder, const std::string &mask) {
     close(dirFd);
 }
 
-void DeleteFolderTree(const std::string &folder) {
+void DeleteFolderTree(const std::string &folder, TEventPump &events) {
     std::string path = folder;
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
@@ -487,7 +481,7 @@ void DeleteFolderTree(const std::string &folder) {
         struct stat st {};
         if (fstat(dirFd, &st) != 0)
             RaiseSystemFileError(errno);
-        DeleteTreeBelow(dirFd, path, st);
+        DeleteTreeBelow(dirFd, path, st, events);
     } catch (...) {
         close(dirFd);
         throw;
@@ -572,7 +566,7 @@ bool CopyFileWithRetries(const std::string &sourceFolder, const std::string &tar
 }
 
 bool CopyFolderTree(const std::string &sourceFolder, const std::string &targetFolder, const std::string &mask,
-                    bool recursive) {
+                    bool recursive, TEventPump &events) {
     bool result = true;
     std::string source = sourceFolder;
     while (source.size() > 1 && source.back() == '/')
@@ -591,7 +585,7 @@ bool CopyFolderTree(const std::string &sourceFolder, const std::string &targetFo
     for (const DirEntry &entry : entries) {
         if (!FileNameMatchesMask(entry.name, mask) || (entry.isFolder && !recursive))
             continue;
-        ProcessPendingEvents();
+        events.LetEventsThrough();
         if (!entry.isFolder) {
             if (!CopyFileVerified(source, targetFolder, entry.name, false)) {
                 RetryPause(RetryPauseKind::Long);
@@ -610,7 +604,7 @@ bool CopyFolderTree(const std::string &sourceFolder, const std::string &targetFo
                 continue;
             }
         }
-        if (!CopyFolderTree(FolderAndName(source, entry.name), targetSub, mask, true))
+        if (!CopyFolderTree(FolderAndName(source, entry.name), targetSub, mask, true, events))
             result = false;
     }
     return result;

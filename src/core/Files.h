@@ -5,6 +5,7 @@
 //
 // Names are absolute paths. Core strings of names are passed as they stand; every
 // failure text names the file by the name the file object was bound to.
+#include "platform/EventPump.h"
 #include "platform/ShareMode.h"
 
 #include <cstdint>
@@ -320,8 +321,6 @@ std::string UniqueTimeStampFolderName(const std::string &parentFolder);
 
 // folder/name with one separator between; the name alone when the folder is empty.
 std::string FolderAndName(const std::string &folder, const std::string &name);
-// Lets the window repaint during long work; does nothing off the user-interface thread.
-void ProcessPendingEvents();
 std::string MakeValidFileName(const std::string &text, bool longNames);
 // Size in bytes; -1 when there is no such file or folder.
 std::int64_t FileSizeByName(const std::string &name);
@@ -345,11 +344,13 @@ std::string FindFileNameIgnoringCase(const std::string &folder, const std::strin
 // The existing regular file of a full name, its last part matched without regard to case
 // (Linnest_0012 finds linnest_0012); empty when there is none.
 std::string FindExistingFileIgnoringCase(const std::string &fileName);
-// Deletes every matching file (not folders) of the folder.
-void DeleteFilesByMask(const std::string &folder, const std::string &mask);
-// Deletes the folder with everything below it. Symbolic links are removed, never
-// followed; a file-system root or the home folder is refused (an InOut error).
-void DeleteFolderTree(const std::string &folder);
+// Deletes every matching file (not folders) of the folder, letting events through before
+// each.
+void DeleteFilesByMask(const std::string &folder, const std::string &mask, TEventPump &events);
+// Deletes the folder with everything below it, letting events through now and then.
+// Symbolic links are removed, never followed; a file-system root or the home folder is
+// refused (an InOut error).
+void DeleteFolderTree(const std::string &folder, TEventPump &events);
 bool FolderIsEmpty(const std::string &folder);
 
 // Show a document with the desktop's viewer for its kind; a failure shows an error box.
@@ -370,8 +371,9 @@ bool CopyFileVerified(const std::string &sourceFolder, const std::string &target
                       const std::string &fileName, bool showMessage);
 bool CopyFileWithRetries(const std::string &sourceFolder, const std::string &targetFolder,
                          const std::string &fileName, bool showMessage);
+// Events are let through before each entry.
 bool CopyFolderTree(const std::string &sourceFolder, const std::string &targetFolder, const std::string &mask,
-                    bool recursive);
+                    bool recursive, TEventPump &events);
 bool FileCanBeOpened(const std::string &name);
 void RenameDirectoryVerified(const std::string &oldFolder, const std::string &newFolder);
 

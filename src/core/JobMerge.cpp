@@ -258,7 +258,7 @@ void ReportMergeResult(int result, int times, const TShippingMarkList &marks, in
     }
 }
 
-int MergeJob(const std::string &dataRoot, const TMergeJobDialogs &dialogs) {
+int MergeJob(const std::string &dataRoot, const TMergeJobDialogs &dialogs, TEventPump &events) {
     const TFolderAndJobCombo &open = JobSlots[1];
     const TFolderAndJobCombo &other = JobSlots[2];
     const std::string h1 = ShippedHistoryFileName(dataRoot, open.Folder.Index, open.Job.Index);
@@ -278,7 +278,7 @@ int MergeJob(const std::string &dataRoot, const TMergeJobDialogs &dialogs) {
     int times = 1;
     if (!inherit && !(dialogs.AskNumberOfMerges && dialogs.AskNumberOfMerges(times)))
         return -1;
-    ProcessPendingEvents();
+    events.LetEventsThrough();
 
     char dimensionSystem = 'E';
     TTypesPresent openTypes;
@@ -300,7 +300,7 @@ int MergeJob(const std::string &dataRoot, const TMergeJobDialogs &dialogs) {
         history.CopyOtherHistory = inherit;
         AppendJobToOpenJob(dataRoot, times, openTypes, otherTypes, dimensionSystem, history);
     }
-    ProcessPendingEvents();
+    events.LetEventsThrough();
     ReportMergeResult(result, times, marks, numDupeMarks, dupeMarks, dialogs);
     return result;
 }

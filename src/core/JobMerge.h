@@ -4,6 +4,7 @@
 // the append, which rewrites the open job's files in one commit. The second job is never
 // changed.
 #include "core/Globals.h"
+#include "platform/EventPump.h"
 
 #include <functional>
 #include <string>
@@ -76,7 +77,8 @@ void ReportMergeResult(int result, int times, const TShippingMarkList &marks, in
                        const TDupeMarkList &dupeMarks, const TMergeJobDialogs &dialogs);
 
 // The whole merge of JobSlots 2 into JobSlots 1, reporting its outcome. Answers the result,
-// or -1 when the number of merges was cancelled (nothing changed, nothing said).
-int MergeJob(const std::string &dataRoot, const TMergeJobDialogs &dialogs);
+// or -1 when the number of merges was cancelled (nothing changed, nothing said). Events are
+// let through before the merge and before its report.
+int MergeJob(const std::string &dataRoot, const TMergeJobDialogs &dialogs, TEventPump &events);
 
 } // namespace twk

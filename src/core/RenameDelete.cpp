@@ -173,7 +173,8 @@ TListChange RenameFolder(const std::string &dataRoot, int folderNumber, const st
     return TListChange::Changed;
 }
 
-TListChange DeleteFolder(const std::string &dataRoot, int folderNumber, const std::string &shownName) {
+TListChange DeleteFolder(const std::string &dataRoot, int folderNumber, const std::string &shownName,
+                         TEventPump &events) {
     if (folderNumber == ReservedFolderNumber) {
         ShowErrorBox(ReservedFolderDeleteMessage);
         return TListChange::Refused;
@@ -224,7 +225,7 @@ TListChange DeleteFolder(const std::string &dataRoot, int folderNumber, const st
     if (folderNumber > LastFolderKeepingItsDirectory) {
         CloseFileQuietly(directory.File);
         try {
-            DeleteFolderTree(folder);
+            DeleteFolderTree(folder, events);
         } catch (const TwkError &error) {
             // The folder has left the list already; say what stayed behind, and leave the
             // directory with a job list so that the folder number can be used again.
@@ -278,7 +279,7 @@ TListChange RenameJob(const std::string &dataRoot, int folderNumber, const std::
 }
 
 TListChange DeleteJob(const std::string &dataRoot, int folderNumber, const std::string &shownFolderName,
-                      int jobNumber, const std::string &shownJobName) {
+                      int jobNumber, const std::string &shownJobName, TEventPump &events) {
     THeldListFile directory;
     TJobList jobs;
     if (!HoldSelectedJobList(dataRoot, folderNumber, shownFolderName, jobNumber, shownJobName, directory,
@@ -294,7 +295,7 @@ TListChange DeleteJob(const std::string &dataRoot, int folderNumber, const std::
     }
     if (!AskYesNo(DeleteJobQuestion(jobs[jobNumber].Name)))
         return TListChange::Refused;
-    ProcessPendingEvents();
+    events.LetEventsThrough();
     DeleteJobFiles(directory.File, dataRoot, folderNumber, jobs, jobNumber, true, true);
     return TListChange::Changed;
 }

@@ -5,6 +5,7 @@
 // the open job and jobs in use, and writes the list back while still holding it. Every
 // refusal and question goes through the prompt interface; a refusal writes nothing.
 #include "core/Folders.h"
+#include "platform/EventPump.h"
 
 #include <string>
 
@@ -70,13 +71,16 @@ TListChange RenameFolder(const std::string &dataRoot, int folderNumber, const st
                          const std::string &typedName);
 // Deletes the folder after the questions: above 52 its data directory goes with it; up to
 // 52 its jobs' files go and it keeps an empty job list. Changed when it left the list.
-TListChange DeleteFolder(const std::string &dataRoot, int folderNumber, const std::string &shownName);
+// Events are let through while the files go.
+TListChange DeleteFolder(const std::string &dataRoot, int folderNumber, const std::string &shownName,
+                         TEventPump &events);
 // The job gets the name typed (trimmed here); the open job may be renamed, and then
 // JobSlots[1]'s job name follows.
 TListChange RenameJob(const std::string &dataRoot, int folderNumber, const std::string &shownFolderName,
                       int jobNumber, const std::string &shownJobName, const std::string &typedName);
-// Deletes the job after the question; the open job and jobs in use are refused.
+// Deletes the job after the question, letting events through once it is answered; the
+// open job and jobs in use are refused.
 TListChange DeleteJob(const std::string &dataRoot, int folderNumber, const std::string &shownFolderName,
-                      int jobNumber, const std::string &shownJobName);
+                      int jobNumber, const std::string &shownJobName, TEventPump &events);
 
 } // namespace twk

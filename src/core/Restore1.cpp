@@ -91,7 +91,7 @@ private:
 
 // With the restore lock held: the old data directory goes back when a swap without
 // exchange died between its renames, then the staging tree goes.
-void ClearStaging(const std::string &dataRoot, int folderNumber) {
+void ClearStaging(const std::string &dataRoot, int folderNumber, TEventPump &events) {
     const std::string staging = RestoreStagingFolder(dataRoot, folderNumber);
     if (!EntryExists(staging))
         return;
@@ -101,7 +101,7 @@ void ClearStaging(const std::string &dataRoot, int folderNumber) {
         SwapOperations().Rename(replaced, dataDirectory);
         JobFileOperations().SyncFolder(DataParent(dataRoot));
     }
-    DeleteFolderTree(staging);
+    DeleteFolderTree(staging, events);
     JobFileOperations().SyncFolder(DataParent(dataRoot));
 }
 
@@ -109,9 +109,10 @@ void ClearStaging(const std::string &dataRoot, int folderNumber) {
 struct TStagingTree {
     std::string DataRoot;
     int FolderNumber;
+    TEventPump &Events;
     ~TStagingTree() {
         try {
-            ClearStaging(DataRoot, FolderNumber);
+            ClearStaging(DataRoot, FolderNumber, Events);
         } catch (...) {
             // Left for whoever next opens the folder.
         }
@@ -272,7 +273,7 @@ void FinishInterruptedRestore(const std::string &dataRoot, int folderNumber) {
     try {
         TRestoreLock lock;
         if (lock.Take(RestoreLockName(dataRoot, folderNumber)))
-            ClearStaging(dataRoot, folderNumber);
+            ClearStaging(dataRoot, folderNumber, NoEventPump());
     } catch (...) {
         // Left for the next caller.
     }
@@ -340,9 +341,10 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *
         ShowErrorBox(RestoreFailedText(request.ArchivePath));
         return false;
     }
-    TStagingTree staging{root, folder};
+    TEventPump &events = progress ? static_cast<TEventPump &>(*progress) : NoEventPump();
+    TStagingTree staging{root, folder, events};
     try {
-        ClearStaging(root, folder); // what a restore that died left
+        ClearStaging(root, folder, events); // what a restore that died left
         const std::string staged = DataFolderPath(stagingRoot, folder);
         ForceDirectoriesVerified(staged);
         reader->ExtractAll(staged, nullptr, progress);

@@ -15,6 +15,7 @@
 // refuses while another user holds a job of the folder (checked again just before the
 // swap).
 #include "core/ZipArchive.h"
+#include "platform/EventPump.h"
 
 #include <cstdint>
 #include <string>
@@ -47,10 +48,12 @@ std::string RestoreOverLimitText(const std::string &limitFault);
 std::string RestoreCompleteText(const std::string &folderName);
 std::string RestoreJobInUseText(const std::string &folderName);
 
-// Progress of a restore: the phase ("Testing..." then "Restoring...") and the fraction.
-class TRestoreProgress : public TZipProgress {
+// Progress of a restore: the phase ("Testing..." then "Restoring...") and the fraction;
+// events are let through while the staging tree is cleared.
+class TRestoreProgress : public TZipProgress, public TEventPump {
 public:
     virtual void Phase(const std::string &caption) { (void)caption; }
+    void LetEventsThrough() override {}
 };
 
 struct TRestoreRequest {

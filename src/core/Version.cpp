@@ -257,11 +257,12 @@ void BackgroundCopyProgramFilesFromNetworkToTempLocal(const std::string &program
         while (shadow.size() > 1 && shadow.back() == '/')
             shadow.pop_back();
         shadow += "/Shadow";
+        // A worker runs the copy: there are no window events of its own to let through.
         std::string local = UserTempFolder();
-        bool validLocalLocation = local != "ERROR" && IsUsableLocalPath(local);
+        bool validLocalLocation = local != "ERROR" && IsUsableLocalPath(local, NoEventPump());
         if (!validLocalLocation && !StopRequested(stop)) {
             local = WindowsTempFolder();
-            validLocalLocation = local != "ERROR" && IsUsableLocalPath(local);
+            validLocalLocation = local != "ERROR" && IsUsableLocalPath(local, NoEventPump());
         }
         if (validLocalLocation && !StopRequested(stop))
             CopyProgramFilesFromShadowFolder(shadow, local, stop);

@@ -101,7 +101,7 @@ private:
 // Starts the program; answers its exit code when waited for, else kNotWaitedExitCode.
 // Answers the errno of a failed start through error.
 int Run(const std::string &program, const std::vector<std::string> &arguments,
-        const std::string &workingFolder, bool waitForExit, int &error) {
+        const std::string &workingFolder, bool waitForExit, int &error, TEventPump &events) {
     error = 0;
     if (!waitForExit) {
         error = StartDetachedProgram(program, arguments, workingFolder);
@@ -118,8 +118,7 @@ int Run(const std::string &program, const std::vector<std::string> &arguments,
         if (QCoreApplication::closingDown())
             return kNotWaitedExitCode; // the child is collected in the background
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
+        events.LetEventsThrough();
     }
 }
 
@@ -253,19 +252,20 @@ bool LaunchUsesShell(const std::string &program, bool elevate, const TWindowsVer
 
 int LaunchProgram(const std::string &program, const std::vector<std::string> &arguments,
                   const std::string &workingFolder, int showCommand, bool elevate, bool waitUntilIdle,
-                  bool waitForExit, QObject *form, bool hideForm) {
+                  bool waitForExit, QObject *form, bool hideForm, TEventPump &events) {
     std::error_code ec;
     bool document = std::filesystem::is_regular_file(program, ec) && !IsExecutableFile(program);
     if (document || LaunchUsesShell(program, elevate, WindowsVersionInfo))
         return LaunchWithShellExecute(program, arguments, workingFolder, showCommand, elevate, waitUntilIdle,
-                                      waitForExit, form, hideForm);
+                                      waitForExit, form, hideForm, events);
     return LaunchWithCreateProcess(program, arguments, workingFolder, showCommand, waitUntilIdle, waitForExit,
-                                   form, hideForm);
+                                   form, hideForm, events);
 }
 
 int LaunchWithShellExecute(const std::string &program, const std::vector<std::string> &arguments,
                            const std::string &workingFolder, int /*showCommand*/, bool /*elevate*/,
-                           bool /*waitUntilIdle*/, bool waitForExit, QObject *form, bool hideForm) {
+                           bool /*waitUntilIdle*/, bool waitForExit, QObject *form, bool hideForm,
+                           TEventPump &events) {
     HiddenForm hidden(form, hideForm);
     std::error_code ec;
     if (std::filesystem::is_regular_file(program, ec) && !IsExecutableFile(program)) {
@@ -275,7 +275,7 @@ int LaunchWithShellExecute(const std::string &program, const std::vector<std::st
         return kNotWaitedExitCode;
     }
     int error = 0;
-    int code = Run(program, arguments, workingFolder, waitForExit, error);
+    int code = Run(program, arguments, workingFolder, waitForExit, error, events);
     if (error != 0)
         ReportLaunchFailure("ShellExecute encountered the following error: ", program, error);
     return code;
@@ -283,7 +283,7 @@ int LaunchWithShellExecute(const std::string &program, const std::vector<std::st
 
 int LaunchWithCreateProcess(const std::string &program, const std::vector<std::string> &arguments,
                             const std::string &workingFolder, int /*showCommand*/, bool /*waitUntilIdle*/,
-                            bool waitForExit, QObject *form, bool hideForm) {
+                            bool waitForExit, QObject *form, bool hideForm, TEventPump &events) {
     HiddenForm hidden(form, hideForm);
     int error = 0;
     int code = kNotWaitedExitCode;
@@ -291,7 +291,7 @@ int LaunchWithCreateProcess(const std::string &program, const std::vector<std::s
     if (shortName.empty())
         error = ENOENT;
     else
-        code = Run(shortName, arguments, workingFolder, waitForExit, error);
+        code = Run(shortName, arguments, workingFolder, waitForExit, error, events);
     if (error != 0)
         ReportLaunchFailure("Create Process encountered the following error: ", program, error);
     return code;

@@ -9,6 +9,8 @@
 // - administrator means effective user id 0;
 // - critical-error boxes do not exist: the error mode is only remembered.
 // Window activation lives in core/ui/WindowActivation.h.
+#include "platform/EventPump.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -106,23 +108,24 @@ bool LaunchUsesShell(const std::string &program, bool elevate, const TWindowsVer
 // Starts a program with an argument list (never a command line, never a shell), or shows
 // a document (an existing file that is not a program) with the desktop's program for it.
 // The form (a widget; may be null) is hidden meanwhile when hideForm is set and shown
-// again afterwards, also on failure. With waitForExit it waits, processing the
-// application's events every 50 ms, until the program ends or the application shuts
-// down, and answers the exit code; otherwise kNotWaitedExitCode. The show command,
-// elevation and the wait until idle have no meaning here: a program starts as the
-// desktop shows it, with the user's rights. A failure shows an error box naming the
-// program and raises TwkError with the system error code.
+// again afterwards, also on failure. With waitForExit it waits, letting the events through
+// every 50 ms, until the program ends or the application shuts down, and answers the exit
+// code; otherwise kNotWaitedExitCode. The show command, elevation and the wait until idle
+// have no meaning here: a program starts as the desktop shows it, with the user's rights.
+// A failure shows an error box naming the program and raises TwkError with the system
+// error code.
 int LaunchProgram(const std::string &program, const std::vector<std::string> &arguments,
                   const std::string &workingFolder, int showCommand, bool elevate, bool waitUntilIdle,
-                  bool waitForExit, QObject *form, bool hideForm);
+                  bool waitForExit, QObject *form, bool hideForm, TEventPump &events);
 // The two ways; they differ only in how a failure is worded and in that the shell way
 // also shows documents.
 int LaunchWithShellExecute(const std::string &program, const std::vector<std::string> &arguments,
                            const std::string &workingFolder, int showCommand, bool elevate,
-                           bool waitUntilIdle, bool waitForExit, QObject *form, bool hideForm);
+                           bool waitUntilIdle, bool waitForExit, QObject *form, bool hideForm,
+                           TEventPump &events);
 int LaunchWithCreateProcess(const std::string &program, const std::vector<std::string> &arguments,
                             const std::string &workingFolder, int showCommand, bool waitUntilIdle,
-                            bool waitForExit, QObject *form, bool hideForm);
+                            bool waitForExit, QObject *form, bool hideForm, TEventPump &events);
 
 // The text of a raised system error: "System Error.  Code: n." and the system's description.
 std::string SystemErrorText(int code);

@@ -57,10 +57,10 @@ void FailCheck(const std::string &message, bool errorBox) {
 // The folder test without its report; a failure is tried again with the report shown.
 // (No rights are granted here: the data tree is shared through its group, set up by the
 // setup program, and start-up never opens a folder to other users.)
-bool FolderAccessPasses(const std::string &folder) {
-    if (TestFolderAccess(folder, true, false))
+bool FolderAccessPasses(const std::string &folder, TEventPump &events) {
+    if (TestFolderAccess(folder, true, false, events))
         return true;
-    return TestFolderAccess(folder, true, true);
+    return TestFolderAccess(folder, true, true, events);
 }
 
 } // namespace
@@ -189,7 +189,7 @@ std::string DataComponentsMessage(const std::string &dataRoot, const std::string
 }
 
 bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
-                             const std::string &defaultProgramFolder) {
+                             const std::string &defaultProgramFolder, TEventPump &events) {
     if (!OperatingSystemIsSupported()) {
         FailCheck("Unsupported operating system detected.", true);
         return true;
@@ -227,7 +227,7 @@ bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
 
     // The program files need not be writable by the user (they are not, in a shared
     // installation); the data tree must be.
-    if (!FolderAccessPasses(dataRoot)) {
+    if (!FolderAccessPasses(dataRoot, events)) {
         ShowInformationBox(ShutDownMessage);
         return true;
     }

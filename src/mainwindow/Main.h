@@ -6,6 +6,7 @@
 #include "core/DisplayStyles.h"
 #include "core/Globals.h"
 #include "core/ListEditing.h"
+#include "platform/EventPump.h"
 
 #include <Qt>
 #include <string>
@@ -91,9 +92,9 @@ inline constexpr char ShutDownMessage[] = "The program will now be shut down.";
 // DataRoot and BackgroundProgramCopyPending. The program folder defaults to
 // defaultProgramFolder (the folder of the running program), the data root to the program
 // folder. Every failure is shown, then "The program will now be shut down.", and the
-// answer is true: the program must end.
+// answer is true: the program must end. Events are let through during the folder test.
 bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
-                             const std::string &defaultProgramFolder);
+                             const std::string &defaultProgramFolder, TEventPump &events);
 
 // ---- Keys ---------------------------------------------------------------------------
 

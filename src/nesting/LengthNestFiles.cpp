@@ -20,8 +20,9 @@ constexpr int kLastCamberType = 9;
 
 } // namespace
 
-std::string ChooseNestingWorkFolder(const std::string &folder) {
-    return ChooseNestingWorkFolder(folder, [](const std::string &path) { return IsUsableLocalPath(path); });
+std::string ChooseNestingWorkFolder(const std::string &folder, TEventPump &events) {
+    return ChooseNestingWorkFolder(folder,
+                                   [&events](const std::string &path) { return IsUsableLocalPath(path, events); });
 }
 
 std::string ChooseNestingWorkFolder(const std::string &folder, const TUsableFolderTest &isUsable) {

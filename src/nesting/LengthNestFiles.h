@@ -12,6 +12,7 @@
 // record number, quantity, reason each); per type 35536.
 #include "core/Files.h"
 #include "core/SafeSave.h"
+#include "platform/EventPump.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,8 +25,9 @@ namespace twk {
 
 // Where the optimisers put their work files for a job directory: the directory itself
 // when it is a usable local path; else the user's temp folder when usable; else the
-// second private temp folder when usable; else the job directory after all.
-std::string ChooseNestingWorkFolder(const std::string &folder);
+// second private temp folder when usable; else the job directory after all. Events are let
+// through during the folder tests.
+std::string ChooseNestingWorkFolder(const std::string &folder, TEventPump &events);
 // The same with the usability test given, so a test can stand in for a network mount.
 using TUsableFolderTest = std::function<bool(const std::string &folder)>;
 std::string ChooseNestingWorkFolder(const std::string &folder, const TUsableFolderTest &isUsable);

@@ -51,7 +51,8 @@ TNestStockLists StockListsForSource(const std::string &dataRoot, const TJobSlots
     return lists;
 }
 
-TNestRequest MakeNestRequest(const TNestLaunchState &state, const std::string &dataRoot, const TJobSlots &jobSlots) {
+TNestRequest MakeNestRequest(const TNestLaunchState &state, const std::string &dataRoot, const TJobSlots &jobSlots,
+                             TEventPump &events) {
     TNestRequest request;
     request.DataRoot = dataRoot;
     request.Job = jobSlots[1];
@@ -68,7 +69,7 @@ TNestRequest MakeNestRequest(const TNestLaunchState &state, const std::string &d
     request.SupplierStockJobFilenameSuffix = lists.SupplierStockJobFilenameSuffix;
     request.IntensityLevel = state.IntensityLevel;
     request.NumThreads = state.NumThreads;
-    request.NestingWorkFolder = ChooseNestingWorkFolder(request.JobDirectory());
+    request.NestingWorkFolder = ChooseNestingWorkFolder(request.JobDirectory(), events);
     request.StocksFileName = BuildStocksFileName(request.NestingWorkFolder, request.JobFilenameSuffix());
     return request;
 }

@@ -10,12 +10,11 @@
 #include "core/Version.h"
 #include "materials/PlateWeights.h"
 #include "platform/Error.h"
+#include "platform/EventPump.h"
 #include "platform/Prompt.h"
 #include "reports/LengthNestResultReader.h"
 #include "reports/NestedReportOutput.h"
 #include "reports/PrintoutStartFinish.h"
-
-#include <QCoreApplication>
 
 #include <cmath>
 #include <map>
@@ -73,9 +72,9 @@ struct TGroupState {
 
 class TLengthReport {
 public:
-    TLengthReport(bool labels, bool metric, bool inchesOnly)
-        : out_(PrintoutFile, CurrentPrintoutInfo), info_(CurrentPrintoutInfo), labels_(labels), metric_(metric),
-          inchesOnly_(inchesOnly),
+    TLengthReport(bool labels, bool metric, bool inchesOnly, TEventPump &events)
+        : out_(PrintoutFile, CurrentPrintoutInfo), info_(CurrentPrintoutInfo), events_(events), labels_(labels),
+          metric_(metric), inchesOnly_(inchesOnly),
           inchStocks_(inchesOnly && SystemOptionEnabled(kInchStockLengthsForInchJobs)),
           blankAfterSummaryLines_(SystemOptionEnabled(kBlankLineAfterSummaryLines)) {}
 
@@ -104,6 +103,7 @@ private:
 
     TNestedReportOutput out_;
     const TPrintoutInfo &info_;
+    TEventPump &events_;
     bool labels_, metric_, inchesOnly_, inchStocks_, blankAfterSummaryLines_;
     const TLengthReportType *type_ = nullptr;
     const TTypeItems *items_ = nullptr;
@@ -248,7 +248,7 @@ void TLengthReport::PrintPattern(const TLengthReportPattern &pattern, std::int32
                 TypeHeading();
             ++PageItemCount;
             BuildNestedItemLine(line, inchesOnly_, metric_, PageItemCount, item, quantity, length);
-            QCoreApplication::processEvents();
+            events_.LetEventsThrough();
             if (info_.NestedReportDupeMode == 'B')
                 for (auto [first, last] : {std::pair{5, 23}, {71, 78}, {108, 137}, {165, 168}})
                     for (int c = first; c <= last; ++c)
@@ -286,7 +286,7 @@ void TLengthReport::PrintPieceLabel(std::int32_t index) {
     const std::int32_t length = Cut(index);
     TDisplayBuffer line;
     BuildNestedItemLine(line, inchesOnly_, metric_, 1, item, 1, length);
-    QCoreApplication::processEvents();
+    events_.LetEventsThrough();
     const double weight = RoundToDecimals(NestedWeightPerFoot(item, length, metric_) * SizeToFeet(length, metric_),
                                           info_.DecimalPlaces, info_.ForceRoundUp);
     PrintPieceMarkLabel(out_.Sink(), info_, type_->MaterialType, line, weight, false, false, PrintoutCanceled);
@@ -402,7 +402,7 @@ void TLengthReport::PrintSummary(const std::vector<TGroupState> &groups) {
         if (group.RepresentativeItem > 0) {
             const TMaterialItem &item = Item(group.RepresentativeItem);
             BuildNestedItemLine(line, inchesOnly_, metric_, 1, item, 1, Cut(group.RepresentativeItem));
-            QCoreApplication::processEvents();
+            events_.LetEventsThrough();
             for (std::size_t s = 1; s < group.Stocks.size() && !labels_; ++s) {
                 const TStockUse &use = group.Stocks[s];
                 if (use.Used <= 0)
@@ -417,7 +417,7 @@ void TLengthReport::PrintSummary(const std::vector<TGroupState> &groups) {
             const TLengthReportNonNested &entry = nonNested[e];
             const TMaterialItem &item = Item(entry.ItemIndex);
             BuildNestedItemLine(line, inchesOnly_, metric_, 1, item, entry.Quantity, Cut(entry.ItemIndex));
-            QCoreApplication::processEvents();
+            events_.LetEventsThrough();
             if (labels_) {
                 for (std::int32_t q = 0; q < entry.Quantity && !PrintoutCanceled; ++q)
                     PrintPieceLabel(entry.ItemIndex);
@@ -502,7 +502,7 @@ TTypeItems WithCutLengths(const std::vector<TMaterialItem> &read, const TLengthR
 
 } // namespace
 
-std::int32_t PrintLengthNestingReport(bool Labels, bool &Metric, bool &InchesOnly) {
+std::int32_t PrintLengthNestingReport(bool Labels, bool &Metric, bool &InchesOnly, TEventPump &events) {
     const TFolderAndJobCombo &job = JobSlots[1];
     const int folder = job.Folder.Index;
     const int jobNumber = job.Job.Index;
@@ -537,7 +537,7 @@ std::int32_t PrintLengthNestingReport(bool Labels, bool &Metric, bool &InchesOnl
             ShowErrorBox(error.what());
             return PrintoutStatusDamagedResult;
         }
-        TLengthReport report(Labels, Metric, InchesOnly);
+        TLengthReport report(Labels, Metric, InchesOnly, events);
         for (const TLengthReportType &type : types)
             if (!(completed = report.PrintType(type, WithCutLengths(items[type.MaterialType], type, Metric))))
                 break;

@@ -4,6 +4,8 @@
 // type, the cutting patterns with their piece lines and footers and the stock summary of
 // the type. It opens the printout work file, writes it through the printout writers and
 // closes it; it never renders. User-interface thread only.
+#include "platform/EventPump.h"
+
 #include <cstdint>
 
 namespace twk {
@@ -12,6 +14,6 @@ namespace twk {
 // letter is "M" or "I". Returns 9 canceled (the work file deleted), 10 finished, 11
 // finished and the job has a plate result, so the plate body must follow, or
 // PrintoutStatusDamagedResult after showing why the result file was refused.
-std::int32_t PrintLengthNestingReport(bool Labels, bool &Metric, bool &InchesOnly);
+std::int32_t PrintLengthNestingReport(bool Labels, bool &Metric, bool &InchesOnly, TEventPump &events);
 
 } // namespace twk

@@ -19,6 +19,7 @@
 // Each is handed a TRenderProgress by whoever shows the rendering: the loops stop between
 // lines and between pieces once it answers Aborted, and give it a moment now and then to let
 // the window's events through, so an Abort button works. User-interface thread only.
+#include "platform/EventPump.h"
 #include "reports/PrinterFontDefault.h"
 #include "reports/PrintoutStartFinish.h"
 
@@ -34,14 +35,11 @@ namespace twk {
 
 class TPdfDocument;
 
-// What a rendering is handed by whoever shows it.
-class TRenderProgress {
+// What a rendering is handed by whoever shows it; its events are let through every few lines.
+class TRenderProgress : public TEventPump {
 public:
-    virtual ~TRenderProgress() = default;
     // True once the user asked the rendering to stop.
     virtual bool Aborted() = 0;
-    // Called every few lines.
-    virtual void LetEventsThrough() = 0;
 };
 
 // A rendering nobody watches: it runs to its end.

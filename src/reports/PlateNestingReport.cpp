@@ -10,6 +10,7 @@
 #include "materials/ItemLine.h"
 #include "materials/PlateWeights.h"
 #include "platform/Error.h"
+#include "platform/EventPump.h"
 #include "platform/Prompt.h"
 #include "reports/LengthNestingReport.h"
 #include "reports/NestedReportOutput.h"
@@ -18,8 +19,6 @@
 #include "reports/PlateNestResultReader.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/PseudoCodes.h"
-
-#include <QCoreApplication>
 
 #include <map>
 #include <vector>
@@ -96,9 +95,10 @@ void SortEntries(std::vector<stock_summary_record> &entries) {
 
 class TPlateReport {
 public:
-    TPlateReport(bool labels, bool metric, bool inchesOnly)
-        : out_(PrintoutFile, CurrentPrintoutInfo), info_(CurrentPrintoutInfo), labels_(labels), metric_(metric),
-          inchesOnly_(inchesOnly), inchStocks_(inchesOnly && SystemOptionEnabled(kInchStockLengthsForInchJobs)),
+    TPlateReport(bool labels, bool metric, bool inchesOnly, TEventPump &events)
+        : out_(PrintoutFile, CurrentPrintoutInfo), info_(CurrentPrintoutInfo), events_(events), labels_(labels),
+          metric_(metric), inchesOnly_(inchesOnly),
+          inchStocks_(inchesOnly && SystemOptionEnabled(kInchStockLengthsForInchJobs)),
           blankAfterSummaryLines_(SystemOptionEnabled(kBlankLineAfterSummaryLines)) {}
 
     // False when canceled.
@@ -125,6 +125,7 @@ private:
 
     TNestedReportOutput out_;
     const TPrintoutInfo &info_;
+    TEventPump &events_;
     bool labels_, metric_, inchesOnly_, inchStocks_, blankAfterSummaryLines_;
     std::int32_t type_ = 0;
     const std::vector<TMaterialItem> *items_ = nullptr;
@@ -163,7 +164,7 @@ void TPlateReport::AddEntry(const stock_summary_record &entry) {
 void TPlateReport::Label(const TMaterialItem &item) {
     TDisplayBuffer line;
     BuildNestedItemLine(line, inchesOnly_, metric_, 1, item, 1, item.ItemLength);
-    QCoreApplication::processEvents();
+    events_.LetEventsThrough();
     double one = 0, total = 0;
     PlateWeights(item.Desc1, item.Desc2, item.Desc3, item.ItemLength, item, 1, metric_, one, total);
     PrintPieceMarkLabel(out_.Sink(), info_, type_, line, total, false, false, PrintoutCanceled);
@@ -218,7 +219,7 @@ void TPlateReport::PlateList(TNestedReportOutput &out, const TPlateReportPattern
             continue;
         }
         BuildNestedItemLine(line, inchesOnly_, metric_, static_cast<std::int32_t>(i + 1), item, 1, item.ItemLength);
-        QCoreApplication::processEvents();
+        events_.LetEventsThrough();
         double one = 0, total = 0;
         PlateWeights(item.Desc1, item.Desc2, item.Desc3, item.ItemLength, item, 1, metric_, one, total);
         out.Text(line.Text(1, 69) + (plate.Flipped ? " FLIPPED      " : " NORMAL       ") + line.Text(71, 96) +
@@ -333,7 +334,7 @@ void TPlateReport::SummaryLine(const stock_summary_record &entry, bool last) {
                              entry.width, entry.descrip3, entry.length, std::string(), entry.grade_prefix,
                              entry.grade, entry.grade_suffix, std::string(), entry.camber, noPriceUnits, 0, 0, 0, 0,
                              0, 0, std::string(), false);
-    QCoreApplication::processEvents();
+    events_.LetEventsThrough();
     out_.Text(line.Text(31, 69) + "  " + line.Text(80, 96) + "  " + line.Text(98, 105) + " ");
     out_.Integer(entry.quantity, 6);
     out_.Real(one, 9, 2);
@@ -409,7 +410,7 @@ bool TPlateReport::PrintType(const TPlateReportType &type, const std::vector<TMa
 
 } // namespace
 
-std::int32_t PrintPlateNestingReport(bool Labels, bool Metric, bool InchesOnly) {
+std::int32_t PrintPlateNestingReport(bool Labels, bool Metric, bool InchesOnly, TEventPump &events) {
     const TFolderAndJobCombo &job = JobSlots[1];
     const std::string workFile = PrintDataFileName(job);
     bool completed = !PrintoutCanceled;
@@ -436,7 +437,7 @@ std::int32_t PrintPlateNestingReport(bool Labels, bool Metric, bool InchesOnly) 
             ShowErrorBox(error.what());
             return PrintoutStatusDamagedResult;
         }
-        TPlateReport report(Labels, Metric, InchesOnly);
+        TPlateReport report(Labels, Metric, InchesOnly, events);
         for (const TPlateReportType &type : result.Types)
             if (type.Nested && !(completed = report.PrintType(type, items[type.MaterialType])))
                 break;
@@ -449,13 +450,13 @@ std::int32_t PrintPlateNestingReport(bool Labels, bool Metric, bool InchesOnly) 
     return PrintoutStatusFinished;
 }
 
-std::int32_t PrintNestedReportBodies(bool labels) {
+std::int32_t PrintNestedReportBodies(bool labels, TEventPump &events) {
     bool metric = false, inchesOnly = false;
-    std::int32_t status = PrintLengthNestingReport(labels, metric, inchesOnly);
-    QCoreApplication::processEvents();
+    std::int32_t status = PrintLengthNestingReport(labels, metric, inchesOnly, events);
+    events.LetEventsThrough();
     if (status == PrintoutStatusPlateReportFollows) {
-        status = PrintPlateNestingReport(labels, metric, inchesOnly);
-        QCoreApplication::processEvents();
+        status = PrintPlateNestingReport(labels, metric, inchesOnly, events);
+        events.LetEventsThrough();
     }
     return status;
 }

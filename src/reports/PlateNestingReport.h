@@ -4,6 +4,8 @@
 // the pictorial layout and plate list of every pattern of a printed type and the stock
 // summary of the type. It appends to the work file the length body began and closed.
 // User-interface thread only.
+#include "platform/EventPump.h"
+
 #include <cstdint>
 
 namespace twk {
@@ -11,10 +13,11 @@ namespace twk {
 // Metric and InchesOnly as PrintLengthNestingReport gave them. Returns 9 canceled (the
 // work file deleted), 10 finished, or PrintoutStatusDamagedResult after showing why the
 // result file was refused.
-std::int32_t PrintPlateNestingReport(bool Labels, bool Metric, bool InchesOnly);
+std::int32_t PrintPlateNestingReport(bool Labels, bool Metric, bool InchesOnly, TEventPump &events);
 
 // The body of the nested report and label dialogs: the length body, then the plate body
-// when a plate result follows, on one printout.
-std::int32_t PrintNestedReportBodies(bool labels);
+// when a plate result follows, on one printout. The events are let through between
+// patterns and lines.
+std::int32_t PrintNestedReportBodies(bool labels, TEventPump &events);
 
 } // namespace twk

@@ -32,7 +32,7 @@ public:
         last_ = percent;
         progress_.UpdateTaskGauge(percent);
         if (percent % 2 == 0)
-            ProcessPendingEvents();
+            progress_.LetEventsThrough();
         // The ratio spans one step more than the archive's share; the gauge stops at its end.
         progress_.SetOverall(std::min(end_, start_ + static_cast<int>(percent * ratio_)));
     }
@@ -186,7 +186,7 @@ bool DecompressZip(const std::string &archiveName, const std::string &sourceDriv
             ShowErrorBox("An error occurred while extracting the contents of archive " + archiveFile + ".");
         }
         reader.reset();
-        ProcessPendingEvents();
+        progress.LetEventsThrough();
     }
     if (extracted && deleteSourceArchive)
         DeleteFileVerified(archiveFile, true);
@@ -275,7 +275,7 @@ bool ExtractSetupArchives(const std::string &sourceFolder, const std::string &ta
 void RemoveOldProgramFiles(const std::string &targetFolder, TInstallationProgress &progress) {
     const auto remove = [&](std::initializer_list<std::string> masks, int gauge) {
         for (const std::string &mask : masks)
-            DeleteFilesByMask(targetFolder, mask);
+            DeleteFilesByMask(targetFolder, mask, progress);
         progress.UpdateTaskGauge(gauge);
     };
     remove({"*.Dll"}, 10);
@@ -287,7 +287,7 @@ void RemoveOldProgramFiles(const std::string &targetFolder, TInstallationProgres
             programs.push_back(entry.LinuxName);
     programs.push_back("*.Exe");
     for (const std::string &mask : programs)
-        DeleteFilesByMask(targetFolder, mask);
+        DeleteFilesByMask(targetFolder, mask, progress);
     progress.UpdateTaskGauge(25);
     remove({"*.Ovr"}, 33);
     remove({"Printer*.Def"}, 36);

@@ -77,10 +77,10 @@ bool ProgramFilesCanBeReplaced(const std::string &target) {
 bool CheckAccessRights(const TInstallationChoices &choices, const std::string &target,
                        TInstallationActions &actions) {
     if (!FolderExists(target))
-        return TestFolderAccess(choices.Drive, false, true);
+        return TestFolderAccess(choices.Drive, false, true, actions);
     if (IsWindowsNTPlatform()) {
         bool grant = choices.SetFilePermissions;
-        if (!grant && !TestFolderAccess(target, true, false))
+        if (!grant && !TestFolderAccess(target, true, false, actions))
             grant =
                 AskYesNo(std::string("The checkbox allowing the setup program to set file permissions was "
                                      "cleared.  However, a test of your system indicates that it is probably "
@@ -89,7 +89,7 @@ bool CheckAccessRights(const TInstallationChoices &choices, const std::string &t
         if (grant)
             actions.SetFilePermissions(target);
     }
-    return TestFolderAccess(target, true, true);
+    return TestFolderAccess(target, true, true, actions);
 }
 
 bool CreateTargetFolder(const std::string &drive, const std::string &target) {
@@ -168,7 +168,7 @@ bool InstallSystem(const TInstallationChoices &choices, const std::string &setup
     }
     // 11. The installed version.
     actions.SetStatus("Determining currently installed version...");
-    ProcessPendingEvents();
+    actions.LetEventsThrough();
     int32_t installedVersion = 0;
     std::string completeVer, releaseDate;
     IdentifyInstalledRelease(target, installedVersion, completeVer, releaseDate);
@@ -180,7 +180,7 @@ bool InstallSystem(const TInstallationChoices &choices, const std::string &setup
     }
     // 12.
     actions.SetStatus("Now installing; please wait...");
-    ProcessPendingEvents();
+    actions.LetEventsThrough();
     // 13. The version decision.
     switch (decision) {
     case TVersionDecision::Upgrade:

@@ -23,7 +23,8 @@ struct TInstallationChoices {
     std::string ShortcutName = "Tarnwick";
 };
 
-class TInstallationActions {
+// Its events are let through after each status line and during the folder tests.
+class TInstallationActions : public TEventPump {
 public:
     virtual ~TInstallationActions() = default;
     virtual void SetStatus(const std::string &text) = 0;

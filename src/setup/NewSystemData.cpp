@@ -83,7 +83,7 @@ void CreateInitialData(const std::string &sourceFolder, const std::string &targe
 
     progress.SetStatus("Copying piece mark scheme file...");
     CopyFileWithMessage(FolderAndName(targetFolder, "MkScheme.Tmp"), DefaultMarkSchemeFileName(targetFolder));
-    DeleteFilesByMask(targetFolder, "*.Tmp");
+    DeleteFilesByMask(targetFolder, "*.Tmp", progress);
     progress.SetOverall(41);
 }
 

@@ -3,13 +3,16 @@
 // folders 1 to 52 with their empty job directories, and the system-wide default settings
 // files made from the templates that the primary archive brings (the piece-mark scheme's
 // "MkScheme.Tmp" becomes "MkScheme.Def"; no ".Tmp" file is left).
+#include "platform/EventPump.h"
+
 #include <functional>
 #include <string>
 
 namespace twk {
 
-// What the installation form shows while the worker runs; every step may pump messages.
-class TInstallationProgress {
+// What the installation form shows while the worker runs; the steps let its events
+// through now and then.
+class TInstallationProgress : public TEventPump {
 public:
     virtual ~TInstallationProgress() = default;
     virtual void SetStatus(const std::string &text) = 0;
@@ -40,6 +43,7 @@ public:
     void UpdateTaskGauge(int) override {}
     void DeactivateTaskGauge() override {}
     void UpdateOverallGauge(int) override {}
+    void LetEventsThrough() override {}
 };
 
 // Extracts the primary archive (the program's own files and the templates "Length.Tmp",

@@ -66,7 +66,8 @@ std::vector<std::string> LoadStyleFilesFromFolder(const std::string &folder) {
     return styles;
 }
 
-bool ExtractStylesToTempFolder(const std::string &setupFolder, std::string &DriveAndPathOfStyleFiles) {
+bool ExtractStylesToTempFolder(const std::string &setupFolder, std::string &DriveAndPathOfStyleFiles,
+                               TEventPump &events) {
     const std::optional<fs::path> folder = MakePrivateWorkFolder("TempStyles");
     DriveAndPathOfStyleFiles = folder ? folder->string() : std::string();
     if (!folder)
@@ -89,7 +90,7 @@ bool ExtractStylesToTempFolder(const std::string &setupFolder, std::string &Driv
     } catch (...) {
         ShowErrorBox("An error occurred while extracting the contents of archive " + archive + ".");
     }
-    ProcessPendingEvents();
+    events.LetEventsThrough();
     if (FindFileNameIgnoringCase(DriveAndPathOfStyleFiles, "YellowGraphite.Vsf").empty())
         ShowErrorBox("The system was unable to copy the display style files to " + DriveAndPathOfStyleFiles +
                      "." + "\n\n" + "This should not adversely affect the installation.");
@@ -104,11 +105,11 @@ std::string UserStateInfoFileName() {
            "/" + kSettingsFileLeafName;
 }
 
-void ApplySetupStyles(const std::string &setupFolder) {
+void ApplySetupStyles(const std::string &setupFolder, TEventPump &events) {
     std::string styleFolder = FolderAndName(setupFolder, "Styles");
     bool extracted = false;
     if (!FolderExists(styleFolder)) {
-        extracted = ExtractStylesToTempFolder(setupFolder, styleFolder);
+        extracted = ExtractStylesToTempFolder(setupFolder, styleFolder, events);
     }
     if (!styleFolder.empty())
         LoadStyleFilesFromFolder(styleFolder);
@@ -128,7 +129,8 @@ void ApplySetupStyles(const std::string &setupFolder) {
     }
 }
 
-std::string ExtractUserGuide(const std::string &setupFolder, bool useHTML, const std::string &folder) {
+std::string ExtractUserGuide(const std::string &setupFolder, bool useHTML, const std::string &folder,
+                             TEventPump &events) {
     const std::string fileName = useHTML ? "UserGuide.Htm" : "UserGuide.Pdf";
     const std::string archive = SetupArchive(setupFolder, "Document.Brk");
     std::optional<TZipReader> reader;
@@ -143,7 +145,7 @@ std::string ExtractUserGuide(const std::string &setupFolder, bool useHTML, const
             const TZipEntry &entry = reader->Entries()[i];
             if (!entry.IsFolder && !entry.IsLink && FileNameMatchesMask(entry.Name, fileName)) {
                 reader->ExtractEntry(i, folder);
-                ProcessPendingEvents();
+                events.LetEventsThrough();
                 const std::string path = FolderAndName(folder, entry.Name);
                 if (FileExists(path))
                     return path;

@@ -64,20 +64,20 @@ public:
     void Small(int folder, int job) {
         Show(static_cast<int64_t>(folder) * 52 + job, 2704);
         if (job == 26 && folder % 5 == 0)
-            ProcessPendingEvents();
+            progress_.LetEventsThrough();
     }
     // Loops over folders and jobs 1 to 9,999.
     void Large(int folder, int job) {
         if (job == 1 || job % 5 == 0 || job == ListSlotCount)
             Show(static_cast<int64_t>(folder) * ListSlotCount + job, 99980001);
         if (job == ListSlotCount || (job % 25 == 0 && folder % 5 == 0))
-            ProcessPendingEvents();
+            progress_.LetEventsThrough();
     }
     void LargeFolderDone(int folder) {
         if (folder == 1 || folder % 5 == 0 || folder == ListSlotCount)
             Show(static_cast<int64_t>(folder) * ListSlotCount + ListSlotCount, 99980001);
         if (folder % 50 == 0)
-            ProcessPendingEvents();
+            progress_.LetEventsThrough();
     }
 
 private:
@@ -405,14 +405,14 @@ void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &syst
                 oldFolder = found;
             const std::string newFolder = DataFolderPath(systemFolder, folder);
             if (FolderExists(oldFolder)) {
-                if (CopyFolderTree(oldFolder, newFolder, "*.*", true)) {
+                if (CopyFolderTree(oldFolder, newFolder, "*.*", true, progress)) {
                     const std::string kept =
                         FolderAndName(backup, std::filesystem::path(oldFolder).filename().string());
                     if (!FolderExists(kept))
                         CreateDirectoryVerified(kept);
-                    if (CopyFolderTree(oldFolder, kept, "*.*", true)) {
+                    if (CopyFolderTree(oldFolder, kept, "*.*", true, progress)) {
                         try {
-                            DeleteFolderTree(oldFolder);
+                            DeleteFolderTree(oldFolder, progress);
                         } catch (const TwkError &) {
                         }
                     }
@@ -423,7 +423,7 @@ void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &syst
             }
         }
         progress.UpdateTaskGauge(folder * 100 / kOldLayoutFolders);
-        ProcessPendingEvents();
+        progress.LetEventsThrough();
     }
 }
 
@@ -471,7 +471,7 @@ void UpgradeJobDirectoryFiles(int installedVersion, const std::string &systemFol
             ShowErrorBox(error.what());
         }
         progress.UpdateTaskGauge(folder * 100 / slots);
-        ProcessPendingEvents();
+        progress.LetEventsThrough();
     }
 }
 
@@ -481,7 +481,7 @@ void RenameJobFilesToCurrentNames(int installedVersion, const std::string &syste
     for (int folder = 1; folder <= slots; ++folder) {
         UpgradeFolderNestingAndKeyFiles(installedVersion, systemFolder, folder);
         progress.UpdateTaskGauge(folder * 100 / slots);
-        ProcessPendingEvents();
+        progress.LetEventsThrough();
     }
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -169,7 +170,7 @@ TEST(FilesUtilitiesTest, DeleteFilesByMaskLeavesFoldersAndLinkTargets) {
     WriteAllBytes(outside / "target.tmp", "kept");
     fs::create_symlink(outside / "target.tmp", folder / "link.tmp");
 
-    DeleteFilesByMask(folder.string(), "*.tmp");
+    DeleteFilesByMask(folder.string(), "*.tmp", NoEventPump());
     std::vector<std::string> left;
     for (const auto &e : fs::directory_iterator(folder))
         left.push_back(e.path().filename().string());
@@ -189,13 +190,13 @@ TEST(FilesUtilitiesTest, DeleteFolderTreeNeverFollowsLinks) {
     fs::create_directory_symlink(outside.path(), tree / "a" / "linkToOutside");
     fs::create_symlink(outside / "precious", tree / "fileLink");
 
-    DeleteFolderTree(tree.string() + "/");
+    DeleteFolderTree(tree.string() + "/", NoEventPump());
     EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
     EXPECT_EQ(ReadAllBytes(outside / "precious"), "kept");
 
     // A link given as the folder itself is refused.
     fs::create_directory_symlink(outside.path(), dir / "link");
-    EXPECT_THROW(DeleteFolderTree((dir / "link").string()), TwkError);
+    EXPECT_THROW(DeleteFolderTree((dir / "link").string(), NoEventPump()), TwkError);
     EXPECT_TRUE(fs::exists(outside / "precious"));
 }
 
@@ -213,10 +214,56 @@ TEST(FilesUtilitiesTest, DeleteFolderTreeOfManyFilesLeavesNothing) {
         }
         fs::create_symlink(outside / "precious", tree / "link");
         fs::create_directory_symlink(outside.path(), tree / "sub" / "linkToOutside");
-        DeleteFolderTree(tree.string());
+        DeleteFolderTree(tree.string(), NoEventPump());
         EXPECT_FALSE(fs::exists(fs::symlink_status(tree))) << count;
         EXPECT_EQ(ReadAllBytes(outside / "precious"), "kept") << count;
     }
+}
+
+// Counts the events let through and notes any that came from another thread.
+class CountingPump : public TEventPump {
+public:
+    int calls = 0;
+    bool fromOtherThread = false;
+    void LetEventsThrough() override {
+        ++calls;
+        fromOtherThread = fromOtherThread || std::this_thread::get_id() != caller_;
+    }
+
+private:
+    std::thread::id caller_ = std::this_thread::get_id();
+};
+
+// The long folder routines let events through as they go, and only on the calling thread
+// (the deletion's helper threads never do).
+TEST(FilesUtilitiesTest, FolderRoutinesLetEventsThroughOnTheCallingThread) {
+    TempDir dir;
+    const fs::path masked = dir / "masked";
+    fs::create_directory(masked);
+    for (const char *name : {"one.tmp", "TWO.TMP", "keep.dat"})
+        WriteAllBytes(masked / name, "");
+    CountingPump maskPump;
+    DeleteFilesByMask(masked.string(), "*.tmp", maskPump);
+    EXPECT_EQ(maskPump.calls, 2); // before each matching file
+
+    const fs::path source = dir / "source";
+    fs::create_directories(source / "sub");
+    for (const char *name : {"a.txt", "b.txt", "sub/c.txt"})
+        WriteAllBytes(source / name, "x");
+    fs::create_directory(dir / "target");
+    CountingPump copyPump;
+    EXPECT_TRUE(CopyFolderTree(source.string(), (dir / "target").string(), "*.*", true, copyPump));
+    EXPECT_EQ(copyPump.calls, 4); // a.txt, b.txt, sub, sub/c.txt
+
+    const fs::path tree = dir / "tree";
+    fs::create_directories(tree / "sub");
+    for (int f = 0; f < 300; ++f)
+        WriteAllBytes(tree / ("F" + std::to_string(f)), "x");
+    CountingPump treePump;
+    DeleteFolderTree(tree.string(), treePump);
+    EXPECT_FALSE(fs::exists(tree));
+    EXPECT_GE(treePump.calls, 1); // before the subfolder; among the files as the caller's share allows
+    EXPECT_FALSE(treePump.fromOtherThread);
 }
 
 TEST(FilesUtilitiesTest, DeleteFolderTreeRefusesRootsAndTheHomeFolder) {
@@ -226,17 +273,19 @@ TEST(FilesUtilitiesTest, DeleteFolderTreeRefusesRootsAndTheHomeFolder) {
     WriteAllBytes(home / "notes", "mine");
     ScopedEnv env("HOME", home.string());
     for (const fs::path &folder : {home, dir / "users", dir.path()}) {
-        EXPECT_NE(
-            MessageOf([&] { DeleteFolderTree(folder.string()); }).find("file-system root or the home folder"),
-            std::string::npos)
+        EXPECT_NE(MessageOf([&] {
+                      DeleteFolderTree(folder.string(), NoEventPump());
+                  }).find("file-system root or the home folder"),
+                  std::string::npos)
             << folder;
     }
     EXPECT_EQ(ReadAllBytes(home / "notes"), "mine");
     // A mount point, where deleting is harmless if the refusal failed.
     if (fs::exists("/proc/self")) {
-        EXPECT_NE(MessageOf([] { DeleteFolderTree("/proc"); }).find("file-system root"), std::string::npos);
+        EXPECT_NE(MessageOf([] { DeleteFolderTree("/proc", NoEventPump()); }).find("file-system root"),
+                  std::string::npos);
     }
-    EXPECT_THROW(DeleteFolderTree(""), TwkError);
+    EXPECT_THROW(DeleteFolderTree("", NoEventPump()), TwkError);
 }
 
 TEST(FilesUtilitiesTest, FolderIsEmpty) {
@@ -342,7 +391,7 @@ TEST(FilesUtilitiesTest, SetupCopiesAndRenames) {
         EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{"The file missing could not be copied from " +
                                                                source.str() + " to " + target.str() + "."});
     }
-    EXPECT_TRUE(CopyFolderTree(source.str(), target.str(), "*.*", true));
+    EXPECT_TRUE(CopyFolderTree(source.str(), target.str(), "*.*", true, NoEventPump()));
     EXPECT_EQ(ReadAllBytes(target / "Help" / "img" / "a.png"), "png");
     EXPECT_EQ(ReadAllBytes(target / "Help" / "Guide.pdf"), "guide");
 

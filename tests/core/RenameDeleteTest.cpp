@@ -137,11 +137,11 @@ TEST_F(RenameDeleteTest, JobInUseIsNeitherRenamedNorDeleted) {
     ASSERT_TRUE(LockJob(root, 1, 2, otherUser));
     const std::string before = ReadAllBytes(Directory(1));
     EXPECT_EQ(RenameJob(root, 1, "Shop", 2, "TWO", "Three"), TListChange::Refused);
-    EXPECT_EQ(DeleteJob(root, 1, "Shop", 2, "TWO"), TListChange::Refused);
+    EXPECT_EQ(DeleteJob(root, 1, "Shop", 2, "TWO", NoEventPump()), TListChange::Refused);
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 2u);
     EXPECT_EQ(ReadAllBytes(Directory(1)), before);
     // Nor is its folder deleted.
-    EXPECT_EQ(DeleteFolder(root, 1, "Shop"), TListChange::Refused);
+    EXPECT_EQ(DeleteFolder(root, 1, "Shop", NoEventPump()), TListChange::Refused);
     EXPECT_EQ(prompt->Texts(PromptKind::Error).back(), LockedJobsFolderDeleteMessage);
     EXPECT_TRUE(prompt->Texts(PromptKind::ConfirmYesNoCancel).empty());
     EXPECT_TRUE(FileExists(MaterialTypeFileName(1, root, 1, 1)));
@@ -149,28 +149,28 @@ TEST_F(RenameDeleteTest, JobInUseIsNeitherRenamedNorDeleted) {
 
 TEST_F(RenameDeleteTest, DeleteJob) {
     NameSlot(1, 1, "Shop", 1, "ONE");
-    EXPECT_EQ(DeleteJob(root, 1, "Shop", 1, "ONE"), TListChange::Refused);
+    EXPECT_EQ(DeleteJob(root, 1, "Shop", 1, "ONE", NoEventPump()), TListChange::Refused);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{"You cannot delete the currently-open job."});
-    EXPECT_EQ(DeleteJob(root, 1, "Shop", 2, "TWO"), TListChange::Refused); // No
+    EXPECT_EQ(DeleteJob(root, 1, "Shop", 2, "TWO", NoEventPump()), TListChange::Refused); // No
     EXPECT_TRUE(FileExists(MaterialTypeFileName(10, root, 1, 2)));
     prompt->answers = {PromptAnswer::Yes};
-    EXPECT_EQ(DeleteJob(root, 1, "Shop", 2, "TWO"), TListChange::Changed);
+    EXPECT_EQ(DeleteJob(root, 1, "Shop", 2, "TWO", NoEventPump()), TListChange::Changed);
     EXPECT_FALSE(FileExists(MaterialTypeFileName(10, root, 1, 2)));
     EXPECT_EQ(ParseListFileBytes(ReadAllBytes(Directory(1)))[1], "");
 }
 
 TEST_F(RenameDeleteTest, DeleteFolderRefusals) {
-    EXPECT_EQ(DeleteFolder(root, 9, "Inventory / Prices"), TListChange::Refused);
+    EXPECT_EQ(DeleteFolder(root, 9, "Inventory / Prices", NoEventPump()), TListChange::Refused);
     NameSlot(1, 12, "Yard", 1, "ONE");
-    EXPECT_EQ(DeleteFolder(root, 12, "Yard"), TListChange::Refused);
+    EXPECT_EQ(DeleteFolder(root, 12, "Yard", NoEventPump()), TListChange::Refused);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               (std::vector<std::string>{ReservedFolderDeleteMessage, OpenJobFolderDeleteMessage}));
 }
 
 TEST_F(RenameDeleteTest, TwoJobsAskTwiceAndCancelStops) {
     prompt->answers = {PromptAnswer::Yes, PromptAnswer::Cancel};
-    EXPECT_EQ(DeleteFolder(root, 12, "Yard"), TListChange::Refused);
+    EXPECT_EQ(DeleteFolder(root, 12, "Yard", NoEventPump()), TListChange::Refused);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNoCancel),
               (std::vector<std::string>{DeleteFolderFirstQuestion(2), DeleteFolderSecondQuestion(2)}));
     EXPECT_EQ(ParseListFileBytes(ReadAllBytes(FolderList()))[11], "Yard");
@@ -179,18 +179,18 @@ TEST_F(RenameDeleteTest, TwoJobsAskTwiceAndCancelStops) {
 
 TEST_F(RenameDeleteTest, FolderUpTo52KeepsItsDirectoryWithAnEmptyJobList) {
     prompt->answers = {PromptAnswer::Yes, PromptAnswer::Yes};
-    EXPECT_EQ(DeleteFolder(root, 12, "Yard"), TListChange::Changed);
+    EXPECT_EQ(DeleteFolder(root, 12, "Yard", NoEventPump()), TListChange::Changed);
     EXPECT_EQ(ParseListFileBytes(ReadAllBytes(FolderList()))[11], "");
     EXPECT_EQ(FolderSnapshot(root, 12),
               (std::map<std::string, std::string>{{"Directry", std::string(9999, '\xFF')}}));
 }
 
 TEST_F(RenameDeleteTest, FolderAbove52LosesItsDirectoryAlsoWhenEmpty) {
-    EXPECT_EQ(DeleteFolder(root, 54, "Empty"), TListChange::Changed);
+    EXPECT_EQ(DeleteFolder(root, 54, "Empty", NoEventPump()), TListChange::Changed);
     EXPECT_TRUE(prompt->AllTexts().empty());
     EXPECT_FALSE(FolderExists(DataFolderPath(root, 54)));
     prompt->answers = {PromptAnswer::Yes, PromptAnswer::Yes};
-    EXPECT_EQ(DeleteFolder(root, 53, "Annex"), TListChange::Changed);
+    EXPECT_EQ(DeleteFolder(root, 53, "Annex", NoEventPump()), TListChange::Changed);
     EXPECT_FALSE(FolderExists(DataFolderPath(root, 53)));
     const auto names = ParseListFileBytes(ReadAllBytes(FolderList()));
     EXPECT_EQ(names[52], "");

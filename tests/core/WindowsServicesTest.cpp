@@ -148,13 +148,13 @@ TEST(WindowsServices, LaunchProgramWaitsForTheExitCodeAndHidesTheForm) {
     form.visibility.clear();
     auto out = dir / "out.txt";
     int code = LaunchProgram(ReportTool(), {out.string(), "5", "\"" + out.string() + "\""}, dir.str(), 1,
-                             false, false, true, &form, true);
+                             false, false, true, &form, true, NoEventPump());
     EXPECT_EQ(code, 5);
     EXPECT_EQ(test::ReadAllBytes(out), dir.str() + "\narg:\"" + out.string() + "\"\n");
     EXPECT_EQ(form.visibility, (std::vector<bool>{false, true}));
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(LaunchProgram(ReportTool(), {(dir / "2.txt").string(), "0"}, "", 1, false, false, false,
-                            nullptr, false),
+                            nullptr, false, NoEventPump()),
               kNotWaitedExitCode);
     EXPECT_TRUE(prompt->records.empty());
 }
@@ -167,7 +167,7 @@ TEST(WindowsServices, LaunchFailureShowsTheProgramAndRaisesTheSystemError) {
     form.visibility.clear();
     std::string missing = (dir / "No Such Program").string();
     try {
-        LaunchProgram(missing, {}, "", 1, false, false, true, &form, true);
+        LaunchProgram(missing, {}, "", 1, false, false, true, &form, true, NoEventPump());
         FAIL() << "no error";
     } catch (const TwkError &e) {
         EXPECT_EQ(e.systemErrorCode(), ENOENT);
@@ -186,7 +186,8 @@ TEST(WindowsServices, DocumentsAreShownThroughTheDesktop) {
     test::WriteAllBytes(dir / "UserGuide.Pdf", "%PDF");
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
-    EXPECT_EQ(LaunchProgram((dir / "UserGuide.Pdf").string(), {}, "", 1, false, false, true, nullptr, false),
+    EXPECT_EQ(LaunchProgram((dir / "UserGuide.Pdf").string(), {}, "", 1, false, false, true, nullptr, false,
+                            NoEventPump()),
               kNotWaitedExitCode);
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(catcher.urls.size(), 1u);

@@ -20,13 +20,14 @@ TEST(MainStartupCheck, AReadySystemPassesAndSetsTheFolders) {
     NewSystem system;
     ScopedScriptedPrompt prompt;
     BackgroundProgramCopyPending = false;
-    EXPECT_FALSE(CheckProgramEnvironment({"", system.program, system.data}, "/elsewhere"));
+    EXPECT_FALSE(CheckProgramEnvironment({"", system.program, system.data}, "/elsewhere", NoEventPump()));
     EXPECT_TRUE(prompt->records.empty());
     EXPECT_EQ(ProgramFolder, system.program);
     EXPECT_EQ(DataRoot, system.data);
     EXPECT_FALSE(BackgroundProgramCopyPending);
 
-    EXPECT_FALSE(CheckProgramEnvironment({"m", system.program + "/", system.data, "DoBackgroundCopy"}, ""));
+    EXPECT_FALSE(CheckProgramEnvironment({"m", system.program + "/", system.data, "DoBackgroundCopy"}, "",
+                                         NoEventPump()));
     EXPECT_EQ(ProgramFolder, system.program);
     EXPECT_TRUE(BackgroundProgramCopyPending);
     BackgroundProgramCopyPending = false;
@@ -37,11 +38,11 @@ TEST(MainStartupCheck, ProgramFolderDefaultsToTheRunningProgramsAndTheDataRootTo
     ScopedScriptedPrompt prompt;
     // A single-folder installation: the program beside the data tree.
     test::WriteAllBytes(system.data + "/twk", "program");
-    EXPECT_FALSE(CheckProgramEnvironment({}, system.data));
+    EXPECT_FALSE(CheckProgramEnvironment({}, system.data, NoEventPump()));
     EXPECT_EQ(ProgramFolder, system.data);
     EXPECT_EQ(DataRoot, system.data);
     // Without the data tree beside it the program folder alone is no installation.
-    EXPECT_TRUE(CheckProgramEnvironment({""}, system.program));
+    EXPECT_TRUE(CheckProgramEnvironment({""}, system.program, NoEventPump()));
 }
 
 TEST(MainStartupCheck, FolderRuleNamesTheLocationAndEndsTheProgram) {
@@ -56,7 +57,7 @@ TEST(MainStartupCheck, FolderRuleNamesTheLocationAndEndsTheProgram) {
     };
     for (const Case &c : cases) {
         ScopedScriptedPrompt prompt;
-        EXPECT_TRUE(CheckProgramEnvironment({"", c.folder}, "")) << c.folder;
+        EXPECT_TRUE(CheckProgramEnvironment({"", c.folder}, "", NoEventPump())) << c.folder;
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u) << c.folder;
         EXPECT_EQ(texts[0].rfind("Tarnwick must be located in a /Folder directory", 0), 0u);
@@ -75,7 +76,7 @@ TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
     {
         ScopedScriptedPrompt prompt;
         std::filesystem::remove(system.program + "/twk");
-        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, ""));
+        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump()));
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_NE(texts[0].find("checking the following executable drive and path:\r\n" + system.program),
@@ -85,7 +86,7 @@ TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
     {
         ScopedScriptedPrompt prompt;
         std::filesystem::remove(system.data + "/Data/Data_0052/Directry");
-        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, ""));
+        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump()));
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_NE(texts[0].find("checking the following data drive and path:\r\n" + system.data),
@@ -100,7 +101,7 @@ TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
         ScopedScriptedPrompt prompt;
         test::WriteAllBytes(system.data + "/Data/Data_0052/Directry", "");
         test::WriteAllBytes(system.data + "/Ver.Txt", "160\r\nold\r\nold\r\n");
-        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, ""));
+        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump()));
     }
 }
 

@@ -48,7 +48,7 @@ TEST(LengthNestFileNames, SessionTagKeepsRunsWithTheSameDigitsApart) {
 
 TEST(LengthNestWorkFolder, UsableLocalJobFolderIsItsOwnWorkFolder) {
     TempDir dir;
-    EXPECT_EQ(ChooseNestingWorkFolder(dir.str()), dir.str());
+    EXPECT_EQ(ChooseNestingWorkFolder(dir.str(), NoEventPump()), dir.str());
 }
 
 TEST(LengthNestWorkFolder, NetworkJobFolderSendsWorkFilesToTheUserTempFolder) {

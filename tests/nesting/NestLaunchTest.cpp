@@ -280,7 +280,7 @@ TEST_F(NestLaunch, BeginNestsRequestCarriesTheChoicesTheJobsAndTheWorkFolder) {
     state.spnedtIntensityLevelChange(7);
     state.spnedtCPUCoresChange(2);
 
-    const TNestRequest request = MakeNestRequest(state, root.str(), slots);
+    const TNestRequest request = MakeNestRequest(state, root.str(), slots, NoEventPump());
     SessionTag = savedTag;
     EXPECT_EQ(request.DataRoot, root.str());
     EXPECT_EQ(request.Job.Job.Index, 12);

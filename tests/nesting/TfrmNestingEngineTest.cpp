@@ -47,7 +47,7 @@ protected:
     }
     void NewForm() {
         form = std::make_unique<TfrmNestingEngine>();
-        form->Request = MakeNestRequest(TNestLaunchState(1), root.str(), jobSlots);
+        form->Request = MakeNestRequest(TNestLaunchState(1), root.str(), jobSlots, NoEventPump());
         form->Clock = &clock;
         form->SortJob = [this] { ++sorts; };
         form->LengthModule = [](const TNestRequest &, TNestingEngineLink &link) {

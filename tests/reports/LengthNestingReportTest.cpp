@@ -53,7 +53,7 @@ protected:
 
     std::string Run(bool labels = false, std::int32_t expectedStatus = 10) {
         bool metric = true, inchesOnly = true;
-        EXPECT_EQ(PrintLengthNestingReport(labels, metric, inchesOnly), expectedStatus);
+        EXPECT_EQ(PrintLengthNestingReport(labels, metric, inchesOnly, NoEventPump()), expectedStatus);
         EXPECT_FALSE(metric);
         EXPECT_FALSE(inchesOnly);
         return WorkFileText();
@@ -222,7 +222,7 @@ TEST_F(LengthNestingReport, CancelAndADamagedFile) {
     Result({Pattern(1, {1}, 480, 3360)});
     PrintoutCanceled = true;
     bool metric = false, inchesOnly = false;
-    EXPECT_EQ(PrintLengthNestingReport(false, metric, inchesOnly), 9);
+    EXPECT_EQ(PrintLengthNestingReport(false, metric, inchesOnly, NoEventPump()), 9);
     EXPECT_FALSE(WorkFileExists());
     PrintoutCanceled = false;
 
@@ -233,7 +233,8 @@ TEST_F(LengthNestingReport, CancelAndADamagedFile) {
     AppendLengthNestGroupHead(bytes, stocks);
     AppendLengthNestPattern(bytes, Pattern(1, {4}, 480, 3360)); // the item file has 3 items
     WriteLengthResult(bytes);
-    EXPECT_EQ(PrintLengthNestingReport(false, metric, inchesOnly), PrintoutStatusDamagedResult);
+    EXPECT_EQ(PrintLengthNestingReport(false, metric, inchesOnly, NoEventPump()),
+              PrintoutStatusDamagedResult);
     EXPECT_FALSE(WorkFileExists());
     const auto errors = prompt->Texts(PromptKind::Error);
     ASSERT_EQ(errors.size(), 1u);

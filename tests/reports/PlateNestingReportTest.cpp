@@ -59,7 +59,7 @@ protected:
     }
 
     std::string Run(bool labels = false) {
-        EXPECT_EQ(PrintNestedReportBodies(labels), 10);
+        EXPECT_EQ(PrintNestedReportBodies(labels, NoEventPump()), 10);
         return WorkFileText();
     }
 };
@@ -155,9 +155,9 @@ TEST_F(PlateNestingReport, ASheetTooLongToDrawGetsTheMessage) {
 TEST_F(PlateNestingReport, CancelDeletesTheWorkFile) {
     Result({768, 1536, 1, 2}, {1, 1, 1, 1, 0, 1, 1});
     bool metric = false, inchesOnly = false;
-    ASSERT_EQ(PrintLengthNestingReport(false, metric, inchesOnly), 11);
+    ASSERT_EQ(PrintLengthNestingReport(false, metric, inchesOnly, NoEventPump()), 11);
     PrintoutCanceled = true;
-    EXPECT_EQ(PrintPlateNestingReport(false, metric, inchesOnly), 9);
+    EXPECT_EQ(PrintPlateNestingReport(false, metric, inchesOnly, NoEventPump()), 9);
     EXPECT_FALSE(WorkFileExists());
 }
 

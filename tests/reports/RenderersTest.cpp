@@ -6,6 +6,7 @@
 #include "FakePrinterSystem.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
+#include "platform/ui/QtEventPump.h"
 #include "reports/PageRenderer.h"
 #include "reports/PdfDocument.h"
 #include "reports/Printers2.h"

@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "core/TimeRoutines.h"
 #include "platform/Ansi.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QLabel>
 #include <QProgressBar>

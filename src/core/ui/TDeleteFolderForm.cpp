@@ -7,6 +7,7 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -84,7 +85,7 @@ void TDeleteFolderForm::bDeleteClick() {
             TFormBusyGuard busy(this);
             const int folder = ComboBoxSelectedObjectOrZero(cbFolders);
             if (folder > 0)
-                DeleteFolder(dataRoot_, folder, QStringToAnsi(cbFolders->currentText()));
+                DeleteFolder(dataRoot_, folder, QStringToAnsi(cbFolders->currentText()), QtEventPump());
         }
         busy_ = false;
     } catch (...) {

@@ -4,6 +4,7 @@
 #include "core/ui/FolderComboBox.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ void TDeleteJobForm::bDeleteJobClick() {
         ChangeAndReload([this] {
             DeleteJob(dataRoot_, ComboBoxSelectedObjectOrZero(cbFolders),
                       QStringToAnsi(cbFolders->currentText()), ComboBoxSelectedObjectOrZero(cbJobs),
-                      QStringToAnsi(cbJobs->currentText()));
+                      QStringToAnsi(cbJobs->currentText()), QtEventPump());
             return true;
         });
     });

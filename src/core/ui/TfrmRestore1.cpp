@@ -10,6 +10,7 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -40,6 +41,7 @@ public:
         form_.ArchiverOverallProgress(fraction * 100.0, started_ ? 1 : 0);
         started_ = true;
     }
+    void LetEventsThrough() override { ProcessPendingEvents(); }
     void Finish() {
         if (started_)
             form_.ArchiverOverallProgress(100.0, 2);

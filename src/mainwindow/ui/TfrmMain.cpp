@@ -28,6 +28,7 @@
 #include "platform/ProgramLocation.h"
 #include "platform/Prompt.h"
 #include "platform/ScopeExit.h"
+#include "platform/ui/QtEventPump.h"
 #include "reports/PrinterFontDefault.h"
 
 #include <QApplication>
@@ -420,7 +421,7 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
     }
 
     // 6a.
-    AbortApp = CheckProgramEnvironment(parameters, defaultProgramFolder);
+    AbortApp = CheckProgramEnvironment(parameters, defaultProgramFolder, QtEventPump());
     if (AbortApp)
         return; // the caller closes the window without showing it
     LoadSystemOptions(DataRoot);

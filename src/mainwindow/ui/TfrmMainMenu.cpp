@@ -28,6 +28,7 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -181,7 +182,7 @@ void TfrmMain::MergeJobClick() {
                 form.DupeMarkList = dupeMarks;
                 ShowModal(form);
             };
-            MergeJob(DataRoot, dialogs);
+            MergeJob(DataRoot, dialogs, QtEventPump());
         }
     } catch (...) {
         RunGuarded(finish);

@@ -17,6 +17,7 @@
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -335,7 +336,7 @@ void TNestMaterialForm::Button1Click() {
 }
 
 void TNestMaterialForm::RunEngine() {
-    const TNestRequest request = MakeNestRequest(State, DataRoot, JobSlots);
+    const TNestRequest request = MakeNestRequest(State, DataRoot, JobSlots, QtEventPump());
     bool sortTheMainJob = false;
     bool updateInventory = false;
     {

@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "platform/Ansi.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -10,6 +10,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -3,6 +3,7 @@
 #include "core/PrintoutSettings.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/ui/QtEventPump.h"
 #include "reports/PlateNestingReport.h"
 #include "reports/ui/TSelectNestedTypesToPrintOnLabels.h"
 
@@ -35,7 +36,7 @@ void TNestedLabelsForm::bTypesToPrintClick() {
 }
 
 std::int32_t TNestedLabelsForm::RunBody() {
-    return PrintNestedReportBodies(true);
+    return PrintNestedReportBodies(true, QtEventPump());
 }
 
 } // namespace twk

@@ -3,6 +3,7 @@
 #include "core/PrintoutSettings.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/ui/QtEventPump.h"
 #include "reports/PlateNestingReport.h"
 #include "reports/ui/TSelectNestedTypesToPrintOnReport.h"
 
@@ -66,7 +67,7 @@ void TNestedReportForm::bTypesToPrintClick() {
 }
 
 std::int32_t TNestedReportForm::RunBody() {
-    return PrintNestedReportBodies(false);
+    return PrintNestedReportBodies(false, QtEventPump());
 }
 
 } // namespace twk

@@ -4,6 +4,7 @@
 #include "core/ui/GUI.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/ui/QtEventPump.h"
 #include "reports/PreviewPrintoutText.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "core/ui/GUI.h"
+#include "platform/ui/QtEventPump.h"
 #include "reports/RenderDataToTextFile.h"
 
 #include <QLabel>

@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "platform/Error.h"
+#include "platform/ui/QtEventPump.h"
 #include "reports/PageRenderer.h"
 #include "reports/PdfDocument.h"
 #include "reports/PrintoutStartFinish.h"

@@ -7,6 +7,7 @@
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/QtEventPump.h"
 #include "setup/SetupDecisions.h"
 #include "setup/ui/TfrmBackUpEntireSystemToArchive.h"
 #include "setup/ui/TfrmSetFilePermissions.h"
@@ -68,6 +69,7 @@ public:
         form_.OverallGaugeLabel->hide();
         form_.OverallGauge->hide();
     }
+    void LetEventsThrough() override { ProcessPendingEvents(); }
 
     void SetFilePermissions(const std::string &target) override {
         TfrmSetFilePermissions form(&form_);

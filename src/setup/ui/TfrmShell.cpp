@@ -6,6 +6,7 @@
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ScopeExit.h"
+#include "platform/ui/QtEventPump.h"
 #include "setup/SetupDecisions.h"
 #include "setup/SetupShell.h"
 
@@ -145,11 +146,11 @@ TfrmShell::~TfrmShell() {
 void TfrmShell::FormCreate(const std::vector<std::string> &parameters, const std::string &defaultFolder) {
     OnShowEventPreviouslyEncountered = false;
     CheckSetupDirectoryParameters(parameters, defaultFolder, SetupFolder, SecondSetupFolder);
-    ApplySetupStyles(SetupFolder);
+    ApplySetupStyles(SetupFolder, QtEventPump());
 }
 
 void TfrmShell::ExtractStylesToTempFolder(std::string &DriveAndPathOfStyleFiles) {
-    twk::ExtractStylesToTempFolder(SetupFolder, DriveAndPathOfStyleFiles);
+    twk::ExtractStylesToTempFolder(SetupFolder, DriveAndPathOfStyleFiles, QtEventPump());
 }
 
 void TfrmShell::DisableUserInterface() {
@@ -194,7 +195,7 @@ void TfrmShell::ViewInstructions(bool UseHTML) {
         }
         guideFolder_ = folder->string();
     }
-    const std::string document = ExtractUserGuide(SetupFolder, UseHTML, guideFolder_);
+    const std::string document = ExtractUserGuide(SetupFolder, UseHTML, guideFolder_, QtEventPump());
     if (!document.empty())
         OpenDocument(document, UseHTML);
 }
