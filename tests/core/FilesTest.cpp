@@ -19,12 +19,12 @@
 namespace twk {
 namespace {
 
+using test::FileSizeLimit;
 using test::MessageOf;
 using test::PauseCounter;
 using test::ReadAllBytes;
 using test::TempDir;
 using test::WriteAllBytes;
-using test::FileSizeLimit;
 
 const std::string LB = "\r\n";
 const std::string DLB = "\r\n\r\n";

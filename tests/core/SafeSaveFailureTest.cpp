@@ -2,6 +2,7 @@
 // it out on close, renaming it over the target. Each failure must leave the original as it
 // was and no temporary file behind, and a list write that could not start must say so.
 #include "core/SafeSave.h"
+
 #include "FileSizeLimit.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
@@ -18,10 +19,10 @@
 #include <sys/resource.h>
 
 using namespace twk;
+using twk::test::FileSizeLimit;
 using twk::test::ReadAllBytes;
 using twk::test::TempDir;
 using twk::test::WriteAllBytes;
-using twk::test::FileSizeLimit;
 
 namespace {
 

@@ -26,8 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadAllBytes;
 using test::TempDir;
-using test::WriteAllBytes;
 using test::Words;
+using test::WriteAllBytes;
 
 std::vector<int32_t> Joined(std::initializer_list<std::vector<int32_t>> parts) {
     std::vector<int32_t> out;

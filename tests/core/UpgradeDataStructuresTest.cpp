@@ -20,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadAllBytes;
 using test::TempDir;
-using test::WriteAllBytes;
 using test::Words;
+using test::WriteAllBytes;
 
 // Field widths of an older item record.
 struct TOldWidths {

@@ -323,7 +323,8 @@ TEST_F(ConversionCommands, StandardizeBarsThenAgain) {
 }
 
 TEST_F(ConversionCommands, StandardizePlatesThicknessFirst) {
-    OpenJobWith({ConversionLine(mtPlate, 192, 8, 192), ConversionLine(mtCheckeredPlate, 192, 8, 192), ConversionLine(mtBar, 8, 64, 192)});
+    OpenJobWith({ConversionLine(mtPlate, 192, 8, 192), ConversionLine(mtCheckeredPlate, 192, 8, 192),
+                 ConversionLine(mtBar, 8, 64, 192)});
     onDialog = [](QDialog &dialog) {
         auto &form = dynamic_cast<TfrmStandardizePlateDescriptions &>(dialog);
         EXPECT_EQ(form.windowTitle(), "Standardize Plate and Checkered Plate Descriptions");
@@ -393,8 +394,9 @@ TEST_F(ConversionCommands, AFailedSaveLeavesTheWindowUsableAndTheChangesCounted)
 TEST_F(ConversionCommands, EnteredLinesConvertedAndStandardizedAreThereAfterReopening) {
     OpenJobWith({});
     for (const TMaterialItem &item :
-         {ConversionLine(mtPlate, 6, 65, 96), ConversionLine(mtBar, 8, 64, 192), ConversionLine(mtTube, 64, 64, 240, 4, 500),
-          ConversionLine(mtHSS, 96, 64, 240, 8, 500), ConversionLine(mtPlate, 192, 8, 240)})
+         {ConversionLine(mtPlate, 6, 65, 96), ConversionLine(mtBar, 8, 64, 192),
+          ConversionLine(mtTube, 64, 64, 240, 4, 500), ConversionLine(mtHSS, 96, 64, 240, 8, 500),
+          ConversionLine(mtPlate, 192, 8, 240)})
         ASSERT_TRUE(window->InsertNewPreInitializedMaterialItem(item, true));
     ASSERT_EQ(openJob.JobItemCount, 5);
     EXPECT_TRUE(shown.empty()); // every line passed the entry form's checks unseen

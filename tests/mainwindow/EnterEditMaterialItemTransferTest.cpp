@@ -35,8 +35,9 @@ TMaterialItemEntryFields ValidFields(int type, JobUnits kind) {
     TMaterialItemEntryFields f;
     f.Text(C::PieceMark) = "b1";
     f.Text(C::Quantity) = "2";
-    f.Text(C::Length) =
-        kind == JobUnits::Metric && type != mtShopBolt ? "3000" : (kind == JobUnits::Inches ? "120" : "10'-0");
+    f.Text(C::Length) = kind == JobUnits::Metric && type != mtShopBolt
+                            ? "3000"
+                            : (kind == JobUnits::Inches ? "120" : "10'-0");
     f.Text(C::Grade) = "A36";
     f.Text(C::Sequence) = "s2";
     switch (type) {
@@ -409,14 +410,18 @@ TEST(EntryTransfer, RebarBoltsAndGratingMeshFromTheirLists) {
     EXPECT_EQ(Enter(mtRebar, JobUnits::FeetInches, [](auto &f) { f.RebarSizeList.SelectText("1/4\" Plain"); })
                   .item.Desc1,
               4);
-    EXPECT_EQ(Enter(mtRebar, JobUnits::FeetInches, [](auto &f) { f.RebarSizeList.SelectText("#18"); }).item.Desc1,
-              36);
-    EXPECT_EQ(Enter(mtRebar, JobUnits::FeetInches, [](auto &f) { f.RebarSizeList.ItemIndex = -1; }).error, 490);
-    EXPECT_EQ(Enter(mtShopBolt, JobUnits::FeetInches, [](auto &f) { f.BoltDiameterList.SelectText("1 1/2\""); })
-                  .item.Desc1,
-              24);
-    EXPECT_EQ(Enter(mtShopBolt, JobUnits::FeetInches, [](auto &f) { f.BoltDiameterList.ItemIndex = -1; }).error,
-              495);
+    EXPECT_EQ(
+        Enter(mtRebar, JobUnits::FeetInches, [](auto &f) { f.RebarSizeList.SelectText("#18"); }).item.Desc1,
+        36);
+    EXPECT_EQ(Enter(mtRebar, JobUnits::FeetInches, [](auto &f) { f.RebarSizeList.ItemIndex = -1; }).error,
+              490);
+    EXPECT_EQ(
+        Enter(mtShopBolt, JobUnits::FeetInches, [](auto &f) { f.BoltDiameterList.SelectText("1 1/2\""); })
+            .item.Desc1,
+        24);
+    EXPECT_EQ(
+        Enter(mtShopBolt, JobUnits::FeetInches, [](auto &f) { f.BoltDiameterList.ItemIndex = -1; }).error,
+        495);
 
     Transfer t = Enter(mtBarGrating, JobUnits::FeetInches);
     ASSERT_EQ(t.error, 0);

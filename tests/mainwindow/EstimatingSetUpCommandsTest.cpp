@@ -1,8 +1,8 @@
 // Estimating > Set Up Price Units and Set Up Extended Estimating Values from the main window,
 // offscreen, on a new system with one job open.
+#include "MainWindowFixture.h"
 #include "core/DisplayStyles.h"
 #include "core/EstimatingValues.h"
-#include "MainWindowFixture.h"
 #include "core/Folders.h"
 #include "core/UserSettings.h"
 #include "estimating/ui/TfrmEstimatingValues.h"

@@ -255,8 +255,10 @@ TEST_F(Export, DamagedJobIsRefusedWithTheFileError) {
     };
     const std::string root = tree.Root();
     const Case cases[] = {
-        {"type byte 25", [&] { WriteUnsortFile(root, kExportFolder, kExportJob, std::string("\x01\x19", 2)); }, "Unsort"},
-        {"type byte 0", [&] { WriteUnsortFile(root, kExportFolder, kExportJob, std::string("\x01\x00", 2)); }, "Unsort"},
+        {"type byte 25",
+         [&] { WriteUnsortFile(root, kExportFolder, kExportJob, std::string("\x01\x19", 2)); }, "Unsort"},
+        {"type byte 0", [&] { WriteUnsortFile(root, kExportFolder, kExportJob, std::string("\x01\x00", 2)); },
+         "Unsort"},
         {"more lines of a type than its file holds",
          [&] { WriteUnsortFile(root, kExportFolder, kExportJob, std::string("\x01\x0A\x01\x01", 4)); }, "Ww"},
         {"a short record",

@@ -120,7 +120,8 @@ TEST_F(InventoryUpdateTest, ThreeIdenticalEntriesRemoveThreeStocksAndAppendOneDr
     EXPECT_EQ(Update({Used(7680, 960), Used(7680, 960), Used(7680, 960)}), InventoryLimitNone);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), EncodeItemFile(mtW, std::vector{LengthStock(960, 3)}));
     EXPECT_EQ(UnsortBytes(), std::string({char(mtAngle), char(mtW)}));
-    EXPECT_EQ(ReadAllBytes(ItemFile(mtAngle)), EncodeItemFile(mtAngle, std::vector{LengthStock(3840, 5, mtAngle)}));
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtAngle)),
+              EncodeItemFile(mtAngle, std::vector{LengthStock(3840, 5, mtAngle)}));
     EXPECT_FALSE(std::filesystem::exists(dir / "Stocks._0009"));
 }
 
@@ -128,8 +129,9 @@ TEST_F(InventoryUpdateTest, ReductionKeepsTheLineInPlace) {
     WriteJob({LengthStock(3840, 4), LengthStock(7680, 5), LengthStock(11520, 1)});
     const std::string before = ReadAllBytes(ItemFile(mtW));
     Update({Used(7680, 0), Used(7680, 0), Used(7680, 0)});
-    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)),
-              EncodeItemFile(mtW, std::vector{LengthStock(3840, 4), LengthStock(7680, 2), LengthStock(11520, 1)}));
+    EXPECT_EQ(
+        ReadAllBytes(ItemFile(mtW)),
+        EncodeItemFile(mtW, std::vector{LengthStock(3840, 4), LengthStock(7680, 2), LengthStock(11520, 1)}));
     EXPECT_EQ(UnsortBytes(), std::string(3, char(mtW)));
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)).size(), before.size());
 }
@@ -217,13 +219,14 @@ std::string DamagedRecord(const TMaterialItem &item) {
 }
 
 TEST_F(InventoryUpdateTest, ADamagedRecordIsPassedOverAndEveryOtherLineIsUpdated) {
-    WriteJob({LengthStock(7680, 2), LengthStock(7680, 5), LengthStock(3840, 5, mtAngle), LengthStock(7680, 4)});
+    WriteJob(
+        {LengthStock(7680, 2), LengthStock(7680, 5), LengthStock(3840, 5, mtAngle), LengthStock(7680, 4)});
     // The second line's record is damaged in place.
     const std::string first = EncodeUnsortedItemRecord(mtW, LengthStock(7680, 2));
     const std::string damaged = DamagedRecord(LengthStock(7680, 5));
     const std::string angles = ReadAllBytes(ItemFile(mtAngle));
-    WriteAllBytes(ItemFile(mtW),
-                  std::string({0, 3}) + first + damaged + EncodeUnsortedItemRecord(mtW, LengthStock(7680, 4)));
+    WriteAllBytes(ItemFile(mtW), std::string({0, 3}) + first + damaged +
+                                     EncodeUnsortedItemRecord(mtW, LengthStock(7680, 4)));
     TMaterialItem unread;
     EXPECT_FALSE(DecodeItemRecord(damaged, mtW, unread));
 
@@ -266,8 +269,10 @@ TEST_F(InventoryUpdateTest, FormRunsTheUpdateOnTheLevelTwoJobAndReportsItsStatus
     ScopedScriptedPrompt prompt;
     TNestRequest request;
     request.DataRoot = root;
-    request.Job = {{"Jobs", kStocksFolder, DataFolderPath(root, kStocksFolder)}, {"Nested", 9, JobNumberSuffix(9)}};
-    request.StockList = {{"Inventory", kStocksFolder, DataFolderPath(root, kStocksFolder)}, {"Stock", kJob, JobNumberSuffix(kJob)}};
+    request.Job = {{"Jobs", kStocksFolder, DataFolderPath(root, kStocksFolder)},
+                   {"Nested", 9, JobNumberSuffix(9)}};
+    request.StockList = {{"Inventory", kStocksFolder, DataFolderPath(root, kStocksFolder)},
+                         {"Stock", kJob, JobNumberSuffix(kJob)}};
     request.NestingWorkFolder = root;
     request.StocksFileName = BuildStocksFileName(root, JobNumberSuffix(9));
     WriteJob({LengthStock(7680, 2)});
@@ -280,7 +285,8 @@ TEST_F(InventoryUpdateTest, FormRunsTheUpdateOnTheLevelTwoJobAndReportsItsStatus
     EXPECT_EQ(form.CompletionStatus, 99);
     form.UpdateInventory();
     EXPECT_EQ(form.CompletionStatus, 1);
-    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), EncodeItemFile(mtW, std::vector{LengthStock(7680, 1), LengthStock(480, 1)}));
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)),
+              EncodeItemFile(mtW, std::vector{LengthStock(7680, 1), LengthStock(480, 1)}));
     TfrmInventoryUpdate again; // the stocks file is gone: an error, the status stays
     again.Request = request;
     again.UpdateInventory();

@@ -9,13 +9,13 @@
 #include "core/Folders.h"
 #include "core/SafeSave.h"
 #include "core/SetDefaultGradesDialog.h"
-#include "core/ui/TfrmChoosePasteMethod.h"
 #include "core/Version.h"
 #include "core/ui/TValueListEditor.h"
+#include "core/ui/TfrmChoosePasteMethod.h"
 #include "mainwindow/ListEditing.h"
-#include "platform/ui/ModalRunner.h"
 #include "nesting/ui/TNestMaterialForm.h"
 #include "platform/Prompt.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -378,7 +378,8 @@ TEST_F(PlateNestingEditor, LoadDefaultsThenCloseAsksNothing) {
 }
 
 TEST_F(PlateNestingEditor, CutRowsPastedAboveKeepTheirOrderAndAFailingOneShowsTheForm) {
-    WriteDefault({SheetStock(1), SheetStock(2), SheetStock(3), SheetStock(4), SheetStock(5), SheetStock(6), SheetStock(7, 2003, mtBarGrating)});
+    WriteDefault({SheetStock(1), SheetStock(2), SheetStock(3), SheetStock(4), SheetStock(5), SheetStock(6),
+                  SheetStock(7, 2003, mtBarGrating)});
     auto form = Opened();
     form->ListView1->clearSelection();
     for (int row : {1, 3, 6})

@@ -13,9 +13,9 @@
 namespace twk {
 namespace {
 
+using test::kGoldenThresholds;
 using test::ReadAllBytes;
 using test::WriteAllBytes;
-using test::kGoldenThresholds;
 
 TShearingThresholds CarbonRange(double minimum, double maximum) {
     TShearingThresholds t;

@@ -9,11 +9,11 @@
 #include "core/SystemOptions.h"
 #include "core/Version.h"
 #include "mainwindow/ui/TOpenJobForm.h"
-#include "platform/ui/ModalRunner.h"
 #include "nesting/ui/TfrmNestingEngine.h"
 #include "nesting/ui/TfrmPlateShearingThresholds.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
 #include <QCheckBox>

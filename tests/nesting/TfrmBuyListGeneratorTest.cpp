@@ -141,7 +141,8 @@ TEST_F(TfrmBuyListGeneratorTest, GenerateWritesTheBuyListAndCloses) {
     EXPECT_FALSE(form.BuyListGUIDisabled);
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.StatusPanels[1]->text(), "The buy list is completely built.");
-    EXPECT_EQ(ReadAllBytes(UnsortFileName(DataRoot, kBuyListFolder, 2)), std::string(1, static_cast<char>(mtW)));
+    EXPECT_EQ(ReadAllBytes(UnsortFileName(DataRoot, kBuyListFolder, 2)),
+              std::string(1, static_cast<char>(mtW)));
     EXPECT_EQ(ItemFileRecordCount(mtW, DataRoot, kBuyListFolder, 2), 1);
     // Unchanged options write no options file.
     EXPECT_FALSE(FileExists(BuyListOptionsFileName(DataRoot, kBuyListFolder, 1)));

@@ -25,9 +25,9 @@
 namespace twk {
 namespace {
 
+using test::kGoldenThresholds;
 using test::ReadAllBytes;
 using test::WriteAllBytes;
-using test::kGoldenThresholds;
 
 const std::string kSaveQuestion =
     "Changes were just made to the shearing thresholds.\r\n\r\nIf you choose to save the new values as defaults, "

@@ -8,8 +8,8 @@
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h"
 
-#include <gtest/gtest.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

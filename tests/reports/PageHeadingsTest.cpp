@@ -118,7 +118,8 @@ TEST_F(PageHeadings, EveryGoldenCaseIsWrittenByteForByte) {
         const std::int32_t first = Heading(std::stoi(c["Kind"]), mode, std::stoi(c["Page"]), startLine);
         const std::string expected = test::ReadAllBytes(entry.path() / "expected.txt");
         EXPECT_EQ(sink.Text, expected) << entry.path().filename();
-        EXPECT_EQ(first, startLine + static_cast<std::int32_t>(HeadingLines(expected).size())) << entry.path().filename();
+        EXPECT_EQ(first, startLine + static_cast<std::int32_t>(HeadingLines(expected).size()))
+            << entry.path().filename();
         ++cases;
     }
     EXPECT_GE(cases, 13);

@@ -1,3 +1,4 @@
+#include "reports/PlateNestResultReader.h"
 #include "SmallIntWords.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
@@ -6,7 +7,6 @@
 #include "nesting/NestingEngine.h"
 #include "nesting/PlateNesting.h"
 #include "platform/Error.h"
-#include "reports/PlateNestResultReader.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
-#include "core/PrintoutSettings.h"
+#include "reports/PlateNestingReport.h"
 #include "NestedReportFixture.h"
+#include "RunTool.h"
 #include "SmallIntWords.h"
 #include "common/TempDir.h"
-#include "RunTool.h"
 #include "core/Jobs.h"
+#include "core/PrintoutSettings.h"
 #include "reports/LengthNestingReport.h"
 #include "reports/NestedReportOutput.h"
 #include "reports/PageRenderer.h"
 #include "reports/PdfDocument.h"
 #include "reports/PlateLayout.h"
-#include "reports/PlateNestingReport.h"
 #include "reports/PrinterFontDefault.h"
 #include "reports/Printout.h"
 #include "reports/PrintoutStartFinish.h"
@@ -30,10 +30,10 @@
 namespace twk {
 namespace {
 
-using test::Words;
 using test::Count;
 using test::Golden;
 using test::NestedItem;
+using test::Words;
 
 // 1/2" plates: P1 24" x 48", P2 12" x 24"; a 48" x 96" sheet.
 class PlateNestingReport : public test::NestedReportJob {

@@ -54,7 +54,8 @@ std::string Record(const std::string &name, std::vector<std::int32_t> values) {
 }
 
 TEST(Printers, SavedRecordIsTheGoldenFileInBothFiles) {
-    ScopedFakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())}, "Draft");
+    ScopedFakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())},
+                                "Draft");
     ASSERT_TRUE(ChangePrinterIndex(1, true));
     test::TempDir dir;
     SavePrinterSettingsFiles(dir.str() + "/Unsorted.Rec", dir.str() + "/DefReprt.Rec");
@@ -66,7 +67,8 @@ TEST(Printers, SavedRecordIsTheGoldenFileInBothFiles) {
 }
 
 TEST(Printers, LoadingARecordSelectsThePrinterWhateverTheCaseAndAppliesItsValues) {
-    ScopedFakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())}, "Draft");
+    ScopedFakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())},
+                                "Draft");
     ASSERT_EQ(PrinterIndex(), 0);
     test::TempDir dir;
     // orientation -1, source 2, size/width/length 0, duplex 3, collate 1, scale -1, colour -1,
@@ -94,7 +96,8 @@ TEST(Printers, LoadingARecordSelectsThePrinterWhateverTheCaseAndAppliesItsValues
 }
 
 TEST(Printers, UnsetValuesAreSavedAsNotSetAndANameNotInstalledFallsToTheSecondFile) {
-    ScopedFakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())}, "Draft");
+    ScopedFakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())},
+                                "Draft");
     test::TempDir dir;
     SavePrinterSettingsFiles(dir.str() + "/DefLabel.Rec", "");
     EXPECT_EQ(test::ReadAllBytes(dir / "DefLabel.Rec"), Record("Draft", {-1, -1, 0, 0, 0, -1, -1, -1, -1, 0, -1}));
@@ -111,7 +114,8 @@ TEST(Printers, UnsetValuesAreSavedAsNotSetAndANameNotInstalledFallsToTheSecondFi
 }
 
 TEST(Printers, AnUnreachablePrinterReportsAndFallsBackToTheDefault) {
-    ScopedFakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Far Away", std::nullopt)}, "Draft");
+    ScopedFakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Far Away", std::nullopt)},
+                                "Draft");
     ScopedScriptedPrompt prompt;
     EXPECT_FALSE(ChangePrinterIndex(1, true));
     EXPECT_EQ(PrinterIndex(), 0);
@@ -194,7 +198,8 @@ TEST(Printers, TextOnlyPrintersAreKnownByTheirWordsOrATractorBin) {
 TEST(Printers, SelectUsablePrinterTriesTheDefaultThenTheOthersInOrder) {
     FakePrinter dotMatrix = InstalledPrinter("Shop Labels");
     dotMatrix.MakeAndModel = "Generic Text-Only";
-    ScopedFakePrinters printers({InstalledPrinter("Office"), InstalledPrinter("Broken", std::nullopt), dotMatrix, InstalledPrinter("Last")},
+    ScopedFakePrinters printers({InstalledPrinter("Office"), InstalledPrinter("Broken", std::nullopt),
+                                 dotMatrix, InstalledPrinter("Last")},
                                 "Last");
     EXPECT_TRUE(SelectUsablePrinter());
     EXPECT_EQ(CurrentPrinterName(), "Shop Labels");

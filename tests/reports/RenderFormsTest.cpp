@@ -22,13 +22,13 @@
 #include "RendererFixtures.h"
 #include <QAction>
 #include <QApplication>
-#include <QImage>
-#include <QPalette>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QPalette>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>

@@ -34,7 +34,9 @@ using test::WriteAllBytes;
 
 using test::Fixture;
 
-std::string CodeOf(const std::string &keyword) { return PseudoCode(keyword); }
+std::string CodeOf(const std::string &keyword) {
+    return PseudoCode(keyword);
+}
 std::string Value(const std::string &keyword, int value) {
     std::string field = std::to_string(value);
     return CodeOf(keyword) + std::string(9 - field.size(), ' ') + field;
@@ -68,8 +70,8 @@ bool HavePopplerTools() {
     return true;
 }
 
-#define REQUIRE_POPPLER()                                                                                         \
-    if (!HavePopplerTools())                                                                                      \
+#define REQUIRE_POPPLER()                                                                                    \
+    if (!HavePopplerTools())                                                                                 \
     GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext, pdftoppm) is not installed"
 
 std::string Run(const QString &tool, const QStringList &arguments) {
@@ -386,8 +388,8 @@ TEST_F(PageRoutine, ACodeInsideALineRefitsTheRestOfTheLine) {
 }
 
 TEST_F(PageRoutine, NewPageStartsAPageOnlyBelowTheTopAndFillerIsNeverDrawn) {
-    Render(CodeOf("NEWPAGE") + "TOP\r\n\r\nNEXT\r\n" + CodeOf("NEWPAGE") + Value("IGNRIFPRINT", 10) + "FILLERWORD" +
-           "SHOWN\r\n");
+    Render(CodeOf("NEWPAGE") + "TOP\r\n\r\nNEXT\r\n" + CodeOf("NEWPAGE") + Value("IGNRIFPRINT", 10) +
+           "FILLERWORD" + "SHOWN\r\n");
     ASSERT_EQ(target.draws.size(), 3u);
     EXPECT_EQ(target.draws[0].Page, 1);
     EXPECT_EQ(target.draws[0].Y, 50);
@@ -431,7 +433,8 @@ TEST_F(PageRoutine, AnAbortStopsAfterThePieceUnderWay) {
         FormRendering &rendering_;
     } aborting(rendering);
     TPageDrawingState state;
-    RenderWorkFilePages(WorkFile("A\r\nSTOP" + CodeOf("UNDON") + "B\r\nC\r\n"), aborting, state, 0, rendering);
+    RenderWorkFilePages(WorkFile("A\r\nSTOP" + CodeOf("UNDON") + "B\r\nC\r\n"), aborting, state, 0,
+                        rendering);
     ASSERT_EQ(aborting.draws.size(), 2u);
     EXPECT_EQ(aborting.draws[1].Text, "STOP");
 }
@@ -471,7 +474,8 @@ TEST_F(Renderers, PdfStartingWithNewPageHasNoEmptyFirstPage) {
     TPdfDocument document(612, 792);
     PrepareForPdf(document, 6, 80);
     const std::string pdf = Path("TWK.Pdf");
-    RenderWorkFileToPdf(document, WorkFile(CodeOf("NEWPAGE") + "FIRST\r\n" + CodeOf("NEWPAGE") + "SECOND\r\n"), pdf, 0,
+    RenderWorkFileToPdf(document,
+                        WorkFile(CodeOf("NEWPAGE") + "FIRST\r\n" + CodeOf("NEWPAGE") + "SECOND\r\n"), pdf, 0,
                         rendering);
     EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
     EXPECT_NE(PdfText(pdf, 1, 1).find("FIRST"), std::string::npos);
@@ -486,9 +490,9 @@ TEST_F(Renderers, PdfPixelsShowColourAndUnderline) {
     // Lines of 40 pixels at 200 per inch from the top margin of 50: line 3 spans 130 to 170,
     // line 5 spans 210 to 250, halved at 100 per inch.
     RenderWorkFileToPdf(document,
-                        WorkFile(Face("Courier New") + Value("LPI", 5) + Value("CPL", 80) + Value("COLOR", 255) +
-                                 "RRRRRRRRRR" + Value("COLOR", 0) + "\r\n\r\n" + CodeOf("UNDON") + colons +
-                                 CodeOf("UNDOFF") + "\r\n\r\n" + colons + "\r\n"),
+                        WorkFile(Face("Courier New") + Value("LPI", 5) + Value("CPL", 80) +
+                                 Value("COLOR", 255) + "RRRRRRRRRR" + Value("COLOR", 0) + "\r\n\r\n" +
+                                 CodeOf("UNDON") + colons + CodeOf("UNDOFF") + "\r\n\r\n" + colons + "\r\n"),
                         pdf, 0, rendering);
     const TImage image = FirstPageImage(pdf, Path("page"), 100);
     ASSERT_EQ(image.Width, 850);
@@ -535,10 +539,10 @@ TEST_F(Renderers, AnAbortedPdfKeepsThePagesDrawnSoFar) {
 // and double-width rows, and text on a brush colour, turned, struck out and in italics.
 TEST_F(Renderers, PdfPagesAreDrawnAsBefore) {
     const std::string special = Face("Courier New") + Value("LPI", 6) + Value("CPL", 80) + "PLAIN " +
-                                Value("BRUSHCOLOR", 65535) + "ON YELLOW" + Value("BRUSHCOLOR", 16777215) + "\r\n" +
-                                Value("ESCPMNT", 900) + "UP" + Value("ESCPMNT", 0) + CodeOf("ITALICSON") + "SLANTED" +
-                                CodeOf("ITALICSOFF") + CodeOf("STRKOUTON") + "STRUCK" + CodeOf("STRKOUTOFF") +
-                                Value("WEIGHT", 700) + "BOLD\r\n";
+                                Value("BRUSHCOLOR", 65535) + "ON YELLOW" + Value("BRUSHCOLOR", 16777215) +
+                                "\r\n" + Value("ESCPMNT", 900) + "UP" + Value("ESCPMNT", 0) +
+                                CodeOf("ITALICSON") + "SLANTED" + CodeOf("ITALICSOFF") + CodeOf("STRKOUTON") +
+                                "STRUCK" + CodeOf("STRKOUTOFF") + Value("WEIGHT", 700) + "BOLD\r\n";
     const struct {
         std::string work, golden;
     } cases[] = {

@@ -36,10 +36,10 @@ template <typename Dialog> using Scripted = test::ScriptedPrintDialog<Dialog>;
 
 // Two assemblies: A1 with two details, B1 with one.
 const char *const kShippedJob = "type=24|mark=A1|qty=2|rem=Truss A|camber=1\n"
-                         "type=1|mark=a1|qty=4|d1=1200|d2=260|len=3840\n"
-                         "type=10|mark=p1|qty=2|d1=8|d2=192|len=1920\n"
-                         "type=24|mark=B1|qty=1|rem=Beam B|camber=1\n"
-                         "type=10|mark=p2|qty=1|d1=8|d2=192|len=960\n";
+                                "type=1|mark=a1|qty=4|d1=1200|d2=260|len=3840\n"
+                                "type=10|mark=p1|qty=2|d1=8|d2=192|len=1920\n"
+                                "type=24|mark=B1|qty=1|rem=Beam B|camber=1\n"
+                                "type=10|mark=p2|qty=1|d1=8|d2=192|len=960\n";
 
 const char *const kPreventGrayKey = "ShippingStatusOrShortageReport-Boolean-PreventGrayBackground";
 
