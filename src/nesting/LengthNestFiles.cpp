@@ -21,8 +21,8 @@ constexpr int kLastCamberType = 9;
 } // namespace
 
 std::string ChooseNestingWorkFolder(const std::string &folder, TEventPump &events) {
-    return ChooseNestingWorkFolder(folder,
-                                   [&events](const std::string &path) { return IsUsableLocalPath(path, events); });
+    return ChooseNestingWorkFolder(
+        folder, [&events](const std::string &path) { return IsUsableLocalPath(path, events); });
 }
 
 std::string ChooseNestingWorkFolder(const std::string &folder, const TUsableFolderTest &isUsable) {

@@ -51,8 +51,8 @@ TNestStockLists StockListsForSource(const std::string &dataRoot, const TJobSlots
     return lists;
 }
 
-TNestRequest MakeNestRequest(const TNestLaunchState &state, const std::string &dataRoot, const TJobSlots &jobSlots,
-                             TEventPump &events) {
+TNestRequest MakeNestRequest(const TNestLaunchState &state, const std::string &dataRoot,
+                             const TJobSlots &jobSlots, TEventPump &events) {
     TNestRequest request;
     request.DataRoot = dataRoot;
     request.Job = jobSlots[1];

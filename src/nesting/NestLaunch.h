@@ -176,8 +176,8 @@ public:
 // Begin Nest's request: the dialog's choices, the open job and the stock lists of the job
 // slots, and the work folder of the nest (the job's folder when it is usable here, else a
 // local temporary folder; events are let through while the folders are tried).
-TNestRequest MakeNestRequest(const TNestLaunchState &state, const std::string &dataRoot, const TJobSlots &jobSlots,
-                             TEventPump &events);
+TNestRequest MakeNestRequest(const TNestLaunchState &state, const std::string &dataRoot,
+                             const TJobSlots &jobSlots, TEventPump &events);
 
 // The first-check add-back mode of each source.
 TInventoryAddBackMode DefaultAddBackMode(TInventorySource source);

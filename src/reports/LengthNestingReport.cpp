@@ -73,8 +73,8 @@ struct TGroupState {
 class TLengthReport {
 public:
     TLengthReport(bool labels, bool metric, bool inchesOnly, TEventPump &events)
-        : out_(PrintoutFile, CurrentPrintoutInfo), info_(CurrentPrintoutInfo), events_(events), labels_(labels),
-          metric_(metric), inchesOnly_(inchesOnly),
+        : out_(PrintoutFile, CurrentPrintoutInfo), info_(CurrentPrintoutInfo), events_(events),
+          labels_(labels), metric_(metric), inchesOnly_(inchesOnly),
           inchStocks_(inchesOnly && SystemOptionEnabled(kInchStockLengthsForInchJobs)),
           blankAfterSummaryLines_(SystemOptionEnabled(kBlankLineAfterSummaryLines)) {}
 

@@ -96,8 +96,8 @@ void SortEntries(std::vector<stock_summary_record> &entries) {
 class TPlateReport {
 public:
     TPlateReport(bool labels, bool metric, bool inchesOnly, TEventPump &events)
-        : out_(PrintoutFile, CurrentPrintoutInfo), info_(CurrentPrintoutInfo), events_(events), labels_(labels),
-          metric_(metric), inchesOnly_(inchesOnly),
+        : out_(PrintoutFile, CurrentPrintoutInfo), info_(CurrentPrintoutInfo), events_(events),
+          labels_(labels), metric_(metric), inchesOnly_(inchesOnly),
           inchStocks_(inchesOnly && SystemOptionEnabled(kInchStockLengthsForInchJobs)),
           blankAfterSummaryLines_(SystemOptionEnabled(kBlankLineAfterSummaryLines)) {}
 

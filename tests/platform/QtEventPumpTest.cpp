@@ -11,7 +11,8 @@ using namespace twk;
 // the do-nothing pump and a pump called from a worker leave it waiting.
 TEST(QtEventPump, LetsTheApplicationsEventsThroughOnItsOwnThreadOnly) {
     bool ran = false;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&ran] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&ran] { ran = true; }, Qt::QueuedConnection);
     NoEventPump().LetEventsThrough();
     EXPECT_FALSE(ran);
     std::thread([] { QtEventPump().LetEventsThrough(); }).join();
