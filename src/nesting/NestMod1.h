@@ -7,6 +7,7 @@
 //
 // In memory every length and allowance is sixteenths of an inch. Lineal types are 1..21
 // apart from the plate types 10..12; those entries are never read nor written here.
+#include "core/FeetInchesSixteenths.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
 
@@ -38,7 +39,6 @@ struct TLengthNestingValues {
 };
 
 inline constexpr int LengthNestingValuesFileSize = 263;
-inline constexpr int32_t SixteenthsPerFoot = 192;
 
 // The system-wide default: the data root and "/Nestvals.Len".
 std::string DefaultLengthNestingValuesFileName(const std::string &dataRoot);
