@@ -5,7 +5,7 @@ TSAN_DIR ?= build/tsan
 RUN_DIR ?= $(CURDIR)/run
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test asan-build asan-test tsan-test clean
+.PHONY: all deps build run test shuffle-test asan-build asan-test tsan-test clean
 
 all: build
 
@@ -34,6 +34,14 @@ run: deps $(BUILD_DIR)/build.ninja
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Each test program run whole in a new order (CTest runs them in shards): a test that leans
+# on another's leftovers fails here even when the two fall in different shards. A failing
+# program's output names the seed that reproduces the order (--gtest_random_seed).
+shuffle-test: build
+	cd $(BUILD_DIR) && find . -maxdepth 1 -name 'test_*' -type f -perm -u+x | sort | \
+	  xargs -P $(JOBS) -I{} sh -c 'QT_QPA_PLATFORM=offscreen {} --gtest_shuffle --gtest_brief=1 >{}.shuffled.log 2>&1 \
+	  || { cat {}.shuffled.log; echo "{} failed when run whole in a new order"; exit 1; }'
 
 # -O1 and line tables only: the sanitizers still name file and line, and the build and the
 # suite both run in about half the time of -O0 -g.
