@@ -3,26 +3,20 @@
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/Jobs.h"
-#include "core/PrintoutSettings.h"
 #include "core/SafeSave.h"
 #include "core/Math2.h"
 #include "core/Strings2.h"
 #include "core/Time_Mod.h"
-#include "platform/Ansi.h"
+#include "core/Version.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 
-#include <QString>
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <sys/stat.h>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace twk {
 
-bool normal_mark_scheme = true;
 ship_tick_rec_array shipping_ticket_info;
 int32_t num_main_marks = 0;
 shipping_history_integer_matrix quantity_history;
@@ -50,372 +44,11 @@ bool show_ticket_date = true;
 bool history_update_pending = false;
 
 namespace {
-// A ticket block: n, the date (year, month, day), n lines of 19 mark words and a quantity,
-// then the 596 words of ticket information.
-constexpr std::int64_t kBlockHeadWords = 4;
-constexpr std::int64_t kLineWords = 20;
-constexpr std::int64_t kMarkWords = 19;
-constexpr std::int64_t kTicketInformationWords = 596;
-constexpr std::int64_t kMaxMajorMarks = 7500;
-
-std::int32_t WordAt(const unsigned char *bytes, std::size_t word) {
-    const unsigned char *p = bytes + 4 * word;
-    return static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-// Marks are stored as UTF-16 code units, one a word; the job keeps them as ANSI bytes.
-// This pair is the one codec between the two.
-char16_t AnsiByteToMarkUnit(char byte) {
-    const auto b = static_cast<unsigned char>(byte);
-    if (b < 0x80)
-        return b;
-    const QString text = AnsiToQString(std::string(1, byte));
-    return text.isEmpty() ? u'?' : text.at(0).unicode();
-}
-
-char MarkUnitToAnsiByte(char16_t unit) {
-    if (unit < 0x80)
-        return static_cast<char>(unit);
-    const std::string ansi = QStringToAnsi(QString(QChar(unit)));
-    return ansi.size() == 1 ? ansi[0] : '?';
-}
-
-piece_mark_type MarkFromWords(const unsigned char *bytes, std::size_t firstWord) {
-    piece_mark_type mark{};
-    for (std::int64_t i = 0; i < kMarkWords; ++i)
-        mark[static_cast<std::size_t>(i)] =
-            MarkUnitToAnsiByte(static_cast<char16_t>(WordAt(bytes, firstWord + static_cast<std::size_t>(i)) & 0xFFFF));
-    return mark;
-}
-
-std::string MarkText(const unsigned char *bytes, std::size_t firstWord) {
-    return TrimTrailingBlanks(FixedTextToString(MarkFromWords(bytes, firstWord)));
-}
-
-// The widths of the ticket tail's text fields, in words, in file order.
-constexpr int kTailTextWidths[14] = {40, 40, 75, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40};
-
-void AppendTailText(std::vector<std::int32_t> &tail, const std::string &text, int width) {
-    for (int i = 0; i < width; ++i)
-        tail.push_back(i < static_cast<int>(text.size()) ? static_cast<unsigned char>(text[static_cast<std::size_t>(i)])
-                                                         : 32);
-}
-
-void AppendWord(std::string &out, std::int32_t value) {
-    const auto v = static_cast<std::uint32_t>(value);
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-    out += static_cast<char>((v >> 16) & 0xFF);
-    out += static_cast<char>((v >> 24) & 0xFF);
-}
-
-} // namespace
-
-void FindStringInList(int n, std::span<const std::string> list, const std::string &text, int &index,
-                      bool &found) {
-    if (n < 0 || static_cast<std::size_t>(n) > list.size())
-        throw TwkError("FindStringInList: count " + std::to_string(n) + " exceeds the list of " +
-                           std::to_string(list.size()) + " entries.",
-                       ErrorKind::Range);
-    for (int k = 1; k <= n; ++k) {
-        if (list[static_cast<std::size_t>(k - 1)] == text) {
-            index = k;
-            found = true;
-            return;
-        }
-    }
-    index = n + 1;
-    found = false;
-}
-
-namespace {
-
-// Reads a history block by block from an open file (4-byte records), checking every count
-// against the file, so a damaged history is refused by name and never read past its end.
-class THistoryWalker {
-public:
-    explicit THistoryWalker(TRecordFile &file) : file_(file), size_(file.FileSize()) {}
-
-    bool AtEnd() const { return file_.FilePos() >= size_; }
-    std::int64_t Position() const { return file_.FilePos(); }
-
-    // The head of the block at the current position: n and the date words.
-    void ReadHead(std::int32_t &n, std::int32_t &year, std::int32_t &month, std::int32_t &day) {
-        start_ = file_.FilePos();
-        if (size_ - start_ < kBlockHeadWords)
-            Refuse("The file ends inside the ticket at word " + std::to_string(start_) + ".");
-        unsigned char head[4 * kBlockHeadWords];
-        SafeBlockRead(file_, head, kBlockHeadWords);
-        n = WordAt(head, 0);
-        year = WordAt(head, 1);
-        month = WordAt(head, 2);
-        day = WordAt(head, 3);
-        if (n < 0 || n > kMaxMajorMarks || size_ - file_.FilePos() < n * kLineWords + kTicketInformationWords)
-            Refuse("The ticket at word " + std::to_string(start_) + " claims " + std::to_string(n) +
-                   " lines, which the file cannot hold.");
-    }
-
-    // The n lines after the head, 20 words each.
-    const std::vector<unsigned char> &ReadLines(std::int32_t n) {
-        lines_.resize(static_cast<std::size_t>(4 * n * kLineWords));
-        if (n > 0)
-            SafeBlockRead(file_, lines_.data(), static_cast<std::uint32_t>(n * kLineWords));
-        return lines_;
-    }
-
-    void SkipLines(std::int32_t n) { SafeSeek(file_, file_.FilePos() + n * kLineWords); }
-    void SkipTail() { SafeSeek(file_, file_.FilePos() + kTicketInformationWords); }
-
-    void ReadTail(TTicketSpecificInformation &ticket) {
-        std::vector<unsigned char> tail(4 * kTicketInformationWords);
-        SafeBlockRead(file_, tail.data(), static_cast<std::uint32_t>(kTicketInformationWords));
-        std::size_t word = 0;
-        std::string *fields[] = {&ticket.Contract,    &ticket.Project,     &ticket.Remarks,
-                                 &ticket.CustomerPo,  &ticket.ShipVia,     &ticket.ShipmentTrackingNum,
-                                 &ticket.ShipToLine1, &ticket.ShipToLine2, &ticket.ShipToLine3,
-                                 &ticket.AttentionName, &ticket.JobPhone,  &ticket.BillToLine1,
-                                 &ticket.BillToLine2, &ticket.BillToLine3};
-        for (int field = 0; field < 14; ++field) {
-            std::string text(static_cast<std::size_t>(kTailTextWidths[field]), ' ');
-            for (char &c : text)
-                c = static_cast<char>(WordAt(tail.data(), word++) & 0xFF);
-            *fields[field] = TrimTrailingBlanks(text);
-        }
-        ticket.CompleteShipment = WordAt(tail.data(), word) == 1;
-    }
-
-    // The date of the block just read, as "mm/dd/yyyy"; a date that is no calendar date
-    // refuses the file.
-    std::string DateText(std::int32_t year, std::int32_t month, std::int32_t day) const {
-        TDateRecord date;
-        date.Year = static_cast<std::uint16_t>(year);
-        date.Month = static_cast<std::uint16_t>(month);
-        date.Day = static_cast<std::uint16_t>(day);
-        if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
-            Refuse(BadDate(year, month, day));
-        try {
-            return DateRecordToText(date);
-        } catch (const TwkError &) {
-            Refuse(BadDate(year, month, day));
-        }
-    }
-
-    [[noreturn]] void Refuse(const std::string &detail) const { RaiseDamagedFileError(file_.Name(), detail); }
-
-private:
-    std::string BadDate(std::int32_t year, std::int32_t month, std::int32_t day) const {
-        return "The ticket at word " + std::to_string(start_) + " has the date " + std::to_string(month) + "/" +
-               std::to_string(day) + "/" + std::to_string(year) + ", which is no calendar date.";
-    }
-
-    TRecordFile &file_;
-    std::int64_t size_;
-    std::int64_t start_ = 0;
-    std::vector<unsigned char> lines_;
-};
 
 std::string OpenJobHistoryFileName() {
     const TFolderAndJobCombo &job = JobSlots[1];
     return ShippedHistoryFileName(DataRoot, job.Folder.Index, job.Job.Index);
 }
-
-bool HistoryExists(const std::string &name) {
-    struct stat st {};
-    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Opens the history for reading, runs the reader and closes it, also when the reader raises.
-template <typename Read> void ReadHistoryFile(const std::string &name, Read read) {
-    TRecordFile file(name);
-    SafeResetTypedFile(file, 4, kOpenReadShared);
-    try {
-        read(file);
-        SafeCloseUntypedFile(file);
-    } catch (...) {
-        CloseFileQuietly(file);
-        throw;
-    }
-}
-
-// Walks every ticket line of the job's history in file order, handing on the mark (trailing
-// blanks removed) and the quantity shipped. A job without a history has no lines.
-template <typename Visit>
-void ForEachShippedLine(const std::string &dataRoot, const TFolderAndJobCombo &job, Visit visit) {
-    const std::string name = ShippedHistoryFileName(dataRoot, job.Folder.Index, job.Job.Index);
-    if (!HistoryExists(name))
-        return;
-    ReadHistoryFile(name, [&](TRecordFile &file) {
-        THistoryWalker walker(file);
-        while (!walker.AtEnd()) {
-            std::int32_t n = 0, year = 0, month = 0, day = 0;
-            walker.ReadHead(n, year, month, day);
-            const std::vector<unsigned char> &lines = walker.ReadLines(n);
-            for (std::int32_t i = 0; i < n; ++i) {
-                const auto first = static_cast<std::size_t>(i * kLineWords);
-                visit(MarkText(lines.data(), first), WordAt(lines.data(), first + kMarkWords));
-            }
-            walker.SkipTail();
-        }
-    });
-}
-
-} // namespace
-
-void ReadShippedMarkList(const std::string &dataRoot, const TFolderAndJobCombo &job, int &count,
-                         std::vector<std::string> &marks) {
-    count = 0;
-    marks.clear();
-    std::unordered_set<std::string> seen;
-    try {
-        ForEachShippedLine(dataRoot, job, [&](std::string mark, std::int32_t) {
-            if (seen.insert(mark).second)
-                marks.push_back(std::move(mark));
-        });
-    } catch (...) {
-        marks.clear();
-        throw;
-    }
-    count = static_cast<int>(marks.size());
-}
-
-void ReadShippedQuantitiesByMark(const std::string &dataRoot, const TFolderAndJobCombo &job, int &count,
-                                 std::vector<std::string> &marks, std::vector<std::int64_t> &quantities) {
-    count = 0;
-    marks.clear();
-    quantities.clear();
-    std::unordered_map<std::string, std::size_t> position;
-    try {
-        ForEachShippedLine(dataRoot, job, [&](std::string mark, std::int32_t quantity) {
-            std::string padded = mark;
-            PadRight(padded, 19);
-            auto [it, added] = position.emplace(padded, marks.size());
-            if (added) {
-                marks.push_back(std::move(padded));
-                quantities.push_back(0);
-            }
-            quantities[it->second] += quantity;
-        });
-    } catch (...) {
-        marks.clear();
-        quantities.clear();
-        throw;
-    }
-    count = static_cast<int>(marks.size());
-}
-
-void FindMarkInArray(int n, std::span<const std::string> marks, const std::string &paddedMark, int &index,
-                     bool &found) {
-    FindStringInList(n, marks, paddedMark, index, found);
-}
-
-void FindMarkTextInArray(int n, std::span<const std::string> marks, const std::string &mark, int &index,
-                         bool &found) {
-    std::string padded = mark;
-    PadRight(padded, 19);
-    FindMarkInArray(n, marks, padded, index, found);
-}
-
-std::string DefaultMarkSchemeFileName(const std::string &dataRoot) { return dataRoot + "/MkScheme.Def"; }
-
-bool ReadMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    std::string name = MarkSchemeFileName(dataRoot, folderNumber, jobNumber);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(name, ec))
-        name = DefaultMarkSchemeFileName(dataRoot);
-    const std::string line = SafeReadFirstLine(name, ShortTextFileLineLimit);
-    return !line.empty() && line[0] == 'N';
-}
-
-void WriteMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber, bool normalScheme,
-                     bool alsoDefault) {
-    const std::string text = std::string(normalScheme ? "N" : "A") + "\r\n";
-    SafeSaveBytes(MarkSchemeFileName(dataRoot, folderNumber, jobNumber), text);
-    if (alsoDefault)
-        SafeSaveBytes(DefaultMarkSchemeFileName(dataRoot), text);
-}
-
-std::vector<std::int32_t> ConvertedTicketTail(const std::string &contract, const std::string &project,
-                                              const std::string &customerPo) {
-    std::vector<std::int32_t> tail;
-    tail.reserve(kTicketInformationWords);
-    for (int field = 0; field < 14; ++field) {
-        const std::string &text = field == 0 ? contract : field == 1 ? project : field == 3 ? customerPo : std::string();
-        AppendTailText(tail, text, kTailTextWidths[field]);
-    }
-    tail.push_back(0); // CompleteShipment false
-    return tail;
-}
-
-std::string ConvertShippedHistoryBytes(std::string_view bytes, const std::string &fileName, int dataVersion,
-                                       const std::vector<std::int32_t> &ticketTail) {
-    const bool narrow = dataVersion <= 123;
-    const std::size_t wordSize = narrow ? 2 : 4;
-    const std::size_t markChars = narrow ? 9 : 19;
-    const std::size_t words = bytes.size() / wordSize;
-    if (bytes.size() % wordSize != 0)
-        RaiseDamagedFileError(fileName, "The file ends inside a word at byte " + std::to_string(words * wordSize) + ".");
-    const auto word = [&](std::size_t w) -> std::int32_t {
-        const auto *p = reinterpret_cast<const unsigned char *>(bytes.data()) + w * wordSize;
-        if (narrow)
-            return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | p[1] << 8));
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                         static_cast<std::uint32_t>(p[2]) << 16 |
-                                         static_cast<std::uint32_t>(p[3]) << 24);
-    };
-    std::string out;
-    out.reserve(bytes.size() * (narrow ? 2 : 1) + 2400);
-    std::size_t w = 0;
-    while (w < words) {
-        if (words - w < 4)
-            RaiseDamagedFileError(fileName, "The ticket at byte " + std::to_string(w * wordSize) + " is incomplete.");
-        const std::int32_t n = word(w);
-        const std::size_t lineWords = markChars + 1;
-        if (n < 0 || n > kMaxMajorMarks || static_cast<std::size_t>(n) * lineWords > words - w - 4)
-            RaiseDamagedFileError(fileName, "The ticket at byte " + std::to_string(w * wordSize) + " claims " +
-                                                std::to_string(n) + " lines that the file does not hold.");
-        for (int i = 0; i < 4; ++i)
-            AppendWord(out, word(w + static_cast<std::size_t>(i)));
-        w += 4;
-        for (std::int32_t line = 0; line < n; ++line) {
-            for (std::size_t c = 0; c < markChars; ++c)
-                AppendWord(out, narrow ? static_cast<std::int32_t>(word(w + c) & 0xFFFF) : word(w + c));
-            for (std::size_t c = markChars; c < static_cast<std::size_t>(kMarkWords); ++c)
-                AppendWord(out, 32);
-            AppendWord(out, word(w + markChars));
-            w += lineWords;
-        }
-        for (const std::int32_t value : ticketTail)
-            AppendWord(out, value);
-    }
-    return out;
-}
-
-bool ConvertShippedHistoryFile(const std::string &historyFileName, const std::string &dataDirectory, int jobNumber,
-                               int dataVersion) {
-    std::vector<std::int32_t> tail(kTicketInformationWords, 32);
-    const std::string printInfoName = PrintInfoFileNameForJob(dataDirectory, jobNumber);
-    if (FileExists(printInfoName)) {
-        try {
-            TPrintoutInfo info;
-            ReadPrintoutInfo(printInfoName, info, false);
-            tail = ConvertedTicketTail(info.Contract, info.Project, info.CustomerPo);
-        } catch (const TwkError &) {
-            DeleteFileIfExists(printInfoName, true);
-        }
-    }
-    try {
-        const std::string bytes = ReadWholeJobFile(historyFileName);
-        SafeSaveBytes(historyFileName, ConvertShippedHistoryBytes(bytes, historyFileName, dataVersion, tail));
-        return true;
-    } catch (const TwkError &) {
-        DeleteFileIfExists(historyFileName, true);
-        return false;
-    }
-}
-
-namespace {
 
 std::string CallSupportParagraph() {
     return "\r\n\r\nPlease call Brennick Industries at " + std::string(SupportTelephoneNumber) +
@@ -458,11 +91,12 @@ std::string TicketBlockBytes(int n, const ship_tick_rec_array &info, const ticke
         throw TwkError("The shipment date \"" + dateText + "\" is not a date; the ticket was not stored.",
                        ErrorKind::Conversion);
     std::string out;
-    out.reserve(static_cast<std::size_t>(4 * (kBlockHeadWords + n * kLineWords + kTicketInformationWords)));
-    AppendWord(out, n);
-    AppendWord(out, date.Year);
-    AppendWord(out, date.Month);
-    AppendWord(out, date.Day);
+    out.reserve(static_cast<std::size_t>(
+        4 * (ShippedBlockHeadWords + n * ShippedLineWords + TicketInformationWords)));
+    AppendShippedWord(out, n);
+    AppendShippedWord(out, date.Year);
+    AppendShippedWord(out, date.Month);
+    AppendShippedWord(out, date.Day);
     for (int i = 1; i <= n; ++i) {
         const std::int32_t index = markIndex[i];
         if (index < 1 || index > MaxMajorMarks)
@@ -473,8 +107,8 @@ std::string TicketBlockBytes(int n, const ship_tick_rec_array &info, const ticke
         if (IsBlankMark(mark))
             ShowErrorBox(BlankMarkWrittenMessage(i, n, index, num_main_marks));
         for (const char c : mark)
-            AppendWord(out, AnsiByteToMarkUnit(c));
-        AppendWord(out, ticketQuantity[i]);
+            AppendShippedWord(out, AnsiByteToMarkUnit(c));
+        AppendShippedWord(out, ticketQuantity[i]);
     }
     const std::string *fields[] = {&ticket.Contract,    &ticket.Project,     &ticket.Remarks,
                                    &ticket.CustomerPo,  &ticket.ShipVia,     &ticket.ShipmentTrackingNum,
@@ -482,12 +116,12 @@ std::string TicketBlockBytes(int n, const ship_tick_rec_array &info, const ticke
                                    &ticket.AttentionName, &ticket.JobPhone,  &ticket.BillToLine1,
                                    &ticket.BillToLine2, &ticket.BillToLine3};
     std::vector<std::int32_t> tail;
-    tail.reserve(kTicketInformationWords);
+    tail.reserve(TicketInformationWords);
     for (int field = 0; field < 14; ++field)
-        AppendTailText(tail, *fields[field], kTailTextWidths[field]);
+        AppendTicketTailText(tail, *fields[field], TicketTailTextWidths[field]);
     tail.push_back(ticket.CompleteShipment ? 1 : 0);
     for (const std::int32_t word : tail)
-        AppendWord(out, word);
+        AppendShippedWord(out, word);
     return out;
 }
 
@@ -642,11 +276,11 @@ void ReadProductionControlHistory(bool &found, ship_tick_rec_array &info, shippi
                                   shipment_date_byte_matrix &days, int32_t &dateCount, shipment_date_list &dateTexts) {
     dateCount = 0;
     const std::string name = OpenJobHistoryFileName();
-    found = HistoryExists(name);
+    found = ShippedHistoryExists(name);
     if (!found)
         return;
     const TMajorMarkIndex marks(info);
-    ReadHistoryFile(name, [&](TRecordFile &file) {
+    ReadShippedHistoryFile(name, [&](TRecordFile &file) {
         THistoryWalker walker(file);
         for (int block = 1; !walker.AtEnd(); ++block) {
             std::int32_t n = 0, year = 0, month = 0, day = 0;
@@ -664,9 +298,9 @@ void ReadProductionControlHistory(bool &found, ship_tick_rec_array &info, shippi
             const auto dayByte = static_cast<std::uint8_t>(day);
             const std::vector<unsigned char> &lines = walker.ReadLines(n);
             for (std::int32_t i = 0; i < n; ++i) {
-                const auto first = static_cast<std::size_t>(i * kLineWords);
-                const piece_mark_type mark = MarkFromWords(lines.data(), first);
-                const std::int32_t quantity = WordAt(lines.data(), first + kMarkWords);
+                const auto first = static_cast<std::size_t>(i * ShippedLineWords);
+                const piece_mark_type mark = ShippedMarkFromWords(lines.data(), first);
+                const std::int32_t quantity = ShippedWordAt(lines.data(), first + ShippedMarkWords);
                 const int k = marks.Find(mark);
                 if (k == 0) {
                     ShowErrorBox(MarkNotInJobMessage(TrimTrailingBlanks(FixedTextToString(mark))));
@@ -702,7 +336,7 @@ void ReadTicketHistory(const ship_tick_rec_array &info, ticket_line_array &markI
     if (k < 1)
         throw TwkError("There is no stored ticket " + std::to_string(k) + ".", ErrorKind::Range);
     const TMajorMarkIndex marks(info);
-    ReadHistoryFile(OpenJobHistoryFileName(), [&](TRecordFile &file) {
+    ReadShippedHistoryFile(OpenJobHistoryFileName(), [&](TRecordFile &file) {
         SkipToShipment(file, k);
         THistoryWalker walker(file);
         if (walker.AtEnd())
@@ -713,12 +347,12 @@ void ReadTicketHistory(const ship_tick_rec_array &info, ticket_line_array &markI
                         static_cast<std::int16_t>(day & 0xFFFF));
         const std::vector<unsigned char> &lines = walker.ReadLines(n);
         for (std::int32_t j = 1; j <= n; ++j) {
-            const auto first = static_cast<std::size_t>((j - 1) * kLineWords);
-            const piece_mark_type mark = MarkFromWords(lines.data(), first);
+            const auto first = static_cast<std::size_t>((j - 1) * ShippedLineWords);
+            const piece_mark_type mark = ShippedMarkFromWords(lines.data(), first);
             if (IsBlankMark(mark))
                 ShowErrorBox(BlankMarkReadMessage());
             markIndex[j] = marks.Find(mark);
-            ticketQuantity[j] = WordAt(lines.data(), first + kMarkWords);
+            ticketQuantity[j] = ShippedWordAt(lines.data(), first + ShippedMarkWords);
         }
         walker.ReadTail(ticket);
         lineCount = n;
