@@ -1,5 +1,6 @@
 #pragma once
-// The open job's production control: its major marks, their shipments and the tickets.
+// The open job's production control: its major marks, their shipments and the tickets,
+// which ticket entry and the shipping report bodies both read and write.
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"

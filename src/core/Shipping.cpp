@@ -1,4 +1,4 @@
-#include "estimating/Shipping.h"
+#include "core/Shipping.h"
 
 #include "core/Files.h"
 #include "core/Folders.h"
