@@ -6,16 +6,16 @@
 // And the screen preview of the sorted report of a 15,000-line job, written by its body:
 // target under 2 s. Its reference is the load as it was (each piece of text inserted on
 // its own, window messages every 10 lines), kept here and run in the same program.
-#include "core/PrintoutSettings.h"
-#include "materials/PriceUnits.h"
 #include "ScratchFolder.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
+#include "core/PrintoutSettings.h"
+#include "core/Shipping.h"
 #include "core/SystemOptions.h"
 #include "core/UserSettings.h"
 #include "core/ui/GUI.h"
-#include "estimating/Shipping.h"
+#include "materials/PriceUnits.h"
 #include "platform/FormatSettings.h"
 #include "platform/RetrySettings.h"
 #include "reports/PageRenderer.h"

@@ -5,8 +5,8 @@
 #include "core/JobCommit.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
+#include "core/ShippingHistory.h"
 #include "core/Strings2.h"
-#include "estimating/Shipping.h"
 #include "platform/Prompt.h"
 
 #include <algorithm>

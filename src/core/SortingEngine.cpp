@@ -2,11 +2,11 @@
 
 #include "core/Files.h"
 #include "core/Folders.h"
+#include "core/JobCommit.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
-#include "core/JobCommit.h"
+#include "core/ShippingHistory.h"
 #include "core/Strings2.h"
-#include "estimating/Shipping.h"
 #include "platform/Prompt.h"
 
 #include <algorithm>

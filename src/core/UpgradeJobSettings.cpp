@@ -2,9 +2,9 @@
 
 #include "core/Files.h"
 #include "core/Jobs.h"
+#include "core/PlateStockList.h"
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
-#include "nesting/NestMod3.h"
 #include "platform/Error.h"
 
 namespace twk {

@@ -6,9 +6,9 @@
 #include "core/Strings2.h"
 #include "core/Time_Mod.h"
 #include "materials/ItemWeights.h"
+#include "materials/MaterialAreaTotals.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
-#include "reports/CostSummaries.h"
 
 #include <algorithm>
 #include <map>

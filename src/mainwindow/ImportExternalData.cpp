@@ -2,9 +2,9 @@
 
 #include "core/ItemMessages.h"
 #include "core/MaterialItemHelpers.h"
+#include "core/Shipping.h"
 #include "core/Strings2.h"
 #include "core/UserSettings.h"
-#include "estimating/Shipping.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "platform/Ansi.h"

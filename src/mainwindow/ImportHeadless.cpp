@@ -1,7 +1,7 @@
 #include "mainwindow/ImportHeadless.h"
 
+#include "core/Shipping.h"
 #include "core/Strings2.h"
-#include "estimating/Shipping.h"
 #include "mainwindow/EnterEditMaterialItemLayout.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"

@@ -2,8 +2,8 @@
 
 #include "core/FeetInchesSixteenths.h"
 #include "core/MaterialItemHelpers.h"
+#include "core/Shipping.h"
 #include "core/Strings2.h"
-#include "estimating/Shipping.h"
 #include "mainwindow/ImportExternalData.h"
 #include "materials/SizeLookup.h"
 #include "platform/Prompt.h"

@@ -5,8 +5,8 @@
 #include "core/JobCommit.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
+#include "core/Shipping.h"
 #include "core/TimeRoutines.h"
-#include "estimating/Shipping.h"
 #include "materials/PriceUnits.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "mainwindow/ListEditing.h"
 
 #include "core/MaterialItemHelpers.h"
+#include "core/Shipping.h"
 #include "core/Strings2.h"
-#include "estimating/Shipping.h"
 #include "mainwindow/JobInMemory.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"

@@ -3,8 +3,8 @@
 #include "core/Files.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
+#include "core/Shipping.h"
 #include "core/Strings2.h"
-#include "estimating/Shipping.h"
 #include "mainwindow/JobInMemory.h"
 #include "platform/Prompt.h"
 

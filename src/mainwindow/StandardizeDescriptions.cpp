@@ -1,6 +1,7 @@
 #include "mainwindow/StandardizeDescriptions.h"
 
 #include "core/Gages.h"
+#include "core/Strings2.h"
 #include "materials/ItemWeighability.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 namespace twk {
 namespace {
 
-constexpr char kBlankLine[] = "\r\n\r\n";
 constexpr int32_t kLastGaugeCode = GaugeCodeBase + MaxGaugeNumber;
 
 bool IsGaugeCode(int32_t value) {
@@ -71,7 +71,7 @@ std::string StandardizeResultMessage(int materialType, const TStandardizeCounts 
         text = "No " + noun + " descriptions needed standardized.";
 
     if (counts.Ambiguous > 0) {
-        text += kBlankLine;
+        text += DoubleLineBreak;
         if (counts.Ambiguous == 1)
             text += "There was one " + noun + " for which no decision could be made as to whether " +
                     "the description fields should be reversed.  This was an ambiguous case";
@@ -83,7 +83,7 @@ std::string StandardizeResultMessage(int materialType, const TStandardizeCounts 
             std::string(" that resulted from the manner in which Tarnwick ") + "encodes gauge thicknesses.";
     }
     if (counts.SizeRestricted > 0) {
-        text += kBlankLine + ThereWere(counts.SizeRestricted, noun) +
+        text += DoubleLineBreak + ThereWere(counts.SizeRestricted, noun) +
                 " for which the thickness and width could not be swapped due to size " +
                 "restrictions.  No swap is ever made if doing so would cause internal " +
                 (materialType == mtBar
@@ -91,7 +91,7 @@ std::string StandardizeResultMessage(int materialType, const TStandardizeCounts 
                      : "limits on the maximum Plate thickness to be exceeded.");
     }
     if (counts.Invalid > 0) {
-        text += kBlankLine + ThereWere(counts.Invalid, noun) +
+        text += DoubleLineBreak + ThereWere(counts.Invalid, noun) +
                 " for which the thickness and width could not be swapped because doing so " +
                 (materialType == mtBar ? "would result in an invalid Bar size."
                                        : "would result in an invalid item size.");
@@ -119,26 +119,26 @@ std::string StandardizeInstructionsText(int materialType) {
         return std::string("Bars are usually described with the width before the thickness (4 x 1/2, for "
                            "example).  Tarnwick follows this nomenclature, and it helps the size checks made "
                            "when Bars are entered or imported.") +
-               kBlankLine +
+               DoubleLineBreak +
                "Some companies describe Bars the way Plates are described, with the thickness first (1/2 x "
                "4).  "
                "This is technically incorrect, but it is common." +
-               kBlankLine +
+               DoubleLineBreak +
                "Weights and areas come out right in either order.  But when both orders are used in one job, "
                "identical Bars are sorted and nested apart, as though they were different items." +
-               kBlankLine + "You can choose the desired order below:";
+               DoubleLineBreak + "You can choose the desired order below:";
     return std::string(
                "Plates and Checkered Plates are usually described with the thickness before the width "
                "(1/2 x 24, for example).  Tarnwick follows this nomenclature, and it helps the size "
                "checks made when Plates are entered or imported.") +
-           kBlankLine +
+           DoubleLineBreak +
            "Some CAD systems describe Plates with the width first (24 x 1/2).  This is technically "
            "incorrect, "
            "but it is occasionally met." +
-           kBlankLine +
+           DoubleLineBreak +
            "Weights and areas come out right in either order.  But when both orders are used in one job, "
            "identical Plates are sorted and nested apart, as though they were different items." +
-           kBlankLine + "You can choose the desired order below:";
+           DoubleLineBreak + "You can choose the desired order below:";
 }
 
 std::string LargerFirstCaption(int materialType) {

@@ -1,10 +1,10 @@
 #include "materials/ItemLine.h"
 
 #include "core/MaterialItemHelpers.h"
+#include "core/PlateStockList.h"
 #include "core/Strings2.h"
 #include "core/SystemOptions.h"
 #include "materials/SizeLookup.h"
-#include "nesting/NestMod3.h"
 #include "platform/FormatSettings.h"
 
 namespace twk {

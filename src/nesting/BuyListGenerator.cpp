@@ -5,11 +5,11 @@
 #include "core/JobCommit.h"
 #include "core/Jobs.h"
 #include "core/MaterialItemHelpers.h"
+#include "materials/LengthNestResultReader.h"
+#include "materials/PlateNestResultReader.h"
 #include "nesting/LengthNestFiles.h"
 #include "nesting/NestMod1.h"
 #include "platform/Prompt.h"
-#include "reports/LengthNestResultReader.h"
-#include "reports/PlateNestResultReader.h"
 
 #include <map>
 #include <span>

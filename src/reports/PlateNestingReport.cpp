@@ -2,12 +2,13 @@
 
 #include "core/Files.h"
 #include "core/Jobs.h"
-#include "core/Math2.h"
 #include "core/MaterialItemHelpers.h"
+#include "core/Math2.h"
 #include "core/Strings2.h"
 #include "core/SystemOptions.h"
 #include "core/Version.h"
 #include "materials/ItemLine.h"
+#include "materials/PlateNestResultReader.h"
 #include "materials/PlateWeights.h"
 #include "platform/Error.h"
 #include "platform/EventPump.h"
@@ -16,7 +17,6 @@
 #include "reports/NestedReportOutput.h"
 #include "reports/PageHeadings.h"
 #include "reports/PlateLayout.h"
-#include "reports/PlateNestResultReader.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/PseudoCodes.h"
 

@@ -4,10 +4,10 @@
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
 #include "core/SafeSave.h"
+#include "core/Shipping.h"
 #include "materials/PriceUnits.h"
 #include "nesting/NestMod1.h"
 #include "nesting/NestMod3.h"
-#include "estimating/Shipping.h"
 
 #include <filesystem>
 #include <iterator>

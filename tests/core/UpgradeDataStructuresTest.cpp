@@ -6,8 +6,8 @@
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
+#include "core/Shipping.h"
 #include "core/UpgradeJobSettings.h"
-#include "estimating/Shipping.h"
 #include "platform/Prompt.h"
 
 #include <gtest/gtest.h>

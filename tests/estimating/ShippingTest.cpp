@@ -1,7 +1,7 @@
-#include "estimating/Shipping.h"
 #include "HistoryWords.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
+#include "core/Shipping.h"
 #include "core/Strings2.h"
 #include "core/Version.h"
 #include "platform/Prompt.h"

@@ -5,7 +5,7 @@
 #include "core/EstimatingValues.h"
 #include "core/Folders.h"
 #include "core/UserSettings.h"
-#include "estimating/ui/TfrmEstimatingValues.h"
+#include "core/ui/TfrmEstimatingValues.h"
 #include "estimating/ui/TfrmPriceUnits.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/JobInMemory.h"

@@ -6,9 +6,9 @@
 
 #include "core/ItemMessages.h"
 #include "core/MaterialItemHelpers.h"
+#include "core/Shipping.h"
 #include "core/Strings2.h"
 #include "core/UserSettings.h"
-#include "estimating/Shipping.h"
 #include "mainwindow/ImportHeadless.h"
 #include "mainwindow/ImportLineLayouts.h"
 #include "mainwindow/JobInMemory.h"

@@ -1,5 +1,5 @@
 #include "materials/ItemLine.h"
-#include "nesting/NestMod3.h"
+#include "core/PlateStockList.h"
 #include "core/SystemOptions.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/Jobs.h"
+#include "materials/LengthNestResultReader.h"
 #include "nesting/LengthNestFiles.h"
 #include "platform/Error.h"
-#include "reports/LengthNestResultReader.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -4,6 +4,7 @@
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
+#include "materials/PlateNestResultReader.h"
 #include "nesting/NestingEngine.h"
 #include "nesting/PlateNesting.h"
 #include "platform/Error.h"

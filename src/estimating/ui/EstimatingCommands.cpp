@@ -2,9 +2,9 @@
 
 #include "core/ui/GUI.h"
 #include "core/ui/MainWindowLink.h"
-#include "materials/PriceUnits.h"
-#include "estimating/ui/TfrmEstimatingValues.h"
+#include "core/ui/TfrmEstimatingValues.h"
 #include "estimating/ui/TfrmPriceUnits.h"
+#include "materials/PriceUnits.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <memory>

@@ -2,10 +2,10 @@
 
 #include "core/Globals.h"
 #include "core/PrintoutSettings.h"
+#include "core/Shipping.h"
 #include "core/Strings2.h"
 #include "core/SystemOptions.h"
 #include "core/ui/GUI.h"
-#include "estimating/Shipping.h"
 #include "estimating/ShippingTicketPrint.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"

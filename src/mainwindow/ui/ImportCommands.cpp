@@ -1,6 +1,6 @@
 #include "mainwindow/ui/ImportCommands.h"
 
-#include "estimating/Shipping.h"
+#include "core/Shipping.h"
 #include "mainwindow/ImportExternalData.h"
 #include "mainwindow/ImportLineLayouts.h"
 #include "mainwindow/ui/TfrmEnterEditMaterialItem.h"

@@ -1,9 +1,9 @@
 #include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
 
 #include "core/ItemMessages.h"
+#include "core/Shipping.h"
 #include "core/ui/FormSettings.h"
 #include "core/ui/FunctionKeysEditBox.h"
-#include "estimating/Shipping.h"
 #include "mainwindow/JobInMemory.h"
 #include "materials/EnterEditMaterialItemTransfer.h"
 #include "platform/Ansi.h"

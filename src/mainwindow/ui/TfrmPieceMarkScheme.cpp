@@ -1,9 +1,9 @@
 #include "mainwindow/ui/TfrmPieceMarkScheme.h"
 
 #include "core/Globals.h"
+#include "core/Shipping.h"
 #include "core/Version.h"
 #include "core/ui/DialogKit.h"
-#include "estimating/Shipping.h"
 #include "mainwindow/PieceMarkScheme.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"

@@ -1,6 +1,7 @@
 #include "nesting/ui/TfrmPlateNestingValues.h"
 
 #include "core/DisplayStyles.h"
+#include "core/FixedPitchFonts.h"
 #include "core/Globals.h"
 #include "core/ItemListStatus.h"
 #include "core/Jobs.h"
@@ -23,7 +24,6 @@
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
 #include "platform/ui/ModalRunner.h"
-#include "reports/PrinterFontDefault.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>

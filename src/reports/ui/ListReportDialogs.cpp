@@ -1,7 +1,7 @@
 #include "reports/ui/ListReportDialogs.h"
 
 #include "core/PrintoutSettings.h"
-#include "estimating/ui/TfrmEstimatingValues.h"
+#include "core/ui/TfrmEstimatingValues.h"
 #include "platform/ScopeExit.h"
 #include "platform/ui/ModalRunner.h"
 #include "reports/ListReportBodies.h"

@@ -1,9 +1,11 @@
 #pragma once
-// Production-control history of a job and its piece-mark scheme.
+// The open job's production control: its major marks, their shipments and the tickets,
+// which ticket entry and the shipping report bodies both read and write.
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
 #include "core/MaterialItemHelpers.h"
+#include "core/ShippingHistory.h"
 
 #include <array>
 #include <cstdint>
@@ -14,8 +16,7 @@
 
 namespace twk {
 
-// The most major marks a job's shipping listings hold, and the shipment slots of each.
-inline constexpr int MaxMajorMarks = 7500;
+// The shipment slots of each major mark.
 inline constexpr int ShipmentSlotsPerMark = 75;
 
 // One major mark of the open job with the totals of its group (the mark's item and the
@@ -44,27 +45,6 @@ extern int32_t num_main_marks;
 extern shipping_history_integer_matrix quantity_history;
 extern IndexedArray<remarks_type, 1, MaxMajorMarks> misc_or_main_desc;
 extern int32_t num_misc_or_main_desc;
-
-// The texts of one stored ticket, in file order (Remarks is the printout settings'
-// ShippingTicketRemarks). Widths in the file: Remarks 75, every other text 40.
-struct TTicketSpecificInformation {
-    std::string Contract;
-    std::string Project;
-    std::string Remarks;
-    std::string CustomerPo;
-    std::string ShipVia;
-    std::string ShipmentTrackingNum;
-    std::string ShipToLine1;
-    std::string ShipToLine2;
-    std::string ShipToLine3;
-    std::string AttentionName;
-    std::string JobPhone;
-    std::string BillToLine1;
-    std::string BillToLine2;
-    std::string BillToLine3;
-    bool CompleteShipment = false;
-    bool operator==(const TTicketSpecificInformation &) const = default;
-};
 
 // The most stored tickets whose dates are listed (and so can be retrieved).
 inline constexpr int MaxListedShipmentDates = 750;
@@ -158,63 +138,5 @@ double RoundedQuotient(double x, double divisor, int decimals, bool roundUp);
 std::string MarkNotInJobMessage(const std::string &mark);
 std::string BlankMarkReadMessage();
 std::string BlankMarkWrittenMessage(int lineNumber, int lineCount, int markIndex, int mainMarks);
-
-// The open job uses the normal piece-mark scheme (major marks are upper-case letters and
-// digits); false under the alternate scheme (major marks begin with a letter).
-extern bool normal_mark_scheme;
-
-// Searches entries 1..n (entry k is list[k - 1]) for the first one equal to text (case and
-// blanks significant). Not found: found is false and index is n + 1, where a caller appends.
-// An n beyond the list raises a range error.
-void FindStringInList(int n, std::span<const std::string> list, const std::string &text, int &index,
-                      bool &found);
-
-// Every distinct piece mark in the history of the job (folder and job numbers of the pair),
-// trailing blanks removed, in order of first appearance; entry k is marks[k - 1]. A job
-// without a history gives count 0. A block whose line count does not fit in the rest of the
-// file (or exceeds the 7,500 major marks of a job) is refused with a file error naming the
-// file; read failures raise from the retrying file operations.
-void ReadShippedMarkList(const std::string &dataRoot, const TFolderAndJobCombo &job, int &count,
-                         std::vector<std::string> &marks);
-
-// Every distinct mark of the job's history, padded to 19 characters, with the total quantity
-// shipped of it, in order of first appearance; entry k is marks[k - 1] / quantities[k - 1].
-void ReadShippedQuantitiesByMark(const std::string &dataRoot, const TFolderAndJobCombo &job, int &count,
-                                 std::vector<std::string> &marks, std::vector<std::int64_t> &quantities);
-
-// Linear search of entries 1..n for a mark already padded to 19 characters; not found gives
-// index n + 1.
-void FindMarkInArray(int n, std::span<const std::string> marks, const std::string &paddedMark, int &index,
-                     bool &found);
-// The same with a mark text, padded to 19 characters first.
-void FindMarkTextInArray(int n, std::span<const std::string> marks, const std::string &mark, int &index,
-                         bool &found);
-
-// The system-wide default scheme: the data root and "/MkScheme.Def".
-std::string DefaultMarkSchemeFileName(const std::string &dataRoot);
-// True (normal scheme) when the first character of the job's scheme file, or else of the
-// default file, is "N". A missing default raises the open failure of the retrying layer.
-bool ReadMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber);
-// Writes "N" or "A" and CR LF to the job's scheme file and, when asked, to the default.
-void WriteMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber, bool normalScheme,
-                     bool alsoDefault);
-
-// Converts a history written by data version 80 to 150 to the current layout: each block
-// keeps its line count, date, marks and quantities and gains the 596-word ticket tail. The
-// tail carries Contract, Project and CustomerPo of the job's printout settings
-// (dataDirectory/PrntInfo. + suffix, already in its current form) and blanks elsewhere;
-// without a readable settings file (an unreadable one is deleted) every tail word is 32.
-// Versions up to 123 stored 16-bit words and 9-character marks. The new file replaces the
-// history only when complete. A history that cannot be converted is deleted and false is
-// answered; nothing is raised.
-bool ConvertShippedHistoryFile(const std::string &historyFileName, const std::string &dataDirectory, int jobNumber,
-                               int dataVersion);
-// The same conversion on the history's bytes and the tail's 596 words; raises the
-// damaged-file error naming fileName.
-std::string ConvertShippedHistoryBytes(std::string_view bytes, const std::string &fileName, int dataVersion,
-                                       const std::vector<std::int32_t> &ticketTail);
-// The tail of a converted block from the three texts (Windows-1252 bytes).
-std::vector<std::int32_t> ConvertedTicketTail(const std::string &contract, const std::string &project,
-                                              const std::string &customerPo);
 
 } // namespace twk

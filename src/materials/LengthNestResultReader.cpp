@@ -1,4 +1,4 @@
-#include "reports/LengthNestResultReader.h"
+#include "materials/LengthNestResultReader.h"
 
 #include "core/Files.h"
 #include "core/Jobs.h"

@@ -1,4 +1,4 @@
-#include "reports/PlateNestResultReader.h"
+#include "materials/PlateNestResultReader.h"
 
 #include "core/Files.h"
 #include "core/Jobs.h"
@@ -6,14 +6,15 @@
 namespace twk {
 namespace {
 
-constexpr int16_t kEndOfPatterns = -32000;
-constexpr int16_t kEndOfType = -32001;
+constexpr int16_t kPlateEndOfPatterns = -32000;
+constexpr int16_t kPlateEndOfType = -32001;
 
 // The next word, which must lie in first..last.
 int32_t ReadInRange(TWordReader &reader, int32_t first, int32_t last, const char *what) {
     const int32_t value = reader.Next();
     if (value < first || value > last)
-        RefuseNestResult(reader, std::string("The ") + what + " " + std::to_string(value) + " is out of range");
+        RefuseNestResult(reader,
+                         std::string("The ") + what + " " + std::to_string(value) + " is out of range");
     return value;
 }
 
@@ -30,7 +31,8 @@ void ReadSheets(TWordReader &reader, int32_t count, TPlateReportBlock &block) {
     }
 }
 
-TPlateReportPattern ReadPattern(TWordReader &reader, int32_t times, const TPlateReportBlock &block, int32_t items) {
+TPlateReportPattern ReadPattern(TWordReader &reader, int32_t times, const TPlateReportBlock &block,
+                                int32_t items) {
     TPlateReportPattern pattern;
     if (times < 1)
         RefuseNestResult(reader, "The number of times to cut " + std::to_string(times) + " is out of range");
@@ -72,17 +74,18 @@ TPlateNestResult ParsePlateNestResult(std::string_view bytes, const std::string 
     }
     for (TPlateReportType &type : result.Types) {
         int16_t word = reader.Next();
-        if (word == kEndOfType)
+        if (word == kPlateEndOfType)
             continue;
         // A type that was not nested holds its end word alone: its item file is never read.
         if (!type.Nested)
-            RefuseNestResult(reader, "Type " + std::to_string(type.MaterialType) + " holds results but was not nested");
+            RefuseNestResult(reader, "Type " + std::to_string(type.MaterialType) +
+                                         " holds results but was not nested");
         const int32_t items = itemCount(type.MaterialType);
-        while (word != kEndOfType) {
+        while (word != kPlateEndOfType) {
             TPlateReportBlock block;
             ReadSheets(reader, word, block);
             word = reader.Next();
-            while (word != kEndOfPatterns) {
+            while (word != kPlateEndOfPatterns) {
                 block.Patterns.push_back(ReadPattern(reader, word, block, items));
                 word = reader.Next();
             }

@@ -1,4 +1,4 @@
-#include "estimating/ui/TfrmEstimatingValues.h"
+#include "core/ui/TfrmEstimatingValues.h"
 
 #include "core/Files.h"
 #include "core/Globals.h"
