@@ -1,4 +1,4 @@
-#include "reports/PlateNestResultReader.h"
+#include "materials/PlateNestResultReader.h"
 #include "SmallIntWords.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
