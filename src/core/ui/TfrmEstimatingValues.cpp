@@ -248,12 +248,9 @@ TfrmEstimatingValues::TfrmEstimatingValues(QWidget *owner) : QDialog(owner) {
         LabelledEdit("lbledtShippingCost", "Shipping cost per CWT to job site:", tsShipping, shippingLayout);
     shippingLayout->addStretch(1);
 
-    btbtnOk = new QPushButton("Ok", this);
-    btbtnOk->setObjectName("btbtnOk");
+    btbtnOk = NewButton(this, "btbtnOk", "Ok");
     btbtnOk->setDefault(true);
-    btbtnCancel = new QPushButton("Cancel", this);
-    btbtnCancel->setObjectName("btbtnCancel");
-    btbtnCancel->setAutoDefault(false);
+    btbtnCancel = NewButton(this, "btbtnCancel", "Cancel", false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pgctrlMain, 1);
     layout->addWidget(NewButtonRow(this, {btbtnOk, btbtnCancel}));

@@ -53,12 +53,9 @@ TApplyPricesForm::TApplyPricesForm(QWidget *owner) : QDialog(owner) {
          "Existing Master Price List items will be updated, but no new items will be added."},
         1, MasterPriceListUpdateItems);
 
-    Button1 = new QPushButton("Apply Material Prices", this);
-    Button1->setObjectName("Button1");
+    Button1 = NewButton(this, "Button1", "Apply Material Prices");
     Button1->setDefault(true);
-    bCancel = new QPushButton("Cancel", this);
-    bCancel->setObjectName("bCancel");
-    bCancel->setAutoDefault(false);
+    bCancel = NewButton(this, "bCancel", "Cancel", false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(rgPriceConfirmationMode);
     layout->addWidget(rgMasterPriceListUpdate);

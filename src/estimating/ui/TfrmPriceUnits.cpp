@@ -37,12 +37,9 @@ TfrmPriceUnits::TfrmPriceUnits(QWidget *owner) : QDialog(owner) {
     ValueListEditor1->setSelectionMode(QAbstractItemView::SingleSelection);
     ValueListEditor1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    btbtnOk = new QPushButton("OK", this);
-    btbtnOk->setObjectName("btbtnOk");
+    btbtnOk = NewButton(this, "btbtnOk", "OK");
     btbtnOk->setDefault(true);
-    btbtnCancel = new QPushButton("Cancel", this);
-    btbtnCancel->setObjectName("btbtnCancel");
-    btbtnCancel->setAutoDefault(false);
+    btbtnCancel = NewButton(this, "btbtnCancel", "Cancel", false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ValueListEditor1, 1);
     layout->addWidget(NewButtonRow(this, {btbtnOk, btbtnCancel}));

@@ -42,9 +42,7 @@ TfrmShippingHistoryUpdate::TfrmShippingHistoryUpdate(QWidget *owner) : QDialog(o
     btnUpdate = new QPushButton(AnsiToQString(UpdateHistoryButtonCaption), this);
     btnUpdate->setObjectName("btnUpdate");
     btnUpdate->setDefault(true);
-    btnCancel = new QPushButton("Cancel", this);
-    btnCancel->setObjectName("btnCancel");
-    btnCancel->setAutoDefault(false);
+    btnCancel = NewButton(this, "btnCancel", "Cancel", false);
 
     auto *dateRow = new QHBoxLayout;
     dateRow->addWidget(Label1);

@@ -59,12 +59,8 @@ TfrmPieceMarkScheme::TfrmPieceMarkScheme(QWidget *parent) : QDialog(parent) {
         label("lblInstructions",
               "Please select the desired scheme to use for the currently-open job, and click Ok.");
     // Plain buttons: Enter and Escape press neither.
-    btnOk = new QPushButton("Ok", this);
-    btnOk->setObjectName("btnOk");
-    btnOk->setAutoDefault(false);
-    btnCancel = new QPushButton("Cancel", this);
-    btnCancel->setObjectName("btnCancel");
-    btnCancel->setAutoDefault(false);
+    btnOk = NewButton(this, "btnOk", "Ok", false);
+    btnCancel = NewButton(this, "btnCancel", "Cancel", false);
 
     // Clicking a description selects its button.
     lblNormalPieceMarkScheme->installEventFilter(this);
