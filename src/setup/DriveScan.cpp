@@ -9,7 +9,6 @@
 
 namespace twk {
 
-std::atomic<int> DriveScanTimeoutMs{20000};
 
 std::string DriveAndPathOf(const std::string &drive) {
     std::string path = drive;
@@ -62,7 +61,7 @@ std::optional<TDriveScanResult> ScanDriveWithWatchdog(const std::string &driveAn
     }).detach();
 
     const auto clock = now ? now : [] { return std::chrono::steady_clock::now(); };
-    const auto deadline = clock() + std::chrono::milliseconds(DriveScanTimeoutMs.load());
+    const auto deadline = clock() + std::chrono::milliseconds(DriveScanTimeoutMs);
     for (;;) {
         {
             std::unique_lock lock(state->mutex);

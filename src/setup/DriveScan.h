@@ -3,7 +3,6 @@
 // folder is read on a thread of its own while a watchdog waits for it; a drive that does
 // not answer in time (a hung network mount) is abandoned: its thread keeps only its own
 // shared state and never reaches the caller again.
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -13,8 +12,8 @@
 
 namespace twk {
 
-// How long one drive may take (20,000 ms); tests shorten it.
-extern std::atomic<int> DriveScanTimeoutMs;
+// How long one drive may take by the scan's clock (tests hand a clock that runs ahead).
+inline constexpr int DriveScanTimeoutMs = 20000;
 
 // What one drive's "BRK" folder holds.
 struct TDriveScanResult {

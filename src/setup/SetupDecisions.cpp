@@ -11,9 +11,6 @@ namespace twk {
 
 namespace fs = std::filesystem;
 
-std::string SetupFolder;
-std::string SecondSetupFolder;
-
 namespace {
 
 std::string WithoutTrailingSeparator(std::string folder) {

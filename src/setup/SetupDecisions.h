@@ -9,9 +9,12 @@
 namespace twk {
 
 // The folder that holds the setup archives (never with a trailing separator) and a second
-// folder named on the command line (or empty); the target may be neither. Fixed for the run.
-extern std::string SetupFolder;
-extern std::string SecondSetupFolder;
+// folder named on the command line (or empty); the target may be neither. Fixed for the run:
+// the setup shell holds them and hands them to the installation form.
+struct TSetupFolders {
+    std::string SetupFolder;
+    std::string SecondSetupFolder;
+};
 
 // Two parameters name the two folders (a trailing separator of each dropped); when either
 // is not a folder the warning is shown and both are kept. Any other count gives

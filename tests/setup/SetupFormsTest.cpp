@@ -148,7 +148,6 @@ TEST(TfrmInstallTWK, InstallsIntoTheHomeFolderAndAgain) {
             WriteAllBytes(staging / file, bytes);
         CreateZipFromFolder((setup / archive).string(), staging.string(), {});
     }
-    twk::SetupFolder = setup.string();
     const std::string savedProgramFolder = ProgramFolder, savedDataRoot = DataRoot;
     const fs::path target = dir / "home" / "BRK";
     fs::create_directories(dir / "home");
@@ -157,7 +156,8 @@ TEST(TfrmInstallTWK, InstallsIntoTheHomeFolderAndAgain) {
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::No}; // no backup before the second run
         prompt->overwriteAnswers = {OverwriteAnswer::YesToAll};
-        TfrmInstallTWK form(nullptr, FakeDrives({{(dir / "home").string(), run == 0 ? 0 : 161}}));
+        TfrmInstallTWK form(nullptr, FakeDrives({{(dir / "home").string(), run == 0 ? 0 : 161}}),
+                            TSetupFolders{setup.string(), ""});
         form.bInstall->click();
         EXPECT_EQ(form.lblStatus->text().toStdString(), "Installation is complete!") << run;
         EXPECT_FALSE(form.bInstall->isEnabled());
@@ -171,7 +171,6 @@ TEST(TfrmInstallTWK, InstallsIntoTheHomeFolderAndAgain) {
     }
     ProgramFolder = savedProgramFolder;
     DataRoot = savedDataRoot;
-    twk::SetupFolder.clear();
 }
 
 TEST(TfrmBackUpEntireSystemToArchive, BacksUpAndCloses) {
@@ -233,15 +232,13 @@ protected:
     }
     void TearDown() override {
         InstallDisplayStyles(std::move(previousStyles));
-        twk::SetupFolder.clear();
-        SecondSetupFolder.clear();
     }
 };
 
 TEST_F(ShellTest, StartsInTheUsersStyleAndRemovesTheUnpackedStyles) {
     ScopedScriptedPrompt prompt;
     TfrmShell shell({}, setup.string() + "/");
-    EXPECT_EQ(twk::SetupFolder, setup.string());
+    EXPECT_EQ(shell.Folders.SetupFolder, setup.string());
     EXPECT_EQ(DisplayStyles().ActiveStyleName(), "Cyan Dusk");
     EXPECT_TRUE(prompt->records.empty());
     const std::optional<fs::path> temp = PrivateTempFolder();

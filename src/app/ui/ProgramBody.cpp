@@ -101,8 +101,6 @@ int RunSetupProgram(int argc, char **argv) {
     TfrmShell frmShell(parameters, QCoreApplication::applicationDirPath().toStdString());
     frmShell.show();
     const int exitCode = app.exec();
-    SetupFolder.clear();
-    SecondSetupFolder.clear();
     return exitCode;
 }
 

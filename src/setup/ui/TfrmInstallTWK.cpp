@@ -29,7 +29,6 @@
 
 namespace twk {
 
-int HighestVersionFound = 0;
 
 // The form's side of the installation: its status line and gauges, and the two forms the
 // sequence shows.
@@ -94,8 +93,8 @@ private:
     TfrmInstallTWK &form_;
 };
 
-TfrmInstallTWK::TfrmInstallTWK(QWidget *owner, TDriveScanServices services)
-    : QDialog(owner), services_(std::move(services)) {
+TfrmInstallTWK::TfrmInstallTWK(QWidget *owner, TDriveScanServices services, TSetupFolders folders)
+    : QDialog(owner), services_(std::move(services)), folders_(std::move(folders)) {
     if (!services_.ValidDrives)
         services_.ValidDrives = [](bool networkOnly) {
             return networkOnly ? BuildValidDriveTable(false, false, true)
@@ -318,7 +317,7 @@ void TfrmInstallTWK::bInstallClick() {
             FontsDriveAndPath = FolderAndName(target, "Fonts");
         }
         TFormActions actions(*this);
-        ok = InstallSystem(choices, SetupFolder, SecondSetupFolder, actions);
+        ok = InstallSystem(choices, folders_.SetupFolder, folders_.SecondSetupFolder, actions);
         if (ok) {
             bCancelOrOk->setText("Ok");
             SetScreenCursor(crDefault);

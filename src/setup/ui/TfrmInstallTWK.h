@@ -5,6 +5,7 @@
 // runs the form cannot be closed.
 #include "setup/DriveScan.h"
 #include "setup/InstallationFlow.h"
+#include "setup/SetupDecisions.h"
 #include "setup/ValidDrives.h"
 
 #include <QDialog>
@@ -30,14 +31,12 @@ struct TDriveScanServices {
     TScanClock Now;
 };
 
-// The highest installed version the last full scan saw; kept for the whole run.
-extern int HighestVersionFound;
-
 class TfrmInstallTWK : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmInstallTWK(QWidget *owner = nullptr, TDriveScanServices services = {});
+    explicit TfrmInstallTWK(QWidget *owner = nullptr, TDriveScanServices services = {},
+                            TSetupFolders folders = {});
     ~TfrmInstallTWK() override;
 
     TInstallationTypes InstallationType = TInstallationTypes::Full;
@@ -47,6 +46,8 @@ public:
     std::string OpenSSLDriveAndPath;
     std::string FontsDriveAndPath;
     bool InstallationInProgress = false;
+    // The highest installed version the last full scan saw.
+    int HighestVersionFound = 0;
 
     QGroupBox *GroupBox2 = nullptr;
     QRadioButton *rbFullInstall = nullptr;
@@ -89,6 +90,7 @@ private:
     std::optional<TDriveScanResult> ScanDrive(const std::string &drive);
 
     TDriveScanServices services_;
+    TSetupFolders folders_;
     bool scanning_ = false;
 };
 

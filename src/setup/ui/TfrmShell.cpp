@@ -130,7 +130,7 @@ TfrmShell::TfrmShell(const std::vector<std::string> &parameters, const std::stri
             ShowPdfDocument(document, this, false);
     };
     ShowInstallationForm = [this] {
-        TfrmInstallTWK form(this, scanServices_);
+        TfrmInstallTWK form(this, scanServices_, Folders);
         form.exec();
     };
     RunGuarded([&] { FormCreate(parameters, defaultFolder); });
@@ -145,12 +145,12 @@ TfrmShell::~TfrmShell() {
 
 void TfrmShell::FormCreate(const std::vector<std::string> &parameters, const std::string &defaultFolder) {
     OnShowEventPreviouslyEncountered = false;
-    CheckSetupDirectoryParameters(parameters, defaultFolder, SetupFolder, SecondSetupFolder);
-    ApplySetupStyles(SetupFolder, QtEventPump());
+    CheckSetupDirectoryParameters(parameters, defaultFolder, Folders.SetupFolder, Folders.SecondSetupFolder);
+    ApplySetupStyles(Folders.SetupFolder, QtEventPump());
 }
 
 void TfrmShell::ExtractStylesToTempFolder(std::string &DriveAndPathOfStyleFiles) {
-    twk::ExtractStylesToTempFolder(SetupFolder, DriveAndPathOfStyleFiles, QtEventPump());
+    twk::ExtractStylesToTempFolder(Folders.SetupFolder, DriveAndPathOfStyleFiles, QtEventPump());
 }
 
 void TfrmShell::DisableUserInterface() {
@@ -189,13 +189,13 @@ void TfrmShell::ViewInstructions(bool UseHTML) {
         const std::optional<std::filesystem::path> folder = MakePrivateWorkFolder("TempGuide");
         if (!folder) {
             ShowErrorBox(std::string(UseHTML ? "UserGuide.Htm" : "UserGuide.Pdf") +
-                         " could not be extracted from " + FolderAndName(SetupFolder, "Document.Brk") +
+                         " could not be extracted from " + FolderAndName(Folders.SetupFolder, "Document.Brk") +
                          " to a destination of " + UserTempFolder() + ".");
             return;
         }
         guideFolder_ = folder->string();
     }
-    const std::string document = ExtractUserGuide(SetupFolder, UseHTML, guideFolder_, QtEventPump());
+    const std::string document = ExtractUserGuide(Folders.SetupFolder, UseHTML, guideFolder_, QtEventPump());
     if (!document.empty())
         OpenDocument(document, UseHTML);
 }

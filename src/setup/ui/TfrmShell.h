@@ -46,6 +46,8 @@ public:
     std::function<void(const std::string &document, bool useHTML)> OpenDocument;
     // Shows the installation form modally; tests replace it.
     std::function<void()> ShowInstallationForm;
+    // Where the setup archives are, from the command line; fixed for the run.
+    TSetupFolders Folders;
 
     void ExtractStylesToTempFolder(std::string &DriveAndPathOfStyleFiles);
     void EnableUserInterface();
