@@ -6,9 +6,6 @@
 namespace twk {
 namespace {
 
-constexpr int16_t kEndOfPatterns = -31000;
-constexpr int16_t kEndOfType = -30000;
-
 // A count word: 0..limit.
 int32_t ReadCount(TWordReader &reader, int32_t limit, const char *what) {
     const int32_t count = reader.Next();
@@ -56,8 +53,8 @@ std::vector<TLengthReportType> ParseLengthNestResult(std::string_view bytes, con
         TLengthReportGroup group;
         ReadStockList(reader, word, group);
         word = reader.Next();
-        while (word != kEndOfType) {
-            while (word != kEndOfPatterns) {
+        while (word != LengthNestEndOfTypeWord) {
+            while (word != LengthNestEndOfPatternsWord) {
                 TLengthReportPattern pattern;
                 pattern.StockIndex = word;
                 if (word < 1 || word > static_cast<int32_t>(group.StockLengths.size()))
@@ -92,7 +89,7 @@ std::vector<TLengthReportType> ParseLengthNestResult(std::string_view bytes, con
             type.Groups.push_back(std::move(group));
             group = {};
             word = reader.Next();
-            if (word != kEndOfType) {
+            if (word != LengthNestEndOfTypeWord) {
                 ReadStockList(reader, word, group);
                 word = reader.Next();
             }

@@ -18,6 +18,9 @@ namespace twk {
 // pattern.
 inline constexpr int32_t LengthReportMaxStocksPerGroup = 500;
 inline constexpr int32_t LengthReportMaxPiecesPerPattern = 10000;
+// The words that close a group's patterns and a type's groups.
+inline constexpr int16_t LengthNestEndOfPatternsWord = -31000;
+inline constexpr int16_t LengthNestEndOfTypeWord = -30000;
 
 struct TLengthReportPattern {
     int32_t StockIndex = 0; // 1-based into the group's stock list

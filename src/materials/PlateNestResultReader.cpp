@@ -6,9 +6,6 @@
 namespace twk {
 namespace {
 
-constexpr int16_t kPlateEndOfPatterns = -32000;
-constexpr int16_t kPlateEndOfType = -32001;
-
 // The next word, which must lie in first..last.
 int32_t ReadInRange(TWordReader &reader, int32_t first, int32_t last, const char *what) {
     const int32_t value = reader.Next();
@@ -74,18 +71,18 @@ TPlateNestResult ParsePlateNestResult(std::string_view bytes, const std::string 
     }
     for (TPlateReportType &type : result.Types) {
         int16_t word = reader.Next();
-        if (word == kPlateEndOfType)
+        if (word == PlateNestEndOfType)
             continue;
         // A type that was not nested holds its end word alone: its item file is never read.
         if (!type.Nested)
             RefuseNestResult(reader, "Type " + std::to_string(type.MaterialType) +
                                          " holds results but was not nested");
         const int32_t items = itemCount(type.MaterialType);
-        while (word != kPlateEndOfType) {
+        while (word != PlateNestEndOfType) {
             TPlateReportBlock block;
             ReadSheets(reader, word, block);
             word = reader.Next();
-            while (word != kPlateEndOfPatterns) {
+            while (word != PlateNestLeftoverBlock) {
                 block.Patterns.push_back(ReadPattern(reader, word, block, items));
                 word = reader.Next();
             }

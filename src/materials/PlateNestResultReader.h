@@ -19,6 +19,10 @@ inline constexpr int32_t PlateReportMaxSheetsPerBlock = 75;
 inline constexpr int32_t PlateReportMaxPlatesPerPattern = 500;
 // A bound for the file-name reader far above any nest the writer can make.
 inline constexpr std::int64_t PlateNestResultByteLimit = std::int64_t{1} << 28;
+// The word that closes a type's patterns and opens its leftover block, and the one that
+// closes the type.
+inline constexpr int32_t PlateNestLeftoverBlock = -32000; // 0x8300
+inline constexpr int32_t PlateNestEndOfType = -32001;     // 0x82FF
 
 // Why a plate was not nested.
 inline constexpr int32_t PlateReasonFitsNoStock = 1;

@@ -12,6 +12,7 @@
 // record number, quantity, reason each); per type 35536.
 #include "core/Files.h"
 #include "core/SafeSave.h"
+#include "materials/LengthNestResultReader.h"
 #include "platform/EventPump.h"
 
 #include <cstdint>
@@ -41,8 +42,9 @@ std::string SectionWorkFileName(const std::string &folder, int32_t stockLength);
 // Records
 
 inline constexpr int32_t LengthNestFileHead = 1;
-inline constexpr int32_t LengthNestEndOfPatterns = 34536; // the signed word -31000
-inline constexpr int32_t LengthNestEndOfType = 35536;     // the signed word -30000
+// Written as unsigned words.
+inline constexpr int32_t LengthNestEndOfPatterns = static_cast<uint16_t>(LengthNestEndOfPatternsWord);
+inline constexpr int32_t LengthNestEndOfType = static_cast<uint16_t>(LengthNestEndOfTypeWord);
 
 // Where a pattern's stock comes from.
 inline constexpr int32_t PatternSourceStandardOrSupplier = 1;

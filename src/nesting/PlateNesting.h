@@ -15,6 +15,7 @@
 // (repeats, stock index, P, then item number, turned, x start, y start per piece) and its
 // leftover block (0x8300, M, then item number, quantity, 3 each), or only 0x8300, 0 when
 // nothing was left to nest; then K and the non-nestable entries (item, quantity, reason).
+#include "materials/PlateNestResultReader.h"
 #include "nesting/NestMod3.h"
 #include "nesting/NestRequest.h"
 #include "nesting/NestingEngine.h"
@@ -31,8 +32,6 @@ namespace twk {
 // ---------------------------------------------------------------------------------------
 // Records and words
 
-inline constexpr int32_t PlateNestLeftoverBlock = -32000; // 0x8300
-inline constexpr int32_t PlateNestEndOfType = -32001;     // 0x82FF
 inline constexpr int32_t PlateNonNestableNoStock = 1;
 inline constexpr int32_t PlateNonNestableUnderOneInch = 2;
 inline constexpr int32_t PlateLeftoverNoStockLeft = 3;
