@@ -1,5 +1,6 @@
 #include "estimating/ui/TfrmPriceJobItems.h"
 
+#include "core/ui/DialogKit.h"
 #include "core/ui/GUI.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,15 +38,12 @@ TfrmPriceJobItems::TfrmPriceJobItems(QWidget *owner) : QDialog(owner) {
     edtPrice->setObjectName("edtPrice");
     lblPriceUnit = new QLabel(this);
     lblPriceUnit->setObjectName("lblPriceUnit");
-    btbtnAcceptPriceMoveToNextItem = new QPushButton("Accept Price / Move to Next Item", this);
-    btbtnAcceptPriceMoveToNextItem->setObjectName("btbtnAcceptPriceMoveToNextItem");
+    btbtnAcceptPriceMoveToNextItem =
+        NewButton(this, "btbtnAcceptPriceMoveToNextItem", "Accept Price / Move to Next Item");
     btbtnAcceptPriceMoveToNextItem->setDefault(true);
-    btbtnGoBackToPreviousItemOfThisMaterialType = new QPushButton("Go Back to Previous Item", this);
-    btbtnGoBackToPreviousItemOfThisMaterialType->setObjectName("btbtnGoBackToPreviousItemOfThisMaterialType");
-    btbtnGoBackToPreviousItemOfThisMaterialType->setAutoDefault(false);
-    btbtnCancel = new QPushButton("Cancel Rest of Pricing Operation", this);
-    btbtnCancel->setObjectName("btbtnCancel");
-    btbtnCancel->setAutoDefault(false);
+    btbtnGoBackToPreviousItemOfThisMaterialType = NewButton(
+        this, "btbtnGoBackToPreviousItemOfThisMaterialType", "Go Back to Previous Item", false);
+    btbtnCancel = NewButton(this, "btbtnCancel", "Cancel Rest of Pricing Operation", false);
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setSingleShot(true);
@@ -53,14 +52,11 @@ TfrmPriceJobItems::TfrmPriceJobItems(QWidget *owner) : QDialog(owner) {
     priceRow->addWidget(Label1);
     priceRow->addWidget(edtPrice);
     priceRow->addWidget(lblPriceUnit, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btbtnAcceptPriceMoveToNextItem);
-    buttons->addWidget(btbtnGoBackToPreviousItemOfThisMaterialType);
-    buttons->addWidget(btbtnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblInstructions, 1);
     layout->addLayout(priceRow);
-    layout->addLayout(buttons);
+    layout->addWidget(NewButtonRow(
+        this, {btbtnAcceptPriceMoveToNextItem, btbtnGoBackToPreviousItemOfThisMaterialType, btbtnCancel}));
 
     connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
     connect(edtPrice, &QLineEdit::returnPressed, this, Guarded([this] { edtPriceKeyPress(); }));

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Version.h"
+#include "core/ui/DialogKit.h"
 #include "core/ui/GUI.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
@@ -103,13 +104,9 @@ TfrmBuyListGenerator::TfrmBuyListGenerator(QWidget *parent) : QDialog(parent) {
         OptionBoxes[static_cast<std::size_t>(option - 1)] = box;
     }
 
-    btnGenerateBuyList = new QPushButton("Generate Buy List", content);
-    btnGenerateBuyList->setObjectName("btnGenerateBuyList");
+    btnGenerateBuyList = NewButton(content, "btnGenerateBuyList", "Generate Buy List");
     btnGenerateBuyList->setDefault(true);
-    btnGenerateBuyList->setAutoDefault(true);
-    btnCancel = new QPushButton("Cancel", content);
-    btnCancel->setObjectName("btnCancel");
-    btnCancel->setAutoDefault(false);
+    btnCancel = NewButton(content, "btnCancel", "Cancel", false);
     connect(btnGenerateBuyList, &QPushButton::clicked, this, Guarded([this] { btnGenerateBuyListClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
 
