@@ -20,7 +20,6 @@ std::string SettingsFileName;
 std::string UserSettingsFolder;
 std::string DefaultReportPrinterSettingsFileName;
 std::string DefaultLabelPrinterSettingsFileName;
-std::string LastFormPrefix;
 
 namespace {
 
@@ -102,8 +101,7 @@ void TSettingsList::Sort() {
 }
 
 std::string FormPrefix(const std::string &formName) {
-    LastFormPrefix = formName.empty() ? std::string(kNotFormSpecificPrefix) : formName;
-    return LastFormPrefix;
+    return formName.empty() ? std::string(kNotFormSpecificPrefix) : formName;
 }
 
 // ---- The file -----------------------------------------------------------------------

@@ -55,8 +55,6 @@ extern std::string SettingsFileName;
 extern std::string UserSettingsFolder;
 extern std::string DefaultReportPrinterSettingsFileName; // DefReprt.Rec
 extern std::string DefaultLabelPrinterSettingsFileName;  // DefLabel.Rec
-// The form prefix most recently built.
-extern std::string LastFormPrefix;
 
 // The prefix of a form's keys: its name, or "(NotForm-Specific)" for none.
 std::string FormPrefix(const std::string &formName);

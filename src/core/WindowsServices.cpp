@@ -24,7 +24,7 @@
 
 namespace twk {
 
-TWindowsVersionInfo WindowsVersionInfo = QueryWindowsVersion();
+const TWindowsVersionInfo WindowsVersionInfo = ReadWindowsVersion();
 
 namespace {
 
@@ -147,8 +147,8 @@ TWindowsVersionInfo QueryWindowsVersion() {
     return info;
 }
 
-void ReadWindowsVersion() {
-    WindowsVersionInfo = QueryWindowsVersion();
+TWindowsVersionInfo ReadWindowsVersion() {
+    return QueryWindowsVersion();
 }
 
 bool IsWow64() {

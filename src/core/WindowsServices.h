@@ -34,14 +34,14 @@ struct TWindowsVersionInfo {
     std::string ServicePack; // 128 characters at most
 };
 
-// Filled when the program starts.
-extern TWindowsVersionInfo WindowsVersionInfo;
+// Filled once when the program starts (ReadWindowsVersion).
+extern const TWindowsVersionInfo WindowsVersionInfo;
 
 // The kernel's version: "6.1.44-x" gives major 6, minor 1, build 44; the service pack
 // is the kernel's build description. OS kind "other platform".
 TWindowsVersionInfo QueryWindowsVersion();
-// Fills WindowsVersionInfo.
-void ReadWindowsVersion();
+// What WindowsVersionInfo is filled with.
+TWindowsVersionInfo ReadWindowsVersion();
 // A 64-bit system.
 bool IsWow64();
 

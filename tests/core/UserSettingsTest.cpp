@@ -36,7 +36,7 @@ TEST(UserSettings, SavingReplacesAnEntryOfAnyCaseAndAppendsNewOnes) {
     SaveBooleanSetting("", "Flag", true, list);
     EXPECT_EQ(list.Lines, (std::vector<std::string>{"frmMain-Boolean-Hide=False", "other",
                                                     "(NotForm-Specific)-Boolean-Flag=True"}));
-    EXPECT_EQ(LastFormPrefix, "(NotForm-Specific)");
+    EXPECT_EQ(FormPrefix(""), "(NotForm-Specific)");
 }
 
 TEST(UserSettings, FileNamesAndPathsLoseOneTrailingSeparatorAndFallBackWhenGone) {
