@@ -26,7 +26,6 @@ public:
     int ProgressTimerInterval() const override { return 50; }
     void SetProgressTimerInterval(int) override {}
     void tmrUpdateProgresGUITimer() override {}
-    void ProcessMessages() override {}
     void RunOnUserInterfaceThread(const std::function<void()> &step) override { step(); }
 };
 
@@ -42,7 +41,7 @@ inline HeadlessNestRun RunModuleHeadless(const char *program, TNestModule module
                                          const std::function<void(TNestingEngineLink &)> &run) {
     TNestingEngineFields fields;
     HeadlessNestDisplay display;
-    TDirectNestingEngineLink link(fields, display, clock, module, clock.Milliseconds());
+    TDirectNestingEngineLink link(fields, display, NoEventPump(), clock, module, clock.Milliseconds());
     const auto start = std::chrono::steady_clock::now();
     try {
         run(link);

@@ -61,7 +61,7 @@ void BM_ExportJob(benchmark::State &state) {
         openJob->JobMaterialList[k] = MixedItem(k);
     openJob->JobItemCount = MaxMaterialItems;
     openJob->SetDimensionSystem('E');
-    WriteJob(scratch.path, job, *openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(scratch.path, job, *openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     TPriceUnitArray units{};
     units.Fill(puLb);
     WriteEstimatingDefaults(scratch.path, units);
@@ -69,8 +69,11 @@ void BM_ExportJob(benchmark::State &state) {
     JobSlots[1] = job;
     ScopedScriptedPrompt prompt;
     const std::string out = scratch.path + "/export.csv";
+    TCustomerLayoutExport customer;
     for (auto _ : state)
-        ExportJobToDelimitedFile(out, TExportDelimitingMethod::CommaDelimitedQuoteEncapsulatorWithQuoteDoubling);
+        ExportJobToDelimitedFile(out,
+                                 TExportDelimitingMethod::CommaDelimitedQuoteEncapsulatorWithQuoteDoubling,
+                                 customer, NoEventPump());
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));
 }
 BENCHMARK(BM_ExportJob)->Unit(benchmark::kMillisecond)->Iterations(3);

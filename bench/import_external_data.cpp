@@ -60,7 +60,8 @@ void BM_ImportHeadless(benchmark::State &state) {
     for (auto _ : state) {
         EmptyOpenJob(job);
         THeadlessImportHost host(job);
-        ImportBytesWithoutWindow("mixed.csv", file, host);
+        TImportState run;
+        ImportBytesWithoutWindow("mixed.csv", file, run, host);
     }
     state.counters["lines"] = job.JobItemCount;
 }
@@ -95,7 +96,8 @@ void BM_ImportThroughWindow(benchmark::State &state) {
     for (auto _ : state) {
         EmptyOpenJob(job);
         window.ListModel->SetRowCount(0);
-        window.ImportItemsOneAtATime(fileName);
+        TImportState run;
+        window.ImportItemsOneAtATime(fileName, run);
     }
     state.counters["lines"] = job.JobItemCount;
     window.MainFormGUIDisabled = false;

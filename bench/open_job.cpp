@@ -63,7 +63,7 @@ struct DataTree {
             openJob.JobMaterialList[k] = MixedItem(k);
         openJob.JobItemCount = kLines;
         openJob.SetDimensionSystem('E');
-        WriteJob(root, job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+        WriteJob(root, job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     }
     bench::ScratchFolder scratch;
     std::string root = scratch.path;
@@ -88,7 +88,7 @@ void BM_OpenAndShowJob(benchmark::State &state) {
     for (auto _ : state) {
         ClearListView(&view, false);
         tree.openJob.JobMaterialList.Clear();
-        ReadEntireJob(tree.root, tree.job, tree.openJob, NoJobFileProgress());
+        ReadEntireJob(tree.root, tree.job, tree.openJob, NoJobFileProgress(), NoEventPump());
         model.SetRowCount(tree.openJob.JobItemCount);
         view.selectRow(tree.openJob.JobItemCount - 1);
         MakeListItemVisible(&view, tree.openJob.JobItemCount - 1);
@@ -102,7 +102,8 @@ BENCHMARK(BM_OpenAndShowJob)->Unit(benchmark::kMillisecond);
 void BM_SaveJob(benchmark::State &state) {
     DataTree tree;
     for (auto _ : state)
-        WriteJob(tree.root, tree.job, tree.openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+        WriteJob(tree.root, tree.job, tree.openJob, TTypesToWrite::AllTypes, NoJobFileProgress(),
+                 NoEventPump());
 }
 BENCHMARK(BM_SaveJob)->Unit(benchmark::kMillisecond);
 

@@ -139,15 +139,15 @@ int main(int argc, char **argv) {
     selection->setCurrentIndex(window->ListModel->index(0, 0), QItemSelectionModel::NoUpdate);
     window->UpdateGUIBasedOnListViewSelection();
     window->btnCutSelectedItemsToClipboard->click();
-    if (workstation.Job.JobItemCount != 0 || ClipboardItemCount != 1) {
+    if (workstation.Job.JobItemCount != 0 || window->State.Clipboard.ClipboardItemCount != 1) {
         std::fprintf(stderr, "the line was not cut\n");
         return 1;
     }
     for (int k = 2; k <= kPasted; ++k) {
-        ClipboardItems[k] = ClipboardItems[1];
-        ClipboardItems[k].PieceMark = "B" + std::to_string(k);
+        window->State.Clipboard.ClipboardItems[k] = window->State.Clipboard.ClipboardItems[1];
+        window->State.Clipboard.ClipboardItems[k].PieceMark = "B" + std::to_string(k);
     }
-    ClipboardItemCount = kPasted;
+    window->State.Clipboard.ClipboardItemCount = kPasted;
 
     const auto start = std::chrono::steady_clock::now();
     window->btnPasteAtInsertionPoint->click();

@@ -151,20 +151,20 @@ Fixture &TheFixture() {
 void BM_SizeSortNonPhysical_10000Records(benchmark::State &state) {
     Fixture &f = TheFixture();
     TSortingCallbacks callbacks;
-    ReportPhysicalSort = false;
     for (auto _ : state)
-        SortJobMaterial(f.root, kFolder, f.sizeJob.number, TSortingMethod::NonPhysicallyBySize, callbacks);
+        SortJobMaterial(f.root, kFolder, f.sizeJob.number, TSortingMethod::NonPhysicallyBySize, false,
+                        callbacks, NoEventPump());
 }
 
 void BM_SizeSortPhysical_10000Records(benchmark::State &state) {
     Fixture &f = TheFixture();
     TSortingCallbacks callbacks;
-    ReportPhysicalSort = false;
     for (auto _ : state) {
         state.PauseTiming();
         f.sizeJob.Restore();
         state.ResumeTiming();
-        SortJobMaterial(f.root, kFolder, f.sizeJob.number, TSortingMethod::PhysicallyBySize, callbacks);
+        SortJobMaterial(f.root, kFolder, f.sizeJob.number, TSortingMethod::PhysicallyBySize, false, callbacks,
+                        NoEventPump());
     }
     f.sizeJob.Restore();
 }
@@ -182,7 +182,7 @@ void BM_PieceMarkSort_15000Lines(benchmark::State &state) {
         state.PauseTiming();
         f.markJob.Restore();
         state.ResumeTiming();
-        SortJobByPieceMark(f.root, kFolder, f.markJob.number, method, present, callbacks);
+        SortJobByPieceMark(f.root, kFolder, f.markJob.number, method, present, callbacks, NoEventPump());
     }
     f.markJob.Restore();
 }
@@ -191,13 +191,12 @@ void BM_PieceMarkSort_15000Lines(benchmark::State &state) {
 void BM_PieceMarkRun_15000Lines(benchmark::State &state) {
     Fixture &f = TheFixture();
     TSortingCallbacks callbacks;
-    ReportPhysicalSort = false;
     for (auto _ : state) {
         state.PauseTiming();
         f.markJob.Restore();
         state.ResumeTiming();
-        SortJobMaterial(f.root, kFolder, f.markJob.number, TSortingMethod::PhysicallyByAnyPieceMark,
-                        callbacks);
+        SortJobMaterial(f.root, kFolder, f.markJob.number, TSortingMethod::PhysicallyByAnyPieceMark, false,
+                        callbacks, NoEventPump());
     }
     f.markJob.Restore();
 }

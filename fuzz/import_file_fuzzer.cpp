@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     job.SetDimensionSystem(size % 2 ? 'E' : 'M');
     THeadlessImportHost host(job);
     host.AddPlaceholders = size % 3 != 0;
-    (void)ImportBytesWithoutWindow("fuzz", bytes, host);
+    TImportState run;
+    (void)ImportBytesWithoutWindow("fuzz", bytes, run, host);
     return 0;
 }

@@ -19,27 +19,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size < 2)
         return 0;
     using namespace twk;
-    ImportFileKind = static_cast<std::uint8_t>(1 + data[0] % 3);
+    TImportState run;
+    run.ImportFileKind = static_cast<std::uint8_t>(1 + data[0] % 3);
     const int type = 1 + data[1] % MaterialTypeCount;
     TOpenJob &job = fuzz::FuzzedJob();
     job.SetDimensionSystem("EIM"[(data[0] / 3) % 3]);
-    ImportLine.assign(reinterpret_cast<const char *>(data + 2), size - 2);
-    ImportFileLines = {ImportLine};
-    if (ImportFileKind == ImportKindKISS) {
-        SplitKISSImportLine(ImportLine, KISSImportFields, ',', '\0');
+    run.ImportLine.assign(reinterpret_cast<const char *>(data + 2), size - 2);
+    run.ImportFileLines = {run.ImportLine};
+    if (run.ImportFileKind == ImportKindKISS) {
+        SplitKISSImportLine(run.ImportLine, run.KISSImportFields, ',', '\0');
         int32_t kissType = 0;
         std::string word;
-        KISSMaterialTypeFromFields(KISSImportFields, kissType, word);
-        KISSImportCamber = KISSCamberForDetailLine(1);
-    } else if (ImportFileKind == ImportKindDelimited) {
-        SplitDelimitedImportLine(ImportLine, DelimitedImportFields, ',', '"');
+        KISSMaterialTypeFromFields(run.KISSImportFields, kissType, word);
+        run.KISSImportCamber = KISSCamberForDetailLine(run.ImportFileLines, 1);
+    } else if (run.ImportFileKind == ImportKindDelimited) {
+        SplitDelimitedImportLine(run.ImportLine, run.DelimitedImportFields, ',', '"');
     }
-    AssemblyMarkCorrectionAnswer = data[0] & 0x80 ? 1 : -1;
-    SDS2MajorMarkCorrectionMode = TSDS2MajorMarkCorrectionMode::ConvertMarkOfActualMarkToLowerCase;
+    run.AssemblyMarkCorrectionAnswer = data[0] & 0x80 ? 1 : -1;
+    run.SDS2MajorMarkCorrectionMode = TSDS2MajorMarkCorrectionMode::ConvertMarkOfActualMarkToLowerCase;
     TMaterialItem item;
     item.MaterialType = type;
     InitNewMaterialItem(item, ToSequenceType(job.JobDefaultSequence), job.JobDefaultGradePrefixes,
                         job.JobDefaultGrades, job.JobDefaultGradeSuffixes, job.PriceUnits);
-    (void)EnterImportLineWithoutWindow(job, item, data[0] & 0x40 ? "A1" : "", 2, nullptr);
+    (void)EnterImportLineWithoutWindow(job, run, item, data[0] & 0x40 ? "A1" : "", 2, nullptr);
     return 0;
 }

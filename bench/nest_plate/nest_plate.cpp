@@ -115,7 +115,7 @@ void LayDownJob(const std::string &root, const Instance &instance, const std::ve
     stocks.AbsoluteLongestStock = MostWordValue; // no stock counts as long
     stocks.PreferredLongestStock = MostWordValue;
     TStockListProgress progress;
-    WritePlateNestingStocks(root, Folder, JobNumber, stocks, false, progress);
+    WritePlateNestingStocks(root, Folder, JobNumber, stocks, false, progress, NoEventPump());
 
     if (shearing) {
         TShearingThresholds thresholds;

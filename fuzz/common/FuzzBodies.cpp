@@ -178,7 +178,7 @@ void WholeJob(const std::uint8_t *data, std::size_t size) {
         job.Job.Index = kJob;
         TNoJobFileProgress progress;
         auto openJob = std::make_unique<TOpenJob>();
-        ReadEntireJob(root, job, *openJob, progress);
+        ReadEntireJob(root, job, *openJob, progress, NoEventPump());
     });
 
     Remove(TypesFileName(root, kFolder, kJob));

@@ -60,17 +60,17 @@ StockPlateRecord ReadStockPlate(TWordReader &in, int index) {
 
 } // namespace
 
-void ReportStockListRecord(TStockListProgress *progress, int count) {
+void ReportStockListRecord(TStockListProgress *progress, TEventPump &events, int count) {
     if (progress == nullptr)
         return;
     if (count % StockListProgressStep == 0)
         progress->SetPosition(count);
     if (count % StockListPumpStep == 0)
-        progress->PumpMessages();
+        events.LetEventsThrough();
 }
 
 TPlateNestingStocks DecodePlateNestingStocks(std::string_view bytes, const std::string &fileName,
-                                             TStockListProgress *progress) {
+                                             TStockListProgress *progress, TEventPump &events) {
     TWordReader in(bytes, fileName);
     const int count = in.Next();
     if (count < 0 || count > MaxStockPlates)
@@ -84,13 +84,13 @@ TPlateNestingStocks DecodePlateNestingStocks(std::string_view bytes, const std::
                                             std::to_string(needed + 1) + ".");
     if (progress != nullptr) {
         progress->SetRange(count);
-        progress->PumpMessages();
+        events.LetEventsThrough();
     }
     TPlateNestingStocks stocks;
     stocks.Records.reserve(static_cast<std::size_t>(count));
     for (int i = 1; i <= count; ++i) {
         stocks.Records.push_back(ReadStockPlate(in, i));
-        ReportStockListRecord(progress, i);
+        ReportStockListRecord(progress, events, i);
     }
     stocks.AbsoluteLongestStock = in.Next();
     stocks.PreferredLongestStock = in.Next();

@@ -5,6 +5,8 @@
 // The file is a run of signed 16-bit little-endian words: N, the N records of 22 words
 // each, then AbsoluteLongestStock and PreferredLongestStock. 32-bit values keep their low
 // 16 bits (a length of 32,768 reads back as -32,768).
+#include "platform/EventPump.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,20 +49,20 @@ public:
     // The bar runs from 0 to maximum and is shown.
     virtual void SetRange(int maximum) { (void)maximum; }
     virtual void SetPosition(int position) { (void)position; }
-    virtual void PumpMessages() {}
     // The bar is set to its maximum, hidden and reset; the caption hidden and emptied.
     virtual void End() {}
 };
 
-// Moves the bar and pumps at the cadence of the list files; count runs over the records of
-// both files of a write.
-void ReportStockListRecord(TStockListProgress *progress, int count);
+// Moves the bar and lets events through at the cadence of the list files; count runs over
+// the records of both files of a write.
+void ReportStockListRecord(TStockListProgress *progress, TEventPump &events, int count);
 
 // Decodes a stock file's bytes. A count outside 0..MaxStockPlates, a file shorter than
 // 1 + 22 N + 2 words or a material type other than 10, 11 or 12 is refused with the
 // damaged-file error naming fileName, before anything past the end is read.
 TPlateNestingStocks DecodePlateNestingStocks(std::string_view bytes, const std::string &fileName,
-                                             TStockListProgress *progress = nullptr);
+                                             TStockListProgress *progress = nullptr,
+                                             TEventPump &events = NoEventPump());
 // The file's bytes. Raises (kind Range) for more than MaxStockPlates records or a material
 // type other than 10, 11 or 12, whose records the layout cannot hold.
 std::string EncodePlateNestingStocks(const TPlateNestingStocks &stocks);

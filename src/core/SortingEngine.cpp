@@ -19,8 +19,6 @@
 
 namespace twk {
 
-bool ReportPhysicalSort = false;
-
 namespace {
 
 // The largest quantity of one line.
@@ -90,19 +88,20 @@ int GradeKeys(const TMaterialItem &a, const TMaterialItem &b) {
 // Shell sort over lo..hi with a gap that starts at n - 1 and is halved after each pass.
 // outOfOrder(j, k) is true when entry j belongs after entry k (j < k).
 
-void BetweenPasses(TSortingCallbacks &callbacks) {
-    callbacks.ProcessPendingMessages();
+void BetweenPasses(TSortingCallbacks &callbacks, TEventPump &events) {
+    events.LetEventsThrough();
     if (callbacks.AbortRequested())
         throw TSortingStopped();
 }
 
 template <typename OutOfOrder, typename Swap>
-void ShellSort(int lo, int hi, OutOfOrder outOfOrder, Swap swap, TSortingCallbacks &callbacks) {
+void ShellSort(int lo, int hi, OutOfOrder outOfOrder, Swap swap, TSortingCallbacks &callbacks,
+               TEventPump &events) {
     const int n = hi - lo + 1;
     if (n < 2)
         return;
     for (int gap = n - 1; gap > 0; gap /= 2) {
-        BetweenPasses(callbacks);
+        BetweenPasses(callbacks, events);
         for (int i = lo; i <= hi - gap; ++i)
             for (int j = i; j >= lo && outOfOrder(j, j + gap); j -= gap)
                 swap(j, j + gap);
@@ -304,7 +303,7 @@ bool SameLineDetails(const TMaterialItem &a, const TMaterialItem &b) {
 // Puts one type's records into size order, in place, and folds their duplicates; answers
 // the records' positions.
 std::vector<int16_t> SortTypeBySize(int materialType, std::vector<TMaterialItem> &records,
-                                    TSortingCallbacks &callbacks) {
+                                    TSortingCallbacks &callbacks, TEventPump &events) {
     const int n = static_cast<int>(records.size());
     // The order is sorted rather than the records, which decides exactly as moving the
     // records themselves would.
@@ -320,7 +319,7 @@ std::vector<int16_t> SortTypeBySize(int materialType, std::vector<TMaterialItem>
         [&](int j, int k) {
             std::swap(order[static_cast<std::size_t>(j)], order[static_cast<std::size_t>(k)]);
         },
-        callbacks);
+        callbacks, events);
     ApplyOrder(records, order);
     std::vector<int16_t> positions;
     positions.reserve(order.size());
@@ -472,7 +471,7 @@ void CombineDuplicateSizeItems(int materialType, std::vector<TMaterialItem> &rec
 // The sorts
 
 bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
-                        const TTypesPresent &typesPresent, TSortingCallbacks &callbacks) {
+                        const TTypesPresent &typesPresent, TSortingCallbacks &callbacks, TEventPump &events) {
     const bool majorMarksOnly = method == TSortingMethod::PhysicallyByMajorMarkOnly;
     const std::string types = ReadCheckedTypeSequence(dataRoot, folderNumber, jobNumber);
     const int n = static_cast<int>(types.size());
@@ -495,7 +494,6 @@ bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNu
     }
     if (detail[1]) {
         ShowErrorBox(MajorMarkSortRefusedMessage());
-        ReportPhysicalSort = false;
         return false;
     }
 
@@ -526,7 +524,7 @@ bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNu
         [&](int j, int k) {
             std::swap(order[static_cast<std::size_t>(j)], order[static_cast<std::size_t>(k)]);
         },
-        callbacks);
+        callbacks, events);
     std::vector<TInfoToSortRecord> sorted;
     sorted.reserve(entries.size());
     for (const int e : order)
@@ -534,7 +532,7 @@ bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNu
 
     if (method == TSortingMethod::PhysicallyByAnyPieceMark)
         CombineDuplicatePieceMarkItems(lines, sorted);
-    BetweenPasses(callbacks);
+    BetweenPasses(callbacks, events);
 
     // The new order: each kept entry's line, then the detail lines that followed it. Each
     // type's records are put in their new order where they are; folded ones go last.
@@ -586,7 +584,8 @@ bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNu
 }
 
 void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
-                    char dimensionSystem, const TTypesPresent &typesPresent, TSortingCallbacks &callbacks) {
+                    char dimensionSystem, const TTypesPresent &typesPresent, TSortingCallbacks &callbacks,
+                    TEventPump &events) {
     const bool physical = method == TSortingMethod::PhysicallyBySize;
     TItemQuantityTotals totals;
     totals.Fill(0);
@@ -604,7 +603,7 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
         for (const TMaterialItem &record : typeRecords)
             total += record.Quantity;
         totals[t] = static_cast<int32_t>(total);
-        positions[static_cast<std::size_t>(t)] = SortTypeBySize(t, typeRecords, callbacks);
+        positions[static_cast<std::size_t>(t)] = SortTypeBySize(t, typeRecords, callbacks, events);
     }
 
     TJobFileTransaction sort(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber));
@@ -669,7 +668,7 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
 }
 
 void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
-                     TSortingCallbacks &callbacks) {
+                     bool reportPhysicalSort, TSortingCallbacks &callbacks, TEventPump &events) {
     char dimensionSystem = 'E';
     TTypesPresent typesPresent;
     ReadTypesFile(dataRoot, folderNumber, jobNumber, dimensionSystem, typesPresent);
@@ -683,12 +682,15 @@ void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumbe
     TSortingMethod sizeMethod = method;
     if (method == TSortingMethod::PhysicallyByMajorMarkOnly ||
         method == TSortingMethod::PhysicallyByAnyPieceMark) {
-        SortJobByPieceMark(dataRoot, folderNumber, jobNumber, method, typesPresent, callbacks);
+        // A refused major-mark sort has said so; it confirms nothing.
+        if (!SortJobByPieceMark(dataRoot, folderNumber, jobNumber, method, typesPresent, callbacks, events))
+            reportPhysicalSort = false;
         sizeMethod = TSortingMethod::NonPhysicallyBySize;
     }
-    SortListBySize(dataRoot, folderNumber, jobNumber, sizeMethod, dimensionSystem, typesPresent, callbacks);
+    SortListBySize(dataRoot, folderNumber, jobNumber, sizeMethod, dimensionSystem, typesPresent, callbacks,
+                   events);
 
-    if (ReportPhysicalSort && method != TSortingMethod::NonPhysicallyBySize)
+    if (reportPhysicalSort && method != TSortingMethod::NonPhysicallyBySize)
         ShowInformationBox(PhysicalSortCompletedMessage(method));
 }
 

@@ -17,6 +17,7 @@
 // kill leaves the job whole, as it was or sorted. A job whose types-present file marks a
 // type absent that its type sequence holds is refused as damaged, never sorted.
 #include "core/Globals.h"
+#include "platform/EventPump.h"
 
 #include <cstdint>
 #include <span>
@@ -39,16 +40,11 @@ struct TInfoToSortRecord {
     int32_t OriginalMaterialListPosition = 0;
 };
 
-// When set, a completed physical sort ends with its confirmation message. The entry points
-// set it before the run; a refused major-mark sort clears it.
-extern bool ReportPhysicalSort;
-
-// What a long sort needs of whoever runs it. Both are asked once per sort pass.
+// What a long sort asks of whoever runs it, once per sort pass; the events it is handed
+// are let through at the same moments.
 class TSortingCallbacks {
 public:
     virtual ~TSortingCallbacks() = default;
-    // Keeps a window alive during long sorts.
-    virtual void ProcessPendingMessages() {}
     // True stops the run at once, with TSortingStopped. Asked between sort passes, never
     // while files are being replaced: a stopped sort has changed none of its files (a
     // piece-mark sort that had finished keeps its new order).
@@ -79,19 +75,21 @@ void CombineDuplicateSizeItems(int materialType, std::vector<TMaterialItem> &rec
 // PhysicallyByAnyPieceMark). Answers false when a major-mark sort was refused because the
 // first line is a detail line (the refusal has been shown; no file was changed).
 bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
-                        const TTypesPresent &typesPresent, TSortingCallbacks &callbacks);
+                        const TTypesPresent &typesPresent, TSortingCallbacks &callbacks, TEventPump &events);
 
 // Sorts every type by size (method NonPhysicallyBySize or PhysicallyBySize) and writes the
 // index files and the item totals; the physical sort also rewrites the item files, the
 // type-sequence file and the types-present file, and drops the main members.
 void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
-                    char dimensionSystem, const TTypesPresent &typesPresent, TSortingCallbacks &callbacks);
+                    char dimensionSystem, const TTypesPresent &typesPresent, TSortingCallbacks &callbacks,
+                    TEventPump &events);
 
 // The whole run on one job: its derived files deleted, the piece-mark sort when asked
 // (always followed by a non-physical size sort), the size sort, and the confirmation
-// message when ReportPhysicalSort is set. Failures raise.
+// message of a completed physical sort when reportPhysicalSort is set (a refused major-mark
+// sort confirms nothing). Failures raise.
 void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
-                     TSortingCallbacks &callbacks);
+                     bool reportPhysicalSort, TSortingCallbacks &callbacks, TEventPump &events);
 
 // Texts.
 // The confirmation of a completed physical sort; empty for the non-physical one.

@@ -22,13 +22,6 @@
 
 namespace twk {
 
-bool ExportRunning = false;
-bool ExportDialogBusy = false;
-bool ExportInCustomerLayout = false;
-TRawMaterialList RawMaterialList;
-std::vector<std::string> UnmatchedRawMaterialStocks;
-std::function<void()> ExportProcessMessages;
-
 // ---------------------------------------------------------------------------------------
 // Delimiting methods
 
@@ -290,7 +283,8 @@ void WriteExportHeader(TExportRun &run, bool &canceled) {
     writer.End();
 }
 
-std::string LookUpRawMaterialNumber(const TDisplayBuffer &line, int materialType) {
+std::string LookUpRawMaterialNumber(const TDisplayBuffer &line, int materialType,
+                                    TCustomerLayoutExport &customer) {
     const std::string text = line.Text(1, DisplayBufferLength);
     std::string key;
     if (IsDescriptionType(materialType)) {
@@ -304,9 +298,9 @@ std::string LookUpRawMaterialNumber(const TDisplayBuffer &line, int materialType
     std::string name = key;
     RemoveAllBlanks(name);
     std::string number;
-    if (RawMaterialList.Find(AnsiUpperCase(name), number))
+    if (customer.RawMaterialList.Find(AnsiUpperCase(name), number))
         return number;
-    AddUnmatchedStock(UnmatchedRawMaterialStocks, key);
+    AddUnmatchedStock(customer.UnmatchedRawMaterialStocks, key);
     return RawMaterialNotFoundText;
 }
 
@@ -340,7 +334,7 @@ void WriteExportItemLine(TExportRun &run, const TMaterialItem &item, double oneI
         w.Enclosed(description);
         w.Enclosed(length);
         w.Enclosed(grade);
-        w.Enclosed(LookUpRawMaterialNumber(replaced, type));
+        w.Enclosed(LookUpRawMaterialNumber(replaced, type, *run.Customer));
         w.End();
         return;
     }
@@ -389,8 +383,7 @@ void ExportOneItem(TExportRun &run, const TMaterialItem &item, bool &canceled) {
     ++run.LineNumber;
     BuildMaterialDescription(run.Line, false, run.InchesOnly, run.Metric, run.LineNumber, item, run.PriceUnits,
                              false);
-    if (ExportProcessMessages)
-        ExportProcessMessages();
+    run.Events->LetEventsThrough();
     double oneItemWeight = 0;
     const double lineWeight = ComputeExportItemWeight(item, run.Metric, oneItemWeight);
     double oneItemPrice = 0;
@@ -467,13 +460,16 @@ private:
 
 } // namespace
 
-bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMethod method) {
+bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMethod method,
+                              TCustomerLayoutExport &customer, TEventPump &events) {
     CurrentPrintoutInfo.DecimalPlaces = 2;
     CurrentPrintoutInfo.ForceRoundUp = false;
 
     TExportRun run;
     run.Method = method;
-    run.CustomerLayout = ExportInCustomerLayout;
+    run.CustomerLayout = customer.ExportInCustomerLayout;
+    run.Customer = &customer;
+    run.Events = &events;
     ReadEstimatingDefaults(DataRoot, run.PriceUnits);
     const int folder = JobSlots[1].Folder.Index;
     const int job = JobSlots[1].Job.Index;

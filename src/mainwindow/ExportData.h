@@ -13,6 +13,7 @@
 #include "core/Globals.h"
 #include "materials/DisplayFormat.h"
 #include "materials/PriceUnits.h"
+#include "platform/EventPump.h"
 
 #include <functional>
 #include <string>
@@ -67,20 +68,16 @@ void AddUnmatchedStock(std::vector<std::string> &unmatched, const std::string &k
 
 inline constexpr char RawMaterialNotFoundText[] = "*** NOT FOUND! ***";
 
-// ---- Unit state -----------------------------------------------------------------------
+// ---- The customer layout of one export ------------------------------------------------
 
-// Set while ExportJobToDelimitedFile runs.
-extern bool ExportRunning;
-// Set from the start of an export click to the end of its clean-up.
-extern bool ExportDialogBusy;
-// The user chose the customer raw-material layout for this export.
-extern bool ExportInCustomerLayout;
-// The lists of the customer layout: filled by the dialog before the export, the unmatched
-// keys in the order they were found.
-extern TRawMaterialList RawMaterialList;
-extern std::vector<std::string> UnmatchedRawMaterialStocks;
-// Called once per item so that the user interface can take a Cancel; none by default.
-extern std::function<void()> ExportProcessMessages;
+struct TCustomerLayoutExport {
+    // The user chose the customer raw-material layout for this export.
+    bool ExportInCustomerLayout = false;
+    // Filled by the dialog before the export.
+    TRawMaterialList RawMaterialList;
+    // The keys without a number, in the order the export found them.
+    std::vector<std::string> UnmatchedRawMaterialStocks;
+};
 
 // ---- Texts of the export dialog --------------------------------------------------------
 
@@ -120,15 +117,20 @@ struct TExportRun {
     TPriceUnitArray PriceUnits{};
     TDisplayBuffer Line; // the item's display line
     int LineNumber = 0;
+    TCustomerLayoutExport *Customer = nullptr; // set with CustomerLayout
+    // Let through once per item so that the user interface can take a Cancel; never null.
+    TEventPump *Events = &NoEventPump();
 };
 
 // Exports the open job (job slot 1 below the data root) to the file; answers true when the
 // export was cancelled (the file is then not written). The customer layout and its lists
-// are the unit state above. Read and write failures raise, leaving no file behind.
-bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMethod method);
+// are the customer's; the unmatched keys are added to it. Read and write failures raise,
+// leaving no file behind.
+bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMethod method,
+                              TCustomerLayoutExport &customer, TEventPump &events);
 
 void WriteExportHeader(TExportRun &run, bool &canceled);
-// Builds the display line, lets messages through, computes weight and price, writes the line.
+// Builds the display line, lets events through, computes weight and price, writes the line.
 void ExportOneItem(TExportRun &run, const TMaterialItem &item, bool &canceled);
 void WriteExportItemLine(TExportRun &run, const TMaterialItem &item, double oneItemPrice, double linePrice,
                          double oneItemWeight, double lineWeight, bool &canceled);
@@ -144,7 +146,8 @@ void ReadExportItemRecord(TRecordFile &file, int materialType, TMaterialItem &it
 bool FinishExport(const std::string &temporaryName, const std::string &fileName, bool canceled);
 
 // The raw material number of the current display line (customer layout), or the not-found
-// text; an unmatched key joins UnmatchedRawMaterialStocks.
-std::string LookUpRawMaterialNumber(const TDisplayBuffer &line, int materialType);
+// text; an unmatched key joins the customer's UnmatchedRawMaterialStocks.
+std::string LookUpRawMaterialNumber(const TDisplayBuffer &line, int materialType,
+                                    TCustomerLayoutExport &customer);
 
 } // namespace twk

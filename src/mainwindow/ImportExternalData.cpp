@@ -22,22 +22,18 @@
 
 namespace twk {
 
-std::vector<std::string> ImportFileLines;
-std::vector<std::string> ImportErrorDescriptions;
-std::string ImportLine;
-uint8_t ImportFileKind = ImportKindUnknown;
-char ImportDelimiter = '\0';
-char ImportEncapsulator = '\0';
-std::vector<std::string> DelimitedImportFields;
-std::vector<std::string> KISSImportFields;
-std::string KISSImportCamber;
-std::string ImportDefaultSequence;
-bool AttemptToPlacePlateThicknessBeforeWidth = true;
-bool AttemptToPlaceCheckeredPlateThicknessBeforeWidth = true;
-bool AttemptToPlaceBarWidthBeforeThickness = true;
-std::string ImportAssemblyMark;
-int32_t AssemblyMarkCorrectionAnswer = -1;
-TSDS2MajorMarkCorrectionMode SDS2MajorMarkCorrectionMode = TSDS2MajorMarkCorrectionMode::NotYetDecided;
+void TImportState::AddMainMemberToDelete(int lineIndex) {
+    if (!MainMembersToDeleteCreated) {
+        MainMembersToDelete.clear();
+        MainMembersToDeleteCreated = true;
+    }
+    MainMembersToDelete.push_back(lineIndex);
+}
+
+void TImportState::FreeMainMembersToDelete() {
+    MainMembersToDelete.clear();
+    MainMembersToDeleteCreated = false;
+}
 
 namespace {
 
@@ -486,11 +482,7 @@ std::string KISSCamberForDetailLine(const std::vector<std::string> &lines, int l
     return std::string();
 }
 
-std::string KISSCamberForDetailLine(int lineNumber) {
-    return KISSCamberForDetailLine(ImportFileLines, lineNumber);
-}
-
-void CorrectMainMemberQuantities(uint8_t kind, char delimiter, char encapsulator) {
+void CorrectMainMemberQuantities(TImportState &run, uint8_t kind, char delimiter, char encapsulator) {
     if (kind != ImportKindDelimited)
         return;
     bool asked = false;
@@ -499,7 +491,7 @@ void CorrectMainMemberQuantities(uint8_t kind, char delimiter, char encapsulator
     std::string mainMark;
     int32_t mainQuantity = 0;
     std::vector<std::string> fields;
-    for (std::string &fileLine : ImportFileLines) {
+    for (std::string &fileLine : run.ImportFileLines) {
         SplitDelimitedImportLine(TrimTrailingBlanks(fileLine), fields, delimiter, encapsulator);
         if (fields.size() < 2 || !IsDigitsAndPoints(fields[1]))
             continue;
@@ -730,8 +722,9 @@ TImportSummaryText ImportSummaryText(const std::string &fileName, const TImportC
 }
 
 void ImportSummary(const std::string &fileName, const TImportCounters &counters, bool aborted,
-                   TImportHost &host) {
-    const TImportSummaryText summary = ImportSummaryText(fileName, counters, aborted, ImportErrorDescriptions);
+                   const TImportState &run, TImportHost &host) {
+    const TImportSummaryText summary =
+        ImportSummaryText(fileName, counters, aborted, run.ImportErrorDescriptions);
     if (summary.ShowInErrorSummary)
         host.ShowErrorSummary(summary.Text, fileName);
     else
@@ -754,21 +747,21 @@ bool IsWatchedMainMemberLine(const TOpenJob &job, int index, const std::string &
 // The import of one file
 
 TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vector<std::string> lines,
-                                         TImportHost &host) {
+                                         TImportState &run, TImportHost &host) {
     // Both questions are asked at most once per import, so every import starts unanswered.
-    ImportAssemblyMark.clear();
-    AssemblyMarkCorrectionAnswer = -1;
-    SDS2MajorMarkCorrectionMode = TSDS2MajorMarkCorrectionMode::NotYetDecided;
-    ImportFileKind = ImportKindUnknown;
-    ImportDelimiter = '\0';
-    ImportEncapsulator = '\0';
-    ImportErrorDescriptions.clear();
-    DelimitedImportFields.clear();
-    KISSImportFields.clear();
-    KISSImportCamber.clear();
-    ImportFileLines = std::move(lines);
+    run.ImportAssemblyMark.clear();
+    run.AssemblyMarkCorrectionAnswer = -1;
+    run.SDS2MajorMarkCorrectionMode = TSDS2MajorMarkCorrectionMode::NotYetDecided;
+    run.ImportFileKind = ImportKindUnknown;
+    run.ImportDelimiter = '\0';
+    run.ImportEncapsulator = '\0';
+    run.ImportErrorDescriptions.clear();
+    run.DelimitedImportFields.clear();
+    run.KISSImportFields.clear();
+    run.KISSImportCamber.clear();
+    run.ImportFileLines = std::move(lines);
     // Only main members imported in this run are ever watched for.
-    FreeMainMembersToDelete();
+    run.FreeMainMembersToDelete();
 
     TImportOutcome outcome;
     TImportCounters &counters = outcome.Counters;
@@ -784,42 +777,45 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
 
     try {
         std::size_t next = 0;
-        while (!outcome.Aborted && next < ImportFileLines.size()) {
+        while (!outcome.Aborted && next < run.ImportFileLines.size()) {
             const int lineNumber = static_cast<int>(next) + 1;
-            ImportLine = TrimTrailingBlanks(ImportFileLines[next]);
+            run.ImportLine = TrimTrailingBlanks(run.ImportFileLines[next]);
             ++next;
             counters.LinesRead = lineNumber;
             int32_t state = ImportItemLine;
             int32_t materialType = 0;
             std::string word;
-            const bool kindKnownBefore = ImportFileKind != ImportKindUnknown;
+            const bool kindKnownBefore = run.ImportFileKind != ImportKindUnknown;
 
-            if (ImportLine.empty()) {
+            if (run.ImportLine.empty()) {
                 state = BlankImportLine;
             } else if (!kindKnownBefore) {
                 if (counters.HeaderLines > 5) {
-                    DetectImportFileKind(ImportLine, ImportFileKind, ImportDelimiter, ImportEncapsulator);
-                    if (ImportFileKind == ImportKindUnknown)
-                        ImportFileKind = ImportKindFixedColumns;
-                } else if (IsImportHeaderLine(ImportLine, ImportFileKind, ImportDelimiter, ImportEncapsulator)) {
+                    DetectImportFileKind(run.ImportLine, run.ImportFileKind, run.ImportDelimiter,
+                                         run.ImportEncapsulator);
+                    if (run.ImportFileKind == ImportKindUnknown)
+                        run.ImportFileKind = ImportKindFixedColumns;
+                } else if (IsImportHeaderLine(run.ImportLine, run.ImportFileKind, run.ImportDelimiter,
+                                              run.ImportEncapsulator)) {
                     state = ImportHeaderLine;
-                    if (ImportFileKind == ImportKindKISS)
-                        outcome.Aborted = host.AskUserWhetherToAbortKISSImport(ImportLine);
+                    if (run.ImportFileKind == ImportKindKISS)
+                        outcome.Aborted = host.AskUserWhetherToAbortKISSImport(run.ImportLine);
                 }
-                if (ImportFileKind != ImportKindUnknown) {
-                    CorrectMainMemberQuantities(ImportFileKind, ImportDelimiter, ImportEncapsulator);
-                    ImportLine = TrimTrailingBlanks(ImportFileLines[next - 1]);
+                if (run.ImportFileKind != ImportKindUnknown) {
+                    CorrectMainMemberQuantities(run, run.ImportFileKind, run.ImportDelimiter,
+                                                run.ImportEncapsulator);
+                    run.ImportLine = TrimTrailingBlanks(run.ImportFileLines[next - 1]);
                 }
-            } else if (ImportFileKind == ImportKindKISS) {
-                char first = ImportLine[0];
+            } else if (run.ImportFileKind == ImportKindKISS) {
+                char first = run.ImportLine[0];
                 if (first >= 'a' && first <= 'z')
                     first = static_cast<char>(first - 'a' + 'A');
-                if (first == '*' || ImportLine.size() < 2 || ImportLine[1] != ',') {
+                if (first == '*' || run.ImportLine.size() < 2 || run.ImportLine[1] != ',') {
                     state = ExtraneousKISSLine;
                 } else if (first == 'H') {
                     state = ImportHeaderLine;
-                    if (ImportLine.size() >= 67 && ImportLine[65] == ',' &&
-                        (ImportLine[66] == 'T' || ImportLine[66] == 't'))
+                    if (run.ImportLine.size() >= 67 && run.ImportLine[65] == ',' &&
+                        (run.ImportLine[66] == 'T' || run.ImportLine[66] == 't'))
                         ShowWarningBox(MetricKISSFileWarning);
                 } else if (first != 'D') {
                     state = ExtraneousKISSLine;
@@ -827,19 +823,20 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
             }
 
             if (state == ImportItemLine) {
-                if (ImportFileKind == ImportKindKISS) {
-                    SplitKISSImportLine(ImportLine, KISSImportFields, ImportDelimiter, ImportEncapsulator);
-                    KISSMaterialTypeFromFields(KISSImportFields, materialType, word);
-                    KISSImportCamber = KISSCamberForDetailLine(lineNumber);
-                } else if (ImportFileKind == ImportKindDelimited) {
-                    SplitDelimitedImportLine(ImportLine, DelimitedImportFields, ImportDelimiter,
-                                             ImportEncapsulator);
-                    if (StringListIsBlank(&DelimitedImportFields))
+                if (run.ImportFileKind == ImportKindKISS) {
+                    SplitKISSImportLine(run.ImportLine, run.KISSImportFields, run.ImportDelimiter,
+                                        run.ImportEncapsulator);
+                    KISSMaterialTypeFromFields(run.KISSImportFields, materialType, word);
+                    run.KISSImportCamber = KISSCamberForDetailLine(run.ImportFileLines, lineNumber);
+                } else if (run.ImportFileKind == ImportKindDelimited) {
+                    SplitDelimitedImportLine(run.ImportLine, run.DelimitedImportFields, run.ImportDelimiter,
+                                             run.ImportEncapsulator);
+                    if (StringListIsBlank(&run.DelimitedImportFields))
                         state = BlankImportLine;
                     else
-                        ParseMaterialTypeWord(DelimitedImportFields, materialType, word);
+                        ParseMaterialTypeWord(run.DelimitedImportFields, materialType, word);
                 } else {
-                    FixedColumnMaterialTypeFromLine(ImportLine, materialType, word);
+                    FixedColumnMaterialTypeFromLine(run.ImportLine, materialType, word);
                 }
             }
 
@@ -862,7 +859,7 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
                         watchedQuantity = previousImported->Quantity;
                     }
                     TMaterialItem accepted;
-                    state = host.EnterImportedItem(item, watchedMark, watchedQuantity, accepted);
+                    state = host.EnterImportedItem(run, item, watchedMark, watchedQuantity, accepted);
                     if (state == ImportItemLine)
                         previousImported = accepted;
                 }
@@ -880,8 +877,8 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
                 ++counters.BlankLines;
             } else {
                 ++counters.ErrorLines;
-                ImportErrorDescriptions.push_back("Line #" + std::to_string(lineNumber) + " " +
-                                                  MaterialItemErrorText(state));
+                run.ImportErrorDescriptions.push_back("Line #" + std::to_string(lineNumber) + " " +
+                                                      MaterialItemErrorText(state));
                 if (limits == TLimitsError::TooManyItemsInJob) {
                     // No line left can go in, and each would repeat the limit's message twice
                     // (for the item and for the placeholder).
@@ -904,25 +901,25 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
                     }
                 }
             }
-            host.ShowProgress(lineNumber, static_cast<int>(ImportFileLines.size()));
+            host.ShowProgress(lineNumber, static_cast<int>(run.ImportFileLines.size()));
         }
     } catch (const std::exception &error) {
         outcome.Failure = error.what();
     }
 
-    if (MainMembersToDeleteCreated) {
-        host.DeleteSDS2MainMembers(MainMembersToDelete);
-        FreeMainMembersToDelete();
+    if (run.MainMembersToDeleteCreated) {
+        host.DeleteSDS2MainMembers(run.MainMembersToDelete);
+        run.FreeMainMembersToDelete();
     }
     if (switchedInsertMode)
         host.RestoreInsertAbove();
-    ImportSummary(fileName, counters, outcome.Aborted || !outcome.Failure.empty(), host);
+    ImportSummary(fileName, counters, outcome.Aborted || !outcome.Failure.empty(), run, host);
     if (!outcome.Failure.empty())
         ShowErrorBox(ImportInterruptedMessage(fileName, counters.LinesImported, outcome.Failure));
-    ImportFileLines.clear();
-    ImportErrorDescriptions.clear();
-    DelimitedImportFields.clear();
-    KISSImportFields.clear();
+    run.ImportFileLines.clear();
+    run.ImportErrorDescriptions.clear();
+    run.DelimitedImportFields.clear();
+    run.KISSImportFields.clear();
     return outcome;
 }
 

@@ -27,26 +27,36 @@ inline constexpr uint8_t ImportKindDelimited = 1;
 inline constexpr uint8_t ImportKindFixedColumns = 2;
 inline constexpr uint8_t ImportKindKISS = 3;
 
-extern std::vector<std::string> ImportFileLines;
-// "Line #", the line number, a blank and the error text, one per refused line.
-extern std::vector<std::string> ImportErrorDescriptions;
-// The current line, trailing blanks removed.
-extern std::string ImportLine;
-extern uint8_t ImportFileKind;
-extern char ImportDelimiter;    // '\0' until known
-extern char ImportEncapsulator; // '"' when delimited fields are quoted, else '\0'
-extern std::vector<std::string> DelimitedImportFields;
-extern std::vector<std::string> KISSImportFields;
-extern std::string KISSImportCamber;
-// The sequence of imported items that carry none; empty when no default applies.
-extern std::string ImportDefaultSequence;
-extern bool AttemptToPlacePlateThicknessBeforeWidth;
-extern bool AttemptToPlaceCheckeredPlateThicknessBeforeWidth;
-extern bool AttemptToPlaceBarWidthBeforeThickness;
-extern std::string ImportAssemblyMark;
-// -1 not asked yet, 1 correct, 0 do not.
-extern int32_t AssemblyMarkCorrectionAnswer;
-extern TSDS2MajorMarkCorrectionMode SDS2MajorMarkCorrectionMode;
+// The state of one import: made by the import command (which sets the options above the
+// per-line part), handed to the loop and, for each line, to the entry form's fill.
+struct TImportState {
+    std::vector<std::string> ImportFileLines;
+    // "Line #", the line number, a blank and the error text, one per refused line.
+    std::vector<std::string> ImportErrorDescriptions;
+    // The current line, trailing blanks removed.
+    std::string ImportLine;
+    uint8_t ImportFileKind = ImportKindUnknown;
+    char ImportDelimiter = '\0';    // '\0' until known
+    char ImportEncapsulator = '\0'; // '"' when delimited fields are quoted, else '\0'
+    std::vector<std::string> DelimitedImportFields;
+    std::vector<std::string> KISSImportFields;
+    std::string KISSImportCamber;
+    // The sequence of imported items that carry none; empty when no default applies.
+    std::string ImportDefaultSequence;
+    bool AttemptToPlacePlateThicknessBeforeWidth = true;
+    bool AttemptToPlaceCheckeredPlateThicknessBeforeWidth = true;
+    bool AttemptToPlaceBarWidthBeforeThickness = true;
+    std::string ImportAssemblyMark;
+    // -1 not asked yet, 1 correct, 0 do not.
+    int32_t AssemblyMarkCorrectionAnswer = -1;
+    TSDS2MajorMarkCorrectionMode SDS2MajorMarkCorrectionMode = TSDS2MajorMarkCorrectionMode::NotYetDecided;
+    // 0-based lines of main members made redundant by the import (ascending), and whether
+    // the list exists (it is created with its first index and freed after use).
+    std::vector<int> MainMembersToDelete;
+    bool MainMembersToDeleteCreated = false;
+    void AddMainMemberToDelete(int lineIndex);
+    void FreeMainMembersToDelete();
+};
 
 // Line states of the import loop; other values are entry-form error codes.
 inline constexpr int32_t ImportItemLine = 0;
@@ -107,12 +117,11 @@ int32_t HSSTypeFromDescription(const std::string &description);
 
 // The camber of the KISS detail line of that 1-based number, from the camber lines below it.
 std::string KISSCamberForDetailLine(const std::vector<std::string> &lines, int lineNumber);
-std::string KISSCamberForDetailLine(int lineNumber); // of ImportFileLines
 
 // Multiplies the quantities of the items below a Main Member heading when the first of
 // them carries less than the heading (after asking once). Delimited files only; rewrites
-// lines of ImportFileLines.
-void CorrectMainMemberQuantities(uint8_t kind, char delimiter, char encapsulator);
+// lines of the run's ImportFileLines.
+void CorrectMainMemberQuantities(TImportState &run, uint8_t kind, char delimiter, char encapsulator);
 
 // ---- Messages ---------------------------------------------------------------------------
 
@@ -172,11 +181,12 @@ public:
     virtual TOpenJob &OpenJob() = 0;
     // The KISS-source warning of the identification line; true aborts the import.
     virtual bool AskUserWhetherToAbortKISSImport(const std::string &line) = 0;
-    // Enters the item through the entry form in import mode with the main member to watch
-    // for; answers 0 when it was accepted and inserted (accepted then holds it), else the
-    // form's error code.
-    virtual int32_t EnterImportedItem(const TMaterialItem &item, const std::string &watchedMark,
-                                      int32_t watchedQuantity, TMaterialItem &accepted) = 0;
+    // Enters the item of the run's current line through the entry form in import mode with
+    // the main member to watch for; answers 0 when it was accepted and inserted (accepted
+    // then holds it), else the form's error code.
+    virtual int32_t EnterImportedItem(TImportState &run, const TMaterialItem &item,
+                                      const std::string &watchedMark, int32_t watchedQuantity,
+                                      TMaterialItem &accepted) = 0;
     // After the first imported line ("Insert above" gives way to "Insert below"); answers
     // true when it switched.
     virtual bool FirstItemImported() { return false; }
@@ -197,7 +207,7 @@ public:
 // Shows the summary of an import: an information box, or with refused lines the error
 // summary dialog.
 void ImportSummary(const std::string &fileName, const TImportCounters &counters, bool aborted,
-                   TImportHost &host);
+                   const TImportState &run, TImportHost &host);
 
 struct TImportOutcome {
     TImportCounters Counters;
@@ -205,11 +215,12 @@ struct TImportOutcome {
     std::string Failure; // the error that interrupted the import, empty when none
 };
 
-// Imports the lines of one file (already read) through the host, with the import state
-// above; the summary is shown at the end, and after it a failure that interrupted the loop.
-// An item line past the job's 15000 lines stops the import after the limit's one message.
+// Imports the lines of one file (already read) through the host, with the run's options;
+// its per-line state starts afresh. The summary is shown at the end, and after it a failure
+// that interrupted the loop. An item line past the job's 15000 lines stops the import after
+// the limit's one message.
 TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vector<std::string> lines,
-                                         TImportHost &host);
+                                         TImportState &run, TImportHost &host);
 
 // True when line index+1 of the open job is a Main Member with that mark and quantity: only
 // such a line is ever marked for deletion as a redundant SDS/2 heading.

@@ -22,8 +22,8 @@ TEntryJobSettings OpenJobEntrySettings(const TOpenJob &openJob) {
     return job;
 }
 
-TMaterialItemEntryFields FillImportLineFields(const TOpenJob &openJob, const TMaterialItem &item,
-                                              const std::string &watchedMark,
+TMaterialItemEntryFields FillImportLineFields(const TOpenJob &openJob, TImportState &run,
+                                              const TMaterialItem &item, const std::string &watchedMark,
                                               const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2) {
     const TEntryJobSettings job = OpenJobEntrySettings(openJob);
     TMaterialItemEntryFields fields;
@@ -35,13 +35,13 @@ TMaterialItemEntryFields FillImportLineFields(const TOpenJob &openJob, const TMa
     line.NormalMarkScheme = normal_mark_scheme;
     line.RedundantMajorPieceMarkToWatchFor = watchedMark;
     line.AskSDS2ImportOptions = askSDS2;
-    PopulateImportLineFields(fields, item.MaterialType, line);
+    PopulateImportLineFields(fields, item.MaterialType, run, line);
     return fields;
 }
 
-TEntryOkOutcome CheckImportLineFields(const TOpenJob &openJob, TMaterialItemEntryFields fields,
-                                      const TMaterialItem &item, const std::string &watchedMark,
-                                      int32_t watchedQuantity) {
+TEntryOkOutcome CheckImportLineFields(const TOpenJob &openJob, const TImportState &run,
+                                      TMaterialItemEntryFields fields, const TMaterialItem &item,
+                                      const std::string &watchedMark, int32_t watchedQuantity) {
     TEntryOkContext context;
     context.MaterialType = item.MaterialType;
     context.UsageMode = TEnterEditImportMode::ImportExternalItem;
@@ -52,15 +52,16 @@ TEntryOkOutcome CheckImportLineFields(const TOpenJob &openJob, TMaterialItemEntr
     context.NormalMarkScheme = normal_mark_scheme;
     context.RedundantMajorPieceMarkToWatchFor = watchedMark;
     context.RedundantMajorMarkQuantityToWatchFor = watchedQuantity;
-    context.SDS2MajorMarkCorrectionMode = SDS2MajorMarkCorrectionMode;
+    context.SDS2MajorMarkCorrectionMode = run.SDS2MajorMarkCorrectionMode;
     return CheckMaterialItemEntry(fields, OpenJobEntrySettings(openJob), context);
 }
 
-TEntryOkOutcome EnterImportLineWithoutWindow(const TOpenJob &openJob, const TMaterialItem &item,
-                                             const std::string &watchedMark, int32_t watchedQuantity,
+TEntryOkOutcome EnterImportLineWithoutWindow(const TOpenJob &openJob, TImportState &run,
+                                             const TMaterialItem &item, const std::string &watchedMark,
+                                             int32_t watchedQuantity,
                                              const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2) {
-    return CheckImportLineFields(openJob, FillImportLineFields(openJob, item, watchedMark, askSDS2), item,
-                                 watchedMark, watchedQuantity);
+    const TMaterialItemEntryFields fields = FillImportLineFields(openJob, run, item, watchedMark, askSDS2);
+    return CheckImportLineFields(openJob, run, fields, item, watchedMark, watchedQuantity);
 }
 
 bool THeadlessImportHost::AskUserWhetherToAbortKISSImport(const std::string &line) {
@@ -70,10 +71,11 @@ bool THeadlessImportHost::AskUserWhetherToAbortKISSImport(const std::string &lin
     });
 }
 
-int32_t THeadlessImportHost::EnterImportedItem(const TMaterialItem &item, const std::string &watchedMark,
-                                               int32_t watchedQuantity, TMaterialItem &accepted) {
+int32_t THeadlessImportHost::EnterImportedItem(TImportState &run, const TMaterialItem &item,
+                                               const std::string &watchedMark, int32_t watchedQuantity,
+                                               TMaterialItem &accepted) {
     const TEntryOkOutcome outcome =
-        EnterImportLineWithoutWindow(job_, item, watchedMark, watchedQuantity, [this] {
+        EnterImportLineWithoutWindow(job_, run, item, watchedMark, watchedQuantity, [this] {
             ++SDS2DialogsShown;
             return SDS2Choice;
         });
@@ -83,7 +85,7 @@ int32_t THeadlessImportHost::EnterImportedItem(const TMaterialItem &item, const 
     ++job_.JobChangeCount;
     if (outcome.MarkPreviousItemForDeletion &&
         IsWatchedMainMemberLine(job_, job_.JobItemCount - 2, watchedMark, watchedQuantity))
-        AddMainMemberToDelete(job_.JobItemCount - 2);
+        run.AddMainMemberToDelete(job_.JobItemCount - 2);
     accepted = outcome.Item;
     return 0;
 }
@@ -117,7 +119,7 @@ void THeadlessImportHost::ShowErrorSummary(const std::string &summary, const std
 }
 
 TImportOutcome ImportBytesWithoutWindow(const std::string &fileName, std::string_view bytes,
-                                        THeadlessImportHost &host) {
+                                        TImportState &run, THeadlessImportHost &host) {
     TImportFileText file = DecodeImportFile(fileName, bytes);
     if (!file.Refusal.empty()) {
         ShowErrorBox(file.Refusal);
@@ -125,7 +127,7 @@ TImportOutcome ImportBytesWithoutWindow(const std::string &fileName, std::string
         refused.Failure = file.Refusal;
         return refused;
     }
-    return ImportFileLinesOneAtATime(fileName, std::move(file.Lines), host);
+    return ImportFileLinesOneAtATime(fileName, std::move(file.Lines), run, host);
 }
 
 } // namespace twk

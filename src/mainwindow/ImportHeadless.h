@@ -33,8 +33,8 @@ public:
     int BadItemDialogsShown = 0;
 
     bool AskUserWhetherToAbortKISSImport(const std::string &line) override;
-    int32_t EnterImportedItem(const TMaterialItem &item, const std::string &watchedMark, int32_t watchedQuantity,
-                              TMaterialItem &accepted) override;
+    int32_t EnterImportedItem(TImportState &run, const TMaterialItem &item, const std::string &watchedMark,
+                              int32_t watchedQuantity, TMaterialItem &accepted) override;
     void HandleBadItem(bool placeholderEnabled, bool &placeholderChecked, bool &cancelImport) override;
     bool InsertPlaceholderItem(const TMaterialItem &placeholder) override;
     void DeleteSDS2MainMembers(std::vector<int> &indexes) override;
@@ -46,27 +46,28 @@ private:
 };
 
 // The entry form's fields for a new imported item, as the form fills them in import mode:
-// laid out for the item, then filled from the current import line (which may ask the
-// line's questions: the assembly mark, the SDS/2 options through askSDS2).
-TMaterialItemEntryFields FillImportLineFields(const TOpenJob &openJob, const TMaterialItem &item,
-                                              const std::string &watchedMark,
+// laid out for the item, then filled from the run's current line (which may ask the line's
+// questions: the assembly mark, the SDS/2 options through askSDS2).
+TMaterialItemEntryFields FillImportLineFields(const TOpenJob &openJob, TImportState &run,
+                                              const TMaterialItem &item, const std::string &watchedMark,
                                               const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2);
 // The checks of the form's OK on those fields; the error code 0 when the item is accepted.
-TEntryOkOutcome CheckImportLineFields(const TOpenJob &openJob, TMaterialItemEntryFields fields,
-                                      const TMaterialItem &item, const std::string &watchedMark,
-                                      int32_t watchedQuantity);
+TEntryOkOutcome CheckImportLineFields(const TOpenJob &openJob, const TImportState &run,
+                                      TMaterialItemEntryFields fields, const TMaterialItem &item,
+                                      const std::string &watchedMark, int32_t watchedQuantity);
 // Both: one item entered in import mode on plain fields, as the entry form does.
-TEntryOkOutcome EnterImportLineWithoutWindow(const TOpenJob &openJob, const TMaterialItem &item,
-                                             const std::string &watchedMark, int32_t watchedQuantity,
+TEntryOkOutcome EnterImportLineWithoutWindow(const TOpenJob &openJob, TImportState &run,
+                                             const TMaterialItem &item, const std::string &watchedMark,
+                                             int32_t watchedQuantity,
                                              const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2);
 
 // The open job's settings as the entry form is given them.
 TEntryJobSettings OpenJobEntrySettings(const TOpenJob &openJob);
 
-// Imports the bytes of a file into the host's open job without a window. Bytes
-// that are no item file are refused with one error box, and the outcome's failure is
-// that refusal.
+// Imports the bytes of a file into the host's open job without a window, with the run's
+// options. Bytes that are no item file are refused with one error box, and the outcome's
+// failure is that refusal.
 TImportOutcome ImportBytesWithoutWindow(const std::string &fileName, std::string_view bytes,
-                                        THeadlessImportHost &host);
+                                        TImportState &run, THeadlessImportHost &host);
 
 } // namespace twk

@@ -305,18 +305,18 @@ void SelectOrAppendInvalid(TDropDownList &list, const std::string &text) {
     list.ItemIndex = static_cast<int>(list.Items.size()) - 1;
 }
 
-void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t materialType,
+void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t materialType, TImportState &run,
                               const TImportLineContext &context) {
-    const bool kiss = ImportFileKind == ImportKindKISS;
-    const bool delimited = ImportFileKind == ImportKindDelimited;
+    const bool kiss = run.ImportFileKind == ImportKindKISS;
+    const bool delimited = run.ImportFileKind == ImportKindDelimited;
     const bool fixed = !kiss && !delimited;
-    const std::vector<std::string> &list = kiss ? KISSImportFields : DelimitedImportFields;
+    const std::vector<std::string> &list = kiss ? run.KISSImportFields : run.DelimitedImportFields;
     // A field the line does not have, or a column past its end, reads as empty.
     auto field = [&](std::size_t index) { return index < list.size() ? TrimBlanks(list[index]) : std::string(); };
     auto columns = [&](std::size_t first, std::size_t last) {
-        if (first > ImportLine.size())
+        if (first > run.ImportLine.size())
             return std::string();
-        return TrimBlanks(ImportLine.substr(first - 1, last - first + 1));
+        return TrimBlanks(run.ImportLine.substr(first - 1, last - first + 1));
     };
     // Delimited, fixed-column or KISS source of a field; a negative number: none.
     auto source = [&](int delimitedField, std::size_t firstColumn, std::size_t lastColumn, int kissField) {
@@ -336,23 +336,25 @@ void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t material
     std::string pieceMark = source(0, 1, 9, 4);
     if (kiss) {
         const std::string assemblyMark = field(3);
-        if (assemblyMark != ImportAssemblyMark) {
-            ImportAssemblyMark = assemblyMark;
+        if (assemblyMark != run.ImportAssemblyMark) {
+            run.ImportAssemblyMark = assemblyMark;
             if (IsMajorPieceMark(assemblyMark, context.NormalMarkScheme) &&
                 !IsMajorPieceMark(pieceMark, context.NormalMarkScheme)) {
-                if (AssemblyMarkCorrectionAnswer == -1)
-                    AssemblyMarkCorrectionAnswer =
+                if (run.AssemblyMarkCorrectionAnswer == -1)
+                    run.AssemblyMarkCorrectionAnswer =
                         AskYesNo(AssemblyMarkCorrectionQuestion(assemblyMark, pieceMark)) ? 1 : 0;
-                if (AssemblyMarkCorrectionAnswer == 1)
+                if (run.AssemblyMarkCorrectionAnswer == 1)
                     pieceMark = assemblyMark;
             }
         }
     }
     // 3. SDS/2 heading lines.
     if (!context.RedundantMajorPieceMarkToWatchFor.empty() && context.RedundantMajorPieceMarkToWatchFor == pieceMark) {
-        if (SDS2MajorMarkCorrectionMode == TSDS2MajorMarkCorrectionMode::NotYetDecided && context.AskSDS2ImportOptions)
-            SDS2MajorMarkCorrectionMode = context.AskSDS2ImportOptions();
-        if (SDS2MajorMarkCorrectionMode == TSDS2MajorMarkCorrectionMode::ConvertMarkOfActualMarkToLowerCase)
+        if (run.SDS2MajorMarkCorrectionMode == TSDS2MajorMarkCorrectionMode::NotYetDecided &&
+            context.AskSDS2ImportOptions)
+            run.SDS2MajorMarkCorrectionMode = context.AskSDS2ImportOptions();
+        if (run.SDS2MajorMarkCorrectionMode ==
+            TSDS2MajorMarkCorrectionMode::ConvertMarkOfActualMarkToLowerCase)
             pieceMark = LowerCase(pieceMark);
     }
     set(C::PieceMark, pieceMark);
@@ -500,9 +502,10 @@ void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t material
     }
 
     // 8. Thickness before width (plates) or width before thickness (bars).
-    const bool standardise = (materialType == mtPlate && AttemptToPlacePlateThicknessBeforeWidth) ||
-                             (materialType == mtCheckeredPlate && AttemptToPlaceCheckeredPlateThicknessBeforeWidth) ||
-                             (materialType == mtBar && AttemptToPlaceBarWidthBeforeThickness);
+    const bool standardise =
+        (materialType == mtPlate && run.AttemptToPlacePlateThicknessBeforeWidth) ||
+        (materialType == mtCheckeredPlate && run.AttemptToPlaceCheckeredPlateThicknessBeforeWidth) ||
+        (materialType == mtBar && run.AttemptToPlaceBarWidthBeforeThickness);
     if (standardise) {
         std::string &thicknessText = fields.Text(C::Thickness);
         std::string &widthText = fields.Text(C::Width);
@@ -526,22 +529,22 @@ void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t material
             if (!context.MetricJob) {
                 double value = 0;
                 bool error = false;
-                ParseMetricDimensionReal(KISSImportCamber, 3, value, error);
-                const bool millimetres =
-                    ContainsIgnoringCase(KISSImportCamber, "mm") ||
-                    (KISSImportCamber.find_first_of("\"/") == std::string::npos && !error && value >= 9.999);
+                ParseMetricDimensionReal(run.KISSImportCamber, 3, value, error);
+                const bool millimetres = ContainsIgnoringCase(run.KISSImportCamber, "mm") ||
+                                         (run.KISSImportCamber.find_first_of("\"/") == std::string::npos &&
+                                          !error && value >= 9.999);
                 if (millimetres) {
                     const std::string number =
-                        TrimTrailingBlanks(ReplaceEveryIgnoringCase(KISSImportCamber, "mm", ""));
+                        TrimTrailingBlanks(ReplaceEveryIgnoringCase(run.KISSImportCamber, "mm", ""));
                     ParseMetricDimensionReal(number, 3, value, error);
                     std::string inches;
                     if (!error)
                         SixteenthsToInchesText(MillimetresToSixteenthsReal(value), false, inches, error);
                     if (!error)
-                        KISSImportCamber = inches;
+                        run.KISSImportCamber = inches;
                 }
             }
-            set(C::Camber, KISSImportCamber);
+            set(C::Camber, run.KISSImportCamber);
         } else if (delimited) {
             set(C::Camber, ReplaceFirstIgnoringCase(field(7), "c=", ""));
         } else {
@@ -562,7 +565,9 @@ void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t material
     } else if (delimited) {
         grade = field(6);
     } else {
-        const std::string prefix = ImportLine.size() >= 41 && ImportLine[40] != ' ' ? std::string(1, ImportLine[40]) : "";
+        const std::string prefix = run.ImportLine.size() >= 41 && run.ImportLine[40] != ' '
+                                       ? std::string(1, run.ImportLine[40])
+                                       : "";
         grade = prefix + columns(42, 45);
     }
     if (!grade.empty())
@@ -577,7 +582,7 @@ void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t material
     set(C::ShopHours, source(11, 93, 97, -1));
     set(C::FieldHours, source(12, 98, 102, -1));
     std::string sequence = AsciiUpperCase(source(13, 103, 106, -1));
-    set(C::Sequence, sequence.empty() ? ImportDefaultSequence : sequence);
+    set(C::Sequence, sequence.empty() ? run.ImportDefaultSequence : sequence);
 }
 
 } // namespace twk

@@ -2,7 +2,7 @@
 // Where each item field of an imported line comes from, for the three kinds of import file,
 // and how its text is converted: the body of the entry form's
 // PopulateGUIControlsFromImportLine, working on the form's fields as plain values. It reads
-// the import state of mainwindow/ImportExternalData.h and keeps the run-wide assembly-mark
+// the import's state (mainwindow/ImportExternalData.h) and keeps the run-wide assembly-mark
 // and SDS/2 answers there. Questions go through the prompt interface; the SDS/2 options
 // dialog through a callback.
 #include "core/EnterEditMaterialItemFields.h"
@@ -13,6 +13,8 @@
 #include <string>
 
 namespace twk {
+
+struct TImportState;
 
 struct TSizeDescriptionParts {
     std::string Part1, Part2, Part3, Part4;
@@ -39,10 +41,10 @@ struct TImportLineContext {
     std::function<TSDS2MajorMarkCorrectionMode()> AskSDS2ImportOptions;
 };
 
-// Fills the fields as a user would type the current import line (ImportLine and the field
-// lists of the import state) of that material type. Fields the line does not give keep
-// their texts; an unplaceable list value is appended as an invalid entry and selected.
-void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t materialType,
+// Fills the fields as a user would type the run's current import line (ImportLine and the
+// field lists) of that material type. Fields the line does not give keep their texts; an
+// unplaceable list value is appended as an invalid entry and selected.
+void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t materialType, TImportState &run,
                               const TImportLineContext &context);
 
 // The drop-down value: the equal entry is selected, else "text; invalid" ("blank; invalid")

@@ -53,17 +53,17 @@ bool TypeSelectedForWrite(TTypesToWrite typesToWrite, int materialType) {
 namespace {
 
 // Moves the bar every 25 lines and lets events run every 250.
-void Tick(TJobFileProgress &progress, int k) {
+void Tick(TJobFileProgress &progress, TEventPump &events, int k) {
     if (k % ProgressBarInterval == 0)
         progress.SetPosition(k);
     if (k % ProcessMessagesInterval == 0)
-        progress.ProcessMessages();
+        events.LetEventsThrough();
 }
 
 } // namespace
 
 void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
-                   TJobFileProgress &progress) {
+                   TJobFileProgress &progress, TEventPump &events) {
     const int folder = job.Folder.Index;
     const int jobNumber = job.Job.Index;
     openJob.JobLineCountByType.Fill(0);
@@ -95,7 +95,7 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
                 damaged[t]->PieceMark.clear();
             }
         }
-        Tick(progress, k);
+        Tick(progress, events, k);
     }
     for (auto &file : files)
         if (file && file->IsOpen())
@@ -106,7 +106,7 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
 }
 
 void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
-              TTypesToWrite typesToWrite, TJobFileProgress &progress) {
+              TTypesToWrite typesToWrite, TJobFileProgress &progress, TEventPump &events) {
     const int folder = job.Folder.Index;
     const int jobNumber = job.Job.Index;
     const int count = openJob.JobItemCount;
@@ -133,11 +133,11 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJ
             types[static_cast<std::size_t>(k - 1)] = static_cast<char>(t);
             present[t] = true;
             ++lines[t];
-            Tick(progress, k);
+            Tick(progress, events, k);
         }
         progress.SetPosition(count);
         progress.Hide();
-        progress.ProcessMessages();
+        events.LetEventsThrough();
     }
 
     // Every file of the save is written under a temporary name first; the commit then
@@ -157,7 +157,7 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJ
                 }
                 WriteUnsortedItemRecord(*file, t, item);
             }
-            Tick(progress, k);
+            Tick(progress, events, k);
         }
         progress.SetPosition(count);
     }

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Workstation.h"
 #include "materials/PriceUnits.h"
+#include "platform/EventPump.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +15,8 @@ namespace twk {
 
 // ---------------------------------------------------------------------------------------
 // Progress of the long loops. The reader and writer move the bar every 25 lines and let
-// pending events run every 250 lines; a caller without a window passes NoJobFileProgress.
+// events through every 250 lines; a caller without a window passes NoJobFileProgress and
+// NoEventPump.
 
 class TJobFileProgress {
 public:
@@ -22,7 +24,6 @@ public:
     // Shows the task's label and a bar running from 0 to maximum.
     virtual void Show(const std::string &label, int maximum) = 0;
     virtual void SetPosition(int position) = 0;
-    virtual void ProcessMessages() = 0;
     // Bar back to 0, label emptied and hidden.
     virtual void Hide() = 0;
 };
@@ -31,7 +32,6 @@ class TNoJobFileProgress : public TJobFileProgress {
 public:
     void Show(const std::string &, int) override {}
     void SetPosition(int) override {}
-    void ProcessMessages() override {}
     void Hide() override {}
 };
 TJobFileProgress &NoJobFileProgress();
@@ -66,7 +66,7 @@ bool TypeSelectedForWrite(TTypesToWrite typesToWrite, int materialType);
 // the later lines of that type (their file is damaged from there on). Open, read and close
 // failures raise; nothing is then changed in memory that a caller relies on.
 void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
-                   TJobFileProgress &progress);
+                   TJobFileProgress &progress, TEventPump &events);
 
 // Saves openJob's lines to the job's files: the item files of the types that
 // typesToWrite selects (the others keep their content), the type-sequence file and the
@@ -80,7 +80,7 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
 // next takes the job's lock. A line of an impossible material type raises before anything
 // is written.
 void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
-              TTypesToWrite typesToWrite, TJobFileProgress &progress);
+              TTypesToWrite typesToWrite, TJobFileProgress &progress, TEventPump &events);
 
 // ---------------------------------------------------------------------------------------
 // Opening

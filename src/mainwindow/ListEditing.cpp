@@ -11,25 +11,6 @@
 
 namespace twk {
 
-TMaterialItem PreviousEntry;
-bool PreviousEntryAvailable = false;
-
-std::vector<int> MainMembersToDelete;
-bool MainMembersToDeleteCreated = false;
-
-void AddMainMemberToDelete(int lineIndex) {
-    if (!MainMembersToDeleteCreated) {
-        MainMembersToDelete.clear();
-        MainMembersToDeleteCreated = true;
-    }
-    MainMembersToDelete.push_back(lineIndex);
-}
-
-void FreeMainMembersToDelete() {
-    MainMembersToDelete.clear();
-    MainMembersToDeleteCreated = false;
-}
-
 // ---- Limits -------------------------------------------------------------------------
 
 std::string TooManyItemsInTypeMessage(int materialType) {

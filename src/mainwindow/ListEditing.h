@@ -1,7 +1,7 @@
 #pragma once
 // The decisions of the main window's list editing that need no window: the job's limits,
 // moving lines in and out of the open job's arrays, the guard that keeps shipped piece marks
-// in the job, the open job's automatic save, and the last entered item. What the plate-stock
+// in the job and the open job's automatic save. What the plate-stock
 // list shares with it is in core/ListEditing.h.
 // The window side (list rows, the entry form, the busy flags) is in
 // mainwindow/ui/TfrmMainEdit.cpp.
@@ -13,19 +13,6 @@
 #include <vector>
 
 namespace twk {
-
-// ---- State --------------------------------------------------------------------------
-
-// The last item entered or edited in this run; cleared at start-up.
-extern TMaterialItem PreviousEntry;
-extern bool PreviousEntryAvailable;
-
-// 0-based lines of main members made redundant by an import (ascending), and whether the
-// list exists (it is created with its first index and freed by the import after use).
-extern std::vector<int> MainMembersToDelete;
-extern bool MainMembersToDeleteCreated;
-void AddMainMemberToDelete(int lineIndex);
-void FreeMainMembersToDelete();
 
 // ---- Limits -------------------------------------------------------------------------
 

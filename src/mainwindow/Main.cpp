@@ -10,15 +10,6 @@
 
 namespace twk {
 
-TMainFormBusyFlags MainFormBusyFlags;
-TMaterialList ClipboardItems;
-int ClipboardItemCount = 0;
-bool ClipboardHoldsCutItems = false;
-std::string DeferredResolutionWarning;
-bool DeferredResolutionWarningPending = false;
-std::string DeferredFontWarning;
-bool DeferredFontWarningPending = false;
-
 namespace {
 
 std::string WithoutTrailingSeparator(std::string folder) {

@@ -32,24 +32,32 @@ struct TMainFormBusyFlags {
     bool WriteJob = false;
     bool Any() const { return Cut || Copy || Paste || Insert || Edit || Delete || WriteJob; }
 };
-extern TMainFormBusyFlags MainFormBusyFlags;
 
-// ---- Clipboard and entry state of the window ----------------------------------------
+// ---- The window's state ---------------------------------------------------------------
 
 // Lines on the program's clipboard (entries 1..ClipboardItemCount of ClipboardItems, in list
 // order), and whether they were cut from the list (and not yet pasted back). They survive
-// Open Job and Close Current Job. (PreviousEntryAvailable is the list editing's:
-// mainwindow/ListEditing.h; the clipboard's decisions are in core/ProgramClipboard.h.)
-extern TMaterialList ClipboardItems;
-extern int ClipboardItemCount;
-extern bool ClipboardHoldsCutItems;
+// Open Job and Close Current Job. (The clipboard's decisions are in core/ProgramClipboard.h.)
+struct TProgramClipboard {
+    TMaterialList ClipboardItems;
+    int ClipboardItemCount = 0;
+    bool ClipboardHoldsCutItems = false;
+};
 
-// ---- Start-up state -----------------------------------------------------------------
-
-extern std::string DeferredResolutionWarning;
-extern bool DeferredResolutionWarningPending;
-extern std::string DeferredFontWarning;
-extern bool DeferredFontWarningPending;
+// What the main window keeps from one command to the next; the window owns it and hands
+// the parts to the units that read or change them.
+struct TMainWindowState {
+    TMainFormBusyFlags MainFormBusyFlags;
+    TProgramClipboard Clipboard;
+    // The last item entered or edited in this run.
+    TMaterialItem PreviousEntry;
+    bool PreviousEntryAvailable = false;
+    // Start-up warnings shown once the window is on screen.
+    std::string DeferredResolutionWarning;
+    bool DeferredResolutionWarningPending = false;
+    std::string DeferredFontWarning;
+    bool DeferredFontWarningPending = false;
+};
 
 // The per-user folder and the default printer settings files in it are fixed when the
 // main window starts: UserSettingsFolder and its neighbours in core/UserSettings.h.

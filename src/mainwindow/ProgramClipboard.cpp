@@ -7,14 +7,15 @@
 
 namespace twk {
 
-void CopyLinesToClipboard(const TOpenJob &job, const std::vector<int> &lines) {
-    ClipboardItemCount = 0;
+void CopyLinesToClipboard(const TOpenJob &job, const std::vector<int> &lines, TProgramClipboard &clipboard) {
+    clipboard.ClipboardItemCount = 0;
     for (int line : lines)
-        ClipboardItems[++ClipboardItemCount] = job.JobMaterialList[line];
-    ClipboardHoldsCutItems = false;
+        clipboard.ClipboardItems[++clipboard.ClipboardItemCount] = job.JobMaterialList[line];
+    clipboard.ClipboardHoldsCutItems = false;
 }
 
-int CopyByPieceMarkToClipboard(const TOpenJob &job, const TPieceMarkInput &input, std::string &lastTyped) {
+int CopyByPieceMarkToClipboard(const TOpenJob &job, const TPieceMarkInput &input, std::string &lastTyped,
+                               TProgramClipboard &clipboard) {
     std::string shown = lastTyped;
     for (;;) {
         const std::optional<std::string> answer = input(shown);
@@ -27,7 +28,7 @@ int CopyByPieceMarkToClipboard(const TOpenJob &job, const TPieceMarkInput &input
             continue;
         const int line = FindLineByPieceMark(job.JobMaterialList, job.JobItemCount, mark);
         if (line > 0) {
-            CopyLinesToClipboard(job, {line});
+            CopyLinesToClipboard(job, {line}, clipboard);
             ShowInformationBox(PieceMarkCopiedMessage(mark));
             return line;
         }

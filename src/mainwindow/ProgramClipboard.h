@@ -1,9 +1,9 @@
 #pragma once
-// The program's clipboard filled from the open job. The clipboard itself (ClipboardItems,
-// ClipboardItemCount, ClipboardHoldsCutItems) is in mainwindow/Main.h; the window side is
-// mainwindow/ui/TfrmMainClipboard.cpp.
+// The program's clipboard filled from the open job. The clipboard itself (TProgramClipboard)
+// is in mainwindow/Main.h; the window side is mainwindow/ui/TfrmMainClipboard.cpp.
 #include "core/ProgramClipboard.h"
 #include "core/Workstation.h"
+#include "mainwindow/Main.h"
 
 #include <functional>
 #include <optional>
@@ -14,7 +14,7 @@ namespace twk {
 
 // Replaces the clipboard with these lines of the open job (1-based, in list order); the
 // clipboard then holds copied lines.
-void CopyLinesToClipboard(const TOpenJob &job, const std::vector<int> &lines);
+void CopyLinesToClipboard(const TOpenJob &job, const std::vector<int> &lines, TProgramClipboard &clipboard);
 
 // The input box: shows the text, answers what was typed, or nothing for Cancel.
 using TPieceMarkInput = std::function<std::optional<std::string>(const std::string &shown)>;
@@ -24,6 +24,7 @@ using TPieceMarkInput = std::function<std::optional<std::string>(const std::stri
 // asks again with the trimmed answer. Found: the line becomes the clipboard's only entry
 // (copied lines) and the success box shows. Answers the line found, 0 for Cancel.
 // lastTyped keeps what was typed last.
-int CopyByPieceMarkToClipboard(const TOpenJob &job, const TPieceMarkInput &input, std::string &lastTyped);
+int CopyByPieceMarkToClipboard(const TOpenJob &job, const TPieceMarkInput &input, std::string &lastTyped,
+                               TProgramClipboard &clipboard);
 
 } // namespace twk

@@ -138,23 +138,26 @@ std::string MaterialTypeTaskText(int materialType) {
     return MaterialTypeDescription(materialType, true, true, false) + " now being processed.";
 }
 
-void UpdateStatusBarForSpecificTask(TBuyListStatusBar &statusBar, const std::string &taskDescription,
+void UpdateStatusBarForSpecificTask(TBuyListStatusBar &statusBar, TEventPump &events,
+                                    const std::string &taskDescription,
                                     int64_t totalOfBuyListItemQuantities) {
     statusBar.SetPanelText(3, taskDescription);
     statusBar.SetPanelText(2, BuyListContentsText(totalOfBuyListItemQuantities));
     if (totalOfBuyListItemQuantities % 100 == 0)
-        statusBar.ProcessMessages();
+        events.LetEventsThrough();
 }
 
-void UpdateStatusBarForSpecifcNestedOrNonNestableMaterialType(TBuyListStatusBar &statusBar, int materialType,
+void UpdateStatusBarForSpecifcNestedOrNonNestableMaterialType(TBuyListStatusBar &statusBar,
+                                                              TEventPump &events, int materialType,
                                                               int64_t totalOfBuyListItemQuantities) {
-    UpdateStatusBarForSpecificTask(statusBar, MaterialTypeTaskText(materialType),
+    UpdateStatusBarForSpecificTask(statusBar, events, MaterialTypeTaskText(materialType),
                                    totalOfBuyListItemQuantities);
 }
 
 void UpdateStatusBarForNonNestableItemsOfNoSpecificMaterialType(TBuyListStatusBar &statusBar,
+                                                                TEventPump &events,
                                                                 int64_t totalOfBuyListItemQuantities) {
-    UpdateStatusBarForSpecificTask(statusBar, NonNestableItemsTaskText, totalOfBuyListItemQuantities);
+    UpdateStatusBarForSpecificTask(statusBar, events, NonNestableItemsTaskText, totalOfBuyListItemQuantities);
 }
 
 void UpdateStatusBarAsItemsAreWrittenToBuyList(TBuyListStatusBar &statusBar, int itemNumBeingWritten) {
@@ -174,8 +177,8 @@ namespace {
 
 void TypeStatus(const TBuyListGeneration &generation, int materialType, const TBuyList &buyList) {
     if (generation.StatusBar)
-        UpdateStatusBarForSpecifcNestedOrNonNestableMaterialType(*generation.StatusBar, materialType,
-                                                                 buyList.TotalOfBuyListItemQuantities);
+        UpdateStatusBarForSpecifcNestedOrNonNestableMaterialType(
+            *generation.StatusBar, *generation.Events, materialType, buyList.TotalOfBuyListItemQuantities);
 }
 
 // Every line of the list goes through here, so neither a job's limits nor a type's can be
@@ -420,8 +423,8 @@ void GenerateNonNestableItemsBuyList(const TBuyListGeneration &generation, bool 
             ConvertMetricItemToSixteenths(carried);
         AppendLine(buyList, carried);
         if (generation.StatusBar)
-            UpdateStatusBarForNonNestableItemsOfNoSpecificMaterialType(*generation.StatusBar,
-                                                                       buyList.TotalOfBuyListItemQuantities);
+            UpdateStatusBarForNonNestableItemsOfNoSpecificMaterialType(
+                *generation.StatusBar, *generation.Events, buyList.TotalOfBuyListItemQuantities);
     }
 }
 
@@ -430,10 +433,11 @@ void WriteBuyListFiles(const TBuyListGeneration &generation, char /*mainJobDimen
                        TTypesPresent &buyListTypesPresent) {
     const TBuyListJobs &jobs = generation.Jobs;
     TBuyListStatusBar *statusBar = generation.StatusBar;
+    TEventPump &events = *generation.Events;
     const int lines = buyList.BuyListLines();
     if (statusBar) {
         statusBar->SetPanelText(2, "Writing " + std::to_string(lines) + " buy list items to files.");
-        statusBar->ProcessMessages();
+        events.LetEventsThrough();
     }
     std::map<int, std::vector<TMaterialItem>> byType;
     std::string types;
@@ -443,7 +447,7 @@ void WriteBuyListFiles(const TBuyListGeneration &generation, char /*mainJobDimen
             if (n <= 100 || n % 10 == 0 || n == lines)
                 UpdateStatusBarAsItemsAreWrittenToBuyList(*statusBar, n);
             if (n % 100 == 0)
-                statusBar->ProcessMessages();
+                events.LetEventsThrough();
         }
         const TMaterialItem &line = buyList.BuyList[static_cast<std::size_t>(n - 1)];
         byType[line.MaterialType].push_back(line);
@@ -456,7 +460,7 @@ void WriteBuyListFiles(const TBuyListGeneration &generation, char /*mainJobDimen
     if (statusBar) {
         statusBar->SetPanelText(2, "Writing file " + unsortName + "...");
         statusBar->SetPanelText(3, "");
-        statusBar->ProcessMessages();
+        events.LetEventsThrough();
     }
     // The item files, the type sequence and the types file belong together: they replace
     // the job's files at one commit point.
@@ -470,7 +474,7 @@ void WriteBuyListFiles(const TBuyListGeneration &generation, char /*mainJobDimen
     if (statusBar) {
         statusBar->SetPanelText(2, "Writing file " + typesName + "...");
         statusBar->SetPanelText(3, "");
-        statusBar->ProcessMessages();
+        events.LetEventsThrough();
     }
     transaction.ReplaceWithBytes(typesName,
                                  EncodeTypesFile(buyListDimensionSystemIndicator, buyListTypesPresent));

@@ -11,6 +11,7 @@
 // so a refused result file or a list past its limits writes nothing.
 #include "core/Globals.h"
 #include "core/Jobs.h"
+#include "platform/EventPump.h"
 
 #include <array>
 #include <cstdint>
@@ -90,7 +91,6 @@ class TBuyListStatusBar {
 public:
     virtual ~TBuyListStatusBar() = default;
     virtual void SetPanelText(int panel, const std::string &text) = 0;
-    virtual void ProcessMessages() {}
 };
 
 // "The buy list currently contains N items." ("1 item.", "no items."); the total counts
@@ -101,13 +101,15 @@ std::string MaterialTypeTaskText(int materialType);
 inline constexpr char NonNestableItemsTaskText[] = "Non-nestable items are now being processed.";
 inline constexpr char BuyListCompletelyBuiltText[] = "The buy list is completely built.";
 
-// Panel 3 the task, panel 2 the contents; messages are processed when the total is a
+// Panel 3 the task, panel 2 the contents; events are let through when the total is a
 // multiple of 100 (0 too).
-void UpdateStatusBarForSpecificTask(TBuyListStatusBar &statusBar, const std::string &taskDescription,
-                                    int64_t totalOfBuyListItemQuantities);
-void UpdateStatusBarForSpecifcNestedOrNonNestableMaterialType(TBuyListStatusBar &statusBar, int materialType,
+void UpdateStatusBarForSpecificTask(TBuyListStatusBar &statusBar, TEventPump &events,
+                                    const std::string &taskDescription, int64_t totalOfBuyListItemQuantities);
+void UpdateStatusBarForSpecifcNestedOrNonNestableMaterialType(TBuyListStatusBar &statusBar,
+                                                              TEventPump &events, int materialType,
                                                               int64_t totalOfBuyListItemQuantities);
 void UpdateStatusBarForNonNestableItemsOfNoSpecificMaterialType(TBuyListStatusBar &statusBar,
+                                                                TEventPump &events,
                                                                 int64_t totalOfBuyListItemQuantities);
 // Panel 3 "Writing item #" and the line number.
 void UpdateStatusBarAsItemsAreWrittenToBuyList(TBuyListStatusBar &statusBar, int itemNumBeingWritten);
@@ -151,6 +153,8 @@ struct TBuyListGeneration {
     const TMaterialList *JobItems = nullptr;
     int JobItemCount = 0;
     TBuyListStatusBar *StatusBar = nullptr; // may be null
+    // Let through while the status bar changes; never null.
+    TEventPump *Events = &NoEventPump();
 };
 
 // The nested job's item file of the type, items 1..count (element i - 1 is item i), the

@@ -20,10 +20,10 @@ namespace {
 
 constexpr int32_t MaxMergedQuantity = 32767;
 
-void EndProgress(TStockListProgress &progress, int maximum) {
+void EndProgress(TStockListProgress &progress, TEventPump &events, int maximum) {
     progress.SetPosition(maximum);
     progress.End();
-    progress.PumpMessages();
+    events.LetEventsThrough();
 }
 
 // Reads the file whole (at most the words a list of MaxStockPlates can take), opened as the
@@ -47,16 +47,17 @@ std::string ReadStockFileBytes(const std::string &fileName) {
 }
 
 TPlateNestingStocks ReadStocks(const std::string &dataRoot, int folderNumber, int jobNumber,
-                               TStockListProgress *progress) {
+                               TStockListProgress *progress, TEventPump &events) {
     std::string name = PlateNestingValuesFileName(dataRoot, folderNumber, jobNumber);
     if (!FileExists(name))
         name = DefaultPlateNestingValuesFileName(dataRoot);
-    return DecodePlateNestingStocks(ReadStockFileBytes(name), name, progress);
+    return DecodePlateNestingStocks(ReadStockFileBytes(name), name, progress, events);
 }
 
-std::string EncodeWithProgress(const TPlateNestingStocks &stocks, TStockListProgress &progress, int &count) {
+std::string EncodeWithProgress(const TPlateNestingStocks &stocks, TStockListProgress &progress,
+                               TEventPump &events, int &count) {
     for (std::size_t i = 0; i < stocks.Records.size(); ++i)
-        ReportStockListRecord(&progress, ++count);
+        ReportStockListRecord(&progress, events, ++count);
     return EncodePlateNestingStocks(stocks);
 }
 
@@ -79,47 +80,48 @@ void WaitUntilNotHeld(const std::string &name) {
 } // namespace
 
 TPlateNestingStocks ReadPlateNestingStocks(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    return ReadStocks(dataRoot, folderNumber, jobNumber, nullptr);
+    return ReadStocks(dataRoot, folderNumber, jobNumber, nullptr, NoEventPump());
 }
 
 TPlateNestingStocks ReadPlateNestingStocksWithProgress(const std::string &dataRoot, int folderNumber,
-                                                       int jobNumber, TStockListProgress &progress) {
+                                                       int jobNumber, TStockListProgress &progress,
+                                                       TEventPump &events) {
     progress.Begin("Reading Plate-Nesting Parameters.  Progress:");
-    progress.PumpMessages();
+    events.LetEventsThrough();
     TPlateNestingStocks stocks;
     try {
-        stocks = ReadStocks(dataRoot, folderNumber, jobNumber, &progress);
+        stocks = ReadStocks(dataRoot, folderNumber, jobNumber, &progress, events);
     } catch (...) {
         progress.End();
         throw;
     }
-    EndProgress(progress, static_cast<int>(stocks.Records.size()));
+    EndProgress(progress, events, static_cast<int>(stocks.Records.size()));
     return stocks;
 }
 
 void WritePlateNestingStocks(const std::string &dataRoot, int folderNumber, int jobNumber,
                              const TPlateNestingStocks &stocks, bool alsoAsDefault,
-                             TStockListProgress &progress) {
+                             TStockListProgress &progress, TEventPump &events) {
     const int n = static_cast<int>(stocks.Records.size());
     const int maximum = alsoAsDefault ? 2 * n : n;
     progress.Begin("Writing Plate-Nesting Parameters.  Progress:");
     progress.SetRange(maximum);
-    progress.PumpMessages();
+    events.LetEventsThrough();
     try {
         int count = 0;
         SafeSaveBytes(PlateNestingValuesFileName(dataRoot, folderNumber, jobNumber),
-                      EncodeWithProgress(stocks, progress, count));
+                      EncodeWithProgress(stocks, progress, events, count));
         progress.SetPosition(maximum / 2);
         if (alsoAsDefault) {
             const std::string name = DefaultPlateNestingValuesFileName(dataRoot);
             WaitUntilNotHeld(name);
-            SafeSaveBytes(name, EncodeWithProgress(stocks, progress, count));
+            SafeSaveBytes(name, EncodeWithProgress(stocks, progress, events, count));
         }
     } catch (...) {
         progress.End();
         throw;
     }
-    EndProgress(progress, maximum);
+    EndProgress(progress, events, maximum);
 }
 
 void InitStockPlateRecord(StockPlateRecord &record, const TDefaultGradePrefixList &prefixes,

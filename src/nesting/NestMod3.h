@@ -18,15 +18,16 @@ std::string DefaultPlateNestingValuesFileName(const std::string &dataRoot);
 // The job's file when it exists, else the default (whose absence fails as an open does).
 TPlateNestingStocks ReadPlateNestingStocks(const std::string &dataRoot, int folderNumber, int jobNumber);
 // The same, reporting to the progress: "Reading Plate-Nesting Parameters.  Progress:", the bar
-// moved every 20th record, messages pumped every 200th.
+// moved every 20th record, events let through every 200th.
 TPlateNestingStocks ReadPlateNestingStocksWithProgress(const std::string &dataRoot, int folderNumber,
-                                                       int jobNumber, TStockListProgress &progress);
+                                                       int jobNumber, TStockListProgress &progress,
+                                                       TEventPump &events);
 // Replaces the job's file and, when alsoAsDefault, the default file (once no other user
 // holds it) with the same bytes. The bar runs to N, or 2 N with the default, and stands at
 // half after the job's file.
 void WritePlateNestingStocks(const std::string &dataRoot, int folderNumber, int jobNumber,
                              const TPlateNestingStocks &stocks, bool alsoAsDefault,
-                             TStockListProgress &progress);
+                             TStockListProgress &progress, TEventPump &events);
 
 // Quantity 1, the grade defaults of the record's mattype, every size, camber and kerf 0,
 // no flips.

@@ -399,7 +399,7 @@ void TDirectNestingEngineLink::StartGroup() {
     display_.SetOptimizationCountText(module_, "1");
     // The count refreshes often at first, then ever less often (the timer slows itself).
     display_.SetProgressTimerInterval(50);
-    display_.ProcessMessages();
+    events_.LetEventsThrough();
 }
 
 void TDirectNestingEngineLink::ShowGroupCount(int32_t groupCount) {
@@ -428,7 +428,7 @@ void TDirectNestingEngineLink::KeepWindowAlive() {
     if (tenths == moduleFields_.LastTenthsSecondsAtWhichProcessedMessages.load())
         return;
     moduleFields_.LastTenthsSecondsAtWhichProcessedMessages.store(tenths);
-    display_.ProcessMessages();
+    events_.LetEventsThrough();
 }
 
 void TPostedNestingEngineLink::Post(std::atomic<bool> &flag, const std::function<void()> &writeData) {

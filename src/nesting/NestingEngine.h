@@ -8,7 +8,7 @@
 // the clock. The engine picks the implementation:
 //   - TDirectNestingEngineLink: the one-thread run. The module runs on the user-interface
 //     thread; every request calls the form's display routine at once, and the link keeps the
-//     window alive by pumping messages (see PassCompleted and KeepWindowAlive).
+//     window alive by letting its events through (see PassCompleted and KeepWindowAlive).
 //   - TPostedNestingEngineLink: the three-thread run. The module runs on a worker thread and
 //     never touches a control: a request waits until none of its module's five request flags
 //     is set, writes its data and then sets its flag; the form's progress timer applies it.
@@ -38,6 +38,7 @@
 //   - Never touch a widget, JobMaterialList or JobSlots' job in memory from a module.
 #include "core/Globals.h"
 #include "core/Time_Mod.h"
+#include "platform/EventPump.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -249,7 +250,6 @@ public:
     virtual void SetProgressTimerInterval(int milliseconds) = 0;
     // The progress timer's handler, called directly.
     virtual void tmrUpdateProgresGUITimer() = 0;
-    virtual void ProcessMessages() = 0;
     // Runs the step on the user-interface thread and returns when it has run (from the
     // user-interface thread itself: at once).
     virtual void RunOnUserInterfaceThread(const std::function<void()> &step) = 0;
@@ -331,10 +331,13 @@ private:
     int64_t stopwatchStart_;
 };
 
-// One thread: the module runs on the user-interface thread and calls the display itself.
+// One thread: the module runs on the user-interface thread, calls the display itself and
+// lets the window's events through.
 class TDirectNestingEngineLink : public TEngineLinkBase {
 public:
-    using TEngineLinkBase::TEngineLinkBase;
+    TDirectNestingEngineLink(TNestingEngineFields &fields, TNestingEngineDisplay &display, TEventPump &events,
+                             TNestClock &clock, TNestModule module, int64_t stopwatchStart)
+        : TEngineLinkBase(fields, display, clock, module, stopwatchStart), events_(events) {}
     void ReportLimit(const std::string &text) override;
     void ActivateType(int32_t materialType, int32_t totalItems) override;
     void DeactivateType(int32_t materialType) override;
@@ -342,9 +345,12 @@ public:
     void ShowGroupCount(int32_t groupCount) override;
     void ShowGauge(int32_t itemsNestedForType, int32_t totalItemsForType) override;
     // During the first eleven passes the progress timer runs after every odd pass; later
-    // messages are pumped every 100 ms of the stopwatch.
+    // events are let through every 100 ms of the stopwatch.
     void PassCompleted() override;
     void KeepWindowAlive() override;
+
+private:
+    TEventPump &events_;
 };
 
 // Three threads: the module runs on a worker and posts its requests.

@@ -24,10 +24,11 @@ constexpr std::int64_t PlateNestingValuesByteLimit = 4 * (1 + StockPlateRecordWo
 
 } // namespace
 
-void TPlateNestingValuesEditor::Load(const TPlateEditorJob &job, TStockListProgress &progress) {
+void TPlateNestingValuesEditor::Load(const TPlateEditorJob &job, TStockListProgress &progress,
+                                     TEventPump &events) {
     ChangesSinceSave = 0;
     TimeOfLastSave = ListEditingNow();
-    Values = ReadPlateNestingStocksWithProgress(job.DataRoot, job.Folder, job.Job, progress);
+    Values = ReadPlateNestingStocksWithProgress(job.DataRoot, job.Folder, job.Job, progress, events);
 }
 
 void TPlateNestingValuesEditor::AcceptNewStock(int p, const StockPlateRecord &stock) {
@@ -86,8 +87,8 @@ bool TPlateNestingValuesEditor::AutomaticSaveIsDue(double now) const {
 }
 
 void TPlateNestingValuesEditor::Write(const TPlateEditorJob &job, bool makeDefault,
-                                      TStockListProgress &progress) {
-    WritePlateNestingStocks(job.DataRoot, job.Folder, job.Job, Values, makeDefault, progress);
+                                      TStockListProgress &progress, TEventPump &events) {
+    WritePlateNestingStocks(job.DataRoot, job.Folder, job.Job, Values, makeDefault, progress, events);
     ChangesSinceSave = 0;
     TimeOfLastSave = ListEditingNow();
 }
@@ -98,16 +99,17 @@ void TPlateNestingValuesEditor::SortAndMerge() {
 }
 
 void TPlateNestingValuesEditor::WriteOnClose(const TPlateEditorJob &job, bool makeDefault,
-                                             TStockListProgress &progress) {
+                                             TStockListProgress &progress, TEventPump &events) {
     if (Count() > 1)
         SortAndMerge();
-    Write(job, makeDefault, progress);
+    Write(job, makeDefault, progress, events);
 }
 
-void TPlateNestingValuesEditor::LoadDefaults(const TPlateEditorJob &job, TStockListProgress &progress) {
+void TPlateNestingValuesEditor::LoadDefaults(const TPlateEditorJob &job, TStockListProgress &progress,
+                                             TEventPump &events) {
     CopyDefaultPlateNestingValuesToJob(job);
     Changed = false;
-    Load(job, progress);
+    Load(job, progress, events);
 }
 
 void CopyDefaultPlateNestingValuesToJob(const TPlateEditorJob &job) {

@@ -51,7 +51,7 @@ public:
     bool IsFull() const { return Count() >= MaxStockPlates; }
 
     // Reads the job's values (else the defaults); the change count starts again.
-    void Load(const TPlateEditorJob &job, TStockListProgress &progress);
+    void Load(const TPlateEditorJob &job, TStockListProgress &progress, TEventPump &events);
 
     // An accepted new stock at row p (0..Count()); it becomes the previous entry.
     void AcceptNewStock(int p, const StockPlateRecord &stock);
@@ -68,12 +68,14 @@ public:
     // 50 changes, or the first change after 900 seconds without a save.
     bool AutomaticSaveIsDue(double now) const;
     // Writes the job's file (and the default with makeDefault); the change count starts again.
-    void Write(const TPlateEditorJob &job, bool makeDefault, TStockListProgress &progress);
+    void Write(const TPlateEditorJob &job, bool makeDefault, TStockListProgress &progress,
+               TEventPump &events);
     void SortAndMerge();
     // Closing after changes: with more than one stock sorted and merged first, then written.
-    void WriteOnClose(const TPlateEditorJob &job, bool makeDefault, TStockListProgress &progress);
+    void WriteOnClose(const TPlateEditorJob &job, bool makeDefault, TStockListProgress &progress,
+                      TEventPump &events);
     // The system default replaces the job's file, which is then read; nothing is changed.
-    void LoadDefaults(const TPlateEditorJob &job, TStockListProgress &progress);
+    void LoadDefaults(const TPlateEditorJob &job, TStockListProgress &progress, TEventPump &events);
 };
 
 // The system default's bytes replace the job's file through a safe save.

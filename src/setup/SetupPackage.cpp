@@ -166,7 +166,7 @@ void WriteSampleFolder(const std::string &dataRoot, int folder, const std::strin
         job->JobMaterialList[static_cast<int>(k) + 1] = items[k];
     job->JobItemCount = static_cast<int>(items.size());
     job->SetDimensionSystem('E');
-    WriteJob(dataRoot, combo, *job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(dataRoot, combo, *job, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
 }
 
 } // namespace

@@ -43,15 +43,10 @@ class SortingEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::MakeFolderDirectory(root, kFolder);
-        savedReport = ReportPhysicalSort;
         savedScheme = normal_mark_scheme;
-        ReportPhysicalSort = false;
         normal_mark_scheme = true;
     }
-    void TearDown() override {
-        ReportPhysicalSort = savedReport;
-        normal_mark_scheme = savedScheme;
-    }
+    void TearDown() override { normal_mark_scheme = savedScheme; }
 
     // Stores the lines as the main window saves a job: an item file per type present, the
     // type-sequence file and the types-present file.
@@ -112,12 +107,12 @@ protected:
 
     void Sort(TSortingMethod method) {
         TSortingCallbacks callbacks;
-        SortJobMaterial(root, kFolder, kJob, method, callbacks);
+        SortJobMaterial(root, kFolder, kJob, method, reportPhysicalSort, callbacks, NoEventPump());
     }
 
     TempDir dir;
     std::string root = dir.str();
-    bool savedReport = false;
+    bool reportPhysicalSort = false;
     bool savedScheme = true;
 };
 
@@ -261,7 +256,7 @@ TEST_F(SortingEngineTest, SizeSortKeepsApartWhatDiffersBeyondTheSize) {
 }
 
 TEST_F(SortingEngineTest, AnyPieceMarkSortFoldsForwardAndSplitsAtTheLimit) {
-    ReportPhysicalSort = true;
+    reportPhysicalSort = true;
     ScopedScriptedPrompt prompt;
     WriteJob({Line(mtW, "C1", 6000), Line(mtW, "A1", 6000), Line(mtPlate, "A1", 1), Line(mtW, "C1", 4000),
               Line(mtW, "A1", 3999), Line(mtW, "B1", 7)});
@@ -301,7 +296,7 @@ TEST(CombineDuplicatePieceMarkItemsTest, ChainsFoldIntoTheirLastMember) {
 // Physical sorts
 
 TEST_F(SortingEngineTest, PhysicalSizeSortDropsMainMembersAndRewritesTheJob) {
-    ReportPhysicalSort = true;
+    reportPhysicalSort = true;
     ScopedScriptedPrompt prompt;
     TMaterialItem shortW = Line(mtW, "B2", 1);
     shortW.ItemLength = 100;
@@ -330,14 +325,14 @@ TEST_F(SortingEngineTest, PhysicalSizeSortDropsMainMembersAndRewritesTheJob) {
 TEST_F(SortingEngineTest, PhysicalSortOfAListEndsSilently) {
     ScopedScriptedPrompt prompt;
     WriteJob({Line(mtW, "B2", 1), Line(mtW, "B1", 1)});
-    ReportPhysicalSort = false;
+    reportPhysicalSort = false;
     Sort(TSortingMethod::PhysicallyBySize);
     EXPECT_TRUE(prompt->AllTexts().empty());
     EXPECT_EQ(Marks(), (std::vector<std::string>{"B1x1", "B2x1"}));
 }
 
 TEST_F(SortingEngineTest, MajorMarkSortCarriesDetailLines) {
-    ReportPhysicalSort = true;
+    reportPhysicalSort = true;
     ScopedScriptedPrompt prompt;
     WriteJob({Line(mtMainMember, "B10", 1), Line(mtW, "b10a", 2), Line(mtPlate, "p3", 1),
               Line(mtMainMember, "B9", 1), Line(mtW, "b9a", 1), Line(mtMainMember, "A1", 1)});
@@ -353,7 +348,7 @@ TEST_F(SortingEngineTest, MajorMarkSortCarriesDetailLines) {
 }
 
 TEST_F(SortingEngineTest, MajorMarkSortRefusesAJobThatBeginsWithADetail) {
-    ReportPhysicalSort = true;
+    reportPhysicalSort = true;
     ScopedScriptedPrompt prompt;
     WriteJob({Line(mtW, "b1", 1), Line(mtMainMember, "A1", 1)});
     const std::string itemBytes = ReadAllBytes(ItemFile(mtW));
@@ -369,7 +364,6 @@ TEST_F(SortingEngineTest, MajorMarkSortRefusesAJobThatBeginsWithADetail) {
             "detail item mark.\r\n\r\nThe sort has been canceled, and the job has not been altered in any "
             "way."}));
     EXPECT_TRUE(prompt->Texts(PromptKind::Information).empty());
-    EXPECT_FALSE(ReportPhysicalSort);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), itemBytes);
     EXPECT_EQ(ReadAllBytes(UnsortFileName(root, kFolder, kJob)), typeBytes);
     EXPECT_EQ(IndexWords(mtW), (std::vector<int>{1}));
@@ -472,15 +466,17 @@ TEST_F(SortingEngineTest, TypesFileThatLostAListedTypeIsRefusedNeverSorted) {
 
 TEST_F(SortingEngineTest, StopRequestLeavesTheJobAsItWas) {
     struct Stopper : TSortingCallbacks {
-        int passes = 0;
-        void ProcessPendingMessages() override { ++passes; }
         bool AbortRequested() override { return true; }
     } stopper;
+    struct CountingPump : TEventPump {
+        int passes = 0;
+        void LetEventsThrough() override { ++passes; }
+    } pump;
     WriteJob({Line(mtW, "B2", 1), Line(mtW, "B1", 1), Line(mtMainMember, "M", 1)});
     const std::string itemBytes = ReadAllBytes(ItemFile(mtW));
-    EXPECT_THROW(SortJobMaterial(root, kFolder, kJob, TSortingMethod::PhysicallyBySize, stopper),
+    EXPECT_THROW(SortJobMaterial(root, kFolder, kJob, TSortingMethod::PhysicallyBySize, false, stopper, pump),
                  TSortingStopped);
-    EXPECT_EQ(stopper.passes, 1);
+    EXPECT_EQ(pump.passes, 1);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), itemBytes);
     EXPECT_TRUE(std::filesystem::exists(ItemFile(mtMainMember)));
 }

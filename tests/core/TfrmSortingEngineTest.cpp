@@ -19,7 +19,6 @@ protected:
     void SetUp() override {
         savedRoot = DataRoot;
         savedSlots = JobSlots;
-        savedReport = ReportPhysicalSort;
         DataRoot = root;
         test::MakeFolderDirectory(root, 1);
         for (int level = 1; level <= 2; ++level) {
@@ -32,7 +31,6 @@ protected:
     void TearDown() override {
         DataRoot = savedRoot;
         JobSlots = savedSlots;
-        ReportPhysicalSort = savedReport;
     }
 
     // Job j with two W lines in reverse size order.
@@ -53,7 +51,6 @@ protected:
     std::string root = dir.str();
     std::string savedRoot;
     IndexedArray<TFolderAndJobCombo, 1, 3> savedSlots;
-    bool savedReport = false;
 };
 
 TEST_F(TfrmSortingEngineTest, PhysicalSortOfTheOpenJobRunsFromTheFormAndConfirms) {

@@ -77,7 +77,8 @@ protected:
             openJob.JobMaterialList[static_cast<int>(k) + 1] = lines[k];
         openJob.JobItemCount = static_cast<int>(lines.size());
         openJob.SetDimensionSystem(dimensionSystem);
-        WriteJob(system.data, JobCombo(), openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+        WriteJob(system.data, JobCombo(), openJob, TTypesToWrite::AllTypes, NoJobFileProgress(),
+                 NoEventPump());
         OpenSampleJob("JOB 7");
         ASSERT_EQ(JobSlots[1].Job.Index, kJob);
         ASSERT_EQ(openJob.JobItemCount, static_cast<int>(lines.size()));
@@ -94,7 +95,7 @@ protected:
         const TMaterialList keep = openJob.JobMaterialList;
         const int count = openJob.JobItemCount;
         const TMaterialLineCount lines = openJob.JobLineCountByType;
-        ReadEntireJob(system.data, JobCombo(), openJob, NoJobFileProgress());
+        ReadEntireJob(system.data, JobCombo(), openJob, NoJobFileProgress(), NoEventPump());
         std::vector<TMaterialItem> saved;
         for (int k = 1; k <= openJob.JobItemCount; ++k)
             saved.push_back(openJob.JobMaterialList[k]);

@@ -76,11 +76,7 @@ protected:
         window->rbInsertAboveCurrentSelection->click();
         shown.clear();
     }
-    void TearDown() override {
-        MainWindowShown::TearDown();
-        ClipboardItemCount = 0;
-        ClipboardHoldsCutItems = false;
-    }
+    void TearDown() override { MainWindowShown::TearDown(); }
     void WireCommands(TfrmMain &main) override { WireDataExchangeCommands(main); }
 
     int AnswerDialog(QDialog &dialog) override {
@@ -139,7 +135,7 @@ protected:
 TEST_F(DataExchange, PasteAllAtOnceAboveLineFiveKeepsClipboardOrder) {
     Select({10, 11, 12});
     window->btnCopySelectedItemsToClipboard->click();
-    EXPECT_EQ(ClipboardItemCount, 3);
+    EXPECT_EQ(window->State.Clipboard.ClipboardItemCount, 3);
     EXPECT_TRUE(window->btnPasteAtInsertionPoint->isEnabled());
     EXPECT_TRUE(window->MenuItem("pmnuPasteatInsertionPoint")->isEnabled());
 
@@ -157,23 +153,23 @@ TEST_F(DataExchange, PasteAllAtOnceAboveLineFiveKeepsClipboardOrder) {
     EXPECT_TRUE(window->rbInsertAboveCurrentSelection->isChecked());
     EXPECT_FALSE(window->MainFormGUIDisabled);
     EXPECT_TRUE(window->updatesEnabled()) << "the window paints again after the paste";
-    EXPECT_EQ(ClipboardItemCount, 3) << "the lines can be pasted again";
+    EXPECT_EQ(window->State.Clipboard.ClipboardItemCount, 3) << "the lines can be pasted again";
 }
 
 TEST_F(DataExchange, CutThenCopyAsksAndNoKeepsEverything) {
     Select({10, 11});
     window->btnCutSelectedItemsToClipboard->click();
     EXPECT_EQ(openJob.JobItemCount, 11);
-    EXPECT_EQ(ClipboardItemCount, 2);
-    EXPECT_TRUE(ClipboardHoldsCutItems);
+    EXPECT_EQ(window->State.Clipboard.ClipboardItemCount, 2);
+    EXPECT_TRUE(window->State.Clipboard.ClipboardHoldsCutItems);
 
     Select({0});
     prompt->answers = {PromptAnswer::No};
     window->btnCopySelectedItemsToClipboard->click();
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
-    EXPECT_EQ(ClipboardItemCount, 2);
-    EXPECT_EQ(ClipboardItems[1].PieceMark, "X1");
-    EXPECT_TRUE(ClipboardHoldsCutItems);
+    EXPECT_EQ(window->State.Clipboard.ClipboardItemCount, 2);
+    EXPECT_EQ(window->State.Clipboard.ClipboardItems[1].PieceMark, "X1");
+    EXPECT_TRUE(window->State.Clipboard.ClipboardHoldsCutItems);
     EXPECT_EQ(openJob.JobItemCount, 11);
 
     // Pasted one at a time (fewer than 16 lines proposes it): each line through the form.
@@ -182,7 +178,7 @@ TEST_F(DataExchange, CutThenCopyAsksAndNoKeepsEverything) {
     EXPECT_EQ(openJob.JobItemCount, 13);
     EXPECT_EQ(Marks()[0], "X1");
     EXPECT_EQ(Marks()[1], "X2");
-    EXPECT_FALSE(ClipboardHoldsCutItems);
+    EXPECT_FALSE(window->State.Clipboard.ClipboardHoldsCutItems);
 }
 
 TEST_F(DataExchange, ShippedMarkRefusesAPasteAllAtOnce) {
@@ -203,8 +199,8 @@ TEST_F(DataExchange, CopyByPieceMarkAsksAgainUntilFound) {
     marksToType = {"x1", " X2 "};
     window->btnCopyByPieceMarkToClipboard->click();
     EXPECT_EQ(inputShown, (std::vector<std::string>{"", "x1"}));
-    EXPECT_EQ(ClipboardItemCount, 1);
-    EXPECT_EQ(ClipboardItems[1].PieceMark, "X2");
+    EXPECT_EQ(window->State.Clipboard.ClipboardItemCount, 1);
+    EXPECT_EQ(window->State.Clipboard.ClipboardItems[1].PieceMark, "X2");
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{"Piece Mark x1 does not exist in the material list."});
     // The next time the box opens with what was typed last.
@@ -321,7 +317,7 @@ TEST_F(DataExchange, ExportDialogCancelDuringTheExportKeepsTheDialog) {
         QMetaObject::invokeMethod(form->btbtnCancel, "click", Qt::QueuedConnection);
         form->btbtnExport->click();
         EXPECT_TRUE(form->isVisible()) << "a cancelled export keeps the dialog";
-        EXPECT_FALSE(ExportDialogBusy);
+        EXPECT_FALSE(form->ExportDialogBusy);
         form->btbtnCancel->click(); // a second Cancel closes it
         EXPECT_FALSE(form->isVisible());
         return form->result();

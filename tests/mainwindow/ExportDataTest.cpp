@@ -125,16 +125,8 @@ protected:
         DataRoot = tree.Root();
         test::JobTree::Name(1, kExportFolder, kExportJob, "Shop", "JOB 3");
         PrintingCanceled = false;
-        ExportInCustomerLayout = false;
-        RawMaterialList.Clear();
-        UnmatchedRawMaterialStocks.clear();
-        ExportProcessMessages = nullptr;
     }
     void TearDown() override {
-        ExportProcessMessages = nullptr;
-        ExportInCustomerLayout = false;
-        RawMaterialList.Clear();
-        UnmatchedRawMaterialStocks.clear();
         PrintingCanceled = false;
         DataRoot.clear();
     }
@@ -143,6 +135,17 @@ protected:
     test::JobTree tree;
     test::TempDir out;
     ScopedScriptedPrompt prompt;
+    TCustomerLayoutExport customer;
+};
+
+// Runs a step each time the export lets events through.
+class StepPump : public TEventPump {
+public:
+    explicit StepPump(std::function<void()> step) : step_(std::move(step)) {}
+    void LetEventsThrough() override { step_(); }
+
+private:
+    std::function<void()> step_;
 };
 
 TEST_F(Export, GoldenCases) {
@@ -157,19 +160,18 @@ TEST_F(Export, GoldenCases) {
         WriteJobFiles(tree, ReadItems(entry.path() / "items.txt"),
                       settings.count("dimension") ? settings.at("dimension")[0] : 'E',
                       settings.count("units") ? settings.at("units") : "");
-        ExportInCustomerLayout = settings.count("customer") && settings.at("customer") == "1";
-        RawMaterialList.Clear();
-        UnmatchedRawMaterialStocks.clear();
+        customer = TCustomerLayoutExport();
+        customer.ExportInCustomerLayout = settings.count("customer") && settings.at("customer") == "1";
         if (fs::exists(entry.path() / "Halvor.Txt"))
-            LoadHalvorList((entry.path() / "Halvor.Txt").string(), RawMaterialList);
+            LoadHalvorList((entry.path() / "Halvor.Txt").string(), customer.RawMaterialList);
         prompt->records.clear();
         const auto method = static_cast<TExportDelimitingMethod>(ToInt(settings.at("method")));
-        EXPECT_FALSE(ExportJobToDelimitedFile(Output(), method));
+        EXPECT_FALSE(ExportJobToDelimitedFile(Output(), method, customer, NoEventPump()));
         EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportSucceededMessage});
         EXPECT_EQ(test::ReadAllBytes(Output()), test::ReadAllBytes(entry.path() / "expected.txt"));
         if (fs::exists(entry.path() / "unmatched.txt")) {
             std::string listed;
-            for (const std::string &key : UnmatchedRawMaterialStocks)
+            for (const std::string &key : customer.UnmatchedRawMaterialStocks)
                 listed += key + "\n";
             EXPECT_EQ(listed, test::ReadAllBytes(entry.path() / "unmatched.txt"));
         }
@@ -233,11 +235,12 @@ TEST_F(Export, CancelLeavesNoFileAndKeepsAnExistingOne) {
     WriteJobFiles(tree, TwoLines(), 'E', "");
     test::WriteAllBytes(Output(), "old contents");
     int items = 0;
-    ExportProcessMessages = [&items] {
+    StepPump pump([&items] {
         if (++items == 2)
             PrintingCanceled = true; // the user's Cancel while the second item is under way
-    };
-    EXPECT_TRUE(ExportJobToDelimitedFile(Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator));
+    });
+    EXPECT_TRUE(ExportJobToDelimitedFile(Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator,
+                                         customer, pump));
     EXPECT_EQ(items, 2) << "the export stops before the next item";
     EXPECT_EQ(test::ReadAllBytes(Output()), "old contents");
     EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportCanceledMessage(Output())});
@@ -274,7 +277,8 @@ TEST_F(Export, DamagedJobIsRefusedWithTheFileError) {
         WriteJobFiles(tree, TwoLines(), 'E', "");
         c.damage();
         try {
-            ExportJobToDelimitedFile(Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator);
+            ExportJobToDelimitedFile(Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer,
+                                     NoEventPump());
             ADD_FAILURE() << "the damaged job was exported";
         } catch (const TwkError &error) {
             EXPECT_NE(std::string(error.what()).find(c.fileNamed), std::string::npos) << error.what();

@@ -28,8 +28,9 @@ namespace {
 
 using C = TEntryControl;
 
-// The job the imports go into; each test empties it first.
+// The job the imports go into and the import's state; each test empties them first.
 TOpenJob openJob;
+TImportState run;
 
 // An empty open job of the dimension system, default grade A36, no default sequence.
 void EmptyJob(char dimensionSystem = 'E') {
@@ -49,12 +50,8 @@ void EmptyJob(char dimensionSystem = 'E') {
     openJob.ShippedQuantities.clear();
     normal_mark_scheme = true;
     SettingsList.Clear();
-    ImportDefaultSequence.clear();
-    AttemptToPlacePlateThicknessBeforeWidth = true;
-    AttemptToPlaceCheckeredPlateThicknessBeforeWidth = true;
-    AttemptToPlaceBarWidthBeforeThickness = false;
-    SDS2MajorMarkCorrectionMode = TSDS2MajorMarkCorrectionMode::NotYetDecided;
-    FreeMainMembersToDelete();
+    run = TImportState();
+    run.AttemptToPlaceBarWidthBeforeThickness = false;
 }
 
 // The job's line as the list shows it: piece mark, quantity, type, description, length,
@@ -80,7 +77,7 @@ std::vector<std::string> ShownJob() {
 }
 
 TImportOutcome ImportText(const std::string &bytes, THeadlessImportHost &host) {
-    return ImportBytesWithoutWindow("test.txt", bytes, host);
+    return ImportBytesWithoutWindow("test.txt", bytes, run, host);
 }
 
 class Importing : public ::testing::Test {
@@ -379,41 +376,41 @@ protected:
     // The fields of a line of the kind for a type, in a job of the dimension system.
     TMaterialItemEntryFields Fields(uint8_t kind, const std::string &line, int type, char system = 'E') {
         openJob.SetDimensionSystem(system);
-        ImportFileKind = kind;
-        ImportLine = line;
-        KISSImportCamber.clear();
+        run.ImportFileKind = kind;
+        run.ImportLine = line;
+        run.KISSImportCamber.clear();
         if (kind == ImportKindKISS) {
-            SplitKISSImportLine(line, KISSImportFields, ',', '\0');
+            SplitKISSImportLine(line, run.KISSImportFields, ',', '\0');
             int32_t t = 0;
             std::string word;
-            KISSMaterialTypeFromFields(KISSImportFields, t, word);
+            KISSMaterialTypeFromFields(run.KISSImportFields, t, word);
         } else if (kind == ImportKindDelimited) {
-            SplitDelimitedImportLine(line, DelimitedImportFields, ',', '\0');
+            SplitDelimitedImportLine(line, run.DelimitedImportFields, ',', '\0');
         }
         TMaterialItemEntryFields fields;
         TImportLineContext context;
         context.InchesJob = openJob.InchesOnlyJob;
         context.MetricJob = openJob.MetricJob;
-        PopulateImportLineFields(fields, type, context);
+        PopulateImportLineFields(fields, type, run, context);
         return fields;
     }
     // The entry checks' code for the same line (0: accepted).
     int32_t Check(uint8_t kind, const std::string &line, int type) {
-        ImportFileKind = kind;
-        ImportLine = line;
+        run.ImportFileKind = kind;
+        run.ImportLine = line;
         if (kind == ImportKindKISS) {
-            SplitKISSImportLine(line, KISSImportFields, ',', '\0');
+            SplitKISSImportLine(line, run.KISSImportFields, ',', '\0');
             int32_t t = 0;
             std::string word;
-            KISSMaterialTypeFromFields(KISSImportFields, t, word);
+            KISSMaterialTypeFromFields(run.KISSImportFields, t, word);
         } else if (kind == ImportKindDelimited) {
-            SplitDelimitedImportLine(line, DelimitedImportFields, ',', '\0');
+            SplitDelimitedImportLine(line, run.DelimitedImportFields, ',', '\0');
         }
         TMaterialItem item;
         item.MaterialType = type;
         InitNewMaterialItem(item, ToSequenceType(openJob.JobDefaultSequence), openJob.JobDefaultGradePrefixes,
                             openJob.JobDefaultGrades, openJob.JobDefaultGradeSuffixes, openJob.PriceUnits);
-        return EnterImportLineWithoutWindow(openJob, item, "", 0, nullptr).ErrorCode;
+        return EnterImportLineWithoutWindow(openJob, run, item, "", 0, nullptr).ErrorCode;
     }
     ScopedScriptedPrompt prompt;
 };
@@ -504,10 +501,10 @@ TEST_F(ImportFields, PlateAndBarStandardisation) {
     auto f = Fields(ImportKindDelimited, "P1,1,PL,24 X 1/2,2'-0", mtPlate);
     EXPECT_EQ(f.Text(C::Thickness), "1/2");
     EXPECT_EQ(f.Text(C::Width), "24");
-    AttemptToPlacePlateThicknessBeforeWidth = false;
+    run.AttemptToPlacePlateThicknessBeforeWidth = false;
     f = Fields(ImportKindDelimited, "P1,1,PL,24 X 1/2,2'-0", mtPlate);
     EXPECT_EQ(f.Text(C::Thickness), "24");
-    AttemptToPlaceBarWidthBeforeThickness = true;
+    run.AttemptToPlaceBarWidthBeforeThickness = true;
     f = Fields(ImportKindDelimited, "B1,1,FB,1/4 X 3,2'-0", mtBar);
     EXPECT_EQ(f.Text(C::Width), "3");
     EXPECT_EQ(f.Text(C::Thickness), "1/4");
@@ -515,16 +512,16 @@ TEST_F(ImportFields, PlateAndBarStandardisation) {
 
 TEST_F(ImportFields, KISSCamberMillimetresOrInches) {
     const std::string line = "D,1,2,,B1,2,W,12X26,A36,3048";
-    ImportFileLines = {line, "L,CAMBER,1,25"};
-    KISSImportCamber = "25";
-    ImportFileKind = ImportKindKISS;
-    ImportLine = line;
-    SplitKISSImportLine(line, KISSImportFields, ',', '\0');
+    run.ImportFileLines = {line, "L,CAMBER,1,25"};
+    run.KISSImportCamber = "25";
+    run.ImportFileKind = ImportKindKISS;
+    run.ImportLine = line;
+    SplitKISSImportLine(line, run.KISSImportFields, ',', '\0');
     TMaterialItemEntryFields fields;
-    PopulateImportLineFields(fields, mtW, TImportLineContext());
+    PopulateImportLineFields(fields, mtW, run, TImportLineContext());
     EXPECT_EQ(fields.Text(C::Camber), "1");
-    KISSImportCamber = "5";
-    PopulateImportLineFields(fields, mtW, TImportLineContext());
+    run.KISSImportCamber = "5";
+    PopulateImportLineFields(fields, mtW, run, TImportLineContext());
     EXPECT_EQ(fields.Text(C::Camber), "5");
 }
 
@@ -613,7 +610,7 @@ TEST_F(Importing, OneCommaLinesAreHeadersUntilSixThenFixedColumns) {
     const TImportOutcome outcome = ImportText(file, host);
     EXPECT_EQ(outcome.Counters.HeaderLines, 6);
     EXPECT_EQ(outcome.Counters.LinesImported, 1);
-    EXPECT_EQ(ImportFileKind, ImportKindFixedColumns);
+    EXPECT_EQ(run.ImportFileKind, ImportKindFixedColumns);
     ASSERT_EQ(openJob.JobItemCount, 1);
     EXPECT_EQ(openJob.JobMaterialList[1].MaterialType, mtPlate);
 }
@@ -703,7 +700,7 @@ TEST_F(Importing, KISSSourceWarningCanCancelAndBeHidden) {
 }
 
 TEST_F(Importing, DefaultSequenceForLinesWithoutOne) {
-    ImportDefaultSequence = "S9";
+    run.ImportDefaultSequence = "S9";
     ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0,,,,,,,,,s1\n", host);
     EXPECT_EQ(TrimBlanks(openJob.JobMaterialList[1].Sequence), "S9");
     EXPECT_EQ(TrimBlanks(openJob.JobMaterialList[2].Sequence), "S1");
@@ -712,11 +709,11 @@ TEST_F(Importing, DefaultSequenceForLinesWithoutOne) {
 TEST_F(Importing, AFailureMidFileReportsTheErrorAfterTheSummary) {
     struct FailingHost : THeadlessImportHost {
         FailingHost() : THeadlessImportHost(openJob) {}
-        int32_t EnterImportedItem(const TMaterialItem &item, const std::string &mark, int32_t quantity,
-                                  TMaterialItem &accepted) override {
+        int32_t EnterImportedItem(TImportState &state, const TMaterialItem &item, const std::string &mark,
+                                  int32_t quantity, TMaterialItem &accepted) override {
             if (openJob.JobItemCount == 1)
                 throw std::runtime_error("The disk is full.");
-            return THeadlessImportHost::EnterImportedItem(item, mark, quantity, accepted);
+            return THeadlessImportHost::EnterImportedItem(state, item, mark, quantity, accepted);
         }
     } failing;
     const TImportOutcome outcome = ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0\nB3,2,W,12X26,20'-0\n", failing);
@@ -802,7 +799,7 @@ TEST_F(Importing, GoldenFiles) {
             if (std::filesystem::exists(entry.path() / file))
                 input = ReadText(entry.path() / file);
         prompt->answers = {PromptAnswer::Yes, PromptAnswer::Yes};
-        ImportBytesWithoutWindow("input", input, golden);
+        ImportBytesWithoutWindow("input", input, run, golden);
         std::string shown;
         for (const std::string &line : ShownJob())
             shown += line + "\n";

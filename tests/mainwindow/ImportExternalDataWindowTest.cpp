@@ -237,7 +237,7 @@ TEST_F(ImportWindow, EveryTypeImportsToThePinnedLinesAndRecords) {
     EXPECT_EQ(window->ListView1->currentIndex().row(), openJob.JobItemCount - 2);
     EXPECT_EQ(window->ListModel->rowCount(), openJob.JobItemCount);
     EXPECT_EQ(openJob.JobChangeCount, 28);
-    EXPECT_EQ(TrimBlanks(PreviousEntry.Remarks.substr(0, 24)), "ERROR: IMPORT LINE 30");
+    EXPECT_EQ(TrimBlanks(window->State.PreviousEntry.Remarks.substr(0, 24)), "ERROR: IMPORT LINE 30");
 }
 
 TEST_F(ImportWindow, ARefusedLineIsCorrectedInTheShownForm) {
@@ -277,7 +277,6 @@ TEST_F(ImportWindow, DefaultSequenceAndSDS2Heading) {
     EXPECT_EQ(TrimBlanks(openJob.JobMaterialList[3].Sequence), "S7");
     EXPECT_EQ(openJob.JobMaterialList[4].PieceMark, "a1");
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmSDS2ImportOptions"), 1);
-    EXPECT_EQ(SDS2MajorMarkCorrectionMode, TSDS2MajorMarkCorrectionMode::NotYetDecided);
 }
 
 TEST_F(ImportWindow, TheImportDialogRefusesAnEmptyOrMissingName) {
@@ -417,7 +416,8 @@ TEST_F(ImportWindow, TheListTakesTheLinesInRuns) {
 }
 
 TEST_F(ImportWindow, AnUnreadableFileIsReportedAndNothingChanges) {
-    window->ImportItemsOneAtATime(system.data + "/none.csv");
+    TImportState run;
+    window->ImportItemsOneAtATime(system.data + "/none.csv", run);
     EXPECT_EQ(prompt->Texts(PromptKind::Error).back(),
               "Since the file " + system.data + "/none.csv could not be opened, the import operation must be canceled.");
     EXPECT_EQ(openJob.JobItemCount, 2);

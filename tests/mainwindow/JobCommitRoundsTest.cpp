@@ -36,15 +36,16 @@ TEST_F(JobCommitRoundsTest, SaveFailingAtEachRenameAndDeletionLeavesTheOldJobOrA
     for (int failAt = 1;; ++failAt) {
         // The old job with its derived files, which the save deletes too.
         LoadJobVersion(openJob, 0);
-        WriteJob(root, Combo(kJob), openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
-        SortJobMaterial(root, kFolder, kJob, TSortingMethod::NonPhysicallyBySize, none);
+        WriteJob(root, Combo(kJob), openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
+        SortJobMaterial(root, kFolder, kJob, TSortingMethod::NonPhysicallyBySize, false, none, NoEventPump());
         ASSERT_EQ(JobDataFiles(root, kJob), oldJob);
         LoadJobVersion(openJob, 1);
         bool saved = true;
         {
             FailingJobFileOperations operations(failAt);
             try {
-                WriteJob(root, Combo(kJob), openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+                WriteJob(root, Combo(kJob), openJob, TTypesToWrite::AllTypes, NoJobFileProgress(),
+                         NoEventPump());
             } catch (const TwkError &) {
                 saved = false;
             }

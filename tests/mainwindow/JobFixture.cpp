@@ -121,7 +121,7 @@ void WriteSampleJob(const std::string &dataRoot, int folder, int job, const std:
         openJob.JobMaterialList[k] = SampleItem(k % 3 ? mtW : mtPlate, k);
     openJob.JobItemCount = lines;
     openJob.SetDimensionSystem('E');
-    WriteJob(dataRoot, combo, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(dataRoot, combo, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
 }
 
 } // namespace twk::test

@@ -54,7 +54,7 @@ protected:
 TEST_F(JobInMemoryTest, SavedJobReadsBackLineForLine) {
     SetLines({mtW, mtPlate, mtW, mtMiscItem, mtBar, mtAngle, mtMainMember, mtBarGrating, mtW});
     openJob.JobChangeCount = 7;
-    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     EXPECT_EQ(openJob.JobChangeCount, 0);
     EXPECT_TRUE(openJob.TypesPresentInJob[mtW] && openJob.TypesPresentInJob[mtPlate] &&
                 openJob.TypesPresentInJob[mtMainMember]);
@@ -67,7 +67,7 @@ TEST_F(JobInMemoryTest, SavedJobReadsBackLineForLine) {
     openJob.JobMaterialList.Clear();
     openJob.JobItemCount = 0;
     openJob.JobLineCountByType.Fill(0);
-    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress());
+    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump());
     ASSERT_EQ(openJob.JobItemCount, 9);
     for (int k = 1; k <= 9; ++k)
         EXPECT_TRUE(
@@ -85,27 +85,27 @@ TEST_F(JobInMemoryTest, SavedJobReadsBackLineForLine) {
 
 TEST_F(JobInMemoryTest, MissingTypeSequenceFileIsAnEmptyJob) {
     openJob.JobItemCount = 5;
-    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress());
+    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump());
     EXPECT_EQ(openJob.JobItemCount, 0);
 }
 
 TEST_F(JobInMemoryTest, EmptyJobSaveRemovesItsFiles) {
     SetLines({mtW, mtPlate});
-    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     ASSERT_TRUE(fs::exists(ItemFile(mtW)));
     openJob.JobItemCount = 0;
-    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     EXPECT_FALSE(fs::exists(Unsort()));
     EXPECT_FALSE(fs::exists(ItemFile(mtW)));
     EXPECT_FALSE(fs::exists(ItemFile(mtPlate)));
     EXPECT_EQ(ReadAllBytes(TypesFileName(tree.Root(), 1, 3)), "E" + std::string(24, '0'));
-    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress());
+    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump());
     EXPECT_EQ(openJob.JobItemCount, 0);
 }
 
 TEST_F(JobInMemoryTest, DeletingTheLastWLineRemovesItsFileAndTheDerivedFiles) {
     SetLines({mtW, mtPlate, mtBar});
-    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     const std::string dir = tree.FolderPath(1);
     const std::vector<std::string> derived = {
         SortedTypeFileName(mtW, tree.Root(), 1, 3), SortedTypeFileName(mtPlate, tree.Root(), 1, 3),
@@ -117,7 +117,7 @@ TEST_F(JobInMemoryTest, DeletingTheLastWLineRemovesItsFileAndTheDerivedFiles) {
     openJob.JobMaterialList[1] = openJob.JobMaterialList[2];
     openJob.JobMaterialList[2] = openJob.JobMaterialList[3];
     openJob.JobItemCount = 2;
-    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     EXPECT_FALSE(fs::exists(ItemFile(mtW)));
     EXPECT_TRUE(fs::exists(ItemFile(mtPlate)));
     for (const std::string &name : derived)
@@ -127,25 +127,25 @@ TEST_F(JobInMemoryTest, DeletingTheLastWLineRemovesItsFileAndTheDerivedFiles) {
 
 TEST_F(JobInMemoryTest, SortedCopiesStayWithoutTotalsOrNestResults) {
     SetLines({mtW});
-    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     const std::string sorted = SortedTypeFileName(mtW, tree.Root(), 1, 3);
     WriteAllBytes(sorted, "xx");
-    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     EXPECT_TRUE(fs::exists(sorted)); // status 0: nothing derived is known to exist
 }
 
 TEST_F(JobInMemoryTest, OnlyPlatesLeavesTheBarFileByteForByte) {
     SetLines({mtBar, mtPlate, mtBar, mtPlate});
-    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     const std::string barsBefore = ReadAllBytes(ItemFile(mtBar));
     const std::string platesBefore = ReadAllBytes(ItemFile(mtPlate));
 
     openJob.JobMaterialList[1].Quantity = 99;
     openJob.JobMaterialList[2].Quantity = 77;
-    WriteJob(tree.Root(), job, openJob, TTypesToWrite::OnlyPlates, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::OnlyPlates, NoJobFileProgress(), NoEventPump());
     EXPECT_EQ(ReadAllBytes(ItemFile(mtBar)), barsBefore);
     EXPECT_NE(ReadAllBytes(ItemFile(mtPlate)), platesBefore);
-    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress());
+    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump());
     EXPECT_EQ(openJob.JobMaterialList[1].Quantity, SampleItem(mtBar, 1).Quantity);
     EXPECT_EQ(openJob.JobMaterialList[2].Quantity, 77);
 }
@@ -176,7 +176,6 @@ public:
         if (label_.find("items are being written") != std::string::npos && position >= failAt_)
             throw std::runtime_error("write failed");
     }
-    void ProcessMessages() override {}
     void Hide() override {}
 
 private:
@@ -189,7 +188,7 @@ TEST_F(JobInMemoryTest, FailedSaveLeavesThePreviousJobIntact) {
     for (int k = 0; k < 100; ++k)
         types.push_back(k % 2 ? mtW : mtPlate);
     SetLines(types);
-    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     const std::vector<std::string> filesBefore = FolderFiles();
     const std::string wBefore = ReadAllBytes(ItemFile(mtW));
     const std::string plateBefore = ReadAllBytes(ItemFile(mtPlate));
@@ -198,7 +197,8 @@ TEST_F(JobInMemoryTest, FailedSaveLeavesThePreviousJobIntact) {
     // Fewer lines, one type gone: a completed save would delete the W file.
     SetLines(std::vector<int>(60, mtPlate));
     FailingProgress failing(50);
-    EXPECT_THROW(WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, failing), std::runtime_error);
+    EXPECT_THROW(WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, failing, NoEventPump()),
+                 std::runtime_error);
     EXPECT_EQ(FolderFiles(), filesBefore);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), wBefore);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate)), plateBefore);
@@ -207,11 +207,13 @@ TEST_F(JobInMemoryTest, FailedSaveLeavesThePreviousJobIntact) {
 
 TEST_F(JobInMemoryTest, LineOfNoMaterialTypeIsRefusedBeforeWriting) {
     SetLines({mtW});
-    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     const std::string before = ReadAllBytes(ItemFile(mtW));
     SetLines({mtW, mtW});
     openJob.JobMaterialList[2].MaterialType = 25;
-    EXPECT_THROW(WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress()), TwkError);
+    EXPECT_THROW(
+        WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump()),
+        TwkError);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), before);
 }
 
@@ -219,21 +221,21 @@ TEST_F(JobInMemoryTest, DamagedTypeSequenceFileIsRefused) {
     for (const std::string &bytes :
          {std::string(1, '\0'), std::string(1, char(25)), std::string(MaxMaterialItems + 1, char(mtW))}) {
         WriteAllBytes(Unsort(), bytes);
-        EXPECT_THROW(ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress()), TwkError);
+        EXPECT_THROW(ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump()), TwkError);
         EXPECT_EQ(openJob.JobItemCount, 0);
     }
 }
 
 TEST_F(JobInMemoryTest, DamagedRecordBecomesTheReadErrorItemForTheRestOfItsType) {
     SetLines({mtW, mtPlate, mtW, mtW});
-    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     // Cut the W file inside its second record.
     const std::string w = ReadAllBytes(ItemFile(mtW));
     const std::size_t first = EncodeUnsortedItemRecord(mtW, openJob.JobMaterialList[1]).size();
     WriteAllBytes(ItemFile(mtW), w.substr(0, 2 + first + 5));
 
     ScopedScriptedPrompt prompt;
-    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress());
+    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump());
     ASSERT_EQ(openJob.JobItemCount, 4);
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_EQ(openJob.JobMaterialList[1].PieceMark, "M1");
@@ -247,26 +249,31 @@ class CountingProgress : public TJobFileProgress {
 public:
     void Show(const std::string &label, int maximum) override { shows.push_back({label, maximum}); }
     void SetPosition(int) override { ++positions; }
-    void ProcessMessages() override { ++pumps; }
     void Hide() override {}
     std::vector<std::pair<std::string, int>> shows;
     int positions = 0;
+};
+
+class CountingPump : public TEventPump {
+public:
+    void LetEventsThrough() override { ++pumps; }
     int pumps = 0;
 };
 
 TEST_F(JobInMemoryTest, LongLoopsPumpMessagesEvery250Lines) {
     SetLines(std::vector<int>(250, mtW));
-    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     CountingProgress progress;
-    ReadEntireJob(tree.Root(), job, openJob, progress);
-    EXPECT_EQ(progress.pumps, 1);
+    CountingPump pump;
+    ReadEntireJob(tree.Root(), job, openJob, progress, pump);
+    EXPECT_EQ(pump.pumps, 1);
     EXPECT_EQ(progress.positions, 11); // every 25 lines, and the end
     ASSERT_EQ(progress.shows.size(), 1u);
     EXPECT_EQ(progress.shows[0].first, "250 items are being read from file.  Progress:");
     EXPECT_EQ(progress.shows[0].second, 250);
 
     CountingProgress saving;
-    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, saving);
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, saving, NoEventPump());
     ASSERT_EQ(saving.shows.size(), 2u);
     EXPECT_EQ(saving.shows[0].first, "250 indicators are being written to file.  Progress:");
     EXPECT_EQ(saving.shows[1].first, "250 items are being written to file.  Progress:");
@@ -289,7 +296,7 @@ protected:
         SetRetryPauseObserver([](RetryPauseKind, void *) { ++pauses; }, nullptr);
         std::string message;
         try {
-            ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress());
+            ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump());
         } catch (const TwkError &error) {
             message = error.message();
         }
@@ -312,7 +319,7 @@ TEST_F(DamagedJobTest, ItemFileTooShortForItsCountFailsAtOnce) {
 
 TEST_F(DamagedJobTest, ListedTypeWithoutItemFileFailsAtOnce) {
     SetLines({mtW, mtPlate});
-    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     fs::remove(ItemFile(mtPlate));
     const auto [message, pauses] = Open();
     EXPECT_EQ(pauses, 0);

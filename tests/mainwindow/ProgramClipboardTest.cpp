@@ -28,12 +28,11 @@ protected:
     void Reset() {
         openJob.JobMaterialList.Clear();
         openJob.JobItemCount = 0;
-        ClipboardItemCount = 0;
-        ClipboardHoldsCutItems = false;
         SetSystemOption(kSinglePasteWithoutReviewMode, false);
     }
     ScopedScriptedPrompt prompt;
     TOpenJob openJob;
+    TProgramClipboard clipboard;
 };
 
 TEST_F(Clipboard, ReplacingCutLinesAsksFirst) {
@@ -58,7 +57,7 @@ TEST_F(Clipboard, CopyByPieceMarkTrimsTheAnswerAndMatchesCaseExactly) {
     openJob.JobMaterialList[2] = Line(mtPlate, "B12");
     openJob.JobMaterialList[3] = Line(mtW, "B12");
     openJob.JobItemCount = 3;
-    ClipboardHoldsCutItems = true;
+    clipboard.ClipboardHoldsCutItems = true;
     // Blank answers ask again; "b12" is not found and the box returns with it; " B12 " copies.
     std::deque<std::optional<std::string>> answers = {"", "   ", "b12", " B12 "};
     std::vector<std::string> shown;
@@ -69,21 +68,21 @@ TEST_F(Clipboard, CopyByPieceMarkTrimsTheAnswerAndMatchesCaseExactly) {
         return answer;
     };
     std::string last = "Z9";
-    EXPECT_EQ(CopyByPieceMarkToClipboard(openJob, input, last), 2);
+    EXPECT_EQ(CopyByPieceMarkToClipboard(openJob, input, last, clipboard), 2);
     EXPECT_EQ(shown, (std::vector<std::string>{"Z9", "", "   ", "b12"}));
     EXPECT_EQ(last, " B12 ");
     EXPECT_EQ(prompt->AllTexts(),
               (std::vector<std::string>{"Piece Mark b12 does not exist in the material list.",
                                         "The item with Piece Mark B12 has been successfully copied to the "
                                         "clipboard.  It is now available for use with the Paste function."}));
-    EXPECT_EQ(ClipboardItemCount, 1);
-    EXPECT_EQ(ClipboardItems[1].MaterialType, mtPlate);
-    EXPECT_FALSE(ClipboardHoldsCutItems);
+    EXPECT_EQ(clipboard.ClipboardItemCount, 1);
+    EXPECT_EQ(clipboard.ClipboardItems[1].MaterialType, mtPlate);
+    EXPECT_FALSE(clipboard.ClipboardHoldsCutItems);
 
     // Cancel leaves the clipboard as it was.
     answers = {std::nullopt};
-    EXPECT_EQ(CopyByPieceMarkToClipboard(openJob, input, last), 0);
-    EXPECT_EQ(ClipboardItemCount, 1);
+    EXPECT_EQ(CopyByPieceMarkToClipboard(openJob, input, last, clipboard), 0);
+    EXPECT_EQ(clipboard.ClipboardItemCount, 1);
 }
 
 TEST_F(Clipboard, PasteMethodProposalAndCaption) {

@@ -236,7 +236,7 @@ TEST_F(MainWindowEdit, EditRepeatAndCancel) {
     EXPECT_EQ(entryForms, 1);
     EXPECT_TRUE(MaterialItemsEqual(itemShown, openJob.JobMaterialList[2], false));
     EXPECT_EQ(openJob.JobChangeCount, 0);
-    EXPECT_TRUE(PreviousEntryAvailable);
+    EXPECT_TRUE(window->State.PreviousEntryAvailable);
     EXPECT_TRUE(window->btnRepeatPreviousEntry->isEnabled());
     EXPECT_TRUE(window->MenuItem("pmnuRepeatPreviousEntry")->isEnabled());
 
@@ -263,14 +263,14 @@ TEST_F(MainWindowEdit, EditRepeatAndCancel) {
     window->btnInsertWShape->click();
     EXPECT_EQ(openJob.JobItemCount, 11);
     EXPECT_EQ(openJob.JobChangeCount, 2);
-    EXPECT_EQ(PreviousEntry.Quantity, 77);
+    EXPECT_EQ(window->State.PreviousEntry.Quantity, 77);
     EXPECT_FALSE(window->frmEnterEditMaterialItem);
 
     // A running command refuses the others.
-    MainFormBusyFlags.Delete = true;
+    window->State.MainFormBusyFlags.Delete = true;
     window->btnRepeatPreviousEntryClick();
     window->EditExistingMaterialItem();
-    MainFormBusyFlags.Delete = false;
+    window->State.MainFormBusyFlags.Delete = false;
     EXPECT_EQ(entryForms, 4);
 }
 
@@ -500,7 +500,7 @@ TEST_F(MainWindowEdit, InvisibleEntryAndRedundantMainMembers) {
     EXPECT_EQ(openJob.JobMaterialList[11].PieceMark, "AUTO");
     EXPECT_TRUE(window->frmEnterEditMaterialItem);
     EXPECT_TRUE(window->EnterEditMaterialItemFormCreated);
-    EXPECT_TRUE(PreviousEntryAvailable);
+    EXPECT_TRUE(window->State.PreviousEntryAvailable);
 
     // Main members an import made redundant: refused when one is shipped, else removed.
     openJob.JobMaterialList[5].PieceMark = "B1";
@@ -553,7 +553,7 @@ TEST_F(MainWindowEdit, MenusAreBuiltFromTheTable) {
 // and keys do nothing and say so by being disabled, until the module wires its rows.
 TEST_F(MainWindowEdit, InertCommandsStayDisabledUntilWired) {
     Select({3}, 3);
-    ClipboardItemCount = 1;
+    window->State.Clipboard.ClipboardItemCount = 1;
     window->ApplyMenuEntryStates();
     EXPECT_TRUE(window->btnEditSelectedItem->isEnabled());
     EXPECT_TRUE(window->MenuItem("pmnuDeleteSelectedItems")->isEnabled());
@@ -590,7 +590,7 @@ TEST_F(MainWindowEdit, InertCommandsStayDisabledUntilWired) {
     EXPECT_TRUE(window->MenuItem("PrintNested")->isEnabled());
     EXPECT_FALSE(window->MenuItem("PrintNestedLabels")->isEnabled());
     EXPECT_THROW(window->WireMenuEntry("NoSuchCommand", [] {}), std::logic_error);
-    ClipboardItemCount = 0;
+    window->State.Clipboard.ClipboardItemCount = 0;
 }
 
 // Under a style other than "Windows" the list takes the style's colours, as the colour

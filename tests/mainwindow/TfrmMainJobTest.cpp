@@ -165,7 +165,7 @@ TEST_F(MainWindowJob, CloseCurrentJobSavesAChangedJobAndLetsItGo) {
     job.Folder.Index = kSamples;
     job.Job.Index = 7;
     openJob.JobMaterialList.Clear();
-    ReadEntireJob(system.data, job, openJob, NoJobFileProgress());
+    ReadEntireJob(system.data, job, openJob, NoJobFileProgress(), NoEventPump());
     EXPECT_EQ(openJob.JobMaterialList[1].Quantity, 250);
 }
 
@@ -216,7 +216,7 @@ TEST_F(MainWindowJob, ReloadByACommandLeavesEveryStatusLabelRight) {
 
     // A command shortens the job behind the window's back and reloads it while busy.
     openJob.JobItemCount = 40;
-    WriteJob(system.data, JobSlots[1], openJob, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(system.data, JobSlots[1], openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     window->MainFormGUIDisabled = true;
     window->LoadOrReloadMainDisplay();
     EXPECT_FALSE(window->MainFormGUIDisabled);
@@ -304,14 +304,14 @@ TEST_F(MainWindowJob, SaveEndsTheBusyStateOnEveryPath) {
     window->WriteJob(TTypesToWrite::AllTypes);
     EXPECT_EQ(openJob.JobChangeCount, 0);
     EXPECT_FALSE(window->MainFormGUIDisabled);
-    EXPECT_FALSE(MainFormBusyFlags.WriteJob);
+    EXPECT_FALSE(window->State.MainFormBusyFlags.WriteJob);
     EXPECT_TRUE(window->btnInsertWShape->isEnabled());
     EXPECT_FALSE(window->btnEditSelectedItem->isEnabled()); // as it was before the save
 
     openJob.JobMaterialList[2].MaterialType = 0; // a line that cannot be saved
     EXPECT_THROW(window->WriteJob(TTypesToWrite::AllTypes), TwkError);
     EXPECT_FALSE(window->MainFormGUIDisabled);
-    EXPECT_FALSE(MainFormBusyFlags.WriteJob);
+    EXPECT_FALSE(window->State.MainFormBusyFlags.WriteJob);
     EXPECT_TRUE(window->btnInsertWShape->isEnabled());
     openJob.JobMaterialList[2].MaterialType = mtW;
 }

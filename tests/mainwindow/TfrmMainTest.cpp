@@ -162,19 +162,19 @@ TEST_F(MainWindow, ClosingIsRefusedWhileBusyAndAsksAboutCutLines) {
     TfrmMain window(workstation, {"", system.program, system.data}, "");
     window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
     window.show();
-    MainFormBusyFlags.WriteJob = true;
+    window.State.MainFormBusyFlags.WriteJob = true;
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(prompt->records.empty() || prompt->Texts(PromptKind::ConfirmYesNo).empty());
-    MainFormBusyFlags.WriteJob = false;
+    window.State.MainFormBusyFlags.WriteJob = false;
 
-    ClipboardHoldsCutItems = true;
+    window.State.Clipboard.ClipboardHoldsCutItems = true;
     prompt->answers = {PromptAnswer::No};
     EXPECT_FALSE(window.close());
     ASSERT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo)[0], CutItemsExitQuestion());
     prompt->answers = {PromptAnswer::Yes};
     EXPECT_TRUE(window.close());
-    ClipboardHoldsCutItems = false;
+    window.State.Clipboard.ClipboardHoldsCutItems = false;
 }
 
 TEST_F(MainWindow, KeysReachTheListAndTheButtonCommands) {

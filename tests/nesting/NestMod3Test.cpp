@@ -174,11 +174,9 @@ public:
     void SetPosition(int position) override {
         calls.push_back("position " + std::to_string(position) + Exists(jobFile_) + Exists(defaultFile_));
     }
-    void PumpMessages() override { ++pumps; }
     void End() override { calls.push_back("end"); }
 
     std::vector<std::string> calls;
-    int pumps = 0;
 
 private:
     static std::string Exists(const std::string &name) { return FileExists(name) ? " +" : " -"; }
@@ -199,7 +197,7 @@ TEST_F(PlateNestingStockFiles, DefaultFlagWritesTwoIdenticalFilesTheBarAtHalfBet
         stocks.Records.push_back(Plate(mtPlate, 1, 1 + i));
     stocks.PreferredLongestStock = 3840;
     RecordingProgress progress(JobFile(), DefaultFile());
-    WritePlateNestingStocks(root_.str(), 1, 1, stocks, true, progress);
+    WritePlateNestingStocks(root_.str(), 1, 1, stocks, true, progress, NoEventPump());
     EXPECT_EQ(ReadAllBytes(JobFile()), ReadAllBytes(DefaultFile()));
     EXPECT_EQ(ReadAllBytes(JobFile()).size(), 2u * (1 + 22 * 45 + 2));
     const std::vector<std::string> expected = {
@@ -216,7 +214,8 @@ TEST_F(PlateNestingStockFiles, DefaultFlagWritesTwoIdenticalFilesTheBarAtHalfBet
     EXPECT_EQ(progress.calls, expected);
 
     RecordingProgress reading("", "");
-    const TPlateNestingStocks back = ReadPlateNestingStocksWithProgress(root_.str(), 1, 1, reading);
+    const TPlateNestingStocks back =
+        ReadPlateNestingStocksWithProgress(root_.str(), 1, 1, reading, NoEventPump());
     ASSERT_EQ(back.Records.size(), 45u);
     EXPECT_EQ(back.Records[44].descrip1, 45);
     EXPECT_EQ(back.PreferredLongestStock, 3840);
@@ -234,12 +233,12 @@ TEST_F(PlateNestingStockFiles, WithoutTheFlagOnlyTheJobFileIsWritten) {
     TPlateNestingStocks stocks;
     stocks.Records = {Plate(mtPlate, 3, 8)};
     TStockListProgress silent;
-    WritePlateNestingStocks(root_.str(), 1, 1, stocks, false, silent);
+    WritePlateNestingStocks(root_.str(), 1, 1, stocks, false, silent, NoEventPump());
     EXPECT_EQ(ReadAllBytes(DefaultFile()), Words({0, 1, 2}));
     EXPECT_EQ(ReadPlateNestingStocks(root_.str(), 1, 1).Records.size(), 1u);
     // A failed write leaves the old job file.
     stocks.Records[0].mattype = 13;
-    EXPECT_THROW(WritePlateNestingStocks(root_.str(), 1, 1, stocks, true, silent), TwkError);
+    EXPECT_THROW(WritePlateNestingStocks(root_.str(), 1, 1, stocks, true, silent, NoEventPump()), TwkError);
     EXPECT_EQ(ReadPlateNestingStocks(root_.str(), 1, 1).Records[0].quantity, 3);
     EXPECT_EQ(ReadAllBytes(DefaultFile()), Words({0, 1, 2}));
 }

@@ -64,13 +64,18 @@ TEST(NestingEngine, LabelTexts) {
         "to abort the nest...");
 }
 
+class CountingPump : public TEventPump {
+public:
+    void LetEventsThrough() override { ++pumps; }
+    int pumps = 0;
+};
+
 // Records what the links and the timer ask of the form.
 class RecordingDisplay : public TNestingEngineDisplay {
 public:
     std::vector<std::string> calls;
     int interval = 50;
     int timerCalls = 0;
-    int pumps = 0;
     std::vector<int> gaugeValues;
 
     void SwitchToNestingInProgressGUI(bool plates) override {
@@ -102,7 +107,6 @@ public:
     int ProgressTimerInterval() const override { return interval; }
     void SetProgressTimerInterval(int ms) override { interval = ms; }
     void tmrUpdateProgresGUITimer() override { ++timerCalls; }
-    void ProcessMessages() override { ++pumps; }
     void RunOnUserInterfaceThread(const std::function<void()> &step) override { step(); }
 };
 
@@ -173,23 +177,24 @@ TEST(NestingEngine, DirectLinkRunsTheTimerAfterOddPassesThenPumpsEvery100Millise
     TNestingEngineFields fields;
     RecordingDisplay display;
     TFakeNestClock clock;
-    TDirectNestingEngineLink link(fields, display, clock, TNestModule::Length, clock.Milliseconds());
+    CountingPump events;
+    TDirectNestingEngineLink link(fields, display, events, clock, TNestModule::Length, clock.Milliseconds());
     display.interval = 4000;
     link.StartGroup();
     EXPECT_EQ(display.calls, std::vector<std::string>{"Count length 1"});
     EXPECT_EQ(display.interval, 50);
-    const int pumpsAfterStart = display.pumps;
+    const int pumpsAfterStart = events.pumps;
     for (int pass = 1; pass <= 11; ++pass)
         link.PassCompleted();
     EXPECT_EQ(display.timerCalls, 6);
-    EXPECT_EQ(display.pumps, pumpsAfterStart);
+    EXPECT_EQ(events.pumps, pumpsAfterStart);
     // Passes of 40 ms: a pump whenever the tenths of a second change.
     for (int pass = 12; pass <= 21; ++pass) {
         clock.Advance(40);
         link.PassCompleted();
     }
     EXPECT_EQ(display.timerCalls, 6);
-    EXPECT_EQ(display.pumps - pumpsAfterStart, 4); // at 120, 200, 320, 400 ms
+    EXPECT_EQ(events.pumps - pumpsAfterStart, 4); // at 120, 200, 320, 400 ms
     EXPECT_EQ(fields.LengthNestingStopWatchElapsedMillisecondsSnapshot, 400);
     EXPECT_EQ(link.GroupPasses(), 21u);
     link.EndGroup();
@@ -203,7 +208,7 @@ TEST(NestingEngine, LinksRecordTheModuleTimeAtLeastOneSecond) {
     TNestingEngineFields fields;
     RecordingDisplay display;
     TFakeNestClock clock({2026, 12, 31, 23, 59, 0, 0});
-    TDirectNestingEngineLink link(fields, display, clock, TNestModule::Plate, 0);
+    TDirectNestingEngineLink link(fields, display, NoEventPump(), clock, TNestModule::Plate, 0);
     link.RecordNestStart();
     clock.Advance(125'000); // across midnight and the year's end
     link.FinishModule();

@@ -123,7 +123,7 @@ protected:
         list.AbsoluteLongestStock = absoluteLongest;
         list.PreferredLongestStock = preferredLongest;
         TStockListProgress progress;
-        WritePlateNestingStocks(dir.str(), 1, 1, list, false, progress);
+        WritePlateNestingStocks(dir.str(), 1, 1, list, false, progress, NoEventPump());
     }
 
     std::vector<int32_t> Run() {

@@ -272,12 +272,12 @@ protected:
 
 TEST_F(PlateNestingValuesFiles, CloseWritesSortedAndMergedAndYesAlsoTheDefault) {
     TPlateNestingValuesEditor editor;
-    editor.Load(job, progress);
+    editor.Load(job, progress, NoEventPump());
     EXPECT_EQ(editor.Count(), 1);
     EXPECT_EQ(editor.Values.AbsoluteLongestStock, 40 * 192);
     editor.AcceptNewStock(1, PlateStock(mtPlate, 2, 8, 240 * 16));
     editor.AcceptNewStock(2, PlateStock(mtPlate, 3, 4, 240 * 16));
-    editor.WriteOnClose(job, false, progress);
+    editor.WriteOnClose(job, false, progress, NoEventPump());
     const TPlateNestingStocks written = ReadPlateNestingStocks(job.DataRoot, 9, 4);
     ASSERT_EQ(written.Records.size(), 2u);
     EXPECT_EQ(written.Records[0].descrip1, 8); // thicker first
@@ -285,16 +285,16 @@ TEST_F(PlateNestingValuesFiles, CloseWritesSortedAndMergedAndYesAlsoTheDefault) 
     EXPECT_EQ(editor.ChangesSinceSave, 0);
     EXPECT_NE(ReadAllBytes(DefaultFile()), ReadAllBytes(JobFile()));
 
-    editor.WriteOnClose(job, true, progress);
+    editor.WriteOnClose(job, true, progress, NoEventPump());
     EXPECT_EQ(ReadAllBytes(DefaultFile()), ReadAllBytes(JobFile()));
 }
 
 TEST_F(PlateNestingValuesFiles, LoadDefaultsCopiesTheDefaultAndLeavesNothingChanged) {
     TPlateNestingValuesEditor editor;
-    editor.Load(job, progress);
+    editor.Load(job, progress, NoEventPump());
     editor.AcceptNewStock(0, PlateStock(mtCheckeredPlate, 2, 8, 240 * 16));
-    editor.Write(job, false, progress);
-    editor.LoadDefaults(job, progress);
+    editor.Write(job, false, progress, NoEventPump());
+    editor.LoadDefaults(job, progress, NoEventPump());
     EXPECT_FALSE(editor.Changed);
     EXPECT_EQ(editor.Count(), 1);
     EXPECT_EQ(ReadAllBytes(JobFile()), ReadAllBytes(DefaultFile()));

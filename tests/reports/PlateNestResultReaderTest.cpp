@@ -191,7 +191,7 @@ TEST(PlateNestResultReader, ReadsWhatThePlateNestingWrites) {
     stocks.AbsoluteLongestStock = 30000;
     stocks.PreferredLongestStock = 20000;
     TStockListProgress progress;
-    WritePlateNestingStocks(dir.str(), 1, 1, stocks, false, progress);
+    WritePlateNestingStocks(dir.str(), 1, 1, stocks, false, progress, NoEventPump());
     TNestRequest input;
     input.DataRoot = dir.str();
     input.Job.Folder.Index = 1;

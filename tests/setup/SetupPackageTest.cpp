@@ -88,7 +88,7 @@ TEST(SetupPackage, PackagedFolderInstallsANewSystemAndReinstallsOverIt) {
         TFolderAndJobCombo combo;
         combo.Folder.Index = sample.folder;
         combo.Job.Index = 1;
-        ReadEntireJob(target.str(), combo, openJob, NoJobFileProgress());
+        ReadEntireJob(target.str(), combo, openJob, NoJobFileProgress(), NoEventPump());
         EXPECT_EQ(openJob.JobItemCount, sample.items) << sample.job;
     }
 

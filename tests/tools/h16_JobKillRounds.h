@@ -108,14 +108,13 @@ inline void PrepareTree(const std::string &root) {
     CreateDirectoryFile(root, kFolder);
     TOpenJob job;
     LoadJobVersion(job, 0);
-    WriteJob(root, Combo(kJob), job, TTypesToWrite::AllTypes, NoJobFileProgress());
-    WriteJob(root, Combo(2), job, TTypesToWrite::AllTypes, NoJobFileProgress());
-    WriteJob(root, Combo(4), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+    WriteJob(root, Combo(kJob), job, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
+    WriteJob(root, Combo(2), job, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
+    WriteJob(root, Combo(4), job, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     LoadJobVersion(job, 1);
-    WriteJob(root, Combo(3), job, TTypesToWrite::AllTypes, NoJobFileProgress());
-    ReportPhysicalSort = false;
+    WriteJob(root, Combo(3), job, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     TSortingCallbacks none;
-    SortJobMaterial(root, kFolder, 4, TSortingMethod::PhysicallyBySize, none);
+    SortJobMaterial(root, kFolder, 4, TSortingMethod::PhysicallyBySize, false, none, NoEventPump());
 }
 
 // Starts the tool with these arguments, stdout to a pipe; answers its pid and the pipe.

@@ -50,14 +50,14 @@ int main(int argc, char **argv) {
             if (!LockJob(root, kFolder, kJob, lock))
                 return 1;
             std::cout << "r" << std::flush;
-            ReportPhysicalSort = false;
             TSortingCallbacks none;
             TOpenJob job;
             for (int round = 0;; ++round) {
                 LoadJobVersion(job, mode == "save" ? round % 2 : 0);
-                WriteJob(root, Combo(kJob), job, TTypesToWrite::AllTypes, NoJobFileProgress());
+                WriteJob(root, Combo(kJob), job, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
                 if (mode == "sort")
-                    SortJobMaterial(root, kFolder, kJob, TSortingMethod::PhysicallyBySize, none);
+                    SortJobMaterial(root, kFolder, kJob, TSortingMethod::PhysicallyBySize, false, none,
+                                    NoEventPump());
             }
         }
         if (argc == 5 && mode == "names") {

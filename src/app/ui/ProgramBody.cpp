@@ -6,7 +6,6 @@
 #include "core/ui/FolderPicker.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/ModuleCommands.h"
-#include "mainwindow/ui/TfrmHalvorMfgUnmatchedStocks.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "platform/Error.h"
 #include "platform/ExceptionGuard.h"
@@ -78,7 +77,6 @@ int RunMainProgram(int argc, char **argv) {
     // Created hidden and never shown: every printout makes render forms of its own.
     TfrmRenderPseudoCodeFileToPrinter frmRenderPseudoCodeFileToPrinter;
     TfrmRenderPseudoCodeFileToSynPDF frmRenderPseudoCodeFileToSynPDF;
-    frmHalvorMfgUnmatchedStocks = new TfrmHalvorMfgUnmatchedStocks(frmMain.get());
     frmMain->show();
     const int exitCode = app.exec();
     // The background program copy never outlives the program.

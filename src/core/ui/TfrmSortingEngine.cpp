@@ -6,6 +6,7 @@
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,17 +17,6 @@
 #include <memory>
 
 namespace twk {
-namespace {
-
-// Keeps the form painted between sort passes. The form refuses to close meanwhile, and
-// its timer has stopped, so nothing the loop delivers can start a second run.
-class TFormSortingCallbacks : public TSortingCallbacks {
-public:
-    void ProcessPendingMessages() override { QCoreApplication::processEvents(); }
-};
-
-} // namespace
-
 TfrmSortingEngine::TfrmSortingEngine(QWidget *owner) : QDialog(owner) {
     setObjectName("frmSortingEngine");
     setWindowTitle("Sorting Material");
@@ -76,8 +66,11 @@ void TfrmSortingEngine::SortMaterial() {
         TFormBusyGuard busy(this);
         QCoreApplication::processEvents();
         const TFolderAndJobCombo &slot = JobSlots[OpenJobToSort];
-        TFormSortingCallbacks callbacks;
-        SortJobMaterial(DataRoot, slot.Folder.Index, slot.Job.Index, SortingMethod, callbacks);
+        // The pump keeps the form painted between sort passes. The form refuses to close
+        // meanwhile, and its timer has stopped, so nothing it delivers starts a second run.
+        TSortingCallbacks callbacks;
+        SortJobMaterial(DataRoot, slot.Folder.Index, slot.Job.Index, SortingMethod, ReportPhysicalSort,
+                        callbacks, QtEventPump());
         CompletionStatus = 1;
     });
     Finish();
@@ -100,10 +93,12 @@ void TfrmSortingEngine::reject() {
         QDialog::reject();
 }
 
-bool RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TSortingMethod method) {
+bool RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TSortingMethod method,
+                      bool reportPhysicalSort) {
     const auto form = std::make_unique<TfrmSortingEngine>(QApplication::activeWindow());
     form->OpenJobToSort = inventoryList || masterPriceList || buyList ? 2 : 1;
     form->SortingMethod = method;
+    form->ReportPhysicalSort = reportPhysicalSort;
     form->exec();
     const int status = form->CompletionStatus;
     if (status != 1)
@@ -112,38 +107,31 @@ bool RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TS
 }
 
 bool SortJobNonPhysicallyBySize() {
-    ReportPhysicalSort = false;
-    return RunSortingEngine(false, false, false, TSortingMethod::NonPhysicallyBySize);
+    return RunSortingEngine(false, false, false, TSortingMethod::NonPhysicallyBySize, false);
 }
 
 void SortJobPhysicallyBySize() {
-    ReportPhysicalSort = true;
-    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyBySize);
+    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyBySize, true);
 }
 
 void SortInventoryList() {
-    ReportPhysicalSort = false;
-    RunSortingEngine(true, false, false, TSortingMethod::PhysicallyBySize);
+    RunSortingEngine(true, false, false, TSortingMethod::PhysicallyBySize, false);
 }
 
 void SortMasterPriceList() {
-    ReportPhysicalSort = false;
-    RunSortingEngine(false, true, false, TSortingMethod::PhysicallyBySize);
+    RunSortingEngine(false, true, false, TSortingMethod::PhysicallyBySize, false);
 }
 
 void SortBuyList() {
-    ReportPhysicalSort = false;
-    RunSortingEngine(false, false, true, TSortingMethod::PhysicallyBySize);
+    RunSortingEngine(false, false, true, TSortingMethod::PhysicallyBySize, false);
 }
 
 void SortJobPhysicallyByMajorMarkOnly() {
-    ReportPhysicalSort = true;
-    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyByMajorMarkOnly);
+    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyByMajorMarkOnly, true);
 }
 
 void SortJobPhysicallyByAnyPieceMark() {
-    ReportPhysicalSort = true;
-    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyByAnyPieceMark);
+    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyByAnyPieceMark, true);
 }
 
 } // namespace twk

@@ -23,6 +23,8 @@ public:
     TSortingMethod SortingMethod = TSortingMethod::NonPhysicallyBySize;
     // 1: the open job (job slot 1); 2: the list in job slot 2.
     int OpenJobToSort = 1;
+    // A completed physical sort ends with its confirmation message.
+    bool ReportPhysicalSort = false;
     // 99 until the run has finished, then 1.
     int CompletionStatus = 99;
 
@@ -53,7 +55,8 @@ private:
 // Shows the form modally for the open job, or for the list in job slot 2 when one of the
 // three flags is set, and reports a run that did not finish in an error box. True when the
 // run finished.
-bool RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TSortingMethod method);
+bool RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TSortingMethod method,
+                      bool reportPhysicalSort);
 
 // The entry points of the program's sorts. The non-physical sort answers whether it
 // finished (its failure has been reported).

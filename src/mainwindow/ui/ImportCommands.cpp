@@ -24,23 +24,27 @@ void SetFilledImportLineFields(const TMaterialItemEntryFields *fields) {
 }
 
 void WireImportCommands(TfrmMain &window) {
-    TfrmEnterEditMaterialItem::SetImportLinePopulator([](TfrmEnterEditMaterialItem &form, int32_t materialType) {
-        if (FilledImportLineFields) {
-            form.SetEntryFields(*FilledImportLineFields);
-            form.SDS2MajorMarkCorrectionMode = SDS2MajorMarkCorrectionMode;
-            return;
-        }
-        TMaterialItemEntryFields fields = form.EntryFields();
-        TImportLineContext context;
-        context.InchesJob = form.inches_job;
-        context.MetricJob = form.metric_job;
-        context.NormalMarkScheme = normal_mark_scheme;
-        context.RedundantMajorPieceMarkToWatchFor = form.RedundantMajorPieceMarkToWatchFor;
-        context.AskSDS2ImportOptions = [&form] { return AskSDS2ImportOptions(&form); };
-        PopulateImportLineFields(fields, materialType, context);
-        form.SetEntryFields(fields);
-        form.SDS2MajorMarkCorrectionMode = SDS2MajorMarkCorrectionMode;
-    });
+    TfrmEnterEditMaterialItem::SetImportLinePopulator(
+        [](TfrmEnterEditMaterialItem &form, int32_t materialType) {
+            if (!form.ImportRun)
+                return;
+            TImportState &run = *form.ImportRun;
+            if (FilledImportLineFields) {
+                form.SetEntryFields(*FilledImportLineFields);
+                form.SDS2MajorMarkCorrectionMode = run.SDS2MajorMarkCorrectionMode;
+                return;
+            }
+            TMaterialItemEntryFields fields = form.EntryFields();
+            TImportLineContext context;
+            context.InchesJob = form.inches_job;
+            context.MetricJob = form.metric_job;
+            context.NormalMarkScheme = normal_mark_scheme;
+            context.RedundantMajorPieceMarkToWatchFor = form.RedundantMajorPieceMarkToWatchFor;
+            context.AskSDS2ImportOptions = [&form] { return AskSDS2ImportOptions(&form); };
+            PopulateImportLineFields(fields, materialType, run, context);
+            form.SetEntryFields(fields);
+            form.SDS2MajorMarkCorrectionMode = run.SDS2MajorMarkCorrectionMode;
+        });
     window.WireMenuEntry("ImportExternalData", [&window] { window.ImportExternalDataClick(); });
 }
 

@@ -13,13 +13,12 @@
 #include "platform/Error.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
-#include "platform/ScopeExit.h"
 #include "platform/ui/BorderIcons.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/QtEventPump.h"
 #include "reports/Printout.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -47,14 +46,6 @@ constexpr const char *kInformation =
     "CSV means comma-separated values.  A comma delimiter with the quote text qualifier works well with most "
     "spreadsheet programs.\n\n"
     "The first three combinations below are the best choices in most cases.  Please select one of the following:";
-
-// Clears the unit's lists of the customer layout on every way out of an export.
-struct TCustomerLists {
-    ~TCustomerLists() {
-        RawMaterialList.Clear();
-        UnmatchedRawMaterialStocks.clear();
-    }
-};
 
 } // namespace
 
@@ -139,7 +130,6 @@ void TExportDataForm::FormCreate() {
     OnShowEventPreviouslyEncountered = false;
     ExportRunning = false;
     ExportDialogBusy = false;
-    ExportInCustomerLayout = false;
     btbtnExport->setEnabled(false);
 }
 
@@ -212,7 +202,8 @@ void TExportDataForm::btbtnExportClick() {
             return;
     }
     DelimitingMethod = SelectedMethod();
-    ExportInCustomerLayout =
+    TCustomerLayoutExport customer;
+    customer.ExportInCustomerLayout =
         SystemOptionEnabled(kCustomerRawMaterialExportMode) && AskYesNo(CustomerLayoutQuestion);
 
     ExportRunning = true;
@@ -221,46 +212,41 @@ void TExportDataForm::btbtnExportClick() {
     DisableFormWhileBusy(this, btbtnCancel, Qt::WaitCursor);
     bool canceled = true;
     {
-        TCustomerLists lists;
         // Everything after the export runs whatever the export did.
         struct TCleanUp {
             TExportDataForm &form;
-            bool customer;
+            const TCustomerLayoutExport &customer;
             ~TCleanUp() {
-                ExportRunning = false;
+                form.ExportRunning = false;
                 try {
-                    if (customer && !UnmatchedRawMaterialStocks.empty()) {
-                        TfrmHalvorMfgUnmatchedStocks local(&form);
-                        TfrmHalvorMfgUnmatchedStocks *shown =
-                            frmHalvorMfgUnmatchedStocks ? frmHalvorMfgUnmatchedStocks.data() : &local;
-                        shown->UnmatchedStocks = UnmatchedRawMaterialStocks;
-                        ShowModal(*shown);
+                    if (customer.ExportInCustomerLayout && !customer.UnmatchedRawMaterialStocks.empty()) {
+                        TfrmHalvorMfgUnmatchedStocks shown(&form);
+                        shown.UnmatchedStocks = customer.UnmatchedRawMaterialStocks;
+                        ShowModal(shown);
                     }
                     EnableFormAfterBusy(&form, Qt::ArrowCursor, form.btbtnCancel);
                 } catch (...) {
                     // The export's own failure, if any, is the one reported.
                 }
-                ExportDialogBusy = false;
+                form.ExportDialogBusy = false;
             }
-        } cleanUp{*this, ExportInCustomerLayout};
+        } cleanUp{*this, customer};
 
-        if (ExportInCustomerLayout) {
+        if (customer.ExportInCustomerLayout) {
             const std::string halvor = HalvorFileName(DataRoot);
             if (!FileExists(halvor)) {
                 ShowErrorBox(HalvorFileMissingMessage(halvor));
             } else {
                 try {
-                    LoadHalvorList(halvor, RawMaterialList);
+                    LoadHalvorList(halvor, customer.RawMaterialList);
                 } catch (const TwkError &error) {
                     // An unreadable list exports as an empty one.
-                    RawMaterialList.Clear();
+                    customer.RawMaterialList.Clear();
                     ShowErrorBox(error.what());
                 }
             }
         }
-        ExportProcessMessages = [] { QCoreApplication::processEvents(); };
-        const TScopeExit pumpReset([] { ExportProcessMessages = nullptr; });
-        canceled = ExportJobToDelimitedFile(FileName, DelimitingMethod);
+        canceled = ExportJobToDelimitedFile(FileName, DelimitingMethod, customer, QtEventPump());
     }
     if (!canceled)
         accept();

@@ -25,6 +25,10 @@ public:
     // The trimmed file name and the method of the last Export click.
     std::string FileName;
     TExportDelimitingMethod DelimitingMethod = TExportDelimitingMethod::TabDelimitedNoEncapsulator;
+    // Set while the export runs.
+    bool ExportRunning = false;
+    // Set from the start of an Export click to the end of its clean-up.
+    bool ExportDialogBusy = false;
 
     QGroupBox *grpFileName = nullptr;
     QLabel *lblFileNameHint = nullptr;

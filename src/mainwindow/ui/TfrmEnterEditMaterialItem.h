@@ -9,8 +9,7 @@
 //     grade lists (types 1..23) and PriceUnit (types 1..24) from the open job, and OpenJob.
 //  3. For each use: set UsageMode, MaterialItem (its MaterialType selects the layout),
 //     RedundantMajorPieceMarkToWatchFor, RedundantMajorMarkQuantityToWatchFor,
-//     MarkPreviousItemForDeletion := false, AutomaticEntryMode, and for import
-//     SDS2MajorMarkCorrectionMode.
+//     MarkPreviousItemForDeletion := false, AutomaticEntryMode, and for import ImportRun.
 //  4. Invisible use: ModelessDialogFinished := false, DialogIsBeingUsedInModelessFashion :=
 //     true, call Grunt(), then let events run until ModelessDialogFinished is true (the form
 //     shows itself only when the item fails a check, and the user corrects it or cancels).
@@ -40,6 +39,8 @@ class QPushButton;
 class QValidator;
 
 namespace twk {
+
+struct TImportState;
 
 class TfrmEnterEditMaterialItem : public QDialog {
     Q_OBJECT
@@ -73,6 +74,8 @@ public:
     int32_t ItemErrorCode = 0; // 0 after a successful OK, else the code of the last failed check
     // Import only: the SDS/2 choice of the import run (the import sets it as it decides).
     TSDS2MajorMarkCorrectionMode SDS2MajorMarkCorrectionMode = TSDS2MajorMarkCorrectionMode::NotYetDecided;
+    // Import only: the import whose current line is entered.
+    TImportState *ImportRun = nullptr;
 
     // --- published methods ---------------------------------------------------------------
     // Lays the form out for MaterialItem.MaterialType, fills it, and in automatic mode presses OK.
@@ -93,8 +96,8 @@ public:
     TMaterialItemEntryFields EntryFields() const;
     void SetEntryFields(const TMaterialItemEntryFields &fields);
 
-    // The import of external files fills the fields of each line through this (it may add
-    // one entry to each drop-down list and set SDS2MajorMarkCorrectionMode).
+    // The import of external files fills the fields of each line of ImportRun through this
+    // (it may add one entry to each drop-down list and set SDS2MajorMarkCorrectionMode).
     using TImportLinePopulator = std::function<void(TfrmEnterEditMaterialItem &form, int32_t materialType)>;
     static void SetImportLinePopulator(TImportLinePopulator populator);
 

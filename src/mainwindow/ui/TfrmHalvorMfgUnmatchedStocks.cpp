@@ -14,8 +14,6 @@
 
 namespace twk {
 
-QPointer<TfrmHalvorMfgUnmatchedStocks> frmHalvorMfgUnmatchedStocks;
-
 TfrmHalvorMfgUnmatchedStocks::TfrmHalvorMfgUnmatchedStocks(QWidget *owner) : QDialog(owner) {
     setObjectName("frmHalvorMfgUnmatchedStocks");
     setWindowTitle("Stock Sizes Without Made to Manage Raw Material Numbers    ");

@@ -2,7 +2,6 @@
 // The stock sizes of a customer-layout export that have no raw material number, in the
 // order they were found.
 #include <QDialog>
-#include <QPointer>
 #include <string>
 #include <vector>
 
@@ -30,8 +29,5 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
 };
-
-// The instance the program creates at start (owned by the main window); null before.
-extern QPointer<TfrmHalvorMfgUnmatchedStocks> frmHalvorMfgUnmatchedStocks;
 
 } // namespace twk

@@ -346,8 +346,8 @@ void TfrmMain::ApplyMenuEntryStates() {
     context.JobOpen = jobDependentItemsEnabled_;
     context.ItemRows = ListModel->rowCount();
     context.SelectedRows = SelectedRowCount(ListView1);
-    context.ClipboardItems = ClipboardItemCount;
-    context.PreviousEntryAvailable = PreviousEntryAvailable;
+    context.ClipboardItems = State.Clipboard.ClipboardItemCount;
+    context.PreviousEntryAvailable = State.PreviousEntryAvailable;
     const auto wired = [this](std::string_view name) { return MenuEntryWired(name); };
     for (const TMenuEntry &entry : MainMenuEntries()) {
         if (entry.Kind == TMenuEntryKind::Separator)
@@ -401,9 +401,9 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
     btnRedoLastOperation->setVisible(false);
 
     // 4.
-    DeferredResolutionWarningPending = false;
-    DeferredFontWarningPending = false;
-    MainFormBusyFlags = TMainFormBusyFlags();
+    State.DeferredResolutionWarningPending = false;
+    State.DeferredFontWarningPending = false;
+    State.MainFormBusyFlags = TMainFormBusyFlags();
     QApplication::instance()->installEventFilter(this); // the window sees every key first
     job_.JobChangeCount = 0;
     job_.TimeOfLastJobSave = 0;
@@ -416,8 +416,8 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
 
     // 6.
     if (ResolutionNeedsWarning(screenRect.width(), screenRect.height())) {
-        DeferredResolutionWarning = ResolutionWarningText(screenRect.width(), screenRect.height());
-        DeferredResolutionWarningPending = true;
+        State.DeferredResolutionWarning = ResolutionWarningText(screenRect.width(), screenRect.height());
+        State.DeferredResolutionWarningPending = true;
     }
 
     // 6a.
@@ -472,8 +472,8 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
         AutoSizeListColumn(ListView1, column);
 
     // 15.
-    ClipboardItemCount = 0;
-    ClipboardHoldsCutItems = false;
+    State.Clipboard.ClipboardItemCount = 0;
+    State.Clipboard.ClipboardHoldsCutItems = false;
     EnterEditMaterialItemFormCreated = false;
     MainFormGUIDisabled = false;
 }
@@ -503,8 +503,8 @@ void TfrmMain::ChooseListFont() {
     bool warn = false;
     const std::string face = ChooseListFontFace(courier, fixedFaces, warn);
     if (warn) {
-        DeferredFontWarning = FontWarningText();
-        DeferredFontWarningPending = true;
+        State.DeferredFontWarning = FontWarningText();
+        State.DeferredFontWarningPending = true;
     }
     QFont font(AnsiToQString(face));
     font.setPointSize(10);
@@ -542,7 +542,7 @@ void TfrmMain::tmrOpenJobAtProgramStartupTimer() {
     // 1.
     tmrOpenJobAtProgramStartup->stop();
     SessionTag = MakeSessionTag();
-    PreviousEntryAvailable = false;
+    State.PreviousEntryAvailable = false;
     ApplyMenuEntryStates();
     QCoreApplication::processEvents();
 
@@ -566,10 +566,10 @@ void TfrmMain::tmrOpenJobAtProgramStartupTimer() {
         InformUserThatMostFunctionsAreNowDisabled("You have chosen to not open a job.");
 
     // 5.
-    if (DeferredResolutionWarningPending && !SystemOptionEnabled(SuppressResolutionWarningOption))
-        ShowErrorBox(DeferredResolutionWarning);
-    if (DeferredFontWarningPending)
-        ShowErrorBox(DeferredFontWarning);
+    if (State.DeferredResolutionWarningPending && !SystemOptionEnabled(SuppressResolutionWarningOption))
+        ShowErrorBox(State.DeferredResolutionWarning);
+    if (State.DeferredFontWarningPending)
+        ShowErrorBox(State.DeferredFontWarning);
 }
 
 // OpenAJob and OpenJobClick: mainwindow/ui/TfrmMainJob.cpp.
@@ -701,7 +701,7 @@ bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     state.FocusIsListView = FocusIsInListView();
     state.EditEnabled = btnEditSelectedItem->isEnabled();
     state.DeleteEnabled = btnDeleteSelectedItems->isEnabled();
-    state.PreviousEntryAvailable = PreviousEntryAvailable;
+    state.PreviousEntryAvailable = State.PreviousEntryAvailable;
     state.CopyByPieceMarkEnabled = btnCopyByPieceMarkToClipboard->isEnabled();
     state.PasteEnabled = btnPasteAtInsertionPoint->isEnabled();
     state.CopyEnabled = btnCopySelectedItemsToClipboard->isEnabled();
@@ -759,10 +759,10 @@ void TfrmMain::ForwardKeyToList(int key, Qt::KeyboardModifiers modifiers) {
 // Closing
 
 bool TfrmMain::FormCloseQuery() {
-    if (MainFormGUIDisabled || MainFormBusyFlags.Any())
+    if (MainFormGUIDisabled || State.MainFormBusyFlags.Any())
         return false;
     // The question has only Yes and No, so it is answered on the first asking.
-    if (ClipboardHoldsCutItems)
+    if (State.Clipboard.ClipboardHoldsCutItems)
         return AskYesNo(CutItemsExitQuestion());
     return true;
 }

@@ -2,6 +2,7 @@
 // The main window: the open job's item list, the insert, modify and clipboard buttons,
 // the main menu, and the life of the program from start-up to exit.
 #include "core/ui/MainWindowLink.h"
+#include "mainwindow/Main.h"
 #include "platform/NamedMutex.h"
 #include "platform/ui/ModalRunner.h"
 
@@ -34,6 +35,7 @@ class TItemListView;
 class TJobItemsModel;
 enum class TTypesToWrite : std::uint8_t; // mainwindow/JobInMemory.h
 // List editing and menu commands: core/Globals.h
+struct TImportState; // mainwindow/ImportExternalData.h
 struct TMaterialItem;
 enum class TEnterEditImportMode : std::uint8_t;
 enum class TTypesToNest : std::uint8_t;
@@ -51,6 +53,8 @@ public:
     ~TfrmMain() override;
 
     // ---- State ----
+    // The busy flags, the program's clipboard, the last entry and the deferred warnings.
+    TMainWindowState State;
     bool EnterEditMaterialItemFormCreated = false;
     bool MainFormGUIDisabled = false;
     bool OnShowEventPreviouslyEncountered = false;
@@ -181,8 +185,9 @@ public:
     int InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode,
                                             const TMaterialItem &MaterialItemBeingInsertedOrEdited,
                                             const std::string &RedundantMajorPieceMarkToWatchFor,
-                                            int RedundantMajorMarkQuantityToWatchFor, bool UseAutomaticEntryForm,
-                                            bool &UserCanceled);
+                                            int RedundantMajorMarkQuantityToWatchFor,
+                                            bool UseAutomaticEntryForm, bool &UserCanceled,
+                                            TImportState *ImportRun = nullptr);
     bool InsertNewPreInitializedMaterialItem(const TMaterialItem &NewItem, bool UseAutomaticEntryForm);
     void InsertNewBlankMaterialItem(int MaterialType);
     void btnInsertClick(int MaterialType); // the 24 insert buttons
@@ -262,7 +267,7 @@ public:
     // ===== end of the program's clipboard =====
     // ===== Import of external item files (mainwindow/ui/TfrmMainImport.cpp) =====
     void ImportExternalDataClick();
-    void ImportItemsOneAtATime(const std::string &FileName);
+    void ImportItemsOneAtATime(const std::string &FileName, TImportState &run);
     // The KISS-source warning of the identification line; true aborts the import.
     bool AskUserWhetherToAbortKISSImport(const std::string &ImportedItemLine);
     // ===== end of import =====

@@ -42,14 +42,14 @@ void TfrmMain::btnCutSelectedItemsToClipboardClick() {
     if (ListCommandsRefused())
         return;
     {
-        TBusyFlagGuard busy(MainFormBusyFlags.Cut);
-        if (ConfirmReplacingCutItemsOnClipboard(ClipboardHoldsCutItems, true)) {
+        TBusyFlagGuard busy(State.MainFormBusyFlags.Cut);
+        if (ConfirmReplacingCutItemsOnClipboard(State.Clipboard.ClipboardHoldsCutItems, true)) {
             const std::vector<TMaterialItem> cut = HandleCutAndDeleteOperations(true);
             if (!cut.empty()) {
-                ClipboardItemCount = 0;
+                State.Clipboard.ClipboardItemCount = 0;
                 for (const TMaterialItem &item : cut)
-                    ClipboardItems[++ClipboardItemCount] = item;
-                ClipboardHoldsCutItems = true;
+                    State.Clipboard.ClipboardItems[++State.Clipboard.ClipboardItemCount] = item;
+                State.Clipboard.ClipboardHoldsCutItems = true;
             }
         }
     }
@@ -59,8 +59,8 @@ void TfrmMain::btnCutSelectedItemsToClipboardClick() {
 void TfrmMain::btnCopySelectedItemsToClipboardClick() {
     if (ListCommandsRefused())
         return;
-    TBusyFlagGuard busy(MainFormBusyFlags.Copy);
-    if (!ConfirmReplacingCutItemsOnClipboard(ClipboardHoldsCutItems, false))
+    TBusyFlagGuard busy(State.MainFormBusyFlags.Copy);
+    if (!ConfirmReplacingCutItemsOnClipboard(State.Clipboard.ClipboardHoldsCutItems, false))
         return;
     const std::vector<int> lines = SelectedLines(ListView1);
     if (lines.empty())
@@ -68,9 +68,9 @@ void TfrmMain::btnCopySelectedItemsToClipboardClick() {
     if (lines.size() > 1) {
         THourglassGuard hourglass;
         QCoreApplication::processEvents();
-        CopyLinesToClipboard(job_, lines);
+        CopyLinesToClipboard(job_, lines, State.Clipboard);
     } else {
-        CopyLinesToClipboard(job_, lines);
+        CopyLinesToClipboard(job_, lines, State.Clipboard);
     }
     QCoreApplication::processEvents();
     ApplyMenuEntryStates();
@@ -79,8 +79,8 @@ void TfrmMain::btnCopySelectedItemsToClipboardClick() {
 void TfrmMain::btnCopyByPieceMarkToClipboardClick() {
     if (ListCommandsRefused())
         return;
-    TBusyFlagGuard busy(MainFormBusyFlags.Copy);
-    if (!ConfirmReplacingCutItemsOnClipboard(ClipboardHoldsCutItems, false))
+    TBusyFlagGuard busy(State.MainFormBusyFlags.Copy);
+    if (!ConfirmReplacingCutItemsOnClipboard(State.Clipboard.ClipboardHoldsCutItems, false))
         return;
     const auto input = [this](const std::string &shown) -> std::optional<std::string> {
         QInputDialog box(this);
@@ -91,18 +91,18 @@ void TfrmMain::btnCopyByPieceMarkToClipboardClick() {
             return std::nullopt;
         return QStringToAnsi(box.textValue());
     };
-    if (CopyByPieceMarkToClipboard(job_, input, LastPieceMarkTyped) > 0)
+    if (CopyByPieceMarkToClipboard(job_, input, LastPieceMarkTyped, State.Clipboard) > 0)
         ApplyMenuEntryStates();
 }
 
 void TfrmMain::btnPasteAtInsertionPointClick() {
     if (ListCommandsRefused())
         return;
-    TBusyFlagGuard busy(MainFormBusyFlags.Paste);
+    TBusyFlagGuard busy(State.MainFormBusyFlags.Paste);
     bool oneAtATime = PasteSingleLineWithReview();
-    if (ClipboardItemCount >= 2) {
+    if (State.Clipboard.ClipboardItemCount >= 2) {
         TfrmChoosePasteMethod dialog(this);
-        dialog.NumClipboardItems = ClipboardItemCount;
+        dialog.NumClipboardItems = State.Clipboard.ClipboardItemCount;
         ShowModal(dialog);
         oneAtATime = dialog.PasteOneAtATimeWithReview;
     }
@@ -110,9 +110,11 @@ void TfrmMain::btnPasteAtInsertionPointClick() {
         PasteClipboardItemsOneAtATime(false);
         return;
     }
-    const std::string refusal = PasteAllAtOnceRefusal(
-        job_.JobItemCount, job_.JobLineCountByType, ClipboardItems, ClipboardItemCount,
-        [this](const std::string &mark) { return PieceMarkIsInProductionControlHistory(job_, mark); });
+    const std::string refusal =
+        PasteAllAtOnceRefusal(job_.JobItemCount, job_.JobLineCountByType, State.Clipboard.ClipboardItems,
+                              State.Clipboard.ClipboardItemCount, [this](const std::string &mark) {
+                                  return PieceMarkIsInProductionControlHistory(job_, mark);
+                              });
     if (!refusal.empty()) {
         ShowErrorBox(refusal);
         return;
@@ -157,15 +159,15 @@ void TfrmMain::PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm) {
         }
     } restore{*this, switchedToBelow, UseInvisbleEntryForm, rowsBefore};
 
-    for (int j = 1; j <= ClipboardItemCount; ++j) {
-        const TMaterialItem item = ClipboardItems[j];
+    for (int j = 1; j <= State.Clipboard.ClipboardItemCount; ++j) {
+        const TMaterialItem item = State.Clipboard.ClipboardItems[j];
         const bool added = InsertNewPreInitializedMaterialItem(item, UseInvisbleEntryForm);
         if (added && !switchedToBelow && rbInsertAboveCurrentSelection->isChecked()) {
             rbInsertBelowCurrentSelection->setChecked(true);
             switchedToBelow = true;
         }
     }
-    ClipboardHoldsCutItems = false;
+    State.Clipboard.ClipboardHoldsCutItems = false;
 }
 
 } // namespace twk

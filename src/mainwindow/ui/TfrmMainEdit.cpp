@@ -55,7 +55,7 @@ void RemoveRows(TJobItemsModel *model, const std::vector<int> &rows) {
 } // namespace
 
 bool TfrmMain::ListCommandsRefused() const {
-    return MainFormGUIDisabled || MainFormBusyFlags.Any();
+    return MainFormGUIDisabled || State.MainFormBusyFlags.Any();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -89,7 +89,8 @@ int TfrmMain::InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode
                                                   const TMaterialItem &MaterialItemBeingInsertedOrEdited,
                                                   const std::string &RedundantMajorPieceMarkToWatchFor,
                                                   int RedundantMajorMarkQuantityToWatchFor,
-                                                  bool UseAutomaticEntryForm, bool &UserCanceled) {
+                                                  bool UseAutomaticEntryForm, bool &UserCanceled,
+                                                  TImportState *ImportRun) {
     if (!UseAutomaticEntryForm)
         ReleaseEntryForm();
     QPointer<TfrmEnterEditMaterialItem> form =
@@ -113,6 +114,7 @@ int TfrmMain::InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode
     form->RedundantMajorMarkQuantityToWatchFor = RedundantMajorMarkQuantityToWatchFor;
     form->MarkPreviousItemForDeletion = false;
     form->AutomaticEntryMode = UseAutomaticEntryForm;
+    form->ImportRun = ImportRun;
 
     if (UseAutomaticEntryForm) {
         form->ModelessDialogFinished = false;
@@ -148,13 +150,13 @@ int TfrmMain::InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode
             ++job_.JobChangeCount;
             const int row = InsertMaterialItem(accepted);
             // Only the main member heading just above, as watched, is ever deleted.
-            if (form->MarkPreviousItemForDeletion &&
+            if (ImportRun && form->MarkPreviousItemForDeletion &&
                 IsWatchedMainMemberLine(job_, row - 1, RedundantMajorPieceMarkToWatchFor,
                                         RedundantMajorMarkQuantityToWatchFor))
-                AddMainMemberToDelete(row - 1);
+                ImportRun->AddMainMemberToDelete(row - 1);
         }
-        PreviousEntry = accepted;
-        PreviousEntryAvailable = true;
+        State.PreviousEntry = accepted;
+        State.PreviousEntryAvailable = true;
     }
     const int result = form->ItemErrorCode;
 
@@ -181,7 +183,7 @@ bool TfrmMain::InsertNewPreInitializedMaterialItem(const TMaterialItem &NewItem,
 void TfrmMain::InsertNewBlankMaterialItem(int MaterialType) {
     if (ListCommandsRefused())
         return;
-    TBusyFlagGuard busy(MainFormBusyFlags.Insert);
+    TBusyFlagGuard busy(State.MainFormBusyFlags.Insert);
     TMaterialItem item;
     item.MaterialType = MaterialType;
     InitNewMaterialItem(item, ToSequenceType(job_.JobDefaultSequence), job_.JobDefaultGradePrefixes,
@@ -207,7 +209,7 @@ void TfrmMain::EditExistingMaterialItem() {
     const std::vector<int> selected = SelectedRows(ListView1);
     if (selected.empty())
         return;
-    TBusyFlagGuard busy(MainFormBusyFlags.Edit);
+    TBusyFlagGuard busy(State.MainFormBusyFlags.Edit);
     bool canceled = false;
     const TMaterialItem line = job_.JobMaterialList[selected.front() + 1];
     InsertNewOrEditExistingMaterialItem(TEnterEditImportMode::EditExistingItem, line, "", 0, false, canceled);
@@ -220,15 +222,15 @@ void TfrmMain::btnEditSelectedItemClick() {
 
 void TfrmMain::RepeatPreviousEntry(const TMaterialItem &) {
     // The last entered or edited item, whatever the argument.
-    if (PreviousEntryAvailable)
-        InsertNewPreInitializedMaterialItem(PreviousEntry, false);
+    if (State.PreviousEntryAvailable)
+        InsertNewPreInitializedMaterialItem(State.PreviousEntry, false);
 }
 
 void TfrmMain::btnRepeatPreviousEntryClick() {
     if (ListCommandsRefused())
         return;
-    TBusyFlagGuard busy(MainFormBusyFlags.Insert);
-    RepeatPreviousEntry(PreviousEntry);
+    TBusyFlagGuard busy(State.MainFormBusyFlags.Insert);
+    RepeatPreviousEntry(State.PreviousEntry);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -238,7 +240,7 @@ void TfrmMain::btnDeleteSelectedItemsClick() {
     if (ListCommandsRefused())
         return;
     {
-        TBusyFlagGuard busy(MainFormBusyFlags.Delete);
+        TBusyFlagGuard busy(State.MainFormBusyFlags.Delete);
         HandleCutAndDeleteOperations(false);
     }
     UpdateGUIBasedOnListViewSelection();

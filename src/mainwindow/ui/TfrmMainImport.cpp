@@ -85,21 +85,21 @@ public:
         return window_.AskUserWhetherToAbortKISSImport(line);
     }
 
-    int32_t EnterImportedItem(const TMaterialItem &item, const std::string &watchedMark, int32_t watchedQuantity,
-                              TMaterialItem &accepted) override {
+    int32_t EnterImportedItem(TImportState &run, const TMaterialItem &item, const std::string &watchedMark,
+                              int32_t watchedQuantity, TMaterialItem &accepted) override {
         const TMaterialItemEntryFields fields = FillImportLineFields(
-            window_.OpenJob(), item, watchedMark, [this] { return AskSDS2ImportOptions(&window_); });
+            window_.OpenJob(), run, item, watchedMark, [this] { return AskSDS2ImportOptions(&window_); });
         const TEntryOkOutcome outcome =
-            CheckImportLineFields(window_.OpenJob(), fields, item, watchedMark, watchedQuantity);
+            CheckImportLineFields(window_.OpenJob(), run, fields, item, watchedMark, watchedQuantity);
         if (outcome.ErrorCode != 0)
-            return EnterInShownForm(item, watchedMark, watchedQuantity, fields, accepted);
+            return EnterInShownForm(run, item, watchedMark, watchedQuantity, fields, accepted);
         const int row = AddRow(outcome.Item);
         // Only the main member heading just above, as watched, is ever deleted.
         if (outcome.MarkPreviousItemForDeletion &&
             IsWatchedMainMemberLine(window_.OpenJob(), row - 1, watchedMark, watchedQuantity))
-            AddMainMemberToDelete(row - 1);
-        PreviousEntry = outcome.Item;
-        PreviousEntryAvailable = true;
+            run.AddMainMemberToDelete(row - 1);
+        window_.State.PreviousEntry = outcome.Item;
+        window_.State.PreviousEntryAvailable = true;
         accepted = outcome.Item;
         return 0;
     }
@@ -203,15 +203,17 @@ private:
 
     // The refused line in the entry form, shown with the line's fields for the user to
     // correct or cancel.
-    int32_t EnterInShownForm(const TMaterialItem &item, const std::string &watchedMark, int32_t watchedQuantity,
-                             const TMaterialItemEntryFields &fields, TMaterialItem &accepted) {
+    int32_t EnterInShownForm(TImportState &run, const TMaterialItem &item, const std::string &watchedMark,
+                             int32_t watchedQuantity, const TMaterialItemEntryFields &fields,
+                             TMaterialItem &accepted) {
         FlushRows();
         TFilledFieldsForTheForm filled(fields);
         bool canceled = false;
-        const int error = window_.InsertNewOrEditExistingMaterialItem(TEnterEditImportMode::ImportExternalItem, item,
-                                                                      watchedMark, watchedQuantity, true, canceled);
+        const int error =
+            window_.InsertNewOrEditExistingMaterialItem(TEnterEditImportMode::ImportExternalItem, item,
+                                                        watchedMark, watchedQuantity, true, canceled, &run);
         if (error == 0 && !canceled)
-            accepted = PreviousEntry;
+            accepted = window_.State.PreviousEntry;
         return error;
     }
 
@@ -238,15 +240,17 @@ void TfrmMain::ImportExternalDataClick() {
         return;
     SaveJobBeforeCommand();
     std::string fileName;
+    TImportState run;
     {
         TImportData dialog(this);
         ShowModal(dialog);
         if (dialog.Canceled)
             return;
         fileName = dialog.FileToImport;
-        AttemptToPlacePlateThicknessBeforeWidth = dialog.AttemptToPlacePlateThicknessBeforeWidth;
-        AttemptToPlaceCheckeredPlateThicknessBeforeWidth = dialog.AttemptToPlaceCheckeredPlateThicknessBeforeWidth;
-        AttemptToPlaceBarWidthBeforeThickness = dialog.AttemptToPlaceBarWidthBeforeThickness;
+        run.AttemptToPlacePlateThicknessBeforeWidth = dialog.AttemptToPlacePlateThicknessBeforeWidth;
+        run.AttemptToPlaceCheckeredPlateThicknessBeforeWidth =
+            dialog.AttemptToPlaceCheckeredPlateThicknessBeforeWidth;
+        run.AttemptToPlaceBarWidthBeforeThickness = dialog.AttemptToPlaceBarWidthBeforeThickness;
     }
     const std::string sequence = TrimBlanks(job_.JobDefaultSequence);
     bool apply = false;
@@ -256,12 +260,11 @@ void TfrmMain::ImportExternalDataClick() {
         ShowModal(dialog);
         apply = dialog.ApplyDefaultSequenceToImportedItems;
     }
-    ImportDefaultSequence = apply ? sequence : std::string();
-    ImportItemsOneAtATime(fileName);
-    SDS2MajorMarkCorrectionMode = TSDS2MajorMarkCorrectionMode::NotYetDecided;
+    run.ImportDefaultSequence = apply ? sequence : std::string();
+    ImportItemsOneAtATime(fileName, run);
 }
 
-void TfrmMain::ImportItemsOneAtATime(const std::string &FileName) {
+void TfrmMain::ImportItemsOneAtATime(const std::string &FileName, TImportState &run) {
     TImportFileText file;
     try {
         file = ReadImportFile(FileName);
@@ -280,7 +283,7 @@ void TfrmMain::ImportItemsOneAtATime(const std::string &FileName) {
         TListUpdateBracket bracket(ListView1);
         TImportProgressBar progress(*this, static_cast<int>(file.Lines.size()));
         TWindowImportHost host(*this);
-        ImportFileLinesOneAtATime(FileName, std::move(file.Lines), host);
+        ImportFileLinesOneAtATime(FileName, std::move(file.Lines), run, host);
         host.FlushRows();
     }
     EnableMainFormGUI();

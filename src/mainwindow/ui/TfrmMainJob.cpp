@@ -8,10 +8,10 @@
 #include "core/FunctionKeys.h"
 #include "core/ItemListStatus.h"
 #include "core/TimeRoutines.h"
-#include "core/ui/ListViewOps.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
 #include "core/ui/GUI.h"
+#include "core/ui/ListViewOps.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/OpenJob.h"
@@ -21,6 +21,7 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +48,6 @@ public:
         form_.ProgressBar1->setVisible(true);
     }
     void SetPosition(int position) override { form_.ProgressBar1->setValue(position); }
-    void ProcessMessages() override { QCoreApplication::processEvents(); }
     void Hide() override {
         form_.ProgressBar1->setValue(0);
         form_.ProgressBar1->setVisible(false);
@@ -63,8 +63,8 @@ bool MainJobIsOpen() {
     return JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0;
 }
 
-bool CutOrDeleteRunning() {
-    return MainFormBusyFlags.Cut || MainFormBusyFlags.Delete;
+bool CutOrDeleteRunning(const TMainFormBusyFlags &busy) {
+    return busy.Cut || busy.Delete;
 }
 
 } // namespace
@@ -81,7 +81,7 @@ void TfrmMain::ConnectItemList() {
     ListView1->OnKeyUp = [this](QKeyEvent *event) { RunGuarded([&] { ListView1KeyUp(event); }); };
     ListView1->OnViewChanged = [this] { RunGuarded([this] { UpdateStatusLabels(); }); };
     connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this, Guarded([this] {
-                if (!MainFormGUIDisabled && !CutOrDeleteRunning())
+                if (!MainFormGUIDisabled && !CutOrDeleteRunning(State.MainFormBusyFlags))
                     UpdateGUIBasedOnListViewSelection();
             }));
     WireMenuEntry("CloseCurrentJob", [this] { CloseCurrentJobClick(); });
@@ -99,24 +99,24 @@ void TfrmMain::ConnectItemList() {
 
 void TfrmMain::ReadEntireJob() {
     TMainWindowJobProgress progress(*this);
-    twk::ReadEntireJob(DataRoot, JobSlots[1], job_, progress);
+    twk::ReadEntireJob(DataRoot, JobSlots[1], job_, progress, QtEventPump());
 }
 
 void TfrmMain::WriteJob(TTypesToWrite TypesToWrite) {
     // A save inside another long operation leaves that one's busy state as it found it.
     const bool wasDisabled = MainFormGUIDisabled;
-    const bool wasSaving = MainFormBusyFlags.WriteJob;
-    MainFormBusyFlags.WriteJob = true;
+    const bool wasSaving = State.MainFormBusyFlags.WriteJob;
+    State.MainFormBusyFlags.WriteJob = true;
     MainFormGUIDisabled = true;
     TMainWindowJobProgress progress(*this);
     const auto end = [&] {
         progress.Hide();
         MainFormGUIDisabled = wasDisabled;
-        MainFormBusyFlags.WriteJob = wasSaving;
+        State.MainFormBusyFlags.WriteJob = wasSaving;
     };
     try {
         TFormBusyGuard busy(this, false, nullptr, ButtonToFocusWhenEnablingForm);
-        twk::WriteJob(DataRoot, JobSlots[1], job_, TypesToWrite, progress);
+        twk::WriteJob(DataRoot, JobSlots[1], job_, TypesToWrite, progress, QtEventPump());
     } catch (...) {
         end();
         throw;
@@ -167,7 +167,7 @@ void TfrmMain::LoadOrReloadMainDisplay() {
 // Status and selection
 
 void TfrmMain::UpdateStatusLabels() {
-    if (CutOrDeleteRunning())
+    if (CutOrDeleteRunning(State.MainFormBusyFlags))
         return;
     const int rows = ListModel->rowCount();
     lblLineCount->setText(QString::number(rows));
@@ -307,7 +307,7 @@ bool TfrmMain::ListView1KeyDown(QKeyEvent *event) {
     state.ListHasRows = rows > 0;
     state.ItemsSelected = SelectedRowCount(ListView1) > 0;
     state.DeleteEnabled = btnDeleteSelectedItems->isEnabled();
-    state.ClipboardHasItems = ClipboardItemCount > 0;
+    state.ClipboardHasItems = State.Clipboard.ClipboardItemCount > 0;
     const TListKeyDecision decision = DecideListKey(event->key(), event->modifiers(), state);
     switch (decision.Action) {
     case TListKeyAction::PassOn:

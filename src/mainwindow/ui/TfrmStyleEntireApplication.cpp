@@ -16,8 +16,6 @@
 
 namespace twk {
 
-std::string StyleNameAtOpening;
-
 TfrmStyleEntireApplication::TfrmStyleEntireApplication(QWidget *parent) : QDialog(parent) {
     setObjectName("frmStyleEntireApplication");
     setWindowTitle("Set the Entire Application's Display Style");

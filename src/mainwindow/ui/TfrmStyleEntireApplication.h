@@ -12,9 +12,6 @@ class QTimer;
 
 namespace twk {
 
-// The active style's name when the dialog was created.
-extern std::string StyleNameAtOpening;
-
 class TfrmStyleEntireApplication : public QDialog {
     Q_OBJECT
 
@@ -24,6 +21,8 @@ public:
     // In: shown at start-up. Out: the caller is to store the active style.
     bool CalledAutomatically = false;
     bool CallerNeedsToSaveStyle = false;
+    // The active style's name when the dialog was created.
+    std::string StyleNameAtOpening;
 
     QLabel *lblIntroduction;
     QLabel *lblStyle;

@@ -2,7 +2,6 @@
 
 #include "core/Files.h"
 #include "platform/Ansi.h"
-#include "platform/ui/QtEventPump.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -24,8 +23,6 @@ void TStockListProgressBar::SetRange(int maximum) {
 }
 
 void TStockListProgressBar::SetPosition(int position) { bar_->setValue(position); }
-
-void TStockListProgressBar::PumpMessages() { ProcessPendingEvents(); }
 
 void TStockListProgressBar::End() {
     bar_->setValue(bar_->maximum());

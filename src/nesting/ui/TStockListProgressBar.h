@@ -17,7 +17,6 @@ public:
     void Begin(const std::string &caption) override;
     void SetRange(int maximum) override;
     void SetPosition(int position) override;
-    void PumpMessages() override;
     void End() override;
 
 private:

@@ -52,7 +52,6 @@ public:
         label->setText(AnsiToQString(text));
         label->repaint();
     }
-    void ProcessMessages() override { QCoreApplication::processEvents(); }
 
 private:
     TfrmBuyListGenerator &form_;
@@ -266,6 +265,7 @@ void TfrmBuyListGenerator::btnGenerateBuyListClick() {
             generation.JobItems = JobItems;
             generation.JobItemCount = JobItems ? JobItemCount : 0;
             generation.StatusBar = &statusBar;
+            generation.Events = &QtEventPump();
             GenerateBuyList(generation);
 
             statusBar.SetPanelText(2, BuyListCompletelyBuiltText);

@@ -386,7 +386,7 @@ void TfrmNestingEngine::RunThreeThreads() {
 TNestingEngineLink &TfrmNestingEngine::MakeLink(TNestModule module,
                                                 std::unique_ptr<TNestingEngineLink> &holder) {
     if (NumThreads < 2)
-        holder = std::make_unique<TDirectNestingEngineLink>(*this, *this, *Clock, module, sw);
+        holder = std::make_unique<TDirectNestingEngineLink>(*this, *this, QtEventPump(), *Clock, module, sw);
     else
         holder = std::make_unique<TPostedNestingEngineLink>(*this, *this, *Clock, module, sw);
     return *holder;
@@ -433,7 +433,7 @@ void TfrmNestingEngine::SwitchToNestingInProgressGUI(bool NestingPlates) {
     c.NestingIsComplete->hide();
     c.TotalOptimizationPasses->hide();
     c.TotalNestingTime->hide();
-    ProcessMessages();
+    ProcessPendingEvents();
 }
 
 void TfrmNestingEngine::SwitchToNestingCompleteGUI(TTypeOfNestCompleted TypeOfNestCompleted) {
@@ -460,7 +460,7 @@ void TfrmNestingEngine::SwitchToNestingCompleteGUI(TTypeOfNestCompleted TypeOfNe
         c.TotalOptimizationPasses->show();
         c.TotalNestingTime->show();
     }
-    ProcessMessages();
+    ProcessPendingEvents();
 }
 
 void TfrmNestingEngine::ActivateTypeSpecificGUIItems(int32_t MaterialType, int32_t TotalItems) {
@@ -472,7 +472,7 @@ void TfrmNestingEngine::ActivateTypeSpecificGUIItems(int32_t MaterialType, int32
     SetLabelText(c.GaugeDescription, GaugeDescriptionText(MaterialType, TotalItems));
     c.GaugeDescription->show();
     c.NumSimilarItems->show();
-    ProcessMessages();
+    ProcessPendingEvents();
 }
 
 void TfrmNestingEngine::DeactivateTypeSpecificGUIItems(int32_t MaterialType) {
@@ -483,7 +483,7 @@ void TfrmNestingEngine::DeactivateTypeSpecificGUIItems(int32_t MaterialType) {
     c.GaugeDescription->clear();
     c.GaugeDescription->hide();
     c.NumSimilarItems->hide();
-    ProcessMessages();
+    ProcessPendingEvents();
 }
 
 void TfrmNestingEngine::UpdateMaterialTypeLabel(int32_t MaterialType) {
@@ -499,7 +499,7 @@ void TfrmNestingEngine::UpdateProgressGauge(int32_t MaterialType, int32_t ItemsN
                                             int32_t TotalItemsForType) {
     Controls(ModuleOfType(MaterialType))
         .ProgressStatus->setValue(NestingGaugePercent(ItemsNestedForType, TotalItemsForType));
-    ProcessMessages();
+    ProcessPendingEvents();
 }
 
 void TfrmNestingEngine::DisplayClosingMessage(TTypeOfNestCompleted TypeOfNestCompleted) {
@@ -536,14 +536,14 @@ void TfrmNestingEngine::DisplayClosingMessage(TTypeOfNestCompleted TypeOfNestCom
         lblClickOkToExit->show();
         break;
     }
-    ProcessMessages();
+    ProcessPendingEvents();
 }
 
 void TfrmNestingEngine::btbtnCancelClick() {
     if (AskYesNo(kAbortNestQuestion))
         AbortedNest = true;
     SetScreenCursor(crHourGlass);
-    ProcessMessages();
+    ProcessPendingEvents();
 }
 
 void TfrmNestingEngine::btbtnOkClick() {
@@ -571,10 +571,6 @@ int TfrmNestingEngine::ProgressTimerInterval() const {
 
 void TfrmNestingEngine::SetProgressTimerInterval(int milliseconds) {
     tmrUpdateProgresGUI->setInterval(milliseconds);
-}
-
-void TfrmNestingEngine::ProcessMessages() {
-    ProcessPendingEvents();
 }
 
 void TfrmNestingEngine::RunOnUserInterfaceThread(const std::function<void()> &step) {

@@ -119,7 +119,6 @@ public:
     void SetOptimizationCountText(TNestModule module, const std::string &text) override;
     int ProgressTimerInterval() const override;
     void SetProgressTimerInterval(int milliseconds) override;
-    void ProcessMessages() override;
     void RunOnUserInterfaceThread(const std::function<void()> &step) override;
 
     // True from the start of NestMaterial until it has cleaned up.

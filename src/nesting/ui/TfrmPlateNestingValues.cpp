@@ -24,6 +24,7 @@
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -374,7 +375,7 @@ void TfrmPlateNestingValues::PrepareTaskLabelAndGauge(QLabel *TaskLabel, const s
 void TfrmPlateNestingValues::LoadOrReloadMainDisplay() {
     TWindowBack back(*this);
     TStockListProgressBar progress(width(), lblProgressHeader, ProgressBar1);
-    Editor.Load(Job, progress);
+    Editor.Load(Job, progress, QtEventPump());
     PrepareTaskLabelAndGauge(lblProgressHeader, StocksLoadingCaption(Editor.Count()), ProgressBar1);
     LoadListViewWithPlateNestingValues();
     UpdateShopLimitLabels();
@@ -821,7 +822,7 @@ template <class F> void TfrmPlateNestingValues::RunBusy(bool &flag, F &&work) {
 void TfrmPlateNestingValues::WritePlateNestingValuesToFile(bool MakeDefault) {
     RunBusy(Editor.Busy.Write, [&] {
         TStockListProgressBar progress(width(), lblProgressHeader, ProgressBar1);
-        Editor.Write(Job, MakeDefault, progress);
+        Editor.Write(Job, MakeDefault, progress, QtEventPump());
     });
 }
 
@@ -835,7 +836,7 @@ void TfrmPlateNestingValues::btnSortStocksClick() {
         {
             TStockListProgressBar progress(width(), lblProgressHeader, ProgressBar1);
             TBusyFlagGuard writing(Editor.Busy.Write);
-            Editor.Write(Job, false, progress);
+            Editor.Write(Job, false, progress, QtEventPump());
         }
         LoadOrReloadMainDisplay();
     });
@@ -925,7 +926,7 @@ void TfrmPlateNestingValues::FormClose() {
         const bool makeDefault = AskYesNo(SavePlateNestingValuesQuestion());
         RunBusy(Editor.Busy.Sort, [&] {
             TStockListProgressBar progress(width(), lblProgressHeader, ProgressBar1);
-            Editor.WriteOnClose(Job, makeDefault, progress);
+            Editor.WriteOnClose(Job, makeDefault, progress, QtEventPump());
         });
         Editor.Changed = false;
     }
