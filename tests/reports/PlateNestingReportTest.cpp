@@ -1,7 +1,7 @@
 #include "reports/PlateNestingReport.h"
 #include "NestedReportFixture.h"
 #include "RunTool.h"
-#include "SmallIntWords.h"
+#include "common/SmallIntWords.h"
 #include "common/TempDir.h"
 #include "core/Jobs.h"
 #include "core/PrintoutSettings.h"
