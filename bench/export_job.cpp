@@ -69,8 +69,10 @@ void BM_ExportJob(benchmark::State &state) {
     JobSlots[1] = job;
     ScopedScriptedPrompt prompt;
     const std::string out = scratch.path + "/export.csv";
+    bool canceled = false;
     for (auto _ : state)
-        ExportJobToDelimitedFile(out, TExportDelimitingMethod::CommaDelimitedQuoteEncapsulatorWithQuoteDoubling);
+        ExportJobToDelimitedFile(
+            out, TExportDelimitingMethod::CommaDelimitedQuoteEncapsulatorWithQuoteDoubling, canceled);
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));
 }
 BENCHMARK(BM_ExportJob)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -16,6 +16,7 @@
 #include "core/UserSettings.h"
 #include "core/ui/GUI.h"
 #include "materials/PriceUnits.h"
+#include "platform/EventPump.h"
 #include "platform/FormatSettings.h"
 #include "platform/RetrySettings.h"
 #include "reports/PageRenderer.h"
@@ -200,9 +201,9 @@ struct SortedReport {
     }
     // Writes the work file afresh; its time.
     double Write() {
-        PrintoutCanceled = false;
+        TPrintout printout(CurrentPrintoutInfo);
         const auto start = std::chrono::steady_clock::now();
-        if (PrintSortedFamilyReport(0, false) != 10)
+        if (PrintSortedFamilyReport(printout, 0, false, NoEventPump()) != 10)
             std::fprintf(stderr, "the sorted report did not finish\n");
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }

@@ -467,7 +467,8 @@ private:
 
 } // namespace
 
-bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMethod method) {
+bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMethod method,
+                              bool &PrintingCanceled) {
     CurrentPrintoutInfo.DecimalPlaces = 2;
     CurrentPrintoutInfo.ForceRoundUp = false;
 
@@ -525,7 +526,7 @@ bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMeth
         CloseFileQuietly(file);
     if (!canceled)
         blocks.Finish(canceled);
-    output.Close();
+    output.Close(canceled);
     return FinishExport(temporary.Name(), fileName, canceled);
 }
 

@@ -123,9 +123,11 @@ struct TExportRun {
 };
 
 // Exports the open job (job slot 1 below the data root) to the file; answers true when the
-// export was cancelled (the file is then not written). The customer layout and its lists
-// are the unit state above. Read and write failures raise, leaving no file behind.
-bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMethod method);
+// export was cancelled (the file is then not written): PrintingCanceled is set by the
+// user's Cancel, or by the answer to a write error. The customer layout and its lists are
+// the unit state above. Read and write failures raise, leaving no file behind.
+bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMethod method,
+                              bool &PrintingCanceled);
 
 void WriteExportHeader(TExportRun &run, bool &canceled);
 // Builds the display line, lets messages through, computes weight and price, writes the line.

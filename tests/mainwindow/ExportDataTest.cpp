@@ -124,7 +124,6 @@ protected:
     void SetUp() override {
         DataRoot = tree.Root();
         test::JobTree::Name(1, kExportFolder, kExportJob, "Shop", "JOB 3");
-        PrintingCanceled = false;
         ExportInCustomerLayout = false;
         RawMaterialList.Clear();
         UnmatchedRawMaterialStocks.clear();
@@ -135,13 +134,13 @@ protected:
         ExportInCustomerLayout = false;
         RawMaterialList.Clear();
         UnmatchedRawMaterialStocks.clear();
-        PrintingCanceled = false;
         DataRoot.clear();
     }
     std::string Output() const { return (out / "export.txt").string(); }
 
     test::JobTree tree;
     test::TempDir out;
+    bool canceled = false; // the form's Cancel
     ScopedScriptedPrompt prompt;
 };
 
@@ -164,7 +163,7 @@ TEST_F(Export, GoldenCases) {
             LoadHalvorList((entry.path() / "Halvor.Txt").string(), RawMaterialList);
         prompt->records.clear();
         const auto method = static_cast<TExportDelimitingMethod>(ToInt(settings.at("method")));
-        EXPECT_FALSE(ExportJobToDelimitedFile(Output(), method));
+        EXPECT_FALSE(ExportJobToDelimitedFile(Output(), method, canceled));
         EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportSucceededMessage});
         EXPECT_EQ(test::ReadAllBytes(Output()), test::ReadAllBytes(entry.path() / "expected.txt"));
         if (fs::exists(entry.path() / "unmatched.txt")) {
@@ -233,11 +232,12 @@ TEST_F(Export, CancelLeavesNoFileAndKeepsAnExistingOne) {
     WriteJobFiles(tree, TwoLines(), 'E', "");
     test::WriteAllBytes(Output(), "old contents");
     int items = 0;
-    ExportProcessMessages = [&items] {
+    ExportProcessMessages = [&items, this] {
         if (++items == 2)
-            PrintingCanceled = true; // the user's Cancel while the second item is under way
+            canceled = true; // the user's Cancel while the second item is under way
     };
-    EXPECT_TRUE(ExportJobToDelimitedFile(Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator));
+    EXPECT_TRUE(
+        ExportJobToDelimitedFile(Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator, canceled));
     EXPECT_EQ(items, 2) << "the export stops before the next item";
     EXPECT_EQ(test::ReadAllBytes(Output()), "old contents");
     EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportCanceledMessage(Output())});
@@ -274,7 +274,7 @@ TEST_F(Export, DamagedJobIsRefusedWithTheFileError) {
         WriteJobFiles(tree, TwoLines(), 'E', "");
         c.damage();
         try {
-            ExportJobToDelimitedFile(Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator);
+            ExportJobToDelimitedFile(Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator, canceled);
             ADD_FAILURE() << "the damaged job was exported";
         } catch (const TwkError &error) {
             EXPECT_NE(std::string(error.what()).find(c.fileNamed), std::string::npos) << error.what();

@@ -1,5 +1,6 @@
 // The render forms offscreen: the screen preview, the text-file form, and FinishPrintout
 // through the program's renderers (the printer and PDF forms).
+#include "CallbackPump.h"
 #include "FakePrinterSystem.h"
 #include "ModalDriver.h"
 #include "common/TempDir.h"
@@ -159,8 +160,8 @@ TEST_F(Preview, ProgressIsCountedInLines) {
     QTextCursor cursor(&document);
     TPreviewLoadProgress progress;
     progress.ShowLines = [&](std::int64_t done, std::int64_t lines) { shown.emplace_back(done, lines); };
-    progress.ProcessMessages = [&] { ++messages; };
-    LoadPreviewLines(ReadPreviewLines(workFile), false, cursor, progress);
+    test::CallbackPump pump([&] { ++messages; });
+    LoadPreviewLines(ReadPreviewLines(workFile), false, cursor, pump, progress);
     EXPECT_EQ(shown, (std::vector<std::pair<std::int64_t, std::int64_t>>{{2000, 4500}, {4000, 4500}, {4500, 4500}}));
     EXPECT_EQ(messages, 3);
     EXPECT_EQ(document.blockCount(), 4500);

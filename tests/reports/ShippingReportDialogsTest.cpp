@@ -61,13 +61,14 @@ protected:
         previousPrinter = InstallPrintoutPrinter(nullptr);
         previousRunner = ModalRunner;
         previousBody = UnsortedFamilyBody;
-        UnsortedFamilyBody = [this](std::int32_t kind, bool unitPricing, bool labels, bool preventGray) {
-            const TPrintoutInfo &info = CurrentPrintoutInfo;
+        UnsortedFamilyBody = [this](TPrintout &printout, std::int32_t kind, bool unitPricing, bool labels,
+                                    bool preventGray, TEventPump &events) {
+            const TPrintoutInfo &info = printout.CurrentPrintoutInfo;
             bodies.push_back("kind " + std::to_string(kind) + " unit " + std::to_string(unitPricing) +
                              " labels " + std::to_string(labels) + " gray " + std::to_string(preventGray) +
                              " width " + std::to_string(info.NormalWidthCharsPerLine) + "/" +
                              std::to_string(info.MaxUsablePageWidthInches));
-            return PrintUnsortedFamilyReport(kind, unitPricing, labels, preventGray);
+            return PrintUnsortedFamilyReport(printout, kind, unitPricing, labels, preventGray, events);
         };
         job.WriteJob(kShippedJob);
         SettingsList.Clear();

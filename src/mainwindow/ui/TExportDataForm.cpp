@@ -260,7 +260,7 @@ void TExportDataForm::btbtnExportClick() {
         }
         ExportProcessMessages = [] { QCoreApplication::processEvents(); };
         const TScopeExit pumpReset([] { ExportProcessMessages = nullptr; });
-        canceled = ExportJobToDelimitedFile(FileName, DelimitingMethod);
+        canceled = ExportJobToDelimitedFile(FileName, DelimitingMethod, PrintingCanceled);
     }
     if (!canceled)
         accept();

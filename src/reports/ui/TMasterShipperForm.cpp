@@ -77,8 +77,8 @@ void TMasterShipperForm::StoreOwnOptions() {
     info.MaxUsablePageWidthInches = alpha ? AlphaMaxPageWidthInches : NormalMaxPageWidthInches;
 }
 
-std::int32_t TMasterShipperForm::RunBody() {
-    return RunUnsortedFamilyBody(MasterShipperKind, false, PrintingLabels, false);
+std::int32_t TMasterShipperForm::RunBody(TPrintout &printout) {
+    return RunUnsortedFamilyBody(printout, MasterShipperKind, false, PrintingLabels, false);
 }
 
 } // namespace twk

@@ -48,10 +48,10 @@ void TShippingEstimatingOrMasterShipperEstimating::StoreOwnOptions() {
         StoreEstimatingOptions(*cbWantExtraSummaryInfo);
 }
 
-std::int32_t TShippingEstimatingOrMasterShipperEstimating::RunBody() {
-    return RunUnsortedFamilyBody(PrintingMasterShipperEstimating ? MasterShipperEstimatingKind
-                                                                 : ShippingEstimatingKind,
-                                 UnitPricing, false, false);
+std::int32_t TShippingEstimatingOrMasterShipperEstimating::RunBody(TPrintout &printout) {
+    return RunUnsortedFamilyBody(
+        printout, PrintingMasterShipperEstimating ? MasterShipperEstimatingKind : ShippingEstimatingKind,
+        UnitPricing, false, false);
 }
 
 } // namespace twk

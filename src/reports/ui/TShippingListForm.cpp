@@ -12,8 +12,8 @@ TShippingListForm::TShippingListForm(QWidget *owner)
     FormCreate();
 }
 
-std::int32_t TShippingListForm::RunBody() {
-    return RunUnsortedFamilyBody(ShippingListKind, false, false, false);
+std::int32_t TShippingListForm::RunBody(TPrintout &printout) {
+    return RunUnsortedFamilyBody(printout, ShippingListKind, false, false, false);
 }
 
 } // namespace twk

@@ -15,7 +15,7 @@ public:
     void Button1Click() { btnRoundingOptionsClick(); }
 
 protected:
-    std::int32_t RunBody() override;
+    std::int32_t RunBody(TPrintout &printout) override;
 };
 
 } // namespace twk

@@ -73,12 +73,12 @@ void TShippingStatusOrShortageReport::StoreOwnOptions() {
     CurrentPrintoutInfo.AlphaSortPieceMarks = cbAlphaSortPieceMarks->isChecked();
 }
 
-std::int32_t TShippingStatusOrShortageReport::RunBody() {
+std::int32_t TShippingStatusOrShortageReport::RunBody(TPrintout &printout) {
     // Only a printout that goes ahead remembers the choice.
     const bool preventGrayBackground = !cbHighlightEveryOtherLine->isChecked();
     SaveBooleanSetting(kSettingsFormName, kPreventGrayBackground, preventGrayBackground, SettingsList);
-    return RunUnsortedFamilyBody(PrintingShortageReport ? ShortageReportKind : ShippingStatusKind, false,
-                                 false, preventGrayBackground);
+    return RunUnsortedFamilyBody(printout, PrintingShortageReport ? ShortageReportKind : ShippingStatusKind,
+                                 false, false, preventGrayBackground);
 }
 
 } // namespace twk

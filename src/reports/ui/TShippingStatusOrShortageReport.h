@@ -32,7 +32,7 @@ public:
 protected:
     void ShowOwnOptions() override;
     void StoreOwnOptions() override;
-    std::int32_t RunBody() override;
+    std::int32_t RunBody(TPrintout &printout) override;
     void showEvent(QShowEvent *event) override;
 };
 
