@@ -18,10 +18,9 @@ namespace {
 constexpr std::uint16_t EstimatingCharsPerLine = 202;
 }
 
-TUnsortedFamilyBody UnsortedFamilyBody = PrintUnsortedFamilyReport;
-
-std::int32_t RunUnsortedFamilyBody(TPrintout &printout, std::int32_t kind, bool unitPricing, bool labels,
-                                   bool preventGrayBackground) {
+std::int32_t TUnsortedFamilyPrintDialog::RunUnsortedFamilyBody(TPrintout &printout, std::int32_t kind,
+                                                               bool unitPricing, bool labels,
+                                                               bool preventGrayBackground) {
     return UnsortedFamilyBody(printout, kind, unitPricing, labels, preventGrayBackground, QtEventPump());
 }
 

@@ -46,8 +46,6 @@
 
 namespace twk {
 
-std::string CurrentPrinterSettingsFileName;
-
 namespace {
 
 constexpr int kContractLength = 14;

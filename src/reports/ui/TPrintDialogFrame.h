@@ -29,10 +29,6 @@ namespace twk {
 struct TPrintRequest;
 struct TPrintout;
 
-// The full path of the open dialog's printer-settings record file (the name
-// PrinterSettingsFileName is the function of reports/Printers2.h that builds it).
-extern std::string CurrentPrinterSettingsFileName;
-
 struct TPrintDialogKind {
     const char *Caption = "";
     const char *SettingsLeafName = ""; // its printer-settings file in the per-user folder
@@ -64,6 +60,9 @@ public:
     QPushButton *btnCancel = nullptr;
 
     bool PrintingInProgress = false;
+    // The full path of the dialog's printer-settings record file (the name
+    // PrinterSettingsFileName is the function of reports/Printers2.h that builds it).
+    std::string CurrentPrinterSettingsFileName;
 
     bool Labels() const { return kind_.Labels; }
     int DestinationIndex() const;

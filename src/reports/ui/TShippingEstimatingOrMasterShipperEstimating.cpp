@@ -14,7 +14,8 @@ namespace twk {
 bool PrintingMasterShipperEstimating = false;
 
 TShippingEstimatingOrMasterShipperEstimating::TShippingEstimatingOrMasterShipperEstimating(QWidget *owner)
-    : TPrintDialogFrame({"Shipping-Estimating Report", kShippingEstimatingPrinterSettings, false}, owner) {
+    : TUnsortedFamilyPrintDialog({"Shipping-Estimating Report", kShippingEstimatingPrinterSettings, false},
+                                 owner) {
     setObjectName("ShippingEstimatingOrMasterShipperEstimating");
     cbUnitPricing = new QCheckBox("Apply Unit Pricing", this);
     cbUnitPricing->setObjectName("cbUnitPricing");

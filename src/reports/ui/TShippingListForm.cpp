@@ -7,7 +7,7 @@
 namespace twk {
 
 TShippingListForm::TShippingListForm(QWidget *owner)
-    : TPrintDialogFrame({"Shipping List", kShippingListPrinterSettings, false}, owner) {
+    : TUnsortedFamilyPrintDialog({"Shipping List", kShippingListPrinterSettings, false}, owner) {
     setObjectName("ShippingListForm");
     FormCreate();
 }

@@ -1,11 +1,11 @@
 #pragma once
 // "Shipping List": the job's major marks in job order, each with its detail items and the
 // group's totals.
-#include "reports/ui/TPrintDialogFrame.h"
+#include "reports/ui/ListReportDialogs.h"
 
 namespace twk {
 
-class TShippingListForm : public TPrintDialogFrame {
+class TShippingListForm : public TUnsortedFamilyPrintDialog {
     Q_OBJECT
 
 public:

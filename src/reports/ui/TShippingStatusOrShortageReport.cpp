@@ -22,8 +22,8 @@ constexpr int kTimer1Interval = 300;
 } // namespace
 
 TShippingStatusOrShortageReport::TShippingStatusOrShortageReport(QWidget *owner)
-    : TPrintDialogFrame({"Shipping Status or Shortage Report", kStatusShortagePrinterSettings, false},
-                        owner) {
+    : TUnsortedFamilyPrintDialog(
+          {"Shipping Status or Shortage Report", kStatusShortagePrinterSettings, false}, owner) {
     setObjectName(kSettingsFormName);
     cbAlphaSortPieceMarks = new QCheckBox("Sort Shipping Marks into Alpha-Numeric Order", this);
     cbAlphaSortPieceMarks->setObjectName("cbAlphaSortPieceMarks");
