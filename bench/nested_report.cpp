@@ -182,10 +182,11 @@ Figures RunReport(const Sheet &sheet, const std::string &scratch) {
     body();
     f.pdf = f.body + Seconds([&] {
         TPdfDocument document(612, 792);
-        MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
-        FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines);
+        TMarginsPixels margins;
+        MarginsInchesToPdfPixels(document, MarginsInInches, margins);
+        FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines, margins);
         TUnwatchedRendering unwatched;
-        RenderWorkFileToPdf(document, work, scratch + "/TWK.Pdf", 0, unwatched);
+        RenderWorkFileToPdf(document, work, scratch + "/TWK.Pdf", margins, 0, unwatched);
         f.pdfPages = document.PageCount();
     });
 

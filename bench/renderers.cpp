@@ -128,10 +128,11 @@ void BM_Pdf(benchmark::State &state) {
     const std::string pdf = Work().scratch.path + "/TWK.Pdf";
     for (auto _ : state) {
         TPdfDocument document(792, 612);
-        MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
-        FitPdfFontToPage(document, TReportFont{}, 6, kWidth, 0, ExtraPixelsBetweenLines);
+        TMarginsPixels margins;
+        MarginsInchesToPdfPixels(document, MarginsInInches, margins);
+        FitPdfFontToPage(document, TReportFont{}, 6, kWidth, 0, ExtraPixelsBetweenLines, margins);
         TUnwatchedRendering unwatched;
-        RenderWorkFileToPdf(document, Work().name, pdf, 0, unwatched);
+        RenderWorkFileToPdf(document, Work().name, pdf, margins, 0, unwatched);
         state.counters["pages"] = document.PageCount();
     }
 }

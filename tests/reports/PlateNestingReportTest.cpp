@@ -200,11 +200,11 @@ TEST_F(PlateNestingReport, ThePdfShowsTheTextsAndThePicturePageItsRectangles) {
     TUnwatchedRendering unwatched;
     ClearFontFitCache();
     TPdfDocument document(612, 792);
-    MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
-    FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines);
+    TMarginsPixels margins;
+    MarginsInchesToPdfPixels(document, MarginsInInches, margins);
+    FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines, margins);
     const std::string pdf = (dir / "TWK.Pdf").string();
-    RenderWorkFileToPdf(document, PrintDataFileName(JobSlots[1]), pdf, 0, unwatched);
-    MarginsInPixels = {};
+    RenderWorkFileToPdf(document, PrintDataFileName(JobSlots[1]), pdf, margins, 0, unwatched);
     const std::string text = RunTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
     for (const char *part : {"NESTED LIST", "NUMBER OF TIMES TO CUT THIS PATTERN: 3", "UTILIZATION: 62.50%",
                              "(REMAINDER OF PLATE IS UNUSED.)", "SUMMARY OF ALL STOCK PLATES REQUIRED"})

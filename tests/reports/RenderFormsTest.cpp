@@ -337,7 +337,6 @@ protected:
         JobSlots[1] = {};
         SessionTag.clear();
         CurrentPrintoutInfo = TPrintoutInfo{};
-        MarginsInPixels = {};
     }
     std::string WorkFile(const std::string &fixture) {
         const std::string name = PrintDataFileName(JobSlots[1]);
@@ -399,8 +398,9 @@ TEST_F(FinishThroughForms, APdfIsSavedAndShown) {
     CurrentPrintoutInfo.ReportPDFFileName = (dir / "TWK.Pdf").string();
     TPrintRequest request(CurrentPrintoutInfo, JobSlots[1], false);
     request.PdfDocument = std::make_unique<TPdfDocument>(612, 792);
-    MarginsInchesToPdfPixels(*request.PdfDocument, MarginsInInches, MarginsInPixels);
-    FitPdfFontToPage(*request.PdfDocument, TReportFont{}, 6, 164, 0, ExtraPixelsBetweenLines);
+    MarginsInchesToPdfPixels(*request.PdfDocument, MarginsInInches, request.MarginsInPixels);
+    FitPdfFontToPage(*request.PdfDocument, TReportFont{}, 6, 164, 0, ExtraPixelsBetweenLines,
+                     request.MarginsInPixels);
     WorkFile("report/work.txt");
     EXPECT_EQ(FinishPrintout(request, PrintoutStatusFinished), 0);
     EXPECT_EQ(ReadAllBytes(CurrentPrintoutInfo.ReportPDFFileName).substr(0, 5), "%PDF-");

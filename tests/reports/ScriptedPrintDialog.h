@@ -75,7 +75,8 @@ public:
     bool RenderToPdf(TPrintRequest &request, const std::string &work, const std::string &pdf) override {
         calls.push_back("pdf " + pdf);
         TUnwatchedRendering unwatched;
-        RenderWorkFileToPdf(*request.PdfDocument, work, pdf, request.Info.MaxUsablePageWidthInches, unwatched);
+        RenderWorkFileToPdf(*request.PdfDocument, work, pdf, request.MarginsInPixels,
+                            request.Info.MaxUsablePageWidthInches, unwatched);
         return true;
     }
 };

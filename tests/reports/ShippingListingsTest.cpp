@@ -476,11 +476,11 @@ TEST_F(ShippingListings, TheStatusReportPdfShowsItsRowsAndSummary) {
     TUnwatchedRendering unwatched;
     ClearFontFitCache();
     TPdfDocument document(792, 612);
-    MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
-    FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines);
+    TMarginsPixels margins;
+    MarginsInchesToPdfPixels(document, MarginsInInches, margins);
+    FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines, margins);
     const std::string pdf = (job.dir / "Status.Pdf").string();
-    RenderWorkFileToPdf(document, job.WorkFileName(), pdf, 0, unwatched);
-    MarginsInPixels = {};
+    RenderWorkFileToPdf(document, job.WorkFileName(), pdf, margins, 0, unwatched);
     const std::string text = test::RunTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
     for (const char *part : {"SHIPPING STATUS", "SHIPMENT #8", "6/8/2018", "(contd. next line)", "7/9/2018",
                              "SHIPPING STATUS SUMMARY:", "SHIPPED: 91.67%"})

@@ -372,12 +372,12 @@ void TPrintDialogFrame::SetUpPages(TPrintRequest &request) {
         const bool portrait = info.NormalWidthCharsPerLine <= 164;
         request.PdfDocument = std::make_unique<TPdfDocument>(portrait ? 612.0 : 792.0, portrait ? 792.0 : 612.0);
         request.PdfDocument->Canvas(); // its first page
-        MarginsInchesToPdfPixels(*request.PdfDocument, MarginsInInches, MarginsInPixels);
-        SetUpPdfPageMetrics(info, *request.PdfDocument);
+        MarginsInchesToPdfPixels(*request.PdfDocument, MarginsInInches, request.MarginsInPixels);
+        SetUpPdfPageMetrics(info, *request.PdfDocument, request.MarginsInPixels);
         return;
     }
     if (!kind_.Labels)
-        MarginsInchesToPrinterPixels(MarginsInInches, MarginsInPixels, PrinterMarginMetrics());
+        MarginsInchesToPrinterPixels(MarginsInInches, request.MarginsInPixels, PrinterMarginMetrics());
     SetUpPrinterPageMetrics(request);
     OfferLandscapeForWideReport(request);
 }
