@@ -65,5 +65,18 @@ TEST(FixedPitchFonts, TheDialogOffersTheFaceThatStandsInForCourierNew) {
     EXPECT_EQ(InitialFontFaceIndex(faces, "Gone Mono"), liberation - faces.begin());
 }
 
+// The lists show 10-point "Courier New" wherever a face of that name, or one standing in
+// for it, is installed, and no warning is due.
+TEST(FixedPitchFonts, TheListFontIsTenPointCourierNewWhereItIsInstalled) {
+    if (!FontIsInstalled("Courier New"))
+        GTEST_SKIP() << "nothing stands in for Courier New here";
+    bool warn = true;
+    const QFont font = FixedPitchListFont(nullptr, warn);
+    EXPECT_FALSE(warn);
+    EXPECT_EQ(font.family().toStdString(), "Courier New");
+    EXPECT_EQ(font.pointSize(), 10);
+    EXPECT_EQ(font.styleHint(), QFont::TypeWriter);
+}
+
 } // namespace
 } // namespace twk
