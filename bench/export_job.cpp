@@ -70,10 +70,11 @@ void BM_ExportJob(benchmark::State &state) {
     ScopedScriptedPrompt prompt;
     const std::string out = scratch.path + "/export.csv";
     TCustomerLayoutExport customer;
+    bool canceled = false;
     for (auto _ : state)
         ExportJobToDelimitedFile(out,
                                  TExportDelimitingMethod::CommaDelimitedQuoteEncapsulatorWithQuoteDoubling,
-                                 customer, NoEventPump());
+                                 customer, canceled, NoEventPump());
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));
 }
 BENCHMARK(BM_ExportJob)->Unit(benchmark::kMillisecond)->Iterations(3);

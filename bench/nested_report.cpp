@@ -133,8 +133,9 @@ int ExhaustiveScaleSearch(TNestedReportOutput &out, const TPlateLayoutPattern &p
 // The two searches over the report's patterns, with a plate list as long as the report's.
 void CompareSearches(const Sheet &sheet) {
     const TPlateLayoutPattern pattern = Pattern(sheet);
+    TPrintout printout(CurrentPrintoutInfo);
     TNullPrintoutSink nul;
-    TNestedReportOutput out(nul, CurrentPrintoutInfo, true);
+    TNestedReportOutput out(printout, nul, true);
     const TPlateListWriter plateList = [](TNestedReportOutput &list) {
         list.CheckPage(1);
         for (int line = 0; line < kItems + 8; ++line) {
@@ -143,9 +144,9 @@ void CompareSearches(const Sheet &sheet) {
         }
     };
     std::vector<int> before, after;
-    PrintoutLine = 12;
-    FirstBodyLine = 10;
-    PrintoutPage = 1;
+    printout.PrintoutLine = 12;
+    printout.FirstBodyLine = 10;
+    printout.PrintoutPage = 1;
     const double old = Seconds([&] {
         for (int p = 0; p < kPatterns; ++p)
             before.push_back(ExhaustiveScaleSearch(out, pattern, plateList));
@@ -170,8 +171,8 @@ Figures RunReport(const Sheet &sheet, const std::string &scratch) {
     Figures f;
     const std::string work = PrintDataFileName(JobSlots[1]);
     auto body = [&] {
-        PrintoutCanceled = false;
-        if (PrintNestedReportBodies(false, QtEventPump()) != 10)
+        TPrintout printout(CurrentPrintoutInfo);
+        if (PrintNestedReportBodies(printout, false, QtEventPump()) != 10)
             std::printf("  the body did not finish\n");
     };
     f.body = Seconds(body);
@@ -181,10 +182,11 @@ Figures RunReport(const Sheet &sheet, const std::string &scratch) {
     body();
     f.pdf = f.body + Seconds([&] {
         TPdfDocument document(612, 792);
-        MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
-        FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines);
+        TMarginsPixels margins;
+        MarginsInchesToPdfPixels(document, MarginsInInches, margins);
+        FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines, margins);
         TUnwatchedRendering unwatched;
-        RenderWorkFileToPdf(document, work, scratch + "/TWK.Pdf", 0, unwatched);
+        RenderWorkFileToPdf(document, work, scratch + "/TWK.Pdf", margins, 0, unwatched);
         f.pdfPages = document.PageCount();
     });
 

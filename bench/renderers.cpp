@@ -16,6 +16,7 @@
 #include "core/UserSettings.h"
 #include "core/ui/GUI.h"
 #include "materials/PriceUnits.h"
+#include "platform/EventPump.h"
 #include "platform/FormatSettings.h"
 #include "platform/RetrySettings.h"
 #include "reports/PageRenderer.h"
@@ -127,10 +128,11 @@ void BM_Pdf(benchmark::State &state) {
     const std::string pdf = Work().scratch.path + "/TWK.Pdf";
     for (auto _ : state) {
         TPdfDocument document(792, 612);
-        MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
-        FitPdfFontToPage(document, TReportFont{}, 6, kWidth, 0, ExtraPixelsBetweenLines);
+        TMarginsPixels margins;
+        MarginsInchesToPdfPixels(document, MarginsInInches, margins);
+        FitPdfFontToPage(document, TReportFont{}, 6, kWidth, 0, ExtraPixelsBetweenLines, margins);
         TUnwatchedRendering unwatched;
-        RenderWorkFileToPdf(document, Work().name, pdf, 0, unwatched);
+        RenderWorkFileToPdf(document, Work().name, pdf, margins, 0, unwatched);
         state.counters["pages"] = document.PageCount();
     }
 }
@@ -200,9 +202,9 @@ struct SortedReport {
     }
     // Writes the work file afresh; its time.
     double Write() {
-        PrintoutCanceled = false;
+        TPrintout printout(CurrentPrintoutInfo);
         const auto start = std::chrono::steady_clock::now();
-        if (PrintSortedFamilyReport(0, false) != 10)
+        if (PrintSortedFamilyReport(printout, 0, false, NoEventPump()) != 10)
             std::fprintf(stderr, "the sorted report did not finish\n");
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }

@@ -1,5 +1,6 @@
 #include "core/FixedPitchFonts.h"
 
+#include "core/DisplayStyles.h"
 #include "core/Strings2.h"
 #include "platform/Ansi.h"
 
@@ -42,6 +43,17 @@ bool FontIsInstalled(const std::string &faceName) {
     const QFontInfo info(font);
     return info.family().toUpper() != wanted && info.fixedPitch() &&
            QFontDatabase::families().contains(info.family(), Qt::CaseInsensitive);
+}
+
+QFont FixedPitchListFont(const QPaintDevice *canvas, bool &warn) {
+    std::vector<std::string> fixedFaces;
+    const bool courier = FontIsInstalled("Courier New");
+    if (!courier)
+        ListFixedPitchFonts(canvas, fixedFaces);
+    QFont font(AnsiToQString(ChooseListFontFace(courier, fixedFaces, warn)));
+    font.setPointSize(10);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
 }
 
 void ListFixedPitchFonts(const QPaintDevice *canvas, std::vector<std::string> &list) {

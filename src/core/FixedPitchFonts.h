@@ -2,6 +2,8 @@
 // The installed fixed-pitch fonts: whether a face is installed, and the list of the
 // fixed-pitch scalable faces (for the list fonts of the main window and the plate stock
 // list, and the default printer font). User-interface thread only.
+#include <QFont>
+
 #include <string>
 #include <vector>
 
@@ -19,6 +21,11 @@ bool FontIsInstalled(const std::string &faceName);
 // contain "Drawing". Aliases of other faces ("Monospace") are not faces of their own. The
 // list is not cleared first.
 void ListFixedPitchFonts(const QPaintDevice *canvas, std::vector<std::string> &list);
+
+// The font of the item lists: "Courier New" when installed, else the face ChooseListFontFace
+// picks among the fixed-pitch faces measured on the canvas, at 10 points with a typewriter
+// hint. warn is set when no fixed-pitch face is installed.
+QFont FixedPitchListFont(const QPaintDevice *canvas, bool &warn);
 
 // The choice of the Default Printer Font dialog.
 inline constexpr const char *DefaultPrinterFontFace = "Courier New";

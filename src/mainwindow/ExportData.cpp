@@ -461,7 +461,8 @@ private:
 } // namespace
 
 bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMethod method,
-                              TCustomerLayoutExport &customer, TEventPump &events) {
+                              TCustomerLayoutExport &customer, bool &PrintingCanceled,
+                              TEventPump &events) {
     CurrentPrintoutInfo.DecimalPlaces = 2;
     CurrentPrintoutInfo.ForceRoundUp = false;
 
@@ -521,7 +522,7 @@ bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMeth
         CloseFileQuietly(file);
     if (!canceled)
         blocks.Finish(canceled);
-    output.Close();
+    output.Close(canceled);
     return FinishExport(temporary.Name(), fileName, canceled);
 }
 

@@ -123,11 +123,12 @@ struct TExportRun {
 };
 
 // Exports the open job (job slot 1 below the data root) to the file; answers true when the
-// export was cancelled (the file is then not written). The customer layout and its lists
+// export was cancelled (the file is then not written): PrintingCanceled is set by the
+// user's Cancel, or by the answer to a write error. The customer layout and its lists
 // are the customer's; the unmatched keys are added to it. Read and write failures raise,
 // leaving no file behind.
 bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMethod method,
-                              TCustomerLayoutExport &customer, TEventPump &events);
+                              TCustomerLayoutExport &customer, bool &PrintingCanceled, TEventPump &events);
 
 void WriteExportHeader(TExportRun &run, bool &canceled);
 // Builds the display line, lets events through, computes weight and price, writes the line.

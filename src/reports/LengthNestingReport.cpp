@@ -72,9 +72,9 @@ struct TGroupState {
 
 class TLengthReport {
 public:
-    TLengthReport(bool labels, bool metric, bool inchesOnly, TEventPump &events)
-        : out_(PrintoutFile, CurrentPrintoutInfo), info_(CurrentPrintoutInfo), events_(events),
-          labels_(labels), metric_(metric), inchesOnly_(inchesOnly),
+    TLengthReport(TPrintout &printout, bool labels, bool metric, bool inchesOnly, TEventPump &events)
+        : printout_(printout), out_(printout, printout.PrintoutFile), info_(printout.CurrentPrintoutInfo),
+          events_(events), labels_(labels), metric_(metric), inchesOnly_(inchesOnly),
           inchStocks_(inchesOnly && SystemOptionEnabled(kInchStockLengthsForInchJobs)),
           blankAfterSummaryLines_(SystemOptionEnabled(kBlankLineAfterSummaryLines)) {}
 
@@ -101,6 +101,7 @@ private:
     void SummaryLine(const TDisplayBuffer &line, const TMaterialItem &item, std::int32_t length, bool nonNested,
                      std::int32_t quantity, std::int32_t dropSum, std::int32_t sourceOrReason, bool last);
 
+    TPrintout &printout_;
     TNestedReportOutput out_;
     const TPrintoutInfo &info_;
     TEventPump &events_;
@@ -162,7 +163,7 @@ void TLengthReport::TypeHeading() {
               "  Square Clearance: " + InchesText(type_->SquaringClearance) +
               "  Safety Buffer: " + InchesText(type_->SafetyBuffer));
     out_.Line();
-    if (PrintoutLine <= info_.LinesPerPage && PrintoutLine != FirstBodyLine)
+    if (printout_.PrintoutLine <= info_.LinesPerPage && printout_.PrintoutLine != printout_.FirstBodyLine)
         out_.Line();
 }
 
@@ -173,25 +174,25 @@ void TLengthReport::PatternHeader(std::int32_t repeats) {
     }
     out_.Integer(repeats, 1);
     out_.Text(" STOCK LENGTHS, EACH CUTS THE FOLLOWING: ");
-    WriteFontWeightCode(out_.Sink(), 700, PrintoutCanceled);
+    WriteFontWeightCode(out_.Sink(), 700, printout_.PrintoutCanceled);
     if (info_.UseColor)
-        WriteColorCode(out_.Sink(), 255, PrintoutCanceled);
+        WriteColorCode(out_.Sink(), 255, printout_.PrintoutCanceled);
     out_.Text("(cut this pattern ");
     out_.UnderlineOn();
     if (repeats == 2) {
         out_.Text("twice");
         out_.UnderlineOff();
-        WritePrintoutLine(out_.Sink(), ")", PrintoutCanceled);
+        WritePrintoutLine(out_.Sink(), ")", printout_.PrintoutCanceled);
     } else {
         out_.Integer(repeats, 1);
         out_.UnderlineOff();
-        WritePrintoutLine(out_.Sink(), " times)", PrintoutCanceled);
+        WritePrintoutLine(out_.Sink(), " times)", printout_.PrintoutCanceled);
     }
     // Back to the report's colour and weight from the next line on.
     if (info_.UseColor)
-        WriteColorCode(out_.Sink(), 0, PrintoutCanceled);
-    WriteBoldWeightCode(out_.Sink(), PrintoutCanceled);
-    ++PrintoutLine;
+        WriteColorCode(out_.Sink(), 0, printout_.PrintoutCanceled);
+    WriteBoldWeightCode(out_.Sink(), printout_.PrintoutCanceled);
+    ++printout_.PrintoutLine;
 }
 
 void TLengthReport::PatternFooter(const TLengthReportPattern &pattern, const TLengthReportGroup &group,
@@ -225,11 +226,12 @@ void TLengthReport::PrintPattern(const TLengthReportPattern &pattern, std::int32
     const auto runs = PieceRuns(pattern);
     if (printed) {
         const std::int32_t needed = static_cast<std::int32_t>(runs.size()) + 2 + (linesOfType_ == 0 ? 3 : 0);
-        if (PrintoutLine != FirstBodyLine && PrintoutLine > info_.LinesPerPage - needed + 1) {
+        if (printout_.PrintoutLine != printout_.FirstBodyLine &&
+            printout_.PrintoutLine > info_.LinesPerPage - needed + 1) {
             out_.EndPage();
             out_.CheckPage(1);
         }
-        if (linesOfType_ == 0 || PrintoutLine == FirstBodyLine)
+        if (linesOfType_ == 0 || printout_.PrintoutLine == printout_.FirstBodyLine)
             TypeHeading();
         PatternHeader(repeats);
     }
@@ -244,10 +246,10 @@ void TLengthReport::PrintPattern(const TLengthReportPattern &pattern, std::int32
         if (printed) {
             out_.CheckPage(1);
             ++linesOfType_;
-            if (PrintoutLine == FirstBodyLine)
+            if (printout_.PrintoutLine == printout_.FirstBodyLine)
                 TypeHeading();
-            ++PageItemCount;
-            BuildNestedItemLine(line, inchesOnly_, metric_, PageItemCount, item, quantity, length);
+            ++printout_.PageItemCount;
+            BuildNestedItemLine(line, inchesOnly_, metric_, printout_.PageItemCount, item, quantity, length);
             events_.LetEventsThrough();
             if (info_.NestedReportDupeMode == 'B')
                 for (auto [first, last] : {std::pair{5, 23}, {71, 78}, {108, 137}, {165, 168}})
@@ -276,7 +278,7 @@ void TLengthReport::PrintPattern(const TLengthReportPattern &pattern, std::int32
     }
     if (printed) {
         PatternFooter(pattern, *group.Group, patternWeight);
-        if (PrintoutLine <= info_.LinesPerPage)
+        if (printout_.PrintoutLine <= info_.LinesPerPage)
             out_.Line();
     }
 }
@@ -289,7 +291,8 @@ void TLengthReport::PrintPieceLabel(std::int32_t index) {
     events_.LetEventsThrough();
     const double weight = RoundToDecimals(NestedWeightPerFoot(item, length, metric_) * SizeToFeet(length, metric_),
                                           info_.DecimalPlaces, info_.ForceRoundUp);
-    PrintPieceMarkLabel(out_.Sink(), info_, type_->MaterialType, line, weight, false, false, PrintoutCanceled);
+    PrintPieceMarkLabel(out_.Sink(), info_, type_->MaterialType, line, weight, false, false,
+                        printout_.PrintoutCanceled);
 }
 
 void TLengthReport::PrintPatternLabels(const TLengthReportPattern &pattern) {
@@ -300,12 +303,13 @@ void TLengthReport::PrintPatternLabels(const TLengthReportPattern &pattern) {
 }
 
 void TLengthReport::SummaryHeading(bool continued, std::int32_t lines) {
-    if (PrintoutLine > info_.LinesPerPage - 6)
+    if (printout_.PrintoutLine > info_.LinesPerPage - 6)
         out_.EndPage();
     out_.CheckPage(2);
-    if (!continued && PrintoutLine > FirstBodyLine) {
+    if (!continued && printout_.PrintoutLine > printout_.FirstBodyLine) {
         const std::int32_t needed = 7 + lines;
-        if (needed <= info_.LinesPerPage - FirstBodyLine + 1 && PrintoutLine + needed - 1 > info_.LinesPerPage) {
+        if (needed <= info_.LinesPerPage - printout_.FirstBodyLine + 1 &&
+            printout_.PrintoutLine + needed - 1 > info_.LinesPerPage) {
             out_.EndPage();
             out_.CheckPage(2);
         }
@@ -334,7 +338,7 @@ void TLengthReport::SummaryLine(const TDisplayBuffer &line, const TMaterialItem 
                                 bool nonNested, std::int32_t quantity, std::int32_t dropSum,
                                 std::int32_t sourceOrReason, bool last) {
     out_.CheckPage(1);
-    if (PrintoutLine == FirstBodyLine)
+    if (printout_.PrintoutLine == printout_.FirstBodyLine)
         SummaryHeading(true, summaryLines_);
     out_.Text(line.Text(31, 55));
     std::string lengthText;
@@ -409,7 +413,7 @@ void TLengthReport::PrintSummary(const std::vector<TGroupState> &groups) {
                     continue;
                 SummaryLine(line, item, group.Group->StockLengths[s - 1], false, use.Used, use.DropSum, use.Source,
                             lastGroup && nonNested.empty() && s == highestUsed);
-                if (blankAfterSummaryLines_ && PrintoutLine <= info_.LinesPerPage)
+                if (blankAfterSummaryLines_ && printout_.PrintoutLine <= info_.LinesPerPage)
                     out_.Line();
             }
         }
@@ -419,7 +423,7 @@ void TLengthReport::PrintSummary(const std::vector<TGroupState> &groups) {
             BuildNestedItemLine(line, inchesOnly_, metric_, 1, item, entry.Quantity, Cut(entry.ItemIndex));
             events_.LetEventsThrough();
             if (labels_) {
-                for (std::int32_t q = 0; q < entry.Quantity && !PrintoutCanceled; ++q)
+                for (std::int32_t q = 0; q < entry.Quantity && !printout_.PrintoutCanceled; ++q)
                     PrintPieceLabel(entry.ItemIndex);
                 BuildNestedItemLine(line, inchesOnly_, metric_, 1, item, entry.Quantity, Cut(entry.ItemIndex));
             } else {
@@ -431,7 +435,7 @@ void TLengthReport::PrintSummary(const std::vector<TGroupState> &groups) {
     if (labels_)
         return;
     out_.CheckPage(2);
-    if (PrintoutLine == FirstBodyLine)
+    if (printout_.PrintoutLine == printout_.FirstBodyLine)
         SummaryHeading(true, summaryLines_);
     out_.SummaryTotals(grossTotal_, dropTotal_, netTotal_);
 }
@@ -439,7 +443,8 @@ void TLengthReport::PrintSummary(const std::vector<TGroupState> &groups) {
 bool TLengthReport::PrintType(const TLengthReportType &type, const TTypeItems &items) {
     type_ = &type;
     items_ = &items;
-    if (info_.NestedReportStartEachTypeOnNewPage && PrintoutLine > 1 && PrintoutLine != FirstBodyLine)
+    if (info_.NestedReportStartEachTypeOnNewPage && printout_.PrintoutLine > 1 &&
+        printout_.PrintoutLine != printout_.FirstBodyLine)
         out_.EndPage();
     linesOfType_ = 0;
     std::vector<TGroupState> groups;
@@ -461,13 +466,13 @@ bool TLengthReport::PrintType(const TLengthReportType &type, const TTypeItems &i
                 ++repeats;
                 continue;
             }
-            if (PrintoutCanceled)
+            if (printout_.PrintoutCanceled)
                 return false;
             printPrevious();
             previous = current;
             repeats = 1;
         }
-        if (PrintoutCanceled)
+        if (printout_.PrintoutCanceled)
             return false;
         if (!patterns.empty())
             printPrevious();
@@ -478,7 +483,7 @@ bool TLengthReport::PrintType(const TLengthReportType &type, const TTypeItems &i
             state.RepresentativeItem = 0;
         groups.push_back(std::move(state));
     }
-    if (PrintoutCanceled)
+    if (printout_.PrintoutCanceled)
         return false;
     if (!groups.empty() && (TypeSelected() || info_.NestedReportPrintSummariesForExcludedTypes))
         PrintSummary(groups);
@@ -502,14 +507,15 @@ TTypeItems WithCutLengths(const std::vector<TMaterialItem> &read, const TLengthR
 
 } // namespace
 
-std::int32_t PrintLengthNestingReport(bool Labels, bool &Metric, bool &InchesOnly, TEventPump &events) {
+std::int32_t PrintLengthNestingReport(TPrintout &printout, bool Labels, bool &Metric, bool &InchesOnly,
+                                      TEventPump &events) {
     const TFolderAndJobCombo &job = JobSlots[1];
     const int folder = job.Folder.Index;
     const int jobNumber = job.Job.Index;
     const bool plateResult =
         !FindExistingFileIgnoringCase(PlateNestResultFileName(DataRoot, folder, jobNumber)).empty();
-    OpenPrintoutFile(Labels, PrintoutFile, CurrentPrintoutInfo, PrintoutCanceled);
-    ResetPrintoutCounters(PrintoutPage, PrintoutLine, FirstBodyLine);
+    OpenPrintoutFile(Labels, printout.PrintoutFile, printout.CurrentPrintoutInfo, printout.PrintoutCanceled);
+    ResetPrintoutCounters(printout.PrintoutPage, printout.PrintoutLine, printout.FirstBodyLine);
     char dimension = 'E';
     TTypesPresent present{};
     ReadTypesFile(DataRoot, folder, jobNumber, dimension, present);
@@ -532,18 +538,18 @@ std::int32_t PrintLengthNestingReport(bool Labels, bool &Metric, bool &InchesOnl
                 return static_cast<std::int32_t>(found->second.size());
             });
         } catch (const TwkError &error) {
-            ClosePrintoutFileQuietly();
+            ClosePrintoutFileQuietly(printout);
             DeleteFileIfPresent(PrintDataFileName(job), true);
             ShowErrorBox(error.what());
             return PrintoutStatusDamagedResult;
         }
-        TLengthReport report(Labels, Metric, InchesOnly, events);
+        TLengthReport report(printout, Labels, Metric, InchesOnly, events);
         for (const TLengthReportType &type : types)
             if (!(completed = report.PrintType(type, WithCutLengths(items[type.MaterialType], type, Metric))))
                 break;
     }
-    ClosePrintoutFileQuietly();
-    if (!completed || PrintoutCanceled) {
+    ClosePrintoutFileQuietly(printout);
+    if (!completed || printout.PrintoutCanceled) {
         DeleteFileIfPresent(PrintDataFileName(job), true);
         return PrintoutStatusCanceled;
     }

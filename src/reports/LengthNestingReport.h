@@ -14,6 +14,7 @@ namespace twk {
 // letter is "M" or "I". Returns 9 canceled (the work file deleted), 10 finished, 11
 // finished and the job has a plate result, so the plate body must follow, or
 // PrintoutStatusDamagedResult after showing why the result file was refused.
-std::int32_t PrintLengthNestingReport(bool Labels, bool &Metric, bool &InchesOnly, TEventPump &events);
+std::int32_t PrintLengthNestingReport(TPrintout &printout, bool Labels, bool &Metric, bool &InchesOnly,
+                                      TEventPump &events);
 
 } // namespace twk

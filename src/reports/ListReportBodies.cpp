@@ -13,8 +13,6 @@
 
 namespace twk {
 
-std::function<void()> ReportBodyProcessMessages;
-
 void TListTypeTotals::CopyTo(TJobSummaryInput &summary) const {
     for (int type = 1; type <= 23; ++type) {
         summary.Pieces[type] = Pieces[type];
@@ -49,7 +47,7 @@ bool ReadListReportJob(TListReportJob &job) {
 }
 
 void TReportLineWriter::Text(std::string_view text) {
-    WritePrintoutText(PrintoutFile, text, PrintoutCanceled);
+    WritePrintoutText(Printout.PrintoutFile, text, Printout.PrintoutCanceled);
 }
 
 void TReportLineWriter::Blanks(int count) {
@@ -58,15 +56,15 @@ void TReportLineWriter::Blanks(int count) {
 }
 
 void TReportLineWriter::Integer(std::int32_t value, int width) {
-    WritePrintoutInteger(PrintoutFile, value, width, PrintoutCanceled);
+    WritePrintoutInteger(Printout.PrintoutFile, value, width, Printout.PrintoutCanceled);
 }
 
 void TReportLineWriter::Real(double value, int width, int decimals) {
-    WritePrintoutReal(PrintoutFile, value, width, decimals, PrintoutCanceled);
+    WritePrintoutReal(Printout.PrintoutFile, value, width, decimals, Printout.PrintoutCanceled);
 }
 
 void TReportLineWriter::Money(double value, int width, int decimals) {
-    WritePrintoutMoney(PrintoutFile, value, width, decimals, PrintoutCanceled);
+    WritePrintoutMoney(Printout.PrintoutFile, value, width, decimals, Printout.PrintoutCanceled);
 }
 
 void TReportLineWriter::UnderlineOn() {
@@ -78,12 +76,12 @@ void TReportLineWriter::UnderlineOff() {
 }
 
 void TReportLineWriter::Color(std::int32_t color) {
-    WriteColorCode(PrintoutFile, color, PrintoutCanceled);
+    WriteColorCode(Printout.PrintoutFile, color, Printout.PrintoutCanceled);
 }
 
 void TReportLineWriter::EndLine() {
-    WritePrintoutNewLine(PrintoutFile, PrintoutCanceled);
-    ++PrintoutLine;
+    WritePrintoutNewLine(Printout.PrintoutFile, Printout.PrintoutCanceled);
+    ++Printout.PrintoutLine;
 }
 
 void TReportLineWriter::BlankLine() {
@@ -96,54 +94,63 @@ void TReportLineWriter::BlankLineWithinPage() {
 }
 
 void TReportLineWriter::CheckPageBreak(std::int32_t headingMode) {
-    twk::CheckPageBreak(Info, PrintoutFile, PrintoutLine, PrintoutPage, PageItemCount, FirstBodyLine, ReportKind,
-                        headingMode, PseudoCodes, PrintoutCanceled);
+    twk::CheckPageBreak(Info, Printout.PrintoutFile, Printout.PrintoutLine, Printout.PrintoutPage,
+                        Printout.PageItemCount, Printout.FirstBodyLine, ReportKind, headingMode, PseudoCodes,
+                        Printout.PrintoutCanceled);
 }
 
 void TReportLineWriter::FinishPage() {
-    twk::FinishPage(Info, PrintoutFile, PrintoutLine, PrintoutPage, PrintoutCanceled);
+    twk::FinishPage(Info, Printout.PrintoutFile, Printout.PrintoutLine, Printout.PrintoutPage,
+                    Printout.PrintoutCanceled);
 }
 
 void TReportLineWriter::FinishStartedPage() {
-    if (PrintoutLine > 1 && !AtFirstBodyLine())
+    if (Printout.PrintoutLine > 1 && !AtFirstBodyLine())
         FinishPage();
 }
 
 bool TReportLineWriter::PagePassed() const {
-    return PrintoutLine > Info.LinesPerPage;
+    return Printout.PrintoutLine > Info.LinesPerPage;
 }
 
 bool TReportLineWriter::AtFirstBodyLine() const {
-    return PrintoutLine == FirstBodyLine;
+    return Printout.PrintoutLine == Printout.FirstBodyLine;
 }
 
 TSummaryPrintout TReportLineWriter::SummaryPrintout() {
-    return TSummaryPrintout{Info,          PrintoutFile,  PrintoutLine, PrintoutPage,
-                            PageItemCount, FirstBodyLine, ReportKind,   PrintoutCanceled};
+    return TSummaryPrintout{Info,
+                            Printout.PrintoutFile,
+                            Printout.PrintoutLine,
+                            Printout.PrintoutPage,
+                            Printout.PageItemCount,
+                            Printout.FirstBodyLine,
+                            ReportKind,
+                            Printout.PrintoutCanceled};
 }
 
-std::int32_t RunListReportPass(bool labels, const std::function<void(TListReportJob &)> &pass) {
+std::int32_t RunListReportPass(TPrintout &printout, bool labels,
+                               const std::function<void(TListReportJob &)> &pass) {
     TListReportJob job;
     if (!ReadListReportJob(job)) {
-        PrintoutCanceled = true;
+        printout.PrintoutCanceled = true;
         return 9;
     }
-    OpenPrintoutFile(labels, PrintoutFile, CurrentPrintoutInfo, PrintoutCanceled);
-    ResetPrintoutCounters(PrintoutPage, PrintoutLine, FirstBodyLine);
-    PageItemCount = 0;
+    OpenPrintoutFile(labels, printout.PrintoutFile, printout.CurrentPrintoutInfo, printout.PrintoutCanceled);
+    ResetPrintoutCounters(printout.PrintoutPage, printout.PrintoutLine, printout.FirstBodyLine);
+    printout.PageItemCount = 0;
     try {
         pass(job);
     } catch (const TwkError &error) {
-        PrintoutCanceled = true;
+        printout.PrintoutCanceled = true;
         ShowErrorBox(error.what());
     }
-    const std::string name = PrintoutFile.Name();
+    const std::string name = printout.PrintoutFile.Name();
     try {
-        PrintoutFile.Close();
+        printout.PrintoutFile.Close(printout.PrintoutCanceled);
     } catch (const TwkError &) {
         // The printout is over either way; a failed close leaves nothing to render.
     }
-    if (!PrintoutCanceled)
+    if (!printout.PrintoutCanceled)
         return 10;
     std::error_code ignored;
     if (!name.empty())

@@ -1,7 +1,7 @@
 #pragma once
 // What the unsorted-family and sorted-family report bodies share: the open job's settings
-// they read before writing anything, the line writer over the printout work file and its
-// counters, and the hook through which a body lets pending window messages run (so the
+// they read before writing anything, and the line writer over the printout's work file and
+// counters, which lets window events through after each line a body builds (so the
 // dialog's Cancel reaches PrintoutCanceled while the body works).
 //
 // A body writes only the work file (PrintoutFile) through the writers of reports/Printout.h
@@ -10,6 +10,7 @@
 #include "core/EstimatingValues.h"
 #include "core/PrintoutSettings.h"
 #include "materials/PriceUnits.h"
+#include "platform/EventPump.h"
 #include "reports/CostSummaries.h"
 #include "reports/Printout.h"
 
@@ -19,9 +20,6 @@
 #include <string_view>
 
 namespace twk {
-
-// Called after each line a body builds; the print dialogs set it to process window events.
-extern std::function<void()> ReportBodyProcessMessages;
 
 inline constexpr char EmptyJobReportMessage[] =
     "Sorry...this job is empty; it does not yet contain any material items.  Thus, the report is not available.";
@@ -51,13 +49,17 @@ struct TListTypeTotals {
 // message); the body then ends canceled without a work file.
 bool ReadListReportJob(TListReportJob &job);
 
-// The printout's lines, through the writers, onto the work file and its counters.
+// The printout's lines, through the writers, onto its work file and counters.
 class TReportLineWriter {
 public:
-    TReportLineWriter(const TPrintoutInfo &info, std::int32_t reportKind) : Info(info), ReportKind(reportKind) {}
+    TReportLineWriter(TPrintout &printout, std::int32_t reportKind, TEventPump &events)
+        : Printout(printout), Info(printout.CurrentPrintoutInfo), ReportKind(reportKind), Events(events) {}
 
+    TPrintout &Printout;
     const TPrintoutInfo &Info;
     std::int32_t ReportKind;
+    // Let through after each line a body builds.
+    TEventPump &Events;
 
     void Text(std::string_view text);
     void Blanks(int count);
@@ -87,6 +89,7 @@ public:
 // file created in report or label mode with its counters reset, the pass run (a file
 // error shows its message and cancels), the work file closed (errors ignored) and deleted
 // when the printout was canceled. Returns 9 canceled or 10 finished.
-std::int32_t RunListReportPass(bool labels, const std::function<void(TListReportJob &)> &pass);
+std::int32_t RunListReportPass(TPrintout &printout, bool labels,
+                               const std::function<void(TListReportJob &)> &pass);
 
 } // namespace twk

@@ -15,8 +15,8 @@ void TNestedReportOutput::Blanks(int count) {
 }
 
 void TNestedReportOutput::Line(std::string_view text) {
-    WritePrintoutLine(*sink_, text, PrintoutCanceled);
-    ++PrintoutLine;
+    WritePrintoutLine(*sink_, text, printout_.PrintoutCanceled);
+    ++printout_.PrintoutLine;
 }
 
 void TNestedReportOutput::UnderlineOn() {
@@ -36,8 +36,9 @@ void TNestedReportOutput::MarkedReal(double value, int width, int decimals, bool
 }
 
 void TNestedReportOutput::CheckPage(std::int32_t headingMode) {
-    CheckPageBreak(info_, *sink_, PrintoutLine, PrintoutPage, PageItemCount, FirstBodyLine, NestedReportKind,
-                   headingMode, PseudoCodes, PrintoutCanceled);
+    CheckPageBreak(info_, *sink_, printout_.PrintoutLine, printout_.PrintoutPage, printout_.PageItemCount,
+                   printout_.FirstBodyLine, NestedReportKind, headingMode, PseudoCodes,
+                   printout_.PrintoutCanceled);
 }
 
 void TNestedReportOutput::SummaryTotals(double gross, double drop, double net) {
@@ -59,9 +60,9 @@ std::string StockSourceComment(std::int32_t source) {
     return std::string("SOURCE: ") + (source == 1 ? "SUPPLIER STOCK" : "IN-HOUSE INVENTORY");
 }
 
-void ClosePrintoutFileQuietly() {
+void ClosePrintoutFileQuietly(TPrintout &printout) {
     try {
-        PrintoutFile.Close();
+        printout.PrintoutFile.Close(printout.PrintoutCanceled);
     } catch (const TwkError &) {
     }
 }

@@ -20,27 +20,31 @@ inline constexpr std::int32_t PrintoutStatusPlateReportFollows = 11;
 // Status of a body that met a damaged result file (after showing the file's error).
 inline constexpr std::int32_t PrintoutStatusDamagedResult = 12;
 
-// One output of a nested-report body. Line adds one to PrintoutLine; the rest of the
-// writers leave counting to the caller, as the printout writers do.
+// One output of a nested-report body, counting on the printout's counters. Line adds one
+// to PrintoutLine; the rest of the writers leave counting to the caller, as the printout
+// writers do.
 class TNestedReportOutput {
 public:
-    TNestedReportOutput(TPrintoutSink &sink, const TPrintoutInfo &info, bool trial = false)
-        : sink_(&sink), info_(info), trial_(trial) {}
+    TNestedReportOutput(TPrintout &printout, TPrintoutSink &sink, bool trial = false)
+        : printout_(printout), sink_(&sink), info_(printout.CurrentPrintoutInfo), trial_(trial) {}
 
+    TPrintout &Printout() const { return printout_; }
     TPrintoutSink &Sink() const { return *sink_; }
     const TPrintoutInfo &Info() const { return info_; }
-    bool Canceled() const { return PrintoutCanceled; }
+    bool Canceled() const { return printout_.PrintoutCanceled; }
     // A trial run into the null output: only the counters it leaves matter, so the texts
     // need not be built and no window messages run.
     bool Trial() const { return trial_; }
 
-    void Text(std::string_view text) { WritePrintoutText(*sink_, text, PrintoutCanceled); }
+    void Text(std::string_view text) { WritePrintoutText(*sink_, text, printout_.PrintoutCanceled); }
     void Blanks(int count);
     // The text and the line end; the line counter moves on.
     void Line(std::string_view text = {});
-    void Integer(std::int32_t value, int width) { WritePrintoutInteger(*sink_, value, width, PrintoutCanceled); }
+    void Integer(std::int32_t value, int width) {
+        WritePrintoutInteger(*sink_, value, width, printout_.PrintoutCanceled);
+    }
     void Real(double value, int width, int decimals) {
-        WritePrintoutReal(*sink_, value, width, decimals, PrintoutCanceled);
+        WritePrintoutReal(*sink_, value, width, decimals, printout_.PrintoutCanceled);
     }
     void UnderlineOn();
     void UnderlineOff();
@@ -48,11 +52,14 @@ public:
     void MarkedReal(double value, int width, int decimals, bool underlineOn, bool underlineOff);
     // CheckPageBreak of the nested list with the heading mode.
     void CheckPage(std::int32_t headingMode);
-    void EndPage() { FinishPage(info_, *sink_, PrintoutLine, PrintoutPage, PrintoutCanceled); }
+    void EndPage() {
+        FinishPage(info_, *sink_, printout_.PrintoutLine, printout_.PrintoutPage, printout_.PrintoutCanceled);
+    }
     // The totals line of a stock summary (a gross of 0 shows 0.0 percent).
     void SummaryTotals(double gross, double drop, double net);
 
 private:
+    TPrintout &printout_;
     TPrintoutSink *sink_;
     const TPrintoutInfo &info_;
     bool trial_;
@@ -61,8 +68,8 @@ private:
 // The comment of a stock line of a summary by the stock's source.
 std::string StockSourceComment(std::int32_t source);
 
-// Closes the work file, ignoring a failure: the body's status tells what happened.
-void ClosePrintoutFileQuietly();
+// Closes the printout's work file, ignoring a failure: the body's status tells what happened.
+void ClosePrintoutFileQuietly(TPrintout &printout);
 
 // The text padded with blanks to width characters (a longer text whole).
 std::string Padded(std::string text, int width);

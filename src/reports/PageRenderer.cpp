@@ -39,7 +39,7 @@ class TPageWalker {
 public:
     TPageWalker(TPageRenderTarget &target, TPageDrawingState &state, std::int32_t maxUsablePageWidthInches,
                 TRenderProgress &progress)
-        : target_(target), state_(state), maxWidth_(maxUsablePageWidthInches), margins_(MarginsInPixels),
+        : target_(target), state_(state), maxWidth_(maxUsablePageWidthInches), margins_(target.Margins),
           progress_(progress) {}
 
     void Render(const std::string &workFile) {
@@ -192,8 +192,11 @@ void RenderWorkFilePages(const std::string &workFile, TPageRenderTarget &target,
 
 // ---- Printer ----
 
-TPrinterPageTarget::TPrinterPageTarget(TPrintoutPrinter &printer, TPrintCanvas &jobCanvas)
-    : printer_(printer), canvas_(jobCanvas), textOnly_(printer.IsTextOnly()) {}
+TPrinterPageTarget::TPrinterPageTarget(TPrintoutPrinter &printer, TPrintCanvas &jobCanvas,
+                                       const TMarginsPixels &margins)
+    : printer_(printer), canvas_(jobCanvas), textOnly_(printer.IsTextOnly()) {
+    Margins = margins;
+}
 
 void TPrinterPageTarget::NewPage() {
     printer_.NewPage();
@@ -206,20 +209,21 @@ bool TPrinterPageTarget::PagesAtBottomMargin() {
 void TPrinterPageTarget::FitToPage(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerLine,
                                    std::int32_t maxUsablePageWidthInches) {
     FitPrinterFontToPage(canvas_, font, linesPerInch, charsPerLine, maxUsablePageWidthInches,
-                         ExtraPixelsBetweenLines);
+                         ExtraPixelsBetweenLines, Margins);
 }
 
 void TPrinterPageTarget::FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch,
                                            std::int32_t charsPerInch) {
-    FitPrinterFontToCharsPerInch(canvas_, font, linesPerInch, charsPerInch, ExtraPixelsBetweenLines);
+    FitPrinterFontToCharsPerInch(canvas_, font, linesPerInch, charsPerInch, ExtraPixelsBetweenLines, Margins);
 }
 
-void PrintWorkFilePages(TPrintoutPrinter &printer, const std::string &workFile,
-                        std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets, TRenderProgress &progress) {
+void PrintWorkFilePages(TPrintoutPrinter &printer, const std::string &workFile, const TMarginsPixels &margins,
+                        std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets,
+                        TRenderProgress &progress) {
     TPrintCanvas *canvas = printer.JobCanvas();
     if (!canvas)
         throw TwkError(PrinterJobRefusedMessage);
-    TPrinterPageTarget target(printer, *canvas);
+    TPrinterPageTarget target(printer, *canvas, margins);
     TPageDrawingState state;
     for (std::int32_t set = 1; set <= collatedSets && !progress.Aborted(); ++set) {
         RenderWorkFilePages(workFile, target, state, maxUsablePageWidthInches, progress);
@@ -240,12 +244,13 @@ void TPdfPageTarget::NewPage() {
 
 void TPdfPageTarget::FitToPage(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerLine,
                                std::int32_t maxUsablePageWidthInches) {
-    FitPdfFontToPage(document_, font, linesPerInch, charsPerLine, maxUsablePageWidthInches, ExtraPixelsBetweenLines);
+    FitPdfFontToPage(document_, font, linesPerInch, charsPerLine, maxUsablePageWidthInches,
+                     ExtraPixelsBetweenLines, Margins);
 }
 
 void TPdfPageTarget::FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch,
                                        std::int32_t charsPerInch) {
-    FitPdfFontToCharsPerInch(document_, font, linesPerInch, charsPerInch, ExtraPixelsBetweenLines);
+    FitPdfFontToCharsPerInch(document_, font, linesPerInch, charsPerInch, ExtraPixelsBetweenLines, Margins);
 }
 
 std::string PdfIncompleteText(const std::string &pdfFile) {
@@ -253,9 +258,10 @@ std::string PdfIncompleteText(const std::string &pdfFile) {
 }
 
 void RenderWorkFileToPdf(TPdfDocument &document, const std::string &workFile, const std::string &pdfFile,
-                         std::int32_t maxUsablePageWidthInches, TRenderProgress &progress) {
+                         const TMarginsPixels &margins, std::int32_t maxUsablePageWidthInches,
+                         TRenderProgress &progress) {
     try {
-        TPdfPageTarget target(document);
+        TPdfPageTarget target(document, margins);
         TPageDrawingState state;
         RenderWorkFilePages(workFile, target, state, maxUsablePageWidthInches, progress);
     } catch (TwkError &error) {

@@ -62,6 +62,9 @@ struct TPageDrawingState {
 class TPageRenderTarget {
 public:
     virtual ~TPageRenderTarget() = default;
+    // The page's margins in its pixels: where the lines start and end, and what the fits
+    // leave free.
+    TMarginsPixels Margins{};
     // The canvas of the current page (font, colour, cell height, painter).
     virtual TPrintCanvas &Canvas() = 0;
     virtual void NewPage() = 0;
@@ -104,7 +107,7 @@ void RenderWorkFilePages(const std::string &workFile, TPageRenderTarget &target,
 // fitted until the first font code.
 class TPrinterPageTarget : public TPageRenderTarget {
 public:
-    TPrinterPageTarget(TPrintoutPrinter &printer, TPrintCanvas &jobCanvas);
+    TPrinterPageTarget(TPrintoutPrinter &printer, TPrintCanvas &jobCanvas, const TMarginsPixels &margins);
     TPrintCanvas &Canvas() override { return canvas_; }
     void NewPage() override;
     bool PagesAtBottomMargin() override;
@@ -121,7 +124,9 @@ private:
 // The document's target: its current page's canvas, pages added with PdfNewPageKeepFont.
 class TPdfPageTarget : public TPageRenderTarget {
 public:
-    explicit TPdfPageTarget(TPdfDocument &document) : document_(document) {}
+    TPdfPageTarget(TPdfDocument &document, const TMarginsPixels &margins) : document_(document) {
+        Margins = margins;
+    }
     TPrintCanvas &Canvas() override;
     void NewPage() override;
     bool PagesAtBottomMargin() override { return true; }
@@ -138,15 +143,17 @@ inline constexpr const char *PrinterJobRefusedMessage = "The printer did not acc
 // The whole work file collatedSets times on the printer's job (opened here), each set after
 // the first from a new page; the state is reset once, not per set. Raises the message above
 // when the printer refuses the job.
-void PrintWorkFilePages(TPrintoutPrinter &printer, const std::string &workFile,
-                        std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets, TRenderProgress &progress);
+void PrintWorkFilePages(TPrintoutPrinter &printer, const std::string &workFile, const TMarginsPixels &margins,
+                        std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets,
+                        TRenderProgress &progress);
 
 // Draws the work file on the document and saves it under pdfFile, after the last line and
 // after an abort alike (the pages drawn so far). When drawing fails, nothing is saved (an
 // earlier file of that name stays as it was) and the failure is raised with the sentence of
 // PdfIncompleteText added.
 void RenderWorkFileToPdf(TPdfDocument &document, const std::string &workFile, const std::string &pdfFile,
-                         std::int32_t maxUsablePageWidthInches, TRenderProgress &progress);
+                         const TMarginsPixels &margins, std::int32_t maxUsablePageWidthInches,
+                         TRenderProgress &progress);
 std::string PdfIncompleteText(const std::string &pdfFile);
 
 // Label lines raw to the current printer: one raw job under documentName per copy; text

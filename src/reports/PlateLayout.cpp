@@ -364,7 +364,8 @@ std::string RulerLine(const TPlateLayoutGrid &grid, std::int32_t sheetWidth) {
 template <typename RowLine>
 int PrintPictureRows(TNestedReportOutput &out, int columns, int rows, RowLine &&rowLine) {
     const TPrintoutInfo &info = out.Info();
-    if (PrintoutLine > FirstBodyLine)
+    TPrintout &printout = out.Printout();
+    if (printout.PrintoutLine > printout.FirstBodyLine)
         out.EndPage();
     out.CheckPage(2);
     const int lpi = info.LinesPerInch;
@@ -375,33 +376,33 @@ int PrintPictureRows(TNestedReportOutput &out, int columns, int rows, RowLine &&
                     : 0;
     if (pitch < 3 * lpi - 1)
         pitch = 3 * lpi - 1;
-    WriteFontWeightCode(out.Sink(), 700, PrintoutCanceled);
-    WriteCharsPerInchCode(out.Sink(), pitch, PrintoutCanceled);
-    WriteLinesPerInchCode(out.Sink(), 3 * lpi, PrintoutCanceled);
+    WriteFontWeightCode(out.Sink(), 700, printout.PrintoutCanceled);
+    WriteCharsPerInchCode(out.Sink(), pitch, printout.PrintoutCanceled);
+    WriteLinesPerInchCode(out.Sink(), 3 * lpi, printout.PrintoutCanceled);
     int breaks = 0;
-    int t = PrintoutLine * 3 - 2;
+    int t = printout.PrintoutLine * 3 - 2;
     if (!out.Trial())
-        WritePrintoutLine(out.Sink(), rowLine(0), PrintoutCanceled);
+        WritePrintoutLine(out.Sink(), rowLine(0), printout.PrintoutCanceled);
     ++t;
-    for (int r = 1; r <= rows && !PrintoutCanceled; ++r) {
+    for (int r = 1; r <= rows && !printout.PrintoutCanceled; ++r) {
         if (!out.Trial())
-            WritePrintoutLine(out.Sink(), rowLine(r), PrintoutCanceled);
+            WritePrintoutLine(out.Sink(), rowLine(r), printout.PrintoutCanceled);
         ++t;
         if (t > 3 * info.LinesPerPage && r < rows) {
             ++breaks;
-            PrintoutLine = info.LinesPerPage + 1;
+            printout.PrintoutLine = info.LinesPerPage + 1;
             out.EndPage();
             t = 1;
         }
     }
     while ((t - 1) % 3 != 0) {
-        WritePrintoutLine(out.Sink(), "", PrintoutCanceled);
+        WritePrintoutLine(out.Sink(), "", printout.PrintoutCanceled);
         ++t;
     }
-    PrintoutLine = (t - 1) / 3 + 1;
-    WriteLinesPerInchCode(out.Sink(), lpi, PrintoutCanceled);
-    WriteBoldWeightCode(out.Sink(), PrintoutCanceled);
-    SelectNormalWidth(out.Sink(), PrintoutCanceled);
+    printout.PrintoutLine = (t - 1) / 3 + 1;
+    WriteLinesPerInchCode(out.Sink(), lpi, printout.PrintoutCanceled);
+    WriteBoldWeightCode(out.Sink(), printout.PrintoutCanceled);
+    SelectNormalWidth(out.Sink(), info, printout.PrintoutCanceled);
     return breaks;
 }
 
@@ -437,25 +438,28 @@ void PrintPicture(TNestedReportOutput &out, const TPlateLayoutGrid &grid, const 
 // The counters before a trial, put back after it.
 class TPrintoutCountersKept {
 public:
-    TPrintoutCountersKept() : line_(PrintoutLine), firstBody_(FirstBodyLine), page_(PrintoutPage), items_(PageItemCount) {}
+    explicit TPrintoutCountersKept(TPrintout &printout)
+        : printout_(printout), line_(printout.PrintoutLine), firstBody_(printout.FirstBodyLine),
+          page_(printout.PrintoutPage), items_(printout.PageItemCount) {}
     ~TPrintoutCountersKept() {
-        PrintoutLine = line_;
-        FirstBodyLine = firstBody_;
-        PrintoutPage = page_;
-        PageItemCount = items_;
+        printout_.PrintoutLine = line_;
+        printout_.FirstBodyLine = firstBody_;
+        printout_.PrintoutPage = page_;
+        printout_.PageItemCount = items_;
     }
     TPrintoutCountersKept(const TPrintoutCountersKept &) = delete;
     TPrintoutCountersKept &operator=(const TPrintoutCountersKept &) = delete;
     std::int32_t Page() const { return page_; }
 
 private:
+    TPrintout &printout_;
     std::int32_t line_, firstBody_, page_, items_;
 };
 
 using TPrintoutCounters = std::array<std::int32_t, 4>;
 
-TPrintoutCounters CurrentCounters() {
-    return {PrintoutLine, FirstBodyLine, PrintoutPage, PageItemCount};
+TPrintoutCounters CurrentCounters(const TPrintout &printout) {
+    return {printout.PrintoutLine, printout.FirstBodyLine, printout.PrintoutPage, printout.PageItemCount};
 }
 
 // The trials of one pattern. The plate list after a picture depends only on the counters
@@ -466,23 +470,24 @@ public:
         : out_(out), plateList_(plateList) {}
 
     TPlateLayoutPageUse PageUse(int columns, int rows) {
-        TPrintoutCountersKept kept;
+        TPrintout &printout = out_.Printout();
+        TPrintoutCountersKept kept(printout);
         TNullPrintoutSink nul;
-        TNestedReportOutput trial(nul, out_.Info(), true);
+        TNestedReportOutput trial(printout, nul, true);
         TPlateLayoutPageUse use;
         use.Breaks = PrintPictureRows(trial, columns, rows, [](int) { return std::string(); });
-        const TPrintoutCounters before = CurrentCounters();
+        const TPrintoutCounters before = CurrentCounters(printout);
         const auto known = after_.find(before);
         if (known == after_.end()) {
             plateList_(trial);
-            after_.emplace(before, CurrentCounters());
+            after_.emplace(before, CurrentCounters(printout));
         } else {
-            PrintoutLine = known->second[0];
-            FirstBodyLine = known->second[1];
-            PrintoutPage = known->second[2];
-            PageItemCount = known->second[3];
+            printout.PrintoutLine = known->second[0];
+            printout.FirstBodyLine = known->second[1];
+            printout.PrintoutPage = known->second[2];
+            printout.PageItemCount = known->second[3];
         }
-        use.Pages = PrintoutPage - kept.Page();
+        use.Pages = printout.PrintoutPage - kept.Page();
         return use;
     }
 
@@ -508,7 +513,7 @@ int ChoosePlateLayoutScale(TNestedReportOutput &out, const TPlateLayoutPattern &
     TPlateLayoutTrials trials(out, plateList);
     int bestK = 0, bestPoor = 0;
     TPlateLayoutPageUse best;
-    for (int k = 1; k <= PlateLayoutMaxColumns && !PrintoutCanceled; ++k) {
+    for (int k = 1; k <= PlateLayoutMaxColumns && !out.Canceled(); ++k) {
         TPlateLayoutScale scale;
         if (!PlateLayoutScaleOf(pattern, k, scale))
             continue;
@@ -532,7 +537,7 @@ void PrintPlateLayout(TNestedReportOutput &out, const TPlateLayoutPattern &patte
                       const TPlateListWriter &plateList) {
     static TPlateLayoutGrid grid;
     const int k = ChoosePlateLayoutScale(out, pattern, plateList);
-    if (k == 0 || PrintoutCanceled) {
+    if (k == 0 || out.Canceled()) {
         out.CheckPage(2);
         out.Line(std::string(PlateTooLargeLine1));
         out.Line(std::string(PlateTooLargeLine2));

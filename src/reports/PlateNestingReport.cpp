@@ -95,9 +95,9 @@ void SortEntries(std::vector<stock_summary_record> &entries) {
 
 class TPlateReport {
 public:
-    TPlateReport(bool labels, bool metric, bool inchesOnly, TEventPump &events)
-        : out_(PrintoutFile, CurrentPrintoutInfo), info_(CurrentPrintoutInfo), events_(events),
-          labels_(labels), metric_(metric), inchesOnly_(inchesOnly),
+    TPlateReport(TPrintout &printout, bool labels, bool metric, bool inchesOnly, TEventPump &events)
+        : printout_(printout), out_(printout, printout.PrintoutFile), info_(printout.CurrentPrintoutInfo),
+          events_(events), labels_(labels), metric_(metric), inchesOnly_(inchesOnly),
           inchStocks_(inchesOnly && SystemOptionEnabled(kInchStockLengthsForInchJobs)),
           blankAfterSummaryLines_(SystemOptionEnabled(kBlankLineAfterSummaryLines)) {}
 
@@ -123,6 +123,7 @@ private:
     void SummaryHeading(bool continued);
     void SummaryLine(const stock_summary_record &entry, bool last);
 
+    TPrintout &printout_;
     TNestedReportOutput out_;
     const TPrintoutInfo &info_;
     TEventPump &events_;
@@ -167,19 +168,19 @@ void TPlateReport::Label(const TMaterialItem &item) {
     events_.LetEventsThrough();
     double one = 0, total = 0;
     PlateWeights(item.Desc1, item.Desc2, item.Desc3, item.ItemLength, item, 1, metric_, one, total);
-    PrintPieceMarkLabel(out_.Sink(), info_, type_, line, total, false, false, PrintoutCanceled);
+    PrintPieceMarkLabel(out_.Sink(), info_, type_, line, total, false, false, printout_.PrintoutCanceled);
 }
 
 void TPlateReport::PlateList(TNestedReportOutput &out, const TPlateReportPattern &pattern,
                              const TPlateReportSheet &sheet, std::int64_t waste) const {
     const std::int32_t needed = static_cast<std::int32_t>(pattern.Plates.size()) + 8;
-    const std::int32_t left = info_.LinesPerPage - PrintoutLine + 1;
-    if ((left < needed && needed <= info_.LinesPerPage - FirstBodyLine + 1) || left <= 8) {
+    const std::int32_t left = info_.LinesPerPage - printout_.PrintoutLine + 1;
+    if ((left < needed && needed <= info_.LinesPerPage - printout_.FirstBodyLine + 1) || left <= 8) {
         out.EndPage();
         out.CheckPage(1);
     } else {
-        StartReportPage(out.Sink(), PrintoutLine, PrintoutPage, PageItemCount, info_, FirstBodyLine, 0, 3,
-                        PseudoCodes, PrintoutCanceled);
+        StartReportPage(out.Sink(), printout_.PrintoutLine, printout_.PrintoutPage, printout_.PageItemCount,
+                        info_, printout_.FirstBodyLine, 0, 3, PseudoCodes, printout_.PrintoutCanceled);
     }
     out.Line("THE FOLLOWING ITEMS ARE TO BE CUT FROM THE STOCK SHOWN ABOVE.");
     out.Text("   NUMBER OF TIMES TO CUT THIS PATTERN: ");
@@ -208,11 +209,11 @@ void TPlateReport::PlateList(TNestedReportOutput &out, const TPlateReportPattern
     out.Line(std::string("FLIPPING OF RECTANGULAR PLATES WITHIN STOCK WAS ") +
              (sheet.FlipsAllowed ? "PERMITTED." : "NOT PERMITTED."));
     out.Line();
-    for (std::size_t i = 0; i < pattern.Plates.size() && !PrintoutCanceled; ++i) {
+    for (std::size_t i = 0; i < pattern.Plates.size() && !printout_.PrintoutCanceled; ++i) {
         const TPlateReportPlate &plate = pattern.Plates[i];
         const TMaterialItem &item = Item(plate.ItemIndex);
         out.CheckPage(1);
-        if (PrintoutLine == FirstBodyLine)
+        if (printout_.PrintoutLine == printout_.FirstBodyLine)
             out.Line("SUMMARY OF PLATES IN STOCK (CONTINUED)");
         if (out.Trial()) {
             out.Line();
@@ -227,7 +228,7 @@ void TPlateReport::PlateList(TNestedReportOutput &out, const TPlateReportPattern
         out.Real(total, 11, info_.DecimalPlaces);
         out.Line();
     }
-    if (PrintoutLine <= info_.LinesPerPage)
+    if (printout_.PrintoutLine <= info_.LinesPerPage)
         out.Line();
 }
 
@@ -253,7 +254,7 @@ void TPlateReport::HandlePattern(const TPlateReportPattern &pattern, const TPlat
             RoundToDecimals(dropOne * pattern.TimesToCut, info_.DecimalPlaces, info_.ForceRoundUp);
     }
     AddEntry(entry);
-    if (!TypePrinted() || PrintoutCanceled)
+    if (!TypePrinted() || printout_.PrintoutCanceled)
         return;
 
     TPlateLayoutPattern layout;
@@ -269,24 +270,25 @@ void TPlateReport::HandlePattern(const TPlateReportPattern &pattern, const TPlat
         if (!labels_)
             PlateList(out, pattern, sheet, waste);
     });
-    if (PrintoutCanceled)
+    if (printout_.PrintoutCanceled)
         return;
     if (!labels_) {
         PlateList(out_, pattern, sheet, waste);
         return;
     }
-    for (std::int32_t t = 0; t < pattern.TimesToCut && !PrintoutCanceled; ++t)
-        for (std::size_t i = 0; i < pattern.Plates.size() && !PrintoutCanceled; ++i)
+    for (std::int32_t t = 0; t < pattern.TimesToCut && !printout_.PrintoutCanceled; ++t)
+        for (std::size_t i = 0; i < pattern.Plates.size() && !printout_.PrintoutCanceled; ++i)
             Label(Item(pattern.Plates[i].ItemIndex));
 }
 
 void TPlateReport::SummaryHeading(bool continued) {
-    if (PrintoutLine >= info_.LinesPerPage - 8)
+    if (printout_.PrintoutLine >= info_.LinesPerPage - 8)
         out_.EndPage();
     out_.CheckPage(2);
-    if (!continued && PrintoutLine > FirstBodyLine) {
+    if (!continued && printout_.PrintoutLine > printout_.FirstBodyLine) {
         const std::int32_t needed = static_cast<std::int32_t>(entries_.size()) + 7;
-        if (needed <= info_.LinesPerPage - FirstBodyLine + 1 && PrintoutLine + needed - 1 > info_.LinesPerPage) {
+        if (needed <= info_.LinesPerPage - printout_.FirstBodyLine + 1 &&
+            printout_.PrintoutLine + needed - 1 > info_.LinesPerPage) {
             out_.EndPage();
             out_.CheckPage(2);
         }
@@ -360,21 +362,22 @@ void TPlateReport::SummaryLine(const stock_summary_record &entry, bool last) {
 
 void TPlateReport::PrintSummary() {
     SortEntries(entries_);
-    if (info_.NestedReportStartEachTypeOnNewPage && PrintoutLine > 1 && PrintoutLine != FirstBodyLine)
+    if (info_.NestedReportStartEachTypeOnNewPage && printout_.PrintoutLine > 1 &&
+        printout_.PrintoutLine != printout_.FirstBodyLine)
         out_.EndPage();
     grossTotal_ = dropTotal_ = netTotal_ = 0;
     out_.CheckPage(2);
     SummaryHeading(false);
     for (std::size_t j = 0; j < entries_.size(); ++j) {
         out_.CheckPage(2);
-        if (PrintoutLine == FirstBodyLine)
+        if (printout_.PrintoutLine == printout_.FirstBodyLine)
             SummaryHeading(true);
         SummaryLine(entries_[j], j + 1 == entries_.size());
-        if (blankAfterSummaryLines_ && PrintoutLine <= info_.LinesPerPage)
+        if (blankAfterSummaryLines_ && printout_.PrintoutLine <= info_.LinesPerPage)
             out_.Line();
     }
     out_.CheckPage(2);
-    if (PrintoutLine == FirstBodyLine)
+    if (printout_.PrintoutLine == printout_.FirstBodyLine)
         SummaryHeading(true);
     out_.SummaryTotals(grossTotal_, dropTotal_, netTotal_);
 }
@@ -386,14 +389,14 @@ bool TPlateReport::PrintType(const TPlateReportType &type, const std::vector<TMa
     for (const TPlateReportBlock &block : type.Blocks) {
         for (const TPlateReportPattern &pattern : block.Patterns) {
             HandlePattern(pattern, block);
-            if (PrintoutCanceled)
+            if (printout_.PrintoutCanceled)
                 return false;
         }
         for (const auto &list : block.NonNested)
             for (const TPlateReportNonNested &entry : list) {
                 const TMaterialItem &item = Item(entry.ItemIndex);
                 if (labels_)
-                    for (std::int32_t q = 0; q < entry.Quantity && !PrintoutCanceled; ++q)
+                    for (std::int32_t q = 0; q < entry.Quantity && !printout_.PrintoutCanceled; ++q)
                         Label(item);
                 stock_summary_record record = SummaryEntryOf(item, entry.Quantity);
                 record.non_nestable = true;
@@ -401,7 +404,7 @@ bool TPlateReport::PrintType(const TPlateReportType &type, const std::vector<TMa
                 AddEntry(record);
             }
     }
-    if (PrintoutCanceled)
+    if (printout_.PrintoutCanceled)
         return false;
     if (!entries_.empty() && !labels_ && (TypeSelected() || info_.NestedReportPrintSummariesForExcludedTypes))
         PrintSummary();
@@ -410,12 +413,13 @@ bool TPlateReport::PrintType(const TPlateReportType &type, const std::vector<TMa
 
 } // namespace
 
-std::int32_t PrintPlateNestingReport(bool Labels, bool Metric, bool InchesOnly, TEventPump &events) {
+std::int32_t PrintPlateNestingReport(TPrintout &printout, bool Labels, bool Metric, bool InchesOnly,
+                                     TEventPump &events) {
     const TFolderAndJobCombo &job = JobSlots[1];
     const std::string workFile = PrintDataFileName(job);
-    bool completed = !PrintoutCanceled;
+    bool completed = !printout.PrintoutCanceled;
     if (completed) {
-        PrintoutFile.Append(workFile);
+        printout.PrintoutFile.Append(workFile);
         std::map<std::int32_t, std::vector<TMaterialItem>> items;
         TPlateNestResult result;
         const std::string resultName =
@@ -432,30 +436,30 @@ std::int32_t PrintPlateNestingReport(bool Labels, bool Metric, bool InchesOnly, 
                 return static_cast<std::int32_t>(found.first->second.size());
             });
         } catch (const TwkError &error) {
-            ClosePrintoutFileQuietly();
+            ClosePrintoutFileQuietly(printout);
             DeleteFileIfPresent(workFile, true);
             ShowErrorBox(error.what());
             return PrintoutStatusDamagedResult;
         }
-        TPlateReport report(Labels, Metric, InchesOnly, events);
+        TPlateReport report(printout, Labels, Metric, InchesOnly, events);
         for (const TPlateReportType &type : result.Types)
             if (type.Nested && !(completed = report.PrintType(type, items[type.MaterialType])))
                 break;
     }
-    ClosePrintoutFileQuietly();
-    if (!completed || PrintoutCanceled) {
+    ClosePrintoutFileQuietly(printout);
+    if (!completed || printout.PrintoutCanceled) {
         DeleteFileIfPresent(workFile, true);
         return PrintoutStatusCanceled;
     }
     return PrintoutStatusFinished;
 }
 
-std::int32_t PrintNestedReportBodies(bool labels, TEventPump &events) {
+std::int32_t PrintNestedReportBodies(TPrintout &printout, bool labels, TEventPump &events) {
     bool metric = false, inchesOnly = false;
-    std::int32_t status = PrintLengthNestingReport(labels, metric, inchesOnly, events);
+    std::int32_t status = PrintLengthNestingReport(printout, labels, metric, inchesOnly, events);
     events.LetEventsThrough();
     if (status == PrintoutStatusPlateReportFollows) {
-        status = PrintPlateNestingReport(labels, metric, inchesOnly, events);
+        status = PrintPlateNestingReport(printout, labels, metric, inchesOnly, events);
         events.LetEventsThrough();
     }
     return status;

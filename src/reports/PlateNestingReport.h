@@ -13,11 +13,12 @@ namespace twk {
 // Metric and InchesOnly as PrintLengthNestingReport gave them. Returns 9 canceled (the
 // work file deleted), 10 finished, or PrintoutStatusDamagedResult after showing why the
 // result file was refused.
-std::int32_t PrintPlateNestingReport(bool Labels, bool Metric, bool InchesOnly, TEventPump &events);
+std::int32_t PrintPlateNestingReport(TPrintout &printout, bool Labels, bool Metric, bool InchesOnly,
+                                     TEventPump &events);
 
 // The body of the nested report and label dialogs: the length body, then the plate body
 // when a plate result follows, on one printout. The events are let through between
 // patterns and lines.
-std::int32_t PrintNestedReportBodies(bool labels, TEventPump &events);
+std::int32_t PrintNestedReportBodies(TPrintout &printout, bool labels, TEventPump &events);
 
 } // namespace twk

@@ -138,7 +138,7 @@ std::vector<std::string> ReadPreviewLines(const std::string &workFile) {
 }
 
 void LoadPreviewLines(const std::vector<std::string> &lines, bool printingLabels, QTextCursor &cursor,
-                      const TPreviewLoadProgress &progress) {
+                      TEventPump &pump, const TPreviewLoadProgress &progress) {
     TPreviewLineReader reader(cursor);
     const auto total = static_cast<std::int64_t>(lines.size());
     for (std::size_t number = 0; number < lines.size(); ++number) {
@@ -156,8 +156,7 @@ void LoadPreviewLines(const std::vector<std::string> &lines, bool printingLabels
             reader.Flush();
             if (progress.ShowLines)
                 progress.ShowLines(static_cast<std::int64_t>(done), total);
-            if (progress.ProcessMessages)
-                progress.ProcessMessages();
+            pump.LetEventsThrough();
         }
     }
 }

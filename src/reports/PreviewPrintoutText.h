@@ -12,6 +12,8 @@
 // Text of one format runs on across pieces and lines and goes into the document as one
 // insertion, which the document keeps as the same fragments as piece-by-piece insertions.
 // User-interface thread only.
+#include "platform/EventPump.h"
+
 #include <QTextCharFormat>
 
 #include <cstdint>
@@ -31,8 +33,6 @@ inline constexpr std::int64_t PreviewWorkFileByteLimit = std::int64_t{256} << 20
 // What the load reports while it runs, after each block of lines and at the end.
 struct TPreviewLoadProgress {
     std::function<void(std::int64_t linesDone, std::int64_t lines)> ShowLines;
-    // So that the window repaints.
-    std::function<void()> ProcessMessages;
 };
 
 // "Courier New", 10 points, black, no style.
@@ -43,9 +43,10 @@ QTextCharFormat PreviewStartFormat();
 std::vector<std::string> ReadPreviewLines(const std::string &workFile);
 std::string PreviewTooLargeText(const std::string &workFile, std::int64_t bytes);
 
-// Inserts the lines at the cursor.
+// Inserts the lines at the cursor, letting events through after each block so that the
+// window repaints.
 void LoadPreviewLines(const std::vector<std::string> &lines, bool printingLabels, QTextCursor &cursor,
-                      const TPreviewLoadProgress &progress = {});
+                      TEventPump &pump, const TPreviewLoadProgress &progress = {});
 
 // The document's lines, each ending with CR LF, in Windows-1252.
 std::string PreviewPlainText(const QTextDocument &document);

@@ -20,8 +20,6 @@ namespace twk {
 
 // ---- Margins ---------------------------------------------------------------------------
 
-TMarginsPixels MarginsInPixels{};
-
 namespace {
 
 // Halves go to the even neighbour (the default rounding mode).
@@ -216,26 +214,31 @@ void ClearFontFitCache() {
     FitCache().clear();
 }
 
-TFontFitResult FitPrinterFontToPage(TPrintCanvas &printerCanvas, const TReportFont &font, std::int32_t linesPerInch,
-                                    std::int32_t charsPerLine, std::int32_t maxWidthInches, std::int32_t extraPixels) {
-    return FitFontToPage(printerCanvas, font, linesPerInch, charsPerLine, maxWidthInches, extraPixels);
+TFontFitResult FitPrinterFontToPage(TPrintCanvas &printerCanvas, const TReportFont &font,
+                                    std::int32_t linesPerInch, std::int32_t charsPerLine,
+                                    std::int32_t maxWidthInches, std::int32_t extraPixels,
+                                    const TMarginsPixels &margins) {
+    return FitFontToPage(printerCanvas, font, linesPerInch, charsPerLine, maxWidthInches, extraPixels,
+                         margins);
 }
 
 TFontFitResult FitPrinterFontToCharsPerInch(TPrintCanvas &printerCanvas, const TReportFont &font,
                                             std::int32_t linesPerInch, std::int32_t charsPerInch,
-                                            std::int32_t extraPixels) {
-    return FitFontToCharsPerInch(printerCanvas, font, linesPerInch, charsPerInch, extraPixels);
+                                            std::int32_t extraPixels, const TMarginsPixels &margins) {
+    return FitFontToCharsPerInch(printerCanvas, font, linesPerInch, charsPerInch, extraPixels, margins);
 }
 
 TFontFitResult FitPdfFontToPage(TPdfDocument &document, const TReportFont &font, std::int32_t linesPerInch,
-                                std::int32_t charsPerLine, std::int32_t maxWidthInches, std::int32_t extraPixels) {
-    return FitFontToPage(document.Canvas(), font, linesPerInch, charsPerLine, maxWidthInches, extraPixels);
+                                std::int32_t charsPerLine, std::int32_t maxWidthInches,
+                                std::int32_t extraPixels, const TMarginsPixels &margins) {
+    return FitFontToPage(document.Canvas(), font, linesPerInch, charsPerLine, maxWidthInches, extraPixels,
+                         margins);
 }
 
 TFontFitResult FitPdfFontToCharsPerInch(TPdfDocument &document, const TReportFont &font,
                                         std::int32_t linesPerInch, std::int32_t charsPerInch,
-                                        std::int32_t extraPixels) {
-    return FitFontToCharsPerInch(document.Canvas(), font, linesPerInch, charsPerInch, extraPixels);
+                                        std::int32_t extraPixels, const TMarginsPixels &margins) {
+    return FitFontToCharsPerInch(document.Canvas(), font, linesPerInch, charsPerInch, extraPixels, margins);
 }
 
 void PdfNewPageKeepFont(TPdfDocument &document) {

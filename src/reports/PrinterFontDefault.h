@@ -28,11 +28,9 @@ template <typename T> struct TPageMargins {
 using TMarginsInches = TPageMargins<double>;
 using TMarginsPixels = TPageMargins<std::int32_t>;
 
-// The page margins every report asks for.
+// The page margins every report asks for; each print dialog converts them to the pixels of
+// its output (the request's MarginsInPixels), which every fit and the page metrics read.
 inline constexpr TMarginsInches MarginsInInches{0.525, 0.25, 0.335, 0.335};
-// The margins of the current output in its device pixels; every fit and the page metrics
-// read them. Each print dialog rewrites them before a report.
-extern TMarginsPixels MarginsInPixels;
 // Between the bottom of one line's cell and the top of the next.
 inline constexpr std::int32_t ExtraPixelsBetweenLines = 2;
 
@@ -108,20 +106,22 @@ struct TFontFitResult {
 // grid and width, so a refit costs a look-up.
 TFontFitResult FitFontToPage(TPrintCanvas &canvas, const TReportFont &font, std::int32_t linesPerInch,
                              std::int32_t charsPerLine, std::int32_t maxWidthInches, std::int32_t extraPixels,
-                             const TMarginsPixels &margins = MarginsInPixels);
+                             const TMarginsPixels &margins);
 // The same, the width being horizontal resolution div characters per inch.
 TFontFitResult FitFontToCharsPerInch(TPrintCanvas &canvas, const TReportFont &font, std::int32_t linesPerInch,
                                      std::int32_t charsPerInch, std::int32_t extraPixels,
-                                     const TMarginsPixels &margins = MarginsInPixels);
+                                     const TMarginsPixels &margins);
 // Forgets every remembered fit (tests compare cached with fresh fits).
 void ClearFontFitCache();
 
 // The printer variants: the canvas of the current printer's page.
-TFontFitResult FitPrinterFontToPage(TPrintCanvas &printerCanvas, const TReportFont &font, std::int32_t linesPerInch,
-                                    std::int32_t charsPerLine, std::int32_t maxWidthInches, std::int32_t extraPixels);
+TFontFitResult FitPrinterFontToPage(TPrintCanvas &printerCanvas, const TReportFont &font,
+                                    std::int32_t linesPerInch, std::int32_t charsPerLine,
+                                    std::int32_t maxWidthInches, std::int32_t extraPixels,
+                                    const TMarginsPixels &margins);
 TFontFitResult FitPrinterFontToCharsPerInch(TPrintCanvas &printerCanvas, const TReportFont &font,
                                             std::int32_t linesPerInch, std::int32_t charsPerInch,
-                                            std::int32_t extraPixels);
+                                            std::int32_t extraPixels, const TMarginsPixels &margins);
 
 // ---- PDF documents ---------------------------------------------------------------------------
 
@@ -131,10 +131,11 @@ class TPdfDocument;
 void MarginsInchesToPdfPixels(const TPdfDocument &document, const TMarginsInches &inches, TMarginsPixels &pixels);
 // The fits on the canvas of the document's current page.
 TFontFitResult FitPdfFontToPage(TPdfDocument &document, const TReportFont &font, std::int32_t linesPerInch,
-                                std::int32_t charsPerLine, std::int32_t maxWidthInches, std::int32_t extraPixels);
+                                std::int32_t charsPerLine, std::int32_t maxWidthInches,
+                                std::int32_t extraPixels, const TMarginsPixels &margins);
 TFontFitResult FitPdfFontToCharsPerInch(TPdfDocument &document, const TReportFont &font,
                                         std::int32_t linesPerInch, std::int32_t charsPerInch,
-                                        std::int32_t extraPixels);
+                                        std::int32_t extraPixels, const TMarginsPixels &margins);
 // Adds a page whose canvas keeps the font and colour of the page before.
 void PdfNewPageKeepFont(TPdfDocument &document);
 

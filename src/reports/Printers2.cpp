@@ -14,7 +14,6 @@
 namespace twk {
 
 std::vector<std::string> Printers;
-std::vector<TPrinterBin> PrinterBins;
 
 namespace {
 
@@ -176,7 +175,6 @@ TPrinterSystem *CurrentPrinterSystem() { return System().get(); }
 
 void RefreshPrinters() {
     Printers = System()->PrinterNames();
-    PrinterBins.clear();
     SetPrinterIndex(-1);
 }
 
@@ -227,10 +225,10 @@ bool PrinterIsTextOnly() {
     // A queue without a driver passes the bytes through as they are, as a label printer needs.
     if (System()->IsRawQueue(name))
         return true;
-    GetPrinterBins();
+    const std::vector<TPrinterBin> bins = GetPrinterBins();
     if (Holds(words, "STYLUS"))
         return false;
-    return std::any_of(PrinterBins.begin(), PrinterBins.end(),
+    return std::any_of(bins.begin(), bins.end(),
                        [](const TPrinterBin &bin) { return Holds(UpperCase(bin.Name), "TRACTOR"); });
 }
 
@@ -252,7 +250,7 @@ bool SelectUsablePrinter() {
     return false;
 }
 
-void GetPrinterBins() {
+std::vector<TPrinterBin> GetPrinterBins() {
     DeviceModeOrRaise("GetPrinterBins could not get a handle to the printer.");
     const std::string name = CurrentPrinterName();
     TPrinterSystem::TBinReport report = System()->PaperBins(name);
@@ -264,11 +262,12 @@ void GetPrinterBins() {
                        name + ", the number of bins was reported as " + std::to_string(report.BinCount) +
                        " whereas the number of bin names was reported as " + std::to_string(report.NameCount) +
                        ".\r\n\r\nTarnwick can still print despite this error.");
-    PrinterBins.clear();
+    std::vector<TPrinterBin> bins;
     // Only the bins that have both a name and a number.
     const std::size_t count = std::min(report.Names.size(), report.Numbers.size());
     for (std::size_t i = 0; report.BinCount > 0 && i < count && i < static_cast<std::size_t>(report.BinCount); ++i)
-        PrinterBins.push_back({report.Names[i].substr(0, 24), report.Numbers[i]});
+        bins.push_back({report.Names[i].substr(0, 24), report.Numbers[i]});
+    return bins;
 }
 
 // ---- Device settings ----

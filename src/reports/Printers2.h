@@ -137,10 +137,9 @@ bool PrinterIsTextOnly();
 // first, then the others in list order); true when it did. Otherwise the default printer
 // is current.
 bool SelectUsablePrinter();
-// Fills PrinterBins from the current printer; warns when the driver reports different
-// numbers of bins and bin names.
-void GetPrinterBins();
-extern std::vector<TPrinterBin> PrinterBins;
+// The paper bins of the current printer (PrinterBins); warns when the driver reports
+// different numbers of bins and bin names.
+std::vector<TPrinterBin> GetPrinterBins();
 
 // ---- Device settings of the current printer ---------------------------------------------
 // Each raises its "could not get a handle" message when the printer gives no device mode.

@@ -15,14 +15,6 @@
 
 namespace twk {
 
-TPrintoutFileSink PrintoutFile;
-bool PrintoutCanceled = false;
-bool &PrintingCanceled = PrintoutCanceled;
-std::int32_t PrintoutLine = 1;
-std::int32_t PrintoutPage = 1;
-std::int32_t FirstBodyLine = 1;
-std::int32_t PageItemCount = 0;
-
 namespace {
 
 constexpr int kWriteTries = 3;
@@ -110,12 +102,12 @@ void TPrintoutFileSink::Append(const std::string &fileName) {
     SafeAppendTextFile(file_);
 }
 
-void TPrintoutFileSink::Close() {
+void TPrintoutFileSink::Close(bool &canceled) {
     if (!file_.IsOpen())
         return;
     // A canceled printout keeps what was written before the stop, as when every write went
     // out at once, but its rest is tried once, not waited for.
-    if (PrintoutCanceled) {
+    if (canceled) {
         if (RetryWrite())
             SafeCloseTextFile(file_);
         else
@@ -123,8 +115,8 @@ void TPrintoutFileSink::Close() {
         return;
     }
     // The buffered rest goes under the retry-and-cancel rule, as each write did.
-    DeliverOrCancel(*this, RetryWrite(), PrintoutCanceled);
-    if (PrintoutCanceled)
+    DeliverOrCancel(*this, RetryWrite(), canceled);
+    if (canceled)
         file_.Abandon();
     else
         SafeCloseTextFile(file_);
@@ -247,12 +239,12 @@ void WriteCharsPerLineCode(TPrintoutSink &file, std::int32_t charsPerLine, bool 
     WriteCodeWithValue(file, PseudoCodes.SetCharsPerLine, charsPerLine, canceled);
 }
 
-void SelectNormalWidth(TPrintoutSink &file, bool &canceled) {
-    WriteCharsPerLineCode(file, CurrentPrintoutInfo.NormalWidthCharsPerLine, canceled);
+void SelectNormalWidth(TPrintoutSink &file, const TPrintoutInfo &info, bool &canceled) {
+    WriteCharsPerLineCode(file, info.NormalWidthCharsPerLine, canceled);
 }
 
-void SelectDoubleWidth(TPrintoutSink &file, bool &canceled) {
-    WriteCharsPerLineCode(file, CurrentPrintoutInfo.DoubleWidthCharsPerLine, canceled);
+void SelectDoubleWidth(TPrintoutSink &file, const TPrintoutInfo &info, bool &canceled) {
+    WriteCharsPerLineCode(file, info.DoubleWidthCharsPerLine, canceled);
 }
 
 void WriteLinesPerInchCode(TPrintoutSink &file, std::int32_t linesPerInch, bool &canceled) {
@@ -313,10 +305,6 @@ void FinishPage(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t &li
     }
     line = 1;
     ++page;
-}
-
-void FinishPage(TPrintoutSink &file, std::int32_t &line, std::int32_t &page, bool &canceled) {
-    FinishPage(CurrentPrintoutInfo, file, line, page, canceled);
 }
 
 void CheckPageBreak(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t &line, std::int32_t &page,

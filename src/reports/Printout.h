@@ -61,8 +61,10 @@ public:
     // Rewrite and Append (the last failure raises).
     void Create(const std::string &fileName);
     void Append(const std::string &fileName);
-    // Closes the file (retried; the last failure raises). Nothing when it is not open.
-    void Close();
+    // Closes the file (retried; the last failure raises). Nothing when it is not open. A
+    // canceled output tries its buffered rest once; otherwise the rest goes under the
+    // retry-and-cancel rule, which may set canceled.
+    void Close(bool &canceled);
     bool IsOpen() const { return file_.IsOpen(); }
     const std::string &Name() const { return file_.Name(); }
 
@@ -95,21 +97,29 @@ private:
     std::string pending_;
 };
 
-// ---- Printout state ------------------------------------------------------------------
+// ---- The printout under way ----------------------------------------------------------
 
-// The work file of the printout under way.
-extern TPrintoutFileSink PrintoutFile;
-// Set when the user cancels after a write error (or presses Cancel); every writer is
-// silent while it is set and the bodies stop. Cleared by the print dialog before a body
-// starts; the export of item lists shares it under its other name.
-extern bool PrintoutCanceled;
-extern bool &PrintingCanceled;
-// The line about to be written on the current page (1 is the top line), the page, the
-// line where the page's body starts (set by the heading) and the items on the page.
-extern std::int32_t PrintoutLine;
-extern std::int32_t PrintoutPage;
-extern std::int32_t FirstBodyLine;
-extern std::int32_t PageItemCount;
+// One printout, made where the print starts and handed to its body, the page routine and
+// the writers; it lives only as long as that run.
+struct TPrintout {
+    explicit TPrintout(TPrintoutInfo &info) : CurrentPrintoutInfo(info) {}
+    TPrintout(const TPrintout &) = delete;
+    TPrintout &operator=(const TPrintout &) = delete;
+
+    // The settings it prints with (a body may adjust them for its run, as the labels do).
+    TPrintoutInfo &CurrentPrintoutInfo;
+    // The work file.
+    TPrintoutFileSink PrintoutFile;
+    // Set when the user cancels after a write error (or presses Cancel); every writer is
+    // silent while it is set and the body stops.
+    bool PrintoutCanceled = false;
+    // The line about to be written on the current page (1 is the top line), the page, the
+    // line where the page's body starts (set by the heading) and the items on the page.
+    std::int32_t PrintoutLine = 1;
+    std::int32_t PrintoutPage = 1;
+    std::int32_t FirstBodyLine = 1;
+    std::int32_t PageItemCount = 0;
+};
 
 // ---- Write primitives ----------------------------------------------------------------
 
@@ -142,9 +152,9 @@ void WriteFontWeightCode(TPrintoutSink &file, std::int32_t weight, bool &cancele
 // WEIGHT 650, the report font.
 void WriteBoldWeightCode(TPrintoutSink &file, bool &canceled);
 void WriteCharsPerLineCode(TPrintoutSink &file, std::int32_t charsPerLine, bool &canceled);
-// CPL with NormalWidthCharsPerLine / DoubleWidthCharsPerLine of CurrentPrintoutInfo.
-void SelectNormalWidth(TPrintoutSink &file, bool &canceled);
-void SelectDoubleWidth(TPrintoutSink &file, bool &canceled);
+// CPL with NormalWidthCharsPerLine / DoubleWidthCharsPerLine of the info.
+void SelectNormalWidth(TPrintoutSink &file, const TPrintoutInfo &info, bool &canceled);
+void SelectDoubleWidth(TPrintoutSink &file, const TPrintoutInfo &info, bool &canceled);
 void WriteLinesPerInchCode(TPrintoutSink &file, std::int32_t linesPerInch, bool &canceled);
 void WriteCharsPerInchCode(TPrintoutSink &file, std::int32_t charsPerInch, bool &canceled);
 void WriteColorCode(TPrintoutSink &file, std::int32_t color, bool &canceled);
@@ -166,8 +176,6 @@ void ResetPrintoutCounters(std::int32_t &page, std::int32_t &line, std::int32_t 
 // every case the line goes back to 1 and the page moves on by one.
 void FinishPage(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t &line, std::int32_t &page,
                 bool &canceled);
-// The same with CurrentPrintoutInfo.
-void FinishPage(TPrintoutSink &file, std::int32_t &line, std::int32_t &page, bool &canceled);
 
 // Called by the bodies before each line: a line past LinesPerPage finishes the page, and
 // at line 1 the page heading is written (StartReportPage of reports/PageHeadings.h).

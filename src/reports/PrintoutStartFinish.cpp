@@ -124,18 +124,17 @@ void SetUpPrinterPageMetrics(TPrintRequest &request) {
     const TPageSurface &page = PrinterCanvas(printer).Surface;
     info.PrinterXRes = ToField(page.XRes);
     info.PrinterYRes = ToField(page.YRes);
-    info.PrinterPageWidthMinusMargins = ToField(page.PageWidth - MarginsInPixels.Left - MarginsInPixels.Right);
-    info.PrinterPageHeightMinusMargins = ToField(page.PageHeight - MarginsInPixels.Top - MarginsInPixels.Bottom);
+    const TMarginsPixels &margins = request.MarginsInPixels;
+    info.PrinterPageWidthMinusMargins = ToField(page.PageWidth - margins.Left - margins.Right);
+    info.PrinterPageHeightMinusMargins = ToField(page.PageHeight - margins.Top - margins.Bottom);
     info.UseColor = printer && printer->ColorOn();
 }
 
-void SetUpPdfPageMetrics(TPrintoutInfo &info, const TPdfDocument &document) {
+void SetUpPdfPageMetrics(TPrintoutInfo &info, const TPdfDocument &document, const TMarginsPixels &margins) {
     info.PrinterXRes = ToField(document.ScreenLogPixels());
     info.PrinterYRes = ToField(document.ScreenLogPixels());
-    info.PrinterPageWidthMinusMargins =
-        ToField(document.PageWidthPixels() - MarginsInPixels.Left - MarginsInPixels.Right);
-    info.PrinterPageHeightMinusMargins =
-        ToField(document.PageHeightPixels() - MarginsInPixels.Top - MarginsInPixels.Bottom);
+    info.PrinterPageWidthMinusMargins = ToField(document.PageWidthPixels() - margins.Left - margins.Right);
+    info.PrinterPageHeightMinusMargins = ToField(document.PageHeightPixels() - margins.Top - margins.Bottom);
     info.UseColor = true;
 }
 
@@ -182,9 +181,11 @@ void BeginPrintout(TPrintRequest &request, bool collate) {
     const TFontFitResult fit =
         pdf && request.PdfDocument
             ? FitPdfFontToPage(*request.PdfDocument, font, info.LinesPerInch, info.NormalWidthCharsPerLine,
-                               info.MaxUsablePageWidthInches, ExtraPixelsBetweenLines)
-            : FitPrinterFontToPage(PrinterCanvas(printer), font, info.LinesPerInch, info.NormalWidthCharsPerLine,
-                                   info.MaxUsablePageWidthInches, ExtraPixelsBetweenLines);
+                               info.MaxUsablePageWidthInches, ExtraPixelsBetweenLines,
+                               request.MarginsInPixels)
+            : FitPrinterFontToPage(PrinterCanvas(printer), font, info.LinesPerInch,
+                                   info.NormalWidthCharsPerLine, info.MaxUsablePageWidthInches,
+                                   ExtraPixelsBetweenLines, request.MarginsInPixels);
     info.LinesPerPage = ToField(fit.LinesPerPage);
 
     // A tracking number and the complete-shipment mark belong to one ticket, never to the

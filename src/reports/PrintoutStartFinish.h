@@ -122,6 +122,9 @@ struct TPrintRequest {
     TPrintoutPrinter *Printer = InstalledPrintoutPrinter();
     TPrintoutRenderers *Renderers = InstalledPrintoutRenderers();
     std::unique_ptr<TPdfDocument> PdfDocument;
+    // The margins of its output in the output's pixels (the dialog's page set-up converts
+    // MarginsInInches); the page metrics, the font fits and the page routine read them.
+    TMarginsPixels MarginsInPixels{};
     // How many times the printer page renderer draws the whole printout.
     std::int32_t CollatedSetsToProduce = 1;
     // The printer's copy count when BeginPrintout started; FinishPrintout puts it back.
@@ -147,7 +150,7 @@ struct TCopiesDecision {
 TCopiesDecision DecideCopies(std::int32_t copies, bool collate, bool canCollate, bool canCopy);
 
 void SetUpPrinterPageMetrics(TPrintRequest &request);
-void SetUpPdfPageMetrics(TPrintoutInfo &info, const TPdfDocument &document);
+void SetUpPdfPageMetrics(TPrintoutInfo &info, const TPdfDocument &document, const TMarginsPixels &margins);
 // Asks, until the answer is Yes or No, whether a report wider than 164 characters should
 // go landscape on the request's printer when its portrait page is narrower than 9 inches
 // and can turn; never for a PDF.

@@ -17,11 +17,6 @@ constexpr std::int32_t ColumnHeadingMode = 1;
 constexpr std::int32_t TitleOnlyHeadingMode = 2;
 constexpr std::int32_t TicketReportKind = 7;
 
-void ProcessMessages() {
-    if (ReportBodyProcessMessages)
-        ReportBodyProcessMessages();
-}
-
 std::string MarkText(const shipping_ticket_record &entry) {
     return FixedTextToString(entry.major_mark);
 }
@@ -140,13 +135,14 @@ void SortTicketLinesByMark() {
 
 void PrintShippingListing(TReportLineWriter &out, const TListReportJob &job, bool labels) {
     const TPrintoutInfo &info = out.Info;
+    TPrintout &printout = out.Printout;
     if (info.AlphaSortPieceMarks || out.ReportKind != TicketReportKind)
         SortTicketLinesByMark();
-    ResetPrintoutCounters(PrintoutPage, PrintoutLine, FirstBodyLine);
+    ResetPrintoutCounters(printout.PrintoutPage, printout.PrintoutLine, printout.FirstBodyLine);
     std::int32_t members = 0;
     double weight = 0, area = 0;
     TDisplayBuffer line;
-    for (int i = 1; i <= num_marks_to_print && !PrintoutCanceled; ++i) {
+    for (int i = 1; i <= num_marks_to_print && !printout.PrintoutCanceled; ++i) {
         const shipping_ticket_record &entry = shipping_ticket_info[mark_index[i]];
         const std::int32_t quantity = ticket_quantity[i];
         members += quantity;
@@ -155,18 +151,19 @@ void PrintShippingListing(TReportLineWriter &out, const TListReportJob &job, boo
         weight += lineWeight;
         area += ProrateAreaToQuantity(entry.area_of_all, entry.main_member_quantity, quantity);
         if (labels) {
-            BuildTicketLine(line, job, ++PageItemCount, entry, quantity);
+            BuildTicketLine(line, job, ++printout.PageItemCount, entry, quantity);
             const double onePiece = RoundedQuotient(entry.weight_of_all, entry.main_member_quantity,
                                                     info.DecimalPlaces, info.ForceRoundUp);
-            for (std::int32_t label = 1; label <= std::max(quantity, 1) && !PrintoutCanceled; ++label)
-                PrintPieceMarkLabel(PrintoutFile, info, entry.main_member_type, line, onePiece, true, true,
-                                    PrintoutCanceled);
-            ProcessMessages();
+            for (std::int32_t label = 1; label <= std::max(quantity, 1) && !printout.PrintoutCanceled;
+                 ++label)
+                PrintPieceMarkLabel(printout.PrintoutFile, info, entry.main_member_type, line, onePiece, true,
+                                    true, printout.PrintoutCanceled);
+            out.Events.LetEventsThrough();
             continue;
         }
         out.CheckPageBreak(ColumnHeadingMode);
-        ++PageItemCount;
-        BuildTicketLine(line, job, PageItemCount, entry, quantity);
+        ++printout.PageItemCount;
+        BuildTicketLine(line, job, printout.PageItemCount, entry, quantity);
         out.Text(line.Text(1, 69));
         if (entry.detail_item_error) {
             if (info.UseColor)
@@ -182,9 +179,9 @@ void PrintShippingListing(TReportLineWriter &out, const TListReportJob &job, boo
         out.CheckPageBreak(ColumnHeadingMode);
         if (!out.AtFirstBodyLine())
             out.BlankLine();
-        ProcessMessages();
+        out.Events.LetEventsThrough();
     }
-    if (labels || PrintoutCanceled)
+    if (labels || printout.PrintoutCanceled)
         return;
     out.CheckPageBreak(TitleOnlyHeadingMode);
     out.BlankLine();
@@ -198,7 +195,7 @@ void PrintShippingListing(TReportLineWriter &out, const TListReportJob &job, boo
         out.EndLine();
         return;
     }
-    if (PrintoutLine > info.LinesPerPage - 15) {
+    if (printout.PrintoutLine > info.LinesPerPage - 15) {
         out.FinishPage();
         out.CheckPageBreak(TitleOnlyHeadingMode);
     }
@@ -207,13 +204,14 @@ void PrintShippingListing(TReportLineWriter &out, const TListReportJob &job, boo
 
 void PrintShippingStatusReport(TReportLineWriter &out, bool PreventGrayBackground) {
     const TPrintoutInfo &info = out.Info;
+    TPrintout &printout = out.Printout;
     const bool shortage = out.ReportKind == 12;
     ReadProductionControlHistory(history_found, shipping_ticket_info, quantity_history, shipment_year,
                                  shipment_month, shipment_day, num_shipment_dates, shipment_dates);
     if (info.AlphaSortPieceMarks)
         SortMarksShell(num_main_marks, shipping_ticket_info, quantity_history, shipment_year, shipment_month,
                        shipment_day);
-    ResetPrintoutCounters(PrintoutPage, PrintoutLine, FirstBodyLine);
+    ResetPrintoutCounters(printout.PrintoutPage, printout.PrintoutLine, printout.FirstBodyLine);
     std::int32_t rememberedPage = 1, rowOfPage = 1;
     bool shaded = false;
     double jobWeight = 0, weightShipped = 0;
@@ -221,11 +219,11 @@ void PrintShippingStatusReport(TReportLineWriter &out, bool PreventGrayBackgroun
 
     auto unshade = [&] {
         if (shaded)
-            WriteBrushColorCode(PrintoutFile, UnshadedRowColor, PrintoutCanceled);
+            WriteBrushColorCode(printout.PrintoutFile, UnshadedRowColor, printout.PrintoutCanceled);
         shaded = false;
     };
 
-    for (int k = 1; k <= num_main_marks && !PrintoutCanceled; ++k) {
+    for (int k = 1; k <= num_main_marks && !printout.PrintoutCanceled; ++k) {
         const shipping_ticket_record &entry = shipping_ticket_info[k];
         const auto &slots = quantity_history[k];
         jobWeight += entry.weight_of_all;
@@ -247,20 +245,20 @@ void PrintShippingStatusReport(TReportLineWriter &out, bool PreventGrayBackgroun
 
         if (rowOfPage > 1 && shipments > 8) {
             const int linesNeeded = shipments / 7 + (shipments % 7 > 1 ? 1 : 0);
-            if (info.LinesPerPage - PrintoutLine + 1 < linesNeeded) {
+            if (info.LinesPerPage - printout.PrintoutLine + 1 < linesNeeded) {
                 unshade();
                 out.FinishPage();
             }
         }
         out.CheckPageBreak(ColumnHeadingMode);
-        if (PrintoutPage > rememberedPage) {
+        if (printout.PrintoutPage > rememberedPage) {
             rowOfPage = 1;
-            rememberedPage = PrintoutPage;
+            rememberedPage = printout.PrintoutPage;
         }
         if (rowOfPage % 2 == 0) {
             shaded = true;
             if (!PreventGrayBackground)
-                WriteBrushColorCode(PrintoutFile, ShadedRowColor, PrintoutCanceled);
+                WriteBrushColorCode(printout.PrintoutFile, ShadedRowColor, printout.PrintoutCanceled);
         }
         std::string row(StatusRowWidth, ' ');
         PutText(row, 1, MarkText(entry));
@@ -289,9 +287,9 @@ void PrintShippingStatusReport(TReportLineWriter &out, bool PreventGrayBackgroun
         unshade();
         if (!out.PagePassed())
             out.BlankLine();
-        ProcessMessages();
+        out.Events.LetEventsThrough();
     }
-    if (PrintoutCanceled)
+    if (printout.PrintoutCanceled)
         return;
 
     const int decimals = info.DecimalPlaces;

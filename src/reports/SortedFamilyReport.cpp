@@ -100,9 +100,9 @@ struct TPendingLine {
 
 class TSortedRun {
 public:
-    TSortedRun(std::int32_t kind, bool labels, TPrintoutInfo &info, TListReportJob &job)
-        : estimating_(kind == SortedEstimatingKind), labels_(labels), info_(info), job_(job),
-          out_(info, estimating_ ? 5 : 2) {}
+    TSortedRun(TPrintout &printout, std::int32_t kind, bool labels, TListReportJob &job, TEventPump &events)
+        : estimating_(kind == SortedEstimatingKind), labels_(labels), printout_(printout),
+          info_(printout.CurrentPrintoutInfo), job_(job), out_(printout, estimating_ ? 5 : 2, events) {}
 
     void Run() {
         summaries_.resize(1);
@@ -110,14 +110,14 @@ public:
             ClearMaterialTotals(summary.Steel, summary.Aluminum, summary.Stainless);
         if (info_.SortedReportSummaryOnly)
             info_.SortedReportTypesToPrint.Fill(false);
-        for (int type = 1; type <= MaxSortedType && !PrintoutCanceled; ++type) {
+        for (int type = 1; type <= MaxSortedType && !printout_.PrintoutCanceled; ++type) {
             if (!job_.TypesPresent[type])
                 continue;
             if (info_.SortedReportStartEachTypeOnNewPage)
                 out_.FinishStartedPage();
             PrintType(type);
         }
-        if (PrintoutCanceled || labels_)
+        if (printout_.PrintoutCanceled || labels_)
             return;
         if (summaries_[0].WeightTotal > 0 || estimating_)
             PrintSummaries();
@@ -139,7 +139,7 @@ private:
         TMaterialItem previous;
         bool havePrevious = false;
         for (const TSortedOrderEntry &entry : order) {
-            if (PrintoutCanceled)
+            if (printout_.PrintoutCanceled)
                 break;
             TMaterialItem item = items[static_cast<std::size_t>(entry.Record - 1)];
             if (entry.Quantity >= 0)
@@ -156,7 +156,7 @@ private:
             previous = item;
             havePrevious = true;
         }
-        if (havePrevious && printed && !PrintoutCanceled)
+        if (havePrevious && printed && !printout_.PrintoutCanceled)
             WritePending(true);
         ResetGroup();
         for (TSequenceSummary &summary : summaries_) {
@@ -195,8 +195,7 @@ private:
         p.FirstOfType = firstOfType;
         if (printed) {
             BuildMaterialDescription(p.Line, true, job_.InchesOnly, job_.Metric, 0, item, job_.PriceUnits, false);
-            if (ReportBodyProcessMessages)
-                ReportBodyProcessMessages();
+            out_.Events.LetEventsThrough();
         }
         const TItemLineWeight weight = ItemLineWeight(item, labels_ ? 1 : item.Quantity, job_.Metric,
                                                       info_.DecimalPlaces, info_.ForceRoundUp);
@@ -260,8 +259,9 @@ private:
         const std::string quantity = TrimBlanks(p.Line.Text(25, 29));
         if (!quantity.empty() && std::all_of(quantity.begin(), quantity.end(), [](char c) { return c >= '0' && c <= '9'; }))
             count = std::max(1, std::stoi(quantity));
-        for (int label = 0; label < count && !PrintoutCanceled; ++label)
-            PrintPieceMarkLabel(PrintoutFile, info_, p.Type, p.Line, p.LineWeight, true, false, PrintoutCanceled);
+        for (int label = 0; label < count && !printout_.PrintoutCanceled; ++label)
+            PrintPieceMarkLabel(printout_.PrintoutFile, info_, p.Type, p.Line, p.LineWeight, true, false,
+                                printout_.PrintoutCanceled);
     }
 
     void WriteTypeHeading(int type, bool continued) {
@@ -282,7 +282,7 @@ private:
         out_.CheckPageBreak(ColumnHeadingMode);
         if (p.FirstOfType) {
             const int needed = last ? 4 : 3;
-            if (PrintoutLine > info_.LinesPerPage - needed + 1) {
+            if (printout_.PrintoutLine > info_.LinesPerPage - needed + 1) {
                 out_.FinishPage();
                 out_.CheckPageBreak(ColumnHeadingMode);
             }
@@ -290,8 +290,8 @@ private:
         if (p.FirstOfType || out_.AtFirstBodyLine())
             WriteTypeHeading(type, !p.FirstOfType);
 
-        ++PageItemCount;
-        out_.Integer(PageItemCount, 2);
+        ++printout_.PageItemCount;
+        out_.Integer(printout_.PageItemCount, 2);
         out_.Text(") ");
         out_.Text(line.Text(5, 23));
         if (last && type == mtShopBolt)
@@ -431,6 +431,7 @@ private:
 
     bool estimating_;
     bool labels_;
+    TPrintout &printout_;
     TPrintoutInfo &info_;
     TListReportJob &job_;
     TReportLineWriter out_;
@@ -446,9 +447,11 @@ private:
 
 } // namespace
 
-std::int32_t PrintSortedFamilyReport(std::int32_t kind, bool labels) {
-    TPrintoutInfo &info = CurrentPrintoutInfo;
-    return RunListReportPass(labels, [&](TListReportJob &job) { TSortedRun(kind, labels, info, job).Run(); });
+std::int32_t PrintSortedFamilyReport(TPrintout &printout, std::int32_t kind, bool labels,
+                                     TEventPump &events) {
+    return RunListReportPass(printout, labels, [&](TListReportJob &job) {
+        TSortedRun(printout, kind, labels, job, events).Run();
+    });
 }
 
 } // namespace twk

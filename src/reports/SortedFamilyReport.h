@@ -7,6 +7,9 @@
 // one size and grade form a group that closes with a subtotal; the per-sequence summaries
 // (when asked) and the job summary end the report. A body runs between BeginPrintout and
 // FinishPrintout and writes only the work file. User-interface thread only.
+#include "platform/EventPump.h"
+#include "reports/Printout.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,8 +42,8 @@ std::vector<TSortedOrderEntry> ParseSortedOrder(std::string_view bytes, const st
                                                 std::int32_t recordCount);
 
 // Writes the printout (kind 0 sorted report, 1 sorted estimating report; labels with kind
-// 0) into the work file and returns 10 when it finished or 9 when it was canceled (the
-// work file is then deleted).
-std::int32_t PrintSortedFamilyReport(std::int32_t kind, bool labels);
+// 0) into its work file, letting events through after each item line, and returns 10 when
+// it finished or 9 when it was canceled (the work file is then deleted).
+std::int32_t PrintSortedFamilyReport(TPrintout &printout, std::int32_t kind, bool labels, TEventPump &events);
 
 } // namespace twk

@@ -51,22 +51,23 @@ TKindFlags FlagsOfKind(std::int32_t kind, bool alphabetical) {
 // One printout of the family.
 class TUnsortedRun {
 public:
-    TUnsortedRun(std::int32_t kind, bool unitPricing, bool labels, bool preventGrayBackground,
-                 TPrintoutInfo &info, TListReportJob &job)
+    TUnsortedRun(TPrintout &printout, std::int32_t kind, bool unitPricing, bool labels,
+                 bool preventGrayBackground, TListReportJob &job, TEventPump &events)
         : kind_(kind), unitPricing_(unitPricing), labels_(labels),
-          preventGrayBackground_(preventGrayBackground), info_(info), job_(job),
-          flags_(FlagsOfKind(kind, info.AlphaSortPieceMarks)), out_(info, flags_.ReportKind) {}
+          preventGrayBackground_(preventGrayBackground), printout_(printout),
+          info_(printout.CurrentPrintoutInfo), job_(job),
+          flags_(FlagsOfKind(kind, info_.AlphaSortPieceMarks)), out_(printout, flags_.ReportKind, events) {}
 
     void Run() {
         num_main_marks = 0;
         num_misc_or_main_desc = 0;
         ClearMaterialTotals(steel_, aluminum_, stainless_);
         const std::string &sequence = job_.TypeSequence;
-        for (std::size_t i = 0; i < sequence.size() && !PrintoutCanceled; ++i) {
+        for (std::size_t i = 0; i < sequence.size() && !printout_.PrintoutCanceled; ++i) {
             const int type = static_cast<unsigned char>(sequence[i]);
             HandleItem(NextItemOfType(type));
         }
-        if (PrintoutCanceled)
+        if (printout_.PrintoutCanceled)
             return;
         if (flags_.Shipping) {
             if (num_main_marks > 0)
@@ -154,7 +155,7 @@ private:
         if (major) {
             if (num_main_marks >= MaxMajorMarks) {
                 ShowErrorBox(TooManyMajorMarksMessage());
-                PrintoutCanceled = true;
+                printout_.PrintoutCanceled = true;
                 return false;
             }
             if (num_main_marks > 0)
@@ -162,7 +163,7 @@ private:
             OpenGroup(item);
         } else {
             if (num_main_marks == 0) {
-                PrintoutCanceled = true;
+                printout_.PrintoutCanceled = true;
                 ShowErrorBox(FirstItemNotMajorMarkMessage);
                 return false;
             }
@@ -200,9 +201,9 @@ private:
     void WriteItemLine(const TMaterialItem &item, const TItemLineWeight &weight, double price,
                        TPriceUnitInteger unit, double cost, double shop, double field) {
         out_.CheckPageBreak(ColumnHeadingMode);
-        ++PageItemCount;
-        BuildMaterialDescription(line_, true, job_.InchesOnly, job_.Metric, PageItemCount, item, job_.PriceUnits,
-                                 false);
+        ++printout_.PageItemCount;
+        BuildMaterialDescription(line_, true, job_.InchesOnly, job_.Metric, printout_.PageItemCount, item,
+                                 job_.PriceUnits, false);
         out_.Text(line_.Text(1, 137));
         out_.Blanks(1);
         out_.Text(line_.Text(165, 168));
@@ -233,8 +234,7 @@ private:
         out_.EndLine();
         if (!flags_.Shipping && !out_.PagePassed())
             out_.BlankLine();
-        if (ReportBodyProcessMessages)
-            ReportBodyProcessMessages();
+        out_.Events.LetEventsThrough();
     }
 
     void WriteBadQuantityWarning() {
@@ -248,7 +248,7 @@ private:
     int MarkBlanks() const { return 20 - static_cast<int>(markText_.size()); }
 
     void PrintGroupWeightLines(const shipping_ticket_record &entry) {
-        if (PrintoutLine > info_.LinesPerPage - 1)
+        if (printout_.PrintoutLine > info_.LinesPerPage - 1)
             out_.FinishPage();
         out_.CheckPageBreak(ColumnHeadingMode);
         out_.UnderlineOn();
@@ -311,7 +311,7 @@ private:
             needed += shopCost ? 2 : 1;
         if (groupField_ > 0)
             needed += fieldCost ? 2 : 1;
-        if (PrintoutLine > info_.LinesPerPage - needed + 1)
+        if (printout_.PrintoutLine > info_.LinesPerPage - needed + 1)
             out_.FinishPage();
         out_.CheckPageBreak(ColumnHeadingMode);
         out_.BlankLine();
@@ -370,6 +370,7 @@ private:
     bool unitPricing_;
     bool labels_;
     bool preventGrayBackground_;
+    TPrintout &printout_;
     TPrintoutInfo &info_;
     TListReportJob &job_;
     TKindFlags flags_;
@@ -391,13 +392,12 @@ private:
 
 } // namespace
 
-std::int32_t PrintUnsortedFamilyReport(std::int32_t kind, bool UnitPricing, bool labels,
-                                       bool PreventGrayBackground) {
-    TPrintoutInfo &info = CurrentPrintoutInfo;
+std::int32_t PrintUnsortedFamilyReport(TPrintout &printout, std::int32_t kind, bool UnitPricing, bool labels,
+                                       bool PreventGrayBackground, TEventPump &events) {
     if (labels)
-        info.AlphaSortPieceMarks = true;
-    return RunListReportPass(labels, [&](TListReportJob &job) {
-        TUnsortedRun(kind, UnitPricing, labels, PreventGrayBackground, info, job).Run();
+        printout.CurrentPrintoutInfo.AlphaSortPieceMarks = true;
+    return RunListReportPass(printout, labels, [&](TListReportJob &job) {
+        TUnsortedRun(printout, kind, UnitPricing, labels, PreventGrayBackground, job, events).Run();
     });
 }
 

@@ -9,6 +9,9 @@
 // arrives; every kind but the deferred ones (ticket, alphabetical master shipper, status,
 // shortage) ends with the job summary. A body runs between BeginPrintout and
 // FinishPrintout and writes only the work file. User-interface thread only.
+#include "platform/EventPump.h"
+#include "reports/Printout.h"
+
 #include <cstdint>
 #include <string>
 
@@ -31,12 +34,12 @@ inline constexpr char FirstItemNotMajorMarkMessage[] =
     "has been canceled.";
 inline constexpr char BadDetailItemQuantityText[] = "BAD DETAIL-ITEM QUANTITY!";
 
-// Writes the printout of the kind into the work file and returns 10 when it finished or 9
-// when it was canceled (the work file is then deleted). UnitPricing (kinds 2 and 3): a
-// detail item without a price takes its major mark's. labels (kinds 5 and 6) sets
-// AlphaSortPieceMarks of CurrentPrintoutInfo first. PreventGrayBackground is for the
-// status and shortage listings.
-std::int32_t PrintUnsortedFamilyReport(std::int32_t kind, bool UnitPricing, bool labels,
-                                       bool PreventGrayBackground);
+// Writes the printout of the kind into its work file, letting events through after each
+// line, and returns 10 when it finished or 9 when it was canceled (the work file is then
+// deleted). UnitPricing (kinds 2 and 3): a detail item without a price takes its major
+// mark's. labels (kinds 5 and 6) sets AlphaSortPieceMarks of the printout's settings
+// first. PreventGrayBackground is for the status and shortage listings.
+std::int32_t PrintUnsortedFamilyReport(TPrintout &printout, std::int32_t kind, bool UnitPricing, bool labels,
+                                       bool PreventGrayBackground, TEventPump &events);
 
 } // namespace twk

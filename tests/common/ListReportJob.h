@@ -101,7 +101,6 @@ public:
         units[mtAngle] = puFt;
         units[mtShopBolt] = pu100;
         WriteEstimatingDefaults(DataRoot, units);
-        PrintoutCanceled = false;
         CurrentPrintoutInfo = FixedInfo();
     }
     ~ListReportJob() {
@@ -113,7 +112,6 @@ public:
         DataRoot.clear();
         SetSystemOptionText(kCompanyName, "");
         CurrentPrintoutInfo = TPrintoutInfo{};
-        PrintoutCanceled = false;
     }
 
     // The settings a dialog leaves before the body runs (fixed date, 60 lines a page).
@@ -186,6 +184,8 @@ public:
     TempDir dir;
     ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     ScopedScriptedPrompt prompt;
+    // The printout a body writes, over the settings the dialog left.
+    TPrintout printout{CurrentPrintoutInfo};
 };
 
 } // namespace twk::test

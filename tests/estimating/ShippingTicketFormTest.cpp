@@ -42,7 +42,7 @@ public:
     TPrintoutInfo seen;
 
 protected:
-    std::int32_t RunBody() override {
+    std::int32_t RunBody(TPrintout &) override {
         ++bodies;
         seen = CurrentPrintoutInfo;
         test::WriteAllBytes(PrintDataFileName(JobSlots[1]), "line\r\n");

@@ -124,16 +124,15 @@ protected:
     void SetUp() override {
         DataRoot = tree.Root();
         test::JobTree::Name(1, kExportFolder, kExportJob, "Shop", "JOB 3");
-        PrintingCanceled = false;
     }
     void TearDown() override {
-        PrintingCanceled = false;
         DataRoot.clear();
     }
     std::string Output() const { return (out / "export.txt").string(); }
 
     test::JobTree tree;
     test::TempDir out;
+    bool canceled = false; // the form's Cancel
     ScopedScriptedPrompt prompt;
     TCustomerLayoutExport customer;
 };
@@ -166,7 +165,7 @@ TEST_F(Export, GoldenCases) {
             LoadHalvorList((entry.path() / "Halvor.Txt").string(), customer.RawMaterialList);
         prompt->records.clear();
         const auto method = static_cast<TExportDelimitingMethod>(ToInt(settings.at("method")));
-        EXPECT_FALSE(ExportJobToDelimitedFile(Output(), method, customer, NoEventPump()));
+        EXPECT_FALSE(ExportJobToDelimitedFile(Output(), method, customer, canceled, NoEventPump()));
         EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportSucceededMessage});
         EXPECT_EQ(test::ReadAllBytes(Output()), test::ReadAllBytes(entry.path() / "expected.txt"));
         if (fs::exists(entry.path() / "unmatched.txt")) {
@@ -235,12 +234,12 @@ TEST_F(Export, CancelLeavesNoFileAndKeepsAnExistingOne) {
     WriteJobFiles(tree, TwoLines(), 'E', "");
     test::WriteAllBytes(Output(), "old contents");
     int items = 0;
-    StepPump pump([&items] {
+    StepPump pump([&items, this] {
         if (++items == 2)
-            PrintingCanceled = true; // the user's Cancel while the second item is under way
+            canceled = true; // the user's Cancel while the second item is under way
     });
     EXPECT_TRUE(ExportJobToDelimitedFile(Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator,
-                                         customer, pump));
+                                         customer, canceled, pump));
     EXPECT_EQ(items, 2) << "the export stops before the next item";
     EXPECT_EQ(test::ReadAllBytes(Output()), "old contents");
     EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportCanceledMessage(Output())});
@@ -278,7 +277,7 @@ TEST_F(Export, DamagedJobIsRefusedWithTheFileError) {
         c.damage();
         try {
             ExportJobToDelimitedFile(Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer,
-                                     NoEventPump());
+                                     canceled, NoEventPump());
             ADD_FAILURE() << "the damaged job was exported";
         } catch (const TwkError &error) {
             EXPECT_NE(std::string(error.what()).find(c.fileNamed), std::string::npos) << error.what();

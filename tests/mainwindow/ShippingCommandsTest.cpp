@@ -45,7 +45,8 @@ public:
     bool RenderToPdf(TPrintRequest &request, const std::string &work, const std::string &pdf) override {
         texts.push_back(test::ReadAllBytes(work));
         TUnwatchedRendering unwatched;
-        RenderWorkFileToPdf(*request.PdfDocument, work, pdf, request.Info.MaxUsablePageWidthInches, unwatched);
+        RenderWorkFileToPdf(*request.PdfDocument, work, pdf, request.MarginsInPixels,
+                            request.Info.MaxUsablePageWidthInches, unwatched);
         return true;
     }
 };

@@ -137,8 +137,9 @@ TEST_F(FontFitting, LetterPdfHasItsMarginsAndItsLines) {
 
 TEST_F(FontFitting, WideReportOnALandscapePdfPage) {
     TPdfDocument document(792, 612);
-    MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
-    FitPdfFontToPage(document, font, 6, 202, 14, ExtraPixelsBetweenLines);
+    TMarginsPixels margins;
+    MarginsInchesToPdfPixels(document, MarginsInInches, margins);
+    FitPdfFontToPage(document, font, 6, 202, 14, ExtraPixelsBetweenLines, margins);
     EXPECT_EQ(document.Canvas().CellWidth, 10); // (2200 - 105 - 67) div 202
     EXPECT_EQ(document.Canvas().Painter->font(), document.Canvas().Font);
 }
@@ -154,7 +155,7 @@ TEST_F(FontFitting, NewPdfPageKeepsTheFontAndTheFileAppearsOnlyWhenSaved) {
 
     TPdfDocument document(612, 792);
     font.Color = 0x0000FF; // red
-    FitPdfFontToPage(document, font, 5, 80, 0, 2);
+    FitPdfFontToPage(document, font, 5, 80, 0, 2, TMarginsPixels{});
     const QFont fitted = document.Canvas().Font;
     document.Canvas().Painter->drawText(105, 100, "PAGE ONE");
     PdfNewPageKeepFont(document);

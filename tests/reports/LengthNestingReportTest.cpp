@@ -53,7 +53,8 @@ protected:
 
     std::string Run(bool labels = false, std::int32_t expectedStatus = 10) {
         bool metric = true, inchesOnly = true;
-        EXPECT_EQ(PrintLengthNestingReport(labels, metric, inchesOnly, NoEventPump()), expectedStatus);
+        EXPECT_EQ(PrintLengthNestingReport(printout, labels, metric, inchesOnly, NoEventPump()),
+                  expectedStatus);
         EXPECT_FALSE(metric);
         EXPECT_FALSE(inchesOnly);
         return WorkFileText();
@@ -220,11 +221,11 @@ TEST_F(LengthNestingReport, LabelsOfPiecesAndNonNestedEntries) {
 
 TEST_F(LengthNestingReport, CancelAndADamagedFile) {
     Result({Pattern(1, {1}, 480, 3360)});
-    PrintoutCanceled = true;
+    printout.PrintoutCanceled = true;
     bool metric = false, inchesOnly = false;
-    EXPECT_EQ(PrintLengthNestingReport(false, metric, inchesOnly, NoEventPump()), 9);
+    EXPECT_EQ(PrintLengthNestingReport(printout, false, metric, inchesOnly, NoEventPump()), 9);
     EXPECT_FALSE(WorkFileExists());
-    PrintoutCanceled = false;
+    printout.PrintoutCanceled = false;
 
     std::string bytes;
     AppendSmallIntWord(bytes, LengthNestFileHead);
@@ -233,7 +234,7 @@ TEST_F(LengthNestingReport, CancelAndADamagedFile) {
     AppendLengthNestGroupHead(bytes, stocks);
     AppendLengthNestPattern(bytes, Pattern(1, {4}, 480, 3360)); // the item file has 3 items
     WriteLengthResult(bytes);
-    EXPECT_EQ(PrintLengthNestingReport(false, metric, inchesOnly, NoEventPump()),
+    EXPECT_EQ(PrintLengthNestingReport(printout, false, metric, inchesOnly, NoEventPump()),
               PrintoutStatusDamagedResult);
     EXPECT_FALSE(WorkFileExists());
     const auto errors = prompt->Texts(PromptKind::Error);

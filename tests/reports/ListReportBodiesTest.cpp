@@ -59,8 +59,10 @@ TEST(ListReportGoldenCases, EveryCaseWritesItsWorkFileByteForByte) {
         job.WriteJob(test::ReadAllBytes(entry.path() / "items.txt"));
         const bool labels = flag("Labels");
         const int kind = std::stoi(c["Kind"]);
-        const std::int32_t status =
-            c["Body"] == "sorted" ? PrintSortedFamilyReport(kind, labels) : PrintUnsortedFamilyReport(kind, flag("UnitPricing"), labels, false);
+        const std::int32_t status = c["Body"] == "sorted"
+                                        ? PrintSortedFamilyReport(job.printout, kind, labels, NoEventPump())
+                                        : PrintUnsortedFamilyReport(job.printout, kind, flag("UnitPricing"),
+                                                                    labels, false, NoEventPump());
         EXPECT_EQ(status, 10);
         EXPECT_TRUE(job.prompt->AllTexts().empty());
         EXPECT_EQ(test::ReadAllBytes(job.WorkFileName()), test::ReadAllBytes(entry.path() / "expected.txt"));
@@ -108,9 +110,10 @@ TEST(SortedOrder, WordsAreCheckedAgainstTheRecordCount) {
 TEST_F(ListReportBodies, AnEmptyJobPrintsNothingAndSaysSo) {
     for (int body = 0; body < 2; ++body) {
         job.prompt->records.clear();
-        PrintoutCanceled = false;
-        const std::int32_t status = body == 0 ? PrintUnsortedFamilyReport(0, false, false, false)
-                                              : PrintSortedFamilyReport(0, false);
+        job.printout.PrintoutCanceled = false;
+        const std::int32_t status =
+            body == 0 ? PrintUnsortedFamilyReport(job.printout, 0, false, false, false, NoEventPump())
+                      : PrintSortedFamilyReport(job.printout, 0, false, NoEventPump());
         EXPECT_EQ(status, 9);
         EXPECT_EQ(job.prompt->Texts(PromptKind::Error),
                   std::vector<std::string>{"Sorry...this job is empty; it does not yet contain any material "
@@ -134,9 +137,11 @@ TEST_F(ListReportBodies, ShippingRefusalsCancelWithTheirMessage) {
     };
     for (const Case &c : cases) {
         job.prompt->records.clear();
-        PrintoutCanceled = false;
+        job.printout.PrintoutCanceled = false;
         job.WriteJob(c.items);
-        EXPECT_EQ(PrintUnsortedFamilyReport(ShippingListKind, false, false, false), 9) << c.name;
+        EXPECT_EQ(
+            PrintUnsortedFamilyReport(job.printout, ShippingListKind, false, false, false, NoEventPump()), 9)
+            << c.name;
         EXPECT_EQ(job.prompt->Texts(PromptKind::Error), std::vector<std::string>{c.message}) << c.name;
         EXPECT_FALSE(std::filesystem::exists(job.WorkFileName())) << c.name;
     }
@@ -147,7 +152,8 @@ TEST_F(ListReportBodies, TheMajorMarkPastTheLimitCancels) {
     for (int mark = 1; mark <= 7501; ++mark)
         items += "type=23|mark=M" + std::to_string(mark) + "|qty=1|camber=1\n";
     job.WriteJob(items);
-    EXPECT_EQ(PrintUnsortedFamilyReport(ShippingTicketKind, false, false, false), 9);
+    EXPECT_EQ(PrintUnsortedFamilyReport(job.printout, ShippingTicketKind, false, false, false, NoEventPump()),
+              9);
     EXPECT_EQ(job.prompt->Texts(PromptKind::Error),
               std::vector<std::string>{"Tarnwick cannot process jobs containing more than 7500 major piece marks, "
                                        "and this job exeeds that limit.\r\nThe printout must be canceled."});
@@ -161,7 +167,8 @@ TEST_F(ListReportBodies, TheShippingPassFillsTheMajorMarkList) {
                  "type=1|mark=a1|qty=3|d1=1200|d2=260|len=3840\n"
                  "type=23|mark=B1|qty=0|rem=Stair                   001000|camber=1\n"
                  "type=23|mark=b2|qty=4|rem=Bolt kit                000025|camber=1\n");
-    EXPECT_EQ(PrintUnsortedFamilyReport(ShippingStatusKind, false, false, false), 10);
+    EXPECT_EQ(PrintUnsortedFamilyReport(job.printout, ShippingStatusKind, false, false, false, NoEventPump()),
+              10);
     ASSERT_EQ(num_main_marks, 2);
     const shipping_ticket_record &a = shipping_ticket_info[1];
     EXPECT_EQ(FixedTextToString(a.major_mark), "A1                 ");
@@ -183,8 +190,10 @@ TEST_F(ListReportBodies, AnUnreadableEstimatingValuesFileEndsThePrintout) {
     test::WriteAllBytes(ExtendedEstimatingFilePath(DataRoot, 1, 7), "not a number\r\n");
     for (int body = 0; body < 2; ++body) {
         job.prompt->records.clear();
-        PrintoutCanceled = false;
-        EXPECT_EQ(body == 0 ? PrintUnsortedFamilyReport(1, false, false, false) : PrintSortedFamilyReport(1, false), 9);
+        job.printout.PrintoutCanceled = false;
+        EXPECT_EQ(body == 0 ? PrintUnsortedFamilyReport(job.printout, 1, false, false, false, NoEventPump())
+                            : PrintSortedFamilyReport(job.printout, 1, false, NoEventPump()),
+                  9);
         ASSERT_EQ(job.prompt->Texts(PromptKind::Error).size(), 1u);
         EXPECT_NE(job.prompt->Texts(PromptKind::Error)[0].find("ExtdEst._0007"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(job.WorkFileName()));
@@ -193,7 +202,7 @@ TEST_F(ListReportBodies, AnUnreadableEstimatingValuesFileEndsThePrintout) {
 
 TEST_F(ListReportBodies, ADamagedIndexFileIsRefusedWithTheFileError) {
     job.WriteJob("type=1|mark=A1|qty=1|d1=1200|d2=260|len=3840\norder 1 2\n");
-    EXPECT_EQ(PrintSortedFamilyReport(0, false), 9);
+    EXPECT_EQ(PrintSortedFamilyReport(job.printout, 0, false, NoEventPump()), 9);
     ASSERT_EQ(job.prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_NE(job.prompt->Texts(PromptKind::Error)[0].find(SortedTypeFileName(1, DataRoot, 1, 7)), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(job.WorkFileName()));
@@ -205,7 +214,7 @@ TEST_F(ListReportBodies, ATypeOfTenThousandItemsIsSummarisedWhole) {
         items += "type=23|mark=M|qty=1|rem=Clip                    000100|camber=1\n";
     job.WriteJob(items);
     CurrentPrintoutInfo.SortedReportSummaryOnly = true;
-    EXPECT_EQ(PrintSortedFamilyReport(0, false), 10);
+    EXPECT_EQ(PrintSortedFamilyReport(job.printout, 0, false, NoEventPump()), 10);
     const std::string text = test::ReadAllBytes(job.WorkFileName());
     // 10,000 clips of 1 lb: the misc row (the last, underlined) and the job total.
     EXPECT_NE(text.find(PseudoCodes.StartUnderline + "   10000" + PseudoCodes.StopUnderline), std::string::npos);
@@ -220,7 +229,7 @@ TEST_F(ListReportBodies, TheSequencePastTheLimitDropsTheSequenceSummaries) {
     job.WriteJob(items);
     CurrentPrintoutInfo.SortedReportSeparateSequenceSummaries = true;
     CurrentPrintoutInfo.SortedReportSummaryOnly = true;
-    EXPECT_EQ(PrintSortedFamilyReport(0, false), 10);
+    EXPECT_EQ(PrintSortedFamilyReport(job.printout, 0, false, NoEventPump()), 10);
     EXPECT_EQ(job.prompt->Texts(PromptKind::Error),
               std::vector<std::string>{"This job contains more sequences than can be individually summarized.  "
                                        "Internal memory limitations within the program impose this limit.  \r\nThe "
@@ -238,7 +247,7 @@ TEST_F(ListReportBodies, SortedLabelsOfThreeBoltsGoRawAsThreeLabels) {
     test::FakeRawSpooler *spooler = owned.get();
     std::unique_ptr<TRawPrintSpooler> previous = InstallRawPrintSpooler(std::move(owned));
     job.WriteJob("type=22|qty=3|d1=12|len=48|grade=325\n");
-    EXPECT_EQ(PrintSortedFamilyReport(SortedReportKind, true), 10);
+    EXPECT_EQ(PrintSortedFamilyReport(job.printout, SortedReportKind, true, NoEventPump()), 10);
     TUnwatchedRendering unwatched;
     SendWorkFileLabelsRaw(job.WorkFileName(), "", 1, unwatched);
     // Taking ours back keeps it alive for the checks.

@@ -233,7 +233,7 @@ TEST_F(ListReportDialogs, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
     });
     click.start();
     form.btnPrintClick();
-    EXPECT_TRUE(PrintoutCanceled);
+    EXPECT_TRUE(form.printoutCanceled);
     EXPECT_TRUE(renderers.calls.empty());
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(std::filesystem::exists(job.WorkFileName()));

@@ -35,17 +35,15 @@ NestedReportJob::NestedReportJob() {
     info.NestedReportDupeMode = 'C';
     for (int type = 1; type <= 23; ++type)
         info.NestedReportTypesToPrint[type] = true;
-    PrintoutCanceled = false;
 }
 
 NestedReportJob::~NestedReportJob() {
-    PrintoutFile.Close();
+    printout.PrintoutFile.Close(printout.PrintoutCanceled);
     JobSlots[1] = {};
     SessionTag.clear();
     DataRoot.clear();
     CompanyInformation = {};
     CurrentPrintoutInfo = TPrintoutInfo{};
-    PrintoutCanceled = false;
 }
 
 void NestedReportJob::WriteTypes(char dimension, const std::vector<int> &types) {

@@ -7,6 +7,7 @@
 #include "core/PrintoutSettings.h"
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h"
+#include "reports/Printout.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -32,6 +33,8 @@ protected:
     TempDir dir;
     ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     ScopedScriptedPrompt prompt;
+    // The printout the bodies write, over the fixed settings.
+    TPrintout printout{CurrentPrintoutInfo};
 };
 
 // An item of the type with the piece mark, length and remarks.

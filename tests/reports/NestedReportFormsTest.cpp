@@ -1,9 +1,10 @@
 #include "FakePrinterSystem.h"
 #include "NestedReportFixture.h"
+#include "ScriptedPrintDialog.h"
 #include "core/Jobs.h"
 #include "core/UserSettings.h"
-#include "platform/ui/ModalRunner.h"
 #include "nesting/LengthNestFiles.h"
+#include "platform/ui/ModalRunner.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/Printout.h"
 #include "reports/PrintoutStartFinish.h"
@@ -159,7 +160,7 @@ TEST_F(NestedReportForms, TypesChosenAreLostOnReopening) {
 }
 
 TEST_F(NestedReportForms, CancelDuringTheBodyRendersNothingAndCloses) {
-    TNestedReportForm form;
+    test::ScriptedPrintDialog<TNestedReportForm> form;
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
     // The click reaches the dialog while the body lets window messages run.
@@ -172,7 +173,7 @@ TEST_F(NestedReportForms, CancelDuringTheBodyRendersNothingAndCloses) {
     });
     cancel.start(0);
     form.btnPrintClick();
-    EXPECT_TRUE(PrintoutCanceled);
+    EXPECT_TRUE(form.printoutCanceled);
     EXPECT_TRUE(renderers.calls.empty());
     EXPECT_FALSE(WorkFileExists());
     EXPECT_FALSE(form.isVisible());

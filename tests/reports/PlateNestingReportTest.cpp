@@ -1,7 +1,7 @@
 #include "reports/PlateNestingReport.h"
 #include "NestedReportFixture.h"
 #include "RunTool.h"
-#include "SmallIntWords.h"
+#include "common/SmallIntWords.h"
 #include "common/TempDir.h"
 #include "core/Jobs.h"
 #include "core/PrintoutSettings.h"
@@ -59,7 +59,7 @@ protected:
     }
 
     std::string Run(bool labels = false) {
-        EXPECT_EQ(PrintNestedReportBodies(labels, NoEventPump()), 10);
+        EXPECT_EQ(PrintNestedReportBodies(printout, labels, NoEventPump()), 10);
         return WorkFileText();
     }
 };
@@ -155,9 +155,9 @@ TEST_F(PlateNestingReport, ASheetTooLongToDrawGetsTheMessage) {
 TEST_F(PlateNestingReport, CancelDeletesTheWorkFile) {
     Result({768, 1536, 1, 2}, {1, 1, 1, 1, 0, 1, 1});
     bool metric = false, inchesOnly = false;
-    ASSERT_EQ(PrintLengthNestingReport(false, metric, inchesOnly, NoEventPump()), 11);
-    PrintoutCanceled = true;
-    EXPECT_EQ(PrintPlateNestingReport(false, metric, inchesOnly, NoEventPump()), 9);
+    ASSERT_EQ(PrintLengthNestingReport(printout, false, metric, inchesOnly, NoEventPump()), 11);
+    printout.PrintoutCanceled = true;
+    EXPECT_EQ(PrintPlateNestingReport(printout, false, metric, inchesOnly, NoEventPump()), 9);
     EXPECT_FALSE(WorkFileExists());
 }
 
@@ -200,11 +200,11 @@ TEST_F(PlateNestingReport, ThePdfShowsTheTextsAndThePicturePageItsRectangles) {
     TUnwatchedRendering unwatched;
     ClearFontFitCache();
     TPdfDocument document(612, 792);
-    MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
-    FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines);
+    TMarginsPixels margins;
+    MarginsInchesToPdfPixels(document, MarginsInInches, margins);
+    FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines, margins);
     const std::string pdf = (dir / "TWK.Pdf").string();
-    RenderWorkFileToPdf(document, PrintDataFileName(JobSlots[1]), pdf, 0, unwatched);
-    MarginsInPixels = {};
+    RenderWorkFileToPdf(document, PrintDataFileName(JobSlots[1]), pdf, margins, 0, unwatched);
     const std::string text = RunTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
     for (const char *part : {"NESTED LIST", "NUMBER OF TIMES TO CUT THIS PATTERN: 3", "UTILIZATION: 62.50%",
                              "(REMAINDER OF PLATE IS UNUSED.)", "SUMMARY OF ALL STOCK PLATES REQUIRED"})
@@ -232,7 +232,7 @@ TEST_F(PlateNestingReport, TheScaleSearchChoosesAsEveryScaleDrawnInFullWould) {
         return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(below));
     };
     TNullPrintoutSink nul;
-    TNestedReportOutput out(nul, CurrentPrintoutInfo, true);
+    TNestedReportOutput out(printout, nul, true);
     int plateCount = 0;
     const TPlateListWriter plateList = [&](TNestedReportOutput &list) {
         for (int line = 0; line < plateCount + 8; ++line) {
@@ -251,9 +251,9 @@ TEST_F(PlateNestingReport, TheScaleSearchChoosesAsEveryScaleDrawnInFullWould) {
             pattern.Plates.push_back({across, along, 1 + next(pattern.SheetWidth - across / 2),
                                       1 + next(pattern.SheetLength - along / 2), next(3) ? "M" + std::to_string(i) : ""});
         }
-        PrintoutLine = 1 + next(60);
-        FirstBodyLine = std::min(PrintoutLine, 8);
-        PrintoutPage = 1;
+        printout.PrintoutLine = 1 + next(60);
+        printout.FirstBodyLine = std::min(printout.PrintoutLine, 8);
+        printout.PrintoutPage = 1;
         int expected = 0, bestPoor = 0;
         TPlateLayoutPageUse best;
         for (int k = 1; k <= PlateLayoutMaxColumns; ++k) {
@@ -271,9 +271,9 @@ TEST_F(PlateNestingReport, TheScaleSearchChoosesAsEveryScaleDrawnInFullWould) {
                 best = use;
             }
         }
-        const std::int32_t line = PrintoutLine;
+        const std::int32_t line = printout.PrintoutLine;
         EXPECT_EQ(ChoosePlateLayoutScale(out, pattern, plateList), expected) << "round " << round;
-        EXPECT_EQ(PrintoutLine, line);
+        EXPECT_EQ(printout.PrintoutLine, line);
     }
 }
 

@@ -62,11 +62,15 @@ public:
     }
     std::function<std::int32_t(BodyMember &)> body = [](BodyMember &) { return 10; };
     int bodies = 0;
+    TPrintout *running = nullptr; // the printout while the body runs
 
 protected:
-    std::int32_t RunBody() override {
+    std::int32_t RunBody(TPrintout &printout) override {
         ++bodies;
-        return body(*this);
+        running = &printout;
+        const std::int32_t status = body(*this);
+        running = nullptr;
+        return status;
     }
 };
 using ScriptedMember = test::ScriptedPrintDialog<BodyMember>;
@@ -171,11 +175,11 @@ TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
     form.body = [](BodyMember &member) {
         member.btnCancelClick(); // the click reaches the dialog while the body runs
         EXPECT_TRUE(member.isVisible());
-        return PrintoutCanceled ? 9 : 10;
+        return member.running->PrintoutCanceled ? 9 : 10;
     };
     form.show();
     form.btnPrintClick();
-    EXPECT_TRUE(PrintoutCanceled);
+    EXPECT_TRUE(form.printoutCanceled);
     EXPECT_TRUE(renderers.calls.empty());
     EXPECT_FALSE(form.isVisible());
 }

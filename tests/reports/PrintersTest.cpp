@@ -215,15 +215,15 @@ TEST(Printers, BinsWarnWhenTheCountsDiffer) {
     printer.BinNumbers = {1, 2};
     ScopedFakePrinters printers({printer});
     ScopedScriptedPrompt prompt;
-    GetPrinterBins();
+    const std::vector<TPrinterBin> bins = GetPrinterBins();
     EXPECT_EQ(prompt->Texts(PromptKind::Warning),
               std::vector<std::string>{"CUPS reports different number of paper input bins and bin names!\r\n\r\n"
                                        "For printer Odd, the number of bins was reported as 2 whereas the number "
                                        "of bin names was reported as 3.\r\n\r\n"
                                        "Tarnwick can still print despite this error."});
-    ASSERT_EQ(PrinterBins.size(), 2u);
-    EXPECT_EQ(PrinterBins[1].Name, "Lower");
-    EXPECT_EQ(PrinterBins[1].Number, 2);
+    ASSERT_EQ(bins.size(), 2u);
+    EXPECT_EQ(bins[1].Name, "Lower");
+    EXPECT_EQ(bins[1].Number, 2);
 }
 
 TEST(Printers, RawLinesEndWithLineFeedAndCarriageReturnAndRefusalsStopTheJob) {

@@ -81,7 +81,6 @@ protected:
         previousRenderers = InstallPrintoutRenderers(&renderers);
         CurrentPrintoutInfo = TPrintoutInfo{};
         CurrentPrintoutInfo.FontFace = "Courier New";
-        MarginsInPixels = {315, 150, 201, 201};
     }
     void TearDown() override {
         InstallPrintoutPrinter(previousPrinter);
@@ -89,11 +88,11 @@ protected:
         JobSlots[1] = {};
         SessionTag.clear();
         CurrentPrintoutInfo = TPrintoutInfo{};
-        MarginsInPixels = {};
     }
     // A printout of the job at level 1 with the current settings, to the fakes.
     TPrintRequest &NewRequest(bool labels = false) {
         request.emplace(CurrentPrintoutInfo, JobSlots[1], labels);
+        request->MarginsInPixels = {315, 150, 201, 201};
         return *request;
     }
     void Begin(bool collate, bool labels) { BeginPrintout(NewRequest(labels), collate); }
@@ -187,8 +186,9 @@ TEST_F(PrintoutStartFinish, PrinterPageMetricsLeaveOutTheMargins) {
     EXPECT_FALSE(CurrentPrintoutInfo.UseColor);
 
     TPdfDocument document(792, 612);
-    MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
-    SetUpPdfPageMetrics(CurrentPrintoutInfo, document);
+    TMarginsPixels pdfMargins;
+    MarginsInchesToPdfPixels(document, MarginsInInches, pdfMargins);
+    SetUpPdfPageMetrics(CurrentPrintoutInfo, document, pdfMargins);
     EXPECT_EQ(CurrentPrintoutInfo.PrinterXRes, 200);
     EXPECT_EQ(CurrentPrintoutInfo.PrinterPageWidthMinusMargins, 2200 - 105 - 67);
     EXPECT_EQ(CurrentPrintoutInfo.PrinterPageHeightMinusMargins, 1700 - 50 - 67);
@@ -328,7 +328,7 @@ TEST_F(PrintoutStartFinish, PdfPrintoutNeedsNoPrinterAndFreesTheDocument) {
     CurrentPrintoutInfo.ReportRedirectToPDF = true;
     CurrentPrintoutInfo.ReportPDFFileName = "/out/TWK.Pdf";
     NewRequest().PdfDocument = std::make_unique<TPdfDocument>(612, 792);
-    MarginsInchesToPdfPixels(*request->PdfDocument, MarginsInInches, MarginsInPixels);
+    MarginsInchesToPdfPixels(*request->PdfDocument, MarginsInInches, request->MarginsInPixels);
     BeginPrintout(*request, false);
     EXPECT_EQ(request->CollatedSetsToProduce, 1);
     WorkFile();

@@ -93,10 +93,11 @@ TEST(PrintoutWriters, CodesCarryTheirNineCharacterFields) {
                              "1234567890" + Code("CPI") + "       17" + Code("BRUSHCOLOR") + "        0");
 
     sink.Text.clear();
-    CurrentPrintoutInfo.NormalWidthCharsPerLine = 164;
-    CurrentPrintoutInfo.DoubleWidthCharsPerLine = 82;
-    SelectDoubleWidth(sink, canceled);
-    SelectNormalWidth(sink, canceled);
+    TPrintoutInfo widths;
+    widths.NormalWidthCharsPerLine = 164;
+    widths.DoubleWidthCharsPerLine = 82;
+    SelectDoubleWidth(sink, widths, canceled);
+    SelectNormalWidth(sink, widths, canceled);
     EXPECT_EQ(sink.Text, Code("CPL") + "       82" + Code("CPL") + "      164");
 }
 
@@ -241,18 +242,18 @@ TEST(PrintoutWriters, TheWorkFileIsCreatedInThePrivateTempFolderWithItsOpeningCo
     OpenPrintoutFile(true, file, info, canceled);
     EXPECT_EQ(file.Name(), (dir / "cache" / "Tarnwick" / "Temp" / "95307_PrntData._0007").string());
     WritePrintoutLine(file, "label", canceled);
-    file.Close();
+    file.Close(canceled);
     EXPECT_EQ(test::ReadAllBytes(file.Name()),
               Code("PERFSKIPOFF") + Code("6LPI") + Code("10CPI") + Code("LQON") + Code("BOLDON") + "label\r\n");
 
     OpenPrintoutFile(true, file, info, canceled); // a file left from before is replaced
-    file.Close();
+    file.Close(canceled);
     EXPECT_EQ(test::ReadAllBytes(file.Name()).size(), 60u);
 
     const std::string name = file.Name();
     file.Append(name);
     WritePrintoutText(file, "more", canceled);
-    file.Close();
+    file.Close(canceled);
     EXPECT_EQ(test::ReadAllBytes(file.Name()).substr(60), "more");
     SessionTag.clear();
     JobSlots[1] = {};
@@ -273,9 +274,8 @@ TEST(PrintoutWriters, TheWorkFileIsWrittenInBlocksAndWhollyByItsClose) {
             WritePrintoutLine(file, line, canceled);
         // 642 lines of 102 bytes are 65,484; the 643rd line's text makes 65,584.
         EXPECT_EQ(std::filesystem::file_size(name), 65584u);
-        PrintoutCanceled = cancel;
-        file.Close();
-        PrintoutCanceled = false;
+        canceled = cancel;
+        file.Close(canceled);
         EXPECT_EQ(std::filesystem::file_size(name), 102000u) << cancel;
     }
     EXPECT_TRUE(prompt->AllTexts().empty());
@@ -298,12 +298,10 @@ TEST(PrintoutWriters, ARestThatFailsAtTheCloseAsksWhetherToCancel) {
     struct rlimit small = kept;
     small.rlim_cur = 1000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    PrintoutCanceled = false;
-    EXPECT_NO_THROW(file.Close());
+    EXPECT_NO_THROW(file.Close(canceled));
     setrlimit(RLIMIT_FSIZE, &kept);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_TRUE(PrintoutCanceled);
-    PrintoutCanceled = false;
+    EXPECT_TRUE(canceled);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{kQuestion});
     EXPECT_FALSE(file.IsOpen());
 }

@@ -1,5 +1,6 @@
 // The render forms offscreen: the screen preview, the text-file form, and FinishPrintout
 // through the program's renderers (the printer and PDF forms).
+#include "CallbackPump.h"
 #include "FakePrinterSystem.h"
 #include "ModalDriver.h"
 #include "common/TempDir.h"
@@ -159,8 +160,8 @@ TEST_F(Preview, ProgressIsCountedInLines) {
     QTextCursor cursor(&document);
     TPreviewLoadProgress progress;
     progress.ShowLines = [&](std::int64_t done, std::int64_t lines) { shown.emplace_back(done, lines); };
-    progress.ProcessMessages = [&] { ++messages; };
-    LoadPreviewLines(ReadPreviewLines(workFile), false, cursor, progress);
+    test::CallbackPump pump([&] { ++messages; });
+    LoadPreviewLines(ReadPreviewLines(workFile), false, cursor, pump, progress);
     EXPECT_EQ(shown, (std::vector<std::pair<std::int64_t, std::int64_t>>{{2000, 4500}, {4000, 4500}, {4500, 4500}}));
     EXPECT_EQ(messages, 3);
     EXPECT_EQ(document.blockCount(), 4500);
@@ -336,7 +337,6 @@ protected:
         JobSlots[1] = {};
         SessionTag.clear();
         CurrentPrintoutInfo = TPrintoutInfo{};
-        MarginsInPixels = {};
     }
     std::string WorkFile(const std::string &fixture) {
         const std::string name = PrintDataFileName(JobSlots[1]);
@@ -398,8 +398,9 @@ TEST_F(FinishThroughForms, APdfIsSavedAndShown) {
     CurrentPrintoutInfo.ReportPDFFileName = (dir / "TWK.Pdf").string();
     TPrintRequest request(CurrentPrintoutInfo, JobSlots[1], false);
     request.PdfDocument = std::make_unique<TPdfDocument>(612, 792);
-    MarginsInchesToPdfPixels(*request.PdfDocument, MarginsInInches, MarginsInPixels);
-    FitPdfFontToPage(*request.PdfDocument, TReportFont{}, 6, 164, 0, ExtraPixelsBetweenLines);
+    MarginsInchesToPdfPixels(*request.PdfDocument, MarginsInInches, request.MarginsInPixels);
+    FitPdfFontToPage(*request.PdfDocument, TReportFont{}, 6, 164, 0, ExtraPixelsBetweenLines,
+                     request.MarginsInPixels);
     WorkFile("report/work.txt");
     EXPECT_EQ(FinishPrintout(request, PrintoutStatusFinished), 0);
     EXPECT_EQ(ReadAllBytes(CurrentPrintoutInfo.ReportPDFFileName).substr(0, 5), "%PDF-");

@@ -201,8 +201,8 @@ public:
 class Renderers : public ::testing::Test {
 protected:
     void SetUp() override { ClearFontFitCache(); }
-    void TearDown() override { MarginsInPixels = {}; }
     FormRendering rendering;
+    TMarginsPixels margins; // as the print dialog converts them
     std::string Path(const std::string &name) { return (dir / name).string(); }
     std::string WorkFile(const std::string &bytes) {
         const std::string name = Path("PrntData._0001");
@@ -212,8 +212,9 @@ protected:
     // The document as a print dialog leaves it: margins at 200 pixels per inch and the
     // report font fitted.
     void PrepareForPdf(TPdfDocument &document, int linesPerInch, int charsPerLine) {
-        MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
-        FitPdfFontToPage(document, TReportFont{}, linesPerInch, charsPerLine, 0, ExtraPixelsBetweenLines);
+        MarginsInchesToPdfPixels(document, MarginsInInches, margins);
+        FitPdfFontToPage(document, TReportFont{}, linesPerInch, charsPerLine, 0, ExtraPixelsBetweenLines,
+                         margins);
     }
 
     test::TempDir dir;
@@ -341,17 +342,18 @@ public:
     std::vector<TDraw> draws;
 
     RecordingTarget() {
+        Margins = {105, 50, 67, 67};
         canvas.Surface = {200, 200, 1700, 2200, nullptr};
-        FitFontToPage(canvas, TReportFont{}, 5, 80, 0, ExtraPixelsBetweenLines);
+        FitFontToPage(canvas, TReportFont{}, 5, 80, 0, ExtraPixelsBetweenLines, Margins);
     }
     TPrintCanvas &Canvas() override { return canvas; }
     void NewPage() override { ++page; }
     bool PagesAtBottomMargin() override { return bottomPaging; }
     void FitToPage(const TReportFont &font, std::int32_t lpi, std::int32_t cpl, std::int32_t maxWidth) override {
-        FitFontToPage(canvas, font, lpi, cpl, maxWidth, ExtraPixelsBetweenLines);
+        FitFontToPage(canvas, font, lpi, cpl, maxWidth, ExtraPixelsBetweenLines, Margins);
     }
     void FitToCharsPerInch(const TReportFont &font, std::int32_t lpi, std::int32_t cpi) override {
-        FitFontToCharsPerInch(canvas, font, lpi, cpi, ExtraPixelsBetweenLines);
+        FitFontToCharsPerInch(canvas, font, lpi, cpi, ExtraPixelsBetweenLines, Margins);
     }
     std::int32_t DrawText(std::int32_t x, std::int32_t y, const std::string &text) override {
         draws.push_back({x, y, text, canvas.CellWidth, page});
@@ -363,7 +365,6 @@ class PageRoutine : public Renderers {
 protected:
     void SetUp() override {
         Renderers::SetUp();
-        MarginsInPixels = {105, 50, 67, 67};
         target.FitToPage(TReportFont{}, 5, 80, 0); // as BeginPrintout leaves the canvas
     }
     void Render(const std::string &bytes) {
@@ -446,7 +447,7 @@ TEST_F(Renderers, PdfOfTheReportShowsNoCodesAndDrawsDoubleWidthRowsOnce) {
     TPdfDocument document(612, 792);
     PrepareForPdf(document, 6, 164);
     const std::string pdf = Path("TWK.Pdf");
-    RenderWorkFileToPdf(document, Fixture("report/work.txt"), pdf, 0, rendering);
+    RenderWorkFileToPdf(document, Fixture("report/work.txt"), pdf, margins, 0, rendering);
     EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
     EXPECT_EQ(PdfInfo(pdf, "Page size").substr(0, 16), "612 x 792 pts (l");
     const std::string text = PdfText(pdf);
@@ -463,7 +464,8 @@ TEST_F(Renderers, PdfOfAWideReportIsLandscapeLetter) {
     TPdfDocument document(792, 612);
     PrepareForPdf(document, 6, 202);
     const std::string pdf = Path("Wide.Pdf");
-    RenderWorkFileToPdf(document, WorkFile(Value("CPL", 202) + std::string(202, 'W') + "\r\n"), pdf, 0, rendering);
+    RenderWorkFileToPdf(document, WorkFile(Value("CPL", 202) + std::string(202, 'W') + "\r\n"), pdf, margins,
+                        0, rendering);
     EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
     EXPECT_EQ(PdfInfo(pdf, "Page size").substr(0, 13), "792 x 612 pts");
     EXPECT_NE(PdfText(pdf).find(std::string(202, 'W')), std::string::npos);
@@ -475,8 +477,8 @@ TEST_F(Renderers, PdfStartingWithNewPageHasNoEmptyFirstPage) {
     PrepareForPdf(document, 6, 80);
     const std::string pdf = Path("TWK.Pdf");
     RenderWorkFileToPdf(document,
-                        WorkFile(CodeOf("NEWPAGE") + "FIRST\r\n" + CodeOf("NEWPAGE") + "SECOND\r\n"), pdf, 0,
-                        rendering);
+                        WorkFile(CodeOf("NEWPAGE") + "FIRST\r\n" + CodeOf("NEWPAGE") + "SECOND\r\n"), pdf,
+                        margins, 0, rendering);
     EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
     EXPECT_NE(PdfText(pdf, 1, 1).find("FIRST"), std::string::npos);
 }
@@ -493,7 +495,7 @@ TEST_F(Renderers, PdfPixelsShowColourAndUnderline) {
                         WorkFile(Face("Courier New") + Value("LPI", 5) + Value("CPL", 80) +
                                  Value("COLOR", 255) + "RRRRRRRRRR" + Value("COLOR", 0) + "\r\n\r\n" +
                                  CodeOf("UNDON") + colons + CodeOf("UNDOFF") + "\r\n\r\n" + colons + "\r\n"),
-                        pdf, 0, rendering);
+                        pdf, margins, 0, rendering);
     const TImage image = FirstPageImage(pdf, Path("page"), 100);
     ASSERT_EQ(image.Width, 850);
     int red = 0;
@@ -525,7 +527,7 @@ TEST_F(Renderers, AnAbortedPdfKeepsThePagesDrawnSoFar) {
             rendering.aborted = true;
     });
     abort.start(0);
-    RenderWorkFileToPdf(document, WorkFile(bytes), pdf, 0, rendering);
+    RenderWorkFileToPdf(document, WorkFile(bytes), pdf, margins, 0, rendering);
     abort.stop();
     EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
     const std::string text = PdfText(pdf);
@@ -556,7 +558,7 @@ TEST_F(Renderers, PdfPagesAreDrawnAsBefore) {
         TPdfDocument document(612, 792);
         PrepareForPdf(document, 5, 164);
         const std::string pdf = Path("Pages.Pdf");
-        RenderWorkFileToPdf(document, c.work, pdf, 0, rendering);
+        RenderWorkFileToPdf(document, c.work, pdf, margins, 0, rendering);
         std::string expected = ReadAllBytes(std::string(TWK_TEST_DATA_DIR) + "/reports/" + c.golden);
         if (c.golden.ends_with(".gz"))
             expected = Inflate(expected, 31);
@@ -571,7 +573,7 @@ TEST_F(Renderers, APdfThatFailsIsNotSavedOverAnEarlierOne) {
     const std::string pdf = Path("TWK.Pdf");
     WriteAllBytes(pdf, "earlier");
     try {
-        RenderWorkFileToPdf(document, Path("missing"), pdf, 0, rendering);
+        RenderWorkFileToPdf(document, Path("missing"), pdf, margins, 0, rendering);
         FAIL() << "no error";
     } catch (const TwkError &error) {
         const std::string tail = "\r\n\r\nThe PDF file " + pdf + " is incomplete and has not been saved.";
@@ -590,9 +592,9 @@ TEST_F(Renderers, PrinterDrawsEveryCollatedSetFromANewPage) {
     printer.Printer().setOutputFormat(QPrinter::PdfFormat);
     printer.Printer().setOutputFileName(QString::fromStdString(pdf));
     printer.Printer().setPageSize(QPageSize(QPageSize::Letter));
-    MarginsInchesToPrinterPixels(MarginsInInches, MarginsInPixels, printer.MarginMetrics());
-    FitPrinterFontToPage(printer.Canvas(), TReportFont{}, 6, 164, 0, ExtraPixelsBetweenLines);
-    PrintWorkFilePages(printer, Fixture("report/work.txt"), 0, 3, rendering);
+    MarginsInchesToPrinterPixels(MarginsInInches, margins, printer.MarginMetrics());
+    FitPrinterFontToPage(printer.Canvas(), TReportFont{}, 6, 164, 0, ExtraPixelsBetweenLines, margins);
+    PrintWorkFilePages(printer, Fixture("report/work.txt"), margins, 0, 3, rendering);
     printer.EndJob();
     EXPECT_EQ(PdfInfo(pdf, "Pages"), "6");
     for (int page : {1, 3, 5}) {

@@ -2,6 +2,7 @@
 // What the print-dialog tests put in place of the user and the renderers: a member whose
 // system dialogs answer from the test, and renderers that only record what reached them.
 #include "reports/PageRenderer.h"
+#include "reports/Printout.h"
 #include "reports/PrintoutStartFinish.h"
 
 #include <QStringList>
@@ -23,8 +24,14 @@ public:
     int printDialogs = 0;
     std::string printDialogOpenedOn; // the printer the print dialog showed when it opened
     std::string printDialogChooses;  // the printer the user picks there; empty keeps it
+    bool printoutCanceled = false;   // how the last printout's body left its cancel flag
 
 protected:
+    std::int32_t RunBody(TPrintout &printout) override {
+        const std::int32_t status = Dialog::RunBody(printout);
+        printoutCanceled = printout.PrintoutCanceled;
+        return status;
+    }
     bool ExecuteSaveDialog(std::string &fileName, const char *, const QStringList &) override {
         ++saveDialogs;
         if (saveConfirms)
@@ -68,7 +75,8 @@ public:
     bool RenderToPdf(TPrintRequest &request, const std::string &work, const std::string &pdf) override {
         calls.push_back("pdf " + pdf);
         TUnwatchedRendering unwatched;
-        RenderWorkFileToPdf(*request.PdfDocument, work, pdf, request.Info.MaxUsablePageWidthInches, unwatched);
+        RenderWorkFileToPdf(*request.PdfDocument, work, pdf, request.MarginsInPixels,
+                            request.Info.MaxUsablePageWidthInches, unwatched);
         return true;
     }
 };

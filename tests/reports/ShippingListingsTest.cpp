@@ -1,8 +1,9 @@
 #include "reports/ShippingListings.h"
-#include "common/TempDir.h"
+#include "CallbackPump.h"
 #include "FakePrinterSystem.h"
-#include "common/ListReportJob.h"
 #include "RunTool.h"
+#include "common/ListReportJob.h"
+#include "common/TempDir.h"
 #include "core/Time_Mod.h"
 #include "platform/FormatSettings.h"
 #include "reports/PageRenderer.h"
@@ -127,7 +128,8 @@ TEST_F(ShippingListings, TheTicketPrintsItsLinesWeightsAndFooter) {
     job.WriteJob(TicketItems);
     CurrentPrintoutInfo.ShippingTicketRemarks = "Deliver to gate 2";
     SetTicket({{2, 1}, {1, 3}}); // 1 of B1, then 3 of A1: job order is not asked for
-    ASSERT_EQ(PrintUnsortedFamilyReport(ShippingTicketKind, false, false, false), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, ShippingTicketKind, false, false, false, NoEventPump()),
+              10);
     const std::string text = WorkFile();
     EXPECT_EQ(text, test::ReadAllBytes(ReportData / "shipping-ticket" / "expected.txt"));
 
@@ -175,7 +177,8 @@ TEST_F(ShippingListings, AFooterWithoutRoomStartsANewPage) {
     job.WriteJob(TicketItems);
     CurrentPrintoutInfo.LinesPerPage = 50; // the ticket heading and two lines leave fewer than 16
     SetTicket({{2, 1}, {1, 3}});
-    ASSERT_EQ(PrintUnsortedFamilyReport(ShippingTicketKind, false, false, false), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, ShippingTicketKind, false, false, false, NoEventPump()),
+              10);
     const std::string text = WorkFile();
     const std::size_t footer = text.find("NUMBER OF MAIN MEMBERS SHIPPED:");
     ASSERT_NE(footer, std::string::npos);
@@ -195,7 +198,8 @@ TEST_F(ShippingListings, TheAlphabeticalMasterShipperListsEveryMarkInMarkOrderIn
     CurrentPrintoutInfo.AlphaSortPieceMarks = true;
     CurrentPrintoutInfo.NormalWidthCharsPerLine = 90;
     CurrentPrintoutInfo.MaxUsablePageWidthInches = 10;
-    ASSERT_EQ(PrintUnsortedFamilyReport(MasterShipperKind, false, false, false), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, MasterShipperKind, false, false, false, NoEventPump()),
+              10);
     const std::string text = WorkFile();
     EXPECT_EQ(text, test::ReadAllBytes(ReportData / "shipping-alpha-master" / "expected.txt"));
     // A2 before A10 (digit runs by value), then B1; every line 90 characters.
@@ -250,7 +254,8 @@ TEST_F(ShippingListings, MasterShipperLabelsAreOnePerPieceInMarkOrder) {
     job.WriteJob("type=23|mark=B1|qty=1|rem=Stair                   010000|camber=1\n"
                  "type=24|mark=A1|qty=2|rem=Frame A|camber=1\n"
                  "type=23|mark=a1|qty=2|rem=Plate                   020000|camber=1\n");
-    ASSERT_EQ(PrintUnsortedFamilyReport(MasterShipperKind, false, true, false), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, MasterShipperKind, false, true, false, NoEventPump()),
+              10);
     EXPECT_TRUE(CurrentPrintoutInfo.AlphaSortPieceMarks);
     const std::string raw = RawLabelBytes(job.WorkFileName());
     EXPECT_EQ(raw, test::ReadAllBytes(ReportData / "shipping-master-labels-raw" / "expected.raw"));
@@ -262,7 +267,8 @@ TEST_F(ShippingListings, MasterShipperLabelsAreOnePerPieceInMarkOrder) {
 TEST_F(ShippingListings, TicketLabelsOfALineOfFourAreFourSortedByMark) {
     job.WriteJob(TicketItems);
     SetTicket({{2, 1}, {1, 4}});
-    ASSERT_EQ(PrintUnsortedFamilyReport(ShippingTicketKind, false, true, false), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, ShippingTicketKind, false, true, false, NoEventPump()),
+              10);
     const std::string raw = RawLabelBytes(job.WorkFileName());
     EXPECT_EQ(raw, test::ReadAllBytes(ReportData / "shipping-ticket-labels-raw" / "expected.raw"));
     EXPECT_EQ(LabelMarks(raw), (std::vector<std::string>{"A1", "A1", "A1", "A1", "B1"}));
@@ -279,7 +285,8 @@ std::string ShipmentColumn(const char *quantity, const char *date) {
 TEST_F(ShippingListings, TheStatusReportRowsHoldEightShipmentsAndContinueAtNine) {
     job.WriteJob(StatusItems);
     WriteHistory(StatusHistory());
-    ASSERT_EQ(PrintUnsortedFamilyReport(ShippingStatusKind, false, false, false), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, ShippingStatusKind, false, false, false, NoEventPump()),
+              10);
     EXPECT_TRUE(job.prompt->AllTexts().empty());
     const std::string text = WorkFile();
 
@@ -339,7 +346,8 @@ TEST_F(ShippingListings, TheShortageReportListsWhatIsNotShippedExactlyAndSumsThe
     job.WriteJob(StatusItems);
     WriteHistory(StatusHistory());
     CurrentPrintoutInfo.AlphaSortPieceMarks = true;
-    ASSERT_EQ(PrintUnsortedFamilyReport(ShortageReportKind, false, false, true), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, ShortageReportKind, false, false, true, NoEventPump()),
+              10);
     const std::string text = WorkFile();
     EXPECT_NE(text.find("SHORTAGE REPORT"), std::string::npos);
     // C1's over-shipment is listed as -1 to ship; D1 (all shipped) is not listed.
@@ -363,7 +371,8 @@ TEST_F(ShippingListings, TheShortageReportListsWhatIsNotShippedExactlyAndSumsThe
 TEST_F(ShippingListings, AFullyShippedJobsShortageReportHasNoRowsAndSumsAll) {
     job.WriteJob("type=23|mark=D1|qty=4|rem=Brace                   002500|camber=1\n");
     WriteHistory({{2018, 8, 1, {{"D1", 3}}}, {2018, 8, 2, {{"D1", 1}}}});
-    ASSERT_EQ(PrintUnsortedFamilyReport(ShortageReportKind, false, false, false), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, ShortageReportKind, false, false, false, NoEventPump()),
+              10);
     const std::string text = WorkFile();
     EXPECT_EQ(text.find("D1"), std::string::npos);
     for (const char *line :
@@ -389,10 +398,12 @@ TEST_F(ShippingListings, AJobWithoutWeightOrPiecesPrintsNotApplicable) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         job.prompt->records.clear();
-        PrintoutCanceled = false;
+        job.printout.PrintoutCanceled = false;
         job.WriteJob(c.items);
         WriteHistory({{2018, 8, 1, {{"A1", 1}}}});
-        ASSERT_EQ(PrintUnsortedFamilyReport(ShippingStatusKind, false, false, false), 10);
+        ASSERT_EQ(
+            PrintUnsortedFamilyReport(job.printout, ShippingStatusKind, false, false, false, NoEventPump()),
+            10);
         const std::string text = WorkFile();
         EXPECT_NE(text.find("\r\nPERCENTAGE OF JOB WEIGHT ALREADY SHIPPED:  N / A  (JOB HAS NO WEIGHT)\r\n"),
                   std::string::npos);
@@ -410,7 +421,8 @@ TEST_F(ShippingListings, ADamagedHistoryEndsThePrintoutWithTheFileError) {
     job.WriteJob(StatusItems);
     const std::string history = HistoryBytes(StatusHistory());
     test::WriteAllBytes(ShippedHistoryFileName(DataRoot, 1, 7), history.substr(0, history.size() - 8));
-    EXPECT_EQ(PrintUnsortedFamilyReport(ShippingStatusKind, false, false, false), 9);
+    EXPECT_EQ(PrintUnsortedFamilyReport(job.printout, ShippingStatusKind, false, false, false, NoEventPump()),
+              9);
     const std::vector<std::string> errors = job.prompt->Texts(PromptKind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Shipped_0007"), std::string::npos) << errors[0];
@@ -420,22 +432,23 @@ TEST_F(ShippingListings, ADamagedHistoryEndsThePrintoutWithTheFileError) {
 TEST_F(ShippingListings, CancelStopsAfterTheCurrentLineWithoutSummaryOrFooter) {
     job.WriteJob(StatusItems);
     WriteHistory(StatusHistory());
-    ASSERT_EQ(PrintUnsortedFamilyReport(ShippingStatusKind, false, false, false), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, ShippingStatusKind, false, false, false, NoEventPump()),
+              10);
     // Run the listings again on a work file of the test's own, canceling at the first line.
     const std::string file = (job.dir / "work.txt").string();
     int lines = 0;
-    ReportBodyProcessMessages = [&] {
-        if (++lines == 1)
-            PrintoutCanceled = true;
-    };
     for (const int reportKind : {11, 7}) {
         SCOPED_TRACE(reportKind);
         lines = 0;
-        PrintoutCanceled = false;
+        TPrintout printout(CurrentPrintoutInfo);
+        test::CallbackPump cancelAtFirstLine([&] {
+            if (++lines == 1)
+                printout.PrintoutCanceled = true;
+        });
         for (int k = 1; k <= num_main_marks; ++k)
             quantity_history[k].fill(0);
-        PrintoutFile.Create(file);
-        TReportLineWriter out(CurrentPrintoutInfo, reportKind);
+        printout.PrintoutFile.Create(file);
+        TReportLineWriter out(printout, reportKind, cancelAtFirstLine);
         TListReportJob listJob;
         if (reportKind == 11) {
             PrintShippingStatusReport(out, false);
@@ -443,7 +456,7 @@ TEST_F(ShippingListings, CancelStopsAfterTheCurrentLineWithoutSummaryOrFooter) {
             SetTicket({{1, 1}, {2, 1}});
             PrintShippingListing(out, listJob, false);
         }
-        PrintoutFile.Close();
+        printout.PrintoutFile.Close(printout.PrintoutCanceled);
         const std::string text = test::ReadAllBytes(file);
         EXPECT_EQ(lines, 1);
         EXPECT_NE(text.find("A1 "), std::string::npos);
@@ -451,8 +464,6 @@ TEST_F(ShippingListings, CancelStopsAfterTheCurrentLineWithoutSummaryOrFooter) {
         EXPECT_EQ(text.find("SUMMARY"), std::string::npos);
         EXPECT_EQ(text.find("SIGNATURE"), std::string::npos);
     }
-    ReportBodyProcessMessages = nullptr;
-    PrintoutCanceled = false;
 }
 
 TEST_F(ShippingListings, TheStatusReportPdfShowsItsRowsAndSummary) {
@@ -460,15 +471,16 @@ TEST_F(ShippingListings, TheStatusReportPdfShowsItsRowsAndSummary) {
         GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
     job.WriteJob(StatusItems);
     WriteHistory(StatusHistory());
-    ASSERT_EQ(PrintUnsortedFamilyReport(ShippingStatusKind, false, false, false), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, ShippingStatusKind, false, false, false, NoEventPump()),
+              10);
     TUnwatchedRendering unwatched;
     ClearFontFitCache();
     TPdfDocument document(792, 612);
-    MarginsInchesToPdfPixels(document, MarginsInInches, MarginsInPixels);
-    FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines);
+    TMarginsPixels margins;
+    MarginsInchesToPdfPixels(document, MarginsInInches, margins);
+    FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines, margins);
     const std::string pdf = (job.dir / "Status.Pdf").string();
-    RenderWorkFileToPdf(document, job.WorkFileName(), pdf, 0, unwatched);
-    MarginsInPixels = {};
+    RenderWorkFileToPdf(document, job.WorkFileName(), pdf, margins, 0, unwatched);
     const std::string text = test::RunTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
     for (const char *part : {"SHIPPING STATUS", "SHIPMENT #8", "6/8/2018", "(contd. next line)", "7/9/2018",
                              "SHIPPING STATUS SUMMARY:", "SHIPPED: 91.67%"})

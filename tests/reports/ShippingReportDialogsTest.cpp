@@ -60,14 +60,14 @@ protected:
         previousRenderers = InstallPrintoutRenderers(&renderers);
         previousPrinter = InstallPrintoutPrinter(nullptr);
         previousRunner = ModalRunner;
-        previousBody = UnsortedFamilyBody;
-        UnsortedFamilyBody = [this](std::int32_t kind, bool unitPricing, bool labels, bool preventGray) {
-            const TPrintoutInfo &info = CurrentPrintoutInfo;
+        recorder = [this](TPrintout &printout, std::int32_t kind, bool unitPricing, bool labels,
+                          bool preventGray, TEventPump &events) {
+            const TPrintoutInfo &info = printout.CurrentPrintoutInfo;
             bodies.push_back("kind " + std::to_string(kind) + " unit " + std::to_string(unitPricing) +
                              " labels " + std::to_string(labels) + " gray " + std::to_string(preventGray) +
                              " width " + std::to_string(info.NormalWidthCharsPerLine) + "/" +
                              std::to_string(info.MaxUsablePageWidthInches));
-            return PrintUnsortedFamilyReport(kind, unitPricing, labels, preventGray);
+            return PrintUnsortedFamilyReport(printout, kind, unitPricing, labels, preventGray, events);
         };
         job.WriteJob(kShippedJob);
         SettingsList.Clear();
@@ -79,7 +79,6 @@ protected:
         InstallPrintoutRenderers(previousRenderers);
         InstallPrintoutPrinter(previousPrinter);
         ModalRunner = previousRunner;
-        UnsortedFamilyBody = previousBody;
         SettingsList.Clear();
         PrintingMasterShipperEstimating = PrintingShortageReport = false;
     }
@@ -103,11 +102,13 @@ protected:
     TPrintoutRenderers *previousRenderers = nullptr;
     TPrintoutPrinter *previousPrinter = nullptr;
     std::function<int(QDialog &)> previousRunner;
-    TUnsortedFamilyBody previousBody;
+    // Records each body a dialog runs, then runs it.
+    TUnsortedFamilyBody recorder;
 };
 
 TEST_F(ShippingReportDialogs, TheShippingListPrintsKind4AndKeepsItsRecord) {
     Scripted<TShippingListForm> form;
+    form.UnsortedFamilyBody = recorder;
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping List");
     EXPECT_EQ(DestinationTexts(form), (std::vector<std::string>{"Printer", "Screen", "Text File", "PDF"}));
     form.SetDestinationIndex(kDestinationTextFile);
@@ -129,6 +130,7 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
     SavePrinterSettingsFiles(User("MastShip.Rec").string(), "");
     {
         Scripted<TMasterShipperForm> form;
+        form.UnsortedFamilyBody = recorder;
         EXPECT_EQ(form.cbPrinters->count(), 0); // nothing loads before the mode is known
         form.show();
         EXPECT_EQ(form.windowTitle().toStdString(), "Master Shipper");
@@ -138,10 +140,10 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
         EXPECT_EQ(form.cbPrinters->currentText().toStdString(), "Office Laser");
         form.cbAlphaSortPieceMarks->click();
         EXPECT_EQ(form.cbPrinters->currentText().toStdString(), "Shop Laser");
-        EXPECT_EQ(CurrentPrinterSettingsFileName, User("AlphaMas.Rec").string());
+        EXPECT_EQ(form.CurrentPrinterSettingsFileName, User("AlphaMas.Rec").string());
         form.cbAlphaSortPieceMarks->click();
         EXPECT_EQ(form.cbPrinters->currentText().toStdString(), "Office Laser");
-        EXPECT_EQ(CurrentPrinterSettingsFileName, User("MastShip.Rec").string());
+        EXPECT_EQ(form.CurrentPrinterSettingsFileName, User("MastShip.Rec").string());
 
         // Sorted, on another printer; the job-order record stays as it was.
         form.cbAlphaSortPieceMarks->click();
@@ -156,6 +158,7 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
         EXPECT_TRUE(StoredInfo().AlphaSortPieceMarks);
     }
     Scripted<TMasterShipperForm> again;
+    again.UnsortedFamilyBody = recorder;
     again.show();
     EXPECT_TRUE(again.cbAlphaSortPieceMarks->isChecked());
     EXPECT_EQ(again.cbPrinters->currentText().toStdString(), "Yard Laser");
@@ -175,12 +178,13 @@ TEST_F(ShippingReportDialogs, MasterShipperLabelsOfferNoPdfHideBothBoxesAndUseTh
     info.TitleOnlyOnPage1 = true;
     StoreInfo(info);
     Scripted<TMasterShipperForm> form;
+    form.UnsortedFamilyBody = recorder;
     form.PrintingLabels = true;
     form.show();
     EXPECT_EQ(DestinationTexts(form), (std::vector<std::string>{"Printer", "Screen", "Text File"}));
     EXPECT_TRUE(form.cbAlphaSortPieceMarks->isHidden());
     EXPECT_TRUE(form.cbFullTitleBlockOnlyOnPage1->isHidden());
-    EXPECT_EQ(CurrentPrinterSettingsFileName, User("Labels.Rec").string());
+    EXPECT_EQ(form.CurrentPrinterSettingsFileName, User("Labels.Rec").string());
     // A second showing loads nothing again.
     form.SetDestinationIndex(kDestinationTextFile);
     form.hide();
@@ -210,6 +214,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
     };
     {
         Scripted<TShippingEstimatingOrMasterShipperEstimating> form;
+        form.UnsortedFamilyBody = recorder;
         EXPECT_EQ(form.windowTitle().toStdString(), "Shipping-Estimating Report");
         EXPECT_FALSE(form.cbFullTitleBlockOnlyOnPage1->isChecked());
         EXPECT_TRUE(form.cbWantExtraSummaryInfo->isChecked());
@@ -234,6 +239,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
     // The master shipper keeps the width read with the settings; unit pricing starts off.
     PrintingMasterShipperEstimating = true;
     Scripted<TShippingEstimatingOrMasterShipperEstimating> master;
+    master.UnsortedFamilyBody = recorder;
     EXPECT_FALSE(master.UnitPricing);
     master.show();
     master.SetDestinationIndex(kDestinationScreen);
@@ -244,6 +250,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
 
 TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoesAheadStoresIt) {
     Scripted<TShippingStatusOrShortageReport> form;
+    form.UnsortedFamilyBody = recorder;
     EXPECT_EQ(form.cbHighlightEveryOtherLine->text().toStdString(),
               "Highlight every other line for visual separation");
     EXPECT_EQ(form.cbAlphaSortPieceMarks->text().toStdString(),
@@ -279,6 +286,7 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
     // The shortage report reads the stored choice.
     PrintingShortageReport = true;
     Scripted<TShippingStatusOrShortageReport> shortage;
+    shortage.UnsortedFamilyBody = recorder;
     shortage.show();
     EXPECT_EQ(shortage.windowTitle().toStdString(), "Shipping Shortage Report");
     shortage.Timer1Timer();
@@ -293,6 +301,7 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
 TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnlessCancelled) {
     {
         Scripted<TShippingStatusOrShortageReport> status;
+        status.UnsortedFamilyBody = recorder;
         status.show();
         status.cbAlphaSortPieceMarks->setChecked(true);
         status.SetDestinationIndex(kDestinationScreen);
@@ -301,6 +310,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
     }
     {
         Scripted<TMasterShipperForm> master;
+        master.UnsortedFamilyBody = recorder;
         master.show();
         EXPECT_TRUE(master.cbAlphaSortPieceMarks->isChecked());
         master.cbAlphaSortPieceMarks->click();
@@ -310,6 +320,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
         EXPECT_EQ(bodies.size(), 1u);
     }
     Scripted<TShippingStatusOrShortageReport> status;
+    status.UnsortedFamilyBody = recorder;
     EXPECT_TRUE(status.cbAlphaSortPieceMarks->isChecked());
 }
 

@@ -10,9 +10,8 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
-#include "reports/Printout.h"
+#include "platform/ui/QtEventPump.h"
 #include "reports/UnsortedFamilyReport.h"
-#include "reports/ui/ListReportDialogs.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -262,7 +261,7 @@ void TShippingTicketForm::btnPrintClick() {
 
 void TShippingTicketForm::btnCancelClick() {
     if (PrintingInProgress) {
-        PrintoutCanceled = true;
+        CancelPrintout();
         return;
     }
     if (history_update_pending) {
@@ -276,10 +275,9 @@ void TShippingTicketForm::btnCancelClick() {
     QDialog::reject();
 }
 
-std::int32_t TShippingTicketForm::RunBody() {
-    const bool labels = PrintingLabels;
-    return RunListReportBody(
-        [labels] { return PrintUnsortedFamilyReport(ShippingTicketKind, false, labels, false); });
+std::int32_t TShippingTicketForm::RunBody(TPrintout &printout) {
+    return PrintUnsortedFamilyReport(printout, ShippingTicketKind, false, PrintingLabels, false,
+                                     QtEventPump());
 }
 
 } // namespace twk

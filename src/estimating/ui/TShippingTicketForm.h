@@ -52,7 +52,7 @@ protected:
     bool BeforePrint() override;
     void StoreOwnOptions() override;
     bool BeforeDestination() override;
-    std::int32_t RunBody() override;
+    std::int32_t RunBody(TPrintout &printout) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -246,7 +246,8 @@ void TExportDataForm::btbtnExportClick() {
                 }
             }
         }
-        canceled = ExportJobToDelimitedFile(FileName, DelimitingMethod, customer, QtEventPump());
+        canceled =
+            ExportJobToDelimitedFile(FileName, DelimitingMethod, customer, PrintingCanceled, QtEventPump());
     }
     if (!canceled)
         accept();

@@ -67,6 +67,8 @@ private:
     bool CloseAllowed() const;
 
     bool OnShowEventPreviouslyEncountered = false;
+    // Set by Cancel while the export runs; the export stops at the next item.
+    bool PrintingCanceled = false;
 };
 
 } // namespace twk

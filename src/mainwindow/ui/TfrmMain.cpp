@@ -496,20 +496,12 @@ void TfrmMain::CreateMutex() {
 }
 
 void TfrmMain::ChooseListFont() {
-    std::vector<std::string> fixedFaces;
-    const bool courier = FontIsInstalled("Courier New");
-    if (!courier)
-        ListFixedPitchFonts(ListView1, fixedFaces);
     bool warn = false;
-    const std::string face = ChooseListFontFace(courier, fixedFaces, warn);
+    ListView1->setFont(FixedPitchListFont(ListView1, warn));
     if (warn) {
         State.DeferredFontWarning = FontWarningText();
         State.DeferredFontWarningPending = true;
     }
-    QFont font(AnsiToQString(face));
-    font.setPointSize(10);
-    font.setStyleHint(QFont::TypeWriter);
-    ListView1->setFont(font);
 }
 
 void TfrmMain::showEvent(QShowEvent *event) {

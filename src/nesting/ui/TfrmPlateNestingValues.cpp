@@ -278,15 +278,8 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(QWidget *owner) : QDialog(owner) 
         if (qobject_cast<QPushButton *>(child) || qobject_cast<QRadioButton *>(child))
             child->installEventFilter(this);
 
-    std::vector<std::string> fixedFaces;
-    const bool courier = FontIsInstalled("Courier New");
-    if (!courier)
-        ListFixedPitchFonts(ListView1, fixedFaces);
     bool warn = false;
-    QFont font(AnsiToQString(ChooseListFontFace(courier, fixedFaces, warn)));
-    font.setPointSize(10);
-    font.setStyleHint(QFont::TypeWriter);
-    ListView1->setFont(font);
+    ListView1->setFont(FixedPitchListFont(ListView1, warn));
     for (int column = 0; column < kColumns; ++column)
         AutoSizeListColumn(ListView1, column);
 

@@ -2,12 +2,11 @@
 
 #include "core/PrintoutSettings.h"
 #include "core/ui/TfrmEstimatingValues.h"
-#include "platform/ScopeExit.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/QtEventPump.h"
 #include "reports/ListReportBodies.h"
 #include "reports/UnsortedFamilyReport.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QVBoxLayout>
 
@@ -19,18 +18,10 @@ namespace {
 constexpr std::uint16_t EstimatingCharsPerLine = 202;
 }
 
-std::int32_t RunListReportBody(const std::function<std::int32_t()> &body) {
-    const TScopeExit restore([saved = ReportBodyProcessMessages] { ReportBodyProcessMessages = saved; });
-    ReportBodyProcessMessages = [] { QApplication::processEvents(); };
-    return body();
-}
-
-TUnsortedFamilyBody UnsortedFamilyBody = PrintUnsortedFamilyReport;
-
-std::int32_t RunUnsortedFamilyBody(std::int32_t kind, bool unitPricing, bool labels,
-                                   bool preventGrayBackground) {
-    return RunListReportBody(
-        [&] { return UnsortedFamilyBody(kind, unitPricing, labels, preventGrayBackground); });
+std::int32_t TUnsortedFamilyPrintDialog::RunUnsortedFamilyBody(TPrintout &printout, std::int32_t kind,
+                                                               bool unitPricing, bool labels,
+                                                               bool preventGrayBackground) {
+    return UnsortedFamilyBody(printout, kind, unitPricing, labels, preventGrayBackground, QtEventPump());
 }
 
 QCheckBox *AddExtraSummaryBox(QWidget *parent, QVBoxLayout *layout) {

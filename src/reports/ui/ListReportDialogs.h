@@ -1,7 +1,11 @@
 #pragma once
 // What the print dialogs of the unsorted and sorted families share beyond the frame: the
-// run of a body with window events let through, and the estimating members' option
-// "Provide Extended Estimating Summary".
+// frame of the shipping dialogs with their unsorted-family body, and the estimating
+// members' option "Provide Extended Estimating Summary".
+#include "platform/EventPump.h"
+#include "reports/UnsortedFamilyReport.h"
+#include "reports/ui/TPrintDialogFrame.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -11,18 +15,24 @@ class QWidget;
 
 namespace twk {
 
-// Runs the body with ReportBodyProcessMessages letting window events through, so Cancel
-// reaches the printout; answers its status.
-std::int32_t RunListReportBody(const std::function<std::int32_t()> &body);
-
-// The unsorted-family body as the shipping dialogs call it (PrintUnsortedFamilyReport
-// unless replaced: tests put a recorder here to see the kind and flags a dialog passes).
 using TUnsortedFamilyBody =
-    std::function<std::int32_t(std::int32_t kind, bool unitPricing, bool labels, bool preventGrayBackground)>;
-extern TUnsortedFamilyBody UnsortedFamilyBody;
-// UnsortedFamilyBody through RunListReportBody.
-std::int32_t RunUnsortedFamilyBody(std::int32_t kind, bool unitPricing, bool labels,
-                                   bool preventGrayBackground);
+    std::function<std::int32_t(TPrintout &printout, std::int32_t kind, bool unitPricing, bool labels,
+                               bool preventGrayBackground, TEventPump &events)>;
+
+// The frame of the shipping dialogs, whose body is the unsorted family's.
+class TUnsortedFamilyPrintDialog : public TPrintDialogFrame {
+public:
+    using TPrintDialogFrame::TPrintDialogFrame;
+
+    // The body as the dialog calls it (PrintUnsortedFamilyReport unless replaced: tests put
+    // a recorder here to see the kind and flags a dialog passes).
+    TUnsortedFamilyBody UnsortedFamilyBody = PrintUnsortedFamilyReport;
+
+protected:
+    // UnsortedFamilyBody with window events let through, so Cancel reaches the printout.
+    std::int32_t RunUnsortedFamilyBody(TPrintout &printout, std::int32_t kind, bool unitPricing, bool labels,
+                                       bool preventGrayBackground);
+};
 
 // The box cbWantExtraSummaryInfo, added to the member's options.
 QCheckBox *AddExtraSummaryBox(QWidget *parent, QVBoxLayout *layout);

@@ -22,7 +22,7 @@ constexpr std::uint16_t NormalMaxPageWidthInches = 14;
 } // namespace
 
 TMasterShipperForm::TMasterShipperForm(QWidget *owner)
-    : TPrintDialogFrame({"Master Shipper", kMasterShipperPrinterSettings, false}, owner) {
+    : TUnsortedFamilyPrintDialog({"Master Shipper", kMasterShipperPrinterSettings, false}, owner) {
     setObjectName("MasterShipperForm");
     cbAlphaSortPieceMarks = new QCheckBox("Sort Shipping Marks into Alpha-Numeric Order", this);
     cbAlphaSortPieceMarks->setObjectName("cbAlphaSortPieceMarks");
@@ -77,8 +77,8 @@ void TMasterShipperForm::StoreOwnOptions() {
     info.MaxUsablePageWidthInches = alpha ? AlphaMaxPageWidthInches : NormalMaxPageWidthInches;
 }
 
-std::int32_t TMasterShipperForm::RunBody() {
-    return RunUnsortedFamilyBody(MasterShipperKind, false, PrintingLabels, false);
+std::int32_t TMasterShipperForm::RunBody(TPrintout &printout) {
+    return RunUnsortedFamilyBody(printout, MasterShipperKind, false, PrintingLabels, false);
 }
 
 } // namespace twk

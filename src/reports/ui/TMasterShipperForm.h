@@ -2,13 +2,13 @@
 // "Master Shipper": the master shipper report, in job order or in alpha-numeric order of
 // the marks, or its adhesive labels. The caller sets PrintingLabels after creating the
 // dialog, so the loading waits for the first showing.
-#include "reports/ui/TPrintDialogFrame.h"
+#include "reports/ui/ListReportDialogs.h"
 
 class QCheckBox;
 
 namespace twk {
 
-class TMasterShipperForm : public TPrintDialogFrame {
+class TMasterShipperForm : public TUnsortedFamilyPrintDialog {
     Q_OBJECT
 
 public:
@@ -29,7 +29,7 @@ public:
 protected:
     void ShowOwnOptions() override;
     void StoreOwnOptions() override;
-    std::int32_t RunBody() override;
+    std::int32_t RunBody(TPrintout &printout) override;
     void showEvent(QShowEvent *event) override;
 
 private:

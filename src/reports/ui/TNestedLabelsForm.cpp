@@ -35,8 +35,8 @@ void TNestedLabelsForm::bTypesToPrintClick() {
     ShowModal(chooser);
 }
 
-std::int32_t TNestedLabelsForm::RunBody() {
-    return PrintNestedReportBodies(true, QtEventPump());
+std::int32_t TNestedLabelsForm::RunBody(TPrintout &printout) {
+    return PrintNestedReportBodies(printout, true, QtEventPump());
 }
 
 } // namespace twk

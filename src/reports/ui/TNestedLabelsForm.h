@@ -18,7 +18,7 @@ public:
 
 protected:
     void StoreOwnOptions() override;
-    std::int32_t RunBody() override;
+    std::int32_t RunBody(TPrintout &printout) override;
 };
 
 } // namespace twk

@@ -66,8 +66,8 @@ void TNestedReportForm::bTypesToPrintClick() {
     ShowModal(chooser);
 }
 
-std::int32_t TNestedReportForm::RunBody() {
-    return PrintNestedReportBodies(false, QtEventPump());
+std::int32_t TNestedReportForm::RunBody(TPrintout &printout) {
+    return PrintNestedReportBodies(printout, false, QtEventPump());
 }
 
 } // namespace twk

@@ -7,10 +7,11 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/BorderIcons.h"
 #include "reports/PdfDocument.h"
-#include "reports/Printers2.h"
 #include "reports/PrintDialogDestination.h"
+#include "reports/Printers2.h"
 #include "reports/Printout.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/ui/PrinterComboBox.h"
@@ -44,8 +45,6 @@
 #include <filesystem>
 
 namespace twk {
-
-std::string CurrentPrinterSettingsFileName;
 
 namespace {
 
@@ -344,9 +343,14 @@ void TPrintDialogFrame::btnRoundingOptionsClick() {
     ShowRoundingOptions(this);
 }
 
+void TPrintDialogFrame::CancelPrintout() {
+    if (printout_)
+        printout_->PrintoutCanceled = true;
+}
+
 void TPrintDialogFrame::btnCancelClick() {
     if (PrintingInProgress)
-        PrintoutCanceled = true;
+        CancelPrintout();
     else
         reject();
 }
@@ -368,12 +372,12 @@ void TPrintDialogFrame::SetUpPages(TPrintRequest &request) {
         const bool portrait = info.NormalWidthCharsPerLine <= 164;
         request.PdfDocument = std::make_unique<TPdfDocument>(portrait ? 612.0 : 792.0, portrait ? 792.0 : 612.0);
         request.PdfDocument->Canvas(); // its first page
-        MarginsInchesToPdfPixels(*request.PdfDocument, MarginsInInches, MarginsInPixels);
-        SetUpPdfPageMetrics(info, *request.PdfDocument);
+        MarginsInchesToPdfPixels(*request.PdfDocument, MarginsInInches, request.MarginsInPixels);
+        SetUpPdfPageMetrics(info, *request.PdfDocument, request.MarginsInPixels);
         return;
     }
     if (!kind_.Labels)
-        MarginsInchesToPrinterPixels(MarginsInInches, MarginsInPixels, PrinterMarginMetrics());
+        MarginsInchesToPrinterPixels(MarginsInInches, request.MarginsInPixels, PrinterMarginMetrics());
     SetUpPrinterPageMetrics(request);
     OfferLandscapeForWideReport(request);
 }
@@ -381,7 +385,6 @@ void TPrintDialogFrame::SetUpPages(TPrintRequest &request) {
 void TPrintDialogFrame::btnPrintClick() {
     if (PrintingInProgress || !BeforePrint())
         return;
-    PrintoutCanceled = false;
     bool closeAfterwards = false;
     DisableFormWhileBusy(this, btnCancel, crHourGlass);
     // Leaving the busy state on every path, also when a step raises.
@@ -434,9 +437,12 @@ void TPrintDialogFrame::btnPrintClick() {
                                                                                : DefaultReportPrinterSettingsFileName);
     BeginPrintout(request, collate);
 
+    TPrintout printout(info);
+    printout_ = &printout;
+    const TScopeExit forget([this] { printout_ = nullptr; });
     PrintingInProgress = true;
     QApplication::processEvents();
-    const std::int32_t status = RunBody();
+    const std::int32_t status = RunBody(printout);
     QApplication::processEvents();
     if (FinishPrintout(request, status) == 0)
         closeAfterwards = true;

@@ -27,10 +27,7 @@ class QVBoxLayout;
 namespace twk {
 
 struct TPrintRequest;
-
-// The full path of the open dialog's printer-settings record file (the name
-// PrinterSettingsFileName is the function of reports/Printers2.h that builds it).
-extern std::string CurrentPrinterSettingsFileName;
+struct TPrintout;
 
 struct TPrintDialogKind {
     const char *Caption = "";
@@ -63,6 +60,9 @@ public:
     QPushButton *btnCancel = nullptr;
 
     bool PrintingInProgress = false;
+    // The full path of the dialog's printer-settings record file (the name
+    // PrinterSettingsFileName is the function of reports/Printers2.h that builds it).
+    std::string CurrentPrinterSettingsFileName;
 
     bool Labels() const { return kind_.Labels; }
     int DestinationIndex() const;
@@ -109,8 +109,11 @@ protected:
     // After the fields are stored and before the destination dialog (the sorted members'
     // sort of an unsorted job); false stops Print and leaves the dialog open.
     virtual bool BeforeDestination() { return true; }
-    // The report body; returns its status (9 cancelled, 10 finished, others errors).
-    virtual std::int32_t RunBody() = 0;
+    // The report body, writing the printout; returns its status (9 cancelled, 10 finished,
+    // others errors).
+    virtual std::int32_t RunBody(TPrintout &printout) = 0;
+    // The user's Cancel while the body runs: the printout under way stops.
+    void CancelPrintout();
 
     // ---- The system dialogs ----
     // The save dialog: true with the chosen name when the user confirmed.
@@ -133,6 +136,8 @@ private:
     bool ChoosePrinterInPrintDialog(bool &collate);
 
     TPrintDialogKind kind_;
+    // The printout while its body runs, else null.
+    TPrintout *printout_ = nullptr;
 };
 
 } // namespace twk

@@ -25,6 +25,7 @@ bool TQtPrintoutRenderers::RenderToPrinter(TPrintRequest &request, const std::st
     form.DataFile = workFile;
     form.DocumentName = documentName;
     form.MaxUsablePageWidthInches = request.Info.MaxUsablePageWidthInches;
+    form.MarginsInPixels = request.MarginsInPixels;
     form.CollatedSetsToProduce = request.CollatedSetsToProduce;
     ShowModal(form);
     request.RenderingAborted = form.RenderingAborted;
@@ -47,6 +48,7 @@ bool TQtPrintoutRenderers::RenderToPdf(TPrintRequest &request, const std::string
     form.DataFile = workFile;
     form.PDFOutputFileName = pdfFile;
     form.MaxUsablePageWidthInches = request.Info.MaxUsablePageWidthInches;
+    form.MarginsInPixels = request.MarginsInPixels;
     ShowModal(form);
     request.RenderingAborted = form.RenderingAborted;
     return form.Succeeded();

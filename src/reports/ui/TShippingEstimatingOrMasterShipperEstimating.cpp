@@ -14,7 +14,8 @@ namespace twk {
 bool PrintingMasterShipperEstimating = false;
 
 TShippingEstimatingOrMasterShipperEstimating::TShippingEstimatingOrMasterShipperEstimating(QWidget *owner)
-    : TPrintDialogFrame({"Shipping-Estimating Report", kShippingEstimatingPrinterSettings, false}, owner) {
+    : TUnsortedFamilyPrintDialog({"Shipping-Estimating Report", kShippingEstimatingPrinterSettings, false},
+                                 owner) {
     setObjectName("ShippingEstimatingOrMasterShipperEstimating");
     cbUnitPricing = new QCheckBox("Apply Unit Pricing", this);
     cbUnitPricing->setObjectName("cbUnitPricing");
@@ -48,10 +49,10 @@ void TShippingEstimatingOrMasterShipperEstimating::StoreOwnOptions() {
         StoreEstimatingOptions(*cbWantExtraSummaryInfo);
 }
 
-std::int32_t TShippingEstimatingOrMasterShipperEstimating::RunBody() {
-    return RunUnsortedFamilyBody(PrintingMasterShipperEstimating ? MasterShipperEstimatingKind
-                                                                 : ShippingEstimatingKind,
-                                 UnitPricing, false, false);
+std::int32_t TShippingEstimatingOrMasterShipperEstimating::RunBody(TPrintout &printout) {
+    return RunUnsortedFamilyBody(
+        printout, PrintingMasterShipperEstimating ? MasterShipperEstimatingKind : ShippingEstimatingKind,
+        UnitPricing, false, false);
 }
 
 } // namespace twk

@@ -1,7 +1,7 @@
 #pragma once
 // "Shipping-Estimating Report": the shipping list or, with PrintingMasterShipperEstimating,
 // the master shipper, priced, optionally followed by the extended estimating summary.
-#include "reports/ui/TPrintDialogFrame.h"
+#include "reports/ui/ListReportDialogs.h"
 
 class QCheckBox;
 
@@ -10,7 +10,7 @@ namespace twk {
 // The mode of the next dialog: set by the menu command before it creates the dialog.
 extern bool PrintingMasterShipperEstimating;
 
-class TShippingEstimatingOrMasterShipperEstimating : public TPrintDialogFrame {
+class TShippingEstimatingOrMasterShipperEstimating : public TUnsortedFamilyPrintDialog {
     Q_OBJECT
 
 public:
@@ -29,7 +29,7 @@ protected:
     void ShowOwnOptions() override;
     bool BeforePrint() override;
     void StoreOwnOptions() override;
-    std::int32_t RunBody() override;
+    std::int32_t RunBody(TPrintout &printout) override;
 };
 
 } // namespace twk

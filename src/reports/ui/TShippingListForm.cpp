@@ -7,13 +7,13 @@
 namespace twk {
 
 TShippingListForm::TShippingListForm(QWidget *owner)
-    : TPrintDialogFrame({"Shipping List", kShippingListPrinterSettings, false}, owner) {
+    : TUnsortedFamilyPrintDialog({"Shipping List", kShippingListPrinterSettings, false}, owner) {
     setObjectName("ShippingListForm");
     FormCreate();
 }
 
-std::int32_t TShippingListForm::RunBody() {
-    return RunUnsortedFamilyBody(ShippingListKind, false, false, false);
+std::int32_t TShippingListForm::RunBody(TPrintout &printout) {
+    return RunUnsortedFamilyBody(printout, ShippingListKind, false, false, false);
 }
 
 } // namespace twk

@@ -1,11 +1,11 @@
 #pragma once
 // "Shipping List": the job's major marks in job order, each with its detail items and the
 // group's totals.
-#include "reports/ui/TPrintDialogFrame.h"
+#include "reports/ui/ListReportDialogs.h"
 
 namespace twk {
 
-class TShippingListForm : public TPrintDialogFrame {
+class TShippingListForm : public TUnsortedFamilyPrintDialog {
     Q_OBJECT
 
 public:
@@ -15,7 +15,7 @@ public:
     void Button1Click() { btnRoundingOptionsClick(); }
 
 protected:
-    std::int32_t RunBody() override;
+    std::int32_t RunBody(TPrintout &printout) override;
 };
 
 } // namespace twk

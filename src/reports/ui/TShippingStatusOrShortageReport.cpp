@@ -22,8 +22,8 @@ constexpr int kTimer1Interval = 300;
 } // namespace
 
 TShippingStatusOrShortageReport::TShippingStatusOrShortageReport(QWidget *owner)
-    : TPrintDialogFrame({"Shipping Status or Shortage Report", kStatusShortagePrinterSettings, false},
-                        owner) {
+    : TUnsortedFamilyPrintDialog(
+          {"Shipping Status or Shortage Report", kStatusShortagePrinterSettings, false}, owner) {
     setObjectName(kSettingsFormName);
     cbAlphaSortPieceMarks = new QCheckBox("Sort Shipping Marks into Alpha-Numeric Order", this);
     cbAlphaSortPieceMarks->setObjectName("cbAlphaSortPieceMarks");
@@ -73,12 +73,12 @@ void TShippingStatusOrShortageReport::StoreOwnOptions() {
     CurrentPrintoutInfo.AlphaSortPieceMarks = cbAlphaSortPieceMarks->isChecked();
 }
 
-std::int32_t TShippingStatusOrShortageReport::RunBody() {
+std::int32_t TShippingStatusOrShortageReport::RunBody(TPrintout &printout) {
     // Only a printout that goes ahead remembers the choice.
     const bool preventGrayBackground = !cbHighlightEveryOtherLine->isChecked();
     SaveBooleanSetting(kSettingsFormName, kPreventGrayBackground, preventGrayBackground, SettingsList);
-    return RunUnsortedFamilyBody(PrintingShortageReport ? ShortageReportKind : ShippingStatusKind, false,
-                                 false, preventGrayBackground);
+    return RunUnsortedFamilyBody(printout, PrintingShortageReport ? ShortageReportKind : ShippingStatusKind,
+                                 false, false, preventGrayBackground);
 }
 
 } // namespace twk

@@ -2,7 +2,7 @@
 // "Shipping Status Report" or, with PrintingShortageReport, "Shipping Shortage Report":
 // every major mark with its shipments, or only the marks not yet fully shipped. Whether
 // every other line is shaded is remembered per user.
-#include "reports/ui/TPrintDialogFrame.h"
+#include "reports/ui/ListReportDialogs.h"
 
 class QCheckBox;
 class QTimer;
@@ -12,7 +12,7 @@ namespace twk {
 // The mode of the next dialog: set by the menu command before it creates the dialog.
 extern bool PrintingShortageReport;
 
-class TShippingStatusOrShortageReport : public TPrintDialogFrame {
+class TShippingStatusOrShortageReport : public TUnsortedFamilyPrintDialog {
     Q_OBJECT
 
 public:
@@ -32,7 +32,7 @@ public:
 protected:
     void ShowOwnOptions() override;
     void StoreOwnOptions() override;
-    std::int32_t RunBody() override;
+    std::int32_t RunBody(TPrintout &printout) override;
     void showEvent(QShowEvent *event) override;
 };
 

@@ -1,6 +1,7 @@
 #include "reports/ui/TSortedEstimatingReportForm.h"
 
 #include "core/PrintoutSettings.h"
+#include "platform/ui/QtEventPump.h"
 #include "reports/SortedFamilyReport.h"
 #include "reports/ui/ListReportDialogs.h"
 
@@ -30,8 +31,8 @@ void TSortedEstimatingReportForm::StoreOwnOptions() {
     StoreEstimatingOptions(*cbWantExtraSummaryInfo);
 }
 
-std::int32_t TSortedEstimatingReportForm::RunBody() {
-    return RunListReportBody([] { return PrintSortedFamilyReport(SortedEstimatingKind, false); });
+std::int32_t TSortedEstimatingReportForm::RunBody(TPrintout &printout) {
+    return PrintSortedFamilyReport(printout, SortedEstimatingKind, false, QtEventPump());
 }
 
 } // namespace twk

@@ -1,5 +1,6 @@
 #include "reports/ui/TSortedLabelsForm.h"
 
+#include "platform/ui/QtEventPump.h"
 #include "reports/SortedFamilyReport.h"
 #include "reports/ui/ListReportDialogs.h"
 
@@ -11,8 +12,8 @@ TSortedLabelsForm::TSortedLabelsForm(QWidget *owner)
     FormCreate();
 }
 
-std::int32_t TSortedLabelsForm::RunBody() {
-    return RunListReportBody([] { return PrintSortedFamilyReport(SortedReportKind, true); });
+std::int32_t TSortedLabelsForm::RunBody(TPrintout &printout) {
+    return PrintSortedFamilyReport(printout, SortedReportKind, true, QtEventPump());
 }
 
 } // namespace twk

@@ -2,6 +2,7 @@
 
 #include "core/PrintoutSettings.h"
 #include "core/SystemOptions.h"
+#include "platform/ui/QtEventPump.h"
 #include "reports/SortedFamilyReport.h"
 #include "reports/ui/ListReportDialogs.h"
 
@@ -33,8 +34,8 @@ void TSortedReportForm::done(int result) {
     TSortedPrintDialog::done(result);
 }
 
-std::int32_t TSortedReportForm::RunBody() {
-    return RunListReportBody([] { return PrintSortedFamilyReport(SortedReportKind, false); });
+std::int32_t TSortedReportForm::RunBody(TPrintout &printout) {
+    return PrintSortedFamilyReport(printout, SortedReportKind, false, QtEventPump());
 }
 
 } // namespace twk

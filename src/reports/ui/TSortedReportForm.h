@@ -18,7 +18,7 @@ public:
 
 protected:
     void ShowOwnOptions() override;
-    std::int32_t RunBody() override;
+    std::int32_t RunBody(TPrintout &printout) override;
 
 private:
     bool decimalsKept_ = false;

@@ -1,5 +1,6 @@
 #include "reports/ui/TUnsortedEstimatingReport.h"
 
+#include "platform/ui/QtEventPump.h"
 #include "reports/UnsortedFamilyReport.h"
 #include "reports/ui/ListReportDialogs.h"
 
@@ -27,8 +28,8 @@ void TUnsortedEstimatingReport::StoreOwnOptions() {
     StoreEstimatingOptions(*cbWantExtraSummaryInfo);
 }
 
-std::int32_t TUnsortedEstimatingReport::RunBody() {
-    return RunListReportBody([] { return PrintUnsortedFamilyReport(UnsortedEstimatingKind, false, false, false); });
+std::int32_t TUnsortedEstimatingReport::RunBody(TPrintout &printout) {
+    return PrintUnsortedFamilyReport(printout, UnsortedEstimatingKind, false, false, false, QtEventPump());
 }
 
 } // namespace twk

@@ -17,7 +17,7 @@ protected:
     void ShowOwnOptions() override;
     bool BeforePrint() override;
     void StoreOwnOptions() override;
-    std::int32_t RunBody() override;
+    std::int32_t RunBody(TPrintout &printout) override;
 };
 
 } // namespace twk

@@ -1,5 +1,6 @@
 #include "reports/ui/TUnsortedReportForm.h"
 
+#include "platform/ui/QtEventPump.h"
 #include "reports/UnsortedFamilyReport.h"
 #include "reports/ui/ListReportDialogs.h"
 
@@ -15,8 +16,8 @@ TUnsortedReportForm::TUnsortedReportForm(QWidget *owner)
     FormCreate();
 }
 
-std::int32_t TUnsortedReportForm::RunBody() {
-    return RunListReportBody([] { return PrintUnsortedFamilyReport(UnsortedReportKind, false, false, false); });
+std::int32_t TUnsortedReportForm::RunBody(TPrintout &printout) {
+    return PrintUnsortedFamilyReport(printout, UnsortedReportKind, false, false, false, QtEventPump());
 }
 
 } // namespace twk

@@ -11,7 +11,7 @@ public:
     explicit TUnsortedReportForm(QWidget *owner = nullptr);
 
 protected:
-    std::int32_t RunBody() override;
+    std::int32_t RunBody(TPrintout &printout) override;
 };
 
 } // namespace twk

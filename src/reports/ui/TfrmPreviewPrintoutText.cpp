@@ -163,8 +163,7 @@ void TfrmPreviewPrintoutText::LoadPrintoutPreview() {
         progress.ShowLines = [this](std::int64_t done, std::int64_t) {
             RzProgressStatus1->setValue(static_cast<int>(done));
         };
-        progress.ProcessMessages = [] { ProcessPendingEvents(); };
-        LoadPreviewLines(lines, PrintingLabels, cursor, progress);
+        LoadPreviewLines(lines, PrintingLabels, cursor, QtEventPump(), progress);
     });
 
     lblPleaseWait->hide();

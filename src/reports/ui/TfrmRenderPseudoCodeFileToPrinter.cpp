@@ -26,7 +26,8 @@ TfrmRenderPseudoCodeFileToPrinter::TfrmRenderPseudoCodeFileToPrinter(QWidget *ow
 void TfrmRenderPseudoCodeFileToPrinter::RenderPagesToPrinter() {
     if (!Printer)
         throw TwkError(PrinterJobRefusedMessage);
-    PrintWorkFilePages(*Printer, DataFile, MaxUsablePageWidthInches, CollatedSetsToProduce, *this);
+    PrintWorkFilePages(*Printer, DataFile, MarginsInPixels, MaxUsablePageWidthInches, CollatedSetsToProduce,
+                       *this);
 }
 
 void TfrmRenderPseudoCodeFileToPrinter::RenderLabelsToRawPrinter() {

@@ -25,6 +25,7 @@ public:
     bool PrintingLabels = false;
     std::string DocumentName;
     std::int32_t MaxUsablePageWidthInches = 0;
+    TMarginsPixels MarginsInPixels{};
     std::int32_t CollatedSetsToProduce = 1;
     // Set by Abort; the caller reads it afterwards.
     bool RenderingAborted = false;

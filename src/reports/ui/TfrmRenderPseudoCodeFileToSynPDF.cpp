@@ -16,7 +16,8 @@ TfrmRenderPseudoCodeFileToSynPDF::TfrmRenderPseudoCodeFileToSynPDF(QWidget *owne
     Work = [this] {
         if (!Document)
             throw TwkError(PdfIncompleteText(PDFOutputFileName));
-        RenderWorkFileToPdf(*Document, DataFile, PDFOutputFileName, MaxUsablePageWidthInches, *this);
+        RenderWorkFileToPdf(*Document, DataFile, PDFOutputFileName, MarginsInPixels, MaxUsablePageWidthInches,
+                            *this);
         ShowPdfDocument(PDFOutputFileName, this, false);
         return std::string();
     };

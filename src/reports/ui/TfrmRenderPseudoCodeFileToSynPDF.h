@@ -24,6 +24,7 @@ public:
     std::string DataFile;
     std::string PDFOutputFileName;
     std::int32_t MaxUsablePageWidthInches = 0;
+    TMarginsPixels MarginsInPixels{};
     // The document to draw on, owned by the printout's request.
     TPdfDocument *Document = nullptr;
     // Set by Abort; the caller reads it afterwards.

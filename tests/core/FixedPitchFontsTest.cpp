@@ -1,4 +1,4 @@
-#include "reports/PrinterFontDefault.h"
+#include "core/FixedPitchFonts.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -11,7 +11,7 @@
 namespace twk {
 namespace {
 
-TEST(PrinterFontDefault, InstalledFacesMatchWithoutCaseOrBlanks) {
+TEST(FixedPitchFonts, InstalledFacesMatchWithoutCaseOrBlanks) {
     const std::string first = QFontDatabase::families().value(0).toStdString();
     ASSERT_FALSE(first.empty()) << "the test machine has no fonts";
     EXPECT_TRUE(FontIsInstalled(first));
@@ -23,7 +23,7 @@ TEST(PrinterFontDefault, InstalledFacesMatchWithoutCaseOrBlanks) {
     EXPECT_FALSE(FontIsInstalled(""));
 }
 
-TEST(PrinterFontDefault, FixedPitchListHoldsOnlyMonospacedFacesAndAppends) {
+TEST(FixedPitchFonts, FixedPitchListHoldsOnlyMonospacedFacesAndAppends) {
     std::vector<std::string> list = {"kept"};
     ListFixedPitchFonts(nullptr, list);
     ASSERT_FALSE(list.empty());
@@ -41,7 +41,7 @@ TEST(PrinterFontDefault, FixedPitchListHoldsOnlyMonospacedFacesAndAppends) {
     EXPECT_FALSE(anyProportional);
 }
 
-TEST(PrinterFontDefault, CourierNewCountsAsInstalledWhereAFixedFaceStandsInForIt) {
+TEST(FixedPitchFonts, CourierNewCountsAsInstalledWhereAFixedFaceStandsInForIt) {
     std::vector<std::string> fixed;
     ListFixedPitchFonts(nullptr, fixed);
     const bool liberation = std::find(fixed.begin(), fixed.end(), "Liberation Mono") != fixed.end();
@@ -53,7 +53,7 @@ TEST(PrinterFontDefault, CourierNewCountsAsInstalledWhereAFixedFaceStandsInForIt
 
 // Where no face is called "Courier New", the dialog offers the installed faces only, and a
 // stored "Courier New" selects the face that prints in its place.
-TEST(PrinterFontDefault, TheDialogOffersTheFaceThatStandsInForCourierNew) {
+TEST(FixedPitchFonts, TheDialogOffersTheFaceThatStandsInForCourierNew) {
     if (QFontDatabase::families().contains("Courier New", Qt::CaseInsensitive))
         GTEST_SKIP() << "a face named Courier New is installed";
     const std::vector<std::string> faces = FontSelectionFaces(nullptr);
@@ -63,6 +63,19 @@ TEST(PrinterFontDefault, TheDialogOffersTheFaceThatStandsInForCourierNew) {
         GTEST_SKIP() << "Liberation Mono does not stand in for Courier New here";
     EXPECT_EQ(InitialFontFaceIndex(faces, "Courier New"), liberation - faces.begin());
     EXPECT_EQ(InitialFontFaceIndex(faces, "Gone Mono"), liberation - faces.begin());
+}
+
+// The lists show 10-point "Courier New" wherever a face of that name, or one standing in
+// for it, is installed, and no warning is due.
+TEST(FixedPitchFonts, TheListFontIsTenPointCourierNewWhereItIsInstalled) {
+    if (!FontIsInstalled("Courier New"))
+        GTEST_SKIP() << "nothing stands in for Courier New here";
+    bool warn = true;
+    const QFont font = FixedPitchListFont(nullptr, warn);
+    EXPECT_FALSE(warn);
+    EXPECT_EQ(font.family().toStdString(), "Courier New");
+    EXPECT_EQ(font.pointSize(), 10);
+    EXPECT_EQ(font.styleHint(), QFont::TypeWriter);
 }
 
 } // namespace
