@@ -1,4 +1,4 @@
-// Every test program runs with a QApplication on the offscreen platform, the US
+// The window tests run with a QApplication on the offscreen platform, the US
 // number settings, zero retry pauses and a silent prompt (tests install a scripted one).
 #include "platform/FormatSettings.h"
 #include "platform/RetrySettings.h"
