@@ -33,7 +33,7 @@ constexpr int FullSheetsPerBuild = 30;
 constexpr int CutBlockRounds = 120;
 constexpr int RoundsBeforeBackingUp = 10;
 // Sides that many sums of piece sides reach make too many rectangle sizes to build blocks of.
-constexpr std::size_t MostCutBlockSizes = 200000;
+constexpr std::size_t MostCutBlockSizes = 20000;
 
 struct TSegment {
     int32_t X = 0;
@@ -88,8 +88,8 @@ private:
     bool SolveCover(std::vector<TTilingSheet> &sheets) const;
     bool CoverByCutBlocks(std::vector<TTilingSheet> &sheets);
     bool AddLayout(const std::vector<TTilingPlacement> &layout);
-    bool RelaxedCover(const std::vector<int32_t> &left, const std::vector<bool> &banned, std::vector<double> &weights, std::vector<double> &use,
-                      double &sheetsNeeded) const;
+    bool RelaxedCover(const std::vector<int32_t> &left, const std::vector<bool> &banned,
+                      std::vector<double> &weights, std::vector<double> &use, double &sheetsNeeded) const;
 
     const TTilingProblem &p_;
     const std::function<bool()> &stop_;
@@ -520,8 +520,9 @@ std::vector<std::vector<TTilingPlacement>> TCutBlockBuilder::Build(const std::ve
                     for (std::size_t f = 0; f < first->size(); ++f)
                         for (std::size_t s = (first == second ? f + 1 : 0); s < second->size(); ++s) {
                             const int bf = (*first)[f], bs = (*second)[s];
-                            candidates.push_back({blocks_[std::size_t(bf)].Value + blocks_[std::size_t(bs)].Value, bf,
-                                                  bs, alongX == 1, -1, false});
+                            candidates.push_back(
+                                {blocks_[std::size_t(bf)].Value + blocks_[std::size_t(bs)].Value, bf, bs,
+                                 alongX == 1, -1, false});
                         }
                 }
             }
@@ -551,7 +552,8 @@ std::vector<std::vector<TTilingPlacement>> TCutBlockBuilder::Build(const std::ve
                     if (!fits)
                         continue;
                 }
-                if (std::any_of(kept.begin(), kept.end(), [&](int k) { return blocks_[std::size_t(k)].Units == units; }))
+                if (std::any_of(kept.begin(), kept.end(),
+                                [&](int k) { return blocks_[std::size_t(k)].Units == units; }))
                     continue;
                 kept.push_back(int(blocks_.size()));
                 blocks_.push_back({x, y, c.Value, c.First, c.Second, c.AlongX, c.Piece, c.Turned, units});
@@ -636,7 +638,8 @@ bool TTiler::CoverByCutBlocks(std::vector<TTilingSheet> &sheets) {
 // needs, how much it uses each layout, and its dual prices as weights for the next blocks.
 // As the pieces fill the sheets left exactly, a relaxation that needs no more sheets uses
 // full layouts only, or a piece as large as a sheet on its own.
-bool TTiler::RelaxedCover(const std::vector<int32_t> &left, const std::vector<bool> &banned, std::vector<double> &weights, std::vector<double> &use,
+bool TTiler::RelaxedCover(const std::vector<int32_t> &left, const std::vector<bool> &banned,
+                          std::vector<double> &weights, std::vector<double> &use,
                           double &sheetsNeeded) const {
     const int rows = int(p_.Pieces.size());
     std::vector<CoinBigIndex> starts{0};
@@ -675,8 +678,8 @@ bool TTiler::RelaxedCover(const std::vector<int32_t> &left, const std::vector<bo
     OsiClpSolverInterface solver;
     solver.messageHandler()->setLogLevel(0);
     solver.getModelPtr()->setLogLevel(0);
-    solver.loadProblem(columns, rows, starts.data(), index.data(), elements.data(), lower.data(), upper.data(),
-                       objective.data(), rowLower.data(), rowUpper.data());
+    solver.loadProblem(columns, rows, starts.data(), index.data(), elements.data(), lower.data(),
+                       upper.data(), objective.data(), rowLower.data(), rowUpper.data());
     solver.initialSolve();
     if (!solver.isProvenOptimal())
         return false;
