@@ -86,7 +86,7 @@ private:
     bool SheetDone();
     bool LayOutAgainByCuts();
     bool SolveCover(std::vector<TTilingSheet> &sheets) const;
-    bool CoverByCutBlocks(std::vector<TTilingSheet> &sheets);
+    bool CoverByCutBlocks(std::vector<TTilingSheet> &sheets, bool turning, int rounds);
     bool AddLayout(const std::vector<TTilingPlacement> &layout);
     bool RelaxedCover(const std::vector<int32_t> &left, const std::vector<bool> &banned,
                       std::vector<double> &weights, std::vector<double> &use, double &sheetsNeeded) const;
@@ -416,7 +416,8 @@ struct TCutBlock {
 
 class TCutBlockBuilder {
 public:
-    TCutBlockBuilder(const TTilingProblem &problem, int perSize) : p_(problem), perSize_(perSize) {
+    TCutBlockBuilder(const TTilingProblem &problem, int perSize, bool turning)
+        : p_(problem), perSize_(perSize), turning_(turning && problem.FlipsAllowed) {
         width_ = problem.SheetWidth + problem.Kerf;
         length_ = problem.SheetLength + problem.Kerf;
         // A block's side and what the sheet leaves beside it must both be sums of piece
@@ -464,6 +465,7 @@ private:
 
     const TTilingProblem &p_;
     const int perSize_;
+    const bool turning_;
     int32_t width_ = 0;
     int32_t length_ = 0;
     std::vector<int32_t> xs_, ys_;
@@ -501,7 +503,7 @@ std::vector<std::vector<TTilingPlacement>> TCutBlockBuilder::Build(const std::ve
                 const TTilingPiece &piece = p_.Pieces[t];
                 if (left[t] <= 0)
                     continue;
-                for (int o = 0; o < ((p_.FlipsAllowed && piece.Width != piece.Length) ? 2 : 1); ++o) {
+                for (int o = 0; o < ((turning_ && piece.Width != piece.Length) ? 2 : 1); ++o) {
                     const bool turned = o == 1;
                     if ((turned ? piece.Length : piece.Width) + p_.Kerf == x &&
                         (turned ? piece.Width : piece.Length) + p_.Kerf == y)
@@ -573,9 +575,9 @@ std::vector<std::vector<TTilingPlacement>> TCutBlockBuilder::Build(const std::ve
 // linear relaxation puts on each piece (a piece that is hard to cover weighs more). Once the
 // relaxation needs no more sheets than the tiling, the sheet it uses most is taken and the
 // rest of the pieces go on the same way.
-bool TTiler::CoverByCutBlocks(std::vector<TTilingSheet> &sheets) {
+bool TTiler::CoverByCutBlocks(std::vector<TTilingSheet> &sheets, bool turning, int rounds) {
     const std::size_t n = p_.Pieces.size();
-    TCutBlockBuilder builder(p_, CutBlocksPerSize);
+    TCutBlockBuilder builder(p_, CutBlocksPerSize, turning);
     if (builder.Sizes() > MostCutBlockSizes)
         return false;
     TJitter jitter;
@@ -592,7 +594,7 @@ bool TTiler::CoverByCutBlocks(std::vector<TTilingSheet> &sheets) {
     std::vector<bool> banned;
     std::vector<double> use;
     int roundsSinceTaking = 0;
-    for (int round = 0; round < CutBlockRounds && !stop_(); ++round, ++roundsSinceTaking) {
+    for (int round = 0; round < rounds && !stop_(); ++round, ++roundsSinceTaking) {
         const auto found = builder.Build(left, weights, stop_);
         bool added = false;
         for (const auto &layout : found)
@@ -698,7 +700,9 @@ std::vector<TTilingSheet> TTiler::Run() {
     const std::size_t n = p_.Pieces.size();
     TJitter jitter;
     std::vector<TTilingSheet> sheets;
-    if (p_.Guillotine && CoverByCutBlocks(sheets))
+    // Every piece the way it is listed first, as in the fills below.
+    if (p_.Guillotine && ((p_.FlipsAllowed && CoverByCutBlocks(sheets, false, CutBlockRounds / 2)) ||
+                          CoverByCutBlocks(sheets, true, CutBlockRounds)))
         return sheets;
     std::size_t lastCover = layouts_.size();
     for (int attempt = 0; !outOfSteps_ && !stop_(); ++attempt) {

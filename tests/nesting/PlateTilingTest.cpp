@@ -147,9 +147,12 @@ TEST(PlateTiling, EightSheetsCutApartByRandomCutsAreTiledOnEightAgain) {
 TEST(PlateTiling, EightSheetsCutApartAreTiledOnEightSheetsThatSplitByCuts) {
     TTilingProblem problem = EightCutApartSheets();
     problem.Guillotine = true;
-    const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
-    EXPECT_EQ(SheetsIn(sheets), 8);
-    ExpectTilingSound(problem, sheets);
+    for (const bool flips : {false, true}) {
+        problem.FlipsAllowed = flips;
+        const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+        EXPECT_EQ(SheetsIn(sheets), 8) << flips;
+        ExpectTilingSound(problem, sheets);
+    }
 }
 
 TEST(PlateTiling, APinwheelFillsItsSheetOnlyWithoutCuts) {
