@@ -25,6 +25,15 @@ constexpr std::size_t LayoutsPerCover = 40;
 // Branch-and-bound nodes per cover: a count, not a time, so the answer is the same on
 // every machine.
 constexpr int CoverNodes = 2000;
+// Under shearing: the blocks cut apart kept per rectangle size (the most for a full sheet),
+// the rounds of new weights in all (a count, so the answer is the same on every machine),
+// and the rounds without a sheet taken before the sheets taken are given back.
+constexpr int CutBlocksPerSize = 10;
+constexpr int FullSheetsPerBuild = 30;
+constexpr int CutBlockRounds = 120;
+constexpr int RoundsBeforeBackingUp = 10;
+// Sides that many sums of piece sides reach make too many rectangle sizes to build blocks of.
+constexpr std::size_t MostCutBlockSizes = 20000;
 
 struct TSegment {
     int32_t X = 0;
@@ -77,6 +86,10 @@ private:
     bool SheetDone();
     bool LayOutAgainByCuts();
     bool SolveCover(std::vector<TTilingSheet> &sheets) const;
+    bool CoverByCutBlocks(std::vector<TTilingSheet> &sheets, bool turning, int rounds);
+    bool AddLayout(const std::vector<TTilingPlacement> &layout);
+    bool RelaxedCover(const std::vector<int32_t> &left, const std::vector<bool> &banned,
+                      std::vector<double> &weights, std::vector<double> &use, double &sheetsNeeded) const;
 
     const TTilingProblem &p_;
     const std::function<bool()> &stop_;
@@ -375,11 +388,323 @@ bool TTiler::LayOutAgainByCuts() {
     return found;
 }
 
+bool TTiler::AddLayout(const std::vector<TTilingPlacement> &layout) {
+    std::vector<int32_t> key(p_.Pieces.size(), 0);
+    for (const TTilingPlacement &placement : layout)
+        ++key[std::size_t(placement.Piece)];
+    if (!seen_.insert(key).second)
+        return false;
+    for (std::size_t t = 0; t < key.size(); ++t)
+        covered_[t] += key[t] > 0 ? 1 : 0;
+    layouts_.push_back(layout);
+    return true;
+}
+
+// A rectangle filled without waste by edge-to-edge cuts: one piece, or two such rectangles
+// side by side along x or along y.
+struct TCutBlock {
+    int32_t Width = 0; // grown by the kerf
+    int32_t Length = 0;
+    double Value = 0;
+    int First = -1; // the two halves, or -1 for a piece
+    int Second = -1;
+    bool AlongX = false; // the second half stands beside the first along x, else above it
+    int Piece = -1;
+    bool Turned = false;
+    std::vector<int> Units; // the pieces it holds, ascending, once per unit
+};
+
+class TCutBlockBuilder {
+public:
+    TCutBlockBuilder(const TTilingProblem &problem, int perSize, bool turning)
+        : p_(problem), perSize_(perSize), turning_(turning && problem.FlipsAllowed) {
+        width_ = problem.SheetWidth + problem.Kerf;
+        length_ = problem.SheetLength + problem.Kerf;
+        // A block's side and what the sheet leaves beside it must both be sums of piece
+        // sides: the pieces on a line across the sheet fill it.
+        xs_ = UsableSides(width_);
+        ys_ = UsableSides(length_);
+        xIndex_.assign(std::size_t(width_) + 1, -1);
+        yIndex_.assign(std::size_t(length_) + 1, -1);
+        for (std::size_t i = 0; i < xs_.size(); ++i)
+            xIndex_[std::size_t(xs_[i])] = int(i);
+        for (std::size_t i = 0; i < ys_.size(); ++i)
+            yIndex_[std::size_t(ys_[i])] = int(i);
+    }
+
+    // The best few full sheets by the pieces' weights, of the pieces left.
+    std::vector<std::vector<TTilingPlacement>> Build(const std::vector<int32_t> &left,
+                                                     const std::vector<double> &weights,
+                                                     const std::function<bool()> &stop);
+    std::size_t Sizes() const { return xs_.size() * ys_.size(); }
+
+private:
+    std::vector<int32_t> UsableSides(int32_t whole) const {
+        std::vector<char> sum(std::size_t(whole) + 1, 0);
+        sum[0] = 1;
+        for (const TTilingPiece &piece : p_.Pieces)
+            for (const int32_t side : {piece.Width + p_.Kerf, piece.Length + p_.Kerf})
+                for (int32_t s = side; s <= whole; ++s)
+                    sum[std::size_t(s)] |= sum[std::size_t(s - side)];
+        std::vector<int32_t> usable;
+        for (int32_t s = 1; s <= whole; ++s)
+            if (sum[std::size_t(s)] && sum[std::size_t(whole - s)])
+                usable.push_back(s);
+        return usable;
+    }
+    void Place(int block, int32_t x, int32_t y, std::vector<TTilingPlacement> &out) const {
+        const TCutBlock &b = blocks_[std::size_t(block)];
+        if (b.First < 0) {
+            out.push_back({b.Piece, x + 1, y + 1, b.Width - p_.Kerf, b.Length - p_.Kerf});
+            return;
+        }
+        Place(b.First, x, y, out);
+        const TCutBlock &first = blocks_[std::size_t(b.First)];
+        Place(b.Second, b.AlongX ? x + first.Width : x, b.AlongX ? y : y + first.Length, out);
+    }
+
+    const TTilingProblem &p_;
+    const int perSize_;
+    const bool turning_;
+    int32_t width_ = 0;
+    int32_t length_ = 0;
+    std::vector<int32_t> xs_, ys_;
+    std::vector<int> xIndex_, yIndex_;
+    std::vector<TCutBlock> blocks_;
+};
+
+std::vector<std::vector<TTilingPlacement>> TCutBlockBuilder::Build(const std::vector<int32_t> &left,
+                                                                   const std::vector<double> &weights,
+                                                                   const std::function<bool()> &stop) {
+    blocks_.clear();
+    const std::size_t ny = ys_.size();
+    std::vector<std::vector<int>> table(xs_.size() * ny);
+    auto at = [&](int32_t x, int32_t y) -> const std::vector<int> * {
+        if (x > width_ || y > length_ || xIndex_[std::size_t(x)] < 0 || yIndex_[std::size_t(y)] < 0)
+            return nullptr;
+        return &table[std::size_t(xIndex_[std::size_t(x)]) * ny + std::size_t(yIndex_[std::size_t(y)])];
+    };
+    struct TCandidate {
+        double Value;
+        int First, Second;
+        bool AlongX;
+        int Piece;
+        bool Turned;
+    };
+    std::vector<TCandidate> candidates;
+    std::vector<int> units;
+    for (std::size_t xi = 0; xi < xs_.size(); ++xi) {
+        for (std::size_t yi = 0; yi < ny; ++yi) {
+            if ((yi & 255) == 0 && stop())
+                return {};
+            const int32_t x = xs_[xi], y = ys_[yi];
+            candidates.clear();
+            for (std::size_t t = 0; t < p_.Pieces.size(); ++t) {
+                const TTilingPiece &piece = p_.Pieces[t];
+                if (left[t] <= 0)
+                    continue;
+                for (int o = 0; o < ((turning_ && piece.Width != piece.Length) ? 2 : 1); ++o) {
+                    const bool turned = o == 1;
+                    if ((turned ? piece.Length : piece.Width) + p_.Kerf == x &&
+                        (turned ? piece.Width : piece.Length) + p_.Kerf == y)
+                        candidates.push_back({weights[t], -1, -1, false, int(t), turned});
+                }
+            }
+            for (int alongX = 0; alongX < 2; ++alongX) {
+                const int32_t whole = alongX ? x : y;
+                const std::vector<int32_t> &sides = alongX ? xs_ : ys_;
+                for (std::size_t i = 0; i < sides.size() && 2 * sides[i] <= whole; ++i) {
+                    const int32_t a = sides[i];
+                    const std::vector<int> *first = alongX ? at(a, y) : at(x, a);
+                    const std::vector<int> *second = alongX ? at(x - a, y) : at(x, y - a);
+                    if (first == nullptr || second == nullptr)
+                        continue;
+                    for (std::size_t f = 0; f < first->size(); ++f)
+                        for (std::size_t s = (first == second ? f + 1 : 0); s < second->size(); ++s) {
+                            const int bf = (*first)[f], bs = (*second)[s];
+                            candidates.push_back(
+                                {blocks_[std::size_t(bf)].Value + blocks_[std::size_t(bs)].Value, bf, bs,
+                                 alongX == 1, -1, false});
+                        }
+                }
+            }
+            if (candidates.empty())
+                continue;
+            std::stable_sort(candidates.begin(), candidates.end(),
+                             [](const TCandidate &a, const TCandidate &b) { return a.Value > b.Value; });
+            std::vector<int> &kept = table[xi * ny + yi];
+            for (const TCandidate &c : candidates) {
+                if (int(kept.size()) >= (x == width_ && y == length_ ? FullSheetsPerBuild : perSize_))
+                    break;
+                units.clear();
+                if (c.First < 0) {
+                    units.push_back(c.Piece);
+                } else {
+                    const std::vector<int> &u1 = blocks_[std::size_t(c.First)].Units;
+                    const std::vector<int> &u2 = blocks_[std::size_t(c.Second)].Units;
+                    std::merge(u1.begin(), u1.end(), u2.begin(), u2.end(), std::back_inserter(units));
+                    bool fits = true;
+                    for (std::size_t u = 0; u < units.size() && fits;) {
+                        std::size_t v = u;
+                        while (v < units.size() && units[v] == units[u])
+                            ++v;
+                        fits = int32_t(v - u) <= left[std::size_t(units[u])];
+                        u = v;
+                    }
+                    if (!fits)
+                        continue;
+                }
+                if (std::any_of(kept.begin(), kept.end(),
+                                [&](int k) { return blocks_[std::size_t(k)].Units == units; }))
+                    continue;
+                kept.push_back(int(blocks_.size()));
+                blocks_.push_back({x, y, c.Value, c.First, c.Second, c.AlongX, c.Piece, c.Turned, units});
+            }
+        }
+    }
+    std::vector<std::vector<TTilingPlacement>> sheets;
+    if (const std::vector<int> *full = at(width_, length_))
+        for (const int block : *full) {
+            sheets.emplace_back();
+            Place(block, 0, 0, sheets.back());
+        }
+    return sheets;
+}
+
+// Under shearing: full sheets built from blocks cut apart, chosen by the weights the cover's
+// linear relaxation puts on each piece (a piece that is hard to cover weighs more). Once the
+// relaxation needs no more sheets than the tiling, the sheet it uses most is taken and the
+// rest of the pieces go on the same way.
+bool TTiler::CoverByCutBlocks(std::vector<TTilingSheet> &sheets, bool turning, int rounds) {
+    const std::size_t n = p_.Pieces.size();
+    TCutBlockBuilder builder(p_, CutBlocksPerSize, turning);
+    if (builder.Sizes() > MostCutBlockSizes)
+        return false;
+    TJitter jitter;
+    const double sheetArea = double(width_) * length_;
+    std::vector<double> weights(n);
+    std::vector<int32_t> left(n);
+    for (std::size_t t = 0; t < n; ++t) {
+        weights[t] = double(GrownWidth(int(t), false)) * GrownLength(int(t), false) / sheetArea *
+                     (0.9 + 0.2 * jitter.Next());
+        left[t] = p_.Pieces[t].Quantity;
+    }
+    int32_t sheetsLeft = ExactTilingSheets(p_);
+    std::vector<std::size_t> taken;
+    std::vector<bool> banned;
+    std::vector<double> use;
+    int roundsSinceTaking = 0;
+    for (int round = 0; round < rounds && !stop_(); ++round, ++roundsSinceTaking) {
+        const auto found = builder.Build(left, weights, stop_);
+        bool added = false;
+        for (const auto &layout : found)
+            added = AddLayout(layout) || added;
+        banned.resize(layouts_.size(), false);
+        double sheetsNeeded = 0;
+        if (!RelaxedCover(left, banned, weights, use, sheetsNeeded))
+            return false;
+        if (sheetsNeeded > sheetsLeft + 1e-6) {
+            if (added && (taken.empty() || roundsSinceTaking < RoundsBeforeBackingUp))
+                continue;
+            // The sheets taken leave pieces that no new layout covers: all are given back and
+            // the first one taken is never taken again.
+            if (taken.empty())
+                return false;
+            banned[taken.front()] = true;
+            taken.clear();
+            for (std::size_t t = 0; t < n; ++t)
+                left[t] = p_.Pieces[t].Quantity;
+            sheetsLeft = ExactTilingSheets(p_);
+            roundsSinceTaking = 0;
+            continue;
+        }
+        const std::size_t most = std::size_t(std::max_element(use.begin(), use.end()) - use.begin());
+        if (use[most] <= 0)
+            return false;
+        taken.push_back(most);
+        roundsSinceTaking = 0;
+        for (const TTilingPlacement &placement : layouts_[most])
+            --left[std::size_t(placement.Piece)];
+        if (--sheetsLeft == 0) {
+            sheets.clear();
+            for (const std::size_t c : taken)
+                sheets.push_back({layouts_[c], 1});
+            return true;
+        }
+    }
+    return false;
+}
+
+// The cover's linear relaxation over the layouts that fit the pieces left (each piece at
+// least as often as left, a piece on a sheet of its own always allowed): the sheets it
+// needs, how much it uses each layout, and its dual prices as weights for the next blocks.
+// As the pieces fill the sheets left exactly, a relaxation that needs no more sheets uses
+// full layouts only, or a piece as large as a sheet on its own.
+bool TTiler::RelaxedCover(const std::vector<int32_t> &left, const std::vector<bool> &banned,
+                          std::vector<double> &weights, std::vector<double> &use,
+                          double &sheetsNeeded) const {
+    const int rows = int(p_.Pieces.size());
+    std::vector<CoinBigIndex> starts{0};
+    std::vector<int> index, columnLayout;
+    std::vector<double> elements, objective;
+    std::vector<int32_t> count(static_cast<std::size_t>(rows));
+    for (std::size_t c = 0; c < layouts_.size(); ++c) {
+        std::fill(count.begin(), count.end(), 0);
+        for (const TTilingPlacement &placement : layouts_[c])
+            ++count[std::size_t(placement.Piece)];
+        bool fits = !banned[c];
+        for (int r = 0; r < rows && fits; ++r)
+            fits = count[std::size_t(r)] <= left[std::size_t(r)];
+        if (!fits)
+            continue;
+        for (int r = 0; r < rows; ++r)
+            if (count[std::size_t(r)] > 0) {
+                index.push_back(r);
+                elements.push_back(double(count[std::size_t(r)]));
+            }
+        starts.push_back(CoinBigIndex(index.size()));
+        objective.push_back(1.0);
+        columnLayout.push_back(int(c));
+    }
+    for (int r = 0; r < rows; ++r) {
+        index.push_back(r);
+        elements.push_back(1.0);
+        starts.push_back(CoinBigIndex(index.size()));
+        objective.push_back(1.0);
+    }
+    const int columns = int(objective.size());
+    std::vector<double> lower(std::size_t(columns), 0.0), upper(std::size_t(columns), COIN_DBL_MAX);
+    std::vector<double> rowLower, rowUpper(std::size_t(rows), COIN_DBL_MAX);
+    for (const int32_t q : left)
+        rowLower.push_back(double(q));
+    OsiClpSolverInterface solver;
+    solver.messageHandler()->setLogLevel(0);
+    solver.getModelPtr()->setLogLevel(0);
+    solver.loadProblem(columns, rows, starts.data(), index.data(), elements.data(), lower.data(),
+                       upper.data(), objective.data(), rowLower.data(), rowUpper.data());
+    solver.initialSolve();
+    if (!solver.isProvenOptimal())
+        return false;
+    sheetsNeeded = solver.getObjValue();
+    const double *prices = solver.getRowPrice();
+    for (int r = 0; r < rows; ++r)
+        weights[std::size_t(r)] = std::max(0.0, prices[r]);
+    const double *values = solver.getColSolution();
+    use.assign(layouts_.size(), -1.0);
+    for (std::size_t c = 0; c < columnLayout.size(); ++c)
+        use[std::size_t(columnLayout[c])] = values[c];
+    return true;
+}
+
 std::vector<TTilingSheet> TTiler::Run() {
     const std::size_t n = p_.Pieces.size();
     TJitter jitter;
-    std::size_t lastCover = 0;
     std::vector<TTilingSheet> sheets;
+    // Every piece the way it is listed first, as in the fills below.
+    if (p_.Guillotine && ((p_.FlipsAllowed && CoverByCutBlocks(sheets, false, CutBlockRounds / 2)) ||
+                          CoverByCutBlocks(sheets, true, CutBlockRounds)))
+        return sheets;
+    std::size_t lastCover = layouts_.size();
     for (int attempt = 0; !outOfSteps_ && !stop_(); ++attempt) {
         // Larger pieces first, but the fewer layouts have taken a piece the earlier it
         // comes; past the first attempt each rank and each piece's way round is shaken.
@@ -412,14 +737,8 @@ std::vector<TTilingSheet> TTiler::Run() {
                 sheets.push_back({std::move(layout), 1});
             return sheets;
         }
-        std::vector<int32_t> key(n, 0);
-        for (const TTilingPlacement &placement : placed_)
-            ++key[std::size_t(placement.Piece)];
-        if (!seen_.insert(key).second)
+        if (!AddLayout(placed_))
             continue;
-        for (std::size_t t = 0; t < n; ++t)
-            covered_[t] += key[t] > 0 ? 1 : 0;
-        layouts_.push_back(placed_);
         if (layouts_.size() - lastCover >= LayoutsPerCover || layouts_.size() == 1) {
             lastCover = layouts_.size();
             if (SolveCover(sheets))

@@ -14,6 +14,11 @@
 // lowest free spot first; under shearing, a full sheet whose layout does not split by cuts
 // has its pieces laid out again by cuts (each free rectangle gets a piece in its corner and
 // the rest of it is cut in two along one of the piece's sides), else it is given up.
+// Under shearing that search comes second: first whole sheets are built from the bottom up out
+// of blocks cut apart (a piece, or two blocks of one width or length side by side), the best
+// few of each size by weights that the cover's linear relaxation gives each piece; once the
+// relaxation needs no more sheets than the pieces fill, the sheet it uses most is taken and
+// the rest go on the same way, all given back when the rest can't be covered.
 //
 // Sizes in sixteenths; width along x, length along y; positions 1-based as in the layouts
 // of the placement search. Pieces kept the kerf apart; none at the sheet border.

@@ -113,9 +113,9 @@ TEST(PlateTiling, PiecesThatFillThreeSheetsAreTiledOnThreeWithAndWithoutCuts) {
     }
 }
 
-TEST(PlateTiling, EightSheetsCutApartByRandomCutsAreTiledOnEightAgain) {
-    // Eight 60" x 120" sheets, each cut edge to edge into 7 to 14 pieces (whole inches):
-    // the 81 pieces, as width x length in inches, fill exactly eight sheets again.
+// Eight 60" x 120" sheets, each cut edge to edge into 7 to 14 pieces (whole inches): the
+// 81 pieces, as width x length in inches, fill exactly eight sheets again.
+TTilingProblem EightCutApartSheets() {
     const std::vector<std::pair<int32_t, int32_t>> inches = {
         {12, 36}, {13, 38}, {22, 46}, {48, 36}, {38, 46}, {20, 38}, {27, 38}, {34, 6},  {11, 19}, {19, 13}, {8, 42},
         {34, 11}, {9, 42},  {9, 42},  {13, 37}, {34, 25}, {19, 46}, {41, 22}, {49, 19}, {28, 15}, {28, 22}, {60, 6},
@@ -130,6 +130,11 @@ TEST(PlateTiling, EightSheetsCutApartByRandomCutsAreTiledOnEightAgain) {
     problem.SheetLength = 120 * 16;
     for (const auto &[width, length] : inches)
         problem.Pieces.push_back({width * 16, length * 16, 1});
+    return problem;
+}
+
+TEST(PlateTiling, EightSheetsCutApartByRandomCutsAreTiledOnEightAgain) {
+    TTilingProblem problem = EightCutApartSheets();
     ASSERT_EQ(ExactTilingSheets(problem), 8);
     for (const bool flips : {false, true}) {
         problem.FlipsAllowed = flips;
@@ -137,6 +142,36 @@ TEST(PlateTiling, EightSheetsCutApartByRandomCutsAreTiledOnEightAgain) {
         EXPECT_EQ(SheetsIn(sheets), 8) << flips;
         ExpectTilingSound(problem, sheets);
     }
+}
+
+TEST(PlateTiling, EightSheetsCutApartAreTiledOnEightSheetsThatSplitByCuts) {
+    TTilingProblem problem = EightCutApartSheets();
+    problem.Guillotine = true;
+    for (const bool flips : {false, true}) {
+        problem.FlipsAllowed = flips;
+        const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+        EXPECT_EQ(SheetsIn(sheets), 8) << flips;
+        ExpectTilingSound(problem, sheets);
+    }
+}
+
+TEST(PlateTiling, APinwheelFillsItsSheetOnlyWithoutCuts) {
+    // Sheet 30 x 30: 20 x 10 twice, 10 x 20 twice and 10 x 10, none turned, fill it only as a
+    // pinwheel round the 10 x 10. A first cut across the sheet would leave a 10-wide strip:
+    // along y it holds 10 x 20 + 10 x 10, and the 20 x 30 left can't place the other 10 x 20
+    // without a 10 x 20 gap beside it; along x the 30 x 10 strip holds 20 x 10 + 10 x 10, and
+    // the 30 x 20 left can't place the other 20 x 10.
+    TTilingProblem problem;
+    problem.SheetWidth = 30;
+    problem.SheetLength = 30;
+    problem.Pieces = {{20, 10, 2}, {10, 20, 2}, {10, 10, 1}};
+    problem.StepLimit = 20000;
+    const std::vector<TTilingSheet> free = TileSheetsWithoutWaste(problem, [] { return false; });
+    ASSERT_EQ(SheetsIn(free), 1);
+    ExpectTilingSound(problem, free);
+    EXPECT_FALSE(SplitsByGuillotineCuts(free[0].Placements, 0));
+    problem.Guillotine = true;
+    EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return false; }).empty());
 }
 
 TEST(PlateTiling, TheKerfSeparatesPiecesButNotFromTheBorder) {
