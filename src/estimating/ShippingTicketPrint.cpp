@@ -25,15 +25,13 @@ TTicketSpecificInformation TicketInformationOfPrintout(const TPrintoutInfo &info
     return ticket;
 }
 
-void RecordPendingShipment() {
-    if (!history_update_pending)
+void RecordPendingShipment(TShippingState &shipping) {
+    if (!shipping.history_update_pending)
         return;
     const TFolderAndJobCombo &job = JobSlots[1];
     const bool historyExists = FileExists(ShippedHistoryFileName(DataRoot, job.Folder.Index, job.Job.Index));
-    RecordShipmentInHistory(num_marks_to_print, shipping_ticket_info, mark_index, ticket_quantity,
-                            historyExists, retrieving_existing_ticket, ticket_num_to_retrieve,
-                            shipment_date_text, ticket_specific_information);
-    history_update_pending = false;
+    RecordShipmentInHistory(shipping, historyExists);
+    shipping.history_update_pending = false;
 }
 
 } // namespace twk

@@ -30,6 +30,6 @@ TTicketSpecificInformation TicketInformationOfPrintout(const TPrintoutInfo &info
 // history exists at this moment (another workstation may have begun one since it was
 // read) and starts a new history only when it does not. A failed write raises and leaves
 // the flag set.
-void RecordPendingShipment();
+void RecordPendingShipment(TShippingState &shipping);
 
 } // namespace twk

@@ -14,6 +14,7 @@
 #include "reports/ShippingListings.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace twk {
@@ -52,14 +53,14 @@ TKindFlags FlagsOfKind(std::int32_t kind, bool alphabetical) {
 class TUnsortedRun {
 public:
     TUnsortedRun(std::int32_t kind, bool unitPricing, bool labels, bool preventGrayBackground,
-                 TPrintoutInfo &info, TListReportJob &job)
+                 TPrintoutInfo &info, TListReportJob &job, TShippingState &shipping)
         : kind_(kind), unitPricing_(unitPricing), labels_(labels),
-          preventGrayBackground_(preventGrayBackground), info_(info), job_(job),
+          preventGrayBackground_(preventGrayBackground), info_(info), job_(job), shipping_(shipping),
           flags_(FlagsOfKind(kind, info.AlphaSortPieceMarks)), out_(info, flags_.ReportKind) {}
 
     void Run() {
-        num_main_marks = 0;
-        num_misc_or_main_desc = 0;
+        shipping_.num_main_marks = 0;
+        shipping_.num_misc_or_main_desc = 0;
         ClearMaterialTotals(steel_, aluminum_, stainless_);
         const std::string &sequence = job_.TypeSequence;
         for (std::size_t i = 0; i < sequence.size() && !PrintoutCanceled; ++i) {
@@ -69,7 +70,7 @@ public:
         if (PrintoutCanceled)
             return;
         if (flags_.Shipping) {
-            if (num_main_marks > 0)
+            if (shipping_.num_main_marks > 0)
                 CloseGroup();
         } else if (!flags_.Deferred && !out_.PagePassed()) {
             out_.BlankLine();
@@ -82,16 +83,16 @@ public:
         if (!flags_.Deferred)
             return;
         if (kind_ == MasterShipperKind) {
-            num_marks_to_print = num_main_marks;
-            for (int line = 1; line <= num_main_marks; ++line) {
-                mark_index[line] = line;
-                ticket_quantity[line] = shipping_ticket_info[line].main_member_quantity;
+            shipping_.num_marks_to_print = shipping_.num_main_marks;
+            for (int line = 1; line <= shipping_.num_main_marks; ++line) {
+                shipping_.mark_index[line] = line;
+                shipping_.ticket_quantity[line] = shipping_.shipping_ticket_info[line].main_member_quantity;
             }
         }
         if (kind_ == ShippingStatusKind || kind_ == ShortageReportKind)
-            PrintShippingStatusReport(out_, preventGrayBackground_);
+            PrintShippingStatusReport(out_, preventGrayBackground_, shipping_);
         else
-            PrintShippingListing(out_, job_, labels_);
+            PrintShippingListing(out_, job_, labels_, shipping_);
     }
 
 private:
@@ -152,16 +153,16 @@ private:
     bool CountInGroup(const TMaterialItem &item) {
         const bool major = !TrimBlanks(item.PieceMark).empty() && IsMajorPieceMark(item.PieceMark, normal_mark_scheme);
         if (major) {
-            if (num_main_marks >= MaxMajorMarks) {
+            if (shipping_.num_main_marks >= MaxMajorMarks) {
                 ShowErrorBox(TooManyMajorMarksMessage());
                 PrintoutCanceled = true;
                 return false;
             }
-            if (num_main_marks > 0)
+            if (shipping_.num_main_marks > 0)
                 CloseGroup();
             OpenGroup(item);
         } else {
-            if (num_main_marks == 0) {
+            if (shipping_.num_main_marks == 0) {
                 PrintoutCanceled = true;
                 ShowErrorBox(FirstItemNotMajorMarkMessage);
                 return false;
@@ -169,14 +170,14 @@ private:
             ++position_;
         }
         // A mark of quantity 0 has no whole multiples: its group is bad, never divided by.
-        shipping_ticket_record &entry = shipping_ticket_info[num_main_marks];
+        shipping_ticket_record &entry = shipping_.shipping_ticket_info[shipping_.num_main_marks];
         if (entry.main_member_quantity == 0 || item.Quantity % entry.main_member_quantity != 0)
             entry.detail_item_error = true;
         return true;
     }
 
     void OpenGroup(const TMaterialItem &item) {
-        const shipping_ticket_record &entry = AddMajorMarkEntry(item);
+        const shipping_ticket_record &entry = AddMajorMarkEntry(shipping_, item);
         currentMark_ = entry.major_mark;
         markText_ = TrimTrailingBlanks(FixedTextToString(currentMark_));
         markPrice_ = item.WholePrice + item.DecimalPrice / 100.0;
@@ -186,7 +187,7 @@ private:
     }
 
     void CloseGroup() {
-        shipping_ticket_record &entry = shipping_ticket_info[num_main_marks];
+        shipping_ticket_record &entry = shipping_.shipping_ticket_info[shipping_.num_main_marks];
         if (!flags_.Deferred) {
             if (kind_ == ShippingEstimatingKind || kind_ == MasterShipperEstimatingKind)
                 PrintEstimatingGroupTotals(entry);
@@ -372,6 +373,7 @@ private:
     bool preventGrayBackground_;
     TPrintoutInfo &info_;
     TListReportJob &job_;
+    TShippingState &shipping_;
     TKindFlags flags_;
     TReportLineWriter out_;
     TDisplayBuffer line_;
@@ -391,14 +393,20 @@ private:
 
 } // namespace
 
-std::int32_t PrintUnsortedFamilyReport(std::int32_t kind, bool UnitPricing, bool labels,
-                                       bool PreventGrayBackground) {
+std::int32_t PrintUnsortedFamilyReportOn(std::int32_t kind, bool UnitPricing, bool labels,
+                                         bool PreventGrayBackground, TShippingState &shipping) {
     TPrintoutInfo &info = CurrentPrintoutInfo;
     if (labels)
         info.AlphaSortPieceMarks = true;
     return RunListReportPass(labels, [&](TListReportJob &job) {
-        TUnsortedRun(kind, UnitPricing, labels, PreventGrayBackground, info, job).Run();
+        TUnsortedRun(kind, UnitPricing, labels, PreventGrayBackground, info, job, shipping).Run();
     });
+}
+
+std::int32_t PrintUnsortedFamilyReport(std::int32_t kind, bool UnitPricing, bool labels,
+                                       bool PreventGrayBackground) {
+    const auto shipping = std::make_unique<TShippingState>();
+    return PrintUnsortedFamilyReportOn(kind, UnitPricing, labels, PreventGrayBackground, *shipping);
 }
 
 } // namespace twk

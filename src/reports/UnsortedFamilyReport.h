@@ -5,10 +5,12 @@
 //
 // One pass over the type sequence: the list kinds print each item as it is read; the
 // shipping kinds (2 to 8) group the items under their major piece marks, fill the shipping
-// state of estimating/Shipping.h and print a group's totals when the next major mark
+// state it is handed (core/Shipping.h) and print a group's totals when the next major mark
 // arrives; every kind but the deferred ones (ticket, alphabetical master shipper, status,
 // shortage) ends with the job summary. A body runs between BeginPrintout and
 // FinishPrintout and writes only the work file. User-interface thread only.
+#include "core/Shipping.h"
+
 #include <cstdint>
 #include <string>
 
@@ -35,7 +37,11 @@ inline constexpr char BadDetailItemQuantityText[] = "BAD DETAIL-ITEM QUANTITY!";
 // when it was canceled (the work file is then deleted). UnitPricing (kinds 2 and 3): a
 // detail item without a price takes its major mark's. labels (kinds 5 and 6) sets
 // AlphaSortPieceMarks of CurrentPrintoutInfo first. PreventGrayBackground is for the
-// status and shortage listings.
+// status and shortage listings. The shipping ticket (kind 6) prints the ticket lines of the
+// run's shipping state; the pass refills its major marks.
+std::int32_t PrintUnsortedFamilyReportOn(std::int32_t kind, bool UnitPricing, bool labels,
+                                         bool PreventGrayBackground, TShippingState &shipping);
+// The same for a printout that continues no ticket, over a shipping state of its own.
 std::int32_t PrintUnsortedFamilyReport(std::int32_t kind, bool UnitPricing, bool labels,
                                        bool PreventGrayBackground);
 

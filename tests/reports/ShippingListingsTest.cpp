@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,10 +108,10 @@ std::vector<TStoredTicket> StatusHistory() {
 class ShippingListings : public ::testing::Test {
 protected:
     void SetTicket(const std::vector<std::pair<int, int>> &lines) {
-        num_marks_to_print = static_cast<std::int32_t>(lines.size());
+        shipping.num_marks_to_print = static_cast<std::int32_t>(lines.size());
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            mark_index[static_cast<int>(i) + 1] = lines[i].first;
-            ticket_quantity[static_cast<int>(i) + 1] = lines[i].second;
+            shipping.mark_index[static_cast<int>(i) + 1] = lines[i].first;
+            shipping.ticket_quantity[static_cast<int>(i) + 1] = lines[i].second;
         }
     }
     void WriteHistory(const std::vector<TStoredTicket> &tickets) {
@@ -119,6 +120,9 @@ protected:
     std::string WorkFile() const { return test::ReadAllBytes(job.WorkFileName()); }
 
     ListReportJob job;
+    // Megabytes: on the heap.
+    std::unique_ptr<TShippingState> state = std::make_unique<TShippingState>();
+    TShippingState &shipping = *state;
 };
 
 // ---- Ticket and alphabetical master shipper ----------------------------------------------
@@ -127,7 +131,7 @@ TEST_F(ShippingListings, TheTicketPrintsItsLinesWeightsAndFooter) {
     job.WriteJob(TicketItems);
     CurrentPrintoutInfo.ShippingTicketRemarks = "Deliver to gate 2";
     SetTicket({{2, 1}, {1, 3}}); // 1 of B1, then 3 of A1: job order is not asked for
-    ASSERT_EQ(PrintUnsortedFamilyReport(ShippingTicketKind, false, false, false), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(ShippingTicketKind, false, false, false, shipping), 10);
     const std::string text = WorkFile();
     EXPECT_EQ(text, test::ReadAllBytes(ReportData / "shipping-ticket" / "expected.txt"));
 
@@ -175,7 +179,7 @@ TEST_F(ShippingListings, AFooterWithoutRoomStartsANewPage) {
     job.WriteJob(TicketItems);
     CurrentPrintoutInfo.LinesPerPage = 50; // the ticket heading and two lines leave fewer than 16
     SetTicket({{2, 1}, {1, 3}});
-    ASSERT_EQ(PrintUnsortedFamilyReport(ShippingTicketKind, false, false, false), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(ShippingTicketKind, false, false, false, shipping), 10);
     const std::string text = WorkFile();
     const std::size_t footer = text.find("NUMBER OF MAIN MEMBERS SHIPPED:");
     ASSERT_NE(footer, std::string::npos);
@@ -195,7 +199,7 @@ TEST_F(ShippingListings, TheAlphabeticalMasterShipperListsEveryMarkInMarkOrderIn
     CurrentPrintoutInfo.AlphaSortPieceMarks = true;
     CurrentPrintoutInfo.NormalWidthCharsPerLine = 90;
     CurrentPrintoutInfo.MaxUsablePageWidthInches = 10;
-    ASSERT_EQ(PrintUnsortedFamilyReport(MasterShipperKind, false, false, false), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(MasterShipperKind, false, false, false, shipping), 10);
     const std::string text = WorkFile();
     EXPECT_EQ(text, test::ReadAllBytes(ReportData / "shipping-alpha-master" / "expected.txt"));
     // A2 before A10 (digit runs by value), then B1; every line 90 characters.
@@ -206,21 +210,21 @@ TEST_F(ShippingListings, TheAlphabeticalMasterShipperListsEveryMarkInMarkOrderIn
     EXPECT_NE(text.find(lines), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 68),
               "\r\nNUMBER OF MAIN MEMBERS: 9     TOTAL JOB WEIGHT:     1602.00 LBS.\r\n");
-    EXPECT_EQ(num_marks_to_print, 3);
+    EXPECT_EQ(shipping.num_marks_to_print, 3);
 }
 
 TEST_F(ShippingListings, TicketLinesSortByMarkWithTheirQuantities) {
     const char *marks[] = {"B2", "a1", "A10", "A1", "A2"};
-    num_main_marks = 5;
+    shipping.num_main_marks = 5;
     for (int k = 1; k <= 5; ++k)
-        shipping_ticket_info[k].major_mark = ToPieceMarkType(marks[k - 1]);
+        shipping.shipping_ticket_info[k].major_mark = ToPieceMarkType(marks[k - 1]);
     SetTicket({{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}});
-    SortTicketLinesByMark();
+    SortTicketLinesByMark(shipping);
     // Case counts: a small letter sorts just before its capital.
     const std::vector<std::pair<int, int>> expected = {{2, 20}, {4, 40}, {5, 50}, {3, 30}, {1, 10}};
     for (int line = 1; line <= 5; ++line) {
-        EXPECT_EQ(mark_index[line], expected[static_cast<std::size_t>(line - 1)].first) << line;
-        EXPECT_EQ(ticket_quantity[line], expected[static_cast<std::size_t>(line - 1)].second) << line;
+        EXPECT_EQ(shipping.mark_index[line], expected[static_cast<std::size_t>(line - 1)].first) << line;
+        EXPECT_EQ(shipping.ticket_quantity[line], expected[static_cast<std::size_t>(line - 1)].second) << line;
     }
 }
 
@@ -250,7 +254,7 @@ TEST_F(ShippingListings, MasterShipperLabelsAreOnePerPieceInMarkOrder) {
     job.WriteJob("type=23|mark=B1|qty=1|rem=Stair                   010000|camber=1\n"
                  "type=24|mark=A1|qty=2|rem=Frame A|camber=1\n"
                  "type=23|mark=a1|qty=2|rem=Plate                   020000|camber=1\n");
-    ASSERT_EQ(PrintUnsortedFamilyReport(MasterShipperKind, false, true, false), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(MasterShipperKind, false, true, false, shipping), 10);
     EXPECT_TRUE(CurrentPrintoutInfo.AlphaSortPieceMarks);
     const std::string raw = RawLabelBytes(job.WorkFileName());
     EXPECT_EQ(raw, test::ReadAllBytes(ReportData / "shipping-master-labels-raw" / "expected.raw"));
@@ -262,7 +266,7 @@ TEST_F(ShippingListings, MasterShipperLabelsAreOnePerPieceInMarkOrder) {
 TEST_F(ShippingListings, TicketLabelsOfALineOfFourAreFourSortedByMark) {
     job.WriteJob(TicketItems);
     SetTicket({{2, 1}, {1, 4}});
-    ASSERT_EQ(PrintUnsortedFamilyReport(ShippingTicketKind, false, true, false), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(ShippingTicketKind, false, true, false, shipping), 10);
     const std::string raw = RawLabelBytes(job.WorkFileName());
     EXPECT_EQ(raw, test::ReadAllBytes(ReportData / "shipping-ticket-labels-raw" / "expected.raw"));
     EXPECT_EQ(LabelMarks(raw), (std::vector<std::string>{"A1", "A1", "A1", "A1", "B1"}));
@@ -279,7 +283,7 @@ std::string ShipmentColumn(const char *quantity, const char *date) {
 TEST_F(ShippingListings, TheStatusReportRowsHoldEightShipmentsAndContinueAtNine) {
     job.WriteJob(StatusItems);
     WriteHistory(StatusHistory());
-    ASSERT_EQ(PrintUnsortedFamilyReport(ShippingStatusKind, false, false, false), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(ShippingStatusKind, false, false, false, shipping), 10);
     EXPECT_TRUE(job.prompt->AllTexts().empty());
     const std::string text = WorkFile();
 
@@ -339,7 +343,7 @@ TEST_F(ShippingListings, TheShortageReportListsWhatIsNotShippedExactlyAndSumsThe
     job.WriteJob(StatusItems);
     WriteHistory(StatusHistory());
     CurrentPrintoutInfo.AlphaSortPieceMarks = true;
-    ASSERT_EQ(PrintUnsortedFamilyReport(ShortageReportKind, false, false, true), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(ShortageReportKind, false, false, true, shipping), 10);
     const std::string text = WorkFile();
     EXPECT_NE(text.find("SHORTAGE REPORT"), std::string::npos);
     // C1's over-shipment is listed as -1 to ship; D1 (all shipped) is not listed.
@@ -363,7 +367,7 @@ TEST_F(ShippingListings, TheShortageReportListsWhatIsNotShippedExactlyAndSumsThe
 TEST_F(ShippingListings, AFullyShippedJobsShortageReportHasNoRowsAndSumsAll) {
     job.WriteJob("type=23|mark=D1|qty=4|rem=Brace                   002500|camber=1\n");
     WriteHistory({{2018, 8, 1, {{"D1", 3}}}, {2018, 8, 2, {{"D1", 1}}}});
-    ASSERT_EQ(PrintUnsortedFamilyReport(ShortageReportKind, false, false, false), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(ShortageReportKind, false, false, false, shipping), 10);
     const std::string text = WorkFile();
     EXPECT_EQ(text.find("D1"), std::string::npos);
     for (const char *line :
@@ -392,7 +396,7 @@ TEST_F(ShippingListings, AJobWithoutWeightOrPiecesPrintsNotApplicable) {
         PrintoutCanceled = false;
         job.WriteJob(c.items);
         WriteHistory({{2018, 8, 1, {{"A1", 1}}}});
-        ASSERT_EQ(PrintUnsortedFamilyReport(ShippingStatusKind, false, false, false), 10);
+        ASSERT_EQ(PrintUnsortedFamilyReportOn(ShippingStatusKind, false, false, false, shipping), 10);
         const std::string text = WorkFile();
         EXPECT_NE(text.find("\r\nPERCENTAGE OF JOB WEIGHT ALREADY SHIPPED:  N / A  (JOB HAS NO WEIGHT)\r\n"),
                   std::string::npos);
@@ -410,7 +414,7 @@ TEST_F(ShippingListings, ADamagedHistoryEndsThePrintoutWithTheFileError) {
     job.WriteJob(StatusItems);
     const std::string history = HistoryBytes(StatusHistory());
     test::WriteAllBytes(ShippedHistoryFileName(DataRoot, 1, 7), history.substr(0, history.size() - 8));
-    EXPECT_EQ(PrintUnsortedFamilyReport(ShippingStatusKind, false, false, false), 9);
+    EXPECT_EQ(PrintUnsortedFamilyReportOn(ShippingStatusKind, false, false, false, shipping), 9);
     const std::vector<std::string> errors = job.prompt->Texts(PromptKind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Shipped_0007"), std::string::npos) << errors[0];
@@ -420,7 +424,7 @@ TEST_F(ShippingListings, ADamagedHistoryEndsThePrintoutWithTheFileError) {
 TEST_F(ShippingListings, CancelStopsAfterTheCurrentLineWithoutSummaryOrFooter) {
     job.WriteJob(StatusItems);
     WriteHistory(StatusHistory());
-    ASSERT_EQ(PrintUnsortedFamilyReport(ShippingStatusKind, false, false, false), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(ShippingStatusKind, false, false, false, shipping), 10);
     // Run the listings again on a work file of the test's own, canceling at the first line.
     const std::string file = (job.dir / "work.txt").string();
     int lines = 0;
@@ -432,16 +436,16 @@ TEST_F(ShippingListings, CancelStopsAfterTheCurrentLineWithoutSummaryOrFooter) {
         SCOPED_TRACE(reportKind);
         lines = 0;
         PrintoutCanceled = false;
-        for (int k = 1; k <= num_main_marks; ++k)
-            quantity_history[k].fill(0);
+        for (int k = 1; k <= shipping.num_main_marks; ++k)
+            shipping.quantity_history[k].fill(0);
         PrintoutFile.Create(file);
         TReportLineWriter out(CurrentPrintoutInfo, reportKind);
         TListReportJob listJob;
         if (reportKind == 11) {
-            PrintShippingStatusReport(out, false);
+            PrintShippingStatusReport(out, false, shipping);
         } else {
             SetTicket({{1, 1}, {2, 1}});
-            PrintShippingListing(out, listJob, false);
+            PrintShippingListing(out, listJob, false, shipping);
         }
         PrintoutFile.Close();
         const std::string text = test::ReadAllBytes(file);
@@ -460,7 +464,7 @@ TEST_F(ShippingListings, TheStatusReportPdfShowsItsRowsAndSummary) {
         GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
     job.WriteJob(StatusItems);
     WriteHistory(StatusHistory());
-    ASSERT_EQ(PrintUnsortedFamilyReport(ShippingStatusKind, false, false, false), 10);
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(ShippingStatusKind, false, false, false, shipping), 10);
     TUnwatchedRendering unwatched;
     ClearFontFitCache();
     TPdfDocument document(792, 612);

@@ -39,15 +39,17 @@ void ShippingTicketReportOrLabels(TMainWindowLink &window, bool PrintingLabels) 
             }
         }
     } refresh{window};
+    // The ticket lives from its entry to its print.
+    const auto shipping = std::make_unique<TShippingState>();
     bool abortTicket = true;
     {
-        auto entry = std::make_unique<TfrmShippingTicketMarksAndQuantities>(window.DialogParent());
+        auto entry = std::make_unique<TfrmShippingTicketMarksAndQuantities>(*shipping, window.DialogParent());
         ShowModal(*entry);
         abortTicket = entry->AbortTicket;
     }
     if (abortTicket)
         return;
-    auto dialog = std::make_unique<TShippingTicketForm>(window.DialogParent());
+    auto dialog = std::make_unique<TShippingTicketForm>(*shipping, window.DialogParent());
     dialog->PrintingLabels = PrintingLabels;
     ShowModal(*dialog);
 }

@@ -85,8 +85,8 @@ QGroupBox *NewGroup(QWidget *parent, const char *name, const char *caption,
 
 } // namespace
 
-TShippingTicketForm::TShippingTicketForm(QWidget *owner)
-    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, owner) {
+TShippingTicketForm::TShippingTicketForm(TShippingState &shipping, QWidget *owner)
+    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, owner), shipping_(shipping) {
     setObjectName("ShippingTicketForm");
     RemarksField = &TPrintoutInfo::ShippingTicketRemarks;
     Button1 = btnRoundingOptions;
@@ -195,9 +195,10 @@ void TShippingTicketForm::FormShow() {
         SetPrinterSettingsLeafName("ShipTick.Rec");
     TPrintDialogFrame::FormCreate();
 
-    DateTimePicker1->setDate(QDate(shipment_date.Year, shipment_date.Month, shipment_date.Day));
+    const TDateRecord &date = shipping_.shipment_date;
+    DateTimePicker1->setDate(QDate(date.Year, date.Month, date.Day));
     // After the history-update dialog fixed the date, that date is the one printed.
-    grpbxShippingTicketDate->setVisible(show_ticket_date);
+    grpbxShippingTicketDate->setVisible(shipping_.show_ticket_date);
     if (PrintingLabels) {
         cbAlphaSortPieceMarks->hide();
         cbCompleteShipment->hide();
@@ -239,7 +240,7 @@ void TShippingTicketForm::StoreOwnOptions() {
         info.*edit.Field = QStringToAnsi((this->*edit.Edit)->text());
     info.CompleteShipment = cbCompleteShipment->isChecked();
     info.AlphaSortPieceMarks = cbAlphaSortPieceMarks->isChecked();
-    ticket_specific_information = TicketInformationOfPrintout(info);
+    shipping_.ticket_specific_information = TicketInformationOfPrintout(info);
     if (!PrintingLabels) {
         info.NormalWidthCharsPerLine = ShippingTicketCharsPerLine;
         info.MaxUsablePageWidthInches = ShippingTicketMaxUsableWidthInches;
@@ -249,7 +250,7 @@ void TShippingTicketForm::StoreOwnOptions() {
 bool TShippingTicketForm::BeforeDestination() {
     // The history is written before the print or save dialog, once: a second Print after
     // a cancelled dialog finds nothing pending.
-    historyWriteFailed_ = !RunGuarded([] { RecordPendingShipment(); });
+    historyWriteFailed_ = !RunGuarded([this] { RecordPendingShipment(shipping_); });
     return !historyWriteFailed_;
 }
 
@@ -265,7 +266,7 @@ void TShippingTicketForm::btnCancelClick() {
         PrintoutCanceled = true;
         return;
     }
-    if (history_update_pending) {
+    if (shipping_.history_update_pending) {
         PromptAnswer answer;
         do
             answer = CurrentPrompt().ConfirmYesNo(PendingHistoryUpdateQuestion);
@@ -279,7 +280,7 @@ void TShippingTicketForm::btnCancelClick() {
 std::int32_t TShippingTicketForm::RunBody() {
     const bool labels = PrintingLabels;
     return RunListReportBody(
-        [labels] { return PrintUnsortedFamilyReport(ShippingTicketKind, false, labels, false); });
+        [this, labels] { return PrintUnsortedFamilyReportOn(ShippingTicketKind, false, labels, false, shipping_); });
 }
 
 } // namespace twk

@@ -4,12 +4,13 @@
 
 namespace twk {
 
-TfrmShowMarksWithBadDetailItemQuantities::TfrmShowMarksWithBadDetailItemQuantities(QWidget *owner)
+TfrmShowMarksWithBadDetailItemQuantities::TfrmShowMarksWithBadDetailItemQuantities(const TShippingState &shipping, QWidget *owner)
     : TMarkListErrorDialog("frmShowMarksWithBadDetailItemQuantities", BadDetailItemQuantitiesCaption, BadDetailItemQuantitiesText1, BadDetailItemQuantitiesText2,
-                           BadDetailItemQuantitiesText3, owner) {}
+                           BadDetailItemQuantitiesText3, owner),
+      shipping_(shipping) {}
 
 std::vector<std::string> TfrmShowMarksWithBadDetailItemQuantities::Marks() const {
-    return MarksWithBadDetailItemQuantities();
+    return MarksWithBadDetailItemQuantities(shipping_);
 }
 
 } // namespace twk
