@@ -71,7 +71,6 @@ protected:
         };
         job.WriteJob(kShippedJob);
         SettingsList.Clear();
-        PrintingMasterShipperEstimating = PrintingShortageReport = false;
     }
     void TearDown() override {
         const std::vector<std::string> errors = job.prompt->Texts(PromptKind::Error);
@@ -81,7 +80,6 @@ protected:
         ModalRunner = previousRunner;
         UnsortedFamilyBody = previousBody;
         SettingsList.Clear();
-        PrintingMasterShipperEstimating = PrintingShortageReport = false;
     }
 
     std::filesystem::path User(const char *leaf) const { return job.dir / "user" / leaf; }
@@ -232,8 +230,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
         EXPECT_TRUE(std::filesystem::exists(User("ShipEst.Rec")));
     }
     // The master shipper keeps the width read with the settings; unit pricing starts off.
-    PrintingMasterShipperEstimating = true;
-    Scripted<TShippingEstimatingOrMasterShipperEstimating> master;
+    Scripted<TShippingEstimatingOrMasterShipperEstimating> master(true);
     EXPECT_FALSE(master.UnitPricing);
     master.show();
     master.SetDestinationIndex(kDestinationScreen);
@@ -277,8 +274,7 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
     EXPECT_TRUE(std::filesystem::exists(User("StatShrt.Rec")));
 
     // The shortage report reads the stored choice.
-    PrintingShortageReport = true;
-    Scripted<TShippingStatusOrShortageReport> shortage;
+    Scripted<TShippingStatusOrShortageReport> shortage(true);
     shortage.show();
     EXPECT_EQ(shortage.windowTitle().toStdString(), "Shipping Shortage Report");
     shortage.Timer1Timer();
@@ -328,8 +324,8 @@ TEST(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen) {
         std::string mode = print->metaObject()->className();
         if (auto *master = qobject_cast<TMasterShipperForm *>(print))
             mode += master->PrintingLabels ? " labels" : " report";
-        if (qobject_cast<TShippingEstimatingOrMasterShipperEstimating *>(print))
-            mode += PrintingMasterShipperEstimating ? " master" : " shipping";
+        if (auto *estimating = qobject_cast<TShippingEstimatingOrMasterShipperEstimating *>(print))
+            mode += estimating->PrintingMasterShipperEstimating ? " master" : " shipping";
         mode +=
             " " + print->windowTitle().toStdString() + " " + std::to_string(DestinationTexts(*print).size());
         opened.push_back(mode);
@@ -369,7 +365,6 @@ TEST(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen) {
                   "twk::TShippingStatusOrShortageReport Shipping Shortage Report 4",
               }));
     ModalRunner = nullptr;
-    PrintingMasterShipperEstimating = PrintingShortageReport = false;
     DisplayStyles().ActivateStyle("Windows");
     InstallDisplayStyles(std::move(previousStyles));
 }

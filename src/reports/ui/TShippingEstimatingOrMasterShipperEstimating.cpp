@@ -11,10 +11,10 @@
 
 namespace twk {
 
-bool PrintingMasterShipperEstimating = false;
-
-TShippingEstimatingOrMasterShipperEstimating::TShippingEstimatingOrMasterShipperEstimating(QWidget *owner)
-    : TPrintDialogFrame({"Shipping-Estimating Report", kShippingEstimatingPrinterSettings, false}, owner) {
+TShippingEstimatingOrMasterShipperEstimating::TShippingEstimatingOrMasterShipperEstimating(
+    bool printingMasterShipperEstimating, QWidget *owner)
+    : TPrintDialogFrame({"Shipping-Estimating Report", kShippingEstimatingPrinterSettings, false}, owner),
+      PrintingMasterShipperEstimating(printingMasterShipperEstimating) {
     setObjectName("ShippingEstimatingOrMasterShipperEstimating");
     cbUnitPricing = new QCheckBox("Apply Unit Pricing", this);
     cbUnitPricing->setObjectName("cbUnitPricing");

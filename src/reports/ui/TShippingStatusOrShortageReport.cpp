@@ -13,17 +13,15 @@
 
 namespace twk {
 
-bool PrintingShortageReport = false;
-
 namespace {
 constexpr char kSettingsFormName[] = "ShippingStatusOrShortageReport";
 constexpr char kPreventGrayBackground[] = "PreventGrayBackground";
 constexpr int kTimer1Interval = 300;
 } // namespace
 
-TShippingStatusOrShortageReport::TShippingStatusOrShortageReport(QWidget *owner)
-    : TPrintDialogFrame({"Shipping Status or Shortage Report", kStatusShortagePrinterSettings, false},
-                        owner) {
+TShippingStatusOrShortageReport::TShippingStatusOrShortageReport(bool printingShortageReport, QWidget *owner)
+    : TPrintDialogFrame({"Shipping Status or Shortage Report", kStatusShortagePrinterSettings, false}, owner),
+      PrintingShortageReport(printingShortageReport) {
     setObjectName(kSettingsFormName);
     cbAlphaSortPieceMarks = new QCheckBox("Sort Shipping Marks into Alpha-Numeric Order", this);
     cbAlphaSortPieceMarks->setObjectName("cbAlphaSortPieceMarks");
