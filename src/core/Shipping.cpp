@@ -92,17 +92,7 @@ std::string TicketBlockBytes(const TShippingState &shipping) {
             AppendShippedWord(out, AnsiByteToMarkUnit(c));
         AppendShippedWord(out, shipping.ticket_quantity[i]);
     }
-    const std::string *fields[] = {&ticket.Contract,    &ticket.Project,     &ticket.Remarks,
-                                   &ticket.CustomerPo,  &ticket.ShipVia,     &ticket.ShipmentTrackingNum,
-                                   &ticket.ShipToLine1, &ticket.ShipToLine2, &ticket.ShipToLine3,
-                                   &ticket.AttentionName, &ticket.JobPhone,  &ticket.BillToLine1,
-                                   &ticket.BillToLine2, &ticket.BillToLine3};
-    std::vector<std::int32_t> tail;
-    tail.reserve(TicketInformationWords);
-    for (int field = 0; field < 14; ++field)
-        AppendTicketTailText(tail, *fields[field], TicketTailTextWidths[field]);
-    tail.push_back(ticket.CompleteShipment ? 1 : 0);
-    for (const std::int32_t word : tail)
+    for (const std::int32_t word : TicketTailWords(ticket))
         AppendShippedWord(out, word);
     return out;
 }

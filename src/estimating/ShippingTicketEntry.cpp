@@ -644,24 +644,6 @@ void TShippingTicketEntry::SetHideFullyShipped(bool hide) {
 
 // ---- Done ----------------------------------------------------------------------------------
 
-void CopyTicketTextsToPrintoutSettings(const TTicketSpecificInformation &ticket, TPrintoutInfo &info) {
-    info.Contract = ticket.Contract;
-    info.Project = ticket.Project;
-    info.ShippingTicketRemarks = ticket.Remarks;
-    info.CustomerPo = ticket.CustomerPo;
-    info.ShipVia = ticket.ShipVia;
-    info.ShipmentTrackingNum = ticket.ShipmentTrackingNum;
-    info.ShipToLine1 = ticket.ShipToLine1;
-    info.ShipToLine2 = ticket.ShipToLine2;
-    info.ShipToLine3 = ticket.ShipToLine3;
-    info.AttentionName = ticket.AttentionName;
-    info.JobPhone = ticket.JobPhone;
-    info.BillToLine1 = ticket.BillToLine1;
-    info.BillToLine2 = ticket.BillToLine2;
-    info.BillToLine3 = ticket.BillToLine3;
-    info.CompleteShipment = ticket.CompleteShipment;
-}
-
 void StoreRetrievedTicketSettings(TShippingState &shipping) {
     // The job's own settings keep their other fields; only the ticket's texts change.
     TPrintoutInfo stored;

@@ -277,8 +277,6 @@ private:
 
 // ---- Done ----------------------------------------------------------------------------------
 
-// The retrieved ticket's texts into printout settings.
-void CopyTicketTextsToPrintoutSettings(const TTicketSpecificInformation &ticket, TPrintoutInfo &info);
 // A retrieved ticket at Done: its texts go into the open job's printout settings (read from
 // and written back to its file, and kept in CurrentPrintoutInfo), and shipment_date becomes
 // its stored date. Raises when the settings cannot be written.

@@ -20,10 +20,6 @@ inline constexpr char PendingHistoryUpdateQuestion[] =
     "updated.\r\n\r\n"
     "Are you sure you want to cancel?";
 
-// The texts of the ticket as the printout settings hold them (Remarks from
-// ShippingTicketRemarks).
-TTicketSpecificInformation TicketInformationOfPrintout(const TPrintoutInfo &info);
-
 // When history_update_pending is set, writes the ticket being built (the shipping state)
 // into the open job's history and then clears the flag, so a later Print stores nothing
 // more. A retrieved ticket replaces its stored block; any other is appended when the

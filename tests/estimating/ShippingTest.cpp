@@ -448,6 +448,41 @@ TEST_F(HistoryOfOpenJobTest, SortMarksShellCarriesSlotsWithTheirMarks) {
     EXPECT_EQ(days[4][0], 10);
 }
 
+TEST(ShippingTest, TheTicketIsTheTicketPartOfThePrintoutSettings) {
+    TPrintoutInfo info;
+    info.Contract = "C-9";
+    info.Project = "Mill";
+    info.RegularReportRemarks = "Report only";
+    info.ShippingTicketRemarks = "Gate 3";
+    info.ShipmentTrackingNum = "T-1";
+    info.ShipToLine2 = "12 Main St";
+    info.BillToLine3 = "Springfield";
+    info.CompleteShipment = true;
+    const TTicketSpecificInformation ticket = TicketInformationOfPrintout(info);
+    TTicketSpecificInformation expected;
+    expected.Contract = "C-9";
+    expected.Project = "Mill";
+    expected.Remarks = "Gate 3";
+    expected.ShipmentTrackingNum = "T-1";
+    expected.ShipToLine2 = "12 Main St";
+    expected.BillToLine3 = "Springfield";
+    expected.CompleteShipment = true;
+    EXPECT_EQ(ticket, expected);
+
+    // Back into other settings: the ticket's fields change, the report's remarks and date stay.
+    TPrintoutInfo other;
+    other.RegularReportRemarks = "Keep";
+    other.Date = "01/02/2020";
+    other.JobPhone = "555-0100";
+    CopyTicketTextsToPrintoutSettings(ticket, other);
+    EXPECT_EQ(other.ShippingTicketRemarks, "Gate 3");
+    EXPECT_EQ(other.RegularReportRemarks, "Keep");
+    EXPECT_EQ(other.Date, "01/02/2020");
+    EXPECT_EQ(other.JobPhone, "");
+    EXPECT_EQ(other.ShipToLine2, "12 Main St");
+    EXPECT_TRUE(other.CompleteShipment);
+}
+
 TEST(ShippingTest, ProratingAndQuotients) {
     EXPECT_DOUBLE_EQ(ProrateWeightToQuantity(1200, 6, 3), 600);
     EXPECT_DOUBLE_EQ(ProrateWeightToQuantity(1000, 3, 2), 666.67);
