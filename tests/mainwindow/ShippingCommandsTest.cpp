@@ -4,7 +4,7 @@
 #include "MainWindowFixture.h"
 #include "common/TempDir.h"
 #include "core/Shipping.h"
-#include "estimating/ui/TShippingTicketForm.h"
+#include "reports/ui/TShippingTicketForm.h"
 #include "estimating/ui/TfrmChooseExistingTicketOrCreateNewOne.h"
 #include "estimating/ui/TfrmShippingHistoryUpdate.h"
 #include "estimating/ui/TfrmShippingTicketMarksAndQuantities.h"

@@ -1,4 +1,4 @@
-#include "HistoryWords.h"
+#include "estimating/HistoryWords.h"
 #include "reports/FakePrinterSystem.h"
 #include "common/ListReportJob.h"
 #include "reports/ScriptedPrintDialog.h"
@@ -6,7 +6,7 @@
 #include "core/Globals.h"
 #include "core/Shipping.h"
 #include "core/SystemOptions.h"
-#include "estimating/ui/TShippingTicketForm.h"
+#include "reports/ui/TShippingTicketForm.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/PrintoutStartFinish.h"
 

@@ -1,4 +1,4 @@
-#include "estimating/ShippingTicketPrint.h"
+#include "reports/ShippingTicketPrint.h"
 
 #include "core/Files.h"
 #include "core/Globals.h"

@@ -64,4 +64,8 @@ private:
     bool historyWriteFailed_ = false;
 };
 
+// Shows the ticket's print dialog modally over the ticket built in shipping, as labels when
+// asked: the print step of the shipping-ticket commands, which the main window wires in.
+void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, QWidget *owner);
+
 } // namespace twk

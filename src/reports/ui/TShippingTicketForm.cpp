@@ -1,4 +1,4 @@
-#include "estimating/ui/TShippingTicketForm.h"
+#include "reports/ui/TShippingTicketForm.h"
 
 #include "core/Globals.h"
 #include "core/PrintoutSettings.h"
@@ -6,11 +6,12 @@
 #include "core/Strings2.h"
 #include "core/SystemOptions.h"
 #include "core/ui/GUI.h"
-#include "estimating/ShippingTicketPrint.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/ModalRunner.h"
 #include "reports/Printout.h"
+#include "reports/ShippingTicketPrint.h"
 #include "reports/UnsortedFamilyReport.h"
 #include "reports/ui/ListReportDialogs.h"
 
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace twk {
 
@@ -275,6 +278,12 @@ void TShippingTicketForm::btnCancelClick() {
             return;
     }
     QDialog::reject();
+}
+
+void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, QWidget *owner) {
+    auto dialog = std::make_unique<TShippingTicketForm>(shipping, owner);
+    dialog->PrintingLabels = printingLabels;
+    ShowModal(*dialog);
 }
 
 std::int32_t TShippingTicketForm::RunBody() {
