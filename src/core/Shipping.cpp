@@ -128,11 +128,10 @@ void SkipBlock(THistoryWalker &walker) {
 } // namespace
 
 shipping_ticket_record &AddMajorMarkEntry(TShippingState &shipping, const TMaterialItem &item) {
-    int32_t &num_main_marks = shipping.num_main_marks;
-    if (num_main_marks >= MaxMajorMarks)
+    if (shipping.num_main_marks >= MaxMajorMarks)
         throw TwkError("A job holds at most " + std::to_string(MaxMajorMarks) + " major marks.", ErrorKind::Range);
-    ++num_main_marks;
-    shipping_ticket_record &entry = shipping.shipping_ticket_info[num_main_marks];
+    const int32_t k = ++shipping.num_main_marks;
+    shipping_ticket_record &entry = shipping.shipping_ticket_info[k];
     entry = shipping_ticket_record{};
     entry.major_mark = ToPieceMarkType(item.PieceMark);
     entry.main_member_quantity = item.Quantity;
@@ -146,10 +145,10 @@ shipping_ticket_record &AddMajorMarkEntry(TShippingState &shipping, const TMater
         shipping.misc_or_main_desc[remarks] = ToRemarksType(item.Remarks);
         entry.index_of_misc_or_main_desc = remarks;
     }
-    shipping.quantity_history[num_main_marks].fill(0);
-    shipping.shipment_year[num_main_marks].fill(0);
-    shipping.shipment_month[num_main_marks].fill(0);
-    shipping.shipment_day[num_main_marks].fill(0);
+    shipping.quantity_history[k].fill(0);
+    shipping.shipment_year[k].fill(0);
+    shipping.shipment_month[k].fill(0);
+    shipping.shipment_day[k].fill(0);
     return entry;
 }
 

@@ -390,8 +390,9 @@ void TShippingTicketEntry::RetrieveTicket(std::vector<std::string> &notes) {
         const int32_t quantity = shipping_.ticket_quantity[line];
         TicketRows.push_back({MarkOf(shipping_, k), std::to_string(quantity)});
         AssembliesShipping += quantity;
-        TruckWeight += ProrateWeightToQuantity(shipping_.shipping_ticket_info[k].weight_of_all,
-                                               shipping_.shipping_ticket_info[k].main_member_quantity, quantity);
+        TruckWeight +=
+            ProrateWeightToQuantity(shipping_.shipping_ticket_info[k].weight_of_all,
+                                    shipping_.shipping_ticket_info[k].main_member_quantity, quantity);
     }
 }
 
@@ -529,8 +530,9 @@ TShipBalancePlan TShippingTicketEntry::PlanShipBalance(const std::string &button
             continue;
         ++plan.Marks;
         plan.Items += row.Available;
-        plan.Weight += ProrateWeightToQuantity(shipping_.shipping_ticket_info[k].weight_of_all,
-                                               shipping_.shipping_ticket_info[k].main_member_quantity, row.Available);
+        plan.Weight +=
+            ProrateWeightToQuantity(shipping_.shipping_ticket_info[k].weight_of_all,
+                                    shipping_.shipping_ticket_info[k].main_member_quantity, row.Available);
         if (plan.Refusal.empty() && shipping_.quantity_history[k][ShipmentSlotsPerMark - 1] > 0)
             plan.Refusal = ShipBalanceShipmentLimitMessage(row.Mark, buttonCaption);
     }
@@ -576,8 +578,9 @@ void TShippingTicketEntry::DeleteTicketRows(std::vector<int> rows) {
         if (AssembliesShipping <= 0)
             TruckWeight = 0;
         else if (k >= 1 && k <= shipping_.num_main_marks)
-            TruckWeight -= ProrateWeightToQuantity(shipping_.shipping_ticket_info[k].weight_of_all,
-                                                   shipping_.shipping_ticket_info[k].main_member_quantity, quantity);
+            TruckWeight -=
+                ProrateWeightToQuantity(shipping_.shipping_ticket_info[k].weight_of_all,
+                                        shipping_.shipping_ticket_info[k].main_member_quantity, quantity);
         auto sortedPlace = [&mark](const auto &list, auto textOf) {
             std::size_t place = 0;
             while (place < list.size() && !MarkTextSortsAfter(textOf(list[place]), mark))
@@ -651,10 +654,12 @@ void StoreRetrievedTicketSettings(TShippingState &shipping) {
     CopyTicketTextsToPrintoutSettings(shipping.ticket_specific_information, stored);
     WritePrintoutInfo(stored, PrintInfoFileNameForCombo(JobSlots[1]));
     CopyTicketTextsToPrintoutSettings(shipping.ticket_specific_information, CurrentPrintoutInfo);
-    if (shipping.ticket_num_to_retrieve >= 1 && shipping.ticket_num_to_retrieve <= shipping.num_shipment_dates &&
+    if (shipping.ticket_num_to_retrieve >= 1 &&
+        shipping.ticket_num_to_retrieve <= shipping.num_shipment_dates &&
         shipping.ticket_num_to_retrieve <= MaxListedShipmentDates) {
         bool error = false;
-        TextToDateRecord(shipping.shipment_dates[shipping.ticket_num_to_retrieve], shipping.shipment_date, error);
+        TextToDateRecord(shipping.shipment_dates[shipping.ticket_num_to_retrieve], shipping.shipment_date,
+                         error);
     }
 }
 

@@ -32,7 +32,7 @@ void BuildTicketLine(TDisplayBuffer &line, const TListReportJob &job, const TShi
     const std::string remarks =
         entry.index_of_misc_or_main_desc > 0
             ? FixedTextToString(shipping.misc_or_main_desc[entry.index_of_misc_or_main_desc])
-                                    : std::string();
+            : std::string();
     BuildMaterialDescription(line, true, job.InchesOnly, job.Metric, lineNumber, entry.main_member_type,
                              MarkText(entry), quantity, entry.descrip1, entry.descrip2, entry.descrip3,
                              entry.length, std::string(), ' ', 0, std::string(), remarks, 0, job.PriceUnits,

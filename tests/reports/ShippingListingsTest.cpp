@@ -224,7 +224,8 @@ TEST_F(ShippingListings, TicketLinesSortByMarkWithTheirQuantities) {
     const std::vector<std::pair<int, int>> expected = {{2, 20}, {4, 40}, {5, 50}, {3, 30}, {1, 10}};
     for (int line = 1; line <= 5; ++line) {
         EXPECT_EQ(shipping.mark_index[line], expected[static_cast<std::size_t>(line - 1)].first) << line;
-        EXPECT_EQ(shipping.ticket_quantity[line], expected[static_cast<std::size_t>(line - 1)].second) << line;
+        EXPECT_EQ(shipping.ticket_quantity[line], expected[static_cast<std::size_t>(line - 1)].second)
+            << line;
     }
 }
 

@@ -1,14 +1,14 @@
+#include "common/ListReportJob.h"
 #include "estimating/HistoryWords.h"
 #include "reports/FakePrinterSystem.h"
-#include "common/ListReportJob.h"
 #include "reports/ScriptedPrintDialog.h"
 
 #include "core/Globals.h"
 #include "core/Shipping.h"
 #include "core/SystemOptions.h"
-#include "reports/ui/TShippingTicketForm.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/PrintoutStartFinish.h"
+#include "reports/ui/TShippingTicketForm.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -20,8 +20,8 @@
 #include <QPushButton>
 
 #include <filesystem>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 

@@ -81,14 +81,15 @@ void TfrmShippingHistoryUpdate::FormShow() {
     lblInstructions->setFixedWidth(std::max(0, width() - 2 * left - 6));
     TDateRecord today;
     GetTodayDateRecord(today);
-    lblInstructions->setText(AnsiToQString(
-        ShippingHistoryUpdateInstructions(!(shipping_.shipment_date == today), QStringToAnsi(btnUpdate->text()))));
+    lblInstructions->setText(AnsiToQString(ShippingHistoryUpdateInstructions(
+        !(shipping_.shipment_date == today), QStringToAnsi(btnUpdate->text()))));
 }
 
 void TfrmShippingHistoryUpdate::DateTimePicker1Change() {
     const QDate date = DateTimePicker1->date();
-    shipping_.shipment_date = TDateRecord{static_cast<uint16_t>(date.year()), static_cast<uint16_t>(date.month()),
-                                static_cast<uint16_t>(date.day())};
+    shipping_.shipment_date =
+        TDateRecord{static_cast<uint16_t>(date.year()), static_cast<uint16_t>(date.month()),
+                    static_cast<uint16_t>(date.day())};
 }
 
 void TfrmShippingHistoryUpdate::btnUpdateClick() {

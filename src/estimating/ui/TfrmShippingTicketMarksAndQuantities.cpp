@@ -54,9 +54,10 @@ QTreeWidget *NewReportList(QWidget *parent, const char *name, const QStringList 
 
 } // namespace
 
-TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities(TShippingState &shipping, QWidget *owner)
-    : QDialog(owner), Entry(shipping), AssembliesShipping(Entry.AssembliesShipping), TruckWeight(Entry.TruckWeight),
-      shipping_(shipping) {
+TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities(TShippingState &shipping,
+                                                                           QWidget *owner)
+    : QDialog(owner), Entry(shipping), AssembliesShipping(Entry.AssembliesShipping),
+      TruckWeight(Entry.TruckWeight), shipping_(shipping) {
     setObjectName("frmShippingTicketMarksAndQuantities");
     setWindowTitle(AnsiToQString(ShippingTicketEntryCaption));
     SetBorderIcons(this, TBorderIcons::None);
@@ -700,7 +701,8 @@ void TfrmShippingTicketMarksAndQuantities::btnDoneClick() {
         TDateRecord today;
         GetTodayDateRecord(today);
         if (retrieving && !(shipping_.shipment_date == today))
-            ShowInformationBox(RetrievedTicketDateNotice(ShortDateText(shipping_.shipment_date, GetFormatSettings())));
+            ShowInformationBox(
+                RetrievedTicketDateNotice(ShortDateText(shipping_.shipment_date, GetFormatSettings())));
     }
     AbortTicket = false;
     CloseForm();

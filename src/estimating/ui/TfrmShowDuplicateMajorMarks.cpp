@@ -5,8 +5,8 @@
 namespace twk {
 
 TfrmShowDuplicateMajorMarks::TfrmShowDuplicateMajorMarks(const TShippingState &shipping, QWidget *owner)
-    : TMarkListErrorDialog("frmShowDuplicateMajorMarks", DuplicateMajorMarksCaption, DuplicateMajorMarksText1, DuplicateMajorMarksText2,
-                           DuplicateMajorMarksText3, owner),
+    : TMarkListErrorDialog("frmShowDuplicateMajorMarks", DuplicateMajorMarksCaption, DuplicateMajorMarksText1,
+                           DuplicateMajorMarksText2, DuplicateMajorMarksText3, owner),
       shipping_(shipping) {}
 
 std::vector<std::string> TfrmShowDuplicateMajorMarks::Marks() const {

@@ -4,8 +4,10 @@
 
 namespace twk {
 
-TfrmShowMarksWithBadDetailItemQuantities::TfrmShowMarksWithBadDetailItemQuantities(const TShippingState &shipping, QWidget *owner)
-    : TMarkListErrorDialog("frmShowMarksWithBadDetailItemQuantities", BadDetailItemQuantitiesCaption, BadDetailItemQuantitiesText1, BadDetailItemQuantitiesText2,
+TfrmShowMarksWithBadDetailItemQuantities::TfrmShowMarksWithBadDetailItemQuantities(
+    const TShippingState &shipping, QWidget *owner)
+    : TMarkListErrorDialog("frmShowMarksWithBadDetailItemQuantities", BadDetailItemQuantitiesCaption,
+                           BadDetailItemQuantitiesText1, BadDetailItemQuantitiesText2,
                            BadDetailItemQuantitiesText3, owner),
       shipping_(shipping) {}
 

@@ -11,7 +11,8 @@ class TfrmShowMarksWithBadDetailItemQuantities : public TMarkListErrorDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmShowMarksWithBadDetailItemQuantities(const TShippingState &shipping, QWidget *owner = nullptr);
+    explicit TfrmShowMarksWithBadDetailItemQuantities(const TShippingState &shipping,
+                                                      QWidget *owner = nullptr);
 
 protected:
     std::vector<std::string> Marks() const override;

@@ -288,8 +288,9 @@ void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels
 
 std::int32_t TShippingTicketForm::RunBody() {
     const bool labels = PrintingLabels;
-    return RunListReportBody(
-        [this, labels] { return PrintUnsortedFamilyReportOn(ShippingTicketKind, false, labels, false, shipping_); });
+    return RunListReportBody([this, labels] {
+        return PrintUnsortedFamilyReportOn(ShippingTicketKind, false, labels, false, shipping_);
+    });
 }
 
 } // namespace twk
