@@ -253,32 +253,32 @@ void ShippingHistory(const std::uint8_t *data, std::size_t size) {
     DataRoot = root;
     JobSlots[1].Folder.Index = kFolder;
     JobSlots[1].Job.Index = kJob;
-    num_main_marks = 3;
-    for (int k = 1; k <= num_main_marks; ++k) {
-        shipping_ticket_info[k] = shipping_ticket_record{};
-        shipping_ticket_info[k].major_mark = ToPieceMarkType(std::string(1, static_cast<char>('A' + k - 1)) + "1" +
-                                                             std::string(17, ' '));
-        quantity_history[k].fill(0);
+    const auto state = std::make_unique<TShippingState>();
+    TShippingState &shipping = *state;
+    shipping.num_main_marks = 3;
+    for (int k = 1; k <= shipping.num_main_marks; ++k) {
+        shipping.shipping_ticket_info[k] = shipping_ticket_record{};
+        shipping.shipping_ticket_info[k].major_mark =
+            ToPieceMarkType(std::string(1, static_cast<char>('A' + k - 1)) + "1" + std::string(17, ' '));
     }
     const std::string name = ShippedHistoryFileName(root, kFolder, kJob);
     Put(name, Bytes(data, size));
-    Expect([&] {
-        ReadProductionControlHistory(history_found, shipping_ticket_info, quantity_history, shipment_year,
-                                     shipment_month, shipment_day, num_shipment_dates, shipment_dates);
-    });
+    Expect([&] { ReadProductionControlHistory(shipping); });
     for (int k : {1, 2}) {
         Expect([&] {
-            ReadTicketHistory(shipping_ticket_info, mark_index, ticket_quantity, num_marks_to_print, k,
-                              ticket_specific_information);
+            shipping.ticket_num_to_retrieve = k;
+            ReadTicketHistory(shipping, shipping.num_marks_to_print);
         });
     }
     // Replacing a ticket walks the whole history too.
-    mark_index[1] = 2;
-    ticket_quantity[1] = 1;
-    Expect([&] {
-        RecordShipmentInHistory(1, shipping_ticket_info, mark_index, ticket_quantity, true, true, 1, "6/21/2018",
-                                TTicketSpecificInformation{});
-    });
+    shipping.num_marks_to_print = 1;
+    shipping.mark_index[1] = 2;
+    shipping.ticket_quantity[1] = 1;
+    shipping.retrieving_existing_ticket = true;
+    shipping.ticket_num_to_retrieve = 1;
+    shipping.shipment_date_text = "6/21/2018";
+    shipping.ticket_specific_information = TTicketSpecificInformation{};
+    Expect([&] { RecordShipmentInHistory(shipping, true); });
     Remove(name);
     DataRoot = savedRoot;
     JobSlots[1] = savedJob;

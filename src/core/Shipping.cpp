@@ -17,31 +17,11 @@
 
 namespace twk {
 
-ship_tick_rec_array shipping_ticket_info;
-int32_t num_main_marks = 0;
-shipping_history_integer_matrix quantity_history;
-IndexedArray<remarks_type, 1, MaxMajorMarks> misc_or_main_desc;
-int32_t num_misc_or_main_desc = 0;
-shipment_date_byte_matrix shipment_year;
-shipment_date_byte_matrix shipment_month;
-shipment_date_byte_matrix shipment_day;
-bool history_found = false;
-shipment_date_list shipment_dates;
-int32_t num_shipment_dates = 0;
-int32_t num_marks_to_print = 0;
-ticket_line_array mark_index;
-ticket_line_array ticket_quantity;
-bool retrieving_existing_ticket = false;
-int32_t ticket_num_to_retrieve = 0;
-TTicketSpecificInformation ticket_specific_information;
-TDateRecord shipment_date = [] {
+TDateRecord TShippingState::TodaysShipmentDate() {
     TDateRecord today;
     GetTodayDateRecord(today);
     return today;
-}();
-std::string shipment_date_text = "1/1/1980";
-bool show_ticket_date = true;
-bool history_update_pending = false;
+}
 
 namespace {
 
@@ -62,12 +42,12 @@ bool IsBlankMark(const piece_mark_type &mark) {
     return true;
 }
 
-// The first entry 1..num_main_marks of info with the mark; 0 when the job lacks it.
+// The first entry 1..num_main_marks with the mark; 0 when the job lacks it.
 class TMajorMarkIndex {
 public:
-    explicit TMajorMarkIndex(const ship_tick_rec_array &info) {
-        for (int k = num_main_marks; k >= 1; --k)
-            index_[FixedTextToString(info[k].major_mark)] = k;
+    explicit TMajorMarkIndex(const TShippingState &shipping) {
+        for (int k = shipping.num_main_marks; k >= 1; --k)
+            index_[FixedTextToString(shipping.shipping_ticket_info[k].major_mark)] = k;
     }
     int Find(const piece_mark_type &mark) const {
         const auto found = index_.find(FixedTextToString(mark));
@@ -79,9 +59,11 @@ private:
 };
 
 // One ticket block as the file stores it.
-std::string TicketBlockBytes(int n, const ship_tick_rec_array &info, const ticket_line_array &markIndex,
-                             const ticket_line_array &ticketQuantity, const std::string &dateText,
-                             const TTicketSpecificInformation &ticket) {
+std::string TicketBlockBytes(const TShippingState &shipping) {
+    const int n = shipping.num_marks_to_print;
+    const ship_tick_rec_array &info = shipping.shipping_ticket_info;
+    const std::string &dateText = shipping.shipment_date_text;
+    const TTicketSpecificInformation &ticket = shipping.ticket_specific_information;
     if (n < 0 || n > MaxMajorMarks)
         throw TwkError("A shipping ticket cannot hold " + std::to_string(n) + " lines.", ErrorKind::Range);
     TDateRecord date;
@@ -98,29 +80,19 @@ std::string TicketBlockBytes(int n, const ship_tick_rec_array &info, const ticke
     AppendShippedWord(out, date.Month);
     AppendShippedWord(out, date.Day);
     for (int i = 1; i <= n; ++i) {
-        const std::int32_t index = markIndex[i];
+        const std::int32_t index = shipping.mark_index[i];
         if (index < 1 || index > MaxMajorMarks)
             throw TwkError("Line " + std::to_string(i) + " of the shipping ticket names mark " + std::to_string(index) +
                                ", which is no mark of the job.",
                            ErrorKind::Range);
         const piece_mark_type &mark = info[index].major_mark;
         if (IsBlankMark(mark))
-            ShowErrorBox(BlankMarkWrittenMessage(i, n, index, num_main_marks));
+            ShowErrorBox(BlankMarkWrittenMessage(i, n, index, shipping.num_main_marks));
         for (const char c : mark)
             AppendShippedWord(out, AnsiByteToMarkUnit(c));
-        AppendShippedWord(out, ticketQuantity[i]);
+        AppendShippedWord(out, shipping.ticket_quantity[i]);
     }
-    const std::string *fields[] = {&ticket.Contract,    &ticket.Project,     &ticket.Remarks,
-                                   &ticket.CustomerPo,  &ticket.ShipVia,     &ticket.ShipmentTrackingNum,
-                                   &ticket.ShipToLine1, &ticket.ShipToLine2, &ticket.ShipToLine3,
-                                   &ticket.AttentionName, &ticket.JobPhone,  &ticket.BillToLine1,
-                                   &ticket.BillToLine2, &ticket.BillToLine3};
-    std::vector<std::int32_t> tail;
-    tail.reserve(TicketInformationWords);
-    for (int field = 0; field < 14; ++field)
-        AppendTicketTailText(tail, *fields[field], TicketTailTextWidths[field]);
-    tail.push_back(ticket.CompleteShipment ? 1 : 0);
-    for (const std::int32_t word : tail)
+    for (const std::int32_t word : TicketTailWords(ticket))
         AppendShippedWord(out, word);
     return out;
 }
@@ -155,11 +127,11 @@ void SkipBlock(THistoryWalker &walker) {
 
 } // namespace
 
-shipping_ticket_record &AddMajorMarkEntry(const TMaterialItem &item) {
-    if (num_main_marks >= MaxMajorMarks)
+shipping_ticket_record &AddMajorMarkEntry(TShippingState &shipping, const TMaterialItem &item) {
+    if (shipping.num_main_marks >= MaxMajorMarks)
         throw TwkError("A job holds at most " + std::to_string(MaxMajorMarks) + " major marks.", ErrorKind::Range);
-    ++num_main_marks;
-    shipping_ticket_record &entry = shipping_ticket_info[num_main_marks];
+    const int32_t k = ++shipping.num_main_marks;
+    shipping_ticket_record &entry = shipping.shipping_ticket_info[k];
     entry = shipping_ticket_record{};
     entry.major_mark = ToPieceMarkType(item.PieceMark);
     entry.main_member_quantity = item.Quantity;
@@ -169,14 +141,14 @@ shipping_ticket_record &AddMajorMarkEntry(const TMaterialItem &item) {
     entry.descrip3 = item.Desc3;
     entry.length = item.ItemLength;
     if (IsDescriptionType(item.MaterialType)) {
-        ++num_misc_or_main_desc;
-        misc_or_main_desc[num_misc_or_main_desc] = ToRemarksType(item.Remarks);
-        entry.index_of_misc_or_main_desc = num_misc_or_main_desc;
+        const int32_t remarks = ++shipping.num_misc_or_main_desc;
+        shipping.misc_or_main_desc[remarks] = ToRemarksType(item.Remarks);
+        entry.index_of_misc_or_main_desc = remarks;
     }
-    quantity_history[num_main_marks].fill(0);
-    shipment_year[num_main_marks].fill(0);
-    shipment_month[num_main_marks].fill(0);
-    shipment_day[num_main_marks].fill(0);
+    shipping.quantity_history[k].fill(0);
+    shipping.shipment_year[k].fill(0);
+    shipping.shipment_month[k].fill(0);
+    shipping.shipment_day[k].fill(0);
     return entry;
 }
 
@@ -216,13 +188,12 @@ void SkipToShipment(TRecordFile &file, int k) {
     }
 }
 
-void RecordShipmentInHistory(int n, const ship_tick_rec_array &info, const ticket_line_array &markIndex,
-                             const ticket_line_array &ticketQuantity, bool append, bool replace, int k,
-                             const std::string &dateText, const TTicketSpecificInformation &ticket) {
+void RecordShipmentInHistory(const TShippingState &shipping, bool append) {
     const std::string name = OpenJobHistoryFileName();
-    const std::string block = TicketBlockBytes(n, info, markIndex, ticketQuantity, dateText, ticket);
+    const std::string block = TicketBlockBytes(shipping);
     const auto blockWords = static_cast<std::uint32_t>(block.size() / 4);
-    if (replace) {
+    const int k = shipping.ticket_num_to_retrieve;
+    if (shipping.retrieving_existing_ticket) {
         if (k < 1)
             throw TwkError("There is no stored ticket " + std::to_string(k) + " to replace.", ErrorKind::Range);
         // The whole new history goes to a temporary file renamed over the old one, so an
@@ -271,15 +242,19 @@ void RecordShipmentInHistory(int n, const ship_tick_rec_array &info, const ticke
     }
 }
 
-void ReadProductionControlHistory(bool &found, ship_tick_rec_array &info, shipping_history_integer_matrix &history,
-                                  shipment_date_byte_matrix &years, shipment_date_byte_matrix &months,
-                                  shipment_date_byte_matrix &days, int32_t &dateCount, shipment_date_list &dateTexts) {
+void ReadProductionControlHistory(TShippingState &shipping) {
+    int32_t &dateCount = shipping.num_shipment_dates;
+    shipment_date_list &dateTexts = shipping.shipment_dates;
+    shipping_history_integer_matrix &history = shipping.quantity_history;
+    shipment_date_byte_matrix &years = shipping.shipment_year;
+    shipment_date_byte_matrix &months = shipping.shipment_month;
+    shipment_date_byte_matrix &days = shipping.shipment_day;
     dateCount = 0;
     const std::string name = OpenJobHistoryFileName();
-    found = ShippedHistoryExists(name);
-    if (!found)
+    shipping.history_found = ShippedHistoryExists(name);
+    if (!shipping.history_found)
         return;
-    const TMajorMarkIndex marks(info);
+    const TMajorMarkIndex marks(shipping);
     ReadShippedHistoryFile(name, [&](TRecordFile &file) {
         THistoryWalker walker(file);
         for (int block = 1; !walker.AtEnd(); ++block) {
@@ -328,14 +303,14 @@ void ReadProductionControlHistory(bool &found, ship_tick_rec_array &info, shippi
     });
 }
 
-void ReadTicketHistory(const ship_tick_rec_array &info, ticket_line_array &markIndex,
-                       ticket_line_array &ticketQuantity, int32_t &lineCount, int k,
-                       TTicketSpecificInformation &ticket) {
+void ReadTicketHistory(TShippingState &shipping, int32_t &lineCount) {
+    const int k = shipping.ticket_num_to_retrieve;
+    TTicketSpecificInformation &ticket = shipping.ticket_specific_information;
     ticket = TTicketSpecificInformation{};
     lineCount = 0;
     if (k < 1)
         throw TwkError("There is no stored ticket " + std::to_string(k) + ".", ErrorKind::Range);
-    const TMajorMarkIndex marks(info);
+    const TMajorMarkIndex marks(shipping);
     ReadShippedHistoryFile(OpenJobHistoryFileName(), [&](TRecordFile &file) {
         SkipToShipment(file, k);
         THistoryWalker walker(file);
@@ -351,17 +326,21 @@ void ReadTicketHistory(const ship_tick_rec_array &info, ticket_line_array &markI
             const piece_mark_type mark = ShippedMarkFromWords(lines.data(), first);
             if (IsBlankMark(mark))
                 ShowErrorBox(BlankMarkReadMessage());
-            markIndex[j] = marks.Find(mark);
-            ticketQuantity[j] = ShippedWordAt(lines.data(), first + ShippedMarkWords);
+            shipping.mark_index[j] = marks.Find(mark);
+            shipping.ticket_quantity[j] = ShippedWordAt(lines.data(), first + ShippedMarkWords);
         }
         walker.ReadTail(ticket);
         lineCount = n;
     });
 }
 
-void SortMarksShell(int n, ship_tick_rec_array &info, shipping_history_integer_matrix &history,
-                    shipment_date_byte_matrix &years, shipment_date_byte_matrix &months,
-                    shipment_date_byte_matrix &days) {
+void SortMarksShell(TShippingState &shipping) {
+    const int n = shipping.num_main_marks;
+    ship_tick_rec_array &info = shipping.shipping_ticket_info;
+    shipping_history_integer_matrix &history = shipping.quantity_history;
+    shipment_date_byte_matrix &years = shipping.shipment_year;
+    shipment_date_byte_matrix &months = shipping.shipment_month;
+    shipment_date_byte_matrix &days = shipping.shipment_day;
     if (n < 2)
         return;
     const auto markOf = [&](int k) { return MajorMarkText(info[k]); };

@@ -103,16 +103,11 @@ void THistoryWalker::ReadTail(TTicketSpecificInformation &ticket) {
     std::vector<unsigned char> tail(4 * TicketInformationWords);
     SafeBlockRead(file_, tail.data(), static_cast<std::uint32_t>(TicketInformationWords));
     std::size_t word = 0;
-    std::string *fields[] = {&ticket.Contract,      &ticket.Project,     &ticket.Remarks,
-                             &ticket.CustomerPo,    &ticket.ShipVia,     &ticket.ShipmentTrackingNum,
-                             &ticket.ShipToLine1,   &ticket.ShipToLine2, &ticket.ShipToLine3,
-                             &ticket.AttentionName, &ticket.JobPhone,    &ticket.BillToLine1,
-                             &ticket.BillToLine2,   &ticket.BillToLine3};
-    for (int field = 0; field < 14; ++field) {
-        std::string text(static_cast<std::size_t>(TicketTailTextWidths[field]), ' ');
+    for (const TTicketTextField &field : TicketTextFields) {
+        std::string text(static_cast<std::size_t>(field.Width), ' ');
         for (char &c : text)
             c = static_cast<char>(ShippedWordAt(tail.data(), word++) & 0xFF);
-        *fields[field] = TrimTrailingBlanks(text);
+        ticket.*field.Ticket = TrimTrailingBlanks(text);
     }
     ticket.CompleteShipment = ShippedWordAt(tail.data(), word) == 1;
 }
@@ -264,19 +259,36 @@ void WriteMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumbe
         SafeSaveBytes(DefaultMarkSchemeFileName(dataRoot), text);
 }
 
-std::vector<std::int32_t> ConvertedTicketTail(const std::string &contract, const std::string &project,
-                                              const std::string &customerPo) {
+TTicketSpecificInformation TicketInformationOfPrintout(const TPrintoutInfo &info) {
+    TTicketSpecificInformation ticket;
+    for (const TTicketTextField &field : TicketTextFields)
+        ticket.*field.Ticket = info.*field.Printout;
+    ticket.CompleteShipment = info.CompleteShipment;
+    return ticket;
+}
+
+void CopyTicketTextsToPrintoutSettings(const TTicketSpecificInformation &ticket, TPrintoutInfo &info) {
+    for (const TTicketTextField &field : TicketTextFields)
+        info.*field.Printout = ticket.*field.Ticket;
+    info.CompleteShipment = ticket.CompleteShipment;
+}
+
+std::vector<std::int32_t> TicketTailWords(const TTicketSpecificInformation &ticket) {
     std::vector<std::int32_t> tail;
     tail.reserve(TicketInformationWords);
-    for (int field = 0; field < 14; ++field) {
-        const std::string &text = field == 0   ? contract
-                                  : field == 1 ? project
-                                  : field == 3 ? customerPo
-                                               : std::string();
-        AppendTicketTailText(tail, text, TicketTailTextWidths[field]);
-    }
-    tail.push_back(0); // CompleteShipment false
+    for (const TTicketTextField &field : TicketTextFields)
+        AppendTicketTailText(tail, ticket.*field.Ticket, field.Width);
+    tail.push_back(ticket.CompleteShipment ? 1 : 0);
     return tail;
+}
+
+std::vector<std::int32_t> ConvertedTicketTail(const std::string &contract, const std::string &project,
+                                              const std::string &customerPo) {
+    TTicketSpecificInformation ticket;
+    ticket.Contract = contract;
+    ticket.Project = project;
+    ticket.CustomerPo = customerPo;
+    return TicketTailWords(ticket);
 }
 
 std::string ConvertShippedHistoryBytes(std::string_view bytes, const std::string &fileName, int dataVersion,

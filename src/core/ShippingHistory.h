@@ -8,6 +8,7 @@
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
+#include "core/PrintoutSettings.h"
 
 #include <cstdint>
 #include <span>
@@ -24,12 +25,9 @@ inline constexpr std::int64_t ShippedBlockHeadWords = 4;
 inline constexpr std::int64_t ShippedLineWords = 20;
 inline constexpr std::int64_t ShippedMarkWords = 19;
 inline constexpr std::int64_t TicketInformationWords = 596;
-// The widths of the ticket information's text fields, in words, in file order; a word
-// CompleteShipment follows them.
-inline constexpr int TicketTailTextWidths[14] = {40, 40, 75, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40};
 
-// The texts of one stored ticket, in file order (Remarks is the printout settings'
-// ShippingTicketRemarks). Widths in the file: Remarks 75, every other text 40.
+// The texts of one stored ticket, in file order: the ticket part of the printout settings
+// (TicketTextFields). Widths in the file: Remarks 75, every other text 40.
 struct TTicketSpecificInformation {
     std::string Contract;
     std::string Project;
@@ -48,6 +46,37 @@ struct TTicketSpecificInformation {
     bool CompleteShipment = false;
     bool operator==(const TTicketSpecificInformation &) const = default;
 };
+
+// Each text of the ticket in file order, with its width in words and the printout settings'
+// field that holds it (Remarks is ShippingTicketRemarks); a word CompleteShipment follows
+// them in the file, and it is the settings' CompleteShipment too.
+struct TTicketTextField {
+    std::string TTicketSpecificInformation::*Ticket;
+    std::string TPrintoutInfo::*Printout;
+    int Width;
+};
+inline constexpr TTicketTextField TicketTextFields[] = {
+    {&TTicketSpecificInformation::Contract, &TPrintoutInfo::Contract, 40},
+    {&TTicketSpecificInformation::Project, &TPrintoutInfo::Project, 40},
+    {&TTicketSpecificInformation::Remarks, &TPrintoutInfo::ShippingTicketRemarks, 75},
+    {&TTicketSpecificInformation::CustomerPo, &TPrintoutInfo::CustomerPo, 40},
+    {&TTicketSpecificInformation::ShipVia, &TPrintoutInfo::ShipVia, 40},
+    {&TTicketSpecificInformation::ShipmentTrackingNum, &TPrintoutInfo::ShipmentTrackingNum, 40},
+    {&TTicketSpecificInformation::ShipToLine1, &TPrintoutInfo::ShipToLine1, 40},
+    {&TTicketSpecificInformation::ShipToLine2, &TPrintoutInfo::ShipToLine2, 40},
+    {&TTicketSpecificInformation::ShipToLine3, &TPrintoutInfo::ShipToLine3, 40},
+    {&TTicketSpecificInformation::AttentionName, &TPrintoutInfo::AttentionName, 40},
+    {&TTicketSpecificInformation::JobPhone, &TPrintoutInfo::JobPhone, 40},
+    {&TTicketSpecificInformation::BillToLine1, &TPrintoutInfo::BillToLine1, 40},
+    {&TTicketSpecificInformation::BillToLine2, &TPrintoutInfo::BillToLine2, 40},
+    {&TTicketSpecificInformation::BillToLine3, &TPrintoutInfo::BillToLine3, 40},
+};
+
+// The ticket part of the printout settings, and the ticket's texts into the settings.
+TTicketSpecificInformation TicketInformationOfPrintout(const TPrintoutInfo &info);
+void CopyTicketTextsToPrintoutSettings(const TTicketSpecificInformation &ticket, TPrintoutInfo &info);
+// The 596 words of the ticket information as a block stores them.
+std::vector<std::int32_t> TicketTailWords(const TTicketSpecificInformation &ticket);
 
 // Word `word` of a run of history words.
 std::int32_t ShippedWordAt(const unsigned char *bytes, std::size_t word);

@@ -85,10 +85,10 @@ std::string QuantityLimitText(int32_t available) {
     return "(" + std::to_string(available) + ") remain to ship";
 }
 
-std::string QuantityLimitTextWithoutEntry(const std::string &typedMark) {
+std::string QuantityLimitTextWithoutEntry(const TShippingState &shipping, const std::string &typedMark) {
     if (TrimBlanks(typedMark).empty())
         return BlankMarkLimitText;
-    return FindMajorMark(typedMark) > 0 ? NoneAvailableLimitText : NoSuchMarkLimitText;
+    return FindMajorMark(shipping, typedMark) > 0 ? NoneAvailableLimitText : NoSuchMarkLimitText;
 }
 
 std::string StoreTicketInHistoryQuestion(bool retrieving) {
@@ -157,8 +157,8 @@ std::string StoredTicketRowText(int ticketNumber, const std::string &storedDate)
 
 namespace {
 
-std::string MarkOf(int k) {
-    return MajorMarkText(shipping_ticket_info[k]);
+std::string MarkOf(const TShippingState &shipping, int k) {
+    return MajorMarkText(shipping.shipping_ticket_info[k]);
 }
 
 bool MarkTextSortsAfter(const std::string &left, const std::string &right) {
@@ -167,7 +167,7 @@ bool MarkTextSortsAfter(const std::string &left, const std::string &right) {
 
 } // namespace
 
-TMajorMarkListResult ReadEntireJob(int decimals, bool roundUp) {
+TMajorMarkListResult ReadEntireJob(TShippingState &shipping, int decimals, bool roundUp) {
     TMajorMarkListResult result;
     const int folder = JobSlots[1].Folder.Index;
     const int job = JobSlots[1].Job.Index;
@@ -182,8 +182,8 @@ TMajorMarkListResult ReadEntireJob(int decimals, bool roundUp) {
     const bool metric = dimension == 'M';
     const std::string sequence = ReadCheckedTypeSequence(DataRoot, folder, job);
 
-    num_main_marks = 0;
-    num_misc_or_main_desc = 0;
+    shipping.num_main_marks = 0;
+    shipping.num_misc_or_main_desc = 0;
     double weight = 0, area = 0;
     TMaterialAreaTotals steel{}, aluminum{}, stainless{};
     ClearMaterialTotals(steel, aluminum, stainless);
@@ -209,8 +209,8 @@ TMajorMarkListResult ReadEntireJob(int decimals, bool roundUp) {
         return items.Items[items.Next++];
     };
     auto storeTotals = [&] {
-        shipping_ticket_info[num_main_marks].weight_of_all = weight;
-        shipping_ticket_info[num_main_marks].area_of_all = area;
+        shipping.shipping_ticket_info[shipping.num_main_marks].weight_of_all = weight;
+        shipping.shipping_ticket_info[shipping.num_main_marks].area_of_all = area;
     };
 
     for (std::size_t i = 0; i < sequence.size(); ++i) {
@@ -219,13 +219,13 @@ TMajorMarkListResult ReadEntireJob(int decimals, bool roundUp) {
         const bool major =
             !TrimBlanks(item.PieceMark).empty() && IsMajorPieceMark(item.PieceMark, normal_mark_scheme);
         if (major) {
-            if (num_main_marks >= MaxMajorMarks) {
+            if (shipping.num_main_marks >= MaxMajorMarks) {
                 result.TooManyMajorMarks = true;
             } else {
-                if (num_main_marks > 0)
+                if (shipping.num_main_marks > 0)
                     storeTotals();
                 weight = area = 0;
-                AddMajorMarkEntry(item);
+                AddMajorMarkEntry(shipping, item);
                 badAssembly = false;
             }
         }
@@ -235,7 +235,7 @@ TMajorMarkListResult ReadEntireJob(int decimals, bool roundUp) {
             result.FirstItemNotMajorMark = true;
             break;
         }
-        shipping_ticket_record &entry = shipping_ticket_info[num_main_marks];
+        shipping_ticket_record &entry = shipping.shipping_ticket_info[shipping.num_main_marks];
         // A mark of quantity 0 has no whole multiples: its assembly is bad, never divided by.
         const std::int64_t perAssembly = entry.main_member_quantity;
         if (perAssembly == 0 || std::int64_t{item.Quantity} % perAssembly != 0)
@@ -249,7 +249,7 @@ TMajorMarkListResult ReadEntireJob(int decimals, bool roundUp) {
             AddItemToMaterialTotals(type, item.Quantity, item.Desc1, item.Desc2, item.Desc3, item.ItemLength,
                                     item.Grade, metric, area, steel, aluminum, stainless);
     }
-    if (!result.FirstItemNotMajorMark && num_main_marks > 0 && !result.TooManyMajorMarks)
+    if (!result.FirstItemNotMajorMark && shipping.num_main_marks > 0 && !result.TooManyMajorMarks)
         storeTotals();
     return result;
 }
@@ -264,10 +264,10 @@ std::string MajorMarkListRefusal(const TMajorMarkListResult &result) {
     return {};
 }
 
-std::vector<std::string> MarksWithBadDetailItemQuantities() {
+std::vector<std::string> MarksWithBadDetailItemQuantities(const TShippingState &shipping) {
     std::vector<std::string> marks;
-    for (int k = 1; k <= num_main_marks; ++k) {
-        const shipping_ticket_record &entry = shipping_ticket_info[k];
+    for (int k = 1; k <= shipping.num_main_marks; ++k) {
+        const shipping_ticket_record &entry = shipping.shipping_ticket_info[k];
         const std::string mark = FixedTextToString(entry.major_mark);
         if (entry.detail_item_error && std::find(marks.begin(), marks.end(), mark) == marks.end())
             marks.push_back(mark);
@@ -275,13 +275,13 @@ std::vector<std::string> MarksWithBadDetailItemQuantities() {
     return marks;
 }
 
-std::vector<std::string> DuplicatedMajorMarks() {
+std::vector<std::string> DuplicatedMajorMarks(const TShippingState &shipping) {
     std::unordered_map<std::string, int> counts;
-    for (int k = 1; k <= num_main_marks; ++k)
-        ++counts[FixedTextToString(shipping_ticket_info[k].major_mark)];
+    for (int k = 1; k <= shipping.num_main_marks; ++k)
+        ++counts[FixedTextToString(shipping.shipping_ticket_info[k].major_mark)];
     std::vector<std::string> marks;
-    for (int k = 1; k <= num_main_marks; ++k) {
-        const std::string mark = FixedTextToString(shipping_ticket_info[k].major_mark);
+    for (int k = 1; k <= shipping.num_main_marks; ++k) {
+        const std::string mark = FixedTextToString(shipping.shipping_ticket_info[k].major_mark);
         auto found = counts.find(mark);
         if (found->second > 1) {
             marks.push_back(mark);
@@ -291,55 +291,54 @@ std::vector<std::string> DuplicatedMajorMarks() {
     return marks;
 }
 
-int32_t ShippedQuantity(int k) {
-    const auto &slots = quantity_history[k];
+int32_t ShippedQuantity(const TShippingState &shipping, int k) {
+    const auto &slots = shipping.quantity_history[k];
     int64_t shipped = slots[0];
     for (int s = 1; s < ShipmentSlotsPerMark && slots[s] > 0; ++s)
         shipped += slots[s];
     return static_cast<int32_t>(std::clamp<int64_t>(shipped, INT32_MIN, INT32_MAX));
 }
 
-int32_t QuantityOnTicket(int k) {
+int32_t QuantityOnTicket(const TShippingState &shipping, int k) {
     int64_t total = 0;
-    for (int line = 1; line <= num_marks_to_print; ++line)
-        if (mark_index[line] == k)
-            total += ticket_quantity[line];
+    for (int line = 1; line <= shipping.num_marks_to_print; ++line)
+        if (shipping.mark_index[line] == k)
+            total += shipping.ticket_quantity[line];
     return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
-int32_t RemainingToShip(int k) {
-    const int64_t remaining =
-        int64_t{shipping_ticket_info[k].main_member_quantity} - ShippedQuantity(k) - QuantityOnTicket(k);
+int32_t RemainingToShip(const TShippingState &shipping, int k) {
+    const int64_t remaining = int64_t{shipping.shipping_ticket_info[k].main_member_quantity} -
+                              ShippedQuantity(shipping, k) - QuantityOnTicket(shipping, k);
     return static_cast<int32_t>(std::clamp<int64_t>(remaining, INT32_MIN, INT32_MAX));
 }
 
-int FindMajorMark(const std::string &markText) {
-    for (int k = 1; k <= num_main_marks; ++k)
-        if (MarkOf(k) == markText)
+int FindMajorMark(const TShippingState &shipping, const std::string &markText) {
+    for (int k = 1; k <= shipping.num_main_marks; ++k)
+        if (MarkOf(shipping, k) == markText)
             return k;
     return 0;
 }
 
-bool ReadTicketEntryHistory() {
+bool ReadTicketEntryHistory(TShippingState &shipping) {
     try {
-        ReadProductionControlHistory(history_found, shipping_ticket_info, quantity_history, shipment_year,
-                                     shipment_month, shipment_day, num_shipment_dates, shipment_dates);
+        ReadProductionControlHistory(shipping);
         return true;
     } catch (const std::exception &) {
         return false;
     }
 }
 
-void TakeTicketOffHistory() {
-    for (int line = 1; line <= num_marks_to_print; ++line) {
-        const int k = mark_index[line];
-        if (k < 1 || k > num_main_marks)
+void TakeTicketOffHistory(TShippingState &shipping) {
+    for (int line = 1; line <= shipping.num_marks_to_print; ++line) {
+        const int k = shipping.mark_index[line];
+        if (k < 1 || k > shipping.num_main_marks)
             continue;
-        auto &slots = quantity_history[k];
+        auto &slots = shipping.quantity_history[k];
         int s = 0; // 0-based: the first free slot, or the last one when all are used
         while (s < ShipmentSlotsPerMark - 1 && slots[s] > 0)
             ++s;
-        int64_t left = ticket_quantity[line];
+        int64_t left = shipping.ticket_quantity[line];
         for (; left > 0 && s >= 0; --s) {
             if (slots[s] > left) {
                 slots[s] -= static_cast<int32_t>(left);
@@ -355,11 +354,11 @@ void TakeTicketOffHistory() {
 // ---- The ticket being built ------------------------------------------------------------------
 
 void TShippingTicketEntry::StartNewTicket() {
-    for (int line = 1; line <= num_marks_to_print; ++line) {
-        mark_index[line] = 0;
-        ticket_quantity[line] = 0;
+    for (int line = 1; line <= shipping_.num_marks_to_print; ++line) {
+        shipping_.mark_index[line] = 0;
+        shipping_.ticket_quantity[line] = 0;
     }
-    num_marks_to_print = 0;
+    shipping_.num_marks_to_print = 0;
     TicketRows.clear();
     AssembliesShipping = 0;
     TruckWeight = 0;
@@ -368,37 +367,37 @@ void TShippingTicketEntry::StartNewTicket() {
 void TShippingTicketEntry::RetrieveTicket(std::vector<std::string> &notes) {
     StartNewTicket();
     int32_t count = 0;
-    ReadTicketHistory(shipping_ticket_info, mark_index, ticket_quantity, count, ticket_num_to_retrieve,
-                      ticket_specific_information);
+    ReadTicketHistory(shipping_, count);
     int kept = 0;
     for (int line = 1; line <= count; ++line) {
-        const int k = mark_index[line];
-        if (k < 1 || k > num_main_marks) {
+        const int k = shipping_.mark_index[line];
+        if (k < 1 || k > shipping_.num_main_marks) {
             notes.push_back(RetrievedLineNotInJobMessage(line));
             continue;
         }
         ++kept;
-        mark_index[kept] = k;
-        ticket_quantity[kept] = ticket_quantity[line];
+        shipping_.mark_index[kept] = k;
+        shipping_.ticket_quantity[kept] = shipping_.ticket_quantity[line];
     }
     for (int line = kept + 1; line <= count; ++line) {
-        mark_index[line] = 0;
-        ticket_quantity[line] = 0;
+        shipping_.mark_index[line] = 0;
+        shipping_.ticket_quantity[line] = 0;
     }
-    num_marks_to_print = kept;
-    TakeTicketOffHistory();
-    for (int line = 1; line <= num_marks_to_print; ++line) {
-        const int k = mark_index[line];
-        const int32_t quantity = ticket_quantity[line];
-        TicketRows.push_back({MarkOf(k), std::to_string(quantity)});
+    shipping_.num_marks_to_print = kept;
+    TakeTicketOffHistory(shipping_);
+    for (int line = 1; line <= shipping_.num_marks_to_print; ++line) {
+        const int k = shipping_.mark_index[line];
+        const int32_t quantity = shipping_.ticket_quantity[line];
+        TicketRows.push_back({MarkOf(shipping_, k), std::to_string(quantity)});
         AssembliesShipping += quantity;
-        TruckWeight += ProrateWeightToQuantity(shipping_ticket_info[k].weight_of_all,
-                                               shipping_ticket_info[k].main_member_quantity, quantity);
+        TruckWeight +=
+            ProrateWeightToQuantity(shipping_.shipping_ticket_info[k].weight_of_all,
+                                    shipping_.shipping_ticket_info[k].main_member_quantity, quantity);
     }
 }
 
-std::string TShippingTicketEntry::LbsEachText(int k) {
-    const shipping_ticket_record &entry = shipping_ticket_info[k];
+std::string TShippingTicketEntry::LbsEachText(int k) const {
+    const shipping_ticket_record &entry = shipping_.shipping_ticket_info[k];
     return FormatNumber(RoundedQuotient(entry.weight_of_all, entry.main_member_quantity, 2, false), 2);
 }
 
@@ -408,10 +407,10 @@ std::string TShippingTicketEntry::TruckWeightText() const {
 
 void TShippingTicketEntry::LoadStatusRows() {
     StatusRows.clear();
-    for (int k = 1; k <= num_main_marks; ++k) {
-        const int32_t remaining = RemainingToShip(k);
+    for (int k = 1; k <= shipping_.num_main_marks; ++k) {
+        const int32_t remaining = RemainingToShip(shipping_, k);
         if (remaining > 0 || !HideFullyShipped)
-            StatusRows.push_back({MarkOf(k), remaining, LbsEachText(k)});
+            StatusRows.push_back({MarkOf(shipping_, k), remaining, LbsEachText(k)});
     }
     SortStatusRows();
 }
@@ -447,7 +446,7 @@ int32_t TShippingTicketEntry::QuantityLimit(int dropDownIndex) const {
 
 std::string TShippingTicketEntry::QuantityLimitLabel(int dropDownIndex, const std::string &typedMark) const {
     const int32_t limit = QuantityLimit(dropDownIndex);
-    return limit < 0 ? QuantityLimitTextWithoutEntry(typedMark) : QuantityLimitText(limit);
+    return limit < 0 ? QuantityLimitTextWithoutEntry(shipping_, typedMark) : QuantityLimitText(limit);
 }
 
 std::string TShippingTicketEntry::StatusRowPickRefusal(int statusRow) const {
@@ -457,10 +456,10 @@ std::string TShippingTicketEntry::StatusRowPickRefusal(int statusRow) const {
 }
 
 void TShippingTicketEntry::AppendLine(int k, int32_t quantity, const std::string &shownQuantity) {
-    ++num_marks_to_print;
-    mark_index[num_marks_to_print] = k;
-    ticket_quantity[num_marks_to_print] = quantity;
-    TicketRows.push_back({MarkOf(k), shownQuantity});
+    ++shipping_.num_marks_to_print;
+    shipping_.mark_index[shipping_.num_marks_to_print] = k;
+    shipping_.ticket_quantity[shipping_.num_marks_to_print] = quantity;
+    TicketRows.push_back({MarkOf(shipping_, k), shownQuantity});
 }
 
 TEntryOutcome TShippingTicketEntry::AddMarkAndQuantity(int dropDownIndex, const std::string &markText,
@@ -468,7 +467,7 @@ TEntryOutcome TShippingTicketEntry::AddMarkAndQuantity(int dropDownIndex, const 
     TEntryOutcome outcome;
     const int32_t limit = QuantityLimit(dropDownIndex);
     if (limit < 0) {
-        if (FindMajorMark(markText) > 0)
+        if (FindMajorMark(shipping_, markText) > 0)
             outcome.Message = MarkFullyShippedAddMessage(markText);
         else if (!TrimBlanks(markText).empty())
             outcome.Message = MarkNotInMaterialListMessage(markText);
@@ -490,24 +489,24 @@ TEntryOutcome TShippingTicketEntry::AddMarkAndQuantity(int dropDownIndex, const 
         outcome.Focus = TEntryFocus::QuantitySelected;
         return outcome;
     }
-    if (num_marks_to_print >= MaxMajorMarks) {
+    if (shipping_.num_marks_to_print >= MaxMajorMarks) {
         outcome.Message = TicketLineLimitReachedMessage();
         outcome.Focus = TEntryFocus::Done;
         return outcome;
     }
     outcome.ClearFields = true;
     outcome.Focus = TEntryFocus::Marks;
-    const int k = FindMajorMark(mark);
+    const int k = FindMajorMark(shipping_, mark);
     if (k == 0)
         return outcome; // the lists always come from the job's marks
-    if (quantity_history[k][ShipmentSlotsPerMark - 1] > 0) {
+    if (shipping_.quantity_history[k][ShipmentSlotsPerMark - 1] > 0) {
         outcome.Message = MarkShipmentLimitReachedMessage(mark);
         return outcome;
     }
     AppendLine(k, *quantity, quantityText);
     AssembliesShipping += *quantity;
-    TruckWeight += ProrateWeightToQuantity(shipping_ticket_info[k].weight_of_all,
-                                           shipping_ticket_info[k].main_member_quantity, *quantity);
+    TruckWeight += ProrateWeightToQuantity(shipping_.shipping_ticket_info[k].weight_of_all,
+                                           shipping_.shipping_ticket_info[k].main_member_quantity, *quantity);
     const int row = StatusRowOf(mark);
     if (row >= 0) {
         StatusRows[row].Available -= *quantity;
@@ -526,17 +525,18 @@ TShipBalancePlan TShippingTicketEntry::PlanShipBalance(const std::string &button
     for (const TMarkStatusRow &row : StatusRows) {
         if (row.Available <= 0)
             continue;
-        const int k = FindMajorMark(row.Mark);
+        const int k = FindMajorMark(shipping_, row.Mark);
         if (k == 0)
             continue;
         ++plan.Marks;
         plan.Items += row.Available;
-        plan.Weight += ProrateWeightToQuantity(shipping_ticket_info[k].weight_of_all,
-                                               shipping_ticket_info[k].main_member_quantity, row.Available);
-        if (plan.Refusal.empty() && quantity_history[k][ShipmentSlotsPerMark - 1] > 0)
+        plan.Weight +=
+            ProrateWeightToQuantity(shipping_.shipping_ticket_info[k].weight_of_all,
+                                    shipping_.shipping_ticket_info[k].main_member_quantity, row.Available);
+        if (plan.Refusal.empty() && shipping_.quantity_history[k][ShipmentSlotsPerMark - 1] > 0)
             plan.Refusal = ShipBalanceShipmentLimitMessage(row.Mark, buttonCaption);
     }
-    if (plan.Refusal.empty() && num_marks_to_print + plan.Marks > MaxMajorMarks)
+    if (plan.Refusal.empty() && shipping_.num_marks_to_print + plan.Marks > MaxMajorMarks)
         plan.Refusal = ShipBalanceLineLimitMessage(buttonCaption);
     if (plan.Refusal.empty() && plan.Marks >= 6) {
         plan.Ask = true;
@@ -549,7 +549,7 @@ void TShippingTicketEntry::ShipBalance(const TShipBalancePlan &plan) {
     if (!plan.Refusal.empty())
         return;
     for (const TMarkStatusRow &row : StatusRows) {
-        const int k = row.Available > 0 ? FindMajorMark(row.Mark) : 0;
+        const int k = row.Available > 0 ? FindMajorMark(shipping_, row.Mark) : 0;
         if (k > 0)
             AppendLine(k, row.Available, std::to_string(row.Available));
     }
@@ -568,18 +568,19 @@ void TShippingTicketEntry::DeleteTicketRows(std::vector<int> rows) {
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const int row = *it;
-        if (row < 0 || row >= static_cast<int>(TicketRows.size()) || row >= num_marks_to_print)
+        if (row < 0 || row >= static_cast<int>(TicketRows.size()) || row >= shipping_.num_marks_to_print)
             continue;
         const int line = row + 1;
-        const int k = mark_index[line];
-        const int32_t quantity = ticket_quantity[line];
+        const int k = shipping_.mark_index[line];
+        const int32_t quantity = shipping_.ticket_quantity[line];
         const std::string mark = TicketRows[row].Mark;
         AssembliesShipping -= quantity;
         if (AssembliesShipping <= 0)
             TruckWeight = 0;
-        else if (k >= 1 && k <= num_main_marks)
-            TruckWeight -= ProrateWeightToQuantity(shipping_ticket_info[k].weight_of_all,
-                                                   shipping_ticket_info[k].main_member_quantity, quantity);
+        else if (k >= 1 && k <= shipping_.num_main_marks)
+            TruckWeight -=
+                ProrateWeightToQuantity(shipping_.shipping_ticket_info[k].weight_of_all,
+                                        shipping_.shipping_ticket_info[k].main_member_quantity, quantity);
         auto sortedPlace = [&mark](const auto &list, auto textOf) {
             std::size_t place = 0;
             while (place < list.size() && !MarkTextSortsAfter(textOf(list[place]), mark))
@@ -590,7 +591,7 @@ void TShippingTicketEntry::DeleteTicketRows(std::vector<int> rows) {
         const int statusRow = StatusRowOf(mark);
         if (statusRow >= 0) {
             StatusRows[statusRow].Available += quantity;
-        } else if (k >= 1 && k <= num_main_marks) {
+        } else if (k >= 1 && k <= shipping_.num_main_marks) {
             const std::size_t place =
                 sortedPlace(StatusRows, [](const TMarkStatusRow &status) { return status.Mark; });
             StatusRows.insert(StatusRows.begin() + static_cast<std::ptrdiff_t>(place),
@@ -600,13 +601,13 @@ void TShippingTicketEntry::DeleteTicketRows(std::vector<int> rows) {
         if (nowRow >= 0 && StatusRows[nowRow].Available > 0 &&
             std::find(DropDown.begin(), DropDown.end(), mark) == DropDown.end())
             DropDown.insert(DropDown.begin() + static_cast<std::ptrdiff_t>(sortedPlace(DropDown, ownText)), mark);
-        for (int next = line; next < num_marks_to_print; ++next) {
-            mark_index[next] = mark_index[next + 1];
-            ticket_quantity[next] = ticket_quantity[next + 1];
+        for (int next = line; next < shipping_.num_marks_to_print; ++next) {
+            shipping_.mark_index[next] = shipping_.mark_index[next + 1];
+            shipping_.ticket_quantity[next] = shipping_.ticket_quantity[next + 1];
         }
-        mark_index[num_marks_to_print] = 0;
-        ticket_quantity[num_marks_to_print] = 0;
-        --num_marks_to_print;
+        shipping_.mark_index[shipping_.num_marks_to_print] = 0;
+        shipping_.ticket_quantity[shipping_.num_marks_to_print] = 0;
+        --shipping_.num_marks_to_print;
         TicketRows.erase(TicketRows.begin() + row);
     }
 }
@@ -631,8 +632,8 @@ int TShippingTicketEntry::MoveTicketRow(int row, bool up) {
         other >= static_cast<int>(TicketRows.size()))
         return row;
     std::swap(TicketRows[row], TicketRows[other]);
-    std::swap(mark_index[row + 1], mark_index[other + 1]);
-    std::swap(ticket_quantity[row + 1], ticket_quantity[other + 1]);
+    std::swap(shipping_.mark_index[row + 1], shipping_.mark_index[other + 1]);
+    std::swap(shipping_.ticket_quantity[row + 1], shipping_.ticket_quantity[other + 1]);
     return other;
 }
 
@@ -646,35 +647,19 @@ void TShippingTicketEntry::SetHideFullyShipped(bool hide) {
 
 // ---- Done ----------------------------------------------------------------------------------
 
-void CopyTicketTextsToPrintoutSettings(const TTicketSpecificInformation &ticket, TPrintoutInfo &info) {
-    info.Contract = ticket.Contract;
-    info.Project = ticket.Project;
-    info.ShippingTicketRemarks = ticket.Remarks;
-    info.CustomerPo = ticket.CustomerPo;
-    info.ShipVia = ticket.ShipVia;
-    info.ShipmentTrackingNum = ticket.ShipmentTrackingNum;
-    info.ShipToLine1 = ticket.ShipToLine1;
-    info.ShipToLine2 = ticket.ShipToLine2;
-    info.ShipToLine3 = ticket.ShipToLine3;
-    info.AttentionName = ticket.AttentionName;
-    info.JobPhone = ticket.JobPhone;
-    info.BillToLine1 = ticket.BillToLine1;
-    info.BillToLine2 = ticket.BillToLine2;
-    info.BillToLine3 = ticket.BillToLine3;
-    info.CompleteShipment = ticket.CompleteShipment;
-}
-
-void StoreRetrievedTicketSettings() {
+void StoreRetrievedTicketSettings(TShippingState &shipping) {
     // The job's own settings keep their other fields; only the ticket's texts change.
     TPrintoutInfo stored;
     LoadPrintoutInfoForCurrentJob(stored, false);
-    CopyTicketTextsToPrintoutSettings(ticket_specific_information, stored);
+    CopyTicketTextsToPrintoutSettings(shipping.ticket_specific_information, stored);
     WritePrintoutInfo(stored, PrintInfoFileNameForCombo(JobSlots[1]));
-    CopyTicketTextsToPrintoutSettings(ticket_specific_information, CurrentPrintoutInfo);
-    if (ticket_num_to_retrieve >= 1 && ticket_num_to_retrieve <= num_shipment_dates &&
-        ticket_num_to_retrieve <= MaxListedShipmentDates) {
+    CopyTicketTextsToPrintoutSettings(shipping.ticket_specific_information, CurrentPrintoutInfo);
+    if (shipping.ticket_num_to_retrieve >= 1 &&
+        shipping.ticket_num_to_retrieve <= shipping.num_shipment_dates &&
+        shipping.ticket_num_to_retrieve <= MaxListedShipmentDates) {
         bool error = false;
-        TextToDateRecord(shipment_dates[ticket_num_to_retrieve], shipment_date, error);
+        TextToDateRecord(shipping.shipment_dates[shipping.ticket_num_to_retrieve], shipping.shipment_date,
+                         error);
     }
 }
 

@@ -2,8 +2,8 @@
 // Building a shipping ticket for the open job (DataRoot, JobSlots[1]): the job's major marks
 // with the weight and area of their assemblies, what is left to ship of each, and the lines
 // of the ticket with the checks and texts of adding, shipping the balance of the job,
-// deleting and moving them. Everything works on the shipping state of estimating/Shipping.h
-// (the major marks, their slots, the ticket lines); the lists a user sees are kept here as
+// deleting and moving them. Everything works on the shipping state it is handed (core/Shipping.h:
+// the major marks, their slots, the ticket lines); the lists a user sees are kept here as
 // plain rows, so the entry form only mirrors them and shows the texts answered here. No
 // message is shown from here. User-interface thread only.
 #include "core/PrintoutSettings.h"
@@ -90,7 +90,7 @@ std::string ShipBalanceQuestion(int32_t marks, int64_t items, double weight);
 // The quantity hint for the available count of the chosen drop-down entry.
 std::string QuantityLimitText(int32_t available);
 // The hint when no drop-down entry is chosen, for the typed text.
-std::string QuantityLimitTextWithoutEntry(const std::string &typedMark);
+std::string QuantityLimitTextWithoutEntry(const TShippingState &shipping, const std::string &typedMark);
 // Done's question; retrieving adds the paragraph about replacing the stored ticket.
 std::string StoreTicketInHistoryQuestion(bool retrieving);
 // The notice that a retrieved ticket keeps its stored date, shown in the short date format.
@@ -148,33 +148,33 @@ struct TMajorMarkListResult {
 // files in job order, each mark's slots cleared. An item weighs what its line weighs in the
 // reports, rounded to decimals (up with roundUp); its area is its surface. A major mark of
 // quantity 0 makes its assembly bad. A damaged job file raises the file error.
-TMajorMarkListResult ReadEntireJob(int decimals, bool roundUp);
+TMajorMarkListResult ReadEntireJob(TShippingState &shipping, int decimals, bool roundUp);
 // The message that ends the entry for the result (too many marks, first item, empty job, in
 // that order), or empty when none does.
 std::string MajorMarkListRefusal(const TMajorMarkListResult &result);
 
 // The marks (19 characters) of entries 1..num_main_marks with a bad detail quantity, in job
 // order, each once.
-std::vector<std::string> MarksWithBadDetailItemQuantities();
+std::vector<std::string> MarksWithBadDetailItemQuantities(const TShippingState &shipping);
 // Each mark that equals a later entry's, once, in order of first appearance.
-std::vector<std::string> DuplicatedMajorMarks();
+std::vector<std::string> DuplicatedMajorMarks(const TShippingState &shipping);
 
 // The quantity of entry k shipped so far: slot 1 and the following slots up to the first
 // free one.
-int32_t ShippedQuantity(int k);
+int32_t ShippedQuantity(const TShippingState &shipping, int k);
 // The quantity of entry k on the ticket's lines.
-int32_t QuantityOnTicket(int k);
+int32_t QuantityOnTicket(const TShippingState &shipping, int k);
 // What is left to ship of entry k: its quantity less shipped and on the ticket.
-int32_t RemainingToShip(int k);
+int32_t RemainingToShip(const TShippingState &shipping, int k);
 // The first entry whose mark without trailing blanks is exactly the text; 0 when none.
-int FindMajorMark(const std::string &markText);
+int FindMajorMark(const TShippingState &shipping, const std::string &markText);
 
 // Reads the history into the slots and the stored dates; false (nothing raised) when it
 // cannot be read.
-bool ReadTicketEntryHistory();
+bool ReadTicketEntryHistory(TShippingState &shipping);
 // Takes the ticket lines' quantities off their marks' slots, from the row's first free
 // slot towards slot 1 and never past it.
-void TakeTicketOffHistory();
+void TakeTicketOffHistory(TShippingState &shipping);
 
 // ---- The ticket being built ------------------------------------------------------------------
 
@@ -216,8 +216,11 @@ struct TShipBalancePlan {
     double Weight = 0;
 };
 
+// The ticket being built over the shipping state it is handed, which outlives it.
 class TShippingTicketEntry {
 public:
+    explicit TShippingTicketEntry(TShippingState &shipping) : shipping_(shipping) {}
+
     // The lists as the user sees them, in their order.
     std::vector<TMarkStatusRow> StatusRows;
     std::vector<std::string> DropDown;
@@ -240,7 +243,7 @@ public:
     void SortStatusRows();
     void LoadDropDown();
     // The status row's "Lbs. Each" of entry k: one assembly's weight, two decimals.
-    static std::string LbsEachText(int k);
+    std::string LbsEachText(int k) const;
     // "Truck Lbs.:" as shown.
     std::string TruckWeightText() const;
 
@@ -268,16 +271,16 @@ public:
 private:
     void AppendLine(int k, int32_t quantity, const std::string &shownQuantity);
     int StatusRowOf(const std::string &mark) const;
+
+    TShippingState &shipping_;
 };
 
 // ---- Done ----------------------------------------------------------------------------------
 
-// The retrieved ticket's texts into printout settings.
-void CopyTicketTextsToPrintoutSettings(const TTicketSpecificInformation &ticket, TPrintoutInfo &info);
 // A retrieved ticket at Done: its texts go into the open job's printout settings (read from
 // and written back to its file, and kept in CurrentPrintoutInfo), and shipment_date becomes
 // its stored date. Raises when the settings cannot be written.
-void StoreRetrievedTicketSettings();
+void StoreRetrievedTicketSettings(TShippingState &shipping);
 // shipment_date as the history stores it ("m/dd/yyyy").
 std::string HistoryDateText(const TDateRecord &date);
 

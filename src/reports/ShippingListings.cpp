@@ -22,11 +22,12 @@ std::string MarkText(const shipping_ticket_record &entry) {
 }
 
 // The mark's item line as the reports and labels show it: no mill mark, grade or sequence.
-void BuildTicketLine(TDisplayBuffer &line, const TListReportJob &job, std::int32_t lineNumber,
-                     const shipping_ticket_record &entry, std::int32_t quantity) {
-    const std::string remarks = entry.index_of_misc_or_main_desc > 0
-                                    ? FixedTextToString(misc_or_main_desc[entry.index_of_misc_or_main_desc])
-                                    : std::string();
+void BuildTicketLine(TDisplayBuffer &line, const TListReportJob &job, const TShippingState &shipping,
+                     std::int32_t lineNumber, const shipping_ticket_record &entry, std::int32_t quantity) {
+    const std::string remarks =
+        entry.index_of_misc_or_main_desc > 0
+            ? FixedTextToString(shipping.misc_or_main_desc[entry.index_of_misc_or_main_desc])
+            : std::string();
     BuildMaterialDescription(line, true, job.InchesOnly, job.Metric, lineNumber, entry.main_member_type,
                              MarkText(entry), quantity, entry.descrip1, entry.descrip2, entry.descrip3,
                              entry.length, std::string(), ' ', 0, std::string(), remarks, 0, job.PriceUnits,
@@ -121,9 +122,11 @@ std::string ShipmentDateText(std::uint8_t month, std::uint8_t day, std::uint8_t 
     return ShortDateText(date, GetFormatSettings());
 }
 
-void SortTicketLinesByMark() {
-    const int n = num_marks_to_print;
-    auto markOf = [](int line) { return MarkText(shipping_ticket_info[mark_index[line]]); };
+void SortTicketLinesByMark(TShippingState &shipping) {
+    const int n = shipping.num_marks_to_print;
+    ticket_line_array &mark_index = shipping.mark_index;
+    ticket_line_array &ticket_quantity = shipping.ticket_quantity;
+    auto markOf = [&](int line) { return MarkText(shipping.shipping_ticket_info[mark_index[line]]); };
     for (int gap = n / 2; gap >= 1; gap /= 2)
         for (int i = gap + 1; i <= n; ++i)
             for (int j = i - gap; j >= 1 && CompareAlphaNumeric(markOf(j), markOf(j + gap), true) > 0;
@@ -133,25 +136,26 @@ void SortTicketLinesByMark() {
             }
 }
 
-void PrintShippingListing(TReportLineWriter &out, const TListReportJob &job, bool labels) {
+void PrintShippingListing(TReportLineWriter &out, const TListReportJob &job, bool labels,
+                          TShippingState &shipping) {
     const TPrintoutInfo &info = out.Info;
     TPrintout &printout = out.Printout;
     if (info.AlphaSortPieceMarks || out.ReportKind != TicketReportKind)
-        SortTicketLinesByMark();
+        SortTicketLinesByMark(shipping);
     ResetPrintoutCounters(printout.PrintoutPage, printout.PrintoutLine, printout.FirstBodyLine);
     std::int32_t members = 0;
     double weight = 0, area = 0;
     TDisplayBuffer line;
-    for (int i = 1; i <= num_marks_to_print && !printout.PrintoutCanceled; ++i) {
-        const shipping_ticket_record &entry = shipping_ticket_info[mark_index[i]];
-        const std::int32_t quantity = ticket_quantity[i];
+    for (int i = 1; i <= shipping.num_marks_to_print && !printout.PrintoutCanceled; ++i) {
+        const shipping_ticket_record &entry = shipping.shipping_ticket_info[shipping.mark_index[i]];
+        const std::int32_t quantity = shipping.ticket_quantity[i];
         members += quantity;
         const double lineWeight =
             ProrateWeightToQuantity(entry.weight_of_all, entry.main_member_quantity, quantity);
         weight += lineWeight;
         area += ProrateAreaToQuantity(entry.area_of_all, entry.main_member_quantity, quantity);
         if (labels) {
-            BuildTicketLine(line, job, ++printout.PageItemCount, entry, quantity);
+            BuildTicketLine(line, job, shipping, ++printout.PageItemCount, entry, quantity);
             const double onePiece = RoundedQuotient(entry.weight_of_all, entry.main_member_quantity,
                                                     info.DecimalPlaces, info.ForceRoundUp);
             for (std::int32_t label = 1; label <= std::max(quantity, 1) && !printout.PrintoutCanceled;
@@ -163,7 +167,7 @@ void PrintShippingListing(TReportLineWriter &out, const TListReportJob &job, boo
         }
         out.CheckPageBreak(ColumnHeadingMode);
         ++printout.PageItemCount;
-        BuildTicketLine(line, job, printout.PageItemCount, entry, quantity);
+        BuildTicketLine(line, job, shipping, printout.PageItemCount, entry, quantity);
         out.Text(line.Text(1, 69));
         if (entry.detail_item_error) {
             if (info.UseColor)
@@ -202,15 +206,13 @@ void PrintShippingListing(TReportLineWriter &out, const TListReportJob &job, boo
     WriteTicketFooter(out, members, weight, area);
 }
 
-void PrintShippingStatusReport(TReportLineWriter &out, bool PreventGrayBackground) {
+void PrintShippingStatusReport(TReportLineWriter &out, bool PreventGrayBackground, TShippingState &shipping) {
     const TPrintoutInfo &info = out.Info;
     TPrintout &printout = out.Printout;
     const bool shortage = out.ReportKind == 12;
-    ReadProductionControlHistory(history_found, shipping_ticket_info, quantity_history, shipment_year,
-                                 shipment_month, shipment_day, num_shipment_dates, shipment_dates);
+    ReadProductionControlHistory(shipping);
     if (info.AlphaSortPieceMarks)
-        SortMarksShell(num_main_marks, shipping_ticket_info, quantity_history, shipment_year, shipment_month,
-                       shipment_day);
+        SortMarksShell(shipping);
     ResetPrintoutCounters(printout.PrintoutPage, printout.PrintoutLine, printout.FirstBodyLine);
     std::int32_t rememberedPage = 1, rowOfPage = 1;
     bool shaded = false;
@@ -223,9 +225,9 @@ void PrintShippingStatusReport(TReportLineWriter &out, bool PreventGrayBackgroun
         shaded = false;
     };
 
-    for (int k = 1; k <= num_main_marks && !printout.PrintoutCanceled; ++k) {
-        const shipping_ticket_record &entry = shipping_ticket_info[k];
-        const auto &slots = quantity_history[k];
+    for (int k = 1; k <= shipping.num_main_marks && !printout.PrintoutCanceled; ++k) {
+        const shipping_ticket_record &entry = shipping.shipping_ticket_info[k];
+        const auto &slots = shipping.quantity_history[k];
         jobWeight += entry.weight_of_all;
         piecesInJob += entry.main_member_quantity;
         // What is left to ship is counted once, over every shipment: more shipped than the
@@ -269,7 +271,8 @@ void PrintShippingStatusReport(TReportLineWriter &out, bool PreventGrayBackgroun
             const int start = 28 + 16 * (column - 1);
             PutRight(row, start + 2, 3, slots[s]);
             PutText(row, start + 5,
-                    ShipmentDateText(shipment_month[k][s], shipment_day[k][s], shipment_year[k][s]));
+                    ShipmentDateText(shipping.shipment_month[k][s], shipping.shipment_day[k][s],
+                                     shipping.shipment_year[k][s]));
             if (column == 7 && slot + 2 <= shipments) {
                 PutText(row, ContinuedColumn, ContinuedOnNextLineText);
                 out.Text(row);

@@ -1,10 +1,11 @@
 #pragma once
 // The shipping printouts that the unsorted-family pass defers: the shipping ticket and the
 // alphabetical master shipper (as a report or one assembly label per piece), and the
-// shipping status and shortage reports. They print from the major-mark list of
-// estimating/Shipping.h after the pass has filled it, through the pass's line writer onto
+// shipping status and shortage reports. They print from the major-mark list of the
+// shipping state (core/Shipping.h) after the pass has filled it, through the pass's line writer onto
 // the same work file, and stop after the current line when the printout is canceled
 // (nothing after it is written then). User-interface thread only.
+#include "core/Shipping.h"
 #include "reports/ListReportBodies.h"
 
 #include <cstdint>
@@ -25,17 +26,18 @@ inline constexpr std::int32_t UnshadedRowColor = 16777215;
 // The ticket lines (num_marks_to_print, mark_index, ticket_quantity) as the ticket (report
 // kind 7) or the alphabetical master shipper (kind 10): a report with its footer or total
 // line, or with labels as many assembly labels per line as its quantity.
-void PrintShippingListing(TReportLineWriter &out, const TListReportJob &job, bool labels);
+void PrintShippingListing(TReportLineWriter &out, const TListReportJob &job, bool labels,
+                          TShippingState &shipping);
 
 // Ticket lines 1..num_marks_to_print in ascending natural order of their marks (case
 // counts), each line's mark index and quantity moving together.
-void SortTicketLinesByMark();
+void SortTicketLinesByMark(TShippingState &shipping);
 
 // The status report (report kind 11, every major mark) or the shortage report (kind 12,
 // the marks not shipped exactly): per mark its quantity, its shipments from the job's
 // history and what is left to ship, then the summary of the whole job. Shaded rows get no
 // grey background with PreventGrayBackground. A history that cannot be read raises.
-void PrintShippingStatusReport(TReportLineWriter &out, bool PreventGrayBackground);
+void PrintShippingStatusReport(TReportLineWriter &out, bool PreventGrayBackground, TShippingState &shipping);
 
 // The status row's date of a shipment slot: month/day/two-digit year in the user's short
 // date format (the year taken in the two-digit window).

@@ -14,6 +14,7 @@
 #include "reports/ShippingListings.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace twk {
@@ -52,15 +53,15 @@ TKindFlags FlagsOfKind(std::int32_t kind, bool alphabetical) {
 class TUnsortedRun {
 public:
     TUnsortedRun(TPrintout &printout, std::int32_t kind, bool unitPricing, bool labels,
-                 bool preventGrayBackground, TListReportJob &job, TEventPump &events)
+                 bool preventGrayBackground, TListReportJob &job, TShippingState &shipping, TEventPump &events)
         : kind_(kind), unitPricing_(unitPricing), labels_(labels),
           preventGrayBackground_(preventGrayBackground), printout_(printout),
-          info_(printout.CurrentPrintoutInfo), job_(job),
+          info_(printout.CurrentPrintoutInfo), job_(job), shipping_(shipping),
           flags_(FlagsOfKind(kind, info_.AlphaSortPieceMarks)), out_(printout, flags_.ReportKind, events) {}
 
     void Run() {
-        num_main_marks = 0;
-        num_misc_or_main_desc = 0;
+        shipping_.num_main_marks = 0;
+        shipping_.num_misc_or_main_desc = 0;
         ClearMaterialTotals(steel_, aluminum_, stainless_);
         const std::string &sequence = job_.TypeSequence;
         for (std::size_t i = 0; i < sequence.size() && !printout_.PrintoutCanceled; ++i) {
@@ -70,7 +71,7 @@ public:
         if (printout_.PrintoutCanceled)
             return;
         if (flags_.Shipping) {
-            if (num_main_marks > 0)
+            if (shipping_.num_main_marks > 0)
                 CloseGroup();
         } else if (!flags_.Deferred && !out_.PagePassed()) {
             out_.BlankLine();
@@ -83,16 +84,16 @@ public:
         if (!flags_.Deferred)
             return;
         if (kind_ == MasterShipperKind) {
-            num_marks_to_print = num_main_marks;
-            for (int line = 1; line <= num_main_marks; ++line) {
-                mark_index[line] = line;
-                ticket_quantity[line] = shipping_ticket_info[line].main_member_quantity;
+            shipping_.num_marks_to_print = shipping_.num_main_marks;
+            for (int line = 1; line <= shipping_.num_main_marks; ++line) {
+                shipping_.mark_index[line] = line;
+                shipping_.ticket_quantity[line] = shipping_.shipping_ticket_info[line].main_member_quantity;
             }
         }
         if (kind_ == ShippingStatusKind || kind_ == ShortageReportKind)
-            PrintShippingStatusReport(out_, preventGrayBackground_);
+            PrintShippingStatusReport(out_, preventGrayBackground_, shipping_);
         else
-            PrintShippingListing(out_, job_, labels_);
+            PrintShippingListing(out_, job_, labels_, shipping_);
     }
 
 private:
@@ -153,16 +154,16 @@ private:
     bool CountInGroup(const TMaterialItem &item) {
         const bool major = !TrimBlanks(item.PieceMark).empty() && IsMajorPieceMark(item.PieceMark, normal_mark_scheme);
         if (major) {
-            if (num_main_marks >= MaxMajorMarks) {
+            if (shipping_.num_main_marks >= MaxMajorMarks) {
                 ShowErrorBox(TooManyMajorMarksMessage());
                 printout_.PrintoutCanceled = true;
                 return false;
             }
-            if (num_main_marks > 0)
+            if (shipping_.num_main_marks > 0)
                 CloseGroup();
             OpenGroup(item);
         } else {
-            if (num_main_marks == 0) {
+            if (shipping_.num_main_marks == 0) {
                 printout_.PrintoutCanceled = true;
                 ShowErrorBox(FirstItemNotMajorMarkMessage);
                 return false;
@@ -170,14 +171,14 @@ private:
             ++position_;
         }
         // A mark of quantity 0 has no whole multiples: its group is bad, never divided by.
-        shipping_ticket_record &entry = shipping_ticket_info[num_main_marks];
+        shipping_ticket_record &entry = shipping_.shipping_ticket_info[shipping_.num_main_marks];
         if (entry.main_member_quantity == 0 || item.Quantity % entry.main_member_quantity != 0)
             entry.detail_item_error = true;
         return true;
     }
 
     void OpenGroup(const TMaterialItem &item) {
-        const shipping_ticket_record &entry = AddMajorMarkEntry(item);
+        const shipping_ticket_record &entry = AddMajorMarkEntry(shipping_, item);
         currentMark_ = entry.major_mark;
         markText_ = TrimTrailingBlanks(FixedTextToString(currentMark_));
         markPrice_ = item.WholePrice + item.DecimalPrice / 100.0;
@@ -187,7 +188,7 @@ private:
     }
 
     void CloseGroup() {
-        shipping_ticket_record &entry = shipping_ticket_info[num_main_marks];
+        shipping_ticket_record &entry = shipping_.shipping_ticket_info[shipping_.num_main_marks];
         if (!flags_.Deferred) {
             if (kind_ == ShippingEstimatingKind || kind_ == MasterShipperEstimatingKind)
                 PrintEstimatingGroupTotals(entry);
@@ -373,6 +374,7 @@ private:
     TPrintout &printout_;
     TPrintoutInfo &info_;
     TListReportJob &job_;
+    TShippingState &shipping_;
     TKindFlags flags_;
     TReportLineWriter out_;
     TDisplayBuffer line_;
@@ -392,13 +394,21 @@ private:
 
 } // namespace
 
-std::int32_t PrintUnsortedFamilyReport(TPrintout &printout, std::int32_t kind, bool UnitPricing, bool labels,
-                                       bool PreventGrayBackground, TEventPump &events) {
+std::int32_t PrintUnsortedFamilyReportOn(TPrintout &printout, std::int32_t kind, bool UnitPricing, bool labels,
+                                         bool PreventGrayBackground, TShippingState &shipping,
+                                         TEventPump &events) {
     if (labels)
         printout.CurrentPrintoutInfo.AlphaSortPieceMarks = true;
     return RunListReportPass(printout, labels, [&](TListReportJob &job) {
-        TUnsortedRun(printout, kind, UnitPricing, labels, PreventGrayBackground, job, events).Run();
+        TUnsortedRun(printout, kind, UnitPricing, labels, PreventGrayBackground, job, shipping, events).Run();
     });
+}
+
+std::int32_t PrintUnsortedFamilyReport(TPrintout &printout, std::int32_t kind, bool UnitPricing, bool labels,
+                                       bool PreventGrayBackground, TEventPump &events) {
+    const auto shipping = std::make_unique<TShippingState>();
+    return PrintUnsortedFamilyReportOn(printout, kind, UnitPricing, labels, PreventGrayBackground, *shipping,
+                                       events);
 }
 
 } // namespace twk

@@ -5,10 +5,11 @@
 //
 // One pass over the type sequence: the list kinds print each item as it is read; the
 // shipping kinds (2 to 8) group the items under their major piece marks, fill the shipping
-// state of estimating/Shipping.h and print a group's totals when the next major mark
+// state it is handed (core/Shipping.h) and print a group's totals when the next major mark
 // arrives; every kind but the deferred ones (ticket, alphabetical master shipper, status,
 // shortage) ends with the job summary. A body runs between BeginPrintout and
 // FinishPrintout and writes only the work file. User-interface thread only.
+#include "core/Shipping.h"
 #include "platform/EventPump.h"
 #include "reports/Printout.h"
 
@@ -38,7 +39,13 @@ inline constexpr char BadDetailItemQuantityText[] = "BAD DETAIL-ITEM QUANTITY!";
 // line, and returns 10 when it finished or 9 when it was canceled (the work file is then
 // deleted). UnitPricing (kinds 2 and 3): a detail item without a price takes its major
 // mark's. labels (kinds 5 and 6) sets AlphaSortPieceMarks of the printout's settings
-// first. PreventGrayBackground is for the status and shortage listings.
+// first. PreventGrayBackground is for the status and shortage listings. The shipping ticket
+// (kind 6) prints the ticket lines of the run's shipping state; the pass refills its major
+// marks.
+std::int32_t PrintUnsortedFamilyReportOn(TPrintout &printout, std::int32_t kind, bool UnitPricing, bool labels,
+                                         bool PreventGrayBackground, TShippingState &shipping,
+                                         TEventPump &events);
+// The same for a printout that continues no ticket, over a shipping state of its own.
 std::int32_t PrintUnsortedFamilyReport(TPrintout &printout, std::int32_t kind, bool UnitPricing, bool labels,
                                        bool PreventGrayBackground, TEventPump &events);
 

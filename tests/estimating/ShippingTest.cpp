@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -211,8 +212,8 @@ protected:
     std::string HistoryName() const { return ShippedHistoryFileName(root, 1, 4); }
 
     void Marks(const std::vector<std::string> &marks) {
-        num_main_marks = static_cast<int32_t>(marks.size());
-        for (int k = 1; k <= num_main_marks; ++k) {
+        shipping.num_main_marks = static_cast<int32_t>(marks.size());
+        for (int k = 1; k <= shipping.num_main_marks; ++k) {
             info[k] = shipping_ticket_record{};
             info[k].major_mark = ToPieceMarkType(marks[static_cast<std::size_t>(k - 1)] + std::string(19, ' '));
             history[k].fill(0);
@@ -221,25 +222,38 @@ protected:
     // Writes a ticket of (mark number, quantity) lines.
     void Record(const std::vector<std::pair<int, int>> &lines, bool append, bool replace, int k,
                 const std::string &date, const TTicketSpecificInformation &ticket = {}) {
-        ticket_line_array index{}, quantity{};
+        shipping.num_marks_to_print = static_cast<int32_t>(lines.size());
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            index[static_cast<int>(i) + 1] = lines[i].first;
-            quantity[static_cast<int>(i) + 1] = lines[i].second;
+            shipping.mark_index[static_cast<int>(i) + 1] = lines[i].first;
+            shipping.ticket_quantity[static_cast<int>(i) + 1] = lines[i].second;
         }
-        RecordShipmentInHistory(static_cast<int>(lines.size()), info, index, quantity, append, replace, k, date,
-                                ticket);
+        shipping.retrieving_existing_ticket = replace;
+        shipping.ticket_num_to_retrieve = k;
+        shipping.shipment_date_text = date;
+        shipping.ticket_specific_information = ticket;
+        RecordShipmentInHistory(shipping, append);
     }
-    void ReadSlots() {
-        ReadProductionControlHistory(found, info, history, years, months, days, dateCount, dateTexts);
+    void ReadSlots() { ReadProductionControlHistory(shipping); }
+    // Loads stored ticket k: its lines into index and quantity, its texts into read.
+    void ReadTicket(int k, int32_t &lines) {
+        shipping.ticket_num_to_retrieve = k;
+        ReadTicketHistory(shipping, lines);
     }
 
-    // Large arrays: static, so the test's stack stays small.
-    static inline ship_tick_rec_array info;
-    static inline shipping_history_integer_matrix history;
-    static inline shipment_date_byte_matrix years, months, days;
-    static inline shipment_date_list dateTexts;
-    bool found = false;
-    int32_t dateCount = -1;
+    // Megabytes: on the heap.
+    std::unique_ptr<TShippingState> state = std::make_unique<TShippingState>();
+    TShippingState &shipping = *state;
+    ship_tick_rec_array &info = shipping.shipping_ticket_info;
+    shipping_history_integer_matrix &history = shipping.quantity_history;
+    shipment_date_byte_matrix &years = shipping.shipment_year;
+    shipment_date_byte_matrix &months = shipping.shipment_month;
+    shipment_date_byte_matrix &days = shipping.shipment_day;
+    shipment_date_list &dateTexts = shipping.shipment_dates;
+    bool &found = shipping.history_found;
+    int32_t &dateCount = shipping.num_shipment_dates;
+    ticket_line_array &index = shipping.mark_index;
+    ticket_line_array &quantity = shipping.ticket_quantity;
+    TTicketSpecificInformation &read = shipping.ticket_specific_information;
 
 private:
     std::string savedRoot_;
@@ -285,10 +299,8 @@ TEST_F(HistoryOfOpenJobTest, TicketTextsAreFixedFieldsOfBytes) {
     EXPECT_EQ(bytes.substr(4 * 579, 8), Word('Z') + Word(' '));
     EXPECT_EQ(bytes.substr(4 * 619, 4), Word(1));
 
-    ticket_line_array index{}, quantity{};
     int32_t lines = 0;
-    TTicketSpecificInformation read;
-    ReadTicketHistory(info, index, quantity, lines, 1, read);
+    ReadTicket(1, lines);
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(index[1], 2);
     EXPECT_EQ(quantity[1], 4);
@@ -300,7 +312,7 @@ TEST_F(HistoryOfOpenJobTest, TicketTextsAreFixedFieldsOfBytes) {
 
     // A tail of blanks (as the converter writes without settings): CompleteShipment 32 is false.
     test::WriteAllBytes(HistoryName(), Block({{"A1", 1}}, 2018, 6, 21, 32));
-    ReadTicketHistory(info, index, quantity, lines, 1, read);
+    ReadTicket(1, lines);
     EXPECT_FALSE(read.CompleteShipment);
     EXPECT_EQ(read.Contract, "");
 }
@@ -387,10 +399,8 @@ TEST_F(HistoryOfOpenJobTest, MarksMissingFromTheJobAreReportedAndSkipped) {
 
     // Loading the ticket with the blank mark: reported, the line kept with no mark of the job.
     prompt->records.clear();
-    ticket_line_array index{}, quantity{};
     int32_t lines = 0;
-    TTicketSpecificInformation read;
-    ReadTicketHistory(info, index, quantity, lines, 2, read);
+    ReadTicket(2, lines);
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(index[1], 0);
     ASSERT_EQ(prompt->records.size(), 1u);
@@ -418,10 +428,8 @@ TEST_F(HistoryOfOpenJobTest, DamagedHistoriesAreRefusedByName) {
         }
     }
     test::WriteAllBytes(HistoryName(), good);
-    ticket_line_array index{}, quantity{};
     int32_t lines = 0;
-    TTicketSpecificInformation read;
-    EXPECT_THROW(ReadTicketHistory(info, index, quantity, lines, 2, read), TwkError);
+    EXPECT_THROW(ReadTicket(2, lines), TwkError);
 }
 
 TEST_F(HistoryOfOpenJobTest, SortMarksShellCarriesSlotsWithTheirMarks) {
@@ -430,7 +438,7 @@ TEST_F(HistoryOfOpenJobTest, SortMarksShellCarriesSlotsWithTheirMarks) {
     days[1][0] = 10;
     history[2][0] = 2;
     history[3][0] = 1;
-    SortMarksShell(4, info, history, years, months, days);
+    SortMarksShell(shipping);
     const std::vector<std::string> expected = {"A1", "b2", "B9", "B10"};
     for (int k = 1; k <= 4; ++k)
         EXPECT_EQ(TrimTrailingBlanks(FixedTextToString(info[k].major_mark)), expected[static_cast<std::size_t>(k - 1)]);
@@ -438,6 +446,41 @@ TEST_F(HistoryOfOpenJobTest, SortMarksShellCarriesSlotsWithTheirMarks) {
     EXPECT_EQ(history[2][0], 2);
     EXPECT_EQ(history[4][0], 10);
     EXPECT_EQ(days[4][0], 10);
+}
+
+TEST(ShippingTest, TheTicketIsTheTicketPartOfThePrintoutSettings) {
+    TPrintoutInfo info;
+    info.Contract = "C-9";
+    info.Project = "Mill";
+    info.RegularReportRemarks = "Report only";
+    info.ShippingTicketRemarks = "Gate 3";
+    info.ShipmentTrackingNum = "T-1";
+    info.ShipToLine2 = "12 Main St";
+    info.BillToLine3 = "Springfield";
+    info.CompleteShipment = true;
+    const TTicketSpecificInformation ticket = TicketInformationOfPrintout(info);
+    TTicketSpecificInformation expected;
+    expected.Contract = "C-9";
+    expected.Project = "Mill";
+    expected.Remarks = "Gate 3";
+    expected.ShipmentTrackingNum = "T-1";
+    expected.ShipToLine2 = "12 Main St";
+    expected.BillToLine3 = "Springfield";
+    expected.CompleteShipment = true;
+    EXPECT_EQ(ticket, expected);
+
+    // Back into other settings: the ticket's fields change, the report's remarks and date stay.
+    TPrintoutInfo other;
+    other.RegularReportRemarks = "Keep";
+    other.Date = "01/02/2020";
+    other.JobPhone = "555-0100";
+    CopyTicketTextsToPrintoutSettings(ticket, other);
+    EXPECT_EQ(other.ShippingTicketRemarks, "Gate 3");
+    EXPECT_EQ(other.RegularReportRemarks, "Keep");
+    EXPECT_EQ(other.Date, "01/02/2020");
+    EXPECT_EQ(other.JobPhone, "");
+    EXPECT_EQ(other.ShipToLine2, "12 Main St");
+    EXPECT_TRUE(other.CompleteShipment);
 }
 
 TEST(ShippingTest, ProratingAndQuotients) {

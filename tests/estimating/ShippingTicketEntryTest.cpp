@@ -20,8 +20,8 @@ protected:
         job.WriteJob(items);
         if (!history.empty())
             WriteHistory(history);
-        result = ReadEntireJob(2, false);
-        ASSERT_TRUE(ReadTicketEntryHistory());
+        result = ReadEntireJob(shipping, 2, false);
+        ASSERT_TRUE(ReadTicketEntryHistory(shipping));
         entry.StartNewTicket();
         entry.LoadStatusRows();
         entry.LoadDropDown();
@@ -38,7 +38,7 @@ protected:
     }
 
     TMajorMarkListResult result;
-    TShippingTicketEntry entry;
+    TShippingTicketEntry entry{shipping};
 };
 
 TEST_F(ShippingTicketEntryTest, ShippedQuantitiesLimitWhatCanBeAdded) {
@@ -52,7 +52,7 @@ TEST_F(ShippingTicketEntryTest, ShippedQuantitiesLimitWhatCanBeAdded) {
     EXPECT_EQ(outcome.Message, "The quantity must be in the range of 1..3.");
     EXPECT_EQ(outcome.Focus, TEntryFocus::QuantitySelected);
     EXPECT_FALSE(outcome.Added);
-    EXPECT_EQ(num_marks_to_print, 0);
+    EXPECT_EQ(shipping.num_marks_to_print, 0);
 
     outcome = entry.AddMarkAndQuantity(DropDownIndex("A1"), "A1", "3");
     EXPECT_TRUE(outcome.Added);
@@ -61,9 +61,9 @@ TEST_F(ShippingTicketEntryTest, ShippedQuantitiesLimitWhatCanBeAdded) {
     EXPECT_EQ(entry.DropDown, std::vector<std::string>{"B1"});
     EXPECT_EQ(Status("A1")->Available, 0); // still listed: fully-shipped marks are not hidden
     EXPECT_EQ(entry.TicketRows, (std::vector<TTicketRow>{{"A1", "3"}}));
-    EXPECT_EQ(num_marks_to_print, 1);
-    EXPECT_EQ(mark_index[1], 1);
-    EXPECT_EQ(ticket_quantity[1], 3);
+    EXPECT_EQ(shipping.num_marks_to_print, 1);
+    EXPECT_EQ(shipping.mark_index[1], 1);
+    EXPECT_EQ(shipping.ticket_quantity[1], 3);
     EXPECT_EQ(entry.AssembliesShipping, 3);
 
     // A1 is no longer offered: typing it names a fully-shipped mark.
@@ -123,7 +123,7 @@ TEST_F(ShippingTicketEntryTest, AMarkShippedSeventyFiveTimesIsRefused) {
     EXPECT_EQ(entry.PlanShipBalance("Ship Balance of Job").Refusal,
               "Each major mark can be shipped a maximum of 75 times, and A1 has already reached that limit.  This "
               "mark cannot be shipped again, and the \"Ship Balance of Job\" function must be canceled.");
-    EXPECT_EQ(num_marks_to_print, 0);
+    EXPECT_EQ(shipping.num_marks_to_print, 0);
 }
 
 TEST_F(ShippingTicketEntryTest, TheMajorMarkListAndItsRefusals) {
@@ -134,10 +134,10 @@ TEST_F(ShippingTicketEntryTest, TheMajorMarkListAndItsRefusals) {
               "Ticket has been canceled.");
 
     job.WriteJob("type=23|qty=1|camber=1\n");
-    EXPECT_TRUE(ReadEntireJob(2, false).FirstItemNotMajorMark);
+    EXPECT_TRUE(ReadEntireJob(shipping, 2, false).FirstItemNotMajorMark);
 
     std::filesystem::remove(UnsortFileName(DataRoot, 1, 7));
-    const TMajorMarkListResult empty = ReadEntireJob(2, false);
+    const TMajorMarkListResult empty = ReadEntireJob(shipping, 2, false);
     EXPECT_TRUE(empty.JobIsEmpty);
     EXPECT_EQ(MajorMarkListRefusal(empty), EmptyJobTicketMessage);
 
@@ -154,25 +154,25 @@ TEST_F(ShippingTicketEntryTest, DetailQuantitiesMustBeWholeMultiplesOfTheMark) {
                  "type=23|mark=B1|qty=4|camber=1\ntype=23|mark=b1|qty=8|camber=1\n"
                  // A mark of quantity 0 has no multiples: its assembly is bad, never divided by.
                  "type=23|mark=C1|qty=0|camber=1\n");
-    const TMajorMarkListResult read = ReadEntireJob(2, false);
+    const TMajorMarkListResult read = ReadEntireJob(shipping, 2, false);
     EXPECT_TRUE(read.BadDetailItemQuantity);
-    EXPECT_EQ(MarksWithBadDetailItemQuantities(),
+    EXPECT_EQ(MarksWithBadDetailItemQuantities(shipping),
               (std::vector<std::string>{"A1                 ", "C1                 "}));
-    EXPECT_EQ(TShippingTicketEntry::LbsEachText(3), "0.00");
+    EXPECT_EQ(entry.LbsEachText(3), "0.00");
 
     job.WriteJob("type=23|mark=A1|qty=4|camber=1\ntype=23|mark=a1|qty=8|camber=1\n");
-    EXPECT_FALSE(ReadEntireJob(2, false).BadDetailItemQuantity);
-    EXPECT_TRUE(MarksWithBadDetailItemQuantities().empty());
+    EXPECT_FALSE(ReadEntireJob(shipping, 2, false).BadDetailItemQuantity);
+    EXPECT_TRUE(MarksWithBadDetailItemQuantities(shipping).empty());
 }
 
 TEST_F(ShippingTicketEntryTest, DuplicatedMarksAreListedOnceInOrderOfFirstAppearance) {
     job.WriteJob("type=23|mark=A1|qty=1|camber=1\ntype=23|mark=B1|qty=1|camber=1\n"
                  "type=23|mark=A1|qty=1|camber=1\ntype=23|mark=A1|qty=1|camber=1\n");
-    ReadEntireJob(2, false);
-    EXPECT_EQ(DuplicatedMajorMarks(), std::vector<std::string>{"A1                 "});
+    ReadEntireJob(shipping, 2, false);
+    EXPECT_EQ(DuplicatedMajorMarks(shipping), std::vector<std::string>{"A1                 "});
     job.WriteJob("type=23|mark=A1|qty=1|camber=1\ntype=23|mark=a1|qty=1|camber=1\n");
-    ReadEntireJob(2, false);
-    EXPECT_TRUE(DuplicatedMajorMarks().empty());
+    ReadEntireJob(shipping, 2, false);
+    EXPECT_TRUE(DuplicatedMajorMarks(shipping).empty());
 }
 
 TEST_F(ShippingTicketEntryTest, AnAssemblyWeighsItsItemsAndShipsItsShare) {
@@ -180,11 +180,11 @@ TEST_F(ShippingTicketEntryTest, AnAssemblyWeighsItsItemsAndShipsItsShare) {
     Start("type=24|mark=A1|qty=3|rem=Frame|camber=1\n"
           "type=1|mark=a1|qty=3|d1=1200|d2=260|len=4\n"
           "type=23|mark=a2|qty=3|rem=Gusset                  033279|camber=1\n");
-    ASSERT_EQ(num_main_marks, 1);
-    EXPECT_NEAR(shipping_ticket_info[1].weight_of_all, 1000.0, 1e-9);
-    EXPECT_GT(shipping_ticket_info[1].area_of_all, 0.0);
-    EXPECT_EQ(num_misc_or_main_desc, 1);
-    EXPECT_EQ(shipping_ticket_info[1].index_of_misc_or_main_desc, 1);
+    ASSERT_EQ(shipping.num_main_marks, 1);
+    EXPECT_NEAR(shipping.shipping_ticket_info[1].weight_of_all, 1000.0, 1e-9);
+    EXPECT_GT(shipping.shipping_ticket_info[1].area_of_all, 0.0);
+    EXPECT_EQ(shipping.num_misc_or_main_desc, 1);
+    EXPECT_EQ(shipping.shipping_ticket_info[1].index_of_misc_or_main_desc, 1);
     EXPECT_EQ(Status("A1")->LbsEach, "333.33");
     ASSERT_TRUE(entry.AddMarkAndQuantity(DropDownIndex("A1"), "A1", "2").Added);
     EXPECT_DOUBLE_EQ(entry.TruckWeight, 666.67);
@@ -201,12 +201,12 @@ TEST_F(ShippingTicketEntryTest, RetrievingATicketTakesItOffTheHistory) {
     const std::string history =
         TicketBlock(2018, 6, 1, {{"A1", 3}}) + TicketBlock(2018, 6, 15, {{"A1", 5}}, "C-77");
     Start(items, history);
-    EXPECT_EQ(num_shipment_dates, 2);
+    EXPECT_EQ(shipping.num_shipment_dates, 2);
     EXPECT_EQ(Status("A1")->Available, 2); // a new ticket
 
     Start(items, history);
-    retrieving_existing_ticket = true;
-    ticket_num_to_retrieve = 2;
+    shipping.retrieving_existing_ticket = true;
+    shipping.ticket_num_to_retrieve = 2;
     std::vector<std::string> notes;
     entry.RetrieveTicket(notes);
     entry.LoadStatusRows();
@@ -215,50 +215,50 @@ TEST_F(ShippingTicketEntryTest, RetrievingATicketTakesItOffTheHistory) {
     EXPECT_EQ(entry.TicketRows, (std::vector<TTicketRow>{{"A1", "5"}}));
     EXPECT_EQ(Status("A1")->Available, 2); // 10 - 3 shipped - 5 on the ticket
     EXPECT_EQ(entry.AssembliesShipping, 5);
-    EXPECT_EQ(ticket_specific_information.Contract, "C-77");
-    EXPECT_EQ(quantity_history[1][0], 3);
-    EXPECT_EQ(quantity_history[1][1], 0);
+    EXPECT_EQ(shipping.ticket_specific_information.Contract, "C-77");
+    EXPECT_EQ(shipping.quantity_history[1][0], 3);
+    EXPECT_EQ(shipping.quantity_history[1][1], 0);
 }
 
 TEST_F(ShippingTicketEntryTest, TakingATicketOffNeverWalksPastSlotOne) {
     Start("type=23|mark=A1|qty=10|camber=1\n", TicketBlock(2018, 6, 1, {{"A1", 3}}));
-    num_marks_to_print = 1;
-    mark_index[1] = 1;
-    ticket_quantity[1] = 5; // more than the history holds
-    TakeTicketOffHistory();
-    EXPECT_EQ(quantity_history[1][0], 0);
+    shipping.num_marks_to_print = 1;
+    shipping.mark_index[1] = 1;
+    shipping.ticket_quantity[1] = 5; // more than the history holds
+    TakeTicketOffHistory(shipping);
+    EXPECT_EQ(shipping.quantity_history[1][0], 0);
     // Slot 75 in use: the walk starts there.
-    quantity_history[1].fill(2);
-    ticket_quantity[1] = 3;
-    TakeTicketOffHistory();
-    EXPECT_EQ(quantity_history[1][74], 0);
-    EXPECT_EQ(quantity_history[1][73], 1);
-    EXPECT_EQ(quantity_history[1][72], 2);
+    shipping.quantity_history[1].fill(2);
+    shipping.ticket_quantity[1] = 3;
+    TakeTicketOffHistory(shipping);
+    EXPECT_EQ(shipping.quantity_history[1][74], 0);
+    EXPECT_EQ(shipping.quantity_history[1][73], 1);
+    EXPECT_EQ(shipping.quantity_history[1][72], 2);
 }
 
 TEST_F(ShippingTicketEntryTest, ARetrievedLineOfAMarkTheJobLacksIsLeftOff) {
     Start("type=23|mark=A1|qty=10|camber=1\n", TicketBlock(2018, 6, 1, {{"Z9", 2}, {"A1", 4}}));
     EXPECT_EQ(job.prompt->Texts(PromptKind::Error).size(), 1u); // the history's own warning about Z9
-    retrieving_existing_ticket = true;
-    ticket_num_to_retrieve = 1;
+    shipping.retrieving_existing_ticket = true;
+    shipping.ticket_num_to_retrieve = 1;
     std::vector<std::string> notes;
     entry.RetrieveTicket(notes);
     EXPECT_EQ(notes, std::vector<std::string>{RetrievedLineNotInJobMessage(1)});
-    EXPECT_EQ(num_marks_to_print, 1);
-    EXPECT_EQ(mark_index[1], 1);
-    EXPECT_EQ(ticket_quantity[1], 4);
-    EXPECT_EQ(mark_index[2], 0);
+    EXPECT_EQ(shipping.num_marks_to_print, 1);
+    EXPECT_EQ(shipping.mark_index[1], 1);
+    EXPECT_EQ(shipping.ticket_quantity[1], 4);
+    EXPECT_EQ(shipping.mark_index[2], 0);
     EXPECT_EQ(entry.TicketRows, (std::vector<TTicketRow>{{"A1", "4"}}));
 }
 
 TEST_F(ShippingTicketEntryTest, AnUnreadableHistoryIsReportedNotRaised) {
     job.WriteJob("type=23|mark=A1|qty=10|camber=1\n");
     WriteHistory(TicketBlock(2018, 6, 1, {{"A1", 3}}).substr(0, 100));
-    ReadEntireJob(2, false);
-    EXPECT_FALSE(ReadTicketEntryHistory());
+    ReadEntireJob(shipping, 2, false);
+    EXPECT_FALSE(ReadTicketEntryHistory(shipping));
     WriteHistory(TicketBlock(2018, 2, 30, {{"A1", 3}})); // no such date
-    ReadEntireJob(2, false);
-    EXPECT_FALSE(ReadTicketEntryHistory());
+    ReadEntireJob(shipping, 2, false);
+    EXPECT_FALSE(ReadTicketEntryHistory(shipping));
 }
 
 TEST_F(ShippingTicketEntryTest, ShipBalanceAsksFromSixMarksOn) {
@@ -279,7 +279,7 @@ TEST_F(ShippingTicketEntryTest, ShipBalanceAsksFromSixMarksOn) {
                              "weighing a total of 12.00 lbs.\r\n\r\nDo you want to proceed with adding all of these "
                              "items to the ticket?");
     entry.ShipBalance(plan);
-    EXPECT_EQ(num_marks_to_print, 6);
+    EXPECT_EQ(shipping.num_marks_to_print, 6);
     EXPECT_EQ(entry.TicketRows.front(), (TTicketRow{"M1", "2"}));
     EXPECT_TRUE(entry.DropDown.empty());
     for (const TMarkStatusRow &row : entry.StatusRows)
@@ -287,7 +287,7 @@ TEST_F(ShippingTicketEntryTest, ShipBalanceAsksFromSixMarksOn) {
     EXPECT_EQ(entry.AssembliesShipping, 12);
     EXPECT_DOUBLE_EQ(entry.TruckWeight, 12.0);
 
-    num_marks_to_print = MaxMajorMarks - 1;
+    shipping.num_marks_to_print = MaxMajorMarks - 1;
     entry.StatusRows = {{"M1", 1, "1.00"}, {"M2", 1, "1.00"}};
     EXPECT_EQ(entry.PlanShipBalance("Ship Balance of Job").Refusal,
               "A shipping ticket can contain a maximum of 7500 lines, and this ticket would exceed this limit if the "
@@ -310,9 +310,9 @@ TEST_F(ShippingTicketEntryTest, DeletingAHiddenMarksLineBringsItBackInItsPlace) 
     ASSERT_EQ(entry.StatusRows.size(), 2u);
     EXPECT_EQ(entry.StatusRows[0], (TMarkStatusRow{"A2", 1, "0.00"}));
     EXPECT_EQ(entry.TicketRows, (std::vector<TTicketRow>{{"B1", "1"}}));
-    EXPECT_EQ(num_marks_to_print, 1);
-    EXPECT_EQ(mark_index[1], 3);
-    EXPECT_EQ(mark_index[2], 0);
+    EXPECT_EQ(shipping.num_marks_to_print, 1);
+    EXPECT_EQ(shipping.mark_index[1], 3);
+    EXPECT_EQ(shipping.mark_index[2], 0);
 
     entry.SetHideFullyShipped(false);
     EXPECT_EQ(entry.StatusRows.size(), 3u);
@@ -334,26 +334,26 @@ TEST_F(ShippingTicketEntryTest, MovingALine) {
     EXPECT_EQ(entry.MoveRefusal(true, 1, 1), "");
     EXPECT_EQ(entry.MoveTicketRow(1, true), 0);
     EXPECT_EQ(entry.TicketRows, (std::vector<TTicketRow>{{"B1", "1"}, {"A1", "1"}}));
-    EXPECT_EQ(mark_index[1], 2);
-    EXPECT_EQ(mark_index[2], 1);
+    EXPECT_EQ(shipping.mark_index[1], 2);
+    EXPECT_EQ(shipping.mark_index[2], 1);
 }
 
 TEST_F(ShippingTicketEntryTest, DoneTextsAndTheRetrievedTicketsSettings) {
     job.WriteJob("type=23|mark=A1|qty=10|camber=1\n");
     WriteHistory(TicketBlock(2018, 6, 21, {{"A1", 3}}, "Contract 9"));
-    ReadEntireJob(2, false);
-    ASSERT_TRUE(ReadTicketEntryHistory());
-    retrieving_existing_ticket = true;
-    ticket_num_to_retrieve = 1;
+    ReadEntireJob(shipping, 2, false);
+    ASSERT_TRUE(ReadTicketEntryHistory(shipping));
+    shipping.retrieving_existing_ticket = true;
+    shipping.ticket_num_to_retrieve = 1;
     std::vector<std::string> notes;
     entry.RetrieveTicket(notes);
-    StoreRetrievedTicketSettings();
+    StoreRetrievedTicketSettings(shipping);
     TPrintoutInfo stored;
     ReadPrintoutInfo(PrintInfoFileNameForCombo(JobSlots[1]), stored, false);
     EXPECT_EQ(stored.Contract, "Contract 9");
     EXPECT_EQ(CurrentPrintoutInfo.Contract, "Contract 9");
-    EXPECT_EQ(shipment_date, (TDateRecord{2018, 6, 21}));
-    EXPECT_EQ(HistoryDateText(shipment_date), "6/21/2018");
+    EXPECT_EQ(shipping.shipment_date, (TDateRecord{2018, 6, 21}));
+    EXPECT_EQ(HistoryDateText(shipping.shipment_date), "6/21/2018");
 
     const std::string question = StoreTicketInHistoryQuestion(true);
     EXPECT_EQ(question.rfind("All of the major marks and quantities you have entered can be stored", 0), 0u);

@@ -1,6 +1,6 @@
 #pragma once
-// A job on disk for shipping-ticket entry (the list reports' job: folder 1, job 7) with the
-// shipping state cleared; histories are built word by word (HistoryWords.h), so the tests
+// A job on disk for shipping-ticket entry (the list reports' job: folder 1, job 7) with a
+// fresh shipping state; histories are built word by word (HistoryWords.h), so the tests
 // never depend on the history's own writer.
 #include "HistoryWords.h"
 #include "common/ListReportJob.h"
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,31 +26,17 @@ inline std::string TicketBlock(int year, int month, int day, const std::vector<s
 
 class ShippingTicketFixture : public ::testing::Test {
 protected:
-    ShippingTicketFixture() { ClearShippingState(); }
-    ~ShippingTicketFixture() override { ClearShippingState(); }
-
-    static void ClearShippingState() {
-        num_main_marks = 0;
-        num_misc_or_main_desc = 0;
-        num_marks_to_print = 0;
-        mark_index.Fill(0);
-        ticket_quantity.Fill(0);
-        num_shipment_dates = 0;
-        history_found = false;
-        retrieving_existing_ticket = false;
-        ticket_num_to_retrieve = 0;
-        ticket_specific_information = {};
-        shipment_date = TDateRecord{};
-        shipment_date_text = "1/1/1980";
-        show_ticket_date = true;
-        history_update_pending = false;
-    }
+    // No date yet: the tests that need one set it.
+    ShippingTicketFixture() { shipping.shipment_date = TDateRecord{}; }
 
     void WriteHistory(const std::string &bytes) {
         WriteAllBytes(ShippedHistoryFileName(DataRoot, 1, 7), bytes);
     }
 
     ListReportJob job;
+    // Megabytes: on the heap.
+    std::unique_ptr<TShippingState> state = std::make_unique<TShippingState>();
+    TShippingState &shipping = *state;
 };
 
 } // namespace twk::test

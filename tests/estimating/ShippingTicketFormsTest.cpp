@@ -36,6 +36,7 @@ public:
     int HistoryUpdatesAsked = 0;
     bool HistoryUpdateAnswer = false;
 
+    using TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities;
     void ChooseExistingTicketOrCreateNewOne() override {
         if (Choose)
             Choose();
@@ -74,7 +75,7 @@ TEST_F(ShippingTicketForms, BuildingATicketThroughTheControls) {
                  "type=23|mark=B1|qty=1|rem=Clip                    000000|camber=1\n");
     WriteHistory(TicketBlock(2018, 6, 1, {{"A1", 3}}) + TicketBlock(2018, 6, 2, {{"A1", 4}}));
     int chooserShown = 0;
-    TestEntryForm form;
+    TestEntryForm form(shipping);
     form.Choose = [&] { ++chooserShown; }; // Create New Ticket
     Open(form);
     EXPECT_EQ(chooserShown, 1);
@@ -137,7 +138,7 @@ TEST_F(ShippingTicketForms, BuildingATicketThroughTheControls) {
 
 TEST_F(ShippingTicketForms, DoubleClickingAStatusRowPicksItsMark) {
     job.WriteJob("type=23|mark=A1|qty=2|camber=1\ntype=23|mark=B1|qty=1|camber=1\n");
-    TestEntryForm form;
+    TestEntryForm form(shipping);
     Open(form);
     Add(form, "B1", "1");
     form.ListViewMarkStatus->topLevelItem(1)->setSelected(true);
@@ -155,7 +156,7 @@ TEST_F(ShippingTicketForms, DoubleClickingAStatusRowPicksItsMark) {
 
 TEST_F(ShippingTicketForms, DoneWithYesThenCancelInTheDateDialogStaysOnTheForm) {
     job.WriteJob("type=23|mark=A1|qty=2|camber=1\n");
-    TestEntryForm form;
+    TestEntryForm form(shipping);
     Open(form);
     Add(form, "A1", "1");
     job.prompt->answers = {PromptAnswer::Yes};
@@ -163,21 +164,21 @@ TEST_F(ShippingTicketForms, DoneWithYesThenCancelInTheDateDialogStaysOnTheForm) 
     form.btnDoneClick();
     EXPECT_EQ(form.HistoryUpdatesAsked, 1);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_FALSE(history_update_pending);
-    EXPECT_TRUE(show_ticket_date);
+    EXPECT_FALSE(shipping.history_update_pending);
+    EXPECT_TRUE(shipping.show_ticket_date);
 
     job.prompt->answers = {PromptAnswer::Yes};
     form.HistoryUpdateAnswer = true;
     form.btnDoneClick();
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.AbortTicket);
-    EXPECT_TRUE(history_update_pending);
-    EXPECT_FALSE(show_ticket_date);
+    EXPECT_TRUE(shipping.history_update_pending);
+    EXPECT_FALSE(shipping.show_ticket_date);
 }
 
 TEST_F(ShippingTicketForms, DoneWithNoGoesOnWithoutHistory) {
     job.WriteJob("type=23|mark=A1|qty=2|camber=1\n");
-    TestEntryForm form;
+    TestEntryForm form(shipping);
     Open(form);
     Add(form, "A1", "2");
     job.prompt->answers = {PromptAnswer::No};
@@ -185,19 +186,19 @@ TEST_F(ShippingTicketForms, DoneWithNoGoesOnWithoutHistory) {
     EXPECT_EQ(form.HistoryUpdatesAsked, 0);
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.AbortTicket);
-    EXPECT_FALSE(history_update_pending);
-    EXPECT_TRUE(show_ticket_date);
-    EXPECT_EQ(num_marks_to_print, 1);
+    EXPECT_FALSE(shipping.history_update_pending);
+    EXPECT_TRUE(shipping.show_ticket_date);
+    EXPECT_EQ(shipping.num_marks_to_print, 1);
     EXPECT_FALSE(std::filesystem::exists(ShippedHistoryFileName(DataRoot, 1, 7)));
 }
 
 TEST_F(ShippingTicketForms, ARetrievedTicketComesBackWithItsDate) {
     job.WriteJob("type=23|mark=A1|qty=10|camber=1\n");
     WriteHistory(TicketBlock(2018, 6, 1, {{"A1", 3}}) + TicketBlock(2018, 6, 21, {{"A1", 5}}, "C-9"));
-    TestEntryForm form;
-    form.Choose = [] {
-        retrieving_existing_ticket = true;
-        ticket_num_to_retrieve = 2;
+    TestEntryForm form(shipping);
+    form.Choose = [this] {
+        shipping.retrieving_existing_ticket = true;
+        shipping.ticket_num_to_retrieve = 2;
     };
     Open(form);
     EXPECT_EQ(Rows(form.ListViewShippingTicket, 0), QStringList{"A1"});
@@ -206,7 +207,7 @@ TEST_F(ShippingTicketForms, ARetrievedTicketComesBackWithItsDate) {
     EXPECT_EQ(form.lblAssembliesBeingShippedValue->text(), "5");
     job.prompt->answers = {PromptAnswer::Cancel};
     form.btnDoneClick();
-    EXPECT_EQ(shipment_date, (TDateRecord{2018, 6, 21}));
+    EXPECT_EQ(shipping.shipment_date, (TDateRecord{2018, 6, 21}));
     EXPECT_EQ(job.prompt->Texts(PromptKind::Information).size(), 1u);
     EXPECT_NE(job.prompt->Texts(PromptKind::Information)[0].find("was printed (6/21/2018) will appear"),
               std::string::npos);
@@ -240,7 +241,7 @@ TEST_F(ShippingTicketForms, StartUpChecksEndTheEntry) {
         job.WriteJob(c.items);
         if (!c.history.empty())
             WriteHistory(c.history);
-        TestEntryForm form;
+        TestEntryForm form(shipping);
         Open(form);
         EXPECT_TRUE(form.AbortTicket) << c.name;
         EXPECT_FALSE(form.isVisible()) << c.name;
@@ -256,7 +257,7 @@ TEST_F(ShippingTicketForms, StartUpChecksEndTheEntry) {
 
 TEST_F(ShippingTicketForms, CancelAsksOnlyWhenTheTicketHasLines) {
     job.WriteJob("type=23|mark=A1|qty=2|camber=1\n");
-    TestEntryForm form;
+    TestEntryForm form(shipping);
     Open(form);
     Add(form, "A1", "1");
     job.prompt->answers = {PromptAnswer::No};
@@ -278,9 +279,9 @@ TEST_F(ShippingTicketForms, TheChooserListsAtMostSevenHundredFiftyTickets) {
     for (int ticket = 0; ticket < 800; ++ticket)
         history += TicketBlock(2000 + ticket / 300, 1 + ticket / 28 % 10, 1 + ticket % 28, {{"A1", 1}});
     WriteHistory(history);
-    ReadEntireJob(2, false);
-    ASSERT_TRUE(ReadTicketEntryHistory());
-    TfrmChooseExistingTicketOrCreateNewOne chooser;
+    ReadEntireJob(shipping, 2, false);
+    ASSERT_TRUE(ReadTicketEntryHistory(shipping));
+    TfrmChooseExistingTicketOrCreateNewOne chooser(shipping);
     chooser.show();
     chooser.Timer1Timer();
     ASSERT_EQ(chooser.lstbxTickets->count(), 750);
@@ -289,40 +290,40 @@ TEST_F(ShippingTicketForms, TheChooserListsAtMostSevenHundredFiftyTickets) {
     EXPECT_TRUE(chooser.lstbxTickets->item(749)->isSelected());
     EXPECT_NE(chooser.lblInstructions->text().indexOf("click \"Retrieve Selected Existing Ticket.\"  You can"), -1);
     chooser.btnRetrieveSelectedExistingTicketClick();
-    EXPECT_TRUE(retrieving_existing_ticket);
-    EXPECT_EQ(ticket_num_to_retrieve, 750);
+    EXPECT_TRUE(shipping.retrieving_existing_ticket);
+    EXPECT_EQ(shipping.ticket_num_to_retrieve, 750);
     EXPECT_FALSE(chooser.isVisible());
 }
 
 TEST_F(ShippingTicketForms, CreateNewTicketLeavesTheChoiceAsItWas) {
-    num_shipment_dates = 3;
+    shipping.num_shipment_dates = 3;
     for (int i = 1; i <= 3; ++i)
-        shipment_dates[i] = "06/0" + std::to_string(i) + "/2018";
-    TfrmChooseExistingTicketOrCreateNewOne chooser;
+        shipping.shipment_dates[i] = "06/0" + std::to_string(i) + "/2018";
+    TfrmChooseExistingTicketOrCreateNewOne chooser(shipping);
     chooser.show();
     chooser.Timer1Timer();
     EXPECT_EQ(chooser.lstbxTickets->count(), 3);
     chooser.lstbxTickets->setCurrentRow(1);
     Q_EMIT chooser.lstbxTickets->itemDoubleClicked(chooser.lstbxTickets->item(1));
-    EXPECT_TRUE(retrieving_existing_ticket);
-    EXPECT_EQ(ticket_num_to_retrieve, 2);
+    EXPECT_TRUE(shipping.retrieving_existing_ticket);
+    EXPECT_EQ(shipping.ticket_num_to_retrieve, 2);
 
-    retrieving_existing_ticket = false;
-    ticket_num_to_retrieve = 0;
-    TfrmChooseExistingTicketOrCreateNewOne fresh;
+    shipping.retrieving_existing_ticket = false;
+    shipping.ticket_num_to_retrieve = 0;
+    TfrmChooseExistingTicketOrCreateNewOne fresh(shipping);
     fresh.show();
     fresh.Timer1Timer();
     fresh.btnCreateNewTicket->click();
-    EXPECT_FALSE(retrieving_existing_ticket);
-    EXPECT_EQ(ticket_num_to_retrieve, 0);
+    EXPECT_FALSE(shipping.retrieving_existing_ticket);
+    EXPECT_EQ(shipping.ticket_num_to_retrieve, 0);
     EXPECT_FALSE(fresh.isVisible());
 }
 
 TEST_F(ShippingTicketForms, TheErrorDialogsListTheirMarks) {
     job.WriteJob("type=23|mark=A1|qty=1|camber=1\ntype=23|mark=B1|qty=1|camber=1\n"
                  "type=23|mark=A1|qty=1|camber=1\ntype=23|mark=A1|qty=1|camber=1\n");
-    ReadEntireJob(2, false);
-    TfrmShowDuplicateMajorMarks duplicates;
+    ReadEntireJob(shipping, 2, false);
+    TfrmShowDuplicateMajorMarks duplicates(shipping);
     duplicates.show();
     ASSERT_EQ(duplicates.lbMarkList->count(), 1);
     EXPECT_EQ(duplicates.lbMarkList->item(0)->text(), "A1");
@@ -333,8 +334,8 @@ TEST_F(ShippingTicketForms, TheErrorDialogsListTheirMarks) {
     EXPECT_FALSE(duplicates.isVisible());
 
     job.WriteJob("type=23|mark=A1|qty=4|camber=1\ntype=23|mark=a1|qty=6|camber=1\ntype=23|mark=B1|qty=1|camber=1\n");
-    ReadEntireJob(2, false);
-    TfrmShowMarksWithBadDetailItemQuantities bad;
+    ReadEntireJob(shipping, 2, false);
+    TfrmShowMarksWithBadDetailItemQuantities bad(shipping);
     bad.show();
     ASSERT_EQ(bad.lbMarkList->count(), 1);
     EXPECT_EQ(bad.lbMarkList->item(0)->text(), "A1");
@@ -342,26 +343,26 @@ TEST_F(ShippingTicketForms, TheErrorDialogsListTheirMarks) {
 }
 
 TEST_F(ShippingTicketForms, TheDateDialogWritesEveryChangeAtOnce) {
-    GetTodayDateRecord(shipment_date);
+    GetTodayDateRecord(shipping.shipment_date);
     {
-        TfrmShippingHistoryUpdate dialog;
+        TfrmShippingHistoryUpdate dialog(shipping);
         dialog.show();
         EXPECT_EQ(dialog.lblInstructions->text().indexOf("retrieved"), -1);
         dialog.DateTimePicker1->setDate(QDate(2018, 6, 21));
         dialog.btnCancelClick();
         EXPECT_EQ(dialog.result(), TfrmShippingHistoryUpdate::mrCancel);
     }
-    EXPECT_EQ(shipment_date, (TDateRecord{2018, 6, 21}));
-    EXPECT_EQ(shipment_date_text, "1/1/1980");
+    EXPECT_EQ(shipping.shipment_date, (TDateRecord{2018, 6, 21}));
+    EXPECT_EQ(shipping.shipment_date_text, "1/1/1980");
 
-    TfrmShippingHistoryUpdate dialog;
+    TfrmShippingHistoryUpdate dialog(shipping);
     EXPECT_EQ(dialog.DateTimePicker1->date(), QDate(2018, 6, 21));
     dialog.show();
     EXPECT_NE(dialog.lblInstructions->text().indexOf("This shipping ticket was one you retrieved"), -1);
     dialog.DateTimePicker1->setDate(QDate(2018, 7, 4));
     dialog.btnUpdate->click();
     EXPECT_EQ(dialog.result(), TfrmShippingHistoryUpdate::mrYes);
-    EXPECT_EQ(shipment_date_text, "7/04/2018");
+    EXPECT_EQ(shipping.shipment_date_text, "7/04/2018");
 }
 
 } // namespace

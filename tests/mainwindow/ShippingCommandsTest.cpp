@@ -4,7 +4,6 @@
 #include "MainWindowFixture.h"
 #include "common/TempDir.h"
 #include "core/Shipping.h"
-#include "estimating/ui/TShippingTicketForm.h"
 #include "estimating/ui/TfrmChooseExistingTicketOrCreateNewOne.h"
 #include "estimating/ui/TfrmShippingHistoryUpdate.h"
 #include "estimating/ui/TfrmShippingTicketMarksAndQuantities.h"
@@ -13,6 +12,7 @@
 #include "reports/PageRenderer.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/PrintoutStartFinish.h"
+#include "reports/ui/TShippingTicketForm.h"
 
 #include <QAction>
 #include <QFileDialog>

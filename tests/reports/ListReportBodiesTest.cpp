@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace twk {
@@ -24,6 +25,9 @@ using test::ListReportJob;
 class ListReportBodies : public ::testing::Test {
 protected:
     ListReportJob job;
+    // Megabytes: on the heap.
+    std::unique_ptr<TShippingState> state = std::make_unique<TShippingState>();
+    TShippingState &shipping = *state;
 };
 
 std::map<std::string, std::string> CaseSettings(const std::filesystem::path &file) {
@@ -139,8 +143,9 @@ TEST_F(ListReportBodies, ShippingRefusalsCancelWithTheirMessage) {
         job.prompt->records.clear();
         job.printout.PrintoutCanceled = false;
         job.WriteJob(c.items);
-        EXPECT_EQ(
-            PrintUnsortedFamilyReport(job.printout, ShippingListKind, false, false, false, NoEventPump()), 9)
+        EXPECT_EQ(PrintUnsortedFamilyReportOn(job.printout, ShippingListKind, false, false, false, shipping,
+                                              NoEventPump()),
+                  9)
             << c.name;
         EXPECT_EQ(job.prompt->Texts(PromptKind::Error), std::vector<std::string>{c.message}) << c.name;
         EXPECT_FALSE(std::filesystem::exists(job.WorkFileName())) << c.name;
@@ -152,12 +157,13 @@ TEST_F(ListReportBodies, TheMajorMarkPastTheLimitCancels) {
     for (int mark = 1; mark <= 7501; ++mark)
         items += "type=23|mark=M" + std::to_string(mark) + "|qty=1|camber=1\n";
     job.WriteJob(items);
-    EXPECT_EQ(PrintUnsortedFamilyReport(job.printout, ShippingTicketKind, false, false, false, NoEventPump()),
+    EXPECT_EQ(PrintUnsortedFamilyReportOn(job.printout, ShippingTicketKind, false, false, false, shipping,
+                                          NoEventPump()),
               9);
     EXPECT_EQ(job.prompt->Texts(PromptKind::Error),
               std::vector<std::string>{"Tarnwick cannot process jobs containing more than 7500 major piece marks, "
                                        "and this job exeeds that limit.\r\nThe printout must be canceled."});
-    EXPECT_EQ(num_main_marks, 7500);
+    EXPECT_EQ(shipping.num_main_marks, 7500);
     EXPECT_FALSE(std::filesystem::exists(job.WorkFileName()));
 }
 
@@ -167,22 +173,23 @@ TEST_F(ListReportBodies, TheShippingPassFillsTheMajorMarkList) {
                  "type=1|mark=a1|qty=3|d1=1200|d2=260|len=3840\n"
                  "type=23|mark=B1|qty=0|rem=Stair                   001000|camber=1\n"
                  "type=23|mark=b2|qty=4|rem=Bolt kit                000025|camber=1\n");
-    EXPECT_EQ(PrintUnsortedFamilyReport(job.printout, ShippingStatusKind, false, false, false, NoEventPump()),
+    EXPECT_EQ(PrintUnsortedFamilyReportOn(job.printout, ShippingStatusKind, false, false, false, shipping,
+                                          NoEventPump()),
               10);
-    ASSERT_EQ(num_main_marks, 2);
-    const shipping_ticket_record &a = shipping_ticket_info[1];
+    ASSERT_EQ(shipping.num_main_marks, 2);
+    const shipping_ticket_record &a = shipping.shipping_ticket_info[1];
     EXPECT_EQ(FixedTextToString(a.major_mark), "A1                 ");
     EXPECT_TRUE(a.detail_item_error);
     EXPECT_EQ(a.main_member_quantity, 2);
     EXPECT_EQ(a.main_member_type, 24);
     EXPECT_DOUBLE_EQ(a.weight_of_all, 1560.0); // 3 x 20 ft x 26 lb/ft
     EXPECT_EQ(a.index_of_misc_or_main_desc, 1);
-    const shipping_ticket_record &b = shipping_ticket_info[2];
+    const shipping_ticket_record &b = shipping.shipping_ticket_info[2];
     EXPECT_TRUE(b.detail_item_error);
     EXPECT_DOUBLE_EQ(b.weight_of_all, 1.0); // 4 x 0.25 lb
     EXPECT_EQ(b.index_of_misc_or_main_desc, 2);
-    EXPECT_EQ(num_misc_or_main_desc, 2);
-    EXPECT_EQ(FixedTextToString(misc_or_main_desc[2]), "Stair                   001000");
+    EXPECT_EQ(shipping.num_misc_or_main_desc, 2);
+    EXPECT_EQ(FixedTextToString(shipping.misc_or_main_desc[2]), "Stair                   001000");
 }
 
 TEST_F(ListReportBodies, AnUnreadableEstimatingValuesFileEndsThePrintout) {

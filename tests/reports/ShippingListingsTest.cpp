@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,10 +109,10 @@ std::vector<TStoredTicket> StatusHistory() {
 class ShippingListings : public ::testing::Test {
 protected:
     void SetTicket(const std::vector<std::pair<int, int>> &lines) {
-        num_marks_to_print = static_cast<std::int32_t>(lines.size());
+        shipping.num_marks_to_print = static_cast<std::int32_t>(lines.size());
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            mark_index[static_cast<int>(i) + 1] = lines[i].first;
-            ticket_quantity[static_cast<int>(i) + 1] = lines[i].second;
+            shipping.mark_index[static_cast<int>(i) + 1] = lines[i].first;
+            shipping.ticket_quantity[static_cast<int>(i) + 1] = lines[i].second;
         }
     }
     void WriteHistory(const std::vector<TStoredTicket> &tickets) {
@@ -120,6 +121,9 @@ protected:
     std::string WorkFile() const { return test::ReadAllBytes(job.WorkFileName()); }
 
     ListReportJob job;
+    // Megabytes: on the heap.
+    std::unique_ptr<TShippingState> state = std::make_unique<TShippingState>();
+    TShippingState &shipping = *state;
 };
 
 // ---- Ticket and alphabetical master shipper ----------------------------------------------
@@ -128,7 +132,8 @@ TEST_F(ShippingListings, TheTicketPrintsItsLinesWeightsAndFooter) {
     job.WriteJob(TicketItems);
     CurrentPrintoutInfo.ShippingTicketRemarks = "Deliver to gate 2";
     SetTicket({{2, 1}, {1, 3}}); // 1 of B1, then 3 of A1: job order is not asked for
-    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, ShippingTicketKind, false, false, false, NoEventPump()),
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(job.printout, ShippingTicketKind, false, false, false, shipping,
+                                          NoEventPump()),
               10);
     const std::string text = WorkFile();
     EXPECT_EQ(text, test::ReadAllBytes(ReportData / "shipping-ticket" / "expected.txt"));
@@ -177,7 +182,8 @@ TEST_F(ShippingListings, AFooterWithoutRoomStartsANewPage) {
     job.WriteJob(TicketItems);
     CurrentPrintoutInfo.LinesPerPage = 50; // the ticket heading and two lines leave fewer than 16
     SetTicket({{2, 1}, {1, 3}});
-    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, ShippingTicketKind, false, false, false, NoEventPump()),
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(job.printout, ShippingTicketKind, false, false, false, shipping,
+                                          NoEventPump()),
               10);
     const std::string text = WorkFile();
     const std::size_t footer = text.find("NUMBER OF MAIN MEMBERS SHIPPED:");
@@ -198,7 +204,8 @@ TEST_F(ShippingListings, TheAlphabeticalMasterShipperListsEveryMarkInMarkOrderIn
     CurrentPrintoutInfo.AlphaSortPieceMarks = true;
     CurrentPrintoutInfo.NormalWidthCharsPerLine = 90;
     CurrentPrintoutInfo.MaxUsablePageWidthInches = 10;
-    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, MasterShipperKind, false, false, false, NoEventPump()),
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(job.printout, MasterShipperKind, false, false, false, shipping,
+                                          NoEventPump()),
               10);
     const std::string text = WorkFile();
     EXPECT_EQ(text, test::ReadAllBytes(ReportData / "shipping-alpha-master" / "expected.txt"));
@@ -210,21 +217,22 @@ TEST_F(ShippingListings, TheAlphabeticalMasterShipperListsEveryMarkInMarkOrderIn
     EXPECT_NE(text.find(lines), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 68),
               "\r\nNUMBER OF MAIN MEMBERS: 9     TOTAL JOB WEIGHT:     1602.00 LBS.\r\n");
-    EXPECT_EQ(num_marks_to_print, 3);
+    EXPECT_EQ(shipping.num_marks_to_print, 3);
 }
 
 TEST_F(ShippingListings, TicketLinesSortByMarkWithTheirQuantities) {
     const char *marks[] = {"B2", "a1", "A10", "A1", "A2"};
-    num_main_marks = 5;
+    shipping.num_main_marks = 5;
     for (int k = 1; k <= 5; ++k)
-        shipping_ticket_info[k].major_mark = ToPieceMarkType(marks[k - 1]);
+        shipping.shipping_ticket_info[k].major_mark = ToPieceMarkType(marks[k - 1]);
     SetTicket({{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}});
-    SortTicketLinesByMark();
+    SortTicketLinesByMark(shipping);
     // Case counts: a small letter sorts just before its capital.
     const std::vector<std::pair<int, int>> expected = {{2, 20}, {4, 40}, {5, 50}, {3, 30}, {1, 10}};
     for (int line = 1; line <= 5; ++line) {
-        EXPECT_EQ(mark_index[line], expected[static_cast<std::size_t>(line - 1)].first) << line;
-        EXPECT_EQ(ticket_quantity[line], expected[static_cast<std::size_t>(line - 1)].second) << line;
+        EXPECT_EQ(shipping.mark_index[line], expected[static_cast<std::size_t>(line - 1)].first) << line;
+        EXPECT_EQ(shipping.ticket_quantity[line], expected[static_cast<std::size_t>(line - 1)].second)
+            << line;
     }
 }
 
@@ -254,7 +262,8 @@ TEST_F(ShippingListings, MasterShipperLabelsAreOnePerPieceInMarkOrder) {
     job.WriteJob("type=23|mark=B1|qty=1|rem=Stair                   010000|camber=1\n"
                  "type=24|mark=A1|qty=2|rem=Frame A|camber=1\n"
                  "type=23|mark=a1|qty=2|rem=Plate                   020000|camber=1\n");
-    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, MasterShipperKind, false, true, false, NoEventPump()),
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(job.printout, MasterShipperKind, false, true, false, shipping,
+                                          NoEventPump()),
               10);
     EXPECT_TRUE(CurrentPrintoutInfo.AlphaSortPieceMarks);
     const std::string raw = RawLabelBytes(job.WorkFileName());
@@ -267,7 +276,8 @@ TEST_F(ShippingListings, MasterShipperLabelsAreOnePerPieceInMarkOrder) {
 TEST_F(ShippingListings, TicketLabelsOfALineOfFourAreFourSortedByMark) {
     job.WriteJob(TicketItems);
     SetTicket({{2, 1}, {1, 4}});
-    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, ShippingTicketKind, false, true, false, NoEventPump()),
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(job.printout, ShippingTicketKind, false, true, false, shipping,
+                                          NoEventPump()),
               10);
     const std::string raw = RawLabelBytes(job.WorkFileName());
     EXPECT_EQ(raw, test::ReadAllBytes(ReportData / "shipping-ticket-labels-raw" / "expected.raw"));
@@ -285,7 +295,8 @@ std::string ShipmentColumn(const char *quantity, const char *date) {
 TEST_F(ShippingListings, TheStatusReportRowsHoldEightShipmentsAndContinueAtNine) {
     job.WriteJob(StatusItems);
     WriteHistory(StatusHistory());
-    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, ShippingStatusKind, false, false, false, NoEventPump()),
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(job.printout, ShippingStatusKind, false, false, false, shipping,
+                                          NoEventPump()),
               10);
     EXPECT_TRUE(job.prompt->AllTexts().empty());
     const std::string text = WorkFile();
@@ -346,7 +357,8 @@ TEST_F(ShippingListings, TheShortageReportListsWhatIsNotShippedExactlyAndSumsThe
     job.WriteJob(StatusItems);
     WriteHistory(StatusHistory());
     CurrentPrintoutInfo.AlphaSortPieceMarks = true;
-    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, ShortageReportKind, false, false, true, NoEventPump()),
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(job.printout, ShortageReportKind, false, false, true, shipping,
+                                          NoEventPump()),
               10);
     const std::string text = WorkFile();
     EXPECT_NE(text.find("SHORTAGE REPORT"), std::string::npos);
@@ -371,7 +383,8 @@ TEST_F(ShippingListings, TheShortageReportListsWhatIsNotShippedExactlyAndSumsThe
 TEST_F(ShippingListings, AFullyShippedJobsShortageReportHasNoRowsAndSumsAll) {
     job.WriteJob("type=23|mark=D1|qty=4|rem=Brace                   002500|camber=1\n");
     WriteHistory({{2018, 8, 1, {{"D1", 3}}}, {2018, 8, 2, {{"D1", 1}}}});
-    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, ShortageReportKind, false, false, false, NoEventPump()),
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(job.printout, ShortageReportKind, false, false, false, shipping,
+                                          NoEventPump()),
               10);
     const std::string text = WorkFile();
     EXPECT_EQ(text.find("D1"), std::string::npos);
@@ -401,9 +414,9 @@ TEST_F(ShippingListings, AJobWithoutWeightOrPiecesPrintsNotApplicable) {
         job.printout.PrintoutCanceled = false;
         job.WriteJob(c.items);
         WriteHistory({{2018, 8, 1, {{"A1", 1}}}});
-        ASSERT_EQ(
-            PrintUnsortedFamilyReport(job.printout, ShippingStatusKind, false, false, false, NoEventPump()),
-            10);
+        ASSERT_EQ(PrintUnsortedFamilyReportOn(job.printout, ShippingStatusKind, false, false, false, shipping,
+                                              NoEventPump()),
+                  10);
         const std::string text = WorkFile();
         EXPECT_NE(text.find("\r\nPERCENTAGE OF JOB WEIGHT ALREADY SHIPPED:  N / A  (JOB HAS NO WEIGHT)\r\n"),
                   std::string::npos);
@@ -421,7 +434,8 @@ TEST_F(ShippingListings, ADamagedHistoryEndsThePrintoutWithTheFileError) {
     job.WriteJob(StatusItems);
     const std::string history = HistoryBytes(StatusHistory());
     test::WriteAllBytes(ShippedHistoryFileName(DataRoot, 1, 7), history.substr(0, history.size() - 8));
-    EXPECT_EQ(PrintUnsortedFamilyReport(job.printout, ShippingStatusKind, false, false, false, NoEventPump()),
+    EXPECT_EQ(PrintUnsortedFamilyReportOn(job.printout, ShippingStatusKind, false, false, false, shipping,
+                                          NoEventPump()),
               9);
     const std::vector<std::string> errors = job.prompt->Texts(PromptKind::Error);
     ASSERT_EQ(errors.size(), 1u);
@@ -432,7 +446,8 @@ TEST_F(ShippingListings, ADamagedHistoryEndsThePrintoutWithTheFileError) {
 TEST_F(ShippingListings, CancelStopsAfterTheCurrentLineWithoutSummaryOrFooter) {
     job.WriteJob(StatusItems);
     WriteHistory(StatusHistory());
-    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, ShippingStatusKind, false, false, false, NoEventPump()),
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(job.printout, ShippingStatusKind, false, false, false, shipping,
+                                          NoEventPump()),
               10);
     // Run the listings again on a work file of the test's own, canceling at the first line.
     const std::string file = (job.dir / "work.txt").string();
@@ -445,16 +460,16 @@ TEST_F(ShippingListings, CancelStopsAfterTheCurrentLineWithoutSummaryOrFooter) {
             if (++lines == 1)
                 printout.PrintoutCanceled = true;
         });
-        for (int k = 1; k <= num_main_marks; ++k)
-            quantity_history[k].fill(0);
+        for (int k = 1; k <= shipping.num_main_marks; ++k)
+            shipping.quantity_history[k].fill(0);
         printout.PrintoutFile.Create(file);
         TReportLineWriter out(printout, reportKind, cancelAtFirstLine);
         TListReportJob listJob;
         if (reportKind == 11) {
-            PrintShippingStatusReport(out, false);
+            PrintShippingStatusReport(out, false, shipping);
         } else {
             SetTicket({{1, 1}, {2, 1}});
-            PrintShippingListing(out, listJob, false);
+            PrintShippingListing(out, listJob, false, shipping);
         }
         printout.PrintoutFile.Close(printout.PrintoutCanceled);
         const std::string text = test::ReadAllBytes(file);
@@ -471,7 +486,8 @@ TEST_F(ShippingListings, TheStatusReportPdfShowsItsRowsAndSummary) {
         GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
     job.WriteJob(StatusItems);
     WriteHistory(StatusHistory());
-    ASSERT_EQ(PrintUnsortedFamilyReport(job.printout, ShippingStatusKind, false, false, false, NoEventPump()),
+    ASSERT_EQ(PrintUnsortedFamilyReportOn(job.printout, ShippingStatusKind, false, false, false, shipping,
+                                          NoEventPump()),
               10);
     TUnwatchedRendering unwatched;
     ClearFontFitCache();

@@ -71,7 +71,6 @@ protected:
         };
         job.WriteJob(kShippedJob);
         SettingsList.Clear();
-        PrintingMasterShipperEstimating = PrintingShortageReport = false;
     }
     void TearDown() override {
         const std::vector<std::string> errors = job.prompt->Texts(PromptKind::Error);
@@ -80,7 +79,6 @@ protected:
         InstallPrintoutPrinter(previousPrinter);
         ModalRunner = previousRunner;
         SettingsList.Clear();
-        PrintingMasterShipperEstimating = PrintingShortageReport = false;
     }
 
     std::filesystem::path User(const char *leaf) const { return job.dir / "user" / leaf; }
@@ -237,8 +235,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
         EXPECT_TRUE(std::filesystem::exists(User("ShipEst.Rec")));
     }
     // The master shipper keeps the width read with the settings; unit pricing starts off.
-    PrintingMasterShipperEstimating = true;
-    Scripted<TShippingEstimatingOrMasterShipperEstimating> master;
+    Scripted<TShippingEstimatingOrMasterShipperEstimating> master(true);
     master.UnsortedFamilyBody = recorder;
     EXPECT_FALSE(master.UnitPricing);
     master.show();
@@ -284,8 +281,7 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
     EXPECT_TRUE(std::filesystem::exists(User("StatShrt.Rec")));
 
     // The shortage report reads the stored choice.
-    PrintingShortageReport = true;
-    Scripted<TShippingStatusOrShortageReport> shortage;
+    Scripted<TShippingStatusOrShortageReport> shortage(true);
     shortage.UnsortedFamilyBody = recorder;
     shortage.show();
     EXPECT_EQ(shortage.windowTitle().toStdString(), "Shipping Shortage Report");
@@ -339,8 +335,8 @@ TEST(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen) {
         std::string mode = print->metaObject()->className();
         if (auto *master = qobject_cast<TMasterShipperForm *>(print))
             mode += master->PrintingLabels ? " labels" : " report";
-        if (qobject_cast<TShippingEstimatingOrMasterShipperEstimating *>(print))
-            mode += PrintingMasterShipperEstimating ? " master" : " shipping";
+        if (auto *estimating = qobject_cast<TShippingEstimatingOrMasterShipperEstimating *>(print))
+            mode += estimating->PrintingMasterShipperEstimating ? " master" : " shipping";
         mode +=
             " " + print->windowTitle().toStdString() + " " + std::to_string(DestinationTexts(*print).size());
         opened.push_back(mode);
@@ -380,7 +376,6 @@ TEST(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen) {
                   "twk::TShippingStatusOrShortageReport Shipping Shortage Report 4",
               }));
     ModalRunner = nullptr;
-    PrintingMasterShipperEstimating = PrintingShortageReport = false;
     DisplayStyles().ActivateStyle("Windows");
     InstallDisplayStyles(std::move(previousStyles));
 }

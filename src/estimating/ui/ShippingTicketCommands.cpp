@@ -2,7 +2,6 @@
 
 #include "core/Version.h"
 #include "core/ui/MainWindowLink.h"
-#include "estimating/ui/TShippingTicketForm.h"
 #include "estimating/ui/TfrmShippingTicketMarksAndQuantities.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
@@ -12,22 +11,25 @@
 
 namespace twk {
 
-void WireShippingTicketCommands(TMainWindowLink &window) {
-    window.WireMenuEntry("ShippingTicketReport", [&window] { ShippingTicketReportClick(window); });
-    window.WireMenuEntry("ShippingTicketLabels", [&window] { ShippingTicketLabelsClick(window); });
+void WireShippingTicketCommands(TMainWindowLink &window, TShippingTicketPrintDialog printDialog) {
+    window.WireMenuEntry("ShippingTicketReport",
+                         [&window, printDialog] { ShippingTicketReportClick(window, printDialog); });
+    window.WireMenuEntry("ShippingTicketLabels",
+                         [&window, printDialog] { ShippingTicketLabelsClick(window, printDialog); });
 }
 
-void ShippingTicketReportClick(TMainWindowLink &window) {
+void ShippingTicketReportClick(TMainWindowLink &window, const TShippingTicketPrintDialog &printDialog) {
     window.SaveJobBeforeCommand();
-    ShippingTicketReportOrLabels(window, false);
+    ShippingTicketReportOrLabels(window, false, printDialog);
 }
 
-void ShippingTicketLabelsClick(TMainWindowLink &window) {
+void ShippingTicketLabelsClick(TMainWindowLink &window, const TShippingTicketPrintDialog &printDialog) {
     window.SaveJobBeforeCommand();
-    ShippingTicketReportOrLabels(window, true);
+    ShippingTicketReportOrLabels(window, true, printDialog);
 }
 
-void ShippingTicketReportOrLabels(TMainWindowLink &window, bool PrintingLabels) {
+void ShippingTicketReportOrLabels(TMainWindowLink &window, bool PrintingLabels,
+                                  const TShippingTicketPrintDialog &printDialog) {
     // The totals are read again on every way out: a ticket may be stored before the print fails.
     struct RefreshShippedTotals {
         TMainWindowLink &window;
@@ -39,17 +41,17 @@ void ShippingTicketReportOrLabels(TMainWindowLink &window, bool PrintingLabels) 
             }
         }
     } refresh{window};
+    // The ticket lives from its entry to its print.
+    const auto shipping = std::make_unique<TShippingState>();
     bool abortTicket = true;
     {
-        auto entry = std::make_unique<TfrmShippingTicketMarksAndQuantities>(window.DialogParent());
+        auto entry = std::make_unique<TfrmShippingTicketMarksAndQuantities>(*shipping, window.DialogParent());
         ShowModal(*entry);
         abortTicket = entry->AbortTicket;
     }
     if (abortTicket)
         return;
-    auto dialog = std::make_unique<TShippingTicketForm>(window.DialogParent());
-    dialog->PrintingLabels = PrintingLabels;
-    ShowModal(*dialog);
+    printDialog(*shipping, PrintingLabels, window.DialogParent());
 }
 
 } // namespace twk

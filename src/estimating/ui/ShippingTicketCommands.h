@@ -1,20 +1,32 @@
 #pragma once
 // The main window's Prod-Control/Shipping > Print > Shipping Ticket commands: "Report" and
 // "Adhesive Labels".
+#include <functional>
+
+class QWidget;
+
 namespace twk {
 
 class TMainWindowLink;
+struct TShippingState;
 
-// Wires the commands into the window (mainwindow/ui/ModuleCommands.h).
-void WireShippingTicketCommands(TMainWindowLink &window);
+// Shows the print dialog of the ticket built in the shipping state (as labels when asked)
+// over the owner, modally; the reports module provides it.
+using TShippingTicketPrintDialog =
+    std::function<void(TShippingState &shipping, bool printingLabels, QWidget *owner)>;
+
+// Wires the commands into the window (mainwindow/ui/ModuleCommands.h), which hands in the
+// print dialog.
+void WireShippingTicketCommands(TMainWindowLink &window, TShippingTicketPrintDialog printDialog);
 
 // Saves a changed job, then runs the ticket sequence.
-void ShippingTicketReportClick(TMainWindowLink &window);
-void ShippingTicketLabelsClick(TMainWindowLink &window);
+void ShippingTicketReportClick(TMainWindowLink &window, const TShippingTicketPrintDialog &printDialog);
+void ShippingTicketLabelsClick(TMainWindowLink &window, const TShippingTicketPrintDialog &printDialog);
 
 // "Build Shipping Ticket"; unless it was abandoned, "Shipping Ticket" prints it (as labels
 // when asked). Afterwards the open job's shipped totals by mark are read again, since the
 // print dialog may have stored the ticket in the history.
-void ShippingTicketReportOrLabels(TMainWindowLink &window, bool PrintingLabels);
+void ShippingTicketReportOrLabels(TMainWindowLink &window, bool PrintingLabels,
+                                  const TShippingTicketPrintDialog &printDialog);
 
 } // namespace twk

@@ -19,7 +19,9 @@
 
 namespace twk {
 
-TfrmChooseExistingTicketOrCreateNewOne::TfrmChooseExistingTicketOrCreateNewOne(QWidget *owner) : QDialog(owner) {
+TfrmChooseExistingTicketOrCreateNewOne::TfrmChooseExistingTicketOrCreateNewOne(TShippingState &shipping,
+                                                                               QWidget *owner)
+    : QDialog(owner), shipping_(shipping) {
     setObjectName("frmChooseExistingTicketOrCreateNewOne");
     setWindowTitle(AnsiToQString(ChooseTicketCaption));
     SetBorderIcons(this, TBorderIcons::None);
@@ -87,9 +89,9 @@ void TfrmChooseExistingTicketOrCreateNewOne::Timer1Timer() {
     {
         TFormBusyGuard busy(this);
         lstbxTickets->clear();
-        const int count = std::min(num_shipment_dates, MaxListedShipmentDates);
+        const int count = std::min(shipping_.num_shipment_dates, MaxListedShipmentDates);
         for (int i = 1; i <= count; ++i) {
-            lstbxTickets->addItem(AnsiToQString(StoredTicketRowText(i, shipment_dates[i])));
+            lstbxTickets->addItem(AnsiToQString(StoredTicketRowText(i, shipping_.shipment_dates[i])));
             if (i % 100 == 0)
                 QCoreApplication::processEvents();
         }
@@ -107,8 +109,8 @@ void TfrmChooseExistingTicketOrCreateNewOne::btnRetrieveSelectedExistingTicketCl
     const QList<QListWidgetItem *> selected = lstbxTickets->selectedItems();
     if (selected.isEmpty())
         return;
-    retrieving_existing_ticket = true;
-    ticket_num_to_retrieve = lstbxTickets->row(selected.front()) + 1;
+    shipping_.retrieving_existing_ticket = true;
+    shipping_.ticket_num_to_retrieve = lstbxTickets->row(selected.front()) + 1;
     closing_ = true;
     accept();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // "Choose Existing Ticket or Create New One": lists the dates of the job's stored shipping
-// tickets (shipment_dates, at most the first 750) and either retrieves the selected one
-// (retrieving_existing_ticket, ticket_num_to_retrieve) or starts a fresh ticket, which
-// leaves both as they were.
+// tickets (the shipping state's shipment_dates, at most the first 750) and either retrieves
+// the selected one (retrieving_existing_ticket, ticket_num_to_retrieve) or starts a fresh
+// ticket, which leaves both as they were.
 #include <QDialog>
 
 class QLabel;
@@ -12,11 +12,13 @@ class QTimer;
 
 namespace twk {
 
+struct TShippingState;
+
 class TfrmChooseExistingTicketOrCreateNewOne : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmChooseExistingTicketOrCreateNewOne(QWidget *owner = nullptr);
+    explicit TfrmChooseExistingTicketOrCreateNewOne(TShippingState &shipping, QWidget *owner = nullptr);
 
     QLabel *lblHeader = nullptr;
     QListWidget *lstbxTickets = nullptr;
@@ -38,6 +40,7 @@ protected:
     void reject() override;
 
 private:
+    TShippingState &shipping_;
     bool OnShowEventPreviouslyEncountered = false;
     bool Busy = false;
     bool closing_ = false;

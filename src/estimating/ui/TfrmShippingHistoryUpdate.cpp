@@ -25,7 +25,8 @@ QDate QDateOf(const TDateRecord &date) {
 
 } // namespace
 
-TfrmShippingHistoryUpdate::TfrmShippingHistoryUpdate(QWidget *owner) : QDialog(owner) {
+TfrmShippingHistoryUpdate::TfrmShippingHistoryUpdate(TShippingState &shipping, QWidget *owner)
+    : QDialog(owner), shipping_(shipping) {
     setObjectName("frmShippingHistoryUpdate");
     setWindowTitle(AnsiToQString(ShippingHistoryUpdateCaption));
     SetBorderIcons(this, TBorderIcons::None);
@@ -62,7 +63,7 @@ TfrmShippingHistoryUpdate::TfrmShippingHistoryUpdate(QWidget *owner) : QDialog(o
 void TfrmShippingHistoryUpdate::FormCreate() {
     OnShowEventPreviouslyEncountered = false;
     Busy = false;
-    const QDate date = QDateOf(shipment_date);
+    const QDate date = QDateOf(shipping_.shipment_date);
     if (date.isValid())
         DateTimePicker1->setDate(date);
 }
@@ -80,21 +81,22 @@ void TfrmShippingHistoryUpdate::FormShow() {
     lblInstructions->setFixedWidth(std::max(0, width() - 2 * left - 6));
     TDateRecord today;
     GetTodayDateRecord(today);
-    lblInstructions->setText(AnsiToQString(
-        ShippingHistoryUpdateInstructions(!(shipment_date == today), QStringToAnsi(btnUpdate->text()))));
+    lblInstructions->setText(AnsiToQString(ShippingHistoryUpdateInstructions(
+        !(shipping_.shipment_date == today), QStringToAnsi(btnUpdate->text()))));
 }
 
 void TfrmShippingHistoryUpdate::DateTimePicker1Change() {
     const QDate date = DateTimePicker1->date();
-    shipment_date = TDateRecord{static_cast<uint16_t>(date.year()), static_cast<uint16_t>(date.month()),
-                                static_cast<uint16_t>(date.day())};
+    shipping_.shipment_date =
+        TDateRecord{static_cast<uint16_t>(date.year()), static_cast<uint16_t>(date.month()),
+                    static_cast<uint16_t>(date.day())};
 }
 
 void TfrmShippingHistoryUpdate::btnUpdateClick() {
     if (Busy)
         return;
     Busy = true;
-    shipment_date_text = HistoryDateText(shipment_date);
+    shipping_.shipment_date_text = HistoryDateText(shipping_.shipment_date);
     closing_ = true;
     done(mrYes);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // "Update Production-Control History": the date under which the ticket is stored. The
-// picker starts at shipment_date and writes every change into it at once (also when the
-// dialog is then cancelled); "Update Production-Control History" sets shipment_date_text
-// and ends with the modal result Yes, "Cancel" with Cancel.
+// picker starts at the shipping state's shipment_date and writes every change into it at
+// once (also when the dialog is then cancelled); "Update Production-Control History" sets
+// shipment_date_text and ends with the modal result Yes, "Cancel" with Cancel.
 #include <QDialog>
 #include <QDialogButtonBox>
 
@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace twk {
 
+struct TShippingState;
+
 class TfrmShippingHistoryUpdate : public QDialog {
     Q_OBJECT
 
@@ -20,7 +22,7 @@ public:
     static constexpr int mrYes = QDialogButtonBox::Yes;
     static constexpr int mrCancel = QDialogButtonBox::Cancel;
 
-    explicit TfrmShippingHistoryUpdate(QWidget *owner = nullptr);
+    explicit TfrmShippingHistoryUpdate(TShippingState &shipping, QWidget *owner = nullptr);
 
     QLabel *lblInstructions = nullptr;
     QLabel *Label1 = nullptr;
@@ -40,6 +42,7 @@ protected:
     void reject() override;
 
 private:
+    TShippingState &shipping_;
     bool OnShowEventPreviouslyEncountered = false;
     bool Busy = false; // Update is running
     bool closing_ = false;

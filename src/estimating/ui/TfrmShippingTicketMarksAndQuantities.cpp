@@ -54,8 +54,10 @@ QTreeWidget *NewReportList(QWidget *parent, const char *name, const QStringList 
 
 } // namespace
 
-TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities(QWidget *owner)
-    : QDialog(owner), AssembliesShipping(Entry.AssembliesShipping), TruckWeight(Entry.TruckWeight) {
+TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities(TShippingState &shipping,
+                                                                           QWidget *owner)
+    : QDialog(owner), Entry(shipping), AssembliesShipping(Entry.AssembliesShipping),
+      TruckWeight(Entry.TruckWeight), shipping_(shipping) {
     setObjectName("frmShippingTicketMarksAndQuantities");
     setWindowTitle(AnsiToQString(ShippingTicketEntryCaption));
     SetBorderIcons(this, TBorderIcons::None);
@@ -195,9 +197,9 @@ TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities(QWidg
 TfrmShippingTicketMarksAndQuantities::~TfrmShippingTicketMarksAndQuantities() = default;
 
 void TfrmShippingTicketMarksAndQuantities::FormCreate() {
-    GetTodayDateRecord(shipment_date);
-    show_ticket_date = true;
-    history_update_pending = false;
+    GetTodayDateRecord(shipping_.shipment_date);
+    shipping_.show_ticket_date = true;
+    shipping_.history_update_pending = false;
     Loading = false;
     AbortTicket = false;
     OnShowEventPreviouslyEncountered = false;
@@ -267,7 +269,7 @@ void TfrmShippingTicketMarksAndQuantities::Timer1Timer() {
     UpdateAssemblyCountAndTruckWeightLabels();
     cbMarks->setFocus();
     if (cbMarks->count() == 0 && ListViewShippingTicket->topLevelItemCount() == 0) {
-        ShowInformationBox(FullyShippedJobMessage(num_shipment_dates > 0));
+        ShowInformationBox(FullyShippedJobMessage(shipping_.num_shipment_dates > 0));
         AbortTicket = true;
         CloseForm();
     }
@@ -291,21 +293,21 @@ void TfrmShippingTicketMarksAndQuantities::RunStartUpChecks() {
         ShowMarksWithBadDetailItemQuantities();
         return;
     }
-    if (!DuplicatedMajorMarks().empty()) {
+    if (!DuplicatedMajorMarks(shipping_).empty()) {
         EndEntry({});
         ShowDuplicateMajorMarks();
         return;
     }
-    if (!ReadTicketEntryHistory()) {
+    if (!ReadTicketEntryHistory(shipping_)) {
         EndEntry(HistoryReadFailedMessage);
         return;
     }
-    retrieving_existing_ticket = false;
-    ticket_num_to_retrieve = 0;
-    if (num_shipment_dates > 0)
+    shipping_.retrieving_existing_ticket = false;
+    shipping_.ticket_num_to_retrieve = 0;
+    if (shipping_.num_shipment_dates > 0)
         ChooseExistingTicketOrCreateNewOne();
     Entry.StartNewTicket();
-    if (retrieving_existing_ticket) {
+    if (shipping_.retrieving_existing_ticket) {
         std::vector<std::string> notes;
         try {
             Entry.RetrieveTicket(notes);
@@ -323,7 +325,8 @@ void TfrmShippingTicketMarksAndQuantities::RunStartUpChecks() {
 }
 
 void TfrmShippingTicketMarksAndQuantities::ReadEntireJob() {
-    MajorMarkListResult = twk::ReadEntireJob(CurrentPrintoutInfo.DecimalPlaces, CurrentPrintoutInfo.ForceRoundUp);
+    MajorMarkListResult =
+        twk::ReadEntireJob(shipping_, CurrentPrintoutInfo.DecimalPlaces, CurrentPrintoutInfo.ForceRoundUp);
 }
 
 // ---- The lists -------------------------------------------------------------------------------
@@ -676,7 +679,7 @@ void TfrmShippingTicketMarksAndQuantities::btnCancelClick() {
     if (Loading)
         return;
     AbortTicket = true;
-    if (num_marks_to_print > 0 && !AskYesNo(CancelTicketQuestion))
+    if (shipping_.num_marks_to_print > 0 && !AskYesNo(CancelTicketQuestion))
         AbortTicket = false;
     if (AbortTicket)
         CloseForm();
@@ -685,20 +688,21 @@ void TfrmShippingTicketMarksAndQuantities::btnCancelClick() {
 void TfrmShippingTicketMarksAndQuantities::btnDoneClick() {
     if (Loading)
         return;
-    const bool retrieving = retrieving_existing_ticket;
+    const bool retrieving = shipping_.retrieving_existing_ticket;
     if (retrieving)
-        StoreRetrievedTicketSettings();
+        StoreRetrievedTicketSettings(shipping_);
     const PromptAnswer answer = AskYesNoCancel(StoreTicketInHistoryQuestion(retrieving));
     if (answer == PromptAnswer::Yes) {
         if (!ExecuteShippingHistoryUpdate())
             return;
-        show_ticket_date = false;
-        history_update_pending = true;
+        shipping_.show_ticket_date = false;
+        shipping_.history_update_pending = true;
     } else {
         TDateRecord today;
         GetTodayDateRecord(today);
-        if (retrieving && !(shipment_date == today))
-            ShowInformationBox(RetrievedTicketDateNotice(ShortDateText(shipment_date, GetFormatSettings())));
+        if (retrieving && !(shipping_.shipment_date == today))
+            ShowInformationBox(
+                RetrievedTicketDateNotice(ShortDateText(shipping_.shipment_date, GetFormatSettings())));
     }
     AbortTicket = false;
     CloseForm();
@@ -707,22 +711,22 @@ void TfrmShippingTicketMarksAndQuantities::btnDoneClick() {
 // ---- The dialogs ---------------------------------------------------------------------------
 
 void TfrmShippingTicketMarksAndQuantities::ChooseExistingTicketOrCreateNewOne() {
-    TfrmChooseExistingTicketOrCreateNewOne dialog;
+    TfrmChooseExistingTicketOrCreateNewOne dialog(shipping_);
     ShowModal(dialog);
 }
 
 void TfrmShippingTicketMarksAndQuantities::ShowMarksWithBadDetailItemQuantities() {
-    TfrmShowMarksWithBadDetailItemQuantities dialog;
+    TfrmShowMarksWithBadDetailItemQuantities dialog(shipping_);
     ShowModal(dialog);
 }
 
 void TfrmShippingTicketMarksAndQuantities::ShowDuplicateMajorMarks() {
-    TfrmShowDuplicateMajorMarks dialog;
+    TfrmShowDuplicateMajorMarks dialog(shipping_);
     ShowModal(dialog);
 }
 
 bool TfrmShippingTicketMarksAndQuantities::ExecuteShippingHistoryUpdate() {
-    TfrmShippingHistoryUpdate dialog;
+    TfrmShippingHistoryUpdate dialog(shipping_);
     return ShowModal(dialog) == TfrmShippingHistoryUpdate::mrYes;
 }
 

@@ -3,8 +3,8 @@
 // 300 ms after the form is first shown, Timer1 runs the start-up checks (the job's major
 // marks, bad detail quantities, duplicates, the history, retrieving a stored ticket); then
 // the user adds marks and quantities, ships the balance of the job, reorders and deletes
-// lines, and ends with Done (the ticket stays in the shipping state for the print dialog,
-// AbortTicket false) or Cancel (AbortTicket set). The decisions are the ticket model's
+// lines, and ends with Done (the ticket stays in the shipping state it was handed, for the
+// print dialog, AbortTicket false) or Cancel (AbortTicket set). The decisions are the ticket model's
 // (estimating/ShippingTicketEntry.h); this form mirrors its lists. The four dialogs it
 // opens are virtual, so tests answer them without a person.
 #include "estimating/ShippingTicketEntry.h"
@@ -30,7 +30,8 @@ class TfrmShippingTicketMarksAndQuantities : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmShippingTicketMarksAndQuantities(QWidget *owner = nullptr);
+    // The ticket is built in shipping, which outlives the form.
+    explicit TfrmShippingTicketMarksAndQuantities(TShippingState &shipping, QWidget *owner = nullptr);
     ~TfrmShippingTicketMarksAndQuantities() override;
 
     // The ticket model: the lists the form mirrors and the totals.
@@ -135,6 +136,7 @@ private:
     int ChosenDropDownIndex() const;
     void MoveSelection(bool up);
 
+    TShippingState &shipping_;
     bool closing_ = false;
 };
 

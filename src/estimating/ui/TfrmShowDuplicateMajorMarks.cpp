@@ -4,12 +4,13 @@
 
 namespace twk {
 
-TfrmShowDuplicateMajorMarks::TfrmShowDuplicateMajorMarks(QWidget *owner)
-    : TMarkListErrorDialog("frmShowDuplicateMajorMarks", DuplicateMajorMarksCaption, DuplicateMajorMarksText1, DuplicateMajorMarksText2,
-                           DuplicateMajorMarksText3, owner) {}
+TfrmShowDuplicateMajorMarks::TfrmShowDuplicateMajorMarks(const TShippingState &shipping, QWidget *owner)
+    : TMarkListErrorDialog("frmShowDuplicateMajorMarks", DuplicateMajorMarksCaption, DuplicateMajorMarksText1,
+                           DuplicateMajorMarksText2, DuplicateMajorMarksText3, owner),
+      shipping_(shipping) {}
 
 std::vector<std::string> TfrmShowDuplicateMajorMarks::Marks() const {
-    return DuplicatedMajorMarks();
+    return DuplicatedMajorMarks(shipping_);
 }
 
 } // namespace twk

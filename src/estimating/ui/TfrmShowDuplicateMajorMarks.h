@@ -5,14 +5,19 @@
 
 namespace twk {
 
+struct TShippingState;
+
 class TfrmShowDuplicateMajorMarks : public TMarkListErrorDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmShowDuplicateMajorMarks(QWidget *owner = nullptr);
+    explicit TfrmShowDuplicateMajorMarks(const TShippingState &shipping, QWidget *owner = nullptr);
 
 protected:
     std::vector<std::string> Marks() const override;
+
+private:
+    const TShippingState &shipping_;
 };
 
 } // namespace twk

@@ -4,12 +4,15 @@
 
 namespace twk {
 
-TfrmShowMarksWithBadDetailItemQuantities::TfrmShowMarksWithBadDetailItemQuantities(QWidget *owner)
-    : TMarkListErrorDialog("frmShowMarksWithBadDetailItemQuantities", BadDetailItemQuantitiesCaption, BadDetailItemQuantitiesText1, BadDetailItemQuantitiesText2,
-                           BadDetailItemQuantitiesText3, owner) {}
+TfrmShowMarksWithBadDetailItemQuantities::TfrmShowMarksWithBadDetailItemQuantities(
+    const TShippingState &shipping, QWidget *owner)
+    : TMarkListErrorDialog("frmShowMarksWithBadDetailItemQuantities", BadDetailItemQuantitiesCaption,
+                           BadDetailItemQuantitiesText1, BadDetailItemQuantitiesText2,
+                           BadDetailItemQuantitiesText3, owner),
+      shipping_(shipping) {}
 
 std::vector<std::string> TfrmShowMarksWithBadDetailItemQuantities::Marks() const {
-    return MarksWithBadDetailItemQuantities();
+    return MarksWithBadDetailItemQuantities(shipping_);
 }
 
 } // namespace twk

@@ -5,14 +5,20 @@
 
 namespace twk {
 
+struct TShippingState;
+
 class TfrmShowMarksWithBadDetailItemQuantities : public TMarkListErrorDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmShowMarksWithBadDetailItemQuantities(QWidget *owner = nullptr);
+    explicit TfrmShowMarksWithBadDetailItemQuantities(const TShippingState &shipping,
+                                                      QWidget *owner = nullptr);
 
 protected:
     std::vector<std::string> Marks() const override;
+
+private:
+    const TShippingState &shipping_;
 };
 
 } // namespace twk

@@ -15,6 +15,7 @@
 #include "reports/ui/ReportCommands.h"
 #include "estimating/ui/ShippingTicketCommands.h"
 #include "reports/ui/ShippingReportCommands.h"
+#include "reports/ui/TShippingTicketForm.h"
 
 namespace twk {
 
@@ -32,7 +33,7 @@ void WireModuleCommands(TfrmMain &window) {
     WireListReportCommands(window);
     WireShippingReportCommands(window);
     WireDataExchangeCommands(window);
-    WireShippingTicketCommands(window);
+    WireShippingTicketCommands(window, ShowShippingTicketPrintDialog);
 }
 
 } // namespace twk

@@ -14,12 +14,12 @@
 namespace twk {
 namespace {
 
-// The dialog's mode is set before it shows: the global switches before it is created (it
+// The dialog's mode is set before it shows: the mode switches given to its constructor (it
 // reads them as it opens), PrintingLabels by setMode after.
-template <typename Dialog>
-void ShowShippingDialog(TMainWindowLink &window, const std::function<void(Dialog &)> &setMode = {}) {
+template <typename Dialog, typename... Mode>
+void ShowShippingDialog(TMainWindowLink &window, const std::function<void(Dialog &)> &setMode, Mode... mode) {
     window.SaveJobBeforeCommand();
-    auto dialog = std::make_unique<Dialog>(window.DialogParent());
+    auto dialog = std::make_unique<Dialog>(mode..., window.DialogParent());
     if (setMode)
         setMode(*dialog);
     ShowModal(*dialog);
@@ -38,17 +38,15 @@ void WireShippingReportCommands(TMainWindowLink &window) {
 }
 
 void ShippingEstimatingClick(TMainWindowLink &window) {
-    PrintingMasterShipperEstimating = false;
-    ShowShippingDialog<TShippingEstimatingOrMasterShipperEstimating>(window);
+    ShowShippingDialog<TShippingEstimatingOrMasterShipperEstimating>(window, {}, false);
 }
 
 void MasterShipperEstimatingClick(TMainWindowLink &window) {
-    PrintingMasterShipperEstimating = true;
-    ShowShippingDialog<TShippingEstimatingOrMasterShipperEstimating>(window);
+    ShowShippingDialog<TShippingEstimatingOrMasterShipperEstimating>(window, {}, true);
 }
 
 void ShippingListClick(TMainWindowLink &window) {
-    ShowShippingDialog<TShippingListForm>(window);
+    ShowShippingDialog<TShippingListForm>(window, {});
 }
 
 void MasterShipperReportClick(TMainWindowLink &window) {
@@ -62,13 +60,11 @@ void MasterShipperLabelsClick(TMainWindowLink &window) {
 }
 
 void StatusReportClick(TMainWindowLink &window) {
-    PrintingShortageReport = false;
-    ShowShippingDialog<TShippingStatusOrShortageReport>(window);
+    ShowShippingDialog<TShippingStatusOrShortageReport>(window, {}, false);
 }
 
 void ShortageReportClick(TMainWindowLink &window) {
-    PrintingShortageReport = true;
-    ShowShippingDialog<TShippingStatusOrShortageReport>(window);
+    ShowShippingDialog<TShippingStatusOrShortageReport>(window, {}, true);
 }
 
 } // namespace twk

@@ -11,11 +11,11 @@
 
 namespace twk {
 
-bool PrintingMasterShipperEstimating = false;
-
-TShippingEstimatingOrMasterShipperEstimating::TShippingEstimatingOrMasterShipperEstimating(QWidget *owner)
+TShippingEstimatingOrMasterShipperEstimating::TShippingEstimatingOrMasterShipperEstimating(
+    bool printingMasterShipperEstimating, QWidget *owner)
     : TUnsortedFamilyPrintDialog({"Shipping-Estimating Report", kShippingEstimatingPrinterSettings, false},
-                                 owner) {
+                                 owner),
+      PrintingMasterShipperEstimating(printingMasterShipperEstimating) {
     setObjectName("ShippingEstimatingOrMasterShipperEstimating");
     cbUnitPricing = new QCheckBox("Apply Unit Pricing", this);
     cbUnitPricing->setObjectName("cbUnitPricing");

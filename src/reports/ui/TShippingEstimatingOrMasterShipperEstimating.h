@@ -7,14 +7,15 @@ class QCheckBox;
 
 namespace twk {
 
-// The mode of the next dialog: set by the menu command before it creates the dialog.
-extern bool PrintingMasterShipperEstimating;
-
 class TShippingEstimatingOrMasterShipperEstimating : public TUnsortedFamilyPrintDialog {
     Q_OBJECT
 
 public:
-    explicit TShippingEstimatingOrMasterShipperEstimating(QWidget *owner = nullptr);
+    explicit TShippingEstimatingOrMasterShipperEstimating(bool printingMasterShipperEstimating = false,
+                                                          QWidget *owner = nullptr);
+
+    // The dialog's mode, given by the menu command.
+    const bool PrintingMasterShipperEstimating;
 
     QCheckBox *cbUnitPricing = nullptr;
     QCheckBox *cbWantExtraSummaryInfo = nullptr;

@@ -13,17 +13,16 @@
 
 namespace twk {
 
-bool PrintingShortageReport = false;
-
 namespace {
 constexpr char kSettingsFormName[] = "ShippingStatusOrShortageReport";
 constexpr char kPreventGrayBackground[] = "PreventGrayBackground";
 constexpr int kTimer1Interval = 300;
 } // namespace
 
-TShippingStatusOrShortageReport::TShippingStatusOrShortageReport(QWidget *owner)
+TShippingStatusOrShortageReport::TShippingStatusOrShortageReport(bool printingShortageReport, QWidget *owner)
     : TUnsortedFamilyPrintDialog(
-          {"Shipping Status or Shortage Report", kStatusShortagePrinterSettings, false}, owner) {
+          {"Shipping Status or Shortage Report", kStatusShortagePrinterSettings, false}, owner),
+      PrintingShortageReport(printingShortageReport) {
     setObjectName(kSettingsFormName);
     cbAlphaSortPieceMarks = new QCheckBox("Sort Shipping Marks into Alpha-Numeric Order", this);
     cbAlphaSortPieceMarks->setObjectName("cbAlphaSortPieceMarks");

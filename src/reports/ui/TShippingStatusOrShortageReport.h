@@ -9,14 +9,14 @@ class QTimer;
 
 namespace twk {
 
-// The mode of the next dialog: set by the menu command before it creates the dialog.
-extern bool PrintingShortageReport;
-
 class TShippingStatusOrShortageReport : public TUnsortedFamilyPrintDialog {
     Q_OBJECT
 
 public:
-    explicit TShippingStatusOrShortageReport(QWidget *owner = nullptr);
+    explicit TShippingStatusOrShortageReport(bool printingShortageReport = false, QWidget *owner = nullptr);
+
+    // The dialog's mode, given by the menu command.
+    const bool PrintingShortageReport;
 
     QCheckBox *cbAlphaSortPieceMarks = nullptr;
     QCheckBox *cbHighlightEveryOtherLine = nullptr;

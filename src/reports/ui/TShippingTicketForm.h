@@ -1,6 +1,7 @@
 #pragma once
 // "Shipping Ticket": prints the ticket built in ticket entry as a report or as adhesive
-// labels, and writes it into the job's production-control history on Print. The caller sets
+// labels, and writes it into the job's production-control history on Print. The ticket is
+// the shipping state it is handed, which outlives the form. The caller sets
 // PrintingLabels after creating it; the frame's opening therefore runs at the first showing.
 #include "reports/ui/TPrintDialogFrame.h"
 
@@ -11,11 +12,13 @@ class QLineEdit;
 
 namespace twk {
 
+struct TShippingState;
+
 class TShippingTicketForm : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    explicit TShippingTicketForm(QWidget *owner = nullptr);
+    explicit TShippingTicketForm(TShippingState &shipping, QWidget *owner = nullptr);
 
     bool PrintingLabels = false;
     bool OnShowEventPreviouslyEncountered = false;
@@ -57,7 +60,12 @@ protected:
 
 private:
     void LayOutTicketFields();
+    TShippingState &shipping_;
     bool historyWriteFailed_ = false;
 };
+
+// Shows the ticket's print dialog modally over the ticket built in shipping, as labels when
+// asked: the print step of the shipping-ticket commands, which the main window wires in.
+void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, QWidget *owner);
 
 } // namespace twk

@@ -20,16 +20,12 @@ inline constexpr char PendingHistoryUpdateQuestion[] =
     "updated.\r\n\r\n"
     "Are you sure you want to cancel?";
 
-// The texts of the ticket as the printout settings hold them (Remarks from
-// ShippingTicketRemarks).
-TTicketSpecificInformation TicketInformationOfPrintout(const TPrintoutInfo &info);
-
 // When history_update_pending is set, writes the ticket being built (the shipping state)
 // into the open job's history and then clears the flag, so a later Print stores nothing
 // more. A retrieved ticket replaces its stored block; any other is appended when the
 // history exists at this moment (another workstation may have begun one since it was
 // read) and starts a new history only when it does not. A failed write raises and leaves
 // the flag set.
-void RecordPendingShipment();
+void RecordPendingShipment(TShippingState &shipping);
 
 } // namespace twk

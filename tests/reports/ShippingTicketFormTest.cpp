@@ -1,14 +1,14 @@
-#include "HistoryWords.h"
-#include "reports/FakePrinterSystem.h"
 #include "common/ListReportJob.h"
+#include "estimating/HistoryWords.h"
+#include "reports/FakePrinterSystem.h"
 #include "reports/ScriptedPrintDialog.h"
 
 #include "core/Globals.h"
 #include "core/Shipping.h"
 #include "core/SystemOptions.h"
-#include "estimating/ui/TShippingTicketForm.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/PrintoutStartFinish.h"
+#include "reports/ui/TShippingTicketForm.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,41 +61,34 @@ protected:
         job.WriteJob("type=24|mark=A1|qty=10|rem=Frame A|camber=1\n"
                      "type=1|mark=a1|qty=10|d1=1200|d2=260|len=3840\n"
                      "type=24|mark=B1|qty=4|rem=Frame B|camber=1\n");
-        num_main_marks = 2;
-        shipping_ticket_info[1].major_mark = ToPieceMarkType("A1");
-        shipping_ticket_info[2].major_mark = ToPieceMarkType("B1");
+        shipping.num_main_marks = 2;
+        shipping.shipping_ticket_info[1].major_mark = ToPieceMarkType("A1");
+        shipping.shipping_ticket_info[2].major_mark = ToPieceMarkType("B1");
         SetTicket({{1, 3}, {2, 1}});
-        shipment_date = TDateRecord{};
-        shipment_date.Year = 2018;
-        shipment_date.Month = 6;
-        shipment_date.Day = 21;
-        shipment_date_text = "6/21/2018";
-        show_ticket_date = false;
-        history_update_pending = true;
-        history_found = false;
-        retrieving_existing_ticket = false;
-        ticket_num_to_retrieve = 0;
+        shipping.shipment_date = TDateRecord{};
+        shipping.shipment_date.Year = 2018;
+        shipping.shipment_date.Month = 6;
+        shipping.shipment_date.Day = 21;
+        shipping.shipment_date_text = "6/21/2018";
+        shipping.show_ticket_date = false;
+        shipping.history_update_pending = true;
+        shipping.history_found = false;
+        shipping.retrieving_existing_ticket = false;
+        shipping.ticket_num_to_retrieve = 0;
     }
     void TearDown() override {
         InstallPrintoutRenderers(previousRenderers);
         InstallPrintoutPrinter(previousPrinter);
-        num_main_marks = 0;
-        num_marks_to_print = 0;
-        show_ticket_date = true;
-        history_update_pending = false;
-        history_found = false;
-        retrieving_existing_ticket = false;
-        ticket_specific_information = {};
         ShipTimeText.clear();
         SetSystemOption(kShowShipTimeOnShippingTicket, false);
     }
 
     // The ticket lines: index of the mark in shipping_ticket_info and the quantity.
-    static void SetTicket(const std::vector<std::pair<int, int>> &lines) {
-        num_marks_to_print = static_cast<int32_t>(lines.size());
+    void SetTicket(const std::vector<std::pair<int, int>> &lines) {
+        shipping.num_marks_to_print = static_cast<int32_t>(lines.size());
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            mark_index[static_cast<int>(i) + 1] = lines[i].first;
-            ticket_quantity[static_cast<int>(i) + 1] = lines[i].second;
+            shipping.mark_index[static_cast<int>(i) + 1] = lines[i].first;
+            shipping.ticket_quantity[static_cast<int>(i) + 1] = lines[i].second;
         }
     }
     static std::string HistoryName() { return ShippedHistoryFileName(DataRoot, 1, 7); }
@@ -105,10 +99,13 @@ protected:
     test::RecordingRenderers renderers;
     TPrintoutRenderers *previousRenderers = nullptr;
     TPrintoutPrinter *previousPrinter = nullptr;
+    // Megabytes: on the heap.
+    std::unique_ptr<TShippingState> state = std::make_unique<TShippingState>();
+    TShippingState &shipping = *state;
 };
 
 TEST_F(ShippingTicketFormTest, ThePendingTicketIsWrittenOnceAlsoAfterCancelledPrintAndSaveDialogs) {
-    RealTicket form;
+    RealTicket form(shipping);
     form.show();
     form.eContract->setText("C-9");
     form.eRemarks->setText("Load 1 of 2");
@@ -130,7 +127,7 @@ TEST_F(ShippingTicketFormTest, ThePendingTicketIsWrittenOnceAlsoAfterCancelledPr
     form.btnPrintClick();
     EXPECT_EQ(form.printDialogs, 1);
     EXPECT_EQ(test::ReadAllBytes(HistoryName()), expected);
-    EXPECT_FALSE(history_update_pending);
+    EXPECT_FALSE(shipping.history_update_pending);
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.btnPrint->isEnabled());
 
@@ -155,13 +152,13 @@ TEST_F(ShippingTicketFormTest, ARetrievedTicketReplacesItsBlockAndLeavesTheOther
     thirdTexts.Texts[1] = "Third";
     const std::string third = test::TicketBlock(2018, 3, 7, {{"B1", 1}}, thirdTexts);
     test::WriteAllBytes(HistoryName(), first + test::TicketBlock(2018, 2, 6, {{"A1", 5}, {"B1", 2}}) + third);
-    history_found = true;
-    retrieving_existing_ticket = true;
-    ticket_num_to_retrieve = 2;
+    shipping.history_found = true;
+    shipping.retrieving_existing_ticket = true;
+    shipping.ticket_num_to_retrieve = 2;
     SetTicket({{1, 4}});
-    shipment_date_text = "2/06/2018";
+    shipping.shipment_date_text = "2/06/2018";
 
-    RecordedTicket form;
+    RecordedTicket form(shipping);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
     form.btnPrintClick();
@@ -173,7 +170,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
     // history_found was read false; another workstation has stored a ticket since.
     const std::string meanwhile = test::TicketBlock(2018, 6, 20, {{"B1", 2}});
     test::WriteAllBytes(HistoryName(), meanwhile);
-    RecordedTicket form;
+    RecordedTicket form(shipping);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
     form.btnPrintClick();
@@ -182,9 +179,9 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
 
     // history_found was read true, yet the history is gone: a new one is begun.
     std::filesystem::remove(HistoryName());
-    history_found = true;
-    history_update_pending = true;
-    RecordedTicket again;
+    shipping.history_found = true;
+    shipping.history_update_pending = true;
+    RecordedTicket again(shipping);
     again.show();
     again.SetDestinationIndex(kDestinationScreen);
     again.btnPrintClick();
@@ -193,14 +190,14 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
 
 TEST_F(ShippingTicketFormTest, AFailedHistoryWriteShowsItsMessageAndLeavesOnlyCancel) {
     std::filesystem::create_directories(HistoryName()); // nothing can be written under that name
-    RecordedTicket form;
+    RecordedTicket form(shipping);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
     form.btnPrintClick();
     EXPECT_EQ(Errors().size(), 1u);
     EXPECT_EQ(form.bodies, 0);
     EXPECT_TRUE(renderers.calls.empty());
-    EXPECT_TRUE(history_update_pending);
+    EXPECT_TRUE(shipping.history_update_pending);
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.btnPrint->isEnabled());
     EXPECT_FALSE(form.eContract->isEnabled());
@@ -213,8 +210,8 @@ TEST_F(ShippingTicketFormTest, AFailedHistoryWriteShowsItsMessageAndLeavesOnlyCa
 }
 
 TEST_F(ShippingTicketFormTest, LabelsOfferThreeDestinationsAndStoreTheHiddenBoxes) {
-    history_update_pending = false;
-    RecordedTicket form;
+    shipping.history_update_pending = false;
+    RecordedTicket form(shipping);
     form.PrintingLabels = true;
     form.show();
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping Ticket Labels");
@@ -251,9 +248,9 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
     stored.AlphaSortPieceMarks = true;
     WritePrintoutInfo(stored, PrintInfoFileNameForCombo(JobSlots[1]));
     CurrentPrintoutInfo.NormalWidthCharsPerLine = 202;
-    history_update_pending = false;
+    shipping.history_update_pending = false;
 
-    RecordedTicket form;
+    RecordedTicket form(shipping);
     form.show();
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping Ticket");
     EXPECT_EQ(form.eRemarks->text().toStdString(), "Ticket remarks");
@@ -299,9 +296,9 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
     EXPECT_EQ(form.seen.ShippingTicketRemarks, "Deliver by noon");
     EXPECT_EQ(form.seen.RegularReportRemarks, "Regular remarks");
     EXPECT_EQ(form.seen.CustomerPo, "PO-42");
-    EXPECT_EQ(ticket_specific_information.Remarks, "Deliver by noon");
-    EXPECT_EQ(ticket_specific_information.CustomerPo, "PO-42");
-    EXPECT_EQ(ticket_specific_information.AttentionName, "J. Smith");
+    EXPECT_EQ(shipping.ticket_specific_information.Remarks, "Deliver by noon");
+    EXPECT_EQ(shipping.ticket_specific_information.CustomerPo, "PO-42");
+    EXPECT_EQ(shipping.ticket_specific_information.AttentionName, "J. Smith");
     EXPECT_TRUE(std::filesystem::exists(job.dir / "user" / "ShipTick.Rec"));
     EXPECT_TRUE(std::filesystem::exists(job.dir / "user" / "DefReprt.Rec"));
     EXPECT_FALSE(std::filesystem::exists(HistoryName()));
@@ -309,16 +306,16 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
 
 TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryUpdateFixedIt) {
     {
-        RecordedTicket form; // show_ticket_date false: the date of the history update is printed
+        RecordedTicket form(shipping); // show_ticket_date false: the date of the history update is printed
         form.show();
         EXPECT_FALSE(form.grpbxShippingTicketDate->isVisibleTo(&form));
         form.SetDestinationIndex(kDestinationScreen);
         form.btnPrintClick();
         EXPECT_EQ(form.seen.Date, "06/21/2018");
     }
-    show_ticket_date = true;
-    history_update_pending = false;
-    RecordedTicket form;
+    shipping.show_ticket_date = true;
+    shipping.history_update_pending = false;
+    RecordedTicket form(shipping);
     form.show();
     EXPECT_TRUE(form.grpbxShippingTicketDate->isVisibleTo(&form));
     EXPECT_EQ(form.DateTimePicker1->date(), QDate(2018, 6, 21));
@@ -326,11 +323,11 @@ TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryU
     form.SetDestinationIndex(kDestinationScreen);
     form.btnPrintClick();
     EXPECT_EQ(form.seen.Date, "07/02/2018");
-    EXPECT_EQ(shipment_date.Month, 6); // only the printed date changes
+    EXPECT_EQ(shipping.shipment_date.Month, 6); // only the printed date changes
 }
 
 TEST_F(ShippingTicketFormTest, CancelAsksWhileAnUpdateIsPendingAndClosesAtOnceOtherwise) {
-    RecordedTicket form;
+    RecordedTicket form(shipping);
     form.show();
     job.prompt->answers = {PromptAnswer::No};
     form.btnCancel->click();
@@ -346,8 +343,8 @@ TEST_F(ShippingTicketFormTest, CancelAsksWhileAnUpdateIsPendingAndClosesAtOnceOt
     EXPECT_FALSE(std::filesystem::exists(HistoryName()));
 
     job.prompt->records.clear();
-    history_update_pending = false;
-    RecordedTicket without;
+    shipping.history_update_pending = false;
+    RecordedTicket without(shipping);
     without.show();
     without.btnCancel->click();
     EXPECT_FALSE(without.isVisible());
@@ -355,17 +352,17 @@ TEST_F(ShippingTicketFormTest, CancelAsksWhileAnUpdateIsPendingAndClosesAtOnceOt
 }
 
 TEST_F(ShippingTicketFormTest, TheTimeOfDayShowsWithTheOptionAndIsPrintedTrimmed) {
-    show_ticket_date = true;
-    history_update_pending = false;
+    shipping.show_ticket_date = true;
+    shipping.history_update_pending = false;
     {
-        RecordedTicket form;
+        RecordedTicket form(shipping);
         form.show();
         EXPECT_FALSE(form.eTimeOfDay->isVisibleTo(&form));
         EXPECT_FALSE(form.lblTimeOfDay->isVisibleTo(&form));
         EXPECT_EQ(form.grpbxShippingTicketDate->title().toStdString(), "Shipping Ticket Date");
     }
     SetSystemOption(kShowShipTimeOnShippingTicket, true);
-    RecordedTicket form;
+    RecordedTicket form(shipping);
     form.show();
     EXPECT_TRUE(form.eTimeOfDay->isVisibleTo(&form));
     EXPECT_EQ(form.lblTimeOfDay->text().toStdString(), "Time:");

@@ -1,4 +1,4 @@
-#include "estimating/ui/TShippingTicketForm.h"
+#include "reports/ui/TShippingTicketForm.h"
 
 #include "core/Globals.h"
 #include "core/PrintoutSettings.h"
@@ -6,11 +6,13 @@
 #include "core/Strings2.h"
 #include "core/SystemOptions.h"
 #include "core/ui/GUI.h"
-#include "estimating/ShippingTicketPrint.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ui/QtEventPump.h"
+#include "reports/Printout.h"
+#include "reports/ShippingTicketPrint.h"
 #include "reports/UnsortedFamilyReport.h"
 
 #include <QCheckBox>
@@ -25,6 +27,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace twk {
 
@@ -84,8 +88,8 @@ QGroupBox *NewGroup(QWidget *parent, const char *name, const char *caption,
 
 } // namespace
 
-TShippingTicketForm::TShippingTicketForm(QWidget *owner)
-    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, owner) {
+TShippingTicketForm::TShippingTicketForm(TShippingState &shipping, QWidget *owner)
+    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, owner), shipping_(shipping) {
     setObjectName("ShippingTicketForm");
     RemarksField = &TPrintoutInfo::ShippingTicketRemarks;
     Button1 = btnRoundingOptions;
@@ -194,9 +198,10 @@ void TShippingTicketForm::FormShow() {
         SetPrinterSettingsLeafName("ShipTick.Rec");
     TPrintDialogFrame::FormCreate();
 
-    DateTimePicker1->setDate(QDate(shipment_date.Year, shipment_date.Month, shipment_date.Day));
+    const TDateRecord &date = shipping_.shipment_date;
+    DateTimePicker1->setDate(QDate(date.Year, date.Month, date.Day));
     // After the history-update dialog fixed the date, that date is the one printed.
-    grpbxShippingTicketDate->setVisible(show_ticket_date);
+    grpbxShippingTicketDate->setVisible(shipping_.show_ticket_date);
     if (PrintingLabels) {
         cbAlphaSortPieceMarks->hide();
         cbCompleteShipment->hide();
@@ -238,7 +243,7 @@ void TShippingTicketForm::StoreOwnOptions() {
         info.*edit.Field = QStringToAnsi((this->*edit.Edit)->text());
     info.CompleteShipment = cbCompleteShipment->isChecked();
     info.AlphaSortPieceMarks = cbAlphaSortPieceMarks->isChecked();
-    ticket_specific_information = TicketInformationOfPrintout(info);
+    shipping_.ticket_specific_information = TicketInformationOfPrintout(info);
     if (!PrintingLabels) {
         info.NormalWidthCharsPerLine = ShippingTicketCharsPerLine;
         info.MaxUsablePageWidthInches = ShippingTicketMaxUsableWidthInches;
@@ -248,7 +253,7 @@ void TShippingTicketForm::StoreOwnOptions() {
 bool TShippingTicketForm::BeforeDestination() {
     // The history is written before the print or save dialog, once: a second Print after
     // a cancelled dialog finds nothing pending.
-    historyWriteFailed_ = !RunGuarded([] { RecordPendingShipment(); });
+    historyWriteFailed_ = !RunGuarded([this] { RecordPendingShipment(shipping_); });
     return !historyWriteFailed_;
 }
 
@@ -264,7 +269,7 @@ void TShippingTicketForm::btnCancelClick() {
         CancelPrintout();
         return;
     }
-    if (history_update_pending) {
+    if (shipping_.history_update_pending) {
         PromptAnswer answer;
         do
             answer = CurrentPrompt().ConfirmYesNo(PendingHistoryUpdateQuestion);
@@ -275,9 +280,15 @@ void TShippingTicketForm::btnCancelClick() {
     QDialog::reject();
 }
 
+void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, QWidget *owner) {
+    auto dialog = std::make_unique<TShippingTicketForm>(shipping, owner);
+    dialog->PrintingLabels = printingLabels;
+    ShowModal(*dialog);
+}
+
 std::int32_t TShippingTicketForm::RunBody(TPrintout &printout) {
-    return PrintUnsortedFamilyReport(printout, ShippingTicketKind, false, PrintingLabels, false,
-                                     QtEventPump());
+    return PrintUnsortedFamilyReportOn(printout, ShippingTicketKind, false, PrintingLabels, false, shipping_,
+                                       QtEventPump());
 }
 
 } // namespace twk
