@@ -360,4 +360,18 @@ std::string ReadProductLocationFromRegistry(const std::string &maker, const std:
     return ReadLocationValue(maker, title).string();
 }
 
+std::string PerUserFolderName(const std::string &userName, const std::string &volumeSerialHex) {
+    std::string name = userName;
+    RemoveAllBlanks(name);
+    return MakeValidFileName(name, true) + "_" + volumeSerialHex;
+}
+
+std::string PerUserFolderPath(const std::string &dataRoot, const std::string &userName,
+                              const std::string &volumeSerialHex) {
+    std::string root = dataRoot;
+    while (root.size() > 1 && (root.back() == '/' || root.back() == '\\'))
+        root.pop_back();
+    return root + "/TWKUsers/" + PerUserFolderName(userName, volumeSerialHex);
+}
+
 } // namespace twk

@@ -171,4 +171,11 @@ void WriteProgramLocationToRegistry(const std::string &maker, const std::string 
 // The stored value; empty when there is none.
 std::string ReadProductLocationFromRegistry(const std::string &maker, const std::string &title);
 
+// The user's folder name: the user name without blanks, made safe for a file name, "_" and
+// the volume serial number (8 hexadecimal digits).
+std::string PerUserFolderName(const std::string &userName, const std::string &volumeSerialHex);
+// The per-user folder below the data root.
+std::string PerUserFolderPath(const std::string &dataRoot, const std::string &userName,
+                              const std::string &volumeSerialHex);
+
 } // namespace twk

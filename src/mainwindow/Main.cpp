@@ -100,17 +100,6 @@ std::string ClipboardCaptionForScreen(const std::string &caption, int screenWidt
     return StringReplaceUntilStable(caption, " to clipboard", "", rfIgnoreCase);
 }
 
-std::string PerUserFolderName(const std::string &userName, const std::string &volumeSerialHex) {
-    std::string name = userName;
-    RemoveAllBlanks(name);
-    return MakeValidFileName(name, true) + "_" + volumeSerialHex;
-}
-
-std::string PerUserFolderPath(const std::string &dataRoot, const std::string &userName,
-                              const std::string &volumeSerialHex) {
-    return WithoutTrailingSeparator(dataRoot) + "/TWKUsers/" + PerUserFolderName(userName, volumeSerialHex);
-}
-
 bool OperatingSystemIsSupported() {
     return true;
 }

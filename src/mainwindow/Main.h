@@ -77,13 +77,6 @@ std::string FontWarningText();
 // dropped on a screen of 800 pixels or less.
 std::string ClipboardCaptionForScreen(const std::string &caption, int screenWidth);
 
-// The user's folder name: the user name without blanks, made safe for a file name, "_" and
-// the volume serial number (8 hexadecimal digits).
-std::string PerUserFolderName(const std::string &userName, const std::string &volumeSerialHex);
-// The per-user folder below the data root.
-std::string PerUserFolderPath(const std::string &dataRoot, const std::string &userName,
-                              const std::string &volumeSerialHex);
-
 // ---- The start-up check -------------------------------------------------------------
 
 // The operating-system check: Linux is supported.

@@ -6,7 +6,6 @@
 #include "core/UserSettings.h"
 #include "core/WindowsServices.h"
 #include "core/ZipArchive.h"
-#include "mainwindow/Main.h"
 #include "platform/ProgramLocation.h"
 #include "platform/Prompt.h"
 #include "platform/SpecialFolders.h"

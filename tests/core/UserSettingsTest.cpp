@@ -213,5 +213,11 @@ TEST(UserSettings, RestoredPlacementOfExtremeStoredPositions) {
               (TPlacementRect{1520, 780, 400, 300}));
 }
 
+TEST(UserSettings, PerUserFolderNameIsSafeAndCarriesTheSerial) {
+    EXPECT_EQ(PerUserFolderName("John Q Public", "0A1B2C3D"), "JohnQPublic_0A1B2C3D");
+    EXPECT_EQ(PerUserFolderName("dom\\user:x", "00000000"), "dom_user_x_00000000");
+    EXPECT_EQ(PerUserFolderPath("/srv/BRK/", "ann", "12345678"), "/srv/BRK/TWKUsers/ann_12345678");
+}
+
 } // namespace
 } // namespace twk

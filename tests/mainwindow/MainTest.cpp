@@ -105,12 +105,6 @@ TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
     }
 }
 
-TEST(MainStartup, PerUserFolderNameIsSafeAndCarriesTheSerial) {
-    EXPECT_EQ(PerUserFolderName("John Q Public", "0A1B2C3D"), "JohnQPublic_0A1B2C3D");
-    EXPECT_EQ(PerUserFolderName("dom\\user:x", "00000000"), "dom_user_x_00000000");
-    EXPECT_EQ(PerUserFolderPath("/srv/BRK/", "ann", "12345678"), "/srv/BRK/TWKUsers/ann_12345678");
-}
-
 TEST(MainStartup, ResolutionAndClipboardCaptionsFollowTheScreen) {
     EXPECT_TRUE(ResolutionNeedsWarning(1024, 767));
     EXPECT_TRUE(ResolutionNeedsWarning(1023, 768));
