@@ -3,6 +3,7 @@
 // cancel, and the customer raw-material list.
 #include "mainwindow/ExportData.h"
 
+#include "common/CallbackPump.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "core/Globals.h"
@@ -137,16 +138,6 @@ protected:
     TCustomerLayoutExport customer;
 };
 
-// Runs a step each time the export lets events through.
-class StepPump : public TEventPump {
-public:
-    explicit StepPump(std::function<void()> step) : step_(std::move(step)) {}
-    void LetEventsThrough() override { step_(); }
-
-private:
-    std::function<void()> step_;
-};
-
 TEST_F(Export, GoldenCases) {
     int cases = 0;
     for (const fs::directory_entry &entry : fs::directory_iterator(TWK_TEST_DATA_DIR)) {
@@ -234,7 +225,7 @@ TEST_F(Export, CancelLeavesNoFileAndKeepsAnExistingOne) {
     WriteJobFiles(tree, TwoLines(), 'E', "");
     test::WriteAllBytes(Output(), "old contents");
     int items = 0;
-    StepPump pump([&items, this] {
+    test::CallbackPump pump([&items, this] {
         if (++items == 2)
             canceled = true; // the user's Cancel while the second item is under way
     });

@@ -1,8 +1,8 @@
 // The render forms offscreen: the screen preview, the text-file form, and FinishPrintout
 // through the program's renderers (the printer and PDF forms).
-#include "CallbackPump.h"
 #include "FakePrinterSystem.h"
 #include "ModalDriver.h"
+#include "common/CallbackPump.h"
 #include "common/TempDir.h"
 #include "core/Globals.h"
 #include "platform/Prompt.h"

@@ -1,7 +1,7 @@
 #include "reports/ShippingListings.h"
-#include "CallbackPump.h"
 #include "FakePrinterSystem.h"
 #include "RunTool.h"
+#include "common/CallbackPump.h"
 #include "common/ListReportJob.h"
 #include "common/TempDir.h"
 #include "core/Time_Mod.h"
