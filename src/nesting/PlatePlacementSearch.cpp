@@ -456,6 +456,8 @@ void TPlatePlacementSearch::IndexPiece(int piece) {
     };
     insertBy(ByYStart_, [](const PlateLayoutPiece &q) { return q.YStart; });
     insertBy(ByXStart_, [](const PlateLayoutPiece &q) { return q.XStart; });
+    insertBy(ByYEnd_, [](const PlateLayoutPiece &q) { return PieceYEnd(q); });
+    insertBy(ByXEnd_, [](const PlateLayoutPiece &q) { return PieceXEnd(q); });
 }
 
 void TPlatePlacementSearch::UnindexPiece(int piece) {
@@ -469,7 +471,7 @@ void TPlatePlacementSearch::UnindexPiece(int piece) {
                 break;
             }
     }
-    for (auto *order : {&ByYStart_, &ByXStart_}) {
+    for (auto *order : {&ByYStart_, &ByXStart_, &ByYEnd_, &ByXEnd_}) {
         const auto end = order->begin() + piece + 1; // pieces 0 .. piece are in it
         const auto at = std::find(order->begin(), end, static_cast<int16_t>(piece));
         std::copy(at + 1, end, at);
@@ -519,9 +521,13 @@ void TPlatePlacementSearch::GenerateFromIndex() {
                 Intervals_[count++] = {line, alongStart(p), alongEnd(p)};
             }
             active = kept;
-            MergeAdjacentSpans(Intervals_.data(), count);
+            // Pieces across one line do not overlap along it, so the intervals come sorted
+            // by start and by end; touching ones leave an empty gap, which is passed over
+            // as the merged list would not have it. Only spans that meet the edge and hold
+            // the smallest dimension can give a candidate.
             auto evaluate = [&](int32_t s, int32_t t) {
-                EvaluateCandidateRectangle(s, t, edge.Line, edge.Start, edge.End, direction);
+                if (s <= edge.End && edge.Start <= t && t - s + 1 >= D1_)
+                    EvaluateIndexedRectangle(s, t, line, direction);
             };
             if (count == 0) {
                 if (edgeSpanAllowed)
@@ -529,19 +535,25 @@ void TPlatePlacementSearch::GenerateFromIndex() {
                 evaluate(1, extentEnd);
                 continue;
             }
-            for (int i = 0; i + 1 < count; ++i)
-                evaluate(Intervals_[i].End + 1, Intervals_[i + 1].Start - 1);
-            if (edgeSpanAllowed) {
-                bool free = true;
-                for (int i = 0; i < count && free; ++i)
-                    free = !Meets(edge.Start, edge.End, Intervals_[i].Start, Intervals_[i].End);
-                if (free)
-                    evaluate(edge.Start, edge.End);
+            // The gaps meeting the edge: from the one after the last interval ending
+            // before it, to the one before the first interval starting after it.
+            const TPlacementSpan *intervals = Intervals_.data();
+            int first = static_cast<int>(
+                std::partition_point(intervals, intervals + count,
+                                     [&](const TPlacementSpan &i) { return i.End < edge.Start; }) -
+                intervals);
+            bool free = true;
+            for (int i = std::max(first - 1, 0); i + 1 < count && intervals[i].End < edge.End; ++i) {
+                evaluate(intervals[i].End + 1, intervals[i + 1].Start - 1);
             }
-            if (Intervals_[0].Start > 1)
-                evaluate(1, Intervals_[0].Start - 1);
-            if (Intervals_[count - 1].End < extentEnd)
-                evaluate(Intervals_[count - 1].End + 1, extentEnd);
+            if (first < count && intervals[first].Start <= edge.End)
+                free = false;
+            if (edgeSpanAllowed && free)
+                evaluate(edge.Start, edge.End);
+            if (intervals[0].Start > 1)
+                evaluate(1, intervals[0].Start - 1);
+            if (intervals[count - 1].End < extentEnd)
+                evaluate(intervals[count - 1].End + 1, extentEnd);
         }
     }
 }
@@ -628,6 +640,10 @@ void TPlatePlacementSearch::EvaluateCandidateRectangle(int32_t s, int32_t t, int
         break;
     }
     }
+    FinishCandidate(x, y, w, h);
+}
+
+void TPlatePlacementSearch::FinishCandidate(int32_t x, int32_t y, int32_t w, int32_t h) {
     if (!CandidateMeetsMinimums(w, h))
         return;
     if (Layout_.Kerf >= 1) {
@@ -637,6 +653,75 @@ void TPlatePlacementSearch::EvaluateCandidateRectangle(int32_t s, int32_t t, int
     }
     const int32_t score = SecondPhase_ ? ContactScore(x, y, w, h) : 0;
     EnterCandidate({x, y, w, h, int64_t{w} * h, score});
+}
+
+// The nearest piece beyond the line is the first one met in the index of the side it
+// lies on, walking away from the line.
+void TPlatePlacementSearch::EvaluateIndexedRectangle(int32_t s, int32_t t, int32_t line,
+                                                     TPlacementDirection direction) {
+    const int n = IndexedCount_;
+    const PlateLayoutPiece *pieces = Indexed_.data();
+    switch (direction) {
+    case TPlacementDirection::Below: {
+        int i = static_cast<int>(std::partition_point(ByYEnd_.begin(), ByYEnd_.begin() + n,
+                                                      [&](int16_t q) { return PieceYEnd(pieces[q]) < line; }) -
+                                 ByYEnd_.begin());
+        int32_t bound = 0;
+        while (--i >= 0) {
+            const PlateLayoutPiece &p = pieces[ByYEnd_[i]];
+            if (p.XStart <= t && s <= PieceXEnd(p)) {
+                bound = PieceYEnd(p);
+                break;
+            }
+        }
+        FinishCandidate(s, bound + 1, t - s + 1, line - bound);
+        return;
+    }
+    case TPlacementDirection::Above: {
+        int i = static_cast<int>(std::partition_point(ByYStart_.begin(), ByYStart_.begin() + n,
+                                                      [&](int16_t q) { return pieces[q].YStart <= line; }) -
+                                 ByYStart_.begin());
+        int32_t bound = Layout_.SheetLength + 1;
+        for (; i < n; ++i) {
+            const PlateLayoutPiece &p = pieces[ByYStart_[i]];
+            if (p.XStart <= t && s <= PieceXEnd(p)) {
+                bound = p.YStart;
+                break;
+            }
+        }
+        FinishCandidate(s, line, t - s + 1, bound - line);
+        return;
+    }
+    case TPlacementDirection::Left: {
+        int i = static_cast<int>(std::partition_point(ByXEnd_.begin(), ByXEnd_.begin() + n,
+                                                      [&](int16_t q) { return PieceXEnd(pieces[q]) < line; }) -
+                                 ByXEnd_.begin());
+        int32_t bound = 0;
+        while (--i >= 0) {
+            const PlateLayoutPiece &p = pieces[ByXEnd_[i]];
+            if (p.YStart <= t && s <= PieceYEnd(p)) {
+                bound = PieceXEnd(p);
+                break;
+            }
+        }
+        FinishCandidate(bound + 1, s, line - bound, t - s + 1);
+        return;
+    }
+    case TPlacementDirection::Right:
+        break;
+    }
+    int i = static_cast<int>(std::partition_point(ByXStart_.begin(), ByXStart_.begin() + n,
+                                                  [&](int16_t q) { return pieces[q].XStart <= line; }) -
+                             ByXStart_.begin());
+    int32_t bound = Layout_.SheetWidth + 1;
+    for (; i < n; ++i) {
+        const PlateLayoutPiece &p = pieces[ByXStart_[i]];
+        if (p.YStart <= t && s <= PieceYEnd(p)) {
+            bound = p.XStart;
+            break;
+        }
+    }
+    FinishCandidate(line, s, bound - line, t - s + 1);
 }
 
 int32_t TPlatePlacementSearch::TouchedLength(TPlacementDirection direction, int32_t line, int32_t from,

@@ -234,6 +234,10 @@ private:
     void UnindexPiece(int piece);
     TIndexedEdge PieceEdge(int direction, const PlateLayoutPiece &p, bool &onBorder) const;
     void GenerateFromIndex();
+    // EvaluateCandidateRectangle for a span known to meet its edge and to be wide enough,
+    // with the nearest piece beyond the line found in the indexes.
+    void EvaluateIndexedRectangle(int32_t spanStart, int32_t spanEnd, int32_t line, TPlacementDirection direction);
+    void FinishCandidate(int32_t x, int32_t y, int32_t width, int32_t length);
 
     TNestingEngineLink &Link_;
     TPlatePlacementInput Input_{};
@@ -283,6 +287,8 @@ private:
     std::array<int, 4> EdgeIndexCount_{};
     std::array<int16_t, MaxPiecesPerSheet> ByYStart_{}; // pieces by y start: rows sweep them
     std::array<int16_t, MaxPiecesPerSheet> ByXStart_{}; // by x start: columns do
+    std::array<int16_t, MaxPiecesPerSheet> ByYEnd_{};   // by y end and x end: the nearest
+    std::array<int16_t, MaxPiecesPerSheet> ByXEnd_{};   // piece below or left of a line
     std::array<int16_t, MaxPiecesPerSheet> Active_{};   // pieces across the sweep's line
 
     std::array<TPlacementSpan, MaxPiecesPerSheet> Edges_{};
