@@ -58,7 +58,8 @@ void MergeAdjacentSpans(TPlacementSpan *spans, int &count) {
 
 } // namespace
 
-TPlatePlacementSearch::TPlatePlacementSearch(TNestingEngineLink &link) : Link_(link) {}
+TPlatePlacementSearch::TPlatePlacementSearch(TNestingEngineLink &link)
+    : Link_(link), LevelOffers_(MaxPiecesPerSheet + 1) {}
 
 void TPlatePlacementSearch::BeginSearch(const TPlatePlacementInput &input, bool quickMode) {
     Input_ = input;
@@ -84,6 +85,7 @@ void TPlatePlacementSearch::BeginSearch(const TPlatePlacementInput &input, bool 
     }
     IndexedCount_ = 0;
     EdgeIndexCount_.fill(0);
+    ++EdgeEpoch_;
 
     ComputeSmallestItemDimensions();
     BuildPieceTypeList();
@@ -245,7 +247,7 @@ int TPlatePlacementSearch::PlateNestingPlacementSearch(const TPlatePlacementInpu
         ++PhaseCount_;
         if (Complete_ || QuickMode_ || Input_.IntensityLevel <= 2 || SecondPhase_)
             break;
-        SecondPhase_ = true;
+        SetSecondPhase(true);
         RemoveAllPieces();
     }
     RemoveAllPieces();
@@ -421,6 +423,8 @@ void TPlatePlacementSearch::SyncLayoutIndex() {
     int same = 0;
     while (same < IndexedCount_ && same < n && SamePlace(Indexed_[same], Layout_.Pieces[same]))
         ++same;
+    for (int m = same + 1; m <= IndexedCount_; ++m)
+        LevelOffers_[m].Epoch = 0;
     while (IndexedCount_ > same)
         UnindexPiece(--IndexedCount_);
     while (IndexedCount_ < n)
@@ -483,6 +487,11 @@ void TPlatePlacementSearch::UnindexPiece(int piece) {
 // along it, and gives the line's occupied intervals already sorted.
 void TPlatePlacementSearch::GenerateFromIndex() {
     const int n = IndexedCount_;
+    TLevelOffers &level = LevelOffers_[n];
+    level.Offers.clear();
+    const TLevelOffers *parent = LevelOffers_[n - 1].Epoch == EdgeEpoch_ ? &LevelOffers_[n - 1] : nullptr;
+    const PlateLayoutPiece &added = Indexed_[n - 1];
+    const int32_t reach = std::max(Layout_.Kerf, 1);
     for (int d = 0; d < 4; ++d) {
         const auto direction = static_cast<TPlacementDirection>(d);
         const bool alongX = direction == TPlacementDirection::Below || direction == TPlacementDirection::Above;
@@ -495,6 +504,10 @@ void TPlatePlacementSearch::GenerateFromIndex() {
         auto alongEnd = [alongX](const PlateLayoutPiece &p) { return alongX ? PieceXEnd(p) : PieceYEnd(p); };
         const auto &list = EdgeIndex_[d];
         const int edges = EdgeIndexCount_[d];
+        std::vector<TEdgeOffers> &kept = level.Edges[d];
+        kept.clear();
+        const std::vector<TEdgeOffers> *before = parent ? &parent->Edges[d] : nullptr;
+        std::size_t was = 0;
         int next = 0;
         int active = 0;
         for (int e = 0; e < edges;) {
@@ -511,16 +524,43 @@ void TPlatePlacementSearch::GenerateFromIndex() {
                 }
                 Active_[at] = piece;
             }
+            TEdgeOffers offers{line, edge.Start, edge.End, 1, 1, 0, 0, static_cast<int32_t>(level.Offers.size()), 0};
+            if (before) {
+                while (was < before->size() && EdgeBefore((*before)[was].Line, (*before)[was].Start, line, edge.Start))
+                    ++was;
+                if (was < before->size()) {
+                    const TEdgeOffers &old = (*before)[was];
+                    const bool sameEdge = old.Line == line && old.Start == edge.Start && old.End == edge.End;
+                    const bool crosses = acrossStart(added) <= line && line <= acrossEnd(added);
+                    const bool inBox = added.XStart <= old.BoxX1 && old.BoxX0 <= PieceXEnd(added) &&
+                                       added.YStart <= old.BoxY1 && old.BoxY0 <= PieceYEnd(added);
+                    if (sameEdge && !crosses && !inBox) {
+                        offers.BoxX0 = old.BoxX0, offers.BoxY0 = old.BoxY0;
+                        offers.BoxX1 = old.BoxX1, offers.BoxY1 = old.BoxY1;
+                        offers.Count = old.Count;
+                        for (int i = 0; i < old.Count; ++i) {
+                            const TPlacementCandidate &c = parent->Offers[old.First + i];
+                            level.Offers.push_back(c);
+                            EnterCandidate(c);
+                        }
+                        kept.push_back(offers);
+                        continue;
+                    }
+                }
+            }
+            Recording_ = true;
+            RecordingEdge_ = &offers;
+            RecordingOffers_ = &level.Offers;
             int count = 0;
-            int kept = 0;
+            int held = 0;
             for (int a = 0; a < active; ++a) {
                 const PlateLayoutPiece &p = Indexed_[Active_[a]];
                 if (acrossEnd(p) < line)
                     continue; // behind the sweep for good
-                Active_[kept++] = Active_[a];
+                Active_[held++] = Active_[a];
                 Intervals_[count++] = {line, alongStart(p), alongEnd(p)};
             }
-            active = kept;
+            active = held;
             // Pieces across one line do not overlap along it, so the intervals come sorted
             // by start and by end; touching ones leave an empty gap, which is passed over
             // as the merged list would not have it. Only spans that meet the edge and hold
@@ -533,29 +573,33 @@ void TPlatePlacementSearch::GenerateFromIndex() {
                 if (edgeSpanAllowed)
                     evaluate(edge.Start, edge.End);
                 evaluate(1, extentEnd);
-                continue;
+            } else {
+                // The gaps meeting the edge: from the one after the last interval ending
+                // before it, to the one before the first interval starting after it.
+                const TPlacementSpan *intervals = Intervals_.data();
+                const int first = static_cast<int>(
+                    std::partition_point(intervals, intervals + count,
+                                         [&](const TPlacementSpan &i) { return i.End < edge.Start; }) -
+                    intervals);
+                for (int i = std::max(first - 1, 0); i + 1 < count && intervals[i].End < edge.End; ++i)
+                    evaluate(intervals[i].End + 1, intervals[i + 1].Start - 1);
+                const bool free = first == count || intervals[first].Start > edge.End;
+                if (edgeSpanAllowed && free)
+                    evaluate(edge.Start, edge.End);
+                if (intervals[0].Start > 1)
+                    evaluate(1, intervals[0].Start - 1);
+                if (intervals[count - 1].End < extentEnd)
+                    evaluate(intervals[count - 1].End + 1, extentEnd);
             }
-            // The gaps meeting the edge: from the one after the last interval ending
-            // before it, to the one before the first interval starting after it.
-            const TPlacementSpan *intervals = Intervals_.data();
-            int first = static_cast<int>(
-                std::partition_point(intervals, intervals + count,
-                                     [&](const TPlacementSpan &i) { return i.End < edge.Start; }) -
-                intervals);
-            bool free = true;
-            for (int i = std::max(first - 1, 0); i + 1 < count && intervals[i].End < edge.End; ++i) {
-                evaluate(intervals[i].End + 1, intervals[i + 1].Start - 1);
+            Recording_ = false;
+            if (offers.BoxX0 <= offers.BoxX1) {
+                offers.BoxX0 -= reach, offers.BoxY0 -= reach;
+                offers.BoxX1 += reach, offers.BoxY1 += reach;
             }
-            if (first < count && intervals[first].Start <= edge.End)
-                free = false;
-            if (edgeSpanAllowed && free)
-                evaluate(edge.Start, edge.End);
-            if (intervals[0].Start > 1)
-                evaluate(1, intervals[0].Start - 1);
-            if (intervals[count - 1].End < extentEnd)
-                evaluate(intervals[count - 1].End + 1, extentEnd);
+            kept.push_back(offers);
         }
     }
+    level.Epoch = EdgeEpoch_;
 }
 
 void TPlatePlacementSearch::SortAndMergeEdges(TPlacementSpan *edges, int &count) const {
@@ -644,6 +688,16 @@ void TPlatePlacementSearch::EvaluateCandidateRectangle(int32_t s, int32_t t, int
 }
 
 void TPlatePlacementSearch::FinishCandidate(int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (Recording_) {
+        TEdgeOffers &edge = *RecordingEdge_;
+        if (edge.BoxX0 > edge.BoxX1) {
+            edge.BoxX0 = x, edge.BoxY0 = y;
+            edge.BoxX1 = x + w - 1, edge.BoxY1 = y + h - 1;
+        } else {
+            edge.BoxX0 = std::min(edge.BoxX0, x), edge.BoxY0 = std::min(edge.BoxY0, y);
+            edge.BoxX1 = std::max(edge.BoxX1, x + w - 1), edge.BoxY1 = std::max(edge.BoxY1, y + h - 1);
+        }
+    }
     if (!CandidateMeetsMinimums(w, h))
         return;
     if (Layout_.Kerf >= 1) {
@@ -652,7 +706,12 @@ void TPlatePlacementSearch::FinishCandidate(int32_t x, int32_t y, int32_t w, int
             return;
     }
     const int32_t score = SecondPhase_ ? ContactScore(x, y, w, h) : 0;
-    EnterCandidate({x, y, w, h, int64_t{w} * h, score});
+    const TPlacementCandidate offer{x, y, w, h, int64_t{w} * h, score};
+    if (Recording_) {
+        RecordingOffers_->push_back(offer);
+        ++RecordingEdge_->Count;
+    }
+    EnterCandidate(offer);
 }
 
 // The nearest piece beyond the line is the first one met in the index of the side it

@@ -27,6 +27,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace twk {
 
@@ -195,7 +196,10 @@ public:
     bool RestartMode() const { return RestartMode_; }
     int RestartLevels() const { return RestartLevels_; }
     bool SecondPhase() const { return SecondPhase_; }
-    void SetSecondPhase(bool on) { SecondPhase_ = on; }
+    void SetSecondPhase(bool on) {
+        SecondPhase_ = on;
+        ++EdgeEpoch_; // the contact scores change
+    }
     int PhaseCount() const { return PhaseCount_; }
     int RunCount() const { return RunCount_; }
     int32_t SmallestDimension() const { return D1_; }
@@ -238,6 +242,28 @@ private:
     // with the nearest piece beyond the line found in the indexes.
     void EvaluateIndexedRectangle(int32_t spanStart, int32_t spanEnd, int32_t line, TPlacementDirection direction);
     void FinishCandidate(int32_t x, int32_t y, int32_t width, int32_t length);
+
+    // What each edge offered the candidate list for the layout of its first m pieces, and
+    // the box outside which no piece changes that: the rectangles worked out from the
+    // edge, widened by the kerf (at least 1, for the contact score). The layout with one
+    // piece more takes an edge's offers again when that piece neither lies in the box nor
+    // crosses the edge's line.
+    struct TEdgeOffers {
+        int32_t Line;
+        int32_t Start;
+        int32_t End;
+        int32_t BoxX0;
+        int32_t BoxY0;
+        int32_t BoxX1;
+        int32_t BoxY1;
+        int32_t First; // into the level's Offers
+        int32_t Count;
+    };
+    struct TLevelOffers {
+        std::array<std::vector<TEdgeOffers>, 4> Edges;
+        std::vector<TPlacementCandidate> Offers;
+        uint64_t Epoch = 0; // valid while it equals EdgeEpoch_
+    };
 
     TNestingEngineLink &Link_;
     TPlatePlacementInput Input_{};
@@ -290,6 +316,12 @@ private:
     std::array<int16_t, MaxPiecesPerSheet> ByYEnd_{};   // by y end and x end: the nearest
     std::array<int16_t, MaxPiecesPerSheet> ByXEnd_{};   // piece below or left of a line
     std::array<int16_t, MaxPiecesPerSheet> Active_{};   // pieces across the sweep's line
+
+    std::vector<TLevelOffers> LevelOffers_; // by the layout's piece count
+    uint64_t EdgeEpoch_ = 1;
+    bool Recording_ = false; // offers and boxes of the edge being worked out are kept
+    TEdgeOffers *RecordingEdge_ = nullptr;
+    std::vector<TPlacementCandidate> *RecordingOffers_ = nullptr;
 
     std::array<TPlacementSpan, MaxPiecesPerSheet> Edges_{};
     std::array<TPlacementSpan, MaxOccupiedIntervals> Intervals_{};
