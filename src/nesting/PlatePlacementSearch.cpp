@@ -482,13 +482,14 @@ void TPlatePlacementSearch::UnindexPiece(int piece) {
     }
 }
 
-// The edges of each direction come sorted and unmerged from the index; the lines of one
-// direction rise, so one sweep keeps the pieces across the current line, by their start
-// along it, and gives the line's occupied intervals already sorted.
+// The edges of each direction come sorted and unmerged from the index, in the order the
+// candidates are offered. Most edges offer what they offered one piece before; the others
+// take their line's occupied intervals from the pieces ordered along the line.
 void TPlatePlacementSearch::GenerateFromIndex() {
     const int n = IndexedCount_;
     TLevelOffers &level = LevelOffers_[n];
-    level.Offers.clear();
+    level.OfferCount = 0;
+    RecordingLevel_ = &level;
     const TLevelOffers *parent = LevelOffers_[n - 1].Epoch == EdgeEpoch_ ? &LevelOffers_[n - 1] : nullptr;
     const PlateLayoutPiece &added = Indexed_[n - 1];
     const int32_t reach = std::max(Layout_.Kerf, 1);
@@ -497,7 +498,7 @@ void TPlatePlacementSearch::GenerateFromIndex() {
         const bool alongX = direction == TPlacementDirection::Below || direction == TPlacementDirection::Above;
         const int32_t extentEnd = alongX ? Layout_.SheetWidth : Layout_.SheetLength;
         const bool edgeSpanAllowed = direction != TPlacementDirection::Above;
-        const auto &order = alongX ? ByYStart_ : ByXStart_;
+        const auto &along = alongX ? ByXStart_ : ByYStart_;
         auto acrossStart = [alongX](const PlateLayoutPiece &p) { return alongX ? p.YStart : p.XStart; };
         auto acrossEnd = [alongX](const PlateLayoutPiece &p) { return alongX ? PieceYEnd(p) : PieceXEnd(p); };
         auto alongStart = [alongX](const PlateLayoutPiece &p) { return alongX ? p.XStart : p.YStart; };
@@ -505,62 +506,50 @@ void TPlatePlacementSearch::GenerateFromIndex() {
         const auto &list = EdgeIndex_[d];
         const int edges = EdgeIndexCount_[d];
         std::vector<TEdgeOffers> &kept = level.Edges[d];
-        kept.clear();
-        const std::vector<TEdgeOffers> *before = parent ? &parent->Edges[d] : nullptr;
-        std::size_t was = 0;
-        int next = 0;
-        int active = 0;
+        int &keptCount = level.EdgeCount[d];
+        keptCount = 0;
+        auto keep = [&](const TEdgeOffers &offers) {
+            if (keptCount == static_cast<int>(kept.size()))
+                kept.resize(std::max<std::size_t>(64, 2 * kept.size()));
+            kept[keptCount++] = offers;
+        };
+        const TEdgeOffers *before = parent ? parent->Edges[d].data() : nullptr;
+        const int beforeCount = parent ? parent->EdgeCount[d] : 0;
+        int was = 0;
         for (int e = 0; e < edges;) {
             TPlacementSpan edge{list[e].Line, list[e].Start, list[e].End};
             for (++e; e < edges && list[e].Line == edge.Line && list[e].Start == edge.End + 1; ++e)
                 edge.End = list[e].End;
             const int32_t line = edge.Line;
-            for (; next < n && acrossStart(Indexed_[order[next]]) <= line; ++next) {
-                const int16_t piece = order[next];
-                int at = active++;
-                while (at > 0 && alongStart(Indexed_[Active_[at - 1]]) > alongStart(Indexed_[piece])) {
-                    Active_[at] = Active_[at - 1];
-                    --at;
-                }
-                Active_[at] = piece;
-            }
-            TEdgeOffers offers{line, edge.Start, edge.End, 1, 1, 0, 0, static_cast<int32_t>(level.Offers.size()), 0};
+            TEdgeOffers offers{line, edge.Start, edge.End, 1, 1, 0, 0, level.OfferCount, 0};
             if (before) {
-                while (was < before->size() && EdgeBefore((*before)[was].Line, (*before)[was].Start, line, edge.Start))
+                while (was < beforeCount && EdgeBefore(before[was].Line, before[was].Start, line, edge.Start))
                     ++was;
-                if (was < before->size()) {
-                    const TEdgeOffers &old = (*before)[was];
+                if (was < beforeCount) {
+                    const TEdgeOffers &old = before[was];
                     const bool sameEdge = old.Line == line && old.Start == edge.Start && old.End == edge.End;
-                    const bool crosses = acrossStart(added) <= line && line <= acrossEnd(added);
                     const bool inBox = added.XStart <= old.BoxX1 && old.BoxX0 <= PieceXEnd(added) &&
                                        added.YStart <= old.BoxY1 && old.BoxY0 <= PieceYEnd(added);
-                    if (sameEdge && !crosses && !inBox) {
+                    if (sameEdge && !inBox) {
                         offers.BoxX0 = old.BoxX0, offers.BoxY0 = old.BoxY0;
                         offers.BoxX1 = old.BoxX1, offers.BoxY1 = old.BoxY1;
                         offers.Count = old.Count;
-                        for (int i = 0; i < old.Count; ++i) {
-                            const TPlacementCandidate &c = parent->Offers[old.First + i];
-                            level.Offers.push_back(c);
-                            EnterCandidate(c);
-                        }
-                        kept.push_back(offers);
+                        for (int i = 0; i < old.Count; ++i)
+                            KeepOffer(parent->Offers[old.First + i]);
+                        keep(offers);
                         continue;
                     }
                 }
             }
             Recording_ = true;
             RecordingEdge_ = &offers;
-            RecordingOffers_ = &level.Offers;
+            // The pieces across the line, in the order of their start along it.
             int count = 0;
-            int held = 0;
-            for (int a = 0; a < active; ++a) {
-                const PlateLayoutPiece &p = Indexed_[Active_[a]];
-                if (acrossEnd(p) < line)
-                    continue; // behind the sweep for good
-                Active_[held++] = Active_[a];
-                Intervals_[count++] = {line, alongStart(p), alongEnd(p)};
+            for (int i = 0; i < n; ++i) {
+                const PlateLayoutPiece &p = Indexed_[along[i]];
+                if (acrossStart(p) <= line && line <= acrossEnd(p))
+                    Intervals_[count++] = {line, alongStart(p), alongEnd(p)};
             }
-            active = held;
             // Pieces across one line do not overlap along it, so the intervals come sorted
             // by start and by end; touching ones leave an empty gap, which is passed over
             // as the merged list would not have it. Only spans that meet the edge and hold
@@ -596,7 +585,7 @@ void TPlatePlacementSearch::GenerateFromIndex() {
                 offers.BoxX0 -= reach, offers.BoxY0 -= reach;
                 offers.BoxX1 += reach, offers.BoxY1 += reach;
             }
-            kept.push_back(offers);
+            keep(offers);
         }
     }
     level.Epoch = EdgeEpoch_;
@@ -707,10 +696,19 @@ void TPlatePlacementSearch::FinishCandidate(int32_t x, int32_t y, int32_t w, int
     }
     const int32_t score = SecondPhase_ ? ContactScore(x, y, w, h) : 0;
     const TPlacementCandidate offer{x, y, w, h, int64_t{w} * h, score};
-    if (Recording_) {
-        RecordingOffers_->push_back(offer);
-        ++RecordingEdge_->Count;
+    if (!Recording_) {
+        EnterCandidate(offer);
+        return;
     }
+    ++RecordingEdge_->Count;
+    KeepOffer(offer);
+}
+
+void TPlatePlacementSearch::KeepOffer(const TPlacementCandidate &offer) {
+    TLevelOffers &level = *RecordingLevel_;
+    if (level.OfferCount == static_cast<int>(level.Offers.size()))
+        level.Offers.resize(std::max<std::size_t>(64, 2 * level.Offers.size()));
+    level.Offers[level.OfferCount++] = offer;
     EnterCandidate(offer);
 }
 
