@@ -508,11 +508,6 @@ void TPlatePlacementSearch::GenerateFromIndex() {
         std::vector<TEdgeOffers> &kept = level.Edges[d];
         int &keptCount = level.EdgeCount[d];
         keptCount = 0;
-        auto keep = [&](const TEdgeOffers &offers) {
-            if (keptCount == static_cast<int>(kept.size()))
-                kept.resize(std::max<std::size_t>(64, 2 * kept.size()));
-            kept[keptCount++] = offers;
-        };
         const TEdgeOffers *before = parent ? parent->Edges[d].data() : nullptr;
         const int beforeCount = parent ? parent->EdgeCount[d] : 0;
         int was = 0;
@@ -521,7 +516,15 @@ void TPlatePlacementSearch::GenerateFromIndex() {
             for (++e; e < edges && list[e].Line == edge.Line && list[e].Start == edge.End + 1; ++e)
                 edge.End = list[e].End;
             const int32_t line = edge.Line;
-            TEdgeOffers offers{line, edge.Start, edge.End, 1, 1, 0, 0, level.OfferCount, 0};
+            // Filled in place: a record built aside and copied in whole is read back
+            // before its fields' stores have landed, which stalls every edge.
+            if (keptCount == static_cast<int>(kept.size()))
+                kept.resize(std::max<std::size_t>(64, 2 * kept.size()));
+            TEdgeOffers &offers = kept[keptCount++];
+            offers.Line = line;
+            offers.Start = edge.Start;
+            offers.End = edge.End;
+            offers.First = level.OfferCount;
             if (before) {
                 while (was < beforeCount && EdgeBefore(before[was].Line, before[was].Start, line, edge.Start))
                     ++was;
@@ -536,11 +539,13 @@ void TPlatePlacementSearch::GenerateFromIndex() {
                         offers.Count = old.Count;
                         for (int i = 0; i < old.Count; ++i)
                             KeepOffer(parent->Offers[old.First + i]);
-                        keep(offers);
                         continue;
                     }
                 }
             }
+            offers.BoxX0 = 1, offers.BoxY0 = 1; // empty
+            offers.BoxX1 = 0, offers.BoxY1 = 0;
+            offers.Count = 0;
             Recording_ = true;
             RecordingEdge_ = &offers;
             // The pieces across the line, in the order of their start along it.
@@ -585,7 +590,6 @@ void TPlatePlacementSearch::GenerateFromIndex() {
                 offers.BoxX0 -= reach, offers.BoxY0 -= reach;
                 offers.BoxX1 += reach, offers.BoxY1 += reach;
             }
-            keep(offers);
         }
     }
     level.Epoch = EdgeEpoch_;

@@ -11,8 +11,9 @@
 // - it fills a TPlatePlacementInput from its group state (the group's items in master-list
 //   order, the chosen stock entry, shearing, the first-cycle flag, the intensity and the
 //   number of layouts to keep: B1, B2 or 1);
-// - it owns one TPlatePlacementSearch for the whole run (the object holds every working
-//   list as a fixed array, so nothing is allocated while a search runs) and calls
+// - it owns one TPlatePlacementSearch for the whole run (the object holds its working
+//   lists as fixed arrays, and lists that only grow, so searches after the first few
+//   allocate nothing) and calls
 //   PlateNestingPlacementSearch, normal mode for the sheets of a trial, quick mode to
 //   score candidate stock entries;
 // - it reads Result(1 .. count) at once, best first, before the next search;
