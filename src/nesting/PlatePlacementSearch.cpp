@@ -58,7 +58,8 @@ void MergeAdjacentSpans(TPlacementSpan *spans, int &count) {
 
 } // namespace
 
-TPlatePlacementSearch::TPlatePlacementSearch(TNestingEngineLink &link) : Link_(link) {}
+TPlatePlacementSearch::TPlatePlacementSearch(TNestingEngineLink &link)
+    : Link_(link), LevelOffers_(MaxPiecesPerSheet + 1) {}
 
 void TPlatePlacementSearch::BeginSearch(const TPlatePlacementInput &input, bool quickMode) {
     Input_ = input;
@@ -84,6 +85,7 @@ void TPlatePlacementSearch::BeginSearch(const TPlatePlacementInput &input, bool 
     }
     IndexedCount_ = 0;
     EdgeIndexCount_.fill(0);
+    ++EdgeEpoch_;
 
     ComputeSmallestItemDimensions();
     BuildPieceTypeList();
@@ -245,7 +247,7 @@ int TPlatePlacementSearch::PlateNestingPlacementSearch(const TPlatePlacementInpu
         ++PhaseCount_;
         if (Complete_ || QuickMode_ || Input_.IntensityLevel <= 2 || SecondPhase_)
             break;
-        SecondPhase_ = true;
+        SetSecondPhase(true);
         RemoveAllPieces();
     }
     RemoveAllPieces();
@@ -421,6 +423,8 @@ void TPlatePlacementSearch::SyncLayoutIndex() {
     int same = 0;
     while (same < IndexedCount_ && same < n && SamePlace(Indexed_[same], Layout_.Pieces[same]))
         ++same;
+    for (int m = same + 1; m <= IndexedCount_; ++m)
+        LevelOffers_[m].Epoch = 0;
     while (IndexedCount_ > same)
         UnindexPiece(--IndexedCount_);
     while (IndexedCount_ < n)
@@ -456,6 +460,8 @@ void TPlatePlacementSearch::IndexPiece(int piece) {
     };
     insertBy(ByYStart_, [](const PlateLayoutPiece &q) { return q.YStart; });
     insertBy(ByXStart_, [](const PlateLayoutPiece &q) { return q.XStart; });
+    insertBy(ByYEnd_, [](const PlateLayoutPiece &q) { return PieceYEnd(q); });
+    insertBy(ByXEnd_, [](const PlateLayoutPiece &q) { return PieceXEnd(q); });
 }
 
 void TPlatePlacementSearch::UnindexPiece(int piece) {
@@ -469,81 +475,124 @@ void TPlatePlacementSearch::UnindexPiece(int piece) {
                 break;
             }
     }
-    for (auto *order : {&ByYStart_, &ByXStart_}) {
+    for (auto *order : {&ByYStart_, &ByXStart_, &ByYEnd_, &ByXEnd_}) {
         const auto end = order->begin() + piece + 1; // pieces 0 .. piece are in it
         const auto at = std::find(order->begin(), end, static_cast<int16_t>(piece));
         std::copy(at + 1, end, at);
     }
 }
 
-// The edges of each direction come sorted and unmerged from the index; the lines of one
-// direction rise, so one sweep keeps the pieces across the current line, by their start
-// along it, and gives the line's occupied intervals already sorted.
+// The edges of each direction come sorted and unmerged from the index, in the order the
+// candidates are offered. Most edges offer what they offered one piece before; the others
+// take their line's occupied intervals from the pieces ordered along the line.
 void TPlatePlacementSearch::GenerateFromIndex() {
     const int n = IndexedCount_;
+    TLevelOffers &level = LevelOffers_[n];
+    level.OfferCount = 0;
+    RecordingLevel_ = &level;
+    const TLevelOffers *parent = LevelOffers_[n - 1].Epoch == EdgeEpoch_ ? &LevelOffers_[n - 1] : nullptr;
+    const PlateLayoutPiece &added = Indexed_[n - 1];
+    const int32_t reach = std::max(Layout_.Kerf, 1);
     for (int d = 0; d < 4; ++d) {
         const auto direction = static_cast<TPlacementDirection>(d);
         const bool alongX = direction == TPlacementDirection::Below || direction == TPlacementDirection::Above;
         const int32_t extentEnd = alongX ? Layout_.SheetWidth : Layout_.SheetLength;
         const bool edgeSpanAllowed = direction != TPlacementDirection::Above;
-        const auto &order = alongX ? ByYStart_ : ByXStart_;
+        const auto &along = alongX ? ByXStart_ : ByYStart_;
         auto acrossStart = [alongX](const PlateLayoutPiece &p) { return alongX ? p.YStart : p.XStart; };
         auto acrossEnd = [alongX](const PlateLayoutPiece &p) { return alongX ? PieceYEnd(p) : PieceXEnd(p); };
         auto alongStart = [alongX](const PlateLayoutPiece &p) { return alongX ? p.XStart : p.YStart; };
         auto alongEnd = [alongX](const PlateLayoutPiece &p) { return alongX ? PieceXEnd(p) : PieceYEnd(p); };
         const auto &list = EdgeIndex_[d];
         const int edges = EdgeIndexCount_[d];
-        int next = 0;
-        int active = 0;
+        std::vector<TEdgeOffers> &kept = level.Edges[d];
+        int &keptCount = level.EdgeCount[d];
+        keptCount = 0;
+        const TEdgeOffers *before = parent ? parent->Edges[d].data() : nullptr;
+        const int beforeCount = parent ? parent->EdgeCount[d] : 0;
+        int was = 0;
         for (int e = 0; e < edges;) {
             TPlacementSpan edge{list[e].Line, list[e].Start, list[e].End};
             for (++e; e < edges && list[e].Line == edge.Line && list[e].Start == edge.End + 1; ++e)
                 edge.End = list[e].End;
             const int32_t line = edge.Line;
-            for (; next < n && acrossStart(Indexed_[order[next]]) <= line; ++next) {
-                const int16_t piece = order[next];
-                int at = active++;
-                while (at > 0 && alongStart(Indexed_[Active_[at - 1]]) > alongStart(Indexed_[piece])) {
-                    Active_[at] = Active_[at - 1];
-                    --at;
+            // Filled in place: a record built aside and copied in whole is read back
+            // before its fields' stores have landed, which stalls every edge.
+            if (keptCount == static_cast<int>(kept.size()))
+                kept.resize(std::max<std::size_t>(64, 2 * kept.size()));
+            TEdgeOffers &offers = kept[keptCount++];
+            offers.Line = line;
+            offers.Start = edge.Start;
+            offers.End = edge.End;
+            offers.First = level.OfferCount;
+            if (before) {
+                while (was < beforeCount && EdgeBefore(before[was].Line, before[was].Start, line, edge.Start))
+                    ++was;
+                if (was < beforeCount) {
+                    const TEdgeOffers &old = before[was];
+                    const bool sameEdge = old.Line == line && old.Start == edge.Start && old.End == edge.End;
+                    const bool inBox = added.XStart <= old.BoxX1 && old.BoxX0 <= PieceXEnd(added) &&
+                                       added.YStart <= old.BoxY1 && old.BoxY0 <= PieceYEnd(added);
+                    if (sameEdge && !inBox) {
+                        offers.BoxX0 = old.BoxX0, offers.BoxY0 = old.BoxY0;
+                        offers.BoxX1 = old.BoxX1, offers.BoxY1 = old.BoxY1;
+                        offers.Count = old.Count;
+                        for (int i = 0; i < old.Count; ++i)
+                            KeepOffer(parent->Offers[old.First + i]);
+                        continue;
+                    }
                 }
-                Active_[at] = piece;
             }
+            offers.BoxX0 = 1, offers.BoxY0 = 1; // empty
+            offers.BoxX1 = 0, offers.BoxY1 = 0;
+            offers.Count = 0;
+            Recording_ = true;
+            RecordingEdge_ = &offers;
+            // The pieces across the line, in the order of their start along it.
             int count = 0;
-            int kept = 0;
-            for (int a = 0; a < active; ++a) {
-                const PlateLayoutPiece &p = Indexed_[Active_[a]];
-                if (acrossEnd(p) < line)
-                    continue; // behind the sweep for good
-                Active_[kept++] = Active_[a];
-                Intervals_[count++] = {line, alongStart(p), alongEnd(p)};
+            for (int i = 0; i < n; ++i) {
+                const PlateLayoutPiece &p = Indexed_[along[i]];
+                if (acrossStart(p) <= line && line <= acrossEnd(p))
+                    Intervals_[count++] = {line, alongStart(p), alongEnd(p)};
             }
-            active = kept;
-            MergeAdjacentSpans(Intervals_.data(), count);
+            // Pieces across one line do not overlap along it, so the intervals come sorted
+            // by start and by end; touching ones leave an empty gap, which is passed over
+            // as the merged list would not have it. Only spans that meet the edge and hold
+            // the smallest dimension can give a candidate.
             auto evaluate = [&](int32_t s, int32_t t) {
-                EvaluateCandidateRectangle(s, t, edge.Line, edge.Start, edge.End, direction);
+                if (s <= edge.End && edge.Start <= t && t - s + 1 >= D1_)
+                    EvaluateIndexedRectangle(s, t, line, direction);
             };
             if (count == 0) {
                 if (edgeSpanAllowed)
                     evaluate(edge.Start, edge.End);
                 evaluate(1, extentEnd);
-                continue;
-            }
-            for (int i = 0; i + 1 < count; ++i)
-                evaluate(Intervals_[i].End + 1, Intervals_[i + 1].Start - 1);
-            if (edgeSpanAllowed) {
-                bool free = true;
-                for (int i = 0; i < count && free; ++i)
-                    free = !Meets(edge.Start, edge.End, Intervals_[i].Start, Intervals_[i].End);
-                if (free)
+            } else {
+                // The gaps meeting the edge: from the one after the last interval ending
+                // before it, to the one before the first interval starting after it.
+                const TPlacementSpan *intervals = Intervals_.data();
+                const int first = static_cast<int>(
+                    std::partition_point(intervals, intervals + count,
+                                         [&](const TPlacementSpan &i) { return i.End < edge.Start; }) -
+                    intervals);
+                for (int i = std::max(first - 1, 0); i + 1 < count && intervals[i].End < edge.End; ++i)
+                    evaluate(intervals[i].End + 1, intervals[i + 1].Start - 1);
+                const bool free = first == count || intervals[first].Start > edge.End;
+                if (edgeSpanAllowed && free)
                     evaluate(edge.Start, edge.End);
+                if (intervals[0].Start > 1)
+                    evaluate(1, intervals[0].Start - 1);
+                if (intervals[count - 1].End < extentEnd)
+                    evaluate(intervals[count - 1].End + 1, extentEnd);
             }
-            if (Intervals_[0].Start > 1)
-                evaluate(1, Intervals_[0].Start - 1);
-            if (Intervals_[count - 1].End < extentEnd)
-                evaluate(Intervals_[count - 1].End + 1, extentEnd);
+            Recording_ = false;
+            if (offers.BoxX0 <= offers.BoxX1) {
+                offers.BoxX0 -= reach, offers.BoxY0 -= reach;
+                offers.BoxX1 += reach, offers.BoxY1 += reach;
+            }
         }
     }
+    level.Epoch = EdgeEpoch_;
 }
 
 void TPlatePlacementSearch::SortAndMergeEdges(TPlacementSpan *edges, int &count) const {
@@ -628,6 +677,20 @@ void TPlatePlacementSearch::EvaluateCandidateRectangle(int32_t s, int32_t t, int
         break;
     }
     }
+    FinishCandidate(x, y, w, h);
+}
+
+void TPlatePlacementSearch::FinishCandidate(int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (Recording_) {
+        TEdgeOffers &edge = *RecordingEdge_;
+        if (edge.BoxX0 > edge.BoxX1) {
+            edge.BoxX0 = x, edge.BoxY0 = y;
+            edge.BoxX1 = x + w - 1, edge.BoxY1 = y + h - 1;
+        } else {
+            edge.BoxX0 = std::min(edge.BoxX0, x), edge.BoxY0 = std::min(edge.BoxY0, y);
+            edge.BoxX1 = std::max(edge.BoxX1, x + w - 1), edge.BoxY1 = std::max(edge.BoxY1, y + h - 1);
+        }
+    }
     if (!CandidateMeetsMinimums(w, h))
         return;
     if (Layout_.Kerf >= 1) {
@@ -636,7 +699,90 @@ void TPlatePlacementSearch::EvaluateCandidateRectangle(int32_t s, int32_t t, int
             return;
     }
     const int32_t score = SecondPhase_ ? ContactScore(x, y, w, h) : 0;
-    EnterCandidate({x, y, w, h, int64_t{w} * h, score});
+    const TPlacementCandidate offer{x, y, w, h, int64_t{w} * h, score};
+    if (!Recording_) {
+        EnterCandidate(offer);
+        return;
+    }
+    ++RecordingEdge_->Count;
+    KeepOffer(offer);
+}
+
+void TPlatePlacementSearch::KeepOffer(const TPlacementCandidate &offer) {
+    TLevelOffers &level = *RecordingLevel_;
+    if (level.OfferCount == static_cast<int>(level.Offers.size()))
+        level.Offers.resize(std::max<std::size_t>(64, 2 * level.Offers.size()));
+    level.Offers[level.OfferCount++] = offer;
+    EnterCandidate(offer);
+}
+
+// The nearest piece beyond the line is the first one met in the index of the side it
+// lies on, walking away from the line.
+void TPlatePlacementSearch::EvaluateIndexedRectangle(int32_t s, int32_t t, int32_t line,
+                                                     TPlacementDirection direction) {
+    const int n = IndexedCount_;
+    const PlateLayoutPiece *pieces = Indexed_.data();
+    switch (direction) {
+    case TPlacementDirection::Below: {
+        int i = static_cast<int>(std::partition_point(ByYEnd_.begin(), ByYEnd_.begin() + n,
+                                                      [&](int16_t q) { return PieceYEnd(pieces[q]) < line; }) -
+                                 ByYEnd_.begin());
+        int32_t bound = 0;
+        while (--i >= 0) {
+            const PlateLayoutPiece &p = pieces[ByYEnd_[i]];
+            if (p.XStart <= t && s <= PieceXEnd(p)) {
+                bound = PieceYEnd(p);
+                break;
+            }
+        }
+        FinishCandidate(s, bound + 1, t - s + 1, line - bound);
+        return;
+    }
+    case TPlacementDirection::Above: {
+        int i = static_cast<int>(std::partition_point(ByYStart_.begin(), ByYStart_.begin() + n,
+                                                      [&](int16_t q) { return pieces[q].YStart <= line; }) -
+                                 ByYStart_.begin());
+        int32_t bound = Layout_.SheetLength + 1;
+        for (; i < n; ++i) {
+            const PlateLayoutPiece &p = pieces[ByYStart_[i]];
+            if (p.XStart <= t && s <= PieceXEnd(p)) {
+                bound = p.YStart;
+                break;
+            }
+        }
+        FinishCandidate(s, line, t - s + 1, bound - line);
+        return;
+    }
+    case TPlacementDirection::Left: {
+        int i = static_cast<int>(std::partition_point(ByXEnd_.begin(), ByXEnd_.begin() + n,
+                                                      [&](int16_t q) { return PieceXEnd(pieces[q]) < line; }) -
+                                 ByXEnd_.begin());
+        int32_t bound = 0;
+        while (--i >= 0) {
+            const PlateLayoutPiece &p = pieces[ByXEnd_[i]];
+            if (p.YStart <= t && s <= PieceYEnd(p)) {
+                bound = PieceXEnd(p);
+                break;
+            }
+        }
+        FinishCandidate(bound + 1, s, line - bound, t - s + 1);
+        return;
+    }
+    case TPlacementDirection::Right:
+        break;
+    }
+    int i = static_cast<int>(std::partition_point(ByXStart_.begin(), ByXStart_.begin() + n,
+                                                  [&](int16_t q) { return pieces[q].XStart <= line; }) -
+                             ByXStart_.begin());
+    int32_t bound = Layout_.SheetWidth + 1;
+    for (; i < n; ++i) {
+        const PlateLayoutPiece &p = pieces[ByXStart_[i]];
+        if (p.YStart <= t && s <= PieceYEnd(p)) {
+            bound = p.XStart;
+            break;
+        }
+    }
+    FinishCandidate(line, s, bound - line, t - s + 1);
 }
 
 int32_t TPlatePlacementSearch::TouchedLength(TPlacementDirection direction, int32_t line, int32_t from,

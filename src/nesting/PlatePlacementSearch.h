@@ -11,8 +11,9 @@
 // - it fills a TPlatePlacementInput from its group state (the group's items in master-list
 //   order, the chosen stock entry, shearing, the first-cycle flag, the intensity and the
 //   number of layouts to keep: B1, B2 or 1);
-// - it owns one TPlatePlacementSearch for the whole run (the object holds every working
-//   list as a fixed array, so nothing is allocated while a search runs) and calls
+// - it owns one TPlatePlacementSearch for the whole run (the object holds its working
+//   lists as fixed arrays, and lists that only grow, so searches after the first few
+//   allocate nothing) and calls
 //   PlateNestingPlacementSearch, normal mode for the sheets of a trial, quick mode to
 //   score candidate stock entries;
 // - it reads Result(1 .. count) at once, best first, before the next search;
@@ -27,6 +28,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace twk {
 
@@ -195,7 +197,10 @@ public:
     bool RestartMode() const { return RestartMode_; }
     int RestartLevels() const { return RestartLevels_; }
     bool SecondPhase() const { return SecondPhase_; }
-    void SetSecondPhase(bool on) { SecondPhase_ = on; }
+    void SetSecondPhase(bool on) {
+        SecondPhase_ = on;
+        ++EdgeEpoch_; // the contact scores change
+    }
     int PhaseCount() const { return PhaseCount_; }
     int RunCount() const { return RunCount_; }
     int32_t SmallestDimension() const { return D1_; }
@@ -234,6 +239,37 @@ private:
     void UnindexPiece(int piece);
     TIndexedEdge PieceEdge(int direction, const PlateLayoutPiece &p, bool &onBorder) const;
     void GenerateFromIndex();
+    // EvaluateCandidateRectangle for a span known to meet its edge and to be wide enough,
+    // with the nearest piece beyond the line found in the indexes.
+    void EvaluateIndexedRectangle(int32_t spanStart, int32_t spanEnd, int32_t line, TPlacementDirection direction);
+    void FinishCandidate(int32_t x, int32_t y, int32_t width, int32_t length);
+    void KeepOffer(const TPlacementCandidate &offer);
+
+    // What each edge offered the candidate list for the layout of its first m pieces, and
+    // the box outside which no piece changes that: the rectangles worked out from the
+    // edge, widened by the kerf (at least 1, for the contact score). The layout with one
+    // piece more takes an edge's offers again when the edge is the same and that piece
+    // lies outside the box: a piece elsewhere on the line falls in a gap that does not
+    // meet the edge or is too narrow to be worked out, and leaves such gaps so.
+    struct TEdgeOffers {
+        int32_t Line;
+        int32_t Start;
+        int32_t End;
+        int32_t BoxX0;
+        int32_t BoxY0;
+        int32_t BoxX1;
+        int32_t BoxY1;
+        int32_t First; // into the level's Offers
+        int32_t Count;
+    };
+    // The lists only grow, so a search past its first layouts allocates nothing.
+    struct TLevelOffers {
+        std::array<std::vector<TEdgeOffers>, 4> Edges;
+        std::array<int, 4> EdgeCount{};
+        std::vector<TPlacementCandidate> Offers;
+        int OfferCount = 0;
+        uint64_t Epoch = 0; // valid while it equals EdgeEpoch_
+    };
 
     TNestingEngineLink &Link_;
     TPlatePlacementInput Input_{};
@@ -281,9 +317,16 @@ private:
     int IndexedCount_ = 0;
     std::array<std::array<TIndexedEdge, MaxPiecesPerSheet>, 4> EdgeIndex_{}; // by line, start
     std::array<int, 4> EdgeIndexCount_{};
-    std::array<int16_t, MaxPiecesPerSheet> ByYStart_{}; // pieces by y start: rows sweep them
-    std::array<int16_t, MaxPiecesPerSheet> ByXStart_{}; // by x start: columns do
-    std::array<int16_t, MaxPiecesPerSheet> Active_{};   // pieces across the sweep's line
+    std::array<int16_t, MaxPiecesPerSheet> ByYStart_{}; // pieces by y start and by x start:
+    std::array<int16_t, MaxPiecesPerSheet> ByXStart_{}; // a line's intervals in order
+    std::array<int16_t, MaxPiecesPerSheet> ByYEnd_{};   // by y end and x end: the nearest
+    std::array<int16_t, MaxPiecesPerSheet> ByXEnd_{};   // piece below or left of a line
+
+    std::vector<TLevelOffers> LevelOffers_; // by the layout's piece count
+    uint64_t EdgeEpoch_ = 1;
+    bool Recording_ = false; // offers and boxes of the edge being worked out are kept
+    TEdgeOffers *RecordingEdge_ = nullptr;
+    TLevelOffers *RecordingLevel_ = nullptr;
 
     std::array<TPlacementSpan, MaxPiecesPerSheet> Edges_{};
     std::array<TPlacementSpan, MaxOccupiedIntervals> Intervals_{};

@@ -745,3 +745,100 @@ TEST(PlatePlacementSearch, MaintainedCandidatesEqualTheRebuildOnRandomLayouts) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t>> CandidateRectangles(const TPlatePlacementSearch &search) {
+    std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t>> list;
+    for (int i = 0; i < search.CandidateCount(); ++i) {
+        const TPlacementCandidate &c = search.Candidate(i);
+        list.emplace_back(c.XStart, c.YStart, c.Width, c.Length);
+    }
+    return list;
+}
+
+TEST(PlatePlacementSearch, EdgesFarFromTheNewPieceOfferWhatTheyOfferedBefore) {
+    // A band right across a 100 x 100 sheet, rows 41..60; 20 x 20 pieces. Alone it offers
+    // the free part below (above is the same size, so it is dropped). A piece in the top
+    // left corner leaves the edge below the band as it was and changes the one above.
+    Fixture f;
+    f.items = {{20, 20, 5}};
+    f.search->BeginSearch(f.Input(100, 100), false);
+    PlateLayoutRecord &layout = f.search->Layout();
+    layout.Pieces[layout.PieceCount++] = {1, 1, 41, 100, 20};
+    using Rects = std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t>>;
+    const Rects bandAlone = {{1, 1, 100, 40}};
+    f.search->GenerateCandidateRectangles();
+    EXPECT_EQ(CandidateRectangles(*f.search), bandAlone);
+
+    layout.Pieces[layout.PieceCount++] = {1, 1, 81, 20, 20};
+    f.search->GenerateCandidateRectangles();
+    // Below the band; under the corner piece, its edge span and the whole row; above the
+    // band up to the corner piece (a size already listed); right of the corner piece, its
+    // edge span and the free run of its column above the band.
+    const Rects withCorner = {{1, 1, 100, 40}, {1, 61, 20, 20}, {1, 61, 100, 20}, {21, 81, 80, 20}, {21, 61, 80, 40}};
+    EXPECT_EQ(CandidateRectangles(*f.search), withCorner);
+
+    --layout.PieceCount;
+    f.search->GenerateCandidateRectangles();
+    EXPECT_EQ(CandidateRectangles(*f.search), bandAlone);
+    layout.Pieces[layout.PieceCount++] = {1, 1, 81, 20, 20};
+    f.search->GenerateCandidateRectangles();
+    EXPECT_EQ(CandidateRectangles(*f.search), withCorner);
+}
+
+TEST(PlatePlacementSearch, KeptOffersEqualTheRebuildAcrossPhaseChangesAndFixedPieces) {
+    // Deeper layouts than the test above, on a sheet that starts with fixed pieces, grown
+    // and cut back at random, the phase switched now and then: offers kept from a layout
+    // one piece shorter must never outlive a change of phase or of the pieces before.
+    uint32_t state = 2026;
+    auto below = [&state](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+    };
+    int compared = 0;
+    for (int round = 0; round < 30; ++round) {
+        Fixture f;
+        for (int i = 0, sizes = 2 + below(5); i < sizes; ++i)
+            f.items.push_back({(2 + below(20)) * Inch, (2 + below(30)) * Inch, 5 + below(20)});
+        std::sort(f.items.begin(), f.items.end(), [](const auto &a, const auto &b) {
+            return int64_t{a.Width} * a.Length > int64_t{b.Width} * b.Length;
+        });
+        TPlatePlacementInput in = f.Input(60 * Inch, 120 * Inch, 10);
+        in.FlipsAllowed = round % 2 == 1;
+        in.Kerf = round % 3 == 0 ? 0 : 1 + below(4);
+        const std::vector<PlateLayoutPiece> fixed = {{0, 1, 1, 10 * Inch, 30 * Inch},
+                                                     {0, 40 * Inch, 50 * Inch, 12 * Inch, 12 * Inch}};
+        in.FixedPieces = fixed;
+        f.search->BeginSearch(in, false);
+        int level = 0;
+        for (int step = 0; step < 120; ++step) {
+            if (below(10) == 0)
+                f.search->SetSecondPhase(!f.search->SecondPhase());
+            f.search->GenerateCandidateRectangles();
+            std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>> kept;
+            for (int i = 0; i < f.search->CandidateCount(); ++i) {
+                const TPlacementCandidate &c = f.search->Candidate(i);
+                kept.emplace_back(c.XStart, c.YStart, c.Width, c.Length, c.Score);
+            }
+            ASSERT_EQ(kept, RebuiltCandidates(*f.search)) << "round " << round << " step " << step;
+            ++compared;
+            f.search->GenerateCandidateRectangles();
+            if (level > 0 && below(3) == 0) {
+                f.search->RemoveLastPiece(level--);
+                continue;
+            }
+            if (level == f.search->TotalPieces() || f.search->CandidateCount() == 0)
+                break;
+            f.search->RankPlacementOptions(level + 1);
+            if (f.search->OptionCount(level + 1) == 0)
+                break;
+            ++level;
+            f.search->SetCurrentOption(level, 1 + below(f.search->OptionCount(level)));
+            f.search->PlacePieceOption(level);
+        }
+    }
+    EXPECT_GT(compared, 1000);
+}
+
+} // namespace
