@@ -56,6 +56,7 @@ std::string RecordPrinter(const std::filesystem::path &file) {
 
 class ShippingReportDialogs : public ::testing::Test {
 protected:
+    TSettingsList settings;
     void SetUp() override {
         previousRenderers = InstallPrintoutRenderers(&renderers);
         previousPrinter = InstallPrintoutPrinter(nullptr);
@@ -70,7 +71,6 @@ protected:
             return PrintUnsortedFamilyReport(kind, unitPricing, labels, preventGray);
         };
         job.WriteJob(kShippedJob);
-        SettingsList.Clear();
         PrintingMasterShipperEstimating = PrintingShortageReport = false;
     }
     void TearDown() override {
@@ -80,7 +80,6 @@ protected:
         InstallPrintoutPrinter(previousPrinter);
         ModalRunner = previousRunner;
         UnsortedFamilyBody = previousBody;
-        SettingsList.Clear();
         PrintingMasterShipperEstimating = PrintingShortageReport = false;
     }
 
@@ -243,7 +242,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
 }
 
 TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoesAheadStoresIt) {
-    Scripted<TShippingStatusOrShortageReport> form;
+    Scripted<TShippingStatusOrShortageReport> form(settings);
     EXPECT_EQ(form.cbHighlightEveryOtherLine->text().toStdString(),
               "Highlight every other line for visual separation");
     EXPECT_EQ(form.cbAlphaSortPieceMarks->text().toStdString(),
@@ -265,20 +264,20 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
     form.SetDestinationIndex(kDestinationPrinter);
     form.btnPrintClick(); // the print dialog is cancelled
     EXPECT_EQ(form.printDialogs, 1);
-    EXPECT_FALSE(SettingsList.HasName(kPreventGrayKey));
+    EXPECT_FALSE(settings.HasName(kPreventGrayKey));
     EXPECT_TRUE(bodies.empty());
     EXPECT_TRUE(form.isVisible());
 
     form.printConfirms = true;
     form.btnPrintClick();
-    EXPECT_EQ(SettingsList.Value(kPreventGrayKey), std::optional<std::string>("True"));
+    EXPECT_EQ(settings.Value(kPreventGrayKey), std::optional<std::string>("True"));
     EXPECT_EQ(bodies, std::vector<std::string>{"kind 7 unit 0 labels 0 gray 1 width 164/14"});
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"printer"});
     EXPECT_TRUE(std::filesystem::exists(User("StatShrt.Rec")));
 
     // The shortage report reads the stored choice.
     PrintingShortageReport = true;
-    Scripted<TShippingStatusOrShortageReport> shortage;
+    Scripted<TShippingStatusOrShortageReport> shortage(settings);
     shortage.show();
     EXPECT_EQ(shortage.windowTitle().toStdString(), "Shipping Shortage Report");
     shortage.Timer1Timer();
@@ -287,12 +286,12 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
     shortage.SetDestinationIndex(kDestinationScreen);
     shortage.btnPrintClick();
     EXPECT_EQ(bodies.back(), "kind 8 unit 0 labels 0 gray 0 width 164/14");
-    EXPECT_EQ(SettingsList.Value(kPreventGrayKey), std::optional<std::string>("False"));
+    EXPECT_EQ(settings.Value(kPreventGrayKey), std::optional<std::string>("False"));
 }
 
 TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnlessCancelled) {
     {
-        Scripted<TShippingStatusOrShortageReport> status;
+        Scripted<TShippingStatusOrShortageReport> status(settings);
         status.show();
         status.cbAlphaSortPieceMarks->setChecked(true);
         status.SetDestinationIndex(kDestinationScreen);
@@ -309,7 +308,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
         master.btnPrintClick();
         EXPECT_EQ(bodies.size(), 1u);
     }
-    Scripted<TShippingStatusOrShortageReport> status;
+    Scripted<TShippingStatusOrShortageReport> status(settings);
     EXPECT_TRUE(status.cbAlphaSortPieceMarks->isChecked());
 }
 

@@ -14,12 +14,24 @@
 namespace twk {
 namespace {
 
+template <typename Dialog> std::unique_ptr<Dialog> NewShippingDialog(TMainWindowLink &window) {
+    return std::make_unique<Dialog>(window.DialogParent());
+}
+
+// The status and shortage report keeps the user's shading choice.
+template <>
+std::unique_ptr<TShippingStatusOrShortageReport>
+NewShippingDialog<TShippingStatusOrShortageReport>(TMainWindowLink &window) {
+    return std::make_unique<TShippingStatusOrShortageReport>(window.UserSettings().SettingsList,
+                                                             window.DialogParent());
+}
+
 // The dialog's mode is set before it shows: the global switches before it is created (it
 // reads them as it opens), PrintingLabels by setMode after.
 template <typename Dialog>
 void ShowShippingDialog(TMainWindowLink &window, const std::function<void(Dialog &)> &setMode = {}) {
     window.SaveJobBeforeCommand();
-    auto dialog = std::make_unique<Dialog>(window.DialogParent());
+    std::unique_ptr<Dialog> dialog = NewShippingDialog<Dialog>(window);
     if (setMode)
         setMode(*dialog);
     ShowModal(*dialog);

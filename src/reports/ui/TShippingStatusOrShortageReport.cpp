@@ -21,9 +21,10 @@ constexpr char kPreventGrayBackground[] = "PreventGrayBackground";
 constexpr int kTimer1Interval = 300;
 } // namespace
 
-TShippingStatusOrShortageReport::TShippingStatusOrShortageReport(QWidget *owner)
+TShippingStatusOrShortageReport::TShippingStatusOrShortageReport(TSettingsList &settings, QWidget *owner)
     : TPrintDialogFrame({"Shipping Status or Shortage Report", kStatusShortagePrinterSettings, false},
-                        owner) {
+                        owner),
+      settings_(settings) {
     setObjectName(kSettingsFormName);
     cbAlphaSortPieceMarks = new QCheckBox("Sort Shipping Marks into Alpha-Numeric Order", this);
     cbAlphaSortPieceMarks->setObjectName("cbAlphaSortPieceMarks");
@@ -65,7 +66,7 @@ void TShippingStatusOrShortageReport::FormActivate() {
 
 void TShippingStatusOrShortageReport::Timer1Timer() {
     Timer1->stop();
-    if (!ReadBooleanSetting(kSettingsFormName, kPreventGrayBackground, SettingsList))
+    if (!ReadBooleanSetting(kSettingsFormName, kPreventGrayBackground, settings_))
         cbHighlightEveryOtherLine->setChecked(true);
 }
 
@@ -76,7 +77,7 @@ void TShippingStatusOrShortageReport::StoreOwnOptions() {
 std::int32_t TShippingStatusOrShortageReport::RunBody() {
     // Only a printout that goes ahead remembers the choice.
     const bool preventGrayBackground = !cbHighlightEveryOtherLine->isChecked();
-    SaveBooleanSetting(kSettingsFormName, kPreventGrayBackground, preventGrayBackground, SettingsList);
+    SaveBooleanSetting(kSettingsFormName, kPreventGrayBackground, preventGrayBackground, settings_);
     return RunUnsortedFamilyBody(PrintingShortageReport ? ShortageReportKind : ShippingStatusKind, false,
                                  false, preventGrayBackground);
 }

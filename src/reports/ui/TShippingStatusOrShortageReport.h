@@ -2,6 +2,7 @@
 // "Shipping Status Report" or, with PrintingShortageReport, "Shipping Shortage Report":
 // every major mark with its shipments, or only the marks not yet fully shipped. Whether
 // every other line is shaded is remembered per user.
+#include "core/UserSettings.h"
 #include "reports/ui/TPrintDialogFrame.h"
 
 class QCheckBox;
@@ -16,7 +17,7 @@ class TShippingStatusOrShortageReport : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    explicit TShippingStatusOrShortageReport(QWidget *owner = nullptr);
+    explicit TShippingStatusOrShortageReport(TSettingsList &settings, QWidget *owner = nullptr);
 
     QCheckBox *cbAlphaSortPieceMarks = nullptr;
     QCheckBox *cbHighlightEveryOtherLine = nullptr;
@@ -34,6 +35,9 @@ protected:
     void StoreOwnOptions() override;
     std::int32_t RunBody() override;
     void showEvent(QShowEvent *event) override;
+
+private:
+    TSettingsList &settings_;
 };
 
 } // namespace twk
