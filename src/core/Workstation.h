@@ -58,6 +58,9 @@ class TWorkstation {
 public:
     TOpenJob Job;
     TUserSettings Settings;
+    // Set by the command line ("DoBackgroundCopy"); the main window starts the copy once,
+    // after the first job of the run is open, and clears the flag.
+    bool BackgroundProgramCopyPending = false;
 };
 
 } // namespace twk

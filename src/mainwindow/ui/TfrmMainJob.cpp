@@ -231,8 +231,8 @@ void TfrmMain::OpenAJob() {
             }
             LoadOrReloadMainDisplay();
             EnableJobDependentMenuItems(true);
-            if (BackgroundProgramCopyPending) {
-                BackgroundProgramCopyPending = false;
+            if (workstation_.BackgroundProgramCopyPending) {
+                workstation_.BackgroundProgramCopyPending = false;
                 StartBackgroundProgramCopy(ProgramFolder);
             }
         }
