@@ -9,8 +9,6 @@
 
 namespace twk {
 
-IndexedArray<std::string, 1, FunctionKeyCount> FunctionKeyTexts;
-
 namespace {
 
 const char *const kPresetTexts[FunctionKeyCount] = {
@@ -29,13 +27,13 @@ std::string FractionTextForSixteenths(int32_t sixteenths) {
     return kTexts[sixteenths];
 }
 
-void SetDefaultFunctionKeys() {
+void SetDefaultFunctionKeys(TFunctionKeyTexts &texts) {
     const bool preset = SystemOptionEnabled(kPresetFunctionKeys);
     for (int n = 1; n <= FunctionKeyCount; ++n)
-        FunctionKeyTexts[n] = preset ? kPresetTexts[n - 1] : "";
+        texts[n] = preset ? kPresetTexts[n - 1] : "";
 }
 
-std::string FunctionKeysFileBytes(const IndexedArray<std::string, 1, FunctionKeyCount> &texts) {
+std::string FunctionKeysFileBytes(const TFunctionKeyTexts &texts) {
     std::string bytes;
     bytes.reserve(FunctionKeysFileSize);
     for (int n = 1; n <= FunctionKeyCount; ++n) {
@@ -46,8 +44,7 @@ std::string FunctionKeysFileBytes(const IndexedArray<std::string, 1, FunctionKey
     return bytes;
 }
 
-void FunctionKeyTextsFromFileBytes(const std::string &bytes,
-                                   IndexedArray<std::string, 1, FunctionKeyCount> &texts) {
+void FunctionKeyTextsFromFileBytes(const std::string &bytes, TFunctionKeyTexts &texts) {
     if (bytes.size() < static_cast<std::size_t>(FunctionKeysFileSize))
         throw TwkError("The function-key file holds fewer than 180 bytes.", ErrorKind::InOut);
     for (int n = 1; n <= FunctionKeyCount; ++n)
@@ -55,10 +52,11 @@ void FunctionKeyTextsFromFileBytes(const std::string &bytes,
             bytes.substr(static_cast<std::size_t>((n - 1) * FunctionKeyTextLength), FunctionKeyTextLength);
 }
 
-void LoadFunctionKeys(const std::string &dataRoot, int32_t folderIndex, int32_t jobIndex) {
+void LoadFunctionKeys(TFunctionKeyTexts &texts, const std::string &dataRoot, int32_t folderIndex,
+                      int32_t jobIndex) {
     const std::string name = FunctionKeysFileName(dataRoot, folderIndex, jobIndex);
     if (!FileExists(name)) {
-        SetDefaultFunctionKeys();
+        SetDefaultFunctionKeys(texts);
         return;
     }
     TRecordFile file(name);
@@ -70,19 +68,19 @@ void LoadFunctionKeys(const std::string &dataRoot, int32_t folderIndex, int32_t 
                            ErrorKind::InOut);
         std::string bytes(FunctionKeysFileSize, ' ');
         SafeBlockRead(file, bytes.data(), FunctionKeysFileSize);
-        IndexedArray<std::string, 1, FunctionKeyCount> texts;
-        FunctionKeyTextsFromFileBytes(bytes, texts);
-        FunctionKeyTexts = texts;
+        TFunctionKeyTexts read;
+        FunctionKeyTextsFromFileBytes(bytes, read);
+        texts = read;
         SafeCloseUntypedFile(file);
     } catch (const TwkError &) {
         CloseFileQuietly(file);
-        SetDefaultFunctionKeys();
+        SetDefaultFunctionKeys(texts);
     }
 }
 
-void SaveFunctionKeys(const std::string &dataRoot, int32_t folderIndex, int32_t jobIndex) {
-    SafeSaveBytes(FunctionKeysFileName(dataRoot, folderIndex, jobIndex),
-                  FunctionKeysFileBytes(FunctionKeyTexts));
+void SaveFunctionKeys(const TFunctionKeyTexts &texts, const std::string &dataRoot, int32_t folderIndex,
+                      int32_t jobIndex) {
+    SafeSaveBytes(FunctionKeysFileName(dataRoot, folderIndex, jobIndex), FunctionKeysFileBytes(texts));
 }
 
 void TypeTextIntoControl(TTextInputControl &control, const std::string &text) {
@@ -90,7 +88,7 @@ void TypeTextIntoControl(TTextInputControl &control, const std::string &text) {
         control.TypeCharacter(c);
 }
 
-bool FunctionKeyTypedText(int32_t key, TShiftState shift, std::string &text) {
+bool FunctionKeyTypedText(const TFunctionKeyTexts &texts, int32_t key, TShiftState shift, std::string &text) {
     text.clear();
     if (key < VK_F1 || key > VK_F12)
         return false;
@@ -102,7 +100,7 @@ bool FunctionKeyTypedText(int32_t key, TShiftState shift, std::string &text) {
     if (held != 1)
         return false;
     if (withAlt) {
-        text = TrimTrailingBlanks(FunctionKeyTexts[n]);
+        text = TrimTrailingBlanks(texts[n]);
         return true;
     }
     if (withShift) {
@@ -116,9 +114,10 @@ bool FunctionKeyTypedText(int32_t key, TShiftState shift, std::string &text) {
     return false;
 }
 
-void HandleFunctionKeyInEditBox(TTextInputControl &editBox, int32_t &key, TShiftState shift) {
+void HandleFunctionKeyInEditBox(const TFunctionKeyTexts &texts, TTextInputControl &editBox, int32_t &key,
+                                TShiftState shift) {
     std::string text;
-    if (!FunctionKeyTypedText(key, shift, text))
+    if (!FunctionKeyTypedText(texts, key, shift, text))
         return;
     TypeTextIntoControl(editBox, text);
     key = 0;

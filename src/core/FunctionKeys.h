@@ -22,25 +22,26 @@ inline constexpr const char *kPresetFunctionKeys = "PresetFunctionKeys";
 
 // Text n belongs to Alt+Fn and describes the open job. Texts read from a file are exactly
 // 15 characters (trailing blanks kept); defaults and edited texts are as typed (up to 15).
-extern IndexedArray<std::string, 1, FunctionKeyCount> FunctionKeyTexts;
+using TFunctionKeyTexts = IndexedArray<std::string, 1, FunctionKeyCount>;
 
 // " 1/16" .. " 15/16" in lowest terms, always with one leading blank; "ERROR!" outside 1..15.
 std::string FractionTextForSixteenths(int32_t sixteenths);
 
 // All twelve texts empty, or the preset texts when the preset mode is on.
-void SetDefaultFunctionKeys();
+void SetDefaultFunctionKeys(TFunctionKeyTexts &texts);
 
 // Replaces the texts by those of the job's FK file; the defaults when the file is missing
 // or cannot be read whole. A failure to open an existing file raises the file error.
-void LoadFunctionKeys(const std::string &dataRoot, int32_t folderIndex, int32_t jobIndex);
+void LoadFunctionKeys(TFunctionKeyTexts &texts, const std::string &dataRoot, int32_t folderIndex,
+                      int32_t jobIndex);
 // Writes the twelve texts (at most 15 characters each, blank-padded) to the job's FK file,
 // replacing it as a whole. Failures raise the file error.
-void SaveFunctionKeys(const std::string &dataRoot, int32_t folderIndex, int32_t jobIndex);
+void SaveFunctionKeys(const TFunctionKeyTexts &texts, const std::string &dataRoot, int32_t folderIndex,
+                      int32_t jobIndex);
 
 // The 180 bytes of the file and back (the texts' low 8 bits, blank-padded to 15).
-std::string FunctionKeysFileBytes(const IndexedArray<std::string, 1, FunctionKeyCount> &texts);
-void FunctionKeyTextsFromFileBytes(const std::string &bytes,
-                                   IndexedArray<std::string, 1, FunctionKeyCount> &texts);
+std::string FunctionKeysFileBytes(const TFunctionKeyTexts &texts);
+void FunctionKeyTextsFromFileBytes(const std::string &bytes, TFunctionKeyTexts &texts);
 
 // ---------------------------------------------------------------------------------------
 // Key handling
@@ -74,10 +75,11 @@ void TypeTextIntoControl(TTextInputControl &control, const std::string &text);
 // The text that a key types: Alt alone text n without trailing blanks (possibly empty),
 // Shift alone n sixteenths, Ctrl alone and n <= 5 n + 10 sixteenths. False when the key is
 // not one of these (then it is not consumed).
-bool FunctionKeyTypedText(int32_t key, TShiftState shift, std::string &text);
+bool FunctionKeyTypedText(const TFunctionKeyTexts &texts, int32_t key, TShiftState shift, std::string &text);
 
 // The key-down handler of every entry field: types the key's text into the edit box and
 // sets key to 0 (consumed); any other key is left alone.
-void HandleFunctionKeyInEditBox(TTextInputControl &editBox, int32_t &key, TShiftState shift);
+void HandleFunctionKeyInEditBox(const TFunctionKeyTexts &texts, TTextInputControl &editBox, int32_t &key,
+                                TShiftState shift);
 
 } // namespace twk

@@ -89,9 +89,6 @@ std::size_t TMaterialList::Offset(int index) {
 }
 
 IndexedArray<TFolderAndJobCombo, 1, 3> JobSlots;
-FormatSettings ReportFormatSettings;
-FormatSettings DateFormatSettings;
-FormatSettings ShortYearFormatSettings;
 std::string SessionTag;
 std::string ShipTimeText;
 
@@ -100,14 +97,15 @@ std::string ShortYearDateFormat(const std::string &shortDateFormat) {
     return StringReplaceUntilStable(twoDigits, "yyy", "yy", rfReplaceAll);
 }
 
+TFormatRecords MakeFormatRecords(const FormatSettings &current) {
+    TFormatRecords records{current, current, current};
+    records.DateFormatSettings.shortDateFormat = "m/dd/yyyy";
+    records.DateFormatSettings.dateSeparator = '/';
+    records.ShortYearFormatSettings.shortDateFormat = ShortYearDateFormat(current.shortDateFormat);
+    return records;
+}
+
 void InitializeGlobals() {
-    const FormatSettings &current = GetFormatSettings();
-    ReportFormatSettings = current;
-    DateFormatSettings = current;
-    DateFormatSettings.shortDateFormat = "m/dd/yyyy";
-    DateFormatSettings.dateSeparator = '/';
-    ShortYearFormatSettings = current;
-    ShortYearFormatSettings.shortDateFormat = ShortYearDateFormat(current.shortDateFormat);
     SessionTag.clear();
     ShipTimeText.clear();
 }

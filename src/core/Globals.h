@@ -294,19 +294,22 @@ struct TDateRecord {
 // in-house inventory first. The main window's "JobCombos".
 extern IndexedArray<TFolderAndJobCombo, 1, 3> JobSlots;
 
-// Number and date formats: the report one unchanged, the date one "m/dd/yyyy" with "/",
-// and the short-year one with every "yyyy" (then "yyy") made "yy".
-extern FormatSettings ReportFormatSettings;
-extern FormatSettings DateFormatSettings;
-extern FormatSettings ShortYearFormatSettings;
+// Number and date formats from the settings in force, which stay as they are for the run:
+// the report one unchanged, the date one "m/dd/yyyy" with "/", and the short-year one with
+// every "yyyy" (then "yyy") made "yy".
+struct TFormatRecords {
+    FormatSettings ReportFormatSettings;
+    FormatSettings DateFormatSettings;
+    FormatSettings ShortYearFormatSettings;
+};
+TFormatRecords MakeFormatRecords(const FormatSettings &current);
 
 // Made once at start from the time of day; prefixes the printout and nesting work files.
 extern std::string SessionTag;
 // The time-of-day text of the shipping-ticket dialog.
 extern std::string ShipTimeText;
 
-// Builds the three format records from the settings in force and empties the texts
-// (done at start; again after the settings change, and by tests).
+// Empties the texts (done at start, and by tests).
 void InitializeGlobals();
 // The short-year form of a short date format ("M/d/yyyy" gives "M/d/yy").
 std::string ShortYearDateFormat(const std::string &shortDateFormat);

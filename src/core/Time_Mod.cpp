@@ -108,7 +108,7 @@ void GetTodayDateRecord(TDateRecord &record) {
 
 void TextToDateRecord(const std::string &text, TDateRecord &record, bool &error) {
     int y = 0, m = 0, d = 0;
-    error = !ParseDate(text, DateFormatSettings, y, m, d);
+    error = !ParseDate(text, MakeFormatRecords(GetFormatSettings()).DateFormatSettings, y, m, d);
     if (!error)
         record = {std::uint16_t(y), std::uint16_t(m), std::uint16_t(d)};
 }

@@ -15,8 +15,6 @@
 
 namespace twk {
 
-TSettingsList SettingsList;
-std::string SettingsFileName;
 std::string UserSettingsFolder;
 std::string DefaultReportPrinterSettingsFileName;
 std::string DefaultLabelPrinterSettingsFileName;
@@ -170,17 +168,9 @@ void LoadAppStateFile(TSettingsList &list, const std::string &fileName) {
     list.Lines = ParseSettingsFileBytes(bytes);
 }
 
-void LoadAppStateFile() {
-    LoadAppStateFile(SettingsList, SettingsFileName);
-}
-
 void SaveAppStateFile(TSettingsList &list, const std::string &fileName) {
     list.Sort();
     SafeSaveBytes(fileName, SettingsFileBytes(list));
-}
-
-void SaveAppStateFile() {
-    SaveAppStateFile(SettingsList, SettingsFileName);
 }
 
 // ---- Typed values -------------------------------------------------------------------

@@ -46,9 +46,13 @@ public:
 // Case-insensitive comparison of two core strings (Windows-1252 letters folded).
 int CompareTextNoCase(const std::string &a, const std::string &b);
 
-// The program's list and the full path of its file (set by the main window at start).
-extern TSettingsList SettingsList;
-extern std::string SettingsFileName;
+// The user's settings of this run: the list and the full path of its file (set by the
+// main window at start).
+struct TUserSettings {
+    TSettingsList SettingsList;
+    std::string SettingsFileName;
+};
+
 // The per-user folder (data root, "TWKUsers", the user's folder) and the default printer
 // settings files in it, fixed when the main window starts; the printouts keep their
 // per-user files there too.
@@ -63,11 +67,9 @@ std::string FormPrefix(const std::string &formName);
 // it is. Lines may end in CR LF, LF or CR; a byte-order mark (UTF-8 or UTF-16) selects
 // that encoding, otherwise the bytes are Windows-1252. Read failures raise.
 void LoadAppStateFile(TSettingsList &list, const std::string &fileName);
-void LoadAppStateFile();
 // Sorts the list and replaces the file with its lines (CR LF, Windows-1252), through a
 // temporary file renamed over the old one. Failures raise.
 void SaveAppStateFile(TSettingsList &list, const std::string &fileName);
-void SaveAppStateFile();
 // The file's bytes for a list (tests and the writer share it).
 std::string SettingsFileBytes(const TSettingsList &list);
 std::vector<std::string> ParseSettingsFileBytes(const std::string &bytes);

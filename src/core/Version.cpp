@@ -19,7 +19,6 @@ namespace twk {
 
 std::string ProgramFolder;
 std::string DataRoot;
-bool BackgroundProgramCopyPending = false;
 
 const std::vector<TProgramFileName> ProgramFileNames = {
     {"TWK.Exe", "twk"}, {"SetupTWK.Exe", "setuptwk"}, {"TWK64.Exe", "twk"},

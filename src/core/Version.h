@@ -78,9 +78,6 @@ void CopyProgramFilesFromShadowFolder(const std::string &sourceFolder, const std
 void BackgroundCopyProgramFilesFromNetworkToTempLocal(const std::string &programFolder,
                                                       const std::atomic<bool> *stop = nullptr);
 
-// Set by the command line ("DoBackgroundCopy"); the main window starts the copy once,
-// after the first job of the run is open, and clears the flag.
-extern bool BackgroundProgramCopyPending;
 // Starts the copy on a worker thread and returns at once; a copy already running is left
 // alone.
 void StartBackgroundProgramCopy(const std::string &programFolder);

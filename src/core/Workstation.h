@@ -2,8 +2,10 @@
 // This workstation's run of the program: the open job and what goes with it. The program
 // body makes the one TWorkstation; the main window and the commands are handed it, and
 // units take the part they read and write (the job) as an argument. Tests make their own.
+#include "core/FunctionKeys.h"
 #include "core/Globals.h"
 #include "core/PriceUnit.h"
+#include "core/UserSettings.h"
 
 #include <cstdint>
 #include <string>
@@ -45,6 +47,8 @@ struct TOpenJob {
     int ShippedMarkCount = 0;
     std::vector<std::string> ShippedMarks;
     std::vector<int32_t> ShippedQuantities;
+    // The job's Alt+F1 .. Alt+F12 texts (its FK file), read when the job opens.
+    TFunctionKeyTexts FunctionKeyTexts;
 
     // The dimension-system flags from the letter.
     void SetDimensionSystem(char indicator);
@@ -53,6 +57,10 @@ struct TOpenJob {
 class TWorkstation {
 public:
     TOpenJob Job;
+    TUserSettings Settings;
+    // Set by the command line ("DoBackgroundCopy"); the main window starts the copy once,
+    // after the first job of the run is open, and clears the flag.
+    bool BackgroundProgramCopyPending = false;
 };
 
 } // namespace twk

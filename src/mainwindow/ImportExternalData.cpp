@@ -666,14 +666,14 @@ std::optional<TKISSSourceWarning> KISSSourceWarningFor(const std::string &identi
     return warning;
 }
 
-bool AskUserWhetherToAbortKISSImport(const std::string &ImportedItemLine,
+bool AskUserWhetherToAbortKISSImport(const std::string &ImportedItemLine, TSettingsList &settings,
                                      const std::function<bool(const std::string &, bool &)> &dialog) {
     const std::optional<TKISSSourceWarning> warning = KISSSourceWarningFor(ImportedItemLine);
-    if (!warning || ReadBooleanSetting(ImportWarningSettingsForm, warning->SettingsKey, SettingsList))
+    if (!warning || ReadBooleanSetting(ImportWarningSettingsForm, warning->SettingsKey, settings))
         return false;
     bool hide = false;
     const bool cancel = dialog ? dialog(warning->Message, hide) : false;
-    SaveBooleanSetting(ImportWarningSettingsForm, warning->SettingsKey, hide, SettingsList);
+    SaveBooleanSetting(ImportWarningSettingsForm, warning->SettingsKey, hide, settings);
     return cancel;
 }
 

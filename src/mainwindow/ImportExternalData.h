@@ -151,8 +151,8 @@ std::optional<TKISSSourceWarning> KISSSourceWarningFor(const std::string &identi
 // The form name the KISS warnings' settings are kept under.
 inline constexpr char ImportWarningSettingsForm[] = "frmMain";
 // True to abort. dialog shows the warning (message in, "do not show again" out) and
-// answers true for Cancel.
-bool AskUserWhetherToAbortKISSImport(const std::string &ImportedItemLine,
+// answers true for Cancel; settings keep the "do not show again" choices.
+bool AskUserWhetherToAbortKISSImport(const std::string &ImportedItemLine, TSettingsList &settings,
                                      const std::function<bool(const std::string &, bool &)> &dialog);
 
 struct TImportCounters {

@@ -65,7 +65,7 @@ TEntryOkOutcome EnterImportLineWithoutWindow(const TOpenJob &openJob, TImportSta
 }
 
 bool THeadlessImportHost::AskUserWhetherToAbortKISSImport(const std::string &line) {
-    return twk::AskUserWhetherToAbortKISSImport(line, [this](const std::string &, bool &hide) {
+    return twk::AskUserWhetherToAbortKISSImport(line, Settings, [this](const std::string &, bool &hide) {
         hide = false;
         return CancelKISSImport;
     });

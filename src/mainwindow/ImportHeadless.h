@@ -27,6 +27,8 @@ public:
     bool AddPlaceholders = true;
     bool CancelAtFirstBadItem = false;
     TSDS2MajorMarkCorrectionMode SDS2Choice = TSDS2MajorMarkCorrectionMode::DeleteMajorMarkIfQuantitiesMatch;
+    // The "do not show again" choices of this run.
+    TSettingsList Settings;
     // What was shown.
     std::vector<std::string> Summaries;
     int SDS2DialogsShown = 0;

@@ -169,7 +169,8 @@ std::string DataComponentsMessage(const std::string &dataRoot, const std::string
 }
 
 bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
-                             const std::string &defaultProgramFolder, TEventPump &events) {
+                             const std::string &defaultProgramFolder, TEventPump &events,
+                             bool &backgroundCopyPending) {
     if (!OperatingSystemIsSupported()) {
         FailCheck("Unsupported operating system detected.", true);
         return true;
@@ -191,7 +192,7 @@ bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
     }
     DataRoot = dataRoot;
     if (parameters.size() > 3 && parameters[3] == "DoBackgroundCopy")
-        BackgroundProgramCopyPending = true;
+        backgroundCopyPending = true;
 
     const bool sameFolder = dataRoot == programFolder;
     const bool programHoldsRelease =

@@ -117,8 +117,9 @@ void WritePercentage(TReportLineWriter &out, double part, double whole, bool def
 } // namespace
 
 std::string ShipmentDateText(std::uint8_t month, std::uint8_t day, std::uint8_t yearOfCentury) {
-    const TDateRecord date{
-        static_cast<std::uint16_t>(DateFormatSettings.ExpandTwoDigitYear(yearOfCentury % 100)), month, day};
+    const FormatSettings dateFormat = MakeFormatRecords(GetFormatSettings()).DateFormatSettings;
+    const auto year = static_cast<std::uint16_t>(dateFormat.ExpandTwoDigitYear(yearOfCentury % 100));
+    const TDateRecord date{year, month, day};
     return ShortDateText(date, GetFormatSettings());
 }
 

@@ -144,11 +144,11 @@ TEST(Globals, FormatRecords) {
     EXPECT_EQ(ShortYearDateFormat("M/d/yyyy"), "M/d/yy");
     EXPECT_EQ(ShortYearDateFormat("yyyyy-MM-dd"), "yy-MM-dd");
     EXPECT_EQ(ShortYearDateFormat("d.M.yyy"), "d.M.yy");
-    InitializeGlobals();
-    EXPECT_EQ(DateFormatSettings.shortDateFormat, "m/dd/yyyy");
-    EXPECT_EQ(DateFormatSettings.dateSeparator, '/');
-    EXPECT_EQ(ShortYearFormatSettings.shortDateFormat, "m/d/yy");
-    EXPECT_EQ(ReportFormatSettings.shortDateFormat, GetFormatSettings().shortDateFormat);
+    const TFormatRecords formats = MakeFormatRecords(GetFormatSettings());
+    EXPECT_EQ(formats.DateFormatSettings.shortDateFormat, "m/dd/yyyy");
+    EXPECT_EQ(formats.DateFormatSettings.dateSeparator, '/');
+    EXPECT_EQ(formats.ShortYearFormatSettings.shortDateFormat, "m/d/yy");
+    EXPECT_EQ(formats.ReportFormatSettings.shortDateFormat, GetFormatSettings().shortDateFormat);
 }
 
 TEST(Globals, ListColourNotice) {

@@ -231,8 +231,8 @@ TEST_F(DataExchange, FunctionKeyEditorWithoutAFileWritesNothingOnOk) {
 }
 
 TEST_F(DataExchange, FunctionKeyEditorYesWritesTheFile) {
-    FunctionKeyTexts[1] = "Zinced";
-    FunctionKeyTexts[2] = "Verify";
+    workstation.Job.FunctionKeyTexts[1] = "Zinced";
+    workstation.Job.FunctionKeyTexts[2] = "Verify";
     other = [](QDialog &dialog) {
         auto *form = qobject_cast<TfrmFKeysGUI *>(&dialog);
         if (!form)
@@ -256,7 +256,7 @@ TEST_F(DataExchange, FunctionKeyEditorYesWritesTheFile) {
     EXPECT_EQ(bytes.substr(0, 15), "Zinced         ");
     EXPECT_EQ(bytes.substr(15, 15), std::string(15, ' '));
     EXPECT_EQ(bytes.substr(45, 15), "Threaded Rod   ");
-    EXPECT_EQ(FunctionKeyTexts[2], "");
+    EXPECT_EQ(workstation.Job.FunctionKeyTexts[2], "");
 }
 
 TEST_F(DataExchange, FunctionKeysChangeTest) {
@@ -301,7 +301,7 @@ TEST_F(DataExchange, ExportDialogWritesTheFileAndCloses) {
     const std::string text = test::ReadAllBytes(target);
     EXPECT_EQ(text.substr(0, 26), "Piece Mark~Quantity~Materi");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 14);
-    EXPECT_EQ(ReadPathSetting("ExportDataForm", ExportFilePathSetting, "", SettingsList),
+    EXPECT_EQ(ReadPathSetting("ExportDataForm", ExportFilePathSetting, "", workstation.Settings.SettingsList),
               target.parent_path().string());
 }
 

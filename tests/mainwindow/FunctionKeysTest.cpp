@@ -24,10 +24,10 @@ struct KeyResult {
     bool consumed;
 };
 
-KeyResult Press(int fKey, TShiftState shift) {
+KeyResult Press(const TFunctionKeyTexts &texts, int fKey, TShiftState shift) {
     Recorder edit;
     int32_t key = VK_F1 + fKey - 1;
-    HandleFunctionKeyInEditBox(edit, key, shift);
+    HandleFunctionKeyInEditBox(texts, edit, key, shift);
     return {edit.typed, key == 0};
 }
 
@@ -35,12 +35,11 @@ class FunctionKeys : public ::testing::Test {
 protected:
     void SetUp() override {
         SetSystemOption(kPresetFunctionKeys, false);
-        SetDefaultFunctionKeys();
+        SetDefaultFunctionKeys(texts);
     }
-    void TearDown() override {
-        SetSystemOption(kPresetFunctionKeys, false);
-        SetDefaultFunctionKeys();
-    }
+    void TearDown() override { SetSystemOption(kPresetFunctionKeys, false); }
+
+    TFunctionKeyTexts texts;
 };
 
 TEST_F(FunctionKeys, FractionTexts) {
@@ -53,7 +52,7 @@ TEST_F(FunctionKeys, FractionTexts) {
 }
 
 TEST_F(FunctionKeys, KeysTypeTextsAndFractions) {
-    FunctionKeyTexts[4] = "Verify         ";
+    texts[4] = "Verify         ";
     struct {
         int fKey;
         TShiftState shift;
@@ -70,26 +69,26 @@ TEST_F(FunctionKeys, KeysTypeTextsAndFractions) {
     };
     for (auto c : cases) {
         SCOPED_TRACE(std::to_string(c.fKey) + " / " + std::to_string(c.shift));
-        KeyResult r = Press(c.fKey, c.shift);
+        KeyResult r = Press(texts, c.fKey, c.shift);
         EXPECT_EQ(r.typed, c.typed);
         EXPECT_EQ(r.consumed, c.consumed);
     }
     // Other keys are left alone.
     Recorder edit;
     int32_t key = 65;
-    HandleFunctionKeyInEditBox(edit, key, ssAlt);
+    HandleFunctionKeyInEditBox(texts, edit, key, ssAlt);
     EXPECT_EQ(key, 65);
     EXPECT_EQ(edit.typed, "");
 }
 
 TEST_F(FunctionKeys, DefaultsAreEmptyOrThePresetTexts) {
     for (int n = 1; n <= 12; ++n)
-        EXPECT_EQ(FunctionKeyTexts[n], "");
+        EXPECT_EQ(texts[n], "");
     SetSystemOption(kPresetFunctionKeys, true);
-    SetDefaultFunctionKeys();
-    EXPECT_EQ(FunctionKeyTexts[1], "Zinced");
-    EXPECT_EQ(FunctionKeyTexts[5], "Verify Length");
-    EXPECT_EQ(FunctionKeyTexts[12], "Headed Stud");
+    SetDefaultFunctionKeys(texts);
+    EXPECT_EQ(texts[1], "Zinced");
+    EXPECT_EQ(texts[5], "Verify Length");
+    EXPECT_EQ(texts[12], "Headed Stud");
 }
 
 class FunctionKeysFile : public FunctionKeys {
@@ -105,10 +104,10 @@ protected:
 
 TEST_F(FunctionKeysFile, SavedFileHolds180BytesAndReadsBack) {
     EXPECT_EQ(std::filesystem::path(name).filename(), "FK_0012");
-    FunctionKeyTexts[1] = "Zinced";
-    FunctionKeyTexts[2] = "123456789012345678"; // cut at 15
-    FunctionKeyTexts[3] = "Caf\xE9";            // an 8-bit character stays one byte
-    SaveFunctionKeys(dir.str(), 3, 12);
+    texts[1] = "Zinced";
+    texts[2] = "123456789012345678"; // cut at 15
+    texts[3] = "Caf\xE9";            // an 8-bit character stays one byte
+    SaveFunctionKeys(texts, dir.str(), 3, 12);
     const std::string bytes = test::ReadAllBytes(name);
     ASSERT_EQ(bytes.size(), 180u);
     EXPECT_EQ(bytes.substr(0, 15), "Zinced         ");
@@ -116,28 +115,28 @@ TEST_F(FunctionKeysFile, SavedFileHolds180BytesAndReadsBack) {
     EXPECT_EQ(bytes.substr(30, 15), "Caf\xE9           ");
     EXPECT_EQ(bytes.substr(165, 15), std::string(15, ' ')); // unassigned key: 15 blanks
 
-    SetDefaultFunctionKeys();
-    LoadFunctionKeys(dir.str(), 3, 12);
-    EXPECT_EQ(FunctionKeyTexts[1], "Zinced         "); // read texts keep their blanks
-    EXPECT_EQ(FunctionKeyTexts[3], "Caf\xE9           ");
-    EXPECT_EQ(FunctionKeyTexts[12], std::string(15, ' '));
-    EXPECT_EQ(Press(1, ssAlt).typed, "Zinced");
-    EXPECT_EQ(Press(12, ssAlt).typed, "");
+    SetDefaultFunctionKeys(texts);
+    LoadFunctionKeys(texts, dir.str(), 3, 12);
+    EXPECT_EQ(texts[1], "Zinced         "); // read texts keep their blanks
+    EXPECT_EQ(texts[3], "Caf\xE9           ");
+    EXPECT_EQ(texts[12], std::string(15, ' '));
+    EXPECT_EQ(Press(texts, 1, ssAlt).typed, "Zinced");
+    EXPECT_EQ(Press(texts, 12, ssAlt).typed, "");
 }
 
 TEST_F(FunctionKeysFile, MissingOrShortFileGivesTheDefaults) {
-    FunctionKeyTexts[1] = "old";
-    LoadFunctionKeys(dir.str(), 3, 12);
-    EXPECT_EQ(FunctionKeyTexts[1], "");
+    texts[1] = "old";
+    LoadFunctionKeys(texts, dir.str(), 3, 12);
+    EXPECT_EQ(texts[1], "");
 
     test::WriteAllBytes(name, std::string(100, 'x'));
-    FunctionKeyTexts[1] = "old";
-    LoadFunctionKeys(dir.str(), 3, 12);
-    EXPECT_EQ(FunctionKeyTexts[1], "");
+    texts[1] = "old";
+    LoadFunctionKeys(texts, dir.str(), 3, 12);
+    EXPECT_EQ(texts[1], "");
 
     SetSystemOption(kPresetFunctionKeys, true);
-    LoadFunctionKeys(dir.str(), 3, 12);
-    EXPECT_EQ(FunctionKeyTexts[1], "Zinced");
+    LoadFunctionKeys(texts, dir.str(), 3, 12);
+    EXPECT_EQ(texts[1], "Zinced");
 }
 
 } // namespace

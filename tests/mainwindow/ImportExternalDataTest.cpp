@@ -49,7 +49,6 @@ void EmptyJob(char dimensionSystem = 'E') {
     openJob.ShippedMarks.clear();
     openJob.ShippedQuantities.clear();
     normal_mark_scheme = true;
-    SettingsList.Clear();
     run = TImportState();
     run.AttemptToPlaceBarWidthBeforeThickness = false;
 }
@@ -690,9 +689,10 @@ TEST_F(Importing, KISSSourceWarningCanCancelAndBeHidden) {
     EXPECT_EQ(KISSSourceWarningFor("KISS,1.0,SoftScan Soft Steel")->SettingsKey,
               "HideShouldNotImportKISSFilesFromSoftScan");
     EXPECT_FALSE(KISSSourceWarningFor("KISS,1.0,P2 Programs"));
-    SaveBooleanSetting(ImportWarningSettingsForm, "HideShouldNotImportKISSFilesFromTekla", true, SettingsList);
+    TSettingsList settings;
+    SaveBooleanSetting(ImportWarningSettingsForm, "HideShouldNotImportKISSFilesFromTekla", true, settings);
     bool shown = false;
-    EXPECT_FALSE(AskUserWhetherToAbortKISSImport("KISS,1.0,TEKLA", [&](const std::string &, bool &) {
+    EXPECT_FALSE(AskUserWhetherToAbortKISSImport("KISS,1.0,TEKLA", settings, [&](const std::string &, bool &) {
         shown = true;
         return true;
     }));

@@ -280,7 +280,7 @@ TEST_F(ImportWindow, DefaultSequenceAndSDS2Heading) {
 }
 
 TEST_F(ImportWindow, TheImportDialogRefusesAnEmptyOrMissingName) {
-    TImportData dialog(window.get());
+    TImportData dialog(workstation.Settings.SettingsList, window.get());
     dialog.show();
     dialog.edtFileToImport->setText("   ");
     EXPECT_TRUE(dialog.btbtnImport->isEnabled());
@@ -291,7 +291,7 @@ TEST_F(ImportWindow, TheImportDialogRefusesAnEmptyOrMissingName) {
     dialog.btbtnImportClick();
     EXPECT_TRUE(dialog.Canceled);
     // A stored file that no longer exists is not proposed, nor is any other.
-    TImportData again(window.get());
+    TImportData again(workstation.Settings.SettingsList, window.get());
     again.show();
     EXPECT_EQ(again.edtFileToImport->text().toStdString(), "");
     EXPECT_FALSE(again.btbtnImport->isEnabled());

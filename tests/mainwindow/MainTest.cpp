@@ -19,33 +19,35 @@ const std::string &ShutDown() {
 TEST(MainStartupCheck, AReadySystemPassesAndSetsTheFolders) {
     NewSystem system;
     ScopedScriptedPrompt prompt;
-    BackgroundProgramCopyPending = false;
-    EXPECT_FALSE(CheckProgramEnvironment({"", system.program, system.data}, "/elsewhere", NoEventPump()));
+    bool copyPending = false;
+    EXPECT_FALSE(
+        CheckProgramEnvironment({"", system.program, system.data}, "/elsewhere", NoEventPump(), copyPending));
     EXPECT_TRUE(prompt->records.empty());
     EXPECT_EQ(ProgramFolder, system.program);
     EXPECT_EQ(DataRoot, system.data);
-    EXPECT_FALSE(BackgroundProgramCopyPending);
+    EXPECT_FALSE(copyPending);
 
     EXPECT_FALSE(CheckProgramEnvironment({"m", system.program + "/", system.data, "DoBackgroundCopy"}, "",
-                                         NoEventPump()));
+                                         NoEventPump(), copyPending));
     EXPECT_EQ(ProgramFolder, system.program);
-    EXPECT_TRUE(BackgroundProgramCopyPending);
-    BackgroundProgramCopyPending = false;
+    EXPECT_TRUE(copyPending);
 }
 
 TEST(MainStartupCheck, ProgramFolderDefaultsToTheRunningProgramsAndTheDataRootToIt) {
+    bool copyPending = false;
     NewSystem system;
     ScopedScriptedPrompt prompt;
     // A single-folder installation: the program beside the data tree.
     test::WriteAllBytes(system.data + "/twk", "program");
-    EXPECT_FALSE(CheckProgramEnvironment({}, system.data, NoEventPump()));
+    EXPECT_FALSE(CheckProgramEnvironment({}, system.data, NoEventPump(), copyPending));
     EXPECT_EQ(ProgramFolder, system.data);
     EXPECT_EQ(DataRoot, system.data);
     // Without the data tree beside it the program folder alone is no installation.
-    EXPECT_TRUE(CheckProgramEnvironment({""}, system.program, NoEventPump()));
+    EXPECT_TRUE(CheckProgramEnvironment({""}, system.program, NoEventPump(), copyPending));
 }
 
 TEST(MainStartupCheck, FolderRuleNamesTheLocationAndEndsTheProgram) {
+    bool copyPending = false;
     struct Case {
         std::string folder;
         const char *extra; // a paragraph only this kind of folder gets
@@ -57,7 +59,7 @@ TEST(MainStartupCheck, FolderRuleNamesTheLocationAndEndsTheProgram) {
     };
     for (const Case &c : cases) {
         ScopedScriptedPrompt prompt;
-        EXPECT_TRUE(CheckProgramEnvironment({"", c.folder}, "", NoEventPump())) << c.folder;
+        EXPECT_TRUE(CheckProgramEnvironment({"", c.folder}, "", NoEventPump(), copyPending)) << c.folder;
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u) << c.folder;
         EXPECT_EQ(texts[0].rfind("Tarnwick must be located in a /Folder directory", 0), 0u);
@@ -72,11 +74,13 @@ TEST(MainStartupCheck, FolderRuleNamesTheLocationAndEndsTheProgram) {
 }
 
 TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
+    bool copyPending = false;
     NewSystem system;
     {
         ScopedScriptedPrompt prompt;
         std::filesystem::remove(system.program + "/twk");
-        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump()));
+        EXPECT_TRUE(
+            CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(), copyPending));
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_NE(texts[0].find("checking the following executable drive and path:\r\n" + system.program),
@@ -86,7 +90,8 @@ TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
     {
         ScopedScriptedPrompt prompt;
         std::filesystem::remove(system.data + "/Data/Data_0052/Directry");
-        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump()));
+        EXPECT_TRUE(
+            CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(), copyPending));
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_NE(texts[0].find("checking the following data drive and path:\r\n" + system.data),
@@ -101,7 +106,8 @@ TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
         ScopedScriptedPrompt prompt;
         test::WriteAllBytes(system.data + "/Data/Data_0052/Directry", "");
         test::WriteAllBytes(system.data + "/Ver.Txt", "160\r\nold\r\nold\r\n");
-        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump()));
+        EXPECT_TRUE(
+            CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(), copyPending));
     }
 }
 

@@ -29,8 +29,8 @@ namespace {
 using C = TEntryControl;
 using M = TEnterEditImportMode;
 
-std::unique_ptr<TfrmEnterEditMaterialItem> NewForm(bool inches = false, bool metric = false) {
-    auto form = std::make_unique<TfrmEnterEditMaterialItem>();
+std::unique_ptr<TfrmEnterEditMaterialItem> NewEntryForm(TSettingsList &settings, bool inches, bool metric) {
+    auto form = std::make_unique<TfrmEnterEditMaterialItem>(settings);
     form->inches_job = inches;
     form->metric_job = metric;
     form->default_sequence = ToSequenceType("S1");
@@ -97,14 +97,12 @@ int ExecGuarded(QDialog &dialog) {
 
 class EntryForm : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SettingsList.Lines.clear();
-        normal_mark_scheme = true;
+    void SetUp() override { normal_mark_scheme = true; }
+    void TearDown() override { TfrmEnterEditMaterialItem::SetImportLinePopulator({}); }
+    std::unique_ptr<TfrmEnterEditMaterialItem> NewForm(bool inches = false, bool metric = false) {
+        return NewEntryForm(settings, inches, metric);
     }
-    void TearDown() override {
-        SettingsList.Lines.clear();
-        TfrmEnterEditMaterialItem::SetImportLinePopulator({});
-    }
+    TSettingsList settings;
     ScopedScriptedPrompt prompt;
     TOpenJob openJob;
 };
@@ -241,7 +239,7 @@ TEST_F(EntryForm, InteractiveAddStaysOpenOnAnErrorAndClosesOnSuccess) {
     EXPECT_EQ(form->MaterialItem.Desc2, 48);
     EXPECT_EQ(form->Edit(C::Leg1)->text().toStdString(), "4");
     EXPECT_EQ(form->MaterialItem.PieceMark, "a1");
-    EXPECT_EQ(ReadIntegerValue(SettingsList, "frmEnterEditMaterialItem-Width").has_value(), true);
+    EXPECT_EQ(ReadIntegerValue(settings, "frmEnterEditMaterialItem-Width").has_value(), true);
 }
 
 TEST_F(EntryForm, EscapeCancelsAndKeepsTheItem) {
@@ -379,9 +377,10 @@ TEST_F(EntryForm, MainMemberMarksAndShippedHistory) {
 }
 
 TEST_F(EntryForm, FunctionKeysTypeIntoTheEdits) {
-    SetDefaultFunctionKeys();
-    FunctionKeyTexts[4] = "Verify         ";
+    SetDefaultFunctionKeys(openJob.FunctionKeyTexts);
+    openJob.FunctionKeyTexts[4] = "Verify         ";
     auto form = NewForm();
+    form->OpenJob = &openJob;
     LayOut(*form, GoodW(), M::EditExistingItem);
     QLineEdit *remarks = form->Edit(C::Remarks);
     remarks->setText("");
@@ -393,7 +392,6 @@ TEST_F(EntryForm, FunctionKeysTypeIntoTheEdits) {
     EXPECT_EQ(camber->text().toStdString(), "1 3/4");
     Press(camber, Qt::Key_F7, Qt::ControlModifier); // not a fraction key: passed on untouched
     EXPECT_EQ(camber->text().toStdString(), "1 3/4");
-    SetDefaultFunctionKeys();
 
     // A control that refuses "/" gets only the characters it accepts.
     QLineEdit numeric;
@@ -461,7 +459,7 @@ TEST_F(EntryForm, EnterAndTabMoveOnFromEditsAndLists) {
 // The form has a caption and no title-bar buttons; it is never maximised, also when the
 // settings hold a maximised placement written before.
 TEST_F(EntryForm, NeverMaximisedAndWithoutTitleBarButtons) {
-    SaveIntegerValue(SettingsList, "frmEnterEditMaterialItem-WindowState", 2);
+    SaveIntegerValue(settings, "frmEnterEditMaterialItem-WindowState", 2);
     auto form = NewForm();
     const Qt::WindowFlags flags = form->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowTitleHint);
@@ -475,7 +473,7 @@ TEST_F(EntryForm, NeverMaximisedAndWithoutTitleBarButtons) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(form->windowState() & Qt::WindowMaximized);
     form->btnCancelClick();
-    EXPECT_EQ(ReadIntegerValue(SettingsList, "frmEnterEditMaterialItem-WindowState"), 0);
+    EXPECT_EQ(ReadIntegerValue(settings, "frmEnterEditMaterialItem-WindowState"), 0);
 }
 
 // "Camber / MO" is the widest caption of the plate forms; its edit lines up with the others.

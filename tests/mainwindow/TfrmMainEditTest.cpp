@@ -605,7 +605,7 @@ TEST_F(MainWindowEdit, ListColoursFollowADarkStyle) {
     EXPECT_EQ(list->ListForegroundColor(), QColor(0, 0, 128));
     // Stored at exit are the user's colours, not the style's.
     window->SaveAppState();
-    EXPECT_EQ(ReadIntegerValue(SettingsList, "frmMain-ListView1-ForegroundColor"), 0x800000);
+    EXPECT_EQ(ReadIntegerValue(workstation.Settings.SettingsList, "frmMain-ListView1-ForegroundColor"), 0x800000);
     DisplayStyles().ActivateStyle("Windows");
     EXPECT_EQ(list->palette().color(QPalette::Active, QPalette::Base), QColor(235, 255, 255));
     EXPECT_EQ(list->palette().color(QPalette::Active, QPalette::Text), QColor(0, 0, 128));

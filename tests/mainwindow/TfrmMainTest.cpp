@@ -81,7 +81,7 @@ TEST_F(MainWindow, StartsWithNoJobAndEndsWritingTheSettings) {
     EXPECT_EQ(UserSettingsFolder.rfind(system.data + "/TWKUsers/", 0), 0u);
     EXPECT_TRUE(FolderExists(UserSettingsFolder));
     EXPECT_EQ(std::filesystem::status(UserSettingsFolder).permissions(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(SettingsFileName, UserSettingsFolder + "/StateInfo.Ini");
+    EXPECT_EQ(workstation.Settings.SettingsFileName, UserSettingsFolder + "/StateInfo.Ini");
     EXPECT_EQ(DefaultReportPrinterSettingsFileName, UserSettingsFolder + "/DefReprt.Rec");
 
     // No job: controls disabled, menus on except the job-dependent and item-count items.
@@ -109,14 +109,14 @@ TEST_F(MainWindow, StartsWithNoJobAndEndsWritingTheSettings) {
               (std::vector<std::string>{"twk::TTitleScreen", "twk::TfrmStyleEntireApplication", "twk::TOpenJobForm",
                                         "twk::TfrmInformationOpenJobRequiredToAccessMostFunctions"}));
     EXPECT_FALSE(SessionTag.empty());
-    EXPECT_TRUE(AppStyleIsStored("Tarnwick", SettingsList));
-    EXPECT_FALSE(ReadBooleanSetting("frmMain", "DoNotPopUpStyleChooserAutomatically", SettingsList));
+    EXPECT_TRUE(AppStyleIsStored("Tarnwick", workstation.Settings.SettingsList));
+    EXPECT_FALSE(ReadBooleanSetting("frmMain", "DoNotPopUpStyleChooserAutomatically", workstation.Settings.SettingsList));
     const auto errors = prompt->Texts(PromptKind::Error);
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back().rfind("Your screen resolution is currently set to 800 x ", 0), 0u);
 
     EXPECT_TRUE(window->close());
-    const std::string stored = test::ReadAllBytes(SettingsFileName);
+    const std::string stored = test::ReadAllBytes(workstation.Settings.SettingsFileName);
     EXPECT_NE(stored.find("frmMain-Boolean-HideNoOpenJobInformationDialog=False\r\n"), std::string::npos);
     EXPECT_NE(stored.find("frmMain-Width="), std::string::npos);
     EXPECT_NE(stored.find("Tarnwick-AppStyle=Cyan Dusk\r\n"), std::string::npos);
@@ -130,8 +130,8 @@ TEST_F(MainWindow, StyleChooserStaysAwayOnceSettled) {
     TWorkstation workstation;
     TfrmMain window(workstation, {"", system.program, system.data}, "");
     window.tmrOpenJobAtProgramStartupTimer();
-    EXPECT_FALSE(AppStyleIsStored("Tarnwick", SettingsList));
-    EXPECT_TRUE(ReadBooleanSetting("frmMain", "DoNotPopUpStyleChooserAutomatically", SettingsList));
+    EXPECT_FALSE(AppStyleIsStored("Tarnwick", workstation.Settings.SettingsList));
+    EXPECT_TRUE(ReadBooleanSetting("frmMain", "DoNotPopUpStyleChooserAutomatically", workstation.Settings.SettingsList));
 
     dialogs.shown.clear();
     window.tmrOpenJobAtProgramStartupTimer();
@@ -151,7 +151,7 @@ TEST_F(MainWindow, FailedCheckClosesWithoutWritingSettings) {
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(prompt->AllTexts().back(), "The program will now be shut down.");
     EXPECT_TRUE(window.close());
-    EXPECT_TRUE(SettingsFileName.empty());
+    EXPECT_TRUE(workstation.Settings.SettingsFileName.empty());
 }
 
 TEST_F(MainWindow, ClosingIsRefusedWhileBusyAndAsksAboutCutLines) {

@@ -130,8 +130,9 @@ TEST(PlateNestingDefaultGrades, PresetsAndAllOrNone) {
 
 TEST(PlateStockEntryForm, CamberWithFlipsAsksAndAutomaticUseShowsOnlyFailures) {
     ScopedScriptedPrompt prompt;
+    TSettingsList settings;
     {
-        TfrmEnterEditPlateNestingStock form;
+        TfrmEnterEditPlateNestingStock form(settings);
         form.StockPlate = SheetStock(1, 0);
         form.StockPlate.descrip2 = 0;
         form.StockPlate.length = 0;
@@ -155,7 +156,7 @@ TEST(PlateStockEntryForm, CamberWithFlipsAsksAndAutomaticUseShowsOnlyFailures) {
         EXPECT_EQ(form.ItemErrorCode, 0);
         EXPECT_EQ(form.StockPlate.length, 20 * 192);
     }
-    TfrmEnterEditPlateNestingStock form;
+    TfrmEnterEditPlateNestingStock form(settings);
     form.AutomaticEntryMode = true;
     form.StockPlate = SheetStock(3);
     form.ModelessDialogFinished = false;
@@ -181,6 +182,7 @@ TEST(PlateStockEntryForm, CamberWithFlipsAsksAndAutomaticUseShowsOnlyFailures) {
 class PlateNestingEditor : public ::testing::Test {
 protected:
     test::TempDir root;
+    TSettingsList settings;
     std::string savedRoot = DataRoot;
     ScopedScriptedPrompt prompt;
     void SetUp() override {
@@ -204,7 +206,7 @@ protected:
     std::string JobFile() const { return PlateNestingValuesFileName(DataRoot, 9, 4); }
     std::string DefaultFile() const { return DefaultPlateNestingValuesFileName(DataRoot); }
     std::unique_ptr<TfrmPlateNestingValues> Opened() {
-        auto form = std::make_unique<TfrmPlateNestingValues>();
+        auto form = std::make_unique<TfrmPlateNestingValues>(settings);
         form->show();
         form->tmrLoadPlateNestingValuesAtFormStartupTimer();
         return form;
@@ -516,7 +518,7 @@ TEST_F(PlateNestingEditor, ShopLimitsAndGradesComeBackToTheEditor) {
 }
 
 TEST_F(PlateNestingEditor, TheLaunchDialogOpensTheEditor) {
-    TNestMaterialForm launch(nullptr, 4);
+    TNestMaterialForm launch(settings, nullptr, 4);
     launch.show();
     bool opened = false;
     ModalRunner = [&](QDialog &dialog) {

@@ -36,6 +36,7 @@ using test::Text;
 class NestLaunchForms : public ::testing::Test {
 protected:
     test::TempDir root;
+    TSettingsList settings;
     std::string savedRoot = DataRoot;
     ScopedScriptedPrompt prompt;
     // Answers each modal dialog; the names of the dialogs shown, in order.
@@ -62,7 +63,7 @@ protected:
         JobSlots[level] = {{"Inventory / Prices", 9, DataFolderPath(DataRoot, 9)}, {name, job, JobNumberSuffix(job)}};
     }
     std::unique_ptr<TNestMaterialForm> Shown(TTypesToNest kinds, int processors = 8) {
-        auto form = std::make_unique<TNestMaterialForm>(nullptr, processors);
+        auto form = std::make_unique<TNestMaterialForm>(settings, nullptr, processors);
         form->TypesToNest = kinds;
         form->show();
         return form;

@@ -56,6 +56,7 @@ std::string RecordPrinter(const std::filesystem::path &file) {
 
 class ShippingReportDialogs : public ::testing::Test {
 protected:
+    TSettingsList settings;
     void SetUp() override {
         previousRenderers = InstallPrintoutRenderers(&renderers);
         previousPrinter = InstallPrintoutPrinter(nullptr);
@@ -70,7 +71,6 @@ protected:
             return PrintUnsortedFamilyReport(printout, kind, unitPricing, labels, preventGray, events);
         };
         job.WriteJob(kShippedJob);
-        SettingsList.Clear();
     }
     void TearDown() override {
         const std::vector<std::string> errors = job.prompt->Texts(PromptKind::Error);
@@ -78,7 +78,6 @@ protected:
         InstallPrintoutRenderers(previousRenderers);
         InstallPrintoutPrinter(previousPrinter);
         ModalRunner = previousRunner;
-        SettingsList.Clear();
     }
 
     std::filesystem::path User(const char *leaf) const { return job.dir / "user" / leaf; }
@@ -246,7 +245,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
 }
 
 TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoesAheadStoresIt) {
-    Scripted<TShippingStatusOrShortageReport> form;
+    Scripted<TShippingStatusOrShortageReport> form(false, settings);
     form.UnsortedFamilyBody = recorder;
     EXPECT_EQ(form.cbHighlightEveryOtherLine->text().toStdString(),
               "Highlight every other line for visual separation");
@@ -269,19 +268,19 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
     form.SetDestinationIndex(kDestinationPrinter);
     form.btnPrintClick(); // the print dialog is cancelled
     EXPECT_EQ(form.printDialogs, 1);
-    EXPECT_FALSE(SettingsList.HasName(kPreventGrayKey));
+    EXPECT_FALSE(settings.HasName(kPreventGrayKey));
     EXPECT_TRUE(bodies.empty());
     EXPECT_TRUE(form.isVisible());
 
     form.printConfirms = true;
     form.btnPrintClick();
-    EXPECT_EQ(SettingsList.Value(kPreventGrayKey), std::optional<std::string>("True"));
+    EXPECT_EQ(settings.Value(kPreventGrayKey), std::optional<std::string>("True"));
     EXPECT_EQ(bodies, std::vector<std::string>{"kind 7 unit 0 labels 0 gray 1 width 164/14"});
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"printer"});
     EXPECT_TRUE(std::filesystem::exists(User("StatShrt.Rec")));
 
     // The shortage report reads the stored choice.
-    Scripted<TShippingStatusOrShortageReport> shortage(true);
+    Scripted<TShippingStatusOrShortageReport> shortage(true, settings);
     shortage.UnsortedFamilyBody = recorder;
     shortage.show();
     EXPECT_EQ(shortage.windowTitle().toStdString(), "Shipping Shortage Report");
@@ -291,12 +290,12 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
     shortage.SetDestinationIndex(kDestinationScreen);
     shortage.btnPrintClick();
     EXPECT_EQ(bodies.back(), "kind 8 unit 0 labels 0 gray 0 width 164/14");
-    EXPECT_EQ(SettingsList.Value(kPreventGrayKey), std::optional<std::string>("False"));
+    EXPECT_EQ(settings.Value(kPreventGrayKey), std::optional<std::string>("False"));
 }
 
 TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnlessCancelled) {
     {
-        Scripted<TShippingStatusOrShortageReport> status;
+        Scripted<TShippingStatusOrShortageReport> status(false, settings);
         status.UnsortedFamilyBody = recorder;
         status.show();
         status.cbAlphaSortPieceMarks->setChecked(true);
@@ -315,7 +314,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
         master.btnPrintClick();
         EXPECT_EQ(bodies.size(), 1u);
     }
-    Scripted<TShippingStatusOrShortageReport> status;
+    Scripted<TShippingStatusOrShortageReport> status(false, settings);
     status.UnsortedFamilyBody = recorder;
     EXPECT_TRUE(status.cbAlphaSortPieceMarks->isChecked());
 }

@@ -51,12 +51,12 @@ void TypeTextIntoControl(QWidget *control, const std::string &text) {
     TypeTextIntoControl(input, text);
 }
 
-bool HandleFunctionKeyInEditBox(QWidget *editBox, const QKeyEvent *event) {
+bool HandleFunctionKeyInEditBox(const TFunctionKeyTexts &texts, QWidget *editBox, const QKeyEvent *event) {
     int32_t key = VirtualKeyFromQtKey(event->key());
     if (key < VK_F1 || key > VK_F12)
         return false;
     TWidgetTextInput input(editBox);
-    HandleFunctionKeyInEditBox(input, key, ShiftStateFromQt(event->modifiers()));
+    HandleFunctionKeyInEditBox(texts, input, key, ShiftStateFromQt(event->modifiers()));
     return key == 0;
 }
 

@@ -31,6 +31,6 @@ void TypeTextIntoControl(QWidget *control, const std::string &text);
 
 // The key-down handler of an edit box: answers true when the key typed a function-key text
 // or fraction and is consumed.
-bool HandleFunctionKeyInEditBox(QWidget *editBox, const QKeyEvent *event);
+bool HandleFunctionKeyInEditBox(const TFunctionKeyTexts &texts, QWidget *editBox, const QKeyEvent *event);
 
 } // namespace twk

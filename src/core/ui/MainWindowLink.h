@@ -52,6 +52,9 @@ public:
     virtual void NestMaterialClick() = 0;
     virtual void SetNestLaunchDialog(std::function<void(TTypesToNest)> dialog) = 0;
 
+    // The user's settings of this run.
+    virtual TUserSettings &UserSettings() = 0;
+
     // The open job as the window holds it.
     virtual TOpenJob &OpenJob() = 0;
     virtual void ReadOpenJobShippedTotals() = 0;

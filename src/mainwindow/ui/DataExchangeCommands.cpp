@@ -10,14 +10,14 @@ namespace {
 
 void DefineAltFKeysClick(TfrmMain &window) {
     window.SaveJobBeforeCommand();
-    TfrmFKeysGUI form(&window);
+    TfrmFKeysGUI form(window.OpenJob().FunctionKeyTexts, &window);
     ShowModal(form);
 }
 
 void ExporttoASCIIDelimitedClick(TfrmMain &window) {
     window.SaveJobBeforeCommand();
     {
-        TExportDataForm form(&window);
+        TExportDataForm form(window.UserSettings().SettingsList, &window);
         ShowModal(form);
     }
     window.activateWindow();

@@ -49,7 +49,8 @@ constexpr const char *kInformation =
 
 } // namespace
 
-TExportDataForm::TExportDataForm(QWidget *owner) : QDialog(owner) {
+TExportDataForm::TExportDataForm(TSettingsList &settings, QWidget *owner)
+    : QDialog(owner), settings_(settings) {
     setObjectName("ExportDataForm");
     setWindowTitle("Export Job to ASCII-Delimited File");
     SetBorderIcons(this, TBorderIcons::None);
@@ -142,7 +143,8 @@ void TExportDataForm::FormShow() {
     if (OnShowEventPreviouslyEncountered)
         return;
     OnShowEventPreviouslyEncountered = true;
-    const std::string folder = ReadPathSetting(kFormName, ExportFilePathSetting, DefaultExportFolder(), SettingsList);
+    const std::string folder =
+        ReadPathSetting(kFormName, ExportFilePathSetting, DefaultExportFolder(), settings_);
     edtFileName->setText(AnsiToQString(SuggestedExportFileName(folder, JobSlots[1].Job.Name)));
     lblInformation->setText(kInformation);
     if (parentWidget())
@@ -192,7 +194,7 @@ void TExportDataForm::btbtnExportClick() {
         return;
     }
     SavePathSetting(kFormName, ExportFilePathSetting, std::filesystem::path(FileName).parent_path().string(),
-                    SettingsList);
+                    settings_);
     if (FileExists(FileName)) {
         if (FileIsLockedInSomeSharingMode(FileName)) {
             ShowFileInUseMessage(FileName, false);

@@ -2,6 +2,7 @@
 // "Export Job to ASCII-Delimited File": takes a file name and one of the seven delimiting
 // methods and runs the export of the open job (mainwindow/ExportData.h). Cancel during the
 // export stops it before its next item and leaves the dialog open.
+#include "core/UserSettings.h"
 #include "core/Globals.h"
 
 #include <QDialog>
@@ -20,7 +21,7 @@ class TExportDataForm : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TExportDataForm(QWidget *owner = nullptr);
+    explicit TExportDataForm(TSettingsList &settings, QWidget *owner = nullptr);
 
     // The trimmed file name and the method of the last Export click.
     std::string FileName;
@@ -64,6 +65,7 @@ protected:
     void reject() override; // Escape acts as Cancel
 
 private:
+    TSettingsList &settings_;
     bool CloseAllowed() const;
 
     bool OnShowEventPreviouslyEncountered = false;

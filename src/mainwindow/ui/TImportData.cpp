@@ -32,7 +32,7 @@ constexpr char kFormName[] = "ImportData";
 
 } // namespace
 
-TImportData::TImportData(QWidget *owner) : QDialog(owner) {
+TImportData::TImportData(TSettingsList &settings, QWidget *owner) : QDialog(owner), settings_(settings) {
     setObjectName(kFormName);
     setWindowTitle("Import External Data");
     SetBorderIcons(this, TBorderIcons::None);
@@ -119,7 +119,7 @@ void TImportData::FormShow() {
     if (!OnShowEventPreviouslyEncountered) {
         OnShowEventPreviouslyEncountered = true;
         edtFileToImport->setText(AnsiToQString(
-            ReadFileNameSetting(kFormName, ImportFileNameSetting, "", SettingsList)));
+            ReadFileNameSetting(kFormName, ImportFileNameSetting, "", settings_)));
         lblStandardization->setText(AnsiToQString(StandardizationExplanation()).replace("\r\n", "\n"));
     }
     edtFileToImport->setFocus();
@@ -152,7 +152,7 @@ void TImportData::btbtnImportClick() {
     const std::string name = TrimBlanks(QStringToAnsi(edtFileToImport->text()));
     edtFileToImport->setText(AnsiToQString(name));
     FileToImport = name;
-    SaveFileNameSetting(kFormName, ImportFileNameSetting, name, SettingsList);
+    SaveFileNameSetting(kFormName, ImportFileNameSetting, name, settings_);
     if (!CheckImportFileName(name)) {
         edtFileToImport->setFocus();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // "Import External Data": the file to import and the standardisation options of plate and
 // bar descriptions. Read Canceled, FileToImport and the three options after it closes.
+#include "core/UserSettings.h"
 #include <QDialog>
 #include <string>
 
@@ -16,7 +17,7 @@ class TImportData : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TImportData(QWidget *owner = nullptr);
+    explicit TImportData(TSettingsList &settings, QWidget *owner = nullptr);
 
     bool Canceled = true;
     std::string FileToImport;
@@ -46,6 +47,7 @@ protected:
     void reject() override; // Esc and the title bar act as Cancel
 
 private:
+    TSettingsList &settings_;
     bool OnShowEventPreviouslyEncountered = false;
 };
 

@@ -41,7 +41,8 @@ QPixmap BeamPicture(int size) {
 
 } // namespace
 
-TTitleScreen::TTitleScreen(QWidget *parent) : QDialog(parent) {
+TTitleScreen::TTitleScreen(const TSettingsList &settings, QWidget *parent)
+    : QDialog(parent), settings_(settings) {
     setObjectName("TitleScreen");
     setWindowTitle(ApplicationTitle);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
@@ -90,7 +91,7 @@ TTitleScreen::TTitleScreen(QWidget *parent) : QDialog(parent) {
     layout->addWidget(btnOk, 0, Qt::AlignHCenter);
 
     RunGuarded([this] {
-        RestoreAppStyle(ApplicationTitle, SettingsList, kDefaultAppStyle);
+        RestoreAppStyle(ApplicationTitle, settings_, kDefaultAppStyle);
         int32_t release = 0;
         std::string version, date;
         IdentifyInstalledRelease(ProgramFolder, release, version, date);

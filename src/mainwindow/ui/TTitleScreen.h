@@ -1,6 +1,7 @@
 #pragma once
 // The title screen: the program's name, maker, version and release date, shown at start
 // and by Help, About. Creating it activates the stored display style.
+#include "core/UserSettings.h"
 #include <QDialog>
 
 class QLabel;
@@ -12,8 +13,9 @@ class TTitleScreen : public QDialog {
     Q_OBJECT
 
 public:
-    // Reads the version file of the program folder; centred on the parent.
-    explicit TTitleScreen(QWidget *parent = nullptr);
+    // Reads the version file of the program folder; centred on the parent. settings: where
+    // the user's display style is kept.
+    explicit TTitleScreen(const TSettingsList &settings, QWidget *parent = nullptr);
 
     QLabel *imgPicture;
     QLabel *lblTitle;
@@ -25,6 +27,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    const TSettingsList &settings_;
 };
 
 } // namespace twk

@@ -96,7 +96,8 @@ void ShowLabel(QLabel *label, const std::string &text, int x, int y) {
 
 } // namespace
 
-TfrmEnterEditMaterialItem::TfrmEnterEditMaterialItem(QWidget *owner) : QDialog(owner) {
+TfrmEnterEditMaterialItem::TfrmEnterEditMaterialItem(TSettingsList &settings, QWidget *owner)
+    : QDialog(owner), settings_(settings) {
     setObjectName("frmEnterEditMaterialItem");
     setWindowTitle("Enter / Edit Material Item");
     // No title-bar buttons: the form closes only through OK and Cancel. Its size is that of
@@ -333,7 +334,7 @@ void TfrmEnterEditMaterialItem::Grunt() {
     PlaceControls(layout);
     if (!AutomaticEntryMode)
         Control(C::PieceMark)->setFocus();
-    RestoreFormPlacement(this, SettingsList, false, false, true, false, false);
+    RestoreFormPlacement(this, settings_, false, false, true, false, false);
 
     if (UsageMode == TEnterEditImportMode::ImportExternalItem)
         PopulateGUIControlsFromImportLine(MaterialItem.MaterialType);
@@ -359,7 +360,7 @@ void TfrmEnterEditMaterialItem::TransferGUIDataToMaterialItem(TMaterialItem &Ite
 
 void TfrmEnterEditMaterialItem::btnOkClick() {
     if (isVisible())
-        SaveFormPlacement(this, SettingsList);
+        SaveFormPlacement(this, settings_);
 
     TMaterialItemEntryFields fields = EntryFields();
     TEntryOkContext context;
@@ -384,7 +385,7 @@ void TfrmEnterEditMaterialItem::btnOkClick() {
         MarkPreviousItemForDeletion = true;
     if (outcome.ErrorCode != 0) {
         if (AutomaticEntryMode) {
-            RestoreFormPlacement(this, SettingsList, false, false, true, false, false);
+            RestoreFormPlacement(this, settings_, false, false, true, false, false);
             show();
             QCoreApplication::processEvents();
         }
@@ -397,7 +398,7 @@ void TfrmEnterEditMaterialItem::btnOkClick() {
 
 void TfrmEnterEditMaterialItem::btnCancelClick() {
     if (isVisible())
-        SaveFormPlacement(this, SettingsList);
+        SaveFormPlacement(this, settings_);
     UserCanceled = true;
     FinishUse(true);
 }
@@ -490,7 +491,7 @@ void TfrmEnterEditMaterialItem::FormKeyDown(int32_t &key, TShiftState shift) {
 }
 
 bool TfrmEnterEditMaterialItem::EditKeyDown(QLineEdit *edit, const QKeyEvent *event) {
-    return HandleFunctionKeyInEditBox(edit, event);
+    return HandleFunctionKeyInEditBox(OpenJob ? OpenJob->FunctionKeyTexts : TFunctionKeyTexts{}, edit, event);
 }
 
 void TfrmEnterEditMaterialItem::DropDownListComboBoxOnEnterHandler(QComboBox *) {

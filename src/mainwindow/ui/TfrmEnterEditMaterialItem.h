@@ -18,6 +18,7 @@
 //     interactive use delete the form.
 // The production-control history comes from OpenJob and the piece-mark scheme from
 // normal_mark_scheme.
+#include "core/UserSettings.h"
 #include "core/EnterEditMaterialItemFields.h"
 #include "core/EnterEditMaterialItemKeys.h"
 #include "core/Globals.h"
@@ -46,7 +47,7 @@ class TfrmEnterEditMaterialItem : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmEnterEditMaterialItem(QWidget *owner = nullptr);
+    explicit TfrmEnterEditMaterialItem(TSettingsList &settings, QWidget *owner = nullptr);
 
     // --- set by the caller for each use, and the results -------------------------------
     TEnterEditImportMode UsageMode = TEnterEditImportMode::AddNewItem;
@@ -134,6 +135,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TSettingsList &settings_;
     void CreateControls();
     void PlaceControls(const TEntryFormLayout &layout);
     void FinishUse(bool canceled);

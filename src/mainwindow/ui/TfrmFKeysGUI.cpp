@@ -15,7 +15,7 @@
 
 namespace twk {
 
-TfrmFKeysGUI::TfrmFKeysGUI(QWidget *owner) : QDialog(owner) {
+TfrmFKeysGUI::TfrmFKeysGUI(TFunctionKeyTexts &texts, QWidget *owner) : QDialog(owner), texts_(texts) {
     setObjectName("frmFKeysGUI");
     setWindowTitle("User-Defined Function Keys");
     SetBorderIcons(this, TBorderIcons::None);
@@ -63,13 +63,13 @@ void TfrmFKeysGUI::FormShow() {
     OnShowEventPreviouslyEncountered = true;
     SharedItemProp.MaxLength = FunctionKeyTextLength;
     SharedItemProp.ReadOnly = false;
-    ValueListEditor1->SetRows(FunctionKeyRowKeys(), FunctionKeyRowValues(FunctionKeyTexts), SharedItemProp);
+    ValueListEditor1->SetRows(FunctionKeyRowKeys(), FunctionKeyRowValues(texts_), SharedItemProp);
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
 }
 
 bool TfrmFKeysGUI::FunctionKeysWereChanged() const {
-    return twk::FunctionKeysWereChanged(FunctionKeyTexts, ValueListEditor1->Values());
+    return twk::FunctionKeysWereChanged(texts_, ValueListEditor1->Values());
 }
 
 void TfrmFKeysGUI::btnOkClick() {
@@ -79,9 +79,9 @@ void TfrmFKeysGUI::btnOkClick() {
     }
     switch (AskYesNoCancel(SaveFunctionKeyChangesQuestion)) {
     case PromptAnswer::Yes: {
-        FunctionKeyTextsFromRows(ValueListEditor1->Values(), FunctionKeyTexts);
+        FunctionKeyTextsFromRows(ValueListEditor1->Values(), texts_);
         const TFolderAndJobCombo &job = JobSlots[1];
-        SaveFunctionKeys(DataRoot, job.Folder.Index, job.Job.Index);
+        SaveFunctionKeys(texts_, DataRoot, job.Folder.Index, job.Job.Index);
         accept();
         break;
     }

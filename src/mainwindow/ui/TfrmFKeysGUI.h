@@ -2,6 +2,7 @@
 // "User-Defined Function Keys": the twelve Alt+F1 .. Alt+F12 texts of the open job in a
 // value list. OK with Yes to the question stores the texts and writes the job's FK file;
 // Cancel after a change asks before the changes are dropped.
+#include "core/FunctionKeys.h"
 #include "core/ui/TValueListEditor.h"
 
 #include <QDialog>
@@ -15,7 +16,8 @@ class TfrmFKeysGUI : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmFKeysGUI(QWidget *owner = nullptr);
+    // texts: the open job's, which the form edits and saves.
+    explicit TfrmFKeysGUI(TFunctionKeyTexts &texts, QWidget *owner = nullptr);
 
     TValueListEditor *ValueListEditor1 = nullptr;
     QPushButton *btnOk = nullptr;
@@ -39,6 +41,7 @@ protected:
     void done(int result) override;
 
 private:
+    TFunctionKeyTexts &texts_;
     bool OnShowEventPreviouslyEncountered = false;
 };
 

@@ -100,7 +100,8 @@ const TInsertButtonSpec kInsertButtons[24] = {
 
 TfrmMain::TfrmMain(TWorkstation &workstation, const std::vector<std::string> &parameters,
                    const std::string &defaultProgramFolder, QWidget *parent)
-    : QMainWindow(parent), workstation_(workstation), job_(workstation.Job) {
+    : QMainWindow(parent), workstation_(workstation), job_(workstation.Job),
+      settings_(workstation.Settings.SettingsList) {
     setObjectName(kMainFormName);
     setAttribute(Qt::WA_DeleteOnClose, false);
     BuildControls();
@@ -421,7 +422,8 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
     }
 
     // 6a.
-    AbortApp = CheckProgramEnvironment(parameters, defaultProgramFolder, QtEventPump());
+    AbortApp = CheckProgramEnvironment(parameters, defaultProgramFolder, QtEventPump(),
+                                       workstation_.BackgroundProgramCopyPending);
     if (AbortApp)
         return; // the caller closes the window without showing it
     LoadSystemOptions(DataRoot);
@@ -436,9 +438,9 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
         std::filesystem::permissions(UserSettingsFolder, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace, ignored);
     }
-    SettingsFileName = UserSettingsFolder + "/" + kSettingsFileLeafName;
+    workstation_.Settings.SettingsFileName = UserSettingsFolder + "/" + kSettingsFileLeafName;
     try {
-        LoadAppStateFile();
+        LoadAppStateFile(settings_, workstation_.Settings.SettingsFileName);
     } catch (...) {
         // A damaged settings file costs the saved placements, not the program: it is
         // reported and written anew on exit.
@@ -447,7 +449,7 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
 
     // 8.
     {
-        TTitleScreen title(this);
+        TTitleScreen title(settings_, this);
         ShowModal(title);
     }
 
@@ -514,11 +516,11 @@ void TfrmMain::FormShow() {
     if (OnShowEventPreviouslyEncountered)
         return;
     OnShowEventPreviouslyEncountered = true;
-    RestoreFormPlacement(this, SettingsList, true, true, false, false);
-    RestoreListViewColumnWidths(this, ListView1, SettingsList);
+    RestoreFormPlacement(this, settings_, true, true, false, false);
+    RestoreListViewColumnWidths(this, ListView1, settings_);
     ListView1->ShowUserColours();
-    RestoreListViewForegroundColor(this, ListView1, SettingsList);
-    RestoreControlBackgroundColor(this, ListView1, SettingsList);
+    RestoreListViewForegroundColor(this, ListView1, settings_);
+    RestoreControlBackgroundColor(this, ListView1, settings_);
     ListView1->TakeUserColoursFromPalette();
     WriteProgramLocationToRegistry(kMakerName, ApplicationTitle, ProgramFolder);
     tmrActivateAccelerators->setInterval(250);
@@ -539,17 +541,17 @@ void TfrmMain::tmrOpenJobAtProgramStartupTimer() {
     QCoreApplication::processEvents();
 
     // 2.
-    if (!ReadBooleanSetting(kMainFormName, "DoNotPopUpStyleChooserAutomatically", SettingsList) &&
-        !AppStyleIsStored(ApplicationTitle, SettingsList)) {
+    if (!ReadBooleanSetting(kMainFormName, "DoNotPopUpStyleChooserAutomatically", settings_) &&
+        !AppStyleIsStored(ApplicationTitle, settings_)) {
         TfrmStyleEntireApplication chooser(this);
         chooser.CalledAutomatically = true;
         ShowModal(chooser);
         const bool doNotShowAgain = chooser.cbDoNotAutomaticallyShowAgain->isChecked();
         const bool save = chooser.CallerNeedsToSaveStyle;
         SaveBooleanSetting(kMainFormName, "DoNotPopUpStyleChooserAutomatically", doNotShowAgain,
-                           SettingsList);
+                           settings_);
         if (save)
-            SaveAppStyle(ApplicationTitle, SettingsList);
+            SaveAppStyle(ApplicationTitle, settings_);
     }
 
     // 3. and 4.
@@ -579,7 +581,7 @@ void TfrmMain::SaveOpenJob() {
 
 void TfrmMain::AboutClick() {
     SaveJobBeforeCommand();
-    TTitleScreen title(this);
+    TTitleScreen title(settings_, this);
     ShowModal(title);
 }
 
@@ -601,7 +603,7 @@ void TfrmMain::pmnuStyleEntireAppClick() {
     chooser.CalledAutomatically = false;
     ShowModal(chooser);
     if (chooser.CallerNeedsToSaveStyle)
-        SaveAppStyle(ApplicationTitle, SettingsList);
+        SaveAppStyle(ApplicationTitle, settings_);
 }
 
 void TfrmMain::SpecifyPieceMarkSchemeClick() {
@@ -611,13 +613,13 @@ void TfrmMain::SpecifyPieceMarkSchemeClick() {
 }
 
 void TfrmMain::InformUserThatMostFunctionsAreNowDisabled(const std::string &UserMessage) {
-    if (ReadBooleanSetting(kMainFormName, "HideNoOpenJobInformationDialog", SettingsList))
+    if (ReadBooleanSetting(kMainFormName, "HideNoOpenJobInformationDialog", settings_))
         return;
     TfrmInformationOpenJobRequiredToAccessMostFunctions box(this);
     box.UserMessage = UserMessage;
     ShowModal(box);
     SaveBooleanSetting(kMainFormName, "HideNoOpenJobInformationDialog", box.cbHideDialogInFuture->isChecked(),
-                       SettingsList);
+                       settings_);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -801,12 +803,12 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::SaveAppState() {
-    SaveFormPlacement(this, SettingsList);
-    SaveListViewColumnWidths(this, ListView1, SettingsList);
+    SaveFormPlacement(this, settings_);
+    SaveListViewColumnWidths(this, ListView1, settings_);
     ListView1->ShowUserColours();
-    SaveListViewForegroundColor(this, ListView1, SettingsList);
-    SaveControlBackgroundColor(this, ListView1, SettingsList);
-    SaveAppStateFile();
+    SaveListViewForegroundColor(this, ListView1, settings_);
+    SaveControlBackgroundColor(this, ListView1, settings_);
+    SaveAppStateFile(settings_, workstation_.Settings.SettingsFileName);
 }
 
 void TfrmMain::changeEvent(QEvent *event) {

@@ -242,6 +242,7 @@ public:
     void SetNestLaunchDialog(std::function<void(TTypesToNest)> dialog) override {
         NestLaunchDialog = std::move(dialog);
     }
+    TUserSettings &UserSettings() override { return workstation_.Settings; }
     TOpenJob &OpenJob() override { return workstation_.Job; }
     void ReadOpenJobShippedTotals() override;
     void TakeUpNewOpenJob() override;
@@ -297,6 +298,7 @@ private:
 
     TWorkstation &workstation_;
     TOpenJob &job_;
+    TSettingsList &settings_;
     bool closed_ = false;
     std::map<std::string, QAction *, std::less<>> menuActions_;
     std::set<std::string, std::less<>> wiredMenuEntries_;

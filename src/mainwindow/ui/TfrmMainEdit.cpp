@@ -96,7 +96,7 @@ int TfrmMain::InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode
     QPointer<TfrmEnterEditMaterialItem> form =
         qobject_cast<TfrmEnterEditMaterialItem *>(frmEnterEditMaterialItem.data());
     if (!form) {
-        form = new TfrmEnterEditMaterialItem(this);
+        form = new TfrmEnterEditMaterialItem(settings_, this);
         frmEnterEditMaterialItem = form.data();
         EnterEditMaterialItemFormCreated = true;
         form->inches_job = job_.InchesOnlyJob;

@@ -226,13 +226,14 @@ private:
 } // namespace
 
 bool TfrmMain::AskUserWhetherToAbortKISSImport(const std::string &ImportedItemLine) {
-    return twk::AskUserWhetherToAbortKISSImport(ImportedItemLine, [this](const std::string &message, bool &hide) {
+    const auto ask = [this](const std::string &message, bool &hide) {
         TfrmAskWhetherToCancelKISSImportWhenBRKAvailable dialog(this);
         dialog.UserMessage = message;
         ShowModal(dialog);
         hide = dialog.cbHideDialogInFuture->isChecked();
         return dialog.CancelKISSImport;
-    });
+    };
+    return twk::AskUserWhetherToAbortKISSImport(ImportedItemLine, settings_, ask);
 }
 
 void TfrmMain::ImportExternalDataClick() {
@@ -242,7 +243,7 @@ void TfrmMain::ImportExternalDataClick() {
     std::string fileName;
     TImportState run;
     {
-        TImportData dialog(this);
+        TImportData dialog(settings_, this);
         ShowModal(dialog);
         if (dialog.Canceled)
             return;

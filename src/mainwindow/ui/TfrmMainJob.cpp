@@ -223,15 +223,16 @@ void TfrmMain::OpenAJob() {
             setWindowTitle(AnsiToQString(MainWindowTitleForJob(JobSlots[1].Job.Name)));
             try {
                 LoadOpenJobSettings(DataRoot, JobSlots[1], job_);
-                LoadFunctionKeys(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index);
+                LoadFunctionKeys(job_.FunctionKeyTexts, DataRoot, JobSlots[1].Folder.Index,
+                                 JobSlots[1].Job.Index);
             } catch (...) {
                 AbandonOpenJob();
                 throw;
             }
             LoadOrReloadMainDisplay();
             EnableJobDependentMenuItems(true);
-            if (BackgroundProgramCopyPending) {
-                BackgroundProgramCopyPending = false;
+            if (workstation_.BackgroundProgramCopyPending) {
+                workstation_.BackgroundProgramCopyPending = false;
                 StartBackgroundProgramCopy(ProgramFolder);
             }
         }

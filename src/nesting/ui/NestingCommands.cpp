@@ -8,8 +8,9 @@ namespace twk {
 
 void WireNestingCommands(TMainWindowLink &window) {
     window.SetNestLaunchDialog([&window](TTypesToNest TypesToNest) {
-        TNestMaterialForm form(window.DialogParent());
+        TNestMaterialForm form(window.UserSettings().SettingsList, window.DialogParent());
         form.TypesToNest = TypesToNest;
+        form.FunctionKeyTexts = &window.OpenJob().FunctionKeyTexts;
         form.ChooseJob = [&window](QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) {
             return window.ChooseJob(owner, texts, specs);
         };

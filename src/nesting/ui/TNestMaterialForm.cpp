@@ -70,8 +70,8 @@ private:
 
 std::function<int()> TNestMaterialForm::ProcessorCount = MachineProcessorCount;
 
-TNestMaterialForm::TNestMaterialForm(QWidget *owner, int processorCount)
-    : QDialog(owner), State(processorCount > 0 ? processorCount : ProcessorCount()) {
+TNestMaterialForm::TNestMaterialForm(TSettingsList &settings, QWidget *owner, int processorCount)
+    : QDialog(owner), State(processorCount > 0 ? processorCount : ProcessorCount()), settings_(settings) {
     SortJob = SortJobNonPhysicallyBySize;
     setObjectName("NestMaterialForm");
     setWindowTitle("Nest Material");
@@ -162,7 +162,8 @@ void TNestMaterialForm::btnLengthNestingParametersClick() {
 }
 
 void TNestMaterialForm::btnPlateNestingParametersClick() {
-    TfrmPlateNestingValues form(this);
+    TfrmPlateNestingValues form(settings_, this);
+    form.FunctionKeyTexts = FunctionKeyTexts;
     ShowModal(form);
 }
 

@@ -7,7 +7,9 @@
 // Every way out (Begin Nest's end, a failure inside it, Cancel, Escape, the window's close)
 // releases the stock lists of levels 2 and 3 and gives back the cursor.
 #include "core/CommandTexts.h"
+#include "core/FunctionKeys.h"
 #include "core/Globals.h"
+#include "core/UserSettings.h"
 #include "nesting/NestLaunch.h"
 
 #include <QDialog>
@@ -29,7 +31,8 @@ class TNestMaterialForm : public QDialog {
 
 public:
     // processorCount: the processors the cores are offered from; 0 asks ProcessorCount.
-    explicit TNestMaterialForm(QWidget *owner = nullptr, int processorCount = 0);
+    // settings: the user's, handed on to the plate-nesting editor.
+    explicit TNestMaterialForm(TSettingsList &settings, QWidget *owner = nullptr, int processorCount = 0);
     // The machine's processors unless a test counts others.
     static std::function<int()> ProcessorCount;
     ~TNestMaterialForm() override;
@@ -38,6 +41,8 @@ public:
     TTypesToNest TypesToNest = TTypesToNest::LinealAndPlate;
     // Handed on to the inventory settings.
     TJobChooser ChooseJob;
+    // The open job's Alt+F texts, handed on to the plate-stock editor.
+    const TFunctionKeyTexts *FunctionKeyTexts = nullptr;
 
     QScrollArea *ScrollBox1 = nullptr;
     QGroupBox *GroupBox1 = nullptr;
@@ -99,6 +104,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    TSettingsList &settings_;
     // Mirrors the state into the controls without running any handler.
     void ShowState();
     QRadioButton *KindButton(TTypesToNest kind) const;

@@ -39,7 +39,8 @@ QLineEdit *NewEdit(QWidget *parent, const char *name, const char *hint = nullptr
 
 } // namespace
 
-TfrmEnterEditPlateNestingStock::TfrmEnterEditPlateNestingStock(QWidget *owner) : QDialog(owner) {
+TfrmEnterEditPlateNestingStock::TfrmEnterEditPlateNestingStock(TSettingsList &settings, QWidget *owner)
+    : QDialog(owner), settings_(settings) {
     setObjectName("frmEnterEditPlateNestingStock");
     setWindowTitle("Enter / Edit Plate-Nesting Stock");
     SetBorderIcons(this, TBorderIcons::None);
@@ -222,7 +223,7 @@ void TfrmEnterEditPlateNestingStock::Grunt() {
     if (!AutomaticEntryMode)
         edtQuantity->setFocus();
 
-    RestoreFormPlacement(this, SettingsList, false, false, true, false, false);
+    RestoreFormPlacement(this, settings_, false, false, true, false, false);
     if (QGuiApplication::overrideCursor())
         QGuiApplication::changeOverrideCursor(Qt::ArrowCursor);
     if (AutomaticEntryMode) {
@@ -241,13 +242,13 @@ void TfrmEnterEditPlateNestingStock::btnOkClick() {
         !AskYesNo(CamberWithFlipsQuestion()))
         return;
     if (isVisible())
-        SaveFormPlacement(this, SettingsList);
+        SaveFormPlacement(this, settings_);
     StockPlateRecord accepted;
     const int32_t error = CheckPlateStockEntry(texts, StockPlate.mattype, Defaults(), accepted);
     ItemErrorCode = error;
     if (error != 0) {
         if (AutomaticEntryMode) {
-            RestoreFormPlacement(this, SettingsList, false, false, true, false, false);
+            RestoreFormPlacement(this, settings_, false, false, true, false, false);
             show();
         }
         ShowMaterialItemError(error);
@@ -259,7 +260,7 @@ void TfrmEnterEditPlateNestingStock::btnOkClick() {
 
 void TfrmEnterEditPlateNestingStock::btnCancelClick() {
     if (isVisible())
-        SaveFormPlacement(this, SettingsList);
+        SaveFormPlacement(this, settings_);
     UserCanceled = true;
     Finish(true);
 }
@@ -270,7 +271,7 @@ void TfrmEnterEditPlateNestingStock::Finish(bool canceled) {
     if (AutomaticEntryMode) {
         HideAllDataEntryComponents();
         hide();
-        SaveFormPlacement(this, SettingsList);
+        SaveFormPlacement(this, settings_);
     } else {
         QDialog::done(canceled ? QDialog::Rejected : QDialog::Accepted);
     }
@@ -334,7 +335,9 @@ bool TfrmEnterEditPlateNestingStock::eventFilter(QObject *watched, QEvent *event
             handled = true;
             return;
         }
-        if (auto *edit = qobject_cast<QLineEdit *>(watched); edit && HandleFunctionKeyInEditBox(edit, key)) {
+        if (auto *edit = qobject_cast<QLineEdit *>(watched);
+            edit && HandleFunctionKeyInEditBox(FunctionKeyTexts ? *FunctionKeyTexts : TFunctionKeyTexts{},
+                                               edit, key)) {
             handled = true;
             return;
         }

@@ -9,7 +9,9 @@
 // runs Grunt), or set ModelessDialogFinished false and DialogIsBeingUsedInModelessFashion
 // true, call Grunt and wait for Finished (the form shows itself only when the stock fails a
 // check). Afterwards read UserCanceled, StockPlate and ItemErrorCode.
+#include "core/UserSettings.h"
 #include "core/EnterEditMaterialItemKeys.h"
+#include "core/FunctionKeys.h"
 #include "core/Globals.h"
 #include "nesting/PlateStockEntry.h"
 
@@ -28,7 +30,7 @@ class TfrmEnterEditPlateNestingStock : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmEnterEditPlateNestingStock(QWidget *owner = nullptr);
+    explicit TfrmEnterEditPlateNestingStock(TSettingsList &settings, QWidget *owner = nullptr);
 
     TEnterEditImportMode UsageMode = TEnterEditImportMode::AddNewItem;
     bool AutomaticEntryMode = false;
@@ -42,6 +44,8 @@ public:
     bool ModelessDialogFinished = true;
     bool DialogIsBeingUsedInModelessFashion = true;
     int32_t ItemErrorCode = 0;
+    // The open job's Alt+F texts; none: Alt+F types nothing.
+    const TFunctionKeyTexts *FunctionKeyTexts = nullptr;
 
     QLineEdit *edtQuantity = nullptr, *edtLength = nullptr, *edtGrade = nullptr, *edtThickness = nullptr,
               *edtWidth = nullptr, *edtBearingBarDepthHeight = nullptr,
@@ -84,6 +88,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TSettingsList &settings_;
     struct TRow {
         QWidget *Control;
         QLabel *Caption, *Caption2, *Inches;

@@ -77,7 +77,8 @@ private:
 
 } // namespace
 
-TfrmPlateNestingValues::TfrmPlateNestingValues(QWidget *owner) : QDialog(owner) {
+TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, QWidget *owner)
+    : QDialog(owner), settings_(settings) {
     setObjectName("frmPlateNestingValues");
     setWindowTitle("Edit Plate-Nesting Values");
     SetBorderIcons(this, TBorderIcons::Close);
@@ -328,10 +329,10 @@ void TfrmPlateNestingValues::FormShow() {
     if (OnShowEventPreviouslyEncountered)
         return;
     OnShowEventPreviouslyEncountered = true;
-    RestoreFormPlacement(this, SettingsList, true, false, true, false);
-    RestoreListViewColumnWidths(this, ListView1, SettingsList);
-    RestoreListViewForegroundColor(this, ListView1, SettingsList);
-    RestoreControlBackgroundColor(this, ListView1, SettingsList);
+    RestoreFormPlacement(this, settings_, true, false, true, false);
+    RestoreListViewColumnWidths(this, ListView1, settings_);
+    RestoreListViewForegroundColor(this, ListView1, settings_);
+    RestoreControlBackgroundColor(this, ListView1, settings_);
     tmrActivateAccelerators->start(225);
     tmrLoadPlateNestingValuesAtFormStartup->start(325);
 }
@@ -551,11 +552,12 @@ int TfrmPlateNestingValues::InsertNewOrEditExistingStockPlate(
         ReleaseEntryForm();
     QPointer<TfrmEnterEditPlateNestingStock> form = frmEnterEditPlateNestingStock;
     if (!form) {
-        form = new TfrmEnterEditPlateNestingStock(this);
+        form = new TfrmEnterEditPlateNestingStock(settings_, this);
         frmEnterEditPlateNestingStock = form;
         EnterEditPlateNestingStockFormCreated = true;
         form->inches_plate_nesting_values = inches_plate_nesting_values;
         form->metric_plate_nesting_values = metric_plate_nesting_values;
+        form->FunctionKeyTexts = FunctionKeyTexts;
         form->default_grade_prefix = Editor.DefaultGrades.Prefixes;
         form->default_grade = Editor.DefaultGrades.Grades;
         form->default_grade_suffix = Editor.DefaultGrades.Suffixes;
@@ -923,10 +925,10 @@ void TfrmPlateNestingValues::FormClose() {
         });
         Editor.Changed = false;
     }
-    SaveFormPlacement(this, SettingsList);
-    SaveListViewColumnWidths(this, ListView1, SettingsList);
-    SaveListViewForegroundColor(this, ListView1, SettingsList);
-    SaveControlBackgroundColor(this, ListView1, SettingsList);
+    SaveFormPlacement(this, settings_);
+    SaveListViewColumnWidths(this, ListView1, settings_);
+    SaveListViewForegroundColor(this, ListView1, settings_);
+    SaveControlBackgroundColor(this, ListView1, settings_);
 }
 
 void TfrmPlateNestingValues::closeEvent(QCloseEvent *event) {

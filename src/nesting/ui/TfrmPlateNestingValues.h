@@ -5,6 +5,8 @@
 // previous entry, sorting, the system defaults, list colours, automatic saving and a save
 // question on closing. The decisions are in nesting/PlateNestingValuesEditing.h; this form
 // mirrors the editor's stock list row for row.
+#include "core/UserSettings.h"
+#include "core/FunctionKeys.h"
 #include "core/ListEditing.h"
 #include "nesting/PlateNestingValuesEditing.h"
 
@@ -34,7 +36,7 @@ class TfrmPlateNestingValues : public QDialog {
 public:
     enum class TLimitsError { NoLimitsError, TooManyPlateNestingStocks };
 
-    explicit TfrmPlateNestingValues(QWidget *owner = nullptr);
+    explicit TfrmPlateNestingValues(TSettingsList &settings, QWidget *owner = nullptr);
     ~TfrmPlateNestingValues() override;
 
     // The editor's state and the job it works on (the open job of level 1).
@@ -47,6 +49,8 @@ public:
     QPushButton *ButtonToFocusWhenEnablingForm = nullptr;
     bool inches_plate_nesting_values = false;
     bool metric_plate_nesting_values = false;
+    // The open job's Alt+F texts, handed on to the stock editor.
+    const TFunctionKeyTexts *FunctionKeyTexts = nullptr;
 
     QMenuBar *MainMenu1 = nullptr;
     QAction *LoadDefaults1 = nullptr, *ExitProg = nullptr, *SortPlateNestingValues1 = nullptr,
@@ -137,6 +141,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TSettingsList &settings_;
     bool CommandRefused() const { return MainFormGUIDisabled || Editor.Busy.Any(); }
     void DisableWindow();
     void FillRow(int row);

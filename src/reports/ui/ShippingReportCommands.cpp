@@ -10,6 +10,7 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <memory>
+#include <utility>
 
 namespace twk {
 namespace {
@@ -17,9 +18,9 @@ namespace {
 // The dialog's mode is set before it shows: the mode switches given to its constructor (it
 // reads them as it opens), PrintingLabels by setMode after.
 template <typename Dialog, typename... Mode>
-void ShowShippingDialog(TMainWindowLink &window, const std::function<void(Dialog &)> &setMode, Mode... mode) {
+void ShowShippingDialog(TMainWindowLink &window, const std::function<void(Dialog &)> &setMode, Mode &&...mode) {
     window.SaveJobBeforeCommand();
-    auto dialog = std::make_unique<Dialog>(mode..., window.DialogParent());
+    auto dialog = std::make_unique<Dialog>(std::forward<Mode>(mode)..., window.DialogParent());
     if (setMode)
         setMode(*dialog);
     ShowModal(*dialog);
@@ -60,11 +61,11 @@ void MasterShipperLabelsClick(TMainWindowLink &window) {
 }
 
 void StatusReportClick(TMainWindowLink &window) {
-    ShowShippingDialog<TShippingStatusOrShortageReport>(window, {}, false);
+    ShowShippingDialog<TShippingStatusOrShortageReport>(window, {}, false, window.UserSettings().SettingsList);
 }
 
 void ShortageReportClick(TMainWindowLink &window) {
-    ShowShippingDialog<TShippingStatusOrShortageReport>(window, {}, true);
+    ShowShippingDialog<TShippingStatusOrShortageReport>(window, {}, true, window.UserSettings().SettingsList);
 }
 
 } // namespace twk

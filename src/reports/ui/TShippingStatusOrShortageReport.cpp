@@ -19,10 +19,11 @@ constexpr char kPreventGrayBackground[] = "PreventGrayBackground";
 constexpr int kTimer1Interval = 300;
 } // namespace
 
-TShippingStatusOrShortageReport::TShippingStatusOrShortageReport(bool printingShortageReport, QWidget *owner)
+TShippingStatusOrShortageReport::TShippingStatusOrShortageReport(bool printingShortageReport,
+                                                                 TSettingsList &settings, QWidget *owner)
     : TUnsortedFamilyPrintDialog(
           {"Shipping Status or Shortage Report", kStatusShortagePrinterSettings, false}, owner),
-      PrintingShortageReport(printingShortageReport) {
+      PrintingShortageReport(printingShortageReport), settings_(settings) {
     setObjectName(kSettingsFormName);
     cbAlphaSortPieceMarks = new QCheckBox("Sort Shipping Marks into Alpha-Numeric Order", this);
     cbAlphaSortPieceMarks->setObjectName("cbAlphaSortPieceMarks");
@@ -64,7 +65,7 @@ void TShippingStatusOrShortageReport::FormActivate() {
 
 void TShippingStatusOrShortageReport::Timer1Timer() {
     Timer1->stop();
-    if (!ReadBooleanSetting(kSettingsFormName, kPreventGrayBackground, SettingsList))
+    if (!ReadBooleanSetting(kSettingsFormName, kPreventGrayBackground, settings_))
         cbHighlightEveryOtherLine->setChecked(true);
 }
 
@@ -75,7 +76,7 @@ void TShippingStatusOrShortageReport::StoreOwnOptions() {
 std::int32_t TShippingStatusOrShortageReport::RunBody(TPrintout &printout) {
     // Only a printout that goes ahead remembers the choice.
     const bool preventGrayBackground = !cbHighlightEveryOtherLine->isChecked();
-    SaveBooleanSetting(kSettingsFormName, kPreventGrayBackground, preventGrayBackground, SettingsList);
+    SaveBooleanSetting(kSettingsFormName, kPreventGrayBackground, preventGrayBackground, settings_);
     return RunUnsortedFamilyBody(printout, PrintingShortageReport ? ShortageReportKind : ShippingStatusKind,
                                  false, false, preventGrayBackground);
 }

@@ -2,6 +2,7 @@
 // "Shipping Status Report" or, with PrintingShortageReport, "Shipping Shortage Report":
 // every major mark with its shipments, or only the marks not yet fully shipped. Whether
 // every other line is shaded is remembered per user.
+#include "core/UserSettings.h"
 #include "reports/ui/ListReportDialogs.h"
 
 class QCheckBox;
@@ -13,7 +14,8 @@ class TShippingStatusOrShortageReport : public TUnsortedFamilyPrintDialog {
     Q_OBJECT
 
 public:
-    explicit TShippingStatusOrShortageReport(bool printingShortageReport = false, QWidget *owner = nullptr);
+    TShippingStatusOrShortageReport(bool printingShortageReport, TSettingsList &settings,
+                                    QWidget *owner = nullptr);
 
     // The dialog's mode, given by the menu command.
     const bool PrintingShortageReport;
@@ -34,6 +36,9 @@ protected:
     void StoreOwnOptions() override;
     std::int32_t RunBody(TPrintout &printout) override;
     void showEvent(QShowEvent *event) override;
+
+private:
+    TSettingsList &settings_;
 };
 
 } // namespace twk
