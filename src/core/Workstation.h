@@ -45,6 +45,10 @@ struct TOpenJob {
     int ShippedMarkCount = 0;
     std::vector<std::string> ShippedMarks;
     std::vector<int32_t> ShippedQuantities;
+    // The job's piece-mark scheme, read from its scheme file when it opens: normal (major
+    // marks are upper-case letters and digits) or, when false, alternate (major marks begin
+    // with a letter).
+    bool normal_mark_scheme = true;
 
     // The dimension-system flags from the letter.
     void SetDimensionSystem(char indicator);

@@ -97,10 +97,7 @@ int ExecGuarded(QDialog &dialog) {
 
 class EntryForm : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SettingsList.Lines.clear();
-        normal_mark_scheme = true;
-    }
+    void SetUp() override { SettingsList.Lines.clear(); }
     void TearDown() override {
         SettingsList.Lines.clear();
         TfrmEnterEditMaterialItem::SetImportLinePopulator({});

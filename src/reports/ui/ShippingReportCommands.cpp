@@ -20,6 +20,7 @@ template <typename Dialog, typename... Mode>
 void ShowShippingDialog(TMainWindowLink &window, const std::function<void(Dialog &)> &setMode, Mode... mode) {
     window.SaveJobBeforeCommand();
     auto dialog = std::make_unique<Dialog>(mode..., window.DialogParent());
+    dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     if (setMode)
         setMode(*dialog);
     ShowModal(*dialog);
