@@ -109,27 +109,27 @@ bool RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TS
 
 // The size sorts and the any-mark sort read no major marks, so the scheme they are handed
 // does not matter.
-constexpr bool kSizeSortMarkScheme = true;
+constexpr bool kMarkSchemeNotRead = true;
 
 bool SortJobNonPhysicallyBySize() {
     return RunSortingEngine(false, false, false, TSortingMethod::NonPhysicallyBySize, false,
-                            kSizeSortMarkScheme);
+                            kMarkSchemeNotRead);
 }
 
 void SortJobPhysicallyBySize() {
-    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyBySize, true, kSizeSortMarkScheme);
+    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyBySize, true, kMarkSchemeNotRead);
 }
 
 void SortInventoryList() {
-    RunSortingEngine(true, false, false, TSortingMethod::PhysicallyBySize, false, kSizeSortMarkScheme);
+    RunSortingEngine(true, false, false, TSortingMethod::PhysicallyBySize, false, kMarkSchemeNotRead);
 }
 
 void SortMasterPriceList() {
-    RunSortingEngine(false, true, false, TSortingMethod::PhysicallyBySize, false, kSizeSortMarkScheme);
+    RunSortingEngine(false, true, false, TSortingMethod::PhysicallyBySize, false, kMarkSchemeNotRead);
 }
 
 void SortBuyList() {
-    RunSortingEngine(false, false, true, TSortingMethod::PhysicallyBySize, false, kSizeSortMarkScheme);
+    RunSortingEngine(false, false, true, TSortingMethod::PhysicallyBySize, false, kMarkSchemeNotRead);
 }
 
 void SortJobPhysicallyByMajorMarkOnly(bool normalMarkScheme) {
@@ -137,8 +137,7 @@ void SortJobPhysicallyByMajorMarkOnly(bool normalMarkScheme) {
 }
 
 void SortJobPhysicallyByAnyPieceMark() {
-    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyByAnyPieceMark, true,
-                     kSizeSortMarkScheme);
+    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyByAnyPieceMark, true, kMarkSchemeNotRead);
 }
 
 } // namespace twk
