@@ -154,7 +154,6 @@ struct SortedReport {
         DefaultReportPrinterSettingsFileName = scratch.path + "/user/DefReprt.Rec";
         DefaultLabelPrinterSettingsFileName = scratch.path + "/user/DefLabel.Rec";
         SetSystemOptionText(kCompanyName, "Brennick S");
-        normal_mark_scheme = true;
         TPriceUnitArray units;
         units.Fill(puEach);
         WriteEstimatingDefaults(DataRoot, units);

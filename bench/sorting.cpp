@@ -152,7 +152,7 @@ void BM_SizeSortNonPhysical_10000Records(benchmark::State &state) {
     Fixture &f = TheFixture();
     TSortingCallbacks callbacks;
     for (auto _ : state)
-        SortJobMaterial(f.root, kFolder, f.sizeJob.number, TSortingMethod::NonPhysicallyBySize, false,
+        SortJobMaterial(f.root, kFolder, f.sizeJob.number, TSortingMethod::NonPhysicallyBySize, true, false,
                         callbacks, NoEventPump());
 }
 
@@ -163,8 +163,8 @@ void BM_SizeSortPhysical_10000Records(benchmark::State &state) {
         state.PauseTiming();
         f.sizeJob.Restore();
         state.ResumeTiming();
-        SortJobMaterial(f.root, kFolder, f.sizeJob.number, TSortingMethod::PhysicallyBySize, false, callbacks,
-                        NoEventPump());
+        SortJobMaterial(f.root, kFolder, f.sizeJob.number, TSortingMethod::PhysicallyBySize, true, false,
+                        callbacks, NoEventPump());
     }
     f.sizeJob.Restore();
 }
@@ -182,7 +182,8 @@ void BM_PieceMarkSort_15000Lines(benchmark::State &state) {
         state.PauseTiming();
         f.markJob.Restore();
         state.ResumeTiming();
-        SortJobByPieceMark(f.root, kFolder, f.markJob.number, method, present, callbacks, NoEventPump());
+        SortJobByPieceMark(f.root, kFolder, f.markJob.number, method, true, present, callbacks,
+                           NoEventPump());
     }
     f.markJob.Restore();
 }
@@ -195,8 +196,8 @@ void BM_PieceMarkRun_15000Lines(benchmark::State &state) {
         state.PauseTiming();
         f.markJob.Restore();
         state.ResumeTiming();
-        SortJobMaterial(f.root, kFolder, f.markJob.number, TSortingMethod::PhysicallyByAnyPieceMark, false,
-                        callbacks, NoEventPump());
+        SortJobMaterial(f.root, kFolder, f.markJob.number, TSortingMethod::PhysicallyByAnyPieceMark, true,
+                        false, callbacks, NoEventPump());
     }
     f.markJob.Restore();
 }

@@ -16,8 +16,6 @@
 
 namespace twk {
 
-bool normal_mark_scheme = true;
-
 std::int32_t ShippedWordAt(const unsigned char *bytes, std::size_t word) {
     const unsigned char *p = bytes + 4 * word;
     return static_cast<std::int32_t>(

@@ -164,10 +164,6 @@ void FindMarkInArray(int n, std::span<const std::string> marks, const std::strin
 void FindMarkTextInArray(int n, std::span<const std::string> marks, const std::string &mark, int &index,
                          bool &found);
 
-// The open job uses the normal piece-mark scheme (major marks are upper-case letters and
-// digits); false under the alternate scheme (major marks begin with a letter).
-extern bool normal_mark_scheme;
-
 // The system-wide default scheme: the data root and "/MkScheme.Def".
 std::string DefaultMarkSchemeFileName(const std::string &dataRoot);
 // True (normal scheme) when the first character of the job's scheme file, or else of the

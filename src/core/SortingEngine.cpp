@@ -471,7 +471,8 @@ void CombineDuplicateSizeItems(int materialType, std::vector<TMaterialItem> &rec
 // The sorts
 
 bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
-                        const TTypesPresent &typesPresent, TSortingCallbacks &callbacks, TEventPump &events) {
+                        bool normalMarkScheme, const TTypesPresent &typesPresent,
+                        TSortingCallbacks &callbacks, TEventPump &events) {
     const bool majorMarksOnly = method == TSortingMethod::PhysicallyByMajorMarkOnly;
     const std::string types = ReadCheckedTypeSequence(dataRoot, folderNumber, jobNumber);
     const int n = static_cast<int>(types.size());
@@ -487,7 +488,7 @@ bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNu
     entries.reserve(static_cast<std::size_t>(n));
     for (int k = 1; k <= n; ++k) {
         const std::string &mark = lines[static_cast<std::size_t>(k - 1)]->PieceMark;
-        if (majorMarksOnly && !IsMajorPieceMark(mark, normal_mark_scheme))
+        if (majorMarksOnly && !IsMajorPieceMark(mark, normalMarkScheme))
             detail[static_cast<std::size_t>(k)] = true;
         else
             entries.push_back({mark, k});
@@ -668,7 +669,8 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
 }
 
 void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
-                     bool reportPhysicalSort, TSortingCallbacks &callbacks, TEventPump &events) {
+                     bool normalMarkScheme, bool reportPhysicalSort, TSortingCallbacks &callbacks,
+                     TEventPump &events) {
     char dimensionSystem = 'E';
     TTypesPresent typesPresent;
     ReadTypesFile(dataRoot, folderNumber, jobNumber, dimensionSystem, typesPresent);
@@ -683,7 +685,8 @@ void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumbe
     if (method == TSortingMethod::PhysicallyByMajorMarkOnly ||
         method == TSortingMethod::PhysicallyByAnyPieceMark) {
         // A refused major-mark sort has said so; it confirms nothing.
-        if (!SortJobByPieceMark(dataRoot, folderNumber, jobNumber, method, typesPresent, callbacks, events))
+        if (!SortJobByPieceMark(dataRoot, folderNumber, jobNumber, method, normalMarkScheme, typesPresent,
+                                callbacks, events))
             reportPhysicalSort = false;
         sizeMethod = TSortingMethod::NonPhysicallyBySize;
     }

@@ -72,10 +72,12 @@ void CombineDuplicateSizeItems(int materialType, std::vector<TMaterialItem> &rec
                                std::vector<int16_t> &positions);
 
 // Rewrites the job's order by piece mark (method PhysicallyByMajorMarkOnly or
-// PhysicallyByAnyPieceMark). Answers false when a major-mark sort was refused because the
-// first line is a detail line (the refusal has been shown; no file was changed).
+// PhysicallyByAnyPieceMark); the major marks are those of the job's piece-mark scheme.
+// Answers false when a major-mark sort was refused because the first line is a detail line
+// (the refusal has been shown; no file was changed).
 bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
-                        const TTypesPresent &typesPresent, TSortingCallbacks &callbacks, TEventPump &events);
+                        bool normalMarkScheme, const TTypesPresent &typesPresent,
+                        TSortingCallbacks &callbacks, TEventPump &events);
 
 // Sorts every type by size (method NonPhysicallyBySize or PhysicallyBySize) and writes the
 // index files and the item totals; the physical sort also rewrites the item files, the
@@ -87,9 +89,11 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
 // The whole run on one job: its derived files deleted, the piece-mark sort when asked
 // (always followed by a non-physical size sort), the size sort, and the confirmation
 // message of a completed physical sort when reportPhysicalSort is set (a refused major-mark
-// sort confirms nothing). Failures raise.
+// sort confirms nothing). normalMarkScheme is the job's piece-mark scheme, which only the
+// major-mark sort reads. Failures raise.
 void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
-                     bool reportPhysicalSort, TSortingCallbacks &callbacks, TEventPump &events);
+                     bool normalMarkScheme, bool reportPhysicalSort, TSortingCallbacks &callbacks,
+                     TEventPump &events);
 
 // Texts.
 // The confirmation of a completed physical sort; empty for the non-physical one.

@@ -49,6 +49,10 @@ struct TOpenJob {
     std::vector<int32_t> ShippedQuantities;
     // The job's Alt+F1 .. Alt+F12 texts (its FK file), read when the job opens.
     TFunctionKeyTexts FunctionKeyTexts;
+    // The job's piece-mark scheme, read from its scheme file when it opens: normal (major
+    // marks are upper-case letters and digits) or, when false, alternate (major marks begin
+    // with a letter).
+    bool normal_mark_scheme = true;
 
     // The dimension-system flags from the letter.
     void SetDimensionSystem(char indicator);

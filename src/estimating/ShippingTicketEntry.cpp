@@ -167,7 +167,8 @@ bool MarkTextSortsAfter(const std::string &left, const std::string &right) {
 
 } // namespace
 
-TMajorMarkListResult ReadEntireJob(TShippingState &shipping, int decimals, bool roundUp) {
+TMajorMarkListResult ReadEntireJob(TShippingState &shipping, int decimals, bool roundUp,
+                                   bool normalMarkScheme) {
     TMajorMarkListResult result;
     const int folder = JobSlots[1].Folder.Index;
     const int job = JobSlots[1].Job.Index;
@@ -217,7 +218,7 @@ TMajorMarkListResult ReadEntireJob(TShippingState &shipping, int decimals, bool 
         const int type = static_cast<unsigned char>(sequence[i]);
         const TMaterialItem &item = nextItem(type);
         const bool major =
-            !TrimBlanks(item.PieceMark).empty() && IsMajorPieceMark(item.PieceMark, normal_mark_scheme);
+            !TrimBlanks(item.PieceMark).empty() && IsMajorPieceMark(item.PieceMark, normalMarkScheme);
         if (major) {
             if (shipping.num_main_marks >= MaxMajorMarks) {
                 result.TooManyMajorMarks = true;

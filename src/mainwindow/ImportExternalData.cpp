@@ -853,8 +853,8 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
                 if (limits == TLimitsError::NoLimitsError) {
                     std::string watchedMark;
                     int32_t watchedQuantity = 0;
-                    if (normal_mark_scheme && previousImported && previousImported->MaterialType == mtMainMember &&
-                        materialType != mtMainMember) {
+                    if (job.normal_mark_scheme && previousImported &&
+                        previousImported->MaterialType == mtMainMember && materialType != mtMainMember) {
                         watchedMark = previousImported->PieceMark;
                         watchedQuantity = previousImported->Quantity;
                     }

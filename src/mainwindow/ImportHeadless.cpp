@@ -32,7 +32,7 @@ TMaterialItemEntryFields FillImportLineFields(const TOpenJob &openJob, TImportSt
     TImportLineContext line;
     line.InchesJob = job.InchesJob;
     line.MetricJob = job.MetricJob;
-    line.NormalMarkScheme = normal_mark_scheme;
+    line.NormalMarkScheme = openJob.normal_mark_scheme;
     line.RedundantMajorPieceMarkToWatchFor = watchedMark;
     line.AskSDS2ImportOptions = askSDS2;
     PopulateImportLineFields(fields, item.MaterialType, run, line);
@@ -49,7 +49,7 @@ TEntryOkOutcome CheckImportLineFields(const TOpenJob &openJob, const TImportStat
     context.ShippedMarkCount = openJob.ShippedMarkCount;
     context.ShippedMarks = &openJob.ShippedMarks;
     context.ShippedQuantities = &openJob.ShippedQuantities;
-    context.NormalMarkScheme = normal_mark_scheme;
+    context.NormalMarkScheme = openJob.normal_mark_scheme;
     context.RedundantMajorPieceMarkToWatchFor = watchedMark;
     context.RedundantMajorMarkQuantityToWatchFor = watchedQuantity;
     context.SDS2MajorMarkCorrectionMode = run.SDS2MajorMarkCorrectionMode;

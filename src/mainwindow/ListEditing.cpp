@@ -96,7 +96,7 @@ void DeleteItemsFromJobArray(TOpenJob &job, std::vector<int> indexes) {
 bool PieceMarkIsInProductionControlHistory(const TOpenJob &job, const std::string &pieceMark) {
     if (job.ShippedMarkCount <= 0)
         return false;
-    if (!IsMajorPieceMark(pieceMark, normal_mark_scheme))
+    if (!IsMajorPieceMark(pieceMark, job.normal_mark_scheme))
         return false;
     const piece_mark_type padded = ToPieceMarkType(pieceMark);
     const int count = std::min<int>(job.ShippedMarkCount, static_cast<int>(job.ShippedMarks.size()));

@@ -128,7 +128,7 @@ bool AdoptChosenJob(const std::string &dataRoot, int level, const std::string &f
 }
 
 bool OpenSelectedJob(const std::string &dataRoot, const std::string &folderName, int folderNumber,
-                     const std::string &typedName, TOpenJobDialogSpecs &specs,
+                     const std::string &typedName, TOpenJobDialogSpecs &specs, bool &normalMarkScheme,
                      const TDimensionSystemChooser &chooseDimensionSystem) {
     // Only a job taken at the end is a choice; every refusal leaves none.
     specs.UserSelectionFolderIndex = 0;
@@ -231,14 +231,14 @@ bool OpenSelectedJob(const std::string &dataRoot, const std::string &folderName,
     }
 
     // The main job's scheme, read before anything is adopted.
-    bool scheme = normal_mark_scheme;
+    bool scheme = normalMarkScheme;
     if (specs.JobLevel == 1)
         scheme = JobMarkScheme(dataRoot, folderNumber, jobNumber);
     else if (JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0)
         scheme = JobMarkScheme(dataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index);
     if (!AdoptChosenJob(dataRoot, specs.JobLevel, folderName, folderNumber, jobs[jobNumber].Name, jobNumber))
         return false;
-    normal_mark_scheme = scheme;
+    normalMarkScheme = scheme;
     specs.UserSelectionFolderIndex = folderNumber;
     specs.UserSelectionJobIndex = jobNumber;
     return true;

@@ -119,6 +119,9 @@ struct TPrintout {
     std::int32_t PrintoutPage = 1;
     std::int32_t FirstBodyLine = 1;
     std::int32_t PageItemCount = 0;
+    // The open job's piece-mark scheme (false: alternate), for the bodies that group the
+    // items under their major marks.
+    bool NormalMarkScheme = true;
 };
 
 // ---- Write primitives ----------------------------------------------------------------

@@ -152,7 +152,8 @@ private:
 
     // Opens a group at a major mark; false when the printout had to be canceled.
     bool CountInGroup(const TMaterialItem &item) {
-        const bool major = !TrimBlanks(item.PieceMark).empty() && IsMajorPieceMark(item.PieceMark, normal_mark_scheme);
+        const bool major = !TrimBlanks(item.PieceMark).empty() &&
+                           IsMajorPieceMark(item.PieceMark, printout_.NormalMarkScheme);
         if (major) {
             if (shipping_.num_main_marks >= MaxMajorMarks) {
                 ShowErrorBox(TooManyMajorMarksMessage());

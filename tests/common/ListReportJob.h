@@ -93,7 +93,6 @@ public:
         DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
         DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
         SetSystemOptionText(kCompanyName, "Brennick S");
-        normal_mark_scheme = true;
         TPriceUnitArray units;
         units.Fill(puEach);
         units[mtW] = puCWT;

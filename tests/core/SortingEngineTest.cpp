@@ -41,12 +41,7 @@ TMaterialItem Line(int type, const std::string &mark, int32_t quantity) {
 
 class SortingEngineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        test::MakeFolderDirectory(root, kFolder);
-        savedScheme = normal_mark_scheme;
-        normal_mark_scheme = true;
-    }
-    void TearDown() override { normal_mark_scheme = savedScheme; }
+    void SetUp() override { test::MakeFolderDirectory(root, kFolder); }
 
     // Stores the lines as the main window saves a job: an item file per type present, the
     // type-sequence file and the types-present file.
@@ -107,13 +102,15 @@ protected:
 
     void Sort(TSortingMethod method) {
         TSortingCallbacks callbacks;
-        SortJobMaterial(root, kFolder, kJob, method, reportPhysicalSort, callbacks, NoEventPump());
+        SortJobMaterial(root, kFolder, kJob, method, normal_mark_scheme, reportPhysicalSort, callbacks,
+                        NoEventPump());
     }
 
     TempDir dir;
     std::string root = dir.str();
     bool reportPhysicalSort = false;
-    bool savedScheme = true;
+    // The job's piece-mark scheme the sorts are handed.
+    bool normal_mark_scheme = true;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -474,8 +471,9 @@ TEST_F(SortingEngineTest, StopRequestLeavesTheJobAsItWas) {
     } pump;
     WriteJob({Line(mtW, "B2", 1), Line(mtW, "B1", 1), Line(mtMainMember, "M", 1)});
     const std::string itemBytes = ReadAllBytes(ItemFile(mtW));
-    EXPECT_THROW(SortJobMaterial(root, kFolder, kJob, TSortingMethod::PhysicallyBySize, false, stopper, pump),
-                 TSortingStopped);
+    EXPECT_THROW(
+        SortJobMaterial(root, kFolder, kJob, TSortingMethod::PhysicallyBySize, true, false, stopper, pump),
+        TSortingStopped);
     EXPECT_EQ(pump.passes, 1);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), itemBytes);
     EXPECT_TRUE(std::filesystem::exists(ItemFile(mtMainMember)));

@@ -4,6 +4,7 @@
 #include "core/Shipping.h"
 #include "core/Strings2.h"
 #include "core/Version.h"
+#include "core/Workstation.h"
 #include "platform/Prompt.h"
 
 #include <filesystem>
@@ -21,7 +22,9 @@
 namespace twk {
 namespace {
 
-TEST(ShippingTest, MarkSchemeStartsNormal) { EXPECT_TRUE(normal_mark_scheme); }
+TEST(ShippingTest, MarkSchemeStartsNormal) {
+    EXPECT_TRUE(TOpenJob{}.normal_mark_scheme);
+}
 
 TEST(ShippingTest, IsMajorPieceMarkUnderBothSchemes) {
     struct Case {

@@ -48,7 +48,7 @@ void EmptyJob(char dimensionSystem = 'E') {
     openJob.ShippedMarkCount = 0;
     openJob.ShippedMarks.clear();
     openJob.ShippedQuantities.clear();
-    normal_mark_scheme = true;
+    openJob.normal_mark_scheme = true;
     run = TImportState();
     run.AttemptToPlaceBarWidthBeforeThickness = false;
 }

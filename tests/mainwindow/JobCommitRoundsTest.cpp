@@ -37,7 +37,8 @@ TEST_F(JobCommitRoundsTest, SaveFailingAtEachRenameAndDeletionLeavesTheOldJobOrA
         // The old job with its derived files, which the save deletes too.
         LoadJobVersion(openJob, 0);
         WriteJob(root, Combo(kJob), openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
-        SortJobMaterial(root, kFolder, kJob, TSortingMethod::NonPhysicallyBySize, false, none, NoEventPump());
+        SortJobMaterial(root, kFolder, kJob, TSortingMethod::NonPhysicallyBySize, true, false, none,
+                        NoEventPump());
         ASSERT_EQ(JobDataFiles(root, kJob), oldJob);
         LoadJobVersion(openJob, 1);
         bool saved = true;

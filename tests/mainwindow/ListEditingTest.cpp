@@ -16,7 +16,6 @@ using test::SampleItem;
 class ListEditingTest : public ::testing::Test {
 protected:
     void SetUp() override { SetLines({}); }
-    void TearDown() override { normal_mark_scheme = true; }
     void SetLines(const std::vector<int> &types) {
         openJob.JobItemCount = 0;
         openJob.JobLineCountByType.Fill(0);
@@ -141,7 +140,7 @@ TEST_F(ListEditingTest, ShippedMarkGuard) {
     EXPECT_TRUE(PieceMarkIsInProductionControlHistory(openJob, "C20"));
     EXPECT_EQ(ShippedMarksOfLines(openJob, {0, 1, 2, 3}), (std::vector<std::string>{"B1", "C20"}));
     // Under the alternate scheme a mark beginning with a letter is major.
-    normal_mark_scheme = false;
+    openJob.normal_mark_scheme = false;
     EXPECT_TRUE(ItemMarkIsInProductionControlHistory(openJob, 1));
 
     EXPECT_EQ(ShippedMarkRefusalText({"B1"}),

@@ -78,7 +78,9 @@ TEST(ListLastSlotCommands, NewJobTakesSlot9999) {
     ScopedScriptedPrompt prompt;
     prompt->answers.push_back(PromptAnswer::Yes);
     TOpenJobDialogSpecs specs;
-    ASSERT_TRUE(OpenSelectedJob(tree.Root(), "Shop", 1, "Last Job", specs, [] { return 'E'; }));
+    bool normalMarkScheme = true;
+    ASSERT_TRUE(
+        OpenSelectedJob(tree.Root(), "Shop", 1, "Last Job", specs, normalMarkScheme, [] { return 'E'; }));
     EXPECT_EQ(specs.UserSelectionJobIndex, 9999);
     EXPECT_EQ(JobSlots[1].Job.Index, 9999);
     EXPECT_EQ(JobSlots[1].Job.FilenameSuffix, "_9999");
@@ -93,7 +95,8 @@ TEST(ListLastSlotCommands, NewJobTakesSlot9999) {
     // One more is refused with the maximum-jobs box, and the open job stays.
     prompt->answers.push_back(PromptAnswer::Yes);
     TOpenJobDialogSpecs more;
-    EXPECT_FALSE(OpenSelectedJob(tree.Root(), "Shop", 1, "Another", more, [] { return 'E'; }));
+    EXPECT_FALSE(
+        OpenSelectedJob(tree.Root(), "Shop", 1, "Another", more, normalMarkScheme, [] { return 'E'; }));
     EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{MaximumJobsMessage()});
     EXPECT_EQ(JobSlots[1].Job.Index, 9999);
     test::ClearJobSlots();

@@ -67,7 +67,7 @@ protected:
         return specs;
     }
     std::unique_ptr<TOpenJobForm> ShownForm(const TOpenJobDialogSpecs &specs = InShop()) {
-        auto form = std::make_unique<TOpenJobForm>(tree.Root());
+        auto form = std::make_unique<TOpenJobForm>(tree.Root(), normalMarkScheme);
         form->setWindowTitle(OpenJobCaption);
         form->bOpen->setText(OpenJobButtonCaption);
         form->OpenJobDialogSpecs = specs;
@@ -76,6 +76,7 @@ protected:
         return form;
     }
     test::JobTree tree{{{1, "Shop"}, {3, "Archive"}}};
+    bool normalMarkScheme = true;
 };
 
 TEST_F(OpenJobFormTest, ListsFoldersAndJobsInNaturalOrder) {
@@ -257,7 +258,7 @@ TEST_F(OpenJobFormTest, TheFirstJobOfANewFolderWithTheProgramsOwnBoxes) {
         QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&] { ++lastWindowClosed; });
     for (const char *folder : {"Yard 1", "Yard 2", "Yard 3"}) {
         SCOPED_TRACE(folder);
-        TOpenJobForm form(tree.Root(), &mainWindow);
+        TOpenJobForm form(tree.Root(), normalMarkScheme, &mainWindow);
         form.OpenJobDialogSpecs = InShop();
         form.setWindowModality(Qt::ApplicationModal); // as the program runs it
         form.show();

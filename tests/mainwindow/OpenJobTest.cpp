@@ -31,7 +31,7 @@ protected:
 
     bool Open(const std::string &typed, TOpenJobDialogSpecs &specs, char letter = 'E') {
         chooserCalls = 0;
-        return OpenSelectedJob(tree.Root(), "Shop", 1, typed, specs, [&] {
+        return OpenSelectedJob(tree.Root(), "Shop", 1, typed, specs, normal_mark_scheme, [&] {
             ++chooserCalls;
             return letter;
         });
@@ -47,6 +47,8 @@ protected:
 
     test::JobTree tree;
     int chooserCalls = 0;
+    // The open job's piece-mark scheme, which opening the main job sets.
+    bool normal_mark_scheme = true;
 };
 
 TEST_F(OpenJobTest, JobListIsInNaturalOrder) {
@@ -281,7 +283,6 @@ TEST_F(OpenJobTest, OpeningTheMainJobTakesItsPieceMarkScheme) {
     specs.JobLevel = 2;
     ASSERT_TRUE(Open("job 9", specs));
     EXPECT_TRUE(normal_mark_scheme);
-    normal_mark_scheme = true;
 }
 
 } // namespace

@@ -36,19 +36,20 @@ protected:
     void TearDown() override {
         DataRoot = savedRoot_;
         JobSlots[1] = savedJob_;
-        normal_mark_scheme = true;
     }
     std::string JobFile() const { return MarkSchemeFileName(DataRoot, 1, 1); }
 
     test::TempDir dir_;
     std::string savedRoot_;
     TFolderAndJobCombo savedJob_;
+    // The open job's scheme that the dialog reads and sets.
+    bool normal_mark_scheme = true;
 };
 
 TEST_F(PieceMarkSchemeDialog, OkWithoutAChangeStillAsksAndWritesTheJobsFile) {
     ScopedScriptedPrompt prompt;
     normal_mark_scheme = false;
-    TfrmPieceMarkScheme dialog;
+    TfrmPieceMarkScheme dialog(normal_mark_scheme);
     EXPECT_TRUE(normal_mark_scheme); // read from the default at creation
     EXPECT_TRUE(dialog.rbNormalPieceMarkScheme->isChecked());
     prompt->answers = {PromptAnswer::No};
@@ -62,7 +63,7 @@ TEST_F(PieceMarkSchemeDialog, OkWithoutAChangeStillAsksAndWritesTheJobsFile) {
 TEST_F(PieceMarkSchemeDialog, AlternateGoesToTheJobAndToTheDefaultOnlyOnYes) {
     for (const bool yes : {false, true}) {
         ScopedScriptedPrompt prompt;
-        TfrmPieceMarkScheme dialog;
+        TfrmPieceMarkScheme dialog(normal_mark_scheme);
         dialog.rbAlternatePieceMarkScheme->setChecked(true);
         prompt->answers = {yes ? PromptAnswer::Yes : PromptAnswer::No};
         dialog.btnOkClick();
@@ -76,7 +77,7 @@ TEST_F(PieceMarkSchemeDialog, AlternateGoesToTheJobAndToTheDefaultOnlyOnYes) {
 TEST_F(PieceMarkSchemeDialog, CancelKeepsTheSchemeReadAndWritesNothing) {
     WriteAllBytes(JobFile(), "A\r\n");
     ScopedScriptedPrompt prompt;
-    TfrmPieceMarkScheme dialog;
+    TfrmPieceMarkScheme dialog(normal_mark_scheme);
     EXPECT_FALSE(normal_mark_scheme);
     EXPECT_TRUE(dialog.rbAlternatePieceMarkScheme->isChecked());
     dialog.rbNormalPieceMarkScheme->setChecked(true);
@@ -87,7 +88,7 @@ TEST_F(PieceMarkSchemeDialog, CancelKeepsTheSchemeReadAndWritesNothing) {
 }
 
 TEST_F(PieceMarkSchemeDialog, ClickingADescriptionSelectsItsScheme) {
-    TfrmPieceMarkScheme dialog;
+    TfrmPieceMarkScheme dialog(normal_mark_scheme);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(dialog.lblAlternatePieceMarkScheme, &press);

@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(SortingOptionsTest, FormShowsTheExplanationWithTheFirstMethodSelected) {
-    TfrmSortingOptions form;
+    TfrmSortingOptions form(true);
     form.show();
     EXPECT_EQ(form.windowTitle(), "Physical Sorting Options");
     EXPECT_EQ(form.ItemIndex(), 0);
@@ -44,7 +44,7 @@ TEST_F(SortingOptionsTest, EachMethodRunsItsSortAfterYes) {
     for (int item = 0; item < 3; ++item) {
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::Yes};
-        TfrmSortingOptions form;
+        TfrmSortingOptions form(true);
         form.show();
         form.SetItemIndex(item);
         form.btnSort->click();
@@ -67,7 +67,7 @@ TEST_F(SortingOptionsTest, NoClosesWithoutSortingAndCancelSaysSo) {
     {
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::No};
-        TfrmSortingOptions form;
+        TfrmSortingOptions form(true);
         form.show();
         form.btnSort->click();
         EXPECT_FALSE(form.isVisible());
@@ -75,7 +75,7 @@ TEST_F(SortingOptionsTest, NoClosesWithoutSortingAndCancelSaysSo) {
     }
     {
         ScopedScriptedPrompt prompt;
-        TfrmSortingOptions form;
+        TfrmSortingOptions form(true);
         form.show();
         form.btnCancel->click();
         EXPECT_EQ(form.result(), QDialog::Rejected);

@@ -97,7 +97,6 @@ int ExecGuarded(QDialog &dialog) {
 
 class EntryForm : public ::testing::Test {
 protected:
-    void SetUp() override { normal_mark_scheme = true; }
     void TearDown() override { TfrmEnterEditMaterialItem::SetImportLinePopulator({}); }
     std::unique_ptr<TfrmEnterEditMaterialItem> NewForm(bool inches = false, bool metric = false) {
         return NewEntryForm(settings, inches, metric);

@@ -339,7 +339,11 @@ TEST_F(NestLaunchForms, SelectChoosesAStockListInTheInventoryFolder) {
         open.OpenJobDialogSpecs.UserSelectionJobIndex = 3;
         return int(QDialog::Accepted);
     };
-    form->ChooseJob = ChooseJobInDialog;
+    bool normalMarkScheme = true;
+    form->ChooseJob = [&normalMarkScheme](QWidget *owner, const TOpenJobDialogTexts &texts,
+                                          TOpenJobDialogSpecs &specs) {
+        return ChooseJobInDialog(owner, texts, specs, normalMarkScheme);
+    };
     form->btnSelectSupplierStockSource->click();
     EXPECT_EQ(Text(form->lblSupplierStockSource), "MILL LIST");
     // Chosen, then Cancel: the list stays chosen, the settings come back unchanged.

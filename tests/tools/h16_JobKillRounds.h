@@ -114,7 +114,7 @@ inline void PrepareTree(const std::string &root) {
     LoadJobVersion(job, 1);
     WriteJob(root, Combo(3), job, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     TSortingCallbacks none;
-    SortJobMaterial(root, kFolder, 4, TSortingMethod::PhysicallyBySize, false, none, NoEventPump());
+    SortJobMaterial(root, kFolder, 4, TSortingMethod::PhysicallyBySize, true, false, none, NoEventPump());
 }
 
 // Starts the tool with these arguments, stdout to a pipe; answers its pid and the pipe.

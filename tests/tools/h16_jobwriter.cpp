@@ -56,7 +56,7 @@ int main(int argc, char **argv) {
                 LoadJobVersion(job, mode == "save" ? round % 2 : 0);
                 WriteJob(root, Combo(kJob), job, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
                 if (mode == "sort")
-                    SortJobMaterial(root, kFolder, kJob, TSortingMethod::PhysicallyBySize, false, none,
+                    SortJobMaterial(root, kFolder, kJob, TSortingMethod::PhysicallyBySize, true, false, none,
                                     NoEventPump());
             }
         }

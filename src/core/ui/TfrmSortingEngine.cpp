@@ -69,8 +69,8 @@ void TfrmSortingEngine::SortMaterial() {
         // The pump keeps the form painted between sort passes. The form refuses to close
         // meanwhile, and its timer has stopped, so nothing it delivers starts a second run.
         TSortingCallbacks callbacks;
-        SortJobMaterial(DataRoot, slot.Folder.Index, slot.Job.Index, SortingMethod, ReportPhysicalSort,
-                        callbacks, QtEventPump());
+        SortJobMaterial(DataRoot, slot.Folder.Index, slot.Job.Index, SortingMethod, NormalMarkScheme,
+                        ReportPhysicalSort, callbacks, QtEventPump());
         CompletionStatus = 1;
     });
     Finish();
@@ -94,10 +94,11 @@ void TfrmSortingEngine::reject() {
 }
 
 bool RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TSortingMethod method,
-                      bool reportPhysicalSort) {
+                      bool reportPhysicalSort, bool normalMarkScheme) {
     const auto form = std::make_unique<TfrmSortingEngine>(QApplication::activeWindow());
     form->OpenJobToSort = inventoryList || masterPriceList || buyList ? 2 : 1;
     form->SortingMethod = method;
+    form->NormalMarkScheme = normalMarkScheme;
     form->ReportPhysicalSort = reportPhysicalSort;
     form->exec();
     const int status = form->CompletionStatus;
@@ -106,32 +107,37 @@ bool RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TS
     return status == 1;
 }
 
+// The size sorts and the any-mark sort read no major marks, so the scheme they are handed
+// does not matter.
+constexpr bool kMarkSchemeNotRead = true;
+
 bool SortJobNonPhysicallyBySize() {
-    return RunSortingEngine(false, false, false, TSortingMethod::NonPhysicallyBySize, false);
+    return RunSortingEngine(false, false, false, TSortingMethod::NonPhysicallyBySize, false,
+                            kMarkSchemeNotRead);
 }
 
 void SortJobPhysicallyBySize() {
-    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyBySize, true);
+    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyBySize, true, kMarkSchemeNotRead);
 }
 
 void SortInventoryList() {
-    RunSortingEngine(true, false, false, TSortingMethod::PhysicallyBySize, false);
+    RunSortingEngine(true, false, false, TSortingMethod::PhysicallyBySize, false, kMarkSchemeNotRead);
 }
 
 void SortMasterPriceList() {
-    RunSortingEngine(false, true, false, TSortingMethod::PhysicallyBySize, false);
+    RunSortingEngine(false, true, false, TSortingMethod::PhysicallyBySize, false, kMarkSchemeNotRead);
 }
 
 void SortBuyList() {
-    RunSortingEngine(false, false, true, TSortingMethod::PhysicallyBySize, false);
+    RunSortingEngine(false, false, true, TSortingMethod::PhysicallyBySize, false, kMarkSchemeNotRead);
 }
 
-void SortJobPhysicallyByMajorMarkOnly() {
-    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyByMajorMarkOnly, true);
+void SortJobPhysicallyByMajorMarkOnly(bool normalMarkScheme) {
+    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyByMajorMarkOnly, true, normalMarkScheme);
 }
 
 void SortJobPhysicallyByAnyPieceMark() {
-    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyByAnyPieceMark, true);
+    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyByAnyPieceMark, true, kMarkSchemeNotRead);
 }
 
 } // namespace twk

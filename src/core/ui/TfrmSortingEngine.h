@@ -21,6 +21,8 @@ public:
     explicit TfrmSortingEngine(QWidget *owner = nullptr);
 
     TSortingMethod SortingMethod = TSortingMethod::NonPhysicallyBySize;
+    // The open job's piece-mark scheme, for the major-mark sort.
+    bool NormalMarkScheme = true;
     // 1: the open job (job slot 1); 2: the list in job slot 2.
     int OpenJobToSort = 1;
     // A completed physical sort ends with its confirmation message.
@@ -56,7 +58,7 @@ private:
 // three flags is set, and reports a run that did not finish in an error box. True when the
 // run finished.
 bool RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TSortingMethod method,
-                      bool reportPhysicalSort);
+                      bool reportPhysicalSort, bool normalMarkScheme);
 
 // The entry points of the program's sorts. The non-physical sort answers whether it
 // finished (its failure has been reported).
@@ -65,7 +67,7 @@ void SortJobPhysicallyBySize();
 void SortInventoryList();
 void SortMasterPriceList();
 void SortBuyList();
-void SortJobPhysicallyByMajorMarkOnly();
+void SortJobPhysicallyByMajorMarkOnly(bool normalMarkScheme);
 void SortJobPhysicallyByAnyPieceMark();
 
 } // namespace twk

@@ -45,13 +45,14 @@ void ShippingTicketReportOrLabels(TMainWindowLink &window, bool PrintingLabels,
     const auto shipping = std::make_unique<TShippingState>();
     bool abortTicket = true;
     {
-        auto entry = std::make_unique<TfrmShippingTicketMarksAndQuantities>(*shipping, window.DialogParent());
+        auto entry = std::make_unique<TfrmShippingTicketMarksAndQuantities>(
+            *shipping, window.OpenJob().normal_mark_scheme, window.DialogParent());
         ShowModal(*entry);
         abortTicket = entry->AbortTicket;
     }
     if (abortTicket)
         return;
-    printDialog(*shipping, PrintingLabels, window.DialogParent());
+    printDialog(*shipping, PrintingLabels, window.OpenJob().normal_mark_scheme, window.DialogParent());
 }
 
 } // namespace twk

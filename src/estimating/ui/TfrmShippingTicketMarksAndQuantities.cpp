@@ -55,9 +55,10 @@ QTreeWidget *NewReportList(QWidget *parent, const char *name, const QStringList 
 } // namespace
 
 TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities(TShippingState &shipping,
+                                                                           bool normalMarkScheme,
                                                                            QWidget *owner)
     : QDialog(owner), Entry(shipping), AssembliesShipping(Entry.AssembliesShipping),
-      TruckWeight(Entry.TruckWeight), shipping_(shipping) {
+      TruckWeight(Entry.TruckWeight), shipping_(shipping), normalMarkScheme_(normalMarkScheme) {
     setObjectName("frmShippingTicketMarksAndQuantities");
     setWindowTitle(AnsiToQString(ShippingTicketEntryCaption));
     SetBorderIcons(this, TBorderIcons::None);
@@ -325,8 +326,8 @@ void TfrmShippingTicketMarksAndQuantities::RunStartUpChecks() {
 }
 
 void TfrmShippingTicketMarksAndQuantities::ReadEntireJob() {
-    MajorMarkListResult =
-        twk::ReadEntireJob(shipping_, CurrentPrintoutInfo.DecimalPlaces, CurrentPrintoutInfo.ForceRoundUp);
+    MajorMarkListResult = twk::ReadEntireJob(shipping_, CurrentPrintoutInfo.DecimalPlaces,
+                                             CurrentPrintoutInfo.ForceRoundUp, normalMarkScheme_);
 }
 
 // ---- The lists -------------------------------------------------------------------------------

@@ -30,8 +30,10 @@ class TfrmShippingTicketMarksAndQuantities : public QDialog {
     Q_OBJECT
 
 public:
-    // The ticket is built in shipping, which outlives the form.
-    explicit TfrmShippingTicketMarksAndQuantities(TShippingState &shipping, QWidget *owner = nullptr);
+    // The ticket is built in shipping, which outlives the form; normalMarkScheme is the open
+    // job's piece-mark scheme.
+    TfrmShippingTicketMarksAndQuantities(TShippingState &shipping, bool normalMarkScheme,
+                                         QWidget *owner = nullptr);
     ~TfrmShippingTicketMarksAndQuantities() override;
 
     // The ticket model: the lists the form mirrors and the totals.
@@ -137,6 +139,7 @@ private:
     void MoveSelection(bool up);
 
     TShippingState &shipping_;
+    bool normalMarkScheme_;
     bool closing_ = false;
 };
 

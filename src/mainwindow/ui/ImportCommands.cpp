@@ -38,7 +38,7 @@ void WireImportCommands(TfrmMain &window) {
             TImportLineContext context;
             context.InchesJob = form.inches_job;
             context.MetricJob = form.metric_job;
-            context.NormalMarkScheme = normal_mark_scheme;
+            context.NormalMarkScheme = form.OpenJob ? form.OpenJob->normal_mark_scheme : true;
             context.RedundantMajorPieceMarkToWatchFor = form.RedundantMajorPieceMarkToWatchFor;
             context.AskSDS2ImportOptions = [&form] { return AskSDS2ImportOptions(&form); };
             PopulateImportLineFields(fields, materialType, run, context);

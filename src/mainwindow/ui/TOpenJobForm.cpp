@@ -29,8 +29,8 @@
 
 namespace twk {
 
-TOpenJobForm::TOpenJobForm(const std::string &dataRoot, QWidget *owner)
-    : QDialog(owner), dataRoot_(dataRoot) {
+TOpenJobForm::TOpenJobForm(const std::string &dataRoot, bool &normalMarkScheme, QWidget *owner)
+    : QDialog(owner), dataRoot_(dataRoot), normalMarkScheme_(normalMarkScheme) {
     setObjectName("OpenJobForm");
     SetBorderIcons(this, TBorderIcons::Close);
     setFixedSize(549, 443);
@@ -193,9 +193,9 @@ void TOpenJobForm::bOpenClick() {
             return;
         }
         try {
-            chosen =
-                OpenSelectedJob(dataRoot_, QStringToAnsi(cbFolders->currentText()), folderNumber,
-                                QStringToAnsi(eJobName->text()), OpenJobDialogSpecs, ChooseDimensionSystem);
+            chosen = OpenSelectedJob(dataRoot_, QStringToAnsi(cbFolders->currentText()), folderNumber,
+                                     QStringToAnsi(eJobName->text()), OpenJobDialogSpecs, normalMarkScheme_,
+                                     ChooseDimensionSystem);
         } catch (...) {
             OpenJobDialogSpecs.UserSelectionFolderIndex = 0;
             OpenJobDialogSpecs.UserSelectionJobIndex = 0;
@@ -236,8 +236,9 @@ void ApplyDialogTexts(TOpenJobForm &dialog, const TOpenJobDialogTexts &texts) {
     dialog.SelectedJobLabel->setText(QString::fromLatin1(texts.SelectedJobLabel));
 }
 
-bool ChooseJobInDialog(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) {
-    TOpenJobForm dialog(DataRoot, owner);
+bool ChooseJobInDialog(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs,
+                       bool &normalMarkScheme) {
+    TOpenJobForm dialog(DataRoot, normalMarkScheme, owner);
     ApplyDialogTexts(dialog, texts);
     dialog.OpenJobDialogSpecs = specs;
     ShowModal(dialog);

@@ -25,7 +25,8 @@ class TOpenJobForm : public QDialog {
     Q_OBJECT
 
 public:
-    TOpenJobForm(const std::string &dataRoot, QWidget *owner = nullptr);
+    // normalMarkScheme takes the main job's piece-mark scheme when a job is chosen.
+    TOpenJobForm(const std::string &dataRoot, bool &normalMarkScheme, QWidget *owner = nullptr);
 
     TOpenJobDialogSpecs OpenJobDialogSpecs;
     // How a new job's dimension system is asked for (the Dimension System dialog unless
@@ -69,6 +70,7 @@ private:
     template <typename F> void BusyStep(F &&work);
 
     std::string dataRoot_;
+    bool &normalMarkScheme_;
     TFolderList folders_;
     bool busy_ = false;
     bool OnShowEventPreviouslyEncountered = false;
@@ -77,7 +79,9 @@ private:
 // The caption, the open button's caption and the three instruction texts of a command.
 void ApplyDialogTexts(TOpenJobForm &dialog, const TOpenJobDialogTexts &texts);
 
-// The dialog over owner in the data root, as a TJobChooser.
-bool ChooseJobInDialog(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs);
+// The dialog over owner in the data root, as a TJobChooser; a chosen job sets
+// normalMarkScheme to the main job's scheme.
+bool ChooseJobInDialog(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs,
+                       bool &normalMarkScheme);
 
 } // namespace twk

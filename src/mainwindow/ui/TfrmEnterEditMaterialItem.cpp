@@ -372,7 +372,7 @@ void TfrmEnterEditMaterialItem::btnOkClick() {
         context.ShippedMarks = &OpenJob->ShippedMarks;
         context.ShippedQuantities = &OpenJob->ShippedQuantities;
     }
-    context.NormalMarkScheme = normal_mark_scheme;
+    context.NormalMarkScheme = OpenJob ? OpenJob->normal_mark_scheme : true;
     context.RedundantMajorPieceMarkToWatchFor = RedundantMajorPieceMarkToWatchFor;
     context.RedundantMajorMarkQuantityToWatchFor = RedundantMajorMarkQuantityToWatchFor;
     context.SDS2MajorMarkCorrectionMode = SDS2MajorMarkCorrectionMode;

@@ -16,8 +16,8 @@
 //     Interactive use: DialogIsBeingUsedInModelessFashion := false and exec().
 //  5. Read UserCanceled, MaterialItem, MarkPreviousItemForDeletion and ItemErrorCode; after
 //     interactive use delete the form.
-// The production-control history comes from OpenJob and the piece-mark scheme from
-// normal_mark_scheme.
+// The production-control history and the piece-mark scheme come from OpenJob (without one:
+// no history, the normal scheme).
 #include "core/UserSettings.h"
 #include "core/EnterEditMaterialItemFields.h"
 #include "core/EnterEditMaterialItemKeys.h"
@@ -67,7 +67,8 @@ public:
     TDefaultGradeList default_grade;
     TDefaultGradeSuffixList default_grade_suffix;
     TPriceUnitArray PriceUnit;
-    // Whose production-control history the checks consult; none: the job has no history.
+    // Whose production-control history and piece-mark scheme the checks consult; none: no
+    // history and the normal scheme.
     const TOpenJob *OpenJob = nullptr;
     // --- the life of one use ---------------------------------------------------------------
     bool ModelessDialogFinished = true; // OK succeeded or Cancel was pressed

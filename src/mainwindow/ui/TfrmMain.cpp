@@ -608,7 +608,7 @@ void TfrmMain::pmnuStyleEntireAppClick() {
 
 void TfrmMain::SpecifyPieceMarkSchemeClick() {
     SaveJobBeforeCommand();
-    TfrmPieceMarkScheme scheme(this);
+    TfrmPieceMarkScheme scheme(job_.normal_mark_scheme, this);
     ShowModal(scheme);
 }
 

@@ -195,7 +195,7 @@ void TfrmMain::OpenAJob() {
 
         bool chosen = false;
         {
-            TOpenJobForm dialog(DataRoot, this);
+            TOpenJobForm dialog(DataRoot, job_.normal_mark_scheme, this);
             dialog.setWindowTitle(OpenJobCaption);
             dialog.bOpen->setText(OpenJobButtonCaption);
             dialog.FolderInstructionsLabel->setText(OpenJobFolderInstructions);

@@ -116,7 +116,7 @@ void TfrmMain::SetDefaultSequenceClick() {
 
 void TfrmMain::CopyJobClick() {
     SaveJobBeforeCommand();
-    TOpenJobForm dialog(DataRoot, this);
+    TOpenJobForm dialog(DataRoot, job_.normal_mark_scheme, this);
     ApplyDialogTexts(dialog, CopyJobDialogTexts);
     dialog.OpenJobDialogSpecs = CopyJobDialogSpecs(JobSlots[1].Folder.Index, job_.DimensionSystemIndicator);
     ShowModal(dialog);
@@ -160,7 +160,7 @@ void TfrmMain::MergeJobClick() {
         LoadOrReloadMainDisplay();
     };
     try {
-        TOpenJobForm dialog(DataRoot, this);
+        TOpenJobForm dialog(DataRoot, job_.normal_mark_scheme, this);
         ApplyDialogTexts(dialog, MergeJobDialogTexts);
         dialog.OpenJobDialogSpecs = MergeJobDialogSpecs(
             JobSlots[1].Folder.Index,
@@ -193,7 +193,7 @@ void TfrmMain::MergeJobClick() {
 
 void TfrmMain::ExtractSequencesClick() {
     SaveJobBeforeCommand();
-    TOpenJobForm dialog(DataRoot, this);
+    TOpenJobForm dialog(DataRoot, job_.normal_mark_scheme, this);
     ApplyDialogTexts(dialog, ExtractSequencesDialogTexts);
     dialog.OpenJobDialogSpecs = CopyJobDialogSpecs(JobSlots[1].Folder.Index, job_.DimensionSystemIndicator);
     ShowModal(dialog);
@@ -264,7 +264,7 @@ void TfrmMain::SortMaterialClick() {
     MainFormGUIDisabled = true;
     DisableFormControls(this, false, nullptr, crHourGlass);
     try {
-        TfrmSortingOptions form(this);
+        TfrmSortingOptions form(job_.normal_mark_scheme, this);
         ShowModal(form);
     } catch (...) {
         // The list and the window come back whatever the sort did.

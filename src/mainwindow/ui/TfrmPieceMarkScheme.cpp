@@ -21,7 +21,8 @@
 
 namespace twk {
 
-TfrmPieceMarkScheme::TfrmPieceMarkScheme(QWidget *parent) : QDialog(parent) {
+TfrmPieceMarkScheme::TfrmPieceMarkScheme(bool &normalMarkScheme, QWidget *parent)
+    : QDialog(parent), normalMarkScheme_(normalMarkScheme) {
     setObjectName("frmPieceMarkScheme");
     setWindowTitle("Specify Piece Mark Scheme for Currently-Open Job");
     SetBorderIcons(this, TBorderIcons::Close);
@@ -84,11 +85,11 @@ TfrmPieceMarkScheme::TfrmPieceMarkScheme(QWidget *parent) : QDialog(parent) {
     connect(btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
 
     // FormCreate.
-    RunGuarded([] {
-        normal_mark_scheme = ReadMarkScheme(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index);
+    RunGuarded([this] {
+        normalMarkScheme_ = ReadMarkScheme(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index);
     });
-    rbNormalPieceMarkScheme->setChecked(normal_mark_scheme);
-    rbAlternatePieceMarkScheme->setChecked(!normal_mark_scheme);
+    rbNormalPieceMarkScheme->setChecked(normalMarkScheme_);
+    rbAlternatePieceMarkScheme->setChecked(!normalMarkScheme_);
 }
 
 bool TfrmPieceMarkScheme::eventFilter(QObject *watched, QEvent *event) {
@@ -110,9 +111,9 @@ void TfrmPieceMarkScheme::keyPressEvent(QKeyEvent *event) {
 }
 
 void TfrmPieceMarkScheme::btnOkClick() {
-    normal_mark_scheme = rbNormalPieceMarkScheme->isChecked();
-    const bool makeDefault = AskYesNo(PieceMarkSchemeDefaultQuestion(normal_mark_scheme));
-    WriteMarkScheme(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index, normal_mark_scheme,
+    normalMarkScheme_ = rbNormalPieceMarkScheme->isChecked();
+    const bool makeDefault = AskYesNo(PieceMarkSchemeDefaultQuestion(normalMarkScheme_));
+    WriteMarkScheme(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index, normalMarkScheme_,
                     makeDefault);
     accept();
 }

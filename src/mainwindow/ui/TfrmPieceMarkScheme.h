@@ -13,8 +13,9 @@ class TfrmPieceMarkScheme : public QDialog {
     Q_OBJECT
 
 public:
-    // Reads the open job's scheme into the scheme flag and selects its button.
-    explicit TfrmPieceMarkScheme(QWidget *parent = nullptr);
+    // Reads the open job's scheme into normalMarkScheme and selects its button; OK sets it
+    // to the choice.
+    explicit TfrmPieceMarkScheme(bool &normalMarkScheme, QWidget *parent = nullptr);
 
     QLabel *lblIntroduction;
     QRadioButton *rbNormalPieceMarkScheme;
@@ -32,6 +33,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool &normalMarkScheme_;
 };
 
 } // namespace twk

@@ -21,10 +21,10 @@ namespace twk {
 
 TPhysicalSortRunner TfrmSortingOptions::SortRunner;
 
-void TfrmSortingOptions::RunSortingEngineFor(TPhysicalSortChoice choice) {
+void TfrmSortingOptions::RunSortingEngineFor(TPhysicalSortChoice choice, bool normalMarkScheme) {
     switch (choice) {
     case TPhysicalSortChoice::ByMajorMarkOnly:
-        SortJobPhysicallyByMajorMarkOnly();
+        SortJobPhysicallyByMajorMarkOnly(normalMarkScheme);
         return;
     case TPhysicalSortChoice::ByAnyPieceMark:
         SortJobPhysicallyByAnyPieceMark();
@@ -35,7 +35,8 @@ void TfrmSortingOptions::RunSortingEngineFor(TPhysicalSortChoice choice) {
     }
 }
 
-TfrmSortingOptions::TfrmSortingOptions(QWidget *owner) : QDialog(owner) {
+TfrmSortingOptions::TfrmSortingOptions(bool normalMarkScheme, QWidget *owner)
+    : QDialog(owner), normalMarkScheme_(normalMarkScheme) {
     setObjectName("frmSortingOptions");
     setWindowTitle(QString::fromLatin1(SortingOptionsCaption));
     SetBorderIcons(this, TBorderIcons::Close);
@@ -103,9 +104,13 @@ void TfrmSortingOptions::btnSortClick() {
     const int item = ItemIndex();
     if (item >= 0 && item < PhysicalSortChoiceCount) {
         // The dialog closes whatever happens to the sort; its failure has been shown.
-        RunGuarded([item] {
-            ConfirmAndRunPhysicalSort(static_cast<TPhysicalSortChoice>(item),
-                                      SortRunner ? SortRunner : TPhysicalSortRunner(RunSortingEngineFor));
+        RunGuarded([this, item] {
+            const bool normalMarkScheme = normalMarkScheme_;
+            ConfirmAndRunPhysicalSort(
+                static_cast<TPhysicalSortChoice>(item),
+                SortRunner ? SortRunner : TPhysicalSortRunner([normalMarkScheme](TPhysicalSortChoice choice) {
+                    RunSortingEngineFor(choice, normalMarkScheme);
+                }));
         });
     }
     accept();

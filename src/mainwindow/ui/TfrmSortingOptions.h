@@ -19,12 +19,13 @@ class TfrmSortingOptions : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmSortingOptions(QWidget *owner = nullptr);
+    // normalMarkScheme is the open job's piece-mark scheme, for the major-mark sort.
+    explicit TfrmSortingOptions(bool normalMarkScheme, QWidget *owner = nullptr);
 
     // What Begin Sort runs after the warning: the sorting engine on the open job unless a
     // test installs its own.
     static TPhysicalSortRunner SortRunner;
-    static void RunSortingEngineFor(TPhysicalSortChoice choice);
+    static void RunSortingEngineFor(TPhysicalSortChoice choice, bool normalMarkScheme);
 
     QScrollArea *ScrollBox1 = nullptr;
     QLabel *lblInstructions = nullptr;
@@ -45,6 +46,9 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void reject() override; // Escape acts as Cancel
+
+private:
+    bool normalMarkScheme_;
 };
 
 } // namespace twk

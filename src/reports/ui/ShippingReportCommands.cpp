@@ -21,6 +21,7 @@ template <typename Dialog, typename... Mode>
 void ShowShippingDialog(TMainWindowLink &window, const std::function<void(Dialog &)> &setMode, Mode &&...mode) {
     window.SaveJobBeforeCommand();
     auto dialog = std::make_unique<Dialog>(std::forward<Mode>(mode)..., window.DialogParent());
+    dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     if (setMode)
         setMode(*dialog);
     ShowModal(*dialog);

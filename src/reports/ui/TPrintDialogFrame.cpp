@@ -438,6 +438,7 @@ void TPrintDialogFrame::btnPrintClick() {
     BeginPrintout(request, collate);
 
     TPrintout printout(info);
+    printout.NormalMarkScheme = NormalMarkScheme;
     printout_ = &printout;
     const TScopeExit forget([this] { printout_ = nullptr; });
     PrintingInProgress = true;

@@ -60,6 +60,9 @@ public:
     QPushButton *btnCancel = nullptr;
 
     bool PrintingInProgress = false;
+    // The open job's piece-mark scheme, handed to the body with the printout; the command
+    // that shows the dialog sets it.
+    bool NormalMarkScheme = true;
     // The full path of the dialog's printer-settings record file (the name
     // PrinterSettingsFileName is the function of reports/Printers2.h that builds it).
     std::string CurrentPrinterSettingsFileName;

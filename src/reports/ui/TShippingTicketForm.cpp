@@ -280,9 +280,11 @@ void TShippingTicketForm::btnCancelClick() {
     QDialog::reject();
 }
 
-void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, QWidget *owner) {
+void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, bool normalMarkScheme,
+                                   QWidget *owner) {
     auto dialog = std::make_unique<TShippingTicketForm>(shipping, owner);
     dialog->PrintingLabels = printingLabels;
+    dialog->NormalMarkScheme = normalMarkScheme;
     ShowModal(*dialog);
 }
 

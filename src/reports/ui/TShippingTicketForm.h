@@ -66,6 +66,7 @@ private:
 
 // Shows the ticket's print dialog modally over the ticket built in shipping, as labels when
 // asked: the print step of the shipping-ticket commands, which the main window wires in.
-void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, QWidget *owner);
+void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, bool normalMarkScheme,
+                                   QWidget *owner);
 
 } // namespace twk
