@@ -74,7 +74,7 @@ void BM_ExportJob(benchmark::State &state) {
     for (auto _ : state)
         ExportJobToDelimitedFile(out,
                                  TExportDelimitingMethod::CommaDelimitedQuoteEncapsulatorWithQuoteDoubling,
-                                 customer, canceled, NoEventPump());
+                                 customer, false, canceled, NoEventPump());
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));
 }
 BENCHMARK(BM_ExportJob)->Unit(benchmark::kMillisecond)->Iterations(3);

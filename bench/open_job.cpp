@@ -74,7 +74,8 @@ struct DataTree {
 void BM_OpenAndShowJob(benchmark::State &state) {
     DataTree tree;
     tree.openJob.PriceUnits.Fill(puEach);
-    TJobItemsModel model(TJobItemsModel::OpenJobSource(tree.openJob), nullptr);
+    const TSystemOptions options;
+    TJobItemsModel model(TJobItemsModel::OpenJobSource(tree.openJob, options), nullptr);
     TItemListView view;
     view.setModel(&model);
     QFont font("Courier New");

@@ -153,7 +153,6 @@ struct SortedReport {
         UserSettingsFolder = scratch.path + "/user";
         DefaultReportPrinterSettingsFileName = scratch.path + "/user/DefReprt.Rec";
         DefaultLabelPrinterSettingsFileName = scratch.path + "/user/DefLabel.Rec";
-        SetSystemOptionText(kCompanyName, "Brennick S");
         TPriceUnitArray units;
         units.Fill(puEach);
         WriteEstimatingDefaults(DataRoot, units);
@@ -202,6 +201,7 @@ struct SortedReport {
     // Writes the work file afresh; its time.
     double Write() {
         TPrintout printout(CurrentPrintoutInfo);
+        printout.SystemOptions.SetSystemOptionText(kCompanyName, "Brennick S");
         const auto start = std::chrono::steady_clock::now();
         if (PrintSortedFamilyReport(printout, 0, false, NoEventPump()) != 10)
             std::fprintf(stderr, "the sorted report did not finish\n");

@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     item.MaterialType = type;
     InitNewMaterialItem(item, ToSequenceType(job.JobDefaultSequence), job.JobDefaultGradePrefixes,
                         job.JobDefaultGrades, job.JobDefaultGradeSuffixes, job.PriceUnits);
-    (void)EnterImportLineWithoutWindow(job, run, item, data[0] & 0x40 ? "A1" : "", 2, nullptr);
+    (void)EnterImportLineWithoutWindow(job, TSystemOptions(), run, item, data[0] & 0x40 ? "A1" : "", 2,
+                                       nullptr);
     return 0;
 }

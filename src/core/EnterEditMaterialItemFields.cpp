@@ -1,6 +1,5 @@
 #include "core/EnterEditMaterialItemFields.h"
 
-#include "core/SystemOptions.h"
 #include "platform/Error.h"
 
 namespace twk {
@@ -137,7 +136,7 @@ const std::vector<std::string> &BoltDiameterListEntries() {
     return entries;
 }
 
-int EntryControlMaxLength(TEntryControl control) {
+int EntryControlMaxLength(TEntryControl control, bool miscTextInDescriptionColumn) {
     switch (control) {
     case TEntryControl::PieceMark:
         return PieceMarkLength;
@@ -148,9 +147,9 @@ int EntryControlMaxLength(TEntryControl control) {
     case TEntryControl::Sequence:
         return SequenceLength;
     case TEntryControl::MiscItemDescription:
-        return MiscTextInDescriptionColumn ? MiscItemDescriptionShortLength : MiscItemDescriptionLength;
+        return miscTextInDescriptionColumn ? MiscItemDescriptionShortLength : MiscItemDescriptionLength;
     case TEntryControl::MainMemberDescription:
-        return MiscTextInDescriptionColumn ? MainMemberDescriptionShortLength : MainMemberDescriptionLength;
+        return miscTextInDescriptionColumn ? MainMemberDescriptionShortLength : MainMemberDescriptionLength;
     default:
         return 0;
     }

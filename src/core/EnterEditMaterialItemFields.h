@@ -85,9 +85,9 @@ const std::vector<std::string> &BoltDiameterListEntries(); // 1/4" .. 1 1/2"
 // The edit limits of typing (the checks refuse longer texts set any other way).
 inline constexpr int MiscItemDescriptionShortLength = 19;
 inline constexpr int MainMemberDescriptionShortLength = 25;
-// Characters an edit accepts from the keyboard; 0 for no limit. The two descriptions
-// depend on MiscTextInDescriptionColumn.
-int EntryControlMaxLength(TEntryControl control);
+// Characters an edit accepts from the keyboard; 0 for no limit. The two descriptions are
+// shorter with the installation's MiscTextInDescriptionColumn.
+int EntryControlMaxLength(TEntryControl control, bool miscTextInDescriptionColumn);
 
 struct TMaterialItemEntryFields {
     TMaterialItemEntryFields(); // empty texts, the standard lists, nothing selected
@@ -119,6 +119,9 @@ struct TEntryJobSettings {
     TDefaultGradeList DefaultGrade;
     TDefaultGradeSuffixList DefaultGradeSuffix;
     TPriceUnitArray PriceUnit;
+    // The installation's switches of those names.
+    bool MiscTextInDescriptionColumn = false;
+    bool CustomAluminumIBeamSizes = false;
 };
 
 } // namespace twk

@@ -4,7 +4,6 @@
 #include "core/Jobs.h"
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
-#include "core/SystemOptions.h"
 #include "platform/Error.h"
 
 namespace twk {
@@ -27,8 +26,7 @@ std::string FractionTextForSixteenths(int32_t sixteenths) {
     return kTexts[sixteenths];
 }
 
-void SetDefaultFunctionKeys(TFunctionKeyTexts &texts) {
-    const bool preset = SystemOptionEnabled(kPresetFunctionKeys);
+void SetDefaultFunctionKeys(TFunctionKeyTexts &texts, bool preset) {
     for (int n = 1; n <= FunctionKeyCount; ++n)
         texts[n] = preset ? kPresetTexts[n - 1] : "";
 }
@@ -53,10 +51,10 @@ void FunctionKeyTextsFromFileBytes(const std::string &bytes, TFunctionKeyTexts &
 }
 
 void LoadFunctionKeys(TFunctionKeyTexts &texts, const std::string &dataRoot, int32_t folderIndex,
-                      int32_t jobIndex) {
+                      int32_t jobIndex, bool preset) {
     const std::string name = FunctionKeysFileName(dataRoot, folderIndex, jobIndex);
     if (!FileExists(name)) {
-        SetDefaultFunctionKeys(texts);
+        SetDefaultFunctionKeys(texts, preset);
         return;
     }
     TRecordFile file(name);
@@ -74,7 +72,7 @@ void LoadFunctionKeys(TFunctionKeyTexts &texts, const std::string &dataRoot, int
         SafeCloseUntypedFile(file);
     } catch (const TwkError &) {
         CloseFileQuietly(file);
-        SetDefaultFunctionKeys(texts);
+        SetDefaultFunctionKeys(texts, preset);
     }
 }
 

@@ -27,13 +27,15 @@ using TFunctionKeyTexts = IndexedArray<std::string, 1, FunctionKeyCount>;
 // " 1/16" .. " 15/16" in lowest terms, always with one leading blank; "ERROR!" outside 1..15.
 std::string FractionTextForSixteenths(int32_t sixteenths);
 
-// All twelve texts empty, or the preset texts when the preset mode is on.
-void SetDefaultFunctionKeys(TFunctionKeyTexts &texts);
+// All twelve texts empty, or the preset texts when the installation's preset mode
+// (kPresetFunctionKeys) is on.
+void SetDefaultFunctionKeys(TFunctionKeyTexts &texts, bool preset);
 
 // Replaces the texts by those of the job's FK file; the defaults when the file is missing
-// or cannot be read whole. A failure to open an existing file raises the file error.
+// or cannot be read whole (preset as above). A failure to open an existing file raises the
+// file error.
 void LoadFunctionKeys(TFunctionKeyTexts &texts, const std::string &dataRoot, int32_t folderIndex,
-                      int32_t jobIndex);
+                      int32_t jobIndex, bool preset);
 // Writes the twelve texts (at most 15 characters each, blank-padded) to the job's FK file,
 // replacing it as a whole. Failures raise the file error.
 void SaveFunctionKeys(const TFunctionKeyTexts &texts, const std::string &dataRoot, int32_t folderIndex,

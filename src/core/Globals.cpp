@@ -90,7 +90,6 @@ std::size_t TMaterialList::Offset(int index) {
 
 IndexedArray<TFolderAndJobCombo, 1, 3> JobSlots;
 std::string SessionTag;
-std::string ShipTimeText;
 
 std::string ShortYearDateFormat(const std::string &shortDateFormat) {
     const std::string twoDigits = StringReplaceUntilStable(shortDateFormat, "yyyy", "yy", rfReplaceAll);
@@ -107,7 +106,6 @@ TFormatRecords MakeFormatRecords(const FormatSettings &current) {
 
 void InitializeGlobals() {
     SessionTag.clear();
-    ShipTimeText.clear();
 }
 
 bool MaterialItemsEqual(const TMaterialItem &a, const TMaterialItem &b, bool ignoreQuantity) {

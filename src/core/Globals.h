@@ -306,8 +306,6 @@ TFormatRecords MakeFormatRecords(const FormatSettings &current);
 
 // Made once at start from the time of day; prefixes the printout and nesting work files.
 extern std::string SessionTag;
-// The time-of-day text of the shipping-ticket dialog.
-extern std::string ShipTimeText;
 
 // Empties the texts (done at start, and by tests).
 void InitializeGlobals();

@@ -50,8 +50,8 @@ int FindLineByPieceMark(const TMaterialList &items, int count, const std::string
 // ---------------------------------------------------------------------------------------
 // Paste
 
-bool PasteSingleLineWithReview() {
-    return !SystemOptionEnabled(kSinglePasteWithoutReviewMode);
+bool PasteSingleLineWithReview(const TSystemOptions &options) {
+    return !options.SystemOptionEnabled(kSinglePasteWithoutReviewMode);
 }
 
 bool ProposePasteOneAtATime(int clipboardItems) {

@@ -4,6 +4,7 @@
 // by piece mark, the choice of paste method and the checks of a paste without review. Filling
 // the clipboard from the open job is in mainwindow/ProgramClipboard.h.
 #include "core/Globals.h"
+#include "core/SystemOptions.h"
 
 #include <functional>
 #include <string>
@@ -36,7 +37,7 @@ int FindLineByPieceMark(const TMaterialList &items, int count, const std::string
 
 // Fewer than 2 lines are pasted one at a time with review, or all at once in the
 // single-paste-without-review mode.
-bool PasteSingleLineWithReview();
+bool PasteSingleLineWithReview(const TSystemOptions &options);
 // The method the Choose Paste Method dialog proposes: one at a time below 16 lines.
 bool ProposePasteOneAtATime(int clipboardItems);
 std::string ChoosePasteMethodCaption(int clipboardItems);

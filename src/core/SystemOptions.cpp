@@ -8,34 +8,16 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace twk {
 
-bool MiscTextInDescriptionColumn = false;
-bool CustomAluminumIBeamSizes = false;
-TCompanyInformation CompanyInformation;
-
 namespace {
-
-std::map<std::string, std::string> &Options() {
-    static std::map<std::string, std::string> options;
-    return options;
-}
 
 bool IsOn(std::string value) {
     std::transform(value.begin(), value.end(), value.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return value == "1" || value == "true" || value == "yes" || value == "on";
-}
-
-void ApplyGlobals() {
-    MiscTextInDescriptionColumn = SystemOptionEnabled(kMiscTextInDescriptionColumn);
-    CustomAluminumIBeamSizes = SystemOptionEnabled(kCustomAluminumIBeamSizes);
-    CompanyInformation.CompanyName = SystemOptionText(kCompanyName);
-    CompanyInformation.CompanyAddress = SystemOptionText(kCompanyAddress);
-    CompanyInformation.CompanyCityStateZip = SystemOptionText(kCompanyCityStateZip);
-    CompanyInformation.CompanyPhone = SystemOptionText(kCompanyPhone);
-    CompanyInformation.CompanyFax = SystemOptionText(kCompanyFax);
 }
 
 } // namespace
@@ -68,7 +50,7 @@ std::map<std::string, bool> ParseSystemOptions(const std::string &text) {
     return out;
 }
 
-void LoadSystemOptions(const std::filesystem::path &dataRoot) {
+TSystemOptions LoadSystemOptions(const std::filesystem::path &dataRoot) {
     const std::string name = SystemOptionsFileName(dataRoot).string();
     std::ifstream in(name, std::ios::binary);
     std::string text;
@@ -88,25 +70,43 @@ void LoadSystemOptions(const std::filesystem::path &dataRoot) {
             }
         }
     }
-    Options() = ParseSystemOptionTexts(text);
-    ApplyGlobals();
+    TSystemOptions options;
+    options.SetSystemOptionTexts(ParseSystemOptionTexts(text));
+    return options;
 }
 
-bool SystemOptionEnabled(const std::string &name) {
-    auto it = Options().find(name);
-    return it != Options().end() && IsOn(it->second);
+bool TSystemOptions::SystemOptionEnabled(const std::string &name) const {
+    auto it = options_.find(name);
+    return it != options_.end() && IsOn(it->second);
 }
 
-std::string SystemOptionText(const std::string &name) {
-    auto it = Options().find(name);
-    return it != Options().end() ? it->second : std::string();
+std::string TSystemOptions::SystemOptionText(const std::string &name) const {
+    auto it = options_.find(name);
+    return it != options_.end() ? it->second : std::string();
 }
 
-void SetSystemOption(const std::string &name, bool on) { SetSystemOptionText(name, on ? "1" : "0"); }
+void TSystemOptions::SetSystemOption(const std::string &name, bool on) {
+    SetSystemOptionText(name, on ? "1" : "0");
+}
 
-void SetSystemOptionText(const std::string &name, const std::string &value) {
-    Options()[name] = value;
-    ApplyGlobals();
+void TSystemOptions::SetSystemOptionText(const std::string &name, const std::string &value) {
+    options_[name] = value;
+    TakeUpNamedOptions();
+}
+
+void TSystemOptions::SetSystemOptionTexts(std::map<std::string, std::string> texts) {
+    options_ = std::move(texts);
+    TakeUpNamedOptions();
+}
+
+void TSystemOptions::TakeUpNamedOptions() {
+    MiscTextInDescriptionColumn = SystemOptionEnabled(kMiscTextInDescriptionColumn);
+    CustomAluminumIBeamSizes = SystemOptionEnabled(kCustomAluminumIBeamSizes);
+    CompanyInformation.CompanyName = SystemOptionText(kCompanyName);
+    CompanyInformation.CompanyAddress = SystemOptionText(kCompanyAddress);
+    CompanyInformation.CompanyCityStateZip = SystemOptionText(kCompanyCityStateZip);
+    CompanyInformation.CompanyPhone = SystemOptionText(kCompanyPhone);
+    CompanyInformation.CompanyFax = SystemOptionText(kCompanyFax);
 }
 
 } // namespace twk

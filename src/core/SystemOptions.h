@@ -28,11 +28,6 @@ inline constexpr const char *kCompanyCityStateZip = "CompanyCityStateZip";
 inline constexpr const char *kCompanyPhone = "CompanyPhone";
 inline constexpr const char *kCompanyFax = "CompanyFax";
 
-// Misc items show their text in the description column of the item line.
-extern bool MiscTextInDescriptionColumn;
-// Aluminium I-beams use the custom size table.
-extern bool CustomAluminumIBeamSizes;
-
 // The user's company, as Options.Ini gives it (Windows-1252 texts).
 struct TCompanyInformation {
     std::string CompanyName;
@@ -41,7 +36,30 @@ struct TCompanyInformation {
     std::string CompanyPhone;
     std::string CompanyFax;
 };
-extern TCompanyInformation CompanyInformation;
+
+// The installation's options of this run: every name=value line, and the ones that many
+// places read, kept as members. Read once at start; tests make their own.
+class TSystemOptions {
+public:
+    // Misc items show their text in the description column of the item line.
+    bool MiscTextInDescriptionColumn = false;
+    // Aluminium I-beams use the custom size table.
+    bool CustomAluminumIBeamSizes = false;
+    TCompanyInformation CompanyInformation;
+
+    bool SystemOptionEnabled(const std::string &name) const;
+    std::string SystemOptionText(const std::string &name) const;
+    // Tests and tools set an option directly (the members follow).
+    void SetSystemOption(const std::string &name, bool on);
+    void SetSystemOptionText(const std::string &name, const std::string &value);
+    // All options at once, as the file's lines give them.
+    void SetSystemOptionTexts(std::map<std::string, std::string> texts);
+
+private:
+    void TakeUpNamedOptions();
+
+    std::map<std::string, std::string> options_;
+};
 
 std::filesystem::path SystemOptionsFileName(const std::filesystem::path &dataRoot);
 
@@ -50,14 +68,8 @@ std::filesystem::path SystemOptionsFileName(const std::filesystem::path &dataRoo
 std::map<std::string, std::string> ParseSystemOptionTexts(const std::string &text);
 // The same lines read as switches.
 std::map<std::string, bool> ParseSystemOptions(const std::string &text);
-// Reads Options.Ini from the data root and sets the globals above (and keeps every
-// option for SystemOptionEnabled and SystemOptionText). A missing or unreadable file
-// leaves every switch off and every text empty.
-void LoadSystemOptions(const std::filesystem::path &dataRoot);
-bool SystemOptionEnabled(const std::string &name);
-std::string SystemOptionText(const std::string &name);
-// Tests and tools set an option directly.
-void SetSystemOption(const std::string &name, bool on);
-void SetSystemOptionText(const std::string &name, const std::string &value);
+// Reads Options.Ini from the data root. A missing or unreadable file leaves every switch
+// off and every text empty.
+TSystemOptions LoadSystemOptions(const std::filesystem::path &dataRoot);
 
 } // namespace twk

@@ -5,6 +5,7 @@
 #include "core/FunctionKeys.h"
 #include "core/Globals.h"
 #include "core/PriceUnit.h"
+#include "core/SystemOptions.h"
 #include "core/UserSettings.h"
 
 #include <cstdint>
@@ -62,6 +63,8 @@ class TWorkstation {
 public:
     TOpenJob Job;
     TUserSettings Settings;
+    // The installation's options, read once at start.
+    TSystemOptions SystemOptions;
     // Set by the command line ("DoBackgroundCopy"); the main window starts the copy once,
     // after the first job of the run is open, and clears the flag.
     bool BackgroundProgramCopyPending = false;

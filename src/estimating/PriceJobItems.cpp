@@ -164,9 +164,10 @@ int FindMasterPriceListMatch(const std::vector<master_price_list_record> &list, 
 }
 
 std::string PricingItemDescription(const TMaterialItem &item, bool inchesOnly, bool metric,
-                                   const TPriceUnitArray &units) {
+                                   bool miscTextInDescriptionColumn, const TPriceUnitArray &units) {
     TDisplayBuffer buffer;
-    BuildMaterialDescription(buffer, false, inchesOnly, metric, 1, item, units, false);
+    BuildMaterialDescription(buffer, false, inchesOnly, metric, 1, item, units, false,
+                             miscTextInDescriptionColumn);
     const TItemLineLayout &layout = ItemLineLayout();
     auto field = [&](const TItemLineColumn &c) { return Trimmed(buffer.Text(c.First, c.Last)); };
     const std::string description = field(layout.Description);
@@ -420,7 +421,9 @@ private:
         const bool automatic = Automatic();
         const int r = FindMasterPriceListMatch(list_, item, 0, automatic, metric_);
         const std::string head = "Job item to be priced:" + std::string(LineBreak) +
-                                 PricingItemDescription(item, inchesOnly_, metric_, units_) + BlankLine;
+                                 PricingItemDescription(item, inchesOnly_, metric_,
+                                                        settings_.MiscTextInDescriptionColumn, units_) +
+                                 BlankLine;
         TPricingRequest request;
         request.MaterialType = t;
         request.ItemNumber = static_cast<int>(i) + 1;
@@ -511,7 +514,8 @@ private:
     std::string RecordFoundContinuation(int t, const master_price_list_record &rec, TPriceUnitInteger unit) const {
         if (Automatic()) {
             std::string text = "Corresponding Master Price List Item: " + std::string(LineBreak) +
-                               PricingItemDescription(ItemOfRecord(rec, t), masterInchesOnly_, false, units_) +
+                               PricingItemDescription(ItemOfRecord(rec, t), masterInchesOnly_, false,
+                                                      settings_.MiscTextInDescriptionColumn, units_) +
                                BlankLine + "Current price on this Master Price List item: " + LineBreak +
                                PriceText(rec.whole_price, rec.decimal_price) + " per " + UnitName(unit) +
                                BlankLine +

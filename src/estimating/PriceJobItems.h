@@ -44,7 +44,7 @@ int FindMasterPriceListMatch(const std::vector<master_price_list_record> &list, 
 // The one-line description of an item for the prompts (laid out with
 // BuildMaterialDescription, full layout).
 std::string PricingItemDescription(const TMaterialItem &item, bool inchesOnly, bool metric,
-                                   const TPriceUnitArray &units);
+                                   bool miscTextInDescriptionColumn, const TPriceUnitArray &units);
 
 // "$12.05"
 std::string PriceText(int32_t whole, int32_t hundredths);
@@ -105,6 +105,8 @@ struct TPricingSettings {
     bool AppyingPricesFromMasterPriceList = false;
     TPriceConfirmationMode PriceConfirmationMode = TPriceConfirmationMode::OncePerSession;
     bool UpdateExistingMasterPriceListPrices = false;
+    // The installation's switch of that name, for the item texts.
+    bool MiscTextInDescriptionColumn = false;
 };
 
 struct TPricingOutcome {

@@ -168,7 +168,7 @@ bool MarkTextSortsAfter(const std::string &left, const std::string &right) {
 } // namespace
 
 TMajorMarkListResult ReadEntireJob(TShippingState &shipping, int decimals, bool roundUp,
-                                   bool normalMarkScheme) {
+                                   bool normalMarkScheme, bool customAluminumIBeamSizes) {
     TMajorMarkListResult result;
     const int folder = JobSlots[1].Folder.Index;
     const int job = JobSlots[1].Job.Index;
@@ -248,7 +248,8 @@ TMajorMarkListResult ReadEntireJob(TShippingState &shipping, int decimals, bool 
         weight += ItemLineWeight(item, item.Quantity, metric, decimals, roundUp).Line;
         if (type >= mtW && type <= mtRebar)
             AddItemToMaterialTotals(type, item.Quantity, item.Desc1, item.Desc2, item.Desc3, item.ItemLength,
-                                    item.Grade, metric, area, steel, aluminum, stainless);
+                                    item.Grade, metric, area, steel, aluminum, stainless,
+                                    customAluminumIBeamSizes);
     }
     if (!result.FirstItemNotMajorMark && shipping.num_main_marks > 0 && !result.TooManyMajorMarks)
         storeTotals();

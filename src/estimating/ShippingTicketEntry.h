@@ -147,10 +147,11 @@ struct TMajorMarkListResult {
 // Builds shipping_ticket_info, num_main_marks and misc_or_main_desc from the open job's
 // files in job order, each mark's slots cleared. An item weighs what its line weighs in the
 // reports, rounded to decimals (up with roundUp); its area is its surface. A major mark of
-// quantity 0 makes its assembly bad. normalMarkScheme is the open job's piece-mark scheme.
-// A damaged job file raises the file error.
+// quantity 0 makes its assembly bad. normalMarkScheme is the open job's piece-mark scheme,
+// customAluminumIBeamSizes the installation's switch. A damaged job file raises the file
+// error.
 TMajorMarkListResult ReadEntireJob(TShippingState &shipping, int decimals, bool roundUp,
-                                   bool normalMarkScheme);
+                                   bool normalMarkScheme, bool customAluminumIBeamSizes);
 // The message that ends the entry for the result (too many marks, first item, empty job, in
 // that order), or empty when none does.
 std::string MajorMarkListRefusal(const TMajorMarkListResult &result);

@@ -1,7 +1,6 @@
 #include "mainwindow/CommonBarWidths.h"
 
 #include "core/MaterialItemHelpers.h"
-#include "core/SystemOptions.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -86,10 +85,10 @@ bool Lists(const TBarWidthRow *row, int32_t width) {
 
 } // namespace
 
-TBarWidthModes BarWidthModesInForce() {
+TBarWidthModes BarWidthModesInForce(const TSystemOptions &options) {
     TBarWidthModes modes;
-    modes.AlternativeBarWidths = SystemOptionEnabled(AlternativeBarWidthModeOption);
-    modes.ThinBars = SystemOptionEnabled(ThinBarModeOption);
+    modes.AlternativeBarWidths = options.SystemOptionEnabled(AlternativeBarWidthModeOption);
+    modes.ThinBars = options.SystemOptionEnabled(ThinBarModeOption);
     return modes;
 }
 
@@ -108,12 +107,6 @@ bool IsCommonlyAvailableBarWidth(int32_t thickness, int32_t width, char gradePre
     if (modes.ThinBars && thickness >= kThinBarFirstThickness)
         return false;
     return Lists(FindRow(kStandardRows, thickness), width);
-}
-
-bool IsCommonlyAvailableBarWidth(int32_t thickness, int32_t width, char gradePrefix, int32_t gradeNumber,
-                                 bool metric) {
-    return IsCommonlyAvailableBarWidth(thickness, width, gradePrefix, gradeNumber, metric,
-                                       BarWidthModesInForce());
 }
 
 } // namespace twk

@@ -4,6 +4,8 @@
 // (Options.Ini) change the table: the alternative bar-width mode replaces the standard rows
 // by the alternative ones, and the thin-bar mode drops the standard rows of 1 1/8 inch and
 // thicker. The gauge rows hold in every mode.
+#include "core/SystemOptions.h"
+
 #include <cstdint>
 
 namespace twk {
@@ -17,16 +19,12 @@ struct TBarWidthModes {
     bool ThinBars = false;
 };
 
-// The modes as Options.Ini sets them.
-TBarWidthModes BarWidthModesInForce();
+// The modes as the installation's options set them.
+TBarWidthModes BarWidthModesInForce(const TSystemOptions &options);
 
 // thickness: sixteenths or a gauge code (209..247), compared as stored; width: sixteenths,
 // or whole millimetres when metric (turned into the nearest sixteenth). The alternative rows
 // of 1/8 and 3/16 inch hold only for grade A36.
 bool IsCommonlyAvailableBarWidth(int32_t thickness, int32_t width, char gradePrefix, int32_t gradeNumber,
                                  bool metric, const TBarWidthModes &modes);
-// With the modes in force.
-bool IsCommonlyAvailableBarWidth(int32_t thickness, int32_t width, char gradePrefix, int32_t gradeNumber,
-                                 bool metric);
-
 } // namespace twk

@@ -4,8 +4,8 @@
 
 namespace twk {
 
-bool InchesFirstDimensionMode() {
-    return SystemOptionEnabled(InchesFirstDimensionModeOption);
+bool InchesFirstDimensionMode(const TSystemOptions &options) {
+    return options.SystemOptionEnabled(InchesFirstDimensionModeOption);
 }
 
 char DimensionSystemLetter(int index) {

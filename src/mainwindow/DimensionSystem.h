@@ -1,6 +1,8 @@
 #pragma once
 // The dimension system a new job is given: feet and inches, inches only, or millimetres
 // for item lengths and plate widths.
+#include "core/SystemOptions.h"
+
 #include <string>
 
 namespace twk {
@@ -16,7 +18,7 @@ inline constexpr char DimensionSystemMillimeters[] =
 
 // The installation mode (Options.Ini) in which a new job starts out in inches only.
 inline constexpr char InchesFirstDimensionModeOption[] = "InchesFirstDimensionMode";
-bool InchesFirstDimensionMode();
+bool InchesFirstDimensionMode(const TSystemOptions &options);
 
 // 'E', 'I' or 'M' for the choices 0, 1 and 2 (anything else: 'E').
 char DimensionSystemLetter(int index);

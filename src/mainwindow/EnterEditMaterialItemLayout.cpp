@@ -275,7 +275,8 @@ void FillEntryFieldsFromItem(const TMaterialItem &item, TEnterEditImportMode usa
     TDescriptionParts parts;
     scratchRow = TListRow();
     if (prefill) {
-        ShowMaterialItemInList(scratchRow, job.InchesJob, job.MetricJob, 1, job.PriceUnit, item, false);
+        ShowMaterialItemInList(scratchRow, job.InchesJob, job.MetricJob, 1, job.PriceUnit, item, false,
+                               job.MiscTextInDescriptionColumn);
         parts = EntryDescriptionParts(type, LastDescriptionParts());
     }
     auto shown = [&](C control) { return layout.Find(control) != nullptr; };

@@ -381,8 +381,8 @@ double ComputeExportItemCost(const TMaterialItem &item, const TPriceUnitArray &p
 
 void ExportOneItem(TExportRun &run, const TMaterialItem &item, bool &canceled) {
     ++run.LineNumber;
-    BuildMaterialDescription(run.Line, false, run.InchesOnly, run.Metric, run.LineNumber, item, run.PriceUnits,
-                             false);
+    BuildMaterialDescription(run.Line, false, run.InchesOnly, run.Metric, run.LineNumber, item,
+                             run.PriceUnits, false, run.MiscTextInDescriptionColumn);
     run.Events->LetEventsThrough();
     double oneItemWeight = 0;
     const double lineWeight = ComputeExportItemWeight(item, run.Metric, oneItemWeight);
@@ -461,8 +461,8 @@ private:
 } // namespace
 
 bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMethod method,
-                              TCustomerLayoutExport &customer, bool &PrintingCanceled,
-                              TEventPump &events) {
+                              TCustomerLayoutExport &customer, bool miscTextInDescriptionColumn,
+                              bool &PrintingCanceled, TEventPump &events) {
     CurrentPrintoutInfo.DecimalPlaces = 2;
     CurrentPrintoutInfo.ForceRoundUp = false;
 
@@ -479,6 +479,7 @@ bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMeth
     ReadTypesFile(DataRoot, folder, job, dimensionSystem, present);
     run.Metric = dimensionSystem == 'M';
     run.InchesOnly = dimensionSystem == 'I';
+    run.MiscTextInDescriptionColumn = miscTextInDescriptionColumn;
 
     // The whole type sequence first: a damaged one is refused before anything is written.
     const std::string sequenceName = UnsortFileName(DataRoot, folder, job);

@@ -114,6 +114,7 @@ struct TExportRun {
     bool CustomerLayout = false;
     bool Metric = false;
     bool InchesOnly = false;
+    bool MiscTextInDescriptionColumn = false; // the installation's switch
     TPriceUnitArray PriceUnits{};
     TDisplayBuffer Line; // the item's display line
     int LineNumber = 0;
@@ -125,10 +126,12 @@ struct TExportRun {
 // Exports the open job (job slot 1 below the data root) to the file; answers true when the
 // export was cancelled (the file is then not written): PrintingCanceled is set by the
 // user's Cancel, or by the answer to a write error. The customer layout and its lists
-// are the customer's; the unmatched keys are added to it. Read and write failures raise,
-// leaving no file behind.
+// are the customer's; the unmatched keys are added to it. The item lines follow the
+// installation's MiscTextInDescriptionColumn. Read and write failures raise, leaving no
+// file behind.
 bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMethod method,
-                              TCustomerLayoutExport &customer, bool &PrintingCanceled, TEventPump &events);
+                              TCustomerLayoutExport &customer, bool miscTextInDescriptionColumn,
+                              bool &PrintingCanceled, TEventPump &events);
 
 void WriteExportHeader(TExportRun &run, bool &canceled);
 // Builds the display line, lets events through, computes weight and price, writes the line.

@@ -10,7 +10,7 @@
 
 namespace twk {
 
-TEntryJobSettings OpenJobEntrySettings(const TOpenJob &openJob) {
+TEntryJobSettings OpenJobEntrySettings(const TOpenJob &openJob, const TSystemOptions &options) {
     TEntryJobSettings job;
     job.InchesJob = openJob.InchesOnlyJob;
     job.MetricJob = openJob.MetricJob;
@@ -19,13 +19,16 @@ TEntryJobSettings OpenJobEntrySettings(const TOpenJob &openJob) {
     job.DefaultGrade = openJob.JobDefaultGrades;
     job.DefaultGradeSuffix = openJob.JobDefaultGradeSuffixes;
     job.PriceUnit = openJob.PriceUnits;
+    job.MiscTextInDescriptionColumn = options.MiscTextInDescriptionColumn;
+    job.CustomAluminumIBeamSizes = options.CustomAluminumIBeamSizes;
     return job;
 }
 
-TMaterialItemEntryFields FillImportLineFields(const TOpenJob &openJob, TImportState &run,
-                                              const TMaterialItem &item, const std::string &watchedMark,
+TMaterialItemEntryFields FillImportLineFields(const TOpenJob &openJob, const TSystemOptions &options,
+                                              TImportState &run, const TMaterialItem &item,
+                                              const std::string &watchedMark,
                                               const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2) {
-    const TEntryJobSettings job = OpenJobEntrySettings(openJob);
+    const TEntryJobSettings job = OpenJobEntrySettings(openJob, options);
     TMaterialItemEntryFields fields;
     TListRow scratch;
     FillEntryFieldsFromItem(item, TEnterEditImportMode::ImportExternalItem, job, fields, scratch);
@@ -39,9 +42,10 @@ TMaterialItemEntryFields FillImportLineFields(const TOpenJob &openJob, TImportSt
     return fields;
 }
 
-TEntryOkOutcome CheckImportLineFields(const TOpenJob &openJob, const TImportState &run,
-                                      TMaterialItemEntryFields fields, const TMaterialItem &item,
-                                      const std::string &watchedMark, int32_t watchedQuantity) {
+TEntryOkOutcome CheckImportLineFields(const TOpenJob &openJob, const TSystemOptions &options,
+                                      const TImportState &run, TMaterialItemEntryFields fields,
+                                      const TMaterialItem &item, const std::string &watchedMark,
+                                      int32_t watchedQuantity) {
     TEntryOkContext context;
     context.MaterialType = item.MaterialType;
     context.UsageMode = TEnterEditImportMode::ImportExternalItem;
@@ -53,15 +57,16 @@ TEntryOkOutcome CheckImportLineFields(const TOpenJob &openJob, const TImportStat
     context.RedundantMajorPieceMarkToWatchFor = watchedMark;
     context.RedundantMajorMarkQuantityToWatchFor = watchedQuantity;
     context.SDS2MajorMarkCorrectionMode = run.SDS2MajorMarkCorrectionMode;
-    return CheckMaterialItemEntry(fields, OpenJobEntrySettings(openJob), context);
+    return CheckMaterialItemEntry(fields, OpenJobEntrySettings(openJob, options), context);
 }
 
-TEntryOkOutcome EnterImportLineWithoutWindow(const TOpenJob &openJob, TImportState &run,
-                                             const TMaterialItem &item, const std::string &watchedMark,
-                                             int32_t watchedQuantity,
+TEntryOkOutcome EnterImportLineWithoutWindow(const TOpenJob &openJob, const TSystemOptions &options,
+                                             TImportState &run, const TMaterialItem &item,
+                                             const std::string &watchedMark, int32_t watchedQuantity,
                                              const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2) {
-    const TMaterialItemEntryFields fields = FillImportLineFields(openJob, run, item, watchedMark, askSDS2);
-    return CheckImportLineFields(openJob, run, fields, item, watchedMark, watchedQuantity);
+    const TMaterialItemEntryFields fields =
+        FillImportLineFields(openJob, options, run, item, watchedMark, askSDS2);
+    return CheckImportLineFields(openJob, options, run, fields, item, watchedMark, watchedQuantity);
 }
 
 bool THeadlessImportHost::AskUserWhetherToAbortKISSImport(const std::string &line) {
@@ -75,7 +80,7 @@ int32_t THeadlessImportHost::EnterImportedItem(TImportState &run, const TMateria
                                                const std::string &watchedMark, int32_t watchedQuantity,
                                                TMaterialItem &accepted) {
     const TEntryOkOutcome outcome =
-        EnterImportLineWithoutWindow(job_, run, item, watchedMark, watchedQuantity, [this] {
+        EnterImportLineWithoutWindow(job_, SystemOptions, run, item, watchedMark, watchedQuantity, [this] {
             ++SDS2DialogsShown;
             return SDS2Choice;
         });

@@ -5,6 +5,7 @@
 // job. Refused lines are counted; the bad-item dialog's answers and the SDS/2 choice are
 // fixed in advance. Used by tests, fuzzers and benchmarks; the window's import enters its
 // lines with the same fill and checks.
+#include "core/SystemOptions.h"
 #include "mainwindow/ImportExternalData.h"
 #include "mainwindow/ImportLineLayouts.h"
 #include "materials/EnterEditMaterialItemTransfer.h"
@@ -29,6 +30,8 @@ public:
     TSDS2MajorMarkCorrectionMode SDS2Choice = TSDS2MajorMarkCorrectionMode::DeleteMajorMarkIfQuantitiesMatch;
     // The "do not show again" choices of this run.
     TSettingsList Settings;
+    // The installation's options that the entry checks read.
+    TSystemOptions SystemOptions;
     // What was shown.
     std::vector<std::string> Summaries;
     int SDS2DialogsShown = 0;
@@ -50,21 +53,23 @@ private:
 // The entry form's fields for a new imported item, as the form fills them in import mode:
 // laid out for the item, then filled from the run's current line (which may ask the line's
 // questions: the assembly mark, the SDS/2 options through askSDS2).
-TMaterialItemEntryFields FillImportLineFields(const TOpenJob &openJob, TImportState &run,
-                                              const TMaterialItem &item, const std::string &watchedMark,
+TMaterialItemEntryFields FillImportLineFields(const TOpenJob &openJob, const TSystemOptions &options,
+                                              TImportState &run, const TMaterialItem &item,
+                                              const std::string &watchedMark,
                                               const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2);
 // The checks of the form's OK on those fields; the error code 0 when the item is accepted.
-TEntryOkOutcome CheckImportLineFields(const TOpenJob &openJob, const TImportState &run,
-                                      TMaterialItemEntryFields fields, const TMaterialItem &item,
-                                      const std::string &watchedMark, int32_t watchedQuantity);
+TEntryOkOutcome CheckImportLineFields(const TOpenJob &openJob, const TSystemOptions &options,
+                                      const TImportState &run, TMaterialItemEntryFields fields,
+                                      const TMaterialItem &item, const std::string &watchedMark,
+                                      int32_t watchedQuantity);
 // Both: one item entered in import mode on plain fields, as the entry form does.
-TEntryOkOutcome EnterImportLineWithoutWindow(const TOpenJob &openJob, TImportState &run,
-                                             const TMaterialItem &item, const std::string &watchedMark,
-                                             int32_t watchedQuantity,
+TEntryOkOutcome EnterImportLineWithoutWindow(const TOpenJob &openJob, const TSystemOptions &options,
+                                             TImportState &run, const TMaterialItem &item,
+                                             const std::string &watchedMark, int32_t watchedQuantity,
                                              const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2);
 
 // The open job's settings as the entry form is given them.
-TEntryJobSettings OpenJobEntrySettings(const TOpenJob &openJob);
+TEntryJobSettings OpenJobEntrySettings(const TOpenJob &openJob, const TSystemOptions &options);
 
 // Imports the bytes of a file into the host's open job without a window, with the run's
 // options. Bytes that are no item file are refused with one error box, and the outcome's

@@ -48,7 +48,8 @@ TStandardizeCounts StandardizeDescriptions(TMaterialList &items, int itemCount, 
         }
         TMaterialItem swapped = item;
         std::swap(swapped.Desc1, swapped.Desc2);
-        if (!ItemWeightComputable(swapped, metric)) {
+        // Bars and plates: no rolled shape, so the custom aluminium sizes do not matter.
+        if (!ItemWeightComputable(swapped, metric, false)) {
             ++counts.Invalid;
             continue;
         }

@@ -505,7 +505,7 @@ TEntryOkOutcome CheckMaterialItemEntry(TMaterialItemEntryFields &fields, const T
     outcome.Item.MaterialType = context.MaterialType;
     int32_t error = 0;
     TransferGUIDataToMaterialItem(fields, job, outcome.Item, error);
-    if (error == 0 && !ItemWeightComputable(outcome.Item, job.MetricJob))
+    if (error == 0 && !ItemWeightComputable(outcome.Item, job.MetricJob, job.CustomAluminumIBeamSizes))
         error = 5;
     if (error == 0 && context.MaterialType == mtMainMember)
         error = MainMemberPieceMarkError(outcome.Item.PieceMark, context.NormalMarkScheme);

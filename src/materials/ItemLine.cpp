@@ -3,7 +3,6 @@
 #include "core/MaterialItemHelpers.h"
 #include "core/PlateStockList.h"
 #include "core/Strings2.h"
-#include "core/SystemOptions.h"
 #include "materials/SizeLookup.h"
 #include "platform/FormatSettings.h"
 
@@ -114,7 +113,7 @@ template <typename Form> std::string Dimension(TDisplayBuffer &buffer, int32_t &
 
 void WriteDescription(TDisplayBuffer &buffer, int32_t &wp, bool compact, bool metric, int32_t type,
                       int32_t desc1, int32_t desc2, int32_t desc3, const std::string &remarks,
-                      TDescriptionParts &parts) {
+                      bool inDescriptionColumn, TDescriptionParts &parts) {
     auto &b = buffer;
     using F = TMaterialFamily;
     switch (MaterialFamily(type)) {
@@ -204,7 +203,6 @@ void WriteDescription(TDisplayBuffer &buffer, int32_t &wp, bool compact, bool me
         break;
     case F::MiscItem:
     case F::MainMember: {
-        const bool inDescriptionColumn = MiscTextInDescriptionColumn;
         const std::size_t length =
             (type == mtMiscItem ? MiscItemDescriptionLength : MainMemberDescriptionLength) -
             (inDescriptionColumn ? 5 : 0);
@@ -262,7 +260,8 @@ void BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesO
                               const std::string &gradeSuffix, const std::string &remarks, int32_t camber,
                               const TPriceUnitArray &priceUnits, int32_t wholePrice, int32_t decimalPrice,
                               int32_t wholeShop, int32_t decimalShop, int32_t wholeField,
-                              int32_t decimalField, const std::string &sequence, bool showMiscWeight) {
+                              int32_t decimalField, const std::string &sequence, bool showMiscWeight,
+                              bool miscTextInDescriptionColumn) {
     gLayout = ItemLineLayoutFor(compact);
     const TItemLineLayout &layout = gLayout;
     gDescriptionParts = {};
@@ -280,7 +279,7 @@ void BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesO
 
     wp = layout.Description.First;
     WriteDescription(buffer, wp, compact, metric, materialType, desc1, desc2, desc3, remarks,
-                     gDescriptionParts);
+                     miscTextInDescriptionColumn, gDescriptionParts);
 
     const int32_t descriptionEnd = layout.DescriptionEnd();
     if (materialType == mtBarGrating) {
@@ -347,12 +346,14 @@ void BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesO
 
 void BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
                               int32_t lineNumber, const TMaterialItem &item,
-                              const TPriceUnitArray &priceUnits, bool showMiscWeight) {
-    BuildMaterialDescription(
-        buffer, compact, inchesOnly, metric, lineNumber, item.MaterialType, item.PieceMark, item.Quantity,
-        item.Desc1, item.Desc2, item.Desc3, item.ItemLength, item.MillMark, item.GradePrefix, item.Grade,
-        item.GradeSuffix, item.Remarks, item.Camber, priceUnits, item.WholePrice, item.DecimalPrice,
-        item.WholeShop, item.DecimalShop, item.WholeField, item.DecimalField, item.Sequence, showMiscWeight);
+                              const TPriceUnitArray &priceUnits, bool showMiscWeight,
+                              bool miscTextInDescriptionColumn) {
+    BuildMaterialDescription(buffer, compact, inchesOnly, metric, lineNumber, item.MaterialType,
+                             item.PieceMark, item.Quantity, item.Desc1, item.Desc2, item.Desc3,
+                             item.ItemLength, item.MillMark, item.GradePrefix, item.Grade, item.GradeSuffix,
+                             item.Remarks, item.Camber, priceUnits, item.WholePrice, item.DecimalPrice,
+                             item.WholeShop, item.DecimalShop, item.WholeField, item.DecimalField,
+                             item.Sequence, showMiscWeight, miscTextInDescriptionColumn);
 }
 
 namespace {
@@ -377,7 +378,8 @@ std::string ColumnText(const TDisplayBuffer &buffer, const TItemLineColumn &colu
 } // namespace
 
 void ShowMaterialItemInList(TListRow &row, bool inchesOnly, bool metric, int32_t rowNumber,
-                            const TPriceUnitArray &priceUnits, const TMaterialItem &item, bool replace) {
+                            const TPriceUnitArray &priceUnits, const TMaterialItem &item, bool replace,
+                            bool miscTextInDescriptionColumn) {
     std::string remarks = item.Remarks.substr(0, std::min<std::size_t>(RemarksLength, item.Remarks.size()));
     remarks.resize(RemarksLength, ' ');
     TDisplayBuffer buffer;
@@ -385,7 +387,8 @@ void ShowMaterialItemInList(TListRow &row, bool inchesOnly, bool metric, int32_t
                              item.Quantity, item.Desc1, item.Desc2, item.Desc3, item.ItemLength,
                              std::string(), item.GradePrefix, item.Grade, item.GradeSuffix, remarks,
                              item.Camber, priceUnits, item.WholePrice, item.DecimalPrice, item.WholeShop,
-                             item.DecimalShop, item.WholeField, item.DecimalField, std::string(), true);
+                             item.DecimalShop, item.WholeField, item.DecimalField, std::string(), true,
+                             miscTextInDescriptionColumn);
     const TItemLineLayout &layout = ItemLineLayout();
     const bool described = IsDescriptionType(item.MaterialType);
     std::string type = item.MaterialType == mtMiscItem ? "MISC"
@@ -418,7 +421,7 @@ void ShowStockPlateInList(TListRow &row, bool inchesOnly, bool metric, int32_t r
     BuildMaterialDescription(buffer, false, inchesOnly, metric, rowNumber, materialType, std::string(),
                              quantity, descrip1, descrip2, descrip3, length, std::string(), gradePrefix,
                              grade, gradeSuffix, std::string(), camber, units, 0, 0, 0, 0, 0, 0,
-                             std::string(), false);
+                             std::string(), false, false);
     const TItemLineLayout &layout = ItemLineLayout();
 
     TDisplayBuffer kerfBuffer;

@@ -80,12 +80,14 @@ void BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesO
                               const std::string &gradeSuffix, const std::string &remarks, int32_t camber,
                               const TPriceUnitArray &priceUnits, int32_t wholePrice, int32_t decimalPrice,
                               int32_t wholeShop, int32_t decimalShop, int32_t wholeField,
-                              int32_t decimalField, const std::string &sequence, bool showMiscWeight);
+                              int32_t decimalField, const std::string &sequence, bool showMiscWeight,
+                              bool miscTextInDescriptionColumn);
 
 // The same for a whole item.
 void BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
                               int32_t lineNumber, const TMaterialItem &item,
-                              const TPriceUnitArray &priceUnits, bool showMiscWeight);
+                              const TPriceUnitArray &priceUnits, bool showMiscWeight,
+                              bool miscTextInDescriptionColumn);
 
 // One row of a list: the caption and the texts of sub-items 0, 1, 2 ...
 struct TListRow {
@@ -100,7 +102,8 @@ struct TListRow {
 // blanks. replace false appends the sub-items to the row; true overwrites sub-items 0, 1 ...
 // Also leaves the description parts (LastDescriptionParts).
 void ShowMaterialItemInList(TListRow &row, bool inchesOnly, bool metric, int32_t rowNumber,
-                            const TPriceUnitArray &priceUnits, const TMaterialItem &item, bool replace);
+                            const TPriceUnitArray &priceUnits, const TMaterialItem &item, bool replace,
+                            bool miscTextInDescriptionColumn);
 
 // The values of the stock plate shown last (ShowStockPlateInList), as its line writes them
 // (marks such as " mm" and the inch mark kept, alignment blanks left off). The plate stock

@@ -6,7 +6,7 @@
 
 namespace twk {
 
-bool ItemWeightComputable(const TMaterialItem &item, bool metric) {
+bool ItemWeightComputable(const TMaterialItem &item, bool metric, bool customAluminumIBeamSizes) {
     const int32_t type = item.MaterialType;
     if (IsDescriptionType(type))
         return true;
@@ -20,7 +20,8 @@ bool ItemWeightComputable(const TMaterialItem &item, bool metric) {
     if (IsRolledShapeType(type)) {
         bool found = false;
         double area = 0;
-        LookupShapeSurfaceAreaPerFoot(type, item.Desc1, item.Desc2, item.Grade, area, found);
+        LookupShapeSurfaceAreaPerFoot(type, item.Desc1, item.Desc2, item.Grade, area, found,
+                                      customAluminumIBeamSizes);
         return found;
     }
     // Rebar has no table to consult: any size counts; nor has a type outside the list.

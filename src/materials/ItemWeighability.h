@@ -5,7 +5,8 @@
 
 namespace twk {
 
-// metric: the job's dimensions are millimetres (widths and lengths of plate, bar and grating).
-bool ItemWeightComputable(const TMaterialItem &item, bool metric);
+// metric: the job's dimensions are millimetres (widths and lengths of plate, bar and grating);
+// customAluminumIBeamSizes: the installation's switch of that name.
+bool ItemWeightComputable(const TMaterialItem &item, bool metric, bool customAluminumIBeamSizes);
 
 } // namespace twk

@@ -17,12 +17,13 @@ uint8_t LowByte(int32_t value) {
 }
 
 // Square feet of surface per foot of length of a lineal or flat item.
-double SurfacePerFoot(int32_t type, int32_t desc1, int32_t desc2, int32_t grade, bool metric) {
+double SurfacePerFoot(int32_t type, int32_t desc1, int32_t desc2, int32_t grade, bool metric,
+                      bool customAluminumIBeamSizes) {
     double area = 0;
     double weight = 0;
     bool found = false;
     if (IsRolledShapeType(type)) {
-        LookupShapeSurfaceAreaPerFoot(type, desc1, desc2, grade, area, found);
+        LookupShapeSurfaceAreaPerFoot(type, desc1, desc2, grade, area, found, customAluminumIBeamSizes);
         return area;
     }
     switch (type) {
@@ -72,7 +73,7 @@ void ClearMaterialTotals(TMaterialAreaTotals &steel, TMaterialAreaTotals &alumin
 void AddItemToMaterialTotals(int32_t materialType, int32_t quantity, int32_t desc1, int32_t desc2,
                              int32_t desc3, int32_t length, int32_t grade, bool metric, double &areaTotal,
                              TMaterialAreaTotals &steel, TMaterialAreaTotals &aluminum,
-                             TMaterialAreaTotals &stainless) {
+                             TMaterialAreaTotals &stainless, bool customAluminumIBeamSizes) {
     if (materialType < TMaterialAreaTotals::FirstIndex || materialType > TMaterialAreaTotals::LastIndex)
         return;
     double pieceArea = 0;
@@ -81,7 +82,8 @@ void AddItemToMaterialTotals(int32_t materialType, int32_t quantity, int32_t des
         bool found = false;
         GratingWeightAndArea(desc1, desc2, desc3, length, grade, metric, weight, pieceArea, found);
     } else {
-        pieceArea = SurfacePerFoot(materialType, desc1, desc2, grade, metric) * SizeToFeet(length, metric);
+        pieceArea = SurfacePerFoot(materialType, desc1, desc2, grade, metric, customAluminumIBeamSizes) *
+                    SizeToFeet(length, metric);
     }
     const double lineArea = pieceArea * quantity;
     areaTotal += lineArea;

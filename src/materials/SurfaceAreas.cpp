@@ -3,7 +3,6 @@
 #include "core/Globals.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/Math2.h"
-#include "core/SystemOptions.h"
 #include "materials/SurfaceAreaTables.h"
 #include "materials/WideFlangeSurfaceAreas.h"
 
@@ -74,7 +73,7 @@ void DoubleDepthAndWeightCodes(int32_t &depthCode, int32_t &weightCode) {
 }
 
 void LookupSShapeSurfaceArea(int32_t depthCode, int32_t weightCode, int32_t metalClass, int32_t grade,
-                             double &area, double &webThickness, bool &found) {
+                             double &area, double &webThickness, bool &found, bool customAluminumIBeamSizes) {
     area = 0;
     webThickness = 0;
     if (IsSteelOrStainless(metalClass)) {
@@ -82,7 +81,7 @@ void LookupSShapeSurfaceArea(int32_t depthCode, int32_t weightCode, int32_t meta
     } else if (metalClass == AluminumClass) {
         if (grade == 6061) {
             if (!ReadEntry(kAluminumSShapeSurfaceAreas6061, depthCode, weightCode, area, webThickness) &&
-                CustomAluminumIBeamSizes)
+                customAluminumIBeamSizes)
                 ReadEntry(kCustomAluminumSShapeSurfaceAreas6061, depthCode, weightCode, area, webThickness);
         } else if (grade == 5086) {
             ReadEntry(kAluminumSShapeSurfaceAreas5086, depthCode, weightCode, area, webThickness);
@@ -126,7 +125,8 @@ void LookupSTSurfaceArea(int32_t depthCode, int32_t weightCode, int32_t metalCla
         else if (depthCode == 250 && weightCode == 737)
             sWeight = 1475;
         double webThickness = 0;
-        LookupSShapeSurfaceArea(sDepth, sWeight, metalClass, grade, area, webThickness, found);
+        // Steel and stainless only: the custom sizes are aluminium's.
+        LookupSShapeSurfaceArea(sDepth, sWeight, metalClass, grade, area, webThickness, found, false);
         HalveShapeSurfaceForTee(area, webThickness);
     } else if (metalClass == AluminumClass) {
         area = AreaOf(AluminumTeeTable(grade), depthCode, weightCode);
@@ -156,14 +156,15 @@ void LookupMiscChannelSurfaceArea(int32_t depthCode, int32_t weightCode, double 
 }
 
 void LookupShapeSurfaceAreaPerFoot(int32_t materialType, int32_t depthCode, int32_t weightCode, int32_t grade,
-                                   double &area, bool &found) {
+                                   double &area, bool &found, bool customAluminumIBeamSizes) {
     area = 0;
     found = false;
     const int32_t metalClass = GradeMetalClass(grade);
     double webThickness = 0;
     switch (materialType) {
     case mtS:
-        LookupSShapeSurfaceArea(depthCode, weightCode, metalClass, grade, area, webThickness, found);
+        LookupSShapeSurfaceArea(depthCode, weightCode, metalClass, grade, area, webThickness, found,
+                                customAluminumIBeamSizes);
         return;
     case mtST:
         LookupSTSurfaceArea(depthCode, weightCode, metalClass, grade, area, found);

@@ -4,7 +4,7 @@
 // of a pound per foot for W and WT, hundredths for the others); angles, rectangular tube and HSS,
 // rod and rebar are computed from their sizes in sixteenths of an inch.
 //
-// Pure functions: the only outside input is the read-only CustomAluminumIBeamSizes option. Every
+// Pure functions; customAluminumIBeamSizes is the installation's CustomAluminumIBeamSizes. Every
 // routine writes all its outputs; a miss gives 0 and found = false. The flag is always "found"
 // (true when the designation is known); where a caller thinks of a not-found flag it is !found.
 // Carbon steel and the stainless classes share one table per shape family; aluminium has tables
@@ -16,12 +16,12 @@ namespace twk {
 // Rolled shapes, material types 1 to 9 (any other type: 0, false). Doubles as the test whether a
 // rolled-shape designation is known at all.
 void LookupShapeSurfaceAreaPerFoot(int32_t materialType, int32_t depthCode, int32_t weightCode, int32_t grade,
-                                   double &area, bool &found);
+                                   double &area, bool &found, bool customAluminumIBeamSizes);
 
 // S shapes and aluminium I-beams (alloys 6061 and 5086), with the web thickness in inches (0 for
 // aluminium).
 void LookupSShapeSurfaceArea(int32_t depthCode, int32_t weightCode, int32_t metalClass, int32_t grade,
-                             double &area, double &webThickness, bool &found);
+                             double &area, double &webThickness, bool &found, bool customAluminumIBeamSizes);
 // ST tees: the small carbon-steel tees, else half of the parent S shape for steel and stainless;
 // aluminium tees of alloys 5086, 6061 and 6063.
 void LookupSTSurfaceArea(int32_t depthCode, int32_t weightCode, int32_t metalClass, int32_t grade,

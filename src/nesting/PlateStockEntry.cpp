@@ -151,7 +151,8 @@ int32_t CheckPlateStockEntry(const TPlateStockEntryTexts &texts, int32_t materia
         return error;
     const TMaterialItem item =
         StockPlateToMaterialItem(accepted, defaults.Prefixes, defaults.Grades, defaults.Suffixes);
-    return ItemWeightComputable(item, false) ? 0 : 5;
+    // Plates and grating: no rolled shape, so the custom aluminium sizes do not matter.
+    return ItemWeightComputable(item, false, false) ? 0 : 5;
 }
 
 bool CamberWithFlipsNeedsQuestion(const std::string &camberText, bool allowFlips) {

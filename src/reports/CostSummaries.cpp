@@ -54,8 +54,8 @@ public:
     }
     void CheckPageBreak() {
         twk::CheckPageBreak(out_.Info, out_.File, out_.Line, out_.Page, out_.PageItemCount,
-                            out_.FirstBodyLine, out_.ReportKind, SummaryHeadingMode, PseudoCodes,
-                            out_.Canceled);
+                            out_.FirstBodyLine, out_.ReportKind, SummaryHeadingMode, out_.Options,
+                            out_.ShipTimeText, PseudoCodes, out_.Canceled);
     }
     void FinishPage() { twk::FinishPage(out_.Info, out_.File, out_.Line, out_.Page, out_.Canceled); }
     void FinishPageWhenBeyond(int32_t line) {
@@ -153,7 +153,7 @@ void PrintJobSummary(TJobSummaryInput &summary, TSummaryPrintout &out) {
             if (underlined)
                 w.Text(underlineOff);
         };
-        const bool wholeNumbers = SystemOptionEnabled(kWholeNumberSummaryCosts);
+        const bool wholeNumbers = out.Options.SystemOptionEnabled(kWholeNumberSummaryCosts);
         if (summary.Estimating) {
             for (TSummaryTypeValues *values : {&summary.Cost, &summary.ShopHours, &summary.FieldHours}) {
                 double &value = (*values)[type];
@@ -211,7 +211,7 @@ void PrintJobSummary(TJobSummaryInput &summary, TSummaryPrintout &out) {
     for (double sum : {summary.SteelSum, summary.StainlessSum, summary.AluminumSum})
         w.Text(RightAligned(WholeNumberText(sum), 9) + " SQ. FT.  ");
     if (summary.Estimating) {
-        const bool wholeNumbers = SystemOptionEnabled(kWholeNumberSummaryCosts);
+        const bool wholeNumbers = out.Options.SystemOptionEnabled(kWholeNumberSummaryCosts);
         WriteCostColumn(w, costTotal, wholeNumbers);
         w.Text("  ");
         WriteHoursColumn(w, shopHourTotal, wholeNumbers);

@@ -57,6 +57,9 @@ struct TSummaryPrintout {
     int32_t &FirstBodyLine;
     int32_t ReportKind;
     bool &Canceled;
+    // The printout's installation options and ticket time of day.
+    const TSystemOptions &Options;
+    const std::string &ShipTimeText;
 };
 
 // The summary table: title, headings, one row per type 1..23 with pieces (the last one

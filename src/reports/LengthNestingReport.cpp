@@ -75,8 +75,8 @@ public:
     TLengthReport(TPrintout &printout, bool labels, bool metric, bool inchesOnly, TEventPump &events)
         : printout_(printout), out_(printout, printout.PrintoutFile), info_(printout.CurrentPrintoutInfo),
           events_(events), labels_(labels), metric_(metric), inchesOnly_(inchesOnly),
-          inchStocks_(inchesOnly && SystemOptionEnabled(kInchStockLengthsForInchJobs)),
-          blankAfterSummaryLines_(SystemOptionEnabled(kBlankLineAfterSummaryLines)) {}
+          inchStocks_(inchesOnly && printout.SystemOptions.SystemOptionEnabled(kInchStockLengthsForInchJobs)),
+          blankAfterSummaryLines_(printout.SystemOptions.SystemOptionEnabled(kBlankLineAfterSummaryLines)) {}
 
     // False when canceled.
     bool PrintType(const TLengthReportType &type, const TTypeItems &items);
@@ -291,8 +291,8 @@ void TLengthReport::PrintPieceLabel(std::int32_t index) {
     events_.LetEventsThrough();
     const double weight = RoundToDecimals(NestedWeightPerFoot(item, length, metric_) * SizeToFeet(length, metric_),
                                           info_.DecimalPlaces, info_.ForceRoundUp);
-    PrintPieceMarkLabel(out_.Sink(), info_, type_->MaterialType, line, weight, false, false,
-                        printout_.PrintoutCanceled);
+    PrintPieceMarkLabel(out_.Sink(), info_, printout_.SystemOptions.CompanyInformation.CompanyName,
+                        type_->MaterialType, line, weight, false, false, printout_.PrintoutCanceled);
 }
 
 void TLengthReport::PrintPatternLabels(const TLengthReportPattern &pattern) {

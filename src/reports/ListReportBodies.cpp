@@ -95,7 +95,8 @@ void TReportLineWriter::BlankLineWithinPage() {
 
 void TReportLineWriter::CheckPageBreak(std::int32_t headingMode) {
     twk::CheckPageBreak(Info, Printout.PrintoutFile, Printout.PrintoutLine, Printout.PrintoutPage,
-                        Printout.PageItemCount, Printout.FirstBodyLine, ReportKind, headingMode, PseudoCodes,
+                        Printout.PageItemCount, Printout.FirstBodyLine, ReportKind, headingMode,
+                        Printout.SystemOptions, Printout.ShipTimeText, PseudoCodes,
                         Printout.PrintoutCanceled);
 }
 
@@ -125,7 +126,9 @@ TSummaryPrintout TReportLineWriter::SummaryPrintout() {
                             Printout.PageItemCount,
                             Printout.FirstBodyLine,
                             ReportKind,
-                            Printout.PrintoutCanceled};
+                            Printout.PrintoutCanceled,
+                            Printout.SystemOptions,
+                            Printout.ShipTimeText};
 }
 
 std::int32_t RunListReportPass(TPrintout &printout, bool labels,

@@ -37,8 +37,8 @@ void TNestedReportOutput::MarkedReal(double value, int width, int decimals, bool
 
 void TNestedReportOutput::CheckPage(std::int32_t headingMode) {
     CheckPageBreak(info_, *sink_, printout_.PrintoutLine, printout_.PrintoutPage, printout_.PageItemCount,
-                   printout_.FirstBodyLine, NestedReportKind, headingMode, PseudoCodes,
-                   printout_.PrintoutCanceled);
+                   printout_.FirstBodyLine, NestedReportKind, headingMode, printout_.SystemOptions,
+                   printout_.ShipTimeText, PseudoCodes, printout_.PrintoutCanceled);
 }
 
 void TNestedReportOutput::SummaryTotals(double gross, double drop, double net) {
@@ -88,9 +88,10 @@ void BuildNestedItemLine(TDisplayBuffer &buffer, bool inchesOnly, bool metric, s
                          const TMaterialItem &item, std::int32_t quantity, std::int32_t length) {
     static const TPriceUnitArray noPriceUnits{};
     BuildMaterialDescription(buffer, true, inchesOnly, metric, lineNumber, item.MaterialType, item.PieceMark,
-                             quantity, item.Desc1, item.Desc2, item.Desc3, length, item.MillMark, item.GradePrefix,
-                             item.Grade, item.GradeSuffix, item.Remarks, item.Camber, noPriceUnits, 0, 0, 0, 0, 0, 0,
-                             item.Sequence, false);
+                             quantity, item.Desc1, item.Desc2, item.Desc3, length, item.MillMark,
+                             item.GradePrefix, item.Grade, item.GradeSuffix, item.Remarks, item.Camber,
+                             noPriceUnits, 0, 0, 0, 0, 0, 0, item.Sequence, false,
+                             false); // nested items are never misc items nor main members
 }
 
 double NestedWeightPerFoot(const TMaterialItem &item, std::int32_t length, bool metric) {

@@ -71,10 +71,11 @@ TColumnHeadingLines ColumnHeadingLines(std::int32_t reportKind) {
 class THeadingWriter {
 public:
     THeadingWriter(TPrintoutSink &file, std::int32_t &line, const TPrintoutInfo &info,
+                   const TSystemOptions &options, const std::string &shipTimeText,
                    const TPseudoPrinterControlCodes &codes, bool &canceled)
-        : file_(file), line_(line), info_(info), codes_(codes), canceled_(canceled),
-          starRow_(info.DoubleWidthCharsPerLine, '*'), starFiller_(BuildStarPadding(info)),
-          blankFiller_(starFiller_.size(), ' ') {}
+        : file_(file), line_(line), info_(info), options_(options), shipTimeText_(shipTimeText),
+          codes_(codes), canceled_(canceled), starRow_(info.DoubleWidthCharsPerLine, '*'),
+          starFiller_(BuildStarPadding(info)), blankFiller_(starFiller_.size(), ' ') {}
 
     void Text(const std::string &text) { WritePrintoutText(file_, text, canceled_); }
     void Spaces(std::int32_t n) { WriteSpaces(file_, n, canceled_); }
@@ -113,7 +114,7 @@ public:
         DoubleWidth();
         EndLine(starRow_);
 
-        const std::string &company = CompanyInformation.CompanyName;
+        const std::string &company = options_.CompanyInformation.CompanyName;
         Text(company);
         Spaces(35 - static_cast<std::int32_t>(company.size()));
         Spaces(d - 59);
@@ -147,8 +148,8 @@ public:
     }
 
     void ShippingTicketHeading(std::int32_t page) {
-        const TCompanyInformation &company = CompanyInformation;
-        if (SystemOptionEnabled(kShowVTAcceptableNotice))
+        const TCompanyInformation &company = options_.CompanyInformation;
+        if (options_.SystemOptionEnabled(kShowVTAcceptableNotice))
             EndLine(std::string(72, ' ') + "100% VT Acceptable");
         WriteCenteredLine(file_, line_, company.CompanyName, canceled_);
         WriteCenteredLine(file_, line_, company.CompanyAddress, canceled_);
@@ -161,8 +162,8 @@ public:
         EndLine();
         EndLine();
 
-        if (SystemOptionEnabled(kShowShipTimeOnShippingTicket) && !ShipTimeText.empty())
-            LeftField("SHIP DATE/TIME: ", info_.Date + " @ " + ShipTimeText, 38);
+        if (options_.SystemOptionEnabled(kShowShipTimeOnShippingTicket) && !shipTimeText_.empty())
+            LeftField("SHIP DATE/TIME: ", info_.Date + " @ " + shipTimeText_, 38);
         else
             LeftField("SHIPPING DATE: ", info_.Date, 39);
         Text("PAGE ");
@@ -204,6 +205,8 @@ private:
     TPrintoutSink &file_;
     std::int32_t &line_;
     const TPrintoutInfo &info_;
+    const TSystemOptions &options_;
+    const std::string &shipTimeText_;
     const TPseudoPrinterControlCodes &codes_;
     bool &canceled_;
     std::string starRow_, starFiller_, blankFiller_;
@@ -252,13 +255,14 @@ void WriteContinuationColumnHeadings(TPrintoutSink &file, std::int32_t &line, st
 
 void StartReportPage(TPrintoutSink &file, std::int32_t &line, std::int32_t &page, std::int32_t &pageItemCount,
                      const TPrintoutInfo &info, std::int32_t &firstBodyLine, std::int32_t reportKind,
-                     std::int32_t headingMode, const TPseudoPrinterControlCodes &codes, bool &canceled) {
+                     std::int32_t headingMode, const TSystemOptions &options, const std::string &shipTimeText,
+                     const TPseudoPrinterControlCodes &codes, bool &canceled) {
     if (headingMode == 3) {
         WriteContinuationColumnHeadings(file, line, reportKind, canceled);
     } else {
         pageItemCount = 0;
         line = 1;
-        THeadingWriter heading(file, line, info, codes, canceled);
+        THeadingWriter heading(file, line, info, options, shipTimeText, codes, canceled);
         if (reportKind == kTicketKind && page == 1)
             heading.ShippingTicketHeading(page);
         else if (info.TitleOnlyOnPage1 && page > 1)

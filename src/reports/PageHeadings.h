@@ -25,10 +25,13 @@ std::string ReportKindTitle(std::int32_t reportKind);
 
 // Writes the heading of the page and sets the first body line to the line reached. Modes 1
 // and 2 start the page: page item count 0, line 1. Kind 7 on page 1 gets the shipping-ticket
-// heading; later ticket pages the title block with the ticket remarks.
+// heading; later ticket pages the title block with the ticket remarks. The company block and
+// the ticket switches come from the installation's options; shipTimeText is the ticket's
+// time of day (empty: none).
 void StartReportPage(TPrintoutSink &file, std::int32_t &line, std::int32_t &page, std::int32_t &pageItemCount,
                      const TPrintoutInfo &info, std::int32_t &firstBodyLine, std::int32_t reportKind,
-                     std::int32_t headingMode, const TPseudoPrinterControlCodes &codes, bool &canceled);
+                     std::int32_t headingMode, const TSystemOptions &options, const std::string &shipTimeText,
+                     const TPseudoPrinterControlCodes &codes, bool &canceled);
 
 // The three column-heading lines of the kind (the second underlined); line plus 3.
 void WriteColumnHeadings(TPrintoutSink &file, std::int32_t &line, std::int32_t reportKind, bool &canceled);

@@ -98,8 +98,8 @@ public:
     TPlateReport(TPrintout &printout, bool labels, bool metric, bool inchesOnly, TEventPump &events)
         : printout_(printout), out_(printout, printout.PrintoutFile), info_(printout.CurrentPrintoutInfo),
           events_(events), labels_(labels), metric_(metric), inchesOnly_(inchesOnly),
-          inchStocks_(inchesOnly && SystemOptionEnabled(kInchStockLengthsForInchJobs)),
-          blankAfterSummaryLines_(SystemOptionEnabled(kBlankLineAfterSummaryLines)) {}
+          inchStocks_(inchesOnly && printout.SystemOptions.SystemOptionEnabled(kInchStockLengthsForInchJobs)),
+          blankAfterSummaryLines_(printout.SystemOptions.SystemOptionEnabled(kBlankLineAfterSummaryLines)) {}
 
     // False when canceled.
     bool PrintType(const TPlateReportType &type, const std::vector<TMaterialItem> &items);
@@ -168,7 +168,8 @@ void TPlateReport::Label(const TMaterialItem &item) {
     events_.LetEventsThrough();
     double one = 0, total = 0;
     PlateWeights(item.Desc1, item.Desc2, item.Desc3, item.ItemLength, item, 1, metric_, one, total);
-    PrintPieceMarkLabel(out_.Sink(), info_, type_, line, total, false, false, printout_.PrintoutCanceled);
+    PrintPieceMarkLabel(out_.Sink(), info_, printout_.SystemOptions.CompanyInformation.CompanyName, type_,
+                        line, total, false, false, printout_.PrintoutCanceled);
 }
 
 void TPlateReport::PlateList(TNestedReportOutput &out, const TPlateReportPattern &pattern,
@@ -180,7 +181,8 @@ void TPlateReport::PlateList(TNestedReportOutput &out, const TPlateReportPattern
         out.CheckPage(1);
     } else {
         StartReportPage(out.Sink(), printout_.PrintoutLine, printout_.PrintoutPage, printout_.PageItemCount,
-                        info_, printout_.FirstBodyLine, 0, 3, PseudoCodes, printout_.PrintoutCanceled);
+                        info_, printout_.FirstBodyLine, 0, 3, printout_.SystemOptions, printout_.ShipTimeText,
+                        PseudoCodes, printout_.PrintoutCanceled);
     }
     out.Line("THE FOLLOWING ITEMS ARE TO BE CUT FROM THE STOCK SHOWN ABOVE.");
     out.Text("   NUMBER OF TIMES TO CUT THIS PATTERN: ");
@@ -332,10 +334,10 @@ void TPlateReport::SummaryLine(const stock_summary_record &entry, bool last) {
 
     TDisplayBuffer line;
     static const TPriceUnitArray noPriceUnits{};
-    BuildMaterialDescription(line, true, inchesOnly, metric, 1, type_, std::string(), entry.quantity, entry.descrip1,
-                             entry.width, entry.descrip3, entry.length, std::string(), entry.grade_prefix,
-                             entry.grade, entry.grade_suffix, std::string(), entry.camber, noPriceUnits, 0, 0, 0, 0,
-                             0, 0, std::string(), false);
+    BuildMaterialDescription(line, true, inchesOnly, metric, 1, type_, std::string(), entry.quantity,
+                             entry.descrip1, entry.width, entry.descrip3, entry.length, std::string(),
+                             entry.grade_prefix, entry.grade, entry.grade_suffix, std::string(), entry.camber,
+                             noPriceUnits, 0, 0, 0, 0, 0, 0, std::string(), false, false); // a plate type
     events_.LetEventsThrough();
     out_.Text(line.Text(31, 69) + "  " + line.Text(80, 96) + "  " + line.Text(98, 105) + " ");
     out_.Integer(entry.quantity, 6);

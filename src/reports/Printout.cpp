@@ -309,20 +309,21 @@ void FinishPage(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t &li
 
 void CheckPageBreak(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t &line, std::int32_t &page,
                     std::int32_t &pageItemCount, std::int32_t &firstBodyLine, std::int32_t reportKind,
-                    std::int32_t headingMode, const TPseudoPrinterControlCodes &codes, bool &canceled) {
+                    std::int32_t headingMode, const TSystemOptions &options, const std::string &shipTimeText,
+                    const TPseudoPrinterControlCodes &codes, bool &canceled) {
     if (info.LinesPerPage < line)
         FinishPage(info, file, line, page, canceled);
     if (line == 1) {
-        StartReportPage(file, line, page, pageItemCount, info, firstBodyLine, reportKind, headingMode, codes,
-                         canceled);
+        StartReportPage(file, line, page, pageItemCount, info, firstBodyLine, reportKind, headingMode,
+                        options, shipTimeText, codes, canceled);
     }
 }
 
 // ---- Labels ----
 
-void PrintPieceMarkLabel(TPrintoutSink &file, const TPrintoutInfo &info, std::int32_t materialType,
-                         const TDisplayBuffer &displayLine, double weight, bool printSequence, bool assemblyLabel,
-                         bool &canceled) {
+void PrintPieceMarkLabel(TPrintoutSink &file, const TPrintoutInfo &info, const std::string &companyName,
+                         std::int32_t materialType, const TDisplayBuffer &displayLine, double weight,
+                         bool printSequence, bool assemblyLabel, bool &canceled) {
     const TItemLineLayout &layout = ItemLineLayout();
     auto field = [&](const TItemLineColumn &column) { return displayLine.Text(column.First, column.Last); };
     const std::string &doubleOn = EpsonPseudoCodes.StartDoubleWidth;
@@ -341,7 +342,7 @@ void PrintPieceMarkLabel(TPrintoutSink &file, const TPrintoutInfo &info, std::in
     const bool camberLine = !assemblyLabel && LabelMayShowCamber(materialType) && !IsBlank(camber);
 
     line("");
-    line(CompanyInformation.CompanyName);
+    line(companyName);
     line("");
     const std::string mark = TrimBlanks(displayLine.Text(5, 23));
     line((mark.size() <= 10 ? "PIECE MARK: " : "") + doubleOn + (mark.empty() ? "(NO MARK)" : mark) + doubleOff);

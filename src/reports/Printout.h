@@ -25,6 +25,7 @@
 // User-interface thread only; one printout at a time.
 #include "core/Files.h"
 #include "core/PrintoutSettings.h"
+#include "core/SystemOptions.h"
 #include "materials/DisplayFormat.h"
 #include "reports/PseudoCodes.h"
 
@@ -122,6 +123,10 @@ struct TPrintout {
     // The open job's piece-mark scheme (false: alternate), for the bodies that group the
     // items under their major marks.
     bool NormalMarkScheme = true;
+    // The installation's options: the company block and the printout switches.
+    TSystemOptions SystemOptions;
+    // The time of day given in the shipping-ticket dialog, for the ticket's heading.
+    std::string ShipTimeText;
 };
 
 // ---- Write primitives ----------------------------------------------------------------
@@ -181,10 +186,12 @@ void FinishPage(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t &li
                 bool &canceled);
 
 // Called by the bodies before each line: a line past LinesPerPage finishes the page, and
-// at line 1 the page heading is written (StartReportPage of reports/PageHeadings.h).
+// at line 1 the page heading is written (StartReportPage of reports/PageHeadings.h) with the
+// printout's options and ship time.
 void CheckPageBreak(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t &line, std::int32_t &page,
                     std::int32_t &pageItemCount, std::int32_t &firstBodyLine, std::int32_t reportKind,
-                    std::int32_t headingMode, const TPseudoPrinterControlCodes &codes, bool &canceled);
+                    std::int32_t headingMode, const TSystemOptions &options, const std::string &shipTimeText,
+                    const TPseudoPrinterControlCodes &codes, bool &canceled);
 
 // ---- Labels ------------------------------------------------------------------------------
 
@@ -197,8 +204,8 @@ void CheckPageBreak(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t
 // not blank), the weight in pounds with the info's decimals, project and contract. An
 // assembly label (a major mark's) shows "ASSEMBLY WEIGHT: " and leaves out grade, mill
 // mark and remarks.
-void PrintPieceMarkLabel(TPrintoutSink &file, const TPrintoutInfo &info, std::int32_t materialType,
-                         const TDisplayBuffer &displayLine, double weight, bool printSequence, bool assemblyLabel,
-                         bool &canceled);
+void PrintPieceMarkLabel(TPrintoutSink &file, const TPrintoutInfo &info, const std::string &companyName,
+                         std::int32_t materialType, const TDisplayBuffer &displayLine, double weight,
+                         bool printSequence, bool assemblyLabel, bool &canceled);
 
 } // namespace twk

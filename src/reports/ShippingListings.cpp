@@ -23,7 +23,8 @@ std::string MarkText(const shipping_ticket_record &entry) {
 
 // The mark's item line as the reports and labels show it: no mill mark, grade or sequence.
 void BuildTicketLine(TDisplayBuffer &line, const TListReportJob &job, const TShippingState &shipping,
-                     std::int32_t lineNumber, const shipping_ticket_record &entry, std::int32_t quantity) {
+                     std::int32_t lineNumber, const shipping_ticket_record &entry, std::int32_t quantity,
+                     bool miscTextInDescriptionColumn) {
     const std::string remarks =
         entry.index_of_misc_or_main_desc > 0
             ? FixedTextToString(shipping.misc_or_main_desc[entry.index_of_misc_or_main_desc])
@@ -31,7 +32,7 @@ void BuildTicketLine(TDisplayBuffer &line, const TListReportJob &job, const TShi
     BuildMaterialDescription(line, true, job.InchesOnly, job.Metric, lineNumber, entry.main_member_type,
                              MarkText(entry), quantity, entry.descrip1, entry.descrip2, entry.descrip3,
                              entry.length, std::string(), ' ', 0, std::string(), remarks, 0, job.PriceUnits,
-                             0, 0, 0, 0, 0, 0, std::string(), false);
+                             0, 0, 0, 0, 0, 0, std::string(), false, miscTextInDescriptionColumn);
 }
 
 void WriteTicketFooter(TReportLineWriter &out, std::int32_t members, double weight, double area) {
@@ -156,19 +157,22 @@ void PrintShippingListing(TReportLineWriter &out, const TListReportJob &job, boo
         weight += lineWeight;
         area += ProrateAreaToQuantity(entry.area_of_all, entry.main_member_quantity, quantity);
         if (labels) {
-            BuildTicketLine(line, job, shipping, ++printout.PageItemCount, entry, quantity);
+            BuildTicketLine(line, job, shipping, ++printout.PageItemCount, entry, quantity,
+                            printout.SystemOptions.MiscTextInDescriptionColumn);
             const double onePiece = RoundedQuotient(entry.weight_of_all, entry.main_member_quantity,
                                                     info.DecimalPlaces, info.ForceRoundUp);
             for (std::int32_t label = 1; label <= std::max(quantity, 1) && !printout.PrintoutCanceled;
                  ++label)
-                PrintPieceMarkLabel(printout.PrintoutFile, info, entry.main_member_type, line, onePiece, true,
-                                    true, printout.PrintoutCanceled);
+                PrintPieceMarkLabel(
+                    printout.PrintoutFile, info, printout.SystemOptions.CompanyInformation.CompanyName,
+                    entry.main_member_type, line, onePiece, true, true, printout.PrintoutCanceled);
             out.Events.LetEventsThrough();
             continue;
         }
         out.CheckPageBreak(ColumnHeadingMode);
         ++printout.PageItemCount;
-        BuildTicketLine(line, job, shipping, printout.PageItemCount, entry, quantity);
+        BuildTicketLine(line, job, shipping, printout.PageItemCount, entry, quantity,
+                        printout.SystemOptions.MiscTextInDescriptionColumn);
         out.Text(line.Text(1, 69));
         if (entry.detail_item_error) {
             if (info.UseColor)

@@ -194,7 +194,8 @@ private:
         p.Type = type;
         p.FirstOfType = firstOfType;
         if (printed) {
-            BuildMaterialDescription(p.Line, true, job_.InchesOnly, job_.Metric, 0, item, job_.PriceUnits, false);
+            BuildMaterialDescription(p.Line, true, job_.InchesOnly, job_.Metric, 0, item, job_.PriceUnits,
+                                     false, printout_.SystemOptions.MiscTextInDescriptionColumn);
             out_.Events.LetEventsThrough();
         }
         const TItemLineWeight weight = ItemLineWeight(item, labels_ ? 1 : item.Quantity, job_.Metric,
@@ -226,9 +227,10 @@ private:
                 summary.Types.FieldHours[type] += p.FieldHours * item.Quantity;
             }
             if (type >= mtW && type <= mtRebar)
-                AddItemToMaterialTotals(type, item.Quantity, item.Desc1, item.Desc2, item.Desc3, item.ItemLength,
-                                        item.Grade, job_.Metric, summary.Area, summary.Steel, summary.Aluminum,
-                                        summary.Stainless);
+                AddItemToMaterialTotals(type, item.Quantity, item.Desc1, item.Desc2, item.Desc3,
+                                        item.ItemLength, item.Grade, job_.Metric, summary.Area, summary.Steel,
+                                        summary.Aluminum, summary.Stainless,
+                                        printout_.SystemOptions.CustomAluminumIBeamSizes);
         };
         addTo(summaries_[0]);
         if (sequence > 0)
@@ -260,8 +262,9 @@ private:
         if (!quantity.empty() && std::all_of(quantity.begin(), quantity.end(), [](char c) { return c >= '0' && c <= '9'; }))
             count = std::max(1, std::stoi(quantity));
         for (int label = 0; label < count && !printout_.PrintoutCanceled; ++label)
-            PrintPieceMarkLabel(printout_.PrintoutFile, info_, p.Type, p.Line, p.LineWeight, true, false,
-                                printout_.PrintoutCanceled);
+            PrintPieceMarkLabel(printout_.PrintoutFile, info_,
+                                printout_.SystemOptions.CompanyInformation.CompanyName, p.Type, p.Line,
+                                p.LineWeight, true, false, printout_.PrintoutCanceled);
     }
 
     void WriteTypeHeading(int type, bool continued) {

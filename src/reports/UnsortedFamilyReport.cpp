@@ -147,7 +147,8 @@ private:
         totals_.Pieces[type] += item.Quantity;
         if (type >= mtW && type <= mtRebar)
             AddItemToMaterialTotals(type, item.Quantity, item.Desc1, item.Desc2, item.Desc3, item.ItemLength,
-                                    item.Grade, job_.Metric, groupArea_, steel_, aluminum_, stainless_);
+                                    item.Grade, job_.Metric, groupArea_, steel_, aluminum_, stainless_,
+                                    printout_.SystemOptions.CustomAluminumIBeamSizes);
     }
 
     // Opens a group at a major mark; false when the printout had to be canceled.
@@ -205,7 +206,7 @@ private:
         out_.CheckPageBreak(ColumnHeadingMode);
         ++printout_.PageItemCount;
         BuildMaterialDescription(line_, true, job_.InchesOnly, job_.Metric, printout_.PageItemCount, item,
-                                 job_.PriceUnits, false);
+                                 job_.PriceUnits, false, printout_.SystemOptions.MiscTextInDescriptionColumn);
         out_.Text(line_.Text(1, 137));
         out_.Blanks(1);
         out_.Text(line_.Text(165, 168));

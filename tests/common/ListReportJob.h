@@ -92,7 +92,7 @@ public:
         UserSettingsFolder = (dir / "user").string();
         DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
         DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
-        SetSystemOptionText(kCompanyName, "Brennick S");
+        printout.SystemOptions.SetSystemOptionText(kCompanyName, "Brennick S");
         TPriceUnitArray units;
         units.Fill(puEach);
         units[mtW] = puCWT;
@@ -109,7 +109,6 @@ public:
         DefaultReportPrinterSettingsFileName.clear();
         DefaultLabelPrinterSettingsFileName.clear();
         DataRoot.clear();
-        SetSystemOptionText(kCompanyName, "");
         CurrentPrintoutInfo = TPrintoutInfo{};
     }
 

@@ -88,5 +88,5 @@ TEST(ItemWeighability, EveryMaterialType) {
         {"main member", Item(mtMainMember, 0, 0, 0, 0, 0), false, true},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ItemWeightComputable(c.item, c.metric), c.expected) << c.name;
+        EXPECT_EQ(ItemWeightComputable(c.item, c.metric, false), c.expected) << c.name;
 }

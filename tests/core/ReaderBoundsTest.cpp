@@ -87,16 +87,13 @@ TEST(ReaderBounds, OversizedOptionsFileIsReportedAndLeavesEverySwitchOff) {
     TempDir dir;
     WriteAllBytes(dir / "Options.Ini", "LinealFirstNestingMode=1\r\n" + std::string(1 << 20, ' '));
     ScopedScriptedPrompt prompt;
-    LoadSystemOptions(dir.path());
-    EXPECT_FALSE(SystemOptionEnabled("LinealFirstNestingMode"));
+    EXPECT_FALSE(LoadSystemOptions(dir.path()).SystemOptionEnabled("LinealFirstNestingMode"));
     const auto errors = prompt->Texts(PromptKind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find((dir / "Options.Ini").string()), std::string::npos);
 
     WriteAllBytes(dir / "Options.Ini", "LinealFirstNestingMode=1\r\n");
-    LoadSystemOptions(dir.path());
-    EXPECT_TRUE(SystemOptionEnabled("LinealFirstNestingMode"));
-    LoadSystemOptions(dir / "none");
+    EXPECT_TRUE(LoadSystemOptions(dir.path()).SystemOptionEnabled("LinealFirstNestingMode"));
 }
 
 } // namespace

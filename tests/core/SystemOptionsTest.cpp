@@ -7,19 +7,18 @@ using namespace twk;
 
 TEST(SystemOptions, FileLinesSetOptionsAndMissingMeansOff) {
     test::TempDir dir;
-    LoadSystemOptions(dir.path());
-    EXPECT_FALSE(MiscTextInDescriptionColumn);
+    EXPECT_FALSE(LoadSystemOptions(dir.path()).MiscTextInDescriptionColumn);
     test::WriteAllBytes(dir / "Options.Ini",
                         "MiscTextInDescriptionColumn=TRUE\r\nCustomAluminumIBeamSizes = 0\r\nBroken\r\n");
-    LoadSystemOptions(dir.path());
-    EXPECT_TRUE(MiscTextInDescriptionColumn);
-    EXPECT_FALSE(CustomAluminumIBeamSizes);
-    EXPECT_FALSE(SystemOptionEnabled("Broken"));
-    SetSystemOption(kCustomAluminumIBeamSizes, true);
-    EXPECT_TRUE(CustomAluminumIBeamSizes);
-    LoadSystemOptions(dir.path() / "missing");
-    EXPECT_FALSE(MiscTextInDescriptionColumn);
-    EXPECT_FALSE(CustomAluminumIBeamSizes);
+    TSystemOptions options = LoadSystemOptions(dir.path());
+    EXPECT_TRUE(options.MiscTextInDescriptionColumn);
+    EXPECT_FALSE(options.CustomAluminumIBeamSizes);
+    EXPECT_FALSE(options.SystemOptionEnabled("Broken"));
+    options.SetSystemOption(kCustomAluminumIBeamSizes, true);
+    EXPECT_TRUE(options.CustomAluminumIBeamSizes);
+    options = LoadSystemOptions(dir.path() / "missing");
+    EXPECT_FALSE(options.MiscTextInDescriptionColumn);
+    EXPECT_FALSE(options.CustomAluminumIBeamSizes);
 }
 
 TEST(SystemOptions, TextOptionsGiveTheCompanyBlockAndSwitchesReadTheSameLines) {
@@ -28,18 +27,18 @@ TEST(SystemOptions, TextOptionsGiveTheCompanyBlockAndSwitchesReadTheSameLines) {
                                              "CompanyFax=555-0199\r\n"
                                              "ShowVTAcceptableNotice=yes\r\n"
                                              "CompanyPhone=\r\n");
-    LoadSystemOptions(dir.path());
-    EXPECT_EQ(CompanyInformation.CompanyName, "Brennick Steel, Inc.");
-    EXPECT_EQ(CompanyInformation.CompanyFax, "555-0199");
-    EXPECT_EQ(CompanyInformation.CompanyAddress, "");
-    EXPECT_EQ(CompanyInformation.CompanyPhone, "");
-    EXPECT_TRUE(SystemOptionEnabled(kShowVTAcceptableNotice));
-    EXPECT_FALSE(SystemOptionEnabled(kBlankLineAfterSummaryLines));
-    EXPECT_FALSE(SystemOptionEnabled(kCompanyName)); // a text is not a switch that is on
-    EXPECT_EQ(SystemOptionText(kShowVTAcceptableNotice), "yes");
-    SetSystemOptionText(kCompanyCityStateZip, "Springfield, IL 62701");
-    EXPECT_EQ(CompanyInformation.CompanyCityStateZip, "Springfield, IL 62701");
-    LoadSystemOptions(dir.path() / "missing");
-    EXPECT_EQ(CompanyInformation.CompanyName, "");
-    EXPECT_EQ(CompanyInformation.CompanyCityStateZip, "");
+    TSystemOptions options = LoadSystemOptions(dir.path());
+    EXPECT_EQ(options.CompanyInformation.CompanyName, "Brennick Steel, Inc.");
+    EXPECT_EQ(options.CompanyInformation.CompanyFax, "555-0199");
+    EXPECT_EQ(options.CompanyInformation.CompanyAddress, "");
+    EXPECT_EQ(options.CompanyInformation.CompanyPhone, "");
+    EXPECT_TRUE(options.SystemOptionEnabled(kShowVTAcceptableNotice));
+    EXPECT_FALSE(options.SystemOptionEnabled(kBlankLineAfterSummaryLines));
+    EXPECT_FALSE(options.SystemOptionEnabled(kCompanyName)); // a text is not a switch that is on
+    EXPECT_EQ(options.SystemOptionText(kShowVTAcceptableNotice), "yes");
+    options.SetSystemOptionText(kCompanyCityStateZip, "Springfield, IL 62701");
+    EXPECT_EQ(options.CompanyInformation.CompanyCityStateZip, "Springfield, IL 62701");
+    options = LoadSystemOptions(dir.path() / "missing");
+    EXPECT_EQ(options.CompanyInformation.CompanyName, "");
+    EXPECT_EQ(options.CompanyInformation.CompanyCityStateZip, "");
 }

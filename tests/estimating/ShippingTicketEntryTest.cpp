@@ -20,7 +20,7 @@ protected:
         job.WriteJob(items);
         if (!history.empty())
             WriteHistory(history);
-        result = ReadEntireJob(shipping, 2, false, true);
+        result = ReadEntireJob(shipping, 2, false, true, false);
         ASSERT_TRUE(ReadTicketEntryHistory(shipping));
         entry.StartNewTicket();
         entry.LoadStatusRows();
@@ -134,10 +134,10 @@ TEST_F(ShippingTicketEntryTest, TheMajorMarkListAndItsRefusals) {
               "Ticket has been canceled.");
 
     job.WriteJob("type=23|qty=1|camber=1\n");
-    EXPECT_TRUE(ReadEntireJob(shipping, 2, false, true).FirstItemNotMajorMark);
+    EXPECT_TRUE(ReadEntireJob(shipping, 2, false, true, false).FirstItemNotMajorMark);
 
     std::filesystem::remove(UnsortFileName(DataRoot, 1, 7));
-    const TMajorMarkListResult empty = ReadEntireJob(shipping, 2, false, true);
+    const TMajorMarkListResult empty = ReadEntireJob(shipping, 2, false, true, false);
     EXPECT_TRUE(empty.JobIsEmpty);
     EXPECT_EQ(MajorMarkListRefusal(empty), EmptyJobTicketMessage);
 
@@ -154,24 +154,24 @@ TEST_F(ShippingTicketEntryTest, DetailQuantitiesMustBeWholeMultiplesOfTheMark) {
                  "type=23|mark=B1|qty=4|camber=1\ntype=23|mark=b1|qty=8|camber=1\n"
                  // A mark of quantity 0 has no multiples: its assembly is bad, never divided by.
                  "type=23|mark=C1|qty=0|camber=1\n");
-    const TMajorMarkListResult read = ReadEntireJob(shipping, 2, false, true);
+    const TMajorMarkListResult read = ReadEntireJob(shipping, 2, false, true, false);
     EXPECT_TRUE(read.BadDetailItemQuantity);
     EXPECT_EQ(MarksWithBadDetailItemQuantities(shipping),
               (std::vector<std::string>{"A1                 ", "C1                 "}));
     EXPECT_EQ(entry.LbsEachText(3), "0.00");
 
     job.WriteJob("type=23|mark=A1|qty=4|camber=1\ntype=23|mark=a1|qty=8|camber=1\n");
-    EXPECT_FALSE(ReadEntireJob(shipping, 2, false, true).BadDetailItemQuantity);
+    EXPECT_FALSE(ReadEntireJob(shipping, 2, false, true, false).BadDetailItemQuantity);
     EXPECT_TRUE(MarksWithBadDetailItemQuantities(shipping).empty());
 }
 
 TEST_F(ShippingTicketEntryTest, DuplicatedMarksAreListedOnceInOrderOfFirstAppearance) {
     job.WriteJob("type=23|mark=A1|qty=1|camber=1\ntype=23|mark=B1|qty=1|camber=1\n"
                  "type=23|mark=A1|qty=1|camber=1\ntype=23|mark=A1|qty=1|camber=1\n");
-    ReadEntireJob(shipping, 2, false, true);
+    ReadEntireJob(shipping, 2, false, true, false);
     EXPECT_EQ(DuplicatedMajorMarks(shipping), std::vector<std::string>{"A1                 "});
     job.WriteJob("type=23|mark=A1|qty=1|camber=1\ntype=23|mark=a1|qty=1|camber=1\n");
-    ReadEntireJob(shipping, 2, false, true);
+    ReadEntireJob(shipping, 2, false, true, false);
     EXPECT_TRUE(DuplicatedMajorMarks(shipping).empty());
 }
 
@@ -254,10 +254,10 @@ TEST_F(ShippingTicketEntryTest, ARetrievedLineOfAMarkTheJobLacksIsLeftOff) {
 TEST_F(ShippingTicketEntryTest, AnUnreadableHistoryIsReportedNotRaised) {
     job.WriteJob("type=23|mark=A1|qty=10|camber=1\n");
     WriteHistory(TicketBlock(2018, 6, 1, {{"A1", 3}}).substr(0, 100));
-    ReadEntireJob(shipping, 2, false, true);
+    ReadEntireJob(shipping, 2, false, true, false);
     EXPECT_FALSE(ReadTicketEntryHistory(shipping));
     WriteHistory(TicketBlock(2018, 2, 30, {{"A1", 3}})); // no such date
-    ReadEntireJob(shipping, 2, false, true);
+    ReadEntireJob(shipping, 2, false, true, false);
     EXPECT_FALSE(ReadTicketEntryHistory(shipping));
 }
 
@@ -341,7 +341,7 @@ TEST_F(ShippingTicketEntryTest, MovingALine) {
 TEST_F(ShippingTicketEntryTest, DoneTextsAndTheRetrievedTicketsSettings) {
     job.WriteJob("type=23|mark=A1|qty=10|camber=1\n");
     WriteHistory(TicketBlock(2018, 6, 21, {{"A1", 3}}, "Contract 9"));
-    ReadEntireJob(shipping, 2, false, true);
+    ReadEntireJob(shipping, 2, false, true, false);
     ASSERT_TRUE(ReadTicketEntryHistory(shipping));
     shipping.retrieving_existing_ticket = true;
     shipping.ticket_num_to_retrieve = 1;

@@ -75,7 +75,7 @@ TEST_F(ShippingTicketForms, BuildingATicketThroughTheControls) {
                  "type=23|mark=B1|qty=1|rem=Clip                    000000|camber=1\n");
     WriteHistory(TicketBlock(2018, 6, 1, {{"A1", 3}}) + TicketBlock(2018, 6, 2, {{"A1", 4}}));
     int chooserShown = 0;
-    TestEntryForm form(shipping, true);
+    TestEntryForm form(shipping, true, false);
     form.Choose = [&] { ++chooserShown; }; // Create New Ticket
     Open(form);
     EXPECT_EQ(chooserShown, 1);
@@ -138,7 +138,7 @@ TEST_F(ShippingTicketForms, BuildingATicketThroughTheControls) {
 
 TEST_F(ShippingTicketForms, DoubleClickingAStatusRowPicksItsMark) {
     job.WriteJob("type=23|mark=A1|qty=2|camber=1\ntype=23|mark=B1|qty=1|camber=1\n");
-    TestEntryForm form(shipping, true);
+    TestEntryForm form(shipping, true, false);
     Open(form);
     Add(form, "B1", "1");
     form.ListViewMarkStatus->topLevelItem(1)->setSelected(true);
@@ -156,7 +156,7 @@ TEST_F(ShippingTicketForms, DoubleClickingAStatusRowPicksItsMark) {
 
 TEST_F(ShippingTicketForms, DoneWithYesThenCancelInTheDateDialogStaysOnTheForm) {
     job.WriteJob("type=23|mark=A1|qty=2|camber=1\n");
-    TestEntryForm form(shipping, true);
+    TestEntryForm form(shipping, true, false);
     Open(form);
     Add(form, "A1", "1");
     job.prompt->answers = {PromptAnswer::Yes};
@@ -178,7 +178,7 @@ TEST_F(ShippingTicketForms, DoneWithYesThenCancelInTheDateDialogStaysOnTheForm) 
 
 TEST_F(ShippingTicketForms, DoneWithNoGoesOnWithoutHistory) {
     job.WriteJob("type=23|mark=A1|qty=2|camber=1\n");
-    TestEntryForm form(shipping, true);
+    TestEntryForm form(shipping, true, false);
     Open(form);
     Add(form, "A1", "2");
     job.prompt->answers = {PromptAnswer::No};
@@ -195,7 +195,7 @@ TEST_F(ShippingTicketForms, DoneWithNoGoesOnWithoutHistory) {
 TEST_F(ShippingTicketForms, ARetrievedTicketComesBackWithItsDate) {
     job.WriteJob("type=23|mark=A1|qty=10|camber=1\n");
     WriteHistory(TicketBlock(2018, 6, 1, {{"A1", 3}}) + TicketBlock(2018, 6, 21, {{"A1", 5}}, "C-9"));
-    TestEntryForm form(shipping, true);
+    TestEntryForm form(shipping, true, false);
     form.Choose = [this] {
         shipping.retrieving_existing_ticket = true;
         shipping.ticket_num_to_retrieve = 2;
@@ -241,7 +241,7 @@ TEST_F(ShippingTicketForms, StartUpChecksEndTheEntry) {
         job.WriteJob(c.items);
         if (!c.history.empty())
             WriteHistory(c.history);
-        TestEntryForm form(shipping, true);
+        TestEntryForm form(shipping, true, false);
         Open(form);
         EXPECT_TRUE(form.AbortTicket) << c.name;
         EXPECT_FALSE(form.isVisible()) << c.name;
@@ -257,7 +257,7 @@ TEST_F(ShippingTicketForms, StartUpChecksEndTheEntry) {
 
 TEST_F(ShippingTicketForms, CancelAsksOnlyWhenTheTicketHasLines) {
     job.WriteJob("type=23|mark=A1|qty=2|camber=1\n");
-    TestEntryForm form(shipping, true);
+    TestEntryForm form(shipping, true, false);
     Open(form);
     Add(form, "A1", "1");
     job.prompt->answers = {PromptAnswer::No};
@@ -279,7 +279,7 @@ TEST_F(ShippingTicketForms, TheChooserListsAtMostSevenHundredFiftyTickets) {
     for (int ticket = 0; ticket < 800; ++ticket)
         history += TicketBlock(2000 + ticket / 300, 1 + ticket / 28 % 10, 1 + ticket % 28, {{"A1", 1}});
     WriteHistory(history);
-    ReadEntireJob(shipping, 2, false, true);
+    ReadEntireJob(shipping, 2, false, true, false);
     ASSERT_TRUE(ReadTicketEntryHistory(shipping));
     TfrmChooseExistingTicketOrCreateNewOne chooser(shipping);
     chooser.show();
@@ -322,7 +322,7 @@ TEST_F(ShippingTicketForms, CreateNewTicketLeavesTheChoiceAsItWas) {
 TEST_F(ShippingTicketForms, TheErrorDialogsListTheirMarks) {
     job.WriteJob("type=23|mark=A1|qty=1|camber=1\ntype=23|mark=B1|qty=1|camber=1\n"
                  "type=23|mark=A1|qty=1|camber=1\ntype=23|mark=A1|qty=1|camber=1\n");
-    ReadEntireJob(shipping, 2, false, true);
+    ReadEntireJob(shipping, 2, false, true, false);
     TfrmShowDuplicateMajorMarks duplicates(shipping);
     duplicates.show();
     ASSERT_EQ(duplicates.lbMarkList->count(), 1);
@@ -334,7 +334,7 @@ TEST_F(ShippingTicketForms, TheErrorDialogsListTheirMarks) {
     EXPECT_FALSE(duplicates.isVisible());
 
     job.WriteJob("type=23|mark=A1|qty=4|camber=1\ntype=23|mark=a1|qty=6|camber=1\ntype=23|mark=B1|qty=1|camber=1\n");
-    ReadEntireJob(shipping, 2, false, true);
+    ReadEntireJob(shipping, 2, false, true, false);
     TfrmShowMarksWithBadDetailItemQuantities bad(shipping);
     bad.show();
     ASSERT_EQ(bad.lbMarkList->count(), 1);

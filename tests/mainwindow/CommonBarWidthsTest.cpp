@@ -119,17 +119,14 @@ TEST(CommonBarWidths, MetricWidthsAreTakenToTheNearestSixteenth) {
 }
 
 TEST(CommonBarWidths, ModesComeFromOptionsIni) {
-    SetSystemOption(AlternativeBarWidthModeOption, false);
-    SetSystemOption(ThinBarModeOption, false);
-    EXPECT_TRUE(IsCommonlyAvailableBarWidth(2, 6, 'A', 572, false));
-    EXPECT_TRUE(IsCommonlyAvailableBarWidth(24, 28, 'A', 36, false));
-    SetSystemOption(ThinBarModeOption, true);
-    EXPECT_FALSE(IsCommonlyAvailableBarWidth(24, 28, 'A', 36, false));
-    SetSystemOption(AlternativeBarWidthModeOption, true);
-    EXPECT_FALSE(IsCommonlyAvailableBarWidth(2, 6, 'A', 36, false));
-    EXPECT_TRUE(IsCommonlyAvailableBarWidth(8, 224, 'A', 36, false));
-    SetSystemOption(AlternativeBarWidthModeOption, false);
-    SetSystemOption(ThinBarModeOption, false);
+    TSystemOptions options;
+    EXPECT_TRUE(IsCommonlyAvailableBarWidth(2, 6, 'A', 572, false, BarWidthModesInForce(options)));
+    EXPECT_TRUE(IsCommonlyAvailableBarWidth(24, 28, 'A', 36, false, BarWidthModesInForce(options)));
+    options.SetSystemOption(ThinBarModeOption, true);
+    EXPECT_FALSE(IsCommonlyAvailableBarWidth(24, 28, 'A', 36, false, BarWidthModesInForce(options)));
+    options.SetSystemOption(AlternativeBarWidthModeOption, true);
+    EXPECT_FALSE(IsCommonlyAvailableBarWidth(2, 6, 'A', 36, false, BarWidthModesInForce(options)));
+    EXPECT_TRUE(IsCommonlyAvailableBarWidth(8, 224, 'A', 36, false, BarWidthModesInForce(options)));
 }
 
 } // namespace

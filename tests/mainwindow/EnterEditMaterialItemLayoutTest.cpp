@@ -177,14 +177,12 @@ TEST(EntryLayout, DropDownListsHoldTheirExactEntries) {
 }
 
 TEST(EntryLayout, ShortMiscDescriptionModeLimitsTyping) {
-    EXPECT_EQ(EntryControlMaxLength(C::MiscItemDescription), 24);
-    EXPECT_EQ(EntryControlMaxLength(C::MainMemberDescription), 30);
-    SetSystemOption(kMiscTextInDescriptionColumn, true);
-    EXPECT_EQ(EntryControlMaxLength(C::MiscItemDescription), 19);
-    EXPECT_EQ(EntryControlMaxLength(C::MainMemberDescription), 25);
-    SetSystemOption(kMiscTextInDescriptionColumn, false);
-    EXPECT_EQ(EntryControlMaxLength(C::PieceMark), 19);
-    EXPECT_EQ(EntryControlMaxLength(C::Sequence), 4);
+    EXPECT_EQ(EntryControlMaxLength(C::MiscItemDescription, false), 24);
+    EXPECT_EQ(EntryControlMaxLength(C::MainMemberDescription, false), 30);
+    EXPECT_EQ(EntryControlMaxLength(C::MiscItemDescription, true), 19);
+    EXPECT_EQ(EntryControlMaxLength(C::MainMemberDescription, true), 25);
+    EXPECT_EQ(EntryControlMaxLength(C::PieceMark, false), 19);
+    EXPECT_EQ(EntryControlMaxLength(C::Sequence, false), 4);
 }
 
 // --- pre-fill ---------------------------------------------------------------------------

@@ -156,7 +156,7 @@ TEST_F(Export, GoldenCases) {
             LoadHalvorList((entry.path() / "Halvor.Txt").string(), customer.RawMaterialList);
         prompt->records.clear();
         const auto method = static_cast<TExportDelimitingMethod>(ToInt(settings.at("method")));
-        EXPECT_FALSE(ExportJobToDelimitedFile(Output(), method, customer, canceled, NoEventPump()));
+        EXPECT_FALSE(ExportJobToDelimitedFile(Output(), method, customer, false, canceled, NoEventPump()));
         EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportSucceededMessage});
         EXPECT_EQ(test::ReadAllBytes(Output()), test::ReadAllBytes(entry.path() / "expected.txt"));
         if (fs::exists(entry.path() / "unmatched.txt")) {
@@ -230,7 +230,7 @@ TEST_F(Export, CancelLeavesNoFileAndKeepsAnExistingOne) {
             canceled = true; // the user's Cancel while the second item is under way
     });
     EXPECT_TRUE(ExportJobToDelimitedFile(Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator,
-                                         customer, canceled, pump));
+                                         customer, false, canceled, pump));
     EXPECT_EQ(items, 2) << "the export stops before the next item";
     EXPECT_EQ(test::ReadAllBytes(Output()), "old contents");
     EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportCanceledMessage(Output())});
@@ -268,7 +268,7 @@ TEST_F(Export, DamagedJobIsRefusedWithTheFileError) {
         c.damage();
         try {
             ExportJobToDelimitedFile(Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer,
-                                     canceled, NoEventPump());
+                                     false, canceled, NoEventPump());
             ADD_FAILURE() << "the damaged job was exported";
         } catch (const TwkError &error) {
             EXPECT_NE(std::string(error.what()).find(c.fileNamed), std::string::npos) << error.what();

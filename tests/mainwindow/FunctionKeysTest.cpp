@@ -33,11 +33,7 @@ KeyResult Press(const TFunctionKeyTexts &texts, int fKey, TShiftState shift) {
 
 class FunctionKeys : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetSystemOption(kPresetFunctionKeys, false);
-        SetDefaultFunctionKeys(texts);
-    }
-    void TearDown() override { SetSystemOption(kPresetFunctionKeys, false); }
+    void SetUp() override { SetDefaultFunctionKeys(texts, false); }
 
     TFunctionKeyTexts texts;
 };
@@ -84,8 +80,7 @@ TEST_F(FunctionKeys, KeysTypeTextsAndFractions) {
 TEST_F(FunctionKeys, DefaultsAreEmptyOrThePresetTexts) {
     for (int n = 1; n <= 12; ++n)
         EXPECT_EQ(texts[n], "");
-    SetSystemOption(kPresetFunctionKeys, true);
-    SetDefaultFunctionKeys(texts);
+    SetDefaultFunctionKeys(texts, true);
     EXPECT_EQ(texts[1], "Zinced");
     EXPECT_EQ(texts[5], "Verify Length");
     EXPECT_EQ(texts[12], "Headed Stud");
@@ -115,8 +110,8 @@ TEST_F(FunctionKeysFile, SavedFileHolds180BytesAndReadsBack) {
     EXPECT_EQ(bytes.substr(30, 15), "Caf\xE9           ");
     EXPECT_EQ(bytes.substr(165, 15), std::string(15, ' ')); // unassigned key: 15 blanks
 
-    SetDefaultFunctionKeys(texts);
-    LoadFunctionKeys(texts, dir.str(), 3, 12);
+    SetDefaultFunctionKeys(texts, false);
+    LoadFunctionKeys(texts, dir.str(), 3, 12, false);
     EXPECT_EQ(texts[1], "Zinced         "); // read texts keep their blanks
     EXPECT_EQ(texts[3], "Caf\xE9           ");
     EXPECT_EQ(texts[12], std::string(15, ' '));
@@ -126,16 +121,15 @@ TEST_F(FunctionKeysFile, SavedFileHolds180BytesAndReadsBack) {
 
 TEST_F(FunctionKeysFile, MissingOrShortFileGivesTheDefaults) {
     texts[1] = "old";
-    LoadFunctionKeys(texts, dir.str(), 3, 12);
+    LoadFunctionKeys(texts, dir.str(), 3, 12, false);
     EXPECT_EQ(texts[1], "");
 
     test::WriteAllBytes(name, std::string(100, 'x'));
     texts[1] = "old";
-    LoadFunctionKeys(texts, dir.str(), 3, 12);
+    LoadFunctionKeys(texts, dir.str(), 3, 12, false);
     EXPECT_EQ(texts[1], "");
 
-    SetSystemOption(kPresetFunctionKeys, true);
-    LoadFunctionKeys(texts, dir.str(), 3, 12);
+    LoadFunctionKeys(texts, dir.str(), 3, 12, true);
     EXPECT_EQ(texts[1], "Zinced");
 }
 

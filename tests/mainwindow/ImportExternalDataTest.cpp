@@ -59,7 +59,7 @@ void EmptyJob(char dimensionSystem = 'E') {
 std::string ShownLine(int line) {
     TListRow row;
     ShowMaterialItemInList(row, openJob.InchesOnlyJob, openJob.MetricJob, line, openJob.PriceUnits,
-                           openJob.JobMaterialList[line], false);
+                           openJob.JobMaterialList[line], false, false);
     std::string text;
     for (std::size_t k = 0; k < row.SubItems.size(); ++k)
         text += (k ? "|" : "") + TrimBlanks(row.SubItems[k]);
@@ -409,7 +409,7 @@ protected:
         item.MaterialType = type;
         InitNewMaterialItem(item, ToSequenceType(openJob.JobDefaultSequence), openJob.JobDefaultGradePrefixes,
                             openJob.JobDefaultGrades, openJob.JobDefaultGradeSuffixes, openJob.PriceUnits);
-        return EnterImportLineWithoutWindow(openJob, run, item, "", 0, nullptr).ErrorCode;
+        return EnterImportLineWithoutWindow(openJob, TSystemOptions(), run, item, "", 0, nullptr).ErrorCode;
     }
     ScopedScriptedPrompt prompt;
 };

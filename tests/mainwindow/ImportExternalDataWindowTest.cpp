@@ -86,7 +86,7 @@ std::string JobLinesAndRecords(const TOpenJob &openJob) {
         const TMaterialItem &item = openJob.JobMaterialList[k];
         TListRow row;
         ShowMaterialItemInList(row, openJob.InchesOnlyJob, openJob.MetricJob, k, openJob.PriceUnits, item,
-                               false);
+                               false, false);
         std::string shown;
         for (std::size_t c = 0; c < row.SubItems.size(); ++c)
             shown += (c ? "|" : "") + TrimBlanks(row.SubItems[c]);

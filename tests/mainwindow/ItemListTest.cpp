@@ -51,7 +51,7 @@ TEST_F(ItemListTest, RowsAreTheLinesAsShowMaterialItemInListFormatsThem) {
     ASSERT_EQ(model.columnCount(), 15);
     for (int row : {0, 1, 57}) {
         TListRow expected;
-        ShowMaterialItemInList(expected, false, false, row + 1, units, items[row + 1], false);
+        ShowMaterialItemInList(expected, false, false, row + 1, units, items[row + 1], false, false);
         EXPECT_EQ(Text(row, 0), expected.Caption);
         for (int column = 1; column < 15; ++column)
             EXPECT_EQ(Text(row, column), expected.SubItems[static_cast<std::size_t>(column - 1)]) << column;
@@ -69,7 +69,7 @@ TEST_F(ItemListTest, RowsAreTheLinesAsShowMaterialItemInListFormatsThem) {
     metric = true;
     model.RefreshAll();
     TListRow expected;
-    ShowMaterialItemInList(expected, false, true, 1, units, items[1], false);
+    ShowMaterialItemInList(expected, false, true, 1, units, items[1], false, false);
     EXPECT_EQ(Text(0, 5), expected.SubItems[4]);
 }
 

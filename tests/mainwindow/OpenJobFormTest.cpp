@@ -238,11 +238,12 @@ TEST(DimensionSystemForm, ChoicesAndTheInchesFirstMode) {
         form.reject(); // no way out but Ok
         EXPECT_EQ(form.ReturnValue, 'M');
     }
-    SetSystemOption(InchesFirstDimensionModeOption, true);
+    TSystemOptions options;
+    options.SetSystemOption(InchesFirstDimensionModeOption, true);
     TDimensionSystemForm form;
+    form.InchesFirst = InchesFirstDimensionMode(options);
     form.show();
     EXPECT_EQ(form.ItemIndex(), 1);
-    SetSystemOption(InchesFirstDimensionModeOption, false);
 }
 
 // The road from the start-up dialog to the first job of a folder made on the way, with the

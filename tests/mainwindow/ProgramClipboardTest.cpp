@@ -28,7 +28,6 @@ protected:
     void Reset() {
         openJob.JobMaterialList.Clear();
         openJob.JobItemCount = 0;
-        SetSystemOption(kSinglePasteWithoutReviewMode, false);
     }
     ScopedScriptedPrompt prompt;
     TOpenJob openJob;
@@ -91,9 +90,10 @@ TEST_F(Clipboard, PasteMethodProposalAndCaption) {
     EXPECT_EQ(ChoosePasteMethodCaption(16), "Choose Paste Method for 16 Items on Clipboard");
     EXPECT_EQ(ChoosePasteMethodInstruction(1234),
               "Please choose how the 1234 items on the clipboard will be pasted into the material list:");
-    EXPECT_TRUE(PasteSingleLineWithReview());
-    SetSystemOption(kSinglePasteWithoutReviewMode, true);
-    EXPECT_FALSE(PasteSingleLineWithReview());
+    TSystemOptions options;
+    EXPECT_TRUE(PasteSingleLineWithReview(options));
+    options.SetSystemOption(kSinglePasteWithoutReviewMode, true);
+    EXPECT_FALSE(PasteSingleLineWithReview(options));
 }
 
 TEST_F(Clipboard, PasteWithoutReviewChecksLimitsThenShippedMarks) {

@@ -29,8 +29,9 @@ namespace {
 using C = TEntryControl;
 using M = TEnterEditImportMode;
 
-std::unique_ptr<TfrmEnterEditMaterialItem> NewEntryForm(TSettingsList &settings, bool inches, bool metric) {
-    auto form = std::make_unique<TfrmEnterEditMaterialItem>(settings);
+std::unique_ptr<TfrmEnterEditMaterialItem>
+NewEntryForm(TSettingsList &settings, const TSystemOptions &options, bool inches, bool metric) {
+    auto form = std::make_unique<TfrmEnterEditMaterialItem>(settings, options);
     form->inches_job = inches;
     form->metric_job = metric;
     form->default_sequence = ToSequenceType("S1");
@@ -99,9 +100,10 @@ class EntryForm : public ::testing::Test {
 protected:
     void TearDown() override { TfrmEnterEditMaterialItem::SetImportLinePopulator({}); }
     std::unique_ptr<TfrmEnterEditMaterialItem> NewForm(bool inches = false, bool metric = false) {
-        return NewEntryForm(settings, inches, metric);
+        return NewEntryForm(settings, options, inches, metric);
     }
     TSettingsList settings;
+    TSystemOptions options;
     ScopedScriptedPrompt prompt;
     TOpenJob openJob;
 };
@@ -376,7 +378,7 @@ TEST_F(EntryForm, MainMemberMarksAndShippedHistory) {
 }
 
 TEST_F(EntryForm, FunctionKeysTypeIntoTheEdits) {
-    SetDefaultFunctionKeys(openJob.FunctionKeyTexts);
+    SetDefaultFunctionKeys(openJob.FunctionKeyTexts, false);
     openJob.FunctionKeyTexts[4] = "Verify         ";
     auto form = NewForm();
     form->OpenJob = &openJob;
@@ -407,12 +409,12 @@ TEST_F(EntryForm, TypingStopsAtTheFieldLimits) {
     TypeTextIntoControl(form->Edit(C::Sequence), "ab12x");
     EXPECT_EQ(form->Edit(C::Sequence)->text().toStdString(), "AB12");
 
-    SetSystemOption(kMiscTextInDescriptionColumn, true);
-    auto shortForm = NewForm();
+    TSystemOptions inDescriptionColumn;
+    inDescriptionColumn.SetSystemOption(kMiscTextInDescriptionColumn, true);
+    auto shortForm = NewEntryForm(settings, inDescriptionColumn, false, false);
     LayOut(*shortForm, NewItem(mtMiscItem));
     TypeTextIntoControl(shortForm->Edit(C::MiscItemDescription), std::string(30, 'd'));
     EXPECT_EQ(shortForm->Edit(C::MiscItemDescription)->text().size(), 19);
-    SetSystemOption(kMiscTextInDescriptionColumn, false);
 
     // A longer text set by the program stays, for the checks to refuse, and can be shortened.
     QLineEdit *mark = form->Edit(C::PieceMark);

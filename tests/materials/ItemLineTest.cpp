@@ -43,9 +43,10 @@ struct Line {
 };
 
 Line Build(const TMaterialItem &item, bool compact, bool inchesOnly = false, bool metric = false,
-           bool showMiscWeight = true) {
+           bool showMiscWeight = true, bool miscTextInDescriptionColumn = false) {
     Line line;
-    BuildMaterialDescription(line.buffer, compact, inchesOnly, metric, 1, item, PriceUnits(), showMiscWeight);
+    BuildMaterialDescription(line.buffer, compact, inchesOnly, metric, 1, item, PriceUnits(), showMiscWeight,
+                             miscTextInDescriptionColumn);
     return line;
 }
 
@@ -58,10 +59,7 @@ struct Expected {
     }
 };
 
-class ItemLineTest : public ::testing::Test {
-protected:
-    void TearDown() override { SetSystemOption(kMiscTextInDescriptionColumn, false); }
-};
+class ItemLineTest : public ::testing::Test {};
 
 } // namespace
 
@@ -83,7 +81,7 @@ TEST_F(ItemLineTest, FullAndCompactLinesOfAWShape) {
     item.Sequence = "S1";
 
     Line full;
-    BuildMaterialDescription(full.buffer, false, false, false, 7, item, PriceUnits(), true);
+    BuildMaterialDescription(full.buffer, false, false, false, 7, item, PriceUnits(), true, false);
     Expected f;
     f.At(1, " 7)").At(5, "B12").At(25, "    3").At(31, "W").At(36, "14  x 22").At(64, "  5'- 4 1/2");
     f.At(78, "HEAT1").At(87, "A572-50").At(106, "2 1/2").At(115, "FIELD BOLT").At(146, "  12.05");
@@ -92,7 +90,7 @@ TEST_F(ItemLineTest, FullAndCompactLinesOfAWShape) {
     EXPECT_EQ(ItemLineLayout().DescriptionEnd(), 62);
 
     Line compact;
-    BuildMaterialDescription(compact.buffer, true, false, false, 7, item, PriceUnits(), true);
+    BuildMaterialDescription(compact.buffer, true, false, false, 7, item, PriceUnits(), true, false);
     Expected c;
     c.At(1, " 7)").At(5, "B12").At(25, "    3").At(31, "W").At(36, "14  x 22").At(57, "  5'- 4 1/2");
     c.At(71, "HEAT1").At(80, "A572-50").At(99, "2 1/2").At(108, "FIELD BOLT").At(139, "  12.05");
@@ -267,12 +265,12 @@ TEST_F(ItemLineTest, MiscItemsAndMainMembers) {
     EXPECT_EQ(line.Trimmed(160, 170), "") << "no hours for a main member";
     EXPECT_EQ(line.Column(ItemLineLayout().PriceUnit), "Each ");
 
-    SetSystemOption(kMiscTextInDescriptionColumn, true);
+    const bool inDescriptionColumn = true;
     misc.Remarks = MiscRemarks("ABCDEFGHIJKLMNOPQRSTUVWX", "000100");
-    line = Build(misc, false);
+    line = Build(misc, false, false, false, true, inDescriptionColumn);
     EXPECT_EQ(line.Trimmed(31, 62), "     ABCDEFGHIJKLMNOPQRS");
     EXPECT_EQ(LastDescriptionParts().Part1, "ABCDEFGHIJKLMNOPQRS");
-    line = Build(main, false);
+    line = Build(main, false, false, false, true, inDescriptionColumn);
     EXPECT_EQ(line.Trimmed(31, 62), "     1234567890123456789012345");
 }
 
@@ -280,12 +278,12 @@ TEST_F(ItemLineTest, PriceUnitsComeFromTheTypeOrTheCamber) {
     TPriceUnitArray units = PriceUnits(puCWT);
     units[mtPlate] = puSqFt;
     Line line;
-    BuildMaterialDescription(line.buffer, false, false, false, 1, Item(mtPlate, 8, 96), units, true);
+    BuildMaterialDescription(line.buffer, false, false, false, 1, Item(mtPlate, 8, 96), units, true, false);
     EXPECT_EQ(line.Column(ItemLineLayout().PriceUnit), "Sq Ft");
     TMaterialItem misc = Item(mtMiscItem, 100, 100, 0, 0);
     misc.Remarks = MiscRemarks("X", "000000");
     misc.Camber = 9;
-    BuildMaterialDescription(line.buffer, false, false, false, 1, misc, units, true);
+    BuildMaterialDescription(line.buffer, false, false, false, 1, misc, units, true, false);
     EXPECT_EQ(line.Column(ItemLineLayout().PriceUnit), "Error");
 }
 
@@ -314,7 +312,7 @@ TEST_F(ItemLineTest, DescriptionPartsForTheEntryForm) {
     };
     for (const Case &c : cases) {
         TListRow row;
-        ShowMaterialItemInList(row, false, c.metric, 1, PriceUnits(), c.item, false);
+        ShowMaterialItemInList(row, false, c.metric, 1, PriceUnits(), c.item, false, false);
         const TDescriptionParts &parts = LastDescriptionParts();
         EXPECT_EQ(parts.Part1, c.part1) << c.item.MaterialType;
         EXPECT_EQ(parts.Part2, c.part2) << c.item.MaterialType;
@@ -336,7 +334,7 @@ TEST_F(ItemLineTest, ItemRowSubItems) {
     item.DecimalPrice = 5;
     item.Sequence = "S1";
     TListRow row;
-    ShowMaterialItemInList(row, false, false, 42, PriceUnits(), item, false);
+    ShowMaterialItemInList(row, false, false, 42, PriceUnits(), item, false, false);
     EXPECT_EQ(row.Caption, "42");
     const std::vector<std::string> expected = {"B12",
                                                "3",
@@ -356,18 +354,18 @@ TEST_F(ItemLineTest, ItemRowSubItems) {
 
     // Replace overwrites the sub-items of an existing row; add appends to it.
     item.Quantity = 4;
-    ShowMaterialItemInList(row, false, false, 43, PriceUnits(), item, true);
+    ShowMaterialItemInList(row, false, false, 43, PriceUnits(), item, true, false);
     EXPECT_EQ(row.Caption, "43");
     ASSERT_EQ(row.SubItems.size(), 14u);
     EXPECT_EQ(row.SubItems[1], "4");
-    ShowMaterialItemInList(row, false, false, 43, PriceUnits(), item, false);
+    ShowMaterialItemInList(row, false, false, 43, PriceUnits(), item, false, false);
     EXPECT_EQ(row.SubItems.size(), 28u);
 
     TMaterialItem misc = Item(mtMiscItem, 100, 100, 0, 0);
     misc.Remarks = MiscRemarks("ANCHOR PLATE", "001250");
     misc.Camber = puLb;
     TListRow miscRow;
-    ShowMaterialItemInList(miscRow, false, false, 1, PriceUnits(), misc, false);
+    ShowMaterialItemInList(miscRow, false, false, 1, PriceUnits(), misc, false, false);
     ASSERT_EQ(miscRow.SubItems.size(), 14u);
     EXPECT_EQ(miscRow.SubItems[2], "MISC");
     EXPECT_EQ(miscRow.SubItems[3], "ANCHOR PLATE" + std::string(20, ' '));
@@ -378,7 +376,7 @@ TEST_F(ItemLineTest, ItemRowSubItems) {
     main.Remarks = "TRUSS T1"; // shorter than 30: blank-filled before the line is built
     main.Camber = puEach;
     TListRow mainRow;
-    ShowMaterialItemInList(mainRow, false, false, 1, PriceUnits(), main, false);
+    ShowMaterialItemInList(mainRow, false, false, 1, PriceUnits(), main, false, false);
     EXPECT_EQ(mainRow.SubItems[2], "MAIN");
     EXPECT_EQ(mainRow.SubItems[3], "TRUSS T1" + std::string(24, ' '));
     EXPECT_EQ(mainRow.SubItems[6], "");

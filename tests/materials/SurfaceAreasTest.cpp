@@ -1,7 +1,6 @@
 #include "materials/SurfaceAreas.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/Math2.h"
-#include "core/SystemOptions.h"
 #include "materials/SurfaceAreaTables.h"
 
 #include <gtest/gtest.h>
@@ -12,28 +11,16 @@ using namespace twk;
 
 namespace {
 
-// Keeps the system option as the test found it.
-class ScopedCustomAluminumIBeamSizes {
-public:
-    explicit ScopedCustomAluminumIBeamSizes(bool on) : old_(CustomAluminumIBeamSizes) {
-        SetSystemOption(kCustomAluminumIBeamSizes, on);
-    }
-    ~ScopedCustomAluminumIBeamSizes() { SetSystemOption(kCustomAluminumIBeamSizes, old_); }
-
-private:
-    bool old_;
-};
-
 struct ShapeCase {
     int32_t type, depth, weight, grade;
     double area;
     const char *what;
 };
 
-void ExpectShape(const ShapeCase &c) {
+void ExpectShape(const ShapeCase &c, bool customAluminumIBeamSizes = false) {
     double area = -1;
     bool found = true;
-    LookupShapeSurfaceAreaPerFoot(c.type, c.depth, c.weight, c.grade, area, found);
+    LookupShapeSurfaceAreaPerFoot(c.type, c.depth, c.weight, c.grade, area, found, customAluminumIBeamSizes);
     EXPECT_DOUBLE_EQ(area, c.area) << c.what;
     EXPECT_EQ(found, c.area > 0) << c.what;
 }
@@ -142,28 +129,24 @@ TEST(SurfaceAreas, CustomAluminumIBeamSizesOnlyWhileTheOptionIsOn) {
         {2, 475, 371, 5086, 0, "custom sizes are 6061 only"},
         {2, 250, 180, 6061, 1.04, "a regular 6061 entry"},
     };
-    {
-        ScopedCustomAluminumIBeamSizes option(false);
-        for (const ShapeCase &c : off)
-            ExpectShape(c);
-    }
-    ScopedCustomAluminumIBeamSizes option(true);
+    for (const ShapeCase &c : off)
+        ExpectShape(c, false);
     for (const ShapeCase &c : on)
-        ExpectShape(c);
+        ExpectShape(c, true);
 }
 
 TEST(SurfaceAreas, SShapeLookupGivesWebThickness) {
     double area = -1, web = -1;
     bool found = false;
-    LookupSShapeSurfaceArea(500, 1475, CarbonSteelClass, 36, area, web, found);
+    LookupSShapeSurfaceArea(500, 1475, CarbonSteelClass, 36, area, web, found, false);
     EXPECT_DOUBLE_EQ(area, 1.85);
     EXPECT_DOUBLE_EQ(web, 0.494);
     EXPECT_TRUE(found);
-    LookupSShapeSurfaceArea(1206, 1834, AluminumClass, 6061, area, web, found);
+    LookupSShapeSurfaceArea(1206, 1834, AluminumClass, 6061, area, web, found, false);
     EXPECT_DOUBLE_EQ(area, 5.29);
     EXPECT_DOUBLE_EQ(web, 0);
     EXPECT_TRUE(found);
-    LookupSShapeSurfaceArea(500, 1476, CarbonSteelClass, 36, area, web, found);
+    LookupSShapeSurfaceArea(500, 1476, CarbonSteelClass, 36, area, web, found, false);
     EXPECT_EQ(area, 0);
     EXPECT_EQ(web, 0);
     EXPECT_FALSE(found);
@@ -186,7 +169,7 @@ TEST(SurfaceAreas, SteelTeesAreDerivedFromEveryParentSShape) {
         for (int32_t grade : {36, 201, 304, 410}) {
             double area = 0;
             bool found = false;
-            LookupShapeSurfaceAreaPerFoot(6, depth, weight, grade, area, found);
+            LookupShapeSurfaceAreaPerFoot(6, depth, weight, grade, area, found, false);
             EXPECT_TRUE(found) << depth << " x " << weight << " grade " << grade;
             EXPECT_DOUBLE_EQ(area, s.area / 2 + s.webThickness / 12) << depth << " x " << weight;
         }

@@ -183,6 +183,7 @@ class PlateNestingEditor : public ::testing::Test {
 protected:
     test::TempDir root;
     TSettingsList settings;
+    TSystemOptions options;
     std::string savedRoot = DataRoot;
     ScopedScriptedPrompt prompt;
     void SetUp() override {
@@ -206,7 +207,7 @@ protected:
     std::string JobFile() const { return PlateNestingValuesFileName(DataRoot, 9, 4); }
     std::string DefaultFile() const { return DefaultPlateNestingValuesFileName(DataRoot); }
     std::unique_ptr<TfrmPlateNestingValues> Opened() {
-        auto form = std::make_unique<TfrmPlateNestingValues>(settings);
+        auto form = std::make_unique<TfrmPlateNestingValues>(settings, options);
         form->show();
         form->tmrLoadPlateNestingValuesAtFormStartupTimer();
         return form;
@@ -518,7 +519,7 @@ TEST_F(PlateNestingEditor, ShopLimitsAndGradesComeBackToTheEditor) {
 }
 
 TEST_F(PlateNestingEditor, TheLaunchDialogOpensTheEditor) {
-    TNestMaterialForm launch(settings, nullptr, 4);
+    TNestMaterialForm launch(settings, options, nullptr, 4);
     launch.show();
     bool opened = false;
     ModalRunner = [&](QDialog &dialog) {

@@ -37,6 +37,7 @@ class NestLaunchForms : public ::testing::Test {
 protected:
     test::TempDir root;
     TSettingsList settings;
+    TSystemOptions options;
     std::string savedRoot = DataRoot;
     ScopedScriptedPrompt prompt;
     // Answers each modal dialog; the names of the dialogs shown, in order.
@@ -56,14 +57,13 @@ protected:
         ModalRunner = nullptr;
         ReleaseJobLevels2And3();
         DataRoot = savedRoot;
-        SetSystemOption(kLinealFirstNestingMode, false);
     }
     void Hold(int level, int job, const std::string &name) {
         ASSERT_TRUE(LockJob(DataRoot, 9, job, JobLockFiles[level]));
         JobSlots[level] = {{"Inventory / Prices", 9, DataFolderPath(DataRoot, 9)}, {name, job, JobNumberSuffix(job)}};
     }
     std::unique_ptr<TNestMaterialForm> Shown(TTypesToNest kinds, int processors = 8) {
-        auto form = std::make_unique<TNestMaterialForm>(settings, nullptr, processors);
+        auto form = std::make_unique<TNestMaterialForm>(settings, options, nullptr, processors);
         form->TypesToNest = kinds;
         form->show();
         return form;
@@ -108,7 +108,7 @@ TEST_F(NestLaunchForms, LaunchDialogControlsAndTexts) {
 }
 
 TEST_F(NestLaunchForms, LinealFirstModeChecksLinealOnly) {
-    SetSystemOption(kLinealFirstNestingMode, true);
+    options.SetSystemOption(kLinealFirstNestingMode, true);
     auto form = Shown(TTypesToNest::LinealAndPlate);
     EXPECT_TRUE(form->rbLinealOnly->isChecked());
     EXPECT_TRUE(form->rbPlateOnly->isEnabled());
@@ -342,7 +342,7 @@ TEST_F(NestLaunchForms, SelectChoosesAStockListInTheInventoryFolder) {
     bool normalMarkScheme = true;
     form->ChooseJob = [&normalMarkScheme](QWidget *owner, const TOpenJobDialogTexts &texts,
                                           TOpenJobDialogSpecs &specs) {
-        return ChooseJobInDialog(owner, texts, specs, normalMarkScheme);
+        return ChooseJobInDialog(owner, texts, specs, normalMarkScheme, false);
     };
     form->btnSelectSupplierStockSource->click();
     EXPECT_EQ(Text(form->lblSupplierStockSource), "MILL LIST");

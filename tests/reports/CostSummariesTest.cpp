@@ -20,7 +20,9 @@ using test::X;
 class SummaryText {
 public:
     explicit SummaryText(int32_t line = 5) : line_(line) { info_.LinesPerPage = 200; }
-    TSummaryPrintout Out() { return {info_, sink_, line_, page_, items_, firstBodyLine_, 1, canceled_}; }
+    TSummaryPrintout Out() {
+        return {info_, sink_, line_, page_, items_, firstBodyLine_, 1, canceled_, options_, shipTime_};
+    }
     void Print(TJobSummaryInput &summary) {
         TSummaryPrintout out = Out();
         PrintJobSummary(summary, out);
@@ -28,6 +30,7 @@ public:
     const std::string &Text() const { return sink_.Text; }
     int32_t Line() const { return line_; }
     TPrintoutInfo &Info() { return info_; }
+    TSystemOptions &Options() { return options_; }
     // The text after the line that holds marker (empty when there is none).
     std::string After(const std::string &marker) const {
         const std::size_t at = sink_.Text.find(marker);
@@ -42,12 +45,8 @@ private:
     int32_t items_ = 0;
     int32_t firstBodyLine_ = 5;
     bool canceled_ = false;
-};
-
-class WholeNumberCosts {
-public:
-    explicit WholeNumberCosts(bool on) { SetSystemOption(kWholeNumberSummaryCosts, on); }
-    ~WholeNumberCosts() { SetSystemOption(kWholeNumberSummaryCosts, false); }
+    TSystemOptions options_;
+    std::string shipTime_;
 };
 
 TEST(MaterialTotals, AreasByMetalClassRoundedUpToWholeSquareFeet) {
@@ -57,13 +56,15 @@ TEST(MaterialTotals, AreasByMetalClassRoundedUpToWholeSquareFeet) {
     EXPECT_EQ(steel[1], 0);
     double total = 0;
     // 4 plates 1/2 x 12 in, 10 ft: a perimeter of 25 in is 25/12 ft per foot.
-    AddItemToMaterialTotals(mtPlate, 4, 8, 192, 0, 1920, 36, false, total, steel, aluminum, stainless);
+    AddItemToMaterialTotals(mtPlate, 4, 8, 192, 0, 1920, 36, false, total, steel, aluminum, stainless, false);
     // 6 aluminium angles 4 x 4, 10 ft: both faces of both legs, 16/12 ft per foot.
-    AddItemToMaterialTotals(mtAngle, 6, 64, 64, 4, 1920, 6061, false, total, steel, aluminum, stainless);
+    AddItemToMaterialTotals(mtAngle, 6, 64, 64, 4, 1920, 6061, false, total, steel, aluminum, stainless,
+                            false);
     // 2 stainless rods 3 in, 5 ft.
-    AddItemToMaterialTotals(mtRod, 2, 48, 0, 0, 960, 304, false, total, steel, aluminum, stainless);
+    AddItemToMaterialTotals(mtRod, 2, 48, 0, 0, 960, 304, false, total, steel, aluminum, stainless, false);
     // Bolts and misc items have no surface.
-    AddItemToMaterialTotals(mtShopBolt, 100, 12, 0, 0, 64, 36, false, total, steel, aluminum, stainless);
+    AddItemToMaterialTotals(mtShopBolt, 100, 12, 0, 0, 64, 36, false, total, steel, aluminum, stainless,
+                            false);
     EXPECT_NEAR(steel[mtPlate], 4 * 25.0 / 12 * 10, 1e-9);
     EXPECT_NEAR(aluminum[mtAngle], 80.0, 1e-9);
     EXPECT_NEAR(stainless[mtRod], 2 * 3.1415926536 * 3 / 12 * 5, 1e-6);
@@ -137,7 +138,6 @@ TEST(JobSummary, SequenceTitlesAndNotApplicableAreas) {
 
 TEST(JobSummary, EstimatingColumnsAndWholeNumberCosts) {
     for (const bool whole : {false, true}) {
-        WholeNumberCosts option(whole);
         TJobSummaryInput summary;
         summary.Estimating = true;
         summary.Pieces[mtW] = 3;
@@ -147,6 +147,7 @@ TEST(JobSummary, EstimatingColumnsAndWholeNumberCosts) {
         summary.Pieces[mtC] = 1;
         summary.Cost[mtC] = 5.556;
         SummaryText text;
+        text.Options().SetSystemOption(kWholeNumberSummaryCosts, whole);
         text.Print(summary);
         const std::string row = "       3   W SHAPE     " + std::string(" ") + "        0.00 LBS.  " +
                                 "        0 SQ. FT.  " + "        0 SQ. FT.  " + "        0 SQ. FT.  ";

@@ -57,6 +57,7 @@ protected:
     }
 
     test::ListReportJob job;
+    TSystemOptions options;
     test::ScopedFakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
     RecordingRenderers renderers;
     TPrintoutRenderers *previousRenderers = nullptr;
@@ -71,7 +72,7 @@ TEST_F(ListReportDialogs, EachDialogHasItsCaptionRecordAndOptions) {
     Scripted<TUnsortedEstimatingReport> unsortedEstimating;
     EXPECT_EQ(unsortedEstimating.windowTitle().toStdString(), "Unsorted Estimating Report");
     EXPECT_EQ(unsortedEstimating.cbWantExtraSummaryInfo->text().toStdString(), "Provide Extended Estimating Summary");
-    Scripted<TSortedReportForm> sorted;
+    Scripted<TSortedReportForm> sorted(options);
     EXPECT_EQ(sorted.windowTitle().toStdString(), "Sorted Report");
     EXPECT_EQ(sorted.cbSummaryOnly->text().toStdString(), "Print only a summary w/o showing indvidual items");
     Scripted<TSortedEstimatingReportForm> sortedEstimating;
@@ -128,7 +129,7 @@ TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
 
 TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortStops) {
     std::filesystem::remove(ItemQuantityFileName(DataFolderPath(DataRoot, 1), JobNumberSuffix(7)));
-    Scripted<TSortedReportForm> form;
+    Scripted<TSortedReportForm> form(options);
     int sorts = 0;
     form.SortJob = [&] {
         ++sorts;
@@ -151,7 +152,7 @@ TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortSt
 
     // With a sort result on disk the job prints as it is.
     WriteItemQuantityFile(DataFolderPath(DataRoot, 1), JobNumberSuffix(7), TItemQuantityTotals{});
-    Scripted<TSortedReportForm> again;
+    Scripted<TSortedReportForm> again(options);
     again.SortJob = [&] {
         ++sorts;
         return true;
@@ -168,7 +169,7 @@ TEST_F(ListReportDialogs, AfterSortedLabelsTheSortedReportOpensWithItsBoxesClear
     CurrentPrintoutInfo.SortedReportSeparateSequenceSummaries = true;
     WritePrintoutInfo(CurrentPrintoutInfo, PrintInfoFileNameForCombo(JobSlots[1]));
     {
-        Scripted<TSortedReportForm> before;
+        Scripted<TSortedReportForm> before(options);
         EXPECT_TRUE(before.cbSummaryOnly->isChecked());
     }
     Scripted<TSortedLabelsForm> labels;
@@ -177,7 +178,7 @@ TEST_F(ListReportDialogs, AfterSortedLabelsTheSortedReportOpensWithItsBoxesClear
     labels.btnPrintClick();
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
 
-    Scripted<TSortedReportForm> report;
+    Scripted<TSortedReportForm> report(options);
     EXPECT_FALSE(report.cbEachTypeGetsNewPage->isChecked());
     EXPECT_FALSE(report.cbSummaryOnly->isChecked());
     EXPECT_FALSE(report.cbSeparateSequenceSummaries->isChecked());
@@ -198,11 +199,11 @@ TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsA
         return checked;
     };
     {
-        Scripted<TSortedReportForm> report;
+        Scripted<TSortedReportForm> report(options);
         EXPECT_EQ(chooserBoxes(report), std::vector<bool>(23, true));
         EXPECT_FALSE(CurrentPrintoutInfo.SortedReportTypesToPrint[1]);
     }
-    Scripted<TSortedReportForm> reopened;
+    Scripted<TSortedReportForm> reopened(options);
     EXPECT_EQ(chooserBoxes(reopened), std::vector<bool>(23, true));
     Scripted<TSortedLabelsForm> labels;
     std::vector<bool> expected(23, true);
@@ -240,14 +241,14 @@ TEST_F(ListReportDialogs, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
 }
 
 TEST_F(ListReportDialogs, TheSortedReportCanPrintWithoutDecimalsWhileItIsOpen) {
-    SetSystemOption(kSortedReportZeroDecimalPlaces, true);
+    TSystemOptions zeroDecimals;
+    zeroDecimals.SetSystemOption(kSortedReportZeroDecimalPlaces, true);
     {
-        Scripted<TSortedReportForm> form;
+        Scripted<TSortedReportForm> form(zeroDecimals);
         EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 0);
         form.reject();
         EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 2);
     }
-    SetSystemOption(kSortedReportZeroDecimalPlaces, false);
     Scripted<TSortedEstimatingReportForm> estimating;
     EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 2);
 }

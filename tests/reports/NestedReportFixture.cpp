@@ -2,7 +2,6 @@
 
 #include "core/Folders.h"
 #include "core/Jobs.h"
-#include "core/SystemOptions.h"
 #include "core/Version.h"
 #include "reports/Printout.h"
 
@@ -19,10 +18,6 @@ NestedReportJob::NestedReportJob() {
     JobSlots[1].Job.FilenameSuffix = "_0007";
     JobSlots[1].Job.Name = "NEST TEST";
     SessionTag = "4711";
-    CompanyInformation = {};
-    CompanyInformation.CompanyName = "BRENNICK STEEL";
-    SetSystemOption(kInchStockLengthsForInchJobs, false);
-    SetSystemOption(kBlankLineAfterSummaryLines, false);
     TPrintoutInfo &info = CurrentPrintoutInfo;
     info = TPrintoutInfo{};
     info.FontFace = "Courier New";
@@ -42,7 +37,6 @@ NestedReportJob::~NestedReportJob() {
     JobSlots[1] = {};
     SessionTag.clear();
     DataRoot.clear();
-    CompanyInformation = {};
     CurrentPrintoutInfo = TPrintoutInfo{};
 }
 

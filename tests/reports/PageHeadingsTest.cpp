@@ -54,33 +54,34 @@ protected:
         info.BillToLine3 = "Dayton, OH 2";
     }
     void TearDown() override {
-        SetCompany({});
         JobSlots[1].Job.Name = savedJob;
-        SetSystemOption(kShowVTAcceptableNotice, false);
-        SetSystemOption(kShowShipTimeOnShippingTicket, false);
-        ShipTimeText.clear();
+        options = TSystemOptions();
+        shipTime.clear();
     }
 
     // The company texts as Options.Ini gives them.
-    static void SetCompany(const TCompanyInformation &company) {
-        SetSystemOptionText(kCompanyName, company.CompanyName);
-        SetSystemOptionText(kCompanyAddress, company.CompanyAddress);
-        SetSystemOptionText(kCompanyCityStateZip, company.CompanyCityStateZip);
-        SetSystemOptionText(kCompanyPhone, company.CompanyPhone);
-        SetSystemOptionText(kCompanyFax, company.CompanyFax);
+    void SetCompany(const TCompanyInformation &company) {
+        options.SetSystemOptionText(kCompanyName, company.CompanyName);
+        options.SetSystemOptionText(kCompanyAddress, company.CompanyAddress);
+        options.SetSystemOptionText(kCompanyCityStateZip, company.CompanyCityStateZip);
+        options.SetSystemOptionText(kCompanyPhone, company.CompanyPhone);
+        options.SetSystemOptionText(kCompanyFax, company.CompanyFax);
     }
 
     // The heading of one page from the given line on; returns the first body line.
     std::int32_t Heading(std::int32_t kind, std::int32_t mode, std::int32_t page, std::int32_t line = 1) {
         std::int32_t items = 7, first = 0;
         bool canceled = false;
-        StartReportPage(sink, line, page, items, info, first, kind, mode, PseudoCodes, canceled);
+        StartReportPage(sink, line, page, items, info, first, kind, mode, options, shipTime, PseudoCodes,
+                        canceled);
         EXPECT_EQ(first, line);
         EXPECT_EQ(items, mode == 3 ? 7 : 0);
         return first;
     }
 
     TPrintoutInfo info;
+    TSystemOptions options;
+    std::string shipTime; // the ticket's time of day
     TMemoryPrintoutSink sink;
     std::string savedJob;
 };
@@ -103,16 +104,16 @@ TEST_F(PageHeadings, EveryGoldenCaseIsWrittenByteForByte) {
         SetUp();
         sink.Text.clear();
         if (c.count("CompanyName"))
-            SetSystemOptionText(kCompanyName, c["CompanyName"]);
+            options.SetSystemOptionText(kCompanyName, c["CompanyName"]);
         if (c.count("CompanyFax"))
-            SetSystemOptionText(kCompanyFax, c["CompanyFax"]);
+            options.SetSystemOptionText(kCompanyFax, c["CompanyFax"]);
         if (c.count("Project"))
             info.Project = c["Project"];
         info.TitleOnlyOnPage1 = flag("TitleOnlyOnPage1");
         info.CompleteShipment = flag("CompleteShipment");
-        SetSystemOption(kShowVTAcceptableNotice, flag("ShowVTAcceptableNotice"));
-        SetSystemOption(kShowShipTimeOnShippingTicket, flag("ShowShipTimeOnShippingTicket"));
-        ShipTimeText = c["ShipTime"];
+        options.SetSystemOption(kShowVTAcceptableNotice, flag("ShowVTAcceptableNotice"));
+        options.SetSystemOption(kShowShipTimeOnShippingTicket, flag("ShowShipTimeOnShippingTicket"));
+        shipTime = c["ShipTime"];
         const std::int32_t mode = std::stoi(c["Mode"]);
         const std::int32_t startLine = mode == 3 ? 20 : 1;
         const std::int32_t first = Heading(std::stoi(c["Kind"]), mode, std::stoi(c["Page"]), startLine);
@@ -139,7 +140,7 @@ TEST_F(PageHeadings, TheTitleBlockFillsTheNormalWidthInATextRendering) {
     EXPECT_EQ(lines[12], PseudoCodes.StopUnderline);
 
     sink.Text.clear();
-    SetSystemOptionText(kCompanyName, std::string(40, 'C'));
+    options.SetSystemOptionText(kCompanyName, std::string(40, 'C'));
     info.Project = std::string(50, 'P');
     Heading(1, 1, 1);
     const std::vector<std::string> longer = HeadingLines(sink.Text);
@@ -168,8 +169,8 @@ TEST_F(PageHeadings, TheTicketHeadingKeepsItsRightHandCaptionsInColumn55) {
     EXPECT_EQ(lines[23], "COMPLETE SHIPMENT: [ ]" + std::string(32, ' ') + "PARTIAL SHIPMENT: [X]");
 
     sink.Text.clear();
-    SetSystemOption(kShowVTAcceptableNotice, true);
-    SetSystemOptionText(kCompanyFax, "   ");
+    options.SetSystemOption(kShowVTAcceptableNotice, true);
+    options.SetSystemOptionText(kCompanyFax, "   ");
     Heading(7, 2, 1);
     const std::vector<std::string> vt = HeadingLines(sink.Text);
     EXPECT_EQ(vt[0], std::string(72, ' ') + "100% VT Acceptable");

@@ -153,7 +153,8 @@ TEST(PrintoutWriters, CheckPageBreakHeadsEveryPageAndKeepsPagesAtTheirLength) {
     ResetPrintoutCounters(page, line, first);
     for (int body = 1; body <= 3; ++body) {
         // Column headings only: an empty line and the three heading lines.
-        CheckPageBreak(info, sink, line, page, items, first, 7, 3, PseudoCodes, canceled);
+        CheckPageBreak(info, sink, line, page, items, first, 7, 3, TSystemOptions(), "", PseudoCodes,
+                       canceled);
         WritePrintoutLine(sink, "b" + std::to_string(body), canceled);
         ++line;
     }
@@ -311,16 +312,14 @@ TEST(PrintoutWriters, ARestThatFailsAtTheCloseAsksWhetherToCancel) {
 class PieceMarkLabel : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetSystemOptionText(kCompanyName, "BRENNICK STEEL");
         // The label reads the columns of the compact line built last.
         TDisplayBuffer scratch;
-        BuildMaterialDescription(scratch, true, false, false, 1, mtBar, "X", 1, 16, 4, 0, 192, "", ' ', 0, "", "",
-                                 0, TPriceUnitArray{}, 0, 0, 0, 0, 0, 0, "", false);
+        BuildMaterialDescription(scratch, true, false, false, 1, mtBar, "X", 1, 16, 4, 0, 192, "", ' ', 0, "",
+                                 "", 0, TPriceUnitArray{}, 0, 0, 0, 0, 0, 0, "", false, false);
         info.Project = "BRIDGE";
         info.Contract = "C-17";
         info.DecimalPlaces = 2;
     }
-    void TearDown() override { SetSystemOptionText(kCompanyName, ""); }
 
     // Puts text into a column from its first position.
     void Put(int first, const std::string &text) {
@@ -330,7 +329,7 @@ protected:
     std::vector<std::string> Label(std::int32_t type, double weight, bool sequence, bool assembly) {
         TMemoryPrintoutSink sink;
         bool canceled = false;
-        PrintPieceMarkLabel(sink, info, type, line, weight, sequence, assembly, canceled);
+        PrintPieceMarkLabel(sink, info, "BRENNICK STEEL", type, line, weight, sequence, assembly, canceled);
         EXPECT_EQ(sink.Text.substr(sink.Text.size() - 2), "\r\n");
         return Lines(sink.Text);
     }

@@ -41,11 +41,13 @@ public:
     using TShippingTicketForm::TShippingTicketForm;
     int bodies = 0;
     TPrintoutInfo seen;
+    std::string seenShipTime;
 
 protected:
-    std::int32_t RunBody(TPrintout &) override {
+    std::int32_t RunBody(TPrintout &printout) override {
         ++bodies;
         seen = CurrentPrintoutInfo;
+        seenShipTime = printout.ShipTimeText;
         test::WriteAllBytes(PrintDataFileName(JobSlots[1]), "line\r\n");
         return 10;
     }
@@ -79,8 +81,6 @@ protected:
     void TearDown() override {
         InstallPrintoutRenderers(previousRenderers);
         InstallPrintoutPrinter(previousPrinter);
-        ShipTimeText.clear();
-        SetSystemOption(kShowShipTimeOnShippingTicket, false);
     }
 
     // The ticket lines: index of the mark in shipping_ticket_info and the quantity.
@@ -361,8 +361,8 @@ TEST_F(ShippingTicketFormTest, TheTimeOfDayShowsWithTheOptionAndIsPrintedTrimmed
         EXPECT_FALSE(form.lblTimeOfDay->isVisibleTo(&form));
         EXPECT_EQ(form.grpbxShippingTicketDate->title().toStdString(), "Shipping Ticket Date");
     }
-    SetSystemOption(kShowShipTimeOnShippingTicket, true);
     RecordedTicket form(shipping);
+    form.SystemOptions.SetSystemOption(kShowShipTimeOnShippingTicket, true);
     form.show();
     EXPECT_TRUE(form.eTimeOfDay->isVisibleTo(&form));
     EXPECT_EQ(form.lblTimeOfDay->text().toStdString(), "Time:");
@@ -372,7 +372,7 @@ TEST_F(ShippingTicketFormTest, TheTimeOfDayShowsWithTheOptionAndIsPrintedTrimmed
     form.SetDestinationIndex(kDestinationScreen);
     form.btnPrintClick();
     EXPECT_EQ(form.bodies, 1);
-    EXPECT_EQ(ShipTimeText, "2:30 PM");
+    EXPECT_EQ(form.seenShipTime, "2:30 PM");
 }
 
 } // namespace

@@ -36,8 +36,8 @@ TEST(SummaryColumns, RebarAreasGoToTheirMetalClass) {
         TMaterialAreaTotals steel, aluminum, stainless;
         ClearMaterialTotals(steel, aluminum, stainless);
         double total = 0;
-        AddItemToMaterialTotals(c.type, c.quantity, c.desc1, 0, 0, c.length, c.grade, false, total, steel, aluminum,
-                                stainless);
+        AddItemToMaterialTotals(c.type, c.quantity, c.desc1, 0, 0, c.length, c.grade, false, total, steel,
+                                aluminum, stainless, false);
         EXPECT_NEAR(steel[mtRebar], c.steel, 1e-6) << c.grade;
         EXPECT_NEAR(stainless[mtRebar], c.stainless, 1e-6) << c.grade;
         EXPECT_NEAR(aluminum[mtRebar], c.aluminum, 1e-6) << c.grade;
@@ -65,7 +65,9 @@ TEST(SummaryColumns, RebarRowShowsItsAreasAndBoltsShowNotApplicable) {
         TMemoryPrintoutSink sink;
         int32_t line = 5, page = 1, items = 0, firstBodyLine = 5;
         bool canceled = false;
-        TSummaryPrintout out{info, sink, line, page, items, firstBodyLine, 1, canceled};
+        const TSystemOptions options;
+        const std::string shipTime;
+        TSummaryPrintout out{info, sink, line, page, items, firstBodyLine, 1, canceled, options, shipTime};
         PrintJobSummary(summary, out);
 
         // Pieces in 8, the name in 12, the weight in 12, each area in 9.

@@ -59,6 +59,7 @@ void ApplyMaterialPricesToJob(TMainWindowLink &window, bool AppyingPricesFromMas
             {
                 TfrmPriceJobItems form(window.DialogParent());
                 form.AppyingPricesFromMasterPriceList = AppyingPricesFromMasterPriceList;
+                form.MiscTextInDescriptionColumn = window.SystemOptions().MiscTextInDescriptionColumn;
                 form.Job = TPricingJob{DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index};
                 if (AppyingPricesFromMasterPriceList) {
                     form.MasterPriceList = TPricingJob{DataRoot, JobSlots[2].Folder.Index, JobSlots[2].Job.Index};

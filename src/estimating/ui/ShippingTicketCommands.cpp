@@ -46,13 +46,15 @@ void ShippingTicketReportOrLabels(TMainWindowLink &window, bool PrintingLabels,
     bool abortTicket = true;
     {
         auto entry = std::make_unique<TfrmShippingTicketMarksAndQuantities>(
-            *shipping, window.OpenJob().normal_mark_scheme, window.DialogParent());
+            *shipping, window.OpenJob().normal_mark_scheme, window.SystemOptions().CustomAluminumIBeamSizes,
+            window.DialogParent());
         ShowModal(*entry);
         abortTicket = entry->AbortTicket;
     }
     if (abortTicket)
         return;
-    printDialog(*shipping, PrintingLabels, window.OpenJob().normal_mark_scheme, window.DialogParent());
+    printDialog(*shipping, PrintingLabels, window.OpenJob().normal_mark_scheme, window.SystemOptions(),
+                window.DialogParent());
 }
 
 } // namespace twk

@@ -117,6 +117,7 @@ void TfrmPriceJobItems::ApplyPrices() {
     settings.AppyingPricesFromMasterPriceList = AppyingPricesFromMasterPriceList;
     settings.PriceConfirmationMode = PriceConfirmationMode;
     settings.UpdateExistingMasterPriceListPrices = UpdateExistingMasterPriceListPrices;
+    settings.MiscTextInDescriptionColumn = MiscTextInDescriptionColumn;
     TPricingOutcome outcome;
     try {
         THourglassGuard hourglass;

@@ -27,6 +27,7 @@ public:
     bool AppyingPricesFromMasterPriceList = false;
     TPriceConfirmationMode PriceConfirmationMode = TPriceConfirmationMode::OncePerSession;
     bool UpdateExistingMasterPriceListPrices = false;
+    bool MiscTextInDescriptionColumn = false;
     bool Canceled = false;
     bool JobWasChanged = false;
     bool PriceListWasChanged = false;

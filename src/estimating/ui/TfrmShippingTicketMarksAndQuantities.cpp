@@ -56,9 +56,11 @@ QTreeWidget *NewReportList(QWidget *parent, const char *name, const QStringList 
 
 TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities(TShippingState &shipping,
                                                                            bool normalMarkScheme,
+                                                                           bool customAluminumIBeamSizes,
                                                                            QWidget *owner)
     : QDialog(owner), Entry(shipping), AssembliesShipping(Entry.AssembliesShipping),
-      TruckWeight(Entry.TruckWeight), shipping_(shipping), normalMarkScheme_(normalMarkScheme) {
+      TruckWeight(Entry.TruckWeight), shipping_(shipping), normalMarkScheme_(normalMarkScheme),
+      customAluminumIBeamSizes_(customAluminumIBeamSizes) {
     setObjectName("frmShippingTicketMarksAndQuantities");
     setWindowTitle(AnsiToQString(ShippingTicketEntryCaption));
     SetBorderIcons(this, TBorderIcons::None);
@@ -326,8 +328,9 @@ void TfrmShippingTicketMarksAndQuantities::RunStartUpChecks() {
 }
 
 void TfrmShippingTicketMarksAndQuantities::ReadEntireJob() {
-    MajorMarkListResult = twk::ReadEntireJob(shipping_, CurrentPrintoutInfo.DecimalPlaces,
-                                             CurrentPrintoutInfo.ForceRoundUp, normalMarkScheme_);
+    MajorMarkListResult =
+        twk::ReadEntireJob(shipping_, CurrentPrintoutInfo.DecimalPlaces, CurrentPrintoutInfo.ForceRoundUp,
+                           normalMarkScheme_, customAluminumIBeamSizes_);
 }
 
 // ---- The lists -------------------------------------------------------------------------------

@@ -31,9 +31,9 @@ class TfrmShippingTicketMarksAndQuantities : public QDialog {
 
 public:
     // The ticket is built in shipping, which outlives the form; normalMarkScheme is the open
-    // job's piece-mark scheme.
+    // job's piece-mark scheme, customAluminumIBeamSizes the installation's switch.
     TfrmShippingTicketMarksAndQuantities(TShippingState &shipping, bool normalMarkScheme,
-                                         QWidget *owner = nullptr);
+                                         bool customAluminumIBeamSizes, QWidget *owner = nullptr);
     ~TfrmShippingTicketMarksAndQuantities() override;
 
     // The ticket model: the lists the form mirrors and the totals.
@@ -140,6 +140,7 @@ private:
 
     TShippingState &shipping_;
     bool normalMarkScheme_;
+    bool customAluminumIBeamSizes_;
     bool closing_ = false;
 };
 

@@ -17,7 +17,7 @@ void DefineAltFKeysClick(TfrmMain &window) {
 void ExporttoASCIIDelimitedClick(TfrmMain &window) {
     window.SaveJobBeforeCommand();
     {
-        TExportDataForm form(window.UserSettings().SettingsList, &window);
+        TExportDataForm form(window.UserSettings().SettingsList, window.SystemOptions(), &window);
         ShowModal(form);
     }
     window.activateWindow();

@@ -59,7 +59,7 @@ void TDimensionSystemForm::showEvent(QShowEvent *event) {
     if (!OnShowEventPreviouslyEncountered) {
         OnShowEventPreviouslyEncountered = true;
         RunGuarded([this] {
-            if (InchesFirstDimensionMode())
+            if (InchesFirst)
                 SetItemIndex(1);
         });
     }
@@ -79,8 +79,9 @@ void TDimensionSystemForm::closeEvent(QCloseEvent *event) {
         event->ignore();
 }
 
-char ChooseDimensionSystem(QWidget *owner) {
+char ChooseDimensionSystem(QWidget *owner, bool inchesFirst) {
     TDimensionSystemForm form(owner);
+    form.InchesFirst = inchesFirst;
     form.exec();
     return form.ReturnValue;
 }

@@ -18,6 +18,8 @@ public:
     explicit TDimensionSystemForm(QWidget *owner = nullptr);
 
     char ReturnValue = 'E';
+    // The installation's InchesFirstDimensionMode: the choice starts at inches only.
+    bool InchesFirst = false;
 
     QLabel *lblExplanation = nullptr;
     QGroupBox *rgDimensionSystem = nullptr;
@@ -40,6 +42,6 @@ private:
 };
 
 // Shows the dialog modally and answers its letter.
-char ChooseDimensionSystem(QWidget *owner);
+char ChooseDimensionSystem(QWidget *owner, bool inchesFirst);
 
 } // namespace twk

@@ -49,8 +49,8 @@ constexpr const char *kInformation =
 
 } // namespace
 
-TExportDataForm::TExportDataForm(TSettingsList &settings, QWidget *owner)
-    : QDialog(owner), settings_(settings) {
+TExportDataForm::TExportDataForm(TSettingsList &settings, const TSystemOptions &options, QWidget *owner)
+    : QDialog(owner), settings_(settings), options_(options) {
     setObjectName("ExportDataForm");
     setWindowTitle("Export Job to ASCII-Delimited File");
     SetBorderIcons(this, TBorderIcons::None);
@@ -206,7 +206,7 @@ void TExportDataForm::btbtnExportClick() {
     DelimitingMethod = SelectedMethod();
     TCustomerLayoutExport customer;
     customer.ExportInCustomerLayout =
-        SystemOptionEnabled(kCustomerRawMaterialExportMode) && AskYesNo(CustomerLayoutQuestion);
+        options_.SystemOptionEnabled(kCustomerRawMaterialExportMode) && AskYesNo(CustomerLayoutQuestion);
 
     ExportRunning = true;
     ExportDialogBusy = true;
@@ -249,7 +249,8 @@ void TExportDataForm::btbtnExportClick() {
             }
         }
         canceled =
-            ExportJobToDelimitedFile(FileName, DelimitingMethod, customer, PrintingCanceled, QtEventPump());
+            ExportJobToDelimitedFile(FileName, DelimitingMethod, customer,
+                                     options_.MiscTextInDescriptionColumn, PrintingCanceled, QtEventPump());
     }
     if (!canceled)
         accept();

@@ -2,8 +2,9 @@
 // "Export Job to ASCII-Delimited File": takes a file name and one of the seven delimiting
 // methods and runs the export of the open job (mainwindow/ExportData.h). Cancel during the
 // export stops it before its next item and leaves the dialog open.
-#include "core/UserSettings.h"
 #include "core/Globals.h"
+#include "core/SystemOptions.h"
+#include "core/UserSettings.h"
 
 #include <QDialog>
 #include <string>
@@ -21,7 +22,7 @@ class TExportDataForm : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TExportDataForm(TSettingsList &settings, QWidget *owner = nullptr);
+    TExportDataForm(TSettingsList &settings, const TSystemOptions &options, QWidget *owner = nullptr);
 
     // The trimmed file name and the method of the last Export click.
     std::string FileName;
@@ -66,6 +67,7 @@ protected:
 
 private:
     TSettingsList &settings_;
+    const TSystemOptions &options_;
     bool CloseAllowed() const;
 
     bool OnShowEventPreviouslyEncountered = false;

@@ -30,8 +30,9 @@ const std::array<const char *, TJobItemsModel::ColumnCount> kCaptions = {
 
 } // namespace
 
-TJobItemsModel::TSource TJobItemsModel::OpenJobSource(const TOpenJob &job) {
-    return TSource{&job.JobMaterialList, &job.InchesOnlyJob, &job.MetricJob, &job.PriceUnits};
+TJobItemsModel::TSource TJobItemsModel::OpenJobSource(const TOpenJob &job, const TSystemOptions &options) {
+    return TSource{&job.JobMaterialList, &job.InchesOnlyJob, &job.MetricJob, &job.PriceUnits,
+                   &options.MiscTextInDescriptionColumn};
 }
 
 TJobItemsModel::TJobItemsModel(const TSource &source, QObject *parent)
@@ -55,7 +56,8 @@ const TListRow &TJobItemsModel::Row(int row) const {
         TListRow &texts = cache_[at];
         texts.SubItems.clear();
         ShowMaterialItemInList(texts, *source_.InchesOnly, *source_.Metric, row + 1, *source_.PriceUnits,
-                               (*source_.Items)[row + 1], false);
+                               (*source_.Items)[row + 1], false,
+                               source_.MiscTextInDescriptionColumn && *source_.MiscTextInDescriptionColumn);
         cached_[at] = true;
     }
     return cache_[at];

@@ -29,8 +29,10 @@ public:
         const bool *InchesOnly = nullptr;
         const bool *Metric = nullptr;
         const TPriceUnitArray *PriceUnits = nullptr;
+        // The installation's switch of that name; none: off.
+        const bool *MiscTextInDescriptionColumn = nullptr;
     };
-    static TSource OpenJobSource(const TOpenJob &job);
+    static TSource OpenJobSource(const TOpenJob &job, const TSystemOptions &options);
 
     TJobItemsModel(const TSource &source, QObject *parent);
 

@@ -34,7 +34,7 @@ TOpenJobForm::TOpenJobForm(const std::string &dataRoot, bool &normalMarkScheme, 
     setObjectName("OpenJobForm");
     SetBorderIcons(this, TBorderIcons::Close);
     setFixedSize(549, 443);
-    ChooseDimensionSystem = [this] { return twk::ChooseDimensionSystem(this); };
+    ChooseDimensionSystem = [this] { return twk::ChooseDimensionSystem(this, InchesFirst); };
 
     lblFolder = new QLabel("Folder:", this);
     cbFolders = new QComboBox(this);
@@ -237,8 +237,9 @@ void ApplyDialogTexts(TOpenJobForm &dialog, const TOpenJobDialogTexts &texts) {
 }
 
 bool ChooseJobInDialog(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs,
-                       bool &normalMarkScheme) {
+                       bool &normalMarkScheme, bool inchesFirst) {
     TOpenJobForm dialog(DataRoot, normalMarkScheme, owner);
+    dialog.InchesFirst = inchesFirst;
     ApplyDialogTexts(dialog, texts);
     dialog.OpenJobDialogSpecs = specs;
     ShowModal(dialog);

@@ -32,6 +32,8 @@ public:
     // How a new job's dimension system is asked for (the Dimension System dialog unless
     // replaced).
     TDimensionSystemChooser ChooseDimensionSystem;
+    // The installation's InchesFirstDimensionMode, for the Dimension System dialog.
+    bool InchesFirst = false;
 
     QLabel *lblFolder = nullptr;
     QComboBox *cbFolders = nullptr;
@@ -82,6 +84,6 @@ void ApplyDialogTexts(TOpenJobForm &dialog, const TOpenJobDialogTexts &texts);
 // The dialog over owner in the data root, as a TJobChooser; a chosen job sets
 // normalMarkScheme to the main job's scheme.
 bool ChooseJobInDialog(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs,
-                       bool &normalMarkScheme);
+                       bool &normalMarkScheme, bool inchesFirst);
 
 } // namespace twk

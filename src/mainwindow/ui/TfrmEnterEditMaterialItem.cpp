@@ -96,8 +96,9 @@ void ShowLabel(QLabel *label, const std::string &text, int x, int y) {
 
 } // namespace
 
-TfrmEnterEditMaterialItem::TfrmEnterEditMaterialItem(TSettingsList &settings, QWidget *owner)
-    : QDialog(owner), settings_(settings) {
+TfrmEnterEditMaterialItem::TfrmEnterEditMaterialItem(TSettingsList &settings, const TSystemOptions &options,
+                                                     QWidget *owner)
+    : QDialog(owner), settings_(settings), options_(options) {
     setObjectName("frmEnterEditMaterialItem");
     setWindowTitle("Enter / Edit Material Item");
     // No title-bar buttons: the form closes only through OK and Cancel. Its size is that of
@@ -121,7 +122,8 @@ void TfrmEnterEditMaterialItem::CreateControls() {
         } else {
             auto *edit = new QLineEdit(this);
             auto *validator =
-                new TEntryTextValidator(EntryControlMaxLength(control), control == C::Sequence, edit);
+                new TEntryTextValidator(EntryControlMaxLength(control, options_.MiscTextInDescriptionColumn),
+                                        control == C::Sequence, edit);
             edit->setValidator(validator);
             validators_[static_cast<std::size_t>(i)] = validator;
             widget = edit;
@@ -179,6 +181,8 @@ TEntryJobSettings TfrmEnterEditMaterialItem::JobSettings() const {
     job.DefaultGrade = default_grade;
     job.DefaultGradeSuffix = default_grade_suffix;
     job.PriceUnit = PriceUnit;
+    job.MiscTextInDescriptionColumn = options_.MiscTextInDescriptionColumn;
+    job.CustomAluminumIBeamSizes = options_.CustomAluminumIBeamSizes;
     return job;
 }
 

@@ -47,7 +47,9 @@ class TfrmEnterEditMaterialItem : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmEnterEditMaterialItem(TSettingsList &settings, QWidget *owner = nullptr);
+    // options: the installation's, which set the description lengths and the size checks.
+    TfrmEnterEditMaterialItem(TSettingsList &settings, const TSystemOptions &options,
+                              QWidget *owner = nullptr);
 
     // --- set by the caller for each use, and the results -------------------------------
     TEnterEditImportMode UsageMode = TEnterEditImportMode::AddNewItem;
@@ -137,6 +139,7 @@ protected:
 
 private:
     TSettingsList &settings_;
+    const TSystemOptions &options_;
     void CreateControls();
     void PlaceControls(const TEntryFormLayout &layout);
     void FinishUse(bool canceled);

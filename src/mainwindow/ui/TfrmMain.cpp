@@ -154,7 +154,7 @@ void TfrmMain::BuildControls() {
     contentLayout->addWidget(pnlTop);
 
     ListView1 = new TItemListView(content);
-    ListModel = new TJobItemsModel(TJobItemsModel::OpenJobSource(job_), this);
+    ListModel = new TJobItemsModel(TJobItemsModel::OpenJobSource(job_, workstation_.SystemOptions), this);
     ListView1->setModel(ListModel);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     contentLayout->addWidget(ListView1, 1);
@@ -426,7 +426,7 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
                                        workstation_.BackgroundProgramCopyPending);
     if (AbortApp)
         return; // the caller closes the window without showing it
-    LoadSystemOptions(DataRoot);
+    workstation_.SystemOptions = LoadSystemOptions(DataRoot);
 
     // 7.
     UserSettingsFolder =
@@ -560,7 +560,8 @@ void TfrmMain::tmrOpenJobAtProgramStartupTimer() {
         InformUserThatMostFunctionsAreNowDisabled("You have chosen to not open a job.");
 
     // 5.
-    if (State.DeferredResolutionWarningPending && !SystemOptionEnabled(SuppressResolutionWarningOption))
+    if (State.DeferredResolutionWarningPending &&
+        !workstation_.SystemOptions.SystemOptionEnabled(SuppressResolutionWarningOption))
         ShowErrorBox(State.DeferredResolutionWarning);
     if (State.DeferredFontWarningPending)
         ShowErrorBox(State.DeferredFontWarning);

@@ -99,7 +99,7 @@ void TfrmMain::btnPasteAtInsertionPointClick() {
     if (ListCommandsRefused())
         return;
     TBusyFlagGuard busy(State.MainFormBusyFlags.Paste);
-    bool oneAtATime = PasteSingleLineWithReview();
+    bool oneAtATime = PasteSingleLineWithReview(workstation_.SystemOptions);
     if (State.Clipboard.ClipboardItemCount >= 2) {
         TfrmChoosePasteMethod dialog(this);
         dialog.NumClipboardItems = State.Clipboard.ClipboardItemCount;

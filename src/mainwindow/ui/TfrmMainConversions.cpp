@@ -115,7 +115,7 @@ void TfrmMain::ConvertPlatesToBarsAndViceVersa(bool ConvertingPlatesToBars) {
     const std::vector<int> selectedRows = SelectedRows(ListView1);
     const TConversionOutcome outcome =
         ConvertPlatesAndBars(job_.JobMaterialList, job_.JobItemCount, job_.JobLineCountByType, selectedRows,
-                             choices, BarWidthModesInForce());
+                             choices, BarWidthModesInForce(workstation_.SystemOptions));
     job_.JobChangeCount += outcome.Converted;
     if (outcome.Converted > 0)
         SaveAndReload(*this, TTypesToWrite::OnlyPlatesAndBars, selectedRows);

@@ -96,7 +96,7 @@ int TfrmMain::InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode
     QPointer<TfrmEnterEditMaterialItem> form =
         qobject_cast<TfrmEnterEditMaterialItem *>(frmEnterEditMaterialItem.data());
     if (!form) {
-        form = new TfrmEnterEditMaterialItem(settings_, this);
+        form = new TfrmEnterEditMaterialItem(settings_, workstation_.SystemOptions, this);
         frmEnterEditMaterialItem = form.data();
         EnterEditMaterialItemFormCreated = true;
         form->inches_job = job_.InchesOnlyJob;

@@ -87,10 +87,11 @@ public:
 
     int32_t EnterImportedItem(TImportState &run, const TMaterialItem &item, const std::string &watchedMark,
                               int32_t watchedQuantity, TMaterialItem &accepted) override {
-        const TMaterialItemEntryFields fields = FillImportLineFields(
-            window_.OpenJob(), run, item, watchedMark, [this] { return AskSDS2ImportOptions(&window_); });
-        const TEntryOkOutcome outcome =
-            CheckImportLineFields(window_.OpenJob(), run, fields, item, watchedMark, watchedQuantity);
+        const TMaterialItemEntryFields fields =
+            FillImportLineFields(window_.OpenJob(), window_.SystemOptions(), run, item, watchedMark,
+                                 [this] { return AskSDS2ImportOptions(&window_); });
+        const TEntryOkOutcome outcome = CheckImportLineFields(window_.OpenJob(), window_.SystemOptions(), run,
+                                                              fields, item, watchedMark, watchedQuantity);
         if (outcome.ErrorCode != 0)
             return EnterInShownForm(run, item, watchedMark, watchedQuantity, fields, accepted);
         const int row = AddRow(outcome.Item);

@@ -12,6 +12,7 @@
 #include "core/Version.h"
 #include "core/ui/GUI.h"
 #include "core/ui/ListViewOps.h"
+#include "mainwindow/DimensionSystem.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/OpenJob.h"
@@ -196,6 +197,7 @@ void TfrmMain::OpenAJob() {
         bool chosen = false;
         {
             TOpenJobForm dialog(DataRoot, job_.normal_mark_scheme, this);
+            dialog.InchesFirst = InchesFirstDimensionMode(workstation_.SystemOptions);
             dialog.setWindowTitle(OpenJobCaption);
             dialog.bOpen->setText(OpenJobButtonCaption);
             dialog.FolderInstructionsLabel->setText(OpenJobFolderInstructions);
@@ -224,7 +226,8 @@ void TfrmMain::OpenAJob() {
             try {
                 LoadOpenJobSettings(DataRoot, JobSlots[1], job_);
                 LoadFunctionKeys(job_.FunctionKeyTexts, DataRoot, JobSlots[1].Folder.Index,
-                                 JobSlots[1].Job.Index);
+                                 JobSlots[1].Job.Index,
+                                 workstation_.SystemOptions.SystemOptionEnabled(kPresetFunctionKeys));
             } catch (...) {
                 AbandonOpenJob();
                 throw;

@@ -1,7 +1,8 @@
 #include "core/Version.h"
 #include "core/ui/GUI.h"
-#include "mainwindow/JobInMemory.h"
 #include "core/ui/ListViewOps.h"
+#include "mainwindow/DimensionSystem.h"
+#include "mainwindow/JobInMemory.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TOpenJobForm.h"
 #include "mainwindow/ui/TfrmMain.h"
@@ -50,7 +51,8 @@ void TfrmMain::RestoreItemListPlace(const TItemListPlace &place) {
 }
 
 bool TfrmMain::ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) {
-    return ChooseJobInDialog(owner, texts, specs, job_.normal_mark_scheme);
+    return ChooseJobInDialog(owner, texts, specs, job_.normal_mark_scheme,
+                             InchesFirstDimensionMode(workstation_.SystemOptions));
 }
 
 void TfrmMain::ReadOpenJobShippedTotals() {

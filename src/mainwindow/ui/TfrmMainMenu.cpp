@@ -18,6 +18,7 @@
 #include "core/ui/TRenameFolderForm.h"
 #include "core/ui/TRenameJobForm.h"
 #include "core/ui/TSequenceExtractionForm.h"
+#include "mainwindow/DimensionSystem.h"
 #include "mainwindow/JobInMemory.h"
 #include "mainwindow/MenuCommands.h"
 #include "mainwindow/ui/TItemListView.h"
@@ -117,6 +118,7 @@ void TfrmMain::SetDefaultSequenceClick() {
 void TfrmMain::CopyJobClick() {
     SaveJobBeforeCommand();
     TOpenJobForm dialog(DataRoot, job_.normal_mark_scheme, this);
+    dialog.InchesFirst = InchesFirstDimensionMode(workstation_.SystemOptions);
     ApplyDialogTexts(dialog, CopyJobDialogTexts);
     dialog.OpenJobDialogSpecs = CopyJobDialogSpecs(JobSlots[1].Folder.Index, job_.DimensionSystemIndicator);
     ShowModal(dialog);
@@ -161,6 +163,7 @@ void TfrmMain::MergeJobClick() {
     };
     try {
         TOpenJobForm dialog(DataRoot, job_.normal_mark_scheme, this);
+        dialog.InchesFirst = InchesFirstDimensionMode(workstation_.SystemOptions);
         ApplyDialogTexts(dialog, MergeJobDialogTexts);
         dialog.OpenJobDialogSpecs = MergeJobDialogSpecs(
             JobSlots[1].Folder.Index,
@@ -194,6 +197,7 @@ void TfrmMain::MergeJobClick() {
 void TfrmMain::ExtractSequencesClick() {
     SaveJobBeforeCommand();
     TOpenJobForm dialog(DataRoot, job_.normal_mark_scheme, this);
+    dialog.InchesFirst = InchesFirstDimensionMode(workstation_.SystemOptions);
     ApplyDialogTexts(dialog, ExtractSequencesDialogTexts);
     dialog.OpenJobDialogSpecs = CopyJobDialogSpecs(JobSlots[1].Folder.Index, job_.DimensionSystemIndicator);
     ShowModal(dialog);

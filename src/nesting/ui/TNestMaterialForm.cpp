@@ -70,8 +70,10 @@ private:
 
 std::function<int()> TNestMaterialForm::ProcessorCount = MachineProcessorCount;
 
-TNestMaterialForm::TNestMaterialForm(TSettingsList &settings, QWidget *owner, int processorCount)
-    : QDialog(owner), State(processorCount > 0 ? processorCount : ProcessorCount()), settings_(settings) {
+TNestMaterialForm::TNestMaterialForm(TSettingsList &settings, const TSystemOptions &options, QWidget *owner,
+                                     int processorCount)
+    : QDialog(owner), State(processorCount > 0 ? processorCount : ProcessorCount()), settings_(settings),
+      options_(options) {
     SortJob = SortJobNonPhysicallyBySize;
     setObjectName("NestMaterialForm");
     setWindowTitle("Nest Material");
@@ -162,7 +164,7 @@ void TNestMaterialForm::btnLengthNestingParametersClick() {
 }
 
 void TNestMaterialForm::btnPlateNestingParametersClick() {
-    TfrmPlateNestingValues form(settings_, this);
+    TfrmPlateNestingValues form(settings_, options_, this);
     form.FunctionKeyTexts = FunctionKeyTexts;
     ShowModal(form);
 }
@@ -189,7 +191,7 @@ void TNestMaterialForm::FormShow() {
         return;
     OnShowEventPreviouslyEncountered = true;
     State.TypesToNest = TypesToNest;
-    State.FormShow(SystemOptionEnabled(kLinealFirstNestingMode));
+    State.FormShow(options_.SystemOptionEnabled(kLinealFirstNestingMode));
     ShowState();
 }
 

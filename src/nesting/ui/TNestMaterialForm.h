@@ -9,6 +9,7 @@
 #include "core/CommandTexts.h"
 #include "core/FunctionKeys.h"
 #include "core/Globals.h"
+#include "core/SystemOptions.h"
 #include "core/UserSettings.h"
 #include "nesting/NestLaunch.h"
 
@@ -32,7 +33,9 @@ class TNestMaterialForm : public QDialog {
 public:
     // processorCount: the processors the cores are offered from; 0 asks ProcessorCount.
     // settings: the user's, handed on to the plate-nesting editor.
-    explicit TNestMaterialForm(TSettingsList &settings, QWidget *owner = nullptr, int processorCount = 0);
+    // options: the installation's (the lineal-first mode, the paste mode of the plate stock).
+    TNestMaterialForm(TSettingsList &settings, const TSystemOptions &options, QWidget *owner = nullptr,
+                      int processorCount = 0);
     // The machine's processors unless a test counts others.
     static std::function<int()> ProcessorCount;
     ~TNestMaterialForm() override;
@@ -105,6 +108,7 @@ protected:
 
 private:
     TSettingsList &settings_;
+    const TSystemOptions &options_;
     // Mirrors the state into the controls without running any handler.
     void ShowState();
     QRadioButton *KindButton(TTypesToNest kind) const;

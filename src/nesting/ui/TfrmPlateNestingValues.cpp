@@ -77,8 +77,9 @@ private:
 
 } // namespace
 
-TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, QWidget *owner)
-    : QDialog(owner), settings_(settings) {
+TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TSystemOptions &options,
+                                               QWidget *owner)
+    : QDialog(owner), settings_(settings), options_(options) {
     setObjectName("frmPlateNestingValues");
     setWindowTitle("Edit Plate-Nesting Values");
     SetBorderIcons(this, TBorderIcons::Close);
@@ -745,7 +746,7 @@ void TfrmPlateNestingValues::btnPasteAtInsertionPointClick() {
         return;
     TBusyFlagGuard busy(Editor.Busy.Paste);
     const int clipboardCount = static_cast<int>(Editor.Clipboard.size());
-    bool oneAtATime = PasteSingleLineWithReview();
+    bool oneAtATime = PasteSingleLineWithReview(options_);
     if (clipboardCount >= 2) {
         TfrmChoosePasteMethod dialog(this);
         dialog.NumClipboardItems = clipboardCount;

@@ -5,9 +5,10 @@
 // previous entry, sorting, the system defaults, list colours, automatic saving and a save
 // question on closing. The decisions are in nesting/PlateNestingValuesEditing.h; this form
 // mirrors the editor's stock list row for row.
-#include "core/UserSettings.h"
 #include "core/FunctionKeys.h"
 #include "core/ListEditing.h"
+#include "core/SystemOptions.h"
+#include "core/UserSettings.h"
 #include "nesting/PlateNestingValuesEditing.h"
 
 #include <QDialog>
@@ -36,7 +37,7 @@ class TfrmPlateNestingValues : public QDialog {
 public:
     enum class TLimitsError { NoLimitsError, TooManyPlateNestingStocks };
 
-    explicit TfrmPlateNestingValues(TSettingsList &settings, QWidget *owner = nullptr);
+    TfrmPlateNestingValues(TSettingsList &settings, const TSystemOptions &options, QWidget *owner = nullptr);
     ~TfrmPlateNestingValues() override;
 
     // The editor's state and the job it works on (the open job of level 1).
@@ -142,6 +143,7 @@ protected:
 
 private:
     TSettingsList &settings_;
+    const TSystemOptions &options_;
     bool CommandRefused() const { return MainFormGUIDisabled || Editor.Busy.Any(); }
     void DisableWindow();
     void FillRow(int row);

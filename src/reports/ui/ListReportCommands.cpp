@@ -10,14 +10,16 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <memory>
+#include <utility>
 
 namespace twk {
 namespace {
 
-template <typename Dialog> void ShowPrintDialog(TMainWindowLink &window) {
+template <typename Dialog, typename... Made> void ShowPrintDialog(TMainWindowLink &window, Made &&...made) {
     window.SaveJobBeforeCommand();
-    auto dialog = std::make_unique<Dialog>(window.DialogParent());
+    auto dialog = std::make_unique<Dialog>(std::forward<Made>(made)..., window.DialogParent());
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
+    dialog->SystemOptions = window.SystemOptions();
     ShowModal(*dialog);
 }
 
@@ -36,7 +38,7 @@ void PrintUnsortedReportClick(TMainWindowLink &window) {
 }
 
 void PrintSortedReportClick(TMainWindowLink &window) {
-    ShowPrintDialog<TSortedReportForm>(window);
+    ShowPrintDialog<TSortedReportForm>(window, window.SystemOptions());
 }
 
 void PrintSortedLabelsClick(TMainWindowLink &window) {

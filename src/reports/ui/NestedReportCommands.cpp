@@ -38,6 +38,7 @@ void PrintNestedClick(TMainWindowLink &window, bool labels) {
         dialog = std::make_unique<TNestedLabelsForm>(window.DialogParent());
     else
         dialog = std::make_unique<TNestedReportForm>(window.DialogParent());
+    dialog->SystemOptions = window.SystemOptions();
     ShowModal(*dialog);
 }
 

@@ -22,6 +22,7 @@ void ShowShippingDialog(TMainWindowLink &window, const std::function<void(Dialog
     window.SaveJobBeforeCommand();
     auto dialog = std::make_unique<Dialog>(std::forward<Mode>(mode)..., window.DialogParent());
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
+    dialog->SystemOptions = window.SystemOptions();
     if (setMode)
         setMode(*dialog);
     ShowModal(*dialog);

@@ -439,6 +439,8 @@ void TPrintDialogFrame::btnPrintClick() {
 
     TPrintout printout(info);
     printout.NormalMarkScheme = NormalMarkScheme;
+    printout.SystemOptions = SystemOptions;
+    printout.ShipTimeText = ShipTimeText;
     printout_ = &printout;
     const TScopeExit forget([this] { printout_ = nullptr; });
     PrintingInProgress = true;

@@ -8,6 +8,7 @@
 // hooks it needs and calls FormCreate at the end of its constructor. The system dialogs
 // are hooks too, so tests answer them without a person.
 #include "core/PrintoutSettings.h"
+#include "core/SystemOptions.h"
 #include "reports/PrinterFontDefault.h"
 
 #include <QDialog>
@@ -63,6 +64,12 @@ public:
     // The open job's piece-mark scheme, handed to the body with the printout; the command
     // that shows the dialog sets it.
     bool NormalMarkScheme = true;
+    // The installation's options, handed to the body with the printout; the command sets
+    // them (the sorted report already at its making).
+    TSystemOptions SystemOptions;
+    // The time of day the shipping ticket was given (its dialog sets it before printing),
+    // handed to the page headings with the printout.
+    std::string ShipTimeText;
     // The full path of the dialog's printer-settings record file (the name
     // PrinterSettingsFileName is the function of reports/Printers2.h that builds it).
     std::string CurrentPrinterSettingsFileName;

@@ -218,7 +218,7 @@ void TShippingTicketForm::ShowOwnOptions() {
 }
 
 void TShippingTicketForm::FormActivate() {
-    if (SystemOptionEnabled(kShowShipTimeOnShippingTicket)) {
+    if (SystemOptions.SystemOptionEnabled(kShowShipTimeOnShippingTicket)) {
         lblTimeOfDay->show();
         eTimeOfDay->show();
         grpbxShippingTicketDate->setTitle(QString::fromLatin1(kDateCaption) + "/Time");
@@ -281,10 +281,11 @@ void TShippingTicketForm::btnCancelClick() {
 }
 
 void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, bool normalMarkScheme,
-                                   QWidget *owner) {
+                                   const TSystemOptions &options, QWidget *owner) {
     auto dialog = std::make_unique<TShippingTicketForm>(shipping, owner);
     dialog->PrintingLabels = printingLabels;
     dialog->NormalMarkScheme = normalMarkScheme;
+    dialog->SystemOptions = options;
     ShowModal(*dialog);
 }
 

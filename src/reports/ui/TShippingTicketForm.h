@@ -67,6 +67,6 @@ private:
 // Shows the ticket's print dialog modally over the ticket built in shipping, as labels when
 // asked: the print step of the shipping-ticket commands, which the main window wires in.
 void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, bool normalMarkScheme,
-                                   QWidget *owner);
+                                   const TSystemOptions &options, QWidget *owner);
 
 } // namespace twk

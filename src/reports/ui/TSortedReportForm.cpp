@@ -8,15 +8,16 @@
 
 namespace twk {
 
-TSortedReportForm::TSortedReportForm(QWidget *owner)
+TSortedReportForm::TSortedReportForm(const TSystemOptions &options, QWidget *owner)
     : TSortedPrintDialog({"Sorted Report", "Sorted.Rec", false}, owner) {
     setObjectName("SortedReportForm");
+    SystemOptions = options;
     FormCreate();
 }
 
 void TSortedReportForm::ShowOwnOptions() {
     TSortedPrintDialog::ShowOwnOptions();
-    if (SystemOptionEnabled(kSortedReportZeroDecimalPlaces)) {
+    if (SystemOptions.SystemOptionEnabled(kSortedReportZeroDecimalPlaces)) {
         keptDecimals_ = CurrentPrintoutInfo.DecimalPlaces;
         decimalsKept_ = true;
         CurrentPrintoutInfo.DecimalPlaces = 0;

@@ -10,7 +10,8 @@ class TSortedReportForm : public TSortedPrintDialog {
     Q_OBJECT
 
 public:
-    explicit TSortedReportForm(QWidget *owner = nullptr);
+    // options: the installation's, which already decide the decimals the dialog shows.
+    explicit TSortedReportForm(const TSystemOptions &options, QWidget *owner = nullptr);
 
     // Puts back the decimals kept aside when the dialog opened.
     void FormClose();
