@@ -73,6 +73,8 @@ const TDescriptionParts &LastDescriptionParts();
 // 19, mill mark 8, remarks 30, sequence 4); misc items hold their weight digits in remarks
 // 25-30. Types 23 and 24 take their price unit from the low byte of camber, the others from
 // priceUnits. A description longer than its column runs on into the next columns.
+// miscTextInDescriptionColumn is the installation's switch of that name (misc items and main
+// members).
 void BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
                               int32_t lineNumber, int32_t materialType, const std::string &pieceMark,
                               int32_t quantity, int32_t desc1, int32_t desc2, int32_t desc3, int32_t length,
