@@ -60,7 +60,8 @@ struct TMainWindowState {
 };
 
 // The per-user folder and the default printer settings files in it are fixed when the
-// main window starts: UserSettingsFolder and its neighbours in core/UserSettings.h.
+// main window starts: UserSettingsFolder and its neighbours in the user's settings
+// (core/UserSettings.h).
 
 // The option of Options.Ini that keeps the screen-resolution warning from showing.
 inline constexpr char SuppressResolutionWarningOption[] = "SuppressResolutionWarning";

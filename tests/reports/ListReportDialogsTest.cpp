@@ -65,18 +65,18 @@ protected:
 };
 
 TEST_F(ListReportDialogs, EachDialogHasItsCaptionRecordAndOptions) {
-    Scripted<TUnsortedReportForm> unsorted;
+    Scripted<TUnsortedReportForm> unsorted(job.userSettings);
     EXPECT_EQ(unsorted.windowTitle().toStdString(), "Unsorted Report");
     EXPECT_EQ(unsorted.DateTimePicker1->minimumDate(), QDate(1980, 1, 1));
-    Scripted<TUnsortedEstimatingReport> unsortedEstimating;
+    Scripted<TUnsortedEstimatingReport> unsortedEstimating(job.userSettings);
     EXPECT_EQ(unsortedEstimating.windowTitle().toStdString(), "Unsorted Estimating Report");
     EXPECT_EQ(unsortedEstimating.cbWantExtraSummaryInfo->text().toStdString(), "Provide Extended Estimating Summary");
-    Scripted<TSortedReportForm> sorted;
+    Scripted<TSortedReportForm> sorted(job.userSettings);
     EXPECT_EQ(sorted.windowTitle().toStdString(), "Sorted Report");
     EXPECT_EQ(sorted.cbSummaryOnly->text().toStdString(), "Print only a summary w/o showing indvidual items");
-    Scripted<TSortedEstimatingReportForm> sortedEstimating;
+    Scripted<TSortedEstimatingReportForm> sortedEstimating(job.userSettings);
     EXPECT_EQ(sortedEstimating.windowTitle().toStdString(), "Sorted Estimating Report");
-    Scripted<TSortedLabelsForm> labels;
+    Scripted<TSortedLabelsForm> labels(job.userSettings);
     EXPECT_EQ(labels.windowTitle().toStdString(), "Sorted Labels");
     EXPECT_EQ(labels.cbSummaryOnly, nullptr);
     EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
@@ -86,7 +86,7 @@ TEST_F(ListReportDialogs, EachDialogHasItsCaptionRecordAndOptions) {
 TEST_F(ListReportDialogs, ATextFileReportSavesItsRecordAndRendersTheBody) {
     CurrentPrintoutInfo.ReportTextFileName = (job.dir / "gone" / "Out.Txt").string();
     WritePrintoutInfo(CurrentPrintoutInfo, PrintInfoFileNameForCombo(JobSlots[1]));
-    Scripted<TUnsortedReportForm> form;
+    Scripted<TUnsortedReportForm> form(job.userSettings);
     EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName());
     form.SetDestinationIndex(kDestinationTextFile);
     form.show();
@@ -97,7 +97,7 @@ TEST_F(ListReportDialogs, ATextFileReportSavesItsRecordAndRendersTheBody) {
 }
 
 TEST_F(ListReportDialogs, ACancelledPdfSaveWritesNoRecordAndKeepsTheDialogOpen) {
-    Scripted<TUnsortedEstimatingReport> form;
+    Scripted<TUnsortedEstimatingReport> form(job.userSettings);
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
     form.show();
@@ -115,7 +115,7 @@ TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
         EXPECT_TRUE(renderers.calls.empty());
         return int(QDialog::Rejected);
     };
-    Scripted<TSortedEstimatingReportForm> form;
+    Scripted<TSortedEstimatingReportForm> form(job.userSettings);
     form.cbWantExtraSummaryInfo->setChecked(true);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
@@ -128,7 +128,7 @@ TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
 
 TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortStops) {
     std::filesystem::remove(ItemQuantityFileName(DataFolderPath(DataRoot, 1), JobNumberSuffix(7)));
-    Scripted<TSortedReportForm> form;
+    Scripted<TSortedReportForm> form(job.userSettings);
     int sorts = 0;
     form.SortJob = [&] {
         ++sorts;
@@ -151,7 +151,7 @@ TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortSt
 
     // With a sort result on disk the job prints as it is.
     WriteItemQuantityFile(DataFolderPath(DataRoot, 1), JobNumberSuffix(7), TItemQuantityTotals{});
-    Scripted<TSortedReportForm> again;
+    Scripted<TSortedReportForm> again(job.userSettings);
     again.SortJob = [&] {
         ++sorts;
         return true;
@@ -168,16 +168,16 @@ TEST_F(ListReportDialogs, AfterSortedLabelsTheSortedReportOpensWithItsBoxesClear
     CurrentPrintoutInfo.SortedReportSeparateSequenceSummaries = true;
     WritePrintoutInfo(CurrentPrintoutInfo, PrintInfoFileNameForCombo(JobSlots[1]));
     {
-        Scripted<TSortedReportForm> before;
+        Scripted<TSortedReportForm> before(job.userSettings);
         EXPECT_TRUE(before.cbSummaryOnly->isChecked());
     }
-    Scripted<TSortedLabelsForm> labels;
+    Scripted<TSortedLabelsForm> labels(job.userSettings);
     labels.SetDestinationIndex(kDestinationScreen);
     labels.show();
     labels.btnPrintClick();
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
 
-    Scripted<TSortedReportForm> report;
+    Scripted<TSortedReportForm> report(job.userSettings);
     EXPECT_FALSE(report.cbEachTypeGetsNewPage->isChecked());
     EXPECT_FALSE(report.cbSummaryOnly->isChecked());
     EXPECT_FALSE(report.cbSeparateSequenceSummaries->isChecked());
@@ -198,13 +198,13 @@ TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsA
         return checked;
     };
     {
-        Scripted<TSortedReportForm> report;
+        Scripted<TSortedReportForm> report(job.userSettings);
         EXPECT_EQ(chooserBoxes(report), std::vector<bool>(23, true));
         EXPECT_FALSE(CurrentPrintoutInfo.SortedReportTypesToPrint[1]);
     }
-    Scripted<TSortedReportForm> reopened;
+    Scripted<TSortedReportForm> reopened(job.userSettings);
     EXPECT_EQ(chooserBoxes(reopened), std::vector<bool>(23, true));
-    Scripted<TSortedLabelsForm> labels;
+    Scripted<TSortedLabelsForm> labels(job.userSettings);
     std::vector<bool> expected(23, true);
     expected[21] = expected[22] = false;
     EXPECT_EQ(chooserBoxes(labels), expected);
@@ -219,7 +219,7 @@ TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsA
 }
 
 TEST_F(ListReportDialogs, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
-    Scripted<TSortedEstimatingReportForm> form;
+    Scripted<TSortedEstimatingReportForm> form(job.userSettings);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
     // The click arrives once the printout is being made.
@@ -242,13 +242,13 @@ TEST_F(ListReportDialogs, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
 TEST_F(ListReportDialogs, TheSortedReportCanPrintWithoutDecimalsWhileItIsOpen) {
     SetSystemOption(kSortedReportZeroDecimalPlaces, true);
     {
-        Scripted<TSortedReportForm> form;
+        Scripted<TSortedReportForm> form(job.userSettings);
         EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 0);
         form.reject();
         EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 2);
     }
     SetSystemOption(kSortedReportZeroDecimalPlaces, false);
-    Scripted<TSortedEstimatingReportForm> estimating;
+    Scripted<TSortedEstimatingReportForm> estimating(job.userSettings);
     EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 2);
 }
 
@@ -261,8 +261,8 @@ bool HavePoppler() {
 
 using test::RunTool;
 
-template <typename Dialog> std::string PrintPdf(const std::string &pdf) {
-    Scripted<Dialog> form;
+template <typename Dialog> std::string PrintPdf(const TUserSettings &userSettings, const std::string &pdf) {
+    Scripted<Dialog> form(userSettings);
     form.SetDestinationIndex(kDestinationPdf);
     form.savedName = pdf;
     form.show();
@@ -281,8 +281,8 @@ TEST_F(ListReportDialogs, EachFamilyPrintsToAPdfOfItsWidth) {
         const char *pageSize;
         const char *text;
     } cases[] = {
-        {unsorted, PrintPdf<TUnsortedReportForm>(unsorted), "612 x 792 pts", "UNSORTED LIST"},
-        {sorted, PrintPdf<TSortedEstimatingReportForm>(sorted), "792 x 612 pts", "GROUP PRICE:"},
+        {unsorted, PrintPdf<TUnsortedReportForm>(job.userSettings, unsorted), "612 x 792 pts", "UNSORTED LIST"},
+        {sorted, PrintPdf<TSortedEstimatingReportForm>(job.userSettings, sorted), "792 x 612 pts", "GROUP PRICE:"},
     };
     for (const Case &c : cases) {
         const char *name = c.pdf.c_str();

@@ -52,7 +52,8 @@ void ShippingTicketReportOrLabels(TMainWindowLink &window, bool PrintingLabels,
     }
     if (abortTicket)
         return;
-    printDialog(*shipping, PrintingLabels, window.OpenJob().normal_mark_scheme, window.DialogParent());
+    printDialog(*shipping, PrintingLabels, window.OpenJob().normal_mark_scheme, window.UserSettings(),
+                window.DialogParent());
 }
 
 } // namespace twk

@@ -429,16 +429,16 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
     LoadSystemOptions(DataRoot);
 
     // 7.
-    UserSettingsFolder =
-        PerUserFolderPath(DataRoot, WindowsUserName(), VolumeSerialNumber(WindowsDriveLetter(), true));
-    if (!FolderExists(UserSettingsFolder)) {
-        ForceDirectoriesVerified(UserSettingsFolder);
+    std::string &userFolder = workstation_.Settings.UserSettingsFolder;
+    userFolder = PerUserFolderPath(DataRoot, WindowsUserName(), VolumeSerialNumber(WindowsDriveLetter(), true));
+    if (!FolderExists(userFolder)) {
+        ForceDirectoriesVerified(userFolder);
         // The user's own settings: nobody else needs them, whatever the umask says.
         std::error_code ignored;
-        std::filesystem::permissions(UserSettingsFolder, std::filesystem::perms::owner_all,
+        std::filesystem::permissions(userFolder, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace, ignored);
     }
-    workstation_.Settings.SettingsFileName = UserSettingsFolder + "/" + kSettingsFileLeafName;
+    workstation_.Settings.SettingsFileName = userFolder + "/" + kSettingsFileLeafName;
     try {
         LoadAppStateFile(settings_, workstation_.Settings.SettingsFileName);
     } catch (...) {
@@ -454,8 +454,8 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
     }
 
     // 9. and 10.
-    DefaultReportPrinterSettingsFileName = UserSettingsFolder + "/DefReprt.Rec";
-    DefaultLabelPrinterSettingsFileName = UserSettingsFolder + "/DefLabel.Rec";
+    workstation_.Settings.DefaultReportPrinterSettingsFileName = userFolder + "/DefReprt.Rec";
+    workstation_.Settings.DefaultLabelPrinterSettingsFileName = userFolder + "/DefLabel.Rec";
     for (int level = 1; level <= 3; ++level) {
         JobSlots[level].Folder.Index = 0;
         JobSlots[level].Job.Index = 0;

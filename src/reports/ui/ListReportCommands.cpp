@@ -16,7 +16,7 @@ namespace {
 
 template <typename Dialog> void ShowPrintDialog(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    auto dialog = std::make_unique<Dialog>(window.DialogParent());
+    auto dialog = std::make_unique<Dialog>(window.UserSettings(), window.DialogParent());
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     ShowModal(*dialog);
 }

@@ -8,8 +8,8 @@
 
 namespace twk {
 
-TSortedReportForm::TSortedReportForm(QWidget *owner)
-    : TSortedPrintDialog({"Sorted Report", "Sorted.Rec", false}, owner) {
+TSortedReportForm::TSortedReportForm(const TUserSettings &userSettings, QWidget *owner)
+    : TSortedPrintDialog({"Sorted Report", "Sorted.Rec", false}, userSettings, owner) {
     setObjectName("SortedReportForm");
     FormCreate();
 }

@@ -10,7 +10,7 @@ class TSortedReportForm : public TSortedPrintDialog {
     Q_OBJECT
 
 public:
-    explicit TSortedReportForm(QWidget *owner = nullptr);
+    explicit TSortedReportForm(const TUserSettings &userSettings, QWidget *owner = nullptr);
 
     // Puts back the decimals kept aside when the dialog opened.
     void FormClose();
