@@ -422,7 +422,7 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
     }
 
     // 6a.
-    AbortApp = CheckProgramEnvironment(parameters, defaultProgramFolder, QtEventPump(),
+    AbortApp = CheckProgramEnvironment(parameters, defaultProgramFolder, QtEventPump(), workstation_.ProgramFolder,
                                        workstation_.BackgroundProgramCopyPending);
     if (AbortApp)
         return; // the caller closes the window without showing it
@@ -449,7 +449,7 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
 
     // 8.
     {
-        TTitleScreen title(settings_, this);
+        TTitleScreen title(settings_, workstation_.ProgramFolder, this);
         ShowModal(title);
     }
 
@@ -522,7 +522,7 @@ void TfrmMain::FormShow() {
     RestoreListViewForegroundColor(this, ListView1, settings_);
     RestoreControlBackgroundColor(this, ListView1, settings_);
     ListView1->TakeUserColoursFromPalette();
-    WriteProgramLocationToRegistry(kMakerName, ApplicationTitle, ProgramFolder);
+    WriteProgramLocationToRegistry(kMakerName, ApplicationTitle, workstation_.ProgramFolder);
     tmrActivateAccelerators->setInterval(250);
     tmrActivateAccelerators->start();
 }
@@ -581,7 +581,7 @@ void TfrmMain::SaveOpenJob() {
 
 void TfrmMain::AboutClick() {
     SaveJobBeforeCommand();
-    TTitleScreen title(settings_, this);
+    TTitleScreen title(settings_, workstation_.ProgramFolder, this);
     ShowModal(title);
 }
 
