@@ -21,8 +21,8 @@ TEST(MainStartupCheck, AReadySystemPassesAndSetsTheFolders) {
     ScopedScriptedPrompt prompt;
     bool copyPending = false;
     std::string programFolder;
-    EXPECT_FALSE(
-        CheckProgramEnvironment({"", system.program, system.data}, "/elsewhere", NoEventPump(), programFolder, copyPending));
+    EXPECT_FALSE(CheckProgramEnvironment({"", system.program, system.data}, "/elsewhere", NoEventPump(),
+                                         programFolder, copyPending));
     EXPECT_TRUE(prompt->records.empty());
     EXPECT_EQ(programFolder, system.program);
     EXPECT_EQ(DataRoot, system.data);
@@ -62,7 +62,8 @@ TEST(MainStartupCheck, FolderRuleNamesTheLocationAndEndsTheProgram) {
     };
     for (const Case &c : cases) {
         ScopedScriptedPrompt prompt;
-        EXPECT_TRUE(CheckProgramEnvironment({"", c.folder}, "", NoEventPump(), programFolder, copyPending)) << c.folder;
+        EXPECT_TRUE(CheckProgramEnvironment({"", c.folder}, "", NoEventPump(), programFolder, copyPending))
+            << c.folder;
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u) << c.folder;
         EXPECT_EQ(texts[0].rfind("Tarnwick must be located in a /Folder directory", 0), 0u);
@@ -83,8 +84,8 @@ TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
     {
         ScopedScriptedPrompt prompt;
         std::filesystem::remove(system.program + "/twk");
-        EXPECT_TRUE(
-            CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(), programFolder, copyPending));
+        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(),
+                                            programFolder, copyPending));
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_NE(texts[0].find("checking the following executable drive and path:\r\n" + system.program),
@@ -94,8 +95,8 @@ TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
     {
         ScopedScriptedPrompt prompt;
         std::filesystem::remove(system.data + "/Data/Data_0052/Directry");
-        EXPECT_TRUE(
-            CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(), programFolder, copyPending));
+        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(),
+                                            programFolder, copyPending));
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_NE(texts[0].find("checking the following data drive and path:\r\n" + system.data),
@@ -110,8 +111,8 @@ TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
         ScopedScriptedPrompt prompt;
         test::WriteAllBytes(system.data + "/Data/Data_0052/Directry", "");
         test::WriteAllBytes(system.data + "/Ver.Txt", "160\r\nold\r\nold\r\n");
-        EXPECT_TRUE(
-            CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(), programFolder, copyPending));
+        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(),
+                                            programFolder, copyPending));
     }
 }
 

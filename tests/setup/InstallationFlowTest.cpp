@@ -72,9 +72,7 @@ public:
         choices.StartMenuShortcut = false;
         choices.DesktopShortcut = false;
     }
-    void TearDown() override {
-        DataRoot = savedDataRoot;
-    }
+    void TearDown() override { DataRoot = savedDataRoot; }
     void Installed(int version) {
         fs::create_directories(target);
         WriteAllBytes(target / "Ver.Txt", std::to_string(version) + "\r\n16.1\r\n2026-12-01\r\n");

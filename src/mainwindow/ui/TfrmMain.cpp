@@ -422,8 +422,8 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
     }
 
     // 6a.
-    AbortApp = CheckProgramEnvironment(parameters, defaultProgramFolder, QtEventPump(), workstation_.ProgramFolder,
-                                       workstation_.BackgroundProgramCopyPending);
+    AbortApp = CheckProgramEnvironment(parameters, defaultProgramFolder, QtEventPump(),
+                                       workstation_.ProgramFolder, workstation_.BackgroundProgramCopyPending);
     if (AbortApp)
         return; // the caller closes the window without showing it
     LoadSystemOptions(DataRoot);
