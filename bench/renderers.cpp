@@ -150,14 +150,11 @@ struct SortedReport {
         JobSlots[1].Job.FilenameSuffix = JobNumberSuffix(7);
         JobSlots[1].Job.Name = "Job 7";
         SessionTag = "4711";
-        UserSettingsFolder = scratch.path + "/user";
-        DefaultReportPrinterSettingsFileName = scratch.path + "/user/DefReprt.Rec";
-        DefaultLabelPrinterSettingsFileName = scratch.path + "/user/DefLabel.Rec";
         TPriceUnitArray units;
         units.Fill(puEach);
         WriteEstimatingDefaults(DataRoot, units);
         TPrintoutInfo info;
-        NormalisePrintoutInfo(info, true, false);
+        NormalisePrintoutInfo(info, true, false, scratch.path + "/user");
         info.FontFace = "Courier New";
         info.LinesPerPage = 60;
         info.NormalWidthCharsPerLine = 164;

@@ -155,13 +155,14 @@ std::string PrintInfoFileNameForJob(const std::string &jobDirectory, int jobNumb
     return jobDirectory + "/PrntInfo." + JobNumberSuffix(jobNumber);
 }
 
-std::string DefaultPrinterFontFileName() {
-    return UserSettingsFolder.empty() ? std::string() : FolderAndName(UserSettingsFolder, "DfltFont.Txt");
+std::string DefaultPrinterFontFileName(const std::string &userSettingsFolder) {
+    return userSettingsFolder.empty() ? std::string() : FolderAndName(userSettingsFolder, "DfltFont.Txt");
 }
 
 // ---- The record ----
 
-void NormalisePrintoutInfo(TPrintoutInfo &info, bool reset, bool excludeBoltsAndMisc) {
+void NormalisePrintoutInfo(TPrintoutInfo &info, bool reset, bool excludeBoltsAndMisc,
+                           const std::string &userSettingsFolder) {
     if (reset) {
         for (std::string *text : TitleBlockTexts(info))
             text->clear();
@@ -180,7 +181,7 @@ void NormalisePrintoutInfo(TPrintoutInfo &info, bool reset, bool excludeBoltsAnd
     info.UseColor = true;
     info.PrinterPageWidthMinusMargins = info.PrinterPageHeightMinusMargins = 0;
     info.PrinterXRes = info.PrinterYRes = 0;
-    ReadDefaultPrinterFont(info.FontFace, info.LinesPerInch);
+    ReadDefaultPrinterFont(userSettingsFolder, info.FontFace, info.LinesPerInch);
     info.LinesPerPage = 0;
     info.NormalWidthCharsPerLine = 164;
     info.DoubleWidthCharsPerLine = 0;
@@ -202,7 +203,7 @@ void NormalisePrintoutInfo(TPrintoutInfo &info, bool reset, bool excludeBoltsAnd
 }
 
 void ParsePrintoutInfo(std::string_view bytes, const std::string &fileName, TPrintoutInfo &info,
-                       bool excludeBoltsAndMisc) {
+                       bool excludeBoltsAndMisc, const std::string &userSettingsFolder) {
     try {
         TLineReader in(bytes);
         const double version = ParseVersion(in.Next(), fileName);
@@ -244,32 +245,35 @@ void ParsePrintoutInfo(std::string_view bytes, const std::string &fileName, TPri
         const std::string mode = in.Next();
         info.NestedReportDupeMode = mode.empty() ? 'C' : mode[0];
     } catch (...) {
-        NormalisePrintoutInfo(info, false, excludeBoltsAndMisc);
+        NormalisePrintoutInfo(info, false, excludeBoltsAndMisc, userSettingsFolder);
         throw;
     }
-    NormalisePrintoutInfo(info, false, excludeBoltsAndMisc);
+    NormalisePrintoutInfo(info, false, excludeBoltsAndMisc, userSettingsFolder);
 }
 
-void ReadPrintoutInfo(const std::string &fileName, TPrintoutInfo &info, bool excludeBoltsAndMisc) {
+void ReadPrintoutInfo(const std::string &fileName, TPrintoutInfo &info, bool excludeBoltsAndMisc,
+                      const std::string &userSettingsFolder) {
     if (!FileExists(fileName)) {
-        NormalisePrintoutInfo(info, true, excludeBoltsAndMisc);
+        NormalisePrintoutInfo(info, true, excludeBoltsAndMisc, userSettingsFolder);
         return;
     }
     std::string bytes;
     try {
         bytes = ReadWholeFile(fileName);
     } catch (...) {
-        NormalisePrintoutInfo(info, false, excludeBoltsAndMisc);
+        NormalisePrintoutInfo(info, false, excludeBoltsAndMisc, userSettingsFolder);
         throw;
     }
-    ParsePrintoutInfo(bytes, fileName, info, excludeBoltsAndMisc);
+    ParsePrintoutInfo(bytes, fileName, info, excludeBoltsAndMisc, userSettingsFolder);
 }
 
-void LoadPrintoutInfoForCurrentJob(TPrintoutInfo &info, bool excludeBoltsAndMisc) {
-    LoadPrintoutInfoOrDefaults(PrintInfoFileNameForCombo(JobSlots[1]), info, excludeBoltsAndMisc);
+void LoadPrintoutInfoForCurrentJob(TPrintoutInfo &info, bool excludeBoltsAndMisc,
+                                   const std::string &userSettingsFolder) {
+    LoadPrintoutInfoOrDefaults(PrintInfoFileNameForCombo(JobSlots[1]), info, excludeBoltsAndMisc, userSettingsFolder);
 }
 
-void LoadPrintoutInfoOrDefaults(const std::string &fileName, TPrintoutInfo &info, bool excludeBoltsAndMisc) {
+void LoadPrintoutInfoOrDefaults(const std::string &fileName, TPrintoutInfo &info, bool excludeBoltsAndMisc,
+                                const std::string &userSettingsFolder) {
     if (FileExists(fileName)) {
         // A file too long for the settings could only be damaged; it is not read at all.
         std::string bytes;
@@ -277,17 +281,17 @@ void LoadPrintoutInfoOrDefaults(const std::string &fileName, TPrintoutInfo &info
             try {
                 bytes = ReadWholeFile(fileName);
             } catch (...) {
-                NormalisePrintoutInfo(info, false, excludeBoltsAndMisc);
+                NormalisePrintoutInfo(info, false, excludeBoltsAndMisc, userSettingsFolder);
                 throw;
             }
             if (ReadsAsTextForm(bytes)) {
-                ParsePrintoutInfo(bytes, fileName, info, excludeBoltsAndMisc);
+                ParsePrintoutInfo(bytes, fileName, info, excludeBoltsAndMisc, userSettingsFolder);
                 return;
             }
         }
         SetDamagedPrintInfoFileAside(fileName);
     }
-    NormalisePrintoutInfo(info, true, excludeBoltsAndMisc);
+    NormalisePrintoutInfo(info, true, excludeBoltsAndMisc, userSettingsFolder);
 }
 
 void SetDamagedPrintInfoFileAside(const std::string &fileName) {
@@ -337,7 +341,8 @@ void WritePrintoutInfo(const TPrintoutInfo &info, const std::string &fileName) {
 TPrintoutInfo ConvertOldPrintoutInfoRecord(std::string_view record, const std::string &fileName) {
     const TOldRecord old(record, fileName);
     TPrintoutInfo info;
-    NormalisePrintoutInfo(info, true, false);
+    // The record carries its own font, so no per-user default is read.
+    NormalisePrintoutInfo(info, true, false, std::string());
     info.ReportScreenOutput = old.Boolean(256);
     info.ReportRedirectToTextFile = old.Boolean(257);
     info.ReportAppendExistingTextFile = old.Boolean(258);
@@ -432,17 +437,18 @@ void ParseDefaultPrinterFont(std::string_view bytes, std::string &face, std::uin
     linesPerInch = number && (value == 5 || value == 6) ? static_cast<std::uint16_t>(value) : kDefaultLinesPerInch;
 }
 
-void ReadDefaultPrinterFont(std::string &face, std::uint16_t &linesPerInch) {
+void ReadDefaultPrinterFont(const std::string &userSettingsFolder, std::string &face, std::uint16_t &linesPerInch) {
     face = kDefaultFontFace;
     linesPerInch = kDefaultLinesPerInch;
-    const std::string fileName = DefaultPrinterFontFileName();
+    const std::string fileName = DefaultPrinterFontFileName(userSettingsFolder);
     if (fileName.empty() || !FileExists(fileName))
         return;
     ParseDefaultPrinterFont(ReadWholeFile(fileName), face, linesPerInch);
 }
 
-void WriteDefaultPrinterFont(const std::string &face, std::uint16_t linesPerInch) {
-    const std::string fileName = DefaultPrinterFontFileName();
+void WriteDefaultPrinterFont(const std::string &userSettingsFolder, const std::string &face,
+                             std::uint16_t linesPerInch) {
+    const std::string fileName = DefaultPrinterFontFileName(userSettingsFolder);
     if (fileName.empty())
         throw TwkError("The per-user folder for DfltFont.Txt is not known.", ErrorKind::InOut);
     SafeSaveBytes(fileName, face + "\r\n" + std::to_string(linesPerInch) + "\r\n");

@@ -111,16 +111,17 @@ std::string PrintInfoFileNameForCombo(const TFolderAndJobCombo &folderAndJob);
 // The job directory, "/PrntInfo." and the job suffix.
 std::string PrintInfoFileNameForJob(const std::string &jobDirectory, int jobNumber);
 // "DfltFont.Txt" in the per-user folder; empty when the per-user folder is not known
-// (the setup program).
-std::string DefaultPrinterFontFileName();
+// (empty: the setup program).
+std::string DefaultPrinterFontFileName(const std::string &userSettingsFolder);
 
 // ---- The record ------------------------------------------------------------------------
 
 // reset: the stored fields back to their defaults (empty texts, no flags, output file
 // names PrintoutTextFileName and DefaultPdfFileName, dupe mode 'C'). Always: the fields
-// that every load sets (above), with the font from ReadDefaultPrinterFont; with
-// excludeBoltsAndMisc, shop bolts and misc items are not printed.
-void NormalisePrintoutInfo(TPrintoutInfo &info, bool reset, bool excludeBoltsAndMisc);
+// that every load sets (above), with the font from ReadDefaultPrinterFont of the per-user
+// folder; with excludeBoltsAndMisc, shop bolts and misc items are not printed.
+void NormalisePrintoutInfo(TPrintoutInfo &info, bool reset, bool excludeBoltsAndMisc,
+                           const std::string &userSettingsFolder);
 
 // The job's file into info, then NormalisePrintoutInfo without reset. A missing file gives
 // the defaults (reset). Versions "2.0" and older have no PDF, complete-shipment and label
@@ -128,18 +129,21 @@ void NormalisePrintoutInfo(TPrintoutInfo &info, bool reset, bool excludeBoltsAnd
 // lines. A Boolean line is true only when it is "1"; missing lines read as empty; an empty
 // last line leaves the dupe mode 'C'. A version that is not a number raises a Conversion
 // error naming the file and line 1, after the record has been normalised.
-void ReadPrintoutInfo(const std::string &fileName, TPrintoutInfo &info, bool excludeBoltsAndMisc);
+void ReadPrintoutInfo(const std::string &fileName, TPrintoutInfo &info, bool excludeBoltsAndMisc,
+                      const std::string &userSettingsFolder);
 // The same from the file's bytes (fileName only names it in errors).
 void ParsePrintoutInfo(std::string_view bytes, const std::string &fileName, TPrintoutInfo &info,
-                       bool excludeBoltsAndMisc);
+                       bool excludeBoltsAndMisc, const std::string &userSettingsFolder);
 // LoadPrintoutInfoOrDefaults of the open job's file (job slot 1). Every print dialog calls
 // it when it is created, with CurrentPrintoutInfo; the label dialogs exclude bolts and misc.
-void LoadPrintoutInfoForCurrentJob(TPrintoutInfo &info, bool excludeBoltsAndMisc);
+void LoadPrintoutInfoForCurrentJob(TPrintoutInfo &info, bool excludeBoltsAndMisc,
+                                   const std::string &userSettingsFolder);
 // ReadPrintoutInfo, except that a file that is not the text form (its first line no
 // version, or far too long: an old record the upgrade could not convert) never stops a
 // printout: it is set aside (SetDamagedPrintInfoFileAside) and the defaults are loaded.
 // Failures to read the file raise as in ReadPrintoutInfo.
-void LoadPrintoutInfoOrDefaults(const std::string &fileName, TPrintoutInfo &info, bool excludeBoltsAndMisc);
+void LoadPrintoutInfoOrDefaults(const std::string &fileName, TPrintoutInfo &info, bool excludeBoltsAndMisc,
+                                const std::string &userSettingsFolder);
 // Renames a damaged settings file to its name + ".Damaged" (a number added when that is
 // taken) and shows one warning naming both; a file that cannot be renamed stays, and the
 // warning says only that it is damaged.
@@ -170,11 +174,13 @@ void UpgradePrintInfoFile(const std::string &dataRoot, int folderNumber, int job
 // ---- Default printer font ----------------------------------------------------------------
 
 // "Courier New" and 5 lines per inch, unless DfltFont.Txt gives the face (line 1, blanks
-// around it removed) and the lines per inch (line 2; anything but 5 or 6 gives 5).
-void ReadDefaultPrinterFont(std::string &face, std::uint16_t &linesPerInch);
+// around it removed) and the lines per inch (line 2; anything but 5 or 6 gives 5), in the
+// per-user folder.
+void ReadDefaultPrinterFont(const std::string &userSettingsFolder, std::string &face, std::uint16_t &linesPerInch);
 void ParseDefaultPrinterFont(std::string_view bytes, std::string &face, std::uint16_t &linesPerInch);
 // Replaces DfltFont.Txt with the two lines (through a temporary file). Raises when the
 // per-user folder is not known or the file cannot be written.
-void WriteDefaultPrinterFont(const std::string &face, std::uint16_t linesPerInch);
+void WriteDefaultPrinterFont(const std::string &userSettingsFolder, const std::string &face,
+                             std::uint16_t linesPerInch);
 
 } // namespace twk

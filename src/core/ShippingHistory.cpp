@@ -344,7 +344,8 @@ bool ConvertShippedHistoryFile(const std::string &historyFileName, const std::st
     if (FileExists(printInfoName)) {
         try {
             TPrintoutInfo info;
-            ReadPrintoutInfo(printInfoName, info, false);
+            // Only the ticket's texts are taken; the per-user font does not matter.
+            ReadPrintoutInfo(printInfoName, info, false, std::string());
             tail = ConvertedTicketTail(info.Contract, info.Project, info.CustomerPo);
         } catch (const TwkError &) {
             DeleteFileIfExists(printInfoName, true);

@@ -15,10 +15,6 @@
 
 namespace twk {
 
-std::string UserSettingsFolder;
-std::string DefaultReportPrinterSettingsFileName;
-std::string DefaultLabelPrinterSettingsFileName;
-
 namespace {
 
 bool EqualNoCase(const std::string &a, std::size_t aLength, const std::string &b) {

@@ -46,19 +46,17 @@ public:
 // Case-insensitive comparison of two core strings (Windows-1252 letters folded).
 int CompareTextNoCase(const std::string &a, const std::string &b);
 
-// The user's settings of this run: the list and the full path of its file (set by the
-// main window at start).
+// The user's settings of this run: the list, the full path of its file, the per-user
+// folder (data root, "TWKUsers", the user's folder) and the default printer settings files
+// in it, all fixed when the main window starts; the printouts keep their per-user files in
+// that folder too. The setup program has no per-user folder (empty).
 struct TUserSettings {
     TSettingsList SettingsList;
     std::string SettingsFileName;
+    std::string UserSettingsFolder;
+    std::string DefaultReportPrinterSettingsFileName; // DefReprt.Rec
+    std::string DefaultLabelPrinterSettingsFileName;  // DefLabel.Rec
 };
-
-// The per-user folder (data root, "TWKUsers", the user's folder) and the default printer
-// settings files in it, fixed when the main window starts; the printouts keep their
-// per-user files there too.
-extern std::string UserSettingsFolder;
-extern std::string DefaultReportPrinterSettingsFileName; // DefReprt.Rec
-extern std::string DefaultLabelPrinterSettingsFileName;  // DefLabel.Rec
 
 // The prefix of a form's keys: its name, or "(NotForm-Specific)" for none.
 std::string FormPrefix(const std::string &formName);

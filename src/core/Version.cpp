@@ -17,7 +17,6 @@
 
 namespace twk {
 
-std::string ProgramFolder;
 std::string DataRoot;
 
 const std::vector<TProgramFileName> ProgramFileNames = {

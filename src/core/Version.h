@@ -16,10 +16,9 @@ namespace twk {
 inline constexpr int32_t CurrentRelease = 161;
 inline constexpr char VersionFileName[] = "Ver.Txt";
 
-// The folder the program runs from and the folder that holds the data tree ("Data",
-// "TWKUsers", "folders.txt" and the system-wide default files). Set once at start, before
-// the main window is created; by default the same folder.
-extern std::string ProgramFolder;
+// The folder that holds the data tree ("Data", "TWKUsers", "folders.txt" and the
+// system-wide default files). Set once at start, before the main window is created; by
+// default the folder the program runs from (the workstation's ProgramFolder).
 extern std::string DataRoot;
 
 // ---- Program files ------------------------------------------------------------------

@@ -65,6 +65,8 @@ public:
     TUserSettings Settings;
     // The installation's options, read once at start.
     TSystemOptions SystemOptions;
+    // The folder the program runs from, fixed by the start-up check of the folders.
+    std::string ProgramFolder;
     // Set by the command line ("DoBackgroundCopy"); the main window starts the copy once,
     // after the first job of the run is open, and clears the flag.
     bool BackgroundProgramCopyPending = false;

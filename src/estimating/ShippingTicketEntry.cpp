@@ -652,7 +652,8 @@ void TShippingTicketEntry::SetHideFullyShipped(bool hide) {
 void StoreRetrievedTicketSettings(TShippingState &shipping) {
     // The job's own settings keep their other fields; only the ticket's texts change.
     TPrintoutInfo stored;
-    LoadPrintoutInfoForCurrentJob(stored, false);
+    // Only the stored fields are written back; the per-user font does not matter.
+    LoadPrintoutInfoForCurrentJob(stored, false, std::string());
     CopyTicketTextsToPrintoutSettings(shipping.ticket_specific_information, stored);
     WritePrintoutInfo(stored, PrintInfoFileNameForCombo(JobSlots[1]));
     CopyTicketTextsToPrintoutSettings(shipping.ticket_specific_information, CurrentPrintoutInfo);

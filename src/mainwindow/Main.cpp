@@ -170,19 +170,19 @@ std::string DataComponentsMessage(const std::string &dataRoot, const std::string
 
 bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
                              const std::string &defaultProgramFolder, TEventPump &events,
-                             bool &backgroundCopyPending) {
+                             std::string &programFolder, bool &backgroundCopyPending) {
     if (!OperatingSystemIsSupported()) {
         FailCheck("Unsupported operating system detected.", true);
         return true;
     }
 
-    const std::string programFolder =
+    const std::string folder =
         WithoutTrailingSeparator(parameters.size() >= 2 ? parameters[1] : defaultProgramFolder);
-    if (!IsAcceptableInstallationPath(programFolder)) {
-        FailCheck(InstallationPathMessage(programFolder), false);
+    if (!IsAcceptableInstallationPath(folder)) {
+        FailCheck(InstallationPathMessage(folder), false);
         return true;
     }
-    ProgramFolder = programFolder;
+    programFolder = folder;
 
     const std::string dataRoot =
         parameters.size() >= 3 ? WithoutTrailingSeparator(parameters[2]) : programFolder;

@@ -60,7 +60,8 @@ struct TMainWindowState {
 };
 
 // The per-user folder and the default printer settings files in it are fixed when the
-// main window starts: UserSettingsFolder and its neighbours in core/UserSettings.h.
+// main window starts: UserSettingsFolder and its neighbours in the user's settings
+// (core/UserSettings.h).
 
 // The option of Options.Ini that keeps the screen-resolution warning from showing.
 inline constexpr char SuppressResolutionWarningOption[] = "SuppressResolutionWarning";
@@ -89,14 +90,14 @@ std::string DataComponentsMessage(const std::string &dataRoot, const std::string
 inline constexpr char ShutDownMessage[] = "The program will now be shut down.";
 
 // Checks the command line's folders (parameters without the program name: mutex, program
-// folder, data root, "DoBackgroundCopy") and the installation; sets ProgramFolder and
+// folder, data root, "DoBackgroundCopy") and the installation; sets programFolder and
 // DataRoot, and backgroundCopyPending on "DoBackgroundCopy". The program folder defaults to
 // defaultProgramFolder (the folder of the running program), the data root to the program
 // folder. Every failure is shown, then "The program will now be shut down.", and the
 // answer is true: the program must end. Events are let through during the folder test.
 bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
                              const std::string &defaultProgramFolder, TEventPump &events,
-                             bool &backgroundCopyPending);
+                             std::string &programFolder, bool &backgroundCopyPending);
 
 // ---- Keys ---------------------------------------------------------------------------
 

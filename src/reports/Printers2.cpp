@@ -444,8 +444,8 @@ bool LoadPrinterSettingsFiles(const std::string &fileName, const std::string &se
     return ApplyPrinterSettingsFile(fileName) || ApplyPrinterSettingsFile(secondFileName);
 }
 
-std::string PrinterSettingsFileName(const std::string &leafName) {
-    return FolderAndName(UserSettingsFolder, leafName);
+std::string PrinterSettingsFileName(const std::string &userSettingsFolder, const std::string &leafName) {
+    return FolderAndName(userSettingsFolder, leafName);
 }
 
 // ---- Raw output ----

@@ -206,8 +206,8 @@ void SavePrinterSettingsFiles(const std::string &fileName, const std::string &se
 bool LoadPrinterSettingsFiles(const std::string &fileName, const std::string &secondFileName);
 // The printer-settings file of a print dialog in the per-user folder, from one of the
 // names below; the two defaults are DefaultReportPrinterSettingsFileName and
-// DefaultLabelPrinterSettingsFileName of core/UserSettings.h.
-std::string PrinterSettingsFileName(const std::string &leafName);
+// DefaultLabelPrinterSettingsFileName of the user's settings (core/UserSettings.h).
+std::string PrinterSettingsFileName(const std::string &userSettingsFolder, const std::string &leafName);
 inline constexpr char kUnsortedPrinterSettings[] = "Unsorted.Rec";
 inline constexpr char kSortedPrinterSettings[] = "Sorted.Rec";
 inline constexpr char kUnsortedEstimatingPrinterSettings[] = "UnsrtEst.Rec";

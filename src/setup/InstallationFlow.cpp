@@ -113,7 +113,8 @@ bool CreateTargetFolder(const std::string &drive, const std::string &target) {
 } // namespace
 
 bool InstallSystem(const TInstallationChoices &choices, const std::string &setupFolder,
-                   const std::string &secondSetupFolder, TInstallationActions &actions) {
+                   const std::string &secondSetupFolder, TInstallationActions &actions,
+                   std::string &programFolder) {
     // 1. A drive.
     if (choices.Drive.empty()) {
         ShowErrorBox("No valid drives onto which Tarnwick can be installed could be found.");
@@ -121,7 +122,7 @@ bool InstallSystem(const TInstallationChoices &choices, const std::string &setup
     }
     // 2. The target addresses the new system from now on.
     const std::string target = InstallationTarget(choices.Drive, choices.Folder);
-    ProgramFolder = target;
+    programFolder = target;
     DataRoot = target;
     // 3. Not the setup folders.
     const std::string sameFolder = SetupFolderThatIsTarget(target, setupFolder, secondSetupFolder);

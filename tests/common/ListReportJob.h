@@ -89,9 +89,9 @@ public:
         JobSlots[1].Job.FilenameSuffix = JobNumberSuffix(7);
         JobSlots[1].Job.Name = "Job 7";
         SessionTag = "4711";
-        UserSettingsFolder = (dir / "user").string();
-        DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
-        DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
+        userSettings.UserSettingsFolder = (dir / "user").string();
+        userSettings.DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
+        userSettings.DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
         printout.SystemOptions.SetSystemOptionText(kCompanyName, "Brennick S");
         TPriceUnitArray units;
         units.Fill(puEach);
@@ -105,9 +105,6 @@ public:
     ~ListReportJob() {
         JobSlots[1] = {};
         SessionTag.clear();
-        UserSettingsFolder.clear();
-        DefaultReportPrinterSettingsFileName.clear();
-        DefaultLabelPrinterSettingsFileName.clear();
         DataRoot.clear();
         CurrentPrintoutInfo = TPrintoutInfo{};
     }
@@ -115,7 +112,7 @@ public:
     // The settings a dialog leaves before the body runs (fixed date, 60 lines a page).
     static TPrintoutInfo FixedInfo() {
         TPrintoutInfo info;
-        NormalisePrintoutInfo(info, true, false);
+        NormalisePrintoutInfo(info, true, false, std::string());
         info.FontFace = "Courier New";
         info.LinesPerPage = 60;
         info.NormalWidthCharsPerLine = 164;
@@ -182,6 +179,8 @@ public:
     TempDir dir;
     ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     ScopedScriptedPrompt prompt;
+    // The user's settings the dialogs are made with: the per-user folder in the test's folder.
+    TUserSettings userSettings;
     // The printout a body writes, over the settings the dialog left.
     TPrintout printout{CurrentPrintoutInfo};
 };

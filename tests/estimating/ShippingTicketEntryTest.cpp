@@ -349,7 +349,7 @@ TEST_F(ShippingTicketEntryTest, DoneTextsAndTheRetrievedTicketsSettings) {
     entry.RetrieveTicket(notes);
     StoreRetrievedTicketSettings(shipping);
     TPrintoutInfo stored;
-    ReadPrintoutInfo(PrintInfoFileNameForCombo(JobSlots[1]), stored, false);
+    ReadPrintoutInfo(PrintInfoFileNameForCombo(JobSlots[1]), stored, false, job.userSettings.UserSettingsFolder);
     EXPECT_EQ(stored.Contract, "Contract 9");
     EXPECT_EQ(CurrentPrintoutInfo.Contract, "Contract 9");
     EXPECT_EQ(shipping.shipment_date, (TDateRecord{2018, 6, 21}));

@@ -20,34 +20,37 @@ TEST(MainStartupCheck, AReadySystemPassesAndSetsTheFolders) {
     NewSystem system;
     ScopedScriptedPrompt prompt;
     bool copyPending = false;
-    EXPECT_FALSE(
-        CheckProgramEnvironment({"", system.program, system.data}, "/elsewhere", NoEventPump(), copyPending));
+    std::string programFolder;
+    EXPECT_FALSE(CheckProgramEnvironment({"", system.program, system.data}, "/elsewhere", NoEventPump(),
+                                         programFolder, copyPending));
     EXPECT_TRUE(prompt->records.empty());
-    EXPECT_EQ(ProgramFolder, system.program);
+    EXPECT_EQ(programFolder, system.program);
     EXPECT_EQ(DataRoot, system.data);
     EXPECT_FALSE(copyPending);
 
     EXPECT_FALSE(CheckProgramEnvironment({"m", system.program + "/", system.data, "DoBackgroundCopy"}, "",
-                                         NoEventPump(), copyPending));
-    EXPECT_EQ(ProgramFolder, system.program);
+                                         NoEventPump(), programFolder, copyPending));
+    EXPECT_EQ(programFolder, system.program);
     EXPECT_TRUE(copyPending);
 }
 
 TEST(MainStartupCheck, ProgramFolderDefaultsToTheRunningProgramsAndTheDataRootToIt) {
     bool copyPending = false;
+    std::string programFolder;
     NewSystem system;
     ScopedScriptedPrompt prompt;
     // A single-folder installation: the program beside the data tree.
     test::WriteAllBytes(system.data + "/twk", "program");
-    EXPECT_FALSE(CheckProgramEnvironment({}, system.data, NoEventPump(), copyPending));
-    EXPECT_EQ(ProgramFolder, system.data);
+    EXPECT_FALSE(CheckProgramEnvironment({}, system.data, NoEventPump(), programFolder, copyPending));
+    EXPECT_EQ(programFolder, system.data);
     EXPECT_EQ(DataRoot, system.data);
     // Without the data tree beside it the program folder alone is no installation.
-    EXPECT_TRUE(CheckProgramEnvironment({""}, system.program, NoEventPump(), copyPending));
+    EXPECT_TRUE(CheckProgramEnvironment({""}, system.program, NoEventPump(), programFolder, copyPending));
 }
 
 TEST(MainStartupCheck, FolderRuleNamesTheLocationAndEndsTheProgram) {
     bool copyPending = false;
+    std::string programFolder;
     struct Case {
         std::string folder;
         const char *extra; // a paragraph only this kind of folder gets
@@ -59,7 +62,8 @@ TEST(MainStartupCheck, FolderRuleNamesTheLocationAndEndsTheProgram) {
     };
     for (const Case &c : cases) {
         ScopedScriptedPrompt prompt;
-        EXPECT_TRUE(CheckProgramEnvironment({"", c.folder}, "", NoEventPump(), copyPending)) << c.folder;
+        EXPECT_TRUE(CheckProgramEnvironment({"", c.folder}, "", NoEventPump(), programFolder, copyPending))
+            << c.folder;
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u) << c.folder;
         EXPECT_EQ(texts[0].rfind("Tarnwick must be located in a /Folder directory", 0), 0u);
@@ -75,12 +79,13 @@ TEST(MainStartupCheck, FolderRuleNamesTheLocationAndEndsTheProgram) {
 
 TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
     bool copyPending = false;
+    std::string programFolder;
     NewSystem system;
     {
         ScopedScriptedPrompt prompt;
         std::filesystem::remove(system.program + "/twk");
-        EXPECT_TRUE(
-            CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(), copyPending));
+        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(),
+                                            programFolder, copyPending));
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_NE(texts[0].find("checking the following executable drive and path:\r\n" + system.program),
@@ -90,8 +95,8 @@ TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
     {
         ScopedScriptedPrompt prompt;
         std::filesystem::remove(system.data + "/Data/Data_0052/Directry");
-        EXPECT_TRUE(
-            CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(), copyPending));
+        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(),
+                                            programFolder, copyPending));
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_NE(texts[0].find("checking the following data drive and path:\r\n" + system.data),
@@ -106,8 +111,8 @@ TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
         ScopedScriptedPrompt prompt;
         test::WriteAllBytes(system.data + "/Data/Data_0052/Directry", "");
         test::WriteAllBytes(system.data + "/Ver.Txt", "160\r\nold\r\nold\r\n");
-        EXPECT_TRUE(
-            CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(), copyPending));
+        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(),
+                                            programFolder, copyPending));
     }
 }
 

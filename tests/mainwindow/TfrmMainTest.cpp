@@ -78,11 +78,12 @@ TEST_F(MainWindow, StartsWithNoJobAndEndsWritingTheSettings) {
     EXPECT_EQ(DisplayStyles().ActiveStyleName(), "Cyan Dusk"); // the title screen's style
 
     // The per-user folder and its settings file name.
-    EXPECT_EQ(UserSettingsFolder.rfind(system.data + "/TWKUsers/", 0), 0u);
-    EXPECT_TRUE(FolderExists(UserSettingsFolder));
-    EXPECT_EQ(std::filesystem::status(UserSettingsFolder).permissions(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(workstation.Settings.SettingsFileName, UserSettingsFolder + "/StateInfo.Ini");
-    EXPECT_EQ(DefaultReportPrinterSettingsFileName, UserSettingsFolder + "/DefReprt.Rec");
+    const std::string &userFolder = workstation.Settings.UserSettingsFolder;
+    EXPECT_EQ(userFolder.rfind(system.data + "/TWKUsers/", 0), 0u);
+    EXPECT_TRUE(FolderExists(userFolder));
+    EXPECT_EQ(std::filesystem::status(userFolder).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(workstation.Settings.SettingsFileName, userFolder + "/StateInfo.Ini");
+    EXPECT_EQ(workstation.Settings.DefaultReportPrinterSettingsFileName, userFolder + "/DefReprt.Rec");
 
     // No job: controls disabled, menus on except the job-dependent and item-count items.
     EXPECT_FALSE(window->btnInsertWShape->isEnabled());

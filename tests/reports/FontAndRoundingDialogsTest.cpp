@@ -92,13 +92,8 @@ TEST(TfrmFontSelection, DefaultGivesCourierNewAndFiveLinesPerInchAndOkReturnsThe
 
 class PrinterFontSetup : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved = UserSettingsFolder;
-        UserSettingsFolder = dir.str();
-    }
-    void TearDown() override { UserSettingsFolder = saved; }
     test::TempDir dir;
-    std::string saved;
+    std::string userFolder = dir.str();
 };
 
 TEST_F(PrinterFontSetup, OkStoresTheChoiceAndCancelKeepsTheStoredFont) {
@@ -112,15 +107,15 @@ TEST_F(PrinterFontSetup, OkStoresTheChoiceAndCancelKeepsTheStoredFont) {
             dialog.spnedtLinesPerInch->setValue(6);
             dialog.btnOk->click();
         });
-        RunPrinterFontSetup(nullptr);
+        RunPrinterFontSetup(userFolder, nullptr);
     }
     std::string face;
     std::uint16_t linesPerInch = 0;
-    ReadDefaultPrinterFont(face, linesPerInch);
+    ReadDefaultPrinterFont(userFolder, face, linesPerInch);
     EXPECT_EQ(face, chosen);
     EXPECT_EQ(linesPerInch, 6);
 
-    const std::string stored = test::ReadAllBytes(DefaultPrinterFontFileName());
+    const std::string stored = test::ReadAllBytes(DefaultPrinterFontFileName(userFolder));
     {
         ModalDriver<TfrmFontSelection> driver([&](TfrmFontSelection &dialog) {
             dialog.Timer1Timer();
@@ -129,9 +124,9 @@ TEST_F(PrinterFontSetup, OkStoresTheChoiceAndCancelKeepsTheStoredFont) {
             dialog.btnDefault->click();
             dialog.btnCancel->click();
         });
-        RunPrinterFontSetup(nullptr);
+        RunPrinterFontSetup(userFolder, nullptr);
     }
-    EXPECT_EQ(test::ReadAllBytes(DefaultPrinterFontFileName()), stored);
+    EXPECT_EQ(test::ReadAllBytes(DefaultPrinterFontFileName(userFolder)), stored);
 }
 
 TEST(TRoundingOptions, ShowsTheValuesAndOkOrCancelDecides) {

@@ -66,18 +66,18 @@ protected:
 };
 
 TEST_F(ListReportDialogs, EachDialogHasItsCaptionRecordAndOptions) {
-    Scripted<TUnsortedReportForm> unsorted;
+    Scripted<TUnsortedReportForm> unsorted(job.userSettings);
     EXPECT_EQ(unsorted.windowTitle().toStdString(), "Unsorted Report");
     EXPECT_EQ(unsorted.DateTimePicker1->minimumDate(), QDate(1980, 1, 1));
-    Scripted<TUnsortedEstimatingReport> unsortedEstimating;
+    Scripted<TUnsortedEstimatingReport> unsortedEstimating(job.userSettings);
     EXPECT_EQ(unsortedEstimating.windowTitle().toStdString(), "Unsorted Estimating Report");
     EXPECT_EQ(unsortedEstimating.cbWantExtraSummaryInfo->text().toStdString(), "Provide Extended Estimating Summary");
-    Scripted<TSortedReportForm> sorted(options);
+    Scripted<TSortedReportForm> sorted(options, job.userSettings);
     EXPECT_EQ(sorted.windowTitle().toStdString(), "Sorted Report");
     EXPECT_EQ(sorted.cbSummaryOnly->text().toStdString(), "Print only a summary w/o showing indvidual items");
-    Scripted<TSortedEstimatingReportForm> sortedEstimating;
+    Scripted<TSortedEstimatingReportForm> sortedEstimating(job.userSettings);
     EXPECT_EQ(sortedEstimating.windowTitle().toStdString(), "Sorted Estimating Report");
-    Scripted<TSortedLabelsForm> labels;
+    Scripted<TSortedLabelsForm> labels(job.userSettings);
     EXPECT_EQ(labels.windowTitle().toStdString(), "Sorted Labels");
     EXPECT_EQ(labels.cbSummaryOnly, nullptr);
     EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
@@ -87,7 +87,7 @@ TEST_F(ListReportDialogs, EachDialogHasItsCaptionRecordAndOptions) {
 TEST_F(ListReportDialogs, ATextFileReportSavesItsRecordAndRendersTheBody) {
     CurrentPrintoutInfo.ReportTextFileName = (job.dir / "gone" / "Out.Txt").string();
     WritePrintoutInfo(CurrentPrintoutInfo, PrintInfoFileNameForCombo(JobSlots[1]));
-    Scripted<TUnsortedReportForm> form;
+    Scripted<TUnsortedReportForm> form(job.userSettings);
     EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName());
     form.SetDestinationIndex(kDestinationTextFile);
     form.show();
@@ -98,7 +98,7 @@ TEST_F(ListReportDialogs, ATextFileReportSavesItsRecordAndRendersTheBody) {
 }
 
 TEST_F(ListReportDialogs, ACancelledPdfSaveWritesNoRecordAndKeepsTheDialogOpen) {
-    Scripted<TUnsortedEstimatingReport> form;
+    Scripted<TUnsortedEstimatingReport> form(job.userSettings);
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
     form.show();
@@ -116,7 +116,7 @@ TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
         EXPECT_TRUE(renderers.calls.empty());
         return int(QDialog::Rejected);
     };
-    Scripted<TSortedEstimatingReportForm> form;
+    Scripted<TSortedEstimatingReportForm> form(job.userSettings);
     form.cbWantExtraSummaryInfo->setChecked(true);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
@@ -129,7 +129,7 @@ TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
 
 TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortStops) {
     std::filesystem::remove(ItemQuantityFileName(DataFolderPath(DataRoot, 1), JobNumberSuffix(7)));
-    Scripted<TSortedReportForm> form(options);
+    Scripted<TSortedReportForm> form(options, job.userSettings);
     int sorts = 0;
     form.SortJob = [&] {
         ++sorts;
@@ -152,7 +152,7 @@ TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortSt
 
     // With a sort result on disk the job prints as it is.
     WriteItemQuantityFile(DataFolderPath(DataRoot, 1), JobNumberSuffix(7), TItemQuantityTotals{});
-    Scripted<TSortedReportForm> again(options);
+    Scripted<TSortedReportForm> again(options, job.userSettings);
     again.SortJob = [&] {
         ++sorts;
         return true;
@@ -169,16 +169,16 @@ TEST_F(ListReportDialogs, AfterSortedLabelsTheSortedReportOpensWithItsBoxesClear
     CurrentPrintoutInfo.SortedReportSeparateSequenceSummaries = true;
     WritePrintoutInfo(CurrentPrintoutInfo, PrintInfoFileNameForCombo(JobSlots[1]));
     {
-        Scripted<TSortedReportForm> before(options);
+        Scripted<TSortedReportForm> before(options, job.userSettings);
         EXPECT_TRUE(before.cbSummaryOnly->isChecked());
     }
-    Scripted<TSortedLabelsForm> labels;
+    Scripted<TSortedLabelsForm> labels(job.userSettings);
     labels.SetDestinationIndex(kDestinationScreen);
     labels.show();
     labels.btnPrintClick();
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
 
-    Scripted<TSortedReportForm> report(options);
+    Scripted<TSortedReportForm> report(options, job.userSettings);
     EXPECT_FALSE(report.cbEachTypeGetsNewPage->isChecked());
     EXPECT_FALSE(report.cbSummaryOnly->isChecked());
     EXPECT_FALSE(report.cbSeparateSequenceSummaries->isChecked());
@@ -199,13 +199,13 @@ TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsA
         return checked;
     };
     {
-        Scripted<TSortedReportForm> report(options);
+        Scripted<TSortedReportForm> report(options, job.userSettings);
         EXPECT_EQ(chooserBoxes(report), std::vector<bool>(23, true));
         EXPECT_FALSE(CurrentPrintoutInfo.SortedReportTypesToPrint[1]);
     }
-    Scripted<TSortedReportForm> reopened(options);
+    Scripted<TSortedReportForm> reopened(options, job.userSettings);
     EXPECT_EQ(chooserBoxes(reopened), std::vector<bool>(23, true));
-    Scripted<TSortedLabelsForm> labels;
+    Scripted<TSortedLabelsForm> labels(job.userSettings);
     std::vector<bool> expected(23, true);
     expected[21] = expected[22] = false;
     EXPECT_EQ(chooserBoxes(labels), expected);
@@ -220,7 +220,7 @@ TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsA
 }
 
 TEST_F(ListReportDialogs, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
-    Scripted<TSortedEstimatingReportForm> form;
+    Scripted<TSortedEstimatingReportForm> form(job.userSettings);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
     // The click arrives once the printout is being made.
@@ -244,12 +244,12 @@ TEST_F(ListReportDialogs, TheSortedReportCanPrintWithoutDecimalsWhileItIsOpen) {
     TSystemOptions zeroDecimals;
     zeroDecimals.SetSystemOption(kSortedReportZeroDecimalPlaces, true);
     {
-        Scripted<TSortedReportForm> form(zeroDecimals);
+        Scripted<TSortedReportForm> form(zeroDecimals, job.userSettings);
         EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 0);
         form.reject();
         EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 2);
     }
-    Scripted<TSortedEstimatingReportForm> estimating;
+    Scripted<TSortedEstimatingReportForm> estimating(job.userSettings);
     EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 2);
 }
 
@@ -262,8 +262,8 @@ bool HavePoppler() {
 
 using test::RunTool;
 
-template <typename Dialog> std::string PrintPdf(const std::string &pdf) {
-    Scripted<Dialog> form;
+template <typename Dialog> std::string PrintPdf(const TUserSettings &userSettings, const std::string &pdf) {
+    Scripted<Dialog> form(userSettings);
     form.SetDestinationIndex(kDestinationPdf);
     form.savedName = pdf;
     form.show();
@@ -282,8 +282,8 @@ TEST_F(ListReportDialogs, EachFamilyPrintsToAPdfOfItsWidth) {
         const char *pageSize;
         const char *text;
     } cases[] = {
-        {unsorted, PrintPdf<TUnsortedReportForm>(unsorted), "612 x 792 pts", "UNSORTED LIST"},
-        {sorted, PrintPdf<TSortedEstimatingReportForm>(sorted), "792 x 612 pts", "GROUP PRICE:"},
+        {unsorted, PrintPdf<TUnsortedReportForm>(job.userSettings, unsorted), "612 x 792 pts", "UNSORTED LIST"},
+        {sorted, PrintPdf<TSortedEstimatingReportForm>(job.userSettings, sorted), "792 x 612 pts", "GROUP PRICE:"},
     };
     for (const Case &c : cases) {
         const char *name = c.pdf.c_str();

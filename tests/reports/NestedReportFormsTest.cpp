@@ -51,9 +51,9 @@ class NestedReportForms : public test::NestedReportJob {
 protected:
     NestedReportForms() {
         std::filesystem::create_directories(dir / "user");
-        UserSettingsFolder = (dir / "user").string();
-        DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
-        DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
+        userSettings.UserSettingsFolder = (dir / "user").string();
+        userSettings.DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
+        userSettings.DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
         previousRenderers = InstallPrintoutRenderers(&renderers);
         previousPrinter = InstallPrintoutPrinter(nullptr);
         WriteTypes('E', {21});
@@ -76,9 +76,6 @@ protected:
     ~NestedReportForms() override {
         InstallPrintoutRenderers(previousRenderers);
         InstallPrintoutPrinter(previousPrinter);
-        UserSettingsFolder.clear();
-        DefaultReportPrinterSettingsFileName.clear();
-        DefaultLabelPrinterSettingsFileName.clear();
         ModalRunner = nullptr;
     }
     void StoreJobSettings(char mode, bool newPage, bool summaryOnly) {
@@ -89,6 +86,7 @@ protected:
         WritePrintoutInfo(info, PrintInfoFileNameForCombo(JobSlots[1]));
     }
 
+    TUserSettings userSettings;
     test::ScopedFakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
     NestedRecordingRenderers renderers;
     TPrintoutRenderers *previousRenderers = nullptr;
@@ -97,7 +95,7 @@ protected:
 
 TEST_F(NestedReportForms, AStoredModeOutsideAToCOpensAsCombineOnlyIfAllMarksMatch) {
     StoreJobSettings('Q', true, false);
-    TNestedReportForm form;
+    TNestedReportForm form(userSettings);
     EXPECT_EQ(form.windowTitle(), "Nested Report");
     EXPECT_EQ(form.rgNestedReportDupeModeButtons->checkedId(), 2);
     EXPECT_EQ(form.rgNestedReportDupeModeButtons->checkedButton()->text(), "Combine only if all marks match");
@@ -107,7 +105,7 @@ TEST_F(NestedReportForms, AStoredModeOutsideAToCOpensAsCombineOnlyIfAllMarksMatc
 
 TEST_F(NestedReportForms, AReportToATextFileRunsTheBodyStoresItsOptionsAndCloses) {
     StoreJobSettings('C', false, false);
-    TNestedReportForm form;
+    TNestedReportForm form(userSettings);
     form.SetDestinationIndex(kDestinationTextFile);
     form.rgNestedReportDupeModeButtons->button(1)->setChecked(true);
     form.cbSummaryOnly->setChecked(true);
@@ -124,7 +122,7 @@ TEST_F(NestedReportForms, AReportToATextFileRunsTheBodyStoresItsOptionsAndCloses
 TEST_F(NestedReportForms, AfterLabelsTheReportOpensUncombinedWithBothBoxesClear) {
     StoreJobSettings('B', true, true);
     {
-        TNestedLabelsForm labels;
+        TNestedLabelsForm labels(userSettings);
         EXPECT_EQ(labels.windowTitle(), "Nested Labels");
         EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
         labels.SetDestinationIndex(kDestinationScreen);
@@ -133,7 +131,7 @@ TEST_F(NestedReportForms, AfterLabelsTheReportOpensUncombinedWithBothBoxesClear)
         EXPECT_EQ(renderers.calls, (std::vector<std::string>{"preview labels"}));
         EXPECT_TRUE(std::filesystem::exists(dir / "user" / "Labels.Rec"));
     }
-    TNestedReportForm report;
+    TNestedReportForm report(userSettings);
     EXPECT_EQ(report.rgNestedReportDupeModeButtons->checkedButton()->text(),
               "Do not combine; always print indvidually");
     EXPECT_FALSE(report.cbEachTypeGetsNewPage->isChecked());
@@ -149,18 +147,18 @@ TEST_F(NestedReportForms, TypesChosenAreLostOnReopening) {
         return static_cast<int>(QDialog::Accepted);
     };
     {
-        TNestedReportForm form;
+        TNestedReportForm form(userSettings);
         form.bTypesToPrintClick();
         EXPECT_FALSE(CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
         EXPECT_TRUE(CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
     }
-    TNestedReportForm again;
+    TNestedReportForm again(userSettings);
     EXPECT_TRUE(CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
     EXPECT_FALSE(CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
 }
 
 TEST_F(NestedReportForms, CancelDuringTheBodyRendersNothingAndCloses) {
-    test::ScriptedPrintDialog<TNestedReportForm> form;
+    test::ScriptedPrintDialog<TNestedReportForm> form(userSettings);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
     // The click reaches the dialog while the body lets window messages run.

@@ -57,7 +57,8 @@ TEST(PrintDialogDestination, ItemsAndFlagsMatchByIndex) {
 // A member whose body answers from the test.
 class BodyMember : public TPrintDialogFrame {
 public:
-    explicit BodyMember(bool labels) : TPrintDialogFrame({"Scripted", labels ? "Labels.Rec" : "Nested.Rec", labels}) {
+    BodyMember(bool labels, const TUserSettings &userSettings)
+        : TPrintDialogFrame({"Scripted", labels ? "Labels.Rec" : "Nested.Rec", labels}, userSettings) {
         FormCreate();
     }
     std::function<std::int32_t(BodyMember &)> body = [](BodyMember &) { return 10; };
@@ -80,9 +81,9 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(dir / "user");
         std::filesystem::create_directories(dir / "job");
-        UserSettingsFolder = (dir / "user").string();
-        DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
-        DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
+        userSettings.UserSettingsFolder = (dir / "user").string();
+        userSettings.DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
+        userSettings.DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
         DataRoot = dir.str();
         JobSlots[1].Folder.WorkingDirectory = (dir / "job").string();
         JobSlots[1].Job.FilenameSuffix = "_0007";
@@ -96,14 +97,12 @@ protected:
         InstallPrintoutPrinter(previousPrinter);
         JobSlots[1] = {};
         SessionTag.clear();
-        UserSettingsFolder.clear();
-        DefaultReportPrinterSettingsFileName.clear();
-        DefaultLabelPrinterSettingsFileName.clear();
         DataRoot.clear();
         CurrentPrintoutInfo = TPrintoutInfo{};
     }
 
     test::TempDir dir;
+    TUserSettings userSettings;
     test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     test::ScopedFakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
     test::RecordingRenderers renderers;
@@ -114,7 +113,7 @@ protected:
 
 TEST_F(PrintDialogFrame, OpensOnTheStoredFieldsAndTheDefaultTextFileWhenItsFolderIsGone) {
     CurrentPrintoutInfo.ReportTextFileName = (dir / "gone" / "Out.Txt").string();
-    ScriptedMember form(false);
+    ScriptedMember form(false, userSettings);
     EXPECT_EQ(form.cbPrinters->count(), 1);
     EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName());
     EXPECT_EQ(form.eContract->maxLength(), 14);
@@ -127,13 +126,13 @@ TEST_F(PrintDialogFrame, OpensOnTheStoredFieldsAndTheDefaultTextFileWhenItsFolde
     form.rgPrintoutDestinationClick();
     EXPECT_TRUE(form.btnBrowse->isEnabled());
 
-    ScriptedMember labels(true);
+    ScriptedMember labels(true, userSettings);
     EXPECT_EQ(labels.rgPrintoutDestinationButtons->buttons().size(), 3);
     EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
 }
 
 TEST_F(PrintDialogFrame, ACancelledPdfSaveWritesNoSettingsRecordAndLeavesTheDialogOpen) {
-    ScriptedMember form(false);
+    ScriptedMember form(false, userSettings);
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
     form.show();
@@ -147,7 +146,7 @@ TEST_F(PrintDialogFrame, ACancelledPdfSaveWritesNoSettingsRecordAndLeavesTheDial
 }
 
 TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
-    ScriptedMember form(false);
+    ScriptedMember form(false, userSettings);
     form.SetDestinationIndex(kDestinationTextFile);
     form.eContract->setText("C-17");
     form.body = [](BodyMember &member) {
@@ -170,7 +169,7 @@ TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
 }
 
 TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
-    ScriptedMember form(false);
+    ScriptedMember form(false, userSettings);
     form.SetDestinationIndex(kDestinationScreen);
     form.body = [](BodyMember &member) {
         member.btnCancelClick(); // the click reaches the dialog while the body runs
@@ -186,7 +185,7 @@ TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
 
 TEST_F(PrintDialogFrame, WithNoPrinterInstalledTheListIsEmptyAndTheScreenStillPrints) {
     test::ScopedFakePrinters none({});
-    ScriptedMember form(false);
+    ScriptedMember form(false, userSettings);
     EXPECT_EQ(form.cbPrinters->count(), 0);
     form.SetDestinationIndex(kDestinationScreen);
     form.body = [](BodyMember &) {
@@ -208,7 +207,7 @@ TEST_F(PrintDialogFrame, TheBoxTheSystemDialogAndTheRecordNameOnePrinter) {
         test::ScopedFakePrinters office({test::PrinterNamed("Office Laser"), test::PrinterNamed("Plotter")},
                                         "Office Laser");
         office.system->Installed.push_back(test::PrinterNamed("Shop Laser"));
-        ScriptedMember form(labels);
+        ScriptedMember form(labels, userSettings);
         ASSERT_EQ(form.cbPrinters->count(), 3);
         // No text-only printer for the labels: the default printer, not the last one tried.
         EXPECT_EQ(form.cbPrinters->currentText().toStdString(), "Office Laser");

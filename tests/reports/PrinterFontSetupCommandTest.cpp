@@ -38,6 +38,7 @@ TEST(PrinterFontSetupCommand, ChosenFontIsStoredAndShownAgainAndCancelKeepsIt) {
             workstation, std::vector<std::string>{"", system.program, system.data}, "");
         window->tmrOpenJobAtProgramStartup->stop();
         WireModuleCommands(*window);
+        const std::string fontFile = DefaultPrinterFontFileName(workstation.Settings.UserSettingsFolder);
         QAction *command = window->MenuItem("PrinterFontSetup");
         ASSERT_NE(command, nullptr);
         EXPECT_TRUE(command->isEnabled());
@@ -51,7 +52,7 @@ TEST(PrinterFontSetupCommand, ChosenFontIsStoredAndShownAgainAndCancelKeepsIt) {
             dialog.btnOkClick();
         };
         command->trigger();
-        const std::string stored = test::ReadAllBytes(DefaultPrinterFontFileName());
+        const std::string stored = test::ReadAllBytes(fontFile);
         EXPECT_EQ(stored, chosen + "\r\n6\r\n");
 
         act = [&chosen](TfrmFontSelection &dialog) {
@@ -61,7 +62,7 @@ TEST(PrinterFontSetupCommand, ChosenFontIsStoredAndShownAgainAndCancelKeepsIt) {
             dialog.btnCancelClick();
         };
         command->trigger();
-        EXPECT_EQ(test::ReadAllBytes(DefaultPrinterFontFileName()), stored);
+        EXPECT_EQ(test::ReadAllBytes(fontFile), stored);
         EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
     }
     ModalRunner = nullptr;

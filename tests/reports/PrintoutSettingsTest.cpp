@@ -40,18 +40,14 @@ class PrintoutSettings : public ::testing::Test {
 protected:
     void SetUp() override {
         savedRoot = DataRoot;
-        savedUser = UserSettingsFolder;
         DataRoot = "/data";
-        UserSettingsFolder = dir.str();
     }
-    void TearDown() override {
-        DataRoot = savedRoot;
-        UserSettingsFolder = savedUser;
-    }
+    void TearDown() override { DataRoot = savedRoot; }
     std::string File(const std::string &name) { return (dir / name).string(); }
 
     test::TempDir dir;
-    std::string savedRoot, savedUser;
+    std::string userFolder = dir.str();
+    std::string savedRoot;
 };
 
 TPrintoutInfo KnownRecord() {
@@ -96,9 +92,9 @@ TEST_F(PrintoutSettings, TheWrittenFileMatchesItsGoldenBytesAndReadsBack) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // no temporary left
 
     TPrintoutInfo read;
-    ReadPrintoutInfo(name, read, false);
+    ReadPrintoutInfo(name, read, false, userFolder);
     TPrintoutInfo expected = KnownRecord();
-    NormalisePrintoutInfo(expected, false, false);
+    NormalisePrintoutInfo(expected, false, false, userFolder);
     EXPECT_EQ(read, expected);
 }
 
@@ -113,7 +109,7 @@ TEST_F(PrintoutSettings, AVersionTwoOneFileHasNoCompleteShipmentAndDefaultLabelD
     TPrintoutInfo info;
     info.CompleteShipment = true;
     info.LabelsScreenOutput = true;
-    ParsePrintoutInfo(CrLfLines(lines), "PrntInfo._0002", info, false);
+    ParsePrintoutInfo(CrLfLines(lines), "PrntInfo._0002", info, false, userFolder);
     EXPECT_EQ(info.BillToLine3, "text 16");
     EXPECT_FALSE(info.CompleteShipment);
     EXPECT_TRUE(info.AlphaSortPieceMarks);
@@ -130,7 +126,7 @@ TEST_F(PrintoutSettings, AVersionTwoOneFileHasNoCompleteShipmentAndDefaultLabelD
     // "2.0": no PDF pair either.
     lines[0] = "2.0";
     lines.erase(lines.begin() + 23, lines.begin() + 25);
-    ParsePrintoutInfo(CrLfLines(lines), "PrntInfo._0002", info, false);
+    ParsePrintoutInfo(CrLfLines(lines), "PrntInfo._0002", info, false, userFolder);
     EXPECT_FALSE(info.ReportRedirectToPDF);
     EXPECT_EQ(info.ReportPDFFileName, "/data/TWK.Pdf");
     EXPECT_EQ(info.NestedReportDupeMode, 'B');
@@ -147,7 +143,7 @@ TEST_F(PrintoutSettings, OnlyOneIsTrueAndEveryLoadSetsTheFieldsItDoesNotStore) {
     info.NormalWidthCharsPerLine = 80;
     info.SortedReportTypesToPrint.Fill(false);
     info.NestedReportPrintSummariesForExcludedTypes = true;
-    ParsePrintoutInfo(bytes, "PrntInfo._0001", info, true);
+    ParsePrintoutInfo(bytes, "PrntInfo._0001", info, true, userFolder);
     EXPECT_FALSE(info.CompleteShipment);
     EXPECT_TRUE(info.WantExtraSummaryInfo);
     EXPECT_EQ(info.Date, Today());
@@ -163,13 +159,13 @@ TEST_F(PrintoutSettings, OnlyOneIsTrueAndEveryLoadSetsTheFieldsItDoesNotStore) {
         EXPECT_EQ(info.SortedReportTypesToPrint[type], printed) << type;
         EXPECT_EQ(info.NestedReportTypesToPrint[type], printed) << type;
     }
-    ParsePrintoutInfo(bytes, "PrntInfo._0001", info, false);
+    ParsePrintoutInfo(bytes, "PrntInfo._0001", info, false, userFolder);
     EXPECT_TRUE(info.SortedReportTypesToPrint[22] && info.NestedReportTypesToPrint[23]);
 }
 
 TEST_F(PrintoutSettings, AMissingFileGivesTheDefaultsAndABadVersionRaisesAfterNormalising) {
     TPrintoutInfo info = KnownRecord();
-    ReadPrintoutInfo(File("PrntInfo._0009"), info, false);
+    ReadPrintoutInfo(File("PrntInfo._0009"), info, false, userFolder);
     EXPECT_EQ(info.Contract, "");
     EXPECT_FALSE(info.CompleteShipment);
     EXPECT_EQ(info.ReportTextFileName, "/data/Printout.Txt");
@@ -178,7 +174,7 @@ TEST_F(PrintoutSettings, AMissingFileGivesTheDefaultsAndABadVersionRaisesAfterNo
 
     info.Date.clear();
     try {
-        ParsePrintoutInfo("two\r\n", "/jobs/PrntInfo._0003", info, false);
+        ParsePrintoutInfo("two\r\n", "/jobs/PrntInfo._0003", info, false, userFolder);
         FAIL() << "no error";
     } catch (const TwkError &error) {
         EXPECT_EQ(error.kind(), ErrorKind::Conversion);
@@ -187,7 +183,7 @@ TEST_F(PrintoutSettings, AMissingFileGivesTheDefaultsAndABadVersionRaisesAfterNo
     EXPECT_EQ(info.Date, Today());
 
     // A file cut short reads its missing lines as empty and keeps mode 'C'.
-    ParsePrintoutInfo("2.3\r\nC-1\r\n", "PrntInfo._0003", info, false);
+    ParsePrintoutInfo("2.3\r\nC-1\r\n", "PrntInfo._0003", info, false, userFolder);
     EXPECT_EQ(info.Contract, "C-1");
     EXPECT_EQ(info.NestedReportDupeMode, 'C');
 }
@@ -195,7 +191,7 @@ TEST_F(PrintoutSettings, AMissingFileGivesTheDefaultsAndABadVersionRaisesAfterNo
 TEST_F(PrintoutSettings, TheDefaultPrinterFontFileTrimsTheFaceAndAcceptsFiveOrSixLinesPerInch) {
     std::string face;
     std::uint16_t lpi = 0;
-    ReadDefaultPrinterFont(face, lpi);
+    ReadDefaultPrinterFont(userFolder, face, lpi);
     EXPECT_EQ(face, "Courier New");
     EXPECT_EQ(lpi, 5);
 
@@ -215,21 +211,21 @@ TEST_F(PrintoutSettings, TheDefaultPrinterFontFileTrimsTheFaceAndAcceptsFiveOrSi
         EXPECT_EQ(lpi, test.lpi) << test.bytes;
     }
 
-    WriteDefaultPrinterFont("Liberation Mono", 6);
-    WriteDefaultPrinterFont("Liberation Mono", 6);
+    WriteDefaultPrinterFont(userFolder, "Liberation Mono", 6);
+    WriteDefaultPrinterFont(userFolder, "Liberation Mono", 6);
     EXPECT_EQ(test::ReadAllBytes(dir / "DfltFont.Txt"), "Liberation Mono\r\n6\r\n");
-    ReadDefaultPrinterFont(face, lpi);
+    ReadDefaultPrinterFont(userFolder, face, lpi);
     EXPECT_EQ(face, "Liberation Mono");
     EXPECT_EQ(lpi, 6);
     TPrintoutInfo info;
-    NormalisePrintoutInfo(info, true, false);
+    NormalisePrintoutInfo(info, true, false, userFolder);
     EXPECT_EQ(info.FontFace, "Liberation Mono");
     EXPECT_EQ(info.LinesPerInch, 6);
 
-    UserSettingsFolder.clear(); // the setup program has no per-user folder
-    ReadDefaultPrinterFont(face, lpi);
+    userFolder.clear(); // the setup program has no per-user folder
+    ReadDefaultPrinterFont(userFolder, face, lpi);
     EXPECT_EQ(face, "Courier New");
-    EXPECT_THROW(WriteDefaultPrinterFont("Arial", 5), TwkError);
+    EXPECT_THROW(WriteDefaultPrinterFont(userFolder, "Arial", 5), TwkError);
 }
 
 TEST_F(PrintoutSettings, FileNamesFollowTheirRules) {
@@ -241,7 +237,7 @@ TEST_F(PrintoutSettings, FileNamesFollowTheirRules) {
     EXPECT_EQ(PrintInfoFileNameForJob("/jobs", 12), "/jobs/PrntInfo._0012");
     EXPECT_EQ(PrintoutTextFileName(), "/data/Printout.Txt");
     EXPECT_EQ(DefaultPdfFileName("/other"), "/other/TWK.Pdf");
-    EXPECT_EQ(DefaultPrinterFontFileName(), File("DfltFont.Txt"));
+    EXPECT_EQ(DefaultPrinterFontFileName(userFolder), File("DfltFont.Txt"));
 }
 
 // ---- The old binary form ----
@@ -341,7 +337,7 @@ TEST_F(PrintoutSettings, ADamagedOldFileIsSetAsideAndTheJobPrintsWithTheDefaults
     const TFolderAndJobCombo savedSlot = JobSlots[1];
     JobSlots[1] = {{"Shop", 1, DataFolderPath(root, 1)}, {"Bridge", 2, "_0002"}};
     TPrintoutInfo defaults;
-    NormalisePrintoutInfo(defaults, true, true);
+    NormalisePrintoutInfo(defaults, true, true, userFolder);
     std::string pastItsField = OldRecord();
     pastItsField[1139] = 30; // the attention text claims 30 characters of a 25-character field
     struct Case {
@@ -365,7 +361,7 @@ TEST_F(PrintoutSettings, ADamagedOldFileIsSetAsideAndTheJobPrintsWithTheDefaults
             UpgradePrintInfoFile(root, 1, 2);
         for (int dialog = 1; dialog <= 2; ++dialog) {
             TPrintoutInfo info = KnownRecord();
-            EXPECT_NO_THROW(LoadPrintoutInfoForCurrentJob(info, true));
+            EXPECT_NO_THROW(LoadPrintoutInfoForCurrentJob(info, true, userFolder));
             EXPECT_EQ(info, defaults);
         }
         EXPECT_FALSE(std::filesystem::exists(name));
@@ -380,7 +376,7 @@ TEST_F(PrintoutSettings, ADamagedOldFileIsSetAsideAndTheJobPrintsWithTheDefaults
     ScopedScriptedPrompt prompt;
     WritePrintoutInfo(KnownRecord(), name);
     TPrintoutInfo info;
-    LoadPrintoutInfoForCurrentJob(info, false);
+    LoadPrintoutInfoForCurrentJob(info, false, userFolder);
     EXPECT_EQ(info.Contract, "C-17");
     EXPECT_TRUE(prompt->AllTexts().empty());
     JobSlots[1] = savedSlot;

@@ -56,7 +56,6 @@ std::string RecordPrinter(const std::filesystem::path &file) {
 
 class ShippingReportDialogs : public ::testing::Test {
 protected:
-    TSettingsList settings;
     void SetUp() override {
         previousRenderers = InstallPrintoutRenderers(&renderers);
         previousPrinter = InstallPrintoutPrinter(nullptr);
@@ -81,9 +80,9 @@ protected:
     }
 
     std::filesystem::path User(const char *leaf) const { return job.dir / "user" / leaf; }
-    static TPrintoutInfo StoredInfo() {
+    TPrintoutInfo StoredInfo() const {
         TPrintoutInfo info;
-        LoadPrintoutInfoForCurrentJob(info, false);
+        LoadPrintoutInfoForCurrentJob(info, false, job.userSettings.UserSettingsFolder);
         return info;
     }
     static void StoreInfo(const TPrintoutInfo &info) {
@@ -91,6 +90,7 @@ protected:
     }
 
     test::ListReportJob job;
+    TSettingsList &settings = job.userSettings.SettingsList;
     test::ScopedFakePrinters printers{{test::PrinterNamed("Office Laser"), test::PrinterNamed("Shop Laser"),
                                        test::PrinterNamed("Yard Laser")},
                                       "Office Laser"};
@@ -104,7 +104,7 @@ protected:
 };
 
 TEST_F(ShippingReportDialogs, TheShippingListPrintsKind4AndKeepsItsRecord) {
-    Scripted<TShippingListForm> form;
+    Scripted<TShippingListForm> form(job.userSettings);
     form.UnsortedFamilyBody = recorder;
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping List");
     EXPECT_EQ(DestinationTexts(form), (std::vector<std::string>{"Printer", "Screen", "Text File", "PDF"}));
@@ -126,7 +126,7 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
     ChangePrinterIndex(0, false);
     SavePrinterSettingsFiles(User("MastShip.Rec").string(), "");
     {
-        Scripted<TMasterShipperForm> form;
+        Scripted<TMasterShipperForm> form(job.userSettings);
         form.UnsortedFamilyBody = recorder;
         EXPECT_EQ(form.cbPrinters->count(), 0); // nothing loads before the mode is known
         form.show();
@@ -154,7 +154,7 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
         EXPECT_EQ(RecordPrinter(User("MastShip.Rec")), "Office Laser");
         EXPECT_TRUE(StoredInfo().AlphaSortPieceMarks);
     }
-    Scripted<TMasterShipperForm> again;
+    Scripted<TMasterShipperForm> again(job.userSettings);
     again.UnsortedFamilyBody = recorder;
     again.show();
     EXPECT_TRUE(again.cbAlphaSortPieceMarks->isChecked());
@@ -174,7 +174,7 @@ TEST_F(ShippingReportDialogs, MasterShipperLabelsOfferNoPdfHideBothBoxesAndUseTh
     TPrintoutInfo info = test::ListReportJob::FixedInfo();
     info.TitleOnlyOnPage1 = true;
     StoreInfo(info);
-    Scripted<TMasterShipperForm> form;
+    Scripted<TMasterShipperForm> form(job.userSettings);
     form.UnsortedFamilyBody = recorder;
     form.PrintingLabels = true;
     form.show();
@@ -210,7 +210,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
         return int(QDialog::Rejected);
     };
     {
-        Scripted<TShippingEstimatingOrMasterShipperEstimating> form;
+        Scripted<TShippingEstimatingOrMasterShipperEstimating> form(false, job.userSettings);
         form.UnsortedFamilyBody = recorder;
         EXPECT_EQ(form.windowTitle().toStdString(), "Shipping-Estimating Report");
         EXPECT_FALSE(form.cbFullTitleBlockOnlyOnPage1->isChecked());
@@ -234,7 +234,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
         EXPECT_TRUE(std::filesystem::exists(User("ShipEst.Rec")));
     }
     // The master shipper keeps the width read with the settings; unit pricing starts off.
-    Scripted<TShippingEstimatingOrMasterShipperEstimating> master(true);
+    Scripted<TShippingEstimatingOrMasterShipperEstimating> master(true, job.userSettings);
     master.UnsortedFamilyBody = recorder;
     EXPECT_FALSE(master.UnitPricing);
     master.show();
@@ -245,7 +245,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
 }
 
 TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoesAheadStoresIt) {
-    Scripted<TShippingStatusOrShortageReport> form(false, settings);
+    Scripted<TShippingStatusOrShortageReport> form(false, job.userSettings);
     form.UnsortedFamilyBody = recorder;
     EXPECT_EQ(form.cbHighlightEveryOtherLine->text().toStdString(),
               "Highlight every other line for visual separation");
@@ -280,7 +280,7 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
     EXPECT_TRUE(std::filesystem::exists(User("StatShrt.Rec")));
 
     // The shortage report reads the stored choice.
-    Scripted<TShippingStatusOrShortageReport> shortage(true, settings);
+    Scripted<TShippingStatusOrShortageReport> shortage(true, job.userSettings);
     shortage.UnsortedFamilyBody = recorder;
     shortage.show();
     EXPECT_EQ(shortage.windowTitle().toStdString(), "Shipping Shortage Report");
@@ -295,7 +295,7 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
 
 TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnlessCancelled) {
     {
-        Scripted<TShippingStatusOrShortageReport> status(false, settings);
+        Scripted<TShippingStatusOrShortageReport> status(false, job.userSettings);
         status.UnsortedFamilyBody = recorder;
         status.show();
         status.cbAlphaSortPieceMarks->setChecked(true);
@@ -304,7 +304,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
         EXPECT_EQ(bodies.size(), 1u);
     }
     {
-        Scripted<TMasterShipperForm> master;
+        Scripted<TMasterShipperForm> master(job.userSettings);
         master.UnsortedFamilyBody = recorder;
         master.show();
         EXPECT_TRUE(master.cbAlphaSortPieceMarks->isChecked());
@@ -314,7 +314,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
         master.btnPrintClick();
         EXPECT_EQ(bodies.size(), 1u);
     }
-    Scripted<TShippingStatusOrShortageReport> status(false, settings);
+    Scripted<TShippingStatusOrShortageReport> status(false, job.userSettings);
     status.UnsortedFamilyBody = recorder;
     EXPECT_TRUE(status.cbAlphaSortPieceMarks->isChecked());
 }

@@ -148,7 +148,7 @@ TEST(TfrmInstallTWK, InstallsIntoTheHomeFolderAndAgain) {
             WriteAllBytes(staging / file, bytes);
         CreateZipFromFolder((setup / archive).string(), staging.string(), {});
     }
-    const std::string savedProgramFolder = ProgramFolder, savedDataRoot = DataRoot;
+    const std::string savedDataRoot = DataRoot;
     const fs::path target = dir / "home" / "BRK";
     fs::create_directories(dir / "home");
 
@@ -160,6 +160,7 @@ TEST(TfrmInstallTWK, InstallsIntoTheHomeFolderAndAgain) {
                             TSetupFolders{setup.string(), ""});
         form.bInstall->click();
         EXPECT_EQ(form.lblStatus->text().toStdString(), "Installation is complete!") << run;
+        EXPECT_EQ(form.ProgramFolder, target.string()) << run;
         EXPECT_FALSE(form.bInstall->isEnabled());
         EXPECT_EQ(form.bCancelOrOk->text().toStdString(), "Ok");
         EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty()) << run;
@@ -169,7 +170,6 @@ TEST(TfrmInstallTWK, InstallsIntoTheHomeFolderAndAgain) {
         EXPECT_TRUE(fs::exists(dir / "share/applications/Tarnwick/Tarnwick.desktop"));
         EXPECT_TRUE(fs::exists(dir / "Desktop/Tarnwick.desktop"));
     }
-    ProgramFolder = savedProgramFolder;
     DataRoot = savedDataRoot;
 }
 

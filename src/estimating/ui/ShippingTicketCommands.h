@@ -10,12 +10,13 @@ namespace twk {
 class TMainWindowLink;
 struct TShippingState;
 class TSystemOptions;
+struct TUserSettings;
 
 // Shows the print dialog of the ticket built in the shipping state (as labels when asked)
 // over the owner, modally; the reports module provides it.
 using TShippingTicketPrintDialog =
     std::function<void(TShippingState &shipping, bool printingLabels, bool normalMarkScheme,
-                       const TSystemOptions &options, QWidget *owner)>;
+                       const TSystemOptions &options, const TUserSettings &userSettings, QWidget *owner)>;
 
 // Wires the commands into the window (mainwindow/ui/ModuleCommands.h), which hands in the
 // print dialog.

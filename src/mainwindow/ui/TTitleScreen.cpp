@@ -41,7 +41,7 @@ QPixmap BeamPicture(int size) {
 
 } // namespace
 
-TTitleScreen::TTitleScreen(const TSettingsList &settings, QWidget *parent)
+TTitleScreen::TTitleScreen(const TSettingsList &settings, const std::string &programFolder, QWidget *parent)
     : QDialog(parent), settings_(settings) {
     setObjectName("TitleScreen");
     setWindowTitle(ApplicationTitle);
@@ -90,11 +90,11 @@ TTitleScreen::TTitleScreen(const TSettingsList &settings, QWidget *parent)
     layout->addSpacing(12);
     layout->addWidget(btnOk, 0, Qt::AlignHCenter);
 
-    RunGuarded([this] {
+    RunGuarded([this, &programFolder] {
         RestoreAppStyle(ApplicationTitle, settings_, kDefaultAppStyle);
         int32_t release = 0;
         std::string version, date;
-        IdentifyInstalledRelease(ProgramFolder, release, version, date);
+        IdentifyInstalledRelease(programFolder, release, version, date);
         lblVersion->setText(AnsiToQString("64-bit Version " + version));
         lblReleaseDate->setText(AnsiToQString("Released " + date));
     });

@@ -15,7 +15,8 @@ class TTitleScreen : public QDialog {
 public:
     // Reads the version file of the program folder; centred on the parent. settings: where
     // the user's display style is kept.
-    explicit TTitleScreen(const TSettingsList &settings, QWidget *parent = nullptr);
+    // The title shows the release installed in the program folder.
+    TTitleScreen(const TSettingsList &settings, const std::string &programFolder, QWidget *parent = nullptr);
 
     QLabel *imgPicture;
     QLabel *lblTitle;

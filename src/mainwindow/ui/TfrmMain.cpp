@@ -423,22 +423,22 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
 
     // 6a.
     AbortApp = CheckProgramEnvironment(parameters, defaultProgramFolder, QtEventPump(),
-                                       workstation_.BackgroundProgramCopyPending);
+                                       workstation_.ProgramFolder, workstation_.BackgroundProgramCopyPending);
     if (AbortApp)
         return; // the caller closes the window without showing it
     workstation_.SystemOptions = LoadSystemOptions(DataRoot);
 
     // 7.
-    UserSettingsFolder =
-        PerUserFolderPath(DataRoot, WindowsUserName(), VolumeSerialNumber(WindowsDriveLetter(), true));
-    if (!FolderExists(UserSettingsFolder)) {
-        ForceDirectoriesVerified(UserSettingsFolder);
+    std::string &userFolder = workstation_.Settings.UserSettingsFolder;
+    userFolder = PerUserFolderPath(DataRoot, WindowsUserName(), VolumeSerialNumber(WindowsDriveLetter(), true));
+    if (!FolderExists(userFolder)) {
+        ForceDirectoriesVerified(userFolder);
         // The user's own settings: nobody else needs them, whatever the umask says.
         std::error_code ignored;
-        std::filesystem::permissions(UserSettingsFolder, std::filesystem::perms::owner_all,
+        std::filesystem::permissions(userFolder, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace, ignored);
     }
-    workstation_.Settings.SettingsFileName = UserSettingsFolder + "/" + kSettingsFileLeafName;
+    workstation_.Settings.SettingsFileName = userFolder + "/" + kSettingsFileLeafName;
     try {
         LoadAppStateFile(settings_, workstation_.Settings.SettingsFileName);
     } catch (...) {
@@ -449,13 +449,13 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
 
     // 8.
     {
-        TTitleScreen title(settings_, this);
+        TTitleScreen title(settings_, workstation_.ProgramFolder, this);
         ShowModal(title);
     }
 
     // 9. and 10.
-    DefaultReportPrinterSettingsFileName = UserSettingsFolder + "/DefReprt.Rec";
-    DefaultLabelPrinterSettingsFileName = UserSettingsFolder + "/DefLabel.Rec";
+    workstation_.Settings.DefaultReportPrinterSettingsFileName = userFolder + "/DefReprt.Rec";
+    workstation_.Settings.DefaultLabelPrinterSettingsFileName = userFolder + "/DefLabel.Rec";
     for (int level = 1; level <= 3; ++level) {
         JobSlots[level].Folder.Index = 0;
         JobSlots[level].Job.Index = 0;
@@ -522,7 +522,7 @@ void TfrmMain::FormShow() {
     RestoreListViewForegroundColor(this, ListView1, settings_);
     RestoreControlBackgroundColor(this, ListView1, settings_);
     ListView1->TakeUserColoursFromPalette();
-    WriteProgramLocationToRegistry(kMakerName, ApplicationTitle, ProgramFolder);
+    WriteProgramLocationToRegistry(kMakerName, ApplicationTitle, workstation_.ProgramFolder);
     tmrActivateAccelerators->setInterval(250);
     tmrActivateAccelerators->start();
 }
@@ -582,7 +582,7 @@ void TfrmMain::SaveOpenJob() {
 
 void TfrmMain::AboutClick() {
     SaveJobBeforeCommand();
-    TTitleScreen title(settings_, this);
+    TTitleScreen title(settings_, workstation_.ProgramFolder, this);
     ShowModal(title);
 }
 

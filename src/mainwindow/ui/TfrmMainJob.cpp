@@ -236,7 +236,7 @@ void TfrmMain::OpenAJob() {
             EnableJobDependentMenuItems(true);
             if (workstation_.BackgroundProgramCopyPending) {
                 workstation_.BackgroundProgramCopyPending = false;
-                StartBackgroundProgramCopy(ProgramFolder);
+                StartBackgroundProgramCopy(workstation_.ProgramFolder);
             }
         }
     } catch (...) {

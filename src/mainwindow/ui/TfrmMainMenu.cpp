@@ -301,12 +301,12 @@ void TfrmMain::NestMaterialClick() {
 
 void TfrmMain::AdobePDFClick() {
     SaveJobBeforeCommand();
-    ShowPdfDocument(UsersGuideFileName(ProgramFolder, false), this, false);
+    ShowPdfDocument(UsersGuideFileName(workstation_.ProgramFolder, false), this, false);
 }
 
 void TfrmMain::HTMLClick() {
     SaveJobBeforeCommand();
-    ShowHtmlDocument(UsersGuideFileName(ProgramFolder, true), this, false);
+    ShowHtmlDocument(UsersGuideFileName(workstation_.ProgramFolder, true), this, false);
 }
 
 void TfrmMain::ContactBRKIndustriesClick() {

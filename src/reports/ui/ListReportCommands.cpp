@@ -17,7 +17,8 @@ namespace {
 
 template <typename Dialog, typename... Made> void ShowPrintDialog(TMainWindowLink &window, Made &&...made) {
     window.SaveJobBeforeCommand();
-    auto dialog = std::make_unique<Dialog>(std::forward<Made>(made)..., window.DialogParent());
+    auto dialog =
+        std::make_unique<Dialog>(std::forward<Made>(made)..., window.UserSettings(), window.DialogParent());
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
     ShowModal(*dialog);

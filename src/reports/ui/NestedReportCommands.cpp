@@ -35,9 +35,9 @@ void PrintNestedClick(TMainWindowLink &window, bool labels) {
     }
     std::unique_ptr<TPrintDialogFrame> dialog;
     if (labels)
-        dialog = std::make_unique<TNestedLabelsForm>(window.DialogParent());
+        dialog = std::make_unique<TNestedLabelsForm>(window.UserSettings(), window.DialogParent());
     else
-        dialog = std::make_unique<TNestedReportForm>(window.DialogParent());
+        dialog = std::make_unique<TNestedReportForm>(window.UserSettings(), window.DialogParent());
     dialog->SystemOptions = window.SystemOptions();
     ShowModal(*dialog);
 }

@@ -17,23 +17,23 @@ void WireReportCommands(TMainWindowLink &window) {
 
 void PrinterFontSetupClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    RunPrinterFontSetup(window.DialogParent());
+    RunPrinterFontSetup(window.UserSettings().UserSettingsFolder, window.DialogParent());
 }
 
-void RunPrinterFontSetup(QWidget *owner) {
+void RunPrinterFontSetup(const std::string &userSettingsFolder, QWidget *owner) {
     std::unique_ptr<TfrmFontSelection> dialog;
     {
         // The dialog's own busy state takes over once it shows.
         THourglassGuard hourglass;
         std::string face;
         std::uint16_t linesPerInch = 5;
-        ReadDefaultPrinterFont(face, linesPerInch);
+        ReadDefaultPrinterFont(userSettingsFolder, face, linesPerInch);
         dialog = std::make_unique<TfrmFontSelection>(owner);
         dialog->FontFace = face;
         dialog->LinesPerInch = linesPerInch;
     }
     if (ShowModal(*dialog) == QDialog::Accepted)
-        WriteDefaultPrinterFont(dialog->FontFace, static_cast<std::uint16_t>(dialog->LinesPerInch));
+        WriteDefaultPrinterFont(userSettingsFolder, dialog->FontFace, static_cast<std::uint16_t>(dialog->LinesPerInch));
 }
 
 } // namespace twk

@@ -1,5 +1,7 @@
 #pragma once
 // The main window's commands of the report output: File > Printer Font Setup.
+#include <string>
+
 class QWidget;
 
 namespace twk {
@@ -12,7 +14,8 @@ void WireReportCommands(TMainWindowLink &window);
 // File > Printer Font Setup: saves a changed job, then RunPrinterFontSetup.
 void PrinterFontSetupClick(TMainWindowLink &window);
 // Under the hourglass: the default printer font into the "Default Printer Font" dialog,
-// and the dialog's choice back into DfltFont.Txt when it closes with OK.
-void RunPrinterFontSetup(QWidget *owner);
+// and the dialog's choice back into DfltFont.Txt of the per-user folder when it closes
+// with OK.
+void RunPrinterFontSetup(const std::string &userSettingsFolder, QWidget *owner);
 
 } // namespace twk

@@ -20,7 +20,7 @@ namespace {
 template <typename Dialog, typename... Mode>
 void ShowShippingDialog(TMainWindowLink &window, const std::function<void(Dialog &)> &setMode, Mode &&...mode) {
     window.SaveJobBeforeCommand();
-    auto dialog = std::make_unique<Dialog>(std::forward<Mode>(mode)..., window.DialogParent());
+    auto dialog = std::make_unique<Dialog>(std::forward<Mode>(mode)..., window.UserSettings(), window.DialogParent());
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
     if (setMode)
@@ -63,11 +63,11 @@ void MasterShipperLabelsClick(TMainWindowLink &window) {
 }
 
 void StatusReportClick(TMainWindowLink &window) {
-    ShowShippingDialog<TShippingStatusOrShortageReport>(window, {}, false, window.UserSettings().SettingsList);
+    ShowShippingDialog<TShippingStatusOrShortageReport>(window, {}, false);
 }
 
 void ShortageReportClick(TMainWindowLink &window) {
-    ShowShippingDialog<TShippingStatusOrShortageReport>(window, {}, true, window.UserSettings().SettingsList);
+    ShowShippingDialog<TShippingStatusOrShortageReport>(window, {}, true);
 }
 
 } // namespace twk

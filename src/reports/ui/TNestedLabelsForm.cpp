@@ -12,7 +12,8 @@
 
 namespace twk {
 
-TNestedLabelsForm::TNestedLabelsForm(QWidget *owner) : TPrintDialogFrame({"Nested Labels", "Labels.Rec", true}, owner) {
+TNestedLabelsForm::TNestedLabelsForm(const TUserSettings &userSettings, QWidget *owner)
+    : TPrintDialogFrame({"Nested Labels", "Labels.Rec", true}, userSettings, owner) {
     setObjectName("NestedLabelsForm");
     bTypesToPrint = new QPushButton("Material Types To Print", this);
     bTypesToPrint->setObjectName("bTypesToPrint");

@@ -10,7 +10,7 @@ class TNestedLabelsForm : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    explicit TNestedLabelsForm(QWidget *owner = nullptr);
+    explicit TNestedLabelsForm(const TUserSettings &userSettings, QWidget *owner = nullptr);
 
     QPushButton *bTypesToPrint = nullptr;
 

@@ -16,8 +16,8 @@
 
 namespace twk {
 
-TNestedReportForm::TNestedReportForm(QWidget *owner)
-    : TPrintDialogFrame({"Nested Report", "Nested.Rec", false}, owner) {
+TNestedReportForm::TNestedReportForm(const TUserSettings &userSettings, QWidget *owner)
+    : TPrintDialogFrame({"Nested Report", "Nested.Rec", false}, userSettings, owner) {
     setObjectName("NestedReportForm");
     cbEachTypeGetsNewPage = new QCheckBox("Start each material type on a new page", this);
     cbEachTypeGetsNewPage->setObjectName("cbEachTypeGetsNewPage");

@@ -74,7 +74,8 @@ TDateRecord DateRecordOf(const QDate &date) {
 
 } // namespace
 
-TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, QWidget *owner) : QDialog(owner), kind_(kind) {
+TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, const TUserSettings &userSettings, QWidget *owner)
+    : QDialog(owner), kind_(kind), userSettings_(userSettings) {
     setWindowTitle(kind.Caption);
     SetBorderIcons(this, TBorderIcons::Close);
     setModal(true);
@@ -204,7 +205,7 @@ void TPrintDialogFrame::FormCreate() {
     LoadPrinterSettingsRecord();
 
     TPrintoutInfo &info = CurrentPrintoutInfo;
-    LoadPrintoutInfoForCurrentJob(info, kind_.Labels);
+    LoadPrintoutInfoForCurrentJob(info, kind_.Labels, userSettings_.UserSettingsFolder);
     eContract->setText(AnsiToQString(info.Contract));
     eProject->setText(AnsiToQString(info.Project));
     eRemarks->setText(AnsiToQString(info.*RemarksField));
@@ -225,9 +226,9 @@ void TPrintDialogFrame::FormCreate() {
 void TPrintDialogFrame::LoadPrinterSettingsRecord() {
     // A queue added or removed while the program runs is seen at once.
     RefreshPrinters();
-    CurrentPrinterSettingsFileName = PrinterSettingsFileName(kind_.SettingsLeafName);
-    const std::string &fallback =
-        kind_.Labels ? DefaultLabelPrinterSettingsFileName : DefaultReportPrinterSettingsFileName;
+    CurrentPrinterSettingsFileName = PrinterSettingsFileName(userSettings_.UserSettingsFolder, kind_.SettingsLeafName);
+    const std::string &fallback = kind_.Labels ? userSettings_.DefaultLabelPrinterSettingsFileName
+                                               : userSettings_.DefaultReportPrinterSettingsFileName;
     if (!LoadPrinterSettingsFiles(CurrentPrinterSettingsFileName, fallback) && kind_.Labels)
         SelectUsablePrinter();
     FillPrinterComboBox(*cbPrinters);
@@ -433,8 +434,9 @@ void TPrintDialogFrame::btnPrintClick() {
     SetUpPages(request);
     // With no printer installed there is no record to keep; screen, text and PDF go on.
     if (PrinterIndex() >= 0)
-        SavePrinterSettingsFiles(CurrentPrinterSettingsFileName, kind_.Labels ? DefaultLabelPrinterSettingsFileName
-                                                                               : DefaultReportPrinterSettingsFileName);
+        SavePrinterSettingsFiles(CurrentPrinterSettingsFileName,
+                                 kind_.Labels ? userSettings_.DefaultLabelPrinterSettingsFileName
+                                              : userSettings_.DefaultReportPrinterSettingsFileName);
     BeginPrintout(request, collate);
 
     TPrintout printout(info);

@@ -9,6 +9,7 @@
 // are hooks too, so tests answer them without a person.
 #include "core/PrintoutSettings.h"
 #include "core/SystemOptions.h"
+#include "core/UserSettings.h"
 #include "reports/PrinterFontDefault.h"
 
 #include <QDialog>
@@ -40,7 +41,9 @@ class TPrintDialogFrame : public QDialog {
     Q_OBJECT
 
 public:
-    TPrintDialogFrame(const TPrintDialogKind &kind, QWidget *owner = nullptr);
+    // The user's settings give the per-user folder and the default printer-settings files;
+    // they outlive the dialog.
+    TPrintDialogFrame(const TPrintDialogKind &kind, const TUserSettings &userSettings, QWidget *owner = nullptr);
     ~TPrintDialogFrame() override;
 
     QComboBox *cbPrinters = nullptr;
@@ -101,6 +104,7 @@ protected:
     // The printer-settings file in the per-user folder that FormCreate loads and Print saves.
     void SetPrinterSettingsLeafName(const char *settingsLeafName) { kind_.SettingsLeafName = settingsLeafName; }
     const char *PrinterSettingsLeafName() const { return kind_.SettingsLeafName; }
+    const TUserSettings &UserSettings() const { return userSettings_; }
     // The remarks field that eRemarks shows and Print stores (the shipping ticket has its own).
     std::string TPrintoutInfo::*RemarksField = &TPrintoutInfo::RegularReportRemarks;
     // Applies the record of that file (else the default report or label record; labels
@@ -146,6 +150,7 @@ private:
     bool ChoosePrinterInPrintDialog(bool &collate);
 
     TPrintDialogKind kind_;
+    const TUserSettings &userSettings_;
     // The printout while its body runs, else null.
     TPrintout *printout_ = nullptr;
 };

@@ -11,8 +11,8 @@ class TShippingEstimatingOrMasterShipperEstimating : public TUnsortedFamilyPrint
     Q_OBJECT
 
 public:
-    explicit TShippingEstimatingOrMasterShipperEstimating(bool printingMasterShipperEstimating = false,
-                                                          QWidget *owner = nullptr);
+    TShippingEstimatingOrMasterShipperEstimating(bool printingMasterShipperEstimating,
+                                                 const TUserSettings &userSettings, QWidget *owner = nullptr);
 
     // The dialog's mode, given by the menu command.
     const bool PrintingMasterShipperEstimating;

@@ -6,8 +6,8 @@
 
 namespace twk {
 
-TShippingListForm::TShippingListForm(QWidget *owner)
-    : TUnsortedFamilyPrintDialog({"Shipping List", kShippingListPrinterSettings, false}, owner) {
+TShippingListForm::TShippingListForm(const TUserSettings &userSettings, QWidget *owner)
+    : TUnsortedFamilyPrintDialog({"Shipping List", kShippingListPrinterSettings, false}, userSettings, owner) {
     setObjectName("ShippingListForm");
     FormCreate();
 }

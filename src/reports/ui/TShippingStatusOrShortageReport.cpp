@@ -20,10 +20,10 @@ constexpr int kTimer1Interval = 300;
 } // namespace
 
 TShippingStatusOrShortageReport::TShippingStatusOrShortageReport(bool printingShortageReport,
-                                                                 TSettingsList &settings, QWidget *owner)
+                                                                 TUserSettings &userSettings, QWidget *owner)
     : TUnsortedFamilyPrintDialog(
-          {"Shipping Status or Shortage Report", kStatusShortagePrinterSettings, false}, owner),
-      PrintingShortageReport(printingShortageReport), settings_(settings) {
+          {"Shipping Status or Shortage Report", kStatusShortagePrinterSettings, false}, userSettings, owner),
+      PrintingShortageReport(printingShortageReport), settings_(userSettings.SettingsList) {
     setObjectName(kSettingsFormName);
     cbAlphaSortPieceMarks = new QCheckBox("Sort Shipping Marks into Alpha-Numeric Order", this);
     cbAlphaSortPieceMarks->setObjectName("cbAlphaSortPieceMarks");

@@ -88,8 +88,8 @@ QGroupBox *NewGroup(QWidget *parent, const char *name, const char *caption,
 
 } // namespace
 
-TShippingTicketForm::TShippingTicketForm(TShippingState &shipping, QWidget *owner)
-    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, owner), shipping_(shipping) {
+TShippingTicketForm::TShippingTicketForm(TShippingState &shipping, const TUserSettings &userSettings, QWidget *owner)
+    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, userSettings, owner), shipping_(shipping) {
     setObjectName("ShippingTicketForm");
     RemarksField = &TPrintoutInfo::ShippingTicketRemarks;
     Button1 = btnRoundingOptions;
@@ -170,7 +170,7 @@ void TShippingTicketForm::LayOutTicketFields() {
 
 void TShippingTicketForm::FormCreate() {
     PrintingInProgress = false;
-    LoadPrintoutInfoForCurrentJob(CurrentPrintoutInfo, false);
+    LoadPrintoutInfoForCurrentJob(CurrentPrintoutInfo, false, UserSettings().UserSettingsFolder);
 }
 
 void TShippingTicketForm::showEvent(QShowEvent *event) {
@@ -281,8 +281,9 @@ void TShippingTicketForm::btnCancelClick() {
 }
 
 void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, bool normalMarkScheme,
-                                   const TSystemOptions &options, QWidget *owner) {
-    auto dialog = std::make_unique<TShippingTicketForm>(shipping, owner);
+                                   const TSystemOptions &options, const TUserSettings &userSettings,
+                                   QWidget *owner) {
+    auto dialog = std::make_unique<TShippingTicketForm>(shipping, userSettings, owner);
     dialog->PrintingLabels = printingLabels;
     dialog->NormalMarkScheme = normalMarkScheme;
     dialog->SystemOptions = options;

@@ -18,7 +18,7 @@ class TShippingTicketForm : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    explicit TShippingTicketForm(TShippingState &shipping, QWidget *owner = nullptr);
+    TShippingTicketForm(TShippingState &shipping, const TUserSettings &userSettings, QWidget *owner = nullptr);
 
     bool PrintingLabels = false;
     bool OnShowEventPreviouslyEncountered = false;
@@ -67,6 +67,7 @@ private:
 // Shows the ticket's print dialog modally over the ticket built in shipping, as labels when
 // asked: the print step of the shipping-ticket commands, which the main window wires in.
 void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, bool normalMarkScheme,
-                                   const TSystemOptions &options, QWidget *owner);
+                                   const TSystemOptions &options, const TUserSettings &userSettings,
+                                   QWidget *owner);
 
 } // namespace twk

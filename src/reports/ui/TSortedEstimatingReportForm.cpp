@@ -9,8 +9,8 @@
 
 namespace twk {
 
-TSortedEstimatingReportForm::TSortedEstimatingReportForm(QWidget *owner)
-    : TSortedPrintDialog({"Sorted Estimating Report", "SortEst.Rec", false}, owner) {
+TSortedEstimatingReportForm::TSortedEstimatingReportForm(const TUserSettings &userSettings, QWidget *owner)
+    : TSortedPrintDialog({"Sorted Estimating Report", "SortEst.Rec", false}, userSettings, owner) {
     setObjectName("SortedEstimatingReportForm");
     cbWantExtraSummaryInfo = AddExtraSummaryBox(this, OptionsLayout);
     FormCreate();

@@ -9,7 +9,7 @@ class TSortedEstimatingReportForm : public TSortedPrintDialog {
     Q_OBJECT
 
 public:
-    explicit TSortedEstimatingReportForm(QWidget *owner = nullptr);
+    explicit TSortedEstimatingReportForm(const TUserSettings &userSettings, QWidget *owner = nullptr);
 
     QCheckBox *cbWantExtraSummaryInfo = nullptr;
 

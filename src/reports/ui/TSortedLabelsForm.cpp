@@ -6,8 +6,8 @@
 
 namespace twk {
 
-TSortedLabelsForm::TSortedLabelsForm(QWidget *owner)
-    : TSortedPrintDialog({"Sorted Labels", "Labels.Rec", true}, owner) {
+TSortedLabelsForm::TSortedLabelsForm(const TUserSettings &userSettings, QWidget *owner)
+    : TSortedPrintDialog({"Sorted Labels", "Labels.Rec", true}, userSettings, owner) {
     setObjectName("SortedLabelsForm");
     FormCreate();
 }

@@ -8,8 +8,9 @@
 
 namespace twk {
 
-TSortedReportForm::TSortedReportForm(const TSystemOptions &options, QWidget *owner)
-    : TSortedPrintDialog({"Sorted Report", "Sorted.Rec", false}, owner) {
+TSortedReportForm::TSortedReportForm(const TSystemOptions &options, const TUserSettings &userSettings,
+                                     QWidget *owner)
+    : TSortedPrintDialog({"Sorted Report", "Sorted.Rec", false}, userSettings, owner) {
     setObjectName("SortedReportForm");
     SystemOptions = options;
     FormCreate();

@@ -11,7 +11,7 @@ class TSortedReportForm : public TSortedPrintDialog {
 
 public:
     // options: the installation's, which already decide the decimals the dialog shows.
-    explicit TSortedReportForm(const TSystemOptions &options, QWidget *owner = nullptr);
+    TSortedReportForm(const TSystemOptions &options, const TUserSettings &userSettings, QWidget *owner = nullptr);
 
     // Puts back the decimals kept aside when the dialog opened.
     void FormClose();

@@ -8,8 +8,8 @@
 
 namespace twk {
 
-TUnsortedEstimatingReport::TUnsortedEstimatingReport(QWidget *owner)
-    : TPrintDialogFrame({"Unsorted Estimating Report", "UnsrtEst.Rec", false}, owner) {
+TUnsortedEstimatingReport::TUnsortedEstimatingReport(const TUserSettings &userSettings, QWidget *owner)
+    : TPrintDialogFrame({"Unsorted Estimating Report", "UnsrtEst.Rec", false}, userSettings, owner) {
     setObjectName("UnsortedEstimatingReport");
     cbWantExtraSummaryInfo = AddExtraSummaryBox(this, OptionsLayout);
     FormCreate();

@@ -9,7 +9,7 @@ class TUnsortedEstimatingReport : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    explicit TUnsortedEstimatingReport(QWidget *owner = nullptr);
+    explicit TUnsortedEstimatingReport(const TUserSettings &userSettings, QWidget *owner = nullptr);
 
     QCheckBox *cbWantExtraSummaryInfo = nullptr;
 

@@ -9,8 +9,8 @@
 
 namespace twk {
 
-TUnsortedReportForm::TUnsortedReportForm(QWidget *owner)
-    : TPrintDialogFrame({"Unsorted Report", "Unsorted.Rec", false}, owner) {
+TUnsortedReportForm::TUnsortedReportForm(const TUserSettings &userSettings, QWidget *owner)
+    : TPrintDialogFrame({"Unsorted Report", "Unsorted.Rec", false}, userSettings, owner) {
     setObjectName("UnsortedReportForm");
     DateTimePicker1->setMinimumDate(QDate(1980, 1, 1));
     FormCreate();

@@ -317,7 +317,7 @@ void TfrmInstallTWK::bInstallClick() {
             FontsDriveAndPath = FolderAndName(target, "Fonts");
         }
         TFormActions actions(*this);
-        ok = InstallSystem(choices, folders_.SetupFolder, folders_.SecondSetupFolder, actions);
+        ok = InstallSystem(choices, folders_.SetupFolder, folders_.SecondSetupFolder, actions, ProgramFolder);
         if (ok) {
             bCancelOrOk->setText("Ok");
             SetScreenCursor(crDefault);

@@ -45,6 +45,8 @@ public:
     std::string StylesDriveAndPath;
     std::string OpenSSLDriveAndPath;
     std::string FontsDriveAndPath;
+    // The installed system's program folder, once Install has chosen its target.
+    std::string ProgramFolder;
     bool InstallationInProgress = false;
     // The highest installed version the last full scan saw.
     int HighestVersionFound = 0;
