@@ -303,6 +303,12 @@ std::string FolderAndName(const std::string &folder, const std::string &name) {
 
 // ---------------------------------------------------------------------------------------
 
+std::string WithoutTrailingSeparators(std::string folder) {
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+    return folder;
+}
+
 std::string MakeValidFileName(const std::string &text, bool longNames) {
     static const std::string kLongForbidden = ",<>|\"\\/:*?";
     static const std::string kShortForbidden = kLongForbidden + ";=+[]' ";

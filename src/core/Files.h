@@ -321,6 +321,8 @@ std::string UniqueTimeStampFolderName(const std::string &parentFolder);
 
 // folder/name with one separator between; the name alone when the folder is empty.
 std::string FolderAndName(const std::string &folder, const std::string &name);
+// The folder without its trailing separators ("/" or "\\"); a lone "/" stays.
+std::string WithoutTrailingSeparators(std::string folder);
 std::string MakeValidFileName(const std::string &text, bool longNames);
 // Size in bytes; -1 when there is no such file or folder.
 std::int64_t FileSizeByName(const std::string &name);

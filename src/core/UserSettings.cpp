@@ -354,10 +354,7 @@ std::string PerUserFolderName(const std::string &userName, const std::string &vo
 
 std::string PerUserFolderPath(const std::string &dataRoot, const std::string &userName,
                               const std::string &volumeSerialHex) {
-    std::string root = dataRoot;
-    while (root.size() > 1 && (root.back() == '/' || root.back() == '\\'))
-        root.pop_back();
-    return root + "/TWKUsers/" + PerUserFolderName(userName, volumeSerialHex);
+    return WithoutTrailingSeparators(dataRoot) + "/TWKUsers/" + PerUserFolderName(userName, volumeSerialHex);
 }
 
 } // namespace twk

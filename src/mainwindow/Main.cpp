@@ -12,12 +12,6 @@ namespace twk {
 
 namespace {
 
-std::string WithoutTrailingSeparator(std::string folder) {
-    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
-        folder.pop_back();
-    return folder;
-}
-
 bool IsAsciiLetterOrDigit(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
@@ -177,7 +171,7 @@ bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
     }
 
     const std::string folder =
-        WithoutTrailingSeparator(parameters.size() >= 2 ? parameters[1] : defaultProgramFolder);
+        WithoutTrailingSeparators(parameters.size() >= 2 ? parameters[1] : defaultProgramFolder);
     if (!IsAcceptableInstallationPath(folder)) {
         FailCheck(InstallationPathMessage(folder), false);
         return true;
@@ -185,7 +179,7 @@ bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
     programFolder = folder;
 
     const std::string dataRoot =
-        parameters.size() >= 3 ? WithoutTrailingSeparator(parameters[2]) : programFolder;
+        parameters.size() >= 3 ? WithoutTrailingSeparators(parameters[2]) : programFolder;
     if (!IsAcceptableInstallationPath(dataRoot)) {
         FailCheck(InstallationPathMessage(dataRoot), false);
         return true;
