@@ -518,7 +518,8 @@ TEST_F(PlateNestingEditor, ShopLimitsAndGradesComeBackToTheEditor) {
 }
 
 TEST_F(PlateNestingEditor, TheLaunchDialogOpensTheEditor) {
-    TNestMaterialForm launch(settings, nullptr, 4);
+    TJobLockFiles lockFiles;
+    TNestMaterialForm launch(settings, lockFiles, nullptr, 4);
     launch.show();
     bool opened = false;
     ModalRunner = [&](QDialog &dialog) {

@@ -54,6 +54,8 @@ public:
 
     // The user's settings of this run.
     virtual TUserSettings &UserSettings() = 0;
+    // The held lock files of the job slots.
+    virtual TJobLockFiles &JobLockFiles() = 0;
 
     // The open job as the window holds it.
     virtual TOpenJob &OpenJob() = 0;

@@ -243,6 +243,7 @@ public:
         NestLaunchDialog = std::move(dialog);
     }
     TUserSettings &UserSettings() override { return workstation_.Settings; }
+    TJobLockFiles &JobLockFiles() override { return workstation_.JobLockFiles; }
     TOpenJob &OpenJob() override { return workstation_.Job; }
     void ReadOpenJobShippedTotals() override;
     void TakeUpNewOpenJob() override;

@@ -195,7 +195,7 @@ void TfrmMain::OpenAJob() {
 
         bool chosen = false;
         {
-            TOpenJobForm dialog(DataRoot, job_.normal_mark_scheme, this);
+            TOpenJobForm dialog(DataRoot, workstation_.JobLockFiles, job_.normal_mark_scheme, this);
             dialog.setWindowTitle(OpenJobCaption);
             dialog.bOpen->setText(OpenJobButtonCaption);
             dialog.FolderInstructionsLabel->setText(OpenJobFolderInstructions);
@@ -263,7 +263,7 @@ void TfrmMain::AbandonOpenJob() {
     ClearListView(ListView1, false);
     job_.JobItemCount = 0;
     job_.JobChangeCount = 0;
-    UnlockJob(JobSlots[1], JobLockFiles[1]);
+    UnlockJob(JobSlots[1], workstation_.JobLockFiles[1]);
     setWindowTitle(NoJobOpenCaption);
     UpdateStatusLabels();
     ShowNoJobState();
@@ -289,7 +289,7 @@ void TfrmMain::CloseCurrentJobClick() {
     UpdateStatusLabels();
     QCoreApplication::processEvents();
     for (int level = 1; level <= 3; ++level)
-        UnlockJob(JobSlots[level], JobLockFiles[level]);
+        UnlockJob(JobSlots[level], workstation_.JobLockFiles[level]);
     EnableJobDependentMenuItems(false);
     EnableOrDisableControlsBasedOnItemCount();
     DisableFormControls(this, true, nullptr, crDefault);

@@ -116,7 +116,7 @@ void TfrmMain::SetDefaultSequenceClick() {
 
 void TfrmMain::CopyJobClick() {
     SaveJobBeforeCommand();
-    TOpenJobForm dialog(DataRoot, job_.normal_mark_scheme, this);
+    TOpenJobForm dialog(DataRoot, workstation_.JobLockFiles, job_.normal_mark_scheme, this);
     ApplyDialogTexts(dialog, CopyJobDialogTexts);
     dialog.OpenJobDialogSpecs = CopyJobDialogSpecs(JobSlots[1].Folder.Index, job_.DimensionSystemIndicator);
     ShowModal(dialog);
@@ -134,11 +134,11 @@ void TfrmMain::CopyJobClick() {
     } catch (...) {
         // A copy that never reached its commit left nothing: the job made for it goes too.
         RunGuarded([&] { RemoveJobOfFailedCopy(DataRoot, target.Folder.Index, target.Job.Index); });
-        UnlockJob(JobSlots[2], JobLockFiles[2]);
+        UnlockJob(JobSlots[2], workstation_.JobLockFiles[2]);
         throw;
     }
     const TJobSlotNumbers before(JobSlots[1]);
-    OfferToOpenCopiedJob(DataRoot,
+    OfferToOpenCopiedJob(DataRoot, workstation_.JobLockFiles,
                          [this](const std::string &title) { setWindowTitle(AnsiToQString(title)); });
     if (!(TJobSlotNumbers(JobSlots[1]) == before)) {
         // The kept entry form holds the old job's units and defaults.
@@ -155,12 +155,12 @@ void TfrmMain::MergeJobClick() {
     DisableFormControls(this, false, nullptr, crHourGlass);
     // Whatever happens, the other job's lock goes and the open job is shown as it is on disk.
     const auto finish = [this] {
-        UnlockJob(JobSlots[2], JobLockFiles[2]);
+        UnlockJob(JobSlots[2], workstation_.JobLockFiles[2]);
         LoadOpenJobSettings(DataRoot, JobSlots[1], job_);
         LoadOrReloadMainDisplay();
     };
     try {
-        TOpenJobForm dialog(DataRoot, job_.normal_mark_scheme, this);
+        TOpenJobForm dialog(DataRoot, workstation_.JobLockFiles, job_.normal_mark_scheme, this);
         ApplyDialogTexts(dialog, MergeJobDialogTexts);
         dialog.OpenJobDialogSpecs = MergeJobDialogSpecs(
             JobSlots[1].Folder.Index,
@@ -193,7 +193,7 @@ void TfrmMain::MergeJobClick() {
 
 void TfrmMain::ExtractSequencesClick() {
     SaveJobBeforeCommand();
-    TOpenJobForm dialog(DataRoot, job_.normal_mark_scheme, this);
+    TOpenJobForm dialog(DataRoot, workstation_.JobLockFiles, job_.normal_mark_scheme, this);
     ApplyDialogTexts(dialog, ExtractSequencesDialogTexts);
     dialog.OpenJobDialogSpecs = CopyJobDialogSpecs(JobSlots[1].Folder.Index, job_.DimensionSystemIndicator);
     ShowModal(dialog);
@@ -211,16 +211,16 @@ void TfrmMain::ExtractSequencesClick() {
         // A failed extraction has been shown; its job is not offered.
         offer = !form.Cancel && !form.Failed;
     } catch (...) {
-        UnlockJob(JobSlots[2], JobLockFiles[2]);
+        UnlockJob(JobSlots[2], workstation_.JobLockFiles[2]);
         throw;
     }
     if (!offer) {
-        UnlockJob(JobSlots[2], JobLockFiles[2]);
+        UnlockJob(JobSlots[2], workstation_.JobLockFiles[2]);
         return;
     }
     const TJobSlotNumbers before(JobSlots[1]);
     OfferToOpenJobWithExtractedSequences(
-        DataRoot, [this](const std::string &title) { setWindowTitle(AnsiToQString(title)); });
+        DataRoot, workstation_.JobLockFiles, [this](const std::string &title) { setWindowTitle(AnsiToQString(title)); });
     if (!(TJobSlotNumbers(JobSlots[1]) == before)) {
         ReleaseEntryForm();
         LoadOpenJobSettings(DataRoot, JobSlots[1], job_);

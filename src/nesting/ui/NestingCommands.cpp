@@ -8,7 +8,7 @@ namespace twk {
 
 void WireNestingCommands(TMainWindowLink &window) {
     window.SetNestLaunchDialog([&window](TTypesToNest TypesToNest) {
-        TNestMaterialForm form(window.UserSettings().SettingsList, window.DialogParent());
+        TNestMaterialForm form(window.UserSettings().SettingsList, window.JobLockFiles(), window.DialogParent());
         form.TypesToNest = TypesToNest;
         form.FunctionKeyTexts = &window.OpenJob().FunctionKeyTexts;
         form.ChooseJob = [&window](QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) {

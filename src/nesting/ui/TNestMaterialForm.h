@@ -31,8 +31,10 @@ class TNestMaterialForm : public QDialog {
 
 public:
     // processorCount: the processors the cores are offered from; 0 asks ProcessorCount.
-    // settings: the user's, handed on to the plate-nesting editor.
-    explicit TNestMaterialForm(TSettingsList &settings, QWidget *owner = nullptr, int processorCount = 0);
+    // settings: the user's, handed on to the plate-nesting editor. lockFiles: the job slots'
+    // locks, where the stock lists chosen are held.
+    TNestMaterialForm(TSettingsList &settings, TJobLockFiles &lockFiles, QWidget *owner = nullptr,
+                      int processorCount = 0);
     // The machine's processors unless a test counts others.
     static std::function<int()> ProcessorCount;
     ~TNestMaterialForm() override;
@@ -105,6 +107,7 @@ protected:
 
 private:
     TSettingsList &settings_;
+    TJobLockFiles &lockFiles_;
     // Mirrors the state into the controls without running any handler.
     void ShowState();
     QRadioButton *KindButton(TTypesToNest kind) const;
