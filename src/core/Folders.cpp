@@ -16,7 +16,6 @@
 
 namespace twk {
 
-IndexedArray<TJobLockFile, 1, 3> JobLockFiles;
 
 namespace {
 
@@ -487,22 +486,22 @@ std::string ReceivingJobNoticeText(TReceivingJobKind kind, const TFolderAndJobCo
     return text;
 }
 
-bool OfferToOpenReceivingJob(TReceivingJobKind kind, const std::string &dataRoot,
+bool OfferToOpenReceivingJob(TReceivingJobKind kind, const std::string &dataRoot, TJobLockFiles &lockFiles,
                              const MainWindowTitleSetter &setTitle) {
     const std::string text = ReceivingJobNoticeText(kind, JobSlots[1], JobSlots[2]);
     if (!AskYesNo(text)) {
-        UnlockJob(JobSlots[2], JobLockFiles[2]);
+        UnlockJob(JobSlots[2], lockFiles[2]);
         return false;
     }
-    UnlockJob(JobSlots[1], JobLockFiles[1]);
+    UnlockJob(JobSlots[1], lockFiles[1]);
     JobSlots[1] = JobSlots[2];
     // The receiving job's lock passes to slot 1 as it is, so that no other user can take
     // the job between two locks.
-    const bool lockPassed = JobLockFiles[2].IsHeld();
-    JobLockFiles[1] = std::move(JobLockFiles[2]);
+    const bool lockPassed = lockFiles[2].IsHeld();
+    lockFiles[1] = std::move(lockFiles[2]);
     JobSlots[2].Folder.Index = 0;
     JobSlots[2].Job.Index = 0;
-    if (!lockPassed && !LockJob(dataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index, JobLockFiles[1])) {
+    if (!lockPassed && !LockJob(dataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index, lockFiles[1])) {
         JobSlots[1].Folder.Index = 0;
         JobSlots[1].Job.Index = 0;
         return false;
@@ -512,17 +511,19 @@ bool OfferToOpenReceivingJob(TReceivingJobKind kind, const std::string &dataRoot
     return true;
 }
 
-bool OfferToOpenCopiedJob(const std::string &dataRoot, const MainWindowTitleSetter &setTitle) {
-    return OfferToOpenReceivingJob(TReceivingJobKind::CopiedJob, dataRoot, setTitle);
+bool OfferToOpenCopiedJob(const std::string &dataRoot, TJobLockFiles &lockFiles,
+                          const MainWindowTitleSetter &setTitle) {
+    return OfferToOpenReceivingJob(TReceivingJobKind::CopiedJob, dataRoot, lockFiles, setTitle);
 }
 
-bool OfferToOpenJobWithExtractedSequences(const std::string &dataRoot,
+bool OfferToOpenJobWithExtractedSequences(const std::string &dataRoot, TJobLockFiles &lockFiles,
                                           const MainWindowTitleSetter &setTitle) {
-    return OfferToOpenReceivingJob(TReceivingJobKind::ExtractedSequences, dataRoot, setTitle);
+    return OfferToOpenReceivingJob(TReceivingJobKind::ExtractedSequences, dataRoot, lockFiles, setTitle);
 }
 
-bool OfferToOpenBuyListJob(const std::string &dataRoot, const MainWindowTitleSetter &setTitle) {
-    return OfferToOpenReceivingJob(TReceivingJobKind::BuyList, dataRoot, setTitle);
+bool OfferToOpenBuyListJob(const std::string &dataRoot, TJobLockFiles &lockFiles,
+                           const MainWindowTitleSetter &setTitle) {
+    return OfferToOpenReceivingJob(TReceivingJobKind::BuyList, dataRoot, lockFiles, setTitle);
 }
 
 } // namespace twk

@@ -157,8 +157,8 @@ private:
     std::string name_;
 };
 
-// The lock files of JobSlots 1..3.
-extern IndexedArray<TJobLockFile, 1, 3> JobLockFiles;
+// The lock files of JobSlots 1..3 (the workstation's JobLockFiles).
+using TJobLockFiles = IndexedArray<TJobLockFile, 1, 3>;
 
 // True when another process holds the job's lock file; false when it does not exist.
 bool JobIsLocked(const std::string &dataRoot, int folderNumber, int jobNumber);
@@ -185,10 +185,13 @@ enum class TReceivingJobKind { CopiedJob = 1, ExtractedSequences = 2, BuyList = 
 std::string ReceivingJobNoticeText(TReceivingJobKind kind, const TFolderAndJobCombo &source,
                                    const TFolderAndJobCombo &receiver);
 using MainWindowTitleSetter = std::function<void(const std::string &title)>;
-bool OfferToOpenReceivingJob(TReceivingJobKind kind, const std::string &dataRoot,
+bool OfferToOpenReceivingJob(TReceivingJobKind kind, const std::string &dataRoot, TJobLockFiles &lockFiles,
                              const MainWindowTitleSetter &setTitle);
-bool OfferToOpenCopiedJob(const std::string &dataRoot, const MainWindowTitleSetter &setTitle);
-bool OfferToOpenJobWithExtractedSequences(const std::string &dataRoot, const MainWindowTitleSetter &setTitle);
-bool OfferToOpenBuyListJob(const std::string &dataRoot, const MainWindowTitleSetter &setTitle);
+bool OfferToOpenCopiedJob(const std::string &dataRoot, TJobLockFiles &lockFiles,
+                          const MainWindowTitleSetter &setTitle);
+bool OfferToOpenJobWithExtractedSequences(const std::string &dataRoot, TJobLockFiles &lockFiles,
+                                          const MainWindowTitleSetter &setTitle);
+bool OfferToOpenBuyListJob(const std::string &dataRoot, TJobLockFiles &lockFiles,
+                           const MainWindowTitleSetter &setTitle);
 
 } // namespace twk

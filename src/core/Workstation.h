@@ -2,6 +2,7 @@
 // This workstation's run of the program: the open job and what goes with it. The program
 // body makes the one TWorkstation; the main window and the commands are handed it, and
 // units take the part they read and write (the job) as an argument. Tests make their own.
+#include "core/Folders.h"
 #include "core/FunctionKeys.h"
 #include "core/Globals.h"
 #include "core/PriceUnit.h"
@@ -65,6 +66,8 @@ public:
     TUserSettings Settings;
     // The installation's options, read once at start.
     TSystemOptions SystemOptions;
+    // The held lock files of JobSlots 1..3.
+    TJobLockFiles JobLockFiles;
     // The folder the program runs from, fixed by the start-up check of the folders.
     std::string ProgramFolder;
     // Set by the command line ("DoBackgroundCopy"); the main window starts the copy once,

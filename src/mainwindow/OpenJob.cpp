@@ -104,19 +104,19 @@ int FirstFreeJobSlot(const TJobList &jobs) {
     return 0;
 }
 
-bool AdoptChosenJob(const std::string &dataRoot, int level, const std::string &folderName, int folderNumber,
-                    const std::string &jobName, int jobNumber) {
+bool AdoptChosenJob(const std::string &dataRoot, TJobLockFiles &lockFiles, int level, const std::string &folderName,
+                    int folderNumber, const std::string &jobName, int jobNumber) {
     // Choosing again the job this level already holds: its own lock would keep the new
     // one out, so it is let go first.
     if (IsOpenAtLevel(level, folderNumber, jobNumber))
-        UnlockJob(JobSlots[level], JobLockFiles[level]);
+        UnlockJob(JobSlots[level], lockFiles[level]);
     // The new lock first: a job that cannot be locked is not taken, and the level keeps
     // the job it had.
     TJobLockFile lock;
     if (!LockJob(dataRoot, folderNumber, jobNumber, lock))
         return false;
-    UnlockJob(JobSlots[level], JobLockFiles[level]);
-    JobLockFiles[level] = std::move(lock);
+    UnlockJob(JobSlots[level], lockFiles[level]);
+    lockFiles[level] = std::move(lock);
     TFolderAndJobCombo &slot = JobSlots[level];
     slot.Folder.Name = folderName;
     slot.Folder.Index = folderNumber;
@@ -127,7 +127,8 @@ bool AdoptChosenJob(const std::string &dataRoot, int level, const std::string &f
     return true;
 }
 
-bool OpenSelectedJob(const std::string &dataRoot, const std::string &folderName, int folderNumber,
+bool OpenSelectedJob(const std::string &dataRoot, TJobLockFiles &lockFiles, const std::string &folderName,
+                     int folderNumber,
                      const std::string &typedName, TOpenJobDialogSpecs &specs, bool &normalMarkScheme,
                      const TDimensionSystemChooser &chooseDimensionSystem) {
     // Only a job taken at the end is a choice; every refusal leaves none.
@@ -236,7 +237,7 @@ bool OpenSelectedJob(const std::string &dataRoot, const std::string &folderName,
         scheme = JobMarkScheme(dataRoot, folderNumber, jobNumber);
     else if (JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0)
         scheme = JobMarkScheme(dataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index);
-    if (!AdoptChosenJob(dataRoot, specs.JobLevel, folderName, folderNumber, jobs[jobNumber].Name, jobNumber))
+    if (!AdoptChosenJob(dataRoot, lockFiles, specs.JobLevel, folderName, folderNumber, jobs[jobNumber].Name, jobNumber))
         return false;
     normalMarkScheme = scheme;
     specs.UserSelectionFolderIndex = folderNumber;

@@ -71,16 +71,17 @@ using TDimensionSystemChooser = std::function<char()>;
 
 // The Open button of the dialog: the typed name in the selected folder (folderName as the
 // list shows it). True when a job was chosen: it is then locked, recorded in JobSlots at
-// the given JobLevel and in the given user selection, and normalMarkScheme is the main
+// the given JobLevel (its lock in lockFiles) and in the given user selection, and normalMarkScheme is the main
 // job's piece-mark scheme. False when it was refused, after telling the user (a blank name
 // only beeps); the user selection is then 0 and normalMarkScheme unchanged.
-bool OpenSelectedJob(const std::string &dataRoot, const std::string &folderName, int folderNumber,
+bool OpenSelectedJob(const std::string &dataRoot, TJobLockFiles &lockFiles, const std::string &folderName,
+                     int folderNumber,
                      const std::string &typedName, TOpenJobDialogSpecs &specs, bool &normalMarkScheme,
                      const TDimensionSystemChooser &chooseDimensionSystem);
 
 // Locks the job and records it at the level; the job that level held is let go. When the
 // lock cannot be taken (its message is shown) nothing changes and the answer is false.
-bool AdoptChosenJob(const std::string &dataRoot, int level, const std::string &folderName, int folderNumber,
-                    const std::string &jobName, int jobNumber);
+bool AdoptChosenJob(const std::string &dataRoot, TJobLockFiles &lockFiles, int level, const std::string &folderName,
+                    int folderNumber, const std::string &jobName, int jobNumber);
 
 } // namespace twk

@@ -27,13 +27,13 @@ bool JobLevelHeld(int level) {
     return JobSlots[level].Folder.Index > 0 && JobSlots[level].Job.Index > 0;
 }
 
-void ReleaseJobLevel(int level) {
-    UnlockJob(JobSlots[level], JobLockFiles[level]);
+void ReleaseJobLevel(TJobLockFiles &lockFiles, int level) {
+    UnlockJob(JobSlots[level], lockFiles[level]);
 }
 
-void ReleaseJobLevels2And3() {
-    ReleaseJobLevel(2);
-    ReleaseJobLevel(3);
+void ReleaseJobLevels2And3(TJobLockFiles &lockFiles) {
+    ReleaseJobLevel(lockFiles, 2);
+    ReleaseJobLevel(lockFiles, 3);
 }
 
 TNestStockLists StockListsForSource(const std::string &dataRoot, const TJobSlots &jobSlots,
@@ -77,7 +77,7 @@ TNestRequest MakeNestRequest(const TNestLaunchState &state, const std::string &d
 // ---------------------------------------------------------------------------------------
 // The nest launch dialog.
 
-TNestLaunchState::TNestLaunchState(int processorCount) {
+TNestLaunchState::TNestLaunchState(int processorCount, TJobLockFiles &lockFiles) : lockFiles_(&lockFiles) {
     NumThreads = NestingCoresForProcessors(processorCount);
     CoresMaximum = NumThreads;
 }
@@ -163,7 +163,7 @@ void TNestLaunchState::rbPlateOnlyClick() {
     InventorySource = TInventorySource::StandardStocks;
     RemoveInHouseStocks = false;
     InventoryAddBackMode = TInventoryAddBackMode::NoDrops;
-    ReleaseJobLevels2And3();
+    ReleaseJobLevels2And3(*lockFiles_);
     DisableAllInventorySourceButtons();
     InventorySettingsEnabled = false;
     TypesToNest = TTypesToNest::PlateOnly;
@@ -176,17 +176,17 @@ void TNestLaunchState::rbStandardStocksClick() {
     InventoryAddBackMode = TInventoryAddBackMode::NoDrops;
     InventorySettingsEnabled = false;
     BeginNestEnabled = true;
-    ReleaseJobLevels2And3();
+    ReleaseJobLevels2And3(*lockFiles_);
 }
 
 void TNestLaunchState::LeaveSupplierStockBehind() {
     using enum TInventorySource;
     if (InventorySource == InHouseInventoryThenSupplierStock) {
-        ReleaseJobLevel(3);
+        ReleaseLevel(3);
         if (InventoryAddBackMode == TInventoryAddBackMode::InHouseAndSupplierDrops)
             InventoryAddBackMode = TInventoryAddBackMode::InHouseDropsOnly;
     } else if (InventorySource == SupplierStock) {
-        ReleaseJobLevel(2);
+        ReleaseLevel(2);
     }
 }
 
@@ -202,25 +202,25 @@ void TNestLaunchState::rbInHouseInventoryThenStandardStocksClick() {
 
 void TNestLaunchState::rbInHouseInventoryThenSupplierStockClick() {
     if (InventorySource == TInventorySource::SupplierStock)
-        ReleaseJobLevel(2);
+        ReleaseLevel(2);
     InventorySourceChosen(TInventorySource::InHouseInventoryThenSupplierStock);
 }
 
 void TNestLaunchState::rbSupplierStockClick() {
     using enum TInventorySource;
     if (InventorySource == InHouseInventoryThenSupplierStock) {
-        ReleaseJobLevel(2);
+        ReleaseLevel(2);
         if (JobLevelHeld(3)) {
             // The supplier list chosen second becomes the only one: released at level 3,
             // locked again and held at level 2. Should another user take it in between,
             // level 2 stays empty and Begin Nest waits for a new choice.
             const TFolderAndJobCombo supplier = JobSlots[3];
-            ReleaseJobLevel(3);
-            if (LockJob(DataRoot, supplier.Folder.Index, supplier.Job.Index, JobLockFiles[2]))
+            ReleaseLevel(3);
+            if (LockJob(DataRoot, supplier.Folder.Index, supplier.Job.Index, (*lockFiles_)[2]))
                 JobSlots[2] = supplier;
         }
     } else if (InventorySource == InHouseInventory || InventorySource == InHouseInventoryThenStandardStocks) {
-        ReleaseJobLevel(2);
+        ReleaseLevel(2);
     }
     RemoveInHouseStocks = false;
     InventoryAddBackMode = TInventoryAddBackMode::NoDrops;

@@ -8,8 +8,9 @@
 // Radio buttons behave as the forms' buttons do: checking one that is not yet checked runs
 // its click handler once; checking the one already checked does nothing.
 //
-// The stock lists are the entries of JobSlots 2 and 3 with their locks (JobLockFiles);
-// releasing a level is UnlockJob of its entry.
+// The stock lists are the entries of JobSlots 2 and 3 with their locks (the workstation's
+// JobLockFiles); releasing a level is UnlockJob of its entry.
+#include "core/Folders.h"
 #include "core/Globals.h"
 #include "nesting/NestRequest.h"
 #include "platform/EventPump.h"
@@ -47,8 +48,8 @@ inline constexpr const char *kCoreInfoTemplate =
     "utilize up to that many if it determines that doing so will speed the process.";
 
 // Releases JobSlots[level] (2 or 3) and its lock; an empty level is left alone.
-void ReleaseJobLevel(int level);
-void ReleaseJobLevels2And3();
+void ReleaseJobLevel(TJobLockFiles &lockFiles, int level);
+void ReleaseJobLevels2And3(TJobLockFiles &lockFiles);
 // True when JobSlots[level] names a folder and a job.
 bool JobLevelHeld(int level);
 
@@ -66,8 +67,9 @@ TNestStockLists StockListsForSource(const std::string &dataRoot, const TJobSlots
 
 class TNestLaunchState {
 public:
-    // FormCreate: the starting values, the cores offered for this processor count.
-    explicit TNestLaunchState(int processorCount);
+    // FormCreate: the starting values, the cores offered for this processor count. The
+    // stock lists' locks are held in lockFiles, which outlives the state.
+    TNestLaunchState(int processorCount, TJobLockFiles &lockFiles);
 
     // Fields of the dialog.
     TInventorySource InventorySource = TInventorySource::StandardStocks;
@@ -126,6 +128,9 @@ private:
     void InventorySourceChosen(TInventorySource source);
     // From in-house-then-supplier to in-house only: the supplier list goes.
     void LeaveSupplierStockBehind();
+    void ReleaseLevel(int level) { ReleaseJobLevel(*lockFiles_, level); }
+
+    TJobLockFiles *lockFiles_;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -296,6 +296,7 @@ protected:
     void SetUp() override { test::MakeFolderDirectory(root, 1); }
     std::string LockName() const { return JobLockFileName(root, 1, 7); }
     QStringList LockArguments() const { return {"lock", QString::fromStdString(root), "1", "7"}; }
+    TJobLockFiles lockFiles;
 };
 
 TEST_F(JobLockTest, HeldLockKeepsOtherProcessOutUntilUnlocked) {
@@ -422,32 +423,32 @@ TEST(ReceivingJobNotice, TextsByKindAndFolders) {
 TEST_F(JobLockTest, OfferToOpenReceivingJobMovesTheLockedJobToSlotOne) {
     JobSlots[1] = Combo(1, "Shop", 1, "A");
     JobSlots[2] = Combo(1, "Shop", 2, "B");
-    ASSERT_TRUE(LockJob(root, 1, 1, JobLockFiles[1]));
-    ASSERT_TRUE(LockJob(root, 1, 2, JobLockFiles[2]));
+    ASSERT_TRUE(LockJob(root, 1, 1, lockFiles[1]));
+    ASSERT_TRUE(LockJob(root, 1, 2, lockFiles[2]));
 
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Yes};
     std::string title;
-    EXPECT_TRUE(OfferToOpenCopiedJob(root, [&](const std::string &t) { title = t; }));
+    EXPECT_TRUE(OfferToOpenCopiedJob(root, lockFiles, [&](const std::string &t) { title = t; }));
     EXPECT_EQ(title, "Tarnwick   <B>");
     EXPECT_EQ(JobSlots[1].Job.Index, 2);
     EXPECT_EQ(JobSlots[1].Job.Name, "B");
     EXPECT_EQ(JobSlots[2].Job.Index, 0);
     EXPECT_FALSE(std::filesystem::exists(JobLockFileName(root, 1, 1)));
-    EXPECT_TRUE(JobLockFiles[1].HoldsNamedFile());
-    EXPECT_EQ(JobLockFiles[1].Name(), JobLockFileName(root, 1, 2));
-    EXPECT_FALSE(JobLockFiles[2].IsHeld());
+    EXPECT_TRUE(lockFiles[1].HoldsNamedFile());
+    EXPECT_EQ(lockFiles[1].Name(), JobLockFileName(root, 1, 2));
+    EXPECT_FALSE(lockFiles[2].IsHeld());
 
     // No: the receiving job is released and the open job stays.
     JobSlots[2] = Combo(1, "Shop", 3, "C");
-    ASSERT_TRUE(LockJob(root, 1, 3, JobLockFiles[2]));
+    ASSERT_TRUE(LockJob(root, 1, 3, lockFiles[2]));
     prompt->answers = {PromptAnswer::No};
-    EXPECT_FALSE(OfferToOpenBuyListJob(root, nullptr));
+    EXPECT_FALSE(OfferToOpenBuyListJob(root, lockFiles, nullptr));
     EXPECT_EQ(JobSlots[1].Job.Index, 2);
     EXPECT_EQ(JobSlots[2].Job.Index, 0);
     EXPECT_FALSE(std::filesystem::exists(JobLockFileName(root, 1, 3)));
 
-    UnlockJob(JobSlots[1], JobLockFiles[1]);
+    UnlockJob(JobSlots[1], lockFiles[1]);
     EXPECT_FALSE(std::filesystem::exists(JobLockFileName(root, 1, 2)));
     JobSlots[1] = TFolderAndJobCombo{};
     JobSlots[2] = TFolderAndJobCombo{};

@@ -60,11 +60,16 @@ inline void NameSlot(int level, int folder, const std::string &folderName, int j
     JobSlots[level].Job.Name = jobName;
 }
 
-inline void ClearSlots() {
+inline void ClearSlots(TJobLockFiles &lockFiles) {
     for (int level = 1; level <= 3; ++level)
-        UnlockJob(JobSlots[level], JobLockFiles[level]);
+        UnlockJob(JobSlots[level], lockFiles[level]);
     for (int level = 1; level <= 3; ++level)
         JobSlots[level] = TFolderAndJobCombo();
+}
+// For tests that hold no locks.
+inline void ClearSlots() {
+    TJobLockFiles none;
+    ClearSlots(none);
 }
 
 // Every file of a folder's data directory with its bytes.

@@ -75,7 +75,8 @@ protected:
         }
         WriteJobs(root, 54, {});
     }
-    void TearDown() override { ClearSlots(); }
+    void TearDown() override { ClearSlots(lockFiles); }
+    TJobLockFiles lockFiles;
 
     std::string FolderList() const { return FolderListFileName(root); }
     std::string Directory(int folder) const { return JobDirectoryFileName(root, folder); }
@@ -125,7 +126,7 @@ TEST_F(RenameDeleteTest, RenameJobCasesAndOpenJob) {
                                         "A blank job name is not acceptable."}));
     EXPECT_EQ(ReadAllBytes(Directory(1)), before);
 
-    ASSERT_TRUE(LockJob(root, 1, 1, JobLockFiles[1]));
+    ASSERT_TRUE(LockJob(root, 1, 1, lockFiles[1]));
     NameSlot(1, 1, "Shop", 1, "ONE");
     EXPECT_EQ(RenameJob(root, 1, "Shop", 1, "ONE", "One"), TListChange::Changed);
     EXPECT_EQ(ParseListFileBytes(ReadAllBytes(Directory(1)))[0], "One");

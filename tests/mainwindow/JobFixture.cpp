@@ -96,9 +96,14 @@ void JobTree::Name(int level, int folder, int job, const std::string &folderName
 }
 
 void ClearJobSlots() {
+    TJobLockFiles none;
+    ClearJobSlots(none);
+}
+
+void ClearJobSlots(TJobLockFiles &lockFiles) {
     for (int level = 1; level <= 3; ++level) {
         try {
-            UnlockJob(JobSlots[level], JobLockFiles[level]);
+            UnlockJob(JobSlots[level], lockFiles[level]);
         } catch (...) {
         }
         JobSlots[level] = TFolderAndJobCombo{};

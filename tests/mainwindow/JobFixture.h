@@ -35,7 +35,9 @@ private:
     std::string root_;
 };
 
-// Every JobSlots entry unlocked and cleared.
+// Every JobSlots entry unlocked (its lock in lockFiles) and cleared.
+void ClearJobSlots(TJobLockFiles &lockFiles);
+// The same for tests that hold no locks.
 void ClearJobSlots();
 
 // The folder's job list holds only this job, stored in feet and inches with `lines` sample

@@ -70,6 +70,7 @@ TEST(ListLastSlotCommands, NewFolderTakesSlot9999) {
 TEST(ListLastSlotCommands, NewJobTakesSlot9999) {
     test::ClearJobSlots();
     test::JobTree tree;
+    TJobLockFiles lockFiles;
     std::vector<std::pair<int, std::string>> jobs;
     for (int slot = 1; slot <= 9998; ++slot)
         jobs.push_back({slot, "J" + std::to_string(slot)});
@@ -80,7 +81,7 @@ TEST(ListLastSlotCommands, NewJobTakesSlot9999) {
     TOpenJobDialogSpecs specs;
     bool normalMarkScheme = true;
     ASSERT_TRUE(
-        OpenSelectedJob(tree.Root(), "Shop", 1, "Last Job", specs, normalMarkScheme, [] { return 'E'; }));
+        OpenSelectedJob(tree.Root(), lockFiles, "Shop", 1, "Last Job", specs, normalMarkScheme, [] { return 'E'; }));
     EXPECT_EQ(specs.UserSelectionJobIndex, 9999);
     EXPECT_EQ(JobSlots[1].Job.Index, 9999);
     EXPECT_EQ(JobSlots[1].Job.FilenameSuffix, "_9999");
@@ -96,10 +97,10 @@ TEST(ListLastSlotCommands, NewJobTakesSlot9999) {
     prompt->answers.push_back(PromptAnswer::Yes);
     TOpenJobDialogSpecs more;
     EXPECT_FALSE(
-        OpenSelectedJob(tree.Root(), "Shop", 1, "Another", more, normalMarkScheme, [] { return 'E'; }));
+        OpenSelectedJob(tree.Root(), lockFiles, "Shop", 1, "Another", more, normalMarkScheme, [] { return 'E'; }));
     EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{MaximumJobsMessage()});
     EXPECT_EQ(JobSlots[1].Job.Index, 9999);
-    test::ClearJobSlots();
+    test::ClearJobSlots(lockFiles);
 }
 
 } // namespace

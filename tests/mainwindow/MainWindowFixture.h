@@ -88,7 +88,7 @@ protected:
             window->close();
         }
         window.reset();
-        ClearJobSlots();
+        ClearJobSlots(workstation.JobLockFiles);
         MainWindowTest::TearDown();
     }
 

@@ -67,7 +67,7 @@ protected:
         return specs;
     }
     std::unique_ptr<TOpenJobForm> ShownForm(const TOpenJobDialogSpecs &specs = InShop()) {
-        auto form = std::make_unique<TOpenJobForm>(tree.Root(), normalMarkScheme);
+        auto form = std::make_unique<TOpenJobForm>(tree.Root(), lockFiles, normalMarkScheme);
         form->setWindowTitle(OpenJobCaption);
         form->bOpen->setText(OpenJobButtonCaption);
         form->OpenJobDialogSpecs = specs;
@@ -76,6 +76,7 @@ protected:
         return form;
     }
     test::JobTree tree{{{1, "Shop"}, {3, "Archive"}}};
+    TJobLockFiles lockFiles;
     bool normalMarkScheme = true;
 };
 
@@ -115,7 +116,7 @@ TEST_F(OpenJobFormTest, TypingJob7OpensJOB7) {
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_TRUE(JobWasChosen(form->OpenJobDialogSpecs));
     EXPECT_EQ(JobSlots[1].Job.Name, "JOB 7");
-    EXPECT_TRUE(JobLockFiles[1].IsHeld());
+    EXPECT_TRUE(lockFiles[1].IsHeld());
 }
 
 TEST_F(OpenJobFormTest, RefusalKeepsTheDialogOpenWithTheNameCleared) {
@@ -259,7 +260,7 @@ TEST_F(OpenJobFormTest, TheFirstJobOfANewFolderWithTheProgramsOwnBoxes) {
         QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&] { ++lastWindowClosed; });
     for (const char *folder : {"Yard 1", "Yard 2", "Yard 3"}) {
         SCOPED_TRACE(folder);
-        TOpenJobForm form(tree.Root(), normalMarkScheme, &mainWindow);
+        TOpenJobForm form(tree.Root(), lockFiles, normalMarkScheme, &mainWindow);
         form.OpenJobDialogSpecs = InShop();
         form.setWindowModality(Qt::ApplicationModal); // as the program runs it
         form.show();

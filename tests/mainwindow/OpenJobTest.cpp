@@ -31,7 +31,7 @@ protected:
 
     bool Open(const std::string &typed, TOpenJobDialogSpecs &specs, char letter = 'E') {
         chooserCalls = 0;
-        return OpenSelectedJob(tree.Root(), "Shop", 1, typed, specs, normal_mark_scheme, [&] {
+        return OpenSelectedJob(tree.Root(), lockFiles, "Shop", 1, typed, specs, normal_mark_scheme, [&] {
             ++chooserCalls;
             return letter;
         });
@@ -46,6 +46,7 @@ protected:
     }
 
     test::JobTree tree;
+    TJobLockFiles lockFiles;
     int chooserCalls = 0;
     // The open job's piece-mark scheme, which opening the main job sets.
     bool normal_mark_scheme = true;
@@ -80,7 +81,7 @@ TEST_F(OpenJobTest, TypedNameMatchesWithoutRegardToCase) {
     EXPECT_EQ(JobSlots[1].Job.FilenameSuffix, "_0007");
     EXPECT_EQ(JobSlots[1].Folder.Name, "Shop");
     EXPECT_EQ(JobSlots[1].Folder.WorkingDirectory, DataFolderPath(tree.Root(), 1));
-    EXPECT_TRUE(JobLockFiles[1].IsHeld());
+    EXPECT_TRUE(lockFiles[1].IsHeld());
     EXPECT_TRUE(fs::exists(JobLockFileName(tree.Root(), 1, 7)));
     EXPECT_TRUE(prompt->records.empty());
     EXPECT_EQ(chooserCalls, 0);
@@ -250,8 +251,8 @@ TEST_F(OpenJobTest, JobWhoseLockCannotBeTakenIsNotOpenedAndTheOpenJobStays) {
     ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_NE(prompt->Texts(PromptKind::Error)[0].find("Job could not be locked."), std::string::npos);
     EXPECT_EQ(JobSlots[1].Job.Index, 5);
-    EXPECT_TRUE(JobLockFiles[1].IsHeld());
-    EXPECT_TRUE(JobLockFiles[1].HoldsNamedFile());
+    EXPECT_TRUE(lockFiles[1].IsHeld());
+    EXPECT_TRUE(lockFiles[1].HoldsNamedFile());
 }
 
 TEST_F(OpenJobTest, ChoosingAnotherJobLetsTheFormerOneGo) {

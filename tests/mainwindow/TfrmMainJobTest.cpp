@@ -102,7 +102,7 @@ TEST_F(MainWindowJob, OpeningAJobShowsItInTheList) {
     EXPECT_EQ(lastSpecs.JobLevel, 1);
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <JOB 7>");
     EXPECT_EQ(JobSlots[1].Folder.Index, kSamples);
-    EXPECT_TRUE(JobLockFiles[1].IsHeld());
+    EXPECT_TRUE(workstation.JobLockFiles[1].IsHeld());
     ASSERT_EQ(window->ListModel->rowCount(), 60);
     EXPECT_EQ(openJob.JobItemCount, 60);
     EXPECT_EQ(window->ListModel->index(59, 1).data().toString(), "M60");
@@ -142,7 +142,7 @@ TEST_F(MainWindowJob, CancellingKeepsTheWindowAsItWas) {
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <JOB 7>");
     EXPECT_TRUE(window->btnInsertWShape->isEnabled());
     EXPECT_TRUE(window->MenuItem("CloseCurrentJob")->isEnabled());
-    EXPECT_TRUE(JobLockFiles[1].IsHeld());
+    EXPECT_TRUE(workstation.JobLockFiles[1].IsHeld());
 }
 
 TEST_F(MainWindowJob, CloseCurrentJobSavesAChangedJobAndLetsItGo) {

@@ -22,19 +22,20 @@ protected:
     test::TempDir root;
     std::string savedRoot = DataRoot;
     ScopedScriptedPrompt prompt;
+    TJobLockFiles lockFiles;
 
     void SetUp() override {
         DataRoot = root.str();
         std::filesystem::create_directories(DataFolderPath(DataRoot, 9));
-        ReleaseJobLevels2And3();
+        ReleaseJobLevels2And3(lockFiles);
     }
     void TearDown() override {
-        ReleaseJobLevels2And3();
+        ReleaseJobLevels2And3(lockFiles);
         DataRoot = savedRoot;
     }
     // As the Open Job dialog leaves a chosen list: locked and named at the level.
     void Hold(int level, int job, const std::string &name) {
-        ASSERT_TRUE(LockJob(DataRoot, 9, job, JobLockFiles[level]));
+        ASSERT_TRUE(LockJob(DataRoot, 9, job, lockFiles[level]));
         JobSlots[level] = {{"Inventory / Prices", 9, DataFolderPath(DataRoot, 9)}, {name, job, JobNumberSuffix(job)}};
     }
     // In-house then supplier, both lists chosen, stocks removed, both kinds of drops added back.
@@ -51,6 +52,7 @@ using NestLaunch = StockLists;
 using InventorySettings = StockLists;
 
 TEST(NestLaunchCores, OneFewerThanTheProcessorsWithinOneToThree) {
+    TJobLockFiles lockFiles;
     struct Case {
         int processors;
         int cores;
@@ -58,7 +60,7 @@ TEST(NestLaunchCores, OneFewerThanTheProcessorsWithinOneToThree) {
     };
     for (const Case c : {Case{1, 1, false}, Case{2, 1, false}, Case{3, 2, true}, Case{4, 3, true}, Case{8, 3, true},
                          Case{64, 3, true}}) {
-        TNestLaunchState state(c.processors);
+        TNestLaunchState state(c.processors, lockFiles);
         state.FormShow(false);
         EXPECT_EQ(state.NumThreads, c.cores) << c.processors;
         EXPECT_EQ(state.CoresMaximum, c.cores) << c.processors;
@@ -83,7 +85,7 @@ TEST_F(NestLaunch, FirstShowChecksTheKindsOfTheJob) {
                          Case{LinealAndPlate, false, LinealAndPlate, {true, true, true}, true},
                          Case{LinealAndPlate, true, LinealOnly, {true, true, true}, true},
                          Case{PlateOnly, true, PlateOnly, {false, true, false}, false}}) {
-        TNestLaunchState state(8);
+        TNestLaunchState state(8, lockFiles);
         int launches = 0;
         state.LaunchInventorySettings = [&launches] { ++launches; };
         state.TypesToNest = c.inJob;
@@ -102,7 +104,7 @@ TEST_F(NestLaunch, FirstShowChecksTheKindsOfTheJob) {
 }
 
 TEST_F(NestLaunch, CheckingARadioButtonRunsItsHandlerOnce) {
-    TNestLaunchState state(8);
+    TNestLaunchState state(8, lockFiles);
     int launches = 0;
     state.LaunchInventorySettings = [&launches] { ++launches; };
     state.FormShow(false);
@@ -118,7 +120,7 @@ TEST_F(NestLaunch, CheckingARadioButtonRunsItsHandlerOnce) {
 }
 
 TEST_F(NestLaunch, PlateOnlyDisablesTheSourcesAndReleasesBothLevels) {
-    TNestLaunchState state(8);
+    TNestLaunchState state(8, lockFiles);
     state.FormShow(false);
     BothLists(state);
     EXPECT_TRUE(state.BeginNestEnabled);
@@ -146,7 +148,7 @@ TEST_F(NestLaunch, PlateOnlyDisablesTheSourcesAndReleasesBothLevels) {
 }
 
 TEST_F(NestLaunch, FromInHouseThenSupplierToSupplierOnlyKeepsTheSupplierListAtLevelTwo) {
-    TNestLaunchState state(8);
+    TNestLaunchState state(8, lockFiles);
     state.FormShow(false);
     BothLists(state);
 
@@ -157,9 +159,9 @@ TEST_F(NestLaunch, FromInHouseThenSupplierToSupplierOnlyKeepsTheSupplierListAtLe
     EXPECT_FALSE(LockFileExists(1));
     // Locked again, now by level 2.
     EXPECT_TRUE(LockFileExists(2));
-    EXPECT_TRUE(JobLockFiles[2].IsHeld());
-    EXPECT_EQ(JobLockFiles[2].Name(), JobLockFileName(DataRoot, 9, 2));
-    EXPECT_FALSE(JobLockFiles[3].IsHeld());
+    EXPECT_TRUE(lockFiles[2].IsHeld());
+    EXPECT_EQ(lockFiles[2].Name(), JobLockFileName(DataRoot, 9, 2));
+    EXPECT_FALSE(lockFiles[3].IsHeld());
     EXPECT_FALSE(state.RemoveInHouseStocks);
     EXPECT_EQ(state.InventoryAddBackMode, NoDrops);
     EXPECT_TRUE(state.BeginNestEnabled);
@@ -167,7 +169,7 @@ TEST_F(NestLaunch, FromInHouseThenSupplierToSupplierOnlyKeepsTheSupplierListAtLe
 
 TEST_F(NestLaunch, LeavingTheSupplierListBehind) {
     for (TInventorySource to : {InHouseInventory, InHouseInventoryThenStandardStocks}) {
-        TNestLaunchState state(8);
+        TNestLaunchState state(8, lockFiles);
         state.FormShow(false);
         BothLists(state);
 
@@ -180,7 +182,7 @@ TEST_F(NestLaunch, LeavingTheSupplierListBehind) {
         // A new source: the removal box's first check gives its own default again.
         EXPECT_FALSE(state.RemoveInHouseStocksButtonCheckedAtLeastOnceForCurrentInventorySource);
         EXPECT_TRUE(state.BeginNestEnabled);
-        ReleaseJobLevels2And3();
+        ReleaseJobLevels2And3(lockFiles);
     }
 }
 
@@ -197,7 +199,7 @@ TEST_F(NestLaunch, SourcesThatNoLongerUseALevelTwoListReleaseIt) {
                          Case{InHouseInventory, InHouseInventoryThenStandardStocks, true},
                          Case{InHouseInventory, InHouseInventoryThenSupplierStock, true},
                          Case{InHouseInventory, StandardStocks, false}}) {
-        TNestLaunchState state(8);
+        TNestLaunchState state(8, lockFiles);
         state.FormShow(false);
         state.CheckSource(c.from);
         Hold(2, 1, "LIST");
@@ -207,12 +209,12 @@ TEST_F(NestLaunch, SourcesThatNoLongerUseALevelTwoListReleaseIt) {
         EXPECT_EQ(JobLevelHeld(2), c.level2Kept) << row;
         EXPECT_EQ(LockFileExists(1), c.level2Kept) << row;
         EXPECT_EQ(state.InventorySource, c.to) << row;
-        ReleaseJobLevels2And3();
+        ReleaseJobLevels2And3(lockFiles);
     }
 }
 
 TEST_F(NestLaunch, BeginNestWaitsForTheListsOfTheSource) {
-    TNestLaunchState state(8);
+    TNestLaunchState state(8, lockFiles);
     state.FormShow(false);
     state.CheckSource(InHouseInventoryThenSupplierStock);
     EXPECT_FALSE(state.BeginNestEnabled);
@@ -226,13 +228,13 @@ TEST_F(NestLaunch, BeginNestWaitsForTheListsOfTheSource) {
     EXPECT_TRUE(TNestLaunchState::OkToEnableBeginNestButton(InHouseInventory));
     EXPECT_TRUE(TNestLaunchState::OkToEnableBeginNestButton(SupplierStock));
     EXPECT_TRUE(TNestLaunchState::OkToEnableBeginNestButton(InHouseInventoryThenStandardStocks));
-    ReleaseJobLevel(2);
+    ReleaseJobLevel(lockFiles, 2);
     EXPECT_FALSE(TNestLaunchState::OkToEnableBeginNestButton(InHouseInventory));
     EXPECT_FALSE(TNestLaunchState::OkToEnableBeginNestButton(InHouseInventoryThenSupplierStock));
 }
 
 TEST_F(NestLaunch, StandardStocksForgetTheInventorySettings) {
-    TNestLaunchState state(8);
+    TNestLaunchState state(8, lockFiles);
     state.FormShow(false);
     state.CheckSource(InHouseInventory);
     Hold(2, 1, "SHOP STOCK");
@@ -271,7 +273,7 @@ TEST_F(NestLaunch, BeginNestsRequestCarriesTheChoicesTheJobsAndTheWorkFolder) {
     std::filesystem::create_directories(jobFolder);
     TJobSlots slots;
     slots[1] = {{"Shop", 3, jobFolder}, {"Bridge", 12, "_0012"}};
-    TNestLaunchState state(4);
+    TNestLaunchState state(4, lockFiles);
     state.FormShow(false);
     state.CheckKind(TTypesToNest::LinealOnly);
     BothLists(state);

@@ -519,7 +519,8 @@ TEST_F(PlateNestingEditor, ShopLimitsAndGradesComeBackToTheEditor) {
 }
 
 TEST_F(PlateNestingEditor, TheLaunchDialogOpensTheEditor) {
-    TNestMaterialForm launch(settings, options, nullptr, 4);
+    TJobLockFiles lockFiles;
+    TNestMaterialForm launch(settings, options, lockFiles, nullptr, 4);
     launch.show();
     bool opened = false;
     ModalRunner = [&](QDialog &dialog) {

@@ -40,6 +40,7 @@ protected:
     TSystemOptions options;
     std::string savedRoot = DataRoot;
     ScopedScriptedPrompt prompt;
+    TJobLockFiles lockFiles;
     // Answers each modal dialog; the names of the dialogs shown, in order.
     std::function<int(QDialog &)> answer;
     std::vector<std::string> shown;
@@ -47,7 +48,7 @@ protected:
     void SetUp() override {
         DataRoot = root.str();
         std::filesystem::create_directories(DataFolderPath(DataRoot, 9));
-        ReleaseJobLevels2And3();
+        ReleaseJobLevels2And3(lockFiles);
         ModalRunner = [this](QDialog &dialog) {
             shown.push_back(dialog.metaObject()->className());
             return answer ? answer(dialog) : int(QDialog::Rejected);
@@ -55,15 +56,15 @@ protected:
     }
     void TearDown() override {
         ModalRunner = nullptr;
-        ReleaseJobLevels2And3();
+        ReleaseJobLevels2And3(lockFiles);
         DataRoot = savedRoot;
     }
     void Hold(int level, int job, const std::string &name) {
-        ASSERT_TRUE(LockJob(DataRoot, 9, job, JobLockFiles[level]));
+        ASSERT_TRUE(LockJob(DataRoot, 9, job, lockFiles[level]));
         JobSlots[level] = {{"Inventory / Prices", 9, DataFolderPath(DataRoot, 9)}, {name, job, JobNumberSuffix(job)}};
     }
     std::unique_ptr<TNestMaterialForm> Shown(TTypesToNest kinds, int processors = 8) {
-        auto form = std::make_unique<TNestMaterialForm>(settings, options, nullptr, processors);
+        auto form = std::make_unique<TNestMaterialForm>(settings, options, lockFiles, nullptr, processors);
         form->TypesToNest = kinds;
         form->show();
         return form;
@@ -176,7 +177,7 @@ TEST_F(NestLaunchForms, EveryWayOutReleasesTheStockLists) {
             form->close();
         EXPECT_FALSE(JobLevelHeld(2)) << way;
         EXPECT_FALSE(JobLevelHeld(3)) << way;
-        EXPECT_FALSE(JobLockFiles[2].IsHeld()) << way;
+        EXPECT_FALSE(lockFiles[2].IsHeld()) << way;
         EXPECT_FALSE(form->isVisible()) << way;
     }
 }
@@ -340,9 +341,9 @@ TEST_F(NestLaunchForms, SelectChoosesAStockListInTheInventoryFolder) {
         return int(QDialog::Accepted);
     };
     bool normalMarkScheme = true;
-    form->ChooseJob = [&normalMarkScheme](QWidget *owner, const TOpenJobDialogTexts &texts,
+    form->ChooseJob = [this, &normalMarkScheme](QWidget *owner, const TOpenJobDialogTexts &texts,
                                           TOpenJobDialogSpecs &specs) {
-        return ChooseJobInDialog(owner, texts, specs, normalMarkScheme, false);
+        return ChooseJobInDialog(owner, texts, specs, lockFiles, normalMarkScheme, false);
     };
     form->btnSelectSupplierStockSource->click();
     EXPECT_EQ(Text(form->lblSupplierStockSource), "MILL LIST");
@@ -350,7 +351,7 @@ TEST_F(NestLaunchForms, SelectChoosesAStockListInTheInventoryFolder) {
     form->BitBtn1->click();
     EXPECT_TRUE(form->Cancel);
     EXPECT_EQ(JobSlots[2].Job.Name, "MILL LIST");
-    EXPECT_TRUE(JobLockFiles[2].IsHeld());
+    EXPECT_TRUE(lockFiles[2].IsHeld());
 }
 
 TEST_F(NestLaunchForms, AListChosenThenCancelStillEnablesBeginNest) {

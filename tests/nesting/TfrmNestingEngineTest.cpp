@@ -34,6 +34,7 @@ protected:
     std::thread::id uiThread = std::this_thread::get_id();
     std::string jobDirectory;
     TJobSlots jobSlots;
+    TJobLockFiles lockFiles;
     int sorts = 0;
 
     void SetUp() override {
@@ -47,7 +48,7 @@ protected:
     }
     void NewForm() {
         form = std::make_unique<TfrmNestingEngine>();
-        form->Request = MakeNestRequest(TNestLaunchState(1), root.str(), jobSlots, NoEventPump());
+        form->Request = MakeNestRequest(TNestLaunchState(1, lockFiles), root.str(), jobSlots, NoEventPump());
         form->Clock = &clock;
         form->SortJob = [this] { ++sorts; };
         form->LengthModule = [](const TNestRequest &, TNestingEngineLink &link) {

@@ -56,6 +56,8 @@ public:
     virtual TUserSettings &UserSettings() = 0;
     // The installation's options.
     virtual const TSystemOptions &SystemOptions() const = 0;
+    // The held lock files of the job slots.
+    virtual TJobLockFiles &JobLockFiles() = 0;
 
     // The open job as the window holds it.
     virtual TOpenJob &OpenJob() = 0;

@@ -82,13 +82,13 @@ void ApplyMaterialPricesToJob(TMainWindowLink &window, bool AppyingPricesFromMas
         }
         if (masterLocked) {
             masterLocked = false;
-            UnlockJob(JobSlots[2], JobLockFiles[2]);
+            UnlockJob(JobSlots[2], window.JobLockFiles()[2]);
         }
         window.LoadOrReloadMainDisplay();
         window.RestoreItemListPlace(place);
     } catch (...) {
         if (masterLocked)
-            UnlockJob(JobSlots[2], JobLockFiles[2]);
+            UnlockJob(JobSlots[2], window.JobLockFiles()[2]);
         if (window.Busy())
             window.EndBusy();
         throw;

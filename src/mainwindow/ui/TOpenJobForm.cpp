@@ -29,8 +29,9 @@
 
 namespace twk {
 
-TOpenJobForm::TOpenJobForm(const std::string &dataRoot, bool &normalMarkScheme, QWidget *owner)
-    : QDialog(owner), dataRoot_(dataRoot), normalMarkScheme_(normalMarkScheme) {
+TOpenJobForm::TOpenJobForm(const std::string &dataRoot, TJobLockFiles &lockFiles, bool &normalMarkScheme,
+                           QWidget *owner)
+    : QDialog(owner), dataRoot_(dataRoot), lockFiles_(lockFiles), normalMarkScheme_(normalMarkScheme) {
     setObjectName("OpenJobForm");
     SetBorderIcons(this, TBorderIcons::Close);
     setFixedSize(549, 443);
@@ -193,7 +194,7 @@ void TOpenJobForm::bOpenClick() {
             return;
         }
         try {
-            chosen = OpenSelectedJob(dataRoot_, QStringToAnsi(cbFolders->currentText()), folderNumber,
+            chosen = OpenSelectedJob(dataRoot_, lockFiles_, QStringToAnsi(cbFolders->currentText()), folderNumber,
                                      QStringToAnsi(eJobName->text()), OpenJobDialogSpecs, normalMarkScheme_,
                                      ChooseDimensionSystem);
         } catch (...) {
@@ -237,8 +238,8 @@ void ApplyDialogTexts(TOpenJobForm &dialog, const TOpenJobDialogTexts &texts) {
 }
 
 bool ChooseJobInDialog(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs,
-                       bool &normalMarkScheme, bool inchesFirst) {
-    TOpenJobForm dialog(DataRoot, normalMarkScheme, owner);
+                       TJobLockFiles &lockFiles, bool &normalMarkScheme, bool inchesFirst) {
+    TOpenJobForm dialog(DataRoot, lockFiles, normalMarkScheme, owner);
     dialog.InchesFirst = inchesFirst;
     ApplyDialogTexts(dialog, texts);
     dialog.OpenJobDialogSpecs = specs;

@@ -25,8 +25,10 @@ class TOpenJobForm : public QDialog {
     Q_OBJECT
 
 public:
-    // normalMarkScheme takes the main job's piece-mark scheme when a job is chosen.
-    TOpenJobForm(const std::string &dataRoot, bool &normalMarkScheme, QWidget *owner = nullptr);
+    // normalMarkScheme takes the main job's piece-mark scheme when a job is chosen; the
+    // chosen job's lock goes to its level in lockFiles.
+    TOpenJobForm(const std::string &dataRoot, TJobLockFiles &lockFiles, bool &normalMarkScheme,
+                 QWidget *owner = nullptr);
 
     TOpenJobDialogSpecs OpenJobDialogSpecs;
     // How a new job's dimension system is asked for (the Dimension System dialog unless
@@ -72,6 +74,7 @@ private:
     template <typename F> void BusyStep(F &&work);
 
     std::string dataRoot_;
+    TJobLockFiles &lockFiles_;
     bool &normalMarkScheme_;
     TFolderList folders_;
     bool busy_ = false;
@@ -84,6 +87,6 @@ void ApplyDialogTexts(TOpenJobForm &dialog, const TOpenJobDialogTexts &texts);
 // The dialog over owner in the data root, as a TJobChooser; a chosen job sets
 // normalMarkScheme to the main job's scheme.
 bool ChooseJobInDialog(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs,
-                       bool &normalMarkScheme, bool inchesFirst);
+                       TJobLockFiles &lockFiles, bool &normalMarkScheme, bool inchesFirst);
 
 } // namespace twk

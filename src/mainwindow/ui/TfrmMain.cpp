@@ -792,7 +792,7 @@ void TfrmMain::FormClose() {
         RunGuarded([this] { SaveOpenJob(); });
     // 3.
     for (int level = 1; level <= 3; ++level)
-        RunGuarded([level] { UnlockJob(JobSlots[level], JobLockFiles[level]); });
+        RunGuarded([this, level] { UnlockJob(JobSlots[level], workstation_.JobLockFiles[level]); });
     // 4.
     if (!AbortApp)
         RunGuarded([this] { SaveAppState(); });

@@ -196,7 +196,7 @@ void TfrmMain::OpenAJob() {
 
         bool chosen = false;
         {
-            TOpenJobForm dialog(DataRoot, job_.normal_mark_scheme, this);
+            TOpenJobForm dialog(DataRoot, workstation_.JobLockFiles, job_.normal_mark_scheme, this);
             dialog.InchesFirst = InchesFirstDimensionMode(workstation_.SystemOptions);
             dialog.setWindowTitle(OpenJobCaption);
             dialog.bOpen->setText(OpenJobButtonCaption);
@@ -266,7 +266,7 @@ void TfrmMain::AbandonOpenJob() {
     ClearListView(ListView1, false);
     job_.JobItemCount = 0;
     job_.JobChangeCount = 0;
-    UnlockJob(JobSlots[1], JobLockFiles[1]);
+    UnlockJob(JobSlots[1], workstation_.JobLockFiles[1]);
     setWindowTitle(NoJobOpenCaption);
     UpdateStatusLabels();
     ShowNoJobState();
@@ -292,7 +292,7 @@ void TfrmMain::CloseCurrentJobClick() {
     UpdateStatusLabels();
     QCoreApplication::processEvents();
     for (int level = 1; level <= 3; ++level)
-        UnlockJob(JobSlots[level], JobLockFiles[level]);
+        UnlockJob(JobSlots[level], workstation_.JobLockFiles[level]);
     EnableJobDependentMenuItems(false);
     EnableOrDisableControlsBasedOnItemCount();
     DisableFormControls(this, true, nullptr, crDefault);

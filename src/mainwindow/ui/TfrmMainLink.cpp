@@ -51,7 +51,7 @@ void TfrmMain::RestoreItemListPlace(const TItemListPlace &place) {
 }
 
 bool TfrmMain::ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) {
-    return ChooseJobInDialog(owner, texts, specs, job_.normal_mark_scheme,
+    return ChooseJobInDialog(owner, texts, specs, workstation_.JobLockFiles, job_.normal_mark_scheme,
                              InchesFirstDimensionMode(workstation_.SystemOptions));
 }
 

@@ -117,7 +117,7 @@ void TfrmMain::SetDefaultSequenceClick() {
 
 void TfrmMain::CopyJobClick() {
     SaveJobBeforeCommand();
-    TOpenJobForm dialog(DataRoot, job_.normal_mark_scheme, this);
+    TOpenJobForm dialog(DataRoot, workstation_.JobLockFiles, job_.normal_mark_scheme, this);
     dialog.InchesFirst = InchesFirstDimensionMode(workstation_.SystemOptions);
     ApplyDialogTexts(dialog, CopyJobDialogTexts);
     dialog.OpenJobDialogSpecs = CopyJobDialogSpecs(JobSlots[1].Folder.Index, job_.DimensionSystemIndicator);
@@ -136,11 +136,11 @@ void TfrmMain::CopyJobClick() {
     } catch (...) {
         // A copy that never reached its commit left nothing: the job made for it goes too.
         RunGuarded([&] { RemoveJobOfFailedCopy(DataRoot, target.Folder.Index, target.Job.Index); });
-        UnlockJob(JobSlots[2], JobLockFiles[2]);
+        UnlockJob(JobSlots[2], workstation_.JobLockFiles[2]);
         throw;
     }
     const TJobSlotNumbers before(JobSlots[1]);
-    OfferToOpenCopiedJob(DataRoot,
+    OfferToOpenCopiedJob(DataRoot, workstation_.JobLockFiles,
                          [this](const std::string &title) { setWindowTitle(AnsiToQString(title)); });
     if (!(TJobSlotNumbers(JobSlots[1]) == before)) {
         // The kept entry form holds the old job's units and defaults.
@@ -157,12 +157,12 @@ void TfrmMain::MergeJobClick() {
     DisableFormControls(this, false, nullptr, crHourGlass);
     // Whatever happens, the other job's lock goes and the open job is shown as it is on disk.
     const auto finish = [this] {
-        UnlockJob(JobSlots[2], JobLockFiles[2]);
+        UnlockJob(JobSlots[2], workstation_.JobLockFiles[2]);
         LoadOpenJobSettings(DataRoot, JobSlots[1], job_);
         LoadOrReloadMainDisplay();
     };
     try {
-        TOpenJobForm dialog(DataRoot, job_.normal_mark_scheme, this);
+        TOpenJobForm dialog(DataRoot, workstation_.JobLockFiles, job_.normal_mark_scheme, this);
         dialog.InchesFirst = InchesFirstDimensionMode(workstation_.SystemOptions);
         ApplyDialogTexts(dialog, MergeJobDialogTexts);
         dialog.OpenJobDialogSpecs = MergeJobDialogSpecs(
@@ -196,7 +196,7 @@ void TfrmMain::MergeJobClick() {
 
 void TfrmMain::ExtractSequencesClick() {
     SaveJobBeforeCommand();
-    TOpenJobForm dialog(DataRoot, job_.normal_mark_scheme, this);
+    TOpenJobForm dialog(DataRoot, workstation_.JobLockFiles, job_.normal_mark_scheme, this);
     dialog.InchesFirst = InchesFirstDimensionMode(workstation_.SystemOptions);
     ApplyDialogTexts(dialog, ExtractSequencesDialogTexts);
     dialog.OpenJobDialogSpecs = CopyJobDialogSpecs(JobSlots[1].Folder.Index, job_.DimensionSystemIndicator);
@@ -215,16 +215,16 @@ void TfrmMain::ExtractSequencesClick() {
         // A failed extraction has been shown; its job is not offered.
         offer = !form.Cancel && !form.Failed;
     } catch (...) {
-        UnlockJob(JobSlots[2], JobLockFiles[2]);
+        UnlockJob(JobSlots[2], workstation_.JobLockFiles[2]);
         throw;
     }
     if (!offer) {
-        UnlockJob(JobSlots[2], JobLockFiles[2]);
+        UnlockJob(JobSlots[2], workstation_.JobLockFiles[2]);
         return;
     }
     const TJobSlotNumbers before(JobSlots[1]);
     OfferToOpenJobWithExtractedSequences(
-        DataRoot, [this](const std::string &title) { setWindowTitle(AnsiToQString(title)); });
+        DataRoot, workstation_.JobLockFiles, [this](const std::string &title) { setWindowTitle(AnsiToQString(title)); });
     if (!(TJobSlotNumbers(JobSlots[1]) == before)) {
         ReleaseEntryForm();
         LoadOpenJobSettings(DataRoot, JobSlots[1], job_);

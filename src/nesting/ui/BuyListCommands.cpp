@@ -34,11 +34,11 @@ bool ShowBuyListGenerator(TMainWindowLink &window) {
         ShowModal(form);
         written = !form.Canceled;
     } catch (...) {
-        UnlockJob(JobSlots[2], JobLockFiles[2]);
+        UnlockJob(JobSlots[2], window.JobLockFiles()[2]);
         throw;
     }
     if (!written)
-        UnlockJob(JobSlots[2], JobLockFiles[2]);
+        UnlockJob(JobSlots[2], window.JobLockFiles()[2]);
     return written;
 }
 
@@ -67,7 +67,7 @@ void BuildBuyListfromNestedSummary1Click(TMainWindowLink &window) {
                 SortBuyList();
                 const int folder = JobSlots[1].Folder.Index;
                 const int job = JobSlots[1].Job.Index;
-                OfferToOpenBuyListJob(DataRoot, [&window](const std::string &title) {
+                OfferToOpenBuyListJob(DataRoot, window.JobLockFiles(), [&window](const std::string &title) {
                     window.DialogParent()->setWindowTitle(AnsiToQString(title));
                 });
                 if (JobSlots[1].Folder.Index != folder || JobSlots[1].Job.Index != job) {

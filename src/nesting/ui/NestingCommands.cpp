@@ -8,7 +8,7 @@ namespace twk {
 
 void WireNestingCommands(TMainWindowLink &window) {
     window.SetNestLaunchDialog([&window](TTypesToNest TypesToNest) {
-        TNestMaterialForm form(window.UserSettings().SettingsList, window.SystemOptions(),
+        TNestMaterialForm form(window.UserSettings().SettingsList, window.SystemOptions(), window.JobLockFiles(),
                                window.DialogParent());
         form.TypesToNest = TypesToNest;
         form.FunctionKeyTexts = &window.OpenJob().FunctionKeyTexts;

@@ -54,9 +54,11 @@ QPushButton *NewButton(QWidget *parent, const char *name, const char *text, int 
 // back.
 class TBeginNestEnd {
 public:
-    explicit TBeginNestEnd(QWidget *form) : form_(form) { SetFormCursor(form_, crHourGlass); }
+    TBeginNestEnd(QWidget *form, TJobLockFiles &lockFiles) : form_(form), lockFiles_(lockFiles) {
+        SetFormCursor(form_, crHourGlass);
+    }
     ~TBeginNestEnd() {
-        RunGuarded([] { ReleaseJobLevels2And3(); });
+        RunGuarded([this] { ReleaseJobLevels2And3(lockFiles_); });
         SetFormCursor(form_, crDefault);
     }
     TBeginNestEnd(const TBeginNestEnd &) = delete;
@@ -64,16 +66,17 @@ public:
 
 private:
     QWidget *form_;
+    TJobLockFiles &lockFiles_;
 };
 
 } // namespace
 
 std::function<int()> TNestMaterialForm::ProcessorCount = MachineProcessorCount;
 
-TNestMaterialForm::TNestMaterialForm(TSettingsList &settings, const TSystemOptions &options, QWidget *owner,
-                                     int processorCount)
-    : QDialog(owner), State(processorCount > 0 ? processorCount : ProcessorCount()), settings_(settings),
-      options_(options) {
+TNestMaterialForm::TNestMaterialForm(TSettingsList &settings, const TSystemOptions &options,
+                                     TJobLockFiles &lockFiles, QWidget *owner, int processorCount)
+    : QDialog(owner), State(processorCount > 0 ? processorCount : ProcessorCount(), lockFiles), settings_(settings),
+      options_(options), lockFiles_(lockFiles) {
     SortJob = SortJobNonPhysicallyBySize;
     setObjectName("NestMaterialForm");
     setWindowTitle("Nest Material");
@@ -362,14 +365,14 @@ void TNestMaterialForm::RunEngine() {
         else
             SortInventoryList();
     }
-    ReleaseJobLevels2And3();
+    ReleaseJobLevels2And3(lockFiles_);
     if (sortTheMainJob && SortJob)
         SortJob();
 }
 
 void TNestMaterialForm::btnBeginNestClick() {
     {
-        const TBeginNestEnd end(this);
+        const TBeginNestEnd end(this, lockFiles_);
         setFocus();
         ProcessPendingEvents();
         try {
@@ -385,7 +388,7 @@ void TNestMaterialForm::btnBeginNestClick() {
 }
 
 void TNestMaterialForm::btnCancelClick() {
-    ReleaseJobLevels2And3();
+    ReleaseJobLevels2And3(lockFiles_);
     QDialog::reject();
 }
 
@@ -394,7 +397,7 @@ void TNestMaterialForm::reject() {
 }
 
 void TNestMaterialForm::closeEvent(QCloseEvent *event) {
-    RunGuarded([] { ReleaseJobLevels2And3(); });
+    RunGuarded([this] { ReleaseJobLevels2And3(lockFiles_); });
     QDialog::closeEvent(event);
 }
 

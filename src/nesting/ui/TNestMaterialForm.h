@@ -34,7 +34,9 @@ public:
     // processorCount: the processors the cores are offered from; 0 asks ProcessorCount.
     // settings: the user's, handed on to the plate-nesting editor.
     // options: the installation's (the lineal-first mode, the paste mode of the plate stock).
-    TNestMaterialForm(TSettingsList &settings, const TSystemOptions &options, QWidget *owner = nullptr,
+    // lockFiles: the job slots' locks, where the stock lists chosen are held.
+    TNestMaterialForm(TSettingsList &settings, const TSystemOptions &options, TJobLockFiles &lockFiles,
+                      QWidget *owner = nullptr,
                       int processorCount = 0);
     // The machine's processors unless a test counts others.
     static std::function<int()> ProcessorCount;
@@ -109,6 +111,7 @@ protected:
 private:
     TSettingsList &settings_;
     const TSystemOptions &options_;
+    TJobLockFiles &lockFiles_;
     // Mirrors the state into the controls without running any handler.
     void ShowState();
     QRadioButton *KindButton(TTypesToNest kind) const;
