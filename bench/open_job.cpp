@@ -1,15 +1,15 @@
 // Opening a job of 15,000 lines of mixed types and showing it: the job read from its
 // files into memory, the item list loaded with it and painted (offscreen), as the main
 // window does when a job is opened. Target: under 300 ms.
-#include "core/ui/ListViewOps.h"
 #include "ScratchFolder.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
-#include "mainwindow/JobInMemory.h"
+#include "core/ui/ListViewOps.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
+#include "materials/JobInMemory.h"
 #include "platform/FormatSettings.h"
 #include "platform/RetrySettings.h"
 

@@ -15,7 +15,6 @@
 #include "core/UserSettings.h"
 #include "core/ui/ListViewOps.h"
 #include "mainwindow/JobFixture.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/MainMenu.h"
@@ -27,6 +26,7 @@
 #include "mainwindow/ui/TfrmSetDefaultGrades.h"
 #include "mainwindow/ui/TfrmSetDefaultSequence.h"
 #include "mainwindow/ui/TfrmSortingOptions.h"
+#include "materials/JobInMemory.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 

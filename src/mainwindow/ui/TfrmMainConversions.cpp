@@ -6,7 +6,6 @@
 
 #include "core/ui/GUI.h"
 #include "core/ui/ListViewOps.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/MaterialTypeConversions.h"
 #include "mainwindow/StandardizeDescriptions.h"
 #include "mainwindow/ui/TItemListView.h"
@@ -15,6 +14,7 @@
 #include "mainwindow/ui/TfrmStandardizeBarDescriptions.h"
 #include "mainwindow/ui/TfrmStandardizePlateDescriptions.h"
 #include "mainwindow/ui/TfrmTSAndHSSConversionGUI.h"
+#include "materials/JobInMemory.h"
 #include "platform/Prompt.h"
 
 #include <QCoreApplication>

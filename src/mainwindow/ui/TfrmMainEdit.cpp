@@ -8,12 +8,12 @@
 #include "core/ui/GUI.h"
 #include "core/ui/ListViewOps.h"
 #include "mainwindow/ImportExternalData.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
+#include "materials/JobInMemory.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 

@@ -2,10 +2,10 @@
 #include "core/ui/GUI.h"
 #include "core/ui/ListViewOps.h"
 #include "mainwindow/DimensionSystem.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TOpenJobForm.h"
 #include "mainwindow/ui/TfrmMain.h"
+#include "materials/JobInMemory.h"
 
 #include <QItemSelectionModel>
 
