@@ -34,6 +34,12 @@ void StackInColumn(QWidget *container, std::initializer_list<QWidget *> controls
         column->addWidget(control);
 }
 
+void OpenAtDesignedSize(QWidget *form, int width, int height) {
+    const QSize contents = form->sizeHint();
+    form->setMinimumSize(contents);
+    form->resize(contents.expandedTo(QSize(width, height)));
+}
+
 QDialogButtonBox *NewButtonRow(QWidget *parent, std::initializer_list<QPushButton *> buttons, bool centred) {
     auto *row = new QDialogButtonBox(Qt::Horizontal, parent);
     row->setCenterButtons(centred);

@@ -21,6 +21,10 @@ QGroupBox *NewGroup(QWidget *parent, const char *name, const QString &caption);
 // The controls one under the other, as wide as the widest, filling the container (a group box).
 void StackInColumn(QWidget *container, std::initializer_list<QWidget *> controls);
 
+// A form laid out by layouts opens at its designed size, or larger where its contents need more
+// room (a larger font), and cannot be made smaller than its contents.
+void OpenAtDesignedSize(QWidget *form, int width, int height);
+
 // The buttons in a row at the right (or centred), in the order given on every desktop: the
 // forms' tab order and default button follow that order, so the box may not sort them by
 // role as it would OK and Cancel.

@@ -102,7 +102,7 @@ TfrmLengthNestingValuesEditingScreen::TfrmLengthNestingValuesEditingScreen(QWidg
     form->addWidget(grpCamber, 1, 0, 1, 2);
     form->addWidget(NewButtonRow(this, {btnOk, btnCancel}, true), 2, 0, 1, 2);
     form->setColumnStretch(1, 1);
-    resize(640, 560);
+    OpenAtDesignedSize(this, 640, 560);
 
     for (int k = 0; k < 9; ++k) {
         connect(cbStockLength[k], &QComboBox::currentIndexChanged, this, Guarded([this, k] {

@@ -84,7 +84,7 @@ TfrmLengthNestingValuesMainScreen::TfrmLengthNestingValuesMainScreen(QWidget *pa
     auto *form = new QVBoxLayout(this);
     form->addWidget(ListView1, 1);
     form->addLayout(bottom);
-    resize(1000, 560);
+    OpenAtDesignedSize(this, 1000, 560);
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(300);

@@ -86,8 +86,6 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
     setObjectName("frmPlateNestingValues");
     setWindowTitle("Edit Plate-Nesting Values");
     SetBorderIcons(this, TBorderIcons::Close);
-    resize(1064, 668);
-
     MainMenu1 = new QMenuBar(this);
     QMenu *file = MainMenu1->addMenu("&File");
     LoadDefaults1 = NewAction(file, "LoadDefaults1", "Load Defaults");
@@ -238,6 +236,7 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
     form->addWidget(topPanel);
     form->addLayout(body, 1);
     body->setContentsMargins(8, 4, 8, 8);
+    OpenAtDesignedSize(this, 1064, 668);
     btnDummyButtonForActivatingAccelerators = NewButton(this, "btnDummyButtonForActivatingAccelerators", "");
     btnDummyButtonForActivatingAccelerators->hide();
 
