@@ -4,6 +4,7 @@
 #include "core/ItemMessages.h"
 #include "core/ui/FunctionKeysEditBox.h"
 #include "core/UserSettings.h"
+#include "core/ui/DialogKit.h"
 #include "core/ui/FormSettings.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
@@ -73,11 +74,10 @@ TfrmEnterEditPlateNestingStock::TfrmEnterEditPlateNestingStock(TSettingsList &se
     grpFlips->setObjectName("grpFlips");
     rbAllowFlips = new QRadioButton("Allow rectangles to be flipped within stock", grpFlips);
     rbAllowFlips->setObjectName("rbAllowFlips");
-    rbAllowFlips->setGeometry(12, 22, 420, 22);
     rbDoNotAllowFlips =
         new QRadioButton("Do not flip rectangles (always maintain original orientation)", grpFlips);
     rbDoNotAllowFlips->setObjectName("rbDoNotAllowFlips");
-    rbDoNotAllowFlips->setGeometry(12, 48, 420, 22);
+    StackInColumn(grpFlips, {rbAllowFlips, rbDoNotAllowFlips});
     btnOk = new QPushButton("&Ok", this);
     btnOk->setObjectName("btnOk");
     btnOk->setDefault(true);
