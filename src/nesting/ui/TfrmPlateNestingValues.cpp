@@ -200,7 +200,9 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
     btbtnDone->setDefault(true);
     btbtnDone->setToolTip("Clicking \"Done\" closes this dialog after you are finished making changes.");
 
+    // The gaps of the button column's design, wider than a style's usual spacing.
     auto *commands = new QVBoxLayout;
+    commands->setSpacing(6);
     commands->addWidget(btnSelectAllItems);
     commands->addWidget(insertGroup);
     for (QPushButton *button : {btnRepeatPreviousEntry, btnEditSelectedItem, btnDeleteSelectedItems})
@@ -216,6 +218,7 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
     middle->addWidget(ListView1, 1);
     middle->addLayout(commands);
     auto *closing = new QVBoxLayout;
+    closing->setSpacing(6);
     closing->addWidget(btnLoadDefaults);
     closing->addWidget(btnSortStocks);
     closing->addStretch();
