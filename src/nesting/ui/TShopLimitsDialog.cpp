@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,6 +18,21 @@
 #include <QVBoxLayout>
 
 namespace twk {
+
+TShopLimitsGroup NewShopLimitsGroup(QWidget *parent, const TShopLimitsGroupNames &names) {
+    TShopLimitsGroup made{NewGroup(parent, "", "Shop Limits"), nullptr, nullptr, nullptr};
+    auto *grid = new QGridLayout(made.Group);
+    grid->addWidget(NewLabel(made.Group, names.AbsoluteCaption, names.AbsoluteText), 0, 0);
+    grid->addWidget(NewLabel(made.Group, names.PreferredCaption, names.PreferredText), 1, 0);
+    made.AbsoluteValue = NewLabel(made.Group, names.AbsoluteValue, "");
+    made.AbsoluteValue->setMinimumWidth(made.AbsoluteValue->fontMetrics().horizontalAdvance("0000"));
+    made.PreferredValue = NewLabel(made.Group, names.PreferredValue, "");
+    grid->addWidget(made.AbsoluteValue, 0, 1);
+    grid->addWidget(made.PreferredValue, 1, 1);
+    made.EditShopLimits = NewButton(made.Group, "btnEditShopLimits", "Edit Shop Limits");
+    grid->addWidget(made.EditShopLimits, 2, 0, Qt::AlignLeft);
+    return made;
+}
 
 bool HandleDropDownListKey(QWidget *form, QObject *watched, QEvent *event, TDropDownKeyState &keys) {
     if (event->type() == QEvent::FocusIn) {

@@ -14,7 +14,6 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <QDialogButtonBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -60,24 +59,19 @@ TfrmLengthNestingValuesMainScreen::TfrmLengthNestingValuesMainScreen(QWidget *pa
     PopupMenu1 = new QMenu(this);
     pmnuEditSelectedType = PopupMenu1->addAction("Edit Parameters for Selected Type");
     pmnuEditSelectedType->setObjectName("pmnuEditSelectedType");
-    QGroupBox *limits = NewGroup(this, "", "Shop Limits");
-    auto *limitsGrid = new QGridLayout(limits);
-    limitsGrid->addWidget(new QLabel("Absolute longest stock length:", limits), 0, 0);
-    limitsGrid->addWidget(new QLabel("Preferred longest stock length:", limits), 1, 0);
-    lblAbsoluteLongestStock = NewLabel(limits, "lblAbsoluteLongestStock", "");
-    lblAbsoluteLongestStock->setMinimumWidth(limits->fontMetrics().horizontalAdvance("0000"));
-    lblPreferredLongestStock = NewLabel(limits, "lblPreferredLongestStock", "");
-    limitsGrid->addWidget(lblAbsoluteLongestStock, 0, 1);
-    limitsGrid->addWidget(lblPreferredLongestStock, 1, 1);
-    btnEditShopLimits = NewButton(limits, "btnEditShopLimits", "Edit Shop Limits");
-    limitsGrid->addWidget(btnEditShopLimits, 2, 0, Qt::AlignLeft);
+    const TShopLimitsGroup limits = NewShopLimitsGroup(
+        this, {"", "", "Absolute longest stock length:", "Preferred longest stock length:", "lblAbsoluteLongestStock",
+               "lblPreferredLongestStock"});
+    lblAbsoluteLongestStock = limits.AbsoluteValue;
+    lblPreferredLongestStock = limits.PreferredValue;
+    btnEditShopLimits = limits.EditShopLimits;
     btnEditSelectedType = NewButton(this, "btnEditSelectedType", "Edit Parameters for SelectedType");
     btnOk = NewButton(this, "btnOk", "OK");
     btnOk->setDefault(true);
     btnLoadDefaults = NewButton(this, "btnLoadDefaults", "Load Defaults");
     btnCancel = NewButton(this, "btnCancel", "Cancel");
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(limits);
+    bottom->addWidget(limits.Group);
     bottom->addStretch();
     bottom->addWidget(NewButtonRow(this, {btnEditSelectedType, btnOk, btnLoadDefaults, btnCancel}), 0,
                       Qt::AlignBottom);

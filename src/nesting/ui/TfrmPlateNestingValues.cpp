@@ -30,7 +30,6 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -180,19 +179,13 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
         info->addLayout(line);
     }
 
-    QGroupBox *limitsGroup = NewGroup(this, "", "Shop Limits");
-    auto *limits = new QGridLayout(limitsGroup);
-    limits->addWidget(NewLabel(limitsGroup, "lblAbsoluteLongestStockLength", "Absolute longest stock (ft):"), 0, 0);
-    limits->addWidget(NewLabel(limitsGroup, "lblPreferredLongestStockLength", "Preferred longest stock (ft):"), 1,
-                      0);
-    lblAbsoluteLongestStockLengthValue = NewLabel(limitsGroup, "lblAbsoluteLongestStockLengthValue", "");
-    lblAbsoluteLongestStockLengthValue->setMinimumWidth(
-        lblAbsoluteLongestStockLengthValue->fontMetrics().horizontalAdvance("0000"));
-    lblPreferredLongestStockLengthValue = NewLabel(limitsGroup, "lblPreferredLongestStockLengthValue", "");
-    limits->addWidget(lblAbsoluteLongestStockLengthValue, 0, 1);
-    limits->addWidget(lblPreferredLongestStockLengthValue, 1, 1);
-    btnEditShopLimits = NewButton(limitsGroup, "btnEditShopLimits", "Edit Shop Limits");
-    limits->addWidget(btnEditShopLimits, 2, 0, Qt::AlignLeft);
+    const TShopLimitsGroup limits = NewShopLimitsGroup(
+        this, {"lblAbsoluteLongestStockLength", "lblPreferredLongestStockLength", "Absolute longest stock (ft):",
+               "Preferred longest stock (ft):", "lblAbsoluteLongestStockLengthValue",
+               "lblPreferredLongestStockLengthValue"});
+    lblAbsoluteLongestStockLengthValue = limits.AbsoluteValue;
+    lblPreferredLongestStockLengthValue = limits.PreferredValue;
+    btnEditShopLimits = limits.EditShopLimits;
 
     btnLoadDefaults = NewButton(this, "btnLoadDefaults", "Load Defaults");
     btnSortStocks = NewButton(this, "btnSortStocks", "Sort Stocks");
@@ -226,7 +219,7 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(positionGroup);
     bottom->addWidget(infoGroup);
-    bottom->addWidget(limitsGroup);
+    bottom->addWidget(limits.Group);
     bottom->addStretch();
     bottom->addLayout(closing);
     auto *body = new QVBoxLayout;
