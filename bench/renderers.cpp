@@ -153,14 +153,12 @@ struct SortedReport {
         TPriceUnitArray units;
         units.Fill(puEach);
         WriteEstimatingDefaults(DataRoot, units);
-        TPrintoutInfo info;
         NormalisePrintoutInfo(info, true, false, scratch.path + "/user");
         info.FontFace = "Courier New";
         info.LinesPerPage = 60;
         info.NormalWidthCharsPerLine = 164;
         info.DoubleWidthCharsPerLine = 82;
         info.Date = "06/21/2018";
-        CurrentPrintoutInfo = info;
 
         std::map<int, std::vector<TMaterialItem>> byType;
         std::string sequence;
@@ -197,7 +195,7 @@ struct SortedReport {
     }
     // Writes the work file afresh; its time.
     double Write() {
-        TPrintout printout(CurrentPrintoutInfo);
+        TPrintout printout(info);
         printout.SystemOptions.SetSystemOptionText(kCompanyName, "Brennick S");
         const auto start = std::chrono::steady_clock::now();
         if (PrintSortedFamilyReport(printout, 0, false, NoEventPump()) != 10)
@@ -207,6 +205,7 @@ struct SortedReport {
     static constexpr int kJobLines = 15000;
     bench::ScratchFolder scratch;
     std::string name;
+    TPrintoutInfo info;
 };
 
 SortedReport &Sorted() {

@@ -85,8 +85,8 @@ TEST_F(ListReportDialogs, EachDialogHasItsCaptionRecordAndOptions) {
 }
 
 TEST_F(ListReportDialogs, ATextFileReportSavesItsRecordAndRendersTheBody) {
-    CurrentPrintoutInfo.ReportTextFileName = (job.dir / "gone" / "Out.Txt").string();
-    WritePrintoutInfo(CurrentPrintoutInfo, PrintInfoFileNameForCombo(JobSlots[1]));
+    job.info.ReportTextFileName = (job.dir / "gone" / "Out.Txt").string();
+    WritePrintoutInfo(job.info, PrintInfoFileNameForCombo(JobSlots[1]));
     Scripted<TUnsortedReportForm> form(job.userSettings);
     EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName());
     form.SetDestinationIndex(kDestinationTextFile);
@@ -122,8 +122,8 @@ TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
     form.show();
     form.btnPrintClick();
     EXPECT_EQ(shown, std::vector<std::string>{"twk::TfrmEstimatingValues"});
-    EXPECT_TRUE(CurrentPrintoutInfo.WantExtraSummaryInfo);
-    EXPECT_EQ(CurrentPrintoutInfo.NormalWidthCharsPerLine, 202);
+    EXPECT_TRUE(form.CurrentPrintoutInfo.WantExtraSummaryInfo);
+    EXPECT_EQ(form.CurrentPrintoutInfo.NormalWidthCharsPerLine, 202);
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
 }
 
@@ -164,10 +164,10 @@ TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortSt
 }
 
 TEST_F(ListReportDialogs, AfterSortedLabelsTheSortedReportOpensWithItsBoxesClear) {
-    CurrentPrintoutInfo.SortedReportStartEachTypeOnNewPage = true;
-    CurrentPrintoutInfo.SortedReportSummaryOnly = true;
-    CurrentPrintoutInfo.SortedReportSeparateSequenceSummaries = true;
-    WritePrintoutInfo(CurrentPrintoutInfo, PrintInfoFileNameForCombo(JobSlots[1]));
+    job.info.SortedReportStartEachTypeOnNewPage = true;
+    job.info.SortedReportSummaryOnly = true;
+    job.info.SortedReportSeparateSequenceSummaries = true;
+    WritePrintoutInfo(job.info, PrintInfoFileNameForCombo(JobSlots[1]));
     {
         Scripted<TSortedReportForm> before(options, job.userSettings);
         EXPECT_TRUE(before.cbSummaryOnly->isChecked());
@@ -201,7 +201,7 @@ TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsA
     {
         Scripted<TSortedReportForm> report(options, job.userSettings);
         EXPECT_EQ(chooserBoxes(report), std::vector<bool>(23, true));
-        EXPECT_FALSE(CurrentPrintoutInfo.SortedReportTypesToPrint[1]);
+        EXPECT_FALSE(report.CurrentPrintoutInfo.SortedReportTypesToPrint[1]);
     }
     Scripted<TSortedReportForm> reopened(options, job.userSettings);
     EXPECT_EQ(chooserBoxes(reopened), std::vector<bool>(23, true));
@@ -210,13 +210,13 @@ TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsA
     expected[21] = expected[22] = false;
     EXPECT_EQ(chooserBoxes(labels), expected);
 
-    TSelectSortedTypesToPrint chooser;
+    TSelectSortedTypesToPrint chooser(labels.CurrentPrintoutInfo);
     EXPECT_EQ(chooser.windowTitle().toStdString(), "Select Material Types to Print on Sorted Report");
     EXPECT_EQ(chooser.TypeBoxes[22]->objectName().toStdString(), "cbMiscItems");
     EXPECT_EQ(chooser.TypeBoxes[22]->text().toStdString(), "Miscellaneous Items");
     chooser.bSelectAllClick();
     chooser.Button1Click(); // Cancel keeps the flags
-    EXPECT_FALSE(CurrentPrintoutInfo.SortedReportTypesToPrint[1]);
+    EXPECT_FALSE(labels.CurrentPrintoutInfo.SortedReportTypesToPrint[1]);
 }
 
 TEST_F(ListReportDialogs, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
@@ -245,12 +245,12 @@ TEST_F(ListReportDialogs, TheSortedReportCanPrintWithoutDecimalsWhileItIsOpen) {
     zeroDecimals.SetSystemOption(kSortedReportZeroDecimalPlaces, true);
     {
         Scripted<TSortedReportForm> form(zeroDecimals, job.userSettings);
-        EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 0);
+        EXPECT_EQ(form.CurrentPrintoutInfo.DecimalPlaces, 0);
         form.reject();
-        EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 2);
+        EXPECT_EQ(form.CurrentPrintoutInfo.DecimalPlaces, 2);
     }
     Scripted<TSortedEstimatingReportForm> estimating(job.userSettings);
-    EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 2);
+    EXPECT_EQ(estimating.CurrentPrintoutInfo.DecimalPlaces, 2);
 }
 
 // ---- PDFs ----

@@ -114,7 +114,7 @@ TEST_F(NestedReportForms, AReportToATextFileRunsTheBodyStoresItsOptionsAndCloses
     ASSERT_EQ(renderers.calls, (std::vector<std::string>{"text"}));
     EXPECT_NE(renderers.text.find("SUMMARY OF ALL STOCK REBAR REQUIRED"), std::string::npos);
     EXPECT_EQ(renderers.text.find("STOCK LENGTH CUTS"), std::string::npos);
-    EXPECT_EQ(CurrentPrintoutInfo.NestedReportDupeMode, 'B');
+    EXPECT_EQ(form.CurrentPrintoutInfo.NestedReportDupeMode, 'B');
     EXPECT_TRUE(std::filesystem::exists(dir / "user" / "Nested.Rec"));
     EXPECT_FALSE(form.isVisible());
 }
@@ -149,12 +149,12 @@ TEST_F(NestedReportForms, TypesChosenAreLostOnReopening) {
     {
         TNestedReportForm form(userSettings);
         form.bTypesToPrintClick();
-        EXPECT_FALSE(CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
-        EXPECT_TRUE(CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
+        EXPECT_FALSE(form.CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
+        EXPECT_TRUE(form.CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
     }
     TNestedReportForm again(userSettings);
-    EXPECT_TRUE(CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
-    EXPECT_FALSE(CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
+    EXPECT_TRUE(again.CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
+    EXPECT_FALSE(again.CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
 }
 
 TEST_F(NestedReportForms, CancelDuringTheBodyRendersNothingAndCloses) {

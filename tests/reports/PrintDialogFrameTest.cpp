@@ -90,7 +90,6 @@ protected:
         SessionTag = "4711";
         previousRenderers = InstallPrintoutRenderers(&renderers);
         previousPrinter = InstallPrintoutPrinter(nullptr);
-        CurrentPrintoutInfo = TPrintoutInfo{};
     }
     void TearDown() override {
         InstallPrintoutRenderers(previousRenderers);
@@ -98,7 +97,6 @@ protected:
         JobSlots[1] = {};
         SessionTag.clear();
         DataRoot.clear();
-        CurrentPrintoutInfo = TPrintoutInfo{};
     }
 
     test::TempDir dir;
@@ -112,7 +110,9 @@ protected:
 };
 
 TEST_F(PrintDialogFrame, OpensOnTheStoredFieldsAndTheDefaultTextFileWhenItsFolderIsGone) {
-    CurrentPrintoutInfo.ReportTextFileName = (dir / "gone" / "Out.Txt").string();
+    TPrintoutInfo stored;
+    stored.ReportTextFileName = (dir / "gone" / "Out.Txt").string();
+    WritePrintoutInfo(stored, PrintInfoFileNameForCombo(JobSlots[1]));
     ScriptedMember form(false, userSettings);
     EXPECT_EQ(form.cbPrinters->count(), 1);
     EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName());
@@ -158,8 +158,8 @@ TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
     form.show();
     form.btnPrintClick();
     EXPECT_EQ(form.bodies, 1);
-    EXPECT_EQ(CurrentPrintoutInfo.Contract, "C-17");
-    EXPECT_TRUE(CurrentPrintoutInfo.ReportRedirectToTextFile);
+    EXPECT_EQ(form.CurrentPrintoutInfo.Contract, "C-17");
+    EXPECT_TRUE(form.CurrentPrintoutInfo.ReportRedirectToTextFile);
     EXPECT_TRUE(std::filesystem::exists(dir / "user" / "Nested.Rec"));
     EXPECT_TRUE(std::filesystem::exists(dir / "user" / "DefReprt.Rec"));
     ASSERT_EQ(renderers.calls.size(), 1u);

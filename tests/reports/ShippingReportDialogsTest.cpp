@@ -192,8 +192,8 @@ TEST_F(ShippingReportDialogs, MasterShipperLabelsOfferNoPdfHideBothBoxesAndUseTh
     EXPECT_EQ(bodies, std::vector<std::string>{"kind 5 unit 0 labels 1 gray 0 width 164/14"});
     ASSERT_EQ(renderers.calls.size(), 1u);
     EXPECT_EQ(renderers.calls[0].rfind("text ", 0), 0u);
-    EXPECT_TRUE(CurrentPrintoutInfo.LabelsRedirectToTextFile);
-    EXPECT_TRUE(CurrentPrintoutInfo.TitleOnlyOnPage1); // the hidden box keeps what was loaded
+    EXPECT_TRUE(form.CurrentPrintoutInfo.LabelsRedirectToTextFile);
+    EXPECT_TRUE(form.CurrentPrintoutInfo.TitleOnlyOnPage1); // the hidden box keeps what was loaded
     EXPECT_TRUE(std::filesystem::exists(User("Labels.Rec")));
     EXPECT_TRUE(std::filesystem::exists(User("DefLabel.Rec")));
     EXPECT_FALSE(std::filesystem::exists(User("MastShip.Rec")));

@@ -46,7 +46,7 @@ public:
 protected:
     std::int32_t RunBody(TPrintout &printout) override {
         ++bodies;
-        seen = CurrentPrintoutInfo;
+        seen = printout.CurrentPrintoutInfo;
         seenShipTime = printout.ShipTimeText;
         test::WriteAllBytes(PrintDataFileName(JobSlots[1]), "line\r\n");
         return 10;
@@ -247,10 +247,10 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
     stored.AttentionName = "J. Smith";
     stored.AlphaSortPieceMarks = true;
     WritePrintoutInfo(stored, PrintInfoFileNameForCombo(JobSlots[1]));
-    CurrentPrintoutInfo.NormalWidthCharsPerLine = 202;
     shipping.history_update_pending = false;
 
     RecordedTicket form(shipping, job.userSettings);
+    form.CurrentPrintoutInfo.NormalWidthCharsPerLine = 202; // as an estimating printout leaves it
     form.show();
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping Ticket");
     EXPECT_EQ(form.eRemarks->text().toStdString(), "Ticket remarks");

@@ -32,7 +32,7 @@ void TNestedLabelsForm::StoreOwnOptions() {
 }
 
 void TNestedLabelsForm::bTypesToPrintClick() {
-    TSelectNestedTypesToPrintOnLabels chooser(this);
+    TSelectNestedTypesToPrintOnLabels chooser(CurrentPrintoutInfo, this);
     ShowModal(chooser);
 }
 

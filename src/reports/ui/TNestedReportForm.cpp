@@ -62,7 +62,7 @@ void TNestedReportForm::StoreOwnOptions() {
 }
 
 void TNestedReportForm::bTypesToPrintClick() {
-    TSelectNestedTypesToPrintOnReport chooser(this);
+    TSelectNestedTypesToPrintOnReport chooser(CurrentPrintoutInfo, this);
     ShowModal(chooser);
 }
 

@@ -341,7 +341,7 @@ void TPrintDialogFrame::cbPrintersChange() {
 }
 
 void TPrintDialogFrame::btnRoundingOptionsClick() {
-    ShowRoundingOptions(this);
+    ShowRoundingOptions(CurrentPrintoutInfo, this);
 }
 
 void TPrintDialogFrame::CancelPrintout() {

@@ -64,6 +64,9 @@ public:
     QPushButton *btnCancel = nullptr;
 
     bool PrintingInProgress = false;
+    // The settings of this dialog's printouts: loaded for the open job when the dialog is
+    // created, edited by its controls and options dialogs, handed to the printout.
+    TPrintoutInfo CurrentPrintoutInfo;
     // The open job's piece-mark scheme, handed to the body with the printout; the command
     // that shows the dialog sets it.
     bool NormalMarkScheme = true;

@@ -46,7 +46,7 @@ void TShippingEstimatingOrMasterShipperEstimating::StoreOwnOptions() {
     if (PrintingMasterShipperEstimating)
         CurrentPrintoutInfo.WantExtraSummaryInfo = cbWantExtraSummaryInfo->isChecked();
     else
-        StoreEstimatingOptions(*cbWantExtraSummaryInfo);
+        StoreEstimatingOptions(*cbWantExtraSummaryInfo, CurrentPrintoutInfo);
 }
 
 std::int32_t TShippingEstimatingOrMasterShipperEstimating::RunBody(TPrintout &printout) {

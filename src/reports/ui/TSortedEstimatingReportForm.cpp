@@ -28,7 +28,7 @@ bool TSortedEstimatingReportForm::BeforePrint() {
 
 void TSortedEstimatingReportForm::StoreOwnOptions() {
     TSortedPrintDialog::StoreOwnOptions();
-    StoreEstimatingOptions(*cbWantExtraSummaryInfo);
+    StoreEstimatingOptions(*cbWantExtraSummaryInfo, CurrentPrintoutInfo);
 }
 
 std::int32_t TSortedEstimatingReportForm::RunBody(TPrintout &printout) {

@@ -34,7 +34,7 @@ TSortedPrintDialog::TSortedPrintDialog(const TPrintDialogKind &kind, const TUser
 
 void TSortedPrintDialog::bTypesToPrintClick() {
     // The labels dialog's chooser belongs to the application, the reports' to the dialog.
-    TSelectSortedTypesToPrint chooser(Labels() ? nullptr : this);
+    TSelectSortedTypesToPrint chooser(CurrentPrintoutInfo, Labels() ? nullptr : this);
     ShowModal(chooser);
 }
 

@@ -25,7 +25,7 @@ bool TUnsortedEstimatingReport::BeforePrint() {
 }
 
 void TUnsortedEstimatingReport::StoreOwnOptions() {
-    StoreEstimatingOptions(*cbWantExtraSummaryInfo);
+    StoreEstimatingOptions(*cbWantExtraSummaryInfo, CurrentPrintoutInfo);
 }
 
 std::int32_t TUnsortedEstimatingReport::RunBody(TPrintout &printout) {
