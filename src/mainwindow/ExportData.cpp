@@ -384,7 +384,8 @@ void ExportOneItem(TExportRun &run, const TMaterialItem &item, bool &canceled) {
                              run.PriceUnits, false, run.MiscTextInDescriptionColumn);
     run.Events->LetEventsThrough();
     double oneItemWeight = 0;
-    const double lineWeight = ComputeExportItemWeight(item, run.Metric, run.DecimalPlaces, run.ForceRoundUp, oneItemWeight);
+    const double lineWeight =
+        ComputeExportItemWeight(item, run.Metric, run.DecimalPlaces, run.ForceRoundUp, oneItemWeight);
     double oneItemPrice = 0;
     const double linePrice = ComputeExportItemCost(item, run.PriceUnits, run.Metric, lineWeight, oneItemPrice);
     WriteExportItemLine(run, item, oneItemPrice, linePrice, oneItemWeight, lineWeight, canceled);

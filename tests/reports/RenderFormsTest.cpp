@@ -352,9 +352,9 @@ protected:
     test::ScopedEnv configDirs{"XDG_CONFIG_DIRS", dir.str()};
     test::ScopedEnv data{"XDG_DATA_HOME", dir.str()};
     test::ScopedEnv dataDirs{"XDG_DATA_DIRS", dir.str()};
-    test::ScopedFakePrinters printers{{test::PrinterNamed("Generic Text Only")}, "Generic Text Only"};
+    test::FakePrinters printers{{test::PrinterNamed("Generic Text Only")}, "Generic Text Only"};
     ScopedScriptedPrompt prompt;
-    TQtPrintoutPrinter printer{false};
+    TQtPrintoutPrinter printer{printers, false};
     TQtPrintoutRenderers renderers;
     test::FakeRawSpooler *spooler = nullptr;
     std::unique_ptr<TRawPrintSpooler> previousSpooler;

@@ -240,12 +240,12 @@ TEST_F(ShippingListings, TicketLinesSortByMarkWithTheirQuantities) {
 
 // The labels of a printout, sent raw to a fake label printer.
 std::string RawLabelBytes(const std::string &workFile) {
-    test::ScopedFakePrinters printers{{test::PrinterNamed("Epson LQ-590")}, "Epson LQ-590"};
+    test::FakePrinters printers{{test::PrinterNamed("Epson LQ-590")}, "Epson LQ-590"};
     auto owned = std::make_unique<test::FakeRawSpooler>();
     test::FakeRawSpooler *spooler = owned.get();
     std::unique_ptr<TRawPrintSpooler> previous = InstallRawPrintSpooler(std::move(owned));
     TUnwatchedRendering unwatched;
-    SendWorkFileLabelsRaw(workFile, "", 1, unwatched);
+    SendWorkFileLabelsRaw(printers.CurrentPrinterName(), workFile, "", 1, unwatched);
     const std::unique_ptr<TRawPrintSpooler> ours = InstallRawPrintSpooler(std::move(previous));
     return spooler->Bytes;
 }

@@ -19,7 +19,7 @@
 
 namespace twk {
 
-void WireModuleCommands(TfrmMain &window) {
+void WireModuleCommands(TfrmMain &window, TPrinters &printers) {
     WireEstimatingCommands(window);
     WireConversionCommands(window);
     WireJobMaintenanceCommands(window);
@@ -29,11 +29,16 @@ void WireModuleCommands(TfrmMain &window) {
     WireNestingCommands(window);
     WireBuyListCommands(window);
     WireReportCommands(window);
-    WireNestedReportCommands(window);
-    WireListReportCommands(window);
-    WireShippingReportCommands(window);
+    WireNestedReportCommands(window, printers);
+    WireListReportCommands(window, printers);
+    WireShippingReportCommands(window, printers);
     WireDataExchangeCommands(window);
-    WireShippingTicketCommands(window, ShowShippingTicketPrintDialog);
+    WireShippingTicketCommands(window, [&printers](TShippingState &shipping, bool printingLabels, bool normalMarkScheme,
+                                                   const TSystemOptions &options, const TUserSettings &userSettings,
+                                                   QWidget *owner) {
+        ShowShippingTicketPrintDialog(shipping, printingLabels, normalMarkScheme, options, printers, userSettings,
+                                      owner);
+    });
 }
 
 } // namespace twk

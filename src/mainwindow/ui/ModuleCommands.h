@@ -14,8 +14,10 @@
 namespace twk {
 
 class TfrmMain;
+class TPrinters;
 
-// Called once, right after the main window is created.
-void WireModuleCommands(TfrmMain &window);
+// Called once, right after the main window is created; the printers are the program's, for
+// the print dialogs, and outlive the window.
+void WireModuleCommands(TfrmMain &window, TPrinters &printers);
 
 } // namespace twk

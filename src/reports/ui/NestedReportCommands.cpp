@@ -6,6 +6,7 @@
 #include "core/ui/MainWindowLink.h"
 #include "platform/Prompt.h"
 #include "platform/ui/ModalRunner.h"
+#include "reports/Printers2.h"
 #include "reports/ui/TNestedLabelsForm.h"
 #include "reports/ui/TNestedReportForm.h"
 
@@ -13,20 +14,20 @@
 
 namespace twk {
 
-void WireNestedReportCommands(TMainWindowLink &window) {
-    window.WireMenuEntry("PrintNestedReport", [&window] { PrintNestedReportClick(window); });
-    window.WireMenuEntry("PrintNestedLabels", [&window] { PrintNestedLabelsClick(window); });
+void WireNestedReportCommands(TMainWindowLink &window, TPrinters &printers) {
+    window.WireMenuEntry("PrintNestedReport", [&window, &printers] { PrintNestedReportClick(window, printers); });
+    window.WireMenuEntry("PrintNestedLabels", [&window, &printers] { PrintNestedLabelsClick(window, printers); });
 }
 
-void PrintNestedReportClick(TMainWindowLink &window) {
-    PrintNestedClick(window, false);
+void PrintNestedReportClick(TMainWindowLink &window, TPrinters &printers) {
+    PrintNestedClick(window, printers, false);
 }
 
-void PrintNestedLabelsClick(TMainWindowLink &window) {
-    PrintNestedClick(window, true);
+void PrintNestedLabelsClick(TMainWindowLink &window, TPrinters &printers) {
+    PrintNestedClick(window, printers, true);
 }
 
-void PrintNestedClick(TMainWindowLink &window, bool labels) {
+void PrintNestedClick(TMainWindowLink &window, TPrinters &printers, bool labels) {
     window.SaveJobBeforeCommand();
     if (JobNestingFilesStatus(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index) != 2) {
         if (AskYesNo(NotNestedReportQuestion(labels)))
@@ -35,9 +36,9 @@ void PrintNestedClick(TMainWindowLink &window, bool labels) {
     }
     std::unique_ptr<TPrintDialogFrame> dialog;
     if (labels)
-        dialog = std::make_unique<TNestedLabelsForm>(window.UserSettings(), window.DialogParent());
+        dialog = std::make_unique<TNestedLabelsForm>(printers, window.UserSettings(), window.DialogParent());
     else
-        dialog = std::make_unique<TNestedReportForm>(window.UserSettings(), window.DialogParent());
+        dialog = std::make_unique<TNestedReportForm>(printers, window.UserSettings(), window.DialogParent());
     dialog->SystemOptions = window.SystemOptions();
     ShowModal(*dialog);
 }

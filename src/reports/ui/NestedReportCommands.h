@@ -3,14 +3,15 @@
 namespace twk {
 
 class TMainWindowLink;
+class TPrinters;
 
 // Wires the commands into the window (mainwindow/ui/ModuleCommands.h).
-void WireNestedReportCommands(TMainWindowLink &window);
+void WireNestedReportCommands(TMainWindowLink &window, TPrinters &printers);
 
 // Saves a changed job; a nested job gets its print dialog, one not nested the question
 // whether to nest it now, whose Yes starts Nest Material.
-void PrintNestedClick(TMainWindowLink &window, bool labels);
-void PrintNestedReportClick(TMainWindowLink &window);
-void PrintNestedLabelsClick(TMainWindowLink &window);
+void PrintNestedClick(TMainWindowLink &window, TPrinters &printers, bool labels);
+void PrintNestedReportClick(TMainWindowLink &window, TPrinters &printers);
+void PrintNestedLabelsClick(TMainWindowLink &window, TPrinters &printers);
 
 } // namespace twk

@@ -9,8 +9,9 @@
 
 namespace twk {
 
-TSortedEstimatingReportForm::TSortedEstimatingReportForm(const TUserSettings &userSettings, QWidget *owner)
-    : TSortedPrintDialog({"Sorted Estimating Report", "SortEst.Rec", false}, userSettings, owner) {
+TSortedEstimatingReportForm::TSortedEstimatingReportForm(TPrinters &printers, const TUserSettings &userSettings,
+                                                         QWidget *owner)
+    : TSortedPrintDialog({"Sorted Estimating Report", "SortEst.Rec", false}, printers, userSettings, owner) {
     setObjectName("SortedEstimatingReportForm");
     cbWantExtraSummaryInfo = AddExtraSummaryBox(this, OptionsLayout);
     FormCreate();
