@@ -151,14 +151,12 @@ struct SortedReport {
         TPriceUnitArray units;
         units.Fill(puEach);
         WriteEstimatingDefaults(DataRoot, units);
-        TPrintoutInfo info;
         NormalisePrintoutInfo(info, true, false, scratch.path + "/user");
         info.FontFace = "Courier New";
         info.LinesPerPage = 60;
         info.NormalWidthCharsPerLine = 164;
         info.DoubleWidthCharsPerLine = 82;
         info.Date = "06/21/2018";
-        CurrentPrintoutInfo = info;
 
         std::map<int, std::vector<TMaterialItem>> byType;
         std::string sequence;
@@ -195,7 +193,7 @@ struct SortedReport {
     }
     // Writes the work file afresh; its time.
     double Write() {
-        TPrintout printout(CurrentPrintoutInfo);
+        TPrintout printout(info);
         printout.SystemOptions.SetSystemOptionText(kCompanyName, "Brennick S");
         const auto start = std::chrono::steady_clock::now();
         if (PrintSortedFamilyReport(printout, 0, false, NoEventPump()) != 10)
@@ -205,6 +203,7 @@ struct SortedReport {
     static constexpr int kJobLines = 15000;
     bench::ScratchFolder scratch;
     std::string name;
+    TPrintoutInfo info;
 };
 
 SortedReport &Sorted() {

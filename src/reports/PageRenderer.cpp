@@ -312,12 +312,12 @@ void SendLabelLine(std::string_view rest) {
 
 } // namespace
 
-void SendWorkFileLabelsRaw(const std::string &workFile, const std::string &documentName, std::int32_t copies,
-                           TRenderProgress &progress) {
+void SendWorkFileLabelsRaw(const std::string &printerName, const std::string &workFile, const std::string &documentName,
+                           std::int32_t copies, TRenderProgress &progress) {
     for (std::int32_t copy = 1; copy <= copies && !progress.Aborted(); ++copy) {
         TWorkFileReader file(workFile);
         TRawJobCloser closer;
-        OpenRawPrinterJob(documentName);
+        OpenRawPrinterJob(printerName, documentName);
         int lines = 0;
         while (!progress.Aborted() && !file.Eof()) {
             SendLabelLine(file.ReadLine());

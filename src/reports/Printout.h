@@ -127,6 +127,8 @@ struct TPrintout {
     TSystemOptions SystemOptions;
     // The time of day given in the shipping-ticket dialog, for the ticket's heading.
     std::string ShipTimeText;
+    // The report goes to a text-only or dot-matrix printer (the dialog asks its printers).
+    bool TextOnlyPrinter = false;
 };
 
 // ---- Write primitives ----------------------------------------------------------------
@@ -176,8 +178,10 @@ void WriteBrushColorCode(TPrintoutSink &file, std::int32_t color, bool &canceled
 void WritePrintoutOpeningCodes(bool labels, TPrintoutSink &file, const TPrintoutInfo &info,
                                bool textOnlyPrinter, bool &canceled);
 // Creates the work file of the open job (PrintDataFileName of job slot 1), replacing any
-// left from before, and writes its opening codes. Creation failures raise.
-void OpenPrintoutFile(bool labels, TPrintoutFileSink &file, const TPrintoutInfo &info, bool &canceled);
+// left from before, and writes its opening codes (a report's for a text-only printer when
+// textOnlyPrinter). Creation failures raise.
+void OpenPrintoutFile(bool labels, TPrintoutFileSink &file, const TPrintoutInfo &info, bool textOnlyPrinter,
+                      bool &canceled);
 // Page, line and first body line to 1; every body calls it right after OpenPrintoutFile.
 void ResetPrintoutCounters(std::int32_t &page, std::int32_t &line, std::int32_t &firstBodyLine);
 // Above line 1: empty lines from the line up to LinesPerPage inclusive, then NEWPAGE. In

@@ -16,6 +16,7 @@
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h"
+#include "reports/Printers2.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -63,6 +64,8 @@ protected:
     // The run's context; it outlives the window.
     TWorkstation workstation;
     TOpenJob &openJob = workstation.Job;
+    // The print dialogs' printers: none installed.
+    TPrinters printers;
     std::unique_ptr<TfrmMain> window;
     // The classes of the dialogs shown, in order.
     std::vector<std::string> shown;
@@ -93,7 +96,7 @@ protected:
     }
 
     // The modules whose commands the window gets; by default all of them.
-    virtual void WireCommands(TfrmMain &main) { WireModuleCommands(main); }
+    virtual void WireCommands(TfrmMain &main) { WireModuleCommands(main, printers); }
     // Every dialog but Open Job; its result is what the runner answers.
     virtual int AnswerDialog(QDialog &dialog) { return dialog.result(); }
     // The Open Job dialog: opens jobToOpen, or cancels.

@@ -180,9 +180,9 @@ TEST(CupsRawJob, LabelBytesReachTheSocketQueueAsWritten) {
         scheduler.AddRawQueue("TwkLabels", "socket://127.0.0.1:" + std::to_string(printerPort.port));
     ASSERT_EQ(error, "") << scheduler.ErrorLog();
 
-    test::ScopedFakePrinters printers({test::FakePrinter{"TwkLabels", TDeviceMode{}, "", {}, {}, -2}});
+    test::FakePrinters printers({test::FakePrinter{"TwkLabels", TDeviceMode{}, "", {}, {}, -2}});
     auto previous = InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
-    OpenRawPrinterJob("Piece mark labels");
+    OpenRawPrinterJob(printers.CurrentPrinterName(), "Piece mark labels");
     WriteRawText("\x1B" "E");
     WriteRawLine("ABC");
     CloseRawPrinterJob();
@@ -245,15 +245,14 @@ TEST(CupsRawJob, ARawQueueMadeByLpadminIsTheLabelPrinter) {
     auto described = std::make_unique<CupsDescribedPrinters>();
     described->Installed = {test::PrinterNamed("Office Laser"), test::PrinterNamed("Labels")};
     described->Default = "Office Laser";
-    auto previousSystem = InstallPrinterSystem(std::move(described));
-    EXPECT_TRUE(SelectUsablePrinter());
-    EXPECT_EQ(CurrentPrinterName(), "Labels");
+    TPrinters printers(std::move(described));
+    EXPECT_TRUE(printers.SelectUsablePrinter());
+    EXPECT_EQ(printers.CurrentPrinterName(), "Labels");
     auto previous = InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
-    OpenRawPrinterJob("Piece mark labels");
+    OpenRawPrinterJob(printers.CurrentPrinterName(), "Piece mark labels");
     WriteRawLine("B1001");
     CloseRawPrinterJob();
     InstallRawPrintSpooler(std::move(previous));
-    InstallPrinterSystem(std::move(previousSystem));
 
     ASSERT_EQ(printerPort.received.wait_for(60s), std::future_status::ready) << scheduler.ErrorLog();
     EXPECT_EQ(printerPort.received.get(), "B1001\n\r");
@@ -266,10 +265,10 @@ TEST(CupsRawJob, AQueueTheSchedulerDoesNotKnowStopsTheJobWithItsErrorNumber) {
     PrivateScheduler scheduler(dir.path());
     if (!scheduler.Start())
         GTEST_SKIP() << "cupsd does not start here:\n" << scheduler.ErrorLog();
-    test::ScopedFakePrinters printers({test::FakePrinter{"NoSuchQueue", TDeviceMode{}, "", {}, {}, -2}});
+    test::FakePrinters printers({test::FakePrinter{"NoSuchQueue", TDeviceMode{}, "", {}, {}, -2}});
     auto previous = InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
     try {
-        OpenRawPrinterJob("Labels");
+        OpenRawPrinterJob(printers.CurrentPrinterName(), "Labels");
         ADD_FAILURE() << "the job opened";
     } catch (const TwkError &e) {
         // "Error: ", the scheduler's status number, and its text.

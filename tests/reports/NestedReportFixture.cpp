@@ -18,8 +18,6 @@ NestedReportJob::NestedReportJob() {
     JobSlots[1].Job.FilenameSuffix = "_0007";
     JobSlots[1].Job.Name = "NEST TEST";
     SessionTag = "4711";
-    TPrintoutInfo &info = CurrentPrintoutInfo;
-    info = TPrintoutInfo{};
     info.FontFace = "Courier New";
     info.UseColor = false;
     info.LinesPerPage = 60;
@@ -37,7 +35,6 @@ NestedReportJob::~NestedReportJob() {
     JobSlots[1] = {};
     SessionTag.clear();
     DataRoot.clear();
-    CurrentPrintoutInfo = TPrintoutInfo{};
 }
 
 void NestedReportJob::WriteTypes(char dimension, const std::vector<int> &types) {

@@ -33,8 +33,9 @@ protected:
     TempDir dir;
     ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     ScopedScriptedPrompt prompt;
-    // The printout the bodies write, over the fixed settings.
-    TPrintout printout{CurrentPrintoutInfo};
+    // The fixed settings, and the printout the bodies write over them.
+    TPrintoutInfo info;
+    TPrintout printout{info};
 };
 
 // An item of the type with the piece mark, length and remarks.

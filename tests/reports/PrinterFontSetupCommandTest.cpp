@@ -6,6 +6,7 @@
 #include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "platform/Prompt.h"
+#include "reports/Printers2.h"
 #include "reports/ui/TfrmFontSelection.h"
 
 #include <QAction>
@@ -37,7 +38,8 @@ TEST(PrinterFontSetupCommand, ChosenFontIsStoredAndShownAgainAndCancelKeepsIt) {
         auto window = std::make_unique<TfrmMain>(
             workstation, std::vector<std::string>{"", system.program, system.data}, "");
         window->tmrOpenJobAtProgramStartup->stop();
-        WireModuleCommands(*window);
+        TPrinters printers;
+        WireModuleCommands(*window, printers);
         const std::string fontFile = DefaultPrinterFontFileName(workstation.Settings.UserSettingsFolder);
         QAction *command = window->MenuItem("PrinterFontSetup");
         ASSERT_NE(command, nullptr);

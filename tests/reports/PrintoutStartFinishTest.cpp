@@ -79,7 +79,6 @@ protected:
         SessionTag = "4711";
         previousPrinter = InstallPrintoutPrinter(&printer);
         previousRenderers = InstallPrintoutRenderers(&renderers);
-        CurrentPrintoutInfo = TPrintoutInfo{};
         CurrentPrintoutInfo.FontFace = "Courier New";
     }
     void TearDown() override {
@@ -87,7 +86,6 @@ protected:
         InstallPrintoutRenderers(previousRenderers);
         JobSlots[1] = {};
         SessionTag.clear();
-        CurrentPrintoutInfo = TPrintoutInfo{};
     }
     // A printout of the job at level 1 with the current settings, to the fakes.
     TPrintRequest &NewRequest(bool labels = false) {
@@ -103,6 +101,8 @@ protected:
         return name;
     }
 
+    // The settings of the printout, as its dialog leaves them.
+    TPrintoutInfo CurrentPrintoutInfo;
     std::optional<TPrintRequest> request;
     test::TempDir dir;
     test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};

@@ -315,7 +315,6 @@ protected:
         JobSlots[1].Folder.WorkingDirectory = dir.str();
         JobSlots[1].Job.FilenameSuffix = "_0007";
         SessionTag = "4711";
-        CurrentPrintoutInfo = TPrintoutInfo{};
         previousPrinter = InstallPrintoutPrinter(&printer);
         previousRenderers = InstallPrintoutRenderers(&renderers);
         ModalRunner = [](QDialog &form) {
@@ -336,7 +335,6 @@ protected:
         InstallPrintoutRenderers(previousRenderers);
         JobSlots[1] = {};
         SessionTag.clear();
-        CurrentPrintoutInfo = TPrintoutInfo{};
     }
     std::string WorkFile(const std::string &fixture) {
         const std::string name = PrintDataFileName(JobSlots[1]);
@@ -345,6 +343,8 @@ protected:
     }
 
     test::TempDir dir;
+    // The settings of the printout being finished.
+    TPrintoutInfo CurrentPrintoutInfo;
     test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     // No desktop viewer for the PDF.
     test::ScopedEnv home{"HOME", dir.str()};
@@ -352,9 +352,9 @@ protected:
     test::ScopedEnv configDirs{"XDG_CONFIG_DIRS", dir.str()};
     test::ScopedEnv data{"XDG_DATA_HOME", dir.str()};
     test::ScopedEnv dataDirs{"XDG_DATA_DIRS", dir.str()};
-    test::ScopedFakePrinters printers{{test::PrinterNamed("Generic Text Only")}, "Generic Text Only"};
+    test::FakePrinters printers{{test::PrinterNamed("Generic Text Only")}, "Generic Text Only"};
     ScopedScriptedPrompt prompt;
-    TQtPrintoutPrinter printer{false};
+    TQtPrintoutPrinter printer{printers, false};
     TQtPrintoutRenderers renderers;
     test::FakeRawSpooler *spooler = nullptr;
     std::unique_ptr<TRawPrintSpooler> previousSpooler;

@@ -36,8 +36,11 @@ int RunMainProgram(int argc, char **argv) {
     InstallPrompt(std::make_unique<QtPrompt>());
     InstallFolderPicker();
     InstallPaletteStyles();
-    InstallProgramPrinters();
-    TQtPrintoutPrinter printoutPrinter;
+    InstallProgramRawSpooler();
+    // The run's printers: every print dialog chooses among them, and the printer prints on
+    // the one chosen.
+    TPrinters printers(std::make_unique<TQtPrinterSystem>());
+    TQtPrintoutPrinter printoutPrinter(printers);
     InstallPrintoutPrinter(&printoutPrinter);
     TQtPrintoutRenderers printoutRenderers;
     InstallPrintoutRenderers(&printoutRenderers);
@@ -73,7 +76,7 @@ int RunMainProgram(int argc, char **argv) {
         StopBackgroundProgramCopy();
         return 1;
     }
-    WireModuleCommands(*frmMain);
+    WireModuleCommands(*frmMain, printers);
     // Created hidden and never shown: every printout makes render forms of its own.
     TfrmRenderPseudoCodeFileToPrinter frmRenderPseudoCodeFileToPrinter;
     TfrmRenderPseudoCodeFileToSynPDF frmRenderPseudoCodeFileToSynPDF;

@@ -38,7 +38,8 @@ protected:
 QCheckBox *AddExtraSummaryBox(QWidget *parent, QVBoxLayout *layout);
 // When the box is checked, the Estimating Values dialog, modal, before anything of Print.
 void ShowEstimatingValuesWhenAsked(const QCheckBox &box, QWidget *owner);
-// WantExtraSummaryInfo from the box, and the estimating printouts' 202 characters a line.
-void StoreEstimatingOptions(const QCheckBox &box);
+// WantExtraSummaryInfo of info from the box, and the estimating printouts' 202 characters
+// a line.
+void StoreEstimatingOptions(const QCheckBox &box, TPrintoutInfo &info);
 
 } // namespace twk

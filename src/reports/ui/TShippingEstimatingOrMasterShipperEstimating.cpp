@@ -12,8 +12,8 @@
 namespace twk {
 
 TShippingEstimatingOrMasterShipperEstimating::TShippingEstimatingOrMasterShipperEstimating(
-    bool printingMasterShipperEstimating, const TUserSettings &userSettings, QWidget *owner)
-    : TUnsortedFamilyPrintDialog({"Shipping-Estimating Report", kShippingEstimatingPrinterSettings, false},
+    bool printingMasterShipperEstimating, TPrinters &printers, const TUserSettings &userSettings, QWidget *owner)
+    : TUnsortedFamilyPrintDialog({"Shipping-Estimating Report", kShippingEstimatingPrinterSettings, false}, printers,
                                  userSettings, owner),
       PrintingMasterShipperEstimating(printingMasterShipperEstimating) {
     setObjectName("ShippingEstimatingOrMasterShipperEstimating");
@@ -46,7 +46,7 @@ void TShippingEstimatingOrMasterShipperEstimating::StoreOwnOptions() {
     if (PrintingMasterShipperEstimating)
         CurrentPrintoutInfo.WantExtraSummaryInfo = cbWantExtraSummaryInfo->isChecked();
     else
-        StoreEstimatingOptions(*cbWantExtraSummaryInfo);
+        StoreEstimatingOptions(*cbWantExtraSummaryInfo, CurrentPrintoutInfo);
 }
 
 std::int32_t TShippingEstimatingOrMasterShipperEstimating::RunBody(TPrintout &printout) {

@@ -88,8 +88,9 @@ QGroupBox *NewGroup(QWidget *parent, const char *name, const char *caption,
 
 } // namespace
 
-TShippingTicketForm::TShippingTicketForm(TShippingState &shipping, const TUserSettings &userSettings, QWidget *owner)
-    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, userSettings, owner), shipping_(shipping) {
+TShippingTicketForm::TShippingTicketForm(TShippingState &shipping, TPrinters &printers,
+                                         const TUserSettings &userSettings, QWidget *owner)
+    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, printers, userSettings, owner), shipping_(shipping) {
     setObjectName("ShippingTicketForm");
     RemarksField = &TPrintoutInfo::ShippingTicketRemarks;
     Button1 = btnRoundingOptions;
@@ -281,9 +282,9 @@ void TShippingTicketForm::btnCancelClick() {
 }
 
 void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, bool normalMarkScheme,
-                                   const TSystemOptions &options, const TUserSettings &userSettings,
-                                   QWidget *owner) {
-    auto dialog = std::make_unique<TShippingTicketForm>(shipping, userSettings, owner);
+                                   const TSystemOptions &options, TPrinters &printers,
+                                   const TUserSettings &userSettings, QWidget *owner) {
+    auto dialog = std::make_unique<TShippingTicketForm>(shipping, printers, userSettings, owner);
     dialog->PrintingLabels = printingLabels;
     dialog->NormalMarkScheme = normalMarkScheme;
     dialog->SystemOptions = options;

@@ -32,7 +32,8 @@ void TfrmRenderPseudoCodeFileToPrinter::RenderPagesToPrinter() {
 
 void TfrmRenderPseudoCodeFileToPrinter::RenderLabelsToRawPrinter() {
     // The copies the printer would make: each one a raw job of its own.
-    SendWorkFileLabelsRaw(DataFile, DocumentName, Printer ? Printer->Copies() : 1, *this);
+    SendWorkFileLabelsRaw(Printer ? Printer->Name() : std::string(), DataFile, DocumentName,
+                          Printer ? Printer->Copies() : 1, *this);
 }
 
 void TfrmRenderPseudoCodeFileToPrinter::btnAbortClick() {
