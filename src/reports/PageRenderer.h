@@ -15,7 +15,7 @@
 //   PrintWorkFilePages       the pages on the printer job of a TPrintoutPrinter, each
 //                            collated set from a new page
 //   RenderWorkFileToPdf      the pages on a TPdfDocument, saved under the PDF file name
-//   SendWorkFileLabelsRaw    the label lines raw to a printer, one job per copy
+//   SendWorkFileLabelsRaw    the label lines raw to the current printer, one job per copy
 // Each is handed a TRenderProgress by whoever shows the rendering: the loops stop between
 // lines and between pieces once it answers Aborted, and give it a moment now and then to let
 // the window's events through, so an Abort button works. User-interface thread only.
@@ -34,6 +34,7 @@
 namespace twk {
 
 class TPdfDocument;
+class TPrinters;
 
 // What a rendering is handed by whoever shows it; its events are let through every few lines.
 class TRenderProgress : public TEventPump {
@@ -156,11 +157,11 @@ void RenderWorkFileToPdf(TPdfDocument &document, const std::string &workFile, co
                          TRenderProgress &progress);
 std::string PdfIncompleteText(const std::string &pdfFile);
 
-// Label lines raw to the printer of that name: one raw job under documentName per copy; text
+// Label lines raw to the current printer: one raw job under documentName per copy; text
 // pieces go as they are, label codes as their ESC/P bytes (other codes as nothing), and every
 // line ends with LF CR. A job that does not open, or a write or end the spooler refuses,
 // raises and stops the labels (the open job is ended first).
-void SendWorkFileLabelsRaw(const std::string &printerName, const std::string &workFile, const std::string &documentName,
+void SendWorkFileLabelsRaw(TPrinters &printers, const std::string &workFile, const std::string &documentName,
                            std::int32_t copies, TRenderProgress &progress);
 
 } // namespace twk

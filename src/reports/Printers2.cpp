@@ -39,14 +39,6 @@ public:
     bool Close(std::string &) override { return true; }
 };
 
-std::unique_ptr<TRawPrintSpooler> &Spooler() {
-    static std::unique_ptr<TRawPrintSpooler> spooler = std::make_unique<TNoRawPrintSpooler>();
-    return spooler;
-}
-
-bool gRawJobOpen = false;
-std::string gRawJobPrinter;
-
 std::string UpperCase(std::string text) {
     for (char &c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -126,8 +118,9 @@ bool ApplyPrinterSettingsFile(TPrinters &printers, const std::string &fileName) 
 
 // ---- The printers ----
 
-TPrinters::TPrinters(std::unique_ptr<TPrinterSystem> system)
-    : system_(system ? std::move(system) : std::make_unique<TNoPrinterSystem>()) {
+TPrinters::TPrinters(std::unique_ptr<TPrinterSystem> system, std::unique_ptr<TRawPrintSpooler> spooler)
+    : system_(system ? std::move(system) : std::make_unique<TNoPrinterSystem>()),
+      spooler_(spooler ? std::move(spooler) : std::make_unique<TNoRawPrintSpooler>()) {
     RefreshPrinters();
 }
 
@@ -430,41 +423,39 @@ std::string PrinterSettingsFileName(const std::string &userSettingsFolder, const
 
 // ---- Raw output ----
 
-std::unique_ptr<TRawPrintSpooler> InstallRawPrintSpooler(std::unique_ptr<TRawPrintSpooler> spooler) {
-    std::unique_ptr<TRawPrintSpooler> previous = std::move(Spooler());
-    Spooler() = spooler ? std::move(spooler) : std::make_unique<TNoRawPrintSpooler>();
-    gRawJobOpen = false;
+std::unique_ptr<TRawPrintSpooler> TPrinters::InstallRawPrintSpooler(std::unique_ptr<TRawPrintSpooler> spooler) {
+    std::unique_ptr<TRawPrintSpooler> previous = std::move(spooler_);
+    spooler_ = spooler ? std::move(spooler) : std::make_unique<TNoRawPrintSpooler>();
+    rawJobOpen_ = false;
     return previous;
 }
 
-void OpenRawPrinterJob(const std::string &printerName, const std::string &documentName) {
+void TPrinters::OpenRawPrinterJob(const std::string &documentName) {
     int errorNumber = 0;
     std::string errorText = "There is no printer.";
-    gRawJobPrinter = printerName;
-    if (gRawJobPrinter.empty() || !Spooler()->Open(gRawJobPrinter, documentName, errorNumber, errorText))
+    rawJobPrinter_ = CurrentPrinterName();
+    if (rawJobPrinter_.empty() || !spooler_->Open(rawJobPrinter_, documentName, errorNumber, errorText))
         throw TwkError("Error: " + std::to_string(errorNumber) + "\r\n\r\n" + errorText);
-    gRawJobOpen = true;
+    rawJobOpen_ = true;
 }
 
-void WriteRawText(const std::string &text) {
+void TPrinters::WriteRawText(const std::string &text) {
     std::string errorText = "No label printer output is open.";
-    if (!gRawJobOpen || !Spooler()->Write(text, errorText))
-        throw TwkError("The label printer " + gRawJobPrinter + " did not accept the label output.\r\n\r\n" +
+    if (!rawJobOpen_ || !spooler_->Write(text, errorText))
+        throw TwkError("The label printer " + rawJobPrinter_ + " did not accept the label output.\r\n\r\n" +
                        errorText);
 }
 
-void WriteRawLine(const std::string &text) { WriteRawText(text + "\n\r"); }
+void TPrinters::WriteRawLine(const std::string &text) { WriteRawText(text + "\n\r"); }
 
-void CloseRawPrinterJob() {
-    if (!gRawJobOpen)
+void TPrinters::CloseRawPrinterJob() {
+    if (!rawJobOpen_)
         return;
-    gRawJobOpen = false;
+    rawJobOpen_ = false;
     std::string errorText;
-    if (!Spooler()->Close(errorText))
-        throw TwkError("The label printer " + gRawJobPrinter + " did not accept the label output.\r\n\r\n" +
+    if (!spooler_->Close(errorText))
+        throw TwkError("The label printer " + rawJobPrinter_ + " did not accept the label output.\r\n\r\n" +
                        errorText);
 }
-
-bool RawPrinterJobOpen() { return gRawJobOpen; }
 
 } // namespace twk

@@ -105,17 +105,33 @@ public:
     }
 };
 
+// A raw job to one printer queue (label printers). Every call reports failure instead of
+// dropping bytes.
+class TRawPrintSpooler {
+public:
+    virtual ~TRawPrintSpooler() = default;
+    // Starts a raw job; on failure returns false and fills the error number and text.
+    virtual bool Open(const std::string &printer, const std::string &documentName, int &errorNumber,
+                      std::string &errorText) = 0;
+    // Sends the bytes; false (with the error text) when the spooler did not take them all.
+    virtual bool Write(std::string_view bytes, std::string &errorText) = 0;
+    // Ends the job; false (with the error text) when the spooler refused it.
+    virtual bool Close(std::string &errorText) = 0;
+};
+
 // ---- The printers ---------------------------------------------------------------------
 
 // The printers of the machine and the one printouts go to: the print system, its printer
-// list, the current printer and that printer's device mode. The program body makes one over
-// CUPS and Qt and hands it to the print dialogs and the printer; tests make their own over a
-// fake system.
+// list, the current printer and that printer's device mode, and the raw spooler with its job.
+// The program body makes one over CUPS and Qt and hands it to the print dialogs, the printer
+// and the renderers; tests make their own over a fake system.
 class TPrinters {
 public:
     // Without a system: none installed, the state of a machine without a print system. The
-    // list is loaded and the default printer becomes current.
-    explicit TPrinters(std::unique_ptr<TPrinterSystem> system = nullptr);
+    // list is loaded and the default printer becomes current. Without a spooler every raw job
+    // fails to open.
+    explicit TPrinters(std::unique_ptr<TPrinterSystem> system = nullptr,
+                       std::unique_ptr<TRawPrintSpooler> spooler = nullptr);
     TPrinters(const TPrinters &) = delete;
     TPrinters &operator=(const TPrinters &) = delete;
 
@@ -173,6 +189,21 @@ public:
     std::int32_t CurrentYResolution(); // -1 when not set
     void SetYResolution(std::int32_t value);
 
+    // ---- Raw output (label printers) ----
+    // Replaces the spooler (no job stays open); returns the one before.
+    std::unique_ptr<TRawPrintSpooler> InstallRawPrintSpooler(std::unique_ptr<TRawPrintSpooler> spooler);
+    // Opens the current printer for raw output. Raises "Error: " and the spooler's error
+    // number when it cannot (no current printer included).
+    void OpenRawPrinterJob(const std::string &documentName);
+    // The text's bytes as they are (Windows-1252). Raises when the spooler refuses them or no
+    // job is open, so a label printout stops instead of losing labels.
+    void WriteRawText(const std::string &text);
+    // The text, a line feed and a carriage return.
+    void WriteRawLine(const std::string &text);
+    // Ends the job; raises when the spooler refuses it. Nothing when no job is open.
+    void CloseRawPrinterJob();
+    bool RawPrinterJobOpen() const { return rawJobOpen_; }
+
 private:
     int DefaultIndex() const;
     // The current printer's device mode, loaded again when it was dropped; the routine's
@@ -186,6 +217,9 @@ private:
     std::vector<std::string> printers_;
     int index_ = -1;
     std::optional<TDeviceMode> deviceMode_;
+    std::unique_ptr<TRawPrintSpooler> spooler_;
+    bool rawJobOpen_ = false;
+    std::string rawJobPrinter_;
 };
 
 // ---- Printer-settings records -----------------------------------------------------------
@@ -244,33 +278,5 @@ inline constexpr char kShippingTicketPrinterSettings[] = "ShipTick.Rec";
 inline constexpr char kShippingEstimatingPrinterSettings[] = "ShipEst.Rec";
 inline constexpr char kStatusShortagePrinterSettings[] = "StatShrt.Rec";
 inline constexpr char kLabelsPrinterSettings[] = "Labels.Rec";
-
-// ---- Raw output (label printers) ---------------------------------------------------------
-
-// A raw job to one printer queue. Every call reports failure instead of dropping bytes.
-class TRawPrintSpooler {
-public:
-    virtual ~TRawPrintSpooler() = default;
-    // Starts a raw job; on failure returns false and fills the error number and text.
-    virtual bool Open(const std::string &printer, const std::string &documentName, int &errorNumber,
-                      std::string &errorText) = 0;
-    // Sends the bytes; false (with the error text) when the spooler did not take them all.
-    virtual bool Write(std::string_view bytes, std::string &errorText) = 0;
-    // Ends the job; false (with the error text) when the spooler refused it.
-    virtual bool Close(std::string &errorText) = 0;
-};
-std::unique_ptr<TRawPrintSpooler> InstallRawPrintSpooler(std::unique_ptr<TRawPrintSpooler> spooler);
-
-// Opens the printer for raw output. Raises "Error: " and the spooler's error number when it
-// cannot (no printer, an empty name, included).
-void OpenRawPrinterJob(const std::string &printerName, const std::string &documentName);
-// The text's bytes as they are (Windows-1252). Raises when the spooler refuses them or no
-// job is open, so a label printout stops instead of losing labels.
-void WriteRawText(const std::string &text);
-// The text, a line feed and a carriage return.
-void WriteRawLine(const std::string &text);
-// Ends the job; raises when the spooler refuses it. Nothing when no job is open.
-void CloseRawPrinterJob();
-bool RawPrinterJobOpen();
 
 } // namespace twk

@@ -65,8 +65,6 @@ public:
     virtual void SetCollation(bool on) = 0;
     virtual void SetJobTitle(const std::string &title) = 0;
     virtual bool IsTextOnly() = 0;
-    // The printer's queue name, for raw label jobs; empty when there is no printer.
-    virtual std::string Name() { return {}; }
     // The canvas of the printer job's current page, the job opened on the first call (the
     // canvas keeps the font the last fit gave it); null when the printer refuses the job.
     virtual TPrintCanvas *JobCanvas() { return nullptr; }

@@ -181,12 +181,12 @@ TEST(CupsRawJob, LabelBytesReachTheSocketQueueAsWritten) {
     ASSERT_EQ(error, "") << scheduler.ErrorLog();
 
     test::FakePrinters printers({test::FakePrinter{"TwkLabels", TDeviceMode{}, "", {}, {}, -2}});
-    auto previous = InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
-    OpenRawPrinterJob(printers.CurrentPrinterName(), "Piece mark labels");
-    WriteRawText("\x1B" "E");
-    WriteRawLine("ABC");
-    CloseRawPrinterJob();
-    InstallRawPrintSpooler(std::move(previous));
+    auto previous = printers.InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
+    printers.OpenRawPrinterJob("Piece mark labels");
+    printers.WriteRawText("\x1B" "E");
+    printers.WriteRawLine("ABC");
+    printers.CloseRawPrinterJob();
+    printers.InstallRawPrintSpooler(std::move(previous));
 
     ASSERT_EQ(printerPort.received.wait_for(60s), std::future_status::ready) << scheduler.ErrorLog();
     EXPECT_EQ(printerPort.received.get(), "\x1B" "EABC\n\r");
@@ -248,11 +248,11 @@ TEST(CupsRawJob, ARawQueueMadeByLpadminIsTheLabelPrinter) {
     TPrinters printers(std::move(described));
     EXPECT_TRUE(printers.SelectUsablePrinter());
     EXPECT_EQ(printers.CurrentPrinterName(), "Labels");
-    auto previous = InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
-    OpenRawPrinterJob(printers.CurrentPrinterName(), "Piece mark labels");
-    WriteRawLine("B1001");
-    CloseRawPrinterJob();
-    InstallRawPrintSpooler(std::move(previous));
+    auto previous = printers.InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
+    printers.OpenRawPrinterJob("Piece mark labels");
+    printers.WriteRawLine("B1001");
+    printers.CloseRawPrinterJob();
+    printers.InstallRawPrintSpooler(std::move(previous));
 
     ASSERT_EQ(printerPort.received.wait_for(60s), std::future_status::ready) << scheduler.ErrorLog();
     EXPECT_EQ(printerPort.received.get(), "B1001\n\r");
@@ -266,16 +266,16 @@ TEST(CupsRawJob, AQueueTheSchedulerDoesNotKnowStopsTheJobWithItsErrorNumber) {
     if (!scheduler.Start())
         GTEST_SKIP() << "cupsd does not start here:\n" << scheduler.ErrorLog();
     test::FakePrinters printers({test::FakePrinter{"NoSuchQueue", TDeviceMode{}, "", {}, {}, -2}});
-    auto previous = InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
+    auto previous = printers.InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
     try {
-        OpenRawPrinterJob(printers.CurrentPrinterName(), "Labels");
+        printers.OpenRawPrinterJob("Labels");
         ADD_FAILURE() << "the job opened";
     } catch (const TwkError &e) {
         // "Error: ", the scheduler's status number, and its text.
         EXPECT_EQ(e.message().rfind("Error: ", 0), 0u) << e.message();
         EXPECT_NE(e.message().rfind("Error: 0", 0), 0u) << e.message();
     }
-    InstallRawPrintSpooler(std::move(previous));
+    printers.InstallRawPrintSpooler(std::move(previous));
 }
 
 } // namespace

@@ -252,13 +252,13 @@ TEST_F(ListReportBodies, SortedLabelsOfThreeBoltsGoRawAsThreeLabels) {
     test::FakePrinters printers{{test::PrinterNamed("Epson LQ-590")}, "Epson LQ-590"};
     auto owned = std::make_unique<test::FakeRawSpooler>();
     test::FakeRawSpooler *spooler = owned.get();
-    std::unique_ptr<TRawPrintSpooler> previous = InstallRawPrintSpooler(std::move(owned));
+    std::unique_ptr<TRawPrintSpooler> previous = printers.InstallRawPrintSpooler(std::move(owned));
     job.WriteJob("type=22|qty=3|d1=12|len=48|grade=325\n");
     EXPECT_EQ(PrintSortedFamilyReport(job.printout, SortedReportKind, true, NoEventPump()), 10);
     TUnwatchedRendering unwatched;
-    SendWorkFileLabelsRaw(printers.CurrentPrinterName(), job.WorkFileName(), "", 1, unwatched);
+    SendWorkFileLabelsRaw(printers, job.WorkFileName(), "", 1, unwatched);
     // Taking ours back keeps it alive for the checks.
-    const std::unique_ptr<TRawPrintSpooler> ours = InstallRawPrintSpooler(std::move(previous));
+    const std::unique_ptr<TRawPrintSpooler> ours = printers.InstallRawPrintSpooler(std::move(previous));
     const std::string expected = test::ReadAllBytes(std::filesystem::path(TWK_TEST_DATA_DIR) / "reports" /
                                                     "sorted-labels-raw" / "expected.raw");
     EXPECT_EQ(spooler->Bytes, expected);

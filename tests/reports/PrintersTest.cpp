@@ -158,7 +158,7 @@ TEST(Printers, WithoutPrintersTheRoutinesSaySo) {
     printers.SetColorMode(-1); // nothing at all, not even the message
     test::TempDir dir;
     EXPECT_THROW(SavePrinterSettingsFiles(printers, dir.str() + "/Unsorted.Rec", ""), TwkError);
-    EXPECT_THROW(OpenRawPrinterJob(printers.CurrentPrinterName(), "Labels"), TwkError);
+    EXPECT_THROW(printers.OpenRawPrinterJob("Labels"), TwkError);
 }
 
 struct TextOnlyCase {
@@ -227,27 +227,27 @@ TEST(Printers, RawLinesEndWithLineFeedAndCarriageReturnAndRefusalsStopTheJob) {
     FakePrinters printers({InstalledPrinter("Labels")});
     auto owned = std::make_unique<test::FakeRawSpooler>();
     test::FakeRawSpooler *spooler = owned.get();
-    auto previous = InstallRawPrintSpooler(std::move(owned));
-    OpenRawPrinterJob(printers.CurrentPrinterName(), "Piece mark labels");
-    WriteRawLine("ABC");
-    CloseRawPrinterJob();
+    auto previous = printers.InstallRawPrintSpooler(std::move(owned));
+    printers.OpenRawPrinterJob("Piece mark labels");
+    printers.WriteRawLine("ABC");
+    printers.CloseRawPrinterJob();
     EXPECT_EQ(spooler->Bytes, "\x41\x42\x43\x0A\x0D");
     EXPECT_EQ(spooler->Printer, "Labels");
     EXPECT_TRUE(spooler->Closed);
-    EXPECT_FALSE(RawPrinterJobOpen());
+    EXPECT_FALSE(printers.RawPrinterJobOpen());
 
-    EXPECT_THROW(WriteRawText("no job"), TwkError);
-    OpenRawPrinterJob(printers.CurrentPrinterName(), "Piece mark labels");
+    EXPECT_THROW(printers.WriteRawText("no job"), TwkError);
+    printers.OpenRawPrinterJob("Piece mark labels");
     spooler->WriteFails = true;
-    EXPECT_THROW(WriteRawLine("lost?"), TwkError);
+    EXPECT_THROW(printers.WriteRawLine("lost?"), TwkError);
     spooler->OpenFails = true;
     try {
-        OpenRawPrinterJob(printers.CurrentPrinterName(), "Piece mark labels");
+        printers.OpenRawPrinterJob("Piece mark labels");
         FAIL();
     } catch (const TwkError &e) {
         EXPECT_EQ(e.message(), "Error: 1030\r\n\r\nThe printer or class does not exist.");
     }
-    InstallRawPrintSpooler(std::move(previous));
+    printers.InstallRawPrintSpooler(std::move(previous));
 }
 
 } // namespace

@@ -326,10 +326,10 @@ protected:
         };
         auto owned = std::make_unique<test::FakeRawSpooler>();
         spooler = owned.get();
-        previousSpooler = InstallRawPrintSpooler(std::move(owned));
+        previousSpooler = printers.InstallRawPrintSpooler(std::move(owned));
     }
     void TearDown() override {
-        InstallRawPrintSpooler(std::move(previousSpooler));
+        printers.InstallRawPrintSpooler(std::move(previousSpooler));
         ModalRunner = nullptr;
         InstallPrintoutPrinter(previousPrinter);
         InstallPrintoutRenderers(previousRenderers);
@@ -355,7 +355,7 @@ protected:
     test::FakePrinters printers{{test::PrinterNamed("Generic Text Only")}, "Generic Text Only"};
     ScopedScriptedPrompt prompt;
     TQtPrintoutPrinter printer{printers, false};
-    TQtPrintoutRenderers renderers;
+    TQtPrintoutRenderers renderers{printers};
     test::FakeRawSpooler *spooler = nullptr;
     std::unique_ptr<TRawPrintSpooler> previousSpooler;
     TPrintoutPrinter *previousPrinter = nullptr;

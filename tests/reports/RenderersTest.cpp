@@ -276,10 +276,10 @@ protected:
         Renderers::SetUp();
         auto owned = std::make_unique<test::FakeRawSpooler>();
         spooler = owned.get();
-        previous = InstallRawPrintSpooler(std::move(owned));
+        previous = printers.InstallRawPrintSpooler(std::move(owned));
     }
     void TearDown() override {
-        InstallRawPrintSpooler(std::move(previous));
+        printers.InstallRawPrintSpooler(std::move(previous));
         Renderers::TearDown();
     }
     test::FakePrinters printers{{test::PrinterNamed("Epson LQ-590")}, "Epson LQ-590"};
@@ -289,7 +289,7 @@ protected:
 
 TEST_F(RawLabels, LabelsGoRawByteForByteOneJobPerCopy) {
     const std::string expected = ReadAllBytes(Fixture("labels/expected.raw"));
-    SendWorkFileLabelsRaw(printers.CurrentPrinterName(), Fixture("labels/work.txt"), "", 1, rendering);
+    SendWorkFileLabelsRaw(printers, Fixture("labels/work.txt"), "", 1, rendering);
     EXPECT_EQ(spooler->Jobs, 1);
     EXPECT_TRUE(spooler->Closed);
     EXPECT_EQ(spooler->Bytes, expected);
@@ -301,7 +301,7 @@ TEST_F(RawLabels, LabelsGoRawByteForByteOneJobPerCopy) {
     EXPECT_EQ(CountApart(spooler->Bytes, "PIECE MARK"), 1u);
 
     spooler->Bytes.clear();
-    SendWorkFileLabelsRaw(printers.CurrentPrinterName(), Fixture("labels/work.txt"), "Labels", 2, rendering);
+    SendWorkFileLabelsRaw(printers, Fixture("labels/work.txt"), "Labels", 2, rendering);
     EXPECT_EQ(spooler->Jobs, 3);
     EXPECT_EQ(spooler->Document, "Labels");
     EXPECT_EQ(spooler->Bytes, expected + expected);
@@ -310,7 +310,7 @@ TEST_F(RawLabels, LabelsGoRawByteForByteOneJobPerCopy) {
 TEST_F(RawLabels, AJobThatDoesNotOpenOrAWriteRefusedStopsTheLabels) {
     spooler->OpenFails = true;
     try {
-        SendWorkFileLabelsRaw(printers.CurrentPrinterName(), Fixture("labels/work.txt"), "", 2, rendering);
+        SendWorkFileLabelsRaw(printers, Fixture("labels/work.txt"), "", 2, rendering);
         FAIL() << "no error";
     } catch (const TwkError &error) {
         EXPECT_EQ(error.message(), "Error: 1030\r\n\r\nThe printer or class does not exist.");
@@ -319,11 +319,10 @@ TEST_F(RawLabels, AJobThatDoesNotOpenOrAWriteRefusedStopsTheLabels) {
 
     spooler->OpenFails = false;
     spooler->WriteFails = true;
-    EXPECT_THROW(SendWorkFileLabelsRaw(printers.CurrentPrinterName(), Fixture("labels/work.txt"), "", 2, rendering),
-                 TwkError);
+    EXPECT_THROW(SendWorkFileLabelsRaw(printers, Fixture("labels/work.txt"), "", 2, rendering), TwkError);
     EXPECT_EQ(spooler->Jobs, 1); // the second copy is never started
     EXPECT_TRUE(spooler->Closed);
-    EXPECT_FALSE(RawPrinterJobOpen());
+    EXPECT_FALSE(printers.RawPrinterJobOpen());
 }
 
 // ---- The page routine ----

@@ -243,10 +243,10 @@ std::string RawLabelBytes(const std::string &workFile) {
     test::FakePrinters printers{{test::PrinterNamed("Epson LQ-590")}, "Epson LQ-590"};
     auto owned = std::make_unique<test::FakeRawSpooler>();
     test::FakeRawSpooler *spooler = owned.get();
-    std::unique_ptr<TRawPrintSpooler> previous = InstallRawPrintSpooler(std::move(owned));
+    std::unique_ptr<TRawPrintSpooler> previous = printers.InstallRawPrintSpooler(std::move(owned));
     TUnwatchedRendering unwatched;
-    SendWorkFileLabelsRaw(printers.CurrentPrinterName(), workFile, "", 1, unwatched);
-    const std::unique_ptr<TRawPrintSpooler> ours = InstallRawPrintSpooler(std::move(previous));
+    SendWorkFileLabelsRaw(printers, workFile, "", 1, unwatched);
+    const std::unique_ptr<TRawPrintSpooler> ours = printers.InstallRawPrintSpooler(std::move(previous));
     return spooler->Bytes;
 }
 

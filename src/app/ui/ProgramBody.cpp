@@ -12,6 +12,7 @@
 #include "platform/ShareMode.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtPrompt.h"
+#include "reports/CupsPrinting.h"
 #include "reports/ui/QtPrinterSystem.h"
 #include "reports/ui/TQtPrintoutPrinter.h"
 #include "reports/ui/TQtPrintoutRenderers.h"
@@ -36,13 +37,12 @@ int RunMainProgram(int argc, char **argv) {
     InstallPrompt(std::make_unique<QtPrompt>());
     InstallFolderPicker();
     InstallPaletteStyles();
-    InstallProgramRawSpooler();
-    // The run's printers: every print dialog chooses among them, and the printer prints on
-    // the one chosen.
-    TPrinters printers(std::make_unique<TQtPrinterSystem>());
+    // The run's printers: every print dialog chooses among them, and the printer and the
+    // label output print on the one chosen.
+    TPrinters printers(std::make_unique<TQtPrinterSystem>(), std::make_unique<TCupsRawPrintSpooler>());
     TQtPrintoutPrinter printoutPrinter(printers);
     InstallPrintoutPrinter(&printoutPrinter);
-    TQtPrintoutRenderers printoutRenderers;
+    TQtPrintoutRenderers printoutRenderers(printers);
     InstallPrintoutRenderers(&printoutRenderers);
 
     // While the program runs nobody may replace its program file, on this workstation or

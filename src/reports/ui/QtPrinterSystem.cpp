@@ -78,10 +78,6 @@ TPrinterSystem::TBinReport TQtPrinterSystem::PaperBins(const std::string &printe
 
 bool TQtPrinterSystem::IsRawQueue(const std::string &printer) { return CupsQueueIsRaw(printer); }
 
-void InstallProgramRawSpooler() {
-    InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>());
-}
-
 bool ApplyCurrentPrinterSettings(const TPrinters &printers, QPrinter &printer) {
     const std::string name = printers.CurrentPrinterName();
     if (name.empty())

@@ -20,9 +20,6 @@ public:
     bool IsRawQueue(const std::string &printer) override;
 };
 
-// Installs the CUPS raw spooler (program start).
-void InstallProgramRawSpooler();
-
 // Points the QPrinter at the current printer with what Qt can apply of its device mode.
 // False when there is no current printer.
 bool ApplyCurrentPrinterSettings(const TPrinters &printers, QPrinter &printer);

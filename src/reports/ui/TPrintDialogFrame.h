@@ -111,7 +111,6 @@ protected:
     void SetPrinterSettingsLeafName(const char *settingsLeafName) { kind_.SettingsLeafName = settingsLeafName; }
     const char *PrinterSettingsLeafName() const { return kind_.SettingsLeafName; }
     const TUserSettings &UserSettings() const { return userSettings_; }
-    TPrinters &Printers() const { return printers_; }
     // The remarks field that eRemarks shows and Print stores (the shipping ticket has its own).
     std::string TPrintoutInfo::*RemarksField = &TPrintoutInfo::RegularReportRemarks;
     // Applies the record of that file (else the default report or label record; labels

@@ -111,8 +111,6 @@ void TQtPrintoutPrinter::SetJobTitle(const std::string &title) { printer_.setDoc
 
 bool TQtPrintoutPrinter::IsTextOnly() { return printers_.PrinterIsTextOnly(); }
 
-std::string TQtPrintoutPrinter::Name() { return printers_.CurrentPrinterName(); }
-
 void TQtPrintoutPrinter::CloseJob() {
     if (job_)
         job_->end();

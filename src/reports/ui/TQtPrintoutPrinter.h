@@ -39,7 +39,6 @@ public:
     void SetCollation(bool on) override;
     void SetJobTitle(const std::string &title) override;
     bool IsTextOnly() override;
-    std::string Name() override;
     TPrintCanvas *JobCanvas() override;
     void NewPage() override;
     void EndJob() override;
