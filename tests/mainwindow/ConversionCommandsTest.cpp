@@ -428,7 +428,7 @@ TEST_F(ConversionCommands, EnteredLinesConvertedAndStandardizedAreThereAfterReop
     EXPECT_EQ(shown.size(), 6u);
     EXPECT_EQ(Informations().back(), "One Plate description was standardized.");
 
-    window->CloseCurrentJobClick();
+    window->MenuItem("CloseCurrentJob")->trigger();
     EXPECT_EQ(JobSlots[1].Job.Index, 0);
     openJob.JobMaterialList.Clear(); // what is found next comes from the job's files
     openJob.JobItemCount = 0;

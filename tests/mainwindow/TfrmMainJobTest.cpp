@@ -155,7 +155,7 @@ TEST_F(MainWindowJob, CloseCurrentJobSavesAChangedJobAndLetsItGo) {
     OpenJob7();
     openJob.JobMaterialList[1].Quantity = 250;
     openJob.JobChangeCount = 1;
-    window->CloseCurrentJobClick();
+    window->MenuItem("CloseCurrentJob")->trigger();
     EXPECT_EQ(openJob.JobChangeCount, 0);
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <no job open>");
     EXPECT_EQ(ItemModel(*window)->rowCount(), 0);
@@ -286,7 +286,7 @@ TEST_F(MainWindowJob, ListColoursOnlyUnderTheWindowsStyle) {
     shown.clear();
     DisplayStyles().ActivateStyle("Cyan Dusk");
     const QColor before = ItemList(*window)->ListForegroundColor();
-    window->ChangeListForegroundColorClick();
+    window->MenuItem("ChangeListForegroundColor")->trigger();
     ASSERT_EQ(prompt->Texts(PromptKind::Information).size(), 1u);
     EXPECT_NE(prompt->Texts(PromptKind::Information)[0].find("\"Cyan Dusk,\""), std::string::npos);
     EXPECT_EQ(ItemList(*window)->ListForegroundColor(), before);
@@ -294,10 +294,10 @@ TEST_F(MainWindowJob, ListColoursOnlyUnderTheWindowsStyle) {
 
     DisplayStyles().ActivateStyle("Windows");
     colour = QColor(10, 20, 30);
-    window->pmnuChangeListBackgroundColorClick();
+    window->MenuItem("pmnuChangeListBackgroundColor")->trigger();
     EXPECT_EQ(ItemList(*window)->ListBackgroundColor(), QColor(10, 20, 30));
     colour = QColor(200, 0, 0);
-    window->ChangeListForegroundColorClick();
+    window->MenuItem("ChangeListForegroundColor")->trigger();
     EXPECT_EQ(ItemList(*window)->ListForegroundColor(), QColor(200, 0, 0));
     EXPECT_EQ(shown, (std::vector<std::string>{"Set Background Color", "Set Foreground Color"}));
 }

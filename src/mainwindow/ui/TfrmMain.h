@@ -86,9 +86,6 @@ public:
     void OpenAJob();
     void LoadListViewWithEntireJob();
     void UpdateGUIBasedOnListViewSelection();
-    void CloseCurrentJobClick();
-    void ChangeListForegroundColorClick();
-    void pmnuChangeListBackgroundColorClick();
     // Inserts the item through the entry form, shown (false) or not (true); true when it was added.
     bool InsertNewPreInitializedMaterialItem(const TMaterialItem &NewItem, bool UseAutomaticEntryForm);
     void EditExistingMaterialItem();
@@ -226,8 +223,11 @@ private:
     void ChangeListColor(bool foreground);
     void ReadEntireJob();
     void UpdateStatusLabels();
+    void CloseCurrentJobClick();
+    void ChangeListForegroundColorClick();
     void ChangeListBackgroundColorClick();
     void pmnuChangeListForegroundColorClick();
+    void pmnuChangeListBackgroundColorClick();
     // The list's own keys, after the window's; true when the key was handled.
     bool ListView1KeyDown(QKeyEvent *event);
     void ListView1KeyUp(QKeyEvent *event);
