@@ -220,9 +220,8 @@ TEST_F(ImportWindow, ThreeGoodLinesThroughTheInvisibleForm) {
 TEST_F(ImportWindow, EveryTypeImportsToThePinnedLinesAndRecords) {
     const std::filesystem::path golden = std::filesystem::path(TWK_TEST_DATA_DIR) / "window-import-delimited";
     Control<QRadioButton>(*window, "rbInsertAboveCurrentSelection")->setChecked(true);
-    ItemList(*window)->selectionModel()->setCurrentIndex(ItemModel(*window)->index(1, 0),
-                                                         QItemSelectionModel::ClearAndSelect |
-                                                             QItemSelectionModel::Rows);
+    ItemList(*window)->selectionModel()->setCurrentIndex(
+        ItemModel(*window)->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     entryPrompt.onEntryError = [](TfrmEnterEditMaterialItem &form) {
         if (form.Edit(C::PieceMark)->text() == "B8") {
             form.Edit(C::BeamChannelWeight)->setText("26");
@@ -415,7 +414,11 @@ TEST_F(ImportWindow, TheListTakesTheLinesInRuns) {
     ASSERT_GE(first, 0);
     for (int k = 1; k <= 300; ++k)
         ASSERT_EQ(openJob.JobMaterialList[first + k].PieceMark, "B" + std::to_string(k)) << k;
-    EXPECT_EQ(ItemModel(*window)->data(ItemModel(*window)->index(first + 299, 1)).toString().trimmed().toStdString(),
+    EXPECT_EQ(ItemModel(*window)
+                  ->data(ItemModel(*window)->index(first + 299, 1))
+                  .toString()
+                  .trimmed()
+                  .toStdString(),
               "B300");
 }
 

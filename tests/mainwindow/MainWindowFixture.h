@@ -36,8 +36,7 @@
 namespace twk::test {
 
 // A control of the window, found as the tests of other forms find theirs: by object name.
-template <typename T = QPushButton>
-T *Control(const QWidget &window, const char *name) {
+template <typename T = QPushButton> T *Control(const QWidget &window, const char *name) {
     T *control = window.findChild<T *>(QString::fromLatin1(name));
     EXPECT_NE(control, nullptr) << name;
     return control;
@@ -96,7 +95,8 @@ protected:
         window = std::make_unique<TfrmMain>(workstation,
                                             std::vector<std::string>{"", system.program, system.data}, "");
         ASSERT_FALSE(window->StartUpFailed());
-        Control<QTimer>(*window, "tmrOpenJobAtProgramStartup")->stop(); // the tests open their jobs themselves
+        Control<QTimer>(*window, "tmrOpenJobAtProgramStartup")
+            ->stop(); // the tests open their jobs themselves
         WireCommands(*window);
         window->resize(1004, 766);
         window->show();

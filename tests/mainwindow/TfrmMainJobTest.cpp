@@ -123,7 +123,8 @@ TEST_F(MainWindowJob, OpeningAJobShowsItInTheList) {
     EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineCount")), "60");
     const int visible =
         ItemList(*window)->viewport()->height() / ItemList(*window)->verticalHeader()->defaultSectionSize();
-    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineRangeInView")), std::to_string(60 - visible + 1) + "..60");
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineRangeInView")),
+              std::to_string(60 - visible + 1) + "..60");
     EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineAtWhichNextItemWillBeInserted")), "61");
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
 
@@ -228,7 +229,8 @@ TEST_F(MainWindowJob, ReloadByACommandLeavesEveryStatusLabelRight) {
     EXPECT_FALSE(window->Busy());
     EXPECT_EQ(SelectedRows(), std::vector<int>{39});
     EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineCount")), "40");
-    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineAtWhichNextItemWillBeInserted")), "40"); // above the last line
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineAtWhichNextItemWillBeInserted")),
+              "40"); // above the last line
     const std::string range = Text(Control<QLabel>(*window, "lblLineRangeInView"));
     EXPECT_EQ(range.substr(range.find("..")), "..40");
 }
@@ -247,10 +249,12 @@ TEST_F(MainWindowJob, LineRangeFollowsTheRowsInView) {
     list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineRangeInView")), range(3));
     list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineRangeInView")), range(list->verticalScrollBar()->value() + 1));
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineRangeInView")),
+              range(list->verticalScrollBar()->value() + 1));
     window->resize(1004, 600); // fewer rows fit
     QCoreApplication::processEvents();
-    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineRangeInView")), range(list->verticalScrollBar()->value() + 1));
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineRangeInView")),
+              range(list->verticalScrollBar()->value() + 1));
 
     // Half a row to spare: at the end the top row is cut and the next is the first in view.
     const int rowHeight = list->verticalHeader()->defaultSectionSize();

@@ -183,8 +183,8 @@ private:
             window_.DetermineInsertionPoint(point);
         } else {
             const int selected = runStart_ + pending_ - 1;
-            point = twk::DetermineInsertionPoint(window_.ListModel->rowCount() + pending_, {selected}, selected,
-                                                 InsertPosition());
+            point = twk::DetermineInsertionPoint(window_.ListModel->rowCount() + pending_, {selected},
+                                                 selected, InsertPosition());
             if (point != runStart_ + pending_) {
                 FlushRows();
                 window_.DetermineInsertionPoint(point);
