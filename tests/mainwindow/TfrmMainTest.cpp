@@ -200,7 +200,7 @@ TEST_F(MainWindow, KeysReachTheListAndTheButtonCommands) {
     openJob.JobItemCount = 3;
     ItemModel(window)->SetRowCount(3);
     window.EnableJobDependentMenuItems(true);
-    window.EnableMainFormGUI();
+    window.EndBusy();
     ASSERT_TRUE(Control(window, "btnSelectAllItems")->isEnabled());
 
     // Down while a button has the focus: the list takes the focus and moves.

@@ -80,7 +80,6 @@ public:
     bool FormCloseQuery();
     void tmrOpenJobAtProgramStartupTimer();
     void SaveAppState();
-    void EnableMainFormGUI();
     void EnableJobDependentMenuItems(bool Enable);
     // The Open Job dialog and the reading of the chosen job.
     void OpenAJob();
@@ -201,6 +200,7 @@ private:
     void FormShow();
     void FormActivate();
     void FormClose();
+    void EnableMainFormGUI();
     void tmrActivateAcceleratorsTimer();
     void ExitProgClick();
     void OpenJobClick();
