@@ -414,12 +414,8 @@ TEST_F(ImportWindow, TheListTakesTheLinesInRuns) {
     ASSERT_GE(first, 0);
     for (int k = 1; k <= 300; ++k)
         ASSERT_EQ(openJob.JobMaterialList[first + k].PieceMark, "B" + std::to_string(k)) << k;
-    EXPECT_EQ(ItemModel(*window)
-                  ->data(ItemModel(*window)->index(first + 299, 1))
-                  .toString()
-                  .trimmed()
-                  .toStdString(),
-              "B300");
+    const TJobItemsModel *model = ItemModel(*window);
+    EXPECT_EQ(model->data(model->index(first + 299, 1)).toString().trimmed().toStdString(), "B300");
 }
 
 TEST_F(ImportWindow, AnUnreadableFileIsReportedAndNothingChanges) {
