@@ -11,6 +11,8 @@
 #include "mainwindow/Main.h"
 #include "mainwindow/WindowState.h"
 #include "mainwindow/ui/ModuleCommands.h"
+#include "mainwindow/ui/TItemListView.h"
+#include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TOpenJobForm.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "platform/ExceptionGuard.h"
@@ -19,7 +21,11 @@
 #include "reports/Printers2.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -29,6 +35,20 @@
 #include <vector>
 
 namespace twk::test {
+
+// A control of the window, found as the tests of other forms find theirs: by object name.
+template <typename T = QPushButton> T *Control(const QWidget &window, const char *name) {
+    T *control = window.findChild<T *>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+// The item list and its rows, the window's only ones.
+inline TItemListView *ItemList(const QWidget &window) {
+    return window.findChild<TItemListView *>();
+}
+inline TJobItemsModel *ItemModel(const QWidget &window) {
+    return window.findChild<TJobItemsModel *>();
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -77,8 +97,9 @@ protected:
         ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
         window = std::make_unique<TfrmMain>(workstation,
                                             std::vector<std::string>{"", system.program, system.data}, "");
-        ASSERT_FALSE(window->AbortApp);
-        window->tmrOpenJobAtProgramStartup->stop(); // the tests open their jobs themselves
+        ASSERT_FALSE(window->StartUpFailed());
+        Control<QTimer>(*window, "tmrOpenJobAtProgramStartup")
+            ->stop(); // the tests open their jobs themselves
         WireCommands(*window);
         window->resize(1004, 766);
         window->show();
@@ -87,7 +108,8 @@ protected:
     void TearDown() override {
         ModalRunner = nullptr;
         if (window) {
-            window->MainFormGUIDisabled = false;
+            if (window->Busy())
+                window->EndBusy();
             window->close();
         }
         window.reset();

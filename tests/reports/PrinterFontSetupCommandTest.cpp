@@ -37,7 +37,7 @@ TEST(PrinterFontSetupCommand, ChosenFontIsStoredAndShownAgainAndCancelKeepsIt) {
         TWorkstation workstation;
         auto window = std::make_unique<TfrmMain>(
             workstation, std::vector<std::string>{"", system.program, system.data}, "");
-        window->tmrOpenJobAtProgramStartup->stop();
+        window->findChild<QTimer *>("tmrOpenJobAtProgramStartup")->stop();
         TPrinters printers;
         WireModuleCommands(*window, printers);
         const std::string fontFile = DefaultPrinterFontFileName(workstation.Settings.UserSettingsFolder);

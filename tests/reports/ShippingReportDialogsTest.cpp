@@ -345,7 +345,7 @@ TEST(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen) {
     TWorkstation workstation;
     auto window = std::make_unique<TfrmMain>(workstation,
                                              std::vector<std::string>{"", system.program, system.data}, "");
-    window->tmrOpenJobAtProgramStartup->stop();
+    window->findChild<QTimer *>("tmrOpenJobAtProgramStartup")->stop();
     TPrinters printers;
     WireModuleCommands(*window, printers);
     const char *const commands[] = {"ShippingEstimating",  "MasterShipperEstimating", "ShippingList",

@@ -71,7 +71,7 @@ int RunMainProgram(int argc, char **argv) {
         StopBackgroundProgramCopy();
         return 1;
     }
-    if (frmMain->AbortApp) {
+    if (frmMain->StartUpFailed()) {
         frmMain->close(); // closes without being shown; the settings are not written
         StopBackgroundProgramCopy();
         return 1;

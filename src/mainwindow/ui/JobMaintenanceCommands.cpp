@@ -48,7 +48,8 @@ void ShowInWindowTitle(TMainWindowLink &window, const std::string &title) {
 
 void CopyJobClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    TOpenJobForm dialog(DataRoot, window.JobLockFiles(), window.OpenJob().normal_mark_scheme, window.DialogParent());
+    TOpenJobForm dialog(DataRoot, window.JobLockFiles(), window.OpenJob().normal_mark_scheme,
+                        window.DialogParent());
     dialog.InchesFirst = InchesFirstDimensionMode(window.SystemOptions());
     ApplyDialogTexts(dialog, CopyJobDialogTexts);
     dialog.OpenJobDialogSpecs =
@@ -124,7 +125,8 @@ void MergeJobClick(TMainWindowLink &window) {
 
 void ExtractSequencesClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    TOpenJobForm dialog(DataRoot, window.JobLockFiles(), window.OpenJob().normal_mark_scheme, window.DialogParent());
+    TOpenJobForm dialog(DataRoot, window.JobLockFiles(), window.OpenJob().normal_mark_scheme,
+                        window.DialogParent());
     dialog.InchesFirst = InchesFirstDimensionMode(window.SystemOptions());
     ApplyDialogTexts(dialog, ExtractSequencesDialogTexts);
     dialog.OpenJobDialogSpecs =
@@ -152,9 +154,9 @@ void ExtractSequencesClick(TMainWindowLink &window) {
         return;
     }
     const TJobSlotNumbers before(JobSlots[1]);
-    OfferToOpenJobWithExtractedSequences(DataRoot, window.JobLockFiles(), [&window](const std::string &title) {
-        ShowInWindowTitle(window, title);
-    });
+    OfferToOpenJobWithExtractedSequences(
+        DataRoot, window.JobLockFiles(),
+        [&window](const std::string &title) { ShowInWindowTitle(window, title); });
     if (!(TJobSlotNumbers(JobSlots[1]) == before)) {
         window.TakeUpNewOpenJob();
         window.LoadOrReloadMainDisplay();
