@@ -23,11 +23,13 @@ constexpr std::uint16_t kWord = 2;
 constexpr int32_t kOneInch = 16;
 // The mending pass tries many small fills: each search gets a short run.
 constexpr int64_t MendingSearchMilliseconds = 300;
-// Value correction pays where many sizes spread over many sheets; its work (counted, so
-// every machine gives the same answer) grows with the intensity, a few seconds at 3.
+// Value correction pays where many sizes spread over many sheets; its work and the passes
+// it may go without a better result (counted, so every machine gives the same answer) grow
+// with the intensity: at most some ten seconds at 3.
 constexpr int ValueCorrectionLeastSizes = 10;
 constexpr int32_t ValueCorrectionLeastSheets = 4;
-constexpr int64_t ValueCorrectionWorkPerIntensity = 400000000;
+constexpr int64_t ValueCorrectionWorkPerIntensity = 1500000000;
+constexpr int ValueCorrectionStallPassesPerIntensity = 8;
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -1162,6 +1164,7 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
     }
     problem.Guillotine = shearing_;
     problem.WorkBudget = ValueCorrectionWorkPerIntensity * request_.IntensityLevel;
+    problem.StallPasses = ValueCorrectionStallPassesPerIntensity * request_.IntensityLevel;
     problem.StockAreaBound = groupBound_;
     const TValueCorrectionResult found = NestByValueCorrection(problem, [&] {
         link_.PassCompleted();

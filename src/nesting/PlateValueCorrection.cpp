@@ -38,7 +38,8 @@ TValueCorrectionResult NestByValueCorrection(const TValueCorrectionProblem &prob
     std::vector<int32_t> order(n);
     std::vector<int32_t> used(problem.Stocks.size());
     int64_t bestArea = std::numeric_limits<int64_t>::max();
-    while (result.Work < problem.WorkBudget) {
+    int sinceBetter = 0;
+    while (result.Work < problem.WorkBudget && (problem.StallPasses == 0 || sinceBetter < problem.StallPasses)) {
         if (stop && stop())
             break;
         ++result.PassesRun;
@@ -101,7 +102,9 @@ TValueCorrectionResult NestByValueCorrection(const TValueCorrectionProblem &prob
             covered.push_back(chosenCovered);
             sheets.push_back({chosen, std::move(chosenLayout)});
         }
+        ++sinceBetter;
         if (left.empty() && stockArea < bestArea) {
+            sinceBetter = 0;
             bestArea = stockArea;
             result.Sheets = sheets;
             result.StockArea = stockArea;

@@ -6,9 +6,9 @@
 // that ended on poorly filled sheets, as the last sheets' do, are laid first next time.
 // The complete pass that takes the least stock area is kept.
 //
-// The passes are one fixed sequence, counted, not timed: a run of more passes runs the
-// same ones first, so it never ends with more stock area, and the answer is the same on
-// every machine. Sizes are whole sixteenths; with Guillotine set every sheet can be cut
+// The passes are one fixed sequence, counted, not timed: a run with a larger work budget
+// and stall count runs the same passes first, so it never ends with more stock area, and
+// the answer is the same on every machine. Sizes are whole sixteenths; with Guillotine set every sheet can be cut
 // by straight cuts right across.
 #include "nesting/PlateSheetFill.h"
 
@@ -37,6 +37,8 @@ struct TValueCorrectionProblem {
     bool Guillotine = false;
     // Passes start while the work done (FillOneSheetInOrder's count) is below this.
     int64_t WorkBudget = 0;
+    // ... and while the last this many passes found something better (0: no such end).
+    int StallPasses = 0;
     // No pass can take less stock area: the first to reach it ends the run.
     int64_t StockAreaBound = 0;
 };
