@@ -7,7 +7,7 @@
 namespace twk {
 namespace {
 
-// The share of a piece's value per unit of area that a pass keeps; the rest comes from the
+// The share of its value factor a piece keeps from pass to pass; the rest comes from the
 // yield of the sheet it lay on.
 constexpr double KeptValueShare = 0.5;
 
@@ -33,7 +33,7 @@ TValueCorrectionResult NestByValueCorrection(const TValueCorrectionProblem &prob
     std::vector<int64_t> area(n);
     for (std::size_t i = 0; i < n; ++i)
         area[i] = int64_t{problem.Pieces[i].Width} * problem.Pieces[i].Length;
-    std::vector<double> density(n, 1.0);
+    std::vector<double> factor(n, 1.0);
     std::vector<double> values(n);
     std::vector<int32_t> order(n);
     std::vector<int32_t> used(problem.Stocks.size());
@@ -44,13 +44,12 @@ TValueCorrectionResult NestByValueCorrection(const TValueCorrectionProblem &prob
             break;
         ++result.PassesRun;
         for (std::size_t i = 0; i < n; ++i)
-            values[i] = density[i] * static_cast<double>(area[i]);
+            values[i] = factor[i] * static_cast<double>(area[i]);
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-            if (density[a] != density[b])
-                return density[a] > density[b];
-            return area[a] > area[b];
-        });
+        // By value: the large pieces still lead, the corrections reorder pieces of like
+        // size. By value per unit of area the small pieces of the last sheets would lead and
+        // fill the first sheets poorly.
+        std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return values[a] > values[b]; });
         std::vector<int32_t> left = order;
         std::fill(used.begin(), used.end(), 0);
         std::vector<TValueCorrectionSheet> sheets;
@@ -116,13 +115,13 @@ TValueCorrectionResult NestByValueCorrection(const TValueCorrectionProblem &prob
                 static_cast<double>(covered[s]) /
                 static_cast<double>(StockSheetArea(problem.Stocks[static_cast<std::size_t>(sheets[s].Stock)]));
             for (const TSheetFillPlacement &p : sheets[s].Placements) {
-                double &d = density[static_cast<std::size_t>(p.Piece)];
-                d = KeptValueShare * d + (1 - KeptValueShare) / yield;
+                double &f = factor[static_cast<std::size_t>(p.Piece)];
+                f = KeptValueShare * f + (1 - KeptValueShare) / yield;
             }
         }
         // Pieces no sheet took are the hardest of all.
         for (int32_t i : left)
-            density[static_cast<std::size_t>(i)] *= 2;
+            factor[static_cast<std::size_t>(i)] *= 2;
     }
     return result;
 }

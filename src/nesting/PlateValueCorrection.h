@@ -1,10 +1,11 @@
 #pragma once
 // Sequential value correction for the plate nests of one group. A pass fills sheets one at
-// a time: each sheet takes, of the pieces left, those that still fit when they are laid in
-// order of value per unit of area (FillOneSheetInOrder). After each pass every piece's
-// value per unit of area moves toward the reciprocal of its sheet's yield, so the pieces
-// that ended on poorly filled sheets, as the last sheets' do, are laid first next time.
-// The complete pass that takes the least stock area is kept.
+// a time: each sheet takes, of the pieces left laid in order of value, those that fit with
+// the highest sum of values (FillOneSheetInOrder). A piece's value is its area times a
+// factor that starts at 1; after each pass the factor moves toward the reciprocal of the
+// yield of the sheet the piece lay on, so the pieces that ended on poorly filled sheets,
+// as the last sheets' do, go before pieces of like size next time. The complete pass that
+// takes the least stock area is kept.
 //
 // The passes are one fixed sequence, counted, not timed: a run with a larger work budget
 // and stall count runs the same passes first, so it never ends with more stock area, and
