@@ -1160,7 +1160,8 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
         itemLong = itemLong || piece.Width > longest || piece.Length > longest;
     for (const TGroupStockSheet &sheet : sheets_) {
         const bool barred = (sheet.Width > longest || sheet.Length > longest) && someShort && !itemLong;
-        problem.Stocks.push_back({sheet.Width, sheet.Length, sheet.FlipsAllowed, sheet.Kerf, barred ? 0 : sheet.Quantity});
+        problem.Stocks.push_back(
+            {sheet.Width, sheet.Length, sheet.FlipsAllowed, sheet.Kerf, barred ? 0 : sheet.Quantity});
     }
     problem.Guillotine = shearing_;
     problem.WorkBudget = ValueCorrectionWorkPerIntensity * request_.IntensityLevel;

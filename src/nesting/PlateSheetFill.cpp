@@ -18,7 +18,9 @@ struct TFillRect {
 struct TFillScore {
     int64_t First = 0;
     int64_t Second = 0;
-    bool operator<(const TFillScore &o) const { return First != o.First ? First < o.First : Second < o.Second; }
+    bool operator<(const TFillScore &o) const {
+        return First != o.First ? First < o.First : Second < o.Second;
+    }
 };
 
 enum class TFillRule { ShortSide, Area, BottomLeft };
@@ -35,14 +37,6 @@ TFillScore ScoreFit(TFillRule rule, const TFillRect &r, int32_t w, int32_t h) {
         break;
     }
     return {int64_t{r.Y} + h, r.X};
-}
-
-// A deterministic stream for the jittered orders.
-uint64_t NextFillRandom(uint64_t &state) {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
 }
 
 // Sizes the pilot tries for each next piece.
@@ -65,7 +59,8 @@ public:
             return sides(static_cast<std::size_t>(a)) < sides(static_cast<std::size_t>(b));
         });
         for (std::size_t i = 0; i < bySize.size(); ++i) {
-            if (i > 0 && sides(static_cast<std::size_t>(bySize[i])) != sides(static_cast<std::size_t>(bySize[i - 1])))
+            if (i > 0 &&
+                sides(static_cast<std::size_t>(bySize[i])) != sides(static_cast<std::size_t>(bySize[i - 1])))
                 ++classCount_;
             sizeClass_[static_cast<std::size_t>(bySize[i])] = classCount_;
         }
@@ -77,41 +72,19 @@ public:
     // Piece-in-free-rectangle tests so far: the work done, counted the same on every machine.
     int64_t Tests() const { return tests_; }
 
-    // Lays the pieces in `order`; answers the area covered and fills `out`.
-    int64_t Pack(const std::vector<int32_t> &order, TFillRule rule, bool global, std::vector<TSheetFillPlacement> &out) {
+    // Lays the pieces in `order`, each where the rule places it best, skipping those that
+    // fit nowhere; fills `out`.
+    void Pack(const std::vector<int32_t> &order, TFillRule rule, std::vector<TSheetFillPlacement> &out) {
         out.clear();
         tests_ += static_cast<int64_t>(order.size());
         free_.assign(1, TFillRect{0, 0, width_, length_});
-        int64_t covered = 0;
         const int32_t k = problem_.Kerf;
-        std::vector<bool> done(order.size(), false);
         // The free space only shrinks: a size that found no place finds none later.
         noPlace_.assign(static_cast<std::size_t>(classCount_), false);
-        for (std::size_t step = 0; step < order.size(); ++step) {
+        for (const int32_t index : order) {
             if (static_cast<int>(out.size()) >= problem_.MostPieces)
                 break;
-            // Global: of all the pieces left, the one whose best place scores best.
-            std::size_t pick = step;
-            if (global) {
-                pick = order.size();
-                TFillScore pickScore{};
-                for (std::size_t q = 0; q < order.size(); ++q) {
-                    if (done[q])
-                        continue;
-                    TFillScore score{};
-                    bool turned = false;
-                    if (BestPlace(pool_[order[q]], rule, score, turned) >= 0 &&
-                        (pick == order.size() || score < pickScore)) {
-                        pick = q;
-                        pickScore = score;
-                    }
-                }
-                if (pick == order.size())
-                    break;
-            }
-            done[pick] = true;
-            const int32_t index = order[pick];
-            const TSheetFillPiece &piece = pool_[index];
+            const TSheetFillPiece &piece = pool_[static_cast<std::size_t>(index)];
             if (noPlace_[static_cast<std::size_t>(SizeClass(index))])
                 continue;
             bool bestTurned = false;
@@ -129,14 +102,13 @@ public:
             else
                 SplitMaxRects(at);
             out.push_back({index, at.X + 1, at.Y + 1, xs, ys});
-            covered += int64_t{xs} * ys;
         }
-        return covered;
     }
 
 private:
     // The free rectangle the piece fits best by the rule; -1 when it fits none.
-    int BestPlace(const TSheetFillPiece &piece, TFillRule rule, TFillScore &bestScore, bool &bestTurned) const {
+    int BestPlace(const TSheetFillPiece &piece, TFillRule rule, TFillScore &bestScore,
+                  bool &bestTurned) const {
         const int32_t k = problem_.Kerf;
         int best = -1;
         for (int turn = 0; turn < 2; ++turn) {
@@ -231,69 +203,6 @@ private:
 
 } // namespace
 
-std::vector<TSheetFillPlacement> FillOneSheet(const TSheetFillProblem &problem,
-                                              std::span<const TSheetFillPiece> pool) {
-    std::vector<TSheetFillPlacement> best, layout;
-    if (pool.empty() || problem.SheetWidth <= 0 || problem.SheetLength <= 0)
-        return best;
-    int64_t poolArea = 0;
-    for (const TSheetFillPiece &p : pool)
-        poolArea += int64_t{p.Width} * p.Length;
-    const int64_t sheetArea = int64_t{problem.SheetWidth} * problem.SheetLength;
-    TSheetFiller filler(problem, pool);
-    std::vector<int32_t> order(pool.size());
-    std::vector<double> key(pool.size());
-    const TFillRule rules[] = {TFillRule::ShortSide, TFillRule::Area, TFillRule::BottomLeft};
-    constexpr int RuleCount = 3;
-    constexpr int PlainOrders = 6;
-    int64_t bestArea = 0;
-    for (int t = 0; t < problem.Orders; ++t) {
-        const int orderIndex = t / RuleCount;
-        uint64_t seed = static_cast<uint64_t>(orderIndex) * 7919u;
-        for (std::size_t i = 0; i < pool.size(); ++i) {
-            const double w = pool[i].Width;
-            const double l = pool[i].Length;
-            switch (orderIndex < PlainOrders ? orderIndex : 0) {
-            case 0:
-                key[i] = w * l;
-                break;
-            case 1:
-                key[i] = std::max(w, l);
-                break;
-            case 2:
-                key[i] = std::min(w, l);
-                break;
-            case 3:
-                key[i] = w + l;
-                break;
-            case 4:
-                key[i] = w;
-                break;
-            default:
-                key[i] = l;
-                break;
-            }
-            if (orderIndex >= PlainOrders)
-                key[i] *= 1.0 + 0.5 * static_cast<double>(NextFillRandom(seed) >> 11) * 0x1.0p-53;
-        }
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-            if (key[a] != key[b])
-                return key[a] > key[b];
-            return int64_t{pool[a].Width} * pool[a].Length > int64_t{pool[b].Width} * pool[b].Length;
-        });
-        // The first tries take, at each step, the piece that fits its place best.
-        const int64_t area = filler.Pack(order, rules[t % RuleCount], orderIndex == 0 && t < RuleCount, layout);
-        if (area > bestArea) {
-            bestArea = area;
-            best = layout;
-            if (bestArea == poolArea || bestArea == sheetArea)
-                break; // nothing can cover more
-        }
-    }
-    return best;
-}
-
 std::vector<TSheetFillPlacement> FillOneSheetInOrder(const TSheetFillProblem &problem,
                                                      std::span<const TSheetFillPiece> pool,
                                                      const std::vector<int32_t> &order,
@@ -330,7 +239,7 @@ std::vector<TSheetFillPlacement> FillOneSheetInOrder(const TSheetFillProblem &pr
                 std::rotate(probe.begin() + static_cast<std::ptrdiff_t>(fixed),
                             probe.begin() + static_cast<std::ptrdiff_t>(c),
                             probe.begin() + static_cast<std::ptrdiff_t>(c) + 1);
-                filler.Pack(probe, rule, false, layout);
+                filler.Pack(probe, rule, layout);
                 const double value = valueOf(layout);
                 if (value > chosenValue) {
                     chosenValue = value;

@@ -1,9 +1,10 @@
 #pragma once
-// Filling one sheet from a pool of pieces: which pieces go on it and where, so that they
-// cover as much of the sheet as a fixed number of tries finds. The pieces are laid in a
-// series of orders (by area, by sides, and by area with deterministic jitter), each by a
-// free-rectangle packer; the layout covering the most area wins. With Guillotine set every
-// layout can be cut by straight cuts right across.
+// Filling one sheet from a pool of pieces, each piece worth a value: which pieces go on it
+// and where, so that their values sum as high as a fixed amount of trying finds. A
+// free-rectangle packer lays pieces in a given order, each where its rule places it best
+// (best short side, best area, bottom left); a pilot over that order picks each next piece
+// from the first few sizes left by the value of the greedy layout it leads to. With
+// Guillotine set every layout can be cut by straight cuts right across.
 //
 // Pieces are kept the kerf apart (none at the border): each piece and the sheet are grown
 // by the kerf and packed edge to edge. Sizes are whole sixteenths, positions 1-based;
@@ -25,7 +26,6 @@ struct TSheetFillProblem {
     bool FlipsAllowed = false;
     int32_t Kerf = 0;
     bool Guillotine = false;
-    int Orders = 64; // tries; the same count gives the same layout
     int MostPieces = 500;
 };
 
@@ -37,14 +37,10 @@ struct TSheetFillPlacement {
     int32_t YSize = 0;
 };
 
-// The layout found that covers the most area; empty when no piece fits the sheet.
-std::vector<TSheetFillPlacement> FillOneSheet(const TSheetFillProblem &problem,
-                                              std::span<const TSheetFillPiece> pool);
-
-// The pieces named by `order` (indexes into the pool) laid in that order, each where it
-// still fits and skipped where it does not, once by every fill rule; the layout whose
-// pieces' values sum highest wins (on equal sums the earlier rule's). `work` grows by the
-// piece-in-free-rectangle tests made.
+// The pieces named by `order` (indexes into the pool, the most wanted first), by each
+// rule in turn; the layout whose pieces' values sum highest wins (on equal sums the one
+// found first). Empty when no piece fits the sheet. `work` grows by the packer's steps
+// (pieces tried and free rectangles tested), the same count on every machine.
 std::vector<TSheetFillPlacement> FillOneSheetInOrder(const TSheetFillProblem &problem,
                                                      std::span<const TSheetFillPiece> pool,
                                                      const std::vector<int32_t> &order,

@@ -39,7 +39,8 @@ TValueCorrectionResult NestByValueCorrection(const TValueCorrectionProblem &prob
     std::vector<int32_t> used(problem.Stocks.size());
     int64_t bestArea = std::numeric_limits<int64_t>::max();
     int sinceBetter = 0;
-    while (result.Work < problem.WorkBudget && (problem.StallPasses == 0 || sinceBetter < problem.StallPasses)) {
+    while (result.Work < problem.WorkBudget &&
+           (problem.StallPasses == 0 || sinceBetter < problem.StallPasses)) {
         if (stop && stop())
             break;
         ++result.PassesRun;
@@ -49,7 +50,8 @@ TValueCorrectionResult NestByValueCorrection(const TValueCorrectionProblem &prob
         // By value: the large pieces still lead, the corrections reorder pieces of like
         // size. By value per unit of area the small pieces of the last sheets would lead and
         // fill the first sheets poorly.
-        std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return values[a] > values[b]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int32_t a, int32_t b) { return values[a] > values[b]; });
         std::vector<int32_t> left = order;
         std::fill(used.begin(), used.end(), 0);
         std::vector<TValueCorrectionSheet> sheets;
@@ -111,9 +113,9 @@ TValueCorrectionResult NestByValueCorrection(const TValueCorrectionProblem &prob
                 break;
         }
         for (std::size_t s = 0; s < sheets.size(); ++s) {
-            const double yield =
-                static_cast<double>(covered[s]) /
-                static_cast<double>(StockSheetArea(problem.Stocks[static_cast<std::size_t>(sheets[s].Stock)]));
+            const double yield = static_cast<double>(covered[s]) /
+                                 static_cast<double>(StockSheetArea(
+                                     problem.Stocks[static_cast<std::size_t>(sheets[s].Stock)]));
             for (const TSheetFillPlacement &p : sheets[s].Placements) {
                 double &f = factor[static_cast<std::size_t>(p.Piece)];
                 f = KeptValueShare * f + (1 - KeptValueShare) / yield;

@@ -9,8 +9,8 @@
 //
 // The passes are one fixed sequence, counted, not timed: a run with a larger work budget
 // and stall count runs the same passes first, so it never ends with more stock area, and
-// the answer is the same on every machine. Sizes are whole sixteenths; with Guillotine set every sheet can be cut
-// by straight cuts right across.
+// the answer is the same on every machine. Sizes are whole sixteenths; with Guillotine set every sheet can be
+// cut by straight cuts right across.
 #include "nesting/PlateSheetFill.h"
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace twk {
@@ -43,6 +44,20 @@ std::string FillFault(const TSheetFillProblem &problem, const std::vector<TSheet
     return test::PlateLayoutFault(record, items, problem.Guillotine);
 }
 
+// The pool laid largest first, each piece worth its area.
+std::vector<TSheetFillPlacement> FillByArea(const TSheetFillProblem &problem,
+                                            const std::vector<TSheetFillPiece> &pool) {
+    std::vector<int32_t> order(pool.size());
+    std::vector<double> values(pool.size());
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        order[i] = static_cast<int32_t>(i);
+        values[i] = static_cast<double>(int64_t{pool[i].Width} * pool[i].Length);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return values[a] > values[b]; });
+    int64_t work = 0;
+    return FillOneSheetInOrder(problem, pool, order, values, work);
+}
+
 std::vector<int32_t> PiecesOf(const std::vector<TSheetFillPlacement> &layout) {
     std::vector<int32_t> pieces;
     for (const TSheetFillPlacement &p : layout)
@@ -76,7 +91,7 @@ TEST(PlateSheetFill, TakesThePiecesThatCoverTheMostOfTheSheet) {
         problem.SheetLength = 50;
         problem.Kerf = c.kerf;
         problem.FlipsAllowed = c.flips;
-        const std::vector<TSheetFillPlacement> layout = FillOneSheet(problem, c.pool);
+        const std::vector<TSheetFillPlacement> layout = FillByArea(problem, c.pool);
         EXPECT_EQ(Covered(layout), c.covered) << c.name;
         EXPECT_EQ(PiecesOf(layout), c.pieces) << c.name;
         EXPECT_EQ(FillFault(problem, c.pool, layout), "") << c.name;
@@ -94,7 +109,7 @@ TEST(PlateSheetFill, GuillotineLayoutsAreCutRightAcross) {
     problem.SheetLength = 5;
     problem.FlipsAllowed = true;
     problem.Guillotine = true;
-    const std::vector<TSheetFillPlacement> layout = FillOneSheet(problem, pool);
+    const std::vector<TSheetFillPlacement> layout = FillByArea(problem, pool);
     EXPECT_EQ(Covered(layout), 19);
     EXPECT_EQ(FillFault(problem, pool, layout), "");
 
@@ -105,9 +120,36 @@ TEST(PlateSheetFill, GuillotineLayoutsAreCutRightAcross) {
     problem.SheetWidth = 480;
     problem.SheetLength = 960;
     problem.Kerf = 2;
-    const std::vector<TSheetFillPlacement> cut = FillOneSheet(problem, mixed);
+    const std::vector<TSheetFillPlacement> cut = FillByArea(problem, mixed);
     EXPECT_GT(cut.size(), 5u);
     EXPECT_EQ(FillFault(problem, mixed, cut), "");
+}
+
+TEST(PlateSheetFill, TakesThePiecesWorthMostNotTheMostArea) {
+    // A 100 x 50 sheet: the 60 x 50 alone, or the two 50 x 50s side by side.
+    using TPlaced = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>; // piece, x, y, x size, y size
+    const std::vector<TSheetFillPiece> pool = {{60, 50}, {50, 50}, {50, 50}};
+    struct Case {
+        const char *name;
+        std::vector<double> values;
+        std::vector<TPlaced> placed;
+    };
+    const std::vector<Case> cases = {
+        {"values as areas: the two 50s", {3000, 2500, 2500}, {{1, 1, 1, 50, 50}, {2, 51, 1, 50, 50}}},
+        {"the 60 worth more than both", {10000, 2500, 2500}, {{0, 1, 1, 60, 50}}},
+    };
+    TSheetFillProblem problem;
+    problem.SheetWidth = 100;
+    problem.SheetLength = 50;
+    for (const Case &c : cases) {
+        int64_t work = 0;
+        std::vector<TPlaced> placed;
+        for (const TSheetFillPlacement &p : FillOneSheetInOrder(problem, pool, {0, 1, 2}, c.values, work))
+            placed.emplace_back(p.Piece, p.XStart, p.YStart, p.XSize, p.YSize);
+        std::sort(placed.begin(), placed.end());
+        EXPECT_EQ(placed, c.placed) << c.name;
+        EXPECT_GT(work, 0) << c.name;
+    }
 }
 
 } // namespace

@@ -23,7 +23,8 @@ std::vector<TPlaced> Placed(const std::vector<TSheetFillPlacement> &layout) {
 }
 
 // Each pool piece an item of quantity 1, for the shared layout check.
-std::string SheetFault(const TValueCorrectionStock &stock, bool guillotine, const std::vector<TSheetFillPiece> &pool,
+std::string SheetFault(const TValueCorrectionStock &stock, bool guillotine,
+                       const std::vector<TSheetFillPiece> &pool,
                        const std::vector<TSheetFillPlacement> &layout) {
     PlateLayoutRecord record;
     record.SheetWidth = stock.Width;
@@ -41,28 +42,6 @@ std::string SheetFault(const TValueCorrectionStock &stock, bool guillotine, cons
         record.UnusedArea -= int64_t{p.XSize} * p.YSize;
     }
     return test::PlateLayoutFault(record, items, guillotine);
-}
-
-TEST(PlateSheetFillInOrder, TakesThePiecesWorthMostNotTheMostArea) {
-    // A 100 x 50 sheet: the 60 x 50 alone, or the two 50 x 50s side by side.
-    const std::vector<TSheetFillPiece> pool = {{60, 50}, {50, 50}, {50, 50}};
-    struct Case {
-        const char *name;
-        std::vector<double> values;
-        std::vector<TPlaced> placed;
-    };
-    const std::vector<Case> cases = {
-        {"values as areas: the two 50s", {3000, 2500, 2500}, {{1, 1, 1, 50, 50}, {2, 51, 1, 50, 50}}},
-        {"the 60 worth more than both", {10000, 2500, 2500}, {{0, 1, 1, 60, 50}}},
-    };
-    TSheetFillProblem problem;
-    problem.SheetWidth = 100;
-    problem.SheetLength = 50;
-    for (const Case &c : cases) {
-        int64_t work = 0;
-        EXPECT_EQ(Placed(FillOneSheetInOrder(problem, pool, {0, 1, 2}, c.values, work)), c.placed) << c.name;
-        EXPECT_GT(work, 0) << c.name;
-    }
 }
 
 // A 10 x 10 sheet, no kerf, no flips. The fullest first sheet (5x10, 5x5, 4x5: 95) leaves
@@ -124,8 +103,8 @@ TEST(PlateValueCorrection, MoreWorkOrPatienceNeverTakesMoreStockAndLayoutsStaySo
             std::size_t placed = 0;
             for (const TValueCorrectionSheet &sheet : result.Sheets) {
                 placed += sheet.Placements.size();
-                EXPECT_EQ(SheetFault(problem.Stocks[static_cast<std::size_t>(sheet.Stock)], guillotine, pieces,
-                                     sheet.Placements),
+                EXPECT_EQ(SheetFault(problem.Stocks[static_cast<std::size_t>(sheet.Stock)], guillotine,
+                                     pieces, sheet.Placements),
                           "");
             }
             EXPECT_EQ(placed, pieces.size());
