@@ -12,9 +12,6 @@ namespace twk {
 
 namespace {
 
-TPrintoutPrinter *gPrinter = nullptr;
-TPrintoutRenderers *gRenderers = nullptr;
-
 // The page a printout without any printer is measured on: letter at 600 pixels per inch.
 TPrintCanvas &NoPrinterCanvas() {
     static TPrintCanvas canvas = [] {
@@ -74,22 +71,6 @@ std::string LandscapeOfferText() {
            "\r\n\r\n" + "Your printer is currently set for Portrait (normal) mode.  Switching " +
            "to Landscape (sideways) mode will allow a bigger font to be used, thus " +
            "making this report easier to read." + "\r\n\r\n" + "Would you like Landscape mode to be used?";
-}
-
-TPrintoutPrinter *InstallPrintoutPrinter(TPrintoutPrinter *printer) {
-    return std::exchange(gPrinter, printer);
-}
-
-TPrintoutRenderers *InstallPrintoutRenderers(TPrintoutRenderers *renderers) {
-    return std::exchange(gRenderers, renderers);
-}
-
-TPrintoutPrinter *InstalledPrintoutPrinter() {
-    return gPrinter;
-}
-
-TPrintoutRenderers *InstalledPrintoutRenderers() {
-    return gRenderers;
 }
 
 std::uint16_t DoubleWidthFor(std::uint16_t normal) {
