@@ -54,8 +54,6 @@ protected:
         userSettings.UserSettingsFolder = (dir / "user").string();
         userSettings.DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
         userSettings.DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
-        previousRenderers = InstallPrintoutRenderers(&renderers);
-        previousPrinter = InstallPrintoutPrinter(nullptr);
         WriteTypes('E', {21});
         WriteItems(21, {test::NestedItem(21, "R1", 10, 0, 480), test::NestedItem(21, "R2", 10, 0, 960)});
         std::string bytes;
@@ -74,8 +72,6 @@ protected:
         WriteLengthResult(bytes);
     }
     ~NestedReportForms() override {
-        InstallPrintoutRenderers(previousRenderers);
-        InstallPrintoutPrinter(previousPrinter);
         ModalRunner = nullptr;
     }
     void StoreJobSettings(char mode, bool newPage, bool summaryOnly) {
@@ -89,13 +85,12 @@ protected:
     TUserSettings userSettings;
     test::FakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
     NestedRecordingRenderers renderers;
-    TPrintoutRenderers *previousRenderers = nullptr;
-    TPrintoutPrinter *previousPrinter = nullptr;
+    TPrintServices printing{printers, nullptr, &renderers};
 };
 
 TEST_F(NestedReportForms, AStoredModeOutsideAToCOpensAsCombineOnlyIfAllMarksMatch) {
     StoreJobSettings('Q', true, false);
-    TNestedReportForm form(printers, userSettings);
+    TNestedReportForm form(printing, userSettings);
     EXPECT_EQ(form.windowTitle(), "Nested Report");
     EXPECT_EQ(form.rgNestedReportDupeModeButtons->checkedId(), 2);
     EXPECT_EQ(form.rgNestedReportDupeModeButtons->checkedButton()->text(), "Combine only if all marks match");
@@ -105,7 +100,7 @@ TEST_F(NestedReportForms, AStoredModeOutsideAToCOpensAsCombineOnlyIfAllMarksMatc
 
 TEST_F(NestedReportForms, AReportToATextFileRunsTheBodyStoresItsOptionsAndCloses) {
     StoreJobSettings('C', false, false);
-    TNestedReportForm form(printers, userSettings);
+    TNestedReportForm form(printing, userSettings);
     form.SetDestinationIndex(kDestinationTextFile);
     form.rgNestedReportDupeModeButtons->button(1)->setChecked(true);
     form.cbSummaryOnly->setChecked(true);
@@ -122,7 +117,7 @@ TEST_F(NestedReportForms, AReportToATextFileRunsTheBodyStoresItsOptionsAndCloses
 TEST_F(NestedReportForms, AfterLabelsTheReportOpensUncombinedWithBothBoxesClear) {
     StoreJobSettings('B', true, true);
     {
-        TNestedLabelsForm labels(printers, userSettings);
+        TNestedLabelsForm labels(printing, userSettings);
         EXPECT_EQ(labels.windowTitle(), "Nested Labels");
         EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
         labels.SetDestinationIndex(kDestinationScreen);
@@ -131,7 +126,7 @@ TEST_F(NestedReportForms, AfterLabelsTheReportOpensUncombinedWithBothBoxesClear)
         EXPECT_EQ(renderers.calls, (std::vector<std::string>{"preview labels"}));
         EXPECT_TRUE(std::filesystem::exists(dir / "user" / "Labels.Rec"));
     }
-    TNestedReportForm report(printers, userSettings);
+    TNestedReportForm report(printing, userSettings);
     EXPECT_EQ(report.rgNestedReportDupeModeButtons->checkedButton()->text(),
               "Do not combine; always print indvidually");
     EXPECT_FALSE(report.cbEachTypeGetsNewPage->isChecked());
@@ -147,18 +142,18 @@ TEST_F(NestedReportForms, TypesChosenAreLostOnReopening) {
         return static_cast<int>(QDialog::Accepted);
     };
     {
-        TNestedReportForm form(printers, userSettings);
+        TNestedReportForm form(printing, userSettings);
         form.bTypesToPrintClick();
         EXPECT_FALSE(form.CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
         EXPECT_TRUE(form.CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
     }
-    TNestedReportForm again(printers, userSettings);
+    TNestedReportForm again(printing, userSettings);
     EXPECT_TRUE(again.CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
     EXPECT_FALSE(again.CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
 }
 
 TEST_F(NestedReportForms, CancelDuringTheBodyRendersNothingAndCloses) {
-    test::ScriptedPrintDialog<TNestedReportForm> form(printers, userSettings);
+    test::ScriptedPrintDialog<TNestedReportForm> form(printing, userSettings);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
     // The click reaches the dialog while the body lets window messages run.

@@ -57,8 +57,8 @@ TEST(PrintDialogDestination, ItemsAndFlagsMatchByIndex) {
 // A member whose body answers from the test.
 class BodyMember : public TPrintDialogFrame {
 public:
-    BodyMember(bool labels, TPrinters &printers, const TUserSettings &userSettings)
-        : TPrintDialogFrame({"Scripted", labels ? "Labels.Rec" : "Nested.Rec", labels}, printers, userSettings) {
+    BodyMember(bool labels, TPrintServices &printing, const TUserSettings &userSettings)
+        : TPrintDialogFrame({"Scripted", labels ? "Labels.Rec" : "Nested.Rec", labels}, printing, userSettings) {
         FormCreate();
     }
     std::function<std::int32_t(BodyMember &)> body = [](BodyMember &) { return 10; };
@@ -88,12 +88,8 @@ protected:
         JobSlots[1].Folder.WorkingDirectory = (dir / "job").string();
         JobSlots[1].Job.FilenameSuffix = "_0007";
         SessionTag = "4711";
-        previousRenderers = InstallPrintoutRenderers(&renderers);
-        previousPrinter = InstallPrintoutPrinter(nullptr);
     }
     void TearDown() override {
-        InstallPrintoutRenderers(previousRenderers);
-        InstallPrintoutPrinter(previousPrinter);
         JobSlots[1] = {};
         SessionTag.clear();
         DataRoot.clear();
@@ -104,8 +100,7 @@ protected:
     test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     test::FakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
     test::RecordingRenderers renderers;
-    TPrintoutRenderers *previousRenderers = nullptr;
-    TPrintoutPrinter *previousPrinter = nullptr;
+    TPrintServices printing{printers, nullptr, &renderers};
     ScopedScriptedPrompt prompt;
 };
 
@@ -113,7 +108,7 @@ TEST_F(PrintDialogFrame, OpensOnTheStoredFieldsAndTheDefaultTextFileWhenItsFolde
     TPrintoutInfo stored;
     stored.ReportTextFileName = (dir / "gone" / "Out.Txt").string();
     WritePrintoutInfo(stored, PrintInfoFileNameForCombo(JobSlots[1]));
-    ScriptedMember form(false, printers, userSettings);
+    ScriptedMember form(false, printing, userSettings);
     EXPECT_EQ(form.cbPrinters->count(), 1);
     EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName());
     EXPECT_EQ(form.eContract->maxLength(), 14);
@@ -126,13 +121,13 @@ TEST_F(PrintDialogFrame, OpensOnTheStoredFieldsAndTheDefaultTextFileWhenItsFolde
     form.rgPrintoutDestinationClick();
     EXPECT_TRUE(form.btnBrowse->isEnabled());
 
-    ScriptedMember labels(true, printers, userSettings);
+    ScriptedMember labels(true, printing, userSettings);
     EXPECT_EQ(labels.rgPrintoutDestinationButtons->buttons().size(), 3);
     EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
 }
 
 TEST_F(PrintDialogFrame, ACancelledPdfSaveWritesNoSettingsRecordAndLeavesTheDialogOpen) {
-    ScriptedMember form(false, printers, userSettings);
+    ScriptedMember form(false, printing, userSettings);
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
     form.show();
@@ -146,7 +141,7 @@ TEST_F(PrintDialogFrame, ACancelledPdfSaveWritesNoSettingsRecordAndLeavesTheDial
 }
 
 TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
-    ScriptedMember form(false, printers, userSettings);
+    ScriptedMember form(false, printing, userSettings);
     form.SetDestinationIndex(kDestinationTextFile);
     form.eContract->setText("C-17");
     form.body = [](BodyMember &member) {
@@ -169,7 +164,7 @@ TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
 }
 
 TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
-    ScriptedMember form(false, printers, userSettings);
+    ScriptedMember form(false, printing, userSettings);
     form.SetDestinationIndex(kDestinationScreen);
     form.body = [](BodyMember &member) {
         member.btnCancelClick(); // the click reaches the dialog while the body runs
@@ -185,7 +180,8 @@ TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
 
 TEST_F(PrintDialogFrame, WithNoPrinterInstalledTheListIsEmptyAndTheScreenStillPrints) {
     test::FakePrinters none({});
-    ScriptedMember form(false, none, userSettings);
+    TPrintServices noPrinters{none, nullptr, &renderers};
+    ScriptedMember form(false, noPrinters, userSettings);
     EXPECT_EQ(form.cbPrinters->count(), 0);
     form.SetDestinationIndex(kDestinationScreen);
     form.body = [](BodyMember &) {
@@ -206,7 +202,8 @@ TEST_F(PrintDialogFrame, TheBoxTheSystemDialogAndTheRecordNameOnePrinter) {
         SCOPED_TRACE(labels ? "labels" : "report");
         test::FakePrinters office({test::PrinterNamed("Office Laser"), test::PrinterNamed("Plotter")}, "Office Laser");
         office.system->Installed.push_back(test::PrinterNamed("Shop Laser"));
-        ScriptedMember form(labels, office, userSettings);
+        TPrintServices officePrinting{office, nullptr, &renderers};
+        ScriptedMember form(labels, officePrinting, userSettings);
         ASSERT_EQ(form.cbPrinters->count(), 3);
         // No text-only printer for the labels: the default printer, not the last one tried.
         EXPECT_EQ(form.cbPrinters->currentText().toStdString(), "Office Laser");

@@ -315,8 +315,6 @@ protected:
         JobSlots[1].Folder.WorkingDirectory = dir.str();
         JobSlots[1].Job.FilenameSuffix = "_0007";
         SessionTag = "4711";
-        previousPrinter = InstallPrintoutPrinter(&printer);
-        previousRenderers = InstallPrintoutRenderers(&renderers);
         ModalRunner = [](QDialog &form) {
             if (auto *toPrinter = dynamic_cast<TfrmRenderPseudoCodeFileToPrinter *>(&form))
                 toPrinter->Timer1Timer();
@@ -331,8 +329,6 @@ protected:
     void TearDown() override {
         printers.InstallRawPrintSpooler(std::move(previousSpooler));
         ModalRunner = nullptr;
-        InstallPrintoutPrinter(previousPrinter);
-        InstallPrintoutRenderers(previousRenderers);
         JobSlots[1] = {};
         SessionTag.clear();
     }
@@ -356,14 +352,13 @@ protected:
     ScopedScriptedPrompt prompt;
     TQtPrintoutPrinter printer{printers, false};
     TQtPrintoutRenderers renderers{printers};
+    TPrintServices printing{printers, &printer, &renderers};
     test::FakeRawSpooler *spooler = nullptr;
     std::unique_ptr<TRawPrintSpooler> previousSpooler;
-    TPrintoutPrinter *previousPrinter = nullptr;
-    TPrintoutRenderers *previousRenderers = nullptr;
 };
 
 TEST_F(FinishThroughForms, LabelsGoRawAndARawJobThatFailsKeepsTheDialogOpen) {
-    TPrintRequest labels(CurrentPrintoutInfo, JobSlots[1], true);
+    TPrintRequest labels(CurrentPrintoutInfo, JobSlots[1], true, printing);
     const std::string workFile = WorkFile("labels/work.txt");
     EXPECT_EQ(FinishPrintout(labels, PrintoutStatusFinished), 0);
     EXPECT_EQ(spooler->Jobs, 1);
@@ -385,7 +380,7 @@ TEST_F(FinishThroughForms, AbortBeforeTheFirstLabelSendsNoneAndIsNoError) {
         toPrinter.Timer1Timer();
         return form.result();
     };
-    TPrintRequest labels(CurrentPrintoutInfo, JobSlots[1], true);
+    TPrintRequest labels(CurrentPrintoutInfo, JobSlots[1], true, printing);
     WorkFile("labels/work.txt");
     EXPECT_EQ(FinishPrintout(labels, PrintoutStatusFinished), 0);
     EXPECT_TRUE(labels.RenderingAborted);
@@ -396,7 +391,7 @@ TEST_F(FinishThroughForms, AbortBeforeTheFirstLabelSendsNoneAndIsNoError) {
 TEST_F(FinishThroughForms, APdfIsSavedAndShown) {
     CurrentPrintoutInfo.ReportRedirectToPDF = true;
     CurrentPrintoutInfo.ReportPDFFileName = (dir / "TWK.Pdf").string();
-    TPrintRequest request(CurrentPrintoutInfo, JobSlots[1], false);
+    TPrintRequest request(CurrentPrintoutInfo, JobSlots[1], false, printing);
     request.PdfDocument = std::make_unique<TPdfDocument>(612, 792);
     MarginsInchesToPdfPixels(*request.PdfDocument, MarginsInInches, request.MarginsInPixels);
     FitPdfFontToPage(*request.PdfDocument, TReportFont{}, 6, 164, 0, ExtraPixelsBetweenLines,

@@ -58,8 +58,6 @@ using RealTicket = test::ScriptedPrintDialog<TShippingTicketForm>;
 class ShippingTicketFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRenderers = InstallPrintoutRenderers(&renderers);
-        previousPrinter = InstallPrintoutPrinter(nullptr);
         job.WriteJob("type=24|mark=A1|qty=10|rem=Frame A|camber=1\n"
                      "type=1|mark=a1|qty=10|d1=1200|d2=260|len=3840\n"
                      "type=24|mark=B1|qty=4|rem=Frame B|camber=1\n");
@@ -78,10 +76,6 @@ protected:
         shipping.retrieving_existing_ticket = false;
         shipping.ticket_num_to_retrieve = 0;
     }
-    void TearDown() override {
-        InstallPrintoutRenderers(previousRenderers);
-        InstallPrintoutPrinter(previousPrinter);
-    }
 
     // The ticket lines: index of the mark in shipping_ticket_info and the quantity.
     void SetTicket(const std::vector<std::pair<int, int>> &lines) {
@@ -97,15 +91,14 @@ protected:
     test::ListReportJob job;
     test::FakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
     test::RecordingRenderers renderers;
-    TPrintoutRenderers *previousRenderers = nullptr;
-    TPrintoutPrinter *previousPrinter = nullptr;
+    TPrintServices printing{printers, nullptr, &renderers};
     // Megabytes: on the heap.
     std::unique_ptr<TShippingState> state = std::make_unique<TShippingState>();
     TShippingState &shipping = *state;
 };
 
 TEST_F(ShippingTicketFormTest, ThePendingTicketIsWrittenOnceAlsoAfterCancelledPrintAndSaveDialogs) {
-    RealTicket form(shipping, printers, job.userSettings);
+    RealTicket form(shipping, printing, job.userSettings);
     form.show();
     form.eContract->setText("C-9");
     form.eRemarks->setText("Load 1 of 2");
@@ -158,7 +151,7 @@ TEST_F(ShippingTicketFormTest, ARetrievedTicketReplacesItsBlockAndLeavesTheOther
     SetTicket({{1, 4}});
     shipping.shipment_date_text = "2/06/2018";
 
-    RecordedTicket form(shipping, printers, job.userSettings);
+    RecordedTicket form(shipping, printing, job.userSettings);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
     form.btnPrintClick();
@@ -170,7 +163,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
     // history_found was read false; another workstation has stored a ticket since.
     const std::string meanwhile = test::TicketBlock(2018, 6, 20, {{"B1", 2}});
     test::WriteAllBytes(HistoryName(), meanwhile);
-    RecordedTicket form(shipping, printers, job.userSettings);
+    RecordedTicket form(shipping, printing, job.userSettings);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
     form.btnPrintClick();
@@ -181,7 +174,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
     std::filesystem::remove(HistoryName());
     shipping.history_found = true;
     shipping.history_update_pending = true;
-    RecordedTicket again(shipping, printers, job.userSettings);
+    RecordedTicket again(shipping, printing, job.userSettings);
     again.show();
     again.SetDestinationIndex(kDestinationScreen);
     again.btnPrintClick();
@@ -190,7 +183,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
 
 TEST_F(ShippingTicketFormTest, AFailedHistoryWriteShowsItsMessageAndLeavesOnlyCancel) {
     std::filesystem::create_directories(HistoryName()); // nothing can be written under that name
-    RecordedTicket form(shipping, printers, job.userSettings);
+    RecordedTicket form(shipping, printing, job.userSettings);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
     form.btnPrintClick();
@@ -211,7 +204,7 @@ TEST_F(ShippingTicketFormTest, AFailedHistoryWriteShowsItsMessageAndLeavesOnlyCa
 
 TEST_F(ShippingTicketFormTest, LabelsOfferThreeDestinationsAndStoreTheHiddenBoxes) {
     shipping.history_update_pending = false;
-    RecordedTicket form(shipping, printers, job.userSettings);
+    RecordedTicket form(shipping, printing, job.userSettings);
     form.PrintingLabels = true;
     form.show();
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping Ticket Labels");
@@ -249,7 +242,7 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
     WritePrintoutInfo(stored, PrintInfoFileNameForCombo(JobSlots[1]));
     shipping.history_update_pending = false;
 
-    RecordedTicket form(shipping, printers, job.userSettings);
+    RecordedTicket form(shipping, printing, job.userSettings);
     form.CurrentPrintoutInfo.NormalWidthCharsPerLine = 202; // as an estimating printout leaves it
     form.show();
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping Ticket");
@@ -307,7 +300,7 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
 TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryUpdateFixedIt) {
     {
         // show_ticket_date false: the date of the history update is printed
-        RecordedTicket form(shipping, printers, job.userSettings);
+        RecordedTicket form(shipping, printing, job.userSettings);
         form.show();
         EXPECT_FALSE(form.grpbxShippingTicketDate->isVisibleTo(&form));
         form.SetDestinationIndex(kDestinationScreen);
@@ -316,7 +309,7 @@ TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryU
     }
     shipping.show_ticket_date = true;
     shipping.history_update_pending = false;
-    RecordedTicket form(shipping, printers, job.userSettings);
+    RecordedTicket form(shipping, printing, job.userSettings);
     form.show();
     EXPECT_TRUE(form.grpbxShippingTicketDate->isVisibleTo(&form));
     EXPECT_EQ(form.DateTimePicker1->date(), QDate(2018, 6, 21));
@@ -328,7 +321,7 @@ TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryU
 }
 
 TEST_F(ShippingTicketFormTest, CancelAsksWhileAnUpdateIsPendingAndClosesAtOnceOtherwise) {
-    RecordedTicket form(shipping, printers, job.userSettings);
+    RecordedTicket form(shipping, printing, job.userSettings);
     form.show();
     job.prompt->answers = {PromptAnswer::No};
     form.btnCancel->click();
@@ -345,7 +338,7 @@ TEST_F(ShippingTicketFormTest, CancelAsksWhileAnUpdateIsPendingAndClosesAtOnceOt
 
     job.prompt->records.clear();
     shipping.history_update_pending = false;
-    RecordedTicket without(shipping, printers, job.userSettings);
+    RecordedTicket without(shipping, printing, job.userSettings);
     without.show();
     without.btnCancel->click();
     EXPECT_FALSE(without.isVisible());
@@ -356,13 +349,13 @@ TEST_F(ShippingTicketFormTest, TheTimeOfDayShowsWithTheOptionAndIsPrintedTrimmed
     shipping.show_ticket_date = true;
     shipping.history_update_pending = false;
     {
-        RecordedTicket form(shipping, printers, job.userSettings);
+        RecordedTicket form(shipping, printing, job.userSettings);
         form.show();
         EXPECT_FALSE(form.eTimeOfDay->isVisibleTo(&form));
         EXPECT_FALSE(form.lblTimeOfDay->isVisibleTo(&form));
         EXPECT_EQ(form.grpbxShippingTicketDate->title().toStdString(), "Shipping Ticket Date");
     }
-    RecordedTicket form(shipping, printers, job.userSettings);
+    RecordedTicket form(shipping, printing, job.userSettings);
     form.SystemOptions.SetSystemOption(kShowShipTimeOnShippingTicket, true);
     form.show();
     EXPECT_TRUE(form.eTimeOfDay->isVisibleTo(&form));

@@ -26,20 +26,9 @@
 
 namespace twk {
 
-namespace {
-
-int rememberedRow = 0;
-
-} // namespace
-
 TLengthNestingValues &TfrmLengthNestingValuesMainScreen::Values() {
     static TLengthNestingValues values{};
     return values;
-}
-
-bool &TfrmLengthNestingValuesMainScreen::ChangesFlag() {
-    static bool changes = false;
-    return changes;
 }
 
 TfrmLengthNestingValuesMainScreen::TfrmLengthNestingValuesMainScreen(QWidget *parent) : QDialog(parent) {

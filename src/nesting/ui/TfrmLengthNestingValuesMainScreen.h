@@ -46,7 +46,8 @@ public:
 
     // The state shared by every showing of the screen while the program runs.
     static TLengthNestingValues &Values();
-    static bool &ChangesFlag();
+    // Whether this showing changed the values.
+    bool &ChangesFlag() { return changes_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -56,6 +57,8 @@ private:
     int SelectedRow() const;
 
     bool OnShowEventPreviouslyEncountered = false;
+    bool changes_ = false;
+    int rememberedRow = 0; // the row selected again when the grid is loaded
 };
 
 } // namespace twk

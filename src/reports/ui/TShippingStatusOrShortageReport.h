@@ -14,7 +14,7 @@ class TShippingStatusOrShortageReport : public TUnsortedFamilyPrintDialog {
     Q_OBJECT
 
 public:
-    TShippingStatusOrShortageReport(bool printingShortageReport, TPrinters &printers, TUserSettings &userSettings,
+    TShippingStatusOrShortageReport(bool printingShortageReport, TPrintServices &printing, TUserSettings &userSettings,
                                     QWidget *owner = nullptr);
 
     // The dialog's mode, given by the menu command.

@@ -88,9 +88,9 @@ QGroupBox *NewGroup(QWidget *parent, const char *name, const char *caption,
 
 } // namespace
 
-TShippingTicketForm::TShippingTicketForm(TShippingState &shipping, TPrinters &printers,
+TShippingTicketForm::TShippingTicketForm(TShippingState &shipping, TPrintServices &printing,
                                          const TUserSettings &userSettings, QWidget *owner)
-    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, printers, userSettings, owner), shipping_(shipping) {
+    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, printing, userSettings, owner), shipping_(shipping) {
     setObjectName("ShippingTicketForm");
     RemarksField = &TPrintoutInfo::ShippingTicketRemarks;
     Button1 = btnRoundingOptions;
@@ -282,9 +282,9 @@ void TShippingTicketForm::btnCancelClick() {
 }
 
 void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, bool normalMarkScheme,
-                                   const TSystemOptions &options, TPrinters &printers,
+                                   const TSystemOptions &options, TPrintServices &printing,
                                    const TUserSettings &userSettings, QWidget *owner) {
-    auto dialog = std::make_unique<TShippingTicketForm>(shipping, printers, userSettings, owner);
+    auto dialog = std::make_unique<TShippingTicketForm>(shipping, printing, userSettings, owner);
     dialog->PrintingLabels = printingLabels;
     dialog->NormalMarkScheme = normalMarkScheme;
     dialog->SystemOptions = options;
