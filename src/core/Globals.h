@@ -304,11 +304,6 @@ struct TFormatRecords {
 };
 TFormatRecords MakeFormatRecords(const FormatSettings &current);
 
-// Made once at start from the time of day; prefixes the printout and nesting work files.
-extern std::string SessionTag;
-
-// Empties the texts (done at start, and by tests).
-void InitializeGlobals();
 // The short-year form of a short date format ("M/d/yyyy" gives "M/d/yy").
 std::string ShortYearDateFormat(const std::string &shortDateFormat);
 

@@ -52,7 +52,7 @@ TNestStockLists StockListsForSource(const std::string &dataRoot, const TJobSlots
 }
 
 TNestRequest MakeNestRequest(const TNestLaunchState &state, const std::string &dataRoot,
-                             const TJobSlots &jobSlots, TEventPump &events) {
+                             const TJobSlots &jobSlots, const std::string &sessionTag, TEventPump &events) {
     TNestRequest request;
     request.DataRoot = dataRoot;
     request.Job = jobSlots[1];
@@ -70,7 +70,8 @@ TNestRequest MakeNestRequest(const TNestLaunchState &state, const std::string &d
     request.IntensityLevel = state.IntensityLevel;
     request.NumThreads = state.NumThreads;
     request.NestingWorkFolder = ChooseNestingWorkFolder(request.JobDirectory(), events);
-    request.StocksFileName = BuildStocksFileName(request.NestingWorkFolder, request.JobFilenameSuffix());
+    request.SessionTag = sessionTag;
+    request.StocksFileName = BuildStocksFileName(request.NestingWorkFolder, sessionTag, request.JobFilenameSuffix());
     return request;
 }
 

@@ -182,7 +182,7 @@ public:
 // slots, and the work folder of the nest (the job's folder when it is usable here, else a
 // local temporary folder; events are let through while the folders are tried).
 TNestRequest MakeNestRequest(const TNestLaunchState &state, const std::string &dataRoot,
-                             const TJobSlots &jobSlots, TEventPump &events);
+                             const TJobSlots &jobSlots, const std::string &sessionTag, TEventPump &events);
 
 // The first-check add-back mode of each source.
 TInventoryAddBackMode DefaultAddBackMode(TInventorySource source);

@@ -41,6 +41,8 @@ struct TNestRequest {
     // writes there for the inventory update.
     std::string NestingWorkFolder;
     std::string StocksFileName;
+    // The run's session tag, which the work files carry.
+    std::string SessionTag;
 
     const std::string &JobDirectory() const { return Job.Folder.WorkingDirectory; }
     const std::string &JobFilenameSuffix() const { return Job.Job.FilenameSuffix; }

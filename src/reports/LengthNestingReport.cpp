@@ -514,7 +514,7 @@ std::int32_t PrintLengthNestingReport(TPrintout &printout, bool Labels, bool &Me
     const int jobNumber = job.Job.Index;
     const bool plateResult =
         !FindExistingFileIgnoringCase(PlateNestResultFileName(DataRoot, folder, jobNumber)).empty();
-    OpenPrintoutFile(Labels, printout.PrintoutFile, printout.CurrentPrintoutInfo, printout.PrintoutCanceled);
+    OpenPrintoutFile(PrintDataFileName(job, printout.SessionTag), Labels, printout.PrintoutFile, printout.CurrentPrintoutInfo, printout.PrintoutCanceled);
     ResetPrintoutCounters(printout.PrintoutPage, printout.PrintoutLine, printout.FirstBodyLine);
     char dimension = 'E';
     TTypesPresent present{};
@@ -539,7 +539,7 @@ std::int32_t PrintLengthNestingReport(TPrintout &printout, bool Labels, bool &Me
             });
         } catch (const TwkError &error) {
             ClosePrintoutFileQuietly(printout);
-            DeleteFileIfPresent(PrintDataFileName(job), true);
+            DeleteFileIfPresent(PrintDataFileName(job, printout.SessionTag), true);
             ShowErrorBox(error.what());
             return PrintoutStatusDamagedResult;
         }
@@ -550,7 +550,7 @@ std::int32_t PrintLengthNestingReport(TPrintout &printout, bool Labels, bool &Me
     }
     ClosePrintoutFileQuietly(printout);
     if (!completed || printout.PrintoutCanceled) {
-        DeleteFileIfPresent(PrintDataFileName(job), true);
+        DeleteFileIfPresent(PrintDataFileName(job, printout.SessionTag), true);
         return PrintoutStatusCanceled;
     }
     return plateResult ? PrintoutStatusPlateReportFollows : PrintoutStatusFinished;

@@ -418,7 +418,7 @@ bool TPlateReport::PrintType(const TPlateReportType &type, const std::vector<TMa
 std::int32_t PrintPlateNestingReport(TPrintout &printout, bool Labels, bool Metric, bool InchesOnly,
                                      TEventPump &events) {
     const TFolderAndJobCombo &job = JobSlots[1];
-    const std::string workFile = PrintDataFileName(job);
+    const std::string workFile = PrintDataFileName(job, printout.SessionTag);
     bool completed = !printout.PrintoutCanceled;
     if (completed) {
         printout.PrintoutFile.Append(workFile);

@@ -284,8 +284,8 @@ void WritePrintoutOpeningCodes(bool labels, TPrintoutSink &file, const TPrintout
     WriteCharsPerLineCode(file, info.NormalWidthCharsPerLine, canceled);
 }
 
-void OpenPrintoutFile(bool labels, TPrintoutFileSink &file, const TPrintoutInfo &info, bool &canceled) {
-    const std::string fileName = PrintDataFileName(JobSlots[1]);
+void OpenPrintoutFile(const std::string &fileName, bool labels, TPrintoutFileSink &file, const TPrintoutInfo &info,
+                      bool &canceled) {
     DeleteFileIfPresent(fileName, false);
     file.Create(fileName);
     const bool textOnly = !labels && PrinterIsTextOnly();

@@ -127,6 +127,8 @@ struct TPrintout {
     TSystemOptions SystemOptions;
     // The time of day given in the shipping-ticket dialog, for the ticket's heading.
     std::string ShipTimeText;
+    // The run's session tag, which names the work file.
+    std::string SessionTag;
 };
 
 // ---- Write primitives ----------------------------------------------------------------
@@ -175,9 +177,10 @@ void WriteBrushColorCode(TPrintoutSink &file, std::int32_t color, bool &canceled
 // UseColor, weight 650, the lines per inch and the normal width's characters per line.
 void WritePrintoutOpeningCodes(bool labels, TPrintoutSink &file, const TPrintoutInfo &info,
                                bool textOnlyPrinter, bool &canceled);
-// Creates the work file of the open job (PrintDataFileName of job slot 1), replacing any
-// left from before, and writes its opening codes. Creation failures raise.
-void OpenPrintoutFile(bool labels, TPrintoutFileSink &file, const TPrintoutInfo &info, bool &canceled);
+// Creates the work file (PrintDataFileName of the open job), replacing any left from
+// before, and writes its opening codes. Creation failures raise.
+void OpenPrintoutFile(const std::string &fileName, bool labels, TPrintoutFileSink &file, const TPrintoutInfo &info,
+                      bool &canceled);
 // Page, line and first body line to 1; every body calls it right after OpenPrintoutFile.
 void ResetPrintoutCounters(std::int32_t &page, std::int32_t &line, std::int32_t &firstBodyLine);
 // Above line 1: empty lines from the line up to LinesPerPage inclusive, then NEWPAGE. In

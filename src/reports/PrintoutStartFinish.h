@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace twk {
 
@@ -111,13 +112,15 @@ TPrintoutRenderers *InstalledPrintoutRenderers();
 // renderer, freed by FinishPrintout). BeginPrintout writes the copies decision into it; the
 // renderers report an abort back through it.
 struct TPrintRequest {
-    TPrintRequest(TPrintoutInfo &info, const TFolderAndJobCombo &job, bool labels)
-        : Info(info), Job(job), Labels(labels) {}
+    TPrintRequest(TPrintoutInfo &info, const TFolderAndJobCombo &job, std::string sessionTag, bool labels)
+        : Info(info), Job(job), SessionTag(std::move(sessionTag)), Labels(labels) {}
     TPrintRequest(const TPrintRequest &) = delete;
     TPrintRequest &operator=(const TPrintRequest &) = delete;
 
     TPrintoutInfo &Info;
     TFolderAndJobCombo Job;
+    // The run's session tag, which names the work file.
+    std::string SessionTag;
     bool Labels;
     TPrintoutPrinter *Printer = InstalledPrintoutPrinter();
     TPrintoutRenderers *Renderers = InstalledPrintoutRenderers();

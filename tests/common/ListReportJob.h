@@ -88,7 +88,7 @@ public:
         JobSlots[1].Job.Index = 7;
         JobSlots[1].Job.FilenameSuffix = JobNumberSuffix(7);
         JobSlots[1].Job.Name = "Job 7";
-        SessionTag = "4711";
+        printout.SessionTag = tag;
         userSettings.UserSettingsFolder = (dir / "user").string();
         userSettings.DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
         userSettings.DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
@@ -104,7 +104,6 @@ public:
     }
     ~ListReportJob() {
         JobSlots[1] = {};
-        SessionTag.clear();
         DataRoot.clear();
         CurrentPrintoutInfo = TPrintoutInfo{};
     }
@@ -174,9 +173,12 @@ public:
         WriteUnsortFile(DataRoot, 1, 7, sequence);
     }
 
-    std::string WorkFileName() const { return PrintDataFileName(JobSlots[1]); }
+    std::string WorkFileName() const { return PrintDataFileName(JobSlots[1], tag); }
+    // What the command hands a print dialog of the job.
+    template <typename Dialog> void HandJobTo(Dialog &dialog) const { dialog.SessionTag = tag; }
 
     TempDir dir;
+    const std::string tag = "4711";
     ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     ScopedScriptedPrompt prompt;
     // The user's settings the dialogs are made with: the per-user folder in the test's folder.

@@ -267,8 +267,6 @@ TEST_F(NestLaunch, TheEngineIsHandedTheListsOfTheSource) {
 }
 
 TEST_F(NestLaunch, BeginNestsRequestCarriesTheChoicesTheJobsAndTheWorkFolder) {
-    const std::string savedTag = SessionTag;
-    SessionTag = "4711";
     const std::string jobFolder = root.str() + "/bridge";
     std::filesystem::create_directories(jobFolder);
     TJobSlots slots;
@@ -282,8 +280,7 @@ TEST_F(NestLaunch, BeginNestsRequestCarriesTheChoicesTheJobsAndTheWorkFolder) {
     state.spnedtIntensityLevelChange(7);
     state.spnedtCPUCoresChange(2);
 
-    const TNestRequest request = MakeNestRequest(state, root.str(), slots, NoEventPump());
-    SessionTag = savedTag;
+    const TNestRequest request = MakeNestRequest(state, root.str(), slots, "4711", NoEventPump());
     EXPECT_EQ(request.DataRoot, root.str());
     EXPECT_EQ(request.Job.Job.Index, 12);
     EXPECT_EQ(request.JobDirectory(), jobFolder);
@@ -301,6 +298,7 @@ TEST_F(NestLaunch, BeginNestsRequestCarriesTheChoicesTheJobsAndTheWorkFolder) {
     EXPECT_EQ(request.NumThreads, 2);
     // The job's own folder is usable here, so the work files go beside the job.
     EXPECT_EQ(request.NestingWorkFolder, jobFolder);
+    EXPECT_EQ(request.SessionTag, "4711");
     EXPECT_EQ(request.StocksFileName, jobFolder + "/4711_Stocks._0012");
 }
 

@@ -67,17 +67,22 @@ protected:
 
 TEST_F(ListReportDialogs, EachDialogHasItsCaptionRecordAndOptions) {
     Scripted<TUnsortedReportForm> unsorted(job.userSettings);
+    job.HandJobTo(unsorted);
     EXPECT_EQ(unsorted.windowTitle().toStdString(), "Unsorted Report");
     EXPECT_EQ(unsorted.DateTimePicker1->minimumDate(), QDate(1980, 1, 1));
     Scripted<TUnsortedEstimatingReport> unsortedEstimating(job.userSettings);
+    job.HandJobTo(unsortedEstimating);
     EXPECT_EQ(unsortedEstimating.windowTitle().toStdString(), "Unsorted Estimating Report");
     EXPECT_EQ(unsortedEstimating.cbWantExtraSummaryInfo->text().toStdString(), "Provide Extended Estimating Summary");
     Scripted<TSortedReportForm> sorted(options, job.userSettings);
+    job.HandJobTo(sorted);
     EXPECT_EQ(sorted.windowTitle().toStdString(), "Sorted Report");
     EXPECT_EQ(sorted.cbSummaryOnly->text().toStdString(), "Print only a summary w/o showing indvidual items");
     Scripted<TSortedEstimatingReportForm> sortedEstimating(job.userSettings);
+    job.HandJobTo(sortedEstimating);
     EXPECT_EQ(sortedEstimating.windowTitle().toStdString(), "Sorted Estimating Report");
     Scripted<TSortedLabelsForm> labels(job.userSettings);
+    job.HandJobTo(labels);
     EXPECT_EQ(labels.windowTitle().toStdString(), "Sorted Labels");
     EXPECT_EQ(labels.cbSummaryOnly, nullptr);
     EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
@@ -88,6 +93,7 @@ TEST_F(ListReportDialogs, ATextFileReportSavesItsRecordAndRendersTheBody) {
     CurrentPrintoutInfo.ReportTextFileName = (job.dir / "gone" / "Out.Txt").string();
     WritePrintoutInfo(CurrentPrintoutInfo, PrintInfoFileNameForCombo(JobSlots[1]));
     Scripted<TUnsortedReportForm> form(job.userSettings);
+    job.HandJobTo(form);
     EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName());
     form.SetDestinationIndex(kDestinationTextFile);
     form.show();
@@ -99,6 +105,7 @@ TEST_F(ListReportDialogs, ATextFileReportSavesItsRecordAndRendersTheBody) {
 
 TEST_F(ListReportDialogs, ACancelledPdfSaveWritesNoRecordAndKeepsTheDialogOpen) {
     Scripted<TUnsortedEstimatingReport> form(job.userSettings);
+    job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
     form.show();
@@ -117,6 +124,7 @@ TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
         return int(QDialog::Rejected);
     };
     Scripted<TSortedEstimatingReportForm> form(job.userSettings);
+    job.HandJobTo(form);
     form.cbWantExtraSummaryInfo->setChecked(true);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
@@ -130,6 +138,7 @@ TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
 TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortStops) {
     std::filesystem::remove(ItemQuantityFileName(DataFolderPath(DataRoot, 1), JobNumberSuffix(7)));
     Scripted<TSortedReportForm> form(options, job.userSettings);
+    job.HandJobTo(form);
     int sorts = 0;
     form.SortJob = [&] {
         ++sorts;
@@ -153,6 +162,7 @@ TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortSt
     // With a sort result on disk the job prints as it is.
     WriteItemQuantityFile(DataFolderPath(DataRoot, 1), JobNumberSuffix(7), TItemQuantityTotals{});
     Scripted<TSortedReportForm> again(options, job.userSettings);
+    job.HandJobTo(again);
     again.SortJob = [&] {
         ++sorts;
         return true;
@@ -170,15 +180,19 @@ TEST_F(ListReportDialogs, AfterSortedLabelsTheSortedReportOpensWithItsBoxesClear
     WritePrintoutInfo(CurrentPrintoutInfo, PrintInfoFileNameForCombo(JobSlots[1]));
     {
         Scripted<TSortedReportForm> before(options, job.userSettings);
+        job.HandJobTo(before);
         EXPECT_TRUE(before.cbSummaryOnly->isChecked());
     }
     Scripted<TSortedLabelsForm> labels(job.userSettings);
+    job.HandJobTo(labels);
     labels.SetDestinationIndex(kDestinationScreen);
     labels.show();
     labels.btnPrintClick();
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
 
     Scripted<TSortedReportForm> report(options, job.userSettings);
+
+    job.HandJobTo(report);
     EXPECT_FALSE(report.cbEachTypeGetsNewPage->isChecked());
     EXPECT_FALSE(report.cbSummaryOnly->isChecked());
     EXPECT_FALSE(report.cbSeparateSequenceSummaries->isChecked());
@@ -200,12 +214,15 @@ TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsA
     };
     {
         Scripted<TSortedReportForm> report(options, job.userSettings);
+        job.HandJobTo(report);
         EXPECT_EQ(chooserBoxes(report), std::vector<bool>(23, true));
         EXPECT_FALSE(CurrentPrintoutInfo.SortedReportTypesToPrint[1]);
     }
     Scripted<TSortedReportForm> reopened(options, job.userSettings);
+    job.HandJobTo(reopened);
     EXPECT_EQ(chooserBoxes(reopened), std::vector<bool>(23, true));
     Scripted<TSortedLabelsForm> labels(job.userSettings);
+    job.HandJobTo(labels);
     std::vector<bool> expected(23, true);
     expected[21] = expected[22] = false;
     EXPECT_EQ(chooserBoxes(labels), expected);
@@ -221,6 +238,7 @@ TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsA
 
 TEST_F(ListReportDialogs, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
     Scripted<TSortedEstimatingReportForm> form(job.userSettings);
+    job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
     // The click arrives once the printout is being made.
@@ -245,11 +263,13 @@ TEST_F(ListReportDialogs, TheSortedReportCanPrintWithoutDecimalsWhileItIsOpen) {
     zeroDecimals.SetSystemOption(kSortedReportZeroDecimalPlaces, true);
     {
         Scripted<TSortedReportForm> form(zeroDecimals, job.userSettings);
+        job.HandJobTo(form);
         EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 0);
         form.reject();
         EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 2);
     }
     Scripted<TSortedEstimatingReportForm> estimating(job.userSettings);
+    job.HandJobTo(estimating);
     EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 2);
 }
 
@@ -262,8 +282,9 @@ bool HavePoppler() {
 
 using test::RunTool;
 
-template <typename Dialog> std::string PrintPdf(const TUserSettings &userSettings, const std::string &pdf) {
-    Scripted<Dialog> form(userSettings);
+template <typename Dialog> std::string PrintPdf(const test::ListReportJob &job, const std::string &pdf) {
+    Scripted<Dialog> form(job.userSettings);
+    job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationPdf);
     form.savedName = pdf;
     form.show();
@@ -282,8 +303,8 @@ TEST_F(ListReportDialogs, EachFamilyPrintsToAPdfOfItsWidth) {
         const char *pageSize;
         const char *text;
     } cases[] = {
-        {unsorted, PrintPdf<TUnsortedReportForm>(job.userSettings, unsorted), "612 x 792 pts", "UNSORTED LIST"},
-        {sorted, PrintPdf<TSortedEstimatingReportForm>(job.userSettings, sorted), "792 x 612 pts", "GROUP PRICE:"},
+        {unsorted, PrintPdf<TUnsortedReportForm>(job, unsorted), "612 x 792 pts", "UNSORTED LIST"},
+        {sorted, PrintPdf<TSortedEstimatingReportForm>(job, sorted), "792 x 612 pts", "GROUP PRICE:"},
     };
     for (const Case &c : cases) {
         const char *name = c.pdf.c_str();

@@ -17,7 +17,7 @@ NestedReportJob::NestedReportJob() {
     JobSlots[1].Job.Index = 7;
     JobSlots[1].Job.FilenameSuffix = "_0007";
     JobSlots[1].Job.Name = "NEST TEST";
-    SessionTag = "4711";
+    printout.SessionTag = tag;
     TPrintoutInfo &info = CurrentPrintoutInfo;
     info = TPrintoutInfo{};
     info.FontFace = "Courier New";
@@ -35,7 +35,6 @@ NestedReportJob::NestedReportJob() {
 NestedReportJob::~NestedReportJob() {
     printout.PrintoutFile.Close(printout.PrintoutCanceled);
     JobSlots[1] = {};
-    SessionTag.clear();
     DataRoot.clear();
     CurrentPrintoutInfo = TPrintoutInfo{};
 }
@@ -60,11 +59,11 @@ void NestedReportJob::WritePlateResult(const std::string &bytes) {
 }
 
 std::string NestedReportJob::WorkFileText() const {
-    return ReadAllBytes(PrintDataFileName(JobSlots[1]));
+    return ReadAllBytes(PrintDataFileName(JobSlots[1], tag));
 }
 
 bool NestedReportJob::WorkFileExists() const {
-    return std::filesystem::exists(PrintDataFileName(JobSlots[1]));
+    return std::filesystem::exists(PrintDataFileName(JobSlots[1], tag));
 }
 
 TMaterialItem NestedItem(int materialType, const std::string &mark, int desc1, int desc2, int length,

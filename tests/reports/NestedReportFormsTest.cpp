@@ -96,6 +96,7 @@ protected:
 TEST_F(NestedReportForms, AStoredModeOutsideAToCOpensAsCombineOnlyIfAllMarksMatch) {
     StoreJobSettings('Q', true, false);
     TNestedReportForm form(userSettings);
+    HandJobTo(form);
     EXPECT_EQ(form.windowTitle(), "Nested Report");
     EXPECT_EQ(form.rgNestedReportDupeModeButtons->checkedId(), 2);
     EXPECT_EQ(form.rgNestedReportDupeModeButtons->checkedButton()->text(), "Combine only if all marks match");
@@ -106,6 +107,7 @@ TEST_F(NestedReportForms, AStoredModeOutsideAToCOpensAsCombineOnlyIfAllMarksMatc
 TEST_F(NestedReportForms, AReportToATextFileRunsTheBodyStoresItsOptionsAndCloses) {
     StoreJobSettings('C', false, false);
     TNestedReportForm form(userSettings);
+    HandJobTo(form);
     form.SetDestinationIndex(kDestinationTextFile);
     form.rgNestedReportDupeModeButtons->button(1)->setChecked(true);
     form.cbSummaryOnly->setChecked(true);
@@ -123,6 +125,7 @@ TEST_F(NestedReportForms, AfterLabelsTheReportOpensUncombinedWithBothBoxesClear)
     StoreJobSettings('B', true, true);
     {
         TNestedLabelsForm labels(userSettings);
+        HandJobTo(labels);
         EXPECT_EQ(labels.windowTitle(), "Nested Labels");
         EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
         labels.SetDestinationIndex(kDestinationScreen);
@@ -132,6 +135,7 @@ TEST_F(NestedReportForms, AfterLabelsTheReportOpensUncombinedWithBothBoxesClear)
         EXPECT_TRUE(std::filesystem::exists(dir / "user" / "Labels.Rec"));
     }
     TNestedReportForm report(userSettings);
+    HandJobTo(report);
     EXPECT_EQ(report.rgNestedReportDupeModeButtons->checkedButton()->text(),
               "Do not combine; always print indvidually");
     EXPECT_FALSE(report.cbEachTypeGetsNewPage->isChecked());
@@ -148,17 +152,20 @@ TEST_F(NestedReportForms, TypesChosenAreLostOnReopening) {
     };
     {
         TNestedReportForm form(userSettings);
+        HandJobTo(form);
         form.bTypesToPrintClick();
         EXPECT_FALSE(CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
         EXPECT_TRUE(CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
     }
     TNestedReportForm again(userSettings);
+    HandJobTo(again);
     EXPECT_TRUE(CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
     EXPECT_FALSE(CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
 }
 
 TEST_F(NestedReportForms, CancelDuringTheBodyRendersNothingAndCloses) {
     test::ScriptedPrintDialog<TNestedReportForm> form(userSettings);
+    HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
     // The click reaches the dialog while the body lets window messages run.

@@ -54,11 +54,14 @@ TEST(PrintDialogDestination, ItemsAndFlagsMatchByIndex) {
     EXPECT_EQ(PrintoutDestinationIndex(info, false), kDestinationPdf);
 }
 
+const std::string kTag = "4711";
+
 // A member whose body answers from the test.
 class BodyMember : public TPrintDialogFrame {
 public:
     BodyMember(bool labels, const TUserSettings &userSettings)
         : TPrintDialogFrame({"Scripted", labels ? "Labels.Rec" : "Nested.Rec", labels}, userSettings) {
+        SessionTag = kTag;
         FormCreate();
     }
     std::function<std::int32_t(BodyMember &)> body = [](BodyMember &) { return 10; };
@@ -87,7 +90,6 @@ protected:
         DataRoot = dir.str();
         JobSlots[1].Folder.WorkingDirectory = (dir / "job").string();
         JobSlots[1].Job.FilenameSuffix = "_0007";
-        SessionTag = "4711";
         previousRenderers = InstallPrintoutRenderers(&renderers);
         previousPrinter = InstallPrintoutPrinter(nullptr);
         CurrentPrintoutInfo = TPrintoutInfo{};
@@ -96,7 +98,6 @@ protected:
         InstallPrintoutRenderers(previousRenderers);
         InstallPrintoutPrinter(previousPrinter);
         JobSlots[1] = {};
-        SessionTag.clear();
         DataRoot.clear();
         CurrentPrintoutInfo = TPrintoutInfo{};
     }
@@ -152,7 +153,7 @@ TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
     form.body = [](BodyMember &member) {
         EXPECT_TRUE(member.PrintingInProgress);
         EXPECT_FALSE(member.FormCloseQuery());
-        test::WriteAllBytes(PrintDataFileName(JobSlots[1]), "line\r\n"); // what a body leaves
+        test::WriteAllBytes(PrintDataFileName(JobSlots[1], kTag), "line\r\n"); // what a body leaves
         return 10;
     };
     form.show();
@@ -189,7 +190,7 @@ TEST_F(PrintDialogFrame, WithNoPrinterInstalledTheListIsEmptyAndTheScreenStillPr
     EXPECT_EQ(form.cbPrinters->count(), 0);
     form.SetDestinationIndex(kDestinationScreen);
     form.body = [](BodyMember &) {
-        test::WriteAllBytes(PrintDataFileName(JobSlots[1]), "line\r\n");
+        test::WriteAllBytes(PrintDataFileName(JobSlots[1], kTag), "line\r\n");
         return 10;
     };
     form.show();

@@ -312,9 +312,8 @@ TEST(TextFileForm, ShowsTheStatusAndThenLetsItselfBeClosed) {
 class FinishThroughForms : public ::testing::Test {
 protected:
     void SetUp() override {
-        JobSlots[1].Folder.WorkingDirectory = dir.str();
-        JobSlots[1].Job.FilenameSuffix = "_0007";
-        SessionTag = "4711";
+        job.Folder.WorkingDirectory = dir.str();
+        job.Job.FilenameSuffix = "_0007";
         CurrentPrintoutInfo = TPrintoutInfo{};
         previousPrinter = InstallPrintoutPrinter(&printer);
         previousRenderers = InstallPrintoutRenderers(&renderers);
@@ -334,17 +333,17 @@ protected:
         ModalRunner = nullptr;
         InstallPrintoutPrinter(previousPrinter);
         InstallPrintoutRenderers(previousRenderers);
-        JobSlots[1] = {};
-        SessionTag.clear();
         CurrentPrintoutInfo = TPrintoutInfo{};
     }
     std::string WorkFile(const std::string &fixture) {
-        const std::string name = PrintDataFileName(JobSlots[1]);
+        const std::string name = PrintDataFileName(job, tag);
         WriteAllBytes(name, ReadAllBytes(Fixture(fixture)));
         return name;
     }
 
     test::TempDir dir;
+    TFolderAndJobCombo job;
+    const std::string tag = "4711";
     test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     // No desktop viewer for the PDF.
     test::ScopedEnv home{"HOME", dir.str()};
@@ -363,7 +362,7 @@ protected:
 };
 
 TEST_F(FinishThroughForms, LabelsGoRawAndARawJobThatFailsKeepsTheDialogOpen) {
-    TPrintRequest labels(CurrentPrintoutInfo, JobSlots[1], true);
+    TPrintRequest labels(CurrentPrintoutInfo, job, tag, true);
     const std::string workFile = WorkFile("labels/work.txt");
     EXPECT_EQ(FinishPrintout(labels, PrintoutStatusFinished), 0);
     EXPECT_EQ(spooler->Jobs, 1);
@@ -385,7 +384,7 @@ TEST_F(FinishThroughForms, AbortBeforeTheFirstLabelSendsNoneAndIsNoError) {
         toPrinter.Timer1Timer();
         return form.result();
     };
-    TPrintRequest labels(CurrentPrintoutInfo, JobSlots[1], true);
+    TPrintRequest labels(CurrentPrintoutInfo, job, tag, true);
     WorkFile("labels/work.txt");
     EXPECT_EQ(FinishPrintout(labels, PrintoutStatusFinished), 0);
     EXPECT_TRUE(labels.RenderingAborted);
@@ -396,7 +395,7 @@ TEST_F(FinishThroughForms, AbortBeforeTheFirstLabelSendsNoneAndIsNoError) {
 TEST_F(FinishThroughForms, APdfIsSavedAndShown) {
     CurrentPrintoutInfo.ReportRedirectToPDF = true;
     CurrentPrintoutInfo.ReportPDFFileName = (dir / "TWK.Pdf").string();
-    TPrintRequest request(CurrentPrintoutInfo, JobSlots[1], false);
+    TPrintRequest request(CurrentPrintoutInfo, job, tag, false);
     request.PdfDocument = std::make_unique<TPdfDocument>(612, 792);
     MarginsInchesToPdfPixels(*request.PdfDocument, MarginsInInches, request.MarginsInPixels);
     FitPdfFontToPage(*request.PdfDocument, TReportFont{}, 6, 164, 0, ExtraPixelsBetweenLines,

@@ -105,6 +105,7 @@ protected:
 
 TEST_F(ShippingReportDialogs, TheShippingListPrintsKind4AndKeepsItsRecord) {
     Scripted<TShippingListForm> form(job.userSettings);
+    job.HandJobTo(form);
     form.UnsortedFamilyBody = recorder;
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping List");
     EXPECT_EQ(DestinationTexts(form), (std::vector<std::string>{"Printer", "Screen", "Text File", "PDF"}));
@@ -127,6 +128,7 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
     SavePrinterSettingsFiles(User("MastShip.Rec").string(), "");
     {
         Scripted<TMasterShipperForm> form(job.userSettings);
+        job.HandJobTo(form);
         form.UnsortedFamilyBody = recorder;
         EXPECT_EQ(form.cbPrinters->count(), 0); // nothing loads before the mode is known
         form.show();
@@ -155,6 +157,7 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
         EXPECT_TRUE(StoredInfo().AlphaSortPieceMarks);
     }
     Scripted<TMasterShipperForm> again(job.userSettings);
+    job.HandJobTo(again);
     again.UnsortedFamilyBody = recorder;
     again.show();
     EXPECT_TRUE(again.cbAlphaSortPieceMarks->isChecked());
@@ -175,6 +178,7 @@ TEST_F(ShippingReportDialogs, MasterShipperLabelsOfferNoPdfHideBothBoxesAndUseTh
     info.TitleOnlyOnPage1 = true;
     StoreInfo(info);
     Scripted<TMasterShipperForm> form(job.userSettings);
+    job.HandJobTo(form);
     form.UnsortedFamilyBody = recorder;
     form.PrintingLabels = true;
     form.show();
@@ -211,6 +215,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
     };
     {
         Scripted<TShippingEstimatingOrMasterShipperEstimating> form(false, job.userSettings);
+        job.HandJobTo(form);
         form.UnsortedFamilyBody = recorder;
         EXPECT_EQ(form.windowTitle().toStdString(), "Shipping-Estimating Report");
         EXPECT_FALSE(form.cbFullTitleBlockOnlyOnPage1->isChecked());
@@ -235,6 +240,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
     }
     // The master shipper keeps the width read with the settings; unit pricing starts off.
     Scripted<TShippingEstimatingOrMasterShipperEstimating> master(true, job.userSettings);
+    job.HandJobTo(master);
     master.UnsortedFamilyBody = recorder;
     EXPECT_FALSE(master.UnitPricing);
     master.show();
@@ -246,6 +252,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
 
 TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoesAheadStoresIt) {
     Scripted<TShippingStatusOrShortageReport> form(false, job.userSettings);
+    job.HandJobTo(form);
     form.UnsortedFamilyBody = recorder;
     EXPECT_EQ(form.cbHighlightEveryOtherLine->text().toStdString(),
               "Highlight every other line for visual separation");
@@ -281,6 +288,7 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
 
     // The shortage report reads the stored choice.
     Scripted<TShippingStatusOrShortageReport> shortage(true, job.userSettings);
+    job.HandJobTo(shortage);
     shortage.UnsortedFamilyBody = recorder;
     shortage.show();
     EXPECT_EQ(shortage.windowTitle().toStdString(), "Shipping Shortage Report");
@@ -296,6 +304,7 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
 TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnlessCancelled) {
     {
         Scripted<TShippingStatusOrShortageReport> status(false, job.userSettings);
+        job.HandJobTo(status);
         status.UnsortedFamilyBody = recorder;
         status.show();
         status.cbAlphaSortPieceMarks->setChecked(true);
@@ -305,6 +314,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
     }
     {
         Scripted<TMasterShipperForm> master(job.userSettings);
+        job.HandJobTo(master);
         master.UnsortedFamilyBody = recorder;
         master.show();
         EXPECT_TRUE(master.cbAlphaSortPieceMarks->isChecked());
@@ -315,6 +325,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
         EXPECT_EQ(bodies.size(), 1u);
     }
     Scripted<TShippingStatusOrShortageReport> status(false, job.userSettings);
+    job.HandJobTo(status);
     status.UnsortedFamilyBody = recorder;
     EXPECT_TRUE(status.cbAlphaSortPieceMarks->isChecked());
 }

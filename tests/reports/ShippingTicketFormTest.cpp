@@ -48,7 +48,7 @@ protected:
         ++bodies;
         seen = CurrentPrintoutInfo;
         seenShipTime = printout.ShipTimeText;
-        test::WriteAllBytes(PrintDataFileName(JobSlots[1]), "line\r\n");
+        test::WriteAllBytes(PrintDataFileName(JobSlots[1], printout.SessionTag), "line\r\n");
         return 10;
     }
 };
@@ -106,6 +106,7 @@ protected:
 
 TEST_F(ShippingTicketFormTest, ThePendingTicketIsWrittenOnceAlsoAfterCancelledPrintAndSaveDialogs) {
     RealTicket form(shipping, job.userSettings);
+    job.HandJobTo(form);
     form.show();
     form.eContract->setText("C-9");
     form.eRemarks->setText("Load 1 of 2");
@@ -159,6 +160,8 @@ TEST_F(ShippingTicketFormTest, ARetrievedTicketReplacesItsBlockAndLeavesTheOther
     shipping.shipment_date_text = "2/06/2018";
 
     RecordedTicket form(shipping, job.userSettings);
+
+    job.HandJobTo(form);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
     form.btnPrintClick();
@@ -171,6 +174,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
     const std::string meanwhile = test::TicketBlock(2018, 6, 20, {{"B1", 2}});
     test::WriteAllBytes(HistoryName(), meanwhile);
     RecordedTicket form(shipping, job.userSettings);
+    job.HandJobTo(form);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
     form.btnPrintClick();
@@ -182,6 +186,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
     shipping.history_found = true;
     shipping.history_update_pending = true;
     RecordedTicket again(shipping, job.userSettings);
+    job.HandJobTo(again);
     again.show();
     again.SetDestinationIndex(kDestinationScreen);
     again.btnPrintClick();
@@ -191,6 +196,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
 TEST_F(ShippingTicketFormTest, AFailedHistoryWriteShowsItsMessageAndLeavesOnlyCancel) {
     std::filesystem::create_directories(HistoryName()); // nothing can be written under that name
     RecordedTicket form(shipping, job.userSettings);
+    job.HandJobTo(form);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
     form.btnPrintClick();
@@ -212,6 +218,7 @@ TEST_F(ShippingTicketFormTest, AFailedHistoryWriteShowsItsMessageAndLeavesOnlyCa
 TEST_F(ShippingTicketFormTest, LabelsOfferThreeDestinationsAndStoreTheHiddenBoxes) {
     shipping.history_update_pending = false;
     RecordedTicket form(shipping, job.userSettings);
+    job.HandJobTo(form);
     form.PrintingLabels = true;
     form.show();
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping Ticket Labels");
@@ -251,6 +258,8 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
     shipping.history_update_pending = false;
 
     RecordedTicket form(shipping, job.userSettings);
+
+    job.HandJobTo(form);
     form.show();
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping Ticket");
     EXPECT_EQ(form.eRemarks->text().toStdString(), "Ticket remarks");
@@ -307,6 +316,7 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
 TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryUpdateFixedIt) {
     {
         RecordedTicket form(shipping, job.userSettings); // show_ticket_date false: the date of the history update is printed
+        job.HandJobTo(form);
         form.show();
         EXPECT_FALSE(form.grpbxShippingTicketDate->isVisibleTo(&form));
         form.SetDestinationIndex(kDestinationScreen);
@@ -316,6 +326,7 @@ TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryU
     shipping.show_ticket_date = true;
     shipping.history_update_pending = false;
     RecordedTicket form(shipping, job.userSettings);
+    job.HandJobTo(form);
     form.show();
     EXPECT_TRUE(form.grpbxShippingTicketDate->isVisibleTo(&form));
     EXPECT_EQ(form.DateTimePicker1->date(), QDate(2018, 6, 21));
@@ -328,6 +339,7 @@ TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryU
 
 TEST_F(ShippingTicketFormTest, CancelAsksWhileAnUpdateIsPendingAndClosesAtOnceOtherwise) {
     RecordedTicket form(shipping, job.userSettings);
+    job.HandJobTo(form);
     form.show();
     job.prompt->answers = {PromptAnswer::No};
     form.btnCancel->click();
@@ -345,6 +357,7 @@ TEST_F(ShippingTicketFormTest, CancelAsksWhileAnUpdateIsPendingAndClosesAtOnceOt
     job.prompt->records.clear();
     shipping.history_update_pending = false;
     RecordedTicket without(shipping, job.userSettings);
+    job.HandJobTo(without);
     without.show();
     without.btnCancel->click();
     EXPECT_FALSE(without.isVisible());
@@ -356,12 +369,14 @@ TEST_F(ShippingTicketFormTest, TheTimeOfDayShowsWithTheOptionAndIsPrintedTrimmed
     shipping.history_update_pending = false;
     {
         RecordedTicket form(shipping, job.userSettings);
+        job.HandJobTo(form);
         form.show();
         EXPECT_FALSE(form.eTimeOfDay->isVisibleTo(&form));
         EXPECT_FALSE(form.lblTimeOfDay->isVisibleTo(&form));
         EXPECT_EQ(form.grpbxShippingTicketDate->title().toStdString(), "Shipping Ticket Date");
     }
     RecordedTicket form(shipping, job.userSettings);
+    job.HandJobTo(form);
     form.SystemOptions.SetSystemOption(kShowShipTimeOnShippingTicket, true);
     form.show();
     EXPECT_TRUE(form.eTimeOfDay->isVisibleTo(&form));

@@ -7,6 +7,7 @@
 #include "core/Workstation.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +59,8 @@ public:
     virtual const TSystemOptions &SystemOptions() const = 0;
     // The held lock files of the job slots.
     virtual TJobLockFiles &JobLockFiles() = 0;
+    // The run's tag that the printout and nesting work files carry.
+    virtual const std::string &SessionTag() const = 0;
 
     // The open job as the window holds it.
     virtual TOpenJob &OpenJob() = 0;

@@ -53,9 +53,7 @@ void ShippingTicketReportOrLabels(TMainWindowLink &window, bool PrintingLabels,
     }
     if (abortTicket)
         return;
-    printDialog(*shipping, PrintingLabels, window.OpenJob().normal_mark_scheme, window.SystemOptions(),
-                window.UserSettings(),
-                window.DialogParent());
+    printDialog(*shipping, PrintingLabels, window);
 }
 
 } // namespace twk

@@ -12,6 +12,7 @@ void WireNestingCommands(TMainWindowLink &window) {
                                window.DialogParent());
         form.TypesToNest = TypesToNest;
         form.FunctionKeyTexts = &window.OpenJob().FunctionKeyTexts;
+        form.SessionTag = window.SessionTag();
         form.ChooseJob = [&window](QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) {
             return window.ChooseJob(owner, texts, specs);
         };

@@ -342,7 +342,7 @@ void TNestMaterialForm::Button1Click() {
 }
 
 void TNestMaterialForm::RunEngine() {
-    const TNestRequest request = MakeNestRequest(State, DataRoot, JobSlots, QtEventPump());
+    const TNestRequest request = MakeNestRequest(State, DataRoot, JobSlots, SessionTag, QtEventPump());
     bool sortTheMainJob = false;
     bool updateInventory = false;
     {

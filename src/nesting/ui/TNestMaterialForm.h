@@ -14,7 +14,9 @@
 #include "nesting/NestLaunch.h"
 
 #include <QDialog>
+
 #include <functional>
+#include <string>
 
 class QGroupBox;
 class QLabel;
@@ -48,6 +50,8 @@ public:
     TJobChooser ChooseJob;
     // The open job's Alt+F texts, handed on to the plate-stock editor.
     const TFunctionKeyTexts *FunctionKeyTexts = nullptr;
+    // The run's session tag, for the nest request.
+    std::string SessionTag;
 
     QScrollArea *ScrollBox1 = nullptr;
     QGroupBox *GroupBox1 = nullptr;

@@ -21,6 +21,7 @@ template <typename Dialog, typename... Made> void ShowPrintDialog(TMainWindowLin
         std::make_unique<Dialog>(std::forward<Made>(made)..., window.UserSettings(), window.DialogParent());
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
+    dialog->SessionTag = window.SessionTag();
     ShowModal(*dialog);
 }
 

@@ -39,6 +39,7 @@ void PrintNestedClick(TMainWindowLink &window, bool labels) {
     else
         dialog = std::make_unique<TNestedReportForm>(window.UserSettings(), window.DialogParent());
     dialog->SystemOptions = window.SystemOptions();
+    dialog->SessionTag = window.SessionTag();
     ShowModal(*dialog);
 }
 

@@ -23,6 +23,7 @@ void ShowShippingDialog(TMainWindowLink &window, const std::function<void(Dialog
     auto dialog = std::make_unique<Dialog>(std::forward<Mode>(mode)..., window.UserSettings(), window.DialogParent());
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
+    dialog->SessionTag = window.SessionTag();
     if (setMode)
         setMode(*dialog);
     ShowModal(*dialog);

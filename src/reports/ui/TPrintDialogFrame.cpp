@@ -414,7 +414,7 @@ void TPrintDialogFrame::btnPrintClick() {
     if (!BeforeDestination())
         return;
 
-    TPrintRequest request(info, JobSlots[1], kind_.Labels);
+    TPrintRequest request(info, JobSlots[1], SessionTag, kind_.Labels);
     bool collate = false;
     const int destination = DestinationIndex();
     if (destination == kDestinationPdf) {
@@ -443,6 +443,7 @@ void TPrintDialogFrame::btnPrintClick() {
     printout.NormalMarkScheme = NormalMarkScheme;
     printout.SystemOptions = SystemOptions;
     printout.ShipTimeText = ShipTimeText;
+    printout.SessionTag = SessionTag;
     printout_ = &printout;
     const TScopeExit forget([this] { printout_ = nullptr; });
     PrintingInProgress = true;

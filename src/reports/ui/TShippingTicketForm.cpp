@@ -6,6 +6,7 @@
 #include "core/Strings2.h"
 #include "core/SystemOptions.h"
 #include "core/ui/GUI.h"
+#include "core/ui/MainWindowLink.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
@@ -280,13 +281,12 @@ void TShippingTicketForm::btnCancelClick() {
     QDialog::reject();
 }
 
-void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, bool normalMarkScheme,
-                                   const TSystemOptions &options, const TUserSettings &userSettings,
-                                   QWidget *owner) {
-    auto dialog = std::make_unique<TShippingTicketForm>(shipping, userSettings, owner);
+void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, TMainWindowLink &window) {
+    auto dialog = std::make_unique<TShippingTicketForm>(shipping, window.UserSettings(), window.DialogParent());
     dialog->PrintingLabels = printingLabels;
-    dialog->NormalMarkScheme = normalMarkScheme;
-    dialog->SystemOptions = options;
+    dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
+    dialog->SystemOptions = window.SystemOptions();
+    dialog->SessionTag = window.SessionTag();
     ShowModal(*dialog);
 }
 
