@@ -1,20 +1,17 @@
 // The ASCII-delimited export of a job of 15,000 lines of mixed types (target: under 2 s).
-#include "materials/PriceUnits.h"
+#include "BenchMain.h"
 #include "ScratchFolder.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/JobFileSets.h"
 #include "core/Version.h"
 #include "mainwindow/ExportData.h"
-#include "mainwindow/JobInMemory.h"
-#include "platform/FormatSettings.h"
+#include "materials/JobInMemory.h"
+#include "materials/PriceUnits.h"
 #include "platform/Prompt.h"
-#include "platform/RetrySettings.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -81,14 +78,4 @@ BENCHMARK(BM_ExportJob)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-int main(int argc, char **argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    SetFormatSettings(FormatSettings::US());
-    SetRetryPauses(0, 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return twk::bench::RunBenchmarks(argc, argv); }

@@ -2,24 +2,21 @@
 // (the fields filled and checked as the entry form does it; target under 1 s), and through
 // the main window offscreen, with its list and progress bar (target: within 3x the
 // headless import of the same run).
+#include "BenchMain.h"
 #include "ScratchFolder.h"
 #include "core/Globals.h"
 #include "mainwindow/ImportHeadless.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/ui/ImportCommands.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TfrmMain.h"
-#include "platform/FormatSettings.h"
+#include "materials/JobInMemory.h"
 #include "platform/Prompt.h"
-#include "platform/RetrySettings.h"
 #include "setup/NewSystemData.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -108,14 +105,5 @@ BENCHMARK(BM_ImportThroughWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char **argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    SetFormatSettings(FormatSettings::US());
-    SetRetryPauses(0, 0);
-    InstallPrompt(std::make_unique<ScriptedPrompt>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return twk::bench::RunBenchmarks(argc, argv, [] { InstallPrompt(std::make_unique<ScriptedPrompt>()); });
 }

@@ -1,24 +1,21 @@
 // Opening a job of 15,000 lines of mixed types and showing it: the job read from its
 // files into memory, the item list loaded with it and painted (offscreen), as the main
 // window does when a job is opened. Target: under 300 ms.
-#include "core/ui/ListViewOps.h"
+#include "BenchMain.h"
 #include "ScratchFolder.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
-#include "mainwindow/JobInMemory.h"
+#include "core/ui/ListViewOps.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
-#include "platform/FormatSettings.h"
-#include "platform/RetrySettings.h"
+#include "materials/JobInMemory.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -110,14 +107,4 @@ BENCHMARK(BM_SaveJob)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    SetFormatSettings(FormatSettings::US());
-    SetRetryPauses(0, 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return twk::bench::RunBenchmarks(argc, argv); }

@@ -6,6 +6,7 @@
 // And the screen preview of the sorted report of a 15,000-line job, written by its body:
 // target under 2 s. Its reference is the load as it was (each piece of text inserted on
 // its own, window messages every 10 lines), kept here and run in the same program.
+#include "BenchMain.h"
 #include "ScratchFolder.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -17,8 +18,6 @@
 #include "core/ui/GUI.h"
 #include "materials/PriceUnits.h"
 #include "platform/EventPump.h"
-#include "platform/FormatSettings.h"
-#include "platform/RetrySettings.h"
 #include "reports/PageRenderer.h"
 #include "reports/PdfDocument.h"
 #include "reports/PreviewPrintoutText.h"
@@ -37,7 +36,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -306,14 +304,4 @@ BENCHMARK(BM_SortedReportWorkFile)->Unit(benchmark::kMillisecond)->UseManualTime
 
 } // namespace
 
-int main(int argc, char **argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    SetFormatSettings(FormatSettings::US());
-    SetRetryPauses(0, 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return twk::bench::RunBenchmarks(argc, argv); }

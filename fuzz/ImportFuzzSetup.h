@@ -1,7 +1,7 @@
 #pragma once
 // The settings the import fuzzers run with: US number formats and an open job whose types
 // default to grade A36, as a new job has them.
-#include "mainwindow/JobInMemory.h"
+#include "materials/JobInMemory.h"
 #include "platform/FormatSettings.h"
 
 namespace twk::fuzz {

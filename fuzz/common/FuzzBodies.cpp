@@ -7,7 +7,7 @@
 #include "core/SystemOptions.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
-#include "mainwindow/JobInMemory.h"
+#include "materials/JobInMemory.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 #include "platform/RetrySettings.h"

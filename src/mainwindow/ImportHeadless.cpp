@@ -3,9 +3,9 @@
 #include "core/Shipping.h"
 #include "core/Strings2.h"
 #include "mainwindow/EnterEditMaterialItemLayout.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "materials/EnterEditMaterialItemTransfer.h"
+#include "materials/JobInMemory.h"
 #include "platform/Prompt.h"
 
 namespace twk {

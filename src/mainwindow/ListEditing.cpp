@@ -3,7 +3,7 @@
 #include "core/MaterialItemHelpers.h"
 #include "core/Shipping.h"
 #include "core/Strings2.h"
-#include "mainwindow/JobInMemory.h"
+#include "materials/JobInMemory.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 

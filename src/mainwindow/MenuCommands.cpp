@@ -6,26 +6,6 @@
 
 namespace twk {
 
-std::optional<TTypesToNest> TypesToNestInJob(const TTypesPresent &typesPresent) {
-    bool lineal = false;
-    bool plate = false;
-    for (int type = mtW; type <= mtRebar; ++type) {
-        if (!typesPresent[type])
-            continue;
-        if (IsPlateNestingType(type))
-            plate = true;
-        else
-            lineal = true;
-    }
-    if (lineal && plate)
-        return TTypesToNest::LinealAndPlate;
-    if (lineal)
-        return TTypesToNest::LinealOnly;
-    if (plate)
-        return TTypesToNest::PlateOnly;
-    return std::nullopt;
-}
-
 const TOpenJobDialogTexts CopyJobDialogTexts = {
     "Create Job to Receive a Copy of the Currently-Open Job",
     "Copy",

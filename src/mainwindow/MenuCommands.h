@@ -1,8 +1,7 @@
 #pragma once
-// The decisions and texts of the main window's menu commands that need no window: which
-// kinds of material a job can nest, and the questions, refusals and Open Job texts of the
-// window's own commands (those the modules share are in core/CommandTexts.h). The handlers
-// themselves are in mainwindow/ui/TfrmMainMenu.cpp.
+// The texts of the main program's job and help commands that need no window: their
+// questions and Open Job texts (those the modules share are in core/CommandTexts.h). The
+// commands themselves are in mainwindow/ui/JobMaintenanceCommands.cpp and HelpCommands.cpp.
 #include "core/CommandTexts.h"
 #include "core/Globals.h"
 #include "mainwindow/OpenJob.h"
@@ -11,17 +10,6 @@
 #include <string>
 
 namespace twk {
-
-// ---- Nest Material ------------------------------------------------------------------
-
-// Lineal material is present when a type 1..21 other than the plate types is; plate
-// material when type 10, 11 or 12 is. Types 22..24 do not count. Nothing when the job
-// holds neither.
-std::optional<TTypesToNest> TypesToNestInJob(const TTypesPresent &typesPresent);
-
-inline constexpr char NoNestableMaterialMessage[] =
-    "This job contains no nestable material items.\r\n\r\nNesting cannot be performed.";
-inline constexpr char AlreadyNestedQuestion[] = "This job is already nested.  Do you want to re-nest it?";
 
 // ---- The Open Job dialog of a command -----------------------------------------------
 

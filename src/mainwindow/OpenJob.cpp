@@ -5,7 +5,7 @@
 #include "core/Jobs.h"
 #include "core/Shipping.h"
 #include "core/Strings2.h"
-#include "mainwindow/JobInMemory.h"
+#include "materials/JobInMemory.h"
 #include "platform/Prompt.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "mainwindow/ProgramClipboard.h"
 
 #include "core/Strings2.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
+#include "materials/JobInMemory.h"
 #include "platform/Prompt.h"
 
 namespace twk {

@@ -23,6 +23,17 @@
 
 namespace twk {
 
+// ---- Nest Material ------------------------------------------------------------------
+
+// Lineal material is present when a type 1..21 other than the plate types is; plate
+// material when type 10, 11 or 12 is. Types 22..24 do not count. Nothing when the job
+// holds neither.
+std::optional<TTypesToNest> TypesToNestInJob(const TTypesPresent &typesPresent);
+
+inline constexpr char NoNestableMaterialMessage[] =
+    "This job contains no nestable material items.\r\n\r\nNesting cannot be performed.";
+inline constexpr char AlreadyNestedQuestion[] = "This job is already nested.  Do you want to re-nest it?";
+
 // The Options.Ini switch of the lineal-first mode: a job that holds both kinds starts with
 // lineal-only nesting chosen.
 inline constexpr const char *kLinealFirstNestingMode = "LinealFirstNestingMode";

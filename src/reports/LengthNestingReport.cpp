@@ -514,7 +514,8 @@ std::int32_t PrintLengthNestingReport(TPrintout &printout, bool Labels, bool &Me
     const int jobNumber = job.Job.Index;
     const bool plateResult =
         !FindExistingFileIgnoringCase(PlateNestResultFileName(DataRoot, folder, jobNumber)).empty();
-    OpenPrintoutFile(PrintDataFileName(job, printout.SessionTag), Labels, printout.PrintoutFile, printout.CurrentPrintoutInfo, printout.PrintoutCanceled);
+    OpenPrintoutFile(PrintDataFileName(job, printout.SessionTag), Labels, printout.PrintoutFile,
+                     printout.CurrentPrintoutInfo, printout.PrintoutCanceled);
     ResetPrintoutCounters(printout.PrintoutPage, printout.PrintoutLine, printout.FirstBodyLine);
     char dimension = 'E';
     TTypesPresent present{};

@@ -138,7 +138,8 @@ std::int32_t RunListReportPass(TPrintout &printout, bool labels,
         printout.PrintoutCanceled = true;
         return 9;
     }
-    OpenPrintoutFile(PrintDataFileName(JobSlots[1], printout.SessionTag), labels, printout.PrintoutFile, printout.CurrentPrintoutInfo, printout.PrintoutCanceled);
+    OpenPrintoutFile(PrintDataFileName(JobSlots[1], printout.SessionTag), labels, printout.PrintoutFile,
+                     printout.CurrentPrintoutInfo, printout.PrintoutCanceled);
     ResetPrintoutCounters(printout.PrintoutPage, printout.PrintoutLine, printout.FirstBodyLine);
     printout.PageItemCount = 0;
     try {

@@ -9,7 +9,7 @@
 #include "core/SafeSave.h"
 #include "core/Version.h"
 #include "core/ZipArchive.h"
-#include "mainwindow/JobInMemory.h"
+#include "materials/JobInMemory.h"
 #include "nesting/NestMod1.h"
 #include "nesting/NestMod3.h"
 #include "platform/Error.h"

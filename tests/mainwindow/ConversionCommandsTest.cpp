@@ -9,7 +9,6 @@
 #include "core/UserSettings.h"
 #include "core/ui/ListViewOps.h"
 #include "mainwindow/JobFixture.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/ConversionScopeGroup.h"
 #include "mainwindow/ui/TItemListView.h"
@@ -19,6 +18,7 @@
 #include "mainwindow/ui/TfrmStandardizeBarDescriptions.h"
 #include "mainwindow/ui/TfrmStandardizePlateDescriptions.h"
 #include "mainwindow/ui/TfrmTSAndHSSConversionGUI.h"
+#include "materials/JobInMemory.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 

@@ -8,9 +8,9 @@
 #include "core/ui/TfrmEstimatingValues.h"
 #include "estimating/ui/TfrmPriceUnits.h"
 #include "mainwindow/JobFixture.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/TOpenJobForm.h"
+#include "materials/JobInMemory.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 

@@ -11,9 +11,9 @@
 #include "core/UserSettings.h"
 #include "mainwindow/ImportHeadless.h"
 #include "mainwindow/ImportLineLayouts.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "materials/ItemLine.h"
+#include "materials/JobInMemory.h"
 #include "platform/Prompt.h"
 
 #include <gtest/gtest.h>

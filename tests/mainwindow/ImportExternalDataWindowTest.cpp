@@ -11,7 +11,6 @@
 #include "mainwindow/ImportDialogs.h"
 #include "mainwindow/ImportExternalData.h"
 #include "mainwindow/JobFixture.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/ImportCommands.h"
@@ -25,6 +24,7 @@
 #include "mainwindow/ui/TfrmImportHandleBadItem.h"
 #include "mainwindow/ui/TfrmSDS2ImportOptions.h"
 #include "materials/ItemLine.h"
+#include "materials/JobInMemory.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 

@@ -3,7 +3,7 @@
 #include "core/Files.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
-#include "mainwindow/JobInMemory.h"
+#include "materials/JobInMemory.h"
 
 #include <filesystem>
 #include <map>

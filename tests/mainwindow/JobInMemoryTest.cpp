@@ -1,4 +1,4 @@
-#include "mainwindow/JobInMemory.h"
+#include "materials/JobInMemory.h"
 
 #include "common/TempDir.h"
 #include "core/Files.h"

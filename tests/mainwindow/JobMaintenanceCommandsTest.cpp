@@ -18,9 +18,9 @@
 #include "core/ui/TRenameJobForm.h"
 #include "core/ui/TSequenceExtractionForm.h"
 #include "mainwindow/JobFixture.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/TOpenJobForm.h"
+#include "materials/JobInMemory.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 

@@ -3,7 +3,7 @@
 #include "core/Shipping.h"
 #include "core/TimeRoutines.h"
 #include "mainwindow/JobFixture.h"
-#include "mainwindow/JobInMemory.h"
+#include "materials/JobInMemory.h"
 #include "platform/Prompt.h"
 
 #include <gtest/gtest.h>

@@ -5,29 +5,6 @@
 namespace twk {
 namespace {
 
-TEST(MenuCommands, NestableKindsOfAJob) {
-    auto kinds = [](std::initializer_list<int> types) {
-        TTypesPresent present;
-        present.Fill(false);
-        for (int type : types)
-            present[type] = true;
-        return TypesToNestInJob(present);
-    };
-    EXPECT_FALSE(kinds({}).has_value());
-    EXPECT_FALSE(kinds({mtShopBolt, mtMiscItem, mtMainMember}).has_value());
-    EXPECT_EQ(kinds({mtPlate}), TTypesToNest::PlateOnly);
-    EXPECT_EQ(kinds({mtBarGrating, mtCheckeredPlate, mtMiscItem}), TTypesToNest::PlateOnly);
-    EXPECT_EQ(kinds({mtRebar}), TTypesToNest::LinealOnly);
-    EXPECT_EQ(kinds({mtW, mtPlate}), TTypesToNest::LinealAndPlate);
-    EXPECT_EQ(
-        NoNestableMaterialMessage,
-        std::string("This job contains no nestable material items.\r\n\r\nNesting cannot be performed."));
-    EXPECT_EQ(
-        NotNestedReportQuestion(true),
-        "This job is not currently nested, so labels are not available.\r\n\r\nWould you like to nest it "
-        "now?");
-}
-
 TEST(MenuCommands, PricingSummary) {
     struct Case {
         bool canceled, job, list;

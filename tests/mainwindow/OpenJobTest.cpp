@@ -6,7 +6,7 @@
 #include "core/Jobs.h"
 #include "core/Shipping.h"
 #include "mainwindow/JobFixture.h"
-#include "mainwindow/JobInMemory.h"
+#include "materials/JobInMemory.h"
 #include "platform/Prompt.h"
 
 #include <QProcess>

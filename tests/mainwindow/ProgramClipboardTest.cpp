@@ -3,8 +3,8 @@
 #include "mainwindow/ProgramClipboard.h"
 
 #include "core/SystemOptions.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
+#include "materials/JobInMemory.h"
 #include "platform/Prompt.h"
 
 #include <deque>

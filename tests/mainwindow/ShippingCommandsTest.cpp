@@ -7,7 +7,7 @@
 #include "estimating/ui/TfrmChooseExistingTicketOrCreateNewOne.h"
 #include "estimating/ui/TfrmShippingHistoryUpdate.h"
 #include "estimating/ui/TfrmShippingTicketMarksAndQuantities.h"
-#include "mainwindow/JobInMemory.h"
+#include "materials/JobInMemory.h"
 #include "reports/ModalDriver.h"
 #include "reports/PageRenderer.h"
 #include "reports/PrintDialogDestination.h"

@@ -15,11 +15,16 @@
 #include "core/UserSettings.h"
 #include "core/ui/ListViewOps.h"
 #include "mainwindow/JobFixture.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MenuCommands.h"
+#include "nesting/NestLaunch.h"
+#include "nesting/ui/NestingCommands.h"
+#include "nesting/ui/TNestMaterialForm.h"
+#include "mainwindow/ui/JobDefaultsCommands.h"
+#include "mainwindow/ui/JobMaintenanceCommands.h"
+#include "mainwindow/ui/SortingCommands.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TOpenJobForm.h"
@@ -27,6 +32,7 @@
 #include "mainwindow/ui/TfrmSetDefaultGrades.h"
 #include "mainwindow/ui/TfrmSetDefaultSequence.h"
 #include "mainwindow/ui/TfrmSortingOptions.h"
+#include "materials/JobInMemory.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 
@@ -80,7 +86,12 @@ protected:
         TfrmSortingOptions::SortRunner = nullptr;
         MainWindowShown::TearDown();
     }
-    void WireCommands(TfrmMain &) override {}
+    // Only the menu commands these tests run, so that the others stay inert.
+    void WireCommands(TfrmMain &main) override {
+        WireJobDefaultsCommands(main);
+        WireSortingCommands(main);
+        main.WireMenuEntry("CopyJob", [&main] { CopyJobClick(main); });
+    }
 
     int AnswerDialog(QDialog &dialog) override {
         if (auto *entry = qobject_cast<TfrmEnterEditMaterialItem *>(&dialog)) {
@@ -379,11 +390,17 @@ TEST_F(MainWindowEdit, DefaultGradesAndSequenceCommands) {
 
 TEST_F(MainWindowEdit, NestMaterialChecksTheJobFirst) {
     std::vector<TTypesToNest> launched;
-    window->NestLaunchDialog = [&launched](TTypesToNest kinds) { launched.push_back(kinds); };
+    other = [&launched](QDialog &dialog) {
+        auto *launch = qobject_cast<TNestMaterialForm *>(&dialog);
+        EXPECT_TRUE(launch);
+        if (launch)
+            launched.push_back(launch->TypesToNest);
+        return static_cast<int>(QDialog::Rejected);
+    };
     openJob.TypesPresentInJob.Fill(false);
     openJob.TypesPresentInJob[mtShopBolt] = openJob.TypesPresentInJob[mtMiscItem] =
         openJob.TypesPresentInJob[mtMainMember] = true;
-    window->NestMaterialClick();
+    NestMaterialClick(*window);
     EXPECT_EQ(
         prompt->Texts(PromptKind::Error),
         std::vector<std::string>{"This job contains no nestable material items.\r\n\r\nNesting cannot be "
@@ -392,12 +409,12 @@ TEST_F(MainWindowEdit, NestMaterialChecksTheJobFirst) {
 
     // The job's own types: W shapes and plates.
     openJob.JobChangeCount = 1;
-    window->NestMaterialClick();
+    NestMaterialClick(*window);
     EXPECT_EQ(launched, std::vector<TTypesToNest>{TTypesToNest::LinealAndPlate});
 
     // Already nested: No leaves it.
     test::WriteAllBytes(LengthNestResultFileName(system.data, kSamples, 7), "nest");
-    window->NestMaterialClick();
+    NestMaterialClick(*window);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{AlreadyNestedQuestion});
     EXPECT_EQ(launched.size(), 1u);
     EXPECT_TRUE(fs::exists(LengthNestResultFileName(system.data, kSamples, 7)));

@@ -10,12 +10,13 @@
 #include "core/Jobs.h"
 #include "core/UserSettings.h"
 #include "mainwindow/JobFixture.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/ui/SortingCommands.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TOpenJobForm.h"
 #include "mainwindow/ui/TfrmInformationOpenJobRequiredToAccessMostFunctions.h"
+#include "materials/JobInMemory.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 
@@ -48,7 +49,8 @@ protected:
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 60);
         shown.clear();
     }
-    void WireCommands(TfrmMain &) override {}
+    // Of the modules' entries only Sort Material, which needs item rows.
+    void WireCommands(TfrmMain &main) override { WireSortingCommands(main); }
 
     // The Open Job dialog opens the job named (none: Cancel).
     int AnswerOpenJob(TOpenJobForm &open) override {

@@ -3,6 +3,7 @@
 #include "nesting/NestLaunch.h"
 
 #include "common/TempDir.h"
+#include "core/CommandTexts.h"
 #include "core/Folders.h"
 #include "core/Version.h"
 #include "platform/Prompt.h"
@@ -15,6 +16,29 @@ namespace {
 
 using enum TInventorySource;
 using enum TInventoryAddBackMode;
+
+TEST(NestableMaterial, KindsOfAJob) {
+    auto kinds = [](std::initializer_list<int> types) {
+        TTypesPresent present;
+        present.Fill(false);
+        for (int type : types)
+            present[type] = true;
+        return TypesToNestInJob(present);
+    };
+    EXPECT_FALSE(kinds({}).has_value());
+    EXPECT_FALSE(kinds({mtShopBolt, mtMiscItem, mtMainMember}).has_value());
+    EXPECT_EQ(kinds({mtPlate}), TTypesToNest::PlateOnly);
+    EXPECT_EQ(kinds({mtBarGrating, mtCheckeredPlate, mtMiscItem}), TTypesToNest::PlateOnly);
+    EXPECT_EQ(kinds({mtRebar}), TTypesToNest::LinealOnly);
+    EXPECT_EQ(kinds({mtW, mtPlate}), TTypesToNest::LinealAndPlate);
+    EXPECT_EQ(
+        NoNestableMaterialMessage,
+        std::string("This job contains no nestable material items.\r\n\r\nNesting cannot be performed."));
+    EXPECT_EQ(
+        NotNestedReportQuestion(true),
+        "This job is not currently nested, so labels are not available.\r\n\r\nWould you like to nest it "
+        "now?");
+}
 
 // Stock lists in the "Inventory / Prices" folder (9) of a test's data root.
 class StockLists : public ::testing::Test {

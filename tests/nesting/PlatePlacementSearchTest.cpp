@@ -631,9 +631,43 @@ TEST(PlatePlacementSearch, FixedPiecesStayAndTheSearchFillsAroundThem) {
     EXPECT_EQ(at, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {385, 1}, {385, 385}}));
 }
 
+using TCandidateList = std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>>;
+
+// The search's candidates as they stand, score included.
+TCandidateList CandidateList(const TPlatePlacementSearch &search) {
+    TCandidateList list;
+    for (int i = 0; i < search.CandidateCount(); ++i) {
+        const TPlacementCandidate &c = search.Candidate(i);
+        list.emplace_back(c.XStart, c.YStart, c.Width, c.Length, c.Score);
+    }
+    return list;
+}
+
+// A layout grown and cut back at random through the search's own steps, the same walk on
+// every machine.
+struct TRandomWalk {
+    uint32_t state;
+    int Below(int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+    }
+    // Places a random option one level deeper; false when the layout can't grow.
+    bool Grow(TPlatePlacementSearch &search, int &level) {
+        if (level == search.TotalPieces() || search.CandidateCount() == 0)
+            return false;
+        search.RankPlacementOptions(level + 1);
+        if (search.OptionCount(level + 1) == 0)
+            return false;
+        ++level;
+        search.SetCurrentOption(level, 1 + Below(search.OptionCount(level)));
+        search.PlacePieceOption(level);
+        return true;
+    }
+};
+
 // The candidate list as the rebuild from scratch gives it: edges of every piece, sorted
 // and merged, each with the sorted and merged occupied intervals of its line.
-std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>> RebuiltCandidates(TPlatePlacementSearch &search) {
+TCandidateList RebuiltCandidates(TPlatePlacementSearch &search) {
     const PlateLayoutRecord &layout = search.Layout();
     search.ClearCandidates();
     std::vector<TPlacementSpan> edges(MaxPiecesPerSheet);
@@ -681,22 +715,14 @@ std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>> RebuiltCand
                 evaluate(intervals[n - 1].End + 1, extentEnd);
         }
     }
-    std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>> list;
-    for (int i = 0; i < search.CandidateCount(); ++i) {
-        const TPlacementCandidate &c = search.Candidate(i);
-        list.emplace_back(c.XStart, c.YStart, c.Width, c.Length, c.Score);
-    }
-    return list;
+    return CandidateList(search);
 }
 
 TEST(PlatePlacementSearch, MaintainedCandidatesEqualTheRebuildOnRandomLayouts) {
     // Layouts grown and cut back at random through the search's own steps, in both
     // phases, with and without kerf: the same candidates in the same order.
-    uint32_t state = 777;
-    auto below = [&state](int n) {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
-    };
+    TRandomWalk walk{777};
+    auto below = [&walk](int n) { return walk.Below(n); };
     int compared = 0;
     for (int round = 0; round < 40; ++round) {
         Fixture f;
@@ -719,11 +745,7 @@ TEST(PlatePlacementSearch, MaintainedCandidatesEqualTheRebuildOnRandomLayouts) {
                 f.search->PlacePieceOption(level);
                 continue;
             }
-            std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>> maintained;
-            for (int i = 0; i < f.search->CandidateCount(); ++i) {
-                const TPlacementCandidate &c = f.search->Candidate(i);
-                maintained.emplace_back(c.XStart, c.YStart, c.Width, c.Length, c.Score);
-            }
+            const TCandidateList maintained = CandidateList(*f.search);
             ASSERT_EQ(maintained, RebuiltCandidates(*f.search)) << "round " << round << " step " << step;
             ++compared;
             f.search->GenerateCandidateRectangles();
@@ -731,14 +753,8 @@ TEST(PlatePlacementSearch, MaintainedCandidatesEqualTheRebuildOnRandomLayouts) {
                 f.search->RemoveLastPiece(level--);
                 continue;
             }
-            if (level == f.search->TotalPieces() || f.search->CandidateCount() == 0)
+            if (!walk.Grow(*f.search, level))
                 break;
-            f.search->RankPlacementOptions(level + 1);
-            if (f.search->OptionCount(level + 1) == 0)
-                break;
-            ++level;
-            f.search->SetCurrentOption(level, 1 + below(f.search->OptionCount(level)));
-            f.search->PlacePieceOption(level);
         }
     }
     EXPECT_GT(compared, 400);
@@ -791,11 +807,8 @@ TEST(PlatePlacementSearch, KeptOffersEqualTheRebuildAcrossPhaseChangesAndFixedPi
     // Deeper layouts than the test above, on a sheet that starts with fixed pieces, grown
     // and cut back at random, the phase switched now and then: offers kept from a layout
     // one piece shorter must never outlive a change of phase or of the pieces before.
-    uint32_t state = 2026;
-    auto below = [&state](int n) {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
-    };
+    TRandomWalk walk{2026};
+    auto below = [&walk](int n) { return walk.Below(n); };
     int compared = 0;
     for (int round = 0; round < 30; ++round) {
         Fixture f;
@@ -816,11 +829,7 @@ TEST(PlatePlacementSearch, KeptOffersEqualTheRebuildAcrossPhaseChangesAndFixedPi
             if (below(10) == 0)
                 f.search->SetSecondPhase(!f.search->SecondPhase());
             f.search->GenerateCandidateRectangles();
-            std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>> kept;
-            for (int i = 0; i < f.search->CandidateCount(); ++i) {
-                const TPlacementCandidate &c = f.search->Candidate(i);
-                kept.emplace_back(c.XStart, c.YStart, c.Width, c.Length, c.Score);
-            }
+            const TCandidateList kept = CandidateList(*f.search);
             ASSERT_EQ(kept, RebuiltCandidates(*f.search)) << "round " << round << " step " << step;
             ++compared;
             f.search->GenerateCandidateRectangles();
@@ -828,14 +837,8 @@ TEST(PlatePlacementSearch, KeptOffersEqualTheRebuildAcrossPhaseChangesAndFixedPi
                 f.search->RemoveLastPiece(level--);
                 continue;
             }
-            if (level == f.search->TotalPieces() || f.search->CandidateCount() == 0)
+            if (!walk.Grow(*f.search, level))
                 break;
-            f.search->RankPlacementOptions(level + 1);
-            if (f.search->OptionCount(level + 1) == 0)
-                break;
-            ++level;
-            f.search->SetCurrentOption(level, 1 + below(f.search->OptionCount(level)));
-            f.search->PlacePieceOption(level);
         }
     }
     EXPECT_GT(compared, 1000);

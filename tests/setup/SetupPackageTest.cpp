@@ -5,12 +5,12 @@
 #include "core/Globals.h"
 #include "core/Version.h"
 #include "core/ZipArchive.h"
-#include "mainwindow/JobInMemory.h"
+#include "materials/JobInMemory.h"
 #include "platform/Prompt.h"
+#include "platform/ScopedEnv.h"
 #include "setup/Installation.h"
 #include "setup/SetupFixtures.h"
 #include "setup/Shortcuts.h"
-#include "platform/ScopedEnv.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

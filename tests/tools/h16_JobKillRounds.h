@@ -10,7 +10,7 @@
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
 #include "core/SortingEngine.h"
-#include "mainwindow/JobInMemory.h"
+#include "materials/JobInMemory.h"
 
 #include <chrono>
 #include <fcntl.h>

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace twk {
 
@@ -21,22 +22,22 @@ QLabel *NewLabel(QWidget *parent, const char *name, const QString &text) {
     return label;
 }
 
-QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption, const QRect &at) {
-    QPushButton *button = NewButton(parent, name, caption);
-    button->setGeometry(at);
-    return button;
-}
-
-QLabel *NewLabel(QWidget *parent, const char *name, const QString &text, const QRect &at) {
-    QLabel *label = NewLabel(parent, name, text);
-    label->setGeometry(at);
-    return label;
-}
-
 QGroupBox *NewGroup(QWidget *parent, const char *name, const QString &caption) {
     auto *group = new QGroupBox(caption, parent);
     group->setObjectName(name);
     return group;
+}
+
+void StackInColumn(QWidget *container, std::initializer_list<QWidget *> controls) {
+    auto *column = new QVBoxLayout(container);
+    for (QWidget *control : controls)
+        column->addWidget(control);
+}
+
+void OpenAtDesignedSize(QWidget *form, int width, int height) {
+    const QSize contents = form->sizeHint();
+    form->setMinimumSize(contents);
+    form->resize(contents.expandedTo(QSize(width, height)));
 }
 
 QDialogButtonBox *NewButtonRow(QWidget *parent, std::initializer_list<QPushButton *> buttons, bool centred) {

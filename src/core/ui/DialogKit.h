@@ -1,7 +1,6 @@
 #pragma once
 // The controls every form builds the same way: named buttons, labels and group boxes, and
 // the row of buttons under a form's fields.
-#include <QRect>
 #include <QString>
 
 #include <initializer_list>
@@ -18,10 +17,13 @@ namespace twk {
 // Enter belongs to its fields or its default button).
 QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption, bool autoDefault = true);
 QLabel *NewLabel(QWidget *parent, const char *name, const QString &text);
-// At a fixed place, for the forms whose controls sit where their design puts them.
-QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption, const QRect &at);
-QLabel *NewLabel(QWidget *parent, const char *name, const QString &text, const QRect &at);
 QGroupBox *NewGroup(QWidget *parent, const char *name, const QString &caption);
+// The controls one under the other, as wide as the widest, filling the container (a group box).
+void StackInColumn(QWidget *container, std::initializer_list<QWidget *> controls);
+
+// A form laid out by layouts opens at its designed size, or larger where its contents need more
+// room (a larger font), and cannot be made smaller than its contents.
+void OpenAtDesignedSize(QWidget *form, int width, int height);
 
 // The buttons in a row at the right (or centred), in the order given on every desktop: the
 // forms' tab order and default button follow that order, so the box may not sort them by

@@ -1,11 +1,13 @@
 #pragma once
 // What a module's menu commands need of the main window: wiring a menu entry, saving the
-// job before a command, reloading the display, the busy state, choosing a job and the open
-// job's window-held state. The main window implements it; a module sees nothing else of it.
+// job, reloading the display, the busy state, the item list's place and its own commands,
+// choosing a job and the open job's window-held state. The main window implements it; a
+// module sees nothing else of it.
 #include "core/CommandTexts.h"
 #include "core/PriceUnit.h"
 #include "core/Workstation.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,18 @@
 class QWidget;
 
 namespace twk {
+
+enum class TTypesToWrite : std::uint8_t; // mainwindow/JobInMemory.h
+
+// The item list's own commands: the window carries them out, the module that brings them
+// into the menu decides when they are there.
+enum class TItemListCommand : std::uint8_t {
+    CutToClipboard,
+    CopyToClipboard,
+    CopyByPieceMarkToClipboard,
+    PasteAtInsertionPoint,
+    ImportExternalData,
+};
 
 // Where the item list stood when a command set it aside.
 struct TItemListPlace {
@@ -31,6 +45,8 @@ public:
 
     // Saves a changed job before a command reads its files.
     virtual void SaveJobBeforeCommand() = 0;
+    // Saves the open job (all types, or only those a command changed) with the window busy.
+    virtual void WriteJob(TTypesToWrite typesToWrite) = 0;
     // Reads the open job again and shows it; the busy state ends.
     virtual void LoadOrReloadMainDisplay() = 0;
 
@@ -44,14 +60,13 @@ public:
     // view and the selection after the reload.
     virtual TItemListPlace SetItemListAside() = 0;
     virtual void RestoreItemListPlace(const TItemListPlace &place) = 0;
+    // The item list's selected rows, ascending.
+    virtual std::vector<int> SelectedItemRows() const = 0;
+    virtual void RunItemListCommand(TItemListCommand command) = 0;
 
     // The Open Job dialog over owner with these texts and this request; true when a job was
     // chosen (specs then holds the choice).
     virtual bool ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) = 0;
-
-    // Nest Material, and the module's launch dialog that its last step shows.
-    virtual void NestMaterialClick() = 0;
-    virtual void SetNestLaunchDialog(std::function<void(TTypesToNest)> dialog) = 0;
 
     // The user's settings of this run.
     virtual TUserSettings &UserSettings() = 0;
@@ -61,6 +76,8 @@ public:
     virtual TJobLockFiles &JobLockFiles() = 0;
     // The run's tag that the printout and nesting work files carry.
     virtual const std::string &SessionTag() const = 0;
+    // The folder of the program's own files.
+    virtual const std::string &ProgramFolder() const = 0;
 
     // The open job as the window holds it.
     virtual TOpenJob &OpenJob() = 0;

@@ -1,18 +1,174 @@
+// The main window's bulk changes of the open job's lines: plates to bars and back, TS to
+// HSS and back, and the standardised order of bar and plate descriptions. Each saves a
+// changed job first, asks its dialog, changes the lines in memory, saves only the changed
+// types and shows the list again as it was.
 #include "mainwindow/ui/ConversionCommands.h"
 
-#include "mainwindow/ui/TfrmMain.h"
+#include "core/ui/MainWindowLink.h"
+#include "mainwindow/CommonBarWidths.h"
+#include "mainwindow/MaterialTypeConversions.h"
+#include "mainwindow/StandardizeDescriptions.h"
+#include "mainwindow/ui/TfrmPlateAndBarConversionGUI.h"
+#include "mainwindow/ui/TfrmStandardizeBarDescriptions.h"
+#include "mainwindow/ui/TfrmStandardizePlateDescriptions.h"
+#include "mainwindow/ui/TfrmTSAndHSSConversionGUI.h"
+#include "materials/JobInMemory.h"
+#include "platform/Prompt.h"
+
+#include <QCoreApplication>
 
 namespace twk {
+namespace {
 
-void WireConversionCommands(TfrmMain &window) {
-    window.WireMenuEntry("ConvertTStoHSS", [&window] { window.ConvertTStoHSSClick(); });
-    window.WireMenuEntry("ConvertHSStoTS", [&window] { window.ConvertHSStoTSClick(); });
-    window.WireMenuEntry("ConvertPlatestoBars", [&window] { window.ConvertPlatestoBarsClick(); });
-    window.WireMenuEntry("ConvertBarstoPlates", [&window] { window.ConvertBarstoPlatesClick(); });
-    window.WireMenuEntry("StandardizePlateDescriptions",
-                         [&window] { window.StandardizePlateDescriptionsClick(); });
-    window.WireMenuEntry("StandardizeBarDescriptions",
-                         [&window] { window.StandardizeBarDescriptionsClick(); });
+// The window's busy state for one command, the list left enabled; it ends on every path,
+// also when a save fails, so that the window stays usable and can be closed.
+class TConversionBusyState {
+public:
+    explicit TConversionBusyState(TMainWindowLink &window) : window_(window) {
+        window_.BeginBusy(true);
+        QCoreApplication::processEvents();
+    }
+    ~TConversionBusyState() {
+        if (!window_.Busy())
+            return;
+        try {
+            window_.EndBusy();
+        } catch (...) {
+        }
+    }
+    TConversionBusyState(const TConversionBusyState &) = delete;
+    TConversionBusyState &operator=(const TConversionBusyState &) = delete;
+
+private:
+    TMainWindowLink &window_;
+};
+
+// Saves the changed types and shows the job again with the same top row and selection. A
+// failed save leaves the changes counted, so the next save writes them.
+void SaveAndReload(TMainWindowLink &window, TTypesToWrite typesToWrite, const std::vector<int> &selectedRows) {
+    window.WriteJob(typesToWrite);
+    TItemListPlace place = window.SetItemListAside();
+    place.SelectedRows = selectedRows;
+    window.LoadOrReloadMainDisplay();
+    window.RestoreItemListPlace(place);
+}
+
+void ConvertPlatesToBarsAndViceVersa(TMainWindowLink &window, bool ConvertingPlatesToBars) {
+    if (window.Busy())
+        return;
+    window.SaveJobBeforeCommand();
+    TConversionBusyState busy(window);
+    TOpenJob &job = window.OpenJob();
+
+    TPlateAndBarConversionChoices choices;
+    choices.ConvertingPlatesToBars = ConvertingPlatesToBars;
+    choices.MetricJob = job.MetricJob;
+    std::vector<int> selectedRows = window.SelectedItemRows();
+    {
+        TfrmPlateAndBarConversionGUI dialog(window.DialogParent());
+        dialog.SelCount = static_cast<int>(selectedRows.size());
+        dialog.ConvertingPlatesToBars = ConvertingPlatesToBars;
+        dialog.MetricJob = job.MetricJob;
+        ShowModal(dialog);
+        if (dialog.Canceled)
+            return;
+        choices.ThresholdWidth = dialog.ThresholdWidth;
+        choices.OnlyConvertSelectedItems = dialog.OnlyConvertSelectedItems;
+        choices.CheckBarsForValidSizes = dialog.CheckBarsForValidSizes;
+        choices.SwapLengthAndWidthToMakeValidBarSize = dialog.SwapLengthAndWidthToMakeValidBarSize;
+    }
+
+    selectedRows = window.SelectedItemRows();
+    const TConversionOutcome outcome =
+        ConvertPlatesAndBars(job.JobMaterialList, job.JobItemCount, job.JobLineCountByType, selectedRows, choices,
+                             BarWidthModesInForce(window.SystemOptions()));
+    job.JobChangeCount += outcome.Converted;
+    if (outcome.Converted > 0)
+        SaveAndReload(window, TTypesToWrite::OnlyPlatesAndBars, selectedRows);
+    ShowInformationBox(PlateAndBarConversionMessage(choices, outcome));
+}
+
+void ConvertTSToHSSAndViceVersa(TMainWindowLink &window, bool ConvertingTSToHSS) {
+    if (window.Busy())
+        return;
+    window.SaveJobBeforeCommand();
+    TConversionBusyState busy(window);
+    TOpenJob &job = window.OpenJob();
+
+    TTSAndHSSConversionChoices choices;
+    choices.ConvertingTSToHSS = ConvertingTSToHSS;
+    std::vector<int> selectedRows = window.SelectedItemRows();
+    {
+        TfrmTSAndHSSConversionGUI dialog(window.DialogParent());
+        dialog.SelCount = static_cast<int>(selectedRows.size());
+        dialog.ConvertingTSToHSS = ConvertingTSToHSS;
+        ShowModal(dialog);
+        if (dialog.Canceled)
+            return;
+        choices.OnlyConvertSelectedItems = dialog.OnlyConvertSelectedItems;
+        choices.CheckHSSForValidSizes = dialog.CheckHSSForValidSizes;
+    }
+
+    selectedRows = window.SelectedItemRows();
+    const TConversionOutcome outcome =
+        ConvertTSAndHSS(job.JobMaterialList, job.JobItemCount, job.JobLineCountByType, selectedRows, choices);
+    job.JobChangeCount += outcome.Converted;
+    if (outcome.Converted > 0)
+        SaveAndReload(window, TTypesToWrite::OnlyTSAndSquareRectHSS, selectedRows);
+    ShowInformationBox(TSAndHSSConversionMessage(choices, outcome.Converted));
+}
+
+// The two standardize commands are one procedure.
+template <typename TDialog>
+void StandardizeDescriptionsCommand(TMainWindowLink &window, int materialType, bool TDialog::*largerFirstField) {
+    if (window.OpenJob().MetricJob) {
+        ShowInformationBox(StandardizeMetricJobMessage(materialType));
+        return;
+    }
+    if (window.OpenJob().JobLineCountByType[materialType] == 0) {
+        ShowInformationBox(StandardizeNoLinesMessage(materialType));
+        return;
+    }
+    if (window.Busy())
+        return;
+    window.SaveJobBeforeCommand();
+    TConversionBusyState busy(window);
+
+    bool largerFirst = false;
+    {
+        TDialog dialog(window.DialogParent());
+        ShowModal(dialog);
+        if (dialog.Canceled)
+            return;
+        largerFirst = dialog.*largerFirstField;
+    }
+
+    const std::vector<int> selectedRows = window.SelectedItemRows();
+    const TStandardizeCounts counts =
+        StandardizeDescriptions(window.OpenJob().JobMaterialList, window.OpenJob().JobItemCount, materialType,
+                                largerFirst, window.OpenJob().MetricJob);
+    window.OpenJob().JobChangeCount += counts.Standardized;
+    if (counts.Standardized > 0)
+        SaveAndReload(window, materialType == mtBar ? TTypesToWrite::OnlyBars : TTypesToWrite::OnlyPlates,
+                      selectedRows);
+    ShowInformationBox(StandardizeResultMessage(materialType, counts));
+}
+
+} // namespace
+
+void WireConversionCommands(TMainWindowLink &window) {
+    window.WireMenuEntry("ConvertTStoHSS", [&window] { ConvertTSToHSSAndViceVersa(window, true); });
+    window.WireMenuEntry("ConvertHSStoTS", [&window] { ConvertTSToHSSAndViceVersa(window, false); });
+    window.WireMenuEntry("ConvertPlatestoBars", [&window] { ConvertPlatesToBarsAndViceVersa(window, true); });
+    window.WireMenuEntry("ConvertBarstoPlates", [&window] { ConvertPlatesToBarsAndViceVersa(window, false); });
+    window.WireMenuEntry("StandardizePlateDescriptions", [&window] {
+        StandardizeDescriptionsCommand<TfrmStandardizePlateDescriptions>(
+            window, mtPlate, &TfrmStandardizePlateDescriptions::PlateWidthBeforeThickness);
+    });
+    window.WireMenuEntry("StandardizeBarDescriptions", [&window] {
+        StandardizeDescriptionsCommand<TfrmStandardizeBarDescriptions>(
+            window, mtBar, &TfrmStandardizeBarDescriptions::BarWidthBeforeThickness);
+    });
 }
 
 } // namespace twk

@@ -1,37 +1,43 @@
 #include "mainwindow/ui/DataExchangeCommands.h"
 
+#include "core/ui/MainWindowLink.h"
 #include "mainwindow/ui/TExportDataForm.h"
 #include "mainwindow/ui/TfrmFKeysGUI.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QWidget>
 
 namespace twk {
 
 namespace {
 
-void DefineAltFKeysClick(TfrmMain &window) {
+void DefineAltFKeysClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    TfrmFKeysGUI form(window.OpenJob().FunctionKeyTexts, &window);
+    TfrmFKeysGUI form(window.OpenJob().FunctionKeyTexts, window.DialogParent());
     ShowModal(form);
 }
 
-void ExporttoASCIIDelimitedClick(TfrmMain &window) {
+void ExporttoASCIIDelimitedClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
     {
-        TExportDataForm form(window.UserSettings().SettingsList, window.SystemOptions(), &window);
+        TExportDataForm form(window.UserSettings().SettingsList, window.SystemOptions(), window.DialogParent());
         ShowModal(form);
     }
-    window.activateWindow();
+    window.DialogParent()->activateWindow();
 }
 
 } // namespace
 
-void WireDataExchangeCommands(TfrmMain &window) {
+void WireDataExchangeCommands(TMainWindowLink &window) {
     // The popup items and their buttons (the key tables press the buttons).
-    window.WireMenuEntry("pmnuCutSelectedItemsToClipboard", [&window] { window.btnCutSelectedItemsToClipboardClick(); });
+    window.WireMenuEntry("pmnuCutSelectedItemsToClipboard",
+                         [&window] { window.RunItemListCommand(TItemListCommand::CutToClipboard); });
     window.WireMenuEntry("pmnuCopySelectedItemsToClipboard",
-                         [&window] { window.btnCopySelectedItemsToClipboardClick(); });
-    window.WireMenuEntry("pmnuCopyByPieceMarkToClipboard", [&window] { window.btnCopyByPieceMarkToClipboardClick(); });
-    window.WireMenuEntry("pmnuPasteatInsertionPoint", [&window] { window.btnPasteAtInsertionPointClick(); });
+                         [&window] { window.RunItemListCommand(TItemListCommand::CopyToClipboard); });
+    window.WireMenuEntry("pmnuCopyByPieceMarkToClipboard",
+                         [&window] { window.RunItemListCommand(TItemListCommand::CopyByPieceMarkToClipboard); });
+    window.WireMenuEntry("pmnuPasteatInsertionPoint",
+                         [&window] { window.RunItemListCommand(TItemListCommand::PasteAtInsertionPoint); });
     window.WireMenuEntry("DefineAltFKeys", [&window] { DefineAltFKeysClick(window); });
     window.WireMenuEntry("ExporttoASCIIDelimited", [&window] { ExporttoASCIIDelimitedClick(window); });
 }

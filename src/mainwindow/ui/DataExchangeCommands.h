@@ -3,8 +3,8 @@
 // into the main window (mainwindow/ui/ModuleCommands.h).
 namespace twk {
 
-class TfrmMain;
+class TMainWindowLink;
 
-void WireDataExchangeCommands(TfrmMain &window);
+void WireDataExchangeCommands(TMainWindowLink &window);
 
 } // namespace twk

@@ -1,10 +1,10 @@
 #include "mainwindow/ui/ImportCommands.h"
 
 #include "core/Shipping.h"
+#include "core/ui/MainWindowLink.h"
 #include "mainwindow/ImportExternalData.h"
 #include "mainwindow/ImportLineLayouts.h"
 #include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
-#include "mainwindow/ui/TfrmMain.h"
 #include "mainwindow/ui/TfrmSDS2ImportOptions.h"
 
 namespace twk {
@@ -23,7 +23,7 @@ void SetFilledImportLineFields(const TMaterialItemEntryFields *fields) {
     FilledImportLineFields = fields;
 }
 
-void WireImportCommands(TfrmMain &window) {
+void WireImportCommands(TMainWindowLink &window) {
     TfrmEnterEditMaterialItem::SetImportLinePopulator(
         [](TfrmEnterEditMaterialItem &form, int32_t materialType) {
             if (!form.ImportRun)
@@ -45,7 +45,8 @@ void WireImportCommands(TfrmMain &window) {
             form.SetEntryFields(fields);
             form.SDS2MajorMarkCorrectionMode = run.SDS2MajorMarkCorrectionMode;
         });
-    window.WireMenuEntry("ImportExternalData", [&window] { window.ImportExternalDataClick(); });
+    window.WireMenuEntry("ImportExternalData",
+                         [&window] { window.RunItemListCommand(TItemListCommand::ImportExternalData); });
 }
 
 } // namespace twk

@@ -7,10 +7,10 @@ class QWidget;
 
 namespace twk {
 
-class TfrmMain;
+class TMainWindowLink;
 struct TMaterialItemEntryFields;
 
-void WireImportCommands(TfrmMain &window);
+void WireImportCommands(TMainWindowLink &window);
 
 // The SDS/2 import options dialog over parent; answers the choice.
 TSDS2MajorMarkCorrectionMode AskSDS2ImportOptions(QWidget *parent);

@@ -1,16 +1,200 @@
+// Each command saves a changed job first, opens its dialog and takes back what it changed.
 #include "mainwindow/ui/JobMaintenanceCommands.h"
 
-#include "mainwindow/ui/TfrmMain.h"
+#include "core/Files.h"
+#include "core/Folders.h"
+#include "core/JobFileSets.h"
+#include "core/JobMerge.h"
+#include "core/Jobs.h"
+#include "core/Shipping.h"
+#include "core/ui/GUI.h"
+#include "core/ui/MainWindowLink.h"
+#include "core/ui/TDeleteFolderForm.h"
+#include "core/ui/TDeleteJobForm.h"
+#include "core/ui/TDuplicatePieceMarksForm.h"
+#include "core/ui/TNumTimesToMergeForm.h"
+#include "core/ui/TRenameFolderForm.h"
+#include "core/ui/TRenameJobForm.h"
+#include "core/ui/TSequenceExtractionForm.h"
+#include "mainwindow/DimensionSystem.h"
+#include "mainwindow/MenuCommands.h"
+#include "mainwindow/ui/TOpenJobForm.h"
+#include "materials/JobInMemory.h"
+#include "platform/Ansi.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
+#include "platform/ui/QtEventPump.h"
+
+#include <QSpinBox>
+#include <QWidget>
 
 namespace twk {
 
-void WireJobMaintenanceCommands(TfrmMain &window) {
-    window.WireMenuEntry("RenameFolder", [&window] { window.RenameFolderClick(); });
-    window.WireMenuEntry("RenameJob", [&window] { window.RenameJobClick(); });
-    window.WireMenuEntry("DeleteFolder", [&window] { window.DeleteFolderClick(); });
-    window.WireMenuEntry("DeleteJob", [&window] { window.DeleteJobClick(); });
-    window.WireMenuEntry("MergeJob", [&window] { window.MergeJobClick(); });
-    window.WireMenuEntry("ExtractSequences", [&window] { window.ExtractSequencesClick(); });
+namespace {
+
+struct TJobSlotNumbers {
+    int Folder = 0;
+    int Job = 0;
+    explicit TJobSlotNumbers(const TFolderAndJobCombo &slot)
+        : Folder(slot.Folder.Index), Job(slot.Job.Index) {}
+    bool operator==(const TJobSlotNumbers &) const = default;
+};
+
+void ShowInWindowTitle(TMainWindowLink &window, const std::string &title) {
+    window.DialogParent()->setWindowTitle(AnsiToQString(title));
+}
+
+} // namespace
+
+void CopyJobClick(TMainWindowLink &window) {
+    window.SaveJobBeforeCommand();
+    TOpenJobForm dialog(DataRoot, window.JobLockFiles(), window.OpenJob().normal_mark_scheme, window.DialogParent());
+    dialog.InchesFirst = InchesFirstDimensionMode(window.SystemOptions());
+    ApplyDialogTexts(dialog, CopyJobDialogTexts);
+    dialog.OpenJobDialogSpecs =
+        CopyJobDialogSpecs(JobSlots[1].Folder.Index, window.OpenJob().DimensionSystemIndicator);
+    ShowModal(dialog);
+    if (!JobWasChosen(dialog.OpenJobDialogSpecs))
+        return;
+    const TFolderAndJobCombo source = JobSlots[1];
+    const TFolderAndJobCombo target = JobSlots[2];
+    bool copyHistory = false;
+    if (FileExists(ShippedHistoryFileName(DataRoot, source.Folder.Index, source.Job.Index)))
+        copyHistory = AskYesNo(CopyShippingHistoryQuestion);
+    try {
+        THourglassGuard hourglass;
+        CopyJobFiles(DataRoot, source.Folder.Index, source.Job.Index, target.Folder.Index, target.Job.Index,
+                     copyHistory);
+    } catch (...) {
+        // A copy that never reached its commit left nothing: the job made for it goes too.
+        RunGuarded([&] { RemoveJobOfFailedCopy(DataRoot, target.Folder.Index, target.Job.Index); });
+        UnlockJob(JobSlots[2], window.JobLockFiles()[2]);
+        throw;
+    }
+    const TJobSlotNumbers before(JobSlots[1]);
+    OfferToOpenCopiedJob(DataRoot, window.JobLockFiles(),
+                         [&window](const std::string &title) { ShowInWindowTitle(window, title); });
+    if (!(TJobSlotNumbers(JobSlots[1]) == before))
+        window.TakeUpNewOpenJob();
+}
+
+void MergeJobClick(TMainWindowLink &window) {
+    window.SaveJobBeforeCommand();
+    window.SetItemListAside();
+    window.BeginBusy(false);
+    // Whatever happens, the other job's lock goes and the open job is shown as it is on disk.
+    const auto finish = [&window] {
+        UnlockJob(JobSlots[2], window.JobLockFiles()[2]);
+        LoadOpenJobSettings(DataRoot, JobSlots[1], window.OpenJob());
+        window.LoadOrReloadMainDisplay();
+    };
+    try {
+        QWidget *parent = window.DialogParent();
+        TOpenJobForm dialog(DataRoot, window.JobLockFiles(), window.OpenJob().normal_mark_scheme, parent);
+        dialog.InchesFirst = InchesFirstDimensionMode(window.SystemOptions());
+        ApplyDialogTexts(dialog, MergeJobDialogTexts);
+        dialog.OpenJobDialogSpecs = MergeJobDialogSpecs(
+            JobSlots[1].Folder.Index,
+            ReadDimensionSystemIndicator(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index));
+        ShowModal(dialog);
+        if (JobWasChosen(dialog.OpenJobDialogSpecs)) {
+            TMergeJobDialogs dialogs;
+            dialogs.AskNumberOfMerges = [parent](int &times) {
+                TNumTimesToMergeForm form(parent);
+                ShowModal(form);
+                times = form.seNumTimesToMerge->value();
+                return !form.Cancel;
+            };
+            dialogs.ShowDuplicateMarks = [parent](const TShippingMarkList &marks, int numDupeMarks,
+                                                  const TDupeMarkList &dupeMarks) {
+                TDuplicatePieceMarksForm form(parent);
+                form.MajorMarkHistory = marks;
+                form.NumDupeMarks = numDupeMarks;
+                form.DupeMarkList = dupeMarks;
+                ShowModal(form);
+            };
+            MergeJob(DataRoot, dialogs, QtEventPump());
+        }
+    } catch (...) {
+        RunGuarded(finish);
+        throw;
+    }
+    finish();
+}
+
+void ExtractSequencesClick(TMainWindowLink &window) {
+    window.SaveJobBeforeCommand();
+    TOpenJobForm dialog(DataRoot, window.JobLockFiles(), window.OpenJob().normal_mark_scheme, window.DialogParent());
+    dialog.InchesFirst = InchesFirstDimensionMode(window.SystemOptions());
+    ApplyDialogTexts(dialog, ExtractSequencesDialogTexts);
+    dialog.OpenJobDialogSpecs =
+        CopyJobDialogSpecs(JobSlots[1].Folder.Index, window.OpenJob().DimensionSystemIndicator);
+    ShowModal(dialog);
+    if (!JobWasChosen(dialog.OpenJobDialogSpecs))
+        return;
+    bool offer = false;
+    try {
+        {
+            THourglassGuard hourglass;
+            CopyJobSettingsFiles(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index,
+                                 JobSlots[2].Folder.Index, JobSlots[2].Job.Index);
+        }
+        TSequenceExtractionForm form(DataRoot, window.DialogParent());
+        ShowModal(form);
+        // A failed extraction has been shown; its job is not offered.
+        offer = !form.Cancel && !form.Failed;
+    } catch (...) {
+        UnlockJob(JobSlots[2], window.JobLockFiles()[2]);
+        throw;
+    }
+    if (!offer) {
+        UnlockJob(JobSlots[2], window.JobLockFiles()[2]);
+        return;
+    }
+    const TJobSlotNumbers before(JobSlots[1]);
+    OfferToOpenJobWithExtractedSequences(DataRoot, window.JobLockFiles(), [&window](const std::string &title) {
+        ShowInWindowTitle(window, title);
+    });
+    if (!(TJobSlotNumbers(JobSlots[1]) == before)) {
+        window.TakeUpNewOpenJob();
+        window.LoadOrReloadMainDisplay();
+    }
+}
+
+void RenameFolderClick(TMainWindowLink &window) {
+    window.SaveJobBeforeCommand();
+    TRenameFolderForm form(DataRoot, window.DialogParent());
+    ShowModal(form);
+}
+
+void RenameJobClick(TMainWindowLink &window) {
+    window.SaveJobBeforeCommand();
+    {
+        TRenameJobForm form(DataRoot, window.DialogParent());
+        ShowModal(form);
+    }
+    if (JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0)
+        ShowInWindowTitle(window, MainWindowTitleForJob(JobSlots[1].Job.Name));
+}
+
+void DeleteFolderClick(TMainWindowLink &window) {
+    TDeleteFolderForm form(DataRoot, window.DialogParent());
+    ShowModal(form);
+}
+
+void DeleteJobClick(TMainWindowLink &window) {
+    TDeleteJobForm form(DataRoot, window.DialogParent());
+    ShowModal(form);
+}
+
+void WireJobMaintenanceCommands(TMainWindowLink &window) {
+    window.WireMenuEntry("CopyJob", [&window] { CopyJobClick(window); });
+    window.WireMenuEntry("RenameFolder", [&window] { RenameFolderClick(window); });
+    window.WireMenuEntry("RenameJob", [&window] { RenameJobClick(window); });
+    window.WireMenuEntry("DeleteFolder", [&window] { DeleteFolderClick(window); });
+    window.WireMenuEntry("DeleteJob", [&window] { DeleteJobClick(window); });
+    window.WireMenuEntry("MergeJob", [&window] { MergeJobClick(window); });
+    window.WireMenuEntry("ExtractSequences", [&window] { ExtractSequencesClick(window); });
 }
 
 } // namespace twk

@@ -1,26 +1,31 @@
 #include "mainwindow/ui/ModuleCommands.h"
 
-#include "estimating/ui/EstimatingCommands.h"
-#include "mainwindow/ui/ConversionCommands.h"
-#include "mainwindow/ui/JobMaintenanceCommands.h"
 #include "core/ui/ArchiveCommands.h"
-#include "mainwindow/ui/DataExchangeCommands.h"
-#include "mainwindow/ui/ImportCommands.h"
+#include "core/ui/MainWindowLink.h"
+#include "estimating/ui/EstimatingCommands.h"
 #include "estimating/ui/PricingCommands.h"
-#include "mainwindow/ui/TfrmMain.h"
-#include "nesting/ui/NestingCommands.h"
-#include "nesting/ui/BuyListCommands.h"
-#include "reports/ui/NestedReportCommands.h"
-#include "reports/ui/ListReportCommands.h"
-#include "reports/ui/ReportCommands.h"
 #include "estimating/ui/ShippingTicketCommands.h"
+#include "mainwindow/ui/ConversionCommands.h"
+#include "mainwindow/ui/DataExchangeCommands.h"
+#include "mainwindow/ui/HelpCommands.h"
+#include "mainwindow/ui/ImportCommands.h"
+#include "mainwindow/ui/JobDefaultsCommands.h"
+#include "mainwindow/ui/JobMaintenanceCommands.h"
+#include "mainwindow/ui/SortingCommands.h"
+#include "nesting/ui/BuyListCommands.h"
+#include "nesting/ui/NestingCommands.h"
+#include "reports/ui/ListReportCommands.h"
+#include "reports/ui/NestedReportCommands.h"
+#include "reports/ui/ReportCommands.h"
 #include "reports/ui/ShippingReportCommands.h"
 #include "reports/ui/TShippingTicketForm.h"
 
 namespace twk {
 
-void WireModuleCommands(TfrmMain &window) {
+void WireModuleCommands(TMainWindowLink &window) {
     WireEstimatingCommands(window);
+    WireJobDefaultsCommands(window);
+    WireSortingCommands(window);
     WireConversionCommands(window);
     WireJobMaintenanceCommands(window);
     WireArchiveCommands(window);
@@ -29,10 +34,11 @@ void WireModuleCommands(TfrmMain &window) {
     WireNestingCommands(window);
     WireBuyListCommands(window);
     WireReportCommands(window);
-    WireNestedReportCommands(window);
+    WireNestedReportCommands(window, [&window] { NestMaterialClick(window); });
     WireListReportCommands(window);
     WireShippingReportCommands(window);
     WireDataExchangeCommands(window);
+    WireHelpCommands(window);
     WireShippingTicketCommands(window, ShowShippingTicketPrintDialog);
 }
 

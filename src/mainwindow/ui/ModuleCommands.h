@@ -7,15 +7,15 @@
 // through core/ui/MainWindowLink.h:
 //
 //     void WireNestingCommands(TMainWindowLink &window) {
-//         window.WireMenuEntry("NestMaterial", [&window] { window.NestMaterialClick(); });
+//         window.WireMenuEntry("NestMaterial", [&window] { NestMaterialClick(window); });
 //     }
 //
 // and adds one call to it in WireModuleCommands. The window class itself is not touched.
 namespace twk {
 
-class TfrmMain;
+class TMainWindowLink;
 
 // Called once, right after the main window is created.
-void WireModuleCommands(TfrmMain &window);
+void WireModuleCommands(TMainWindowLink &window);
 
 } // namespace twk

@@ -1,6 +1,6 @@
 #include "mainwindow/ui/TJobItemsModel.h"
 
-#include "mainwindow/JobInMemory.h"
+#include "materials/JobInMemory.h"
 #include "platform/Ansi.h"
 
 #include <algorithm>

@@ -12,7 +12,6 @@
 #include "core/ui/FormSettings.h"
 #include "core/ui/GUI.h"
 #include "core/ui/ListViewOps.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/MainMenu.h"
@@ -21,8 +20,8 @@
 #include "mainwindow/ui/TTitleScreen.h"
 #include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
 #include "mainwindow/ui/TfrmInformationOpenJobRequiredToAccessMostFunctions.h"
-#include "mainwindow/ui/TfrmPieceMarkScheme.h"
 #include "mainwindow/ui/TfrmStyleEntireApplication.h"
+#include "materials/JobInMemory.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ProgramLocation.h"
@@ -366,13 +365,11 @@ void TfrmMain::ApplyMenuEntryStates() {
 // carry them out (ModuleCommands.h); until then they stay disabled.
 void TfrmMain::ConnectCommands() {
     WireMenuEntry("ExitProg", [this] { ExitProgClick(); });
-    WireMenuEntry("About", [this] { AboutClick(); });
     WireMenuEntry("OpenJob", [this] { OpenJobClick(); });
     ConnectItemList();
     ConnectListEditingAndMenuCommands();
     WireMenuEntry("StyleEntireApp", [this] { StyleEntireAppClick(); });
     WireMenuEntry("pmnuStyleEntireApp", [this] { pmnuStyleEntireAppClick(); });
-    WireMenuEntry("SpecifyPieceMarkScheme", [this] { SpecifyPieceMarkSchemeClick(); });
     connect(btnDummyButtonForActivatingAccelerators, &QPushButton::clicked, this,
             [] { QCoreApplication::processEvents(); });
     connect(tmrOpenJobAtProgramStartup, &QTimer::timeout, this,
@@ -580,12 +577,6 @@ void TfrmMain::SaveOpenJob() {
     WriteJob(TTypesToWrite::AllTypes);
 }
 
-void TfrmMain::AboutClick() {
-    SaveJobBeforeCommand();
-    TTitleScreen title(settings_, workstation_.ProgramFolder, this);
-    ShowModal(title);
-}
-
 void TfrmMain::StyleEntireAppClick() {
     pmnuStyleEntireAppClick();
 }
@@ -605,12 +596,6 @@ void TfrmMain::pmnuStyleEntireAppClick() {
     ShowModal(chooser);
     if (chooser.CallerNeedsToSaveStyle)
         SaveAppStyle(ApplicationTitle, settings_);
-}
-
-void TfrmMain::SpecifyPieceMarkSchemeClick() {
-    SaveJobBeforeCommand();
-    TfrmPieceMarkScheme scheme(job_.normal_mark_scheme, this);
-    ShowModal(scheme);
 }
 
 void TfrmMain::InformUserThatMostFunctionsAreNowDisabled(const std::string &UserMessage) {

@@ -33,12 +33,10 @@ namespace twk {
 
 class TItemListView;
 class TJobItemsModel;
-enum class TTypesToWrite : std::uint8_t; // mainwindow/JobInMemory.h
 // List editing and menu commands: core/Globals.h
 struct TImportState; // mainwindow/ImportExternalData.h
 struct TMaterialItem;
 enum class TEnterEditImportMode : std::uint8_t;
-enum class TTypesToNest : std::uint8_t;
 
 class TfrmMain : public QMainWindow, public TMainWindowLink {
     Q_OBJECT
@@ -133,11 +131,9 @@ public:
     void tmrOpenJobAtProgramStartupTimer();
     void tmrActivateAcceleratorsTimer();
     void ExitProgClick();
-    void AboutClick();
     void OpenJobClick();
     void StyleEntireAppClick();
     void pmnuStyleEntireAppClick();
-    void SpecifyPieceMarkSchemeClick();
     void SaveAppState();
     void EnableMainFormGUI();
     void PrepareTaskLabelAndGauge(QLabel *TaskLabel, const std::string &TaskDescription,
@@ -157,7 +153,7 @@ public:
     // ===== Open job and item list (mainwindow/ui/TfrmMainJob.cpp) =====
     // Saves the open job (all types, or only those a conversion changed) with the window
     // busy; the busy state ends on every path.
-    void WriteJob(TTypesToWrite TypesToWrite);
+    void WriteJob(TTypesToWrite TypesToWrite) override;
     void ReadEntireJob();
     void LoadListViewWithEntireJob();
     // Reads the open job again and shows it; every command that changed the job's files
@@ -175,7 +171,7 @@ public:
     void ListView1KeyUp(QKeyEvent *event);
     // ===== end of open job and item list =====
 
-    // ===== List editing and menu commands (mainwindow/ui/TfrmMainEdit.cpp, TfrmMainMenu.cpp) =====
+    // ===== List editing (mainwindow/ui/TfrmMainEdit.cpp) =====
     // List commands are refused while the window is busy or another command runs.
     bool ListCommandsRefused() const;
     void DetermineInsertionPoint(int &InsertionPoint);
@@ -210,24 +206,6 @@ public:
     // The kept entry form holds the open job's units and defaults: released when another
     // job becomes the open one.
     void ReleaseEntryForm();
-    void btnDefineGradesClick();
-    void btnSetSequenceClick();
-    void SetDefaultSequenceClick();
-    void CopyJobClick();
-    void MergeJobClick();
-    void ExtractSequencesClick();
-    void RenameFolderClick();
-    void RenameJobClick();
-    void DeleteFolderClick();
-    void DeleteJobClick();
-    void SortMaterialClick();
-    // Its last step, the nest launch dialog, is NestLaunchDialog.
-    void NestMaterialClick() override;
-    std::function<void(TTypesToNest TypesToNest)> NestLaunchDialog;
-    void AdobePDFClick();
-    void HTMLClick();
-    void ContactBRKIndustriesClick();
-    void WebSiteClick();
     void ConnectListEditingAndMenuCommands();
     // ===== end of list editing and menu commands =====
 
@@ -238,29 +216,19 @@ public:
     void EndBusy() override;
     TItemListPlace SetItemListAside() override;
     void RestoreItemListPlace(const TItemListPlace &place) override;
+    std::vector<int> SelectedItemRows() const override;
+    void RunItemListCommand(TItemListCommand command) override;
     bool ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) override;
-    void SetNestLaunchDialog(std::function<void(TTypesToNest)> dialog) override {
-        NestLaunchDialog = std::move(dialog);
-    }
     TUserSettings &UserSettings() override { return workstation_.Settings; }
     const TSystemOptions &SystemOptions() const override { return workstation_.SystemOptions; }
     TJobLockFiles &JobLockFiles() override { return workstation_.JobLockFiles; }
     const std::string &SessionTag() const override { return workstation_.SessionTag; }
+    const std::string &ProgramFolder() const override { return workstation_.ProgramFolder; }
     TOpenJob &OpenJob() override { return workstation_.Job; }
     void ReadOpenJobShippedTotals() override;
     void TakeUpNewOpenJob() override;
     // ===== end of what modules see =====
 
-    // ===== Conversions and standardisation (mainwindow/ui/TfrmMainConversions.cpp) =====
-    void ConvertPlatestoBarsClick();
-    void ConvertBarstoPlatesClick();
-    void ConvertTStoHSSClick();
-    void ConvertHSStoTSClick();
-    void ConvertPlatesToBarsAndViceVersa(bool ConvertingPlatesToBars);
-    void ConvertTSToHSSAndViceVersa(bool ConvertingTSToHSS);
-    void StandardizeBarDescriptionsClick();
-    void StandardizePlateDescriptionsClick();
-    // ===== end of conversions and standardisation =====
     // ===== The program's clipboard (mainwindow/ui/TfrmMainClipboard.cpp) =====
     void btnCutSelectedItemsToClipboardClick();  // also Ctrl+X and the popup item
     void btnCopySelectedItemsToClipboardClick(); // also Ctrl+C, Ctrl+Insert and the popup item

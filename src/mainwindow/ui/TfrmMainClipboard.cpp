@@ -5,11 +5,11 @@
 #include "core/ui/GUI.h"
 #include "core/ui/ListViewOps.h"
 #include "core/ui/TfrmChoosePasteMethod.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ProgramClipboard.h"
 #include "mainwindow/ui/TItemListView.h"
+#include "materials/JobInMemory.h"
 #include "platform/Ansi.h"
 #include "platform/Prompt.h"
 

@@ -8,12 +8,13 @@
 #include "core/ui/GUI.h"
 #include "core/ui/ListViewOps.h"
 #include "mainwindow/ImportExternalData.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/ui/JobDefaultsCommands.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
+#include "materials/JobInMemory.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 
@@ -53,6 +54,30 @@ void RemoveRows(TJobItemsModel *model, const std::vector<int> &rows) {
 }
 
 } // namespace
+
+void TfrmMain::SaveJobBeforeCommand() {
+    if (job_.JobChangeCount > 0)
+        WriteJob(TTypesToWrite::AllTypes);
+}
+
+void TfrmMain::ConnectListEditingAndMenuCommands() {
+    for (int type = 1; type <= MaterialTypeCount; ++type)
+        connect(InsertButtons.at(static_cast<std::size_t>(type - 1)), &QPushButton::clicked, this,
+                Guarded([this, type] { btnInsertClick(type); }));
+    WireMenuEntry("pmnuRepeatPreviousEntry", [this] { btnRepeatPreviousEntryClick(); });
+    WireMenuEntry("pmnuEditSelectedItem", [this] { btnEditSelectedItemClick(); });
+    connect(ListView1, &QAbstractItemView::doubleClicked, this,
+            Guarded([this] { btnEditSelectedItemClick(); }));
+    WireMenuEntry("pmnuDeleteSelectedItems", [this] { btnDeleteSelectedItemsClick(); });
+    WireMenuEntry("pmnuSelectAllItems", [this] { pmnuSelectAllItemsClick(); });
+    // The job's defaults that new lines start with.
+    connect(btnDefineGrades, &QPushButton::clicked, this, Guarded([this] { DefineGradesClick(*this); }));
+    connect(btnSetSequence, &QPushButton::clicked, this, Guarded([this] { SetSequenceClick(*this); }));
+}
+
+void TfrmMain::btnSelectAllItemsClick() {
+    SelectAllListItems(ListView1);
+}
 
 bool TfrmMain::ListCommandsRefused() const {
     return MainFormGUIDisabled || State.MainFormBusyFlags.Any();

@@ -5,12 +5,11 @@
 
 #include "core/Files.h"
 #include "core/Strings2.h"
-#include "core/ui/ListViewOps.h"
 #include "core/UserSettings.h"
 #include "core/ui/GUI.h"
+#include "core/ui/ListViewOps.h"
 #include "mainwindow/ImportExternalData.h"
 #include "mainwindow/ImportHeadless.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/ImportCommands.h"
@@ -21,6 +20,7 @@
 #include "mainwindow/ui/TfrmImportDefaultSequence.h"
 #include "mainwindow/ui/TfrmImportErrorSummary.h"
 #include "mainwindow/ui/TfrmImportHandleBadItem.h"
+#include "materials/JobInMemory.h"
 #include "platform/Ansi.h"
 #include "platform/Prompt.h"
 

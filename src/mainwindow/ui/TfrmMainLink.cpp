@@ -2,10 +2,10 @@
 #include "core/ui/GUI.h"
 #include "core/ui/ListViewOps.h"
 #include "mainwindow/DimensionSystem.h"
-#include "mainwindow/JobInMemory.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TOpenJobForm.h"
 #include "mainwindow/ui/TfrmMain.h"
+#include "materials/JobInMemory.h"
 
 #include <QItemSelectionModel>
 
@@ -19,7 +19,13 @@ void TfrmMain::BeginBusy(bool keepItemListEnabled) {
 }
 
 void TfrmMain::EndBusy() {
-    EnableMainFormGUI();
+    try {
+        EnableMainFormGUI();
+    } catch (...) {
+        // The window stays usable, and can be closed, even when enabling it failed.
+        MainFormGUIDisabled = false;
+        throw;
+    }
     MainFormGUIDisabled = false;
 }
 
@@ -48,6 +54,30 @@ void TfrmMain::RestoreItemListPlace(const TItemListPlace &place) {
         if (row < ListView1->model()->rowCount())
             selection->select(ListView1->model()->index(row, 0),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+std::vector<int> TfrmMain::SelectedItemRows() const {
+    return SelectedRows(ListView1);
+}
+
+void TfrmMain::RunItemListCommand(TItemListCommand command) {
+    switch (command) {
+    case TItemListCommand::CutToClipboard:
+        btnCutSelectedItemsToClipboardClick();
+        return;
+    case TItemListCommand::CopyToClipboard:
+        btnCopySelectedItemsToClipboardClick();
+        return;
+    case TItemListCommand::CopyByPieceMarkToClipboard:
+        btnCopyByPieceMarkToClipboardClick();
+        return;
+    case TItemListCommand::PasteAtInsertionPoint:
+        btnPasteAtInsertionPointClick();
+        return;
+    case TItemListCommand::ImportExternalData:
+        ImportExternalDataClick();
+        return;
+    }
 }
 
 bool TfrmMain::ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) {

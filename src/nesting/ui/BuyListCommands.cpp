@@ -7,6 +7,7 @@
 #include "core/ui/GUI.h"
 #include "core/ui/MainWindowLink.h"
 #include "core/ui/TfrmSortingEngine.h"
+#include "nesting/ui/NestingCommands.h"
 #include "nesting/ui/TfrmBuyListGenerator.h"
 #include "platform/Ansi.h"
 #include "platform/Prompt.h"
@@ -86,7 +87,7 @@ void BuildBuyListfromNestedSummary1Click(TMainWindowLink &window) {
     if (reload)
         window.LoadOrReloadMainDisplay();
     if (nestNow)
-        window.NestMaterialClick();
+        NestMaterialClick(window);
 }
 
 void BuildBuyListfromNestedSummary2Click(TMainWindowLink &window) {

@@ -1,24 +1,43 @@
 #include "nesting/ui/NestingCommands.h"
 
+#include "core/Folders.h"
+#include "core/JobFileSets.h"
 #include "core/ui/MainWindowLink.h"
+#include "nesting/NestLaunch.h"
 #include "nesting/ui/TNestMaterialForm.h"
+#include "platform/Prompt.h"
 #include "platform/ui/ModalRunner.h"
+
+#include <QWidget>
 
 namespace twk {
 
-void WireNestingCommands(TMainWindowLink &window) {
-    window.SetNestLaunchDialog([&window](TTypesToNest TypesToNest) {
+void NestMaterialClick(TMainWindowLink &window) {
+    window.SaveJobBeforeCommand();
+    const std::optional<TTypesToNest> kinds = TypesToNestInJob(window.OpenJob().TypesPresentInJob);
+    if (!kinds) {
+        ShowErrorBox(NoNestableMaterialMessage);
+        return;
+    }
+    if (JobNestingFilesStatus(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index) == 2 &&
+        !AskYesNo(AlreadyNestedQuestion))
+        return;
+    {
         TNestMaterialForm form(window.UserSettings().SettingsList, window.SystemOptions(), window.JobLockFiles(),
                                window.DialogParent());
-        form.TypesToNest = TypesToNest;
+        form.TypesToNest = *kinds;
         form.FunctionKeyTexts = &window.OpenJob().FunctionKeyTexts;
         form.SessionTag = window.SessionTag();
         form.ChooseJob = [&window](QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) {
             return window.ChooseJob(owner, texts, specs);
         };
         ShowModal(form);
-    });
-    window.WireMenuEntry("NestMaterial", [&window] { window.NestMaterialClick(); });
+    }
+    window.DialogParent()->activateWindow();
+}
+
+void WireNestingCommands(TMainWindowLink &window) {
+    window.WireMenuEntry("NestMaterial", [&window] { NestMaterialClick(window); });
 }
 
 } // namespace twk

@@ -4,7 +4,10 @@ namespace twk {
 
 class TMainWindowLink;
 
-// Nesting > Nest Material, whose last step shows the nest launch dialog.
+// Nesting > Nest Material: the job is saved and checked for nestable material (and for a
+// nest already made), then the nest launch dialog is shown.
+void NestMaterialClick(TMainWindowLink &window);
+
 void WireNestingCommands(TMainWindowLink &window);
 
 } // namespace twk

@@ -1,5 +1,6 @@
 #include "nesting/ui/TShopLimitsDialog.h"
 
+#include "core/ui/DialogKit.h"
 #include "nesting/ShopLimits.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
@@ -7,12 +8,31 @@
 #include "platform/ui/BorderIcons.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace twk {
+
+TShopLimitsGroup NewShopLimitsGroup(QWidget *parent, const TShopLimitsGroupNames &names) {
+    TShopLimitsGroup made{NewGroup(parent, "", "Shop Limits"), nullptr, nullptr, nullptr};
+    auto *grid = new QGridLayout(made.Group);
+    grid->addWidget(NewLabel(made.Group, names.AbsoluteCaption, names.AbsoluteText), 0, 0);
+    grid->addWidget(NewLabel(made.Group, names.PreferredCaption, names.PreferredText), 1, 0);
+    made.AbsoluteValue = NewLabel(made.Group, names.AbsoluteValue, "");
+    made.AbsoluteValue->setMinimumWidth(made.AbsoluteValue->fontMetrics().horizontalAdvance("0000"));
+    made.PreferredValue = NewLabel(made.Group, names.PreferredValue, "");
+    grid->addWidget(made.AbsoluteValue, 0, 1);
+    grid->addWidget(made.PreferredValue, 1, 1);
+    made.EditShopLimits = NewButton(made.Group, "btnEditShopLimits", "Edit Shop Limits");
+    grid->addWidget(made.EditShopLimits, 2, 0, Qt::AlignLeft);
+    return made;
+}
 
 bool HandleDropDownListKey(QWidget *form, QObject *watched, QEvent *event, TDropDownKeyState &keys) {
     if (event->type() == QEvent::FocusIn) {
@@ -45,38 +65,38 @@ TShopLimitsDialog::TShopLimitsDialog(TShopLimitsDialogTexts texts, QWidget *pare
     setObjectName(texts_.ObjectName);
     setWindowTitle(texts_.Caption);
     SetBorderIcons(this, TBorderIcons::None);
-    const int width = texts_.ClientWidth, height = texts_.ClientHeight;
-    setFixedSize(width, height);
-    const int groupWidth = width - 16;
-    const int groupHeight = (height - 60) / 2;
-    const int margin = 12;
-    auto group = [&](const char *title, int top, QLabel *&instructions, QLabel *&caption,
-                     const char *captionText, QComboBox *&list, const char *listName) {
-        auto *box = new QGroupBox(title, this);
-        box->setGeometry(8, top, groupWidth, groupHeight);
+    setFixedSize(texts_.ClientWidth, texts_.ClientHeight);
+    auto group = [&](const char *title, QLabel *&instructions, QLabel *&caption, const char *captionText,
+                     QComboBox *&list, const char *listName) {
+        QGroupBox *box = NewGroup(this, "", title);
         instructions = new QLabel(box);
         instructions->setWordWrap(true);
-        instructions->setGeometry(margin, 20, groupWidth - 2 * margin - 6, groupHeight - 60);
+        instructions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         caption = new QLabel(captionText, box);
-        caption->setGeometry(margin, groupHeight - 34, 100, 22);
         list = new QComboBox(box);
         list->setObjectName(listName);
-        list->setGeometry(margin + 104, groupHeight - 36, 100, 24);
+        list->setMinimumContentsLength(7);
         list->installEventFilter(this);
+        auto *value = new QHBoxLayout;
+        value->addWidget(caption);
+        value->addWidget(list);
+        value->addStretch();
+        auto *inside = new QVBoxLayout(box);
+        inside->addWidget(instructions, 1);
+        inside->addLayout(value);
         return box;
     };
-    grpAbsolute = group(texts_.AbsoluteGroup, 8, lblAbsoluteInstructions, lblAbsoluteCurrentValue,
-                        "Current Value:", cbAbsoluteLongestLength, "cbAbsoluteLongestLength");
-    grpPreferred =
-        group(texts_.PreferredGroup, 16 + groupHeight, lblPreferredInstructions, lblPreferredCurrentValue,
-              "Current Value", cbPreferredLongestLength, "cbPreferredLongestLength");
-    btnOk = new QPushButton("OK", this);
-    btnOk->setObjectName("btnOk");
-    btnOk->setGeometry(width / 2 - 85, height - 36, 80, 28);
+    grpAbsolute = group(texts_.AbsoluteGroup, lblAbsoluteInstructions, lblAbsoluteCurrentValue, "Current Value:",
+                        cbAbsoluteLongestLength, "cbAbsoluteLongestLength");
+    grpPreferred = group(texts_.PreferredGroup, lblPreferredInstructions, lblPreferredCurrentValue, "Current Value",
+                         cbPreferredLongestLength, "cbPreferredLongestLength");
+    btnOk = NewButton(this, "btnOk", "OK");
     btnOk->setDefault(true);
-    btnCancel = new QPushButton("Cancel", this);
-    btnCancel->setObjectName("btnCancel");
-    btnCancel->setGeometry(width / 2 + 5, height - 36, 80, 28);
+    btnCancel = NewButton(this, "btnCancel", "Cancel");
+    auto *form = new QVBoxLayout(this);
+    form->addWidget(grpAbsolute, 1);
+    form->addWidget(grpPreferred, 1);
+    form->addWidget(NewButtonRow(this, {btnOk, btnCancel}, true));
     connect(btnOk, &QPushButton::clicked, this, Guarded([this] { btnOkClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
     FormCreate();

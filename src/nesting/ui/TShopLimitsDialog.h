@@ -5,6 +5,7 @@
 #include "core/EnterEditMaterialItemKeys.h"
 
 #include <QDialog>
+#include <QString>
 
 #include <cstdint>
 #include <string>
@@ -68,6 +69,20 @@ private:
     int32_t OriginalPreferredLongestStock = 0;
     TDropDownKeyState keys_;
 };
+
+// The "Shop Limits" group of the nesting values editors: the two limits in whole feet beside
+// their captions, and the button that opens the dialog above.
+struct TShopLimitsGroupNames {
+    const char *AbsoluteCaption, *PreferredCaption; // object names, may be empty
+    QString AbsoluteText, PreferredText;
+    const char *AbsoluteValue, *PreferredValue;
+};
+struct TShopLimitsGroup {
+    QGroupBox *Group;
+    QLabel *AbsoluteValue, *PreferredValue;
+    QPushButton *EditShopLimits;
+};
+TShopLimitsGroup NewShopLimitsGroup(QWidget *parent, const TShopLimitsGroupNames &names);
 
 // Feeds a pick-only list's Tab and Enter keys to the key state and moves the focus as it
 // answers; true when the key was handled.

@@ -80,14 +80,9 @@ TfrmBuyListGenerator::TfrmBuyListGenerator(QWidget *parent) : QDialog(parent) {
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
 
-    const auto group = [content](const char *name, const char *caption) {
-        auto *box = new QGroupBox(QString::fromLatin1(caption), content);
-        box->setObjectName(name);
-        return box;
-    };
-    gbStockSizes = group("gbStockSizes", "Stock Sizes to Transfer to Buy List");
-    gbNonNestableItems = group("gbNonNestableItems", "Non-Nestable Items to Transfer to Buy List");
-    gbCamber = group("gbCamber", "Camber in the Buy List");
+    gbStockSizes = NewGroup(content, "gbStockSizes", "Stock Sizes to Transfer to Buy List");
+    gbNonNestableItems = NewGroup(content, "gbNonNestableItems", "Non-Nestable Items to Transfer to Buy List");
+    gbCamber = NewGroup(content, "gbCamber", "Camber in the Buy List");
     Label2 = new QLabel(gbNonNestableItems);
     Label2->setObjectName("Label2");
     Label2->setWordWrap(true);

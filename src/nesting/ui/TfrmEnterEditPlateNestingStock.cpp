@@ -4,6 +4,7 @@
 #include "core/ItemMessages.h"
 #include "core/ui/FunctionKeysEditBox.h"
 #include "core/UserSettings.h"
+#include "core/ui/DialogKit.h"
 #include "core/ui/FormSettings.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
@@ -69,20 +70,16 @@ TfrmEnterEditPlateNestingStock::TfrmEnterEditPlateNestingStock(TSettingsList &se
              NewRow(edtGrade, "Grade", nullptr, false),
              NewRow(edtCamber, "Camber / MO", nullptr, true),
              NewRow(edtKerf, "Kerf :", nullptr, false)};
-    grpFlips = new QGroupBox("Flipping of Rectangular Plates within Stock", this);
-    grpFlips->setObjectName("grpFlips");
+    grpFlips = NewGroup(this, "grpFlips", "Flipping of Rectangular Plates within Stock");
     rbAllowFlips = new QRadioButton("Allow rectangles to be flipped within stock", grpFlips);
     rbAllowFlips->setObjectName("rbAllowFlips");
-    rbAllowFlips->setGeometry(12, 22, 420, 22);
     rbDoNotAllowFlips =
         new QRadioButton("Do not flip rectangles (always maintain original orientation)", grpFlips);
     rbDoNotAllowFlips->setObjectName("rbDoNotAllowFlips");
-    rbDoNotAllowFlips->setGeometry(12, 48, 420, 22);
-    btnOk = new QPushButton("&Ok", this);
-    btnOk->setObjectName("btnOk");
+    StackInColumn(grpFlips, {rbAllowFlips, rbDoNotAllowFlips});
+    btnOk = NewButton(this, "btnOk", "&Ok");
     btnOk->setDefault(true);
-    btnCancel = new QPushButton("Cancel", this);
-    btnCancel->setObjectName("btnCancel");
+    btnCancel = NewButton(this, "btnCancel", "Cancel");
     for (const TRow &row : rows_)
         row.Control->installEventFilter(this);
     for (QWidget *radio : {static_cast<QWidget *>(rbAllowFlips), static_cast<QWidget *>(rbDoNotAllowFlips)})

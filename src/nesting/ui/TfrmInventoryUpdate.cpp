@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "core/Version.h"
+#include "core/ui/DialogKit.h"
 #include "nesting/InventoryUpdate.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace twk {
 
@@ -20,10 +22,9 @@ TfrmInventoryUpdate::TfrmInventoryUpdate(QWidget *parent) : QDialog(parent) {
     SetBorderIcons(this, TBorderIcons::None);
     setFixedSize(390, 158);
     setCursor(Qt::WaitCursor);
-    Label1 = new QLabel("Please wait while the in-house inventory is updated...", this);
-    Label1->setObjectName("Label1");
-    Label1->setGeometry(16, 64, 358, 24);
+    Label1 = NewLabel(this, "Label1", "Please wait while the in-house inventory is updated...");
     Label1->setAlignment(Qt::AlignCenter);
+    (new QVBoxLayout(this))->addWidget(Label1);
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setSingleShot(true);

@@ -1,6 +1,7 @@
 #include "nesting/ui/TfrmLengthNestingValuesEditingScreen.h"
 
 #include "core/MaterialItemHelpers.h"
+#include "core/ui/DialogKit.h"
 #include "nesting/LengthNestingValuesEditing.h"
 #include "nesting/ui/TfrmLengthNestingValuesShopLimits.h"
 #include "platform/ExceptionGuard.h"
@@ -9,31 +10,40 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace twk {
 
 namespace {
 
-QComboBox *NewList(QWidget *parent, const QString &name, int x, int y, int width) {
+QComboBox *NewList(QWidget *parent, const QString &name) {
     auto *list = new QComboBox(parent);
     list->setObjectName(name);
-    list->setGeometry(x, y, width, 24);
+    list->setMinimumContentsLength(8);
     return list;
 }
 
-QGroupBox *NewAllowanceGroup(QWidget *parent, const QString &caption, const QString &text, int y,
-                             QComboBox *&list, const QString &listName) {
-    auto *group = new QGroupBox(caption, parent);
-    group->setGeometry(300, y, 330, 96);
-    auto *label = new QLabel(text, group);
+QLabel *NewWrappedText(QWidget *parent, const QString &text) {
+    auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setGeometry(10, 18, 310, 44);
-    list = NewList(group, listName, 10, 64, 100);
-    (new QLabel("Inches", group))->setGeometry(116, 66, 60, 20);
+    return label;
+}
+
+QGroupBox *NewAllowanceGroup(QWidget *parent, const QString &caption, const QString &text, QComboBox *&list,
+                             const QString &listName) {
+    QGroupBox *group = NewGroup(parent, "", caption);
+    auto *inside = new QGridLayout(group);
+    inside->addWidget(NewWrappedText(group, text), 0, 0, 1, 3);
+    list = NewList(group, listName);
+    inside->addWidget(list, 1, 0);
+    inside->addWidget(new QLabel("Inches", group), 1, 1);
+    inside->setColumnStretch(2, 1);
     return group;
 }
 
@@ -43,50 +53,56 @@ TfrmLengthNestingValuesEditingScreen::TfrmLengthNestingValuesEditingScreen(QWidg
     setObjectName("frmLengthNestingValuesEditingScreen");
     setWindowTitle("Edit Length-Nesting Values");
     SetBorderIcons(this, TBorderIcons::None);
-    setFixedSize(640, 560);
-    auto *stocks = new QGroupBox("Stock Lengths", this);
-    stocks->setGeometry(8, 8, 284, 400);
-    auto *intro = new QLabel("Specify up to (9) stock lengths, and choose one as the Preferred Stock.", stocks);
-    intro->setWordWrap(true);
-    intro->setGeometry(10, 18, 264, 36);
-    (new QLabel("Stock Length (feet)", stocks))->setGeometry(10, 58, 130, 20);
-    (new QLabel("Preferred Stock", stocks))->setGeometry(160, 58, 110, 20);
+    QGroupBox *stocks = NewGroup(this, "", "Stock Lengths");
+    auto *stockGrid = new QGridLayout(stocks);
+    stockGrid->addWidget(
+        NewWrappedText(stocks, "Specify up to (9) stock lengths, and choose one as the Preferred Stock."), 0, 0, 1, 2);
+    stockGrid->addWidget(new QLabel("Stock Length (feet)", stocks), 1, 0);
+    stockGrid->addWidget(new QLabel("Preferred Stock", stocks), 1, 1, Qt::AlignHCenter);
     for (int k = 0; k < 9; ++k) {
-        cbStockLength[k] = NewList(stocks, QString("cbStockLength%1").arg(k + 1), 10, 82 + 34 * k, 120);
+        cbStockLength[k] = NewList(stocks, QString("cbStockLength%1").arg(k + 1));
         rbPreferred[k] = new QRadioButton(stocks);
         rbPreferred[k]->setObjectName(QString("rbPreferred%1").arg(k + 1));
-        rbPreferred[k]->setGeometry(190, 84 + 34 * k, 24, 20);
+        stockGrid->addWidget(cbStockLength[k], 2 + k, 0);
+        stockGrid->addWidget(rbPreferred[k], 2 + k, 1, Qt::AlignHCenter);
     }
-    NewAllowanceGroup(this, "Cut Width", "The cut width indicates how much \"kerf\" for which to allow between items.",
-                      8, cbCutWidth, "cbCutWidth");
-    NewAllowanceGroup(this, "Milling Clearance",
-                      "The milling clearance is the amount of material to allow at each end that is ro be milled.",
-                      108, cbMillingClearance, "cbMillingClearance");
-    NewAllowanceGroup(this, "Squaring Clearance",
-                      "Specify the squaring clearance as the amount of material to leave for each squared end.", 208,
-                      cbSquaringClearance, "cbSquaringClearance");
-    NewAllowanceGroup(this, "Safety Buffer",
-                      "The safety buffer compensates for mill tolerances and material lost when removing the stock's "
-                      "mill edge.  It is subtracted from every stock length.",
-                      308, cbSafetyBuffer, "cbSafetyBuffer");
-    grpCamber = new QGroupBox("Nesting of Cambered Items", this);
-    grpCamber->setGeometry(8, 414, 622, 100);
-    auto *camberText = new QLabel("This option applies only to beams and channels.  It indicates whether cambered "
-                                  "items should be nested.  Cambered items will be considered non-nestable if this "
-                                  "box is left unchecked.",
-                                  grpCamber);
-    camberText->setWordWrap(true);
-    camberText->setGeometry(10, 18, 600, 44);
+    stockGrid->setRowStretch(11, 1);
+    auto *allowanceColumn = new QVBoxLayout;
+    allowanceColumn->addWidget(NewAllowanceGroup(
+        this, "Cut Width", "The cut width indicates how much \"kerf\" for which to allow between items.", cbCutWidth,
+        "cbCutWidth"));
+    allowanceColumn->addWidget(NewAllowanceGroup(
+        this, "Milling Clearance",
+        "The milling clearance is the amount of material to allow at each end that is ro be milled.",
+        cbMillingClearance, "cbMillingClearance"));
+    allowanceColumn->addWidget(NewAllowanceGroup(
+        this, "Squaring Clearance",
+        "Specify the squaring clearance as the amount of material to leave for each squared end.",
+        cbSquaringClearance, "cbSquaringClearance"));
+    allowanceColumn->addWidget(NewAllowanceGroup(this, "Safety Buffer",
+                                            "The safety buffer compensates for mill tolerances and material lost "
+                                            "when removing the stock's mill edge.  It is subtracted from every "
+                                            "stock length.",
+                                            cbSafetyBuffer, "cbSafetyBuffer"));
+    grpCamber = NewGroup(this, "", "Nesting of Cambered Items");
+    auto *camber = new QVBoxLayout(grpCamber);
+    camber->addWidget(NewWrappedText(grpCamber, "This option applies only to beams and channels.  It indicates "
+                                                "whether cambered items should be nested.  Cambered items will be "
+                                                "considered non-nestable if this box is left unchecked."));
     chkbxNestCamberedItems = new QCheckBox("Nest cambered beams and channels", grpCamber);
     chkbxNestCamberedItems->setObjectName("chkbxNestCamberedItems");
-    chkbxNestCamberedItems->setGeometry(10, 68, 300, 22);
-    btnOk = new QPushButton("OK", this);
-    btnOk->setObjectName("btnOk");
-    btnOk->setGeometry(230, 522, 80, 28);
+    camber->addWidget(chkbxNestCamberedItems);
+    btnOk = NewButton(this, "btnOk", "OK");
     btnOk->setDefault(true);
-    btnCancel = new QPushButton("Cancel", this);
-    btnCancel->setObjectName("btnCancel");
-    btnCancel->setGeometry(330, 522, 80, 28);
+    btnCancel = NewButton(this, "btnCancel", "Cancel");
+
+    auto *form = new QGridLayout(this);
+    form->addWidget(stocks, 0, 0);
+    form->addLayout(allowanceColumn, 0, 1);
+    form->addWidget(grpCamber, 1, 0, 1, 2);
+    form->addWidget(NewButtonRow(this, {btnOk, btnCancel}, true), 2, 0, 1, 2);
+    form->setColumnStretch(1, 1);
+    OpenAtDesignedSize(this, 640, 560);
 
     for (int k = 0; k < 9; ++k) {
         connect(cbStockLength[k], &QComboBox::currentIndexChanged, this, Guarded([this, k] {

@@ -13,13 +13,16 @@
 #include "platform/ui/BorderIcons.h"
 #include "platform/ui/ModalRunner.h"
 
+#include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace twk {
 
@@ -43,10 +46,8 @@ TfrmLengthNestingValuesMainScreen::TfrmLengthNestingValuesMainScreen(QWidget *pa
     setObjectName("frmLengthNestingValuesMainScreen");
     setWindowTitle("Length-Nesting Values");
     SetBorderIcons(this, TBorderIcons::None);
-    resize(1000, 560);
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName("ListView1");
-    ListView1->setGeometry(0, 0, 1000, 420);
     ListView1->setRootIsDecorated(false);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -58,23 +59,26 @@ TfrmLengthNestingValuesMainScreen::TfrmLengthNestingValuesMainScreen(QWidget *pa
     PopupMenu1 = new QMenu(this);
     pmnuEditSelectedType = PopupMenu1->addAction("Edit Parameters for Selected Type");
     pmnuEditSelectedType->setObjectName("pmnuEditSelectedType");
-    auto *limits = new QGroupBox("Shop Limits", this);
-    limits->setGeometry(8, 428, 420, 124);
-    (new QLabel("Absolute longest stock length:", limits))->setGeometry(10, 22, 200, 22);
-    (new QLabel("Preferred longest stock length:", limits))->setGeometry(10, 50, 200, 22);
-    lblAbsoluteLongestStock = new QLabel(limits);
-    lblAbsoluteLongestStock->setObjectName("lblAbsoluteLongestStock");
-    lblAbsoluteLongestStock->setGeometry(214, 22, 60, 22);
-    lblPreferredLongestStock = new QLabel(limits);
-    lblPreferredLongestStock->setObjectName("lblPreferredLongestStock");
-    lblPreferredLongestStock->setGeometry(214, 50, 60, 22);
-    btnEditShopLimits = NewButton(limits, "btnEditShopLimits", "Edit Shop Limits", {10, 84, 140, 28});
-    btnEditSelectedType =
-        NewButton(this, "btnEditSelectedType", "Edit Parameters for SelectedType", {440, 440, 240, 28});
-    btnOk = NewButton(this, "btnOk", "OK", {700, 440, 90, 28});
+    const TShopLimitsGroup limits = NewShopLimitsGroup(
+        this, {"", "", "Absolute longest stock length:", "Preferred longest stock length:", "lblAbsoluteLongestStock",
+               "lblPreferredLongestStock"});
+    lblAbsoluteLongestStock = limits.AbsoluteValue;
+    lblPreferredLongestStock = limits.PreferredValue;
+    btnEditShopLimits = limits.EditShopLimits;
+    btnEditSelectedType = NewButton(this, "btnEditSelectedType", "Edit Parameters for SelectedType");
+    btnOk = NewButton(this, "btnOk", "OK");
     btnOk->setDefault(true);
-    btnLoadDefaults = NewButton(this, "btnLoadDefaults", "Load Defaults", {800, 440, 110, 28});
-    btnCancel = NewButton(this, "btnCancel", "Cancel", {700, 480, 90, 28});
+    btnLoadDefaults = NewButton(this, "btnLoadDefaults", "Load Defaults");
+    btnCancel = NewButton(this, "btnCancel", "Cancel");
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(limits.Group);
+    bottom->addStretch();
+    bottom->addWidget(NewButtonRow(this, {btnEditSelectedType, btnOk, btnLoadDefaults, btnCancel}), 0,
+                      Qt::AlignBottom);
+    auto *form = new QVBoxLayout(this);
+    form->addWidget(ListView1, 1);
+    form->addLayout(bottom);
+    OpenAtDesignedSize(this, 1000, 560);
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(300);

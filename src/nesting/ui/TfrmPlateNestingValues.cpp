@@ -31,6 +31,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,6 +43,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -83,10 +85,7 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
     setObjectName("frmPlateNestingValues");
     setWindowTitle("Edit Plate-Nesting Values");
     SetBorderIcons(this, TBorderIcons::Close);
-    resize(1064, 668);
-
     MainMenu1 = new QMenuBar(this);
-    MainMenu1->setGeometry(0, 0, 1064, 24);
     QMenu *file = MainMenu1->addMenu("&File");
     LoadDefaults1 = NewAction(file, "LoadDefaults1", "Load Defaults");
     ExitProg = NewAction(file, "ExitProg", "&Exit");
@@ -99,16 +98,20 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
     ChangeListBackgroundColor1 =
         NewAction(list, "ChangeListBackgroundColor1", "Change list's background color");
 
-    lblProgressHeader = NewLabel(this, "lblProgressHeader", "", {8, 30, 400, 18});
+    // The bar goes where the running task's label leaves room, so the top panel has no layout;
+    // it spans the whole client width, as the bar's right end is measured from the window's.
+    auto *topPanel = new QWidget(this);
+    topPanel->setFixedHeight(26);
+    lblProgressHeader = NewLabel(topPanel, "lblProgressHeader", "");
+    lblProgressHeader->move(8, 4);
     lblProgressHeader->hide();
-    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1 = new QProgressBar(topPanel);
     ProgressBar1->setObjectName("ProgressBar1");
-    ProgressBar1->setGeometry(420, 28, 636, 20);
+    ProgressBar1->setGeometry(420, 2, 636, 20);
     ProgressBar1->hide();
 
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName("ListView1");
-    ListView1->setGeometry(8, 54, 800, 440);
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -126,77 +129,111 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
         ListView1->setPalette(palette);
     }
 
-    const int right = 818;
-    btnSelectAllItems = NewButton(this, "btnSelectAllItems", "Select All Items", {right, 54, 236, 28});
-    auto *insertGroup = new QGroupBox("Stock Type to Insert", this);
-    insertGroup->setGeometry(right, 88, 236, 124);
-    btnInsertPlate = NewButton(insertGroup, "btnInsertPlate", "&Plate", {10, 20, 216, 28});
-    btnInsertCheckeredPlate =
-        NewButton(insertGroup, "btnInsertCheckeredPlate", "Checkered Plate", {10, 54, 216, 28});
-    btnInsertBarGrating = NewButton(insertGroup, "btnInsertBarGrating", "Bar &Grating", {10, 88, 216, 28});
-    btnRepeatPreviousEntry =
-        NewButton(this, "btnRepeatPreviousEntry", "Repeat Previous Entry (F5)", {right, 220, 236, 28});
-    btnEditSelectedItem = NewButton(this, "btnEditSelectedItem", "Edit Selected Item", {right, 254, 236, 28});
-    btnDeleteSelectedItems =
-        NewButton(this, "btnDeleteSelectedItems", "Delete Selected Item(s)", {right, 288, 236, 28});
-    btnCutSelectedItemsToClipboard = NewButton(this, "btnCutSelectedItemsToClipboard",
-                                               "Cut Selected Item(s) to Clipboard", {right, 330, 236, 28});
-    btnCopySelectedItemsToClipboard = NewButton(this, "btnCopySelectedItemsToClipboard",
-                                                "Copy Selected Item(s) to Clipboard", {right, 364, 236, 28});
-    btnPasteAtInsertionPoint =
-        NewButton(this, "btnPasteAtInsertionPoint", "Paste at Insertion Point", {right, 398, 236, 28});
-    btnSetDefaultGrades = NewButton(this, "btnSetDefaultGrades", "Set Default Grades", {right, 440, 236, 28});
+    btnSelectAllItems = NewButton(this, "btnSelectAllItems", "Select All Items");
+    QGroupBox *insertGroup = NewGroup(this, "", "Stock Type to Insert");
+    btnInsertPlate = NewButton(insertGroup, "btnInsertPlate", "&Plate");
+    btnInsertCheckeredPlate = NewButton(insertGroup, "btnInsertCheckeredPlate", "Checkered Plate");
+    btnInsertBarGrating = NewButton(insertGroup, "btnInsertBarGrating", "Bar &Grating");
+    StackInColumn(insertGroup, {btnInsertPlate, btnInsertCheckeredPlate, btnInsertBarGrating});
+    btnRepeatPreviousEntry = NewButton(this, "btnRepeatPreviousEntry", "Repeat Previous Entry (F5)");
+    btnEditSelectedItem = NewButton(this, "btnEditSelectedItem", "Edit Selected Item");
+    btnDeleteSelectedItems = NewButton(this, "btnDeleteSelectedItems", "Delete Selected Item(s)");
+    btnCutSelectedItemsToClipboard =
+        NewButton(this, "btnCutSelectedItemsToClipboard", "Cut Selected Item(s) to Clipboard");
+    btnCopySelectedItemsToClipboard =
+        NewButton(this, "btnCopySelectedItemsToClipboard", "Copy Selected Item(s) to Clipboard");
+    btnPasteAtInsertionPoint = NewButton(this, "btnPasteAtInsertionPoint", "Paste at Insertion Point");
+    btnSetDefaultGrades = NewButton(this, "btnSetDefaultGrades", "Set Default Grades");
 
-    auto *positionGroup = new QGroupBox("Insert Position", this);
-    positionGroup->setGeometry(8, 502, 300, 100);
+    QGroupBox *positionGroup = NewGroup(this, "", "Insert Position");
     rbInsertAboveCurrentSelection =
         new QRadioButton("Insert above currently-selected item(s)", positionGroup);
     rbInsertAboveCurrentSelection->setObjectName("rbInsertAboveCurrentSelection");
-    rbInsertAboveCurrentSelection->setGeometry(10, 20, 280, 22);
     rbInsertBelowCurrentSelection =
         new QRadioButton("Insert below currently-selected item(s)", positionGroup);
     rbInsertBelowCurrentSelection->setObjectName("rbInsertBelowCurrentSelection");
-    rbInsertBelowCurrentSelection->setGeometry(10, 44, 280, 22);
     rbAddToEndOfList = new QRadioButton("Add to end of list", positionGroup);
     rbAddToEndOfList->setObjectName("rbAddToEndOfList");
-    rbAddToEndOfList->setGeometry(10, 68, 280, 22);
     rbAddToEndOfList->setChecked(true);
+    StackInColumn(positionGroup,
+                  {rbInsertAboveCurrentSelection, rbInsertBelowCurrentSelection, rbAddToEndOfList});
 
-    auto *infoGroup = new QGroupBox("Material List Info", this);
-    infoGroup->setGeometry(316, 502, 300, 100);
+    QGroupBox *infoGroup = NewGroup(this, "", "Material List Info");
     QLabel *captions[] = {
-        NewLabel(infoGroup, "lblLineCountCaption", "Number of material lines:", {10, 22, 0, 18}),
-        NewLabel(infoGroup, "lblLineRangeInViewCaption", "Line range in currrent view:", {10, 46, 0, 18}),
+        NewLabel(infoGroup, "lblLineCountCaption", "Number of material lines:"),
+        NewLabel(infoGroup, "lblLineRangeInViewCaption", "Line range in currrent view:"),
         NewLabel(infoGroup, "lblLineAtWhichNextItemWillBeInsertedCaption",
-                 "Line at which next item will be inserted:", {10, 70, 0, 18})};
-    lblLineCount = NewLabel(infoGroup, "lblLineCount", "", {0, 22, 80, 18});
-    lblLineRangeInView = NewLabel(infoGroup, "lblLineRangeInView", "", {0, 46, 80, 18});
-    lblLineAtWhichNextItemWillBeInserted =
-        NewLabel(infoGroup, "lblLineAtWhichNextItemWillBeInserted", "", {0, 70, 80, 18});
+                 "Line at which next item will be inserted:")};
+    lblLineCount = NewLabel(infoGroup, "lblLineCount", "");
+    lblLineRangeInView = NewLabel(infoGroup, "lblLineRangeInView", "");
+    lblLineAtWhichNextItemWillBeInserted = NewLabel(infoGroup, "lblLineAtWhichNextItemWillBeInserted", "");
     QLabel *values[] = {lblLineCount, lblLineRangeInView, lblLineAtWhichNextItemWillBeInserted};
+    auto *info = new QVBoxLayout(infoGroup);
     for (int i = 0; i < 3; ++i) {
-        captions[i]->adjustSize();
-        values[i]->move(captions[i]->geometry().right() + 1 + 5, values[i]->y());
+        // Each value 5 pixels right of its own caption, not in a column of its own.
+        auto *line = new QHBoxLayout;
+        line->setSpacing(5);
+        line->addWidget(captions[i]);
+        values[i]->setMinimumWidth(values[i]->fontMetrics().horizontalAdvance("00000..00000"));
+        line->addWidget(values[i], 1);
+        info->addLayout(line);
     }
 
-    auto *limitsGroup = new QGroupBox("Shop Limits", this);
-    limitsGroup->setGeometry(624, 502, 250, 100);
-    NewLabel(limitsGroup, "lblAbsoluteLongestStockLength", "Absolute longest stock (ft):", {10, 22, 170, 18});
-    NewLabel(limitsGroup, "lblPreferredLongestStockLength",
-             "Preferred longest stock (ft):", {10, 44, 170, 18});
-    lblAbsoluteLongestStockLengthValue =
-        NewLabel(limitsGroup, "lblAbsoluteLongestStockLengthValue", "", {185, 22, 50, 18});
-    lblPreferredLongestStockLengthValue =
-        NewLabel(limitsGroup, "lblPreferredLongestStockLengthValue", "", {185, 44, 50, 18});
-    btnEditShopLimits = NewButton(limitsGroup, "btnEditShopLimits", "Edit Shop Limits", {10, 66, 140, 28});
+    const TShopLimitsGroup limits = NewShopLimitsGroup(
+        this, {"lblAbsoluteLongestStockLength", "lblPreferredLongestStockLength", "Absolute longest stock (ft):",
+               "Preferred longest stock (ft):", "lblAbsoluteLongestStockLengthValue",
+               "lblPreferredLongestStockLengthValue"});
+    lblAbsoluteLongestStockLengthValue = limits.AbsoluteValue;
+    lblPreferredLongestStockLengthValue = limits.PreferredValue;
+    btnEditShopLimits = limits.EditShopLimits;
 
-    btnLoadDefaults = NewButton(this, "btnLoadDefaults", "Load Defaults", {882, 508, 172, 28});
-    btnSortStocks = NewButton(this, "btnSortStocks", "Sort Stocks", {882, 542, 172, 28});
-    btbtnDone = NewButton(this, "btbtnDone", "Done", {882, 620, 172, 28});
+    btnLoadDefaults = NewButton(this, "btnLoadDefaults", "Load Defaults");
+    btnSortStocks = NewButton(this, "btnSortStocks", "Sort Stocks");
+    btbtnDone = NewButton(this, "btbtnDone", "Done");
     btbtnDone->setDefault(true);
     btbtnDone->setToolTip("Clicking \"Done\" closes this dialog after you are finished making changes.");
-    btnDummyButtonForActivatingAccelerators =
-        NewButton(this, "btnDummyButtonForActivatingAccelerators", "", {0, 0, 1, 28});
+
+    // The gaps of the button column's design, wider than a style's usual spacing.
+    auto *commands = new QVBoxLayout;
+    commands->setSpacing(6);
+    commands->addWidget(btnSelectAllItems);
+    commands->addWidget(insertGroup);
+    for (QPushButton *button : {btnRepeatPreviousEntry, btnEditSelectedItem, btnDeleteSelectedItems})
+        commands->addWidget(button);
+    commands->addSpacing(8);
+    for (QPushButton *button :
+         {btnCutSelectedItemsToClipboard, btnCopySelectedItemsToClipboard, btnPasteAtInsertionPoint})
+        commands->addWidget(button);
+    commands->addSpacing(8);
+    commands->addWidget(btnSetDefaultGrades);
+    commands->addStretch();
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(ListView1, 1);
+    middle->addLayout(commands);
+    auto *closing = new QVBoxLayout;
+    closing->setSpacing(6);
+    closing->addWidget(btnLoadDefaults);
+    closing->addWidget(btnSortStocks);
+    closing->addStretch();
+    closing->addWidget(btbtnDone);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(positionGroup);
+    bottom->addWidget(infoGroup);
+    bottom->addWidget(limits.Group);
+    bottom->addStretch();
+    bottom->addLayout(closing);
+    auto *body = new QVBoxLayout;
+    body->addLayout(middle, 1);
+    body->addLayout(bottom);
+    auto *form = new QVBoxLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(0);
+    form->setMenuBar(MainMenu1);
+    form->addWidget(topPanel);
+    form->addLayout(body, 1);
+    body->setContentsMargins(8, 4, 8, 8);
+    OpenAtDesignedSize(this, 1064, 668);
+    btnDummyButtonForActivatingAccelerators = NewButton(this, "btnDummyButtonForActivatingAccelerators", "");
     btnDummyButtonForActivatingAccelerators->hide();
 
     PopupMenu1 = new QMenu(this);

@@ -9,7 +9,10 @@
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
 
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace twk {
 
@@ -27,17 +30,23 @@ TfrmSetDefaultGradesForPlateNestingStocks::TfrmSetDefaultGradesForPlateNestingSt
     setFixedSize(604, 191);
     ValueListEditor1 = new TValueListEditor("Material Type", "Grade", this);
     ValueListEditor1->setObjectName("ValueListEditor1");
-    ValueListEditor1->setGeometry(8, 8, 400, 175);
     ValueListEditor1->setColumnWidth(0, 288);
     ValueListEditor1->setColumnWidth(1, 95);
-    btnLoadMultiCertDefaults =
-        NewButton(this, "btnLoadMultiCertDefaults", "Load Multi-Cert Defaults", {420, 8, 176, 28});
-    btnLoadUSDefaults = NewButton(this, "btnLoadUSDefaults", "Load U.S. Defaults", {420, 42, 176, 28});
-    btnLoadCanadianDefaults =
-        NewButton(this, "btnLoadCanadianDefaults", "Load Canadian Defaults", {420, 76, 176, 28});
-    btbtnOk = NewButton(this, "btbtnOk", "OK", {420, 150, 84, 28});
+    btnLoadMultiCertDefaults = NewButton(this, "btnLoadMultiCertDefaults", "Load Multi-Cert Defaults");
+    btnLoadUSDefaults = NewButton(this, "btnLoadUSDefaults", "Load U.S. Defaults");
+    btnLoadCanadianDefaults = NewButton(this, "btnLoadCanadianDefaults", "Load Canadian Defaults");
+    btbtnOk = NewButton(this, "btbtnOk", "OK");
     btbtnOk->setDefault(true);
-    btbtnCancel = NewButton(this, "btbtnCancel", "Cancel", {512, 150, 84, 28});
+    btbtnCancel = NewButton(this, "btbtnCancel", "Cancel");
+    auto *presets = new QVBoxLayout;
+    presets->addWidget(btnLoadMultiCertDefaults);
+    presets->addWidget(btnLoadUSDefaults);
+    presets->addWidget(btnLoadCanadianDefaults);
+    presets->addStretch();
+    presets->addWidget(NewButtonRow(this, {btbtnOk, btbtnCancel}));
+    auto *form = new QHBoxLayout(this);
+    form->addWidget(ValueListEditor1, 1);
+    form->addLayout(presets);
     connect(btnLoadMultiCertDefaults, &QPushButton::clicked, this,
             Guarded([this] { btnLoadMultiCertDefaultsClick(); }));
     connect(btnLoadUSDefaults, &QPushButton::clicked, this, Guarded([this] { btnLoadUSDefaultsClick(); }));

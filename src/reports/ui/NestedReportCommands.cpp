@@ -13,24 +13,26 @@
 
 namespace twk {
 
-void WireNestedReportCommands(TMainWindowLink &window) {
-    window.WireMenuEntry("PrintNestedReport", [&window] { PrintNestedReportClick(window); });
-    window.WireMenuEntry("PrintNestedLabels", [&window] { PrintNestedLabelsClick(window); });
+void WireNestedReportCommands(TMainWindowLink &window, std::function<void()> nestMaterial) {
+    window.WireMenuEntry("PrintNestedReport",
+                         [&window, nestMaterial] { PrintNestedReportClick(window, nestMaterial); });
+    window.WireMenuEntry("PrintNestedLabels",
+                         [&window, nestMaterial] { PrintNestedLabelsClick(window, nestMaterial); });
 }
 
-void PrintNestedReportClick(TMainWindowLink &window) {
-    PrintNestedClick(window, false);
+void PrintNestedReportClick(TMainWindowLink &window, const std::function<void()> &nestMaterial) {
+    PrintNestedClick(window, false, nestMaterial);
 }
 
-void PrintNestedLabelsClick(TMainWindowLink &window) {
-    PrintNestedClick(window, true);
+void PrintNestedLabelsClick(TMainWindowLink &window, const std::function<void()> &nestMaterial) {
+    PrintNestedClick(window, true, nestMaterial);
 }
 
-void PrintNestedClick(TMainWindowLink &window, bool labels) {
+void PrintNestedClick(TMainWindowLink &window, bool labels, const std::function<void()> &nestMaterial) {
     window.SaveJobBeforeCommand();
     if (JobNestingFilesStatus(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index) != 2) {
         if (AskYesNo(NotNestedReportQuestion(labels)))
-            window.NestMaterialClick();
+            nestMaterial();
         return;
     }
     std::unique_ptr<TPrintDialogFrame> dialog;

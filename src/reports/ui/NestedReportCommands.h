@@ -1,16 +1,19 @@
 #pragma once
 // The main window's Nesting > Print Nested commands: "Report" and "Adhesive Labels".
+#include <functional>
+
 namespace twk {
 
 class TMainWindowLink;
 
-// Wires the commands into the window (mainwindow/ui/ModuleCommands.h).
-void WireNestedReportCommands(TMainWindowLink &window);
+// Wires the commands into the window (mainwindow/ui/ModuleCommands.h); nestMaterial is the
+// nesting module's Nest Material.
+void WireNestedReportCommands(TMainWindowLink &window, std::function<void()> nestMaterial);
 
 // Saves a changed job; a nested job gets its print dialog, one not nested the question
-// whether to nest it now, whose Yes starts Nest Material.
-void PrintNestedClick(TMainWindowLink &window, bool labels);
-void PrintNestedReportClick(TMainWindowLink &window);
-void PrintNestedLabelsClick(TMainWindowLink &window);
+// whether to nest it now, whose Yes starts nestMaterial.
+void PrintNestedClick(TMainWindowLink &window, bool labels, const std::function<void()> &nestMaterial);
+void PrintNestedReportClick(TMainWindowLink &window, const std::function<void()> &nestMaterial);
+void PrintNestedLabelsClick(TMainWindowLink &window, const std::function<void()> &nestMaterial);
 
 } // namespace twk

@@ -1,4 +1,4 @@
-#include "mainwindow/JobInMemory.h"
+#include "materials/JobInMemory.h"
 
 #include "core/Files.h"
 #include "core/Folders.h"
