@@ -175,6 +175,8 @@ Figures RunReport(const Sheet &sheet, const std::string &scratch) {
     auto body = [&] {
         TPrintout printout(CurrentPrintoutInfo);
         printout.SessionTag = kSessionTag;
+        printout.DataRoot = DataRoot;
+        printout.Job = JobSlots[1];
         if (PrintNestedReportBodies(printout, false, QtEventPump()) != 10)
             std::printf("  the body did not finish\n");
     };

@@ -196,6 +196,8 @@ struct SortedReport {
     double Write() {
         TPrintout printout(CurrentPrintoutInfo);
         printout.SessionTag = "4711";
+        printout.DataRoot = DataRoot;
+        printout.Job = JobSlots[1];
         printout.SystemOptions.SetSystemOptionText(kCompanyName, "Brennick S");
         const auto start = std::chrono::steady_clock::now();
         if (PrintSortedFamilyReport(printout, 0, false, NoEventPump()) != 10)

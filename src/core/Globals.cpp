@@ -88,7 +88,7 @@ std::size_t TMaterialList::Offset(int index) {
     return static_cast<std::size_t>(index - FirstIndex);
 }
 
-IndexedArray<TFolderAndJobCombo, 1, 3> JobSlots;
+TJobSlots JobSlots;
 
 std::string ShortYearDateFormat(const std::string &shortDateFormat) {
     const std::string twoDigits = StringReplaceUntilStable(shortDateFormat, "yyyy", "yy", rfReplaceAll);

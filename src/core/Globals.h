@@ -292,7 +292,8 @@ struct TDateRecord {
 // 1: the open job; 2: the second job of an operation (copy target, extracted sequences,
 // buy list, the stock job of nesting); 3: the supplier-stock job when nesting draws on
 // in-house inventory first. The main window's "JobCombos".
-extern IndexedArray<TFolderAndJobCombo, 1, 3> JobSlots;
+using TJobSlots = IndexedArray<TFolderAndJobCombo, 1, 3>;
+extern TJobSlots JobSlots;
 
 // Number and date formats from the settings in force, which stay as they are for the run:
 // the report one unchanged, the date one "m/dd/yyyy" with "/", and the short-year one with

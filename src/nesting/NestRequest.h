@@ -11,9 +11,6 @@
 
 namespace twk {
 
-// Levels 1..3: the open job and the two stock lists the launch dialog may hold.
-using TJobSlots = IndexedArray<TFolderAndJobCombo, 1, 3>;
-
 struct TNestRequest {
     // The open job (level 1) and the stock lists the dialog holds at levels 2 and 3: the
     // in-house list, or the supplier list when it is the only source, then the supplier

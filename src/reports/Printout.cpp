@@ -310,12 +310,12 @@ void FinishPage(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t &li
 void CheckPageBreak(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t &line, std::int32_t &page,
                     std::int32_t &pageItemCount, std::int32_t &firstBodyLine, std::int32_t reportKind,
                     std::int32_t headingMode, const TSystemOptions &options, const std::string &shipTimeText,
-                    const TPseudoPrinterControlCodes &codes, bool &canceled) {
+                    const std::string &jobName, const TPseudoPrinterControlCodes &codes, bool &canceled) {
     if (info.LinesPerPage < line)
         FinishPage(info, file, line, page, canceled);
     if (line == 1) {
         StartReportPage(file, line, page, pageItemCount, info, firstBodyLine, reportKind, headingMode,
-                        options, shipTimeText, codes, canceled);
+                        options, shipTimeText, jobName, codes, canceled);
     }
 }
 

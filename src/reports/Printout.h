@@ -129,6 +129,9 @@ struct TPrintout {
     std::string ShipTimeText;
     // The run's session tag, which names the work file.
     std::string SessionTag;
+    // The data root and the job printed (job slot 1), whose files the bodies read.
+    std::string DataRoot;
+    TFolderAndJobCombo Job;
 };
 
 // ---- Write primitives ----------------------------------------------------------------
@@ -190,11 +193,11 @@ void FinishPage(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t &li
 
 // Called by the bodies before each line: a line past LinesPerPage finishes the page, and
 // at line 1 the page heading is written (StartReportPage of reports/PageHeadings.h) with the
-// printout's options and ship time.
+// printout's options, ship time and job name.
 void CheckPageBreak(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t &line, std::int32_t &page,
                     std::int32_t &pageItemCount, std::int32_t &firstBodyLine, std::int32_t reportKind,
                     std::int32_t headingMode, const TSystemOptions &options, const std::string &shipTimeText,
-                    const TPseudoPrinterControlCodes &codes, bool &canceled);
+                    const std::string &jobName, const TPseudoPrinterControlCodes &codes, bool &canceled);
 
 // ---- Labels ------------------------------------------------------------------------------
 

@@ -89,6 +89,8 @@ public:
         JobSlots[1].Job.FilenameSuffix = JobNumberSuffix(7);
         JobSlots[1].Job.Name = "Job 7";
         printout.SessionTag = tag;
+        printout.DataRoot = DataRoot;
+        printout.Job = JobSlots[1];
         userSettings.UserSettingsFolder = (dir / "user").string();
         userSettings.DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
         userSettings.DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
@@ -174,8 +176,18 @@ public:
     }
 
     std::string WorkFileName() const { return PrintDataFileName(JobSlots[1], tag); }
+    // The ticket's or listing's state, of this job.
+    TShippingState &HandJobTo(TShippingState &shipping) const {
+        shipping.DataRoot = dir.str();
+        shipping.Job = JobSlots[1];
+        return shipping;
+    }
     // What the command hands a print dialog of the job.
-    template <typename Dialog> void HandJobTo(Dialog &dialog) const { dialog.SessionTag = tag; }
+    template <typename Dialog> void HandJobTo(Dialog &dialog) const {
+        dialog.DataRoot = dir.str();
+        dialog.Job = JobSlots[1];
+        dialog.SessionTag = tag;
+    }
 
     TempDir dir;
     const std::string tag = "4711";

@@ -18,6 +18,8 @@ NestedReportJob::NestedReportJob() {
     JobSlots[1].Job.FilenameSuffix = "_0007";
     JobSlots[1].Job.Name = "NEST TEST";
     printout.SessionTag = tag;
+    printout.DataRoot = DataRoot;
+    printout.Job = JobSlots[1];
     TPrintoutInfo &info = CurrentPrintoutInfo;
     info = TPrintoutInfo{};
     info.FontFace = "Courier New";

@@ -30,7 +30,11 @@ protected:
     std::string WorkFileText() const;
     bool WorkFileExists() const;
     // What the command hands a print dialog of the job.
-    template <typename Dialog> void HandJobTo(Dialog &dialog) const { dialog.SessionTag = tag; }
+    template <typename Dialog> void HandJobTo(Dialog &dialog) const {
+        dialog.DataRoot = dir.str();
+        dialog.Job = JobSlots[1];
+        dialog.SessionTag = tag;
+    }
 
     TempDir dir;
     const std::string tag = "4711";

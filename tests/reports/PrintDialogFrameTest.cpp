@@ -61,7 +61,6 @@ class BodyMember : public TPrintDialogFrame {
 public:
     BodyMember(bool labels, const TUserSettings &userSettings)
         : TPrintDialogFrame({"Scripted", labels ? "Labels.Rec" : "Nested.Rec", labels}, userSettings) {
-        SessionTag = kTag;
         FormCreate();
     }
     std::function<std::int32_t(BodyMember &)> body = [](BodyMember &) { return 10; };
@@ -102,6 +101,13 @@ protected:
         CurrentPrintoutInfo = TPrintoutInfo{};
     }
 
+    // What the command hands the dialog: the job in slot 1 and the run's session tag.
+    void HandJobTo(TPrintDialogFrame &form) const {
+        form.DataRoot = dir.str();
+        form.Job = JobSlots[1];
+        form.SessionTag = kTag;
+    }
+
     test::TempDir dir;
     TUserSettings userSettings;
     test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
@@ -115,6 +121,7 @@ protected:
 TEST_F(PrintDialogFrame, OpensOnTheStoredFieldsAndTheDefaultTextFileWhenItsFolderIsGone) {
     CurrentPrintoutInfo.ReportTextFileName = (dir / "gone" / "Out.Txt").string();
     ScriptedMember form(false, userSettings);
+    HandJobTo(form);
     EXPECT_EQ(form.cbPrinters->count(), 1);
     EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName());
     EXPECT_EQ(form.eContract->maxLength(), 14);
@@ -128,12 +135,15 @@ TEST_F(PrintDialogFrame, OpensOnTheStoredFieldsAndTheDefaultTextFileWhenItsFolde
     EXPECT_TRUE(form.btnBrowse->isEnabled());
 
     ScriptedMember labels(true, userSettings);
+
+    HandJobTo(labels);
     EXPECT_EQ(labels.rgPrintoutDestinationButtons->buttons().size(), 3);
     EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
 }
 
 TEST_F(PrintDialogFrame, ACancelledPdfSaveWritesNoSettingsRecordAndLeavesTheDialogOpen) {
     ScriptedMember form(false, userSettings);
+    HandJobTo(form);
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
     form.show();
@@ -148,6 +158,7 @@ TEST_F(PrintDialogFrame, ACancelledPdfSaveWritesNoSettingsRecordAndLeavesTheDial
 
 TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
     ScriptedMember form(false, userSettings);
+    HandJobTo(form);
     form.SetDestinationIndex(kDestinationTextFile);
     form.eContract->setText("C-17");
     form.body = [](BodyMember &member) {
@@ -171,6 +182,7 @@ TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
 
 TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
     ScriptedMember form(false, userSettings);
+    HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.body = [](BodyMember &member) {
         member.btnCancelClick(); // the click reaches the dialog while the body runs
@@ -187,6 +199,7 @@ TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
 TEST_F(PrintDialogFrame, WithNoPrinterInstalledTheListIsEmptyAndTheScreenStillPrints) {
     test::ScopedFakePrinters none({});
     ScriptedMember form(false, userSettings);
+    HandJobTo(form);
     EXPECT_EQ(form.cbPrinters->count(), 0);
     form.SetDestinationIndex(kDestinationScreen);
     form.body = [](BodyMember &) {
@@ -209,6 +222,7 @@ TEST_F(PrintDialogFrame, TheBoxTheSystemDialogAndTheRecordNameOnePrinter) {
                                         "Office Laser");
         office.system->Installed.push_back(test::PrinterNamed("Shop Laser"));
         ScriptedMember form(labels, userSettings);
+        HandJobTo(form);
         ASSERT_EQ(form.cbPrinters->count(), 3);
         // No text-only printer for the labels: the default printer, not the last one tried.
         EXPECT_EQ(form.cbPrinters->currentText().toStdString(), "Office Laser");

@@ -153,7 +153,7 @@ TEST(PrintoutWriters, CheckPageBreakHeadsEveryPageAndKeepsPagesAtTheirLength) {
     ResetPrintoutCounters(page, line, first);
     for (int body = 1; body <= 3; ++body) {
         // Column headings only: an empty line and the three heading lines.
-        CheckPageBreak(info, sink, line, page, items, first, 7, 3, TSystemOptions(), "", PseudoCodes,
+        CheckPageBreak(info, sink, line, page, items, first, 7, 3, TSystemOptions(), "", "", PseudoCodes,
                        canceled);
         WritePrintoutLine(sink, "b" + std::to_string(body), canceled);
         ++line;

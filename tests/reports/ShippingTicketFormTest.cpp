@@ -101,7 +101,7 @@ protected:
     TPrintoutPrinter *previousPrinter = nullptr;
     // Megabytes: on the heap.
     std::unique_ptr<TShippingState> state = std::make_unique<TShippingState>();
-    TShippingState &shipping = *state;
+    TShippingState &shipping = job.HandJobTo(*state);
 };
 
 TEST_F(ShippingTicketFormTest, ThePendingTicketIsWrittenOnceAlsoAfterCancelledPrintAndSaveDialogs) {

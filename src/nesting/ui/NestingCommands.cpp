@@ -23,8 +23,8 @@ void NestMaterialClick(TMainWindowLink &window) {
         !AskYesNo(AlreadyNestedQuestion))
         return;
     {
-        TNestMaterialForm form(window.UserSettings().SettingsList, window.SystemOptions(), window.JobLockFiles(),
-                               window.DialogParent());
+        TNestMaterialForm form(window.UserSettings().SettingsList, window.SystemOptions(), DataRoot, JobSlots,
+                               window.JobLockFiles(), window.DialogParent());
         form.TypesToNest = *kinds;
         form.FunctionKeyTexts = &window.OpenJob().FunctionKeyTexts;
         form.SessionTag = window.SessionTag();

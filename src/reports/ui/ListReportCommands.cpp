@@ -22,6 +22,8 @@ template <typename Dialog, typename... Made> void ShowPrintDialog(TMainWindowLin
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
+    dialog->DataRoot = DataRoot;
+    dialog->Job = JobSlots[1];
     ShowModal(*dialog);
 }
 

@@ -42,6 +42,8 @@ void PrintNestedClick(TMainWindowLink &window, bool labels, const std::function<
         dialog = std::make_unique<TNestedReportForm>(window.UserSettings(), window.DialogParent());
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
+    dialog->DataRoot = DataRoot;
+    dialog->Job = JobSlots[1];
     ShowModal(*dialog);
 }
 

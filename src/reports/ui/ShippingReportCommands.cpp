@@ -24,6 +24,8 @@ void ShowShippingDialog(TMainWindowLink &window, const std::function<void(Dialog
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
+    dialog->DataRoot = DataRoot;
+    dialog->Job = JobSlots[1];
     if (setMode)
         setMode(*dialog);
     ShowModal(*dialog);

@@ -414,7 +414,7 @@ void TPrintDialogFrame::btnPrintClick() {
     if (!BeforeDestination())
         return;
 
-    TPrintRequest request(info, JobSlots[1], SessionTag, kind_.Labels);
+    TPrintRequest request(info, Job, SessionTag, kind_.Labels);
     bool collate = false;
     const int destination = DestinationIndex();
     if (destination == kDestinationPdf) {
@@ -444,6 +444,8 @@ void TPrintDialogFrame::btnPrintClick() {
     printout.SystemOptions = SystemOptions;
     printout.ShipTimeText = ShipTimeText;
     printout.SessionTag = SessionTag;
+    printout.DataRoot = DataRoot;
+    printout.Job = Job;
     printout_ = &printout;
     const TScopeExit forget([this] { printout_ = nullptr; });
     PrintingInProgress = true;

@@ -287,6 +287,8 @@ void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
+    dialog->DataRoot = DataRoot;
+    dialog->Job = JobSlots[1];
     ShowModal(*dialog);
 }
 

@@ -20,7 +20,7 @@ void TUnsortedEstimatingReport::ShowOwnOptions() {
 }
 
 bool TUnsortedEstimatingReport::BeforePrint() {
-    ShowEstimatingValuesWhenAsked(*cbWantExtraSummaryInfo, this);
+    ShowEstimatingValuesWhenAsked(*cbWantExtraSummaryInfo, *this);
     return true;
 }
 
