@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "mainwindow/ImportHeadless.h"
 #include "mainwindow/ui/ImportCommands.h"
+#include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "materials/JobInMemory.h"
@@ -87,17 +88,18 @@ void BM_ImportThroughWindow(benchmark::State &state) {
     TOpenJob &job = workstation.Job;
     TfrmMain window(workstation, std::vector<std::string>{"", program, data}, "");
     WireImportCommands(window);
-    window.tmrOpenJobAtProgramStartup->stop();
+    window.findChild<QTimer *>("tmrOpenJobAtProgramStartup")->stop();
     window.resize(1004, 766);
     window.show();
     for (auto _ : state) {
         EmptyOpenJob(job);
-        window.ListModel->SetRowCount(0);
+        window.findChild<TJobItemsModel *>()->SetRowCount(0);
         TImportState run;
         window.ImportItemsOneAtATime(fileName, run);
     }
     state.counters["lines"] = job.JobItemCount;
-    window.MainFormGUIDisabled = false;
+    if (window.Busy())
+        window.EndBusy();
     window.close();
 }
 BENCHMARK(BM_ImportThroughWindow)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -131,9 +131,9 @@ int ExhaustiveScaleSearch(TNestedReportOutput &out, const TPlateLayoutPattern &p
 }
 
 // The two searches over the report's patterns, with a plate list as long as the report's.
-void CompareSearches(const Sheet &sheet) {
+void CompareSearches(const Sheet &sheet, TPrintoutInfo &info) {
     const TPlateLayoutPattern pattern = Pattern(sheet);
-    TPrintout printout(CurrentPrintoutInfo);
+    TPrintout printout(info);
     TNullPrintoutSink nul;
     TNestedReportOutput out(printout, nul, true);
     const TPlateListWriter plateList = [](TNestedReportOutput &list) {
@@ -168,12 +168,12 @@ struct Figures {
     int pdfPages = 0, previewBlocks = 0;
 };
 
-Figures RunReport(const Sheet &sheet, const std::string &scratch) {
+Figures RunReport(const Sheet &sheet, const std::string &scratch, TPrintoutInfo &info) {
     WriteJob(sheet);
     Figures f;
     const std::string work = PrintDataFileName(JobSlots[1], kSessionTag);
     auto body = [&] {
-        TPrintout printout(CurrentPrintoutInfo);
+        TPrintout printout(info);
         printout.SessionTag = kSessionTag;
         printout.DataRoot = DataRoot;
         printout.Job = JobSlots[1];
@@ -225,7 +225,7 @@ int main(int argc, char **argv) {
     JobSlots[1].Job.FilenameSuffix = "_0001";
     JobSlots[1].Job.Name = "BENCH";
 
-    TPrintoutInfo &info = CurrentPrintoutInfo;
+    TPrintoutInfo info;
     info.FontFace = "Courier New";
     info.LinesPerPage = 60;
     info.DoubleWidthCharsPerLine = 82;
@@ -238,8 +238,8 @@ int main(int argc, char **argv) {
     for (const Sheet &sheet : {Sheet{"4' x 40'", 768, 7680, 2}, Sheet{"8' x 20'", 1536, 3840, 4}}) {
         std::printf("nested report of %d plates in %d patterns on %s sheets:\n", kPatterns * kItems, kPatterns,
                     sheet.name);
-        CompareSearches(sheet);
-        const Figures f = RunReport(sheet, scratch.path);
+        CompareSearches(sheet, info);
+        const Figures f = RunReport(sheet, scratch.path, info);
         std::printf("  body %.2f s (work file %ju bytes); text %.2f s, PDF %.2f s (%d pages), preview %.2f s "
                     "(%d lines)\n",
                     f.body, static_cast<std::uintmax_t>(f.workBytes), f.text, f.pdf, f.pdfPages, f.preview,

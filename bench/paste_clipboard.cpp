@@ -118,45 +118,47 @@ int main(int argc, char **argv) {
     ModalRunner = Answer;
     TWorkstation workstation;
     auto window = std::make_unique<TfrmMain>(workstation, std::vector<std::string>{"", program, data}, "");
-    if (window->AbortApp) {
+    if (window->StartUpFailed()) {
         std::fprintf(stderr, "the main window did not start\n");
         return 1;
     }
     WireDataExchangeCommands(*window);
-    window->tmrOpenJobAtProgramStartup->stop();
+    window->findChild<QTimer *>("tmrOpenJobAtProgramStartup")->stop();
     window->resize(1004, 766);
     window->show();
     window->OpenAJob();
     // One line entered through the form, cut, then the clipboard filled with copies of it.
-    window->rbAddToEndOfList->click();
-    window->btnInsertWShape->click();
+    window->findChild<QRadioButton *>("rbAddToEndOfList")->click();
+    window->findChild<QPushButton *>("btnInsertWShape")->click();
     if (workstation.Job.JobItemCount != 1) {
         std::fprintf(stderr, "the line was not entered\n");
         return 1;
     }
-    QItemSelectionModel *selection = window->ListView1->selectionModel();
-    selection->select(window->ListModel->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    selection->setCurrentIndex(window->ListModel->index(0, 0), QItemSelectionModel::NoUpdate);
+    QItemSelectionModel *selection = window->findChild<TItemListView *>()->selectionModel();
+    const QModelIndex first = window->findChild<TJobItemsModel *>()->index(0, 0);
+    selection->select(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
     window->UpdateGUIBasedOnListViewSelection();
-    window->btnCutSelectedItemsToClipboard->click();
-    if (workstation.Job.JobItemCount != 0 || window->State.Clipboard.ClipboardItemCount != 1) {
+    window->findChild<QPushButton *>("btnCutSelectedItemsToClipboard")->click();
+    if (workstation.Job.JobItemCount != 0 || window->WindowState().Clipboard.ClipboardItemCount != 1) {
         std::fprintf(stderr, "the line was not cut\n");
         return 1;
     }
     for (int k = 2; k <= kPasted; ++k) {
-        window->State.Clipboard.ClipboardItems[k] = window->State.Clipboard.ClipboardItems[1];
-        window->State.Clipboard.ClipboardItems[k].PieceMark = "B" + std::to_string(k);
+        window->WindowState().Clipboard.ClipboardItems[k] = window->WindowState().Clipboard.ClipboardItems[1];
+        window->WindowState().Clipboard.ClipboardItems[k].PieceMark = "B" + std::to_string(k);
     }
-    window->State.Clipboard.ClipboardItemCount = kPasted;
+    window->WindowState().Clipboard.ClipboardItemCount = kPasted;
 
     const auto start = std::chrono::steady_clock::now();
-    window->btnPasteAtInsertionPoint->click();
+    window->findChild<QPushButton *>("btnPasteAtInsertionPoint")->click();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("pasted %d lines at once in %.2f s (target under 10 s)\n", workstation.Job.JobItemCount,
                 seconds);
 
     ModalRunner = nullptr;
-    window->MainFormGUIDisabled = false;
+    if (window->Busy())
+        window->EndBusy();
     window->close();
     window.reset();
     InstallDisplayStyles(std::move(previousStyles));

@@ -150,14 +150,12 @@ struct SortedReport {
         TPriceUnitArray units;
         units.Fill(puEach);
         WriteEstimatingDefaults(DataRoot, units);
-        TPrintoutInfo info;
         NormalisePrintoutInfo(info, true, false, scratch.path + "/user");
         info.FontFace = "Courier New";
         info.LinesPerPage = 60;
         info.NormalWidthCharsPerLine = 164;
         info.DoubleWidthCharsPerLine = 82;
         info.Date = "06/21/2018";
-        CurrentPrintoutInfo = info;
 
         std::map<int, std::vector<TMaterialItem>> byType;
         std::string sequence;
@@ -194,7 +192,7 @@ struct SortedReport {
     }
     // Writes the work file afresh; its time.
     double Write() {
-        TPrintout printout(CurrentPrintoutInfo);
+        TPrintout printout(info);
         printout.SessionTag = "4711";
         printout.DataRoot = DataRoot;
         printout.Job = JobSlots[1];
@@ -207,6 +205,7 @@ struct SortedReport {
     static constexpr int kJobLines = 15000;
     bench::ScratchFolder scratch;
     std::string name;
+    TPrintoutInfo info;
 };
 
 SortedReport &Sorted() {

@@ -19,8 +19,6 @@
 
 namespace twk {
 
-TPrintoutInfo CurrentPrintoutInfo;
-
 namespace {
 
 constexpr const char *kDefaultFontFace = "Courier New";

@@ -1,13 +1,13 @@
 #pragma once
-// Printout settings: the record every printout reads (TPrintoutInfo), its global copy
-// CurrentPrintoutInfo, the job's file of it ("PrntInfo." + job suffix) with reader, writer,
-// defaults and the converter from the old binary form, the per-user default printer font
-// ("DfltFont.Txt"), and the names of the printout files.
+// Printout settings: the record every printout reads (TPrintoutInfo), the job's file of
+// it ("PrntInfo." + job suffix) with reader, writer, defaults and the converter from the
+// old binary form, the per-user default printer font ("DfltFont.Txt"), and the names of
+// the printout files.
 //
-// A print dialog loads CurrentPrintoutInfo for the open job when it is created
-// (LoadPrintoutInfoForCurrentJob), the user edits it, the start of the printout completes
-// its page metrics and saves it (WritePrintoutInfo), the report bodies, page headings and
-// the renderer choice read it. User-interface thread only.
+// A print dialog owns the record of its printout: it loads it for the open job when it is
+// created (LoadPrintoutInfoForCurrentJob), the user edits it, the start of the printout
+// completes its page metrics and saves it (WritePrintoutInfo), the report bodies, page
+// headings and the renderer choice read it. User-interface thread only.
 //
 // Only the destinations, the title-block texts and the report options are stored; every
 // load sets the rest afresh (font from DfltFont.Txt, colour on, no page metrics, 164
@@ -93,9 +93,6 @@ struct TPrintoutInfo {
     bool operator==(const TPrintoutInfo &) const = default;
 };
 
-// The settings of the printout under way.
-extern TPrintoutInfo CurrentPrintoutInfo;
-
 // ---- File names ----------------------------------------------------------------------
 
 // The data root (DataRoot unless given) and "/Printout.Txt": the default text output.
@@ -135,7 +132,7 @@ void ReadPrintoutInfo(const std::string &fileName, TPrintoutInfo &info, bool exc
 void ParsePrintoutInfo(std::string_view bytes, const std::string &fileName, TPrintoutInfo &info,
                        bool excludeBoltsAndMisc, const std::string &userSettingsFolder);
 // LoadPrintoutInfoOrDefaults of the open job's file (job slot 1). Every print dialog calls
-// it when it is created, with CurrentPrintoutInfo; the label dialogs exclude bolts and misc.
+// it when it is created, with its own record; the label dialogs exclude bolts and misc.
 void LoadPrintoutInfoForCurrentJob(TPrintoutInfo &info, bool excludeBoltsAndMisc,
                                    const std::string &userSettingsFolder);
 // ReadPrintoutInfo, except that a file that is not the text form (its first line no

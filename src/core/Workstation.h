@@ -15,6 +15,15 @@
 
 namespace twk {
 
+// Which item files a save of the open job rewrites.
+enum class TTypesToWrite : uint8_t {
+    AllTypes,
+    OnlyPlates,
+    OnlyBars,
+    OnlyPlatesAndBars,
+    OnlyTSAndSquareRectHSS
+};
+
 // The open job in memory (JobSlots[1]): its lines, the counts and flags that go with them,
 // and the job's settings that the list and the entry form use. User-interface thread only.
 struct TOpenJob {

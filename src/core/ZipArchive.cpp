@@ -180,6 +180,176 @@ bool FastWriterFits(const std::vector<TFastEntry> &entries, int level) {
     return total + total / 64 < 0xF0000000u;
 }
 
+struct TFastEntrySums {
+    std::uint32_t Crc = crc32(0, nullptr, 0);
+    std::uint64_t Size = 0;
+    std::uint64_t PackedSize = 0;
+};
+
+// Puts each entry's local header and deflate stream into the archive and gathers the central
+// directory, with one compressor and one pair of buffers for all of them.
+class TFastArchiveWriter {
+public:
+    TFastArchiveWriter(int fd, const std::string &archiveName, z_stream &stream, TZipProgress *progress,
+                       std::uint64_t totalBytes)
+        : archiveName_(archiveName), stream_(stream), out_(fd, archiveName), progress_(progress),
+          totalBytes_(totalBytes) {}
+    void WriteEntry(const TFastEntry &entry);
+    // The central directory and the record that ends the archive, all flushed.
+    void Finish(std::size_t entryCount);
+
+private:
+    void PutLocalHeader(const std::string &name, std::uint32_t dosTime, std::uint32_t dosDate);
+    TFastEntrySums DeflateFile(int in, const fs::path &file);
+    void ReportProgress(std::uint64_t bytes);
+    void PutCentralEntry(const std::string &name, const std::string &sizes, std::uint32_t dosTime,
+                         std::uint32_t dosDate, mode_t mode, std::uint64_t at);
+
+    const std::string &archiveName_;
+    z_stream &stream_;
+    TArchiveOutput out_;
+    std::string central_;
+    std::vector<char> input_ = std::vector<char>(1 << 16);
+    std::vector<char> packed_ = std::vector<char>(1 << 16);
+    TZipProgress *progress_;
+    std::uint64_t totalBytes_;
+    std::uint64_t doneBytes_ = 0;
+    double reported_ = 0.0;
+};
+
+void TFastArchiveWriter::WriteEntry(const TFastEntry &entry) {
+    const int in = ::open(entry.File.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0)
+        RaiseZipError(archiveName_, entry.File.string() + ": " + std::strerror(errno));
+    struct stat st {};
+    std::uint32_t dosTime = 0;
+    std::uint32_t dosDate = 0;
+    TFastEntrySums sums;
+    const std::uint64_t at = out_.Offset();
+    try {
+        if (::fstat(in, &st) != 0)
+            RaiseZipError(archiveName_, entry.File.string() + ": " + std::strerror(errno));
+        DosDateAndTime(st.st_mtime, dosTime, dosDate);
+        PutLocalHeader(entry.Name, dosTime, dosDate);
+        if (deflateReset(&stream_) != Z_OK)
+            RaiseZipError(archiveName_, "the compressor failed.");
+        sums = DeflateFile(in, entry.File);
+    } catch (...) {
+        ::close(in);
+        throw;
+    }
+    ::close(in);
+    if (sums.Size > 0xFFFFFFFFu || sums.PackedSize > 0xFFFFFFFFu || at > 0xFFFFFFFFu)
+        RaiseZipError(archiveName_, entry.File.string() + " grew past what the archive can hold.");
+    std::string sizes;
+    Put32(sizes, sums.Crc);
+    Put32(sizes, static_cast<std::uint32_t>(sums.PackedSize));
+    Put32(sizes, static_cast<std::uint32_t>(sums.Size));
+    out_.Patch(at + 14, sizes);
+    PutCentralEntry(entry.Name, sizes, dosTime, dosDate, st.st_mode, at);
+}
+
+void TFastArchiveWriter::PutLocalHeader(const std::string &name, std::uint32_t dosTime,
+                                        std::uint32_t dosDate) {
+    std::string header;
+    Put32(header, 0x04034b50);
+    Put16(header, 20);
+    Put16(header, 0);
+    Put16(header, Z_DEFLATED);
+    Put16(header, dosTime);
+    Put16(header, dosDate);
+    Put32(header, 0); // CRC and sizes, written once known
+    Put32(header, 0);
+    Put32(header, 0);
+    Put16(header, static_cast<std::uint32_t>(name.size()));
+    Put16(header, 0);
+    header += name;
+    out_.Put(header);
+}
+
+TFastEntrySums TFastArchiveWriter::DeflateFile(int in, const fs::path &file) {
+    TFastEntrySums sums;
+    for (;;) {
+        const ssize_t n = ::read(in, input_.data(), input_.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            RaiseZipError(archiveName_, file.string() + ": " + std::strerror(errno));
+        sums.Crc = crc32(sums.Crc, reinterpret_cast<const Bytef *>(input_.data()), static_cast<uInt>(n));
+        sums.Size += static_cast<std::uint64_t>(n);
+        stream_.next_in = reinterpret_cast<Bytef *>(input_.data());
+        stream_.avail_in = static_cast<uInt>(n);
+        const int flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int rc = Z_OK;
+        do {
+            stream_.next_out = reinterpret_cast<Bytef *>(packed_.data());
+            stream_.avail_out = static_cast<uInt>(packed_.size());
+            rc = deflate(&stream_, flush);
+            if (rc == Z_STREAM_ERROR)
+                RaiseZipError(archiveName_, "the compressor failed.");
+            const std::size_t got = packed_.size() - stream_.avail_out;
+            out_.Put(packed_.data(), got);
+            sums.PackedSize += got;
+        } while (stream_.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+        ReportProgress(static_cast<std::uint64_t>(n));
+        if (n == 0)
+            break;
+    }
+    return sums;
+}
+
+// Reported in steps of a hundredth, as libzip reports.
+void TFastArchiveWriter::ReportProgress(std::uint64_t bytes) {
+    doneBytes_ += bytes;
+    const double fraction =
+        totalBytes_ > 0 ? std::min(1.0, static_cast<double>(doneBytes_) / static_cast<double>(totalBytes_))
+                        : 0.0;
+    if (progress_ && fraction >= reported_ + 0.01) {
+        reported_ = fraction;
+        progress_->Progress(fraction);
+    }
+}
+
+void TFastArchiveWriter::PutCentralEntry(const std::string &name, const std::string &sizes,
+                                         std::uint32_t dosTime, std::uint32_t dosDate, mode_t mode,
+                                         std::uint64_t at) {
+    Put32(central_, 0x02014b50);
+    Put16(central_, 0x033F); // made by Unix, version 6.3
+    Put16(central_, 20);
+    Put16(central_, 0);
+    Put16(central_, Z_DEFLATED);
+    Put16(central_, dosTime);
+    Put16(central_, dosDate);
+    central_ += sizes;
+    Put16(central_, static_cast<std::uint32_t>(name.size()));
+    Put16(central_, 0); // extra field
+    Put16(central_, 0); // comment
+    Put16(central_, 0); // disk
+    Put16(central_, 0); // internal attributes
+    // The permission bits travel with the file, so a program stays executable.
+    Put32(central_, static_cast<std::uint32_t>(S_IFREG | (mode & 0777)) << 16);
+    Put32(central_, static_cast<std::uint32_t>(at));
+    central_ += name;
+}
+
+void TFastArchiveWriter::Finish(std::size_t entryCount) {
+    const std::uint64_t centralOffset = out_.Offset();
+    if (centralOffset + central_.size() > 0xFFFFFFFFu)
+        RaiseZipError(archiveName_, "the files grew past what the archive can hold.");
+    out_.Put(central_);
+    std::string end;
+    Put32(end, 0x06054b50);
+    Put16(end, 0);
+    Put16(end, 0);
+    Put16(end, static_cast<std::uint32_t>(entryCount));
+    Put16(end, static_cast<std::uint32_t>(entryCount));
+    Put32(end, static_cast<std::uint32_t>(central_.size()));
+    Put32(end, static_cast<std::uint32_t>(centralOffset));
+    Put16(end, 0);
+    out_.Put(end);
+    out_.Flush();
+}
+
 void WriteFastArchive(const std::string &temporary, const std::string &archiveName,
                       const std::vector<TFastEntry> &entries, int level, TZipProgress *progress) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -202,124 +372,13 @@ void WriteFastArchive(const std::string &temporary, const std::string &archiveNa
         std::error_code ec;
         totalBytes += fs::file_size(entry.File, ec);
     }
-    std::uint64_t doneBytes = 0;
-    double reported = 0.0;
-    TArchiveOutput out(fd, archiveName);
-    std::string central;
-    std::vector<char> input(1 << 16);
-    std::vector<char> packed(1 << 16);
+    TFastArchiveWriter writer(fd, archiveName, stream, progress, totalBytes);
     for (const TFastEntry &entry : entries) {
         if (progress && progress->StopRequested())
             RaiseZipError(archiveName, "the backup was stopped.");
-        const int in = ::open(entry.File.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (in < 0)
-            RaiseZipError(archiveName, entry.File.string() + ": " + std::strerror(errno));
-        struct stat st {};
-        std::uint32_t dosTime = 0;
-        std::uint32_t dosDate = 0;
-        std::uint32_t crc = crc32(0, nullptr, 0);
-        std::uint64_t size = 0;
-        std::uint64_t packedSize = 0;
-        const std::uint64_t at = out.Offset();
-        try {
-            if (::fstat(in, &st) != 0)
-                RaiseZipError(archiveName, entry.File.string() + ": " + std::strerror(errno));
-            DosDateAndTime(st.st_mtime, dosTime, dosDate);
-            std::string header;
-            Put32(header, 0x04034b50);
-            Put16(header, 20);
-            Put16(header, 0);
-            Put16(header, Z_DEFLATED);
-            Put16(header, dosTime);
-            Put16(header, dosDate);
-            Put32(header, 0); // CRC and sizes, written once known
-            Put32(header, 0);
-            Put32(header, 0);
-            Put16(header, static_cast<std::uint32_t>(entry.Name.size()));
-            Put16(header, 0);
-            header += entry.Name;
-            out.Put(header);
-            if (deflateReset(&stream) != Z_OK)
-                RaiseZipError(archiveName, "the compressor failed.");
-            for (;;) {
-                const ssize_t n = ::read(in, input.data(), input.size());
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0)
-                    RaiseZipError(archiveName, entry.File.string() + ": " + std::strerror(errno));
-                crc = crc32(crc, reinterpret_cast<const Bytef *>(input.data()), static_cast<uInt>(n));
-                size += static_cast<std::uint64_t>(n);
-                stream.next_in = reinterpret_cast<Bytef *>(input.data());
-                stream.avail_in = static_cast<uInt>(n);
-                const int flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
-                int rc = Z_OK;
-                do {
-                    stream.next_out = reinterpret_cast<Bytef *>(packed.data());
-                    stream.avail_out = static_cast<uInt>(packed.size());
-                    rc = deflate(&stream, flush);
-                    if (rc == Z_STREAM_ERROR)
-                        RaiseZipError(archiveName, "the compressor failed.");
-                    const std::size_t got = packed.size() - stream.avail_out;
-                    out.Put(packed.data(), got);
-                    packedSize += got;
-                } while (stream.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
-                doneBytes += static_cast<std::uint64_t>(n);
-                // Reported in steps of a hundredth, as libzip reports.
-                const double fraction =
-                    totalBytes > 0 ? std::min(1.0, static_cast<double>(doneBytes) / static_cast<double>(totalBytes)) : 0.0;
-                if (progress && fraction >= reported + 0.01) {
-                    reported = fraction;
-                    progress->Progress(fraction);
-                }
-                if (n == 0)
-                    break;
-            }
-        } catch (...) {
-            ::close(in);
-            throw;
-        }
-        ::close(in);
-        if (size > 0xFFFFFFFFu || packedSize > 0xFFFFFFFFu || at > 0xFFFFFFFFu)
-            RaiseZipError(archiveName, entry.File.string() + " grew past what the archive can hold.");
-        std::string sizes;
-        Put32(sizes, crc);
-        Put32(sizes, static_cast<std::uint32_t>(packedSize));
-        Put32(sizes, static_cast<std::uint32_t>(size));
-        out.Patch(at + 14, sizes);
-
-        Put32(central, 0x02014b50);
-        Put16(central, 0x033F); // made by Unix, version 6.3
-        Put16(central, 20);
-        Put16(central, 0);
-        Put16(central, Z_DEFLATED);
-        Put16(central, dosTime);
-        Put16(central, dosDate);
-        central += sizes;
-        Put16(central, static_cast<std::uint32_t>(entry.Name.size()));
-        Put16(central, 0); // extra field
-        Put16(central, 0); // comment
-        Put16(central, 0); // disk
-        Put16(central, 0); // internal attributes
-        // The permission bits travel with the file, so a program stays executable.
-        Put32(central, static_cast<std::uint32_t>(S_IFREG | (st.st_mode & 0777)) << 16);
-        Put32(central, static_cast<std::uint32_t>(at));
-        central += entry.Name;
+        writer.WriteEntry(entry);
     }
-    const std::uint64_t centralOffset = out.Offset();
-    if (centralOffset + central.size() > 0xFFFFFFFFu)
-        RaiseZipError(archiveName, "the files grew past what the archive can hold.");
-    out.Put(central);
-    std::string end;
-    Put32(end, 0x06054b50);
-    Put16(end, 0);
-    Put16(end, 0);
-    Put16(end, static_cast<std::uint32_t>(entries.size()));
-    Put16(end, static_cast<std::uint32_t>(entries.size()));
-    Put32(end, static_cast<std::uint32_t>(central.size()));
-    Put32(end, static_cast<std::uint32_t>(centralOffset));
-    Put16(end, 0);
-    out.Put(end);
-    out.Flush();
+    writer.Finish(entries.size());
     if (progress)
         progress->Progress(1.0);
     if (::fsync(fd) != 0)

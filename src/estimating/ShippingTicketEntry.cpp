@@ -651,7 +651,7 @@ void TShippingTicketEntry::SetHideFullyShipped(bool hide) {
 
 // ---- Done ----------------------------------------------------------------------------------
 
-void StoreRetrievedTicketSettings(TShippingState &shipping) {
+void StoreRetrievedTicketSettings(TShippingState &shipping, TPrintoutInfo &settings) {
     // The job's own settings keep their other fields; only the ticket's texts change.
     TPrintoutInfo stored;
     // Only the stored fields are written back; the per-user font does not matter.
@@ -659,7 +659,7 @@ void StoreRetrievedTicketSettings(TShippingState &shipping) {
     LoadPrintoutInfoOrDefaults(infoFile, stored, false, std::string());
     CopyTicketTextsToPrintoutSettings(shipping.ticket_specific_information, stored);
     WritePrintoutInfo(stored, infoFile);
-    CopyTicketTextsToPrintoutSettings(shipping.ticket_specific_information, CurrentPrintoutInfo);
+    CopyTicketTextsToPrintoutSettings(shipping.ticket_specific_information, settings);
     if (shipping.ticket_num_to_retrieve >= 1 &&
         shipping.ticket_num_to_retrieve <= shipping.num_shipment_dates &&
         shipping.ticket_num_to_retrieve <= MaxListedShipmentDates) {

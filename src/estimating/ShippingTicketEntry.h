@@ -281,9 +281,9 @@ private:
 // ---- Done ----------------------------------------------------------------------------------
 
 // A retrieved ticket at Done: its texts go into the open job's printout settings (read from
-// and written back to its file, and kept in CurrentPrintoutInfo), and shipment_date becomes
+// and written back to its file) and into settings, the entry's own; shipment_date becomes
 // its stored date. Raises when the settings cannot be written.
-void StoreRetrievedTicketSettings(TShippingState &shipping);
+void StoreRetrievedTicketSettings(TShippingState &shipping, TPrintoutInfo &settings);
 // shipment_date as the history stores it ("m/dd/yyyy").
 std::string HistoryDateText(const TDateRecord &date);
 

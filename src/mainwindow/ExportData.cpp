@@ -3,7 +3,6 @@
 #include "core/Folders.h"
 #include "core/Jobs.h"
 #include "core/Math2.h"
-#include "core/PrintoutSettings.h"
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
 #include "core/Version.h"
@@ -362,9 +361,9 @@ void WriteExportItemLine(TExportRun &run, const TMaterialItem &item, double oneI
 // ---------------------------------------------------------------------------------------
 // Weight and price
 
-double ComputeExportItemWeight(const TMaterialItem &item, bool metric, double &oneItemWeight) {
-    const TItemLineWeight weight = ItemLineWeight(item, item.Quantity, metric, CurrentPrintoutInfo.DecimalPlaces,
-                                                  CurrentPrintoutInfo.ForceRoundUp);
+double ComputeExportItemWeight(const TMaterialItem &item, bool metric, std::uint16_t decimals,
+                               bool forceRoundUp, double &oneItemWeight) {
+    const TItemLineWeight weight = ItemLineWeight(item, item.Quantity, metric, decimals, forceRoundUp);
     oneItemWeight = weight.OnePiece;
     return weight.Line;
 }
@@ -385,7 +384,8 @@ void ExportOneItem(TExportRun &run, const TMaterialItem &item, bool &canceled) {
                              run.PriceUnits, false, run.MiscTextInDescriptionColumn);
     run.Events->LetEventsThrough();
     double oneItemWeight = 0;
-    const double lineWeight = ComputeExportItemWeight(item, run.Metric, oneItemWeight);
+    const double lineWeight =
+        ComputeExportItemWeight(item, run.Metric, run.DecimalPlaces, run.ForceRoundUp, oneItemWeight);
     double oneItemPrice = 0;
     const double linePrice = ComputeExportItemCost(item, run.PriceUnits, run.Metric, lineWeight, oneItemPrice);
     WriteExportItemLine(run, item, oneItemPrice, linePrice, oneItemWeight, lineWeight, canceled);
@@ -463,9 +463,6 @@ private:
 bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMethod method,
                               TCustomerLayoutExport &customer, bool miscTextInDescriptionColumn,
                               bool &PrintingCanceled, TEventPump &events) {
-    CurrentPrintoutInfo.DecimalPlaces = 2;
-    CurrentPrintoutInfo.ForceRoundUp = false;
-
     TExportRun run;
     run.Method = method;
     run.CustomerLayout = customer.ExportInCustomerLayout;

@@ -15,6 +15,7 @@
 #include "materials/PriceUnits.h"
 #include "platform/EventPump.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -115,6 +116,9 @@ struct TExportRun {
     bool Metric = false;
     bool InchesOnly = false;
     bool MiscTextInDescriptionColumn = false; // the installation's switch
+    // The rounding of line weights: the export always rounds half up to 2 decimals.
+    std::uint16_t DecimalPlaces = 2;
+    bool ForceRoundUp = false;
     TPriceUnitArray PriceUnits{};
     TDisplayBuffer Line; // the item's display line
     int LineNumber = 0;
@@ -138,8 +142,9 @@ void WriteExportHeader(TExportRun &run, bool &canceled);
 void ExportOneItem(TExportRun &run, const TMaterialItem &item, bool &canceled);
 void WriteExportItemLine(TExportRun &run, const TMaterialItem &item, double oneItemPrice, double linePrice,
                          double oneItemWeight, double lineWeight, bool &canceled);
-// The line weight (rounded with the printout settings' decimals) and the weight of one item.
-double ComputeExportItemWeight(const TMaterialItem &item, bool metric, double &oneItemWeight);
+// The line weight (rounded to the decimals, up with forceRoundUp) and the weight of one item.
+double ComputeExportItemWeight(const TMaterialItem &item, bool metric, std::uint16_t decimals,
+                               bool forceRoundUp, double &oneItemWeight);
 // The line price and the price of one item (0 for a stored quantity of 0).
 double ComputeExportItemCost(const TMaterialItem &item, const TPriceUnitArray &priceUnits, bool metric,
                              double lineWeight, double &oneItemPrice);

@@ -746,6 +746,153 @@ bool IsWatchedMainMemberLine(const TOpenJob &job, int index, const std::string &
 // ---------------------------------------------------------------------------------------
 // The import of one file
 
+namespace {
+
+// What the import of a file carries from one line to the next.
+struct TLineImportCarry {
+    // Stands in for a line in error when the person asks for it.
+    TMaterialItem Placeholder;
+    bool PlaceholderChecked = true;
+    bool SwitchedInsertMode = false;
+    std::optional<TMaterialItem> PreviousImported;
+};
+
+// Blank, header, extraneous or item line. Until the file's kind is known, the first lines
+// decide it; a KISS file's header may abort the import.
+int32_t ClassifyImportLine(TImportState &run, TImportHost &host, const TImportCounters &counters,
+                           std::size_t index, bool &aborted) {
+    int32_t state = ImportItemLine;
+    const bool kindKnownBefore = run.ImportFileKind != ImportKindUnknown;
+
+    if (run.ImportLine.empty()) {
+        state = BlankImportLine;
+    } else if (!kindKnownBefore) {
+        if (counters.HeaderLines > 5) {
+            DetectImportFileKind(run.ImportLine, run.ImportFileKind, run.ImportDelimiter,
+                                 run.ImportEncapsulator);
+            if (run.ImportFileKind == ImportKindUnknown)
+                run.ImportFileKind = ImportKindFixedColumns;
+        } else if (IsImportHeaderLine(run.ImportLine, run.ImportFileKind, run.ImportDelimiter,
+                                      run.ImportEncapsulator)) {
+            state = ImportHeaderLine;
+            if (run.ImportFileKind == ImportKindKISS)
+                aborted = host.AskUserWhetherToAbortKISSImport(run.ImportLine);
+        }
+        if (run.ImportFileKind != ImportKindUnknown) {
+            CorrectMainMemberQuantities(run, run.ImportFileKind, run.ImportDelimiter, run.ImportEncapsulator);
+            run.ImportLine = TrimTrailingBlanks(run.ImportFileLines[index]);
+        }
+    } else if (run.ImportFileKind == ImportKindKISS) {
+        char first = run.ImportLine[0];
+        if (first >= 'a' && first <= 'z')
+            first = static_cast<char>(first - 'a' + 'A');
+        if (first == '*' || run.ImportLine.size() < 2 || run.ImportLine[1] != ',') {
+            state = ExtraneousKISSLine;
+        } else if (first == 'H') {
+            state = ImportHeaderLine;
+            if (run.ImportLine.size() >= 67 && run.ImportLine[65] == ',' &&
+                (run.ImportLine[66] == 'T' || run.ImportLine[66] == 't'))
+                ShowWarningBox(MetricKISSFileWarning);
+        } else if (first != 'D') {
+            state = ExtraneousKISSLine;
+        }
+    }
+    return state;
+}
+
+// Splits an item line into its fields and reads its material type (0 when not recognised);
+// a delimited line of blank fields is a blank line after all.
+int32_t ReadImportItemType(TImportState &run, int lineNumber, int32_t &materialType, std::string &word) {
+    int32_t state = ImportItemLine;
+    if (run.ImportFileKind == ImportKindKISS) {
+        SplitKISSImportLine(run.ImportLine, run.KISSImportFields, run.ImportDelimiter,
+                            run.ImportEncapsulator);
+        KISSMaterialTypeFromFields(run.KISSImportFields, materialType, word);
+        run.KISSImportCamber = KISSCamberForDetailLine(run.ImportFileLines, lineNumber);
+    } else if (run.ImportFileKind == ImportKindDelimited) {
+        SplitDelimitedImportLine(run.ImportLine, run.DelimitedImportFields, run.ImportDelimiter,
+                                 run.ImportEncapsulator);
+        if (StringListIsBlank(&run.DelimitedImportFields))
+            state = BlankImportLine;
+        else
+            ParseMaterialTypeWord(run.DelimitedImportFields, materialType, word);
+    } else {
+        FixedColumnMaterialTypeFromLine(run.ImportLine, materialType, word);
+    }
+    return state;
+}
+
+// Enters the line's item through the host when the job has room for it; a main member just
+// imported is watched for when other material follows it. Returns the line's state.
+int32_t EnterImportItemLine(TImportState &run, TImportHost &host, const TOpenJob &job, int32_t materialType,
+                            TLineImportCarry &carry, TLimitsError &limits) {
+    int32_t state = ImportItemLine;
+    TMaterialItem item;
+    item.MaterialType = materialType;
+    InitNewMaterialItem(item, ToSequenceType(job.JobDefaultSequence), job.JobDefaultGradePrefixes,
+                        job.JobDefaultGrades, job.JobDefaultGradeSuffixes, job.PriceUnits);
+    limits = CheckLimitsBeforeAddingNewItem(job, item);
+    if (limits == TLimitsError::NoLimitsError) {
+        std::string watchedMark;
+        int32_t watchedQuantity = 0;
+        if (job.normal_mark_scheme && carry.PreviousImported &&
+            carry.PreviousImported->MaterialType == mtMainMember && materialType != mtMainMember) {
+            watchedMark = carry.PreviousImported->PieceMark;
+            watchedQuantity = carry.PreviousImported->Quantity;
+        }
+        TMaterialItem accepted;
+        state = host.EnterImportedItem(run, item, watchedMark, watchedQuantity, accepted);
+        if (state == ImportItemLine)
+            carry.PreviousImported = accepted;
+    }
+    return state;
+}
+
+// Counts the line by its state. A line in error is described for the summary and, when the
+// person asks for it, leaves a placeholder item in its place.
+void CountImportLine(TImportState &run, TImportHost &host, const TOpenJob &job, int lineNumber, int32_t state,
+                     TLimitsError limits, TImportOutcome &outcome, TLineImportCarry &carry) {
+    TImportCounters &counters = outcome.Counters;
+    if (state == ImportItemLine && limits == TLimitsError::NoLimitsError) {
+        ++counters.LinesImported;
+        if (counters.LinesImported == 1 && !carry.SwitchedInsertMode)
+            carry.SwitchedInsertMode = host.FirstItemImported();
+    } else if (state == ExtraneousKISSLine) {
+        ++counters.ExtraneousLines;
+    } else if (state == ImportHeaderLine) {
+        ++counters.HeaderLines;
+    } else if (state == BlankImportLine) {
+        ++counters.BlankLines;
+    } else {
+        ++counters.ErrorLines;
+        run.ImportErrorDescriptions.push_back("Line #" + std::to_string(lineNumber) + " " +
+                                              MaterialItemErrorText(state));
+        if (limits == TLimitsError::TooManyItemsInJob) {
+            // No line left can go in, and each would repeat the limit's message twice
+            // (for the item and for the placeholder).
+            outcome.Aborted = true;
+        } else {
+            const bool enabled =
+                CheckLimitsBeforeAddingNewItem(job, carry.Placeholder) == TLimitsError::NoLimitsError;
+            bool checked = enabled && carry.PlaceholderChecked;
+            bool cancel = false;
+            host.HandleBadItem(enabled, checked, cancel);
+            outcome.Aborted = cancel;
+            if (enabled) {
+                carry.PlaceholderChecked = checked;
+                if (checked) {
+                    TMaterialItem marker = carry.Placeholder;
+                    marker.Remarks = "ERROR: IMPORT LINE " + std::to_string(lineNumber);
+                    if (host.InsertPlaceholderItem(marker))
+                        carry.PreviousImported = marker;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
 TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vector<std::string> lines,
                                          TImportState &run, TImportHost &host) {
     // Both questions are asked at most once per import, so every import starts unanswered.
@@ -765,15 +912,13 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
 
     TImportOutcome outcome;
     TImportCounters &counters = outcome.Counters;
-    bool placeholderChecked = true;
-    bool switchedInsertMode = false;
-    std::optional<TMaterialItem> previousImported;
+    TLineImportCarry carry;
 
-    TMaterialItem placeholder;
-    placeholder.MaterialType = mtMiscItem;
+    carry.Placeholder.MaterialType = mtMiscItem;
     const TOpenJob &job = host.OpenJob();
-    InitNewMaterialItem(placeholder, ToSequenceType(job.JobDefaultSequence), job.JobDefaultGradePrefixes,
-                        job.JobDefaultGrades, job.JobDefaultGradeSuffixes, job.PriceUnits);
+    InitNewMaterialItem(carry.Placeholder, ToSequenceType(job.JobDefaultSequence),
+                        job.JobDefaultGradePrefixes, job.JobDefaultGrades, job.JobDefaultGradeSuffixes,
+                        job.PriceUnits);
 
     try {
         std::size_t next = 0;
@@ -782,125 +927,22 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
             run.ImportLine = TrimTrailingBlanks(run.ImportFileLines[next]);
             ++next;
             counters.LinesRead = lineNumber;
-            int32_t state = ImportItemLine;
             int32_t materialType = 0;
             std::string word;
-            const bool kindKnownBefore = run.ImportFileKind != ImportKindUnknown;
 
-            if (run.ImportLine.empty()) {
-                state = BlankImportLine;
-            } else if (!kindKnownBefore) {
-                if (counters.HeaderLines > 5) {
-                    DetectImportFileKind(run.ImportLine, run.ImportFileKind, run.ImportDelimiter,
-                                         run.ImportEncapsulator);
-                    if (run.ImportFileKind == ImportKindUnknown)
-                        run.ImportFileKind = ImportKindFixedColumns;
-                } else if (IsImportHeaderLine(run.ImportLine, run.ImportFileKind, run.ImportDelimiter,
-                                              run.ImportEncapsulator)) {
-                    state = ImportHeaderLine;
-                    if (run.ImportFileKind == ImportKindKISS)
-                        outcome.Aborted = host.AskUserWhetherToAbortKISSImport(run.ImportLine);
-                }
-                if (run.ImportFileKind != ImportKindUnknown) {
-                    CorrectMainMemberQuantities(run, run.ImportFileKind, run.ImportDelimiter,
-                                                run.ImportEncapsulator);
-                    run.ImportLine = TrimTrailingBlanks(run.ImportFileLines[next - 1]);
-                }
-            } else if (run.ImportFileKind == ImportKindKISS) {
-                char first = run.ImportLine[0];
-                if (first >= 'a' && first <= 'z')
-                    first = static_cast<char>(first - 'a' + 'A');
-                if (first == '*' || run.ImportLine.size() < 2 || run.ImportLine[1] != ',') {
-                    state = ExtraneousKISSLine;
-                } else if (first == 'H') {
-                    state = ImportHeaderLine;
-                    if (run.ImportLine.size() >= 67 && run.ImportLine[65] == ',' &&
-                        (run.ImportLine[66] == 'T' || run.ImportLine[66] == 't'))
-                        ShowWarningBox(MetricKISSFileWarning);
-                } else if (first != 'D') {
-                    state = ExtraneousKISSLine;
-                }
-            }
-
-            if (state == ImportItemLine) {
-                if (run.ImportFileKind == ImportKindKISS) {
-                    SplitKISSImportLine(run.ImportLine, run.KISSImportFields, run.ImportDelimiter,
-                                        run.ImportEncapsulator);
-                    KISSMaterialTypeFromFields(run.KISSImportFields, materialType, word);
-                    run.KISSImportCamber = KISSCamberForDetailLine(run.ImportFileLines, lineNumber);
-                } else if (run.ImportFileKind == ImportKindDelimited) {
-                    SplitDelimitedImportLine(run.ImportLine, run.DelimitedImportFields, run.ImportDelimiter,
-                                             run.ImportEncapsulator);
-                    if (StringListIsBlank(&run.DelimitedImportFields))
-                        state = BlankImportLine;
-                    else
-                        ParseMaterialTypeWord(run.DelimitedImportFields, materialType, word);
-                } else {
-                    FixedColumnMaterialTypeFromLine(run.ImportLine, materialType, word);
-                }
-            }
+            int32_t state = ClassifyImportLine(run, host, counters, next - 1, outcome.Aborted);
+            if (state == ImportItemLine)
+                state = ReadImportItemType(run, lineNumber, materialType, word);
 
             TLimitsError limits = TLimitsError::NoLimitsError;
             if (state == ImportItemLine && materialType == 0) {
                 state = UnrecognisedMaterialTypeLine;
                 ShowErrorBox(UnrecognisedMaterialTypeMessage(lineNumber, word));
             } else if (state == ImportItemLine) {
-                TMaterialItem item;
-                item.MaterialType = materialType;
-                InitNewMaterialItem(item, ToSequenceType(job.JobDefaultSequence), job.JobDefaultGradePrefixes,
-                                    job.JobDefaultGrades, job.JobDefaultGradeSuffixes, job.PriceUnits);
-                limits = CheckLimitsBeforeAddingNewItem(job, item);
-                if (limits == TLimitsError::NoLimitsError) {
-                    std::string watchedMark;
-                    int32_t watchedQuantity = 0;
-                    if (job.normal_mark_scheme && previousImported &&
-                        previousImported->MaterialType == mtMainMember && materialType != mtMainMember) {
-                        watchedMark = previousImported->PieceMark;
-                        watchedQuantity = previousImported->Quantity;
-                    }
-                    TMaterialItem accepted;
-                    state = host.EnterImportedItem(run, item, watchedMark, watchedQuantity, accepted);
-                    if (state == ImportItemLine)
-                        previousImported = accepted;
-                }
+                state = EnterImportItemLine(run, host, job, materialType, carry, limits);
             }
 
-            if (state == ImportItemLine && limits == TLimitsError::NoLimitsError) {
-                ++counters.LinesImported;
-                if (counters.LinesImported == 1 && !switchedInsertMode)
-                    switchedInsertMode = host.FirstItemImported();
-            } else if (state == ExtraneousKISSLine) {
-                ++counters.ExtraneousLines;
-            } else if (state == ImportHeaderLine) {
-                ++counters.HeaderLines;
-            } else if (state == BlankImportLine) {
-                ++counters.BlankLines;
-            } else {
-                ++counters.ErrorLines;
-                run.ImportErrorDescriptions.push_back("Line #" + std::to_string(lineNumber) + " " +
-                                                      MaterialItemErrorText(state));
-                if (limits == TLimitsError::TooManyItemsInJob) {
-                    // No line left can go in, and each would repeat the limit's message twice
-                    // (for the item and for the placeholder).
-                    outcome.Aborted = true;
-                } else {
-                    const bool enabled =
-                        CheckLimitsBeforeAddingNewItem(job, placeholder) == TLimitsError::NoLimitsError;
-                    bool checked = enabled && placeholderChecked;
-                    bool cancel = false;
-                    host.HandleBadItem(enabled, checked, cancel);
-                    outcome.Aborted = cancel;
-                    if (enabled) {
-                        placeholderChecked = checked;
-                        if (checked) {
-                            TMaterialItem marker = placeholder;
-                            marker.Remarks = "ERROR: IMPORT LINE " + std::to_string(lineNumber);
-                            if (host.InsertPlaceholderItem(marker))
-                                previousImported = marker;
-                        }
-                    }
-                }
-            }
+            CountImportLine(run, host, job, lineNumber, state, limits, outcome, carry);
             host.ShowProgress(lineNumber, static_cast<int>(run.ImportFileLines.size()));
         }
     } catch (const std::exception &error) {
@@ -911,7 +953,7 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
         host.DeleteSDS2MainMembers(run.MainMembersToDelete);
         run.FreeMainMembersToDelete();
     }
-    if (switchedInsertMode)
+    if (carry.SwitchedInsertMode)
         host.RestoreInsertAbove();
     ImportSummary(fileName, counters, outcome.Aborted || !outcome.Failure.empty(), run, host);
     if (!outcome.Failure.empty())

@@ -305,37 +305,52 @@ void SelectOrAppendInvalid(TDropDownList &list, const std::string &text) {
     list.ItemIndex = static_cast<int>(list.Items.size()) - 1;
 }
 
-void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t materialType, TImportState &run,
-                              const TImportLineContext &context) {
-    const bool kiss = run.ImportFileKind == ImportKindKISS;
-    const bool delimited = run.ImportFileKind == ImportKindDelimited;
-    const bool fixed = !kiss && !delimited;
-    const std::vector<std::string> &list = kiss ? run.KISSImportFields : run.DelimitedImportFields;
+namespace {
+
+// The run's current line as the fields read it: a field of a delimited or KISS line, or
+// columns of a fixed-column one.
+class TImportLineReader {
+public:
+    explicit TImportLineReader(const TImportState &run)
+        : Kiss(run.ImportFileKind == ImportKindKISS), Delimited(run.ImportFileKind == ImportKindDelimited),
+          Fixed(!Kiss && !Delimited), line_(run.ImportLine),
+          list_(Kiss ? run.KISSImportFields : run.DelimitedImportFields) {}
+
+    const bool Kiss;
+    const bool Delimited;
+    const bool Fixed;
+
+    const std::string &Line() const { return line_; }
+    std::size_t FieldCount() const { return list_.size(); }
     // A field the line does not have, or a column past its end, reads as empty.
-    auto field = [&](std::size_t index) { return index < list.size() ? TrimBlanks(list[index]) : std::string(); };
-    auto columns = [&](std::size_t first, std::size_t last) {
-        if (first > run.ImportLine.size())
+    std::string Field(std::size_t index) const {
+        return index < list_.size() ? TrimBlanks(list_[index]) : std::string();
+    }
+    std::string Columns(std::size_t first, std::size_t last) const {
+        if (first > line_.size())
             return std::string();
-        return TrimBlanks(run.ImportLine.substr(first - 1, last - first + 1));
-    };
+        return TrimBlanks(line_.substr(first - 1, last - first + 1));
+    }
     // Delimited, fixed-column or KISS source of a field; a negative number: none.
-    auto source = [&](int delimitedField, std::size_t firstColumn, std::size_t lastColumn, int kissField) {
-        if (fixed)
-            return firstColumn == 0 ? std::string() : columns(firstColumn, lastColumn);
-        const int index = kiss ? kissField : delimitedField;
-        return index < 0 ? std::string() : field(static_cast<std::size_t>(index));
-    };
-    auto set = [&](C control, const std::string &text) { fields.Text(control) = text; };
+    std::string Source(int delimitedField, std::size_t firstColumn, std::size_t lastColumn,
+                       int kissField) const {
+        if (Fixed)
+            return firstColumn == 0 ? std::string() : Columns(firstColumn, lastColumn);
+        const int index = Kiss ? kissField : delimitedField;
+        return index < 0 ? std::string() : Field(static_cast<std::size_t>(index));
+    }
 
-    // 1. The size description.
-    const bool hasDescription = !fixed && list.size() > (kiss ? 7u : 3u);
-    const TSizeDescriptionParts parts =
-        fixed ? TSizeDescriptionParts() : SplitSizeDescription(field(kiss ? 7 : 3), materialType);
+private:
+    const std::string &line_;
+    const std::vector<std::string> &list_;
+};
 
-    // 2. Piece mark, with the KISS assembly-mark correction.
-    std::string pieceMark = source(0, 1, 9, 4);
-    if (kiss) {
-        const std::string assemblyMark = field(3);
+// The piece mark, with the KISS assembly-mark correction and the SDS/2 heading lines.
+std::string ImportedPieceMark(const TImportLineReader &line, TImportState &run,
+                              const TImportLineContext &context) {
+    std::string pieceMark = line.Source(0, 1, 9, 4);
+    if (line.Kiss) {
+        const std::string assemblyMark = line.Field(3);
         if (assemblyMark != run.ImportAssemblyMark) {
             run.ImportAssemblyMark = assemblyMark;
             if (IsMajorPieceMark(assemblyMark, context.NormalMarkScheme) &&
@@ -348,7 +363,6 @@ void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t material
             }
         }
     }
-    // 3. SDS/2 heading lines.
     if (!context.RedundantMajorPieceMarkToWatchFor.empty() && context.RedundantMajorPieceMarkToWatchFor == pieceMark) {
         if (run.SDS2MajorMarkCorrectionMode == TSDS2MajorMarkCorrectionMode::NotYetDecided &&
             context.AskSDS2ImportOptions)
@@ -357,51 +371,74 @@ void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t material
             TSDS2MajorMarkCorrectionMode::ConvertMarkOfActualMarkToLowerCase)
             pieceMark = LowerCase(pieceMark);
     }
-    set(C::PieceMark, pieceMark);
+    return pieceMark;
+}
 
-    // 4. Quantity.
-    set(C::Quantity, source(1, 10, 14, 5));
-
-    // 5. Descriptions and remarks.
-    if (materialType == mtMainMember) {
-        set(C::MainMemberDescription, fixed ? columns(46, 75) : parts.Part1);
-    } else if (materialType == mtMiscItem) {
-        set(C::MiscItemDescription, fixed ? columns(46, 69) : parts.Part1);
-        set(C::MiscWeight, source(16, 70, 76, 14));
-    } else {
-        set(C::Remarks, source(8, 46, 75, 11));
+std::string ImportedLength(const TImportLineReader &line, int32_t materialType,
+                           const TSizeDescriptionParts &parts, const TImportLineContext &context) {
+    if (line.Delimited)
+        return line.Field(4);
+    if (line.Fixed)
+        return LengthFromSixteenths(line.Columns(36, 40), context.InchesJob);
+    std::string length = line.Field(9);
+    if (!context.MetricJob) {
+        std::string converted;
+        if (MillimetresToText(length, context.InchesJob, converted))
+            length = converted;
     }
-
-    // 6. Length.
-    if (materialType != mtMainMember) {
-        std::string length;
-        if (kiss) {
-            length = field(9);
-            if (!context.MetricJob) {
-                std::string converted;
-                if (MillimetresToText(length, context.InchesJob, converted))
-                    length = converted;
-            }
-            if (materialType == mtShopBolt && length.empty()) {
-                const std::string &written = parts.Part2;
-                const bool marked = written.find_first_of("'\"") != std::string::npos;
-                if (context.InchesJob)
-                    length = marked ? written : written + "\"";
-                else
-                    length = marked ? written : "0'-" + written;
-            }
-        } else if (delimited) {
-            length = field(4);
-        } else {
-            length = LengthFromSixteenths(columns(36, 40), context.InchesJob);
-        }
-        set(C::Length, length);
+    // A KISS bolt without a length has it written after its diameter.
+    if (materialType == mtShopBolt && length.empty()) {
+        const std::string &written = parts.Part2;
+        const bool marked = written.find_first_of("'\"") != std::string::npos;
+        if (context.InchesJob)
+            length = marked ? written : written + "\"";
+        else
+            length = marked ? written : "0'-" + written;
     }
+    return length;
+}
 
-    // 7. Dimensions.
-    const std::string d1 = fixed ? columns(18, 23) : parts.Part1;
-    const std::string d2 = fixed ? columns(24, 29) : parts.Part2;
-    const std::string d3 = fixed ? columns(30, 35) : parts.Part3;
+std::string ImportedPipeStrength(const TImportLineReader &line, const std::string &written) {
+    if (!line.Fixed)
+        return PipeStrengthText(written);
+    int32_t n = 0;
+    if (!ReadWholeNumber(written, n))
+        return written;
+    return n >= 1 && n <= 3 ? PipeStrengthListEntries()[static_cast<std::size_t>(n - 1)]
+                            : "Sch. " + std::to_string(n);
+}
+
+std::string ImportedRebarSize(const TImportLineReader &line, const std::string &written) {
+    if (!line.Fixed)
+        return RebarText(written);
+    int32_t n = 0;
+    if (ReadWholeNumber(written, n) && n == 4)
+        return RebarSizeListEntries().front();
+    if (ReadWholeNumber(written, n) && n > 1 && n % 2 == 0)
+        return "#" + std::to_string(n / 2);
+    return written;
+}
+
+std::string ImportedBoltDiameter(const TImportLineReader &line, const std::string &written) {
+    if (line.Fixed)
+        return SixteenthsText(written, true);
+    std::string diameter = line.Kiss ? KISSBoltDiameter(written) : written;
+    if (!diameter.empty() && diameter.find('"') == std::string::npos && diameter.back() >= '0' &&
+        diameter.back() <= '9')
+        diameter += "\"";
+    FixHyphenatedFraction(diameter);
+    return diameter;
+}
+
+// The size fields of the material type, from the description's parts or the fixed columns.
+void SetImportedDimensions(TMaterialItemEntryFields &fields, const TImportLineReader &line,
+                           int32_t materialType, const TSizeDescriptionParts &parts) {
+    const bool fixed = line.Fixed;
+    const bool hasDescription = !fixed && line.FieldCount() > (line.Kiss ? 7u : 3u);
+    const std::string d1 = fixed ? line.Columns(18, 23) : parts.Part1;
+    const std::string d2 = fixed ? line.Columns(24, 29) : parts.Part2;
+    const std::string d3 = fixed ? line.Columns(30, 35) : parts.Part3;
+    auto set = [&](C control, const std::string &text) { fields.Text(control) = text; };
     auto dimension = [&](const std::string &text) { return fixed ? SixteenthsText(text, false) : text; };
     auto thickness = [&](const std::string &text) { return fixed ? ThicknessText(text) : text; };
     switch (materialType) {
@@ -416,8 +453,8 @@ void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t material
             set(C::BearingBarWidthThickness, d2);
             set(C::GratingWidth, d3);
             std::string mesh = parts.Part4;
-            if (kiss && TrimBlanks(mesh).empty()) {
-                const std::string remarks = field(11);
+            if (line.Kiss && TrimBlanks(mesh).empty()) {
+                const std::string remarks = line.Field(11);
                 if (remarks.size() >= 3 && remarks[0] >= '1' && remarks[0] <= '9')
                     mesh = remarks;
             }
@@ -451,48 +488,18 @@ void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t material
         break;
     case mtPipe:
         set(C::PipeDiameter, dimension(d1));
-        if (fixed) {
-            int32_t n = 0;
-            std::string strength = d2;
-            if (ReadWholeNumber(d2, n))
-                strength = n >= 1 && n <= 3 ? PipeStrengthListEntries()[static_cast<std::size_t>(n - 1)]
-                                            : "Sch. " + std::to_string(n);
-            SelectOrAppendInvalid(fields.List(C::PipeStrength), strength);
-        } else if (hasDescription) {
-            SelectOrAppendInvalid(fields.List(C::PipeStrength), PipeStrengthText(d2));
-        }
+        if (fixed || hasDescription)
+            SelectOrAppendInvalid(fields.List(C::PipeStrength), ImportedPipeStrength(line, d2));
         break;
     case mtRod:
         set(C::RodDiameter, dimension(d1));
         break;
-    case mtRebar: {
-        std::string size = d1;
-        if (fixed) {
-            int32_t n = 0;
-            if (ReadWholeNumber(d1, n) && n == 4)
-                size = RebarSizeListEntries().front();
-            else if (ReadWholeNumber(d1, n) && n > 1 && n % 2 == 0)
-                size = "#" + std::to_string(n / 2);
-        } else {
-            size = RebarText(d1);
-        }
-        SelectOrAppendInvalid(fields.List(C::RebarSize), size);
+    case mtRebar:
+        SelectOrAppendInvalid(fields.List(C::RebarSize), ImportedRebarSize(line, d1));
         break;
-    }
-    case mtShopBolt: {
-        std::string diameter;
-        if (fixed) {
-            diameter = SixteenthsText(d1, true);
-        } else {
-            diameter = kiss ? KISSBoltDiameter(d1) : d1;
-            if (!diameter.empty() && diameter.find('"') == std::string::npos && diameter.back() >= '0' &&
-                diameter.back() <= '9')
-                diameter += "\"";
-            FixHyphenatedFraction(diameter);
-        }
-        SelectOrAppendInvalid(fields.List(C::BoltDiameter), diameter);
+    case mtShopBolt:
+        SelectOrAppendInvalid(fields.List(C::BoltDiameter), ImportedBoltDiameter(line, d1));
         break;
-    }
     default:
         if (IsRolledShapeType(materialType)) {
             set(C::BeamChannelDepth, d1);
@@ -500,88 +507,119 @@ void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t material
         }
         break;
     }
+}
 
-    // 8. Thickness before width (plates) or width before thickness (bars).
+// Thickness before width (plates) or width before thickness (bars), as the import asked.
+void PlaceThicknessAndWidth(TMaterialItemEntryFields &fields, int32_t materialType, const TImportState &run,
+                            bool metricJob) {
     const bool standardise =
         (materialType == mtPlate && run.AttemptToPlacePlateThicknessBeforeWidth) ||
         (materialType == mtCheckeredPlate && run.AttemptToPlaceCheckeredPlateThicknessBeforeWidth) ||
         (materialType == mtBar && run.AttemptToPlaceBarWidthBeforeThickness);
-    if (standardise) {
-        std::string &thicknessText = fields.Text(C::Thickness);
-        std::string &widthText = fields.Text(C::Width);
-        if (!ContainsIgnoringCase(thicknessText, "G")) {
-            bool exchange = ContainsIgnoringCase(widthText, "G");
-            if (!exchange && !context.MetricJob) {
-                int32_t t = 0, w = 0;
-                bool tError = false, wError = false;
-                ParseInchesAndFractionText(thicknessText, t, tError);
-                ParseInchesAndFractionText(widthText, w, wError);
-                exchange = !tError && !wError && w < t;
-            }
-            if (exchange)
-                std::swap(thicknessText, widthText);
+    if (!standardise)
+        return;
+    std::string &thicknessText = fields.Text(C::Thickness);
+    std::string &widthText = fields.Text(C::Width);
+    if (ContainsIgnoringCase(thicknessText, "G"))
+        return;
+    bool exchange = ContainsIgnoringCase(widthText, "G");
+    if (!exchange && !metricJob) {
+        int32_t t = 0, w = 0;
+        bool tError = false, wError = false;
+        ParseInchesAndFractionText(thicknessText, t, tError);
+        ParseInchesAndFractionText(widthText, w, wError);
+        exchange = !tError && !wError && w < t;
+    }
+    if (exchange)
+        std::swap(thicknessText, widthText);
+}
+
+// A KISS camber given in millimetres becomes inches in a job that is not metric; the run
+// keeps the converted text.
+std::string ImportedCamber(const TImportLineReader &line, TImportState &run, bool metricJob) {
+    if (line.Delimited)
+        return ReplaceFirstIgnoringCase(line.Field(7), "c=", "");
+    if (line.Fixed)
+        return SixteenthsText(line.Columns(83, 85), false);
+    if (!metricJob) {
+        double value = 0;
+        bool error = false;
+        ParseMetricDimensionReal(run.KISSImportCamber, 3, value, error);
+        const bool millimetres =
+            ContainsIgnoringCase(run.KISSImportCamber, "mm") ||
+            (run.KISSImportCamber.find_first_of("\"/") == std::string::npos && !error && value >= 9.999);
+        if (millimetres) {
+            const std::string number =
+                TrimTrailingBlanks(ReplaceEveryIgnoringCase(run.KISSImportCamber, "mm", ""));
+            ParseMetricDimensionReal(number, 3, value, error);
+            std::string inches;
+            if (!error)
+                SixteenthsToInchesText(MillimetresToSixteenthsReal(value), false, inches, error);
+            if (!error)
+                run.KISSImportCamber = inches;
         }
     }
+    return run.KISSImportCamber;
+}
 
-    // 9. Camber.
-    if (materialType >= mtW && materialType <= mtCheckeredPlate) {
-        if (kiss) {
-            if (!context.MetricJob) {
-                double value = 0;
-                bool error = false;
-                ParseMetricDimensionReal(run.KISSImportCamber, 3, value, error);
-                const bool millimetres = ContainsIgnoringCase(run.KISSImportCamber, "mm") ||
-                                         (run.KISSImportCamber.find_first_of("\"/") == std::string::npos &&
-                                          !error && value >= 9.999);
-                if (millimetres) {
-                    const std::string number =
-                        TrimTrailingBlanks(ReplaceEveryIgnoringCase(run.KISSImportCamber, "mm", ""));
-                    ParseMetricDimensionReal(number, 3, value, error);
-                    std::string inches;
-                    if (!error)
-                        SixteenthsToInchesText(MillimetresToSixteenthsReal(value), false, inches, error);
-                    if (!error)
-                        run.KISSImportCamber = inches;
-                }
-            }
-            set(C::Camber, run.KISSImportCamber);
-        } else if (delimited) {
-            set(C::Camber, ReplaceFirstIgnoringCase(field(7), "c=", ""));
-        } else {
-            set(C::Camber, SixteenthsText(columns(83, 85), false));
-        }
-    }
-
-    // 10. Price unit of misc items and main members.
-    if (materialType == mtMiscItem || materialType == mtMainMember)
-        SelectOrAppendInvalid(fields.List(C::PriceUnit), PriceUnitText(kiss ? std::string() : source(10, 83, 83, -1)));
-
-    // 12. Grade; the type's default stays when the line gives none.
-    std::string grade;
-    if (kiss) {
-        grade = field(8);
+// Empty when the line gives none.
+std::string ImportedGrade(const TImportLineReader &line) {
+    if (line.Kiss) {
+        std::string grade = line.Field(8);
         if (AsciiUpperCase(TrimBlanks(grade)) == "GRADE")
             grade.clear();
-    } else if (delimited) {
-        grade = field(6);
-    } else {
-        const std::string prefix = run.ImportLine.size() >= 41 && run.ImportLine[40] != ' '
-                                       ? std::string(1, run.ImportLine[40])
-                                       : "";
-        grade = prefix + columns(42, 45);
+        return grade;
     }
-    if (!grade.empty())
+    if (line.Delimited)
+        return line.Field(6);
+    const std::string &text = line.Line();
+    const std::string prefix = text.size() >= 41 && text[40] != ' ' ? std::string(1, text[40]) : "";
+    return prefix + line.Columns(42, 45);
+}
+
+} // namespace
+
+void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t materialType, TImportState &run,
+                              const TImportLineContext &context) {
+    const TImportLineReader line(run);
+    auto set = [&](C control, const std::string &text) { fields.Text(control) = text; };
+
+    const TSizeDescriptionParts parts =
+        line.Fixed ? TSizeDescriptionParts()
+                   : SplitSizeDescription(line.Field(line.Kiss ? 7 : 3), materialType);
+    set(C::PieceMark, ImportedPieceMark(line, run, context));
+    set(C::Quantity, line.Source(1, 10, 14, 5));
+
+    if (materialType == mtMainMember) {
+        set(C::MainMemberDescription, line.Fixed ? line.Columns(46, 75) : parts.Part1);
+    } else if (materialType == mtMiscItem) {
+        set(C::MiscItemDescription, line.Fixed ? line.Columns(46, 69) : parts.Part1);
+        set(C::MiscWeight, line.Source(16, 70, 76, 14));
+    } else {
+        set(C::Remarks, line.Source(8, 46, 75, 11));
+    }
+    if (materialType != mtMainMember)
+        set(C::Length, ImportedLength(line, materialType, parts, context));
+
+    SetImportedDimensions(fields, line, materialType, parts);
+    PlaceThicknessAndWidth(fields, materialType, run, context.MetricJob);
+    if (materialType >= mtW && materialType <= mtCheckeredPlate)
+        set(C::Camber, ImportedCamber(line, run, context.MetricJob));
+    if (materialType == mtMiscItem || materialType == mtMainMember)
+        SelectOrAppendInvalid(fields.List(C::PriceUnit),
+                              PriceUnitText(line.Kiss ? std::string() : line.Source(10, 83, 83, -1)));
+    // The type's default grade stays when the line gives none.
+    if (const std::string grade = ImportedGrade(line); !grade.empty())
         set(C::Grade, grade);
 
-    // 13 to 16. Mill mark, price, hours and sequence.
-    set(C::MillMark, source(5, 77, 82, -1));
-    std::string price = source(9, 86, 92, -1);
-    if (delimited && !price.empty() && price[0] == '$')
+    set(C::MillMark, line.Source(5, 77, 82, -1));
+    std::string price = line.Source(9, 86, 92, -1);
+    if (line.Delimited && !price.empty() && price[0] == '$')
         price.erase(0, 1);
     set(C::Price, price);
-    set(C::ShopHours, source(11, 93, 97, -1));
-    set(C::FieldHours, source(12, 98, 102, -1));
-    std::string sequence = AsciiUpperCase(source(13, 103, 106, -1));
+    set(C::ShopHours, line.Source(11, 93, 97, -1));
+    set(C::FieldHours, line.Source(12, 98, 102, -1));
+    std::string sequence = AsciiUpperCase(line.Source(13, 103, 106, -1));
     set(C::Sequence, sequence.empty() ? run.ImportDefaultSequence : sequence);
 }
 

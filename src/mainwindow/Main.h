@@ -2,7 +2,7 @@
 // The main window's decisions that need no window: the start-up check of the program and
 // data folders, the name of the per-user folder, the deferred warnings, the busy flags of
 // the list commands and the key table of the window. The window itself is
-// mainwindow/ui/TfrmMain.h.
+// TfrmMain in mainwindow/ui/.
 #include "core/DisplayStyles.h"
 #include "core/Globals.h"
 #include "core/ListEditing.h"

@@ -48,14 +48,6 @@ std::string ItemsBeingLoadedLabel(int count);       // " items are being loaded 
 // ---------------------------------------------------------------------------------------
 // Reading and writing
 
-enum class TTypesToWrite : uint8_t {
-    AllTypes,
-    OnlyPlates,
-    OnlyBars,
-    OnlyPlatesAndBars,
-    OnlyTSAndSquareRectHSS
-};
-
 // True when a save with that choice rewrites the item file of the type.
 bool TypeSelectedForWrite(TTypesToWrite typesToWrite, int materialType);
 

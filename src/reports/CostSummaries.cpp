@@ -224,121 +224,119 @@ void PrintJobSummary(TJobSummaryInput &summary, TSummaryPrintout &out) {
         PrintCostSummary(summary, costTotal, shopHourTotal, fieldHourTotal, out);
 }
 
-void PrintCostSummary(const TJobSummaryInput &summary, double costTotal, double shopHourTotal,
-                      double fieldHourTotal, TSummaryPrintout &out) {
-    TSummaryWriter w(out);
-    const TPrintoutInfo &info = out.Info;
-    const extended_estimating_record &values = summary.EstimatingValues;
-    const double steelArea = summary.SteelSum;
+namespace {
 
-    w.Spacer();
-    w.Spacer();
+struct TCoatCosts {
+    double Material = 0;
+    double Spraying = 0;
+};
 
-    // Coatings, on the steel area only.
-    double coatingCost = 0;
+TCoatCosts PrintCoatCosts(TSummaryWriter &w, const coating_record &coat, int i, double steelArea,
+                          double sprayingLaborCost) {
+    const TPrintoutInfo &info = w.Out().Info;
+    w.FinishPageWhenBeyond(static_cast<int32_t>(info.LinesPerPage) - 5);
+    w.CheckPageBreak();
+    const int32_t gallons =
+        GallonsOfCoatingNeeded(steelArea, coat.one_gallon_yield, 1, coat.percent_overspray);
+    w.Text("COATING #" + std::to_string(i) + " ");
+    if (CoatHasName(coat))
+        w.Text("(" + coat.name + ") ");
+    w.Line("INFORMATION:");
+
+    w.Text("     GALLONS REQUIRED: " + std::to_string(gallons) + " (ASSUMING ");
+    w.Amount(coat.percent_overspray);
+    w.Text("% OVERSPRAY AND ");
+    w.Amount(coat.one_gallon_yield);
+    w.Line(" SQ. FT. COVERAGE PER GALLON.)");
+
+    const double material = coat.one_gallon_cost * gallons;
+    w.Text("     MATERIAL COST AT $");
+    w.Amount(coat.one_gallon_cost);
+    w.Text(" PER GALLON: $");
+    w.Amount(material);
+    w.Line(".");
+
+    // A rate of 0 was never accepted by the dialog; a file that holds one needs no hours.
+    const double hours = coat.sq_ft_per_hour > 0 ? steelArea / coat.sq_ft_per_hour : 0;
+    const double labour = hours * sprayingLaborCost;
+    w.Text("     TIME TO APPLY COATING AT ");
+    w.Amount(coat.sq_ft_per_hour);
+    w.Text(" SQ. FT. PER HOUR OVER ");
+    w.Whole(steelArea);
+    w.Text(" SQ. FT. STEEL: ");
+    w.Amount(hours);
+    w.Line(" HOURS.");
+
+    w.Text("     SPRAYING LABOR COST AT $");
+    w.Amount(sprayingLaborCost);
+    w.Text(" PER HOUR FOR ");
+    w.Amount(hours);
+    w.Text(" HOURS: $");
+    w.Amount(labour);
+    w.Line(".");
+    w.EndLine();
+    return {material, labour};
+}
+
+// Coatings, on the steel area only. Returns their material and spraying cost.
+double PrintCoatingCosts(TSummaryWriter &w, const extended_estimating_record &values, double steelArea) {
     if (values.coats < 1) {
         w.CheckPageBreak();
         w.Line("NO PRIMER/PAINT COATS WERE SPECIFIED.");
         w.EndLine();
-    } else {
-        double materialTotal = 0;
-        double sprayingTotal = 0;
-        const int coats = std::min(values.coats, MaxCoats);
-        for (int i = 1; i <= coats; ++i) {
-            const coating_record &coat = values.coat_info[i];
-            w.FinishPageWhenBeyond(static_cast<int32_t>(info.LinesPerPage) - 5);
-            w.CheckPageBreak();
-            const int32_t gallons =
-                GallonsOfCoatingNeeded(steelArea, coat.one_gallon_yield, 1, coat.percent_overspray);
-            w.Text("COATING #" + std::to_string(i) + " ");
-            if (CoatHasName(coat))
-                w.Text("(" + coat.name + ") ");
-            w.Line("INFORMATION:");
-
-            w.Text("     GALLONS REQUIRED: " + std::to_string(gallons) + " (ASSUMING ");
-            w.Amount(coat.percent_overspray);
-            w.Text("% OVERSPRAY AND ");
-            w.Amount(coat.one_gallon_yield);
-            w.Line(" SQ. FT. COVERAGE PER GALLON.)");
-
-            const double material = coat.one_gallon_cost * gallons;
-            materialTotal += material;
-            w.Text("     MATERIAL COST AT $");
-            w.Amount(coat.one_gallon_cost);
-            w.Text(" PER GALLON: $");
-            w.Amount(material);
-            w.Line(".");
-
-            // A rate of 0 was never accepted by the dialog; a file that holds one needs no hours.
-            const double hours = coat.sq_ft_per_hour > 0 ? steelArea / coat.sq_ft_per_hour : 0;
-            const double labour = hours * values.spraying_labor_cost;
-            sprayingTotal += labour;
-            w.Text("     TIME TO APPLY COATING AT ");
-            w.Amount(coat.sq_ft_per_hour);
-            w.Text(" SQ. FT. PER HOUR OVER ");
-            w.Whole(steelArea);
-            w.Text(" SQ. FT. STEEL: ");
-            w.Amount(hours);
-            w.Line(" HOURS.");
-
-            w.Text("     SPRAYING LABOR COST AT $");
-            w.Amount(values.spraying_labor_cost);
-            w.Text(" PER HOUR FOR ");
-            w.Amount(hours);
-            w.Text(" HOURS: $");
-            w.Amount(labour);
-            w.Line(".");
-            w.EndLine();
-        }
-        w.FinishPageWhenBeyond(static_cast<int32_t>(info.LinesPerPage) - 4);
-        w.CheckPageBreak();
-        w.EndLine();
-        w.Text("TOTAL COATING MATERIAL COST FOR ALL COATS: $");
-        w.Amount(materialTotal);
-        w.Line(".");
-        w.Text("TOTAL SPRAYING LABOR COST FOR ALL COATS: $");
-        w.Amount(sprayingTotal);
-        w.Line(".");
-        coatingCost = materialTotal + sprayingTotal;
-        w.Text("TOTAL COMBINED COATING MATERIAL COST AND SPRAYING LABOR COST FOR ALL COATS: $");
-        w.Amount(coatingCost);
-        w.EndLine();
-        w.EndLine();
+        return 0;
     }
-
-    // Cleaning and preparation by metal.
-    const auto cleaning = [&](double area, double rate, const char *metal, const char *noneText) {
-        double cost = 0;
-        if (area <= 0.001)
-            return cost;
-        w.CheckPageBreak();
-        if (rate > 0.001) {
-            cost = rate * area;
-            w.Text("CLEANING COSTS @ ");
-            w.Amount(rate);
-            w.Text(" PER SQ. FT. OVER ");
-            w.Whole(area);
-            w.Text(std::string(" SQ. FT. ") + metal + ": $");
-            w.Amount(cost);
-            w.Line(".");
-        } else {
-            w.Line(noneText);
-        }
-        w.Spacer();
-        return cost;
-    };
-    const double steelCleaning = cleaning(steelArea, values.prep_cost_per_sq_ft_steel, "STEEL",
-                                          "NO CLEANING/PREP COSTS WERE SPECIFIED FOR STEEL.");
+    const TPrintoutInfo &info = w.Out().Info;
+    double materialTotal = 0;
+    double sprayingTotal = 0;
+    const int coats = std::min(values.coats, MaxCoats);
+    for (int i = 1; i <= coats; ++i) {
+        const TCoatCosts coat =
+            PrintCoatCosts(w, values.coat_info[i], i, steelArea, values.spraying_labor_cost);
+        materialTotal += coat.Material;
+        sprayingTotal += coat.Spraying;
+    }
+    w.FinishPageWhenBeyond(static_cast<int32_t>(info.LinesPerPage) - 4);
     w.CheckPageBreak();
-    if (summary.StainlessSum > 0.001) {
-        w.Line("STAINLESS STEEL CLEANING/PREP COSTS ARE ALWAYS ASSUMED TO BE $0.00.");
-        w.Spacer();
-    }
-    const double aluminumCleaning =
-        cleaning(summary.AluminumSum, values.prep_cost_per_sq_ft_aluminum, "ALUMINUM",
-                 "NO CLEANING/PREP COSTS WERE SPECIFIED FOR ALUMINUM.");
+    w.EndLine();
+    w.Text("TOTAL COATING MATERIAL COST FOR ALL COATS: $");
+    w.Amount(materialTotal);
+    w.Line(".");
+    w.Text("TOTAL SPRAYING LABOR COST FOR ALL COATS: $");
+    w.Amount(sprayingTotal);
+    w.Line(".");
+    const double coatingCost = materialTotal + sprayingTotal;
+    w.Text("TOTAL COMBINED COATING MATERIAL COST AND SPRAYING LABOR COST FOR ALL COATS: $");
+    w.Amount(coatingCost);
+    w.EndLine();
+    w.EndLine();
+    return coatingCost;
+}
 
-    // Welding electrodes.
+// Cleaning and preparation of one metal.
+double PrintCleaningCost(TSummaryWriter &w, double area, double rate, const char *metal,
+                         const char *noneText) {
+    double cost = 0;
+    if (area <= 0.001)
+        return cost;
+    w.CheckPageBreak();
+    if (rate > 0.001) {
+        cost = rate * area;
+        w.Text("CLEANING COSTS @ ");
+        w.Amount(rate);
+        w.Text(" PER SQ. FT. OVER ");
+        w.Whole(area);
+        w.Text(std::string(" SQ. FT. ") + metal + ": $");
+        w.Amount(cost);
+        w.Line(".");
+    } else {
+        w.Line(noneText);
+    }
+    w.Spacer();
+    return cost;
+}
+
+double PrintWeldingElectrodes(TSummaryWriter &w, const extended_estimating_record &values) {
     double electrodeTotal = 0;
     bool anyElectrode = false;
     for (int size = 1; size <= FilletWeldSizeCount; ++size) {
@@ -374,9 +372,12 @@ void PrintCostSummary(const TJobSummaryInput &summary, double costTotal, double 
     }
     if (anyElectrode)
         w.BlankLineUnlessAtBodyStart();
+    return electrodeTotal;
+}
 
-    // Shipping and labour always count in the total, printed or not.
-    const double shippingCost = values.shipping_cost_per_cwt * summary.JobWeight / 100;
+// Shipping counts in the total, printed or not.
+double PrintShippingCost(TSummaryWriter &w, const extended_estimating_record &values, double jobWeight) {
+    const double shippingCost = values.shipping_cost_per_cwt * jobWeight / 100;
     w.CheckPageBreak();
     if (values.shipping_cost_per_cwt > 0.001) {
         w.Text("TOTAL SHIPPING COST TO JOB SITE @ $");
@@ -388,27 +389,58 @@ void PrintCostSummary(const TJobSummaryInput &summary, double costTotal, double 
         w.Line("NO SHIPPING COSTS TO JOB SITE WERE SPECIFIED.");
     }
     w.Spacer();
+    return shippingCost;
+}
 
-    const auto labour = [&](double hours, double rate, const char *caption, const char *noneText) {
-        const double cost = hours * rate;
-        w.CheckPageBreak();
-        if (hours > 0.001) {
-            w.Amount(hours);
-            w.Text(std::string(" ") + caption + " HOURS @ $");
-            w.Amount(rate);
-            w.Text(" PER HOUR: $");
-            w.Amount(cost);
-            w.Line(".");
-        } else {
-            w.Line(noneText);
-        }
+// Labour counts in the total, printed or not.
+double PrintLabourCost(TSummaryWriter &w, double hours, double rate, const char *caption,
+                       const char *noneText) {
+    const double cost = hours * rate;
+    w.CheckPageBreak();
+    if (hours > 0.001) {
+        w.Amount(hours);
+        w.Text(std::string(" ") + caption + " HOURS @ $");
+        w.Amount(rate);
+        w.Text(" PER HOUR: $");
+        w.Amount(cost);
+        w.Line(".");
+    } else {
+        w.Line(noneText);
+    }
+    w.Spacer();
+    return cost;
+}
+
+} // namespace
+
+void PrintCostSummary(const TJobSummaryInput &summary, double costTotal, double shopHourTotal,
+                      double fieldHourTotal, TSummaryPrintout &out) {
+    TSummaryWriter w(out);
+    const extended_estimating_record &values = summary.EstimatingValues;
+    const double steelArea = summary.SteelSum;
+
+    w.Spacer();
+    w.Spacer();
+
+    const double coatingCost = PrintCoatingCosts(w, values, steelArea);
+
+    const double steelCleaning = PrintCleaningCost(w, steelArea, values.prep_cost_per_sq_ft_steel, "STEEL",
+                                                   "NO CLEANING/PREP COSTS WERE SPECIFIED FOR STEEL.");
+    w.CheckPageBreak();
+    if (summary.StainlessSum > 0.001) {
+        w.Line("STAINLESS STEEL CLEANING/PREP COSTS ARE ALWAYS ASSUMED TO BE $0.00.");
         w.Spacer();
-        return cost;
-    };
-    const double shopCost =
-        labour(shopHourTotal, values.shop_labor_cost, "SHOP", "NO SHOP LABOR HOURS WERE SPECIFIED.");
-    const double fieldCost =
-        labour(fieldHourTotal, values.field_labor_cost, "FIELD", "NO FIELD LABOR HOURS WERE SPECIFIED.");
+    }
+    const double aluminumCleaning =
+        PrintCleaningCost(w, summary.AluminumSum, values.prep_cost_per_sq_ft_aluminum, "ALUMINUM",
+                          "NO CLEANING/PREP COSTS WERE SPECIFIED FOR ALUMINUM.");
+
+    const double electrodeTotal = PrintWeldingElectrodes(w, values);
+    const double shippingCost = PrintShippingCost(w, values, summary.JobWeight);
+    const double shopCost = PrintLabourCost(w, shopHourTotal, values.shop_labor_cost, "SHOP",
+                                            "NO SHOP LABOR HOURS WERE SPECIFIED.");
+    const double fieldCost = PrintLabourCost(w, fieldHourTotal, values.field_labor_cost, "FIELD",
+                                             "NO FIELD LABOR HOURS WERE SPECIFIED.");
 
     const double total = costTotal + coatingCost + steelCleaning + aluminumCleaning + shopCost + fieldCost +
                          shippingCost + electrodeTotal;

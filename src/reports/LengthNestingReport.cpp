@@ -516,7 +516,7 @@ std::int32_t PrintLengthNestingReport(TPrintout &printout, bool Labels, bool &Me
     const bool plateResult =
         !FindExistingFileIgnoringCase(PlateNestResultFileName(dataRoot, folder, jobNumber)).empty();
     OpenPrintoutFile(PrintDataFileName(job, printout.SessionTag), Labels, printout.PrintoutFile,
-                     printout.CurrentPrintoutInfo, printout.PrintoutCanceled);
+                     printout.CurrentPrintoutInfo, printout.TextOnlyPrinter, printout.PrintoutCanceled);
     ResetPrintoutCounters(printout.PrintoutPage, printout.PrintoutLine, printout.FirstBodyLine);
     char dimension = 'E';
     TTypesPresent present{};

@@ -140,7 +140,7 @@ std::int32_t RunListReportPass(TPrintout &printout, bool labels,
         return 9;
     }
     OpenPrintoutFile(PrintDataFileName(printout.Job, printout.SessionTag), labels, printout.PrintoutFile,
-                     printout.CurrentPrintoutInfo, printout.PrintoutCanceled);
+                     printout.CurrentPrintoutInfo, printout.TextOnlyPrinter, printout.PrintoutCanceled);
     ResetPrintoutCounters(printout.PrintoutPage, printout.PrintoutLine, printout.FirstBodyLine);
     printout.PageItemCount = 0;
     try {

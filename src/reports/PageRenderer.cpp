@@ -280,51 +280,55 @@ namespace {
 // Ends the open raw job on the way out of an error, which is what the caller hears of.
 class TRawJobCloser {
 public:
+    explicit TRawJobCloser(TPrinters &printers) : printers_(printers) {}
     ~TRawJobCloser() {
-        if (std::uncaught_exceptions() > 0 && RawPrinterJobOpen()) {
+        if (std::uncaught_exceptions() > 0 && printers_.RawPrinterJobOpen()) {
             try {
-                CloseRawPrinterJob();
+                printers_.CloseRawPrinterJob();
             } catch (...) {
             }
         }
     }
+
+private:
+    TPrinters &printers_;
 };
 
-void SendLabelLine(std::string_view rest) {
+void SendLabelLine(TPrinters &printers, std::string_view rest) {
     while (!rest.empty()) {
         const std::size_t escape = rest.find(PseudoCodeEscape);
         if (escape == std::string_view::npos) {
-            WriteRawText(std::string(rest));
+            printers.WriteRawText(std::string(rest));
             break;
         }
         if (escape > 0) {
-            WriteRawText(std::string(rest.substr(0, escape)));
+            printers.WriteRawText(std::string(rest.substr(0, escape)));
             rest.remove_prefix(escape);
             continue;
         }
         const std::string code(rest.substr(0, PseudoCodeLength));
         if (const std::string bytes = PseudoCodeToEscapeSequence(code); !bytes.empty())
-            WriteRawText(bytes);
+            printers.WriteRawText(bytes);
         rest.remove_prefix(code.size());
     }
-    WriteRawLine(std::string());
+    printers.WriteRawLine(std::string());
 }
 
 } // namespace
 
-void SendWorkFileLabelsRaw(const std::string &workFile, const std::string &documentName, std::int32_t copies,
-                           TRenderProgress &progress) {
+void SendWorkFileLabelsRaw(TPrinters &printers, const std::string &workFile, const std::string &documentName,
+                           std::int32_t copies, TRenderProgress &progress) {
     for (std::int32_t copy = 1; copy <= copies && !progress.Aborted(); ++copy) {
         TWorkFileReader file(workFile);
-        TRawJobCloser closer;
-        OpenRawPrinterJob(documentName);
+        TRawJobCloser closer(printers);
+        printers.OpenRawPrinterJob(documentName);
         int lines = 0;
         while (!progress.Aborted() && !file.Eof()) {
-            SendLabelLine(file.ReadLine());
+            SendLabelLine(printers, file.ReadLine());
             if (++lines % kLinesBetweenEvents == 0)
                 progress.LetEventsThrough();
         }
-        CloseRawPrinterJob();
+        printers.CloseRawPrinterJob();
     }
 }
 

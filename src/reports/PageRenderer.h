@@ -34,6 +34,7 @@
 namespace twk {
 
 class TPdfDocument;
+class TPrinters;
 
 // What a rendering is handed by whoever shows it; its events are let through every few lines.
 class TRenderProgress : public TEventPump {
@@ -160,7 +161,7 @@ std::string PdfIncompleteText(const std::string &pdfFile);
 // pieces go as they are, label codes as their ESC/P bytes (other codes as nothing), and every
 // line ends with LF CR. A job that does not open, or a write or end the spooler refuses,
 // raises and stops the labels (the open job is ended first).
-void SendWorkFileLabelsRaw(const std::string &workFile, const std::string &documentName, std::int32_t copies,
-                           TRenderProgress &progress);
+void SendWorkFileLabelsRaw(TPrinters &printers, const std::string &workFile, const std::string &documentName,
+                           std::int32_t copies, TRenderProgress &progress);
 
 } // namespace twk

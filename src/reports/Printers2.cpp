@@ -13,8 +13,6 @@
 
 namespace twk {
 
-std::vector<std::string> Printers;
-
 namespace {
 
 // No printer installed: the state of a machine without a print system.
@@ -41,21 +39,6 @@ public:
     bool Close(std::string &) override { return true; }
 };
 
-std::unique_ptr<TPrinterSystem> &System() {
-    static std::unique_ptr<TPrinterSystem> system = std::make_unique<TNoPrinterSystem>();
-    return system;
-}
-
-std::unique_ptr<TRawPrintSpooler> &Spooler() {
-    static std::unique_ptr<TRawPrintSpooler> spooler = std::make_unique<TNoRawPrintSpooler>();
-    return spooler;
-}
-
-int gPrinterIndex = -1;
-std::optional<TDeviceMode> gDeviceMode;
-bool gRawJobOpen = false;
-std::string gRawJobPrinter;
-
 std::string UpperCase(std::string text) {
     for (char &c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -63,36 +46,6 @@ std::string UpperCase(std::string text) {
 }
 
 bool Holds(const std::string &text, const char *word) { return text.find(word) != std::string::npos; }
-
-int DefaultIndex() {
-    if (Printers.empty())
-        return -1;
-    const std::string name = System()->DefaultPrinterName();
-    const auto found = std::find(Printers.begin(), Printers.end(), name);
-    return found == Printers.end() ? 0 : static_cast<int>(found - Printers.begin());
-}
-
-// The current printer's device mode, loaded again when it was dropped; the routine's
-// message when there is none.
-TDeviceMode &DeviceModeOrRaise(const char *message) {
-    if (gPrinterIndex >= 0 && !gDeviceMode)
-        gDeviceMode = System()->LoadDeviceMode(Printers[static_cast<std::size_t>(gPrinterIndex)]);
-    if (gPrinterIndex < 0 || !gDeviceMode)
-        throw TwkError(message);
-    return *gDeviceMode;
-}
-
-std::int32_t ReadField(const char *message, std::uint32_t bit, std::int16_t TDeviceMode::*field,
-                       std::int32_t notSet) {
-    const TDeviceMode &mode = DeviceModeOrRaise(message);
-    return (mode.Fields & bit) ? mode.*field : notSet;
-}
-
-void SetField(const char *message, std::uint32_t bit, std::int16_t TDeviceMode::*field, std::int32_t value) {
-    TDeviceMode &mode = DeviceModeOrRaise(message);
-    mode.Fields |= bit;
-    mode.*field = static_cast<std::int16_t>(value);
-}
 
 void PutInt32(std::string &bytes, std::int32_t value) {
     const auto u = static_cast<std::uint32_t>(value);
@@ -107,7 +60,7 @@ std::int32_t GetInt32(std::string_view bytes, std::size_t offset) {
     return static_cast<std::int32_t>(u);
 }
 
-bool ApplyPrinterSettingsFile(const std::string &fileName) {
+bool ApplyPrinterSettingsFile(TPrinters &printers, const std::string &fileName) {
     if (fileName.empty() || !FileExists(fileName))
         return false;
     TRecordFile file(fileName);
@@ -127,85 +80,87 @@ bool ApplyPrinterSettingsFile(const std::string &fileName) {
 
     const std::string name = PrinterSettingsRecordName(record);
     int index = -1;
-    for (std::size_t i = 0; i < Printers.size() && index < 0; ++i)
-        if (CompareTextNoCase(Printers[i], name) == 0)
+    const std::vector<std::string> &installed = printers.Printers();
+    for (std::size_t i = 0; i < installed.size() && index < 0; ++i)
+        if (CompareTextNoCase(installed[i], name) == 0)
             index = static_cast<int>(i);
     if (index < 0)
         return false;
-    if (index != gPrinterIndex && !ChangePrinterIndex(index, false))
+    if (index != printers.PrinterIndex() && !printers.ChangePrinterIndex(index, false))
         return false;
 
     if (record.Orientation >= 0)
-        SetOrientation(record.Orientation);
+        printers.SetOrientation(record.Orientation);
     if (record.PaperSize != 0 || record.PaperWidth != 0 || record.PaperLength != 0) {
         if (record.PaperSource >= 0)
-            SetBinNumAndPaperSize(record.PaperSource, record.PaperSize, record.PaperWidth, record.PaperLength);
+            printers.SetBinNumAndPaperSize(record.PaperSource, record.PaperSize, record.PaperWidth,
+                                           record.PaperLength);
         else
-            SetPaperSize(record.PaperSize, record.PaperWidth, record.PaperLength);
+            printers.SetPaperSize(record.PaperSize, record.PaperWidth, record.PaperLength);
     } else if (record.PaperSource >= 0) {
-        SetBinNum(record.PaperSource);
+        printers.SetBinNum(record.PaperSource);
     }
     if (record.Duplex >= 0)
-        SetDuplexMode(record.Duplex);
+        printers.SetDuplexMode(record.Duplex);
     if (record.Scale >= 0)
-        SetScale(record.Scale);
+        printers.SetScale(record.Scale);
     if (record.Collation >= 0)
-        SetCollation(record.Collation);
+        printers.SetCollation(record.Collation);
     if (record.Color >= 0)
-        SetColorMode(record.Color);
+        printers.SetColorMode(record.Color);
     if (record.PrintQuality != 0)
-        SetPrintQuality(record.PrintQuality);
+        printers.SetPrintQuality(record.PrintQuality);
     if (record.YResolution >= 0)
-        SetYResolution(record.YResolution);
+        printers.SetYResolution(record.YResolution);
     return true;
 }
 
 } // namespace
 
-// ---- The print system ----
+// ---- The printers ----
 
-std::unique_ptr<TPrinterSystem> InstallPrinterSystem(std::unique_ptr<TPrinterSystem> system) {
-    std::unique_ptr<TPrinterSystem> previous = std::move(System());
-    System() = system ? std::move(system) : std::make_unique<TNoPrinterSystem>();
+TPrinters::TPrinters(std::unique_ptr<TPrinterSystem> system, std::unique_ptr<TRawPrintSpooler> spooler)
+    : system_(system ? std::move(system) : std::make_unique<TNoPrinterSystem>()),
+      spooler_(spooler ? std::move(spooler) : std::make_unique<TNoRawPrintSpooler>()) {
     RefreshPrinters();
-    return previous;
 }
 
-TPrinterSystem *CurrentPrinterSystem() { return System().get(); }
-
-void RefreshPrinters() {
-    Printers = System()->PrinterNames();
+void TPrinters::RefreshPrinters() {
+    printers_ = system_->PrinterNames();
     SetPrinterIndex(-1);
 }
 
-// ---- The printer list and the current printer ----
-
-int PrinterIndex() { return gPrinterIndex; }
-
-void SetPrinterIndex(int index) {
-    gPrinterIndex = index < 0 || index >= static_cast<int>(Printers.size()) ? DefaultIndex() : index;
-    gDeviceMode.reset();
-    if (gPrinterIndex >= 0)
-        gDeviceMode = System()->LoadDeviceMode(Printers[static_cast<std::size_t>(gPrinterIndex)]);
+int TPrinters::DefaultIndex() const {
+    if (printers_.empty())
+        return -1;
+    const std::string name = system_->DefaultPrinterName();
+    const auto found = std::find(printers_.begin(), printers_.end(), name);
+    return found == printers_.end() ? 0 : static_cast<int>(found - printers_.begin());
 }
 
-std::string CurrentPrinterName() {
-    return gPrinterIndex < 0 ? std::string() : Printers[static_cast<std::size_t>(gPrinterIndex)];
+void TPrinters::SetPrinterIndex(int index) {
+    index_ = index < 0 || index >= static_cast<int>(printers_.size()) ? DefaultIndex() : index;
+    deviceMode_.reset();
+    if (index_ >= 0)
+        deviceMode_ = system_->LoadDeviceMode(printers_[static_cast<std::size_t>(index_)]);
 }
 
-std::optional<TDeviceMode> CurrentDeviceMode() { return gDeviceMode; }
+std::string TPrinters::CurrentPrinterName() const {
+    return index_ < 0 ? std::string() : printers_[static_cast<std::size_t>(index_)];
+}
 
-bool ChangePrinterIndex(int index, bool reportFailure) {
-    if (index < 0 || index >= static_cast<int>(Printers.size()))
+bool TPrinters::ChangePrinterIndex(int index, bool reportFailure) {
+    if (index < 0 || index >= static_cast<int>(printers_.size()))
         throw TwkError("ChangePrinterIndex called with invalid printer index.");
-    gPrinterIndex = index;
-    gDeviceMode = System()->LoadDeviceMode(Printers[static_cast<std::size_t>(index)]);
-    if (!gDeviceMode)
-        gDeviceMode = System()->LoadDeviceMode(Printers[static_cast<std::size_t>(index)]);
-    if (gDeviceMode)
+    index_ = index;
+    deviceMode_ = system_->LoadDeviceMode(printers_[static_cast<std::size_t>(index)]);
+    if (!deviceMode_)
+        deviceMode_ = system_->LoadDeviceMode(printers_[static_cast<std::size_t>(index)]);
+    if (deviceMode_)
         return true;
     if (reportFailure)
-        ShowErrorBox("A handle to the requested printer, " + Printers[static_cast<std::size_t>(index)] + ", " +
+        ShowErrorBox("A handle to the requested printer, " + printers_[static_cast<std::size_t>(index)] +
+                     ", " +
                      "could not be obtained.\r\n\r\n"
                      "If the printer is located on the network, perhaps a connection "
                      "to the server cannot be obtained.\r\n\r\n"
@@ -214,16 +169,37 @@ bool ChangePrinterIndex(int index, bool reportFailure) {
     return false;
 }
 
-bool PrinterIsTextOnly() {
-    if (gPrinterIndex < 0)
+TDeviceMode &TPrinters::DeviceModeOrRaise(const char *message) {
+    if (index_ >= 0 && !deviceMode_)
+        deviceMode_ = system_->LoadDeviceMode(printers_[static_cast<std::size_t>(index_)]);
+    if (index_ < 0 || !deviceMode_)
+        throw TwkError(message);
+    return *deviceMode_;
+}
+
+std::int32_t TPrinters::ReadField(const char *message, std::uint32_t bit, std::int16_t TDeviceMode::*field,
+                                  std::int32_t notSet) {
+    const TDeviceMode &mode = DeviceModeOrRaise(message);
+    return (mode.Fields & bit) ? mode.*field : notSet;
+}
+
+void TPrinters::SetField(const char *message, std::uint32_t bit, std::int16_t TDeviceMode::*field,
+                         std::int32_t value) {
+    TDeviceMode &mode = DeviceModeOrRaise(message);
+    mode.Fields |= bit;
+    mode.*field = static_cast<std::int16_t>(value);
+}
+
+bool TPrinters::PrinterIsTextOnly() {
+    if (index_ < 0)
         return false;
     const std::string name = CurrentPrinterName();
-    const std::string words = UpperCase(name + " " + System()->MakeAndModel(name));
+    const std::string words = UpperCase(name + " " + system_->MakeAndModel(name));
     if ((Holds(words, "GENERIC") && Holds(words, "TEXT") && Holds(words, "ONLY")) ||
         (Holds(words, "9") && Holds(words, "PIN")) || (Holds(words, "24") && Holds(words, "PIN")))
         return true;
     // A queue without a driver passes the bytes through as they are, as a label printer needs.
-    if (System()->IsRawQueue(name))
+    if (system_->IsRawQueue(name))
         return true;
     const std::vector<TPrinterBin> bins = GetPrinterBins();
     if (Holds(words, "STYLUS"))
@@ -232,14 +208,14 @@ bool PrinterIsTextOnly() {
                        [](const TPrinterBin &bin) { return Holds(UpperCase(bin.Name), "TRACTOR"); });
 }
 
-bool SelectUsablePrinter() {
-    if (Printers.empty())
+bool TPrinters::SelectUsablePrinter() {
+    if (printers_.empty())
         return false;
     SetPrinterIndex(-1);
-    const int defaultIndex = gPrinterIndex;
+    const int defaultIndex = index_;
     if (PrinterIsTextOnly())
         return true;
-    for (int index = 0; index < static_cast<int>(Printers.size()); ++index) {
+    for (int index = 0; index < static_cast<int>(printers_.size()); ++index) {
         if (index == defaultIndex)
             continue;
         if (ChangePrinterIndex(index, false) && PrinterIsTextOnly())
@@ -250,10 +226,10 @@ bool SelectUsablePrinter() {
     return false;
 }
 
-std::vector<TPrinterBin> GetPrinterBins() {
+std::vector<TPrinterBin> TPrinters::GetPrinterBins() {
     DeviceModeOrRaise("GetPrinterBins could not get a handle to the printer.");
     const std::string name = CurrentPrinterName();
-    TPrinterSystem::TBinReport report = System()->PaperBins(name);
+    TPrinterSystem::TBinReport report = system_->PaperBins(name);
     if (report.NameCount == 1 && report.BinCount == -1)
         report.BinCount = 1;
     if (report.BinCount != report.NameCount)
@@ -272,25 +248,25 @@ std::vector<TPrinterBin> GetPrinterBins() {
 
 // ---- Device settings ----
 
-std::int32_t CurrentOrientation() {
+std::int32_t TPrinters::CurrentOrientation() {
     return ReadField("CurrentOrientation could not get a handle to the printer.", kDmOrientation,
                      &TDeviceMode::Orientation, -1);
 }
 
-void SetOrientation(std::int32_t value) {
+void TPrinters::SetOrientation(std::int32_t value) {
     SetField("SetOrientation could not get a handle to printer.", kDmOrientation, &TDeviceMode::Orientation, value);
 }
 
-std::int32_t CurrentBinNum() {
+std::int32_t TPrinters::CurrentBinNum() {
     return ReadField("CurrentBinNum could not get a handle to the printer.", kDmDefaultSource,
                      &TDeviceMode::DefaultSource, -1);
 }
 
-void SetBinNum(std::int32_t bin) {
+void TPrinters::SetBinNum(std::int32_t bin) {
     SetField("SetBinNum could not get a handle to printer.", kDmDefaultSource, &TDeviceMode::DefaultSource, bin);
 }
 
-void GetPaperSize(std::int32_t &size, std::int32_t &width, std::int32_t &length) {
+void TPrinters::GetPaperSize(std::int32_t &size, std::int32_t &width, std::int32_t &length) {
     const TDeviceMode &mode = DeviceModeOrRaise("GetPaperSize could not get a handle to the printer.");
     size = (mode.Fields & kDmPaperSize) ? mode.PaperSize : 0;
     const bool both = (mode.Fields & kDmPaperWidth) && (mode.Fields & kDmPaperLength);
@@ -307,88 +283,89 @@ void StorePaperSize(TDeviceMode &mode, std::int32_t size, std::int32_t width, st
 }
 } // namespace
 
-void SetPaperSize(std::int32_t size, std::int32_t width, std::int32_t length) {
+void TPrinters::SetPaperSize(std::int32_t size, std::int32_t width, std::int32_t length) {
     StorePaperSize(DeviceModeOrRaise("SetPaperSize could not get a handle to printer."), size, width, length);
 }
 
-void SetBinNumAndPaperSize(std::int32_t bin, std::int32_t size, std::int32_t width, std::int32_t length) {
+void TPrinters::SetBinNumAndPaperSize(std::int32_t bin, std::int32_t size, std::int32_t width,
+                                      std::int32_t length) {
     TDeviceMode &mode = DeviceModeOrRaise("SetBinNumAndPaperSize could not get a handle to printer.");
     StorePaperSize(mode, size, width, length);
     mode.Fields |= kDmDefaultSource;
     mode.DefaultSource = static_cast<std::int16_t>(bin);
 }
 
-std::int32_t CurrentDuplexMode() {
+std::int32_t TPrinters::CurrentDuplexMode() {
     return ReadField("CurrentDuplexMode could not get a handle to the printer.", kDmDuplex, &TDeviceMode::Duplex,
                      -1);
 }
 
-void SetDuplexMode(std::int32_t value) {
+void TPrinters::SetDuplexMode(std::int32_t value) {
     SetField("SetDuplexMode could not get a handle to printer.", kDmDuplex, &TDeviceMode::Duplex, value);
 }
 
-std::int32_t CurrentCollation() {
+std::int32_t TPrinters::CurrentCollation() {
     return ReadField("CurrentCollation could not get a handle to the printer.", kDmCollate, &TDeviceMode::Collate,
                      -1);
 }
 
-void SetCollation(std::int32_t value) {
+void TPrinters::SetCollation(std::int32_t value) {
     SetField("SetCollation could not get a handle to printer.", kDmCollate, &TDeviceMode::Collate, value);
 }
 
-std::int32_t CurrentScale() {
+std::int32_t TPrinters::CurrentScale() {
     return ReadField("CurrentScale could not get a handle to the printer.", kDmScale, &TDeviceMode::Scale, -1);
 }
 
-void SetScale(std::int32_t value) {
+void TPrinters::SetScale(std::int32_t value) {
     SetField("SetScale could not get a handle to printer.", kDmScale, &TDeviceMode::Scale, value);
 }
 
-std::int32_t CurrentColorSetting() {
+std::int32_t TPrinters::CurrentColorSetting() {
     return ReadField("CurrentColorSetting could not get a handle to the printer.", kDmColor, &TDeviceMode::Color,
                      -1);
 }
 
-void SetColorMode(std::int32_t value) {
+void TPrinters::SetColorMode(std::int32_t value) {
     if (value == -1)
         return;
     SetField("SetColorMode could not get a handle to printer.", kDmColor, &TDeviceMode::Color, value);
 }
 
-std::int32_t CurrentPrintQuality() {
+std::int32_t TPrinters::CurrentPrintQuality() {
     return ReadField("CurrentPrintQuality could not get a handle to the printer.", kDmPrintQuality,
                      &TDeviceMode::PrintQuality, 0);
 }
 
-void SetPrintQuality(std::int32_t value) {
+void TPrinters::SetPrintQuality(std::int32_t value) {
     SetField("SetPrintQuality could not get a handle to printer.", kDmPrintQuality, &TDeviceMode::PrintQuality,
              value);
 }
 
-std::int32_t CurrentYResolution() {
+std::int32_t TPrinters::CurrentYResolution() {
     return ReadField("CurrentYResolution could not get a handle to the printer.", kDmYResolution,
                      &TDeviceMode::YResolution, -1);
 }
 
-void SetYResolution(std::int32_t value) {
+void TPrinters::SetYResolution(std::int32_t value) {
     SetField("SetYResolution could not get a handle to printer.", kDmYResolution, &TDeviceMode::YResolution, value);
 }
 
 // ---- Printer-settings records ----
 
-PrinterSettingsRecord BuildPrinterSettingsRecord() {
+PrinterSettingsRecord BuildPrinterSettingsRecord(TPrinters &printers) {
     PrinterSettingsRecord record;
-    record.PrinterName = AnsiToQString(CurrentPrinterName()).toStdU16String();
+    record.PrinterName = AnsiToQString(printers.CurrentPrinterName()).toStdU16String();
     record.PrinterName.resize(kPrinterSettingsNameUnits, u' ');
-    record.Orientation = CurrentOrientation();
-    record.PaperSource = CurrentBinNum();
-    GetPaperSize(record.PaperSize, record.PaperWidth, record.PaperLength);
-    record.Duplex = CurrentDuplexMode();
-    record.Collation = CurrentCollation();
-    record.Scale = CurrentScale();
-    record.Color = CurrentColorSetting();
-    record.PrintQuality = CurrentPrintQuality();
-    record.YResolution = CurrentYResolution();
+    record.Orientation = printers.CurrentOrientation();
+    record.PaperSource = printers.CurrentBinNum();
+    printers.GetPaperSize(record.PaperSize, record.PaperWidth, record.PaperLength);
+    record.Duplex = printers.CurrentDuplexMode();
+    record.Collation = printers.CurrentCollation();
+    record.Scale = printers.CurrentScale();
+    record.Color = printers.CurrentColorSetting();
+    record.PrintQuality = printers.CurrentPrintQuality();
+    record.YResolution = printers.CurrentYResolution();
     return record;
 }
 
@@ -433,15 +410,17 @@ std::string PrinterSettingsRecordName(const PrinterSettingsRecord &record) {
     return QStringToAnsi(QString::fromStdU16String(name));
 }
 
-void SavePrinterSettingsFiles(const std::string &fileName, const std::string &secondFileName) {
-    const std::string bytes = EncodePrinterSettingsRecord(BuildPrinterSettingsRecord());
+void SavePrinterSettingsFiles(TPrinters &printers, const std::string &fileName,
+                              const std::string &secondFileName) {
+    const std::string bytes = EncodePrinterSettingsRecord(BuildPrinterSettingsRecord(printers));
     SafeSaveBytes(fileName, bytes);
     if (!secondFileName.empty())
         SafeSaveBytes(secondFileName, bytes);
 }
 
-bool LoadPrinterSettingsFiles(const std::string &fileName, const std::string &secondFileName) {
-    return ApplyPrinterSettingsFile(fileName) || ApplyPrinterSettingsFile(secondFileName);
+bool LoadPrinterSettingsFiles(TPrinters &printers, const std::string &fileName,
+                              const std::string &secondFileName) {
+    return ApplyPrinterSettingsFile(printers, fileName) || ApplyPrinterSettingsFile(printers, secondFileName);
 }
 
 std::string PrinterSettingsFileName(const std::string &userSettingsFolder, const std::string &leafName) {
@@ -450,41 +429,42 @@ std::string PrinterSettingsFileName(const std::string &userSettingsFolder, const
 
 // ---- Raw output ----
 
-std::unique_ptr<TRawPrintSpooler> InstallRawPrintSpooler(std::unique_ptr<TRawPrintSpooler> spooler) {
-    std::unique_ptr<TRawPrintSpooler> previous = std::move(Spooler());
-    Spooler() = spooler ? std::move(spooler) : std::make_unique<TNoRawPrintSpooler>();
-    gRawJobOpen = false;
+std::unique_ptr<TRawPrintSpooler>
+TPrinters::InstallRawPrintSpooler(std::unique_ptr<TRawPrintSpooler> spooler) {
+    std::unique_ptr<TRawPrintSpooler> previous = std::move(spooler_);
+    spooler_ = spooler ? std::move(spooler) : std::make_unique<TNoRawPrintSpooler>();
+    rawJobOpen_ = false;
     return previous;
 }
 
-void OpenRawPrinterJob(const std::string &documentName) {
+void TPrinters::OpenRawPrinterJob(const std::string &documentName) {
     int errorNumber = 0;
     std::string errorText = "There is no printer.";
-    gRawJobPrinter = CurrentPrinterName();
-    if (gRawJobPrinter.empty() || !Spooler()->Open(gRawJobPrinter, documentName, errorNumber, errorText))
+    rawJobPrinter_ = CurrentPrinterName();
+    if (rawJobPrinter_.empty() || !spooler_->Open(rawJobPrinter_, documentName, errorNumber, errorText))
         throw TwkError("Error: " + std::to_string(errorNumber) + "\r\n\r\n" + errorText);
-    gRawJobOpen = true;
+    rawJobOpen_ = true;
 }
 
-void WriteRawText(const std::string &text) {
+void TPrinters::WriteRawText(const std::string &text) {
     std::string errorText = "No label printer output is open.";
-    if (!gRawJobOpen || !Spooler()->Write(text, errorText))
-        throw TwkError("The label printer " + gRawJobPrinter + " did not accept the label output.\r\n\r\n" +
+    if (!rawJobOpen_ || !spooler_->Write(text, errorText))
+        throw TwkError("The label printer " + rawJobPrinter_ + " did not accept the label output.\r\n\r\n" +
                        errorText);
 }
 
-void WriteRawLine(const std::string &text) { WriteRawText(text + "\n\r"); }
+void TPrinters::WriteRawLine(const std::string &text) {
+    WriteRawText(text + "\n\r");
+}
 
-void CloseRawPrinterJob() {
-    if (!gRawJobOpen)
+void TPrinters::CloseRawPrinterJob() {
+    if (!rawJobOpen_)
         return;
-    gRawJobOpen = false;
+    rawJobOpen_ = false;
     std::string errorText;
-    if (!Spooler()->Close(errorText))
-        throw TwkError("The label printer " + gRawJobPrinter + " did not accept the label output.\r\n\r\n" +
+    if (!spooler_->Close(errorText))
+        throw TwkError("The label printer " + rawJobPrinter_ + " did not accept the label output.\r\n\r\n" +
                        errorText);
 }
-
-bool RawPrinterJobOpen() { return gRawJobOpen; }
 
 } // namespace twk

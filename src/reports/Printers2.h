@@ -1,6 +1,7 @@
 #pragma once
-// Printer control: the process's current printer, its device settings, the printer-settings
-// record files of the print dialogs, the text-only test and raw label output.
+// Printer control: the printers and the current one (TPrinters) with its device settings,
+// the printer-settings record files of the print dialogs, the text-only test and raw label
+// output.
 //
 // The installed printers come from a TPrinterSystem (CUPS and Qt in the program, a fake in
 // tests); the settings of each printer are kept here as a TDeviceMode whose values keep the
@@ -104,65 +105,123 @@ public:
     }
 };
 
-// Replaces the print system (tests install a fake; the program installs CUPS and Qt at
-// start) and reloads the printer list; the default printer becomes current. Returns the
-// one installed before.
-std::unique_ptr<TPrinterSystem> InstallPrinterSystem(std::unique_ptr<TPrinterSystem> system);
-TPrinterSystem *CurrentPrinterSystem();
+// A raw job to one printer queue (label printers). Every call reports failure instead of
+// dropping bytes.
+class TRawPrintSpooler {
+public:
+    virtual ~TRawPrintSpooler() = default;
+    // Starts a raw job; on failure returns false and fills the error number and text.
+    virtual bool Open(const std::string &printer, const std::string &documentName, int &errorNumber,
+                      std::string &errorText) = 0;
+    // Sends the bytes; false (with the error text) when the spooler did not take them all.
+    virtual bool Write(std::string_view bytes, std::string &errorText) = 0;
+    // Ends the job; false (with the error text) when the spooler refused it.
+    virtual bool Close(std::string &errorText) = 0;
+};
 
-// ---- The printer list and the current printer -------------------------------------------
+// ---- The printers ---------------------------------------------------------------------
 
-// The installed printers (reloaded by InstallPrinterSystem and RefreshPrinters).
-extern std::vector<std::string> Printers;
-void RefreshPrinters();
-// The index in Printers of the current printer; -1 when there is none (no printer
-// installed). Setting -1 makes the default printer current.
-int PrinterIndex();
-void SetPrinterIndex(int index);
-// The current printer's name; empty when there is none.
-std::string CurrentPrinterName();
-// The current printer's device mode as it stands (none while it is dropped or unloadable);
-// the page renderers apply it to their output.
-std::optional<TDeviceMode> CurrentDeviceMode();
+// The printers of the machine and the one printouts go to: the print system, its printer
+// list, the current printer and that printer's device mode, and the raw spooler with its job.
+// The program body makes one over CUPS and Qt and hands it to the print dialogs, the printer
+// and the renderers; tests make their own over a fake system.
+class TPrinters {
+public:
+    // Without a system: none installed, the state of a machine without a print system. The
+    // list is loaded and the default printer becomes current. Without a spooler every raw job
+    // fails to open.
+    explicit TPrinters(std::unique_ptr<TPrinterSystem> system = nullptr,
+                       std::unique_ptr<TRawPrintSpooler> spooler = nullptr);
+    TPrinters(const TPrinters &) = delete;
+    TPrinters &operator=(const TPrinters &) = delete;
 
-// Makes the printer at that index current with a freshly loaded device mode. False when no
-// device mode can be obtained (after the error box, when failures are to be reported); the
-// default printer is then current. An index outside Printers raises.
-bool ChangePrinterIndex(int index, bool reportFailure);
-// Whether the current printer is a text-only or dot-matrix printer: its queue name or its
-// make and model holds Generic, Text and Only, or 9 and Pin, or 24 and Pin (any case), or
-// it is a raw queue; otherwise, unless they hold Stylus, one of its bins is a tractor.
-bool PrinterIsTextOnly();
-// Makes a text-only or dot-matrix printer current when there is one (the default printer
-// first, then the others in list order); true when it did. Otherwise the default printer
-// is current.
-bool SelectUsablePrinter();
-// The paper bins of the current printer (PrinterBins); warns when the driver reports
-// different numbers of bins and bin names.
-std::vector<TPrinterBin> GetPrinterBins();
+    TPrinterSystem &PrinterSystem() { return *system_; }
 
-// ---- Device settings of the current printer ---------------------------------------------
-// Each raises its "could not get a handle" message when the printer gives no device mode.
-std::int32_t CurrentOrientation(); // -1 when not set
-void SetOrientation(std::int32_t value);
-std::int32_t CurrentBinNum(); // -1 when not set
-void SetBinNum(std::int32_t bin);
-// 0, 0, 0 when not set; width and length only when both are set.
-void GetPaperSize(std::int32_t &size, std::int32_t &width, std::int32_t &length);
-void SetPaperSize(std::int32_t size, std::int32_t width, std::int32_t length);
-void SetBinNumAndPaperSize(std::int32_t bin, std::int32_t size, std::int32_t width, std::int32_t length);
-std::int32_t CurrentDuplexMode(); // -1 when not set
-void SetDuplexMode(std::int32_t value);
-std::int32_t CurrentCollation(); // -1 when not set
-void SetCollation(std::int32_t value);
-std::int32_t CurrentScale(); // -1 when not set
-void SetScale(std::int32_t value);
-std::int32_t CurrentColorSetting(); // -1 when not set
-void SetColorMode(std::int32_t value); // -1 changes nothing
-std::int32_t CurrentPrintQuality(); // 0 when not set
-void SetPrintQuality(std::int32_t value);
-std::int32_t CurrentYResolution(); // -1 when not set
-void SetYResolution(std::int32_t value);
+    // The installed printers (reloaded by RefreshPrinters, which makes the default current).
+    const std::vector<std::string> &Printers() const { return printers_; }
+    void RefreshPrinters();
+    // The index in Printers of the current printer; -1 when there is none (no printer
+    // installed). Setting -1 makes the default printer current.
+    int PrinterIndex() const { return index_; }
+    void SetPrinterIndex(int index);
+    // The current printer's name; empty when there is none.
+    std::string CurrentPrinterName() const;
+    // The current printer's device mode as it stands (none while it is dropped or
+    // unloadable); the page renderers apply it to their output.
+    std::optional<TDeviceMode> CurrentDeviceMode() const { return deviceMode_; }
+
+    // Makes the printer at that index current with a freshly loaded device mode. False when
+    // no device mode can be obtained (after the error box, when failures are to be
+    // reported); the default printer is then current. An index outside Printers raises.
+    bool ChangePrinterIndex(int index, bool reportFailure);
+    // Whether the current printer is a text-only or dot-matrix printer: its queue name or its
+    // make and model holds Generic, Text and Only, or 9 and Pin, or 24 and Pin (any case), or
+    // it is a raw queue; otherwise, unless they hold Stylus, one of its bins is a tractor.
+    bool PrinterIsTextOnly();
+    // Makes a text-only or dot-matrix printer current when there is one (the default printer
+    // first, then the others in list order); true when it did. Otherwise the default printer
+    // is current.
+    bool SelectUsablePrinter();
+    // The paper bins of the current printer (PrinterBins); warns when the driver reports
+    // different numbers of bins and bin names.
+    std::vector<TPrinterBin> GetPrinterBins();
+
+    // ---- Device settings of the current printer ----
+    // Each raises its "could not get a handle" message when the printer gives no device mode.
+    std::int32_t CurrentOrientation(); // -1 when not set
+    void SetOrientation(std::int32_t value);
+    std::int32_t CurrentBinNum(); // -1 when not set
+    void SetBinNum(std::int32_t bin);
+    // 0, 0, 0 when not set; width and length only when both are set.
+    void GetPaperSize(std::int32_t &size, std::int32_t &width, std::int32_t &length);
+    void SetPaperSize(std::int32_t size, std::int32_t width, std::int32_t length);
+    void SetBinNumAndPaperSize(std::int32_t bin, std::int32_t size, std::int32_t width, std::int32_t length);
+    std::int32_t CurrentDuplexMode(); // -1 when not set
+    void SetDuplexMode(std::int32_t value);
+    std::int32_t CurrentCollation(); // -1 when not set
+    void SetCollation(std::int32_t value);
+    std::int32_t CurrentScale(); // -1 when not set
+    void SetScale(std::int32_t value);
+    std::int32_t CurrentColorSetting();    // -1 when not set
+    void SetColorMode(std::int32_t value); // -1 changes nothing
+    std::int32_t CurrentPrintQuality();    // 0 when not set
+    void SetPrintQuality(std::int32_t value);
+    std::int32_t CurrentYResolution(); // -1 when not set
+    void SetYResolution(std::int32_t value);
+
+    // ---- Raw output (label printers) ----
+    // Replaces the spooler (no job stays open); returns the one before.
+    std::unique_ptr<TRawPrintSpooler> InstallRawPrintSpooler(std::unique_ptr<TRawPrintSpooler> spooler);
+    // Opens the current printer for raw output. Raises "Error: " and the spooler's error
+    // number when it cannot (no current printer included).
+    void OpenRawPrinterJob(const std::string &documentName);
+    // The text's bytes as they are (Windows-1252). Raises when the spooler refuses them or no
+    // job is open, so a label printout stops instead of losing labels.
+    void WriteRawText(const std::string &text);
+    // The text, a line feed and a carriage return.
+    void WriteRawLine(const std::string &text);
+    // Ends the job; raises when the spooler refuses it. Nothing when no job is open.
+    void CloseRawPrinterJob();
+    bool RawPrinterJobOpen() const { return rawJobOpen_; }
+
+private:
+    int DefaultIndex() const;
+    // The current printer's device mode, loaded again when it was dropped; the routine's
+    // message when there is none.
+    TDeviceMode &DeviceModeOrRaise(const char *message);
+    std::int32_t ReadField(const char *message, std::uint32_t bit, std::int16_t TDeviceMode::*field,
+                           std::int32_t notSet);
+    void SetField(const char *message, std::uint32_t bit, std::int16_t TDeviceMode::*field,
+                  std::int32_t value);
+
+    std::unique_ptr<TPrinterSystem> system_;
+    std::vector<std::string> printers_;
+    int index_ = -1;
+    std::optional<TDeviceMode> deviceMode_;
+    std::unique_ptr<TRawPrintSpooler> spooler_;
+    bool rawJobOpen_ = false;
+    std::string rawJobPrinter_;
+};
 
 // ---- Printer-settings records -----------------------------------------------------------
 
@@ -190,7 +249,7 @@ struct PrinterSettingsRecord {
 
 // The record of the current printer (name from Printers, blank padded; a longer name is cut
 // to 64 code units, and so can never match when read back).
-PrinterSettingsRecord BuildPrinterSettingsRecord();
+PrinterSettingsRecord BuildPrinterSettingsRecord(TPrinters &printers);
 std::string EncodePrinterSettingsRecord(const PrinterSettingsRecord &record);
 // The 172 bytes of a file (fileName only names it in errors); a file of another size raises
 // the damaged-file error.
@@ -200,10 +259,12 @@ std::string PrinterSettingsRecordName(const PrinterSettingsRecord &record);
 
 // Writes the current printer's record to the file, and to the second file unless it is
 // empty. Failures raise.
-void SavePrinterSettingsFiles(const std::string &fileName, const std::string &secondFileName);
+void SavePrinterSettingsFiles(TPrinters &printers, const std::string &fileName,
+                              const std::string &secondFileName);
 // Applies the record of the first file; when that yields no printer (no file, a printer
 // no longer installed or unreachable), that of the second. True when a record was applied.
-bool LoadPrinterSettingsFiles(const std::string &fileName, const std::string &secondFileName);
+bool LoadPrinterSettingsFiles(TPrinters &printers, const std::string &fileName,
+                              const std::string &secondFileName);
 // The printer-settings file of a print dialog in the per-user folder, from one of the
 // names below; the two defaults are DefaultReportPrinterSettingsFileName and
 // DefaultLabelPrinterSettingsFileName of the user's settings (core/UserSettings.h).
@@ -220,33 +281,5 @@ inline constexpr char kShippingTicketPrinterSettings[] = "ShipTick.Rec";
 inline constexpr char kShippingEstimatingPrinterSettings[] = "ShipEst.Rec";
 inline constexpr char kStatusShortagePrinterSettings[] = "StatShrt.Rec";
 inline constexpr char kLabelsPrinterSettings[] = "Labels.Rec";
-
-// ---- Raw output (label printers) ---------------------------------------------------------
-
-// A raw job to one printer queue. Every call reports failure instead of dropping bytes.
-class TRawPrintSpooler {
-public:
-    virtual ~TRawPrintSpooler() = default;
-    // Starts a raw job; on failure returns false and fills the error number and text.
-    virtual bool Open(const std::string &printer, const std::string &documentName, int &errorNumber,
-                      std::string &errorText) = 0;
-    // Sends the bytes; false (with the error text) when the spooler did not take them all.
-    virtual bool Write(std::string_view bytes, std::string &errorText) = 0;
-    // Ends the job; false (with the error text) when the spooler refused it.
-    virtual bool Close(std::string &errorText) = 0;
-};
-std::unique_ptr<TRawPrintSpooler> InstallRawPrintSpooler(std::unique_ptr<TRawPrintSpooler> spooler);
-
-// Opens the current printer for raw output. Raises "Error: " and the spooler's error
-// number when it cannot (no current printer included).
-void OpenRawPrinterJob(const std::string &documentName);
-// The text's bytes as they are (Windows-1252). Raises when the spooler refuses them or no
-// job is open, so a label printout stops instead of losing labels.
-void WriteRawText(const std::string &text);
-// The text, a line feed and a carriage return.
-void WriteRawLine(const std::string &text);
-// Ends the job; raises when the spooler refuses it. Nothing when no job is open.
-void CloseRawPrinterJob();
-bool RawPrinterJobOpen();
 
 } // namespace twk

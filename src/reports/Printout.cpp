@@ -4,11 +4,10 @@
 #include "core/Strings2.h"
 #include "core/SystemOptions.h"
 #include "materials/ItemLine.h"
-#include "reports/PageHeadings.h"
-#include "reports/Printers2.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 #include "platform/RetrySettings.h"
+#include "reports/PageHeadings.h"
 
 #include <chrono>
 #include <thread>
@@ -284,12 +283,11 @@ void WritePrintoutOpeningCodes(bool labels, TPrintoutSink &file, const TPrintout
     WriteCharsPerLineCode(file, info.NormalWidthCharsPerLine, canceled);
 }
 
-void OpenPrintoutFile(const std::string &fileName, bool labels, TPrintoutFileSink &file, const TPrintoutInfo &info,
-                      bool &canceled) {
+void OpenPrintoutFile(const std::string &fileName, bool labels, TPrintoutFileSink &file,
+                      const TPrintoutInfo &info, bool textOnlyPrinter, bool &canceled) {
     DeleteFileIfPresent(fileName, false);
     file.Create(fileName);
-    const bool textOnly = !labels && PrinterIsTextOnly();
-    WritePrintoutOpeningCodes(labels, file, info, textOnly, canceled);
+    WritePrintoutOpeningCodes(labels, file, info, !labels && textOnlyPrinter, canceled);
 }
 
 void ResetPrintoutCounters(std::int32_t &page, std::int32_t &line, std::int32_t &firstBodyLine) {

@@ -127,6 +127,8 @@ struct TPrintout {
     TSystemOptions SystemOptions;
     // The time of day given in the shipping-ticket dialog, for the ticket's heading.
     std::string ShipTimeText;
+    // The report goes to a text-only or dot-matrix printer (the dialog asks its printers).
+    bool TextOnlyPrinter = false;
     // The run's session tag, which names the work file.
     std::string SessionTag;
     // The data root and the job printed (job slot 1), whose files the bodies read.
@@ -181,9 +183,10 @@ void WriteBrushColorCode(TPrintoutSink &file, std::int32_t color, bool &canceled
 void WritePrintoutOpeningCodes(bool labels, TPrintoutSink &file, const TPrintoutInfo &info,
                                bool textOnlyPrinter, bool &canceled);
 // Creates the work file (PrintDataFileName of the open job), replacing any left from
-// before, and writes its opening codes. Creation failures raise.
-void OpenPrintoutFile(const std::string &fileName, bool labels, TPrintoutFileSink &file, const TPrintoutInfo &info,
-                      bool &canceled);
+// before, and writes its opening codes (a report's for a text-only printer when
+// textOnlyPrinter). Creation failures raise.
+void OpenPrintoutFile(const std::string &fileName, bool labels, TPrintoutFileSink &file,
+                      const TPrintoutInfo &info, bool textOnlyPrinter, bool &canceled);
 // Page, line and first body line to 1; every body calls it right after OpenPrintoutFile.
 void ResetPrintoutCounters(std::int32_t &page, std::int32_t &line, std::int32_t &firstBodyLine);
 // Above line 1: empty lines from the line up to LinesPerPage inclusive, then NEWPAGE. In

@@ -211,95 +211,53 @@ void PrintShippingListing(TReportLineWriter &out, const TListReportJob &job, boo
     WriteTicketFooter(out, members, weight, area);
 }
 
-void PrintShippingStatusReport(TReportLineWriter &out, bool PreventGrayBackground, TShippingState &shipping) {
-    const TPrintoutInfo &info = out.Info;
-    TPrintout &printout = out.Printout;
-    const bool shortage = out.ReportKind == 12;
-    ReadProductionControlHistory(shipping);
-    if (info.AlphaSortPieceMarks)
-        SortMarksShell(shipping);
-    ResetPrintoutCounters(printout.PrintoutPage, printout.PrintoutLine, printout.FirstBodyLine);
-    std::int32_t rememberedPage = 1, rowOfPage = 1;
-    bool shaded = false;
-    double jobWeight = 0, weightShipped = 0;
-    std::int64_t piecesInJob = 0, piecesShipped = 0;
+namespace {
 
-    auto unshade = [&] {
-        if (shaded)
-            WriteBrushColorCode(printout.PrintoutFile, UnshadedRowColor, printout.PrintoutCanceled);
-        shaded = false;
-    };
+struct TShippingStatusTotals {
+    double JobWeight = 0;
+    double WeightShipped = 0;
+    std::int64_t PiecesInJob = 0;
+    std::int64_t PiecesShipped = 0;
+};
 
-    for (int k = 1; k <= shipping.num_main_marks && !printout.PrintoutCanceled; ++k) {
-        const shipping_ticket_record &entry = shipping.shipping_ticket_info[k];
-        const auto &slots = shipping.quantity_history[k];
-        jobWeight += entry.weight_of_all;
-        piecesInJob += entry.main_member_quantity;
-        // What is left to ship is counted once, over every shipment: more shipped than the
-        // mark's quantity leaves a negative rest, which the shortage report lists.
-        std::int64_t remaining = entry.main_member_quantity;
-        int shipments = 0;
-        while (shipments < ShipmentSlotsPerMark && slots[static_cast<std::size_t>(shipments)] >= 1) {
-            const std::int32_t quantity = slots[static_cast<std::size_t>(shipments)];
-            ++shipments;
-            piecesShipped += quantity;
-            remaining -= quantity;
-            weightShipped +=
-                ProrateWeightToQuantity(entry.weight_of_all, entry.main_member_quantity, quantity);
+// The mark's row: its quantity, each shipment's quantity and date, seven to a line, and what
+// is left to ship.
+void WriteShippingStatusRow(TReportLineWriter &out, const TShippingState &shipping, int k, int shipments,
+                            std::int64_t remaining) {
+    const shipping_ticket_record &entry = shipping.shipping_ticket_info[k];
+    const auto &slots = shipping.quantity_history[k];
+    std::string row(StatusRowWidth, ' ');
+    PutText(row, 1, MarkText(entry));
+    PutRight(row, 24, 4, entry.main_member_quantity);
+    int column = 1;
+    for (int slot = 1; slot <= shipments; ++slot) {
+        const std::size_t s = static_cast<std::size_t>(slot - 1);
+        const int start = 28 + 16 * (column - 1);
+        PutRight(row, start + 2, 3, slots[s]);
+        PutText(row, start + 5,
+                ShipmentDateText(shipping.shipment_month[k][s], shipping.shipment_day[k][s],
+                                 shipping.shipment_year[k][s]));
+        if (column == 7 && slot + 2 <= shipments) {
+            PutText(row, ContinuedColumn, ContinuedOnNextLineText);
+            out.Text(row);
+            out.EndLine();
+            row.assign(StatusRowWidth, ' ');
+            column = 1;
+        } else if (column < ShipmentColumns) {
+            ++column;
         }
-        if (shortage && remaining == 0)
-            continue;
-
-        if (rowOfPage > 1 && shipments > 8) {
-            const int linesNeeded = shipments / 7 + (shipments % 7 > 1 ? 1 : 0);
-            if (info.LinesPerPage - printout.PrintoutLine + 1 < linesNeeded) {
-                unshade();
-                out.FinishPage();
-            }
-        }
-        out.CheckPageBreak(ColumnHeadingMode);
-        if (printout.PrintoutPage > rememberedPage) {
-            rowOfPage = 1;
-            rememberedPage = printout.PrintoutPage;
-        }
-        if (rowOfPage % 2 == 0) {
-            shaded = true;
-            if (!PreventGrayBackground)
-                WriteBrushColorCode(printout.PrintoutFile, ShadedRowColor, printout.PrintoutCanceled);
-        }
-        std::string row(StatusRowWidth, ' ');
-        PutText(row, 1, MarkText(entry));
-        PutRight(row, 24, 4, entry.main_member_quantity);
-        int column = 1;
-        for (int slot = 1; slot <= shipments; ++slot) {
-            const std::size_t s = static_cast<std::size_t>(slot - 1);
-            const int start = 28 + 16 * (column - 1);
-            PutRight(row, start + 2, 3, slots[s]);
-            PutText(row, start + 5,
-                    ShipmentDateText(shipping.shipment_month[k][s], shipping.shipment_day[k][s],
-                                     shipping.shipment_year[k][s]));
-            if (column == 7 && slot + 2 <= shipments) {
-                PutText(row, ContinuedColumn, ContinuedOnNextLineText);
-                out.Text(row);
-                out.EndLine();
-                row.assign(StatusRowWidth, ' ');
-                column = 1;
-            } else if (column < ShipmentColumns) {
-                ++column;
-            }
-        }
-        PutRight(row, StatusRowWidth, 4, remaining);
-        out.Text(row);
-        out.EndLine();
-        ++rowOfPage;
-        unshade();
-        if (!out.PagePassed())
-            out.BlankLine();
-        out.Events.LetEventsThrough();
     }
-    if (printout.PrintoutCanceled)
-        return;
+    PutRight(row, StatusRowWidth, 4, remaining);
+    out.Text(row);
+    out.EndLine();
+}
 
+void PrintShippingStatusSummary(TReportLineWriter &out, const TShippingStatusTotals &totals) {
+    const TPrintoutInfo &info = out.Info;
+    const double jobWeight = totals.JobWeight;
+    const double weightShipped = totals.WeightShipped;
+    const std::int64_t piecesInJob = totals.PiecesInJob;
+    const std::int64_t piecesShipped = totals.PiecesShipped;
     const int decimals = info.DecimalPlaces;
     const bool hasWeight = jobWeight > 0.0001;
     const bool hasPieces = piecesInJob != 0;
@@ -347,6 +305,75 @@ void PrintShippingStatusReport(TReportLineWriter &out, bool PreventGrayBackgroun
     countLine("NUMBER OF MAJOR TO SHIP:  ", piecesInJob - piecesShipped);
     percentageLine("PERCENTAGE OF MAJOR PIECES TO SHIP:  ", static_cast<double>(piecesInJob - piecesShipped),
                    static_cast<double>(piecesInJob), hasPieces, JobHasNoPiecesText);
+}
+
+} // namespace
+
+void PrintShippingStatusReport(TReportLineWriter &out, bool PreventGrayBackground, TShippingState &shipping) {
+    const TPrintoutInfo &info = out.Info;
+    TPrintout &printout = out.Printout;
+    const bool shortage = out.ReportKind == 12;
+    ReadProductionControlHistory(shipping);
+    if (info.AlphaSortPieceMarks)
+        SortMarksShell(shipping);
+    ResetPrintoutCounters(printout.PrintoutPage, printout.PrintoutLine, printout.FirstBodyLine);
+    std::int32_t rememberedPage = 1, rowOfPage = 1;
+    bool shaded = false;
+    TShippingStatusTotals totals;
+
+    auto unshade = [&] {
+        if (shaded)
+            WriteBrushColorCode(printout.PrintoutFile, UnshadedRowColor, printout.PrintoutCanceled);
+        shaded = false;
+    };
+
+    for (int k = 1; k <= shipping.num_main_marks && !printout.PrintoutCanceled; ++k) {
+        const shipping_ticket_record &entry = shipping.shipping_ticket_info[k];
+        const auto &slots = shipping.quantity_history[k];
+        totals.JobWeight += entry.weight_of_all;
+        totals.PiecesInJob += entry.main_member_quantity;
+        // What is left to ship is counted once, over every shipment: more shipped than the
+        // mark's quantity leaves a negative rest, which the shortage report lists.
+        std::int64_t remaining = entry.main_member_quantity;
+        int shipments = 0;
+        while (shipments < ShipmentSlotsPerMark && slots[static_cast<std::size_t>(shipments)] >= 1) {
+            const std::int32_t quantity = slots[static_cast<std::size_t>(shipments)];
+            ++shipments;
+            totals.PiecesShipped += quantity;
+            remaining -= quantity;
+            totals.WeightShipped +=
+                ProrateWeightToQuantity(entry.weight_of_all, entry.main_member_quantity, quantity);
+        }
+        if (shortage && remaining == 0)
+            continue;
+
+        if (rowOfPage > 1 && shipments > 8) {
+            const int linesNeeded = shipments / 7 + (shipments % 7 > 1 ? 1 : 0);
+            if (info.LinesPerPage - printout.PrintoutLine + 1 < linesNeeded) {
+                unshade();
+                out.FinishPage();
+            }
+        }
+        out.CheckPageBreak(ColumnHeadingMode);
+        if (printout.PrintoutPage > rememberedPage) {
+            rowOfPage = 1;
+            rememberedPage = printout.PrintoutPage;
+        }
+        if (rowOfPage % 2 == 0) {
+            shaded = true;
+            if (!PreventGrayBackground)
+                WriteBrushColorCode(printout.PrintoutFile, ShadedRowColor, printout.PrintoutCanceled);
+        }
+        WriteShippingStatusRow(out, shipping, k, shipments, remaining);
+        ++rowOfPage;
+        unshade();
+        if (!out.PagePassed())
+            out.BlankLine();
+        out.Events.LetEventsThrough();
+    }
+    if (printout.PrintoutCanceled)
+        return;
+    PrintShippingStatusSummary(out, totals);
 }
 
 } // namespace twk

@@ -102,12 +102,10 @@ public:
         units[mtAngle] = puFt;
         units[mtShopBolt] = pu100;
         WriteEstimatingDefaults(DataRoot, units);
-        CurrentPrintoutInfo = FixedInfo();
     }
     ~ListReportJob() {
         JobSlots[1] = {};
         DataRoot.clear();
-        CurrentPrintoutInfo = TPrintoutInfo{};
     }
 
     // The settings a dialog leaves before the body runs (fixed date, 60 lines a page).
@@ -195,8 +193,9 @@ public:
     ScopedScriptedPrompt prompt;
     // The user's settings the dialogs are made with: the per-user folder in the test's folder.
     TUserSettings userSettings;
-    // The printout a body writes, over the settings the dialog left.
-    TPrintout printout{CurrentPrintoutInfo};
+    // The settings a dialog leaves, and the printout a body writes over them.
+    TPrintoutInfo info = FixedInfo();
+    TPrintout printout{info};
 };
 
 } // namespace twk::test

@@ -347,11 +347,12 @@ TEST_F(ShippingTicketEntryTest, DoneTextsAndTheRetrievedTicketsSettings) {
     shipping.ticket_num_to_retrieve = 1;
     std::vector<std::string> notes;
     entry.RetrieveTicket(notes);
-    StoreRetrievedTicketSettings(shipping);
+    TPrintoutInfo entrySettings;
+    StoreRetrievedTicketSettings(shipping, entrySettings);
     TPrintoutInfo stored;
     ReadPrintoutInfo(PrintInfoFileNameForCombo(JobSlots[1]), stored, false, job.userSettings.UserSettingsFolder);
     EXPECT_EQ(stored.Contract, "Contract 9");
-    EXPECT_EQ(CurrentPrintoutInfo.Contract, "Contract 9");
+    EXPECT_EQ(entrySettings.Contract, "Contract 9");
     EXPECT_EQ(shipping.shipment_date, (TDateRecord{2018, 6, 21}));
     EXPECT_EQ(HistoryDateText(shipping.shipment_date), "6/21/2018");
 

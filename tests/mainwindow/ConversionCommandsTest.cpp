@@ -40,6 +40,10 @@
 namespace twk {
 namespace {
 
+using test::Control;
+using test::ItemList;
+using test::ItemModel;
+
 TMaterialItem ConversionLine(int type, int desc1, int desc2, int length, int desc3 = 0, int grade = 36) {
     TMaterialItem item = test::SampleItem(type, 1);
     item.Desc1 = desc1;
@@ -110,15 +114,15 @@ protected:
         window->MenuItem(entry)->trigger();
     }
     void Select(const std::vector<int> &rows) {
-        QItemSelectionModel *selection = window->ListView1->selectionModel();
+        QItemSelectionModel *selection = ItemList(*window)->selectionModel();
         selection->clearSelection();
         for (int row : rows)
-            selection->select(window->ListModel->index(row, 0),
+            selection->select(ItemModel(*window)->index(row, 0),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     std::vector<int> SelectedRows() const {
         std::vector<int> rows;
-        for (const QModelIndex &index : window->ListView1->selectionModel()->selectedRows())
+        for (const QModelIndex &index : ItemList(*window)->selectionModel()->selectedRows())
             rows.push_back(index.row());
         std::sort(rows.begin(), rows.end());
         return rows;
@@ -141,8 +145,8 @@ std::vector<TMaterialItem> MixedJob() {
 
 TEST_F(ConversionCommands, PlatesToBarsAndBackKeepTheTopRowAndTheSelection) {
     OpenJobWith(MixedJob());
-    MakeListItemVisible(window->ListView1, 10);
-    const int top = TopVisibleRow(window->ListView1);
+    MakeListItemVisible(ItemList(*window), 10);
+    const int top = TopVisibleRow(ItemList(*window));
     ASSERT_EQ(top, 10);
     Select({11, 20, 22});
 
@@ -180,9 +184,9 @@ TEST_F(ConversionCommands, PlatesToBarsAndBackKeepTheTopRowAndTheSelection) {
     EXPECT_EQ(saved[20].ItemLength, 65);
     EXPECT_EQ(saved[21].PieceMark, "M22");
     EXPECT_EQ(openJob.JobChangeCount, 0);
-    EXPECT_FALSE(window->MainFormGUIDisabled);
-    EXPECT_TRUE(window->btnInsertWShape->isEnabled());
-    EXPECT_EQ(TopVisibleRow(window->ListView1), top);
+    EXPECT_FALSE(window->Busy());
+    EXPECT_TRUE(Control(*window, "btnInsertWShape")->isEnabled());
+    EXPECT_EQ(TopVisibleRow(ItemList(*window)), top);
     EXPECT_EQ(SelectedRows(), (std::vector<int>{11, 20, 22}));
 
     // Back again: the two bars are 6 in wide, at or above a 6 in threshold.
@@ -244,8 +248,8 @@ TEST_F(ConversionCommands, TheScopeFollowsTheSelectionAndTheBarsToPlatesDialogIs
     EXPECT_TRUE(prompt->AllTexts().empty());
     EXPECT_EQ(openJob.JobChangeCount, 0);
     EXPECT_EQ(openJob.JobMaterialList[21].MaterialType, mtPlate);
-    EXPECT_FALSE(window->MainFormGUIDisabled);
-    EXPECT_TRUE(window->btnInsertWShape->isEnabled());
+    EXPECT_FALSE(window->Busy());
+    EXPECT_TRUE(Control(*window, "btnInsertWShape")->isEnabled());
 }
 
 TEST_F(ConversionCommands, MetricThresholdsAreWholeMillimetres) {
@@ -378,8 +382,8 @@ TEST_F(ConversionCommands, AFailedSaveLeavesTheWindowUsableAndTheChangesCounted)
     }
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_TRUE(Informations().empty());
-    EXPECT_FALSE(window->MainFormGUIDisabled);
-    EXPECT_TRUE(window->btnInsertWShape->isEnabled());
+    EXPECT_FALSE(window->Busy());
+    EXPECT_TRUE(Control(*window, "btnInsertWShape")->isEnabled());
     EXPECT_TRUE(window->MenuItem("ConvertBarstoPlates")->isEnabled());
     EXPECT_TRUE(window->FormCloseQuery());
     EXPECT_EQ(openJob.JobChangeCount, 1);
@@ -424,7 +428,7 @@ TEST_F(ConversionCommands, EnteredLinesConvertedAndStandardizedAreThereAfterReop
     EXPECT_EQ(shown.size(), 6u);
     EXPECT_EQ(Informations().back(), "One Plate description was standardized.");
 
-    window->CloseCurrentJobClick();
+    window->MenuItem("CloseCurrentJob")->trigger();
     EXPECT_EQ(JobSlots[1].Job.Index, 0);
     openJob.JobMaterialList.Clear(); // what is found next comes from the job's files
     openJob.JobItemCount = 0;

@@ -49,6 +49,10 @@
 namespace twk {
 namespace {
 
+using test::Control;
+using test::ItemList;
+using test::ItemModel;
+
 namespace fs = std::filesystem;
 using C = TEntryControl;
 
@@ -59,9 +63,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(MainWindowShown::SetUp());
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 10);
         OpenSampleJob("JOB 7");
-        ASSERT_EQ(window->ListModel->rowCount(), 10);
+        ASSERT_EQ(ItemModel(*window)->rowCount(), 10);
         // Three lines entered through the form, so every one passes its checks when pasted.
-        window->rbAddToEndOfList->click();
+        Control<QRadioButton>(*window, "rbAddToEndOfList")->click();
         for (const char *mark : {"X1", "X2", "X3"}) {
             fill = [mark](TfrmEnterEditMaterialItem &form) {
                 form.Edit(C::PieceMark)->setText(mark);
@@ -69,11 +73,11 @@ protected:
                 form.Edit(C::BeamChannelWeight)->setText("22");
                 form.Edit(C::Length)->setText("10'-0");
             };
-            window->btnInsertWShape->click();
+            Control(*window, "btnInsertWShape")->click();
         }
         fill = nullptr;
         ASSERT_EQ(openJob.JobItemCount, 13);
-        window->rbInsertAboveCurrentSelection->click();
+        Control<QRadioButton>(*window, "rbInsertAboveCurrentSelection")->click();
         shown.clear();
     }
     void TearDown() override { MainWindowShown::TearDown(); }
@@ -108,12 +112,12 @@ protected:
     }
 
     void Select(std::vector<int> rows) {
-        QItemSelectionModel *selection = window->ListView1->selectionModel();
+        QItemSelectionModel *selection = ItemList(*window)->selectionModel();
         selection->clearSelection();
         for (int row : rows)
-            selection->select(window->ListModel->index(row, 0),
+            selection->select(ItemModel(*window)->index(row, 0),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        selection->setCurrentIndex(window->ListModel->index(rows.front(), 0), QItemSelectionModel::NoUpdate);
+        selection->setCurrentIndex(ItemModel(*window)->index(rows.front(), 0), QItemSelectionModel::NoUpdate);
         window->UpdateGUIBasedOnListViewSelection();
     }
     std::vector<std::string> Marks() const {
@@ -134,14 +138,14 @@ protected:
 
 TEST_F(DataExchange, PasteAllAtOnceAboveLineFiveKeepsClipboardOrder) {
     Select({10, 11, 12});
-    window->btnCopySelectedItemsToClipboard->click();
-    EXPECT_EQ(window->State.Clipboard.ClipboardItemCount, 3);
-    EXPECT_TRUE(window->btnPasteAtInsertionPoint->isEnabled());
+    Control(*window, "btnCopySelectedItemsToClipboard")->click();
+    EXPECT_EQ(window->WindowState().Clipboard.ClipboardItemCount, 3);
+    EXPECT_TRUE(Control(*window, "btnPasteAtInsertionPoint")->isEnabled());
     EXPECT_TRUE(window->MenuItem("pmnuPasteatInsertionPoint")->isEnabled());
 
     Select({4});
     pasteAllAtOnce = true;
-    window->btnPasteAtInsertionPoint->click();
+    Control(*window, "btnPasteAtInsertionPoint")->click();
     EXPECT_TRUE(proposedOneAtATime);
     EXPECT_EQ(chooseCaption, "Choose Paste Method for 3 Items on Clipboard");
     ASSERT_EQ(openJob.JobItemCount, 16);
@@ -150,45 +154,45 @@ TEST_F(DataExchange, PasteAllAtOnceAboveLineFiveKeepsClipboardOrder) {
     EXPECT_EQ(marks[5], "X2");
     EXPECT_EQ(marks[6], "X3");
     EXPECT_EQ(marks[7], "M5");
-    EXPECT_TRUE(window->rbInsertAboveCurrentSelection->isChecked());
-    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_TRUE(Control<QRadioButton>(*window, "rbInsertAboveCurrentSelection")->isChecked());
+    EXPECT_FALSE(window->Busy());
     EXPECT_TRUE(window->updatesEnabled()) << "the window paints again after the paste";
-    EXPECT_EQ(window->State.Clipboard.ClipboardItemCount, 3) << "the lines can be pasted again";
+    EXPECT_EQ(window->WindowState().Clipboard.ClipboardItemCount, 3) << "the lines can be pasted again";
 }
 
 TEST_F(DataExchange, CutThenCopyAsksAndNoKeepsEverything) {
     Select({10, 11});
-    window->btnCutSelectedItemsToClipboard->click();
+    Control(*window, "btnCutSelectedItemsToClipboard")->click();
     EXPECT_EQ(openJob.JobItemCount, 11);
-    EXPECT_EQ(window->State.Clipboard.ClipboardItemCount, 2);
-    EXPECT_TRUE(window->State.Clipboard.ClipboardHoldsCutItems);
+    EXPECT_EQ(window->WindowState().Clipboard.ClipboardItemCount, 2);
+    EXPECT_TRUE(window->WindowState().Clipboard.ClipboardHoldsCutItems);
 
     Select({0});
     prompt->answers = {PromptAnswer::No};
-    window->btnCopySelectedItemsToClipboard->click();
+    Control(*window, "btnCopySelectedItemsToClipboard")->click();
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
-    EXPECT_EQ(window->State.Clipboard.ClipboardItemCount, 2);
-    EXPECT_EQ(window->State.Clipboard.ClipboardItems[1].PieceMark, "X1");
-    EXPECT_TRUE(window->State.Clipboard.ClipboardHoldsCutItems);
+    EXPECT_EQ(window->WindowState().Clipboard.ClipboardItemCount, 2);
+    EXPECT_EQ(window->WindowState().Clipboard.ClipboardItems[1].PieceMark, "X1");
+    EXPECT_TRUE(window->WindowState().Clipboard.ClipboardHoldsCutItems);
     EXPECT_EQ(openJob.JobItemCount, 11);
 
     // Pasted one at a time (fewer than 16 lines proposes it): each line through the form.
     Select({0});
-    window->btnPasteAtInsertionPoint->click();
+    Control(*window, "btnPasteAtInsertionPoint")->click();
     EXPECT_EQ(openJob.JobItemCount, 13);
     EXPECT_EQ(Marks()[0], "X1");
     EXPECT_EQ(Marks()[1], "X2");
-    EXPECT_FALSE(window->State.Clipboard.ClipboardHoldsCutItems);
+    EXPECT_FALSE(window->WindowState().Clipboard.ClipboardHoldsCutItems);
 }
 
 TEST_F(DataExchange, ShippedMarkRefusesAPasteAllAtOnce) {
     Select({10, 11});
-    window->btnCopySelectedItemsToClipboard->click();
+    Control(*window, "btnCopySelectedItemsToClipboard")->click();
     openJob.ShippedMarks = {"X2"};
     openJob.ShippedMarkCount = 1;
     pasteAllAtOnce = true;
     Select({0});
-    window->btnPasteAtInsertionPoint->click();
+    Control(*window, "btnPasteAtInsertionPoint")->click();
     EXPECT_EQ(openJob.JobItemCount, 13) << "nothing is inserted";
     const auto errors = prompt->Texts(PromptKind::Error);
     ASSERT_EQ(errors.size(), 1u);
@@ -197,14 +201,14 @@ TEST_F(DataExchange, ShippedMarkRefusesAPasteAllAtOnce) {
 
 TEST_F(DataExchange, CopyByPieceMarkAsksAgainUntilFound) {
     marksToType = {"x1", " X2 "};
-    window->btnCopyByPieceMarkToClipboard->click();
+    Control(*window, "btnCopyByPieceMarkToClipboard")->click();
     EXPECT_EQ(inputShown, (std::vector<std::string>{"", "x1"}));
-    EXPECT_EQ(window->State.Clipboard.ClipboardItemCount, 1);
-    EXPECT_EQ(window->State.Clipboard.ClipboardItems[1].PieceMark, "X2");
+    EXPECT_EQ(window->WindowState().Clipboard.ClipboardItemCount, 1);
+    EXPECT_EQ(window->WindowState().Clipboard.ClipboardItems[1].PieceMark, "X2");
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{"Piece Mark x1 does not exist in the material list."});
     // The next time the box opens with what was typed last.
-    window->btnCopyByPieceMarkToClipboard->click();
+    Control(*window, "btnCopyByPieceMarkToClipboard")->click();
     EXPECT_EQ(inputShown.back(), " X2 ");
 }
 

@@ -51,6 +51,10 @@
 namespace twk {
 namespace {
 
+using test::Control;
+using test::ItemList;
+using test::ItemModel;
+
 using C = TEntryControl;
 
 // Answers error boxes; when the entry form shows itself with an error, `onEntryError` acts
@@ -112,7 +116,7 @@ protected:
         OpenSampleJob("JOB 7");
         ASSERT_EQ(openJob.JobItemCount, 2);
         // New lines go after the last one.
-        window->ListView1->setFocus();
+        ItemList(*window)->setFocus();
     }
     void TearDown() override {
         TfrmEnterEditMaterialItem::SetImportLinePopulator(nullptr);
@@ -189,7 +193,7 @@ protected:
 
 TEST_F(ImportWindow, ThreeGoodLinesThroughTheInvisibleForm) {
     ASSERT_TRUE(window->MenuItem("ImportExternalData")->isEnabled());
-    window->rbInsertAboveCurrentSelection->setChecked(true);
+    Control<QRadioButton>(*window, "rbInsertAboveCurrentSelection")->setChecked(true);
     const std::string path = WriteImportFile("three.csv", "B1,2,W,12X26,20'-0\r\nB2,1,W,14X22,10'-0\r\nP1,4,PL,1/2X12,1'-0\r\n");
     RunImport(path);
     EXPECT_EQ(prompt->Texts(PromptKind::Information).back(),
@@ -202,9 +206,9 @@ TEST_F(ImportWindow, ThreeGoodLinesThroughTheInvisibleForm) {
         marks.push_back(openJob.JobMaterialList[k].PieceMark);
     EXPECT_EQ(marks[std::find(marks.begin(), marks.end(), "B1") - marks.begin() + 1], "B2");
     EXPECT_EQ(marks[std::find(marks.begin(), marks.end(), "B2") - marks.begin() + 1], "P1");
-    EXPECT_TRUE(window->rbInsertAboveCurrentSelection->isChecked());
-    EXPECT_EQ(window->ListModel->rowCount(), 5);
-    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_TRUE(Control<QRadioButton>(*window, "rbInsertAboveCurrentSelection")->isChecked());
+    EXPECT_EQ(ItemModel(*window)->rowCount(), 5);
+    EXPECT_FALSE(window->Busy());
     // The file name is remembered for the next import.
     RunImport("");
     EXPECT_EQ(importFileShown, path);
@@ -215,10 +219,9 @@ TEST_F(ImportWindow, ThreeGoodLinesThroughTheInvisibleForm) {
 // job's second line: the lines and their record bytes are pinned.
 TEST_F(ImportWindow, EveryTypeImportsToThePinnedLinesAndRecords) {
     const std::filesystem::path golden = std::filesystem::path(TWK_TEST_DATA_DIR) / "window-import-delimited";
-    window->rbInsertAboveCurrentSelection->setChecked(true);
-    window->ListView1->selectionModel()->setCurrentIndex(window->ListModel->index(1, 0),
-                                                         QItemSelectionModel::ClearAndSelect |
-                                                             QItemSelectionModel::Rows);
+    Control<QRadioButton>(*window, "rbInsertAboveCurrentSelection")->setChecked(true);
+    ItemList(*window)->selectionModel()->setCurrentIndex(
+        ItemModel(*window)->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     entryPrompt.onEntryError = [](TfrmEnterEditMaterialItem &form) {
         if (form.Edit(C::PieceMark)->text() == "B8") {
             form.Edit(C::BeamChannelWeight)->setText("26");
@@ -234,10 +237,10 @@ TEST_F(ImportWindow, EveryTypeImportsToThePinnedLinesAndRecords) {
     EXPECT_NE(summaryText.find("   Lines successfully imported: 25\n"), std::string::npos) << summaryText;
     EXPECT_EQ(JobLinesAndRecords(openJob), ReadBytes(golden / "expected.txt"));
     // The last imported line is the current one; the job's second line comes after it.
-    EXPECT_EQ(window->ListView1->currentIndex().row(), openJob.JobItemCount - 2);
-    EXPECT_EQ(window->ListModel->rowCount(), openJob.JobItemCount);
+    EXPECT_EQ(ItemList(*window)->currentIndex().row(), openJob.JobItemCount - 2);
+    EXPECT_EQ(ItemModel(*window)->rowCount(), openJob.JobItemCount);
     EXPECT_EQ(openJob.JobChangeCount, 28);
-    EXPECT_EQ(TrimBlanks(window->State.PreviousEntry.Remarks.substr(0, 24)), "ERROR: IMPORT LINE 30");
+    EXPECT_EQ(TrimBlanks(window->WindowState().PreviousEntry.Remarks.substr(0, 24)), "ERROR: IMPORT LINE 30");
 }
 
 TEST_F(ImportWindow, ARefusedLineIsCorrectedInTheShownForm) {
@@ -336,9 +339,9 @@ TEST_F(ImportWindow, AFileThatIsNoItemFileIsRefusedWithOneMessageAndTheJobUntouc
         EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportErrorSummary"), 0) << c.name;
         EXPECT_EQ(openJob.JobItemCount, 2) << c.name;
         EXPECT_EQ(openJob.JobChangeCount, 0) << c.name;
-        EXPECT_EQ(window->ListModel->rowCount(), 2) << c.name;
+        EXPECT_EQ(ItemModel(*window)->rowCount(), 2) << c.name;
         EXPECT_TRUE(FolderBytes(system.data) == before) << c.name;
-        EXPECT_FALSE(window->MainFormGUIDisabled) << c.name;
+        EXPECT_FALSE(window->Busy()) << c.name;
     }
 }
 
@@ -371,7 +374,7 @@ TEST_F(ImportWindow, TheJobLimitStopsTheImportWithOneMessage) {
     EXPECT_NE(summaryText.find("   Lines read from external file: 2\n"), std::string::npos) << summaryText;
     EXPECT_EQ(openJob.JobItemCount, MaxMaterialItems);
     EXPECT_EQ(openJob.JobMaterialList[MaxMaterialItems].PieceMark, "B1");
-    EXPECT_EQ(window->ListModel->rowCount(), MaxMaterialItems);
+    EXPECT_EQ(ItemModel(*window)->rowCount(), MaxMaterialItems);
 }
 
 TEST_F(ImportWindow, TheProgressBarCountsTheLinesWhileTheImportRuns) {
@@ -380,17 +383,17 @@ TEST_F(ImportWindow, TheProgressBarCountsTheLinesWhileTheImportRuns) {
     bool visible = false;
     std::string label;
     onSummary = [&](TfrmImportErrorSummary &) {
-        visible = window->ProgressBar1->isVisible();
-        maximum = window->ProgressBar1->maximum();
-        value = window->ProgressBar1->value();
-        label = window->lblProgressHeader->text().toStdString();
+        visible = Control<QProgressBar>(*window, "ProgressBar1")->isVisible();
+        maximum = Control<QProgressBar>(*window, "ProgressBar1")->maximum();
+        value = Control<QProgressBar>(*window, "ProgressBar1")->value();
+        label = Control<QLabel>(*window, "lblProgressHeader")->text().toStdString();
     };
     RunImport(WriteImportFile("bad.csv", "B1,2,W,12X26,20'-0\r\nB2,1,XYZ12,1\r\n\r\nB3,2,W,12X26,20'-0\r\n"));
     EXPECT_TRUE(visible);
     EXPECT_EQ(label, "4 lines are being imported from the external file.  Progress:");
     EXPECT_EQ(maximum, 4);
     EXPECT_EQ(value, 4);
-    EXPECT_FALSE(window->ProgressBar1->isVisible());
+    EXPECT_FALSE(Control<QProgressBar>(*window, "ProgressBar1")->isVisible());
     EXPECT_EQ(openJob.JobItemCount, 5);
 }
 
@@ -401,18 +404,18 @@ TEST_F(ImportWindow, TheListTakesTheLinesInRuns) {
     for (int k = 1; k <= 300; ++k)
         text += "B" + std::to_string(k) + ",2,W,12X26,20'-0\r\n";
     int insertions = 0;
-    QObject::connect(window->ListModel, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    QObject::connect(ItemModel(*window), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
     RunImport(WriteImportFile("many.csv", text));
     ASSERT_EQ(openJob.JobItemCount, 302);
-    EXPECT_EQ(window->ListModel->rowCount(), 302);
+    EXPECT_EQ(ItemModel(*window)->rowCount(), 302);
     // A run at most every 50 ms: far fewer than the lines on any machine.
     EXPECT_LE(insertions, 30);
-    const int first = window->ListView1->currentIndex().row() - 299;
+    const int first = ItemList(*window)->currentIndex().row() - 299;
     ASSERT_GE(first, 0);
     for (int k = 1; k <= 300; ++k)
         ASSERT_EQ(openJob.JobMaterialList[first + k].PieceMark, "B" + std::to_string(k)) << k;
-    EXPECT_EQ(window->ListModel->data(window->ListModel->index(first + 299, 1)).toString().trimmed().toStdString(),
-              "B300");
+    const TJobItemsModel *model = ItemModel(*window);
+    EXPECT_EQ(model->data(model->index(first + 299, 1)).toString().trimmed().toStdString(), "B300");
 }
 
 TEST_F(ImportWindow, AnUnreadableFileIsReportedAndNothingChanges) {

@@ -85,7 +85,7 @@ TEST_F(JobMaintenanceCommands, MergeTwiceThenCancel) {
     EXPECT_EQ(openJob.JobItemCount, 7);
     EXPECT_EQ(JobSlots[2].Job.Index, 0);
     EXPECT_FALSE(JobIsLocked(system.data, kSamples, 8));
-    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_FALSE(window->Busy());
 
     times = 0;
     Run("MergeJob");
@@ -117,9 +117,9 @@ TEST_F(JobMaintenanceCommands, ExtractASequenceAndOpenTheNewJob) {
     };
     prompt->answers = {PromptAnswer::Yes};
     // The entry form kept from the old job holds its units; it must go with the old job.
-    window->frmEnterEditMaterialItem = new QWidget(window.get());
+    window->KeptEntryForm() = new QWidget(window.get());
     Run("ExtractSequences");
-    EXPECT_TRUE(window->frmEnterEditMaterialItem.isNull());
+    EXPECT_TRUE(window->KeptEntryForm().isNull());
     ASSERT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
     EXPECT_EQ(JobSlots[1].Job.Name, "EXTRACT");
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <EXTRACT>");
@@ -191,7 +191,7 @@ TEST_F(JobMaintenanceCommands, FailedMergeReleasesTheOtherJob) {
     EXPECT_EQ(openJob.JobItemCount, 3);
     EXPECT_EQ(JobSlots[2].Job.Index, 0);
     EXPECT_FALSE(JobIsLocked(system.data, kSamples, 8));
-    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_FALSE(window->Busy());
 }
 
 TEST_F(JobMaintenanceCommands, RenameTheOpenJobAndAFolder) {

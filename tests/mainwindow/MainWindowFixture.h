@@ -11,14 +11,21 @@
 #include "mainwindow/Main.h"
 #include "mainwindow/WindowState.h"
 #include "mainwindow/ui/ModuleCommands.h"
+#include "mainwindow/ui/TItemListView.h"
+#include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TOpenJobForm.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h"
+#include "reports/Printers2.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -28,6 +35,20 @@
 #include <vector>
 
 namespace twk::test {
+
+// A control of the window, found as the tests of other forms find theirs: by object name.
+template <typename T = QPushButton> T *Control(const QWidget &window, const char *name) {
+    T *control = window.findChild<T *>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+// The item list and its rows, the window's only ones.
+inline TItemListView *ItemList(const QWidget &window) {
+    return window.findChild<TItemListView *>();
+}
+inline TJobItemsModel *ItemModel(const QWidget &window) {
+    return window.findChild<TJobItemsModel *>();
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -63,6 +84,8 @@ protected:
     // The run's context; it outlives the window.
     TWorkstation workstation;
     TOpenJob &openJob = workstation.Job;
+    // The print dialogs' printers: none installed.
+    TPrinters printers;
     std::unique_ptr<TfrmMain> window;
     // The classes of the dialogs shown, in order.
     std::vector<std::string> shown;
@@ -74,8 +97,9 @@ protected:
         ModalRunner = [this](QDialog &dialog) { return Answer(dialog); };
         window = std::make_unique<TfrmMain>(workstation,
                                             std::vector<std::string>{"", system.program, system.data}, "");
-        ASSERT_FALSE(window->AbortApp);
-        window->tmrOpenJobAtProgramStartup->stop(); // the tests open their jobs themselves
+        ASSERT_FALSE(window->StartUpFailed());
+        Control<QTimer>(*window, "tmrOpenJobAtProgramStartup")
+            ->stop(); // the tests open their jobs themselves
         WireCommands(*window);
         window->resize(1004, 766);
         window->show();
@@ -84,7 +108,8 @@ protected:
     void TearDown() override {
         ModalRunner = nullptr;
         if (window) {
-            window->MainFormGUIDisabled = false;
+            if (window->Busy())
+                window->EndBusy();
             window->close();
         }
         window.reset();
@@ -93,7 +118,7 @@ protected:
     }
 
     // The modules whose commands the window gets; by default all of them.
-    virtual void WireCommands(TfrmMain &main) { WireModuleCommands(main); }
+    virtual void WireCommands(TfrmMain &main) { WireModuleCommands(main, printers); }
     // Every dialog but Open Job; its result is what the runner answers.
     virtual int AnswerDialog(QDialog &dialog) { return dialog.result(); }
     // The Open Job dialog: opens jobToOpen, or cancels.

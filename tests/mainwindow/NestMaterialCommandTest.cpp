@@ -170,7 +170,7 @@ TEST_F(NestMaterialCommand, BuildsTheBuyListOfTheNestedJobAndOpensIt) {
               "This job is not currently nested.  Since this function relies on the nested summary when building "
               "the buy list, it can operate only on jobs that have been nested.\r\n\r\nWould you like to nest the "
               "job now?");
-    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_FALSE(window->Busy());
 
     window->MenuItem("NestMaterial")->trigger();
     ASSERT_TRUE(nestCompleted);
@@ -181,21 +181,21 @@ TEST_F(NestMaterialCommand, BuildsTheBuyListOfTheNestedJobAndOpensIt) {
     EXPECT_EQ(JobSlots[1].Job.Index, 7);
     EXPECT_EQ(JobSlots[2].Job.Index, 0);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
-    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_FALSE(window->Busy());
     cancelBuyList = false;
     newJobName = "BUY LIST";
     shown.clear();
     // The entry form kept from the nested job goes with it when the buy list is opened.
-    window->frmEnterEditMaterialItem = new QWidget(window.get());
+    window->KeptEntryForm() = new QWidget(window.get());
     prompt->answers = {PromptAnswer::Yes};
     window->MenuItem("BuildBuyListfromNestedSummary1")->trigger();
     const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? std::string() : errors.front());
     EXPECT_EQ(shown, (std::vector<std::string>{"twk::TOpenJobForm", "twk::TfrmBuyListGenerator"}));
-    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_FALSE(window->Busy());
     EXPECT_EQ(JobSlots[1].Job.Name, "BUY LIST");
     EXPECT_EQ(JobSlots[2].Job.Index, 0);
-    EXPECT_TRUE(window->frmEnterEditMaterialItem.isNull());
+    EXPECT_TRUE(window->KeptEntryForm().isNull());
     EXPECT_FALSE(JobIsLocked(system.data, kSamples, 7));
     // Stock lines of both sizes of W shape, bought; then the stock plates.
     ASSERT_GE(openJob.JobItemCount, 3);

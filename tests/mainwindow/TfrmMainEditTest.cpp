@@ -19,9 +19,6 @@
 #include "mainwindow/Main.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MenuCommands.h"
-#include "nesting/NestLaunch.h"
-#include "nesting/ui/NestingCommands.h"
-#include "nesting/ui/TNestMaterialForm.h"
 #include "mainwindow/ui/JobDefaultsCommands.h"
 #include "mainwindow/ui/JobMaintenanceCommands.h"
 #include "mainwindow/ui/SortingCommands.h"
@@ -33,6 +30,9 @@
 #include "mainwindow/ui/TfrmSetDefaultSequence.h"
 #include "mainwindow/ui/TfrmSortingOptions.h"
 #include "materials/JobInMemory.h"
+#include "nesting/NestLaunch.h"
+#include "nesting/ui/NestingCommands.h"
+#include "nesting/ui/TNestMaterialForm.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 
@@ -56,6 +56,10 @@
 namespace twk {
 namespace {
 
+using test::Control;
+using test::ItemList;
+using test::ItemModel;
+
 namespace fs = std::filesystem;
 using C = TEntryControl;
 
@@ -78,7 +82,7 @@ protected:
         // Job 7 of SAMPLES with 10 lines: W shapes and plates, marks M1..M10.
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 10);
         OpenSampleJob("JOB 7");
-        ASSERT_EQ(window->ListModel->rowCount(), 10);
+        ASSERT_EQ(ItemModel(*window)->rowCount(), 10);
         shown.clear();
     }
     void TearDown() override {
@@ -112,16 +116,16 @@ protected:
     }
 
     void Select(std::vector<int> rows, int current) {
-        QItemSelectionModel *selection = window->ListView1->selectionModel();
+        QItemSelectionModel *selection = ItemList(*window)->selectionModel();
         selection->clearSelection();
         for (int row : rows)
-            selection->select(window->ListModel->index(row, 0),
+            selection->select(ItemModel(*window)->index(row, 0),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        selection->setCurrentIndex(window->ListModel->index(current, 0), QItemSelectionModel::NoUpdate);
+        selection->setCurrentIndex(ItemModel(*window)->index(current, 0), QItemSelectionModel::NoUpdate);
     }
     std::vector<int> SelectedRows() const {
         std::vector<int> rows;
-        for (const QModelIndex &index : window->ListView1->selectionModel()->selectedRows())
+        for (const QModelIndex &index : ItemList(*window)->selectionModel()->selectedRows())
             rows.push_back(index.row());
         std::sort(rows.begin(), rows.end());
         return rows;
@@ -133,14 +137,14 @@ protected:
         return marks;
     }
     std::string RowText(int row, int column) const {
-        return window->ListModel->index(row, column).data().toString().toStdString();
+        return ItemModel(*window)->index(row, column).data().toString().toStdString();
     }
     std::string Label(QLabel *label) const { return label->text().toStdString(); }
     // Lines of the job on disk.
     std::size_t SavedLines() const { return ReadUnsortFile(system.data, kSamples, 7).size(); }
     void EnterW(const std::string &mark) {
         fill = W14x22(mark);
-        window->btnInsertWShape->click();
+        Control(*window, "btnInsertWShape")->click();
     }
 
     int entryForms = 0;
@@ -153,8 +157,8 @@ protected:
 TEST_F(MainWindowEdit, NewLinesGoToTheInsertionPoint) {
     // Rows 3 and 7 selected.
     Select({2, 6}, 2);
-    window->rbInsertBelowCurrentSelection->click();
-    EXPECT_EQ(Label(window->lblLineAtWhichNextItemWillBeInserted), "8");
+    Control<QRadioButton>(*window, "rbInsertBelowCurrentSelection")->click();
+    EXPECT_EQ(Label(Control<QLabel>(*window, "lblLineAtWhichNextItemWillBeInserted")), "8");
     EnterW("BELOW");
     EXPECT_EQ(entryForms, 1);
     EXPECT_EQ(openJob.JobItemCount, 11);
@@ -165,52 +169,56 @@ TEST_F(MainWindowEdit, NewLinesGoToTheInsertionPoint) {
     EXPECT_EQ(RowText(7, 1), "BELOW");
     EXPECT_EQ(RowText(8, 0), "9");
     EXPECT_EQ(SelectedRows(), std::vector<int>{7});
-    EXPECT_EQ(window->ListView1->currentIndex().row(), 7);
+    EXPECT_EQ(ItemList(*window)->currentIndex().row(), 7);
     EXPECT_EQ(openJob.JobChangeCount, 1);
     EXPECT_EQ(openJob.JobLineCountByType[mtW], 7 + 1);
-    EXPECT_EQ(Label(window->lblLineCount), "11");
+    EXPECT_EQ(Label(Control<QLabel>(*window, "lblLineCount")), "11");
 
     Select({2, 6}, 6);
-    window->rbInsertAboveCurrentSelection->click();
+    Control<QRadioButton>(*window, "rbInsertAboveCurrentSelection")->click();
     EnterW("ABOVE");
     EXPECT_EQ(openJob.JobMaterialList[3].PieceMark, "ABOVE");
     EXPECT_EQ(openJob.JobMaterialList[4].PieceMark, "M3");
 
     Select({2, 6}, 2);
-    window->rbAddToEndOfList->click();
+    Control<QRadioButton>(*window, "rbAddToEndOfList")->click();
     EnterW("END");
     EXPECT_EQ(openJob.JobItemCount, 13);
     EXPECT_EQ(openJob.JobMaterialList[13].PieceMark, "END");
     EXPECT_EQ(RowText(12, 1), "END");
-    EXPECT_EQ(window->focusWidget(), window->btnInsertWShape);
+    EXPECT_EQ(window->focusWidget(), Control(*window, "btnInsertWShape"));
 
     // Every line deleted: the item-count commands go off and the range reads N/A; the
     // first new line is line 1 whichever button is checked.
-    SelectAllListItems(window->ListView1);
+    SelectAllListItems(ItemList(*window));
     prompt->answers = {PromptAnswer::Yes};
-    window->btnDeleteSelectedItems->click();
+    Control(*window, "btnDeleteSelectedItems")->click();
     EXPECT_EQ(openJob.JobItemCount, 0);
-    EXPECT_EQ(Label(window->lblLineRangeInView), "N/A");
+    EXPECT_EQ(Label(Control<QLabel>(*window, "lblLineRangeInView")), "N/A");
     EXPECT_FALSE(window->MenuItem("SortMaterial")->isEnabled());
-    EXPECT_FALSE(window->btnSelectAllItems->isEnabled());
-    window->rbInsertBelowCurrentSelection->click();
+    EXPECT_FALSE(Control(*window, "btnSelectAllItems")->isEnabled());
+    Control<QRadioButton>(*window, "rbInsertBelowCurrentSelection")->click();
     EnterW("FIRST");
     EXPECT_EQ(Marks(), std::vector<std::string>{"FIRST"});
     EXPECT_EQ(RowText(0, 0), "1");
     EXPECT_TRUE(window->MenuItem("SortMaterial")->isEnabled());
 
     // The focus returns to the insert button used.
-    QPushButton *checkered = window->InsertButtons[mtCheckeredPlate - 1];
+    QPushButton *checkered = Control(*window, "btnInsertCheckeredPlate");
     cancelEntry = true;
     checkered->click();
-    EXPECT_EQ(window->ButtonToFocusWhenEnablingForm, checkered);
+    EXPECT_EQ(window->focusWidget(), checkered);
+    // And again when the window comes back from a later command.
+    ItemList(*window)->setFocus();
+    window->BeginBusy(false);
+    window->EndBusy();
     EXPECT_EQ(window->focusWidget(), checkered);
 }
 
 TEST_F(MainWindowEdit, LimitsRefuseBeforeAnyFormOpens) {
     openJob.JobItemCount = MaxMaterialItems;
-    window->btnInsertWShape->click();
-    window->InsertButtons[mtPlate - 1]->click();
+    Control(*window, "btnInsertWShape")->click();
+    Control(*window, "btnInsertPlate")->click();
     openJob.JobItemCount = 10;
     EXPECT_EQ(entryForms, 0);
     EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>(2, TooManyItemsInJobMessage));
@@ -218,7 +226,7 @@ TEST_F(MainWindowEdit, LimitsRefuseBeforeAnyFormOpens) {
     prompt->records.clear();
     const int wLines = openJob.JobLineCountByType[mtW];
     openJob.JobLineCountByType[mtW] = MaxItemsPerMaterialType;
-    window->btnInsertWShape->click();
+    Control(*window, "btnInsertWShape")->click();
     EXPECT_EQ(entryForms, 0);
     EXPECT_EQ(
         prompt->Texts(PromptKind::Error),
@@ -226,7 +234,7 @@ TEST_F(MainWindowEdit, LimitsRefuseBeforeAnyFormOpens) {
                                  "maximum of 10000 lines per material type."});
     // Other types can still be added.
     cancelEntry = true;
-    window->InsertButtons[mtPlate - 1]->click();
+    Control(*window, "btnInsertPlate")->click();
     EXPECT_EQ(entryForms, 1);
     openJob.JobLineCountByType[mtW] = wLines;
     EXPECT_EQ(openJob.JobItemCount, 10);
@@ -236,24 +244,24 @@ TEST_F(MainWindowEdit, EditRepeatAndCancel) {
     // F5 before anything was entered.
     window->FormKeyDown(Qt::Key_F5, Qt::NoModifier);
     EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{F5RefusalMessage});
-    EXPECT_FALSE(window->btnRepeatPreviousEntry->isEnabled());
+    EXPECT_FALSE(Control(*window, "btnRepeatPreviousEntry")->isEnabled());
 
     // An edit confirmed without a change changes nothing but becomes the previous entry.
     openJob.JobMaterialList[2].Desc1 = 1400; // a W14x22, which the form accepts
     openJob.JobMaterialList[2].Desc2 = 220;
-    window->ListModel->RefreshRow(1);
+    ItemModel(*window)->RefreshRow(1);
     Select({1}, 1);
-    window->btnEditSelectedItem->click();
+    Control(*window, "btnEditSelectedItem")->click();
     EXPECT_EQ(entryForms, 1);
     EXPECT_TRUE(MaterialItemsEqual(itemShown, openJob.JobMaterialList[2], false));
     EXPECT_EQ(openJob.JobChangeCount, 0);
-    EXPECT_TRUE(window->State.PreviousEntryAvailable);
-    EXPECT_TRUE(window->btnRepeatPreviousEntry->isEnabled());
+    EXPECT_TRUE(window->WindowState().PreviousEntryAvailable);
+    EXPECT_TRUE(Control(*window, "btnRepeatPreviousEntry")->isEnabled());
     EXPECT_TRUE(window->MenuItem("pmnuRepeatPreviousEntry")->isEnabled());
 
     // A changed edit replaces the line in place.
     fill = [](TfrmEnterEditMaterialItem &form) { form.Edit(C::Quantity)->setText("77"); };
-    Q_EMIT window->ListView1->doubleClicked(window->ListModel->index(1, 3));
+    Q_EMIT ItemList(*window)->doubleClicked(ItemModel(*window)->index(1, 3));
     EXPECT_EQ(openJob.JobMaterialList[2].Quantity, 77);
     EXPECT_EQ(RowText(1, 2), "77");
     EXPECT_EQ(openJob.JobItemCount, 10);
@@ -271,17 +279,17 @@ TEST_F(MainWindowEdit, EditRepeatAndCancel) {
 
     // Cancelling the form changes nothing and keeps the previous entry.
     cancelEntry = true;
-    window->btnInsertWShape->click();
+    Control(*window, "btnInsertWShape")->click();
     EXPECT_EQ(openJob.JobItemCount, 11);
     EXPECT_EQ(openJob.JobChangeCount, 2);
-    EXPECT_EQ(window->State.PreviousEntry.Quantity, 77);
-    EXPECT_FALSE(window->frmEnterEditMaterialItem);
+    EXPECT_EQ(window->WindowState().PreviousEntry.Quantity, 77);
+    EXPECT_FALSE(window->KeptEntryForm());
 
     // A running command refuses the others.
-    window->State.MainFormBusyFlags.Delete = true;
+    window->WindowState().MainFormBusyFlags.Delete = true;
     window->btnRepeatPreviousEntryClick();
     window->EditExistingMaterialItem();
-    window->State.MainFormBusyFlags.Delete = false;
+    window->WindowState().MainFormBusyFlags.Delete = false;
     EXPECT_EQ(entryForms, 4);
 }
 
@@ -294,7 +302,7 @@ TEST_F(MainWindowEdit, TheFiftiethChangeSavesTheJob) {
     EnterW("A50");
     EXPECT_EQ(openJob.JobChangeCount, 0);
     EXPECT_EQ(SavedLines(), 13u);
-    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_FALSE(window->Busy());
 
     // The first change more than 900 seconds after the last save saves at once.
     const double second = 1.0 / 86400.0;
@@ -314,11 +322,11 @@ TEST_F(MainWindowEdit, DeleteConfirmsAndKeepsShippedMarks) {
     openJob.ShippedMarks = {"B1"};
     Select({0, 1, 2}, 0);
     prompt->answers = {PromptAnswer::Yes};
-    window->btnDeleteSelectedItems->click();
+    Control(*window, "btnDeleteSelectedItems")->click();
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{DeleteSeveralItemsQuestion});
     EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{ShippedMarkRefusalText({"B1"})});
     EXPECT_EQ(openJob.JobItemCount, 10);
-    EXPECT_EQ(window->ListModel->rowCount(), 10);
+    EXPECT_EQ(ItemModel(*window)->rowCount(), 10);
     EXPECT_EQ(openJob.JobChangeCount, 0);
 
     // No: nothing happens.
@@ -326,28 +334,28 @@ TEST_F(MainWindowEdit, DeleteConfirmsAndKeepsShippedMarks) {
     openJob.ShippedMarks.clear();
     prompt->records.clear();
     Select({4}, 4);
-    window->btnDeleteSelectedItems->click();
+    Control(*window, "btnDeleteSelectedItems")->click();
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{DeleteOneItemQuestion});
     EXPECT_EQ(openJob.JobItemCount, 10);
 
     // Yes: the lines go, the row at the first one's place is selected.
     Select({0, 1, 2}, 0);
     prompt->answers = {PromptAnswer::Yes};
-    window->btnDeleteSelectedItems->click();
+    Control(*window, "btnDeleteSelectedItems")->click();
     EXPECT_EQ(Marks(), (std::vector<std::string>{"M4", "M5", "M6", "M7", "M8", "M9", "M10"}));
     EXPECT_EQ(RowText(0, 0), "1");
     EXPECT_EQ(RowText(0, 1), "M4");
     EXPECT_EQ(openJob.JobChangeCount, 3);
     EXPECT_EQ(SelectedRows(), std::vector<int>{0});
     EXPECT_EQ(openJob.JobLineCountByType[mtW] + openJob.JobLineCountByType[mtPlate], 7);
-    EXPECT_EQ(Label(window->lblLineCount), "7");
-    EXPECT_TRUE(window->btnEditSelectedItem->isEnabled());
+    EXPECT_EQ(Label(Control<QLabel>(*window, "lblLineCount")), "7");
+    EXPECT_TRUE(Control(*window, "btnEditSelectedItem")->isEnabled());
 
     // The last row deleted with the Delete key: the new last row is selected.
     Select({6}, 6);
     prompt->answers = {PromptAnswer::Yes};
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-    QCoreApplication::sendEvent(window->ListView1, &press);
+    QCoreApplication::sendEvent(ItemList(*window), &press);
     EXPECT_EQ(openJob.JobItemCount, 6);
     EXPECT_EQ(SelectedRows(), std::vector<int>{5});
 }
@@ -363,7 +371,7 @@ TEST_F(MainWindowEdit, DefaultGradesAndSequenceCommands) {
         return grades->result();
     };
     prompt->answers = {PromptAnswer::No}; // not system-wide
-    window->btnDefineGrades->click();
+    Control(*window, "btnDefineGrades")->click();
     EXPECT_EQ(openJob.JobChangeCount, 0); // saved before the dialog
     EXPECT_EQ(openJob.JobDefaultGrades[mtW], 44);
     EXPECT_EQ(openJob.JobDefaultGradeSuffixes[mtW], "W");
@@ -383,7 +391,7 @@ TEST_F(MainWindowEdit, DefaultGradesAndSequenceCommands) {
 
     // A new item starts with them.
     fill = W14x22("NEW");
-    window->btnInsertWShape->click();
+    Control(*window, "btnInsertWShape")->click();
     EXPECT_EQ(itemShown.Sequence, "B2");
     EXPECT_EQ(itemShown.Grade, 44);
 }
@@ -439,9 +447,9 @@ TEST_F(MainWindowEdit, SortMaterialReloadsTheJob) {
     prompt->answers = {PromptAnswer::Yes};
     window->MenuItem("SortMaterial")->trigger();
     EXPECT_EQ(sorts, std::vector<TPhysicalSortChoice>{TPhysicalSortChoice::BySize});
-    EXPECT_FALSE(window->MainFormGUIDisabled);
-    EXPECT_EQ(window->ListModel->rowCount(), 11);
-    EXPECT_TRUE(window->btnInsertWShape->isEnabled());
+    EXPECT_FALSE(window->Busy());
+    EXPECT_EQ(ItemModel(*window)->rowCount(), 11);
+    EXPECT_TRUE(Control(*window, "btnInsertWShape")->isEnabled());
 }
 
 TEST_F(MainWindowEdit, CopyJobCopiesTheSavedJob) {
@@ -468,13 +476,13 @@ TEST_F(MainWindowEdit, CopyJobCopiesTheSavedJob) {
 
 TEST_F(MainWindowEdit, OpeningTheCopyReleasesTheKeptEntryForm) {
     // The kept entry form holds the old job's units and defaults.
-    window->frmEnterEditMaterialItem = new QWidget(window.get());
+    window->KeptEntryForm() = new QWidget(window.get());
     jobToOpen = "JOB 7 OPENED";
     prompt->answers = {PromptAnswer::Yes};
     window->MenuItem("CopyJob")->trigger();
     jobToOpen.clear();
     EXPECT_EQ(JobSlots[1].Job.Name, "JOB 7 OPENED");
-    EXPECT_TRUE(window->frmEnterEditMaterialItem.isNull());
+    EXPECT_TRUE(window->KeptEntryForm().isNull());
 }
 
 TEST_F(MainWindowEdit, PhysicalSizeSortShowsAtOnceWithoutMainMembers) {
@@ -493,13 +501,13 @@ TEST_F(MainWindowEdit, PhysicalSizeSortShowsAtOnceWithoutMainMembers) {
     window->MenuItem("SortMaterial")->trigger();
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
     EXPECT_EQ(openJob.JobItemCount, 9);
-    EXPECT_EQ(window->ListModel->rowCount(), 9);
+    EXPECT_EQ(ItemModel(*window)->rowCount(), 9);
     for (int k = 1; k <= openJob.JobItemCount; ++k)
         EXPECT_NE(openJob.JobMaterialList[k].MaterialType, mtMainMember);
     EXPECT_EQ(openJob.JobMaterialList[1].MaterialType, mtW); // sorted by type and size
     EXPECT_EQ(openJob.JobMaterialList[9].MaterialType, mtPlate);
-    EXPECT_FALSE(window->MainFormGUIDisabled);
-    EXPECT_EQ(Label(window->lblLineAtWhichNextItemWillBeInserted), "10");
+    EXPECT_FALSE(window->Busy());
+    EXPECT_EQ(Label(Control<QLabel>(*window, "lblLineAtWhichNextItemWillBeInserted")), "10");
 }
 
 TEST_F(MainWindowEdit, InvisibleEntryAndRedundantMainMembers) {
@@ -515,9 +523,9 @@ TEST_F(MainWindowEdit, InvisibleEntryAndRedundantMainMembers) {
     EXPECT_TRUE(window->InsertNewPreInitializedMaterialItem(w, true));
     EXPECT_EQ(entryForms, 0);
     EXPECT_EQ(openJob.JobMaterialList[11].PieceMark, "AUTO");
-    EXPECT_TRUE(window->frmEnterEditMaterialItem);
-    EXPECT_TRUE(window->EnterEditMaterialItemFormCreated);
-    EXPECT_TRUE(window->State.PreviousEntryAvailable);
+    EXPECT_TRUE(window->KeptEntryForm());
+    EXPECT_TRUE(window->EntryFormCreated());
+    EXPECT_TRUE(window->WindowState().PreviousEntryAvailable);
 
     // Main members an import made redundant: refused when one is shipped, else removed.
     openJob.JobMaterialList[5].PieceMark = "B1";
@@ -570,11 +578,11 @@ TEST_F(MainWindowEdit, MenusAreBuiltFromTheTable) {
 // and keys do nothing and say so by being disabled, until the module wires its rows.
 TEST_F(MainWindowEdit, InertCommandsStayDisabledUntilWired) {
     Select({3}, 3);
-    window->State.Clipboard.ClipboardItemCount = 1;
+    window->WindowState().Clipboard.ClipboardItemCount = 1;
     window->ApplyMenuEntryStates();
-    EXPECT_TRUE(window->btnEditSelectedItem->isEnabled());
+    EXPECT_TRUE(Control(*window, "btnEditSelectedItem")->isEnabled());
     EXPECT_TRUE(window->MenuItem("pmnuDeleteSelectedItems")->isEnabled());
-    EXPECT_TRUE(window->btnSelectAllItems->isEnabled());
+    EXPECT_TRUE(Control(*window, "btnSelectAllItems")->isEnabled());
     EXPECT_TRUE(window->MenuItem("SortMaterial")->isEnabled());
     for (const char *name : {"btnCutSelectedItemsToClipboard", "btnCopySelectedItemsToClipboard",
                              "btnCopyByPieceMarkToClipboard", "btnPasteAtInsertionPoint"})
@@ -593,27 +601,27 @@ TEST_F(MainWindowEdit, InertCommandsStayDisabledUntilWired) {
     int cuts = 0;
     window->WireMenuEntry("pmnuCutSelectedItemsToClipboard", [&cuts] { ++cuts; });
     EXPECT_TRUE(window->MenuEntryWired("pmnuCutSelectedItemsToClipboard"));
-    EXPECT_TRUE(window->btnCutSelectedItemsToClipboard->isEnabled());
+    EXPECT_TRUE(Control(*window, "btnCutSelectedItemsToClipboard")->isEnabled());
     EXPECT_TRUE(window->MenuItem("pmnuCutSelectedItemsToClipboard")->isEnabled());
-    window->btnCutSelectedItemsToClipboard->click();
+    Control(*window, "btnCutSelectedItemsToClipboard")->click();
     window->MenuItem("pmnuCutSelectedItemsToClipboard")->trigger();
     EXPECT_TRUE(window->FormKeyDown(Qt::Key_X, Qt::ControlModifier));
     EXPECT_EQ(cuts, 3);
     // Still needing a selection.
-    window->ListView1->selectionModel()->clearSelection();
-    EXPECT_FALSE(window->btnCutSelectedItemsToClipboard->isEnabled());
+    ItemList(*window)->selectionModel()->clearSelection();
+    EXPECT_FALSE(Control(*window, "btnCutSelectedItemsToClipboard")->isEnabled());
     // A submenu comes on with its first wired entry.
     window->WireMenuEntry("PrintNestedReport", [] {});
     EXPECT_TRUE(window->MenuItem("PrintNested")->isEnabled());
     EXPECT_FALSE(window->MenuItem("PrintNestedLabels")->isEnabled());
     EXPECT_THROW(window->WireMenuEntry("NoSuchCommand", [] {}), std::logic_error);
-    window->State.Clipboard.ClipboardItemCount = 0;
+    window->WindowState().Clipboard.ClipboardItemCount = 0;
 }
 
 // Under a style other than "Windows" the list takes the style's colours, as the colour
 // notice says; the user's colours come back with "Windows".
 TEST_F(MainWindowEdit, ListColoursFollowADarkStyle) {
-    TItemListView *list = window->ListView1;
+    TItemListView *list = ItemList(*window);
     EXPECT_EQ(list->palette().color(QPalette::Base), QColor(235, 255, 255));
     list->SetListForegroundColor(QColor(0, 0, 128));
     DisplayStyles().ActivateStyle("Cyan Dusk");

@@ -40,6 +40,10 @@
 namespace twk {
 namespace {
 
+using test::Control;
+using test::ItemList;
+using test::ItemModel;
+
 namespace fs = std::filesystem;
 
 class MainWindowJob : public test::MainWindowShown {
@@ -79,13 +83,13 @@ protected:
     void OpenJob7() { OpenSampleJob("job 7"); }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
-        QCoreApplication::sendEvent(window->ListView1, &press);
+        QCoreApplication::sendEvent(ItemList(*window), &press);
         QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-        QCoreApplication::sendEvent(window->ListView1, &release);
+        QCoreApplication::sendEvent(ItemList(*window), &release);
     }
     std::vector<int> SelectedRows() const {
         std::vector<int> rows;
-        for (const QModelIndex &index : window->ListView1->selectionModel()->selectedRows())
+        for (const QModelIndex &index : ItemList(*window)->selectionModel()->selectedRows())
             rows.push_back(index.row());
         std::sort(rows.begin(), rows.end());
         return rows;
@@ -105,22 +109,23 @@ TEST_F(MainWindowJob, OpeningAJobShowsItInTheList) {
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <JOB 7>");
     EXPECT_EQ(JobSlots[1].Folder.Index, kSamples);
     EXPECT_TRUE(workstation.JobLockFiles[1].IsHeld());
-    ASSERT_EQ(window->ListModel->rowCount(), 60);
+    ASSERT_EQ(ItemModel(*window)->rowCount(), 60);
     EXPECT_EQ(openJob.JobItemCount, 60);
-    EXPECT_EQ(window->ListModel->index(59, 1).data().toString(), "M60");
+    EXPECT_EQ(ItemModel(*window)->index(59, 1).data().toString(), "M60");
     EXPECT_EQ(SelectedRows(), std::vector<int>{59}); // the last line, selected and focused
-    EXPECT_EQ(window->ListView1->currentIndex().row(), 59);
-    EXPECT_FALSE(window->MainFormGUIDisabled);
-    EXPECT_TRUE(window->btnInsertWShape->isEnabled());
-    EXPECT_TRUE(window->btnEditSelectedItem->isEnabled());
+    EXPECT_EQ(ItemList(*window)->currentIndex().row(), 59);
+    EXPECT_FALSE(window->Busy());
+    EXPECT_TRUE(Control(*window, "btnInsertWShape")->isEnabled());
+    EXPECT_TRUE(Control(*window, "btnEditSelectedItem")->isEnabled());
     EXPECT_TRUE(window->MenuItem("CloseCurrentJob")->isEnabled());
     EXPECT_TRUE(window->MenuItem("SortMaterial")->isEnabled());
-    EXPECT_FALSE(window->ProgressBar1->isVisible());
-    EXPECT_EQ(Text(window->lblLineCount), "60");
+    EXPECT_FALSE(Control<QProgressBar>(*window, "ProgressBar1")->isVisible());
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineCount")), "60");
     const int visible =
-        window->ListView1->viewport()->height() / window->ListView1->verticalHeader()->defaultSectionSize();
-    EXPECT_EQ(Text(window->lblLineRangeInView), std::to_string(60 - visible + 1) + "..60");
-    EXPECT_EQ(Text(window->lblLineAtWhichNextItemWillBeInserted), "61");
+        ItemList(*window)->viewport()->height() / ItemList(*window)->verticalHeader()->defaultSectionSize();
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineRangeInView")),
+              std::to_string(60 - visible + 1) + "..60");
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineAtWhichNextItemWillBeInserted")), "61");
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
 
     // Opening again starts from the open job's folder; the main job again is refused.
@@ -134,15 +139,15 @@ TEST_F(MainWindowJob, OpeningAJobShowsItInTheList) {
 TEST_F(MainWindowJob, CancellingKeepsTheWindowAsItWas) {
     window->OpenAJob();
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <no job open>");
-    EXPECT_FALSE(window->MainFormGUIDisabled);
-    EXPECT_FALSE(window->btnInsertWShape->isEnabled());
+    EXPECT_FALSE(window->Busy());
+    EXPECT_FALSE(Control(*window, "btnInsertWShape")->isEnabled());
     EXPECT_TRUE(window->MenuItem("OpenJob")->isEnabled());
     EXPECT_FALSE(window->MenuItem("CloseCurrentJob")->isEnabled());
 
     OpenJob7();
     window->OpenAJob(); // cancelled with a job open
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <JOB 7>");
-    EXPECT_TRUE(window->btnInsertWShape->isEnabled());
+    EXPECT_TRUE(Control(*window, "btnInsertWShape")->isEnabled());
     EXPECT_TRUE(window->MenuItem("CloseCurrentJob")->isEnabled());
     EXPECT_TRUE(workstation.JobLockFiles[1].IsHeld());
 }
@@ -151,15 +156,15 @@ TEST_F(MainWindowJob, CloseCurrentJobSavesAChangedJobAndLetsItGo) {
     OpenJob7();
     openJob.JobMaterialList[1].Quantity = 250;
     openJob.JobChangeCount = 1;
-    window->CloseCurrentJobClick();
+    window->MenuItem("CloseCurrentJob")->trigger();
     EXPECT_EQ(openJob.JobChangeCount, 0);
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <no job open>");
-    EXPECT_EQ(window->ListModel->rowCount(), 0);
-    EXPECT_EQ(Text(window->lblLineRangeInView), "N/A");
-    EXPECT_EQ(Text(window->lblLineCount), "0");
+    EXPECT_EQ(ItemModel(*window)->rowCount(), 0);
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineRangeInView")), "N/A");
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineCount")), "0");
     EXPECT_EQ(JobSlots[1].Job.Index, 0);
     EXPECT_FALSE(fs::exists(JobLockFileName(system.data, kSamples, 7)));
-    EXPECT_FALSE(window->btnInsertWShape->isEnabled());
+    EXPECT_FALSE(Control(*window, "btnInsertWShape")->isEnabled());
     EXPECT_FALSE(window->MenuItem("CloseCurrentJob")->isEnabled());
     EXPECT_EQ(informed, std::vector<std::string>{"You have chosen to close the job."});
 
@@ -179,74 +184,77 @@ TEST_F(MainWindowJob, JobThatCannotBeReadLeavesTheWindowUsableAndClosable) {
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <no job open>");
     EXPECT_EQ(JobSlots[1].Job.Index, 0);
     EXPECT_FALSE(fs::exists(JobLockFileName(system.data, kSamples, 7)));
-    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_FALSE(window->Busy());
     EXPECT_FALSE(QApplication::overrideCursor());
     EXPECT_TRUE(window->MenuItem("OpenJob")->isEnabled());
-    EXPECT_FALSE(window->btnInsertWShape->isEnabled());
+    EXPECT_FALSE(Control(*window, "btnInsertWShape")->isEnabled());
     EXPECT_TRUE(window->close());
     window.reset();
 }
 
 TEST_F(MainWindowJob, SelectionDrivesTheListCommands) {
     OpenJob7();
-    window->ListView1->selectionModel()->select(
-        QItemSelection(window->ListModel->index(2, 0), window->ListModel->index(3, 0)),
+    ItemList(*window)->selectionModel()->select(
+        QItemSelection(ItemModel(*window)->index(2, 0), ItemModel(*window)->index(3, 0)),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    EXPECT_FALSE(window->btnEditSelectedItem->isEnabled());
+    EXPECT_FALSE(Control(*window, "btnEditSelectedItem")->isEnabled());
     EXPECT_FALSE(window->MenuItem("pmnuEditSelectedItem")->isEnabled());
-    EXPECT_TRUE(window->btnDeleteSelectedItems->isEnabled());
+    EXPECT_TRUE(Control(*window, "btnDeleteSelectedItems")->isEnabled());
     EXPECT_TRUE(window->MenuItem("pmnuDeleteSelectedItems")->isEnabled());
     EXPECT_FALSE(window->MenuItem("pmnuCopySelectedItemsToClipboard")->isEnabled()); // not wired
 
-    window->ListView1->selectionModel()->clearSelection();
-    EXPECT_FALSE(window->btnDeleteSelectedItems->isEnabled());
-    EXPECT_FALSE(window->btnCutSelectedItemsToClipboard->isEnabled());
+    ItemList(*window)->selectionModel()->clearSelection();
+    EXPECT_FALSE(Control(*window, "btnDeleteSelectedItems")->isEnabled());
+    EXPECT_FALSE(Control(*window, "btnCutSelectedItemsToClipboard")->isEnabled());
 
-    window->rbInsertAboveCurrentSelection->click();
-    window->ListView1->selectionModel()->select(window->ListModel->index(6, 0),
+    Control<QRadioButton>(*window, "rbInsertAboveCurrentSelection")->click();
+    ItemList(*window)->selectionModel()->select(ItemModel(*window)->index(6, 0),
                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    EXPECT_TRUE(window->btnEditSelectedItem->isEnabled());
-    EXPECT_EQ(Text(window->lblLineAtWhichNextItemWillBeInserted), "7");
+    EXPECT_TRUE(Control(*window, "btnEditSelectedItem")->isEnabled());
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineAtWhichNextItemWillBeInserted")), "7");
 }
 
 TEST_F(MainWindowJob, ReloadByACommandLeavesEveryStatusLabelRight) {
     OpenJob7();
-    window->rbInsertAboveCurrentSelection->click();
-    window->ListView1->selectionModel()->setCurrentIndex(
-        window->ListModel->index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    ASSERT_EQ(Text(window->lblLineAtWhichNextItemWillBeInserted), "3");
+    Control<QRadioButton>(*window, "rbInsertAboveCurrentSelection")->click();
+    ItemList(*window)->selectionModel()->setCurrentIndex(
+        ItemModel(*window)->index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(Text(Control<QLabel>(*window, "lblLineAtWhichNextItemWillBeInserted")), "3");
 
     // A command shortens the job behind the window's back and reloads it while busy.
     openJob.JobItemCount = 40;
     WriteJob(system.data, JobSlots[1], openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
-    window->MainFormGUIDisabled = true;
+    window->BeginBusy(false);
     window->LoadOrReloadMainDisplay();
-    EXPECT_FALSE(window->MainFormGUIDisabled);
+    EXPECT_FALSE(window->Busy());
     EXPECT_EQ(SelectedRows(), std::vector<int>{39});
-    EXPECT_EQ(Text(window->lblLineCount), "40");
-    EXPECT_EQ(Text(window->lblLineAtWhichNextItemWillBeInserted), "40"); // above the last line
-    const std::string range = Text(window->lblLineRangeInView);
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineCount")), "40");
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineAtWhichNextItemWillBeInserted")),
+              "40"); // above the last line
+    const std::string range = Text(Control<QLabel>(*window, "lblLineRangeInView"));
     EXPECT_EQ(range.substr(range.find("..")), "..40");
 }
 
 TEST_F(MainWindowJob, LineRangeFollowsTheRowsInView) {
     OpenJob7();
-    QTableView *list = window->ListView1;
+    QTableView *list = ItemList(*window);
     const auto visible = [&] { return list->viewport()->height() / list->verticalHeader()->defaultSectionSize(); };
     const auto range = [&](int top) {
         return std::to_string(top) + ".." + std::to_string(std::min(top - 1 + visible(), 60));
     };
     Key(Qt::Key_Home, Qt::ControlModifier);
-    EXPECT_EQ(Text(window->lblLineRangeInView), range(1));
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineRangeInView")), range(1));
     list->verticalScrollBar()->setValue(1); // line 2 at the top
-    EXPECT_EQ(Text(window->lblLineRangeInView), range(2));
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineRangeInView")), range(2));
     list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(Text(window->lblLineRangeInView), range(3));
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineRangeInView")), range(3));
     list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    EXPECT_EQ(Text(window->lblLineRangeInView), range(list->verticalScrollBar()->value() + 1));
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineRangeInView")),
+              range(list->verticalScrollBar()->value() + 1));
     window->resize(1004, 600); // fewer rows fit
     QCoreApplication::processEvents();
-    EXPECT_EQ(Text(window->lblLineRangeInView), range(list->verticalScrollBar()->value() + 1));
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineRangeInView")),
+              range(list->verticalScrollBar()->value() + 1));
 
     // Half a row to spare: at the end the top row is cut and the next is the first in view.
     const int rowHeight = list->verticalHeader()->defaultSectionSize();
@@ -255,7 +263,7 @@ TEST_F(MainWindowJob, LineRangeFollowsTheRowsInView) {
     QCoreApplication::processEvents();
     ASSERT_EQ(list->viewport()->height() % rowHeight, rowHeight / 2);
     Key(Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(Text(window->lblLineRangeInView), range(60 - visible() + 1));
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineRangeInView")), range(60 - visible() + 1));
 }
 
 TEST_F(MainWindowJob, ListKeys) {
@@ -264,11 +272,11 @@ TEST_F(MainWindowJob, ListKeys) {
     EXPECT_EQ(SelectedRows().size(), 60u);
     Key(Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(SelectedRows(), std::vector<int>{0});
-    EXPECT_EQ(window->ListView1->currentIndex().row(), 0);
+    EXPECT_EQ(ItemList(*window)->currentIndex().row(), 0);
     Key(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(SelectedRows(), std::vector<int>{59});
 
-    window->ListView1->selectionModel()->clearSelection();
+    ItemList(*window)->selectionModel()->clearSelection();
     Key(Qt::Key_Delete);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{
@@ -281,40 +289,40 @@ TEST_F(MainWindowJob, ListColoursOnlyUnderTheWindowsStyle) {
     OpenJob7();
     shown.clear();
     DisplayStyles().ActivateStyle("Cyan Dusk");
-    const QColor before = window->ListView1->ListForegroundColor();
-    window->ChangeListForegroundColorClick();
+    const QColor before = ItemList(*window)->ListForegroundColor();
+    window->MenuItem("ChangeListForegroundColor")->trigger();
     ASSERT_EQ(prompt->Texts(PromptKind::Information).size(), 1u);
     EXPECT_NE(prompt->Texts(PromptKind::Information)[0].find("\"Cyan Dusk,\""), std::string::npos);
-    EXPECT_EQ(window->ListView1->ListForegroundColor(), before);
+    EXPECT_EQ(ItemList(*window)->ListForegroundColor(), before);
     EXPECT_TRUE(shown.empty());
 
     DisplayStyles().ActivateStyle("Windows");
     colour = QColor(10, 20, 30);
-    window->pmnuChangeListBackgroundColorClick();
-    EXPECT_EQ(window->ListView1->ListBackgroundColor(), QColor(10, 20, 30));
+    window->MenuItem("pmnuChangeListBackgroundColor")->trigger();
+    EXPECT_EQ(ItemList(*window)->ListBackgroundColor(), QColor(10, 20, 30));
     colour = QColor(200, 0, 0);
-    window->ChangeListForegroundColorClick();
-    EXPECT_EQ(window->ListView1->ListForegroundColor(), QColor(200, 0, 0));
+    window->MenuItem("ChangeListForegroundColor")->trigger();
+    EXPECT_EQ(ItemList(*window)->ListForegroundColor(), QColor(200, 0, 0));
     EXPECT_EQ(shown, (std::vector<std::string>{"Set Background Color", "Set Foreground Color"}));
 }
 
 TEST_F(MainWindowJob, SaveEndsTheBusyStateOnEveryPath) {
     OpenJob7();
     Key(Qt::Key_A, Qt::ControlModifier); // two or more lines selected: no edit
-    ASSERT_FALSE(window->btnEditSelectedItem->isEnabled());
+    ASSERT_FALSE(Control(*window, "btnEditSelectedItem")->isEnabled());
     openJob.JobChangeCount = 3;
     window->WriteJob(TTypesToWrite::AllTypes);
     EXPECT_EQ(openJob.JobChangeCount, 0);
-    EXPECT_FALSE(window->MainFormGUIDisabled);
-    EXPECT_FALSE(window->State.MainFormBusyFlags.WriteJob);
-    EXPECT_TRUE(window->btnInsertWShape->isEnabled());
-    EXPECT_FALSE(window->btnEditSelectedItem->isEnabled()); // as it was before the save
+    EXPECT_FALSE(window->Busy());
+    EXPECT_FALSE(window->WindowState().MainFormBusyFlags.WriteJob);
+    EXPECT_TRUE(Control(*window, "btnInsertWShape")->isEnabled());
+    EXPECT_FALSE(Control(*window, "btnEditSelectedItem")->isEnabled()); // as it was before the save
 
     openJob.JobMaterialList[2].MaterialType = 0; // a line that cannot be saved
     EXPECT_THROW(window->WriteJob(TTypesToWrite::AllTypes), TwkError);
-    EXPECT_FALSE(window->MainFormGUIDisabled);
-    EXPECT_FALSE(window->State.MainFormBusyFlags.WriteJob);
-    EXPECT_TRUE(window->btnInsertWShape->isEnabled());
+    EXPECT_FALSE(window->Busy());
+    EXPECT_FALSE(window->WindowState().MainFormBusyFlags.WriteJob);
+    EXPECT_TRUE(Control(*window, "btnInsertWShape")->isEnabled());
     openJob.JobMaterialList[2].MaterialType = mtW;
 }
 

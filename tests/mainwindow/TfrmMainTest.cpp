@@ -30,6 +30,10 @@
 namespace twk {
 namespace {
 
+using test::Control;
+using test::ItemList;
+using test::ItemModel;
+
 using test::NewSystem;
 
 // Answers the window's dialogs and records which were shown.
@@ -71,7 +75,7 @@ TEST_F(MainWindow, StartsWithNoJobAndEndsWritingTheSettings) {
     TWorkstation workstation;
     auto window = std::make_unique<TfrmMain>(workstation,
                                              std::vector<std::string>{"", system.program, system.data}, "");
-    ASSERT_FALSE(window->AbortApp);
+    ASSERT_FALSE(window->StartUpFailed());
     EXPECT_EQ(window->windowTitle().toStdString(), "Tarnwick   <no job open>");
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{"twk::TTitleScreen"});
     EXPECT_EQ(dialogs.titleVersion, "64-bit Version 1.61.0|Released December 1, 2025");
@@ -86,8 +90,8 @@ TEST_F(MainWindow, StartsWithNoJobAndEndsWritingTheSettings) {
     EXPECT_EQ(workstation.Settings.DefaultReportPrinterSettingsFileName, userFolder + "/DefReprt.Rec");
 
     // No job: controls disabled, menus on except the job-dependent and item-count items.
-    EXPECT_FALSE(window->btnInsertWShape->isEnabled());
-    EXPECT_FALSE(window->btnDefineGrades->isEnabled());
+    EXPECT_FALSE(Control(*window, "btnInsertWShape")->isEnabled());
+    EXPECT_FALSE(Control(*window, "btnDefineGrades")->isEnabled());
     EXPECT_TRUE(window->MenuItem("OpenJob")->isEnabled());
     EXPECT_TRUE(window->MenuItem("StyleEntireApp")->isEnabled());
     EXPECT_FALSE(window->MenuItem("RenameFolder")->isEnabled()); // its module is not wired
@@ -95,10 +99,10 @@ TEST_F(MainWindow, StartsWithNoJobAndEndsWritingTheSettings) {
     EXPECT_FALSE(window->MenuItem("SpecifyPieceMarkScheme")->isEnabled());
     EXPECT_FALSE(window->MenuItem("SortMaterial")->isEnabled());
     EXPECT_FALSE(window->MenuItem("ApplyPrices")->isEnabled());
-    EXPECT_FALSE(window->btnUndoLastOperation->isVisibleTo(window.get()));
+    EXPECT_FALSE(Control(*window, "btnUndoLastOperation")->isVisibleTo(window.get()));
     EXPECT_EQ(window->MenuItem("OpenJob")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-    EXPECT_TRUE(window->tmrOpenJobAtProgramStartup->isActive());
-    EXPECT_EQ(window->tmrOpenJobAtProgramStartup->interval(), 300);
+    EXPECT_TRUE(Control<QTimer>(*window, "tmrOpenJobAtProgramStartup")->isActive());
+    EXPECT_EQ(Control<QTimer>(*window, "tmrOpenJobAtProgramStartup")->interval(), 300);
 
     window->show();
     EXPECT_EQ(ReadProductLocationFromRegistry("Brennick Industries, Inc.", "Tarnwick"), system.program);
@@ -147,8 +151,8 @@ TEST_F(MainWindow, FailedCheckClosesWithoutWritingSettings) {
     DialogScript dialogs;
     TWorkstation workstation;
     TfrmMain window(workstation, {"", "relative", system.data}, "");
-    window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
-    EXPECT_TRUE(window.AbortApp);
+    Control<QTimer>(window, "tmrOpenJobAtProgramStartup")->stop(); // no start-up job dialogs mid-test
+    EXPECT_TRUE(window.StartUpFailed());
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(prompt->AllTexts().back(), "The program will now be shut down.");
     EXPECT_TRUE(window.close());
@@ -161,21 +165,21 @@ TEST_F(MainWindow, ClosingIsRefusedWhileBusyAndAsksAboutCutLines) {
     DialogScript dialogs;
     TWorkstation workstation;
     TfrmMain window(workstation, {"", system.program, system.data}, "");
-    window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
+    Control<QTimer>(window, "tmrOpenJobAtProgramStartup")->stop(); // no start-up job dialogs mid-test
     window.show();
-    window.State.MainFormBusyFlags.WriteJob = true;
+    window.WindowState().MainFormBusyFlags.WriteJob = true;
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(prompt->records.empty() || prompt->Texts(PromptKind::ConfirmYesNo).empty());
-    window.State.MainFormBusyFlags.WriteJob = false;
+    window.WindowState().MainFormBusyFlags.WriteJob = false;
 
-    window.State.Clipboard.ClipboardHoldsCutItems = true;
+    window.WindowState().Clipboard.ClipboardHoldsCutItems = true;
     prompt->answers = {PromptAnswer::No};
     EXPECT_FALSE(window.close());
     ASSERT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo)[0], CutItemsExitQuestion());
     prompt->answers = {PromptAnswer::Yes};
     EXPECT_TRUE(window.close());
-    window.State.Clipboard.ClipboardHoldsCutItems = false;
+    window.WindowState().Clipboard.ClipboardHoldsCutItems = false;
 }
 
 TEST_F(MainWindow, KeysReachTheListAndTheButtonCommands) {
@@ -185,7 +189,7 @@ TEST_F(MainWindow, KeysReachTheListAndTheButtonCommands) {
     TWorkstation workstation;
     TOpenJob &openJob = workstation.Job;
     TfrmMain window(workstation, {"", system.program, system.data}, "");
-    window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
+    Control<QTimer>(window, "tmrOpenJobAtProgramStartup")->stop(); // no start-up job dialogs mid-test
     window.show();
     for (int line = 1; line <= 3; ++line) {
         openJob.JobMaterialList[line] = TMaterialItem();
@@ -194,33 +198,33 @@ TEST_F(MainWindow, KeysReachTheListAndTheButtonCommands) {
         openJob.JobMaterialList[line].PieceMark = "M" + std::to_string(line);
     }
     openJob.JobItemCount = 3;
-    window.ListModel->SetRowCount(3);
+    ItemModel(window)->SetRowCount(3);
     window.EnableJobDependentMenuItems(true);
-    window.EnableMainFormGUI();
-    ASSERT_TRUE(window.btnSelectAllItems->isEnabled());
+    window.EndBusy();
+    ASSERT_TRUE(Control(window, "btnSelectAllItems")->isEnabled());
 
     // Down while a button has the focus: the list takes the focus and moves.
-    window.ListView1->setCurrentIndex(window.ListModel->index(0, 0));
-    window.btnSetSequence->setFocus();
+    ItemList(window)->setCurrentIndex(ItemModel(window)->index(0, 0));
+    Control(window, "btnSetSequence")->setFocus();
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QCoreApplication::sendEvent(window.btnSetSequence, &down);
-    EXPECT_EQ(window.focusWidget(), window.ListView1);
-    EXPECT_EQ(window.ListView1->currentIndex().row(), 1);
+    QCoreApplication::sendEvent(Control(window, "btnSetSequence"), &down);
+    EXPECT_EQ(window.focusWidget(), ItemList(window));
+    EXPECT_EQ(ItemList(window)->currentIndex().row(), 1);
 
     // F2 with the edit button disabled (two lines selected): the refusal.
-    window.btnEditSelectedItem->setEnabled(false);
+    Control(window, "btnEditSelectedItem")->setEnabled(false);
     EXPECT_TRUE(window.FormKeyDown(Qt::Key_F2, Qt::NoModifier));
     EXPECT_EQ(prompt->Texts(PromptKind::Error).back(), F2RefusalMessage);
     // F2 with it enabled runs the button's command.
     int edits = 0;
-    QObject::connect(window.btnEditSelectedItem, &QPushButton::clicked, [&] { ++edits; });
-    window.btnEditSelectedItem->setEnabled(true);
+    QObject::connect(Control(window, "btnEditSelectedItem"), &QPushButton::clicked, [&] { ++edits; });
+    Control(window, "btnEditSelectedItem")->setEnabled(true);
     EXPECT_TRUE(window.FormKeyDown(Qt::Key_F2, Qt::NoModifier));
     EXPECT_EQ(edits, 1);
     EXPECT_FALSE(window.FormKeyDown(Qt::Key_A, Qt::NoModifier));
 
     openJob.JobItemCount = 0;
-    window.ListModel->SetRowCount(0);
+    ItemModel(window)->SetRowCount(0);
     window.close();
 }
 
@@ -248,12 +252,12 @@ TEST_F(MainWindow, MutexHeldElsewhereIsTriedFiveTimesThenReported) {
     {
         TWorkstation workstation;
         TfrmMain window(workstation, {name, system.program, system.data}, "");
-        window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
+        Control<QTimer>(window, "tmrOpenJobAtProgramStartup")->stop(); // no start-up job dialogs mid-test
         SetRetryPauseObserver(nullptr, nullptr);
         EXPECT_EQ(longPauses, 5);
-        EXPECT_FALSE(window.SuccessfullyCreatedMutex);
+        EXPECT_FALSE(window.HoldsProgramMutex());
         EXPECT_EQ(prompt->Texts(PromptKind::Error).front(), "Could not create mutex named \"" + name + "\".");
-        EXPECT_FALSE(window.AbortApp); // start-up goes on
+        EXPECT_FALSE(window.StartUpFailed()); // start-up goes on
         window.close();
     }
     holder.closeWriteChannel();
@@ -265,8 +269,8 @@ TEST_F(MainWindow, MutexHeldElsewhereIsTriedFiveTimesThenReported) {
     prompt->records.clear();
     TWorkstation workstation;
     TfrmMain window(workstation, {name, system.program, system.data}, "");
-    window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
-    EXPECT_TRUE(window.SuccessfullyCreatedMutex);
+    Control<QTimer>(window, "tmrOpenJobAtProgramStartup")->stop(); // no start-up job dialogs mid-test
+    EXPECT_TRUE(window.HoldsProgramMutex());
     NamedMutex second;
     EXPECT_FALSE(second.Create(name));
     window.close();
@@ -280,10 +284,10 @@ TEST_F(MainWindow, NoMutexWithoutParameters) {
     test::WriteAllBytes(system.data + "/twk", "program");
     TWorkstation workstation;
     TfrmMain window(workstation, {}, system.data);
-    window.tmrOpenJobAtProgramStartup->stop(); // no start-up job dialogs mid-test
-    EXPECT_FALSE(window.AbortApp);
-    EXPECT_TRUE(window.MutexName.empty());
-    EXPECT_FALSE(window.SuccessfullyCreatedMutex);
+    Control<QTimer>(window, "tmrOpenJobAtProgramStartup")->stop(); // no start-up job dialogs mid-test
+    EXPECT_FALSE(window.StartUpFailed());
+    EXPECT_TRUE(window.ProgramMutexName().empty());
+    EXPECT_FALSE(window.HoldsProgramMutex());
     window.close();
 }
 

@@ -180,13 +180,15 @@ TEST(CupsRawJob, LabelBytesReachTheSocketQueueAsWritten) {
         scheduler.AddRawQueue("TwkLabels", "socket://127.0.0.1:" + std::to_string(printerPort.port));
     ASSERT_EQ(error, "") << scheduler.ErrorLog();
 
-    test::ScopedFakePrinters printers({test::FakePrinter{"TwkLabels", TDeviceMode{}, "", {}, {}, -2}});
-    auto previous = InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
-    OpenRawPrinterJob("Piece mark labels");
-    WriteRawText("\x1B" "E");
-    WriteRawLine("ABC");
-    CloseRawPrinterJob();
-    InstallRawPrintSpooler(std::move(previous));
+    test::FakePrinters printers({test::FakePrinter{"TwkLabels", TDeviceMode{}, "", {}, {}, -2}});
+    auto previous =
+        printers.InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
+    printers.OpenRawPrinterJob("Piece mark labels");
+    printers.WriteRawText("\x1B"
+                          "E");
+    printers.WriteRawLine("ABC");
+    printers.CloseRawPrinterJob();
+    printers.InstallRawPrintSpooler(std::move(previous));
 
     ASSERT_EQ(printerPort.received.wait_for(60s), std::future_status::ready) << scheduler.ErrorLog();
     EXPECT_EQ(printerPort.received.get(), "\x1B" "EABC\n\r");
@@ -245,15 +247,15 @@ TEST(CupsRawJob, ARawQueueMadeByLpadminIsTheLabelPrinter) {
     auto described = std::make_unique<CupsDescribedPrinters>();
     described->Installed = {test::PrinterNamed("Office Laser"), test::PrinterNamed("Labels")};
     described->Default = "Office Laser";
-    auto previousSystem = InstallPrinterSystem(std::move(described));
-    EXPECT_TRUE(SelectUsablePrinter());
-    EXPECT_EQ(CurrentPrinterName(), "Labels");
-    auto previous = InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
-    OpenRawPrinterJob("Piece mark labels");
-    WriteRawLine("B1001");
-    CloseRawPrinterJob();
-    InstallRawPrintSpooler(std::move(previous));
-    InstallPrinterSystem(std::move(previousSystem));
+    TPrinters printers(std::move(described));
+    EXPECT_TRUE(printers.SelectUsablePrinter());
+    EXPECT_EQ(printers.CurrentPrinterName(), "Labels");
+    auto previous =
+        printers.InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
+    printers.OpenRawPrinterJob("Piece mark labels");
+    printers.WriteRawLine("B1001");
+    printers.CloseRawPrinterJob();
+    printers.InstallRawPrintSpooler(std::move(previous));
 
     ASSERT_EQ(printerPort.received.wait_for(60s), std::future_status::ready) << scheduler.ErrorLog();
     EXPECT_EQ(printerPort.received.get(), "B1001\n\r");
@@ -266,17 +268,18 @@ TEST(CupsRawJob, AQueueTheSchedulerDoesNotKnowStopsTheJobWithItsErrorNumber) {
     PrivateScheduler scheduler(dir.path());
     if (!scheduler.Start())
         GTEST_SKIP() << "cupsd does not start here:\n" << scheduler.ErrorLog();
-    test::ScopedFakePrinters printers({test::FakePrinter{"NoSuchQueue", TDeviceMode{}, "", {}, {}, -2}});
-    auto previous = InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
+    test::FakePrinters printers({test::FakePrinter{"NoSuchQueue", TDeviceMode{}, "", {}, {}, -2}});
+    auto previous =
+        printers.InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
     try {
-        OpenRawPrinterJob("Labels");
+        printers.OpenRawPrinterJob("Labels");
         ADD_FAILURE() << "the job opened";
     } catch (const TwkError &e) {
         // "Error: ", the scheduler's status number, and its text.
         EXPECT_EQ(e.message().rfind("Error: ", 0), 0u) << e.message();
         EXPECT_NE(e.message().rfind("Error: 0", 0), 0u) << e.message();
     }
-    InstallRawPrintSpooler(std::move(previous));
+    printers.InstallRawPrintSpooler(std::move(previous));
 }
 
 } // namespace

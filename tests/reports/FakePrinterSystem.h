@@ -1,5 +1,5 @@
 #pragma once
-// Installed printers and a raw spooler in memory, for the printer-layer tests.
+// Printers and a raw spooler in memory, for the printer-layer tests.
 #include "reports/Printers2.h"
 
 #include <map>
@@ -99,23 +99,22 @@ struct FakeRawSpooler : public TRawPrintSpooler {
     }
 };
 
-// Installs the fake system for the lifetime of the guard and puts the old one back.
-class ScopedFakePrinters {
+// A test's printers over the fake system; the default printer is current.
+class FakePrinters : public TPrinters {
 public:
-    explicit ScopedFakePrinters(std::vector<FakePrinter> printers, std::string defaultName = {}) {
-        auto fake = std::make_unique<FakePrinterSystem>();
-        fake->Installed = std::move(printers);
-        fake->Default = std::move(defaultName);
-        system = fake.get();
-        previous_ = InstallPrinterSystem(std::move(fake));
-    }
-    ~ScopedFakePrinters() { InstallPrinterSystem(std::move(previous_)); }
-    ScopedFakePrinters(const ScopedFakePrinters &) = delete;
-    ScopedFakePrinters &operator=(const ScopedFakePrinters &) = delete;
+    explicit FakePrinters(std::vector<FakePrinter> printers, std::string defaultName = {})
+        : TPrinters(MakeSystem(std::move(printers), std::move(defaultName))),
+          system(static_cast<FakePrinterSystem *>(&PrinterSystem())) {}
     FakePrinterSystem *system;
 
 private:
-    std::unique_ptr<TPrinterSystem> previous_;
+    static std::unique_ptr<TPrinterSystem> MakeSystem(std::vector<FakePrinter> printers,
+                                                      std::string defaultName) {
+        auto fake = std::make_unique<FakePrinterSystem>();
+        fake->Installed = std::move(printers);
+        fake->Default = std::move(defaultName);
+        return fake;
+    }
 };
 
 } // namespace twk::test

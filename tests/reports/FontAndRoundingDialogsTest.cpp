@@ -130,8 +130,9 @@ TEST_F(PrinterFontSetup, OkStoresTheChoiceAndCancelKeepsTheStoredFont) {
 }
 
 TEST(TRoundingOptions, ShowsTheValuesAndOkOrCancelDecides) {
-    CurrentPrintoutInfo.DecimalPlaces = 1;
-    CurrentPrintoutInfo.ForceRoundUp = true;
+    TPrintoutInfo info;
+    info.DecimalPlaces = 1;
+    info.ForceRoundUp = true;
     {
         ModalDriver<TRoundingOptions> driver([](TRoundingOptions &dialog) {
             EXPECT_EQ(dialog.windowTitle(), "Rounding Options");
@@ -140,10 +141,10 @@ TEST(TRoundingOptions, ShowsTheValuesAndOkOrCancelDecides) {
             dialog.seDecimalPlaces->setValue(0);
             dialog.bCancel->click();
         });
-        ShowRoundingOptions(nullptr);
+        ShowRoundingOptions(info, nullptr);
     }
-    EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 1);
-    EXPECT_TRUE(CurrentPrintoutInfo.ForceRoundUp);
+    EXPECT_EQ(info.DecimalPlaces, 1);
+    EXPECT_TRUE(info.ForceRoundUp);
     {
         ModalDriver<TRoundingOptions> driver([](TRoundingOptions &dialog) {
             dialog.bDefault->click();
@@ -153,11 +154,10 @@ TEST(TRoundingOptions, ShowsTheValuesAndOkOrCancelDecides) {
             dialog.seDecimalPlaces->setValue(0);
             dialog.bOk->click();
         });
-        ShowRoundingOptions(nullptr);
+        ShowRoundingOptions(info, nullptr);
     }
-    EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 0);
-    EXPECT_FALSE(CurrentPrintoutInfo.ForceRoundUp);
-    CurrentPrintoutInfo = TPrintoutInfo{};
+    EXPECT_EQ(info.DecimalPlaces, 0);
+    EXPECT_FALSE(info.ForceRoundUp);
 }
 
 } // namespace

@@ -104,7 +104,7 @@ TEST_F(LengthNestingReport, CombiningModes) {
         {'C', {Pattern(1, {1}, 480, 0)}, {"DROP: NONE.        "}, {}},
     };
     for (const Case &c : cases) {
-        CurrentPrintoutInfo.NestedReportDupeMode = c.mode;
+        info.NestedReportDupeMode = c.mode;
         Result(c.patterns);
         const std::string text = test::ReadableCodes(Run());
         std::string plain;
@@ -137,8 +137,8 @@ TEST_F(LengthNestingReport, WeightRoundingFollowsTheDecimalPlaces) {
         {2, true, "          <UNDON>       7.83"},
     };
     for (const Case &c : cases) {
-        CurrentPrintoutInfo.DecimalPlaces = static_cast<std::uint16_t>(c.decimals);
-        CurrentPrintoutInfo.ForceRoundUp = c.roundUp;
+        info.DecimalPlaces = static_cast<std::uint16_t>(c.decimals);
+        info.ForceRoundUp = c.roundUp;
         Result({Pattern(1, {1, 1, 1}, 1444, 2396)});
         const std::string text = test::ReadableCodes(Run());
         EXPECT_NE(text.find(std::string(c.line) + "<UNDOFF>\r\n"), std::string::npos) << c.decimals << c.roundUp;
@@ -181,11 +181,11 @@ TEST_F(LengthNestingReport, SummaryOnlyAndExcludedTypes) {
     twoTypes(false);
     const std::string rebarOnly = Run();
     twoTypes(true);
-    CurrentPrintoutInfo.NestedReportTypesToPrint[13] = false;
+    info.NestedReportTypesToPrint[13] = false;
     EXPECT_EQ(Run(), rebarOnly);
 
-    CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes = true;
-    CurrentPrintoutInfo.NestedReportSummaryOnly = true;
+    info.NestedReportPrintSummariesForExcludedTypes = true;
+    info.NestedReportSummaryOnly = true;
     const std::string summaries = Run();
     EXPECT_EQ(Count(summaries, "STOCK LENGTH CUTS"), 0u);
     EXPECT_EQ(Count(summaries, "WEIGHT OF NESTED ITEMS"), 0u);
@@ -194,8 +194,8 @@ TEST_F(LengthNestingReport, SummaryOnlyAndExcludedTypes) {
 }
 
 TEST_F(LengthNestingReport, ItemNumbersRestartOnEveryPage) {
-    CurrentPrintoutInfo.LinesPerPage = 30;
-    CurrentPrintoutInfo.NestedReportDupeMode = 'A';
+    info.LinesPerPage = 30;
+    info.NestedReportDupeMode = 'A';
     std::vector<TLengthNestPattern> patterns;
     for (int i = 0; i < 8; ++i)
         patterns.push_back(Pattern(1, {1, 2, 3}, 1940, 1900));
@@ -209,7 +209,7 @@ TEST_F(LengthNestingReport, ItemNumbersRestartOnEveryPage) {
 }
 
 TEST_F(LengthNestingReport, LabelsOfPiecesAndNonNestedEntries) {
-    CurrentPrintoutInfo.NestedReportDupeMode = 'A';
+    info.NestedReportDupeMode = 'A';
     Result({Pattern(1, {1, 1, 2, 3}, 2902, 938)}, {{2, 3, 2}});
     const std::string text = Run(true);
     EXPECT_EQ(Count(text, "PIECE MARK: "), 7u);

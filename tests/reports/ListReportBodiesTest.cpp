@@ -47,7 +47,7 @@ TEST(ListReportGoldenCases, EveryCaseWritesItsWorkFileByteForByte) {
         ListReportJob job;
         std::map<std::string, std::string> c = CaseSettings(entry.path() / "case.txt");
         auto flag = [&](const char *name) { return c[name] == "1"; };
-        TPrintoutInfo &info = CurrentPrintoutInfo;
+        TPrintoutInfo &info = job.info;
         if (c.count("DecimalPlaces"))
             info.DecimalPlaces = static_cast<std::uint16_t>(std::stoi(c["DecimalPlaces"]));
         if (c.count("LinesPerPage"))
@@ -220,7 +220,7 @@ TEST_F(ListReportBodies, ATypeOfTenThousandItemsIsSummarisedWhole) {
     for (int i = 0; i < 10000; ++i)
         items += "type=23|mark=M|qty=1|rem=Clip                    000100|camber=1\n";
     job.WriteJob(items);
-    CurrentPrintoutInfo.SortedReportSummaryOnly = true;
+    job.info.SortedReportSummaryOnly = true;
     EXPECT_EQ(PrintSortedFamilyReport(job.printout, 0, false, NoEventPump()), 10);
     const std::string text = test::ReadAllBytes(job.WorkFileName());
     // 10,000 clips of 1 lb: the misc row (the last, underlined) and the job total.
@@ -234,31 +234,31 @@ TEST_F(ListReportBodies, TheSequencePastTheLimitDropsTheSequenceSummaries) {
     for (int sequence = 1; sequence <= 251; ++sequence)
         items += "type=23|mark=M|qty=1|rem=Clip                    000100|camber=1|seq=" + std::to_string(sequence) + "\n";
     job.WriteJob(items);
-    CurrentPrintoutInfo.SortedReportSeparateSequenceSummaries = true;
-    CurrentPrintoutInfo.SortedReportSummaryOnly = true;
+    job.info.SortedReportSeparateSequenceSummaries = true;
+    job.info.SortedReportSummaryOnly = true;
     EXPECT_EQ(PrintSortedFamilyReport(job.printout, 0, false, NoEventPump()), 10);
     EXPECT_EQ(job.prompt->Texts(PromptKind::Error),
               std::vector<std::string>{"This job contains more sequences than can be individually summarized.  "
                                        "Internal memory limitations within the program impose this limit.  \r\nThe "
                                        "report will continue as normal, but the sequenced summaries that were "
                                        "requested will not be printed."});
-    EXPECT_FALSE(CurrentPrintoutInfo.SortedReportSeparateSequenceSummaries);
+    EXPECT_FALSE(job.info.SortedReportSeparateSequenceSummaries);
     const std::string text = test::ReadAllBytes(job.WorkFileName());
     EXPECT_EQ(text.find("SEQUENCE"), std::string::npos);
     EXPECT_NE(text.find("*** JOB SUMMARY ***"), std::string::npos);
 }
 
 TEST_F(ListReportBodies, SortedLabelsOfThreeBoltsGoRawAsThreeLabels) {
-    test::ScopedFakePrinters printers{{test::PrinterNamed("Epson LQ-590")}, "Epson LQ-590"};
+    test::FakePrinters printers{{test::PrinterNamed("Epson LQ-590")}, "Epson LQ-590"};
     auto owned = std::make_unique<test::FakeRawSpooler>();
     test::FakeRawSpooler *spooler = owned.get();
-    std::unique_ptr<TRawPrintSpooler> previous = InstallRawPrintSpooler(std::move(owned));
+    std::unique_ptr<TRawPrintSpooler> previous = printers.InstallRawPrintSpooler(std::move(owned));
     job.WriteJob("type=22|qty=3|d1=12|len=48|grade=325\n");
     EXPECT_EQ(PrintSortedFamilyReport(job.printout, SortedReportKind, true, NoEventPump()), 10);
     TUnwatchedRendering unwatched;
-    SendWorkFileLabelsRaw(job.WorkFileName(), "", 1, unwatched);
+    SendWorkFileLabelsRaw(printers, job.WorkFileName(), "", 1, unwatched);
     // Taking ours back keeps it alive for the checks.
-    const std::unique_ptr<TRawPrintSpooler> ours = InstallRawPrintSpooler(std::move(previous));
+    const std::unique_ptr<TRawPrintSpooler> ours = printers.InstallRawPrintSpooler(std::move(previous));
     const std::string expected = test::ReadAllBytes(std::filesystem::path(TWK_TEST_DATA_DIR) / "reports" /
                                                     "sorted-labels-raw" / "expected.raw");
     EXPECT_EQ(spooler->Bytes, expected);

@@ -58,7 +58,7 @@ protected:
 
     test::ListReportJob job;
     TSystemOptions options;
-    test::ScopedFakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
+    test::FakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
     RecordingRenderers renderers;
     TPrintoutRenderers *previousRenderers = nullptr;
     TPrintoutPrinter *previousPrinter = nullptr;
@@ -66,22 +66,22 @@ protected:
 };
 
 TEST_F(ListReportDialogs, EachDialogHasItsCaptionRecordAndOptions) {
-    Scripted<TUnsortedReportForm> unsorted(job.userSettings);
+    Scripted<TUnsortedReportForm> unsorted(printers, job.userSettings);
     job.HandJobTo(unsorted);
     EXPECT_EQ(unsorted.windowTitle().toStdString(), "Unsorted Report");
     EXPECT_EQ(unsorted.DateTimePicker1->minimumDate(), QDate(1980, 1, 1));
-    Scripted<TUnsortedEstimatingReport> unsortedEstimating(job.userSettings);
+    Scripted<TUnsortedEstimatingReport> unsortedEstimating(printers, job.userSettings);
     job.HandJobTo(unsortedEstimating);
     EXPECT_EQ(unsortedEstimating.windowTitle().toStdString(), "Unsorted Estimating Report");
     EXPECT_EQ(unsortedEstimating.cbWantExtraSummaryInfo->text().toStdString(), "Provide Extended Estimating Summary");
-    Scripted<TSortedReportForm> sorted(options, job.userSettings);
+    Scripted<TSortedReportForm> sorted(options, printers, job.userSettings);
     job.HandJobTo(sorted);
     EXPECT_EQ(sorted.windowTitle().toStdString(), "Sorted Report");
     EXPECT_EQ(sorted.cbSummaryOnly->text().toStdString(), "Print only a summary w/o showing indvidual items");
-    Scripted<TSortedEstimatingReportForm> sortedEstimating(job.userSettings);
+    Scripted<TSortedEstimatingReportForm> sortedEstimating(printers, job.userSettings);
     job.HandJobTo(sortedEstimating);
     EXPECT_EQ(sortedEstimating.windowTitle().toStdString(), "Sorted Estimating Report");
-    Scripted<TSortedLabelsForm> labels(job.userSettings);
+    Scripted<TSortedLabelsForm> labels(printers, job.userSettings);
     job.HandJobTo(labels);
     EXPECT_EQ(labels.windowTitle().toStdString(), "Sorted Labels");
     EXPECT_EQ(labels.cbSummaryOnly, nullptr);
@@ -90,9 +90,9 @@ TEST_F(ListReportDialogs, EachDialogHasItsCaptionRecordAndOptions) {
 }
 
 TEST_F(ListReportDialogs, ATextFileReportSavesItsRecordAndRendersTheBody) {
-    CurrentPrintoutInfo.ReportTextFileName = (job.dir / "gone" / "Out.Txt").string();
-    WritePrintoutInfo(CurrentPrintoutInfo, PrintInfoFileNameForCombo(JobSlots[1]));
-    Scripted<TUnsortedReportForm> form(job.userSettings);
+    job.info.ReportTextFileName = (job.dir / "gone" / "Out.Txt").string();
+    WritePrintoutInfo(job.info, PrintInfoFileNameForCombo(JobSlots[1]));
+    Scripted<TUnsortedReportForm> form(printers, job.userSettings);
     job.HandJobTo(form);
     EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName());
     form.SetDestinationIndex(kDestinationTextFile);
@@ -104,7 +104,7 @@ TEST_F(ListReportDialogs, ATextFileReportSavesItsRecordAndRendersTheBody) {
 }
 
 TEST_F(ListReportDialogs, ACancelledPdfSaveWritesNoRecordAndKeepsTheDialogOpen) {
-    Scripted<TUnsortedEstimatingReport> form(job.userSettings);
+    Scripted<TUnsortedEstimatingReport> form(printers, job.userSettings);
     job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
@@ -123,21 +123,21 @@ TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
         EXPECT_TRUE(renderers.calls.empty());
         return int(QDialog::Rejected);
     };
-    Scripted<TSortedEstimatingReportForm> form(job.userSettings);
+    Scripted<TSortedEstimatingReportForm> form(printers, job.userSettings);
     job.HandJobTo(form);
     form.cbWantExtraSummaryInfo->setChecked(true);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
     form.btnPrintClick();
     EXPECT_EQ(shown, std::vector<std::string>{"twk::TfrmEstimatingValues"});
-    EXPECT_TRUE(CurrentPrintoutInfo.WantExtraSummaryInfo);
-    EXPECT_EQ(CurrentPrintoutInfo.NormalWidthCharsPerLine, 202);
+    EXPECT_TRUE(form.CurrentPrintoutInfo.WantExtraSummaryInfo);
+    EXPECT_EQ(form.CurrentPrintoutInfo.NormalWidthCharsPerLine, 202);
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
 }
 
 TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortStops) {
     std::filesystem::remove(ItemQuantityFileName(DataFolderPath(DataRoot, 1), JobNumberSuffix(7)));
-    Scripted<TSortedReportForm> form(options, job.userSettings);
+    Scripted<TSortedReportForm> form(options, printers, job.userSettings);
     job.HandJobTo(form);
     int sorts = 0;
     form.SortJob = [&] {
@@ -161,7 +161,7 @@ TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortSt
 
     // With a sort result on disk the job prints as it is.
     WriteItemQuantityFile(DataFolderPath(DataRoot, 1), JobNumberSuffix(7), TItemQuantityTotals{});
-    Scripted<TSortedReportForm> again(options, job.userSettings);
+    Scripted<TSortedReportForm> again(options, printers, job.userSettings);
     job.HandJobTo(again);
     again.SortJob = [&] {
         ++sorts;
@@ -174,24 +174,23 @@ TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortSt
 }
 
 TEST_F(ListReportDialogs, AfterSortedLabelsTheSortedReportOpensWithItsBoxesClear) {
-    CurrentPrintoutInfo.SortedReportStartEachTypeOnNewPage = true;
-    CurrentPrintoutInfo.SortedReportSummaryOnly = true;
-    CurrentPrintoutInfo.SortedReportSeparateSequenceSummaries = true;
-    WritePrintoutInfo(CurrentPrintoutInfo, PrintInfoFileNameForCombo(JobSlots[1]));
+    job.info.SortedReportStartEachTypeOnNewPage = true;
+    job.info.SortedReportSummaryOnly = true;
+    job.info.SortedReportSeparateSequenceSummaries = true;
+    WritePrintoutInfo(job.info, PrintInfoFileNameForCombo(JobSlots[1]));
     {
-        Scripted<TSortedReportForm> before(options, job.userSettings);
+        Scripted<TSortedReportForm> before(options, printers, job.userSettings);
         job.HandJobTo(before);
         EXPECT_TRUE(before.cbSummaryOnly->isChecked());
     }
-    Scripted<TSortedLabelsForm> labels(job.userSettings);
+    Scripted<TSortedLabelsForm> labels(printers, job.userSettings);
     job.HandJobTo(labels);
     labels.SetDestinationIndex(kDestinationScreen);
     labels.show();
     labels.btnPrintClick();
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
 
-    Scripted<TSortedReportForm> report(options, job.userSettings);
-
+    Scripted<TSortedReportForm> report(options, printers, job.userSettings);
     job.HandJobTo(report);
     EXPECT_FALSE(report.cbEachTypeGetsNewPage->isChecked());
     EXPECT_FALSE(report.cbSummaryOnly->isChecked());
@@ -213,31 +212,31 @@ TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsA
         return checked;
     };
     {
-        Scripted<TSortedReportForm> report(options, job.userSettings);
+        Scripted<TSortedReportForm> report(options, printers, job.userSettings);
         job.HandJobTo(report);
         EXPECT_EQ(chooserBoxes(report), std::vector<bool>(23, true));
-        EXPECT_FALSE(CurrentPrintoutInfo.SortedReportTypesToPrint[1]);
+        EXPECT_FALSE(report.CurrentPrintoutInfo.SortedReportTypesToPrint[1]);
     }
-    Scripted<TSortedReportForm> reopened(options, job.userSettings);
+    Scripted<TSortedReportForm> reopened(options, printers, job.userSettings);
     job.HandJobTo(reopened);
     EXPECT_EQ(chooserBoxes(reopened), std::vector<bool>(23, true));
-    Scripted<TSortedLabelsForm> labels(job.userSettings);
+    Scripted<TSortedLabelsForm> labels(printers, job.userSettings);
     job.HandJobTo(labels);
     std::vector<bool> expected(23, true);
     expected[21] = expected[22] = false;
     EXPECT_EQ(chooserBoxes(labels), expected);
 
-    TSelectSortedTypesToPrint chooser;
+    TSelectSortedTypesToPrint chooser(labels.CurrentPrintoutInfo);
     EXPECT_EQ(chooser.windowTitle().toStdString(), "Select Material Types to Print on Sorted Report");
     EXPECT_EQ(chooser.TypeBoxes[22]->objectName().toStdString(), "cbMiscItems");
     EXPECT_EQ(chooser.TypeBoxes[22]->text().toStdString(), "Miscellaneous Items");
     chooser.bSelectAllClick();
     chooser.Button1Click(); // Cancel keeps the flags
-    EXPECT_FALSE(CurrentPrintoutInfo.SortedReportTypesToPrint[1]);
+    EXPECT_FALSE(labels.CurrentPrintoutInfo.SortedReportTypesToPrint[1]);
 }
 
 TEST_F(ListReportDialogs, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
-    Scripted<TSortedEstimatingReportForm> form(job.userSettings);
+    Scripted<TSortedEstimatingReportForm> form(printers, job.userSettings);
     job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
@@ -262,15 +261,15 @@ TEST_F(ListReportDialogs, TheSortedReportCanPrintWithoutDecimalsWhileItIsOpen) {
     TSystemOptions zeroDecimals;
     zeroDecimals.SetSystemOption(kSortedReportZeroDecimalPlaces, true);
     {
-        Scripted<TSortedReportForm> form(zeroDecimals, job.userSettings);
+        Scripted<TSortedReportForm> form(zeroDecimals, printers, job.userSettings);
         job.HandJobTo(form);
-        EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 0);
+        EXPECT_EQ(form.CurrentPrintoutInfo.DecimalPlaces, 0);
         form.reject();
-        EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 2);
+        EXPECT_EQ(form.CurrentPrintoutInfo.DecimalPlaces, 2);
     }
-    Scripted<TSortedEstimatingReportForm> estimating(job.userSettings);
+    Scripted<TSortedEstimatingReportForm> estimating(printers, job.userSettings);
     job.HandJobTo(estimating);
-    EXPECT_EQ(CurrentPrintoutInfo.DecimalPlaces, 2);
+    EXPECT_EQ(estimating.CurrentPrintoutInfo.DecimalPlaces, 2);
 }
 
 // ---- PDFs ----
@@ -282,8 +281,9 @@ bool HavePoppler() {
 
 using test::RunTool;
 
-template <typename Dialog> std::string PrintPdf(const test::ListReportJob &job, const std::string &pdf) {
-    Scripted<Dialog> form(job.userSettings);
+template <typename Dialog>
+std::string PrintPdf(TPrinters &printers, const test::ListReportJob &job, const std::string &pdf) {
+    Scripted<Dialog> form(printers, job.userSettings);
     job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationPdf);
     form.savedName = pdf;
@@ -303,8 +303,9 @@ TEST_F(ListReportDialogs, EachFamilyPrintsToAPdfOfItsWidth) {
         const char *pageSize;
         const char *text;
     } cases[] = {
-        {unsorted, PrintPdf<TUnsortedReportForm>(job, unsorted), "612 x 792 pts", "UNSORTED LIST"},
-        {sorted, PrintPdf<TSortedEstimatingReportForm>(job, sorted), "792 x 612 pts", "GROUP PRICE:"},
+        {unsorted, PrintPdf<TUnsortedReportForm>(printers, job, unsorted), "612 x 792 pts", "UNSORTED LIST"},
+        {sorted, PrintPdf<TSortedEstimatingReportForm>(printers, job, sorted), "792 x 612 pts",
+         "GROUP PRICE:"},
     };
     for (const Case &c : cases) {
         const char *name = c.pdf.c_str();

@@ -20,8 +20,6 @@ NestedReportJob::NestedReportJob() {
     printout.SessionTag = tag;
     printout.DataRoot = DataRoot;
     printout.Job = JobSlots[1];
-    TPrintoutInfo &info = CurrentPrintoutInfo;
-    info = TPrintoutInfo{};
     info.FontFace = "Courier New";
     info.UseColor = false;
     info.LinesPerPage = 60;
@@ -38,7 +36,6 @@ NestedReportJob::~NestedReportJob() {
     printout.PrintoutFile.Close(printout.PrintoutCanceled);
     JobSlots[1] = {};
     DataRoot.clear();
-    CurrentPrintoutInfo = TPrintoutInfo{};
 }
 
 void NestedReportJob::WriteTypes(char dimension, const std::vector<int> &types) {

@@ -40,8 +40,9 @@ protected:
     const std::string tag = "4711";
     ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     ScopedScriptedPrompt prompt;
-    // The printout the bodies write, over the fixed settings.
-    TPrintout printout{CurrentPrintoutInfo};
+    // The fixed settings, and the printout the bodies write over them.
+    TPrintoutInfo info;
+    TPrintout printout{info};
 };
 
 // An item of the type with the piece mark, length and remarks.

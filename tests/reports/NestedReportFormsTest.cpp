@@ -87,7 +87,7 @@ protected:
     }
 
     TUserSettings userSettings;
-    test::ScopedFakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
+    test::FakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
     NestedRecordingRenderers renderers;
     TPrintoutRenderers *previousRenderers = nullptr;
     TPrintoutPrinter *previousPrinter = nullptr;
@@ -95,7 +95,7 @@ protected:
 
 TEST_F(NestedReportForms, AStoredModeOutsideAToCOpensAsCombineOnlyIfAllMarksMatch) {
     StoreJobSettings('Q', true, false);
-    TNestedReportForm form(userSettings);
+    TNestedReportForm form(printers, userSettings);
     HandJobTo(form);
     EXPECT_EQ(form.windowTitle(), "Nested Report");
     EXPECT_EQ(form.rgNestedReportDupeModeButtons->checkedId(), 2);
@@ -106,7 +106,7 @@ TEST_F(NestedReportForms, AStoredModeOutsideAToCOpensAsCombineOnlyIfAllMarksMatc
 
 TEST_F(NestedReportForms, AReportToATextFileRunsTheBodyStoresItsOptionsAndCloses) {
     StoreJobSettings('C', false, false);
-    TNestedReportForm form(userSettings);
+    TNestedReportForm form(printers, userSettings);
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationTextFile);
     form.rgNestedReportDupeModeButtons->button(1)->setChecked(true);
@@ -116,7 +116,7 @@ TEST_F(NestedReportForms, AReportToATextFileRunsTheBodyStoresItsOptionsAndCloses
     ASSERT_EQ(renderers.calls, (std::vector<std::string>{"text"}));
     EXPECT_NE(renderers.text.find("SUMMARY OF ALL STOCK REBAR REQUIRED"), std::string::npos);
     EXPECT_EQ(renderers.text.find("STOCK LENGTH CUTS"), std::string::npos);
-    EXPECT_EQ(CurrentPrintoutInfo.NestedReportDupeMode, 'B');
+    EXPECT_EQ(form.CurrentPrintoutInfo.NestedReportDupeMode, 'B');
     EXPECT_TRUE(std::filesystem::exists(dir / "user" / "Nested.Rec"));
     EXPECT_FALSE(form.isVisible());
 }
@@ -124,7 +124,7 @@ TEST_F(NestedReportForms, AReportToATextFileRunsTheBodyStoresItsOptionsAndCloses
 TEST_F(NestedReportForms, AfterLabelsTheReportOpensUncombinedWithBothBoxesClear) {
     StoreJobSettings('B', true, true);
     {
-        TNestedLabelsForm labels(userSettings);
+        TNestedLabelsForm labels(printers, userSettings);
         HandJobTo(labels);
         EXPECT_EQ(labels.windowTitle(), "Nested Labels");
         EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
@@ -134,7 +134,7 @@ TEST_F(NestedReportForms, AfterLabelsTheReportOpensUncombinedWithBothBoxesClear)
         EXPECT_EQ(renderers.calls, (std::vector<std::string>{"preview labels"}));
         EXPECT_TRUE(std::filesystem::exists(dir / "user" / "Labels.Rec"));
     }
-    TNestedReportForm report(userSettings);
+    TNestedReportForm report(printers, userSettings);
     HandJobTo(report);
     EXPECT_EQ(report.rgNestedReportDupeModeButtons->checkedButton()->text(),
               "Do not combine; always print indvidually");
@@ -151,20 +151,20 @@ TEST_F(NestedReportForms, TypesChosenAreLostOnReopening) {
         return static_cast<int>(QDialog::Accepted);
     };
     {
-        TNestedReportForm form(userSettings);
+        TNestedReportForm form(printers, userSettings);
         HandJobTo(form);
         form.bTypesToPrintClick();
-        EXPECT_FALSE(CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
-        EXPECT_TRUE(CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
+        EXPECT_FALSE(form.CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
+        EXPECT_TRUE(form.CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
     }
-    TNestedReportForm again(userSettings);
+    TNestedReportForm again(printers, userSettings);
     HandJobTo(again);
-    EXPECT_TRUE(CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
-    EXPECT_FALSE(CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
+    EXPECT_TRUE(again.CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
+    EXPECT_FALSE(again.CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
 }
 
 TEST_F(NestedReportForms, CancelDuringTheBodyRendersNothingAndCloses) {
-    test::ScriptedPrintDialog<TNestedReportForm> form(userSettings);
+    test::ScriptedPrintDialog<TNestedReportForm> form(printers, userSettings);
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();

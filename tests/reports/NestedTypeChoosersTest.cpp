@@ -13,17 +13,17 @@ namespace {
 class NestedTypeChoosers : public ::testing::Test {
 protected:
     void SetUp() override {
-        CurrentPrintoutInfo = TPrintoutInfo{};
         for (int type = 1; type <= 23; ++type)
-            CurrentPrintoutInfo.NestedReportTypesToPrint[type] = true;
-        CurrentPrintoutInfo.NestedReportTypesToPrint[14] = false;
-        CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes = true;
+            info.NestedReportTypesToPrint[type] = true;
+        info.NestedReportTypesToPrint[14] = false;
+        info.NestedReportPrintSummariesForExcludedTypes = true;
     }
-    void TearDown() override { CurrentPrintoutInfo = TPrintoutInfo{}; }
+
+    TPrintoutInfo info;
 };
 
 TEST_F(NestedTypeChoosers, SelectAllAndDeselectAllLeaveTheSummariesBoxAndOkStoresEveryBox) {
-    TSelectNestedTypesToPrintOnReport chooser;
+    TSelectNestedTypesToPrintOnReport chooser(info);
     EXPECT_EQ(chooser.windowTitle(), "Select Material Types to Print on Nested Report");
     EXPECT_EQ(chooser.TypeBoxes[13]->objectName(), "cbAngles");
     EXPECT_FALSE(chooser.TypeBoxes[13]->isChecked());
@@ -35,19 +35,19 @@ TEST_F(NestedTypeChoosers, SelectAllAndDeselectAllLeaveTheSummariesBoxAndOkStore
     EXPECT_FALSE(chooser.cbPrintSummariesForExludedTypes->isChecked());
     chooser.TypeBoxes[0]->setChecked(false);
     chooser.bOkClick();
-    EXPECT_FALSE(CurrentPrintoutInfo.NestedReportTypesToPrint[1]);
-    EXPECT_TRUE(CurrentPrintoutInfo.NestedReportTypesToPrint[14]);
-    EXPECT_TRUE(CurrentPrintoutInfo.NestedReportTypesToPrint[22]); // beyond the boxes: untouched
-    EXPECT_FALSE(CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
+    EXPECT_FALSE(info.NestedReportTypesToPrint[1]);
+    EXPECT_TRUE(info.NestedReportTypesToPrint[14]);
+    EXPECT_TRUE(info.NestedReportTypesToPrint[22]); // beyond the boxes: untouched
+    EXPECT_FALSE(info.NestedReportPrintSummariesForExcludedTypes);
 }
 
 TEST_F(NestedTypeChoosers, CancelStoresNothingAndTheLabelsChooserHasNoSummariesGroup) {
-    TSelectNestedTypesToPrintOnLabels chooser;
+    TSelectNestedTypesToPrintOnLabels chooser(info);
     EXPECT_EQ(chooser.windowTitle(), "Select Material Types to Print on Nested Labels");
     EXPECT_EQ(chooser.findChild<QCheckBox *>("cbPrintSummariesForExludedTypes"), nullptr);
     chooser.bSelectAllClick();
     chooser.Button1Click();
-    EXPECT_FALSE(CurrentPrintoutInfo.NestedReportTypesToPrint[14]);
+    EXPECT_FALSE(info.NestedReportTypesToPrint[14]);
 }
 
 } // namespace

@@ -41,8 +41,8 @@ protected:
     PlateNestingReport() {
         WriteTypes('E', {10});
         WriteItems(10, {NestedItem(10, "P1", 8, 384, 768), NestedItem(10, "P2", 8, 192, 384)});
-        CurrentPrintoutInfo.PrinterPageWidthMinusMargins = 3000;
-        CurrentPrintoutInfo.PrinterXRes = 300;
+        info.PrinterPageWidthMinusMargins = 3000;
+        info.PrinterXRes = 300;
     }
 
     // Type 10 with one block of the sheet; the pattern words and the two lists follow.

@@ -59,8 +59,9 @@ const std::string kTag = "4711";
 // A member whose body answers from the test.
 class BodyMember : public TPrintDialogFrame {
 public:
-    BodyMember(bool labels, const TUserSettings &userSettings)
-        : TPrintDialogFrame({"Scripted", labels ? "Labels.Rec" : "Nested.Rec", labels}, userSettings) {
+    BodyMember(bool labels, TPrinters &printers, const TUserSettings &userSettings)
+        : TPrintDialogFrame({"Scripted", labels ? "Labels.Rec" : "Nested.Rec", labels}, printers,
+                            userSettings) {
         FormCreate();
     }
     std::function<std::int32_t(BodyMember &)> body = [](BodyMember &) { return 10; };
@@ -91,14 +92,12 @@ protected:
         JobSlots[1].Job.FilenameSuffix = "_0007";
         previousRenderers = InstallPrintoutRenderers(&renderers);
         previousPrinter = InstallPrintoutPrinter(nullptr);
-        CurrentPrintoutInfo = TPrintoutInfo{};
     }
     void TearDown() override {
         InstallPrintoutRenderers(previousRenderers);
         InstallPrintoutPrinter(previousPrinter);
         JobSlots[1] = {};
         DataRoot.clear();
-        CurrentPrintoutInfo = TPrintoutInfo{};
     }
 
     // What the command hands the dialog: the job in slot 1 and the run's session tag.
@@ -111,7 +110,7 @@ protected:
     test::TempDir dir;
     TUserSettings userSettings;
     test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
-    test::ScopedFakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
+    test::FakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
     test::RecordingRenderers renderers;
     TPrintoutRenderers *previousRenderers = nullptr;
     TPrintoutPrinter *previousPrinter = nullptr;
@@ -119,8 +118,10 @@ protected:
 };
 
 TEST_F(PrintDialogFrame, OpensOnTheStoredFieldsAndTheDefaultTextFileWhenItsFolderIsGone) {
-    CurrentPrintoutInfo.ReportTextFileName = (dir / "gone" / "Out.Txt").string();
-    ScriptedMember form(false, userSettings);
+    TPrintoutInfo stored;
+    stored.ReportTextFileName = (dir / "gone" / "Out.Txt").string();
+    WritePrintoutInfo(stored, PrintInfoFileNameForCombo(JobSlots[1]));
+    ScriptedMember form(false, printers, userSettings);
     HandJobTo(form);
     EXPECT_EQ(form.cbPrinters->count(), 1);
     EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName());
@@ -134,15 +135,14 @@ TEST_F(PrintDialogFrame, OpensOnTheStoredFieldsAndTheDefaultTextFileWhenItsFolde
     form.rgPrintoutDestinationClick();
     EXPECT_TRUE(form.btnBrowse->isEnabled());
 
-    ScriptedMember labels(true, userSettings);
-
+    ScriptedMember labels(true, printers, userSettings);
     HandJobTo(labels);
     EXPECT_EQ(labels.rgPrintoutDestinationButtons->buttons().size(), 3);
     EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
 }
 
 TEST_F(PrintDialogFrame, ACancelledPdfSaveWritesNoSettingsRecordAndLeavesTheDialogOpen) {
-    ScriptedMember form(false, userSettings);
+    ScriptedMember form(false, printers, userSettings);
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
@@ -157,7 +157,7 @@ TEST_F(PrintDialogFrame, ACancelledPdfSaveWritesNoSettingsRecordAndLeavesTheDial
 }
 
 TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
-    ScriptedMember form(false, userSettings);
+    ScriptedMember form(false, printers, userSettings);
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationTextFile);
     form.eContract->setText("C-17");
@@ -170,8 +170,8 @@ TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
     form.show();
     form.btnPrintClick();
     EXPECT_EQ(form.bodies, 1);
-    EXPECT_EQ(CurrentPrintoutInfo.Contract, "C-17");
-    EXPECT_TRUE(CurrentPrintoutInfo.ReportRedirectToTextFile);
+    EXPECT_EQ(form.CurrentPrintoutInfo.Contract, "C-17");
+    EXPECT_TRUE(form.CurrentPrintoutInfo.ReportRedirectToTextFile);
     EXPECT_TRUE(std::filesystem::exists(dir / "user" / "Nested.Rec"));
     EXPECT_TRUE(std::filesystem::exists(dir / "user" / "DefReprt.Rec"));
     ASSERT_EQ(renderers.calls.size(), 1u);
@@ -181,7 +181,7 @@ TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
 }
 
 TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
-    ScriptedMember form(false, userSettings);
+    ScriptedMember form(false, printers, userSettings);
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.body = [](BodyMember &member) {
@@ -197,8 +197,8 @@ TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
 }
 
 TEST_F(PrintDialogFrame, WithNoPrinterInstalledTheListIsEmptyAndTheScreenStillPrints) {
-    test::ScopedFakePrinters none({});
-    ScriptedMember form(false, userSettings);
+    test::FakePrinters none({});
+    ScriptedMember form(false, none, userSettings);
     HandJobTo(form);
     EXPECT_EQ(form.cbPrinters->count(), 0);
     form.SetDestinationIndex(kDestinationScreen);
@@ -218,10 +218,10 @@ TEST_F(PrintDialogFrame, WithNoPrinterInstalledTheListIsEmptyAndTheScreenStillPr
 TEST_F(PrintDialogFrame, TheBoxTheSystemDialogAndTheRecordNameOnePrinter) {
     for (const bool labels : {false, true}) {
         SCOPED_TRACE(labels ? "labels" : "report");
-        test::ScopedFakePrinters office({test::PrinterNamed("Office Laser"), test::PrinterNamed("Plotter")},
-                                        "Office Laser");
+        test::FakePrinters office({test::PrinterNamed("Office Laser"), test::PrinterNamed("Plotter")},
+                                  "Office Laser");
         office.system->Installed.push_back(test::PrinterNamed("Shop Laser"));
-        ScriptedMember form(labels, userSettings);
+        ScriptedMember form(labels, office, userSettings);
         HandJobTo(form);
         ASSERT_EQ(form.cbPrinters->count(), 3);
         // No text-only printer for the labels: the default printer, not the last one tried.
@@ -234,7 +234,7 @@ TEST_F(PrintDialogFrame, TheBoxTheSystemDialogAndTheRecordNameOnePrinter) {
         std::string boxDuringBody, currentDuringBody;
         form.body = [&](BodyMember &member) {
             boxDuringBody = member.cbPrinters->currentText().toStdString();
-            currentDuringBody = CurrentPrinterName();
+            currentDuringBody = office.CurrentPrinterName();
             return 9;
         };
         form.show();

@@ -13,9 +13,10 @@ test::FakePrinter Printer(const std::string &name, std::optional<TDeviceMode> mo
 }
 
 TEST(PrinterComboBox, ListsThePrintersByNameWithTheirIndexAndChangesToTheChoice) {
-    test::ScopedFakePrinters printers({Printer("zebra"), Printer("Office"), Printer("Away", std::nullopt)}, "Office");
+    test::FakePrinters printers({Printer("zebra"), Printer("Office"), Printer("Away", std::nullopt)},
+                                "Office");
     QComboBox box;
-    FillPrinterComboBox(box);
+    FillPrinterComboBox(printers, box);
     ASSERT_EQ(box.count(), 3);
     EXPECT_EQ(box.itemText(0).toStdString(), "Away");
     EXPECT_EQ(box.itemText(2).toStdString(), "zebra");
@@ -23,23 +24,23 @@ TEST(PrinterComboBox, ListsThePrintersByNameWithTheirIndexAndChangesToTheChoice)
     EXPECT_EQ(box.currentText().toStdString(), "Office");
 
     box.setCurrentIndex(2);
-    EXPECT_TRUE(ChangePrinterFromComboBox(box));
-    EXPECT_EQ(CurrentPrinterName(), "zebra");
+    EXPECT_TRUE(ChangePrinterFromComboBox(printers, box));
+    EXPECT_EQ(printers.CurrentPrinterName(), "zebra");
 
     ScopedScriptedPrompt prompt;
     box.setCurrentIndex(0);
-    EXPECT_FALSE(ChangePrinterFromComboBox(box));
+    EXPECT_FALSE(ChangePrinterFromComboBox(printers, box));
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
-    SelectCurrentPrinterInComboBox(box); // back to the default
+    SelectCurrentPrinterInComboBox(printers, box); // back to the default
     EXPECT_EQ(box.currentText().toStdString(), "Office");
 }
 
 TEST(PrinterComboBox, WithoutPrintersTheBoxIsEmptyAndNothingChanges) {
-    test::ScopedFakePrinters printers({});
+    test::FakePrinters printers({});
     QComboBox box;
-    FillPrinterComboBox(box);
+    FillPrinterComboBox(printers, box);
     EXPECT_EQ(box.count(), 0);
-    EXPECT_FALSE(ChangePrinterFromComboBox(box));
+    EXPECT_FALSE(ChangePrinterFromComboBox(printers, box));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "platform/Prompt.h"
+#include "reports/Printers2.h"
 #include "reports/ui/TfrmFontSelection.h"
 
 #include <QAction>
@@ -36,8 +37,9 @@ TEST(PrinterFontSetupCommand, ChosenFontIsStoredAndShownAgainAndCancelKeepsIt) {
         TWorkstation workstation;
         auto window = std::make_unique<TfrmMain>(
             workstation, std::vector<std::string>{"", system.program, system.data}, "");
-        window->tmrOpenJobAtProgramStartup->stop();
-        WireModuleCommands(*window);
+        window->findChild<QTimer *>("tmrOpenJobAtProgramStartup")->stop();
+        TPrinters printers;
+        WireModuleCommands(*window, printers);
         const std::string fontFile = DefaultPrinterFontFileName(workstation.Settings.UserSettingsFolder);
         QAction *command = window->MenuItem("PrinterFontSetup");
         ASSERT_NE(command, nullptr);

@@ -13,7 +13,7 @@ namespace twk {
 namespace {
 
 using test::FakePrinter;
-using test::ScopedFakePrinters;
+using test::FakePrinters;
 
 TDeviceMode LaserMode() {
     TDeviceMode mode;
@@ -54,11 +54,11 @@ std::string Record(const std::string &name, std::vector<std::int32_t> values) {
 }
 
 TEST(Printers, SavedRecordIsTheGoldenFileInBothFiles) {
-    ScopedFakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())},
-                                "Draft");
-    ASSERT_TRUE(ChangePrinterIndex(1, true));
+    FakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())},
+                          "Draft");
+    ASSERT_TRUE(printers.ChangePrinterIndex(1, true));
     test::TempDir dir;
-    SavePrinterSettingsFiles(dir.str() + "/Unsorted.Rec", dir.str() + "/DefReprt.Rec");
+    SavePrinterSettingsFiles(printers, dir.str() + "/Unsorted.Rec", dir.str() + "/DefReprt.Rec");
     const std::string golden =
         test::ReadAllBytes(std::string(TWK_TEST_DATA_DIR) + "/reports/PrinterSettingsRecord/expected.Rec");
     ASSERT_EQ(golden.size(), 172u);
@@ -67,67 +67,67 @@ TEST(Printers, SavedRecordIsTheGoldenFileInBothFiles) {
 }
 
 TEST(Printers, LoadingARecordSelectsThePrinterWhateverTheCaseAndAppliesItsValues) {
-    ScopedFakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())},
-                                "Draft");
-    ASSERT_EQ(PrinterIndex(), 0);
+    FakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())},
+                          "Draft");
+    ASSERT_EQ(printers.PrinterIndex(), 0);
     test::TempDir dir;
     // orientation -1, source 2, size/width/length 0, duplex 3, collate 1, scale -1, colour -1,
     // quality -2, resolution -1.
     test::WriteAllBytes(dir / "Labels.Rec", Record("OFFICE LASER", {-1, 2, 0, 0, 0, 3, 1, -1, -1, -2, -1}));
-    ASSERT_TRUE(LoadPrinterSettingsFiles(dir.str() + "/Labels.Rec", ""));
-    EXPECT_EQ(CurrentPrinterName(), "Office Laser");
+    ASSERT_TRUE(LoadPrinterSettingsFiles(printers, dir.str() + "/Labels.Rec", ""));
+    EXPECT_EQ(printers.CurrentPrinterName(), "Office Laser");
     TDeviceMode expected = LaserMode();
     expected.DefaultSource = 2; // only the source of the paper fields
     expected.Fields |= kDmCollate;
     expected.Duplex = 3;
     expected.Collate = 1;
     expected.PrintQuality = -2;
-    EXPECT_EQ(CurrentDeviceMode(), expected);
-    EXPECT_EQ(CurrentOrientation(), 2); // -1 leaves it alone
+    EXPECT_EQ(printers.CurrentDeviceMode(), expected);
+    EXPECT_EQ(printers.CurrentOrientation(), 2); // -1 leaves it alone
 
     // Quality 0 keeps the printer's; paper with a source sets all four.
     test::WriteAllBytes(dir / "Sorted.Rec", Record("Office Laser", {1, 4, 9, 2100, 2970, -1, -1, 90, 1, 0, -1}));
-    ASSERT_TRUE(LoadPrinterSettingsFiles(dir.str() + "/Sorted.Rec", ""));
+    ASSERT_TRUE(LoadPrinterSettingsFiles(printers, dir.str() + "/Sorted.Rec", ""));
     std::int32_t size = 0, width = 0, length = 0;
-    GetPaperSize(size, width, length);
-    EXPECT_EQ((std::vector<std::int32_t>{CurrentOrientation(), CurrentBinNum(), size, width, length, CurrentScale(),
-                                         CurrentColorSetting(), CurrentPrintQuality()}),
+    printers.GetPaperSize(size, width, length);
+    EXPECT_EQ((std::vector<std::int32_t>{printers.CurrentOrientation(), printers.CurrentBinNum(), size, width,
+                                         length, printers.CurrentScale(), printers.CurrentColorSetting(),
+                                         printers.CurrentPrintQuality()}),
               (std::vector<std::int32_t>{1, 4, 9, 2100, 2970, 90, 1, -2}));
 }
 
 TEST(Printers, UnsetValuesAreSavedAsNotSetAndANameNotInstalledFallsToTheSecondFile) {
-    ScopedFakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())},
-                                "Draft");
+    FakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())},
+                          "Draft");
     test::TempDir dir;
-    SavePrinterSettingsFiles(dir.str() + "/DefLabel.Rec", "");
+    SavePrinterSettingsFiles(printers, dir.str() + "/DefLabel.Rec", "");
     EXPECT_EQ(test::ReadAllBytes(dir / "DefLabel.Rec"), Record("Draft", {-1, -1, 0, 0, 0, -1, -1, -1, -1, 0, -1}));
 
     test::WriteAllBytes(dir / "Gone.Rec", Record("Removed Printer", {1, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1}));
-    ChangePrinterIndex(1, false);
-    EXPECT_TRUE(LoadPrinterSettingsFiles(dir.str() + "/Gone.Rec", dir.str() + "/DefLabel.Rec"));
-    EXPECT_EQ(CurrentPrinterName(), "Draft");
-    EXPECT_EQ(CurrentDeviceMode(), TDeviceMode{});
-    EXPECT_FALSE(LoadPrinterSettingsFiles(dir.str() + "/Gone.Rec", dir.str() + "/Missing.Rec"));
+    printers.ChangePrinterIndex(1, false);
+    EXPECT_TRUE(LoadPrinterSettingsFiles(printers, dir.str() + "/Gone.Rec", dir.str() + "/DefLabel.Rec"));
+    EXPECT_EQ(printers.CurrentPrinterName(), "Draft");
+    EXPECT_EQ(printers.CurrentDeviceMode(), TDeviceMode{});
+    EXPECT_FALSE(LoadPrinterSettingsFiles(printers, dir.str() + "/Gone.Rec", dir.str() + "/Missing.Rec"));
 
     test::WriteAllBytes(dir / "Short.Rec", std::string(100, ' '));
-    EXPECT_THROW(LoadPrinterSettingsFiles(dir.str() + "/Short.Rec", ""), TwkError);
+    EXPECT_THROW(LoadPrinterSettingsFiles(printers, dir.str() + "/Short.Rec", ""), TwkError);
 }
 
 TEST(Printers, AnUnreachablePrinterReportsAndFallsBackToTheDefault) {
-    ScopedFakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Far Away", std::nullopt)},
-                                "Draft");
+    FakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Far Away", std::nullopt)}, "Draft");
     ScopedScriptedPrompt prompt;
-    EXPECT_FALSE(ChangePrinterIndex(1, true));
-    EXPECT_EQ(PrinterIndex(), 0);
+    EXPECT_FALSE(printers.ChangePrinterIndex(1, true));
+    EXPECT_EQ(printers.PrinterIndex(), 0);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{"A handle to the requested printer, Far Away, could not be obtained.\r\n\r\n"
                                        "If the printer is located on the network, perhaps a connection to the "
                                        "server cannot be obtained.\r\n\r\n"
                                        "The default printer will be used instead.\r\n\r\n"});
-    EXPECT_FALSE(ChangePrinterIndex(1, false));
+    EXPECT_FALSE(printers.ChangePrinterIndex(1, false));
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     try {
-        ChangePrinterIndex(2, true);
+        printers.ChangePrinterIndex(2, true);
         FAIL();
     } catch (const TwkError &e) {
         EXPECT_EQ(e.message(), "ChangePrinterIndex called with invalid printer index.");
@@ -135,33 +135,33 @@ TEST(Printers, AnUnreachablePrinterReportsAndFallsBackToTheDefault) {
     // A record naming it counts as not applied, without a box.
     test::TempDir dir;
     test::WriteAllBytes(dir / "Far.Rec", Record("Far Away", {1, -1, 0, 0, 0, -1, -1, -1, -1, 0, -1}));
-    EXPECT_FALSE(LoadPrinterSettingsFiles(dir.str() + "/Far.Rec", ""));
+    EXPECT_FALSE(LoadPrinterSettingsFiles(printers, dir.str() + "/Far.Rec", ""));
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
 }
 
 TEST(Printers, WithoutPrintersTheRoutinesSaySo) {
-    ScopedFakePrinters printers({});
-    EXPECT_TRUE(Printers.empty());
-    EXPECT_EQ(PrinterIndex(), -1);
-    EXPECT_EQ(CurrentPrinterName(), "");
-    EXPECT_FALSE(PrinterIsTextOnly());
-    EXPECT_FALSE(SelectUsablePrinter());
+    FakePrinters printers({});
+    EXPECT_TRUE(printers.Printers().empty());
+    EXPECT_EQ(printers.PrinterIndex(), -1);
+    EXPECT_EQ(printers.CurrentPrinterName(), "");
+    EXPECT_FALSE(printers.PrinterIsTextOnly());
+    EXPECT_FALSE(printers.SelectUsablePrinter());
     try {
-        CurrentOrientation();
+        printers.CurrentOrientation();
         FAIL();
     } catch (const TwkError &e) {
         EXPECT_EQ(e.message(), "CurrentOrientation could not get a handle to the printer.");
     }
     try {
-        SetPrintQuality(300);
+        printers.SetPrintQuality(300);
         FAIL();
     } catch (const TwkError &e) {
         EXPECT_EQ(e.message(), "SetPrintQuality could not get a handle to printer.");
     }
-    SetColorMode(-1); // nothing at all, not even the message
+    printers.SetColorMode(-1); // nothing at all, not even the message
     test::TempDir dir;
-    EXPECT_THROW(SavePrinterSettingsFiles(dir.str() + "/Unsorted.Rec", ""), TwkError);
-    EXPECT_THROW(OpenRawPrinterJob("Labels"), TwkError);
+    EXPECT_THROW(SavePrinterSettingsFiles(printers, dir.str() + "/Unsorted.Rec", ""), TwkError);
+    EXPECT_THROW(printers.OpenRawPrinterJob("Labels"), TwkError);
 }
 
 struct TextOnlyCase {
@@ -190,32 +190,32 @@ TEST(Printers, TextOnlyPrintersAreKnownByTheirWordsOrATractorBin) {
         printer.BinNames = c.bins;
         for (std::size_t i = 0; i < c.bins.size(); ++i)
             printer.BinNumbers.push_back(static_cast<std::int16_t>(i + 1));
-        ScopedFakePrinters printers({printer});
-        EXPECT_EQ(PrinterIsTextOnly(), c.textOnly) << c.name << " / " << c.model;
+        FakePrinters printers({printer});
+        EXPECT_EQ(printers.PrinterIsTextOnly(), c.textOnly) << c.name << " / " << c.model;
     }
 }
 
 TEST(Printers, SelectUsablePrinterTriesTheDefaultThenTheOthersInOrder) {
     FakePrinter dotMatrix = InstalledPrinter("Shop Labels");
     dotMatrix.MakeAndModel = "Generic Text-Only";
-    ScopedFakePrinters printers({InstalledPrinter("Office"), InstalledPrinter("Broken", std::nullopt),
-                                 dotMatrix, InstalledPrinter("Last")},
-                                "Last");
-    EXPECT_TRUE(SelectUsablePrinter());
-    EXPECT_EQ(CurrentPrinterName(), "Shop Labels");
+    FakePrinters printers({InstalledPrinter("Office"), InstalledPrinter("Broken", std::nullopt), dotMatrix,
+                           InstalledPrinter("Last")},
+                          "Last");
+    EXPECT_TRUE(printers.SelectUsablePrinter());
+    EXPECT_EQ(printers.CurrentPrinterName(), "Shop Labels");
 
-    ScopedFakePrinters none({InstalledPrinter("Office"), InstalledPrinter("Broken", std::nullopt)}, "Office");
-    EXPECT_FALSE(SelectUsablePrinter());
-    EXPECT_EQ(CurrentPrinterName(), "Office"); // the failed switch fell back to the default
+    FakePrinters none({InstalledPrinter("Office"), InstalledPrinter("Broken", std::nullopt)}, "Office");
+    EXPECT_FALSE(none.SelectUsablePrinter());
+    EXPECT_EQ(none.CurrentPrinterName(), "Office"); // the failed switch fell back to the default
 }
 
 TEST(Printers, BinsWarnWhenTheCountsDiffer) {
     FakePrinter printer = InstalledPrinter("Odd");
     printer.BinNames = {"Upper", "Lower", "A name longer than twenty-four"};
     printer.BinNumbers = {1, 2};
-    ScopedFakePrinters printers({printer});
+    FakePrinters printers({printer});
     ScopedScriptedPrompt prompt;
-    const std::vector<TPrinterBin> bins = GetPrinterBins();
+    const std::vector<TPrinterBin> bins = printers.GetPrinterBins();
     EXPECT_EQ(prompt->Texts(PromptKind::Warning),
               std::vector<std::string>{"CUPS reports different number of paper input bins and bin names!\r\n\r\n"
                                        "For printer Odd, the number of bins was reported as 2 whereas the number "
@@ -227,30 +227,30 @@ TEST(Printers, BinsWarnWhenTheCountsDiffer) {
 }
 
 TEST(Printers, RawLinesEndWithLineFeedAndCarriageReturnAndRefusalsStopTheJob) {
-    ScopedFakePrinters printers({InstalledPrinter("Labels")});
+    FakePrinters printers({InstalledPrinter("Labels")});
     auto owned = std::make_unique<test::FakeRawSpooler>();
     test::FakeRawSpooler *spooler = owned.get();
-    auto previous = InstallRawPrintSpooler(std::move(owned));
-    OpenRawPrinterJob("Piece mark labels");
-    WriteRawLine("ABC");
-    CloseRawPrinterJob();
+    auto previous = printers.InstallRawPrintSpooler(std::move(owned));
+    printers.OpenRawPrinterJob("Piece mark labels");
+    printers.WriteRawLine("ABC");
+    printers.CloseRawPrinterJob();
     EXPECT_EQ(spooler->Bytes, "\x41\x42\x43\x0A\x0D");
     EXPECT_EQ(spooler->Printer, "Labels");
     EXPECT_TRUE(spooler->Closed);
-    EXPECT_FALSE(RawPrinterJobOpen());
+    EXPECT_FALSE(printers.RawPrinterJobOpen());
 
-    EXPECT_THROW(WriteRawText("no job"), TwkError);
-    OpenRawPrinterJob("Piece mark labels");
+    EXPECT_THROW(printers.WriteRawText("no job"), TwkError);
+    printers.OpenRawPrinterJob("Piece mark labels");
     spooler->WriteFails = true;
-    EXPECT_THROW(WriteRawLine("lost?"), TwkError);
+    EXPECT_THROW(printers.WriteRawLine("lost?"), TwkError);
     spooler->OpenFails = true;
     try {
-        OpenRawPrinterJob("Piece mark labels");
+        printers.OpenRawPrinterJob("Piece mark labels");
         FAIL();
     } catch (const TwkError &e) {
         EXPECT_EQ(e.message(), "Error: 1030\r\n\r\nThe printer or class does not exist.");
     }
-    InstallRawPrintSpooler(std::move(previous));
+    printers.InstallRawPrintSpooler(std::move(previous));
 }
 
 } // namespace

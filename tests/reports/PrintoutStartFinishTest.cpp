@@ -78,14 +78,12 @@ protected:
         JobSlots[1].Job.FilenameSuffix = "_0007";
         previousPrinter = InstallPrintoutPrinter(&printer);
         previousRenderers = InstallPrintoutRenderers(&renderers);
-        CurrentPrintoutInfo = TPrintoutInfo{};
         CurrentPrintoutInfo.FontFace = "Courier New";
     }
     void TearDown() override {
         InstallPrintoutPrinter(previousPrinter);
         InstallPrintoutRenderers(previousRenderers);
         JobSlots[1] = {};
-        CurrentPrintoutInfo = TPrintoutInfo{};
     }
     // A printout of the job at level 1 with the current settings, to the fakes.
     TPrintRequest &NewRequest(bool labels = false) {
@@ -101,6 +99,8 @@ protected:
         return name;
     }
 
+    // The settings of the printout, as its dialog leaves them.
+    TPrintoutInfo CurrentPrintoutInfo;
     std::optional<TPrintRequest> request;
     test::TempDir dir;
     const std::string tag = "4711";

@@ -241,14 +241,14 @@ TEST(PrintoutWriters, TheWorkFileIsCreatedInThePrivateTempFolderWithItsOpeningCo
     info.FontFace = "Courier New";
     TPrintoutFileSink file;
     bool canceled = false;
-    OpenPrintoutFile(workFile, true, file, info, canceled);
+    OpenPrintoutFile(workFile, true, file, info, false, canceled);
     EXPECT_EQ(file.Name(), (dir / "cache" / "Tarnwick" / "Temp" / "95307_PrntData._0007").string());
     WritePrintoutLine(file, "label", canceled);
     file.Close(canceled);
     EXPECT_EQ(test::ReadAllBytes(file.Name()),
               Code("PERFSKIPOFF") + Code("6LPI") + Code("10CPI") + Code("LQON") + Code("BOLDON") + "label\r\n");
 
-    OpenPrintoutFile(workFile, true, file, info, canceled); // a file left from before is replaced
+    OpenPrintoutFile(workFile, true, file, info, false, canceled); // a file left from before is replaced
     file.Close(canceled);
     EXPECT_EQ(test::ReadAllBytes(file.Name()).size(), 60u);
 

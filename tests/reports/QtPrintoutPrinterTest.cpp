@@ -26,9 +26,9 @@ TEST(QtPrintoutPrinter, MeasuresTheLetterPageTurnsItAndKeepsTheJobSettings) {
     mode.Fields = kDmOrientation | kDmColor;
     mode.Orientation = kOrientationPortrait;
     mode.Color = kColorColor;
-    test::ScopedFakePrinters printers({test::FakePrinter{"Office", mode, "", {}, {}, -2}}, "Office");
+    test::FakePrinters printers({test::FakePrinter{"Office", mode, "", {}, {}, -2}}, "Office");
     test::TempDir dir;
-    TQtPrintoutPrinter printer(false);
+    TQtPrintoutPrinter printer(printers, false);
     SetUpLetterPdf(printer, (dir / "page.pdf").string());
 
     const TPrinterMarginMetrics metrics = printer.MarginMetrics();
@@ -44,7 +44,7 @@ TEST(QtPrintoutPrinter, MeasuresTheLetterPageTurnsItAndKeepsTheJobSettings) {
     EXPECT_TRUE(printer.Portrait());
     printer.SetLandscape();
     EXPECT_FALSE(printer.Portrait());
-    EXPECT_EQ(CurrentOrientation(), kOrientationLandscape);
+    EXPECT_EQ(printers.CurrentOrientation(), kOrientationLandscape);
     page = printer.Canvas().Surface;
     EXPECT_EQ(page.PageWidth, 6300);
     EXPECT_EQ(page.PageHeight, 4800);
@@ -52,17 +52,17 @@ TEST(QtPrintoutPrinter, MeasuresTheLetterPageTurnsItAndKeepsTheJobSettings) {
     printer.SetCopies(3);
     EXPECT_EQ(printer.Copies(), 3);
     printer.SetCollation(true);
-    EXPECT_EQ(CurrentCollation(), 1);
+    EXPECT_EQ(printers.CurrentCollation(), 1);
     EXPECT_TRUE(printer.Printer().collateCopies());
     printer.SetJobTitle(PrintJobTitle);
     EXPECT_EQ(printer.Printer().docName().toStdString(), "BRK TWK");
 }
 
 TEST(QtPrintoutPrinter, EndsOnlyTheJobThatWasOpened) {
-    test::ScopedFakePrinters printers({}); // no printer: no device mode to read or change
+    test::FakePrinters printers({}); // no printer: no device mode to read or change
     test::TempDir dir;
     const std::filesystem::path file = dir / "job.pdf";
-    TQtPrintoutPrinter printer(false);
+    TQtPrintoutPrinter printer(printers, false);
     SetUpLetterPdf(printer, file.string());
     EXPECT_FALSE(printer.ColorOn());
     EXPECT_TRUE(printer.Portrait());

@@ -314,7 +314,6 @@ protected:
     void SetUp() override {
         job.Folder.WorkingDirectory = dir.str();
         job.Job.FilenameSuffix = "_0007";
-        CurrentPrintoutInfo = TPrintoutInfo{};
         previousPrinter = InstallPrintoutPrinter(&printer);
         previousRenderers = InstallPrintoutRenderers(&renderers);
         ModalRunner = [](QDialog &form) {
@@ -326,14 +325,13 @@ protected:
         };
         auto owned = std::make_unique<test::FakeRawSpooler>();
         spooler = owned.get();
-        previousSpooler = InstallRawPrintSpooler(std::move(owned));
+        previousSpooler = printers.InstallRawPrintSpooler(std::move(owned));
     }
     void TearDown() override {
-        InstallRawPrintSpooler(std::move(previousSpooler));
+        printers.InstallRawPrintSpooler(std::move(previousSpooler));
         ModalRunner = nullptr;
         InstallPrintoutPrinter(previousPrinter);
         InstallPrintoutRenderers(previousRenderers);
-        CurrentPrintoutInfo = TPrintoutInfo{};
     }
     std::string WorkFile(const std::string &fixture) {
         const std::string name = PrintDataFileName(job, tag);
@@ -344,6 +342,8 @@ protected:
     test::TempDir dir;
     TFolderAndJobCombo job;
     const std::string tag = "4711";
+    // The settings of the printout being finished.
+    TPrintoutInfo CurrentPrintoutInfo;
     test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     // No desktop viewer for the PDF.
     test::ScopedEnv home{"HOME", dir.str()};
@@ -351,10 +351,10 @@ protected:
     test::ScopedEnv configDirs{"XDG_CONFIG_DIRS", dir.str()};
     test::ScopedEnv data{"XDG_DATA_HOME", dir.str()};
     test::ScopedEnv dataDirs{"XDG_DATA_DIRS", dir.str()};
-    test::ScopedFakePrinters printers{{test::PrinterNamed("Generic Text Only")}, "Generic Text Only"};
+    test::FakePrinters printers{{test::PrinterNamed("Generic Text Only")}, "Generic Text Only"};
     ScopedScriptedPrompt prompt;
-    TQtPrintoutPrinter printer{false};
-    TQtPrintoutRenderers renderers;
+    TQtPrintoutPrinter printer{printers, false};
+    TQtPrintoutRenderers renderers{printers};
     test::FakeRawSpooler *spooler = nullptr;
     std::unique_ptr<TRawPrintSpooler> previousSpooler;
     TPrintoutPrinter *previousPrinter = nullptr;

@@ -276,20 +276,20 @@ protected:
         Renderers::SetUp();
         auto owned = std::make_unique<test::FakeRawSpooler>();
         spooler = owned.get();
-        previous = InstallRawPrintSpooler(std::move(owned));
+        previous = printers.InstallRawPrintSpooler(std::move(owned));
     }
     void TearDown() override {
-        InstallRawPrintSpooler(std::move(previous));
+        printers.InstallRawPrintSpooler(std::move(previous));
         Renderers::TearDown();
     }
-    test::ScopedFakePrinters printers{{test::PrinterNamed("Epson LQ-590")}, "Epson LQ-590"};
+    test::FakePrinters printers{{test::PrinterNamed("Epson LQ-590")}, "Epson LQ-590"};
     test::FakeRawSpooler *spooler = nullptr;
     std::unique_ptr<TRawPrintSpooler> previous;
 };
 
 TEST_F(RawLabels, LabelsGoRawByteForByteOneJobPerCopy) {
     const std::string expected = ReadAllBytes(Fixture("labels/expected.raw"));
-    SendWorkFileLabelsRaw(Fixture("labels/work.txt"), "", 1, rendering);
+    SendWorkFileLabelsRaw(printers, Fixture("labels/work.txt"), "", 1, rendering);
     EXPECT_EQ(spooler->Jobs, 1);
     EXPECT_TRUE(spooler->Closed);
     EXPECT_EQ(spooler->Bytes, expected);
@@ -301,7 +301,7 @@ TEST_F(RawLabels, LabelsGoRawByteForByteOneJobPerCopy) {
     EXPECT_EQ(CountApart(spooler->Bytes, "PIECE MARK"), 1u);
 
     spooler->Bytes.clear();
-    SendWorkFileLabelsRaw(Fixture("labels/work.txt"), "Labels", 2, rendering);
+    SendWorkFileLabelsRaw(printers, Fixture("labels/work.txt"), "Labels", 2, rendering);
     EXPECT_EQ(spooler->Jobs, 3);
     EXPECT_EQ(spooler->Document, "Labels");
     EXPECT_EQ(spooler->Bytes, expected + expected);
@@ -310,7 +310,7 @@ TEST_F(RawLabels, LabelsGoRawByteForByteOneJobPerCopy) {
 TEST_F(RawLabels, AJobThatDoesNotOpenOrAWriteRefusedStopsTheLabels) {
     spooler->OpenFails = true;
     try {
-        SendWorkFileLabelsRaw(Fixture("labels/work.txt"), "", 2, rendering);
+        SendWorkFileLabelsRaw(printers, Fixture("labels/work.txt"), "", 2, rendering);
         FAIL() << "no error";
     } catch (const TwkError &error) {
         EXPECT_EQ(error.message(), "Error: 1030\r\n\r\nThe printer or class does not exist.");
@@ -319,10 +319,10 @@ TEST_F(RawLabels, AJobThatDoesNotOpenOrAWriteRefusedStopsTheLabels) {
 
     spooler->OpenFails = false;
     spooler->WriteFails = true;
-    EXPECT_THROW(SendWorkFileLabelsRaw(Fixture("labels/work.txt"), "", 2, rendering), TwkError);
+    EXPECT_THROW(SendWorkFileLabelsRaw(printers, Fixture("labels/work.txt"), "", 2, rendering), TwkError);
     EXPECT_EQ(spooler->Jobs, 1); // the second copy is never started
     EXPECT_TRUE(spooler->Closed);
-    EXPECT_FALSE(RawPrinterJobOpen());
+    EXPECT_FALSE(printers.RawPrinterJobOpen());
 }
 
 // ---- The page routine ----
@@ -588,7 +588,8 @@ TEST_F(Renderers, APdfThatFailsIsNotSavedOverAnEarlierOne) {
 TEST_F(Renderers, PrinterDrawsEveryCollatedSetFromANewPage) {
     REQUIRE_POPPLER();
     const std::string pdf = Path("Printer.pdf");
-    TQtPrintoutPrinter printer(false);
+    TPrinters none;
+    TQtPrintoutPrinter printer(none, false);
     printer.Printer().setOutputFormat(QPrinter::PdfFormat);
     printer.Printer().setOutputFileName(QString::fromStdString(pdf));
     printer.Printer().setPageSize(QPageSize(QPageSize::Letter));

@@ -130,7 +130,7 @@ protected:
 
 TEST_F(ShippingListings, TheTicketPrintsItsLinesWeightsAndFooter) {
     job.WriteJob(TicketItems);
-    CurrentPrintoutInfo.ShippingTicketRemarks = "Deliver to gate 2";
+    job.info.ShippingTicketRemarks = "Deliver to gate 2";
     SetTicket({{2, 1}, {1, 3}}); // 1 of B1, then 3 of A1: job order is not asked for
     ASSERT_EQ(PrintUnsortedFamilyReportOn(job.printout, ShippingTicketKind, false, false, false, shipping,
                                           NoEventPump()),
@@ -180,7 +180,7 @@ TEST_F(ShippingListings, TheTicketPrintsItsLinesWeightsAndFooter) {
 
 TEST_F(ShippingListings, AFooterWithoutRoomStartsANewPage) {
     job.WriteJob(TicketItems);
-    CurrentPrintoutInfo.LinesPerPage = 50; // the ticket heading and two lines leave fewer than 16
+    job.info.LinesPerPage = 50; // the ticket heading and two lines leave fewer than 16
     SetTicket({{2, 1}, {1, 3}});
     ASSERT_EQ(PrintUnsortedFamilyReportOn(job.printout, ShippingTicketKind, false, false, false, shipping,
                                           NoEventPump()),
@@ -201,9 +201,9 @@ TEST_F(ShippingListings, TheAlphabeticalMasterShipperListsEveryMarkInMarkOrderIn
                  "type=23|mark=a2|qty=1|rem=Plate                   020000|camber=1\n"
                  "type=24|mark=A2|qty=6|rem=Frame A|camber=1\n"
                  "type=23|mark=a1|qty=6|rem=Plate                   020000|camber=1\n");
-    CurrentPrintoutInfo.AlphaSortPieceMarks = true;
-    CurrentPrintoutInfo.NormalWidthCharsPerLine = 90;
-    CurrentPrintoutInfo.MaxUsablePageWidthInches = 10;
+    job.info.AlphaSortPieceMarks = true;
+    job.info.NormalWidthCharsPerLine = 90;
+    job.info.MaxUsablePageWidthInches = 10;
     ASSERT_EQ(PrintUnsortedFamilyReportOn(job.printout, MasterShipperKind, false, false, false, shipping,
                                           NoEventPump()),
               10);
@@ -240,13 +240,13 @@ TEST_F(ShippingListings, TicketLinesSortByMarkWithTheirQuantities) {
 
 // The labels of a printout, sent raw to a fake label printer.
 std::string RawLabelBytes(const std::string &workFile) {
-    test::ScopedFakePrinters printers{{test::PrinterNamed("Epson LQ-590")}, "Epson LQ-590"};
+    test::FakePrinters printers{{test::PrinterNamed("Epson LQ-590")}, "Epson LQ-590"};
     auto owned = std::make_unique<test::FakeRawSpooler>();
     test::FakeRawSpooler *spooler = owned.get();
-    std::unique_ptr<TRawPrintSpooler> previous = InstallRawPrintSpooler(std::move(owned));
+    std::unique_ptr<TRawPrintSpooler> previous = printers.InstallRawPrintSpooler(std::move(owned));
     TUnwatchedRendering unwatched;
-    SendWorkFileLabelsRaw(workFile, "", 1, unwatched);
-    const std::unique_ptr<TRawPrintSpooler> ours = InstallRawPrintSpooler(std::move(previous));
+    SendWorkFileLabelsRaw(printers, workFile, "", 1, unwatched);
+    const std::unique_ptr<TRawPrintSpooler> ours = printers.InstallRawPrintSpooler(std::move(previous));
     return spooler->Bytes;
 }
 
@@ -265,7 +265,7 @@ TEST_F(ShippingListings, MasterShipperLabelsAreOnePerPieceInMarkOrder) {
     ASSERT_EQ(PrintUnsortedFamilyReportOn(job.printout, MasterShipperKind, false, true, false, shipping,
                                           NoEventPump()),
               10);
-    EXPECT_TRUE(CurrentPrintoutInfo.AlphaSortPieceMarks);
+    EXPECT_TRUE(job.info.AlphaSortPieceMarks);
     const std::string raw = RawLabelBytes(job.WorkFileName());
     EXPECT_EQ(raw, test::ReadAllBytes(ReportData / "shipping-master-labels-raw" / "expected.raw"));
     EXPECT_EQ(LabelMarks(raw), (std::vector<std::string>{"A1", "A1", "B1"}));
@@ -356,7 +356,7 @@ TEST_F(ShippingListings, TheStatusReportRowsHoldEightShipmentsAndContinueAtNine)
 TEST_F(ShippingListings, TheShortageReportListsWhatIsNotShippedExactlyAndSumsTheWholeJob) {
     job.WriteJob(StatusItems);
     WriteHistory(StatusHistory());
-    CurrentPrintoutInfo.AlphaSortPieceMarks = true;
+    job.info.AlphaSortPieceMarks = true;
     ASSERT_EQ(PrintUnsortedFamilyReportOn(job.printout, ShortageReportKind, false, false, true, shipping,
                                           NoEventPump()),
               10);
@@ -455,7 +455,7 @@ TEST_F(ShippingListings, CancelStopsAfterTheCurrentLineWithoutSummaryOrFooter) {
     for (const int reportKind : {11, 7}) {
         SCOPED_TRACE(reportKind);
         lines = 0;
-        TPrintout printout(CurrentPrintoutInfo);
+        TPrintout printout(job.info);
         test::CallbackPump cancelAtFirstLine([&] {
             if (++lines == 1)
                 printout.PrintoutCanceled = true;

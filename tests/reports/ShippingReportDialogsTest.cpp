@@ -91,9 +91,9 @@ protected:
 
     test::ListReportJob job;
     TSettingsList &settings = job.userSettings.SettingsList;
-    test::ScopedFakePrinters printers{{test::PrinterNamed("Office Laser"), test::PrinterNamed("Shop Laser"),
-                                       test::PrinterNamed("Yard Laser")},
-                                      "Office Laser"};
+    test::FakePrinters printers{{test::PrinterNamed("Office Laser"), test::PrinterNamed("Shop Laser"),
+                                 test::PrinterNamed("Yard Laser")},
+                                "Office Laser"};
     RecordingRenderers renderers;
     std::vector<std::string> bodies;
     TPrintoutRenderers *previousRenderers = nullptr;
@@ -104,7 +104,7 @@ protected:
 };
 
 TEST_F(ShippingReportDialogs, TheShippingListPrintsKind4AndKeepsItsRecord) {
-    Scripted<TShippingListForm> form(job.userSettings);
+    Scripted<TShippingListForm> form(printers, job.userSettings);
     job.HandJobTo(form);
     form.UnsortedFamilyBody = recorder;
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping List");
@@ -122,12 +122,12 @@ TEST_F(ShippingReportDialogs, TheShippingListPrintsKind4AndKeepsItsRecord) {
 // The job-order and alphabetical master shippers each keep their own printer; the
 // alphabetical one is fitted to 90 characters within 10 inches.
 TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrinters) {
-    ChangePrinterIndex(1, false);
-    SavePrinterSettingsFiles(User("AlphaMas.Rec").string(), "");
-    ChangePrinterIndex(0, false);
-    SavePrinterSettingsFiles(User("MastShip.Rec").string(), "");
+    printers.ChangePrinterIndex(1, false);
+    SavePrinterSettingsFiles(printers, User("AlphaMas.Rec").string(), "");
+    printers.ChangePrinterIndex(0, false);
+    SavePrinterSettingsFiles(printers, User("MastShip.Rec").string(), "");
     {
-        Scripted<TMasterShipperForm> form(job.userSettings);
+        Scripted<TMasterShipperForm> form(printers, job.userSettings);
         job.HandJobTo(form);
         form.UnsortedFamilyBody = recorder;
         EXPECT_EQ(form.cbPrinters->count(), 0); // nothing loads before the mode is known
@@ -156,7 +156,7 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
         EXPECT_EQ(RecordPrinter(User("MastShip.Rec")), "Office Laser");
         EXPECT_TRUE(StoredInfo().AlphaSortPieceMarks);
     }
-    Scripted<TMasterShipperForm> again(job.userSettings);
+    Scripted<TMasterShipperForm> again(printers, job.userSettings);
     job.HandJobTo(again);
     again.UnsortedFamilyBody = recorder;
     again.show();
@@ -177,7 +177,7 @@ TEST_F(ShippingReportDialogs, MasterShipperLabelsOfferNoPdfHideBothBoxesAndUseTh
     TPrintoutInfo info = test::ListReportJob::FixedInfo();
     info.TitleOnlyOnPage1 = true;
     StoreInfo(info);
-    Scripted<TMasterShipperForm> form(job.userSettings);
+    Scripted<TMasterShipperForm> form(printers, job.userSettings);
     job.HandJobTo(form);
     form.UnsortedFamilyBody = recorder;
     form.PrintingLabels = true;
@@ -196,8 +196,8 @@ TEST_F(ShippingReportDialogs, MasterShipperLabelsOfferNoPdfHideBothBoxesAndUseTh
     EXPECT_EQ(bodies, std::vector<std::string>{"kind 5 unit 0 labels 1 gray 0 width 164/14"});
     ASSERT_EQ(renderers.calls.size(), 1u);
     EXPECT_EQ(renderers.calls[0].rfind("text ", 0), 0u);
-    EXPECT_TRUE(CurrentPrintoutInfo.LabelsRedirectToTextFile);
-    EXPECT_TRUE(CurrentPrintoutInfo.TitleOnlyOnPage1); // the hidden box keeps what was loaded
+    EXPECT_TRUE(form.CurrentPrintoutInfo.LabelsRedirectToTextFile);
+    EXPECT_TRUE(form.CurrentPrintoutInfo.TitleOnlyOnPage1); // the hidden box keeps what was loaded
     EXPECT_TRUE(std::filesystem::exists(User("Labels.Rec")));
     EXPECT_TRUE(std::filesystem::exists(User("DefLabel.Rec")));
     EXPECT_FALSE(std::filesystem::exists(User("MastShip.Rec")));
@@ -214,7 +214,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
         return int(QDialog::Rejected);
     };
     {
-        Scripted<TShippingEstimatingOrMasterShipperEstimating> form(false, job.userSettings);
+        Scripted<TShippingEstimatingOrMasterShipperEstimating> form(false, printers, job.userSettings);
         job.HandJobTo(form);
         form.UnsortedFamilyBody = recorder;
         EXPECT_EQ(form.windowTitle().toStdString(), "Shipping-Estimating Report");
@@ -239,7 +239,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
         EXPECT_TRUE(std::filesystem::exists(User("ShipEst.Rec")));
     }
     // The master shipper keeps the width read with the settings; unit pricing starts off.
-    Scripted<TShippingEstimatingOrMasterShipperEstimating> master(true, job.userSettings);
+    Scripted<TShippingEstimatingOrMasterShipperEstimating> master(true, printers, job.userSettings);
     job.HandJobTo(master);
     master.UnsortedFamilyBody = recorder;
     EXPECT_FALSE(master.UnitPricing);
@@ -251,7 +251,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
 }
 
 TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoesAheadStoresIt) {
-    Scripted<TShippingStatusOrShortageReport> form(false, job.userSettings);
+    Scripted<TShippingStatusOrShortageReport> form(false, printers, job.userSettings);
     job.HandJobTo(form);
     form.UnsortedFamilyBody = recorder;
     EXPECT_EQ(form.cbHighlightEveryOtherLine->text().toStdString(),
@@ -287,7 +287,7 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
     EXPECT_TRUE(std::filesystem::exists(User("StatShrt.Rec")));
 
     // The shortage report reads the stored choice.
-    Scripted<TShippingStatusOrShortageReport> shortage(true, job.userSettings);
+    Scripted<TShippingStatusOrShortageReport> shortage(true, printers, job.userSettings);
     job.HandJobTo(shortage);
     shortage.UnsortedFamilyBody = recorder;
     shortage.show();
@@ -303,7 +303,7 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
 
 TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnlessCancelled) {
     {
-        Scripted<TShippingStatusOrShortageReport> status(false, job.userSettings);
+        Scripted<TShippingStatusOrShortageReport> status(false, printers, job.userSettings);
         job.HandJobTo(status);
         status.UnsortedFamilyBody = recorder;
         status.show();
@@ -313,7 +313,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
         EXPECT_EQ(bodies.size(), 1u);
     }
     {
-        Scripted<TMasterShipperForm> master(job.userSettings);
+        Scripted<TMasterShipperForm> master(printers, job.userSettings);
         job.HandJobTo(master);
         master.UnsortedFamilyBody = recorder;
         master.show();
@@ -324,7 +324,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
         master.btnPrintClick();
         EXPECT_EQ(bodies.size(), 1u);
     }
-    Scripted<TShippingStatusOrShortageReport> status(false, job.userSettings);
+    Scripted<TShippingStatusOrShortageReport> status(false, printers, job.userSettings);
     job.HandJobTo(status);
     status.UnsortedFamilyBody = recorder;
     EXPECT_TRUE(status.cbAlphaSortPieceMarks->isChecked());
@@ -356,8 +356,9 @@ TEST(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen) {
     TWorkstation workstation;
     auto window = std::make_unique<TfrmMain>(workstation,
                                              std::vector<std::string>{"", system.program, system.data}, "");
-    window->tmrOpenJobAtProgramStartup->stop();
-    WireModuleCommands(*window);
+    window->findChild<QTimer *>("tmrOpenJobAtProgramStartup")->stop();
+    TPrinters printers;
+    WireModuleCommands(*window, printers);
     const char *const commands[] = {"ShippingEstimating",  "MasterShipperEstimating", "ShippingList",
                                     "MasterShipperReport", "MasterShipperLabels",     "StatusReport",
                                     "ShortageReport"};

@@ -46,7 +46,7 @@ public:
 protected:
     std::int32_t RunBody(TPrintout &printout) override {
         ++bodies;
-        seen = CurrentPrintoutInfo;
+        seen = printout.CurrentPrintoutInfo;
         seenShipTime = printout.ShipTimeText;
         test::WriteAllBytes(PrintDataFileName(JobSlots[1], printout.SessionTag), "line\r\n");
         return 10;
@@ -95,7 +95,7 @@ protected:
     std::vector<std::string> Errors() { return job.prompt->Texts(PromptKind::Error); }
 
     test::ListReportJob job;
-    test::ScopedFakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
+    test::FakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
     test::RecordingRenderers renderers;
     TPrintoutRenderers *previousRenderers = nullptr;
     TPrintoutPrinter *previousPrinter = nullptr;
@@ -105,7 +105,7 @@ protected:
 };
 
 TEST_F(ShippingTicketFormTest, ThePendingTicketIsWrittenOnceAlsoAfterCancelledPrintAndSaveDialogs) {
-    RealTicket form(shipping, job.userSettings);
+    RealTicket form(shipping, printers, job.userSettings);
     job.HandJobTo(form);
     form.show();
     form.eContract->setText("C-9");
@@ -159,8 +159,7 @@ TEST_F(ShippingTicketFormTest, ARetrievedTicketReplacesItsBlockAndLeavesTheOther
     SetTicket({{1, 4}});
     shipping.shipment_date_text = "2/06/2018";
 
-    RecordedTicket form(shipping, job.userSettings);
-
+    RecordedTicket form(shipping, printers, job.userSettings);
     job.HandJobTo(form);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
@@ -173,7 +172,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
     // history_found was read false; another workstation has stored a ticket since.
     const std::string meanwhile = test::TicketBlock(2018, 6, 20, {{"B1", 2}});
     test::WriteAllBytes(HistoryName(), meanwhile);
-    RecordedTicket form(shipping, job.userSettings);
+    RecordedTicket form(shipping, printers, job.userSettings);
     job.HandJobTo(form);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
@@ -185,7 +184,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
     std::filesystem::remove(HistoryName());
     shipping.history_found = true;
     shipping.history_update_pending = true;
-    RecordedTicket again(shipping, job.userSettings);
+    RecordedTicket again(shipping, printers, job.userSettings);
     job.HandJobTo(again);
     again.show();
     again.SetDestinationIndex(kDestinationScreen);
@@ -195,7 +194,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
 
 TEST_F(ShippingTicketFormTest, AFailedHistoryWriteShowsItsMessageAndLeavesOnlyCancel) {
     std::filesystem::create_directories(HistoryName()); // nothing can be written under that name
-    RecordedTicket form(shipping, job.userSettings);
+    RecordedTicket form(shipping, printers, job.userSettings);
     job.HandJobTo(form);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
@@ -217,7 +216,7 @@ TEST_F(ShippingTicketFormTest, AFailedHistoryWriteShowsItsMessageAndLeavesOnlyCa
 
 TEST_F(ShippingTicketFormTest, LabelsOfferThreeDestinationsAndStoreTheHiddenBoxes) {
     shipping.history_update_pending = false;
-    RecordedTicket form(shipping, job.userSettings);
+    RecordedTicket form(shipping, printers, job.userSettings);
     job.HandJobTo(form);
     form.PrintingLabels = true;
     form.show();
@@ -254,12 +253,11 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
     stored.AttentionName = "J. Smith";
     stored.AlphaSortPieceMarks = true;
     WritePrintoutInfo(stored, PrintInfoFileNameForCombo(JobSlots[1]));
-    CurrentPrintoutInfo.NormalWidthCharsPerLine = 202;
     shipping.history_update_pending = false;
 
-    RecordedTicket form(shipping, job.userSettings);
-
+    RecordedTicket form(shipping, printers, job.userSettings);
     job.HandJobTo(form);
+    form.CurrentPrintoutInfo.NormalWidthCharsPerLine = 202; // as an estimating printout leaves it
     form.show();
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping Ticket");
     EXPECT_EQ(form.eRemarks->text().toStdString(), "Ticket remarks");
@@ -315,7 +313,8 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
 
 TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryUpdateFixedIt) {
     {
-        RecordedTicket form(shipping, job.userSettings); // show_ticket_date false: the date of the history update is printed
+        // show_ticket_date false: the date of the history update is printed
+        RecordedTicket form(shipping, printers, job.userSettings);
         job.HandJobTo(form);
         form.show();
         EXPECT_FALSE(form.grpbxShippingTicketDate->isVisibleTo(&form));
@@ -325,7 +324,7 @@ TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryU
     }
     shipping.show_ticket_date = true;
     shipping.history_update_pending = false;
-    RecordedTicket form(shipping, job.userSettings);
+    RecordedTicket form(shipping, printers, job.userSettings);
     job.HandJobTo(form);
     form.show();
     EXPECT_TRUE(form.grpbxShippingTicketDate->isVisibleTo(&form));
@@ -338,7 +337,7 @@ TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryU
 }
 
 TEST_F(ShippingTicketFormTest, CancelAsksWhileAnUpdateIsPendingAndClosesAtOnceOtherwise) {
-    RecordedTicket form(shipping, job.userSettings);
+    RecordedTicket form(shipping, printers, job.userSettings);
     job.HandJobTo(form);
     form.show();
     job.prompt->answers = {PromptAnswer::No};
@@ -356,7 +355,7 @@ TEST_F(ShippingTicketFormTest, CancelAsksWhileAnUpdateIsPendingAndClosesAtOnceOt
 
     job.prompt->records.clear();
     shipping.history_update_pending = false;
-    RecordedTicket without(shipping, job.userSettings);
+    RecordedTicket without(shipping, printers, job.userSettings);
     job.HandJobTo(without);
     without.show();
     without.btnCancel->click();
@@ -368,14 +367,14 @@ TEST_F(ShippingTicketFormTest, TheTimeOfDayShowsWithTheOptionAndIsPrintedTrimmed
     shipping.show_ticket_date = true;
     shipping.history_update_pending = false;
     {
-        RecordedTicket form(shipping, job.userSettings);
+        RecordedTicket form(shipping, printers, job.userSettings);
         job.HandJobTo(form);
         form.show();
         EXPECT_FALSE(form.eTimeOfDay->isVisibleTo(&form));
         EXPECT_FALSE(form.lblTimeOfDay->isVisibleTo(&form));
         EXPECT_EQ(form.grpbxShippingTicketDate->title().toStdString(), "Shipping Ticket Date");
     }
-    RecordedTicket form(shipping, job.userSettings);
+    RecordedTicket form(shipping, printers, job.userSettings);
     job.HandJobTo(form);
     form.SystemOptions.SetSystemOption(kShowShipTimeOnShippingTicket, true);
     form.show();

@@ -12,6 +12,7 @@
 #include "platform/ShareMode.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtPrompt.h"
+#include "reports/CupsPrinting.h"
 #include "reports/ui/QtPrinterSystem.h"
 #include "reports/ui/TQtPrintoutPrinter.h"
 #include "reports/ui/TQtPrintoutRenderers.h"
@@ -36,10 +37,12 @@ int RunMainProgram(int argc, char **argv) {
     InstallPrompt(std::make_unique<QtPrompt>());
     InstallFolderPicker();
     InstallPaletteStyles();
-    InstallProgramPrinters();
-    TQtPrintoutPrinter printoutPrinter;
+    // The run's printers: every print dialog chooses among them, and the printer and the
+    // label output print on the one chosen.
+    TPrinters printers(std::make_unique<TQtPrinterSystem>(), std::make_unique<TCupsRawPrintSpooler>());
+    TQtPrintoutPrinter printoutPrinter(printers);
     InstallPrintoutPrinter(&printoutPrinter);
-    TQtPrintoutRenderers printoutRenderers;
+    TQtPrintoutRenderers printoutRenderers(printers);
     InstallPrintoutRenderers(&printoutRenderers);
 
     // While the program runs nobody may replace its program file, on this workstation or
@@ -68,12 +71,12 @@ int RunMainProgram(int argc, char **argv) {
         StopBackgroundProgramCopy();
         return 1;
     }
-    if (frmMain->AbortApp) {
+    if (frmMain->StartUpFailed()) {
         frmMain->close(); // closes without being shown; the settings are not written
         StopBackgroundProgramCopy();
         return 1;
     }
-    WireModuleCommands(*frmMain);
+    WireModuleCommands(*frmMain, printers);
     // Created hidden and never shown: every printout makes render forms of its own.
     TfrmRenderPseudoCodeFileToPrinter frmRenderPseudoCodeFileToPrinter;
     TfrmRenderPseudoCodeFileToSynPDF frmRenderPseudoCodeFileToSynPDF;

@@ -1,6 +1,6 @@
 #pragma once
-// The controls every form builds the same way: named buttons, labels and group boxes, and
-// the row of buttons under a form's fields.
+// The controls every form builds the same way: named buttons, labels and group boxes, the
+// row of buttons under a form's fields, and the column and opening size of a laid-out form.
 #include <QString>
 
 #include <initializer_list>

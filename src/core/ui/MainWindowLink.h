@@ -17,8 +17,6 @@ class QWidget;
 
 namespace twk {
 
-enum class TTypesToWrite : std::uint8_t; // mainwindow/JobInMemory.h
-
 // The item list's own commands: the window carries them out, the module that brings them
 // into the menu decides when they are there.
 enum class TItemListCommand : std::uint8_t {

@@ -97,6 +97,15 @@ void SetEditText(QLineEdit *edit, const std::string &text) {
     edit->setText(AnsiToQString(text));
 }
 
+// A tab of its own with its contents in a column.
+QVBoxLayout *AddEstimatingPage(QTabWidget *tabs, QWidget *&sheet, const char *name, const char *caption) {
+    sheet = new QWidget;
+    sheet->setObjectName(name);
+    tabs->addTab(sheet, caption);
+    auto *layout = new QVBoxLayout(sheet);
+    return layout;
+}
+
 std::vector<std::string> FilletWeldKeys() {
     std::vector<std::string> keys;
     for (int size = 1; size <= FilletWeldSizeCount; ++size)
@@ -116,20 +125,37 @@ TfrmEstimatingValues::TfrmEstimatingValues(std::string dataRoot, const TFolderAn
 
     pgctrlMain = new QTabWidget(this);
     pgctrlMain->setObjectName("pgctrlMain");
-    const auto page = [](QTabWidget *tabs, QWidget *&sheet, const char *name, const char *caption) {
-        sheet = new QWidget;
-        sheet->setObjectName(name);
-        tabs->addTab(sheet, caption);
-        auto *layout = new QVBoxLayout(sheet);
-        return layout;
-    };
+    BuildPaintPrimerPage();
+    BuildCleaningPrepPage();
+    BuildWeldingPage();
+    BuildShopLaborPage();
+    BuildFieldLaborPage();
+    BuildShippingPage();
 
-    // Paint / Primer.
-    auto *paintLayout = page(pgctrlMain, tsPaintPrimer, "tsPaintPrimer", "Paint / Primer");
+    btbtnOk = NewButton(this, "btbtnOk", "Ok");
+    btbtnOk->setDefault(true);
+    btbtnCancel = NewButton(this, "btbtnCancel", "Cancel", false);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pgctrlMain, 1);
+    layout->addWidget(NewButtonRow(this, {btbtnOk, btbtnCancel}));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setSingleShot(true);
+
+    connect(btbtnOk, &QPushButton::clicked, this, Guarded([this] { btbtnOkClick(); }));
+    connect(btbtnCancel, &QPushButton::clicked, this, Guarded([this] { btbtnCancelClick(); }));
+    connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
+    FormCreate();
+}
+
+void TfrmEstimatingValues::BuildPaintPrimerPage() {
+    auto *paintLayout = AddEstimatingPage(pgctrlMain, tsPaintPrimer, "tsPaintPrimer", "Paint / Primer");
     pgctrlPaintPrimer = new QTabWidget(tsPaintPrimer);
     pgctrlPaintPrimer->setObjectName("pgctrlPaintPrimer");
     paintLayout->addWidget(pgctrlPaintPrimer);
-    auto *sprayLayout = page(pgctrlPaintPrimer, tsSprayLaborRate, "tsSprayLaborRate", "Spray Labor");
+    auto *sprayLayout =
+        AddEstimatingPage(pgctrlPaintPrimer, tsSprayLaborRate, "tsSprayLaborRate", "Spray Labor");
     sprayLayout->addWidget(
         Note("You may specify the cost of each spray-time labor hour.  This value applies to all "
              "coating operations whether paint or primer is being applied.",
@@ -151,17 +177,19 @@ TfrmEstimatingValues::TfrmEstimatingValues(std::string dataRoot, const TFolderAn
     for (int coat = 1; coat <= MaxCoats; ++coat) {
         const std::string number = std::to_string(coat);
         QWidget *&sheet = *coatSheets[coat - 1];
-        auto *layout =
-            page(pgctrlPaintPrimer, sheet, ("tsCoat" + number).c_str(), ("Coat #" + number).c_str());
+        auto *layout = AddEstimatingPage(pgctrlPaintPrimer, sheet, ("tsCoat" + number).c_str(),
+                                         ("Coat #" + number).c_str());
         layout->addWidget(Note(CoatInstruction, sheet));
         QTableWidget *&list = *coatLists[coat - 1];
         list = ValueList(("ValueListEditorCoat" + number).c_str(), "Coat Variable", "Coat Value", coatKeys,
                          sheet);
         layout->addWidget(list, 1);
     }
+}
 
-    // Cleaning/Prep.
-    auto *cleaningLayout = page(pgctrlMain, tsCleaningAndPrep, "tsCleaningAndPrep", "Cleaning/Prep");
+void TfrmEstimatingValues::BuildCleaningPrepPage() {
+    auto *cleaningLayout =
+        AddEstimatingPage(pgctrlMain, tsCleaningAndPrep, "tsCleaningAndPrep", "Cleaning/Prep");
     cleaningLayout->addWidget(
         Note("You may specify the cost per square foot of cleaning and/or other prep work.  This "
              "is intended to be a cost in addition to the coating costs already specified under "
@@ -183,13 +211,15 @@ TfrmEstimatingValues::TfrmEstimatingValues(std::string dataRoot, const TFolderAn
         "lbledtAluminumCleaningPrepCost",
         "Approximate cleaning/prep cost per sq. ft. of aluminum:", tsCleaningAndPrep, cleaningLayout);
     cleaningLayout->addStretch(1);
+}
 
-    // Welding.
-    auto *weldingLayout = page(pgctrlMain, tsWelding, "tsWelding", "Welding");
+void TfrmEstimatingValues::BuildWeldingPage() {
+    auto *weldingLayout = AddEstimatingPage(pgctrlMain, tsWelding, "tsWelding", "Welding");
     pgctrlWelding = new QTabWidget(tsWelding);
     pgctrlWelding->setObjectName("pgctrlWelding");
     weldingLayout->addWidget(pgctrlWelding);
-    auto *filletLayout = page(pgctrlWelding, tsWeldingLinealTotals, "tsWeldingLinealTotals", "Fillet Welds");
+    auto *filletLayout =
+        AddEstimatingPage(pgctrlWelding, tsWeldingLinealTotals, "tsWeldingLinealTotals", "Fillet Welds");
     filletLayout->addWidget(
         Note("Complete the table below to specify the approximate lineal feet required for each "
              "fillet weld size.  Decimal feet are expected rather than feet/inches/sixteenths.  "
@@ -199,8 +229,8 @@ TfrmEstimatingValues::TfrmEstimatingValues(std::string dataRoot, const TFolderAn
         ValueList("ValueListEditorFilletWelds", "Electrode Size", "Fillet Weld Lineal Feet", FilletWeldKeys(),
                   tsWeldingLinealTotals);
     filletLayout->addWidget(ValueListEditorFilletWelds, 1);
-    auto *costLayout =
-        page(pgctrlWelding, tsWeldingElectrodeCosts, "tsWeldingElectrodeCosts", "Electrode Costs");
+    auto *costLayout = AddEstimatingPage(pgctrlWelding, tsWeldingElectrodeCosts, "tsWeldingElectrodeCosts",
+                                         "Electrode Costs");
     costLayout->addWidget(Note("Complete the table below to specify the cost per pound of each size welding "
                                "electrode.  You can leave any and all values at $0.00 if you wish.",
                                tsWeldingElectrodeCosts));
@@ -209,7 +239,7 @@ TfrmEstimatingValues::TfrmEstimatingValues(std::string dataRoot, const TFolderAn
                   FilletWeldKeys(), tsWeldingElectrodeCosts);
     costLayout->addWidget(ValueListEditorElectrodeCosts, 1);
     auto *typeLayout =
-        page(pgctrlWelding, tsWeldingElectrodeType, "tsWeldingElectrodeType", "Electrode Type");
+        AddEstimatingPage(pgctrlWelding, tsWeldingElectrodeType, "tsWeldingElectrodeType", "Electrode Type");
     typeLayout->addWidget(
         Note("All welding rods are usually assumed to be steel or stainless steel.  However, you "
              "can specify that they should be considered to be aluminum instead.",
@@ -225,9 +255,10 @@ TfrmEstimatingValues::TfrmEstimatingValues(std::string dataRoot, const TFolderAn
     typeLayout->addWidget(rbWeldingElectrodesAreAssumedToBeSteelOrStainlessSteel);
     typeLayout->addWidget(rbWeldingElectrodesAreAssumedToBeAluminum);
     typeLayout->addStretch(1);
+}
 
-    // Labour and shipping.
-    auto *shopLayout = page(pgctrlMain, tsShopLabor, "tsShopLabor", "Shop Labor");
+void TfrmEstimatingValues::BuildShopLaborPage() {
+    auto *shopLayout = AddEstimatingPage(pgctrlMain, tsShopLabor, "tsShopLabor", "Shop Labor");
     shopLayout->addWidget(
         Note("You may specify the cost of each shop-time labor hour.  This is the cost to multiply "
              "by the number of total number of shop hours specified in the bill of material.",
@@ -235,7 +266,10 @@ TfrmEstimatingValues::TfrmEstimatingValues(std::string dataRoot, const TFolderAn
     lbledtShopLabor = LabelledEdit("lbledtShopLabor",
                                    "Each hour of shop labor is assumed to cost: ", tsShopLabor, shopLayout);
     shopLayout->addStretch(1);
-    auto *fieldLayout = page(pgctrlMain, tsFieldLabor, "tsFieldLabor", "Field Labor");
+}
+
+void TfrmEstimatingValues::BuildFieldLaborPage() {
+    auto *fieldLayout = AddEstimatingPage(pgctrlMain, tsFieldLabor, "tsFieldLabor", "Field Labor");
     fieldLayout->addWidget(
         Note("You may specify the cost of each field-time labor hour.  This is for erection and/or "
              "installation, and it is the cost to multiply by the number of total number of field "
@@ -244,28 +278,15 @@ TfrmEstimatingValues::TfrmEstimatingValues(std::string dataRoot, const TFolderAn
     lbledtFieldLabor = LabelledEdit(
         "lbledtFieldLabor", "Each hour of field labor is assumed to cost:", tsFieldLabor, fieldLayout);
     fieldLayout->addStretch(1);
-    auto *shippingLayout = page(pgctrlMain, tsShipping, "tsShipping", "Shipping");
+}
+
+void TfrmEstimatingValues::BuildShippingPage() {
+    auto *shippingLayout = AddEstimatingPage(pgctrlMain, tsShipping, "tsShipping", "Shipping");
     shippingLayout->addWidget(
         Note("You may specify the approximate shipping cost per CWT to the job site.", tsShipping));
     lbledtShippingCost =
         LabelledEdit("lbledtShippingCost", "Shipping cost per CWT to job site:", tsShipping, shippingLayout);
     shippingLayout->addStretch(1);
-
-    btbtnOk = NewButton(this, "btbtnOk", "Ok");
-    btbtnOk->setDefault(true);
-    btbtnCancel = NewButton(this, "btbtnCancel", "Cancel", false);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(pgctrlMain, 1);
-    layout->addWidget(NewButtonRow(this, {btbtnOk, btbtnCancel}));
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setSingleShot(true);
-
-    connect(btbtnOk, &QPushButton::clicked, this, Guarded([this] { btbtnOkClick(); }));
-    connect(btbtnCancel, &QPushButton::clicked, this, Guarded([this] { btbtnCancelClick(); }));
-    connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
-    FormCreate();
 }
 
 void TfrmEstimatingValues::FormCreate() {

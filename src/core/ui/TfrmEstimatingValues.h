@@ -90,6 +90,13 @@ protected:
     void done(int result) override;
 
 private:
+    // The pages, in the order of their tabs.
+    void BuildPaintPrimerPage();
+    void BuildCleaningPrepPage();
+    void BuildWeldingPage();
+    void BuildShopLaborPage();
+    void BuildFieldLaborPage();
+    void BuildShippingPage();
     void ShowErrorPlace(const TEstimatingValuesError &error);
 
     bool OnShowEventPreviouslyEncountered = false;

@@ -694,7 +694,7 @@ void TfrmShippingTicketMarksAndQuantities::btnDoneClick() {
         return;
     const bool retrieving = shipping_.retrieving_existing_ticket;
     if (retrieving)
-        StoreRetrievedTicketSettings(shipping_);
+        StoreRetrievedTicketSettings(shipping_, CurrentPrintoutInfo);
     const PromptAnswer answer = AskYesNoCancel(StoreTicketInHistoryQuestion(retrieving));
     if (answer == PromptAnswer::Yes) {
         if (!ExecuteShippingHistoryUpdate())

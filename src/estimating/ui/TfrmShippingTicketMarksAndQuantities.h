@@ -47,6 +47,9 @@ public:
     // True while the start-up checks run, and what building the major-mark list found.
     bool Loading = false;
     TMajorMarkListResult MajorMarkListResult;
+    // The entry's printout settings: the rounding of the mark weights, and the texts of a
+    // retrieved ticket.
+    TPrintoutInfo CurrentPrintoutInfo;
 
     QLabel *lblPleaseWait = nullptr;
     QGroupBox *grpbxPieceMarkStatus = nullptr;

@@ -45,7 +45,8 @@ private:
 
 // Saves the changed types and shows the job again with the same top row and selection. A
 // failed save leaves the changes counted, so the next save writes them.
-void SaveAndReload(TMainWindowLink &window, TTypesToWrite typesToWrite, const std::vector<int> &selectedRows) {
+void SaveAndReload(TMainWindowLink &window, TTypesToWrite typesToWrite,
+                   const std::vector<int> &selectedRows) {
     window.WriteJob(typesToWrite);
     TItemListPlace place = window.SetItemListAside();
     place.SelectedRows = selectedRows;
@@ -80,8 +81,8 @@ void ConvertPlatesToBarsAndViceVersa(TMainWindowLink &window, bool ConvertingPla
 
     selectedRows = window.SelectedItemRows();
     const TConversionOutcome outcome =
-        ConvertPlatesAndBars(job.JobMaterialList, job.JobItemCount, job.JobLineCountByType, selectedRows, choices,
-                             BarWidthModesInForce(window.SystemOptions()));
+        ConvertPlatesAndBars(job.JobMaterialList, job.JobItemCount, job.JobLineCountByType, selectedRows,
+                             choices, BarWidthModesInForce(window.SystemOptions()));
     job.JobChangeCount += outcome.Converted;
     if (outcome.Converted > 0)
         SaveAndReload(window, TTypesToWrite::OnlyPlatesAndBars, selectedRows);
@@ -120,7 +121,8 @@ void ConvertTSToHSSAndViceVersa(TMainWindowLink &window, bool ConvertingTSToHSS)
 
 // The two standardize commands are one procedure.
 template <typename TDialog>
-void StandardizeDescriptionsCommand(TMainWindowLink &window, int materialType, bool TDialog::*largerFirstField) {
+void StandardizeDescriptionsCommand(TMainWindowLink &window, int materialType,
+                                    bool TDialog::*largerFirstField) {
     if (window.OpenJob().MetricJob) {
         ShowInformationBox(StandardizeMetricJobMessage(materialType));
         return;
@@ -160,7 +162,8 @@ void WireConversionCommands(TMainWindowLink &window) {
     window.WireMenuEntry("ConvertTStoHSS", [&window] { ConvertTSToHSSAndViceVersa(window, true); });
     window.WireMenuEntry("ConvertHSStoTS", [&window] { ConvertTSToHSSAndViceVersa(window, false); });
     window.WireMenuEntry("ConvertPlatestoBars", [&window] { ConvertPlatesToBarsAndViceVersa(window, true); });
-    window.WireMenuEntry("ConvertBarstoPlates", [&window] { ConvertPlatesToBarsAndViceVersa(window, false); });
+    window.WireMenuEntry("ConvertBarstoPlates",
+                         [&window] { ConvertPlatesToBarsAndViceVersa(window, false); });
     window.WireMenuEntry("StandardizePlateDescriptions", [&window] {
         StandardizeDescriptionsCommand<TfrmStandardizePlateDescriptions>(
             window, mtPlate, &TfrmStandardizePlateDescriptions::PlateWidthBeforeThickness);

@@ -20,7 +20,8 @@ void DefineAltFKeysClick(TMainWindowLink &window) {
 void ExporttoASCIIDelimitedClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
     {
-        TExportDataForm form(window.UserSettings().SettingsList, window.SystemOptions(), window.DialogParent());
+        TExportDataForm form(window.UserSettings().SettingsList, window.SystemOptions(),
+                             window.DialogParent());
         ShowModal(form);
     }
     window.DialogParent()->activateWindow();
@@ -34,8 +35,9 @@ void WireDataExchangeCommands(TMainWindowLink &window) {
                          [&window] { window.RunItemListCommand(TItemListCommand::CutToClipboard); });
     window.WireMenuEntry("pmnuCopySelectedItemsToClipboard",
                          [&window] { window.RunItemListCommand(TItemListCommand::CopyToClipboard); });
-    window.WireMenuEntry("pmnuCopyByPieceMarkToClipboard",
-                         [&window] { window.RunItemListCommand(TItemListCommand::CopyByPieceMarkToClipboard); });
+    window.WireMenuEntry("pmnuCopyByPieceMarkToClipboard", [&window] {
+        window.RunItemListCommand(TItemListCommand::CopyByPieceMarkToClipboard);
+    });
     window.WireMenuEntry("pmnuPasteatInsertionPoint",
                          [&window] { window.RunItemListCommand(TItemListCommand::PasteAtInsertionPoint); });
     window.WireMenuEntry("DefineAltFKeys", [&window] { DefineAltFKeysClick(window); });

@@ -48,7 +48,8 @@ void ShowInWindowTitle(TMainWindowLink &window, const std::string &title) {
 
 void CopyJobClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    TOpenJobForm dialog(DataRoot, window.JobLockFiles(), window.OpenJob().normal_mark_scheme, window.DialogParent());
+    TOpenJobForm dialog(DataRoot, window.JobLockFiles(), window.OpenJob().normal_mark_scheme,
+                        window.DialogParent());
     dialog.InchesFirst = InchesFirstDimensionMode(window.SystemOptions());
     ApplyDialogTexts(dialog, CopyJobDialogTexts);
     dialog.OpenJobDialogSpecs =
@@ -124,7 +125,8 @@ void MergeJobClick(TMainWindowLink &window) {
 
 void ExtractSequencesClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    TOpenJobForm dialog(DataRoot, window.JobLockFiles(), window.OpenJob().normal_mark_scheme, window.DialogParent());
+    TOpenJobForm dialog(DataRoot, window.JobLockFiles(), window.OpenJob().normal_mark_scheme,
+                        window.DialogParent());
     dialog.InchesFirst = InchesFirstDimensionMode(window.SystemOptions());
     ApplyDialogTexts(dialog, ExtractSequencesDialogTexts);
     dialog.OpenJobDialogSpecs =

@@ -22,7 +22,7 @@
 
 namespace twk {
 
-void WireModuleCommands(TMainWindowLink &window) {
+void WireModuleCommands(TMainWindowLink &window, TPrinters &printers) {
     WireEstimatingCommands(window);
     WireJobDefaultsCommands(window);
     WireSortingCommands(window);
@@ -34,12 +34,15 @@ void WireModuleCommands(TMainWindowLink &window) {
     WireNestingCommands(window);
     WireBuyListCommands(window);
     WireReportCommands(window);
-    WireNestedReportCommands(window, [&window] { NestMaterialClick(window); });
-    WireListReportCommands(window);
-    WireShippingReportCommands(window);
+    WireNestedReportCommands(window, printers, [&window] { NestMaterialClick(window); });
+    WireListReportCommands(window, printers);
+    WireShippingReportCommands(window, printers);
     WireDataExchangeCommands(window);
     WireHelpCommands(window);
-    WireShippingTicketCommands(window, ShowShippingTicketPrintDialog);
+    WireShippingTicketCommands(
+        window, [&printers](TShippingState &shipping, bool printingLabels, TMainWindowLink &link) {
+            ShowShippingTicketPrintDialog(shipping, printingLabels, printers, link);
+        });
 }
 
 } // namespace twk

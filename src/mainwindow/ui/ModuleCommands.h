@@ -14,8 +14,10 @@
 namespace twk {
 
 class TMainWindowLink;
+class TPrinters;
 
-// Called once, right after the main window is created.
-void WireModuleCommands(TMainWindowLink &window);
+// Called once, right after the main window is created; the printers are the program's, for
+// the print dialogs, and outlive the window.
+void WireModuleCommands(TMainWindowLink &window, TPrinters &printers);
 
 } // namespace twk

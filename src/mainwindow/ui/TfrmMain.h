@@ -44,14 +44,95 @@ class TfrmMain : public QMainWindow, public TMainWindowLink {
 public:
     // workstation: the run's one context, which outlives the window. parameters: the command line without the
     // program's name (mutex, program folder, data root, "DoBackgroundCopy"); defaultProgramFolder: the folder
-    // of the running program. Construction runs FormCreate; when the start-up check fails, AbortApp is set
-    // and the window is to be closed without being shown.
+    // of the running program. Construction runs FormCreate; when the start-up check fails, StartUpFailed is
+    // true and the window is to be closed without being shown.
     TfrmMain(TWorkstation &workstation, const std::vector<std::string> &parameters,
              const std::string &defaultProgramFolder, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    // ---- State ----
+    bool StartUpFailed() const { return AbortApp; }
+    // The named mutex of the command line, and whether this run holds it.
+    const std::string &ProgramMutexName() const { return MutexName; }
+    bool HoldsProgramMutex() const { return SuccessfullyCreatedMutex; }
     // The busy flags, the program's clipboard, the last entry and the deferred warnings.
+    TMainWindowState &WindowState() { return State; }
+    // The entry form while it is kept between entries, and whether one was made in this run.
+    QPointer<QWidget> &KeptEntryForm() { return frmEnterEditMaterialItem; }
+    bool EntryFormCreated() const { return EnterEditMaterialItemFormCreated; }
+
+    // ---- Menu entries ----
+    // The action of a menu entry (a submenu's own action for a submenu); null when the menu
+    // table has no entry of that name.
+    QAction *MenuItem(std::string_view name) const;
+    // Connects the menu entry of that object name, and the button that does the same, to
+    // command (exceptions are shown, never passed on) and marks the entry wired: from then on
+    // it is enabled whenever what it needs is there. This is the one call a module makes to
+    // bring its commands into the window, from its own ui/ file (mainwindow/ui/ModuleCommands.h).
+    void WireMenuEntry(std::string_view name, std::function<void()> command) override;
+    bool MenuEntryWired(std::string_view name) const;
+    // Enables every menu entry and its button as the menu table decides (MenuEntryEnabled);
+    // nothing changes while the window is busy.
+    void ApplyMenuEntryStates();
+
+    // ---- The window's own commands ----
+    // True when the key was consumed.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    bool FormCloseQuery();
+    void tmrOpenJobAtProgramStartupTimer();
+    void SaveAppState();
+    void EnableJobDependentMenuItems(bool Enable);
+    // The Open Job dialog and the reading of the chosen job.
+    void OpenAJob();
+    void LoadListViewWithEntireJob();
+    void UpdateGUIBasedOnListViewSelection();
+    // Inserts the item through the entry form, shown (false) or not (true); true when it was added.
+    bool InsertNewPreInitializedMaterialItem(const TMaterialItem &NewItem, bool UseAutomaticEntryForm);
+    void EditExistingMaterialItem();
+    void btnRepeatPreviousEntryClick(); // also F5 and the popup item
+    void DeleteSDS2MainMembers(std::vector<int> &IndicesOfItemsToDelete);
+    void ImportItemsOneAtATime(const std::string &FileName, TImportState &run);
+
+    // ===== What modules see of the window (mainwindow/ui/TfrmMainLink.cpp) =====
+    QWidget *DialogParent() override { return this; }
+    void SaveJobBeforeCommand() override;
+    // Saves the open job (all types, or only those a conversion changed) with the window
+    // busy; the busy state ends on every path.
+    void WriteJob(TTypesToWrite TypesToWrite) override;
+    // Reads the open job again and shows it; every command that changed the job's files
+    // calls it. A job that cannot be read is let go (the window returns to no job).
+    void LoadOrReloadMainDisplay() override;
+    bool Busy() const override { return MainFormGUIDisabled; }
+    void BeginBusy(bool keepItemListEnabled) override;
+    void EndBusy() override;
+    TItemListPlace SetItemListAside() override;
+    void RestoreItemListPlace(const TItemListPlace &place) override;
+    std::vector<int> SelectedItemRows() const override;
+    void RunItemListCommand(TItemListCommand command) override;
+    bool ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) override;
+    TUserSettings &UserSettings() override { return workstation_.Settings; }
+    const TSystemOptions &SystemOptions() const override { return workstation_.SystemOptions; }
+    TJobLockFiles &JobLockFiles() override { return workstation_.JobLockFiles; }
+    const std::string &SessionTag() const override { return workstation_.SessionTag; }
+    const std::string &ProgramFolder() const override { return workstation_.ProgramFolder; }
+    TOpenJob &OpenJob() override { return workstation_.Job; }
+    void ReadOpenJobShippedTotals() override;
+    void TakeUpNewOpenJob() override;
+    // ===== end of what modules see =====
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The window's parts for the job's long loops and for an import (TfrmMainJob.cpp,
+    // TfrmMainImport.cpp).
+    class TMainWindowJobProgress;
+    class TImportProgressBar;
+    class TWindowImportHost;
+
+    // ---- State ----
     TMainWindowState State;
     bool EnterEditMaterialItemFormCreated = false;
     bool MainFormGUIDisabled = false;
@@ -106,61 +187,43 @@ public:
     QTimer *tmrOpenJobAtProgramStartup;
     QTimer *tmrActivateAccelerators;
 
-    // ---- Menu entries ----
-    // The action of a menu entry (a submenu's own action for a submenu); null when the menu
-    // table has no entry of that name.
-    QAction *MenuItem(std::string_view name) const;
-    // Connects the menu entry of that object name, and the button that does the same, to
-    // command (exceptions are shown, never passed on) and marks the entry wired: from then on
-    // it is enabled whenever what it needs is there. This is the one call a module makes to
-    // bring its commands into the window, from its own ui/ file (mainwindow/ui/ModuleCommands.h).
-    void WireMenuEntry(std::string_view name, std::function<void()> command) override;
-    bool MenuEntryWired(std::string_view name) const;
-    // Enables every menu entry and its button as the menu table decides (MenuEntryEnabled);
-    // nothing changes while the window is busy.
-    void ApplyMenuEntryStates();
-
-    // ---- Routines ----
+    // ---- Start-up, closing and the window's own commands (mainwindow/ui/TfrmMain.cpp) ----
+    void BuildControls();
+    void BuildMenus();
+    void ConnectCommands();
+    void CreateMutex();
+    void ChooseListFont();
+    bool ListHasRows() const;
+    bool ListHasSelection() const;
+    bool FocusIsInListView() const;
+    void ForwardKeyToList(int key, Qt::KeyboardModifiers modifiers);
     void FormCreate(const std::vector<std::string> &parameters, const std::string &defaultProgramFolder);
     void FormShow();
     void FormActivate();
-    // True when the key was consumed.
-    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    bool FormCloseQuery();
     void FormClose();
-    void tmrOpenJobAtProgramStartupTimer();
+    void EnableMainFormGUI();
     void tmrActivateAcceleratorsTimer();
     void ExitProgClick();
     void OpenJobClick();
     void StyleEntireAppClick();
     void pmnuStyleEntireAppClick();
-    void SaveAppState();
-    void EnableMainFormGUI();
     void PrepareTaskLabelAndGauge(QLabel *TaskLabel, const std::string &TaskDescription,
                                   QProgressBar *ProgressBar);
     void EnableOrDisableControlsBasedOnItemCount();
-    void EnableJobDependentMenuItems(bool Enable);
     void InformUserThatMostFunctionsAreNowDisabled(const std::string &UserMessage);
-    // The Open Job dialog and the reading of the chosen job.
-    void OpenAJob();
     // The captions of the three clipboard buttons lose " to Clipboard" on a screen of 800
     // pixels or less.
     void ShortenClipboardCaptionsForScreenWidth(int screenWidth);
-
     // The job's saves of this window (the open job, with the window's progress bar).
     void SaveOpenJob();
 
-    // ===== Open job and item list (mainwindow/ui/TfrmMainJob.cpp) =====
-    // Saves the open job (all types, or only those a conversion changed) with the window
-    // busy; the busy state ends on every path.
-    void WriteJob(TTypesToWrite TypesToWrite) override;
+    // ---- Open job and item list (mainwindow/ui/TfrmMainJob.cpp) ----
+    void ConnectItemList();
+    void ShowNoJobState();
+    void AbandonOpenJob();
+    void ChangeListColor(bool foreground);
     void ReadEntireJob();
-    void LoadListViewWithEntireJob();
-    // Reads the open job again and shows it; every command that changed the job's files
-    // calls it. A job that cannot be read is let go (the window returns to no job).
-    void LoadOrReloadMainDisplay() override;
     void UpdateStatusLabels();
-    void UpdateGUIBasedOnListViewSelection();
     void CloseCurrentJobClick();
     void ChangeListForegroundColorClick();
     void ChangeListBackgroundColorClick();
@@ -169,9 +232,8 @@ public:
     // The list's own keys, after the window's; true when the key was handled.
     bool ListView1KeyDown(QKeyEvent *event);
     void ListView1KeyUp(QKeyEvent *event);
-    // ===== end of open job and item list =====
 
-    // ===== List editing (mainwindow/ui/TfrmMainEdit.cpp) =====
+    // ---- List editing (mainwindow/ui/TfrmMainEdit.cpp) ----
     // List commands are refused while the window is busy or another command runs.
     bool ListCommandsRefused() const;
     void DetermineInsertionPoint(int &InsertionPoint);
@@ -184,88 +246,33 @@ public:
                                             int RedundantMajorMarkQuantityToWatchFor,
                                             bool UseAutomaticEntryForm, bool &UserCanceled,
                                             TImportState *ImportRun = nullptr);
-    bool InsertNewPreInitializedMaterialItem(const TMaterialItem &NewItem, bool UseAutomaticEntryForm);
     void InsertNewBlankMaterialItem(int MaterialType);
     void btnInsertClick(int MaterialType); // the 24 insert buttons
-    void EditExistingMaterialItem();
-    void btnEditSelectedItemClick(); // also the list's double click and its popup item
+    void btnEditSelectedItemClick();       // also the list's double click and its popup item
     void RepeatPreviousEntry(const TMaterialItem &MaterialItem);
-    void btnRepeatPreviousEntryClick(); // also F5 and the popup item
     void btnDeleteSelectedItemsClick(); // also F3, Delete and the popup item
-    // The popup menu's items do what their buttons do.
-    void pmnuEditSelectedItemClick() { btnEditSelectedItemClick(); }
-    void pmnuRepeatPreviousEntryClick() { btnRepeatPreviousEntryClick(); }
-    void pmnuDeleteSelectedItemsClick() { btnDeleteSelectedItemsClick(); }
     void btnSelectAllItemsClick();
     void pmnuSelectAllItemsClick() { btnSelectAllItemsClick(); }
     // Deletes (or, for a cut, removes) the selected lines unless one has a shipped mark;
     // answers the removed lines in list order for a cut.
     std::vector<TMaterialItem> HandleCutAndDeleteOperations(bool CutToClipboard);
-    void DeleteSDS2MainMembers(std::vector<int> &IndicesOfItemsToDelete);
-    void SaveJobBeforeCommand() override;
     // The kept entry form holds the open job's units and defaults: released when another
     // job becomes the open one.
     void ReleaseEntryForm();
     void ConnectListEditingAndMenuCommands();
-    // ===== end of list editing and menu commands =====
 
-    // ===== What modules see of the window (mainwindow/ui/TfrmMainLink.cpp) =====
-    QWidget *DialogParent() override { return this; }
-    bool Busy() const override { return MainFormGUIDisabled; }
-    void BeginBusy(bool keepItemListEnabled) override;
-    void EndBusy() override;
-    TItemListPlace SetItemListAside() override;
-    void RestoreItemListPlace(const TItemListPlace &place) override;
-    std::vector<int> SelectedItemRows() const override;
-    void RunItemListCommand(TItemListCommand command) override;
-    bool ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) override;
-    TUserSettings &UserSettings() override { return workstation_.Settings; }
-    const TSystemOptions &SystemOptions() const override { return workstation_.SystemOptions; }
-    TJobLockFiles &JobLockFiles() override { return workstation_.JobLockFiles; }
-    const std::string &SessionTag() const override { return workstation_.SessionTag; }
-    const std::string &ProgramFolder() const override { return workstation_.ProgramFolder; }
-    TOpenJob &OpenJob() override { return workstation_.Job; }
-    void ReadOpenJobShippedTotals() override;
-    void TakeUpNewOpenJob() override;
-    // ===== end of what modules see =====
-
-    // ===== The program's clipboard (mainwindow/ui/TfrmMainClipboard.cpp) =====
+    // ---- The program's clipboard (mainwindow/ui/TfrmMainClipboard.cpp) ----
     void btnCutSelectedItemsToClipboardClick();  // also Ctrl+X and the popup item
     void btnCopySelectedItemsToClipboardClick(); // also Ctrl+C, Ctrl+Insert and the popup item
     void btnCopyByPieceMarkToClipboardClick();   // also F6 and the popup item
     void btnPasteAtInsertionPointClick();        // also Ctrl+V, Shift+Insert and the popup item
     // Every clipboard line through the entry form, shown (false) or not (true).
     void PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm);
-    // ===== end of the program's clipboard =====
-    // ===== Import of external item files (mainwindow/ui/TfrmMainImport.cpp) =====
+
+    // ---- Import of external item files (mainwindow/ui/TfrmMainImport.cpp) ----
     void ImportExternalDataClick();
-    void ImportItemsOneAtATime(const std::string &FileName, TImportState &run);
     // The KISS-source warning of the identification line; true aborts the import.
     bool AskUserWhetherToAbortKISSImport(const std::string &ImportedItemLine);
-    // ===== end of import =====
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void BuildControls();
-    void BuildMenus();
-    void ConnectCommands();
-    void CreateMutex();
-    void ChooseListFont();
-    bool ListHasRows() const;
-    bool ListHasSelection() const;
-    bool FocusIsInListView() const;
-    void ForwardKeyToList(int key, Qt::KeyboardModifiers modifiers);
-    // ===== Open job and item list (mainwindow/ui/TfrmMainJob.cpp) =====
-    void ConnectItemList();
-    void ShowNoJobState();
-    void AbandonOpenJob();
-    void ChangeListColor(bool foreground);
-    // ===== end of open job and item list =====
 
     TWorkstation &workstation_;
     TOpenJob &job_;

@@ -36,10 +36,8 @@
 
 namespace twk {
 
-namespace {
-
 // The window's progress label and bar for the lines of one import.
-class TImportProgressBar {
+class TfrmMain::TImportProgressBar {
 public:
     TImportProgressBar(TfrmMain &window, int lineCount) : window_(window) {
         window_.ProgressBar1->setRange(0, lineCount);
@@ -61,6 +59,8 @@ private:
     TfrmMain &window_;
 };
 
+namespace {
+
 // Lets the entry form take a line's filled fields while it is shown for that line.
 class TFilledFieldsForTheForm {
 public:
@@ -70,11 +70,13 @@ public:
     TFilledFieldsForTheForm &operator=(const TFilledFieldsForTheForm &) = delete;
 };
 
+} // namespace
+
 // Accepted lines go into the job at once, at the insertion point the list would give them
 // (each one becomes the selected row that the next is placed against), and into the list
 // in runs of neighbouring rows: one insertion of rows per run, made before anything else
 // uses the list, and while events run.
-class TWindowImportHost : public TImportHost {
+class TfrmMain::TWindowImportHost : public TImportHost {
 public:
     explicit TWindowImportHost(TfrmMain &window) : window_(window) {}
 
@@ -181,8 +183,8 @@ private:
             window_.DetermineInsertionPoint(point);
         } else {
             const int selected = runStart_ + pending_ - 1;
-            point = DetermineInsertionPoint(window_.ListModel->rowCount() + pending_, {selected}, selected,
-                                            InsertPosition());
+            point = twk::DetermineInsertionPoint(window_.ListModel->rowCount() + pending_, {selected},
+                                                 selected, InsertPosition());
             if (point != runStart_ + pending_) {
                 FlushRows();
                 window_.DetermineInsertionPoint(point);
@@ -223,8 +225,6 @@ private:
     int pending_ = 0;
     std::chrono::steady_clock::time_point lastEvents_ = std::chrono::steady_clock::now();
 };
-
-} // namespace
 
 bool TfrmMain::AskUserWhetherToAbortKISSImport(const std::string &ImportedItemLine) {
     const auto ask = [this](const std::string &message, bool &hide) {

@@ -36,10 +36,8 @@
 
 namespace twk {
 
-namespace {
-
 // The window's progress label and bar for the job's long loops.
-class TMainWindowJobProgress : public TJobFileProgress {
+class TfrmMain::TMainWindowJobProgress : public TJobFileProgress {
 public:
     explicit TMainWindowJobProgress(TfrmMain &form) : form_(form) {}
     void Show(const std::string &label, int maximum) override {
@@ -59,6 +57,8 @@ public:
 private:
     TfrmMain &form_;
 };
+
+namespace {
 
 bool MainJobIsOpen() {
     return JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0;

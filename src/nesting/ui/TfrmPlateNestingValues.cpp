@@ -86,6 +86,42 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
     setObjectName("frmPlateNestingValues");
     setWindowTitle("Edit Plate-Nesting Values");
     SetBorderIcons(this, TBorderIcons::Close);
+    BuildMainMenu();
+    QWidget *topPanel = BuildProgressPanel();
+    BuildListView();
+    QGroupBox *insertGroup = BuildCommandButtons();
+    QGroupBox *positionGroup = BuildInsertPositionGroup();
+    QGroupBox *infoGroup = BuildListInfoGroup();
+    QGroupBox *limitsGroup = BuildShopLimitsGroup();
+    BuildClosingButtons();
+    LayOutForm(topPanel, insertGroup, positionGroup, infoGroup, limitsGroup);
+    btnDummyButtonForActivatingAccelerators = NewButton(this, "btnDummyButtonForActivatingAccelerators", "");
+    btnDummyButtonForActivatingAccelerators->hide();
+
+    BuildPopupMenu();
+
+    tmrActivateAccelerators = new QTimer(this);
+    tmrActivateAccelerators->setSingleShot(true);
+    tmrLoadPlateNestingValuesAtFormStartup = new QTimer(this);
+    tmrLoadPlateNestingValuesAtFormStartup->setSingleShot(true);
+
+    WireEvents();
+
+    ListView1->installEventFilter(this);
+    for (QWidget *child : findChildren<QWidget *>())
+        if (qobject_cast<QPushButton *>(child) || qobject_cast<QRadioButton *>(child))
+            child->installEventFilter(this);
+
+    bool warn = false;
+    ListView1->setFont(FixedPitchListFont(ListView1, warn));
+    for (int column = 0; column < kColumns; ++column)
+        AutoSizeListColumn(ListView1, column);
+
+    Job = {dataRoot, job.Folder.Index, job.Job.Index};
+    FormCreate();
+}
+
+void TfrmPlateNestingValues::BuildMainMenu() {
     MainMenu1 = new QMenuBar(this);
     QMenu *file = MainMenu1->addMenu("&File");
     LoadDefaults1 = NewAction(file, "LoadDefaults1", "Load Defaults");
@@ -98,7 +134,9 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
         NewAction(list, "ChangeListForegroundColor1", "Change list's foreground color");
     ChangeListBackgroundColor1 =
         NewAction(list, "ChangeListBackgroundColor1", "Change list's background color");
+}
 
+QWidget *TfrmPlateNestingValues::BuildProgressPanel() {
     // The bar goes where the running task's label leaves room, so the top panel has no layout;
     // it spans the whole client width, as the bar's right end is measured from the window's.
     auto *topPanel = new QWidget(this);
@@ -110,7 +148,10 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setGeometry(420, 2, 636, 20);
     ProgressBar1->hide();
+    return topPanel;
+}
 
+void TfrmPlateNestingValues::BuildListView() {
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName("ListView1");
     ListView1->setRootIsDecorated(false);
@@ -129,7 +170,9 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
         palette.setColor(QPalette::Base, QColor(235, 255, 255));
         ListView1->setPalette(palette);
     }
+}
 
+QGroupBox *TfrmPlateNestingValues::BuildCommandButtons() {
     btnSelectAllItems = NewButton(this, "btnSelectAllItems", "Select All Items");
     QGroupBox *insertGroup = NewGroup(this, "", "Stock Type to Insert");
     btnInsertPlate = NewButton(insertGroup, "btnInsertPlate", "&Plate");
@@ -145,7 +188,10 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
         NewButton(this, "btnCopySelectedItemsToClipboard", "Copy Selected Item(s) to Clipboard");
     btnPasteAtInsertionPoint = NewButton(this, "btnPasteAtInsertionPoint", "Paste at Insertion Point");
     btnSetDefaultGrades = NewButton(this, "btnSetDefaultGrades", "Set Default Grades");
+    return insertGroup;
+}
 
+QGroupBox *TfrmPlateNestingValues::BuildInsertPositionGroup() {
     QGroupBox *positionGroup = NewGroup(this, "", "Insert Position");
     rbInsertAboveCurrentSelection =
         new QRadioButton("Insert above currently-selected item(s)", positionGroup);
@@ -158,7 +204,10 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
     rbAddToEndOfList->setChecked(true);
     StackInColumn(positionGroup,
                   {rbInsertAboveCurrentSelection, rbInsertBelowCurrentSelection, rbAddToEndOfList});
+    return positionGroup;
+}
 
+QGroupBox *TfrmPlateNestingValues::BuildListInfoGroup() {
     QGroupBox *infoGroup = NewGroup(this, "", "Material List Info");
     QLabel *captions[] = {
         NewLabel(infoGroup, "lblLineCountCaption", "Number of material lines:"),
@@ -179,7 +228,10 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
         line->addWidget(values[i], 1);
         info->addLayout(line);
     }
+    return infoGroup;
+}
 
+QGroupBox *TfrmPlateNestingValues::BuildShopLimitsGroup() {
     const TShopLimitsGroup limits = NewShopLimitsGroup(
         this, {"lblAbsoluteLongestStockLength", "lblPreferredLongestStockLength", "Absolute longest stock (ft):",
                "Preferred longest stock (ft):", "lblAbsoluteLongestStockLengthValue",
@@ -187,13 +239,19 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
     lblAbsoluteLongestStockLengthValue = limits.AbsoluteValue;
     lblPreferredLongestStockLengthValue = limits.PreferredValue;
     btnEditShopLimits = limits.EditShopLimits;
+    return limits.Group;
+}
 
+void TfrmPlateNestingValues::BuildClosingButtons() {
     btnLoadDefaults = NewButton(this, "btnLoadDefaults", "Load Defaults");
     btnSortStocks = NewButton(this, "btnSortStocks", "Sort Stocks");
     btbtnDone = NewButton(this, "btbtnDone", "Done");
     btbtnDone->setDefault(true);
     btbtnDone->setToolTip("Clicking \"Done\" closes this dialog after you are finished making changes.");
+}
 
+void TfrmPlateNestingValues::LayOutForm(QWidget *topPanel, QGroupBox *insertGroup, QGroupBox *positionGroup,
+                                        QGroupBox *infoGroup, QGroupBox *limitsGroup) {
     // The gaps of the button column's design, wider than a style's usual spacing.
     auto *commands = new QVBoxLayout;
     commands->setSpacing(6);
@@ -220,7 +278,7 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(positionGroup);
     bottom->addWidget(infoGroup);
-    bottom->addWidget(limits.Group);
+    bottom->addWidget(limitsGroup);
     bottom->addStretch();
     bottom->addLayout(closing);
     auto *body = new QVBoxLayout;
@@ -234,9 +292,9 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
     form->addLayout(body, 1);
     body->setContentsMargins(8, 4, 8, 8);
     OpenAtDesignedSize(this, 1064, 668);
-    btnDummyButtonForActivatingAccelerators = NewButton(this, "btnDummyButtonForActivatingAccelerators", "");
-    btnDummyButtonForActivatingAccelerators->hide();
+}
 
+void TfrmPlateNestingValues::BuildPopupMenu() {
     PopupMenu1 = new QMenu(this);
     pmnuSelectAllItems = NewAction(PopupMenu1, "pmnuSelectAllItems", "Select All Items");
     pmnuRepeatPreviousEntry = NewAction(PopupMenu1, "pmnuRepeatPreviousEntry", "Repeat Previous Entry (F5)");
@@ -254,12 +312,9 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
         NewAction(PopupMenu1, "pmnuChangeListForegroundColor", "Change list's foreground color");
     pmnuChangeListBackgroundColor =
         NewAction(PopupMenu1, "pmnuChangeListBackgroundColor", "Change list's background color");
+}
 
-    tmrActivateAccelerators = new QTimer(this);
-    tmrActivateAccelerators->setSingleShot(true);
-    tmrLoadPlateNestingValuesAtFormStartup = new QTimer(this);
-    tmrLoadPlateNestingValuesAtFormStartup->setSingleShot(true);
-
+void TfrmPlateNestingValues::WireEvents() {
     auto wire = [this](auto *sender, auto signal, auto handler) {
         connect(sender, signal, this, Guarded(handler));
     };
@@ -312,19 +367,6 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
     for (QRadioButton *radio :
          {rbInsertAboveCurrentSelection, rbInsertBelowCurrentSelection, rbAddToEndOfList})
         wire(radio, &QRadioButton::toggled, [this] { UpdateStatusLabels(); });
-
-    ListView1->installEventFilter(this);
-    for (QWidget *child : findChildren<QWidget *>())
-        if (qobject_cast<QPushButton *>(child) || qobject_cast<QRadioButton *>(child))
-            child->installEventFilter(this);
-
-    bool warn = false;
-    ListView1->setFont(FixedPitchListFont(ListView1, warn));
-    for (int column = 0; column < kColumns; ++column)
-        AutoSizeListColumn(ListView1, column);
-
-    Job = {dataRoot, job.Folder.Index, job.Job.Index};
-    FormCreate();
 }
 
 TfrmPlateNestingValues::~TfrmPlateNestingValues() {

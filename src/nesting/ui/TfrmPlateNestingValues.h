@@ -148,6 +148,19 @@ protected:
 private:
     TSettingsList &settings_;
     const TSystemOptions &options_;
+    // The window's parts; the constructor builds them in tab order.
+    void BuildMainMenu();
+    QWidget *BuildProgressPanel();
+    void BuildListView();
+    QGroupBox *BuildCommandButtons(); // the column beside the list; returns its insert group
+    QGroupBox *BuildInsertPositionGroup();
+    QGroupBox *BuildListInfoGroup();
+    QGroupBox *BuildShopLimitsGroup();
+    void BuildClosingButtons();
+    void LayOutForm(QWidget *topPanel, QGroupBox *insertGroup, QGroupBox *positionGroup, QGroupBox *infoGroup,
+                    QGroupBox *limitsGroup);
+    void BuildPopupMenu();
+    void WireEvents();
     bool CommandRefused() const { return MainFormGUIDisabled || Editor.Busy.Any(); }
     void DisableWindow();
     void FillRow(int row);

@@ -1,6 +1,7 @@
 #include "reports/ui/ListReportCommands.h"
 
 #include "core/ui/MainWindowLink.h"
+#include "reports/Printers2.h"
 #include "reports/ui/TSortedEstimatingReportForm.h"
 #include "reports/ui/TSortedLabelsForm.h"
 #include "reports/ui/TSortedReportForm.h"
@@ -15,10 +16,11 @@
 namespace twk {
 namespace {
 
-template <typename Dialog, typename... Made> void ShowPrintDialog(TMainWindowLink &window, Made &&...made) {
+template <typename Dialog, typename... Made>
+void ShowPrintDialog(TMainWindowLink &window, TPrinters &printers, Made &&...made) {
     window.SaveJobBeforeCommand();
-    auto dialog =
-        std::make_unique<Dialog>(std::forward<Made>(made)..., window.UserSettings(), window.DialogParent());
+    auto dialog = std::make_unique<Dialog>(std::forward<Made>(made)..., printers, window.UserSettings(),
+                                           window.DialogParent());
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
@@ -29,32 +31,37 @@ template <typename Dialog, typename... Made> void ShowPrintDialog(TMainWindowLin
 
 } // namespace
 
-void WireListReportCommands(TMainWindowLink &window) {
-    window.WireMenuEntry("PrintUnsortedReport", [&window] { PrintUnsortedReportClick(window); });
-    window.WireMenuEntry("PrintSortedReport", [&window] { PrintSortedReportClick(window); });
-    window.WireMenuEntry("PrintSortedLabels", [&window] { PrintSortedLabelsClick(window); });
-    window.WireMenuEntry("UnsortedEstimating", [&window] { UnsortedEstimatingClick(window); });
-    window.WireMenuEntry("SortedEstimating", [&window] { SortedEstimatingClick(window); });
+void WireListReportCommands(TMainWindowLink &window, TPrinters &printers) {
+    window.WireMenuEntry("PrintUnsortedReport",
+                         [&window, &printers] { PrintUnsortedReportClick(window, printers); });
+    window.WireMenuEntry("PrintSortedReport",
+                         [&window, &printers] { PrintSortedReportClick(window, printers); });
+    window.WireMenuEntry("PrintSortedLabels",
+                         [&window, &printers] { PrintSortedLabelsClick(window, printers); });
+    window.WireMenuEntry("UnsortedEstimating",
+                         [&window, &printers] { UnsortedEstimatingClick(window, printers); });
+    window.WireMenuEntry("SortedEstimating",
+                         [&window, &printers] { SortedEstimatingClick(window, printers); });
 }
 
-void PrintUnsortedReportClick(TMainWindowLink &window) {
-    ShowPrintDialog<TUnsortedReportForm>(window);
+void PrintUnsortedReportClick(TMainWindowLink &window, TPrinters &printers) {
+    ShowPrintDialog<TUnsortedReportForm>(window, printers);
 }
 
-void PrintSortedReportClick(TMainWindowLink &window) {
-    ShowPrintDialog<TSortedReportForm>(window, window.SystemOptions());
+void PrintSortedReportClick(TMainWindowLink &window, TPrinters &printers) {
+    ShowPrintDialog<TSortedReportForm>(window, printers, window.SystemOptions());
 }
 
-void PrintSortedLabelsClick(TMainWindowLink &window) {
-    ShowPrintDialog<TSortedLabelsForm>(window);
+void PrintSortedLabelsClick(TMainWindowLink &window, TPrinters &printers) {
+    ShowPrintDialog<TSortedLabelsForm>(window, printers);
 }
 
-void UnsortedEstimatingClick(TMainWindowLink &window) {
-    ShowPrintDialog<TUnsortedEstimatingReport>(window);
+void UnsortedEstimatingClick(TMainWindowLink &window, TPrinters &printers) {
+    ShowPrintDialog<TUnsortedEstimatingReport>(window, printers);
 }
 
-void SortedEstimatingClick(TMainWindowLink &window) {
-    ShowPrintDialog<TSortedEstimatingReportForm>(window);
+void SortedEstimatingClick(TMainWindowLink &window, TPrinters &printers) {
+    ShowPrintDialog<TSortedEstimatingReportForm>(window, printers);
 }
 
 } // namespace twk

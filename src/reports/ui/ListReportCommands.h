@@ -5,14 +5,15 @@
 namespace twk {
 
 class TMainWindowLink;
+class TPrinters;
 
 // Wires the commands into the window (mainwindow/ui/ModuleCommands.h).
-void WireListReportCommands(TMainWindowLink &window);
+void WireListReportCommands(TMainWindowLink &window, TPrinters &printers);
 
-void PrintUnsortedReportClick(TMainWindowLink &window);
-void PrintSortedReportClick(TMainWindowLink &window);
-void PrintSortedLabelsClick(TMainWindowLink &window);
-void UnsortedEstimatingClick(TMainWindowLink &window);
-void SortedEstimatingClick(TMainWindowLink &window);
+void PrintUnsortedReportClick(TMainWindowLink &window, TPrinters &printers);
+void PrintSortedReportClick(TMainWindowLink &window, TPrinters &printers);
+void PrintSortedLabelsClick(TMainWindowLink &window, TPrinters &printers);
+void UnsortedEstimatingClick(TMainWindowLink &window, TPrinters &printers);
+void SortedEstimatingClick(TMainWindowLink &window, TPrinters &printers);
 
 } // namespace twk

@@ -38,9 +38,9 @@ void ShowEstimatingValuesWhenAsked(const QCheckBox &box, TPrintDialogFrame &dial
     ShowModal(*form);
 }
 
-void StoreEstimatingOptions(const QCheckBox &box) {
-    CurrentPrintoutInfo.WantExtraSummaryInfo = box.isChecked();
-    CurrentPrintoutInfo.NormalWidthCharsPerLine = EstimatingCharsPerLine;
+void StoreEstimatingOptions(const QCheckBox &box, TPrintoutInfo &info) {
+    info.WantExtraSummaryInfo = box.isChecked();
+    info.NormalWidthCharsPerLine = EstimatingCharsPerLine;
 }
 
 } // namespace twk

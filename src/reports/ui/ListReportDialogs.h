@@ -39,7 +39,8 @@ QCheckBox *AddExtraSummaryBox(QWidget *parent, QVBoxLayout *layout);
 // When the box is checked, the Estimating Values dialog of the dialog's job, modal over it,
 // before anything of Print.
 void ShowEstimatingValuesWhenAsked(const QCheckBox &box, TPrintDialogFrame &dialog);
-// WantExtraSummaryInfo from the box, and the estimating printouts' 202 characters a line.
-void StoreEstimatingOptions(const QCheckBox &box);
+// WantExtraSummaryInfo of info from the box, and the estimating printouts' 202 characters
+// a line.
+void StoreEstimatingOptions(const QCheckBox &box, TPrintoutInfo &info);
 
 } // namespace twk

@@ -6,6 +6,7 @@
 #include "core/ui/MainWindowLink.h"
 #include "platform/Prompt.h"
 #include "platform/ui/ModalRunner.h"
+#include "reports/Printers2.h"
 #include "reports/ui/TNestedLabelsForm.h"
 #include "reports/ui/TNestedReportForm.h"
 
@@ -13,22 +14,28 @@
 
 namespace twk {
 
-void WireNestedReportCommands(TMainWindowLink &window, std::function<void()> nestMaterial) {
-    window.WireMenuEntry("PrintNestedReport",
-                         [&window, nestMaterial] { PrintNestedReportClick(window, nestMaterial); });
-    window.WireMenuEntry("PrintNestedLabels",
-                         [&window, nestMaterial] { PrintNestedLabelsClick(window, nestMaterial); });
+void WireNestedReportCommands(TMainWindowLink &window, TPrinters &printers,
+                              std::function<void()> nestMaterial) {
+    window.WireMenuEntry("PrintNestedReport", [&window, &printers, nestMaterial] {
+        PrintNestedReportClick(window, printers, nestMaterial);
+    });
+    window.WireMenuEntry("PrintNestedLabels", [&window, &printers, nestMaterial] {
+        PrintNestedLabelsClick(window, printers, nestMaterial);
+    });
 }
 
-void PrintNestedReportClick(TMainWindowLink &window, const std::function<void()> &nestMaterial) {
-    PrintNestedClick(window, false, nestMaterial);
+void PrintNestedReportClick(TMainWindowLink &window, TPrinters &printers,
+                            const std::function<void()> &nestMaterial) {
+    PrintNestedClick(window, printers, false, nestMaterial);
 }
 
-void PrintNestedLabelsClick(TMainWindowLink &window, const std::function<void()> &nestMaterial) {
-    PrintNestedClick(window, true, nestMaterial);
+void PrintNestedLabelsClick(TMainWindowLink &window, TPrinters &printers,
+                            const std::function<void()> &nestMaterial) {
+    PrintNestedClick(window, printers, true, nestMaterial);
 }
 
-void PrintNestedClick(TMainWindowLink &window, bool labels, const std::function<void()> &nestMaterial) {
+void PrintNestedClick(TMainWindowLink &window, TPrinters &printers, bool labels,
+                      const std::function<void()> &nestMaterial) {
     window.SaveJobBeforeCommand();
     if (JobNestingFilesStatus(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index) != 2) {
         if (AskYesNo(NotNestedReportQuestion(labels)))
@@ -37,9 +44,9 @@ void PrintNestedClick(TMainWindowLink &window, bool labels, const std::function<
     }
     std::unique_ptr<TPrintDialogFrame> dialog;
     if (labels)
-        dialog = std::make_unique<TNestedLabelsForm>(window.UserSettings(), window.DialogParent());
+        dialog = std::make_unique<TNestedLabelsForm>(printers, window.UserSettings(), window.DialogParent());
     else
-        dialog = std::make_unique<TNestedReportForm>(window.UserSettings(), window.DialogParent());
+        dialog = std::make_unique<TNestedReportForm>(printers, window.UserSettings(), window.DialogParent());
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
     dialog->DataRoot = DataRoot;

@@ -12,20 +12,21 @@
 
 namespace twk {
 
-void FillPrinterComboBox(QComboBox &comboBox) {
-    std::vector<int> order(Printers.size());
+void FillPrinterComboBox(const TPrinters &printers, QComboBox &comboBox) {
+    const std::vector<std::string> &names = printers.Printers();
+    std::vector<int> order(names.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [](int a, int b) {
-        return CompareTextNoCase(Printers[static_cast<std::size_t>(a)], Printers[static_cast<std::size_t>(b)]) < 0;
+    std::stable_sort(order.begin(), order.end(), [&names](int a, int b) {
+        return CompareTextNoCase(names[static_cast<std::size_t>(a)], names[static_cast<std::size_t>(b)]) < 0;
     });
     comboBox.clear();
     for (int index : order)
-        comboBox.addItem(AnsiToQString(Printers[static_cast<std::size_t>(index)]), index);
-    SelectCurrentPrinterInComboBox(comboBox);
+        comboBox.addItem(AnsiToQString(names[static_cast<std::size_t>(index)]), index);
+    SelectCurrentPrinterInComboBox(printers, comboBox);
 }
 
-void SelectCurrentPrinterInComboBox(QComboBox &comboBox) {
-    const int current = PrinterIndex();
+void SelectCurrentPrinterInComboBox(const TPrinters &printers, QComboBox &comboBox) {
+    const int current = printers.PrinterIndex();
     for (int item = 0; item < comboBox.count(); ++item) {
         if (comboBox.itemData(item).toInt() == current) {
             if (comboBox.currentIndex() != item)
@@ -35,10 +36,10 @@ void SelectCurrentPrinterInComboBox(QComboBox &comboBox) {
     }
 }
 
-bool ChangePrinterFromComboBox(QComboBox &comboBox) {
+bool ChangePrinterFromComboBox(TPrinters &printers, QComboBox &comboBox) {
     if (comboBox.currentIndex() < 0)
         return false;
-    return ChangePrinterIndex(comboBox.currentData().toInt(), true);
+    return printers.ChangePrinterIndex(comboBox.currentData().toInt(), true);
 }
 
 } // namespace twk

@@ -5,12 +5,14 @@ class QComboBox;
 
 namespace twk {
 
+class TPrinters;
+
 // Fills the box with the printers in alphabetical order and selects the current one.
-void FillPrinterComboBox(QComboBox &comboBox);
+void FillPrinterComboBox(const TPrinters &printers, QComboBox &comboBox);
 // Selects the item of the current printer; the selection stays when none matches.
-void SelectCurrentPrinterInComboBox(QComboBox &comboBox);
+void SelectCurrentPrinterInComboBox(const TPrinters &printers, QComboBox &comboBox);
 // ChangePrinterIndex of the selected item, reporting failure; false when nothing is
 // selected (no printer installed).
-bool ChangePrinterFromComboBox(QComboBox &comboBox);
+bool ChangePrinterFromComboBox(TPrinters &printers, QComboBox &comboBox);
 
 } // namespace twk

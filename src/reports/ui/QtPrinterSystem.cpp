@@ -78,17 +78,12 @@ TPrinterSystem::TBinReport TQtPrinterSystem::PaperBins(const std::string &printe
 
 bool TQtPrinterSystem::IsRawQueue(const std::string &printer) { return CupsQueueIsRaw(printer); }
 
-void InstallProgramPrinters() {
-    InstallPrinterSystem(std::make_unique<TQtPrinterSystem>());
-    InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>());
-}
-
-bool ApplyCurrentPrinterSettings(QPrinter &printer) {
-    const std::string name = CurrentPrinterName();
+bool ApplyCurrentPrinterSettings(const TPrinters &printers, QPrinter &printer) {
+    const std::string name = printers.CurrentPrinterName();
     if (name.empty())
         return false;
     printer.setPrinterName(AnsiToQString(name));
-    const TDeviceMode mode = CurrentDeviceMode().value_or(TDeviceMode{});
+    const TDeviceMode mode = printers.CurrentDeviceMode().value_or(TDeviceMode{});
     if (mode.Fields & kDmOrientation)
         printer.setPageOrientation(mode.Orientation == kOrientationLandscape ? QPageLayout::Landscape
                                                                              : QPageLayout::Portrait);

@@ -20,11 +20,8 @@ public:
     bool IsRawQueue(const std::string &printer) override;
 };
 
-// Installs TQtPrinterSystem and the CUPS raw spooler (program start).
-void InstallProgramPrinters();
-
 // Points the QPrinter at the current printer with what Qt can apply of its device mode.
 // False when there is no current printer.
-bool ApplyCurrentPrinterSettings(QPrinter &printer);
+bool ApplyCurrentPrinterSettings(const TPrinters &printers, QPrinter &printer);
 
 } // namespace twk

@@ -1,6 +1,7 @@
 #include "reports/ui/ShippingReportCommands.h"
 
 #include "core/ui/MainWindowLink.h"
+#include "reports/Printers2.h"
 #include "reports/ui/TMasterShipperForm.h"
 #include "reports/ui/TShippingEstimatingOrMasterShipperEstimating.h"
 #include "reports/ui/TShippingListForm.h"
@@ -18,9 +19,11 @@ namespace {
 // The dialog's mode is set before it shows: the mode switches given to its constructor (it
 // reads them as it opens), PrintingLabels by setMode after.
 template <typename Dialog, typename... Mode>
-void ShowShippingDialog(TMainWindowLink &window, const std::function<void(Dialog &)> &setMode, Mode &&...mode) {
+void ShowShippingDialog(TMainWindowLink &window, TPrinters &printers,
+                        const std::function<void(Dialog &)> &setMode, Mode &&...mode) {
     window.SaveJobBeforeCommand();
-    auto dialog = std::make_unique<Dialog>(std::forward<Mode>(mode)..., window.UserSettings(), window.DialogParent());
+    auto dialog = std::make_unique<Dialog>(std::forward<Mode>(mode)..., printers, window.UserSettings(),
+                                           window.DialogParent());
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
@@ -33,44 +36,48 @@ void ShowShippingDialog(TMainWindowLink &window, const std::function<void(Dialog
 
 } // namespace
 
-void WireShippingReportCommands(TMainWindowLink &window) {
-    window.WireMenuEntry("ShippingEstimating", [&window] { ShippingEstimatingClick(window); });
-    window.WireMenuEntry("MasterShipperEstimating", [&window] { MasterShipperEstimatingClick(window); });
-    window.WireMenuEntry("ShippingList", [&window] { ShippingListClick(window); });
-    window.WireMenuEntry("MasterShipperReport", [&window] { MasterShipperReportClick(window); });
-    window.WireMenuEntry("MasterShipperLabels", [&window] { MasterShipperLabelsClick(window); });
-    window.WireMenuEntry("StatusReport", [&window] { StatusReportClick(window); });
-    window.WireMenuEntry("ShortageReport", [&window] { ShortageReportClick(window); });
+void WireShippingReportCommands(TMainWindowLink &window, TPrinters &printers) {
+    window.WireMenuEntry("ShippingEstimating",
+                         [&window, &printers] { ShippingEstimatingClick(window, printers); });
+    window.WireMenuEntry("MasterShipperEstimating",
+                         [&window, &printers] { MasterShipperEstimatingClick(window, printers); });
+    window.WireMenuEntry("ShippingList", [&window, &printers] { ShippingListClick(window, printers); });
+    window.WireMenuEntry("MasterShipperReport",
+                         [&window, &printers] { MasterShipperReportClick(window, printers); });
+    window.WireMenuEntry("MasterShipperLabels",
+                         [&window, &printers] { MasterShipperLabelsClick(window, printers); });
+    window.WireMenuEntry("StatusReport", [&window, &printers] { StatusReportClick(window, printers); });
+    window.WireMenuEntry("ShortageReport", [&window, &printers] { ShortageReportClick(window, printers); });
 }
 
-void ShippingEstimatingClick(TMainWindowLink &window) {
-    ShowShippingDialog<TShippingEstimatingOrMasterShipperEstimating>(window, {}, false);
+void ShippingEstimatingClick(TMainWindowLink &window, TPrinters &printers) {
+    ShowShippingDialog<TShippingEstimatingOrMasterShipperEstimating>(window, printers, {}, false);
 }
 
-void MasterShipperEstimatingClick(TMainWindowLink &window) {
-    ShowShippingDialog<TShippingEstimatingOrMasterShipperEstimating>(window, {}, true);
+void MasterShipperEstimatingClick(TMainWindowLink &window, TPrinters &printers) {
+    ShowShippingDialog<TShippingEstimatingOrMasterShipperEstimating>(window, printers, {}, true);
 }
 
-void ShippingListClick(TMainWindowLink &window) {
-    ShowShippingDialog<TShippingListForm>(window, {});
+void ShippingListClick(TMainWindowLink &window, TPrinters &printers) {
+    ShowShippingDialog<TShippingListForm>(window, printers, {});
 }
 
-void MasterShipperReportClick(TMainWindowLink &window) {
-    ShowShippingDialog<TMasterShipperForm>(window,
+void MasterShipperReportClick(TMainWindowLink &window, TPrinters &printers) {
+    ShowShippingDialog<TMasterShipperForm>(window, printers,
                                            [](TMasterShipperForm &dialog) { dialog.PrintingLabels = false; });
 }
 
-void MasterShipperLabelsClick(TMainWindowLink &window) {
-    ShowShippingDialog<TMasterShipperForm>(window,
+void MasterShipperLabelsClick(TMainWindowLink &window, TPrinters &printers) {
+    ShowShippingDialog<TMasterShipperForm>(window, printers,
                                            [](TMasterShipperForm &dialog) { dialog.PrintingLabels = true; });
 }
 
-void StatusReportClick(TMainWindowLink &window) {
-    ShowShippingDialog<TShippingStatusOrShortageReport>(window, {}, false);
+void StatusReportClick(TMainWindowLink &window, TPrinters &printers) {
+    ShowShippingDialog<TShippingStatusOrShortageReport>(window, printers, {}, false);
 }
 
-void ShortageReportClick(TMainWindowLink &window) {
-    ShowShippingDialog<TShippingStatusOrShortageReport>(window, {}, true);
+void ShortageReportClick(TMainWindowLink &window, TPrinters &printers) {
+    ShowShippingDialog<TShippingStatusOrShortageReport>(window, printers, {}, true);
 }
 
 } // namespace twk

@@ -6,16 +6,17 @@
 namespace twk {
 
 class TMainWindowLink;
+class TPrinters;
 
 // Wires the commands into the window (mainwindow/ui/ModuleCommands.h).
-void WireShippingReportCommands(TMainWindowLink &window);
+void WireShippingReportCommands(TMainWindowLink &window, TPrinters &printers);
 
-void ShippingEstimatingClick(TMainWindowLink &window);
-void MasterShipperEstimatingClick(TMainWindowLink &window);
-void ShippingListClick(TMainWindowLink &window);
-void MasterShipperReportClick(TMainWindowLink &window);
-void MasterShipperLabelsClick(TMainWindowLink &window);
-void StatusReportClick(TMainWindowLink &window);
-void ShortageReportClick(TMainWindowLink &window);
+void ShippingEstimatingClick(TMainWindowLink &window, TPrinters &printers);
+void MasterShipperEstimatingClick(TMainWindowLink &window, TPrinters &printers);
+void ShippingListClick(TMainWindowLink &window, TPrinters &printers);
+void MasterShipperReportClick(TMainWindowLink &window, TPrinters &printers);
+void MasterShipperLabelsClick(TMainWindowLink &window, TPrinters &printers);
+void StatusReportClick(TMainWindowLink &window, TPrinters &printers);
+void ShortageReportClick(TMainWindowLink &window, TPrinters &printers);
 
 } // namespace twk

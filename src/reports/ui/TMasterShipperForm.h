@@ -12,7 +12,8 @@ class TMasterShipperForm : public TUnsortedFamilyPrintDialog {
     Q_OBJECT
 
 public:
-    explicit TMasterShipperForm(const TUserSettings &userSettings, QWidget *owner = nullptr);
+    explicit TMasterShipperForm(TPrinters &printers, const TUserSettings &userSettings,
+                                QWidget *owner = nullptr);
 
     bool PrintingLabels = false;
     bool OnShowEventPreviouslyEncountered = false;

@@ -12,8 +12,8 @@
 
 namespace twk {
 
-TNestedLabelsForm::TNestedLabelsForm(const TUserSettings &userSettings, QWidget *owner)
-    : TPrintDialogFrame({"Nested Labels", "Labels.Rec", true}, userSettings, owner) {
+TNestedLabelsForm::TNestedLabelsForm(TPrinters &printers, const TUserSettings &userSettings, QWidget *owner)
+    : TPrintDialogFrame({"Nested Labels", "Labels.Rec", true}, printers, userSettings, owner) {
     setObjectName("NestedLabelsForm");
     bTypesToPrint = new QPushButton("Material Types To Print", this);
     bTypesToPrint->setObjectName("bTypesToPrint");
@@ -32,7 +32,7 @@ void TNestedLabelsForm::StoreOwnOptions() {
 }
 
 void TNestedLabelsForm::bTypesToPrintClick() {
-    TSelectNestedTypesToPrintOnLabels chooser(this);
+    TSelectNestedTypesToPrintOnLabels chooser(CurrentPrintoutInfo, this);
     ShowModal(chooser);
 }
 

@@ -10,7 +10,8 @@ class TNestedLabelsForm : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    explicit TNestedLabelsForm(const TUserSettings &userSettings, QWidget *owner = nullptr);
+    explicit TNestedLabelsForm(TPrinters &printers, const TUserSettings &userSettings,
+                               QWidget *owner = nullptr);
 
     QPushButton *bTypesToPrint = nullptr;
 

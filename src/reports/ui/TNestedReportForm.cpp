@@ -16,8 +16,8 @@
 
 namespace twk {
 
-TNestedReportForm::TNestedReportForm(const TUserSettings &userSettings, QWidget *owner)
-    : TPrintDialogFrame({"Nested Report", "Nested.Rec", false}, userSettings, owner) {
+TNestedReportForm::TNestedReportForm(TPrinters &printers, const TUserSettings &userSettings, QWidget *owner)
+    : TPrintDialogFrame({"Nested Report", "Nested.Rec", false}, printers, userSettings, owner) {
     setObjectName("NestedReportForm");
     cbEachTypeGetsNewPage = new QCheckBox("Start each material type on a new page", this);
     cbEachTypeGetsNewPage->setObjectName("cbEachTypeGetsNewPage");
@@ -62,7 +62,7 @@ void TNestedReportForm::StoreOwnOptions() {
 }
 
 void TNestedReportForm::bTypesToPrintClick() {
-    TSelectNestedTypesToPrintOnReport chooser(this);
+    TSelectNestedTypesToPrintOnReport chooser(CurrentPrintoutInfo, this);
     ShowModal(chooser);
 }
 

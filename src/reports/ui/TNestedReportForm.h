@@ -14,7 +14,8 @@ class TNestedReportForm : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    explicit TNestedReportForm(const TUserSettings &userSettings, QWidget *owner = nullptr);
+    explicit TNestedReportForm(TPrinters &printers, const TUserSettings &userSettings,
+                               QWidget *owner = nullptr);
 
     QCheckBox *cbEachTypeGetsNewPage = nullptr;
     QCheckBox *cbSummaryOnly = nullptr;

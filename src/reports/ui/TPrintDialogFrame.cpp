@@ -74,8 +74,9 @@ TDateRecord DateRecordOf(const QDate &date) {
 
 } // namespace
 
-TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, const TUserSettings &userSettings, QWidget *owner)
-    : QDialog(owner), kind_(kind), userSettings_(userSettings) {
+TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, TPrinters &printers,
+                                     const TUserSettings &userSettings, QWidget *owner)
+    : QDialog(owner), kind_(kind), printers_(printers), userSettings_(userSettings) {
     setWindowTitle(kind.Caption);
     SetBorderIcons(this, TBorderIcons::Close);
     setModal(true);
@@ -225,13 +226,13 @@ void TPrintDialogFrame::FormCreate() {
 
 void TPrintDialogFrame::LoadPrinterSettingsRecord() {
     // A queue added or removed while the program runs is seen at once.
-    RefreshPrinters();
+    printers_.RefreshPrinters();
     CurrentPrinterSettingsFileName = PrinterSettingsFileName(userSettings_.UserSettingsFolder, kind_.SettingsLeafName);
     const std::string &fallback = kind_.Labels ? userSettings_.DefaultLabelPrinterSettingsFileName
                                                : userSettings_.DefaultReportPrinterSettingsFileName;
-    if (!LoadPrinterSettingsFiles(CurrentPrinterSettingsFileName, fallback) && kind_.Labels)
-        SelectUsablePrinter();
-    FillPrinterComboBox(*cbPrinters);
+    if (!LoadPrinterSettingsFiles(printers_, CurrentPrinterSettingsFileName, fallback) && kind_.Labels)
+        printers_.SelectUsablePrinter();
+    FillPrinterComboBox(printers_, *cbPrinters);
 }
 
 void TPrintDialogFrame::showEvent(QShowEvent *event) {
@@ -271,7 +272,7 @@ bool TPrintDialogFrame::ExecutePrintDialog(std::string &printerName, bool &colla
     if (!printer)
         return false;
     QPrinter &device = printer->Printer();
-    ApplyCurrentPrinterSettings(device);
+    ApplyCurrentPrinterSettings(printers_, device);
     device.setPrinterName(AnsiToQString(printerName));
     device.setCollateCopies(collate);
     QPrintDialog dialog(&device, this);
@@ -286,24 +287,25 @@ bool TPrintDialogFrame::ExecutePrintDialog(std::string &printerName, bool &colla
 }
 
 bool TPrintDialogFrame::ChoosePrinterInPrintDialog(bool &collate) {
-    if (PrinterIndex() < 0) {
+    if (printers_.PrinterIndex() < 0) {
         ShowErrorBox("No printers are installed.");
         return false;
     }
     // The system dialog opens on the printer the box shows, and the one chosen there prints.
-    std::string printerName = CurrentPrinterName();
+    std::string printerName = printers_.CurrentPrinterName();
     if (!ExecutePrintDialog(printerName, collate))
         return false;
-    const auto chosen = std::find(Printers.begin(), Printers.end(), printerName);
-    if (chosen != Printers.end() && printerName != CurrentPrinterName())
-        ChangePrinterIndex(static_cast<int>(chosen - Printers.begin()), true);
-    SelectCurrentPrinterInComboBox(*cbPrinters);
+    const std::vector<std::string> &names = printers_.Printers();
+    const auto chosen = std::find(names.begin(), names.end(), printerName);
+    if (chosen != names.end() && printerName != printers_.CurrentPrinterName())
+        printers_.ChangePrinterIndex(static_cast<int>(chosen - names.begin()), true);
+    SelectCurrentPrinterInComboBox(printers_, *cbPrinters);
     return true;
 }
 
 bool TPrintDialogFrame::ExecutePrinterSetupDialog() {
     auto *printer = dynamic_cast<TQtPrintoutPrinter *>(InstalledPrintoutPrinter());
-    if (!printer || PrinterIndex() < 0)
+    if (!printer || printers_.PrinterIndex() < 0)
         return false;
     QPageSetupDialog dialog(&printer->Printer(), this);
     dialog.setObjectName("PrinterSetupDialog1");
@@ -332,16 +334,16 @@ void TPrintDialogFrame::btnBrowseClick() {
 void TPrintDialogFrame::btnPrinterSetupClick() {
     const std::string folder = std::filesystem::current_path().string();
     if (ExecutePrinterSetupDialog())
-        SelectCurrentPrinterInComboBox(*cbPrinters);
+        SelectCurrentPrinterInComboBox(printers_, *cbPrinters);
     ChangeDirectoryVerified(folder);
 }
 
 void TPrintDialogFrame::cbPrintersChange() {
-    ChangePrinterFromComboBox(*cbPrinters);
+    ChangePrinterFromComboBox(printers_, *cbPrinters);
 }
 
 void TPrintDialogFrame::btnRoundingOptionsClick() {
-    ShowRoundingOptions(this);
+    ShowRoundingOptions(CurrentPrintoutInfo, this);
 }
 
 void TPrintDialogFrame::CancelPrintout() {
@@ -433,8 +435,8 @@ void TPrintDialogFrame::btnPrintClick() {
 
     SetUpPages(request);
     // With no printer installed there is no record to keep; screen, text and PDF go on.
-    if (PrinterIndex() >= 0)
-        SavePrinterSettingsFiles(CurrentPrinterSettingsFileName,
+    if (printers_.PrinterIndex() >= 0)
+        SavePrinterSettingsFiles(printers_, CurrentPrinterSettingsFileName,
                                  kind_.Labels ? userSettings_.DefaultLabelPrinterSettingsFileName
                                               : userSettings_.DefaultReportPrinterSettingsFileName);
     BeginPrintout(request, collate);
@@ -446,6 +448,7 @@ void TPrintDialogFrame::btnPrintClick() {
     printout.SessionTag = SessionTag;
     printout.DataRoot = DataRoot;
     printout.Job = Job;
+    printout.TextOnlyPrinter = !kind_.Labels && printers_.PrinterIsTextOnly();
     printout_ = &printout;
     const TScopeExit forget([this] { printout_ = nullptr; });
     PrintingInProgress = true;

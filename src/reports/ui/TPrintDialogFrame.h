@@ -28,6 +28,7 @@ class QVBoxLayout;
 
 namespace twk {
 
+class TPrinters;
 struct TPrintRequest;
 struct TPrintout;
 
@@ -41,9 +42,11 @@ class TPrintDialogFrame : public QDialog {
     Q_OBJECT
 
 public:
-    // The user's settings give the per-user folder and the default printer-settings files;
-    // they outlive the dialog.
-    TPrintDialogFrame(const TPrintDialogKind &kind, const TUserSettings &userSettings, QWidget *owner = nullptr);
+    // The printers are the program's, the printer chosen here the one printed on. The user's
+    // settings give the per-user folder and the default printer-settings files. Both outlive
+    // the dialog.
+    TPrintDialogFrame(const TPrintDialogKind &kind, TPrinters &printers, const TUserSettings &userSettings,
+                      QWidget *owner = nullptr);
     ~TPrintDialogFrame() override;
 
     QComboBox *cbPrinters = nullptr;
@@ -64,6 +67,9 @@ public:
     QPushButton *btnCancel = nullptr;
 
     bool PrintingInProgress = false;
+    // The settings of this dialog's printouts: loaded for the open job when the dialog is
+    // created, edited by its controls and options dialogs, handed to the printout.
+    TPrintoutInfo CurrentPrintoutInfo;
     // The open job's piece-mark scheme, handed to the body with the printout; the command
     // that shows the dialog sets it.
     bool NormalMarkScheme = true;
@@ -155,6 +161,7 @@ private:
     bool ChoosePrinterInPrintDialog(bool &collate);
 
     TPrintDialogKind kind_;
+    TPrinters &printers_;
     const TUserSettings &userSettings_;
     // The printout while its body runs, else null.
     TPrintout *printout_ = nullptr;

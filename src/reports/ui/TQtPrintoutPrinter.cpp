@@ -6,13 +6,8 @@
 
 namespace twk {
 
-namespace {
-
-bool HasDeviceMode() { return CurrentDeviceMode().has_value(); }
-
-} // namespace
-
-TQtPrintoutPrinter::TQtPrintoutPrinter(bool followCurrentPrinter) : follow_(followCurrentPrinter) {
+TQtPrintoutPrinter::TQtPrintoutPrinter(TPrinters &printers, bool followCurrentPrinter)
+    : printers_(printers), follow_(followCurrentPrinter) {
     FollowCurrentPrinter();
 }
 
@@ -21,7 +16,7 @@ TQtPrintoutPrinter::~TQtPrintoutPrinter() { AbortJob(); }
 void TQtPrintoutPrinter::FollowCurrentPrinter() {
     // An open job keeps the page it started with.
     if (follow_ && !job_)
-        ApplyCurrentPrinterSettings(printer_);
+        ApplyCurrentPrinterSettings(printers_, printer_);
 }
 
 TPrinterMarginMetrics TQtPrintoutPrinter::MarginMetrics() {
@@ -79,19 +74,25 @@ void TQtPrintoutPrinter::NewPage() {
     job_->setPen(canvas_.Color);
 }
 
-bool TQtPrintoutPrinter::ColorOn() { return HasDeviceMode() && CurrentColorSetting() == kColorColor; }
+bool TQtPrintoutPrinter::HasDeviceMode() const {
+    return printers_.CurrentDeviceMode().has_value();
+}
+
+bool TQtPrintoutPrinter::ColorOn() {
+    return HasDeviceMode() && printers_.CurrentColorSetting() == kColorColor;
+}
 
 bool TQtPrintoutPrinter::Portrait() {
     if (!HasDeviceMode())
         return printer_.pageLayout().orientation() == QPageLayout::Portrait;
-    return CurrentOrientation() != kOrientationLandscape;
+    return printers_.CurrentOrientation() != kOrientationLandscape;
 }
 
 bool TQtPrintoutPrinter::CanChangeOrientation() { return true; }
 
 void TQtPrintoutPrinter::SetLandscape() {
     if (HasDeviceMode())
-        SetOrientation(kOrientationLandscape);
+        printers_.SetOrientation(kOrientationLandscape);
     printer_.setPageOrientation(QPageLayout::Landscape);
 }
 
@@ -106,13 +107,15 @@ bool TQtPrintoutPrinter::CanCopy() { return printer_.supportsMultipleCopies(); }
 
 void TQtPrintoutPrinter::SetCollation(bool on) {
     if (HasDeviceMode())
-        twk::SetCollation(on ? 1 : 0);
+        printers_.SetCollation(on ? 1 : 0);
     printer_.setCollateCopies(on);
 }
 
 void TQtPrintoutPrinter::SetJobTitle(const std::string &title) { printer_.setDocName(AnsiToQString(title)); }
 
-bool TQtPrintoutPrinter::IsTextOnly() { return PrinterIsTextOnly(); }
+bool TQtPrintoutPrinter::IsTextOnly() {
+    return printers_.PrinterIsTextOnly();
+}
 
 void TQtPrintoutPrinter::CloseJob() {
     if (job_)

@@ -1,8 +1,9 @@
 #pragma once
 // The printout frame's printer over QPrinter: the page follows the current printer of the
-// printer layer, whose device mode also holds orientation, collation and colour. Without a
+// printers it is given, whose device mode also holds orientation, collation and colour. Without a
 // current printer (none installed) the QPrinter's own page stands in and the device-mode
 // settings read as portrait, monochrome, no collation.
+#include "reports/Printers2.h"
 #include "reports/PrintoutStartFinish.h"
 
 #include <QPainter>
@@ -14,8 +15,9 @@ namespace twk {
 
 class TQtPrintoutPrinter : public TPrintoutPrinter {
 public:
-    // followCurrentPrinter false keeps the QPrinter as the caller set it up (a PDF file).
-    explicit TQtPrintoutPrinter(bool followCurrentPrinter = true);
+    // followCurrentPrinter false keeps the QPrinter as the caller set it up (a PDF file). The
+    // printers outlive this printer.
+    explicit TQtPrintoutPrinter(TPrinters &printers, bool followCurrentPrinter = true);
     ~TQtPrintoutPrinter() override;
 
     QPrinter &Printer() { return printer_; }
@@ -45,7 +47,9 @@ public:
 private:
     void FollowCurrentPrinter();
     void CloseJob();
+    bool HasDeviceMode() const;
 
+    TPrinters &printers_;
     bool follow_;
     QPrinter printer_{QPrinter::HighResolution};
     std::unique_ptr<QPainter> job_;

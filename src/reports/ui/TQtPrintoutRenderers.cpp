@@ -21,6 +21,7 @@ bool TQtPrintoutRenderers::RenderToPrinter(TPrintRequest &request, const std::st
                                            const std::string &documentName) {
     TfrmRenderPseudoCodeFileToPrinter form(QApplication::activeWindow());
     form.Printer = request.Printer;
+    form.Printers = &printers_;
     form.PrintingLabels = request.Labels;
     form.DataFile = workFile;
     form.DocumentName = documentName;

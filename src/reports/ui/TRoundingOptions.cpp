@@ -90,15 +90,15 @@ void TRoundingOptions::bDefaultClick() {
     SetRoundingActionIndex(0);
 }
 
-void ShowRoundingOptions(QWidget *owner) {
+void ShowRoundingOptions(TPrintoutInfo &info, QWidget *owner) {
     TRoundingOptions dialog(owner);
-    dialog.DecimalPlaces = CurrentPrintoutInfo.DecimalPlaces;
-    dialog.ForceRoundUp = CurrentPrintoutInfo.ForceRoundUp;
+    dialog.DecimalPlaces = info.DecimalPlaces;
+    dialog.ForceRoundUp = info.ForceRoundUp;
     if (owner)
         dialog.move(owner->frameGeometry().center() - dialog.rect().center());
     if (dialog.exec() == QDialog::Accepted) {
-        CurrentPrintoutInfo.DecimalPlaces = dialog.DecimalPlaces;
-        CurrentPrintoutInfo.ForceRoundUp = dialog.ForceRoundUp;
+        info.DecimalPlaces = dialog.DecimalPlaces;
+        info.ForceRoundUp = dialog.ForceRoundUp;
     }
 }
 

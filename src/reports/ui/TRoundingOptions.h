@@ -1,7 +1,8 @@
 #pragma once
 // "Rounding Options": the decimal places and the rounding action of the printout under
 // way. ShowRoundingOptions (every print dialog's "Rounding Options" button) passes the two
-// values of CurrentPrintoutInfo in and takes them back on OK; Cancel changes nothing.
+// values of the dialog's printout settings in and takes them back on OK; Cancel changes
+// nothing.
 #include <QDialog>
 
 #include <cstdint>
@@ -13,6 +14,8 @@ class QPushButton;
 class QSpinBox;
 
 namespace twk {
+
+struct TPrintoutInfo;
 
 class TRoundingOptions : public QDialog {
     Q_OBJECT
@@ -43,7 +46,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 };
 
-// The dialog on DecimalPlaces and ForceRoundUp of CurrentPrintoutInfo, centred on owner.
-void ShowRoundingOptions(QWidget *owner);
+// The dialog on DecimalPlaces and ForceRoundUp of info, centred on owner.
+void ShowRoundingOptions(TPrintoutInfo &info, QWidget *owner);
 
 } // namespace twk

@@ -13,7 +13,8 @@
 
 namespace twk {
 
-TSelectNestedTypesToPrint::TSelectNestedTypesToPrint(const char *caption, QWidget *owner) : QDialog(owner) {
+TSelectNestedTypesToPrint::TSelectNestedTypesToPrint(const char *caption, TPrintoutInfo &info, QWidget *owner)
+    : QDialog(owner), Info(info) {
     setWindowTitle(caption);
     SetBorderIcons(this, TBorderIcons::Close);
     setModal(true);
@@ -33,12 +34,12 @@ TSelectNestedTypesToPrint::TSelectNestedTypesToPrint(const char *caption, QWidge
 
 void TSelectNestedTypesToPrint::FormCreate() {
     for (int i = 0; i < TypeCount; ++i)
-        TypeBoxes[i]->setChecked(CurrentPrintoutInfo.NestedReportTypesToPrint[i + 1]);
+        TypeBoxes[i]->setChecked(Info.NestedReportTypesToPrint[i + 1]);
 }
 
 void TSelectNestedTypesToPrint::bOkClick() {
     for (int i = 0; i < TypeCount; ++i)
-        CurrentPrintoutInfo.NestedReportTypesToPrint[i + 1] = TypeBoxes[i]->isChecked();
+        Info.NestedReportTypesToPrint[i + 1] = TypeBoxes[i]->isChecked();
     accept();
 }
 

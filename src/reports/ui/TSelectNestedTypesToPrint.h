@@ -1,7 +1,7 @@
 #pragma once
 // The material-type chooser of the nested printouts: one box per lineal and plate type
-// 1 to 21 on NestedReportTypesToPrint of CurrentPrintoutInfo, which the report and the
-// labels share. The report's chooser adds the summaries box (TSelectNestedTypesToPrintOnReport).
+// 1 to 21 on NestedReportTypesToPrint of the print dialog's settings, which the report and
+// the labels share. The report's chooser adds the summaries box (TSelectNestedTypesToPrintOnReport).
 #include <QDialog>
 
 #include <array>
@@ -13,13 +13,16 @@ class QVBoxLayout;
 
 namespace twk {
 
+struct TPrintoutInfo;
+
 class TSelectNestedTypesToPrint : public QDialog {
     Q_OBJECT
 
 public:
     static constexpr int TypeCount = 21;
 
-    TSelectNestedTypesToPrint(const char *caption, QWidget *owner);
+    // info is the print dialog's settings, which outlive the chooser.
+    TSelectNestedTypesToPrint(const char *caption, TPrintoutInfo &info, QWidget *owner);
 
     QGroupBox *grpTypes = nullptr;
     // Element n - 1 is the box of material type n (cbWShapes ... cbRebar).
@@ -38,6 +41,7 @@ public:
 protected:
     // Where the report's chooser puts its summaries group.
     QVBoxLayout *ExtraLayout = nullptr;
+    TPrintoutInfo &Info;
 };
 
 } // namespace twk

@@ -2,8 +2,8 @@
 
 namespace twk {
 
-TSelectNestedTypesToPrintOnLabels::TSelectNestedTypesToPrintOnLabels(QWidget *owner)
-    : TSelectNestedTypesToPrint("Select Material Types to Print on Nested Labels", owner) {
+TSelectNestedTypesToPrintOnLabels::TSelectNestedTypesToPrintOnLabels(TPrintoutInfo &info, QWidget *owner)
+    : TSelectNestedTypesToPrint("Select Material Types to Print on Nested Labels", info, owner) {
     FormCreate();
 }
 

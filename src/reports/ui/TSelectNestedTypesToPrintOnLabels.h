@@ -8,7 +8,7 @@ class TSelectNestedTypesToPrintOnLabels : public TSelectNestedTypesToPrint {
     Q_OBJECT
 
 public:
-    explicit TSelectNestedTypesToPrintOnLabels(QWidget *owner = nullptr);
+    explicit TSelectNestedTypesToPrintOnLabels(TPrintoutInfo &info, QWidget *owner = nullptr);
 };
 
 } // namespace twk

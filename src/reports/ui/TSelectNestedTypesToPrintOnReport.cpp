@@ -9,8 +9,8 @@
 
 namespace twk {
 
-TSelectNestedTypesToPrintOnReport::TSelectNestedTypesToPrintOnReport(QWidget *owner)
-    : TSelectNestedTypesToPrint("Select Material Types to Print on Nested Report", owner) {
+TSelectNestedTypesToPrintOnReport::TSelectNestedTypesToPrintOnReport(TPrintoutInfo &info, QWidget *owner)
+    : TSelectNestedTypesToPrint("Select Material Types to Print on Nested Report", info, owner) {
     grpExcludedSummaries = new QGroupBox("Option to Print Summaries for Excluded Types", this);
     auto *group = new QVBoxLayout(grpExcludedSummaries);
     for (const char *line : {"If you choose to not print some material types, you may specify whether stock ",
@@ -26,11 +26,11 @@ TSelectNestedTypesToPrintOnReport::TSelectNestedTypesToPrintOnReport(QWidget *ow
 
 void TSelectNestedTypesToPrintOnReport::FormCreate() {
     TSelectNestedTypesToPrint::FormCreate();
-    cbPrintSummariesForExludedTypes->setChecked(CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
+    cbPrintSummariesForExludedTypes->setChecked(Info.NestedReportPrintSummariesForExcludedTypes);
 }
 
 void TSelectNestedTypesToPrintOnReport::bOkClick() {
-    CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes = cbPrintSummariesForExludedTypes->isChecked();
+    Info.NestedReportPrintSummariesForExcludedTypes = cbPrintSummariesForExludedTypes->isChecked();
     TSelectNestedTypesToPrint::bOkClick();
 }
 

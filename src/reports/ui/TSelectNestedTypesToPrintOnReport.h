@@ -9,7 +9,7 @@ class TSelectNestedTypesToPrintOnReport : public TSelectNestedTypesToPrint {
     Q_OBJECT
 
 public:
-    explicit TSelectNestedTypesToPrintOnReport(QWidget *owner = nullptr);
+    explicit TSelectNestedTypesToPrintOnReport(TPrintoutInfo &info, QWidget *owner = nullptr);
 
     QGroupBox *grpExcludedSummaries = nullptr;
     QCheckBox *cbPrintSummariesForExludedTypes = nullptr;

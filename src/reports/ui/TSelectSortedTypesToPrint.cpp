@@ -13,7 +13,8 @@
 
 namespace twk {
 
-TSelectSortedTypesToPrint::TSelectSortedTypesToPrint(QWidget *owner) : QDialog(owner) {
+TSelectSortedTypesToPrint::TSelectSortedTypesToPrint(TPrintoutInfo &info, QWidget *owner)
+    : QDialog(owner), info_(info) {
     setWindowTitle("Select Material Types to Print on Sorted Report");
     SetBorderIcons(this, TBorderIcons::Close);
     setModal(true);
@@ -32,12 +33,12 @@ TSelectSortedTypesToPrint::TSelectSortedTypesToPrint(QWidget *owner) : QDialog(o
 
 void TSelectSortedTypesToPrint::FormCreate() {
     for (int i = 0; i < TypeCount; ++i)
-        TypeBoxes[i]->setChecked(CurrentPrintoutInfo.SortedReportTypesToPrint[i + 1]);
+        TypeBoxes[i]->setChecked(info_.SortedReportTypesToPrint[i + 1]);
 }
 
 void TSelectSortedTypesToPrint::bOkClick() {
     for (int i = 0; i < TypeCount; ++i)
-        CurrentPrintoutInfo.SortedReportTypesToPrint[i + 1] = TypeBoxes[i]->isChecked();
+        info_.SortedReportTypesToPrint[i + 1] = TypeBoxes[i]->isChecked();
     accept();
 }
 

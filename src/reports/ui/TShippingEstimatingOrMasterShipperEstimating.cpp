@@ -12,9 +12,10 @@
 namespace twk {
 
 TShippingEstimatingOrMasterShipperEstimating::TShippingEstimatingOrMasterShipperEstimating(
-    bool printingMasterShipperEstimating, const TUserSettings &userSettings, QWidget *owner)
+    bool printingMasterShipperEstimating, TPrinters &printers, const TUserSettings &userSettings,
+    QWidget *owner)
     : TUnsortedFamilyPrintDialog({"Shipping-Estimating Report", kShippingEstimatingPrinterSettings, false},
-                                 userSettings, owner),
+                                 printers, userSettings, owner),
       PrintingMasterShipperEstimating(printingMasterShipperEstimating) {
     setObjectName("ShippingEstimatingOrMasterShipperEstimating");
     cbUnitPricing = new QCheckBox("Apply Unit Pricing", this);
@@ -46,7 +47,7 @@ void TShippingEstimatingOrMasterShipperEstimating::StoreOwnOptions() {
     if (PrintingMasterShipperEstimating)
         CurrentPrintoutInfo.WantExtraSummaryInfo = cbWantExtraSummaryInfo->isChecked();
     else
-        StoreEstimatingOptions(*cbWantExtraSummaryInfo);
+        StoreEstimatingOptions(*cbWantExtraSummaryInfo, CurrentPrintoutInfo);
 }
 
 std::int32_t TShippingEstimatingOrMasterShipperEstimating::RunBody(TPrintout &printout) {

@@ -6,8 +6,9 @@
 
 namespace twk {
 
-TShippingListForm::TShippingListForm(const TUserSettings &userSettings, QWidget *owner)
-    : TUnsortedFamilyPrintDialog({"Shipping List", kShippingListPrinterSettings, false}, userSettings, owner) {
+TShippingListForm::TShippingListForm(TPrinters &printers, const TUserSettings &userSettings, QWidget *owner)
+    : TUnsortedFamilyPrintDialog({"Shipping List", kShippingListPrinterSettings, false}, printers,
+                                 userSettings, owner) {
     setObjectName("ShippingListForm");
     FormCreate();
 }

@@ -9,7 +9,8 @@ class TShippingListForm : public TUnsortedFamilyPrintDialog {
     Q_OBJECT
 
 public:
-    explicit TShippingListForm(const TUserSettings &userSettings, QWidget *owner = nullptr);
+    explicit TShippingListForm(TPrinters &printers, const TUserSettings &userSettings,
+                               QWidget *owner = nullptr);
 
     // The Rounding Options button.
     void Button1Click() { btnRoundingOptionsClick(); }

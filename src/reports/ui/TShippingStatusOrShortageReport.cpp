@@ -20,9 +20,11 @@ constexpr int kTimer1Interval = 300;
 } // namespace
 
 TShippingStatusOrShortageReport::TShippingStatusOrShortageReport(bool printingShortageReport,
+                                                                 TPrinters &printers,
                                                                  TUserSettings &userSettings, QWidget *owner)
     : TUnsortedFamilyPrintDialog(
-          {"Shipping Status or Shortage Report", kStatusShortagePrinterSettings, false}, userSettings, owner),
+          {"Shipping Status or Shortage Report", kStatusShortagePrinterSettings, false}, printers,
+          userSettings, owner),
       PrintingShortageReport(printingShortageReport), settings_(userSettings.SettingsList) {
     setObjectName(kSettingsFormName);
     cbAlphaSortPieceMarks = new QCheckBox("Sort Shipping Marks into Alpha-Numeric Order", this);

@@ -89,8 +89,10 @@ QGroupBox *NewGroup(QWidget *parent, const char *name, const char *caption,
 
 } // namespace
 
-TShippingTicketForm::TShippingTicketForm(TShippingState &shipping, const TUserSettings &userSettings, QWidget *owner)
-    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, userSettings, owner), shipping_(shipping) {
+TShippingTicketForm::TShippingTicketForm(TShippingState &shipping, TPrinters &printers,
+                                         const TUserSettings &userSettings, QWidget *owner)
+    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, printers, userSettings, owner),
+      shipping_(shipping) {
     setObjectName("ShippingTicketForm");
     RemarksField = &TPrintoutInfo::ShippingTicketRemarks;
     Button1 = btnRoundingOptions;
@@ -281,8 +283,10 @@ void TShippingTicketForm::btnCancelClick() {
     QDialog::reject();
 }
 
-void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, TMainWindowLink &window) {
-    auto dialog = std::make_unique<TShippingTicketForm>(shipping, window.UserSettings(), window.DialogParent());
+void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, TPrinters &printers,
+                                   TMainWindowLink &window) {
+    auto dialog = std::make_unique<TShippingTicketForm>(shipping, printers, window.UserSettings(),
+                                                        window.DialogParent());
     dialog->PrintingLabels = printingLabels;
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();

@@ -19,7 +19,8 @@ class TShippingTicketForm : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    TShippingTicketForm(TShippingState &shipping, const TUserSettings &userSettings, QWidget *owner = nullptr);
+    TShippingTicketForm(TShippingState &shipping, TPrinters &printers, const TUserSettings &userSettings,
+                        QWidget *owner = nullptr);
 
     bool PrintingLabels = false;
     bool OnShowEventPreviouslyEncountered = false;
@@ -67,6 +68,7 @@ private:
 
 // Shows the ticket's print dialog modally over the ticket built in shipping, as labels when
 // asked: the print step of the shipping-ticket commands, which the main window wires in.
-void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, TMainWindowLink &window);
+void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, TPrinters &printers,
+                                   TMainWindowLink &window);
 
 } // namespace twk

@@ -9,8 +9,9 @@
 
 namespace twk {
 
-TSortedEstimatingReportForm::TSortedEstimatingReportForm(const TUserSettings &userSettings, QWidget *owner)
-    : TSortedPrintDialog({"Sorted Estimating Report", "SortEst.Rec", false}, userSettings, owner) {
+TSortedEstimatingReportForm::TSortedEstimatingReportForm(TPrinters &printers,
+                                                         const TUserSettings &userSettings, QWidget *owner)
+    : TSortedPrintDialog({"Sorted Estimating Report", "SortEst.Rec", false}, printers, userSettings, owner) {
     setObjectName("SortedEstimatingReportForm");
     cbWantExtraSummaryInfo = AddExtraSummaryBox(this, OptionsLayout);
     FormCreate();
@@ -28,7 +29,7 @@ bool TSortedEstimatingReportForm::BeforePrint() {
 
 void TSortedEstimatingReportForm::StoreOwnOptions() {
     TSortedPrintDialog::StoreOwnOptions();
-    StoreEstimatingOptions(*cbWantExtraSummaryInfo);
+    StoreEstimatingOptions(*cbWantExtraSummaryInfo, CurrentPrintoutInfo);
 }
 
 std::int32_t TSortedEstimatingReportForm::RunBody(TPrintout &printout) {

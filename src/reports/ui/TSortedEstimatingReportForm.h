@@ -9,7 +9,8 @@ class TSortedEstimatingReportForm : public TSortedPrintDialog {
     Q_OBJECT
 
 public:
-    explicit TSortedEstimatingReportForm(const TUserSettings &userSettings, QWidget *owner = nullptr);
+    explicit TSortedEstimatingReportForm(TPrinters &printers, const TUserSettings &userSettings,
+                                         QWidget *owner = nullptr);
 
     QCheckBox *cbWantExtraSummaryInfo = nullptr;
 

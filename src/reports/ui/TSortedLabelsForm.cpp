@@ -6,8 +6,8 @@
 
 namespace twk {
 
-TSortedLabelsForm::TSortedLabelsForm(const TUserSettings &userSettings, QWidget *owner)
-    : TSortedPrintDialog({"Sorted Labels", "Labels.Rec", true}, userSettings, owner) {
+TSortedLabelsForm::TSortedLabelsForm(TPrinters &printers, const TUserSettings &userSettings, QWidget *owner)
+    : TSortedPrintDialog({"Sorted Labels", "Labels.Rec", true}, printers, userSettings, owner) {
     setObjectName("SortedLabelsForm");
     FormCreate();
 }

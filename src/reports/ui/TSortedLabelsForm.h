@@ -8,7 +8,8 @@ class TSortedLabelsForm : public TSortedPrintDialog {
     Q_OBJECT
 
 public:
-    explicit TSortedLabelsForm(const TUserSettings &userSettings, QWidget *owner = nullptr);
+    explicit TSortedLabelsForm(TPrinters &printers, const TUserSettings &userSettings,
+                               QWidget *owner = nullptr);
 
 protected:
     std::int32_t RunBody(TPrintout &printout) override;

@@ -13,9 +13,9 @@
 
 namespace twk {
 
-TSortedPrintDialog::TSortedPrintDialog(const TPrintDialogKind &kind, const TUserSettings &userSettings,
-                                       QWidget *owner)
-    : TPrintDialogFrame(kind, userSettings, owner), SortJob(SortJobNonPhysicallyBySize) {
+TSortedPrintDialog::TSortedPrintDialog(const TPrintDialogKind &kind, TPrinters &printers,
+                                       const TUserSettings &userSettings, QWidget *owner)
+    : TPrintDialogFrame(kind, printers, userSettings, owner), SortJob(SortJobNonPhysicallyBySize) {
     if (!kind.Labels) {
         cbEachTypeGetsNewPage = new QCheckBox("Start each material type on a new page", this);
         cbEachTypeGetsNewPage->setObjectName("cbEachTypeGetsNewPage");
@@ -34,7 +34,7 @@ TSortedPrintDialog::TSortedPrintDialog(const TPrintDialogKind &kind, const TUser
 
 void TSortedPrintDialog::bTypesToPrintClick() {
     // The labels dialog's chooser belongs to the application, the reports' to the dialog.
-    TSelectSortedTypesToPrint chooser(Labels() ? nullptr : this);
+    TSelectSortedTypesToPrint chooser(CurrentPrintoutInfo, Labels() ? nullptr : this);
     ShowModal(chooser);
 }
 

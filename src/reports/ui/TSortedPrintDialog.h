@@ -13,7 +13,8 @@ class TSortedPrintDialog : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    TSortedPrintDialog(const TPrintDialogKind &kind, const TUserSettings &userSettings, QWidget *owner);
+    TSortedPrintDialog(const TPrintDialogKind &kind, TPrinters &printers, const TUserSettings &userSettings,
+                       QWidget *owner);
 
     // Report dialogs only (null in the labels dialog).
     QCheckBox *cbEachTypeGetsNewPage = nullptr;

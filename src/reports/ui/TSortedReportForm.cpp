@@ -8,9 +8,9 @@
 
 namespace twk {
 
-TSortedReportForm::TSortedReportForm(const TSystemOptions &options, const TUserSettings &userSettings,
-                                     QWidget *owner)
-    : TSortedPrintDialog({"Sorted Report", "Sorted.Rec", false}, userSettings, owner) {
+TSortedReportForm::TSortedReportForm(const TSystemOptions &options, TPrinters &printers,
+                                     const TUserSettings &userSettings, QWidget *owner)
+    : TSortedPrintDialog({"Sorted Report", "Sorted.Rec", false}, printers, userSettings, owner) {
     setObjectName("SortedReportForm");
     SystemOptions = options;
     FormCreate();

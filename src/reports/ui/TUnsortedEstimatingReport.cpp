@@ -8,8 +8,10 @@
 
 namespace twk {
 
-TUnsortedEstimatingReport::TUnsortedEstimatingReport(const TUserSettings &userSettings, QWidget *owner)
-    : TPrintDialogFrame({"Unsorted Estimating Report", "UnsrtEst.Rec", false}, userSettings, owner) {
+TUnsortedEstimatingReport::TUnsortedEstimatingReport(TPrinters &printers, const TUserSettings &userSettings,
+                                                     QWidget *owner)
+    : TPrintDialogFrame({"Unsorted Estimating Report", "UnsrtEst.Rec", false}, printers, userSettings,
+                        owner) {
     setObjectName("UnsortedEstimatingReport");
     cbWantExtraSummaryInfo = AddExtraSummaryBox(this, OptionsLayout);
     FormCreate();
@@ -25,7 +27,7 @@ bool TUnsortedEstimatingReport::BeforePrint() {
 }
 
 void TUnsortedEstimatingReport::StoreOwnOptions() {
-    StoreEstimatingOptions(*cbWantExtraSummaryInfo);
+    StoreEstimatingOptions(*cbWantExtraSummaryInfo, CurrentPrintoutInfo);
 }
 
 std::int32_t TUnsortedEstimatingReport::RunBody(TPrintout &printout) {

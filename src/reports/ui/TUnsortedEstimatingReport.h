@@ -9,7 +9,8 @@ class TUnsortedEstimatingReport : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    explicit TUnsortedEstimatingReport(const TUserSettings &userSettings, QWidget *owner = nullptr);
+    explicit TUnsortedEstimatingReport(TPrinters &printers, const TUserSettings &userSettings,
+                                       QWidget *owner = nullptr);
 
     QCheckBox *cbWantExtraSummaryInfo = nullptr;
 

@@ -9,8 +9,9 @@
 
 namespace twk {
 
-TUnsortedReportForm::TUnsortedReportForm(const TUserSettings &userSettings, QWidget *owner)
-    : TPrintDialogFrame({"Unsorted Report", "Unsorted.Rec", false}, userSettings, owner) {
+TUnsortedReportForm::TUnsortedReportForm(TPrinters &printers, const TUserSettings &userSettings,
+                                         QWidget *owner)
+    : TPrintDialogFrame({"Unsorted Report", "Unsorted.Rec", false}, printers, userSettings, owner) {
     setObjectName("UnsortedReportForm");
     DateTimePicker1->setMinimumDate(QDate(1980, 1, 1));
     FormCreate();

@@ -8,7 +8,8 @@ class TUnsortedReportForm : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    explicit TUnsortedReportForm(const TUserSettings &userSettings, QWidget *owner = nullptr);
+    explicit TUnsortedReportForm(TPrinters &printers, const TUserSettings &userSettings,
+                                 QWidget *owner = nullptr);
 
 protected:
     std::int32_t RunBody(TPrintout &printout) override;

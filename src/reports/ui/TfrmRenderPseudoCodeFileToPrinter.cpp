@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/ui/QtEventPump.h"
 #include "reports/PageRenderer.h"
+#include "reports/Printers2.h"
 #include "reports/PrintoutStartFinish.h"
 
 namespace twk {
@@ -32,7 +33,10 @@ void TfrmRenderPseudoCodeFileToPrinter::RenderPagesToPrinter() {
 
 void TfrmRenderPseudoCodeFileToPrinter::RenderLabelsToRawPrinter() {
     // The copies the printer would make: each one a raw job of its own.
-    SendWorkFileLabelsRaw(DataFile, DocumentName, Printer ? Printer->Copies() : 1, *this);
+    // Without printers the job fails to open, as on a machine without any.
+    TPrinters none;
+    SendWorkFileLabelsRaw(Printers ? *Printers : none, DataFile, DocumentName,
+                          Printer ? Printer->Copies() : 1, *this);
 }
 
 void TfrmRenderPseudoCodeFileToPrinter::btnAbortClick() {

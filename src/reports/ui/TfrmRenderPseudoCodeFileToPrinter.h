@@ -1,7 +1,7 @@
 #pragma once
 // "Printing": sends a printout work file to the printer, as pages on the printer job of the
 // installed printout printer (PrintWorkFilePages) or, for labels, raw to the current printer
-// (SendWorkFileLabelsRaw). The caller sets the fields and shows the form modally; 300 ms
+// of its printers (SendWorkFileLabelsRaw). The caller sets the fields and shows the form modally; 300 ms
 // after the first showing it renders, then closes itself. Abort stops the rendering after
 // the current piece. An error is shown and also ends the rendering; Succeeded then answers
 // false.
@@ -21,6 +21,8 @@ public:
 
     // Pages are drawn on its job; labels go raw as many times as it makes copies.
     TPrintoutPrinter *Printer = nullptr;
+    // Labels go raw to their current printer.
+    TPrinters *Printers = nullptr;
     std::string DataFile;
     bool PrintingLabels = false;
     std::string DocumentName;
