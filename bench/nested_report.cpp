@@ -160,6 +160,8 @@ void CompareSearches(const Sheet &sheet, TPrintoutInfo &info) {
                 kPatterns, now, old, before == after ? "yes" : "NO", after.empty() ? 0 : after.front());
 }
 
+const std::string kSessionTag = "1";
+
 struct Figures {
     double body = 0, text = 0, pdf = 0, preview = 0;
     std::uintmax_t workBytes = 0;
@@ -169,9 +171,12 @@ struct Figures {
 Figures RunReport(const Sheet &sheet, const std::string &scratch, TPrintoutInfo &info) {
     WriteJob(sheet);
     Figures f;
-    const std::string work = PrintDataFileName(JobSlots[1]);
+    const std::string work = PrintDataFileName(JobSlots[1], kSessionTag);
     auto body = [&] {
         TPrintout printout(info);
+        printout.SessionTag = kSessionTag;
+        printout.DataRoot = DataRoot;
+        printout.Job = JobSlots[1];
         if (PrintNestedReportBodies(printout, false, QtEventPump()) != 10)
             std::printf("  the body did not finish\n");
     };
@@ -219,7 +224,6 @@ int main(int argc, char **argv) {
     JobSlots[1].Job.Index = 1;
     JobSlots[1].Job.FilenameSuffix = "_0001";
     JobSlots[1].Job.Name = "BENCH";
-    SessionTag = "1";
 
     TPrintoutInfo info;
     info.FontFace = "Courier New";

@@ -147,7 +147,6 @@ struct SortedReport {
         JobSlots[1].Job.Index = 7;
         JobSlots[1].Job.FilenameSuffix = JobNumberSuffix(7);
         JobSlots[1].Job.Name = "Job 7";
-        SessionTag = "4711";
         TPriceUnitArray units;
         units.Fill(puEach);
         WriteEstimatingDefaults(DataRoot, units);
@@ -189,11 +188,14 @@ struct SortedReport {
         }
         WriteTypesFile(DataRoot, 1, 7, 'E', present);
         WriteUnsortFile(DataRoot, 1, 7, sequence);
-        name = PrintDataFileName(JobSlots[1]);
+        name = PrintDataFileName(JobSlots[1], "4711");
     }
     // Writes the work file afresh; its time.
     double Write() {
         TPrintout printout(info);
+        printout.SessionTag = "4711";
+        printout.DataRoot = DataRoot;
+        printout.Job = JobSlots[1];
         printout.SystemOptions.SetSystemOptionText(kCompanyName, "Brennick S");
         const auto start = std::chrono::steady_clock::now();
         if (PrintSortedFamilyReport(printout, 0, false, NoEventPump()) != 10)

@@ -164,7 +164,8 @@ TNestRequest LayDownJob(const std::string &root, const Instance &instance, int i
     job.Job.Job.Index = JobNumber;
     job.Job.Job.FilenameSuffix = JobNumberSuffix(JobNumber);
     job.NestingWorkFolder = root;
-    job.StocksFileName = BuildStocksFileName(root, JobNumberSuffix(JobNumber));
+    job.SessionTag = "bench";
+    job.StocksFileName = BuildStocksFileName(root, job.SessionTag, JobNumberSuffix(JobNumber));
     job.IntensityLevel = intensity;
     if (FitsStandardStocks(instance)) {
         job.InventorySource = TInventorySource::StandardStocks;
@@ -297,7 +298,6 @@ int main(int argc, char **argv) {
     const Instance instance = ReadInstance(argv[1]);
     twk::bench::ScratchFolder scratch;
     ScopedScriptedPrompt prompt;
-    InitializeGlobals();
 
     const TNestRequest job = LayDownJob(scratch.path, instance, intensity);
     TSystemNestClock clock;

@@ -221,8 +221,6 @@ int main(int argc, char **argv) {
     const std::vector<PieceLine> lines = ReadPieceLines(argv[1]);
     ScratchFolder scratch;
     ScopedScriptedPrompt prompt;
-    InitializeGlobals();
-    SessionTag = "bench";
     LayDownJob(scratch.path, instance, lines, shearing);
 
     TNestRequest input;
@@ -233,6 +231,7 @@ int main(int argc, char **argv) {
     input.Job.Job.FilenameSuffix = JobNumberSuffix(JobNumber);
     input.IntensityLevel = intensity;
     input.NestingWorkFolder = scratch.path + "/work";
+    input.SessionTag = "bench";
     std::filesystem::create_directories(input.NestingWorkFolder);
     ScaledClock clock(speed);
     const HeadlessNestRun run = RunModuleHeadless("nest_plate", TNestModule::Plate, clock, prompt,

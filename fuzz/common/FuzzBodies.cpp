@@ -248,13 +248,11 @@ void SmallTextFiles(const std::uint8_t *data, std::size_t size) {
 void ShippingHistory(const std::uint8_t *data, std::size_t size) {
     const InputScope scope;
     const std::string root = Root();
-    const std::string savedRoot = DataRoot;
-    const TFolderAndJobCombo savedJob = JobSlots[1];
-    DataRoot = root;
-    JobSlots[1].Folder.Index = kFolder;
-    JobSlots[1].Job.Index = kJob;
     const auto state = std::make_unique<TShippingState>();
     TShippingState &shipping = *state;
+    shipping.DataRoot = root;
+    shipping.Job.Folder.Index = kFolder;
+    shipping.Job.Job.Index = kJob;
     shipping.num_main_marks = 3;
     for (int k = 1; k <= shipping.num_main_marks; ++k) {
         shipping.shipping_ticket_info[k] = shipping_ticket_record{};
@@ -280,8 +278,6 @@ void ShippingHistory(const std::uint8_t *data, std::size_t size) {
     shipping.ticket_specific_information = TTicketSpecificInformation{};
     Expect([&] { RecordShipmentInHistory(shipping, true); });
     Remove(name);
-    DataRoot = savedRoot;
-    JobSlots[1] = savedJob;
 }
 
 void UseScratchFolder(const std::string &folder) {

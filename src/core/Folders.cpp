@@ -486,44 +486,45 @@ std::string ReceivingJobNoticeText(TReceivingJobKind kind, const TFolderAndJobCo
     return text;
 }
 
-bool OfferToOpenReceivingJob(TReceivingJobKind kind, const std::string &dataRoot, TJobLockFiles &lockFiles,
-                             const MainWindowTitleSetter &setTitle) {
-    const std::string text = ReceivingJobNoticeText(kind, JobSlots[1], JobSlots[2]);
+bool OfferToOpenReceivingJob(TReceivingJobKind kind, const std::string &dataRoot, TJobSlots &jobSlots,
+                             TJobLockFiles &lockFiles, const MainWindowTitleSetter &setTitle) {
+    const std::string text = ReceivingJobNoticeText(kind, jobSlots[1], jobSlots[2]);
     if (!AskYesNo(text)) {
-        UnlockJob(JobSlots[2], lockFiles[2]);
+        UnlockJob(jobSlots[2], lockFiles[2]);
         return false;
     }
-    UnlockJob(JobSlots[1], lockFiles[1]);
-    JobSlots[1] = JobSlots[2];
+    UnlockJob(jobSlots[1], lockFiles[1]);
+    jobSlots[1] = jobSlots[2];
     // The receiving job's lock passes to slot 1 as it is, so that no other user can take
     // the job between two locks.
     const bool lockPassed = lockFiles[2].IsHeld();
     lockFiles[1] = std::move(lockFiles[2]);
-    JobSlots[2].Folder.Index = 0;
-    JobSlots[2].Job.Index = 0;
-    if (!lockPassed && !LockJob(dataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index, lockFiles[1])) {
-        JobSlots[1].Folder.Index = 0;
-        JobSlots[1].Job.Index = 0;
+    jobSlots[2].Folder.Index = 0;
+    jobSlots[2].Job.Index = 0;
+    if (!lockPassed && !LockJob(dataRoot, jobSlots[1].Folder.Index, jobSlots[1].Job.Index, lockFiles[1])) {
+        jobSlots[1].Folder.Index = 0;
+        jobSlots[1].Job.Index = 0;
         return false;
     }
     if (setTitle)
-        setTitle(MainWindowTitleForJob(JobSlots[1].Job.Name));
+        setTitle(MainWindowTitleForJob(jobSlots[1].Job.Name));
     return true;
 }
 
-bool OfferToOpenCopiedJob(const std::string &dataRoot, TJobLockFiles &lockFiles,
+bool OfferToOpenCopiedJob(const std::string &dataRoot, TJobSlots &jobSlots, TJobLockFiles &lockFiles,
                           const MainWindowTitleSetter &setTitle) {
-    return OfferToOpenReceivingJob(TReceivingJobKind::CopiedJob, dataRoot, lockFiles, setTitle);
+    return OfferToOpenReceivingJob(TReceivingJobKind::CopiedJob, dataRoot, jobSlots, lockFiles, setTitle);
 }
 
-bool OfferToOpenJobWithExtractedSequences(const std::string &dataRoot, TJobLockFiles &lockFiles,
-                                          const MainWindowTitleSetter &setTitle) {
-    return OfferToOpenReceivingJob(TReceivingJobKind::ExtractedSequences, dataRoot, lockFiles, setTitle);
+bool OfferToOpenJobWithExtractedSequences(const std::string &dataRoot, TJobSlots &jobSlots,
+                                          TJobLockFiles &lockFiles, const MainWindowTitleSetter &setTitle) {
+    return OfferToOpenReceivingJob(TReceivingJobKind::ExtractedSequences, dataRoot, jobSlots, lockFiles,
+                                   setTitle);
 }
 
-bool OfferToOpenBuyListJob(const std::string &dataRoot, TJobLockFiles &lockFiles,
+bool OfferToOpenBuyListJob(const std::string &dataRoot, TJobSlots &jobSlots, TJobLockFiles &lockFiles,
                            const MainWindowTitleSetter &setTitle) {
-    return OfferToOpenReceivingJob(TReceivingJobKind::BuyList, dataRoot, lockFiles, setTitle);
+    return OfferToOpenReceivingJob(TReceivingJobKind::BuyList, dataRoot, jobSlots, lockFiles, setTitle);
 }
 
 } // namespace twk

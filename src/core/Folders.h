@@ -175,8 +175,8 @@ void UnlockJob(TFolderAndJobCombo &slot, TJobLockFile &lockFile);
 void ShowJobInUseMessage();
 
 // ---------------------------------------------------------------------------------------
-// Notices after a job received a copy, extracted sequences or a buy list (JobSlots 2,
-// locked by the caller) while JobSlots 1 is open. Yes: slot 2's job becomes the open job
+// Notices after a job received a copy, extracted sequences or a buy list (job slot 2,
+// locked by the caller) while job slot 1 is open. Yes: slot 2's job becomes the open job
 // (slot 1, with its lock) and the title is set through setTitle; the answer is then true
 // and the caller loads it. No: slot 2 is unlocked and the answer is false.
 
@@ -185,13 +185,13 @@ enum class TReceivingJobKind { CopiedJob = 1, ExtractedSequences = 2, BuyList = 
 std::string ReceivingJobNoticeText(TReceivingJobKind kind, const TFolderAndJobCombo &source,
                                    const TFolderAndJobCombo &receiver);
 using MainWindowTitleSetter = std::function<void(const std::string &title)>;
-bool OfferToOpenReceivingJob(TReceivingJobKind kind, const std::string &dataRoot, TJobLockFiles &lockFiles,
-                             const MainWindowTitleSetter &setTitle);
-bool OfferToOpenCopiedJob(const std::string &dataRoot, TJobLockFiles &lockFiles,
+bool OfferToOpenReceivingJob(TReceivingJobKind kind, const std::string &dataRoot, TJobSlots &jobSlots,
+                             TJobLockFiles &lockFiles, const MainWindowTitleSetter &setTitle);
+bool OfferToOpenCopiedJob(const std::string &dataRoot, TJobSlots &jobSlots, TJobLockFiles &lockFiles,
                           const MainWindowTitleSetter &setTitle);
-bool OfferToOpenJobWithExtractedSequences(const std::string &dataRoot, TJobLockFiles &lockFiles,
-                                          const MainWindowTitleSetter &setTitle);
-bool OfferToOpenBuyListJob(const std::string &dataRoot, TJobLockFiles &lockFiles,
+bool OfferToOpenJobWithExtractedSequences(const std::string &dataRoot, TJobSlots &jobSlots,
+                                          TJobLockFiles &lockFiles, const MainWindowTitleSetter &setTitle);
+bool OfferToOpenBuyListJob(const std::string &dataRoot, TJobSlots &jobSlots, TJobLockFiles &lockFiles,
                            const MainWindowTitleSetter &setTitle);
 
 } // namespace twk

@@ -88,8 +88,7 @@ std::size_t TMaterialList::Offset(int index) {
     return static_cast<std::size_t>(index - FirstIndex);
 }
 
-IndexedArray<TFolderAndJobCombo, 1, 3> JobSlots;
-std::string SessionTag;
+TJobSlots JobSlots;
 
 std::string ShortYearDateFormat(const std::string &shortDateFormat) {
     const std::string twoDigits = StringReplaceUntilStable(shortDateFormat, "yyyy", "yy", rfReplaceAll);
@@ -102,10 +101,6 @@ TFormatRecords MakeFormatRecords(const FormatSettings &current) {
     records.DateFormatSettings.dateSeparator = '/';
     records.ShortYearFormatSettings.shortDateFormat = ShortYearDateFormat(current.shortDateFormat);
     return records;
-}
-
-void InitializeGlobals() {
-    SessionTag.clear();
 }
 
 bool MaterialItemsEqual(const TMaterialItem &a, const TMaterialItem &b, bool ignoreQuantity) {
@@ -133,10 +128,5 @@ std::string ListColourNoticeText(const std::string &styleName) {
 void ShowListColourNotice(const std::string &styleName) {
     ShowInformationBox(ListColourNoticeText(styleName));
 }
-
-namespace {
-// The state exists from program start: formats from the settings in force.
-const bool globalsInitialised = (InitializeGlobals(), true);
-} // namespace
 
 } // namespace twk

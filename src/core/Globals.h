@@ -292,7 +292,8 @@ struct TDateRecord {
 // 1: the open job; 2: the second job of an operation (copy target, extracted sequences,
 // buy list, the stock job of nesting); 3: the supplier-stock job when nesting draws on
 // in-house inventory first. The main window's "JobCombos".
-extern IndexedArray<TFolderAndJobCombo, 1, 3> JobSlots;
+using TJobSlots = IndexedArray<TFolderAndJobCombo, 1, 3>;
+extern TJobSlots JobSlots;
 
 // Number and date formats from the settings in force, which stay as they are for the run:
 // the report one unchanged, the date one "m/dd/yyyy" with "/", and the short-year one with
@@ -304,11 +305,6 @@ struct TFormatRecords {
 };
 TFormatRecords MakeFormatRecords(const FormatSettings &current);
 
-// Made once at start from the time of day; prefixes the printout and nesting work files.
-extern std::string SessionTag;
-
-// Empties the texts (done at start, and by tests).
-void InitializeGlobals();
 // The short-year form of a short date format ("M/d/yyyy" gives "M/d/yy").
 std::string ShortYearDateFormat(const std::string &shortDateFormat);
 

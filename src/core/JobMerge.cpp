@@ -91,18 +91,20 @@ int CheckMergeLimits(int times, const TMaterialLineCount &openCounts, const TMat
     return MergeDone;
 }
 
-int CheckMergeLimits(const std::string &dataRoot, int times, const TTypesPresent &openTypes,
+int CheckMergeLimits(const std::string &dataRoot, const TFolderAndJobCombo &open,
+                     const TFolderAndJobCombo &other, int times, const TTypesPresent &openTypes,
                      const TTypesPresent &otherTypes) {
-    return CheckMergeLimits(times, JobLineCounts(dataRoot, JobSlots[1], openTypes),
-                            JobLineCounts(dataRoot, JobSlots[2], otherTypes));
+    return CheckMergeLimits(times, JobLineCounts(dataRoot, open, openTypes),
+                            JobLineCounts(dataRoot, other, otherTypes));
 }
 
-int FindDuplicateShippedMarks(const std::string &dataRoot, bool keep, bool inherit,
+int FindDuplicateShippedMarks(const std::string &dataRoot, const TFolderAndJobCombo &open,
+                              const TFolderAndJobCombo &other, bool keep, bool inherit,
                               const TTypesPresent &openTypes, const TTypesPresent &otherTypes,
                               TShippingMarkList &marks, int &numDupeMarks, TDupeMarkList &dupeMarks) {
     (void)inherit; // without keep, the other job's history is the one compared against
-    const TFolderAndJobCombo &historyJob = keep ? JobSlots[1] : JobSlots[2];
-    const TFolderAndJobCombo &linesJob = keep ? JobSlots[2] : JobSlots[1];
+    const TFolderAndJobCombo &historyJob = keep ? open : other;
+    const TFolderAndJobCombo &linesJob = keep ? other : open;
     const TTypesPresent &linesTypes = keep ? otherTypes : openTypes;
     int markCount = 0;
     ReadShippedMarkList(dataRoot, historyJob, markCount, marks);
@@ -148,11 +150,10 @@ int FindDuplicateShippedMarks(const std::string &dataRoot, bool keep, bool inher
     return result;
 }
 
-int AppendJobToOpenJob(const std::string &dataRoot, int times, const TTypesPresent &openTypes,
+int AppendJobToOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &open,
+                       const TFolderAndJobCombo &other, int times, const TTypesPresent &openTypes,
                        const TTypesPresent &otherTypes, char dimensionSystem,
                        const TMergeHistoryChange &history) {
-    const TFolderAndJobCombo &open = JobSlots[1];
-    const TFolderAndJobCombo &other = JobSlots[2];
     const int of = open.Folder.Index;
     const int oj = open.Job.Index;
     TTypesPresent merged;
@@ -237,11 +238,12 @@ std::string MergeJobLimitMessage() {
            std::to_string(MaxMaterialItems) + " material lines per job.";
 }
 
-void ReportMergeResult(int result, int times, const TShippingMarkList &marks, int numDupeMarks,
-                       const TDupeMarkList &dupeMarks, const TMergeJobDialogs &dialogs) {
+void ReportMergeResult(const TFolderAndJobCombo &open, const TFolderAndJobCombo &other, int result, int times,
+                       const TShippingMarkList &marks, int numDupeMarks, const TDupeMarkList &dupeMarks,
+                       const TMergeJobDialogs &dialogs) {
     switch (result) {
     case MergeDone:
-        ShowInformationBox(MergeSuccessText(times, JobSlots[1], JobSlots[2]));
+        ShowInformationBox(MergeSuccessText(times, open, other));
         break;
     case MergeTypeLimitExceeded:
         ShowErrorBox(MergeTypeLimitMessage());
@@ -258,9 +260,10 @@ void ReportMergeResult(int result, int times, const TShippingMarkList &marks, in
     }
 }
 
-int MergeJob(const std::string &dataRoot, const TMergeJobDialogs &dialogs, TEventPump &events) {
-    const TFolderAndJobCombo &open = JobSlots[1];
-    const TFolderAndJobCombo &other = JobSlots[2];
+int MergeJob(const std::string &dataRoot, const TJobSlots &jobSlots, const TMergeJobDialogs &dialogs,
+             TEventPump &events) {
+    const TFolderAndJobCombo &open = jobSlots[1];
+    const TFolderAndJobCombo &other = jobSlots[2];
     const std::string h1 = ShippedHistoryFileName(dataRoot, open.Folder.Index, open.Job.Index);
     const std::string h2 = ShippedHistoryFileName(dataRoot, other.Folder.Index, other.Job.Index);
     const bool h1Exists = FileExists(h1);
@@ -287,21 +290,21 @@ int MergeJob(const std::string &dataRoot, const TMergeJobDialogs &dialogs, TEven
     ReadTypesFile(dataRoot, open.Folder.Index, open.Job.Index, dimensionSystem, openTypes);
     ReadTypesFile(dataRoot, other.Folder.Index, other.Job.Index, otherDimensionSystem, otherTypes);
 
-    int result = CheckMergeLimits(dataRoot, times, openTypes, otherTypes);
+    int result = CheckMergeLimits(dataRoot, open, other, times, openTypes, otherTypes);
     TShippingMarkList marks;
     int numDupeMarks = 0;
     TDupeMarkList dupeMarks;
     if (result == MergeDone && (keep || inherit))
-        result = FindDuplicateShippedMarks(dataRoot, keep, inherit, openTypes, otherTypes, marks,
+        result = FindDuplicateShippedMarks(dataRoot, open, other, keep, inherit, openTypes, otherTypes, marks,
                                            numDupeMarks, dupeMarks);
     if (result == MergeDone) {
         TMergeHistoryChange history;
         history.DeleteOpenHistory = !keep && h1Exists;
         history.CopyOtherHistory = inherit;
-        AppendJobToOpenJob(dataRoot, times, openTypes, otherTypes, dimensionSystem, history);
+        AppendJobToOpenJob(dataRoot, open, other, times, openTypes, otherTypes, dimensionSystem, history);
     }
     events.LetEventsThrough();
-    ReportMergeResult(result, times, marks, numDupeMarks, dupeMarks, dialogs);
+    ReportMergeResult(open, other, result, times, marks, numDupeMarks, dupeMarks, dialogs);
     return result;
 }
 

@@ -35,13 +35,15 @@ TMaterialLineCount JobLineCounts(const std::string &dataRoot, const TFolderAndJo
 // 2 when the job would pass 15,000 lines, 1 when a type would pass 10,000, else 0; the
 // types are taken in order and the first failure answers.
 int CheckMergeLimits(int times, const TMaterialLineCount &openCounts, const TMaterialLineCount &otherCounts);
-int CheckMergeLimits(const std::string &dataRoot, int times, const TTypesPresent &openTypes,
+int CheckMergeLimits(const std::string &dataRoot, const TFolderAndJobCombo &open,
+                     const TFolderAndJobCombo &other, int times, const TTypesPresent &openTypes,
                      const TTypesPresent &otherTypes);
 
 // keep: the marks are the open job's history and the other job's lines are compared;
 // otherwise (inherit) the other job's history against the open job's lines. Marks compare
 // exactly (case and blanks count). Answers 3 when a mark was found, else 0.
-int FindDuplicateShippedMarks(const std::string &dataRoot, bool keep, bool inherit,
+int FindDuplicateShippedMarks(const std::string &dataRoot, const TFolderAndJobCombo &open,
+                              const TFolderAndJobCombo &other, bool keep, bool inherit,
                               const TTypesPresent &openTypes, const TTypesPresent &otherTypes,
                               TShippingMarkList &marks, int &numDupeMarks, TDupeMarkList &dupeMarks);
 
@@ -55,7 +57,8 @@ struct TMergeHistoryChange {
 // with the merged flags; its sorted copies and nest results go, and the history changes as
 // asked, all in the one commit of the open job's files: a failure leaves the job as it
 // was. Answers 0.
-int AppendJobToOpenJob(const std::string &dataRoot, int times, const TTypesPresent &openTypes,
+int AppendJobToOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &open,
+                       const TFolderAndJobCombo &other, int times, const TTypesPresent &openTypes,
                        const TTypesPresent &otherTypes, char dimensionSystem,
                        const TMergeHistoryChange &history = {});
 
@@ -73,12 +76,14 @@ struct TMergeJobDialogs {
         ShowDuplicateMarks;
 };
 
-void ReportMergeResult(int result, int times, const TShippingMarkList &marks, int numDupeMarks,
-                       const TDupeMarkList &dupeMarks, const TMergeJobDialogs &dialogs);
+void ReportMergeResult(const TFolderAndJobCombo &open, const TFolderAndJobCombo &other, int result, int times,
+                       const TShippingMarkList &marks, int numDupeMarks, const TDupeMarkList &dupeMarks,
+                       const TMergeJobDialogs &dialogs);
 
-// The whole merge of JobSlots 2 into JobSlots 1, reporting its outcome. Answers the result,
+// The whole merge of job slot 2 into job slot 1, reporting its outcome. Answers the result,
 // or -1 when the number of merges was cancelled (nothing changed, nothing said). Events are
 // let through before the merge and before its report.
-int MergeJob(const std::string &dataRoot, const TMergeJobDialogs &dialogs, TEventPump &events);
+int MergeJob(const std::string &dataRoot, const TJobSlots &jobSlots, const TMergeJobDialogs &dialogs,
+             TEventPump &events);
 
 } // namespace twk

@@ -136,13 +136,13 @@ std::string PrintoutTextFileName(const std::string &dataRoot) { return FolderAnd
 
 std::string DefaultPdfFileName(const std::string &dataRoot) { return FolderAndName(dataRoot, "TWK.Pdf"); }
 
-std::string PrintDataFileName(const TFolderAndJobCombo &folderAndJob) {
+std::string PrintDataFileName(const TFolderAndJobCombo &folderAndJob, const std::string &sessionTag) {
     std::string folder = UserTempFolder();
     if (folder == "ERROR" || !TestFolderAccess(folder, true, false, NoEventPump()))
         folder = WindowsTempFolder();
     if (folder == "ERROR")
         throw TwkError("No private temporary folder could be made for the printout work file.", ErrorKind::InOut);
-    return FolderAndName(folder, SessionTag + "_PrntData." + folderAndJob.Job.FilenameSuffix);
+    return FolderAndName(folder, sessionTag + "_PrntData." + folderAndJob.Job.FilenameSuffix);
 }
 
 std::string PrintInfoFileNameForCombo(const TFolderAndJobCombo &folderAndJob) {

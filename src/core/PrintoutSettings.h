@@ -102,7 +102,7 @@ std::string DefaultPdfFileName(const std::string &dataRoot = DataRoot);
 // The printout work file: the user's private temporary folder (when it passes the folder
 // access test, else the second private one), "/", the session tag, "_", "PrntData." and the
 // job's suffix. Raises an InOut error when neither private folder can be made.
-std::string PrintDataFileName(const TFolderAndJobCombo &folderAndJob);
+std::string PrintDataFileName(const TFolderAndJobCombo &folderAndJob, const std::string &sessionTag);
 // The folder's working directory, "/PrntInfo." and the job's suffix.
 std::string PrintInfoFileNameForCombo(const TFolderAndJobCombo &folderAndJob);
 // The job directory, "/PrntInfo." and the job suffix.

@@ -32,8 +32,8 @@ struct THeldListFile {
     ~THeldListFile() { CloseFileQuietly(File); }
 };
 
-bool IsOpenJob(int folderNumber, int jobNumber) {
-    return JobSlots[1].Folder.Index == folderNumber && JobSlots[1].Job.Index == jobNumber;
+bool IsOpenJob(const TFolderAndJobCombo &openJob, int folderNumber, int jobNumber) {
+    return openJob.Folder.Index == folderNumber && openJob.Job.Index == jobNumber;
 }
 
 // The checks before a job's slot changes: the folder and the job the dialog shows are
@@ -137,8 +137,8 @@ bool AnyJobOfFolderLocked(const std::string &dataRoot, int folderNumber) {
     return false;
 }
 
-TListChange RenameFolder(const std::string &dataRoot, int folderNumber, const std::string &shownName,
-                         const std::string &typedName) {
+TListChange RenameFolder(const std::string &dataRoot, TFolderAndJobCombo &openJob, int folderNumber,
+                         const std::string &shownName, const std::string &typedName) {
     const std::string name = TrimControlsAndBlanks(typedName);
     if (const std::string refusal = NewNameRefusal(name, true); !refusal.empty()) {
         ShowErrorBox(refusal);
@@ -168,20 +168,20 @@ TListChange RenameFolder(const std::string &dataRoot, int folderNumber, const st
         return TListChange::Unchanged;
     folders[folderNumber].Name = name;
     WriteFolderListFile(list.File, folders, dataRoot, true, true);
-    if (JobSlots[1].Folder.Index == folderNumber)
-        JobSlots[1].Folder.Name = name;
+    if (openJob.Folder.Index == folderNumber)
+        openJob.Folder.Name = name;
     return TListChange::Changed;
 }
 
-TListChange DeleteFolder(const std::string &dataRoot, int folderNumber, const std::string &shownName,
-                         TEventPump &events) {
+TListChange DeleteFolder(const std::string &dataRoot, const TFolderAndJobCombo &openJob, int folderNumber,
+                         const std::string &shownName, TEventPump &events) {
     if (folderNumber == ReservedFolderNumber) {
         ShowErrorBox(ReservedFolderDeleteMessage);
         return TListChange::Refused;
     }
     if (ValidateSelectedFolder(dataRoot, shownName, folderNumber))
         return TListChange::Refused;
-    if (JobSlots[1].Folder.Index == folderNumber) {
+    if (openJob.Folder.Index == folderNumber) {
         ShowErrorBox(OpenJobFolderDeleteMessage);
         return TListChange::Refused;
     }
@@ -244,8 +244,9 @@ TListChange DeleteFolder(const std::string &dataRoot, int folderNumber, const st
     return TListChange::Changed;
 }
 
-TListChange RenameJob(const std::string &dataRoot, int folderNumber, const std::string &shownFolderName,
-                      int jobNumber, const std::string &shownJobName, const std::string &typedName) {
+TListChange RenameJob(const std::string &dataRoot, TFolderAndJobCombo &openJob, int folderNumber,
+                      const std::string &shownFolderName, int jobNumber, const std::string &shownJobName,
+                      const std::string &typedName) {
     const std::string name = TrimControlsAndBlanks(typedName);
     if (const std::string refusal = NewNameRefusal(name, false); !refusal.empty()) {
         ShowErrorBox(refusal);
@@ -260,8 +261,8 @@ TListChange RenameJob(const std::string &dataRoot, int folderNumber, const std::
         ShowErrorBox(JobChangedMessage);
         return TListChange::Refused;
     }
-    const bool openJob = IsOpenJob(folderNumber, jobNumber);
-    if (!openJob && JobIsLocked(dataRoot, folderNumber, jobNumber)) {
+    const bool isOpenJob = IsOpenJob(openJob, folderNumber, jobNumber);
+    if (!isOpenJob && JobIsLocked(dataRoot, folderNumber, jobNumber)) {
         ShowJobInUseMessage();
         return TListChange::Refused;
     }
@@ -273,19 +274,20 @@ TListChange RenameJob(const std::string &dataRoot, int folderNumber, const std::
         return TListChange::Unchanged;
     jobs[jobNumber].Name = name;
     WriteJobDirectoryFile(directory.File, jobs, dataRoot, folderNumber, true, true);
-    if (openJob)
-        JobSlots[1].Job.Name = name;
+    if (isOpenJob)
+        openJob.Job.Name = name;
     return TListChange::Changed;
 }
 
-TListChange DeleteJob(const std::string &dataRoot, int folderNumber, const std::string &shownFolderName,
-                      int jobNumber, const std::string &shownJobName, TEventPump &events) {
+TListChange DeleteJob(const std::string &dataRoot, const TFolderAndJobCombo &openJob, int folderNumber,
+                      const std::string &shownFolderName, int jobNumber, const std::string &shownJobName,
+                      TEventPump &events) {
     THeldListFile directory;
     TJobList jobs;
     if (!HoldSelectedJobList(dataRoot, folderNumber, shownFolderName, jobNumber, shownJobName, directory,
                              jobs))
         return TListChange::Refused;
-    if (IsOpenJob(folderNumber, jobNumber)) {
+    if (IsOpenJob(openJob, folderNumber, jobNumber)) {
         ShowErrorBox(OpenJobDeleteMessage);
         return TListChange::Refused;
     }

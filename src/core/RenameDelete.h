@@ -66,21 +66,23 @@ bool AnyJobOfFolderLocked(const std::string &dataRoot, int folderNumber);
 enum class TListChange { Refused, Unchanged, Changed };
 
 // The folder shown as shownName in slot folderNumber gets the name typed (trimmed here).
-// When it holds the open job, JobSlots[1]'s folder name follows.
-TListChange RenameFolder(const std::string &dataRoot, int folderNumber, const std::string &shownName,
-                         const std::string &typedName);
+// When it holds the open job (openJob, job slot 1), its folder name follows.
+TListChange RenameFolder(const std::string &dataRoot, TFolderAndJobCombo &openJob, int folderNumber,
+                         const std::string &shownName, const std::string &typedName);
 // Deletes the folder after the questions: above 52 its data directory goes with it; up to
 // 52 its jobs' files go and it keeps an empty job list. Changed when it left the list.
 // Events are let through while the files go.
-TListChange DeleteFolder(const std::string &dataRoot, int folderNumber, const std::string &shownName,
-                         TEventPump &events);
+TListChange DeleteFolder(const std::string &dataRoot, const TFolderAndJobCombo &openJob, int folderNumber,
+                         const std::string &shownName, TEventPump &events);
 // The job gets the name typed (trimmed here); the open job may be renamed, and then
-// JobSlots[1]'s job name follows.
-TListChange RenameJob(const std::string &dataRoot, int folderNumber, const std::string &shownFolderName,
-                      int jobNumber, const std::string &shownJobName, const std::string &typedName);
+// openJob's job name follows.
+TListChange RenameJob(const std::string &dataRoot, TFolderAndJobCombo &openJob, int folderNumber,
+                      const std::string &shownFolderName, int jobNumber, const std::string &shownJobName,
+                      const std::string &typedName);
 // Deletes the job after the question, letting events through once it is answered; the
 // open job and jobs in use are refused.
-TListChange DeleteJob(const std::string &dataRoot, int folderNumber, const std::string &shownFolderName,
-                      int jobNumber, const std::string &shownJobName, TEventPump &events);
+TListChange DeleteJob(const std::string &dataRoot, const TFolderAndJobCombo &openJob, int folderNumber,
+                      const std::string &shownFolderName, int jobNumber, const std::string &shownJobName,
+                      TEventPump &events);
 
 } // namespace twk

@@ -41,9 +41,8 @@ void ListJobSequences(const std::string &dataRoot, const TFolderAndJobCombo &job
     }
 }
 
-int ExtractSequencesToJob(const std::string &dataRoot, const std::vector<std::string> &keys) {
-    const TFolderAndJobCombo &source = JobSlots[1];
-    const TFolderAndJobCombo &receiver = JobSlots[2];
+int ExtractSequencesToJob(const std::string &dataRoot, const TFolderAndJobCombo &source,
+                          const TFolderAndJobCombo &receiver, const std::vector<std::string> &keys) {
     char dimensionSystem = 'E';
     TTypesPresent present;
     ReadTypesFile(dataRoot, receiver.Folder.Index, receiver.Job.Index, dimensionSystem, present);

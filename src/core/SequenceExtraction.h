@@ -24,6 +24,7 @@ void ListJobSequences(const std::string &dataRoot, const TFolderAndJobCombo &job
 // type-sequence and types files (its dimension letter kept) are written in one commit, so a
 // failure leaves it as it was. Answers the number of lines copied; with none nothing is
 // written.
-int ExtractSequencesToJob(const std::string &dataRoot, const std::vector<std::string> &keys);
+int ExtractSequencesToJob(const std::string &dataRoot, const TFolderAndJobCombo &source,
+                          const TFolderAndJobCombo &receiver, const std::vector<std::string> &keys);
 
 } // namespace twk

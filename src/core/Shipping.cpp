@@ -25,9 +25,8 @@ TDateRecord TShippingState::TodaysShipmentDate() {
 
 namespace {
 
-std::string OpenJobHistoryFileName() {
-    const TFolderAndJobCombo &job = JobSlots[1];
-    return ShippedHistoryFileName(DataRoot, job.Folder.Index, job.Job.Index);
+std::string OpenJobHistoryFileName(const TShippingState &shipping) {
+    return ShippedHistoryFileName(shipping.DataRoot, shipping.Job.Folder.Index, shipping.Job.Job.Index);
 }
 
 std::string CallSupportParagraph() {
@@ -189,7 +188,7 @@ void SkipToShipment(TRecordFile &file, int k) {
 }
 
 void RecordShipmentInHistory(const TShippingState &shipping, bool append) {
-    const std::string name = OpenJobHistoryFileName();
+    const std::string name = OpenJobHistoryFileName(shipping);
     const std::string block = TicketBlockBytes(shipping);
     const auto blockWords = static_cast<std::uint32_t>(block.size() / 4);
     const int k = shipping.ticket_num_to_retrieve;
@@ -250,7 +249,7 @@ void ReadProductionControlHistory(TShippingState &shipping) {
     shipment_date_byte_matrix &months = shipping.shipment_month;
     shipment_date_byte_matrix &days = shipping.shipment_day;
     dateCount = 0;
-    const std::string name = OpenJobHistoryFileName();
+    const std::string name = OpenJobHistoryFileName(shipping);
     shipping.history_found = ShippedHistoryExists(name);
     if (!shipping.history_found)
         return;
@@ -311,7 +310,7 @@ void ReadTicketHistory(TShippingState &shipping, int32_t &lineCount) {
     if (k < 1)
         throw TwkError("There is no stored ticket " + std::to_string(k) + ".", ErrorKind::Range);
     const TMajorMarkIndex marks(shipping);
-    ReadShippedHistoryFile(OpenJobHistoryFileName(), [&](TRecordFile &file) {
+    ReadShippedHistoryFile(OpenJobHistoryFileName(shipping), [&](TRecordFile &file) {
         SkipToShipment(file, k);
         THistoryWalker walker(file);
         if (walker.AtEnd())

@@ -82,6 +82,10 @@ struct TShippingState {
     // The ticket print dialog shows its date group; it writes the ticket into the history on Print.
     bool show_ticket_date = true;
     bool history_update_pending = false;
+    // The open job (job slot 1) whose items and history the ticket and the shipping
+    // printouts read, and its data root; whoever makes the state sets them.
+    std::string DataRoot;
+    TFolderAndJobCombo Job;
 
 private:
     static TDateRecord TodaysShipmentDate();
@@ -95,7 +99,7 @@ shipping_ticket_record &AddMajorMarkEntry(TShippingState &shipping, const TMater
 // The entry's major mark without its trailing blanks.
 std::string MajorMarkText(const shipping_ticket_record &entry);
 
-// Writes the ticket being built into the open job's history (DataRoot, JobSlots[1]): the
+// Writes the ticket being built into the history of the state's job: the
 // num_marks_to_print lines (mark of shipping_ticket_info[mark_index[i]], ticket_quantity[i]),
 // the date of shipment_date_text ("m/dd/yyyy") and ticket_specific_information. A retrieved
 // ticket (retrieving_existing_ticket, it wins over append) takes the place of stored ticket

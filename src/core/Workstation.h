@@ -77,6 +77,8 @@ public:
     TSystemOptions SystemOptions;
     // The held lock files of JobSlots 1..3.
     TJobLockFiles JobLockFiles;
+    // Made once at start from the time of day; prefixes the printout and nesting work files.
+    std::string SessionTag;
     // The folder the program runs from, fixed by the start-up check of the folders.
     std::string ProgramFolder;
     // Set by the command line ("DoBackgroundCopy"); the main window starts the copy once,

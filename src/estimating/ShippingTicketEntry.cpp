@@ -170,18 +170,19 @@ bool MarkTextSortsAfter(const std::string &left, const std::string &right) {
 TMajorMarkListResult ReadEntireJob(TShippingState &shipping, int decimals, bool roundUp,
                                    bool normalMarkScheme, bool customAluminumIBeamSizes) {
     TMajorMarkListResult result;
-    const int folder = JobSlots[1].Folder.Index;
-    const int job = JobSlots[1].Job.Index;
-    const std::string sequenceFile = UnsortFileName(DataRoot, folder, job);
+    const std::string &dataRoot = shipping.DataRoot;
+    const int folder = shipping.Job.Folder.Index;
+    const int job = shipping.Job.Job.Index;
+    const std::string sequenceFile = UnsortFileName(dataRoot, folder, job);
     if (!FileExists(sequenceFile)) {
         result.JobIsEmpty = true;
         return result;
     }
     char dimension = 'E';
     TTypesPresent present{};
-    ReadTypesFile(DataRoot, folder, job, dimension, present);
+    ReadTypesFile(dataRoot, folder, job, dimension, present);
     const bool metric = dimension == 'M';
-    const std::string sequence = ReadCheckedTypeSequence(DataRoot, folder, job);
+    const std::string sequence = ReadCheckedTypeSequence(dataRoot, folder, job);
 
     shipping.num_main_marks = 0;
     shipping.num_misc_or_main_desc = 0;
@@ -198,11 +199,12 @@ TMajorMarkListResult ReadEntireJob(TShippingState &shipping, int decimals, bool 
     auto nextItem = [&](int type) -> const TMaterialItem & {
         auto found = files.find(type);
         if (found == files.end())
-            found = files
-                        .emplace(type, TTypeItems{ReadItemFile(MaterialTypeFileName(type, DataRoot, folder, job),
-                                                               type, true),
-                                                  0})
-                        .first;
+            found =
+                files
+                    .emplace(type, TTypeItems{ReadItemFile(MaterialTypeFileName(type, dataRoot, folder, job),
+                                                           type, true),
+                                              0})
+                    .first;
         TTypeItems &items = found->second;
         if (items.Next >= items.Items.size())
             RaiseDamagedFileError(sequenceFile, "It lists more items of material type " + std::to_string(type) +
@@ -653,9 +655,10 @@ void StoreRetrievedTicketSettings(TShippingState &shipping, TPrintoutInfo &setti
     // The job's own settings keep their other fields; only the ticket's texts change.
     TPrintoutInfo stored;
     // Only the stored fields are written back; the per-user font does not matter.
-    LoadPrintoutInfoForCurrentJob(stored, false, std::string());
+    const std::string infoFile = PrintInfoFileNameForCombo(shipping.Job);
+    LoadPrintoutInfoOrDefaults(infoFile, stored, false, std::string());
     CopyTicketTextsToPrintoutSettings(shipping.ticket_specific_information, stored);
-    WritePrintoutInfo(stored, PrintInfoFileNameForCombo(JobSlots[1]));
+    WritePrintoutInfo(stored, infoFile);
     CopyTicketTextsToPrintoutSettings(shipping.ticket_specific_information, settings);
     if (shipping.ticket_num_to_retrieve >= 1 &&
         shipping.ticket_num_to_retrieve <= shipping.num_shipment_dates &&

@@ -37,12 +37,13 @@ std::string ChooseNestingWorkFolder(const std::string &folder, const TUsableFold
     return folder;
 }
 
-std::string BuildStocksFileName(const std::string &folder, const std::string &jobSuffix) {
-    return FolderAndName(folder, SessionTag + "_Stocks." + jobSuffix);
+std::string BuildStocksFileName(const std::string &folder, const std::string &sessionTag,
+                                const std::string &jobSuffix) {
+    return FolderAndName(folder, sessionTag + "_Stocks." + jobSuffix);
 }
 
-std::string SectionWorkFileName(const std::string &folder, int32_t stockLength) {
-    return FolderAndName(folder, SessionTag + "_" + std::to_string(stockLength));
+std::string SectionWorkFileName(const std::string &folder, const std::string &sessionTag, int32_t stockLength) {
+    return FolderAndName(folder, sessionTag + "_" + std::to_string(stockLength));
 }
 
 // ------------------------------------------------------------------------------- records
@@ -111,12 +112,13 @@ void AppendWorkFileToNestFile(const std::string &workFileName, TRecordFile &nest
     }
 }
 
-TSectionWorkFiles::TSectionWorkFiles(std::string workFolder) : folder_(std::move(workFolder)) {}
+TSectionWorkFiles::TSectionWorkFiles(std::string workFolder, std::string sessionTag)
+    : folder_(std::move(workFolder)), sessionTag_(std::move(sessionTag)) {}
 
 TSectionWorkFiles::~TSectionWorkFiles() {
     current_.Abandon();
     for (const int32_t length : lengths_)
-        DeleteFileIfExists(SectionWorkFileName(folder_, length), true);
+        DeleteFileIfExists(SectionWorkFileName(folder_, sessionTag_, length), true);
 }
 
 void TSectionWorkFiles::CloseCurrent() {
@@ -129,7 +131,7 @@ TRecordFile &TSectionWorkFiles::OpenSectionWorkFile(int32_t stockLength) {
     if (current_.IsOpen() && currentLength_ == stockLength)
         return current_;
     CloseCurrent();
-    const std::string name = SectionWorkFileName(folder_, stockLength);
+    const std::string name = SectionWorkFileName(folder_, sessionTag_, stockLength);
     current_.Assign(name);
     const auto at = std::lower_bound(lengths_.begin(), lengths_.end(), stockLength);
     if (at != lengths_.end() && *at == stockLength) {
@@ -153,7 +155,7 @@ void TSectionWorkFiles::WritePattern(const TLengthNestPattern &pattern) {
 void TSectionWorkFiles::AppendToNestFile(TRecordFile &nestFile) {
     CloseCurrent();
     while (!lengths_.empty()) {
-        AppendWorkFileToNestFile(SectionWorkFileName(folder_, lengths_.front()), nestFile);
+        AppendWorkFileToNestFile(SectionWorkFileName(folder_, sessionTag_, lengths_.front()), nestFile);
         lengths_.erase(lengths_.begin());
     }
 }

@@ -34,9 +34,10 @@ using TUsableFolderTest = std::function<bool(const std::string &folder)>;
 std::string ChooseNestingWorkFolder(const std::string &folder, const TUsableFolderTest &isUsable);
 
 // folder/<SessionTag>_Stocks.<job suffix> (95307_1234_Stocks._0012).
-std::string BuildStocksFileName(const std::string &folder, const std::string &jobSuffix);
+std::string BuildStocksFileName(const std::string &folder, const std::string &sessionTag,
+                                const std::string &jobSuffix);
 // folder/<SessionTag>_<stock length in sixteenths>, no extension (95307_1234_3840).
-std::string SectionWorkFileName(const std::string &folder, int32_t stockLength);
+std::string SectionWorkFileName(const std::string &folder, const std::string &sessionTag, int32_t stockLength);
 
 // ---------------------------------------------------------------------------------------
 // Records
@@ -101,7 +102,7 @@ void AppendWorkFileToNestFile(const std::string &workFileName, TRecordFile &nest
 // aborted nest).
 class TSectionWorkFiles {
 public:
-    explicit TSectionWorkFiles(std::string workFolder);
+    TSectionWorkFiles(std::string workFolder, std::string sessionTag);
     ~TSectionWorkFiles();
     TSectionWorkFiles(const TSectionWorkFiles &) = delete;
     TSectionWorkFiles &operator=(const TSectionWorkFiles &) = delete;
@@ -122,6 +123,7 @@ private:
     void CloseCurrent();
 
     std::string folder_;
+    std::string sessionTag_;
     std::vector<int32_t> lengths_;
     TRecordFile current_;
     int32_t currentLength_ = -1;

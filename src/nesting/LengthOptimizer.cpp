@@ -131,7 +131,7 @@ bool TLengthNestingRun::Run() {
     ReadItemQuantityFile(DataFolderPath(request_.DataRoot, job.Folder.Index), job.Job.FilenameSuffix, totals_);
 
     result_ = std::make_unique<TLengthNestResultFile>(request_.DataRoot, job.Folder.Index, job.Job.Index);
-    workFiles_ = std::make_unique<TSectionWorkFiles>(request_.NestingWorkFolder);
+    workFiles_ = std::make_unique<TSectionWorkFiles>(request_.NestingWorkFolder, request_.SessionTag);
     for (int t = 1; t <= 21 && !Aborted(); ++t) {
         if (!IsLinealType(t) || !present[t])
             continue;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 namespace twk {
 
@@ -43,17 +44,17 @@ std::string CoreInfoText(int32_t maximumCores) {
                                     rfReplaceAll | rfIgnoreCase);
 }
 
-bool JobLevelHeld(int level) {
-    return JobSlots[level].Folder.Index > 0 && JobSlots[level].Job.Index > 0;
+bool JobLevelHeld(const TJobSlots &jobSlots, int level) {
+    return jobSlots[level].Folder.Index > 0 && jobSlots[level].Job.Index > 0;
 }
 
-void ReleaseJobLevel(TJobLockFiles &lockFiles, int level) {
-    UnlockJob(JobSlots[level], lockFiles[level]);
+void ReleaseJobLevel(TJobSlots &jobSlots, TJobLockFiles &lockFiles, int level) {
+    UnlockJob(jobSlots[level], lockFiles[level]);
 }
 
-void ReleaseJobLevels2And3(TJobLockFiles &lockFiles) {
-    ReleaseJobLevel(lockFiles, 2);
-    ReleaseJobLevel(lockFiles, 3);
+void ReleaseJobLevels2And3(TJobSlots &jobSlots, TJobLockFiles &lockFiles) {
+    ReleaseJobLevel(jobSlots, lockFiles, 2);
+    ReleaseJobLevel(jobSlots, lockFiles, 3);
 }
 
 TNestStockLists StockListsForSource(const std::string &dataRoot, const TJobSlots &jobSlots,
@@ -72,7 +73,7 @@ TNestStockLists StockListsForSource(const std::string &dataRoot, const TJobSlots
 }
 
 TNestRequest MakeNestRequest(const TNestLaunchState &state, const std::string &dataRoot,
-                             const TJobSlots &jobSlots, TEventPump &events) {
+                             const TJobSlots &jobSlots, const std::string &sessionTag, TEventPump &events) {
     TNestRequest request;
     request.DataRoot = dataRoot;
     request.Job = jobSlots[1];
@@ -90,14 +91,17 @@ TNestRequest MakeNestRequest(const TNestLaunchState &state, const std::string &d
     request.IntensityLevel = state.IntensityLevel;
     request.NumThreads = state.NumThreads;
     request.NestingWorkFolder = ChooseNestingWorkFolder(request.JobDirectory(), events);
-    request.StocksFileName = BuildStocksFileName(request.NestingWorkFolder, request.JobFilenameSuffix());
+    request.SessionTag = sessionTag;
+    request.StocksFileName = BuildStocksFileName(request.NestingWorkFolder, sessionTag, request.JobFilenameSuffix());
     return request;
 }
 
 // ---------------------------------------------------------------------------------------
 // The nest launch dialog.
 
-TNestLaunchState::TNestLaunchState(int processorCount, TJobLockFiles &lockFiles) : lockFiles_(&lockFiles) {
+TNestLaunchState::TNestLaunchState(int processorCount, std::string dataRoot, TJobSlots &jobSlots,
+                                   TJobLockFiles &lockFiles)
+    : dataRoot_(std::move(dataRoot)), jobSlots_(&jobSlots), lockFiles_(&lockFiles) {
     NumThreads = NestingCoresForProcessors(processorCount);
     CoresMaximum = NumThreads;
 }
@@ -183,7 +187,7 @@ void TNestLaunchState::rbPlateOnlyClick() {
     InventorySource = TInventorySource::StandardStocks;
     RemoveInHouseStocks = false;
     InventoryAddBackMode = TInventoryAddBackMode::NoDrops;
-    ReleaseJobLevels2And3(*lockFiles_);
+    ReleaseJobLevels2And3(*jobSlots_, *lockFiles_);
     DisableAllInventorySourceButtons();
     InventorySettingsEnabled = false;
     TypesToNest = TTypesToNest::PlateOnly;
@@ -196,7 +200,7 @@ void TNestLaunchState::rbStandardStocksClick() {
     InventoryAddBackMode = TInventoryAddBackMode::NoDrops;
     InventorySettingsEnabled = false;
     BeginNestEnabled = true;
-    ReleaseJobLevels2And3(*lockFiles_);
+    ReleaseJobLevels2And3(*jobSlots_, *lockFiles_);
 }
 
 void TNestLaunchState::LeaveSupplierStockBehind() {
@@ -230,14 +234,14 @@ void TNestLaunchState::rbSupplierStockClick() {
     using enum TInventorySource;
     if (InventorySource == InHouseInventoryThenSupplierStock) {
         ReleaseLevel(2);
-        if (JobLevelHeld(3)) {
+        if (LevelHeld(3)) {
             // The supplier list chosen second becomes the only one: released at level 3,
             // locked again and held at level 2. Should another user take it in between,
             // level 2 stays empty and Begin Nest waits for a new choice.
-            const TFolderAndJobCombo supplier = JobSlots[3];
+            const TFolderAndJobCombo supplier = (*jobSlots_)[3];
             ReleaseLevel(3);
-            if (LockJob(DataRoot, supplier.Folder.Index, supplier.Job.Index, (*lockFiles_)[2]))
-                JobSlots[2] = supplier;
+            if (LockJob(dataRoot_, supplier.Folder.Index, supplier.Job.Index, (*lockFiles_)[2]))
+                (*jobSlots_)[2] = supplier;
         }
     } else if (InventorySource == InHouseInventory || InventorySource == InHouseInventoryThenStandardStocks) {
         ReleaseLevel(2);
@@ -256,14 +260,14 @@ void TNestLaunchState::InventorySourceChosen(TInventorySource source) {
         LaunchInventorySettings();
 }
 
-bool TNestLaunchState::OkToEnableBeginNestButton(TInventorySource source) {
+bool TNestLaunchState::OkToEnableBeginNestButton(TInventorySource source) const {
     switch (source) {
     case TInventorySource::InHouseInventory:
     case TInventorySource::SupplierStock:
     case TInventorySource::InHouseInventoryThenStandardStocks:
-        return JobLevelHeld(2);
+        return LevelHeld(2);
     case TInventorySource::InHouseInventoryThenSupplierStock:
-        return JobLevelHeld(2) && JobLevelHeld(3);
+        return LevelHeld(2) && LevelHeld(3);
     case TInventorySource::StandardStocks:
         break;
     }
@@ -308,13 +312,15 @@ bool UsesInHouseInventory(TInventorySource source) {
            source == TInventorySource::InHouseInventoryThenStandardStocks;
 }
 
-std::string LevelSourceText(int level) {
-    return JobLevelHeld(level) ? JobSlots[level].Job.Name : kSourceNotYetSpecified;
+std::string LevelSourceText(const TJobSlots &jobSlots, int level) {
+    return JobLevelHeld(jobSlots, level) ? jobSlots[level].Job.Name : kSourceNotYetSpecified;
 }
 
 } // namespace
 
-TInventorySettingsState::TInventorySettingsState(const TInventorySettings &settings) : Settings(settings) {}
+TInventorySettingsState::TInventorySettingsState(const TInventorySettings &settings,
+                                                 const TJobSlots &jobSlots)
+    : Settings(settings), jobSlots_(&jobSlots) {}
 
 int TInventorySettingsState::SupplierStockLevel() const {
     return Settings.InventorySource == TInventorySource::InHouseInventoryThenSupplierStock ? 3 : 2;
@@ -324,14 +330,14 @@ void TInventorySettingsState::FormShow() {
     using enum TInventorySource;
     const TInventorySource source = Settings.InventorySource;
     if (UsesInHouseInventory(source)) {
-        InHouseSourceText = LevelSourceText(2);
+        InHouseSourceText = LevelSourceText(*jobSlots_, 2);
     } else {
         InHouseSourceText = kSourceNotApplicable;
         RemoveBoxEnabled = false;
         SelectInHouseEnabled = false;
     }
     if (source == SupplierStock || source == InHouseInventoryThenSupplierStock) {
-        SupplierStockSourceText = LevelSourceText(SupplierStockLevel());
+        SupplierStockSourceText = LevelSourceText(*jobSlots_, SupplierStockLevel());
     } else {
         SupplierStockSourceText = kSourceNotApplicable;
         SelectSupplierEnabled = false;
@@ -411,11 +417,11 @@ void TInventorySettingsState::EnableMinDropLengthControls(TInventoryAddBackMode 
 }
 
 void TInventorySettingsState::InHouseSourceSelected() {
-    InHouseSourceText = JobSlots[2].Job.Name;
+    InHouseSourceText = (*jobSlots_)[2].Job.Name;
 }
 
 void TInventorySettingsState::SupplierStockSourceSelected() {
-    SupplierStockSourceText = JobSlots[SupplierStockLevel()].Job.Name;
+    SupplierStockSourceText = (*jobSlots_)[SupplierStockLevel()].Job.Name;
 }
 
 } // namespace twk

@@ -8,7 +8,7 @@
 // Radio buttons behave as the forms' buttons do: checking one that is not yet checked runs
 // its click handler once; checking the one already checked does nothing.
 //
-// The stock lists are the entries of JobSlots 2 and 3 with their locks (the workstation's
+// The stock lists are the entries of job slots 2 and 3 with their locks (the workstation's
 // JobLockFiles); releasing a level is UnlockJob of its entry.
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -58,11 +58,11 @@ inline constexpr const char *kCoreInfoTemplate =
     "Nesting can utilize up to (n) CPU cores.  Specify the maximum cores you allow to be used.  The system will "
     "utilize up to that many if it determines that doing so will speed the process.";
 
-// Releases JobSlots[level] (2 or 3) and its lock; an empty level is left alone.
-void ReleaseJobLevel(TJobLockFiles &lockFiles, int level);
-void ReleaseJobLevels2And3(TJobLockFiles &lockFiles);
-// True when JobSlots[level] names a folder and a job.
-bool JobLevelHeld(int level);
+// Releases jobSlots[level] (2 or 3) and its lock; an empty level is left alone.
+void ReleaseJobLevel(TJobSlots &jobSlots, TJobLockFiles &lockFiles, int level);
+void ReleaseJobLevels2And3(TJobSlots &jobSlots, TJobLockFiles &lockFiles);
+// True when jobSlots[level] names a folder and a job.
+bool JobLevelHeld(const TJobSlots &jobSlots, int level);
 
 // What Begin Nest hands the nesting engine about the stock lists held at levels 2 and 3.
 struct TNestStockLists {
@@ -79,8 +79,9 @@ TNestStockLists StockListsForSource(const std::string &dataRoot, const TJobSlots
 class TNestLaunchState {
 public:
     // FormCreate: the starting values, the cores offered for this processor count. The
-    // stock lists' locks are held in lockFiles, which outlives the state.
-    TNestLaunchState(int processorCount, TJobLockFiles &lockFiles);
+    // stock lists are held in jobSlots 2 and 3 of the data root, their locks in lockFiles;
+    // both outlive the state.
+    TNestLaunchState(int processorCount, std::string dataRoot, TJobSlots &jobSlots, TJobLockFiles &lockFiles);
 
     // Fields of the dialog.
     TInventorySource InventorySource = TInventorySource::StandardStocks;
@@ -125,7 +126,7 @@ public:
     void spnedtIntensityLevelChange(int32_t value) { IntensityLevel = value; }
     void spnedtCPUCoresChange(int32_t value) { NumThreads = value; }
 
-    static bool OkToEnableBeginNestButton(TInventorySource source);
+    bool OkToEnableBeginNestButton(TInventorySource source) const;
     void EnableAllInventorySourceButtons() { SourceButtonsEnabled = true; }
     void DisableAllInventorySourceButtons() { SourceButtonsEnabled = false; }
 
@@ -139,8 +140,11 @@ private:
     void InventorySourceChosen(TInventorySource source);
     // From in-house-then-supplier to in-house only: the supplier list goes.
     void LeaveSupplierStockBehind();
-    void ReleaseLevel(int level) { ReleaseJobLevel(*lockFiles_, level); }
+    void ReleaseLevel(int level) { ReleaseJobLevel(*jobSlots_, *lockFiles_, level); }
+    bool LevelHeld(int level) const { return JobLevelHeld(*jobSlots_, level); }
 
+    std::string dataRoot_;
+    TJobSlots *jobSlots_;
     TJobLockFiles *lockFiles_;
 };
 
@@ -152,8 +156,9 @@ inline constexpr const char *kSourceNotApplicable = "(not applicable)";
 
 class TInventorySettingsState {
 public:
-    // The caller's values (InventorySource is read, never changed).
-    explicit TInventorySettingsState(const TInventorySettings &settings);
+    // The caller's values (InventorySource is read, never changed); the lists chosen are
+    // jobSlots 2 and 3, which outlive the state.
+    TInventorySettingsState(const TInventorySettings &settings, const TJobSlots &jobSlots);
     TInventorySettings Settings;
 
     // Controls.
@@ -187,13 +192,16 @@ public:
     // After a list was chosen for the level: the group's label names it.
     void InHouseSourceSelected();
     void SupplierStockSourceSelected();
+
+private:
+    const TJobSlots *jobSlots_;
 };
 
 // Begin Nest's request: the dialog's choices, the open job and the stock lists of the job
 // slots, and the work folder of the nest (the job's folder when it is usable here, else a
 // local temporary folder; events are let through while the folders are tried).
 TNestRequest MakeNestRequest(const TNestLaunchState &state, const std::string &dataRoot,
-                             const TJobSlots &jobSlots, TEventPump &events);
+                             const TJobSlots &jobSlots, const std::string &sessionTag, TEventPump &events);
 
 // The first-check add-back mode of each source.
 TInventoryAddBackMode DefaultAddBackMode(TInventorySource source);

@@ -11,9 +11,6 @@
 
 namespace twk {
 
-// Levels 1..3: the open job and the two stock lists the launch dialog may hold.
-using TJobSlots = IndexedArray<TFolderAndJobCombo, 1, 3>;
-
 struct TNestRequest {
     // The open job (level 1) and the stock lists the dialog holds at levels 2 and 3: the
     // in-house list, or the supplier list when it is the only source, then the supplier
@@ -41,6 +38,8 @@ struct TNestRequest {
     // writes there for the inventory update.
     std::string NestingWorkFolder;
     std::string StocksFileName;
+    // The run's session tag, which the work files carry.
+    std::string SessionTag;
 
     const std::string &JobDirectory() const { return Job.Folder.WorkingDirectory; }
     const std::string &JobFilenameSuffix() const { return Job.Job.FilenameSuffix; }

@@ -401,7 +401,7 @@ void TPlateNestingRun::OpenPlateNestingFiles() {
     const std::string suffix =
         request_.JobFilenameSuffix().empty() ? JobNumberSuffix(request_.Job.Job.Index) : request_.JobFilenameSuffix();
     resultName_ = PlateNestResultFileName(request_.DataRoot, request_.Job.Folder.Index, request_.Job.Job.Index);
-    const std::string base = request_.NestingWorkFolder + "/" + SessionTag + "_Plate-" + suffix;
+    const std::string base = request_.NestingWorkFolder + "/" + request_.SessionTag + "_Plate-" + suffix;
     trialName_ = base + ".Wip";
     bestName_ = base + ".Bst";
     nonName_ = base + ".Non";

@@ -141,7 +141,7 @@ private:
 // One run of the module with the real placement search. Its closing labels are shown
 // after an abort too. File failures raise. The job's files (stock list, thresholds, Types,
 // items, result) are the request's job's; the work files go to its NestingWorkFolder and
-// carry SessionTag.
+// carry the request's SessionTag.
 void NestPlates(const TNestRequest &request, TNestingEngineLink &link);
 // The same with another placement (tests).
 void NestPlates(const TNestRequest &request, TNestingEngineLink &link, TPlatePlacer &placer);

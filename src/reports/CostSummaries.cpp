@@ -55,7 +55,7 @@ public:
     void CheckPageBreak() {
         twk::CheckPageBreak(out_.Info, out_.File, out_.Line, out_.Page, out_.PageItemCount,
                             out_.FirstBodyLine, out_.ReportKind, SummaryHeadingMode, out_.Options,
-                            out_.ShipTimeText, PseudoCodes, out_.Canceled);
+                            out_.ShipTimeText, out_.JobName, PseudoCodes, out_.Canceled);
     }
     void FinishPage() { twk::FinishPage(out_.Info, out_.File, out_.Line, out_.Page, out_.Canceled); }
     void FinishPageWhenBeyond(int32_t line) {

@@ -57,9 +57,10 @@ struct TSummaryPrintout {
     int32_t &FirstBodyLine;
     int32_t ReportKind;
     bool &Canceled;
-    // The printout's installation options and ticket time of day.
+    // The printout's installation options, ticket time of day and job name.
     const TSystemOptions &Options;
     const std::string &ShipTimeText;
+    const std::string &JobName;
 };
 
 // The summary table: title, headings, one row per type 1..23 with pieces (the last one

@@ -490,10 +490,10 @@ bool TLengthReport::PrintType(const TLengthReportType &type, const TTypeItems &i
     return true;
 }
 
-std::vector<TMaterialItem> ReadJobItemsOfType(std::int32_t materialType) {
-    const TFolderAndJobCombo &job = JobSlots[1];
-    return ReadItemFile(MaterialTypeFileName(materialType, DataRoot, job.Folder.Index, job.Job.Index), materialType,
-                        true);
+std::vector<TMaterialItem> ReadJobItemsOfType(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                              std::int32_t materialType) {
+    return ReadItemFile(MaterialTypeFileName(materialType, dataRoot, job.Folder.Index, job.Job.Index),
+                        materialType, true);
 }
 
 TTypeItems WithCutLengths(const std::vector<TMaterialItem> &read, const TLengthReportType &type, bool metric) {
@@ -509,23 +509,24 @@ TTypeItems WithCutLengths(const std::vector<TMaterialItem> &read, const TLengthR
 
 std::int32_t PrintLengthNestingReport(TPrintout &printout, bool Labels, bool &Metric, bool &InchesOnly,
                                       TEventPump &events) {
-    const TFolderAndJobCombo &job = JobSlots[1];
+    const TFolderAndJobCombo &job = printout.Job;
+    const std::string &dataRoot = printout.DataRoot;
     const int folder = job.Folder.Index;
     const int jobNumber = job.Job.Index;
     const bool plateResult =
-        !FindExistingFileIgnoringCase(PlateNestResultFileName(DataRoot, folder, jobNumber)).empty();
-    OpenPrintoutFile(Labels, printout.PrintoutFile, printout.CurrentPrintoutInfo, printout.TextOnlyPrinter,
-                     printout.PrintoutCanceled);
+        !FindExistingFileIgnoringCase(PlateNestResultFileName(dataRoot, folder, jobNumber)).empty();
+    OpenPrintoutFile(PrintDataFileName(job, printout.SessionTag), Labels, printout.PrintoutFile,
+                     printout.CurrentPrintoutInfo, printout.TextOnlyPrinter, printout.PrintoutCanceled);
     ResetPrintoutCounters(printout.PrintoutPage, printout.PrintoutLine, printout.FirstBodyLine);
     char dimension = 'E';
     TTypesPresent present{};
-    ReadTypesFile(DataRoot, folder, jobNumber, dimension, present);
+    ReadTypesFile(dataRoot, folder, jobNumber, dimension, present);
     Metric = dimension == 'M';
     InchesOnly = dimension == 'I';
 
     bool completed = true;
     const std::string resultName =
-        FindExistingFileIgnoringCase(LengthNestResultFileName(DataRoot, folder, jobNumber));
+        FindExistingFileIgnoringCase(LengthNestResultFileName(dataRoot, folder, jobNumber));
     if (!resultName.empty()) {
         std::map<std::int32_t, std::vector<TMaterialItem>> items;
         std::vector<TLengthReportType> types;
@@ -535,12 +536,13 @@ std::int32_t PrintLengthNestingReport(TPrintout &printout, bool Labels, bool &Me
             types = ParseLengthNestResult(bytes, resultName, [&](std::int32_t materialType) {
                 auto found = items.find(materialType);
                 if (found == items.end())
-                    found = items.emplace(materialType, ReadJobItemsOfType(materialType)).first;
+                    found =
+                        items.emplace(materialType, ReadJobItemsOfType(dataRoot, job, materialType)).first;
                 return static_cast<std::int32_t>(found->second.size());
             });
         } catch (const TwkError &error) {
             ClosePrintoutFileQuietly(printout);
-            DeleteFileIfPresent(PrintDataFileName(job), true);
+            DeleteFileIfPresent(PrintDataFileName(job, printout.SessionTag), true);
             ShowErrorBox(error.what());
             return PrintoutStatusDamagedResult;
         }
@@ -551,7 +553,7 @@ std::int32_t PrintLengthNestingReport(TPrintout &printout, bool Labels, bool &Me
     }
     ClosePrintoutFileQuietly(printout);
     if (!completed || printout.PrintoutCanceled) {
-        DeleteFileIfPresent(PrintDataFileName(job), true);
+        DeleteFileIfPresent(PrintDataFileName(job, printout.SessionTag), true);
         return PrintoutStatusCanceled;
     }
     return plateResult ? PrintoutStatusPlateReportFollows : PrintoutStatusFinished;

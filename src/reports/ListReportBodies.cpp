@@ -23,20 +23,20 @@ void TListTypeTotals::CopyTo(TJobSummaryInput &summary) const {
     }
 }
 
-bool ReadListReportJob(TListReportJob &job) {
-    const TFolderAndJobCombo &slot = JobSlots[1];
+bool ReadListReportJob(const std::string &dataRoot, const TFolderAndJobCombo &slot, TListReportJob &job) {
+    job.DataRoot = dataRoot;
     job.FolderNumber = slot.Folder.Index;
     job.JobNumber = slot.Job.Index;
     try {
-        job.TypeSequence = ReadCheckedTypeSequence(DataRoot, job.FolderNumber, job.JobNumber);
+        job.TypeSequence = ReadCheckedTypeSequence(dataRoot, job.FolderNumber, job.JobNumber);
         if (job.TypeSequence.empty()) {
             ShowErrorBox(EmptyJobReportMessage);
             return false;
         }
-        ReadEstimatingDefaults(DataRoot, job.PriceUnits);
-        ReadExtendedEstimatingValues(DataRoot, job.FolderNumber, job.JobNumber, job.EstimatingValues);
+        ReadEstimatingDefaults(dataRoot, job.PriceUnits);
+        ReadExtendedEstimatingValues(dataRoot, job.FolderNumber, job.JobNumber, job.EstimatingValues);
         char dimensionSystem = 'E';
-        ReadTypesFile(DataRoot, job.FolderNumber, job.JobNumber, dimensionSystem, job.TypesPresent);
+        ReadTypesFile(dataRoot, job.FolderNumber, job.JobNumber, dimensionSystem, job.TypesPresent);
         job.Metric = dimensionSystem == 'M';
         job.InchesOnly = dimensionSystem == 'I';
     } catch (const TwkError &error) {
@@ -96,7 +96,7 @@ void TReportLineWriter::BlankLineWithinPage() {
 void TReportLineWriter::CheckPageBreak(std::int32_t headingMode) {
     twk::CheckPageBreak(Info, Printout.PrintoutFile, Printout.PrintoutLine, Printout.PrintoutPage,
                         Printout.PageItemCount, Printout.FirstBodyLine, ReportKind, headingMode,
-                        Printout.SystemOptions, Printout.ShipTimeText, PseudoCodes,
+                        Printout.SystemOptions, Printout.ShipTimeText, Printout.Job.Job.Name, PseudoCodes,
                         Printout.PrintoutCanceled);
 }
 
@@ -128,18 +128,19 @@ TSummaryPrintout TReportLineWriter::SummaryPrintout() {
                             ReportKind,
                             Printout.PrintoutCanceled,
                             Printout.SystemOptions,
-                            Printout.ShipTimeText};
+                            Printout.ShipTimeText,
+                            Printout.Job.Job.Name};
 }
 
 std::int32_t RunListReportPass(TPrintout &printout, bool labels,
                                const std::function<void(TListReportJob &)> &pass) {
     TListReportJob job;
-    if (!ReadListReportJob(job)) {
+    if (!ReadListReportJob(printout.DataRoot, printout.Job, job)) {
         printout.PrintoutCanceled = true;
         return 9;
     }
-    OpenPrintoutFile(labels, printout.PrintoutFile, printout.CurrentPrintoutInfo, printout.TextOnlyPrinter,
-                     printout.PrintoutCanceled);
+    OpenPrintoutFile(PrintDataFileName(printout.Job, printout.SessionTag), labels, printout.PrintoutFile,
+                     printout.CurrentPrintoutInfo, printout.TextOnlyPrinter, printout.PrintoutCanceled);
     ResetPrintoutCounters(printout.PrintoutPage, printout.PrintoutLine, printout.FirstBodyLine);
     printout.PageItemCount = 0;
     try {

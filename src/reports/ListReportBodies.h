@@ -26,6 +26,7 @@ inline constexpr char EmptyJobReportMessage[] =
 
 // The open job (job slot 1) as the bodies see it.
 struct TListReportJob {
+    std::string DataRoot;
     int FolderNumber = 0;
     int JobNumber = 0;
     bool Metric = false;     // lengths in millimetres
@@ -47,7 +48,7 @@ struct TListTypeTotals {
 // Reads what a body needs before it opens the work file. False, with the message shown,
 // when the job has no items (EmptyJobReportMessage) or a file cannot be read (its own
 // message); the body then ends canceled without a work file.
-bool ReadListReportJob(TListReportJob &job);
+bool ReadListReportJob(const std::string &dataRoot, const TFolderAndJobCombo &slot, TListReportJob &job);
 
 // The printout's lines, through the writers, onto its work file and counters.
 class TReportLineWriter {

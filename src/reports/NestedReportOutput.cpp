@@ -38,7 +38,7 @@ void TNestedReportOutput::MarkedReal(double value, int width, int decimals, bool
 void TNestedReportOutput::CheckPage(std::int32_t headingMode) {
     CheckPageBreak(info_, *sink_, printout_.PrintoutLine, printout_.PrintoutPage, printout_.PageItemCount,
                    printout_.FirstBodyLine, NestedReportKind, headingMode, printout_.SystemOptions,
-                   printout_.ShipTimeText, PseudoCodes, printout_.PrintoutCanceled);
+                   printout_.ShipTimeText, printout_.Job.Job.Name, PseudoCodes, printout_.PrintoutCanceled);
 }
 
 void TNestedReportOutput::SummaryTotals(double gross, double drop, double net) {

@@ -71,10 +71,10 @@ TColumnHeadingLines ColumnHeadingLines(std::int32_t reportKind) {
 class THeadingWriter {
 public:
     THeadingWriter(TPrintoutSink &file, std::int32_t &line, const TPrintoutInfo &info,
-                   const TSystemOptions &options, const std::string &shipTimeText,
+                   const TSystemOptions &options, const std::string &shipTimeText, const std::string &jobName,
                    const TPseudoPrinterControlCodes &codes, bool &canceled)
         : file_(file), line_(line), info_(info), options_(options), shipTimeText_(shipTimeText),
-          codes_(codes), canceled_(canceled), starRow_(info.DoubleWidthCharsPerLine, '*'),
+          jobName_(jobName), codes_(codes), canceled_(canceled), starRow_(info.DoubleWidthCharsPerLine, '*'),
           starFiller_(BuildStarPadding(info)), blankFiller_(starFiller_.size(), ' ') {}
 
     void Text(const std::string &text) { WritePrintoutText(file_, text, canceled_); }
@@ -126,7 +126,7 @@ public:
         EndLine();
         EndLine();
 
-        const std::string job = JobSlots[1].Job.Name.substr(0, static_cast<std::size_t>(std::max(d - 30, 0)));
+        const std::string job = jobName_.substr(0, static_cast<std::size_t>(std::max(d - 30, 0)));
         Text("JOB: " + job);
         Spaces(d - static_cast<std::int32_t>(job.size()) - 29);
         BlankFiller();
@@ -171,7 +171,7 @@ public:
         EndLine();
         EndLine();
         LeftField("PROJECT: ", info_.Project, 45);
-        EndLine("JOB: " + JobSlots[1].Job.Name.substr(0, 21));
+        EndLine("JOB: " + jobName_.substr(0, 21));
         EndLine();
         LeftField("CONTRACT # ", info_.Contract, 43);
         EndLine("CUST. PO # " + info_.CustomerPo);
@@ -207,6 +207,7 @@ private:
     const TPrintoutInfo &info_;
     const TSystemOptions &options_;
     const std::string &shipTimeText_;
+    const std::string &jobName_;
     const TPseudoPrinterControlCodes &codes_;
     bool &canceled_;
     std::string starRow_, starFiller_, blankFiller_;
@@ -256,13 +257,13 @@ void WriteContinuationColumnHeadings(TPrintoutSink &file, std::int32_t &line, st
 void StartReportPage(TPrintoutSink &file, std::int32_t &line, std::int32_t &page, std::int32_t &pageItemCount,
                      const TPrintoutInfo &info, std::int32_t &firstBodyLine, std::int32_t reportKind,
                      std::int32_t headingMode, const TSystemOptions &options, const std::string &shipTimeText,
-                     const TPseudoPrinterControlCodes &codes, bool &canceled) {
+                     const std::string &jobName, const TPseudoPrinterControlCodes &codes, bool &canceled) {
     if (headingMode == 3) {
         WriteContinuationColumnHeadings(file, line, reportKind, canceled);
     } else {
         pageItemCount = 0;
         line = 1;
-        THeadingWriter heading(file, line, info, options, shipTimeText, codes, canceled);
+        THeadingWriter heading(file, line, info, options, shipTimeText, jobName, codes, canceled);
         if (reportKind == kTicketKind && page == 1)
             heading.ShippingTicketHeading(page);
         else if (info.TitleOnlyOnPage1 && page > 1)

@@ -31,7 +31,7 @@ std::string ReportKindTitle(std::int32_t reportKind);
 void StartReportPage(TPrintoutSink &file, std::int32_t &line, std::int32_t &page, std::int32_t &pageItemCount,
                      const TPrintoutInfo &info, std::int32_t &firstBodyLine, std::int32_t reportKind,
                      std::int32_t headingMode, const TSystemOptions &options, const std::string &shipTimeText,
-                     const TPseudoPrinterControlCodes &codes, bool &canceled);
+                     const std::string &jobName, const TPseudoPrinterControlCodes &codes, bool &canceled);
 
 // The three column-heading lines of the kind (the second underlined); line plus 3.
 void WriteColumnHeadings(TPrintoutSink &file, std::int32_t &line, std::int32_t reportKind, bool &canceled);

@@ -182,7 +182,7 @@ void TPlateReport::PlateList(TNestedReportOutput &out, const TPlateReportPattern
     } else {
         StartReportPage(out.Sink(), printout_.PrintoutLine, printout_.PrintoutPage, printout_.PageItemCount,
                         info_, printout_.FirstBodyLine, 0, 3, printout_.SystemOptions, printout_.ShipTimeText,
-                        PseudoCodes, printout_.PrintoutCanceled);
+                        printout_.Job.Job.Name, PseudoCodes, printout_.PrintoutCanceled);
     }
     out.Line("THE FOLLOWING ITEMS ARE TO BE CUT FROM THE STOCK SHOWN ABOVE.");
     out.Text("   NUMBER OF TIMES TO CUT THIS PATTERN: ");
@@ -417,24 +417,25 @@ bool TPlateReport::PrintType(const TPlateReportType &type, const std::vector<TMa
 
 std::int32_t PrintPlateNestingReport(TPrintout &printout, bool Labels, bool Metric, bool InchesOnly,
                                      TEventPump &events) {
-    const TFolderAndJobCombo &job = JobSlots[1];
-    const std::string workFile = PrintDataFileName(job);
+    const TFolderAndJobCombo &job = printout.Job;
+    const std::string workFile = PrintDataFileName(job, printout.SessionTag);
     bool completed = !printout.PrintoutCanceled;
     if (completed) {
         printout.PrintoutFile.Append(workFile);
         std::map<std::int32_t, std::vector<TMaterialItem>> items;
         TPlateNestResult result;
-        const std::string resultName =
-            FindExistingFileIgnoringCase(PlateNestResultFileName(DataRoot, job.Folder.Index, job.Job.Index));
+        const std::string resultName = FindExistingFileIgnoringCase(
+            PlateNestResultFileName(printout.DataRoot, job.Folder.Index, job.Job.Index));
         try {
             if (resultName.empty())
-                RaiseDamagedFileError(PlateNestResultFileName(DataRoot, job.Folder.Index, job.Job.Index),
-                                      "The file no longer exists.");
+                RaiseDamagedFileError(
+                    PlateNestResultFileName(printout.DataRoot, job.Folder.Index, job.Job.Index),
+                    "The file no longer exists.");
             result = ReadPlateNestResult(resultName, [&](std::int32_t materialType) {
-                auto found = items.emplace(
-                    materialType,
-                    ReadItemFile(MaterialTypeFileName(materialType, DataRoot, job.Folder.Index, job.Job.Index),
-                                 materialType, true));
+                auto found = items.emplace(materialType,
+                                           ReadItemFile(MaterialTypeFileName(materialType, printout.DataRoot,
+                                                                             job.Folder.Index, job.Job.Index),
+                                                        materialType, true));
                 return static_cast<std::int32_t>(found.first->second.size());
             });
         } catch (const TwkError &error) {

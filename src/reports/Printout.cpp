@@ -283,9 +283,8 @@ void WritePrintoutOpeningCodes(bool labels, TPrintoutSink &file, const TPrintout
     WriteCharsPerLineCode(file, info.NormalWidthCharsPerLine, canceled);
 }
 
-void OpenPrintoutFile(bool labels, TPrintoutFileSink &file, const TPrintoutInfo &info, bool textOnlyPrinter,
-                      bool &canceled) {
-    const std::string fileName = PrintDataFileName(JobSlots[1]);
+void OpenPrintoutFile(const std::string &fileName, bool labels, TPrintoutFileSink &file,
+                      const TPrintoutInfo &info, bool textOnlyPrinter, bool &canceled) {
     DeleteFileIfPresent(fileName, false);
     file.Create(fileName);
     WritePrintoutOpeningCodes(labels, file, info, !labels && textOnlyPrinter, canceled);
@@ -309,12 +308,12 @@ void FinishPage(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t &li
 void CheckPageBreak(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t &line, std::int32_t &page,
                     std::int32_t &pageItemCount, std::int32_t &firstBodyLine, std::int32_t reportKind,
                     std::int32_t headingMode, const TSystemOptions &options, const std::string &shipTimeText,
-                    const TPseudoPrinterControlCodes &codes, bool &canceled) {
+                    const std::string &jobName, const TPseudoPrinterControlCodes &codes, bool &canceled) {
     if (info.LinesPerPage < line)
         FinishPage(info, file, line, page, canceled);
     if (line == 1) {
         StartReportPage(file, line, page, pageItemCount, info, firstBodyLine, reportKind, headingMode,
-                        options, shipTimeText, codes, canceled);
+                        options, shipTimeText, jobName, codes, canceled);
     }
 }
 

@@ -129,6 +129,11 @@ struct TPrintout {
     std::string ShipTimeText;
     // The report goes to a text-only or dot-matrix printer (the dialog asks its printers).
     bool TextOnlyPrinter = false;
+    // The run's session tag, which names the work file.
+    std::string SessionTag;
+    // The data root and the job printed (job slot 1), whose files the bodies read.
+    std::string DataRoot;
+    TFolderAndJobCombo Job;
 };
 
 // ---- Write primitives ----------------------------------------------------------------
@@ -177,11 +182,11 @@ void WriteBrushColorCode(TPrintoutSink &file, std::int32_t color, bool &canceled
 // UseColor, weight 650, the lines per inch and the normal width's characters per line.
 void WritePrintoutOpeningCodes(bool labels, TPrintoutSink &file, const TPrintoutInfo &info,
                                bool textOnlyPrinter, bool &canceled);
-// Creates the work file of the open job (PrintDataFileName of job slot 1), replacing any
-// left from before, and writes its opening codes (a report's for a text-only printer when
+// Creates the work file (PrintDataFileName of the open job), replacing any left from
+// before, and writes its opening codes (a report's for a text-only printer when
 // textOnlyPrinter). Creation failures raise.
-void OpenPrintoutFile(bool labels, TPrintoutFileSink &file, const TPrintoutInfo &info, bool textOnlyPrinter,
-                      bool &canceled);
+void OpenPrintoutFile(const std::string &fileName, bool labels, TPrintoutFileSink &file,
+                      const TPrintoutInfo &info, bool textOnlyPrinter, bool &canceled);
 // Page, line and first body line to 1; every body calls it right after OpenPrintoutFile.
 void ResetPrintoutCounters(std::int32_t &page, std::int32_t &line, std::int32_t &firstBodyLine);
 // Above line 1: empty lines from the line up to LinesPerPage inclusive, then NEWPAGE. In
@@ -191,11 +196,11 @@ void FinishPage(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t &li
 
 // Called by the bodies before each line: a line past LinesPerPage finishes the page, and
 // at line 1 the page heading is written (StartReportPage of reports/PageHeadings.h) with the
-// printout's options and ship time.
+// printout's options, ship time and job name.
 void CheckPageBreak(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t &line, std::int32_t &page,
                     std::int32_t &pageItemCount, std::int32_t &firstBodyLine, std::int32_t reportKind,
                     std::int32_t headingMode, const TSystemOptions &options, const std::string &shipTimeText,
-                    const TPseudoPrinterControlCodes &codes, bool &canceled);
+                    const std::string &jobName, const TPseudoPrinterControlCodes &codes, bool &canceled);
 
 // ---- Labels ------------------------------------------------------------------------------
 

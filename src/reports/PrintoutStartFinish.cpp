@@ -201,7 +201,7 @@ std::int32_t FinishPrintout(TPrintRequest &request, std::int32_t status) {
     if (status == PrintoutStatusCanceled)
         return 0;
 
-    const std::string workFile = PrintDataFileName(request.Job);
+    const std::string workFile = PrintDataFileName(request.Job, request.SessionTag);
     bool rendered = true;
     if (destination.Screen && renderers && renderers->Preview(workFile, labels))
         print = true;

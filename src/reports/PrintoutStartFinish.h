@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace twk {
 
@@ -115,14 +116,17 @@ struct TPrintServices {
 // renderer, freed by FinishPrintout). BeginPrintout writes the copies decision into it; the
 // renderers report an abort back through it.
 struct TPrintRequest {
-    TPrintRequest(TPrintoutInfo &info, const TFolderAndJobCombo &job, bool labels,
+    TPrintRequest(TPrintoutInfo &info, const TFolderAndJobCombo &job, std::string sessionTag, bool labels,
                   const TPrintServices &services)
-        : Info(info), Job(job), Labels(labels), Printer(services.Printer), Renderers(services.Renderers) {}
+        : Info(info), Job(job), SessionTag(std::move(sessionTag)), Labels(labels), Printer(services.Printer),
+          Renderers(services.Renderers) {}
     TPrintRequest(const TPrintRequest &) = delete;
     TPrintRequest &operator=(const TPrintRequest &) = delete;
 
     TPrintoutInfo &Info;
     TFolderAndJobCombo Job;
+    // The run's session tag, which names the work file.
+    std::string SessionTag;
     bool Labels;
     TPrintoutPrinter *Printer;
     TPrintoutRenderers *Renderers;

@@ -8,8 +8,9 @@ namespace twk {
 void RecordPendingShipment(TShippingState &shipping) {
     if (!shipping.history_update_pending)
         return;
-    const TFolderAndJobCombo &job = JobSlots[1];
-    const bool historyExists = FileExists(ShippedHistoryFileName(DataRoot, job.Folder.Index, job.Job.Index));
+    const TFolderAndJobCombo &job = shipping.Job;
+    const bool historyExists =
+        FileExists(ShippedHistoryFileName(shipping.DataRoot, job.Folder.Index, job.Job.Index));
     RecordShipmentInHistory(shipping, historyExists);
     shipping.history_update_pending = false;
 }

@@ -125,12 +125,13 @@ public:
 
 private:
     void PrintType(int type) {
-        const std::vector<TMaterialItem> items =
-            ReadItemFile(MaterialTypeFileName(type, DataRoot, job_.FolderNumber, job_.JobNumber), type, true);
+        const std::vector<TMaterialItem> items = ReadItemFile(
+            MaterialTypeFileName(type, job_.DataRoot, job_.FolderNumber, job_.JobNumber), type, true);
         // A type listed as present whose file holds no record prints nothing.
         if (items.empty())
             return;
-        const std::string orderFile = SortedTypeFileName(type, DataRoot, job_.FolderNumber, job_.JobNumber);
+        const std::string orderFile =
+            SortedTypeFileName(type, job_.DataRoot, job_.FolderNumber, job_.JobNumber);
         const std::string orderBytes = ReadWholeJobFile(orderFile);
         const std::vector<TSortedOrderEntry> order =
             ParseSortedOrder(orderBytes, orderFile, static_cast<std::int32_t>(items.size()));

@@ -101,12 +101,13 @@ private:
     const TMaterialItem &NextItemOfType(int type) {
         auto found = items_.find(type);
         if (found == items_.end()) {
-            const std::string fileName = MaterialTypeFileName(type, DataRoot, job_.FolderNumber, job_.JobNumber);
+            const std::string fileName =
+                MaterialTypeFileName(type, job_.DataRoot, job_.FolderNumber, job_.JobNumber);
             found = items_.emplace(type, TTypeItems{ReadItemFile(fileName, type, true), 0}).first;
         }
         TTypeItems &typeItems = found->second;
         if (typeItems.Next >= typeItems.Items.size())
-            RaiseDamagedFileError(UnsortFileName(DataRoot, job_.FolderNumber, job_.JobNumber),
+            RaiseDamagedFileError(UnsortFileName(job_.DataRoot, job_.FolderNumber, job_.JobNumber),
                                   "It lists more items of material type " + std::to_string(type) +
                                       " than the type's item file holds.");
         return typeItems.Items[typeItems.Next++];
@@ -409,6 +410,8 @@ std::int32_t PrintUnsortedFamilyReportOn(TPrintout &printout, std::int32_t kind,
 std::int32_t PrintUnsortedFamilyReport(TPrintout &printout, std::int32_t kind, bool UnitPricing, bool labels,
                                        bool PreventGrayBackground, TEventPump &events) {
     const auto shipping = std::make_unique<TShippingState>();
+    shipping->DataRoot = printout.DataRoot;
+    shipping->Job = printout.Job;
     return PrintUnsortedFamilyReportOn(printout, kind, UnitPricing, labels, PreventGrayBackground, *shipping,
                                        events);
 }

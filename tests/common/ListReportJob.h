@@ -88,7 +88,9 @@ public:
         JobSlots[1].Job.Index = 7;
         JobSlots[1].Job.FilenameSuffix = JobNumberSuffix(7);
         JobSlots[1].Job.Name = "Job 7";
-        SessionTag = "4711";
+        printout.SessionTag = tag;
+        printout.DataRoot = DataRoot;
+        printout.Job = JobSlots[1];
         userSettings.UserSettingsFolder = (dir / "user").string();
         userSettings.DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
         userSettings.DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
@@ -103,7 +105,6 @@ public:
     }
     ~ListReportJob() {
         JobSlots[1] = {};
-        SessionTag.clear();
         DataRoot.clear();
     }
 
@@ -172,9 +173,22 @@ public:
         WriteUnsortFile(DataRoot, 1, 7, sequence);
     }
 
-    std::string WorkFileName() const { return PrintDataFileName(JobSlots[1]); }
+    std::string WorkFileName() const { return PrintDataFileName(JobSlots[1], tag); }
+    // The ticket's or listing's state, of this job.
+    TShippingState &HandJobTo(TShippingState &shipping) const {
+        shipping.DataRoot = dir.str();
+        shipping.Job = JobSlots[1];
+        return shipping;
+    }
+    // What the command hands a print dialog of the job.
+    template <typename Dialog> void HandJobTo(Dialog &dialog) const {
+        dialog.DataRoot = dir.str();
+        dialog.Job = JobSlots[1];
+        dialog.SessionTag = tag;
+    }
 
     TempDir dir;
+    const std::string tag = "4711";
     ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     ScopedScriptedPrompt prompt;
     // The user's settings the dialogs are made with: the per-user folder in the test's folder.

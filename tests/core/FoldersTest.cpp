@@ -421,37 +421,38 @@ TEST(ReceivingJobNotice, TextsByKindAndFolders) {
 }
 
 TEST_F(JobLockTest, OfferToOpenReceivingJobMovesTheLockedJobToSlotOne) {
-    JobSlots[1] = Combo(1, "Shop", 1, "A");
-    JobSlots[2] = Combo(1, "Shop", 2, "B");
+    TJobSlots slots;
+    slots[1] = Combo(1, "Shop", 1, "A");
+    slots[2] = Combo(1, "Shop", 2, "B");
     ASSERT_TRUE(LockJob(root, 1, 1, lockFiles[1]));
     ASSERT_TRUE(LockJob(root, 1, 2, lockFiles[2]));
 
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Yes};
     std::string title;
-    EXPECT_TRUE(OfferToOpenCopiedJob(root, lockFiles, [&](const std::string &t) { title = t; }));
+    EXPECT_TRUE(OfferToOpenCopiedJob(root, slots, lockFiles, [&](const std::string &t) { title = t; }));
     EXPECT_EQ(title, "Tarnwick   <B>");
-    EXPECT_EQ(JobSlots[1].Job.Index, 2);
-    EXPECT_EQ(JobSlots[1].Job.Name, "B");
-    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_EQ(slots[1].Job.Index, 2);
+    EXPECT_EQ(slots[1].Job.Name, "B");
+    EXPECT_EQ(slots[2].Job.Index, 0);
     EXPECT_FALSE(std::filesystem::exists(JobLockFileName(root, 1, 1)));
     EXPECT_TRUE(lockFiles[1].HoldsNamedFile());
     EXPECT_EQ(lockFiles[1].Name(), JobLockFileName(root, 1, 2));
     EXPECT_FALSE(lockFiles[2].IsHeld());
 
     // No: the receiving job is released and the open job stays.
-    JobSlots[2] = Combo(1, "Shop", 3, "C");
+    slots[2] = Combo(1, "Shop", 3, "C");
     ASSERT_TRUE(LockJob(root, 1, 3, lockFiles[2]));
     prompt->answers = {PromptAnswer::No};
-    EXPECT_FALSE(OfferToOpenBuyListJob(root, lockFiles, nullptr));
-    EXPECT_EQ(JobSlots[1].Job.Index, 2);
-    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_FALSE(OfferToOpenBuyListJob(root, slots, lockFiles, nullptr));
+    EXPECT_EQ(slots[1].Job.Index, 2);
+    EXPECT_EQ(slots[2].Job.Index, 0);
     EXPECT_FALSE(std::filesystem::exists(JobLockFileName(root, 1, 3)));
 
-    UnlockJob(JobSlots[1], lockFiles[1]);
+    UnlockJob(slots[1], lockFiles[1]);
     EXPECT_FALSE(std::filesystem::exists(JobLockFileName(root, 1, 2)));
-    JobSlots[1] = TFolderAndJobCombo{};
-    JobSlots[2] = TFolderAndJobCombo{};
+    slots[1] = TFolderAndJobCombo{};
+    slots[2] = TFolderAndJobCombo{};
 }
 
 namespace {

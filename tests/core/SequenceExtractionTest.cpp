@@ -54,7 +54,7 @@ TEST_F(SequenceExtractionTest, ListHoldsEachKeyOnce) {
 
 TEST_F(SequenceExtractionTest, OneKeyExtractsEveryCaseOfItInOrder) {
     const auto source = FolderSnapshot(root, 1);
-    EXPECT_EQ(ExtractSequencesToJob(root, {"A1"}), 3);
+    EXPECT_EQ(ExtractSequencesToJob(root, JobSlots[1], JobSlots[2], {"A1"}), 3);
     EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 2, 3)), std::string("\x01\x0A\x0A"));
     const auto w = ReadItemFile(MaterialTypeFileName(1, root, 2, 3), 1, true);
     ASSERT_EQ(w.size(), 1u);
@@ -68,7 +68,7 @@ TEST_F(SequenceExtractionTest, OneKeyExtractsEveryCaseOfItInOrder) {
 }
 
 TEST_F(SequenceExtractionTest, AllKeysGiveTheSourceFiles) {
-    EXPECT_EQ(ExtractSequencesToJob(root, {"A1", "B2", "  (Blank Sequence)"}), 6);
+    EXPECT_EQ(ExtractSequencesToJob(root, JobSlots[1], JobSlots[2], {"A1", "B2", "  (Blank Sequence)"}), 6);
     for (int t : {1, 10})
         EXPECT_EQ(ReadAllBytes(MaterialTypeFileName(t, root, 2, 3)),
                   ReadAllBytes(MaterialTypeFileName(t, root, 1, 1)));
@@ -77,17 +77,17 @@ TEST_F(SequenceExtractionTest, AllKeysGiveTheSourceFiles) {
 }
 
 TEST_F(SequenceExtractionTest, BlankKeyAndNoMatchAndFailure) {
-    EXPECT_EQ(ExtractSequencesToJob(root, {"ZZ"}), 0);
+    EXPECT_EQ(ExtractSequencesToJob(root, JobSlots[1], JobSlots[2], {"ZZ"}), 0);
     const auto empty = FolderSnapshot(root, 2);
     EXPECT_EQ(empty.size(), 2u); // the job list and the new job's types file
 
     {
         FailingJobFileOperations failing(1);
-        EXPECT_THROW(ExtractSequencesToJob(root, {"  (Blank Sequence)"}), TwkError);
+        EXPECT_THROW(ExtractSequencesToJob(root, JobSlots[1], JobSlots[2], {"  (Blank Sequence)"}), TwkError);
     }
     EXPECT_EQ(FolderSnapshot(root, 2), empty);
 
-    EXPECT_EQ(ExtractSequencesToJob(root, {"  (Blank Sequence)"}), 1);
+    EXPECT_EQ(ExtractSequencesToJob(root, JobSlots[1], JobSlots[2], {"  (Blank Sequence)"}), 1);
     const auto w = ReadItemFile(MaterialTypeFileName(1, root, 2, 3), 1, true);
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].PieceMark, "W2");

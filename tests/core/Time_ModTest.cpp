@@ -14,7 +14,6 @@ LocalDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms 
 }
 
 TEST(Time_ModTest, TextToDateRecord) {
-    InitializeGlobals();
     struct Case {
         const char *text;
         bool error;

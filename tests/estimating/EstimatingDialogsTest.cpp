@@ -31,23 +31,16 @@ using test::WriteAllBytes;
 class EstimatingDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedRoot_ = DataRoot;
-        savedJob_ = JobSlots[1];
-        DataRoot = dir_.str();
-        std::filesystem::create_directories(DataFolderPath(DataRoot, 3));
-        JobSlots[1].Folder.Index = 3;
-        JobSlots[1].Job.Index = 12;
+        std::filesystem::create_directories(DataFolderPath(dataRoot_, 3));
+        job_.Folder.Index = 3;
+        job_.Job.Index = 12;
     }
-    void TearDown() override {
-        DataRoot = savedRoot_;
-        JobSlots[1] = savedJob_;
-    }
-    std::string JobFile() const { return ExtendedEstimatingFilePath(DataRoot, 3, 12); }
-    std::string DefaultFile() const { return DefaultExtendedEstimatingFilePath(DataRoot); }
+    std::string JobFile() const { return ExtendedEstimatingFilePath(dataRoot_, 3, 12); }
+    std::string DefaultFile() const { return DefaultExtendedEstimatingFilePath(dataRoot_); }
 
     test::TempDir dir_;
-    std::string savedRoot_;
-    TFolderAndJobCombo savedJob_;
+    const std::string dataRoot_ = dir_.str();
+    TFolderAndJobCombo job_;
 };
 
 // ---- Price units ----
@@ -68,9 +61,9 @@ QComboBox *Pick(TfrmPriceUnits &dialog, int type) {
 }
 
 TEST_F(EstimatingDialog, PriceUnitsRowsAndPickLists) {
-    WriteAllBytes(DataRoot + "/Estimate.Def", NewSystemUnits());
+    WriteAllBytes(dataRoot_ + "/Estimate.Def", NewSystemUnits());
     ScopedScriptedPrompt prompt;
-    TfrmPriceUnits dialog;
+    TfrmPriceUnits dialog(dataRoot_);
     ASSERT_EQ(dialog.ValueListEditor1->rowCount(), 24);
     EXPECT_EQ(dialog.ValueListEditor1->item(0, 0)->text(), "W Shapes");
     EXPECT_EQ(dialog.ValueListEditor1->item(10, 0)->text(), "Checkered Plates");
@@ -90,9 +83,9 @@ TEST_F(EstimatingDialog, PriceUnitsRowsAndPickLists) {
 }
 
 TEST_F(EstimatingDialog, PriceUnitsOkAsksAndYesWrites) {
-    WriteAllBytes(DataRoot + "/Estimate.Def", NewSystemUnits());
+    WriteAllBytes(dataRoot_ + "/Estimate.Def", NewSystemUnits());
     ScopedScriptedPrompt prompt;
-    TfrmPriceUnits dialog;
+    TfrmPriceUnits dialog(dataRoot_);
     // Changed and changed back: no question, nothing written.
     dialog.SetRowValue(1, "Foot");
     dialog.SetRowValue(1, "CWT");
@@ -100,7 +93,7 @@ TEST_F(EstimatingDialog, PriceUnitsOkAsksAndYesWrites) {
     EXPECT_TRUE(prompt->records.empty());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 
-    TfrmPriceUnits second;
+    TfrmPriceUnits second(dataRoot_);
     second.SetRowValue(1, "Foot");
     prompt->answers = {PromptAnswer::Cancel, PromptAnswer::No};
     second.btbtnOkClick(); // Cancel stays
@@ -110,12 +103,12 @@ TEST_F(EstimatingDialog, PriceUnitsOkAsksAndYesWrites) {
               std::vector<std::string>{SavePriceUnitChangesQuestion});
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo),
               std::vector<std::string>{DiscardPriceUnitChangesQuestion});
-    EXPECT_EQ(ReadAllBytes(DataRoot + "/Estimate.Def"), NewSystemUnits());
+    EXPECT_EQ(ReadAllBytes(dataRoot_ + "/Estimate.Def"), NewSystemUnits());
 
     prompt->answers = {PromptAnswer::Yes};
     second.btbtnOkClick();
     EXPECT_EQ(second.result(), QDialog::Accepted);
-    const std::string bytes = ReadAllBytes(DataRoot + "/Estimate.Def");
+    const std::string bytes = ReadAllBytes(dataRoot_ + "/Estimate.Def");
     ASSERT_EQ(bytes.size(), 24u);
     EXPECT_EQ(bytes[0], '\x05');
     EXPECT_EQ(bytes.substr(1), NewSystemUnits().substr(1));
@@ -123,15 +116,15 @@ TEST_F(EstimatingDialog, PriceUnitsOkAsksAndYesWrites) {
 }
 
 TEST_F(EstimatingDialog, PriceUnitsNoKeepsTheUnitsRead) {
-    WriteAllBytes(DataRoot + "/Estimate.Def", NewSystemUnits());
+    WriteAllBytes(dataRoot_ + "/Estimate.Def", NewSystemUnits());
     ScopedScriptedPrompt prompt;
-    TfrmPriceUnits dialog;
+    TfrmPriceUnits dialog(dataRoot_);
     dialog.SetRowValue(12, "CWT");
     prompt->answers = {PromptAnswer::No};
     dialog.btbtnOkClick();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.PriceUnit[12], puSqFt);
-    EXPECT_EQ(ReadAllBytes(DataRoot + "/Estimate.Def"), NewSystemUnits());
+    EXPECT_EQ(ReadAllBytes(dataRoot_ + "/Estimate.Def"), NewSystemUnits());
 }
 
 // ---- Extended estimating values ----
@@ -155,9 +148,9 @@ TEST_F(EstimatingDialog, EstimatingValuesPagesAndLoadedTexts) {
     values.welding_rod_metal = 3;
     values.rod_cost[2] = 4.25;
     values.shop_labor_cost = 45;
-    WriteExtendedEstimatingValues(DataRoot, 3, 12, values, false);
+    WriteExtendedEstimatingValues(dataRoot_, 3, 12, values, false);
     ScopedScriptedPrompt prompt;
-    TfrmEstimatingValues dialog;
+    TfrmEstimatingValues dialog(dataRoot_, job_);
     EXPECT_EQ(dialog.windowTitle(), "Estimating Values");
     EXPECT_EQ(dialog.pgctrlMain->count(), 6);
     EXPECT_EQ(dialog.pgctrlPaintPrimer->count(), 6);
@@ -189,12 +182,12 @@ TEST_F(EstimatingDialog, EstimatingValuesOkWritesOnlyAChange) {
     extended_estimating_record defaults;
     defaults.field_labor_cost = 60;
     defaults.welding_rod_metal = 1; // as the dialog saves it
-    WriteExtendedEstimatingValues(DataRoot, 3, 12, defaults, true);
+    WriteExtendedEstimatingValues(dataRoot_, 3, 12, defaults, true);
     std::filesystem::remove(JobFile());
     const std::string defaultBytes = ReadAllBytes(DefaultFile());
     ScopedScriptedPrompt prompt;
     {
-        TfrmEstimatingValues dialog;
+        TfrmEstimatingValues dialog(dataRoot_, job_);
         RunLoadTimer(dialog);
         EXPECT_EQ(dialog.lbledtFieldLabor->text(), "$60.00"); // the default serves the job
         dialog.btbtnOkClick();
@@ -203,14 +196,14 @@ TEST_F(EstimatingDialog, EstimatingValuesOkWritesOnlyAChange) {
         EXPECT_FALSE(std::filesystem::exists(JobFile()));
     }
     for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
-        TfrmEstimatingValues dialog;
+        TfrmEstimatingValues dialog(dataRoot_, job_);
         RunLoadTimer(dialog);
         dialog.lbledtShopLabor->setText(answer == PromptAnswer::Yes ? "$52.00" : "51");
         prompt->answers = {answer};
         dialog.btbtnOkClick();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         extended_estimating_record job;
-        ReadExtendedEstimatingValues(DataRoot, 3, 12, job);
+        ReadExtendedEstimatingValues(dataRoot_, 3, 12, job);
         EXPECT_EQ(job.shop_labor_cost, answer == PromptAnswer::Yes ? 52 : 51);
         EXPECT_EQ(job.field_labor_cost, 60);
         if (answer == PromptAnswer::No)
@@ -224,7 +217,7 @@ TEST_F(EstimatingDialog, EstimatingValuesOkWritesOnlyAChange) {
 
 TEST_F(EstimatingDialog, EstimatingValuesEntryErrorShowsThePlace) {
     ScopedScriptedPrompt prompt;
-    TfrmEstimatingValues dialog;
+    TfrmEstimatingValues dialog(dataRoot_, job_);
     dialog.show();
     RunLoadTimer(dialog);
     SetCell(dialog.ValueListEditorCoat1, 1, "Primer");
@@ -251,11 +244,11 @@ TEST_F(EstimatingDialog, EstimatingValuesEntryErrorShowsThePlace) {
 TEST_F(EstimatingDialog, EstimatingValuesFailedWriteKeepsTheOldFileAndTheDialog) {
     extended_estimating_record values;
     values.shop_labor_cost = 45;
-    WriteExtendedEstimatingValues(DataRoot, 3, 12, values, false);
+    WriteExtendedEstimatingValues(dataRoot_, 3, 12, values, false);
     const std::string before = ReadAllBytes(JobFile());
     std::filesystem::create_directory(DefaultFile()); // the default cannot be replaced
     ScopedScriptedPrompt prompt;
-    TfrmEstimatingValues dialog;
+    TfrmEstimatingValues dialog(dataRoot_, job_);
     dialog.show();
     RunLoadTimer(dialog);
     dialog.lbledtShopLabor->setText("46");
@@ -273,7 +266,7 @@ TEST_F(EstimatingDialog, EstimatingValuesFailedWriteKeepsTheOldFileAndTheDialog)
 TEST_F(EstimatingDialog, EstimatingValuesDamagedFileIsShownAndTheDialogStaysClosable) {
     WriteAllBytes(JobFile(), "7\r\n");
     ScopedScriptedPrompt prompt;
-    TfrmEstimatingValues dialog;
+    TfrmEstimatingValues dialog(dataRoot_, job_);
     dialog.show();
     RunLoadTimer(dialog);
     ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);

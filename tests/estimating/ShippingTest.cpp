@@ -202,15 +202,9 @@ class HistoryOfOpenJobTest : public ShippedHistoryTest {
 protected:
     void SetUp() override {
         ShippedHistoryTest::SetUp();
-        savedRoot_ = DataRoot;
-        savedJob_ = JobSlots[1];
-        DataRoot = root;
-        JobSlots[1].Folder.Index = 1;
-        JobSlots[1].Job.Index = 4;
-    }
-    void TearDown() override {
-        DataRoot = savedRoot_;
-        JobSlots[1] = savedJob_;
+        shipping.DataRoot = root;
+        shipping.Job.Folder.Index = 1;
+        shipping.Job.Job.Index = 4;
     }
     std::string HistoryName() const { return ShippedHistoryFileName(root, 1, 4); }
 
@@ -257,10 +251,6 @@ protected:
     ticket_line_array &index = shipping.mark_index;
     ticket_line_array &quantity = shipping.ticket_quantity;
     TTicketSpecificInformation &read = shipping.ticket_specific_information;
-
-private:
-    std::string savedRoot_;
-    TFolderAndJobCombo savedJob_;
 };
 
 TEST_F(HistoryOfOpenJobTest, TicketsAreWrittenAsWordBlocks) {

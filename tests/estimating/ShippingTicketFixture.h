@@ -36,7 +36,7 @@ protected:
     ListReportJob job;
     // Megabytes: on the heap.
     std::unique_ptr<TShippingState> state = std::make_unique<TShippingState>();
-    TShippingState &shipping = *state;
+    TShippingState &shipping = job.HandJobTo(*state);
 };
 
 } // namespace twk::test

@@ -113,7 +113,7 @@ TEST_F(MainWindow, StartsWithNoJobAndEndsWritingTheSettings) {
     EXPECT_EQ(dialogs.shown,
               (std::vector<std::string>{"twk::TTitleScreen", "twk::TfrmStyleEntireApplication", "twk::TOpenJobForm",
                                         "twk::TfrmInformationOpenJobRequiredToAccessMostFunctions"}));
-    EXPECT_FALSE(SessionTag.empty());
+    EXPECT_FALSE(workstation.SessionTag.empty());
     EXPECT_TRUE(AppStyleIsStored("Tarnwick", workstation.Settings.SettingsList));
     EXPECT_FALSE(ReadBooleanSetting("frmMain", "DoNotPopUpStyleChooserAutomatically", workstation.Settings.SettingsList));
     const auto errors = prompt->Texts(PromptKind::Error);

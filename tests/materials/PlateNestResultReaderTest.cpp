@@ -160,7 +160,6 @@ TEST(PlateNestResultReader, ReadsWhatThePlateNestingWrites) {
     test::TempDir dir;
     std::filesystem::create_directories(DataFolderPath(dir.str(), 1));
     std::filesystem::create_directories(dir / "work");
-    SessionTag = "95307_42";
     TTypesPresent types{};
     types[10] = true;
     WriteTypesFile(dir.str(), 1, 1, 'E', types);
@@ -197,6 +196,7 @@ TEST(PlateNestResultReader, ReadsWhatThePlateNestingWrites) {
     input.Job.Job.Index = 1;
     input.IntensityLevel = 1;
     input.NestingWorkFolder = (dir / "work").string();
+    input.SessionTag = "95307_42";
     TFakeNestClock clock;
     TRecordingNestingEngineLink link(clock);
     NestPlates(input, link);

@@ -81,14 +81,17 @@ struct TFormCase {
 TEST(FormLayouts, EveryControlHasRoomAndKeepsClearOfItsNeighbours) {
     TSettingsList settings;
     TSystemOptions options;
+    const TFolderAndJobCombo job;
     const std::vector<TFormCase> forms{
-        {"length values", [] { return std::make_unique<TfrmLengthNestingValuesMainScreen>(); }},
+        {"length values", [&] { return std::make_unique<TfrmLengthNestingValuesMainScreen>("", job); }},
         {"length values of a type", [] { return std::make_unique<TfrmLengthNestingValuesEditingScreen>(); }},
         {"length shop limits", [] { return std::make_unique<TfrmLengthNestingValuesShopLimits>(); }},
         {"plate shop limits", [] { return std::make_unique<TfrmPlateNestingValuesShopLimits>(); }},
-        {"plate default grades", [] { return std::make_unique<TfrmSetDefaultGradesForPlateNestingStocks>(); }},
+        {"plate default grades",
+         [] { return std::make_unique<TfrmSetDefaultGradesForPlateNestingStocks>(); }},
         {"inventory update", [] { return std::make_unique<TfrmInventoryUpdate>(); }},
-        {"plate values", [&] { return std::make_unique<TfrmPlateNestingValues>(settings, options); }},
+        {"plate values",
+         [&] { return std::make_unique<TfrmPlateNestingValues>(settings, options, "", job); }},
     };
     for (const TFormCase &form : forms) {
         SCOPED_TRACE(form.Name);

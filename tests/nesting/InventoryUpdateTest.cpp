@@ -274,7 +274,7 @@ TEST_F(InventoryUpdateTest, FormRunsTheUpdateOnTheLevelTwoJobAndReportsItsStatus
     request.StockList = {{"Inventory", kStocksFolder, DataFolderPath(root, kStocksFolder)},
                          {"Stock", kJob, JobNumberSuffix(kJob)}};
     request.NestingWorkFolder = root;
-    request.StocksFileName = BuildStocksFileName(root, JobNumberSuffix(9));
+    request.StocksFileName = BuildStocksFileName(root, "95307", JobNumberSuffix(9));
     WriteJob({LengthStock(7680, 2)});
     std::string bytes;
     AppendLengthNestStocksRecord(bytes, Used(7680, 480));

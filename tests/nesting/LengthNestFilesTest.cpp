@@ -22,19 +22,11 @@ namespace {
 
 const std::string kGoldenData = std::string(TWK_TEST_DATA_DIR) + "/nesting/";
 
-class SessionTagScope {
-public:
-    explicit SessionTagScope(const std::string &tag) : saved_(SessionTag) { SessionTag = tag; }
-    ~SessionTagScope() { SessionTag = saved_; }
-
-private:
-    std::string saved_;
-};
+const std::string kTag = "95307_1234";
 
 TEST(LengthNestFileNames, WorkAndStocksFilesCarryTheSessionTag) {
-    SessionTagScope tag("95307_1234");
-    EXPECT_EQ(SectionWorkFileName("/w", 3840), "/w/95307_1234_3840");
-    EXPECT_EQ(BuildStocksFileName("/w", "_0012"), "/w/95307_1234_Stocks._0012");
+    EXPECT_EQ(SectionWorkFileName("/w", kTag, 3840), "/w/95307_1234_3840");
+    EXPECT_EQ(BuildStocksFileName("/w", kTag, "_0012"), "/w/95307_1234_Stocks._0012");
 }
 
 TEST(LengthNestFileNames, SessionTagKeepsRunsWithTheSameDigitsApart) {
@@ -82,7 +74,6 @@ protected:
     TempDir dir;
     std::string root = dir.str();
     std::string work = dir.str() + "/work";
-    SessionTagScope tag{"95307_1234"};
 };
 
 TEST_F(LengthNestResult, OneTypeTwoGroupsMatchTheGoldenFile) {
@@ -96,7 +87,7 @@ TEST_F(LengthNestResult, OneTypeTwoGroupsMatchTheGoldenFile) {
     AppendLengthNestGroupHead(bytes, stocks);
     result.Write(bytes);
     {
-        TSectionWorkFiles workFiles(work);
+        TSectionWorkFiles workFiles(work, kTag);
         workFiles.WritePattern({3840, 1, PatternSourceInHouse, {1, 2}, 3000, 840});
         workFiles.WritePattern({7680, 2, PatternSourceInHouse, {3}, 7000, 680});
         workFiles.WritePattern({3840, 3, PatternSourceStandardOrSupplier, {4}, 3500, 340});
@@ -128,7 +119,7 @@ TEST_F(LengthNestResult, UnfinishedNestLeavesNoResultAndNoWorkFiles) {
     WriteAllBytes(DataFolderPath(root, 3) + "/linnest_0012", "from a tree made elsewhere");
     {
         TLengthNestResultFile result(root, 3, 12);
-        TSectionWorkFiles workFiles(work);
+        TSectionWorkFiles workFiles(work, kTag);
         workFiles.WritePattern({3840, 1, PatternSourceInHouse, {1}, 100, 3740});
     }
     EXPECT_TRUE(std::filesystem::is_empty(DataFolderPath(root, 3)));
@@ -138,7 +129,7 @@ TEST_F(LengthNestResult, UnfinishedNestLeavesNoResultAndNoWorkFiles) {
 TEST_F(LengthNestResult, WorkFileLeftOverFromAnotherGroupIsStartedAfresh) {
     WriteAllBytes(work + "/95307_1234_3840", "stale");
     TLengthNestResultFile result(root, 3, 12);
-    TSectionWorkFiles workFiles(work);
+    TSectionWorkFiles workFiles(work, kTag);
     workFiles.WritePattern({3840, 1, PatternSourceInHouse, {9}, 100, 3740});
     workFiles.AppendToNestFile(result.File());
     result.Finish();
@@ -146,7 +137,7 @@ TEST_F(LengthNestResult, WorkFileLeftOverFromAnotherGroupIsStartedAfresh) {
 }
 
 TEST_F(LengthNestResult, StocksFileRecordsMatchTheGoldenFile) {
-    const std::string name = BuildStocksFileName(work, "_0012");
+    const std::string name = BuildStocksFileName(work, kTag, "_0012");
     WriteAllBytes(name, "left from an aborted nest");
     WriteLengthNestStocksRecord(name, true, {1, 7680, 680, 12, 26, 0, 'A', 572, "GR50", 0});
     WriteLengthNestStocksRecord(name, false, {14, 0, 1000, 4, 4, 4, ' ', 36, "LONG-SUFFIX-CUT-HERE", 2});

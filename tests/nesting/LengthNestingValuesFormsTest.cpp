@@ -87,27 +87,24 @@ TEST(LengthNestingValuesForms, ShopLimitsRefuseAbsoluteBelowPreferredAndCancelRe
 class LengthNestingMainScreen : public ::testing::Test {
 protected:
     test::TempDir root;
-    std::string savedRoot = DataRoot;
+    const std::string dataRoot = root.str();
+    TJobSlots jobSlots;
     ScopedScriptedPrompt prompt;
     void SetUp() override {
-        DataRoot = root.str();
-        std::filesystem::create_directories(DataFolderPath(DataRoot, 9));
-        JobSlots[1] = {{"Jobs", 9, DataFolderPath(DataRoot, 9)}, {"Job", 4, JobNumberSuffix(4)}};
+        std::filesystem::create_directories(DataFolderPath(dataRoot, 9));
+        jobSlots[1] = {{"Jobs", 9, DataFolderPath(dataRoot, 9)}, {"Job", 4, JobNumberSuffix(4)}};
         TLengthNestingValues defaults = NewSystemLengthNestingValues();
-        WriteLengthNestingValues(DataRoot, 9, 4, defaults, true);
-        std::filesystem::remove(LengthNestingValuesFilePath(DataRoot, 9, 4));
+        WriteLengthNestingValues(dataRoot, 9, 4, defaults, true);
+        std::filesystem::remove(LengthNestingValuesFilePath(dataRoot, 9, 4));
     }
-    void TearDown() override {
-        ModalRunner = nullptr;
-        DataRoot = savedRoot;
-    }
-    std::string JobFile() const { return LengthNestingValuesFilePath(DataRoot, 9, 4); }
+    void TearDown() override { ModalRunner = nullptr; }
+    std::string JobFile() const { return LengthNestingValuesFilePath(dataRoot, 9, 4); }
 };
 
 TEST_F(LengthNestingMainScreen, OkUnchangedWritesNothingAndLoadDefaultsWritesTheJobFile) {
-    const std::string defaults = ReadAllBytes(DefaultLengthNestingValuesFileName(DataRoot));
+    const std::string defaults = ReadAllBytes(DefaultLengthNestingValuesFileName(dataRoot));
     {
-        TfrmLengthNestingValuesMainScreen screen;
+        TfrmLengthNestingValuesMainScreen screen(dataRoot, jobSlots[1]);
         screen.show();
         screen.Timer1Timer();
         EXPECT_EQ(screen.ListView1->topLevelItemCount(), 18);
@@ -115,7 +112,7 @@ TEST_F(LengthNestingMainScreen, OkUnchangedWritesNothingAndLoadDefaultsWritesThe
         screen.btnOk->click();
         EXPECT_FALSE(std::filesystem::exists(JobFile()));
     }
-    TfrmLengthNestingValuesMainScreen screen;
+    TfrmLengthNestingValuesMainScreen screen(dataRoot, jobSlots[1]);
     screen.show();
     screen.Timer1Timer();
     // The shop limits change the values; Load Defaults brings the defaults back.
@@ -134,11 +131,11 @@ TEST_F(LengthNestingMainScreen, OkUnchangedWritesNothingAndLoadDefaultsWritesThe
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).front(), LoadDefaultsQuestionText);
     screen.btnOk->click();
     EXPECT_EQ(ReadAllBytes(JobFile()), defaults);
-    EXPECT_EQ(ReadAllBytes(DefaultLengthNestingValuesFileName(DataRoot)), defaults);
+    EXPECT_EQ(ReadAllBytes(DefaultLengthNestingValuesFileName(dataRoot)), defaults);
 }
 
 TEST_F(LengthNestingMainScreen, OkWithYesSavesTheDefaultsToo) {
-    TfrmLengthNestingValuesMainScreen screen;
+    TfrmLengthNestingValuesMainScreen screen(dataRoot, jobSlots[1]);
     screen.show();
     screen.Timer1Timer();
     ModalRunner = [](QDialog &dialog) {
@@ -152,7 +149,7 @@ TEST_F(LengthNestingMainScreen, OkWithYesSavesTheDefaultsToo) {
     prompt->answers = {PromptAnswer::Yes};
     screen.btnOk->click();
     EXPECT_EQ(ReadAllBytes(JobFile())[0], char(104));
-    EXPECT_EQ(ReadAllBytes(DefaultLengthNestingValuesFileName(DataRoot))[0], char(104));
+    EXPECT_EQ(ReadAllBytes(DefaultLengthNestingValuesFileName(dataRoot))[0], char(104));
 }
 
 } // namespace

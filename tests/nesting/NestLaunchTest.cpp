@@ -44,23 +44,18 @@ TEST(NestableMaterial, KindsOfAJob) {
 class StockLists : public ::testing::Test {
 protected:
     test::TempDir root;
-    std::string savedRoot = DataRoot;
+    const std::string dataRoot = root.str();
     ScopedScriptedPrompt prompt;
+    TJobSlots jobSlots;
     TJobLockFiles lockFiles;
 
-    void SetUp() override {
-        DataRoot = root.str();
-        std::filesystem::create_directories(DataFolderPath(DataRoot, 9));
-        ReleaseJobLevels2And3(lockFiles);
-    }
-    void TearDown() override {
-        ReleaseJobLevels2And3(lockFiles);
-        DataRoot = savedRoot;
-    }
+    void SetUp() override { std::filesystem::create_directories(DataFolderPath(dataRoot, 9)); }
+    void TearDown() override { ReleaseJobLevels2And3(jobSlots, lockFiles); }
     // As the Open Job dialog leaves a chosen list: locked and named at the level.
     void Hold(int level, int job, const std::string &name) {
-        ASSERT_TRUE(LockJob(DataRoot, 9, job, lockFiles[level]));
-        JobSlots[level] = {{"Inventory / Prices", 9, DataFolderPath(DataRoot, 9)}, {name, job, JobNumberSuffix(job)}};
+        ASSERT_TRUE(LockJob(dataRoot, 9, job, lockFiles[level]));
+        jobSlots[level] = {{"Inventory / Prices", 9, DataFolderPath(dataRoot, 9)},
+                           {name, job, JobNumberSuffix(job)}};
     }
     // In-house then supplier, both lists chosen, stocks removed, both kinds of drops added back.
     void BothLists(TNestLaunchState &state) {
@@ -69,13 +64,14 @@ protected:
         Hold(3, 2, "MILL LIST");
         state.InventorySettingsAccepted({InHouseInventoryThenSupplierStock, true, true, InHouseAndSupplierDrops, 7});
     }
-    bool LockFileExists(int job) const { return std::filesystem::exists(JobLockFileName(DataRoot, 9, job)); }
+    bool LockFileExists(int job) const { return std::filesystem::exists(JobLockFileName(dataRoot, 9, job)); }
 };
 
 using NestLaunch = StockLists;
 using InventorySettings = StockLists;
 
 TEST(NestLaunchCores, OneFewerThanTheProcessorsWithinOneToThree) {
+    TJobSlots jobSlots;
     TJobLockFiles lockFiles;
     struct Case {
         int processors;
@@ -84,7 +80,7 @@ TEST(NestLaunchCores, OneFewerThanTheProcessorsWithinOneToThree) {
     };
     for (const Case c : {Case{1, 1, false}, Case{2, 1, false}, Case{3, 2, true}, Case{4, 3, true}, Case{8, 3, true},
                          Case{64, 3, true}}) {
-        TNestLaunchState state(c.processors, lockFiles);
+        TNestLaunchState state(c.processors, std::string(), jobSlots, lockFiles);
         state.FormShow(false);
         EXPECT_EQ(state.NumThreads, c.cores) << c.processors;
         EXPECT_EQ(state.CoresMaximum, c.cores) << c.processors;
@@ -109,7 +105,7 @@ TEST_F(NestLaunch, FirstShowChecksTheKindsOfTheJob) {
                          Case{LinealAndPlate, false, LinealAndPlate, {true, true, true}, true},
                          Case{LinealAndPlate, true, LinealOnly, {true, true, true}, true},
                          Case{PlateOnly, true, PlateOnly, {false, true, false}, false}}) {
-        TNestLaunchState state(8, lockFiles);
+        TNestLaunchState state(8, dataRoot, jobSlots, lockFiles);
         int launches = 0;
         state.LaunchInventorySettings = [&launches] { ++launches; };
         state.TypesToNest = c.inJob;
@@ -128,7 +124,7 @@ TEST_F(NestLaunch, FirstShowChecksTheKindsOfTheJob) {
 }
 
 TEST_F(NestLaunch, CheckingARadioButtonRunsItsHandlerOnce) {
-    TNestLaunchState state(8, lockFiles);
+    TNestLaunchState state(8, dataRoot, jobSlots, lockFiles);
     int launches = 0;
     state.LaunchInventorySettings = [&launches] { ++launches; };
     state.FormShow(false);
@@ -144,14 +140,14 @@ TEST_F(NestLaunch, CheckingARadioButtonRunsItsHandlerOnce) {
 }
 
 TEST_F(NestLaunch, PlateOnlyDisablesTheSourcesAndReleasesBothLevels) {
-    TNestLaunchState state(8, lockFiles);
+    TNestLaunchState state(8, dataRoot, jobSlots, lockFiles);
     state.FormShow(false);
     BothLists(state);
     EXPECT_TRUE(state.BeginNestEnabled);
 
     state.CheckKind(TTypesToNest::PlateOnly);
-    EXPECT_FALSE(JobLevelHeld(2));
-    EXPECT_FALSE(JobLevelHeld(3));
+    EXPECT_FALSE(JobLevelHeld(jobSlots, 2));
+    EXPECT_FALSE(JobLevelHeld(jobSlots, 3));
     EXPECT_FALSE(LockFileExists(1));
     EXPECT_FALSE(LockFileExists(2));
     EXPECT_FALSE(state.SourceButtonsEnabled);
@@ -172,19 +168,19 @@ TEST_F(NestLaunch, PlateOnlyDisablesTheSourcesAndReleasesBothLevels) {
 }
 
 TEST_F(NestLaunch, FromInHouseThenSupplierToSupplierOnlyKeepsTheSupplierListAtLevelTwo) {
-    TNestLaunchState state(8, lockFiles);
+    TNestLaunchState state(8, dataRoot, jobSlots, lockFiles);
     state.FormShow(false);
     BothLists(state);
 
     state.CheckSource(SupplierStock);
-    EXPECT_EQ(JobSlots[2].Job.Index, 2);
-    EXPECT_EQ(JobSlots[2].Job.Name, "MILL LIST");
-    EXPECT_FALSE(JobLevelHeld(3));
+    EXPECT_EQ(jobSlots[2].Job.Index, 2);
+    EXPECT_EQ(jobSlots[2].Job.Name, "MILL LIST");
+    EXPECT_FALSE(JobLevelHeld(jobSlots, 3));
     EXPECT_FALSE(LockFileExists(1));
     // Locked again, now by level 2.
     EXPECT_TRUE(LockFileExists(2));
     EXPECT_TRUE(lockFiles[2].IsHeld());
-    EXPECT_EQ(lockFiles[2].Name(), JobLockFileName(DataRoot, 9, 2));
+    EXPECT_EQ(lockFiles[2].Name(), JobLockFileName(dataRoot, 9, 2));
     EXPECT_FALSE(lockFiles[3].IsHeld());
     EXPECT_FALSE(state.RemoveInHouseStocks);
     EXPECT_EQ(state.InventoryAddBackMode, NoDrops);
@@ -193,20 +189,20 @@ TEST_F(NestLaunch, FromInHouseThenSupplierToSupplierOnlyKeepsTheSupplierListAtLe
 
 TEST_F(NestLaunch, LeavingTheSupplierListBehind) {
     for (TInventorySource to : {InHouseInventory, InHouseInventoryThenStandardStocks}) {
-        TNestLaunchState state(8, lockFiles);
+        TNestLaunchState state(8, dataRoot, jobSlots, lockFiles);
         state.FormShow(false);
         BothLists(state);
 
         state.CheckSource(to);
-        EXPECT_EQ(JobSlots[2].Job.Index, 1);
-        EXPECT_FALSE(JobLevelHeld(3));
+        EXPECT_EQ(jobSlots[2].Job.Index, 1);
+        EXPECT_FALSE(JobLevelHeld(jobSlots, 3));
         EXPECT_FALSE(LockFileExists(2));
         EXPECT_EQ(state.InventoryAddBackMode, InHouseDropsOnly);
         EXPECT_TRUE(state.RemoveInHouseStocks);
         // A new source: the removal box's first check gives its own default again.
         EXPECT_FALSE(state.RemoveInHouseStocksButtonCheckedAtLeastOnceForCurrentInventorySource);
         EXPECT_TRUE(state.BeginNestEnabled);
-        ReleaseJobLevels2And3(lockFiles);
+        ReleaseJobLevels2And3(jobSlots, lockFiles);
     }
 }
 
@@ -223,22 +219,22 @@ TEST_F(NestLaunch, SourcesThatNoLongerUseALevelTwoListReleaseIt) {
                          Case{InHouseInventory, InHouseInventoryThenStandardStocks, true},
                          Case{InHouseInventory, InHouseInventoryThenSupplierStock, true},
                          Case{InHouseInventory, StandardStocks, false}}) {
-        TNestLaunchState state(8, lockFiles);
+        TNestLaunchState state(8, dataRoot, jobSlots, lockFiles);
         state.FormShow(false);
         state.CheckSource(c.from);
         Hold(2, 1, "LIST");
         state.InventorySettingsAccepted({c.from, false, false, NoDrops, 5});
         state.CheckSource(c.to);
         const int row = static_cast<int>(c.from) * 10 + static_cast<int>(c.to);
-        EXPECT_EQ(JobLevelHeld(2), c.level2Kept) << row;
+        EXPECT_EQ(JobLevelHeld(jobSlots, 2), c.level2Kept) << row;
         EXPECT_EQ(LockFileExists(1), c.level2Kept) << row;
         EXPECT_EQ(state.InventorySource, c.to) << row;
-        ReleaseJobLevels2And3(lockFiles);
+        ReleaseJobLevels2And3(jobSlots, lockFiles);
     }
 }
 
 TEST_F(NestLaunch, BeginNestWaitsForTheListsOfTheSource) {
-    TNestLaunchState state(8, lockFiles);
+    TNestLaunchState state(8, dataRoot, jobSlots, lockFiles);
     state.FormShow(false);
     state.CheckSource(InHouseInventoryThenSupplierStock);
     EXPECT_FALSE(state.BeginNestEnabled);
@@ -249,22 +245,22 @@ TEST_F(NestLaunch, BeginNestWaitsForTheListsOfTheSource) {
     state.InventorySettingsAccepted(state.InventorySettings());
     EXPECT_TRUE(state.BeginNestEnabled);
 
-    EXPECT_TRUE(TNestLaunchState::OkToEnableBeginNestButton(InHouseInventory));
-    EXPECT_TRUE(TNestLaunchState::OkToEnableBeginNestButton(SupplierStock));
-    EXPECT_TRUE(TNestLaunchState::OkToEnableBeginNestButton(InHouseInventoryThenStandardStocks));
-    ReleaseJobLevel(lockFiles, 2);
-    EXPECT_FALSE(TNestLaunchState::OkToEnableBeginNestButton(InHouseInventory));
-    EXPECT_FALSE(TNestLaunchState::OkToEnableBeginNestButton(InHouseInventoryThenSupplierStock));
+    EXPECT_TRUE(state.OkToEnableBeginNestButton(InHouseInventory));
+    EXPECT_TRUE(state.OkToEnableBeginNestButton(SupplierStock));
+    EXPECT_TRUE(state.OkToEnableBeginNestButton(InHouseInventoryThenStandardStocks));
+    ReleaseJobLevel(jobSlots, lockFiles, 2);
+    EXPECT_FALSE(state.OkToEnableBeginNestButton(InHouseInventory));
+    EXPECT_FALSE(state.OkToEnableBeginNestButton(InHouseInventoryThenSupplierStock));
 }
 
 TEST_F(NestLaunch, StandardStocksForgetTheInventorySettings) {
-    TNestLaunchState state(8, lockFiles);
+    TNestLaunchState state(8, dataRoot, jobSlots, lockFiles);
     state.FormShow(false);
     state.CheckSource(InHouseInventory);
     Hold(2, 1, "SHOP STOCK");
     state.InventorySettingsAccepted({InHouseInventory, true, true, InHouseDropsOnly, 8});
     state.CheckSource(StandardStocks);
-    EXPECT_FALSE(JobLevelHeld(2));
+    EXPECT_FALSE(JobLevelHeld(jobSlots, 2));
     EXPECT_FALSE(state.RemoveInHouseStocks);
     EXPECT_FALSE(state.RemoveInHouseStocksButtonCheckedAtLeastOnceForCurrentInventorySource);
     EXPECT_EQ(state.InventoryAddBackMode, NoDrops);
@@ -283,31 +279,28 @@ TEST_F(NestLaunch, TheEngineIsHandedTheListsOfTheSource) {
     for (const Case c : {Case{StandardStocks, "", ""}, Case{InHouseInventory, "_0001", ""},
                          Case{SupplierStock, "", "_0001"}, Case{InHouseInventoryThenSupplierStock, "_0001", "_0002"},
                          Case{InHouseInventoryThenStandardStocks, "_0001", ""}}) {
-        const TNestStockLists lists = StockListsForSource(DataRoot, JobSlots, c.source);
+        const TNestStockLists lists = StockListsForSource(dataRoot, jobSlots, c.source);
         EXPECT_EQ(lists.InHouseInventoryJobFilenameSuffix, c.inHouse) << static_cast<int>(c.source);
         EXPECT_EQ(lists.SupplierStockJobFilenameSuffix, c.supplier) << static_cast<int>(c.source);
-        EXPECT_EQ(lists.InventoryDriveAndPath, DataFolderPath(DataRoot, 9));
+        EXPECT_EQ(lists.InventoryDriveAndPath, DataFolderPath(dataRoot, 9));
     }
 }
 
 TEST_F(NestLaunch, BeginNestsRequestCarriesTheChoicesTheJobsAndTheWorkFolder) {
-    const std::string savedTag = SessionTag;
-    SessionTag = "4711";
     const std::string jobFolder = root.str() + "/bridge";
     std::filesystem::create_directories(jobFolder);
     TJobSlots slots;
     slots[1] = {{"Shop", 3, jobFolder}, {"Bridge", 12, "_0012"}};
-    TNestLaunchState state(4, lockFiles);
+    TNestLaunchState state(4, dataRoot, jobSlots, lockFiles);
     state.FormShow(false);
     state.CheckKind(TTypesToNest::LinealOnly);
     BothLists(state);
-    slots[2] = JobSlots[2];
-    slots[3] = JobSlots[3];
+    slots[2] = jobSlots[2];
+    slots[3] = jobSlots[3];
     state.spnedtIntensityLevelChange(7);
     state.spnedtCPUCoresChange(2);
 
-    const TNestRequest request = MakeNestRequest(state, root.str(), slots, NoEventPump());
-    SessionTag = savedTag;
+    const TNestRequest request = MakeNestRequest(state, root.str(), slots, "4711", NoEventPump());
     EXPECT_EQ(request.DataRoot, root.str());
     EXPECT_EQ(request.Job.Job.Index, 12);
     EXPECT_EQ(request.JobDirectory(), jobFolder);
@@ -325,6 +318,7 @@ TEST_F(NestLaunch, BeginNestsRequestCarriesTheChoicesTheJobsAndTheWorkFolder) {
     EXPECT_EQ(request.NumThreads, 2);
     // The job's own folder is usable here, so the work files go beside the job.
     EXPECT_EQ(request.NestingWorkFolder, jobFolder);
+    EXPECT_EQ(request.SessionTag, "4711");
     EXPECT_EQ(request.StocksFileName, jobFolder + "/4711_Stocks._0012");
 }
 
@@ -339,7 +333,7 @@ TEST_F(InventorySettings, FirstCheckOfTheRemovalBoxGivesTheSourcesDefault) {
     for (const Case c : {Case{InHouseInventory, InHouseDropsOnly, {true, true, false}},
                          Case{InHouseInventoryThenStandardStocks, InHouseAndSupplierDrops, {true, true, true}},
                          Case{InHouseInventoryThenSupplierStock, InHouseAndSupplierDrops, {true, true, true}}}) {
-        TInventorySettingsState state({c.source, false, false, NoDrops, 5});
+        TInventorySettingsState state({c.source, false, false, NoDrops, 5}, jobSlots);
         state.FormShow();
         EXPECT_EQ(state.AddBackEnabled, (std::array<bool, 3>{false, false, false}));
         EXPECT_FALSE(state.MinDropLengthControlsEnabled);
@@ -366,7 +360,7 @@ TEST_F(InventorySettings, FirstCheckOfTheRemovalBoxGivesTheSourcesDefault) {
 }
 
 TEST_F(InventorySettings, ReopeningShowsTheSavedModeNotTheDefault) {
-    TInventorySettingsState state({InHouseInventoryThenSupplierStock, true, true, NoDrops, 9});
+    TInventorySettingsState state({InHouseInventoryThenSupplierStock, true, true, NoDrops, 9}, jobSlots);
     state.FormShow();
     EXPECT_TRUE(state.RemoveBoxChecked);
     EXPECT_EQ(state.CheckedAddBackMode, NoDrops);
@@ -374,7 +368,7 @@ TEST_F(InventorySettings, ReopeningShowsTheSavedModeNotTheDefault) {
     EXPECT_FALSE(state.MinDropLengthControlsEnabled);
     EXPECT_EQ(state.Settings.MinDropLengthToAddBack, 9);
 
-    TInventorySettingsState inHouse({InHouseInventory, true, true, InHouseDropsOnly, 4});
+    TInventorySettingsState inHouse({InHouseInventory, true, true, InHouseDropsOnly, 4}, jobSlots);
     inHouse.FormShow();
     EXPECT_EQ(inHouse.CheckedAddBackMode, InHouseDropsOnly);
     EXPECT_TRUE(inHouse.MinDropLengthControlsEnabled);
@@ -394,7 +388,7 @@ TEST_F(InventorySettings, SourceGroupsShowTheListsOfTheSource) {
                               true, true},
                          Case{InHouseInventoryThenStandardStocks, kSourceNotYetSpecified, kSourceNotApplicable, true,
                               true, false}}) {
-        TInventorySettingsState state({c.source, false, false, NoDrops, 5});
+        TInventorySettingsState state({c.source, false, false, NoDrops, 5}, jobSlots);
         state.FormShow();
         const int row = static_cast<int>(c.source);
         EXPECT_EQ(state.InHouseSourceText, c.inHouse) << row;
@@ -409,12 +403,12 @@ TEST_F(InventorySettings, SourceGroupsShowTheListsOfTheSource) {
     // Lists already chosen show their names; a supplier list after an in-house one is level 3.
     Hold(2, 1, "SHOP STOCK");
     Hold(3, 2, "MILL LIST");
-    TInventorySettingsState both({InHouseInventoryThenSupplierStock, false, false, NoDrops, 5});
+    TInventorySettingsState both({InHouseInventoryThenSupplierStock, false, false, NoDrops, 5}, jobSlots);
     both.FormShow();
     EXPECT_EQ(both.SupplierStockLevel(), 3);
     EXPECT_EQ(both.InHouseSourceText, "SHOP STOCK");
     EXPECT_EQ(both.SupplierStockSourceText, "MILL LIST");
-    TInventorySettingsState supplier({SupplierStock, false, false, NoDrops, 5});
+    TInventorySettingsState supplier({SupplierStock, false, false, NoDrops, 5}, jobSlots);
     supplier.FormShow();
     EXPECT_EQ(supplier.SupplierStockLevel(), 2);
     EXPECT_EQ(supplier.SupplierStockSourceText, "SHOP STOCK");

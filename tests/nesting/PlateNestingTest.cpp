@@ -103,12 +103,12 @@ protected:
     PlateNestingRunTest() : link(clock), placer(link) {
         std::filesystem::create_directories(DataFolderPath(dir.str(), 1));
         std::filesystem::create_directories(dir / "work");
-        SessionTag = "95307_42";
         input.DataRoot = dir.str();
         input.Job.Folder.Index = 1;
         input.Job.Job.Index = 1;
         input.IntensityLevel = 1;
         input.NestingWorkFolder = (dir / "work").string();
+        input.SessionTag = "95307_42";
     }
 
     // The shop limits default to lengths no stock here reaches.

@@ -184,18 +184,17 @@ protected:
     test::TempDir root;
     TSettingsList settings;
     TSystemOptions options;
-    std::string savedRoot = DataRoot;
+    const std::string dataRoot = root.str();
+    TJobSlots jobSlots;
     ScopedScriptedPrompt prompt;
     void SetUp() override {
-        DataRoot = root.str();
-        std::filesystem::create_directories(DataFolderPath(DataRoot, 9));
-        JobSlots[1] = {{"Jobs", 9, DataFolderPath(DataRoot, 9)}, {"Job", 4, JobNumberSuffix(4)}};
+        std::filesystem::create_directories(DataFolderPath(dataRoot, 9));
+        jobSlots[1] = {{"Jobs", 9, DataFolderPath(dataRoot, 9)}, {"Job", 4, JobNumberSuffix(4)}};
         WriteDefault({SheetStock(5, 4), SheetStock(6, 8)});
     }
     void TearDown() override {
         ModalRunner = nullptr;
         SetListEditingClock({});
-        DataRoot = savedRoot;
     }
     void WriteDefault(std::vector<StockPlateRecord> records) {
         TPlateNestingStocks stocks;
@@ -204,10 +203,10 @@ protected:
         stocks.PreferredLongestStock = 20 * 192;
         SafeSaveBytes(DefaultFile(), EncodePlateNestingStocks(stocks));
     }
-    std::string JobFile() const { return PlateNestingValuesFileName(DataRoot, 9, 4); }
-    std::string DefaultFile() const { return DefaultPlateNestingValuesFileName(DataRoot); }
+    std::string JobFile() const { return PlateNestingValuesFileName(dataRoot, 9, 4); }
+    std::string DefaultFile() const { return DefaultPlateNestingValuesFileName(dataRoot); }
     std::unique_ptr<TfrmPlateNestingValues> Opened() {
-        auto form = std::make_unique<TfrmPlateNestingValues>(settings, options);
+        auto form = std::make_unique<TfrmPlateNestingValues>(settings, options, dataRoot, jobSlots[1]);
         form->show();
         form->tmrLoadPlateNestingValuesAtFormStartupTimer();
         return form;
@@ -311,12 +310,12 @@ TEST_F(PlateNestingEditor, TheFiftiethChangeOrTheFirstAfterFifteenMinutesSaves) 
     form->btnInsertPlate->click();
     EXPECT_TRUE(std::filesystem::exists(JobFile()));
     EXPECT_EQ(form->Editor.ChangesSinceSave, 0);
-    EXPECT_EQ(ReadPlateNestingStocks(DataRoot, 9, 4).Records.size(), 4u);
+    EXPECT_EQ(ReadPlateNestingStocks(dataRoot, 9, 4).Records.size(), 4u);
 
     now += 901.0 / 86400;
     form->btnInsertPlate->click();
     EXPECT_EQ(form->Editor.ChangesSinceSave, 0);
-    EXPECT_EQ(ReadPlateNestingStocks(DataRoot, 9, 4).Records.size(), 5u);
+    EXPECT_EQ(ReadPlateNestingStocks(dataRoot, 9, 4).Records.size(), 5u);
     EXPECT_TRUE(form->Editor.Changed);
     EXPECT_FALSE(form->Editor.Busy.Any());
 }
@@ -357,7 +356,7 @@ TEST_F(PlateNestingEditor, ClosingAfterChangesWritesSortedAndMergedAndYesTheDefa
         EXPECT_FALSE(form->isVisible());
         EXPECT_TRUE(StartsWith(prompt->Texts(PromptKind::ConfirmYesNo).back(),
                                "Changes were just made to the nesting values."));
-        const TPlateNestingStocks written = ReadPlateNestingStocks(DataRoot, 9, 4);
+        const TPlateNestingStocks written = ReadPlateNestingStocks(dataRoot, 9, 4);
         ASSERT_EQ(written.Records.size(), 2u);
         EXPECT_EQ(written.Records[0].quantity, 6);
         EXPECT_EQ(written.Records[1].quantity, 8); // 5 + 3
@@ -485,7 +484,7 @@ TEST_F(PlateNestingEditor, AFailedWriteLeavesTheEditorUsable) {
     prompt->answers = {PromptAnswer::No};
     form->btbtnDone->click();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(ReadPlateNestingStocks(DataRoot, 9, 4).Records.size(), 2u);
+    EXPECT_EQ(ReadPlateNestingStocks(dataRoot, 9, 4).Records.size(), 2u);
 }
 
 TEST_F(PlateNestingEditor, ShopLimitsAndGradesComeBackToTheEditor) {
@@ -520,7 +519,7 @@ TEST_F(PlateNestingEditor, ShopLimitsAndGradesComeBackToTheEditor) {
 
 TEST_F(PlateNestingEditor, TheLaunchDialogOpensTheEditor) {
     TJobLockFiles lockFiles;
-    TNestMaterialForm launch(settings, options, lockFiles, nullptr, 4);
+    TNestMaterialForm launch(settings, options, dataRoot, jobSlots, lockFiles, nullptr, 4);
     launch.show();
     bool opened = false;
     ModalRunner = [&](QDialog &dialog) {

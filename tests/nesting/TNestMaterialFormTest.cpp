@@ -48,7 +48,7 @@ protected:
     void SetUp() override {
         DataRoot = root.str();
         std::filesystem::create_directories(DataFolderPath(DataRoot, 9));
-        ReleaseJobLevels2And3(lockFiles);
+        ReleaseJobLevels2And3(JobSlots, lockFiles);
         ModalRunner = [this](QDialog &dialog) {
             shown.push_back(dialog.metaObject()->className());
             return answer ? answer(dialog) : int(QDialog::Rejected);
@@ -56,7 +56,7 @@ protected:
     }
     void TearDown() override {
         ModalRunner = nullptr;
-        ReleaseJobLevels2And3(lockFiles);
+        ReleaseJobLevels2And3(JobSlots, lockFiles);
         DataRoot = savedRoot;
     }
     void Hold(int level, int job, const std::string &name) {
@@ -64,7 +64,8 @@ protected:
         JobSlots[level] = {{"Inventory / Prices", 9, DataFolderPath(DataRoot, 9)}, {name, job, JobNumberSuffix(job)}};
     }
     std::unique_ptr<TNestMaterialForm> Shown(TTypesToNest kinds, int processors = 8) {
-        auto form = std::make_unique<TNestMaterialForm>(settings, options, lockFiles, nullptr, processors);
+        auto form = std::make_unique<TNestMaterialForm>(settings, options, DataRoot, JobSlots, lockFiles,
+                                                        nullptr, processors);
         form->TypesToNest = kinds;
         form->show();
         return form;
@@ -135,7 +136,7 @@ TEST_F(NestLaunchForms, CheckingASourceFromCodeOpensTheSettingsOnce) {
     // Plate only is not offered for this job; back to standard stocks releases the list.
     form->rbStandardStocks->click();
     EXPECT_EQ(shown.size(), 1u);
-    EXPECT_FALSE(JobLevelHeld(2));
+    EXPECT_FALSE(JobLevelHeld(JobSlots, 2));
     EXPECT_FALSE(form->btnInventorySettings->isEnabled());
 }
 
@@ -168,15 +169,15 @@ TEST_F(NestLaunchForms, EveryWayOutReleasesTheStockLists) {
             return int(QDialog::Accepted);
         };
         form->rbInHouseInventoryThenSupplierStock->click();
-        ASSERT_TRUE(JobLevelHeld(3)) << way;
+        ASSERT_TRUE(JobLevelHeld(JobSlots, 3)) << way;
         if (way == 0)
             form->btnCancel->click();
         else if (way == 1)
             form->reject(); // Escape
         else
             form->close();
-        EXPECT_FALSE(JobLevelHeld(2)) << way;
-        EXPECT_FALSE(JobLevelHeld(3)) << way;
+        EXPECT_FALSE(JobLevelHeld(JobSlots, 2)) << way;
+        EXPECT_FALSE(JobLevelHeld(JobSlots, 3)) << way;
         EXPECT_FALSE(lockFiles[2].IsHeld()) << way;
         EXPECT_FALSE(form->isVisible()) << way;
     }
@@ -211,8 +212,8 @@ TEST_F(NestLaunchForms, BeginNestRunsTheEngineWithTheDialogsValues) {
     form->btnBeginNest->click();
     EXPECT_EQ(shown.back(), "twk::TfrmNestingEngine");
     EXPECT_EQ(sorts, 1);
-    EXPECT_FALSE(JobLevelHeld(2));
-    EXPECT_FALSE(JobLevelHeld(3));
+    EXPECT_FALSE(JobLevelHeld(JobSlots, 2));
+    EXPECT_FALSE(JobLevelHeld(JobSlots, 3));
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_FALSE(form->isVisible());
 }
@@ -249,7 +250,7 @@ TEST_F(NestLaunchForms, AFailureInsideBeginNestReleasesTheListsAndTheCursor) {
     };
     form->btnBeginNest->click();
     EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{"The sort failed."});
-    EXPECT_FALSE(JobLevelHeld(2));
+    EXPECT_FALSE(JobLevelHeld(JobSlots, 2));
     EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
     EXPECT_FALSE(form->isVisible());
 }
@@ -258,7 +259,7 @@ TEST_F(NestLaunchForms, AFailureInsideBeginNestReleasesTheListsAndTheCursor) {
 
 std::unique_ptr<TInventoryForm> SettingsShown(TInventorySource source, bool remove = false, bool once = false,
                                               TInventoryAddBackMode mode = NoDrops) {
-    auto form = std::make_unique<TInventoryForm>();
+    auto form = std::make_unique<TInventoryForm>(JobSlots);
     form->InventorySource = source;
     form->RemoveInHouseStocks = remove;
     form->RemoveInHouseStocksButtonCheckedAtLeastOnceForCurrentInventorySource = once;
@@ -363,7 +364,7 @@ TEST_F(NestLaunchForms, AListChosenThenCancelStillEnablesBeginNest) {
         return int(QDialog::Rejected);
     };
     form->rbInHouseInventoryThenStandardStocks->click();
-    EXPECT_TRUE(JobLevelHeld(2));
+    EXPECT_TRUE(JobLevelHeld(JobSlots, 2));
     EXPECT_TRUE(form->btnBeginNest->isEnabled());
 }
 

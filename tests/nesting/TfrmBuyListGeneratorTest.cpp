@@ -29,14 +29,12 @@ class TfrmBuyListGeneratorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(DataFolderPath(dir.str(), kBuyListFolder));
-        savedRoot = DataRoot;
-        DataRoot = dir.str();
-        JobSlots[1].Folder.Index = kBuyListFolder;
-        JobSlots[1].Job.Index = 1;
-        JobSlots[2].Folder.Index = kBuyListFolder;
-        JobSlots[2].Job.Index = 2;
+        jobSlots[1].Folder.Index = kBuyListFolder;
+        jobSlots[1].Job.Index = 1;
+        jobSlots[2].Folder.Index = kBuyListFolder;
+        jobSlots[2].Job.Index = 2;
         InstallPrompt(std::unique_ptr<Prompt>(prompt = new ScriptedPrompt));
-        WriteEmptyTypesFile(DataRoot, kBuyListFolder, 2, 'E');
+        WriteEmptyTypesFile(dataRoot, kBuyListFolder, 2, 'E');
         // The nested job: one W shape, cut from one bought bar.
         TMaterialItem w;
         w.MaterialType = mtW;
@@ -47,18 +45,13 @@ protected:
         jobItems[1] = w;
         TTypesPresent present{};
         present[mtW] = true;
-        WriteItemFileFromList(MaterialTypeFileName(mtW, DataRoot, kBuyListFolder, 1), mtW, jobItems, 1);
-        WriteUnsortFile(DataRoot, kBuyListFolder, 1, std::string(1, static_cast<char>(mtW)));
-        WriteTypesFile(DataRoot, kBuyListFolder, 1, 'E', present);
+        WriteItemFileFromList(MaterialTypeFileName(mtW, dataRoot, kBuyListFolder, 1), mtW, jobItems, 1);
+        WriteUnsortFile(dataRoot, kBuyListFolder, 1, std::string(1, static_cast<char>(mtW)));
+        WriteTypesFile(dataRoot, kBuyListFolder, 1, 'E', present);
         form.JobItems = &jobItems;
         form.JobItemCount = 1;
     }
-    void TearDown() override {
-        InstallPrompt(nullptr);
-        DataRoot = savedRoot;
-        JobSlots[1] = {};
-        JobSlots[2] = {};
-    }
+    void TearDown() override { InstallPrompt(nullptr); }
     // The nest cut item `item` from one bought bar of 20 feet.
     void WriteLinnest(int32_t item) {
         std::string bytes;
@@ -69,7 +62,7 @@ protected:
         AppendLengthNestPattern(bytes, {3840, 1, PatternSourceStandardOrSupplier, {item}, 1922, 1918});
         AppendLengthNestGroupEnd(bytes, {});
         AppendLengthNestTypeEnd(bytes);
-        WriteAllBytes(LengthNestResultFileName(DataRoot, kBuyListFolder, 1), bytes);
+        WriteAllBytes(LengthNestResultFileName(dataRoot, kBuyListFolder, 1), bytes);
     }
     void ShowAndLoad() {
         form.show();
@@ -78,10 +71,11 @@ protected:
     QCheckBox *Box(int option) { return form.OptionBoxes[static_cast<std::size_t>(option - 1)]; }
 
     test::TempDir dir;
-    std::string savedRoot;
+    const std::string dataRoot = dir.str();
+    TJobSlots jobSlots;
     ScriptedPrompt *prompt = nullptr;
     TMaterialList jobItems;
-    TfrmBuyListGenerator form;
+    TfrmBuyListGenerator form{dataRoot, jobSlots};
 };
 
 TEST_F(TfrmBuyListGeneratorTest, WithoutOptionsFilesEveryBoxStartsCheckedAndEnabled) {
@@ -103,7 +97,7 @@ TEST_F(TfrmBuyListGeneratorTest, WithoutOptionsFilesEveryBoxStartsCheckedAndEnab
 }
 
 TEST_F(TfrmBuyListGeneratorTest, DamagedOptionsFileIsShownAndEveryBoxStartsChecked) {
-    WriteAllBytes(BuyListOptionsFileName(DataRoot, kBuyListFolder, 1), "0000");
+    WriteAllBytes(BuyListOptionsFileName(dataRoot, kBuyListFolder, 1), "0000");
     ShowAndLoad();
     ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_NE(prompt->Texts(PromptKind::Error)[0].find("BuyList_0001.Def"), std::string::npos);
@@ -113,7 +107,7 @@ TEST_F(TfrmBuyListGeneratorTest, DamagedOptionsFileIsShownAndEveryBoxStartsCheck
 }
 
 TEST_F(TfrmBuyListGeneratorTest, DependentBoxFollowsItsMasterAndKeepsItsOwnMark) {
-    WriteAllBytes(BuyListOptionsFileName(DataRoot, kBuyListFolder, 1), "0100000000000000");
+    WriteAllBytes(BuyListOptionsFileName(dataRoot, kBuyListFolder, 1), "0100000000000000");
     ShowAndLoad();
     EXPECT_FALSE(Box(1)->isChecked());
     EXPECT_TRUE(Box(2)->isChecked());
@@ -141,11 +135,11 @@ TEST_F(TfrmBuyListGeneratorTest, GenerateWritesTheBuyListAndCloses) {
     EXPECT_FALSE(form.BuyListGUIDisabled);
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.StatusPanels[1]->text(), "The buy list is completely built.");
-    EXPECT_EQ(ReadAllBytes(UnsortFileName(DataRoot, kBuyListFolder, 2)),
+    EXPECT_EQ(ReadAllBytes(UnsortFileName(dataRoot, kBuyListFolder, 2)),
               std::string(1, static_cast<char>(mtW)));
-    EXPECT_EQ(ItemFileRecordCount(mtW, DataRoot, kBuyListFolder, 2), 1);
+    EXPECT_EQ(ItemFileRecordCount(mtW, dataRoot, kBuyListFolder, 2), 1);
     // Unchanged options write no options file.
-    EXPECT_FALSE(FileExists(BuyListOptionsFileName(DataRoot, kBuyListFolder, 1)));
+    EXPECT_FALSE(FileExists(BuyListOptionsFileName(dataRoot, kBuyListFolder, 1)));
     EXPECT_TRUE(prompt->records.empty());
 }
 
@@ -161,9 +155,9 @@ TEST_F(TfrmBuyListGeneratorTest, FailedGenerationIsNoBuyList) {
     EXPECT_TRUE(form.btnGenerateBuyList->isEnabled());
     EXPECT_FALSE(Box(12)->isEnabled()); // the busy state gives back what it found
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
-    EXPECT_FALSE(FileExists(UnsortFileName(DataRoot, kBuyListFolder, 2)));
+    EXPECT_FALSE(FileExists(UnsortFileName(dataRoot, kBuyListFolder, 2)));
     // The changed options were saved with the job all the same.
-    EXPECT_EQ(ReadAllBytes(BuyListOptionsFileName(DataRoot, kBuyListFolder, 1)), "1111111111011111");
+    EXPECT_EQ(ReadAllBytes(BuyListOptionsFileName(dataRoot, kBuyListFolder, 1)), "1111111111011111");
     form.btnCancelClick();
     EXPECT_TRUE(form.Canceled);
     EXPECT_EQ(form.result(), QDialog::Rejected);

@@ -48,7 +48,8 @@ protected:
     }
     void NewForm() {
         form = std::make_unique<TfrmNestingEngine>();
-        form->Request = MakeNestRequest(TNestLaunchState(1, lockFiles), root.str(), jobSlots, NoEventPump());
+        form->Request = MakeNestRequest(TNestLaunchState(1, root.str(), jobSlots, lockFiles), root.str(),
+                                        jobSlots, "4711", NoEventPump());
         form->Clock = &clock;
         form->SortJob = [this] { ++sorts; };
         form->LengthModule = [](const TNestRequest &, TNestingEngineLink &link) {

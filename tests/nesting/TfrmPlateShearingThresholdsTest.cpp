@@ -42,28 +42,21 @@ const std::string kCancelQuestion = "If you've made changes any changes to the s
 class PlateShearingThresholdsDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedRoot_ = DataRoot;
-        savedJob_ = JobSlots[1];
-        DataRoot = dir_.str();
-        std::filesystem::create_directories(DataFolderPath(DataRoot, 1));
+        std::filesystem::create_directories(DataFolderPath(dataRoot_, 1));
         WriteAllBytes(DefaultFile(), ReadAllBytes(kGoldenThresholds));
-        JobSlots[1].Folder.Index = 1;
-        JobSlots[1].Job.Index = 1;
+        job_.Folder.Index = 1;
+        job_.Job.Index = 1;
     }
-    void TearDown() override {
-        DataRoot = savedRoot_;
-        JobSlots[1] = savedJob_;
-    }
-    std::string JobFile() const { return ShearingThresholdsFileName(DataRoot, 1, 1); }
-    std::string DefaultFile() const { return DefaultShearingThresholdsFileName(DataRoot); }
+    std::string JobFile() const { return ShearingThresholdsFileName(dataRoot_, 1, 1); }
+    std::string DefaultFile() const { return DefaultShearingThresholdsFileName(dataRoot_); }
 
     test::TempDir dir_;
-    std::string savedRoot_;
-    TFolderAndJobCombo savedJob_;
+    const std::string dataRoot_ = dir_.str();
+    TFolderAndJobCombo job_;
 };
 
 TEST_F(PlateShearingThresholdsDialog, CaptionsAndStartUpTexts) {
-    TfrmPlateShearingThresholds dialog;
+    TfrmPlateShearingThresholds dialog(dataRoot_, job_);
     EXPECT_EQ(dialog.windowTitle(), "Plate Shearing Thresholds");
     EXPECT_EQ(dialog.size(), QSize(826, 675));
     EXPECT_EQ(dialog.pgctrlAlloy->currentWidget(), dialog.tsCarbonSteel);
@@ -111,7 +104,7 @@ TEST_F(PlateShearingThresholdsDialog, CaptionsAndStartUpTexts) {
 }
 
 TEST_F(PlateShearingThresholdsDialog, LoadsTheThresholdsRead) {
-    TfrmPlateShearingThresholds dialog;
+    TfrmPlateShearingThresholds dialog(dataRoot_, job_);
     dialog.Timer1Timer();
     EXPECT_EQ(dialog.lbledtCarbonSteelMin->text(), "6.35");
     EXPECT_EQ(dialog.lbledtCarbonSteelMax->text(), "12.7");
@@ -127,7 +120,7 @@ TEST_F(PlateShearingThresholdsDialog, LoadsTheThresholdsRead) {
 TEST_F(PlateShearingThresholdsDialog, ValueStoredWithFourDecimalsNoWritesTheJobOnly) {
     std::filesystem::remove(DefaultFile());
     ScopedScriptedPrompt prompt;
-    TfrmPlateShearingThresholds dialog;
+    TfrmPlateShearingThresholds dialog(dataRoot_, job_);
     dialog.Timer1Timer();
     EXPECT_EQ(dialog.lbledtCarbonSteelMin->text(), "0");
     dialog.lbledtCarbonSteelMin->setText("6.35");
@@ -146,7 +139,7 @@ TEST_F(PlateShearingThresholdsDialog, ValueStoredWithFourDecimalsNoWritesTheJobO
 
 TEST_F(PlateShearingThresholdsDialog, YesWritesBothFilesIdenticallyKeepingTheFutureClasses) {
     ScopedScriptedPrompt prompt;
-    TfrmPlateShearingThresholds dialog;
+    TfrmPlateShearingThresholds dialog(dataRoot_, job_);
     dialog.Timer1Timer();
     dialog.lbledtStainlessSteelMax->setText("10");
     prompt->answers = {PromptAnswer::Yes};
@@ -160,7 +153,7 @@ TEST_F(PlateShearingThresholdsDialog, YesWritesBothFilesIdenticallyKeepingTheFut
 
 TEST_F(PlateShearingThresholdsDialog, AChangeOfOneTenThousandthWritesNothingAndAsksNothing) {
     ScopedScriptedPrompt prompt;
-    TfrmPlateShearingThresholds dialog;
+    TfrmPlateShearingThresholds dialog(dataRoot_, job_);
     dialog.Timer1Timer();
     dialog.lbledtCarbonSteelMin->setText("6.3501");
     dialog.lbledtAluminumMax->setText("25.3999");
@@ -189,7 +182,7 @@ TEST_F(PlateShearingThresholdsDialog, BadValuesAreRefusedOnTheirPageAndNothingIs
     };
     for (const auto &c : cases) {
         ScopedScriptedPrompt prompt;
-        TfrmPlateShearingThresholds dialog;
+        TfrmPlateShearingThresholds dialog(dataRoot_, job_);
         dialog.show();
         dialog.Timer1Timer(); // the load, without waiting for the timer
         dialog.lbledtAluminumMin->setText("1");
@@ -208,7 +201,7 @@ TEST_F(PlateShearingThresholdsDialog, BadValuesAreRefusedOnTheirPageAndNothingIs
 
 TEST_F(PlateShearingThresholdsDialog, CancelAlwaysAsks) {
     ScopedScriptedPrompt prompt;
-    TfrmPlateShearingThresholds dialog;
+    TfrmPlateShearingThresholds dialog(dataRoot_, job_);
     dialog.show();
     dialog.Timer1Timer();
     prompt->answers = {PromptAnswer::No};
@@ -246,7 +239,7 @@ TEST_F(PlateShearingThresholdsDialog, AClickWhileAButtonIsBeingProcessedIsIgnore
     ClickWhileAsking *prompt = owned.get();
     std::unique_ptr<Prompt> previous = InstallPrompt(std::move(owned));
     {
-        TfrmPlateShearingThresholds dialog;
+        TfrmPlateShearingThresholds dialog(dataRoot_, job_);
         dialog.Timer1Timer();
         dialog.lbledtCarbonSteelMax->setText("13");
         prompt->answers = {PromptAnswer::No, PromptAnswer::No};

@@ -21,7 +21,8 @@ class SummaryText {
 public:
     explicit SummaryText(int32_t line = 5) : line_(line) { info_.LinesPerPage = 200; }
     TSummaryPrintout Out() {
-        return {info_, sink_, line_, page_, items_, firstBodyLine_, 1, canceled_, options_, shipTime_};
+        return {info_, sink_,     line_,    page_,     items_,  firstBodyLine_,
+                1,     canceled_, options_, shipTime_, jobName_};
     }
     void Print(TJobSummaryInput &summary) {
         TSummaryPrintout out = Out();
@@ -47,6 +48,7 @@ private:
     bool canceled_ = false;
     TSystemOptions options_;
     std::string shipTime_;
+    std::string jobName_;
 };
 
 TEST(MaterialTotals, AreasByMetalClassRoundedUpToWholeSquareFeet) {

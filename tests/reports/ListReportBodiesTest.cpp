@@ -27,7 +27,7 @@ protected:
     ListReportJob job;
     // Megabytes: on the heap.
     std::unique_ptr<TShippingState> state = std::make_unique<TShippingState>();
-    TShippingState &shipping = *state;
+    TShippingState &shipping = job.HandJobTo(*state);
 };
 
 std::map<std::string, std::string> CaseSettings(const std::filesystem::path &file) {

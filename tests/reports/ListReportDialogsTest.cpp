@@ -62,17 +62,22 @@ protected:
 
 TEST_F(ListReportDialogs, EachDialogHasItsCaptionRecordAndOptions) {
     Scripted<TUnsortedReportForm> unsorted(printing, job.userSettings);
+    job.HandJobTo(unsorted);
     EXPECT_EQ(unsorted.windowTitle().toStdString(), "Unsorted Report");
     EXPECT_EQ(unsorted.DateTimePicker1->minimumDate(), QDate(1980, 1, 1));
     Scripted<TUnsortedEstimatingReport> unsortedEstimating(printing, job.userSettings);
+    job.HandJobTo(unsortedEstimating);
     EXPECT_EQ(unsortedEstimating.windowTitle().toStdString(), "Unsorted Estimating Report");
     EXPECT_EQ(unsortedEstimating.cbWantExtraSummaryInfo->text().toStdString(), "Provide Extended Estimating Summary");
     Scripted<TSortedReportForm> sorted(options, printing, job.userSettings);
+    job.HandJobTo(sorted);
     EXPECT_EQ(sorted.windowTitle().toStdString(), "Sorted Report");
     EXPECT_EQ(sorted.cbSummaryOnly->text().toStdString(), "Print only a summary w/o showing indvidual items");
     Scripted<TSortedEstimatingReportForm> sortedEstimating(printing, job.userSettings);
+    job.HandJobTo(sortedEstimating);
     EXPECT_EQ(sortedEstimating.windowTitle().toStdString(), "Sorted Estimating Report");
     Scripted<TSortedLabelsForm> labels(printing, job.userSettings);
+    job.HandJobTo(labels);
     EXPECT_EQ(labels.windowTitle().toStdString(), "Sorted Labels");
     EXPECT_EQ(labels.cbSummaryOnly, nullptr);
     EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
@@ -83,6 +88,7 @@ TEST_F(ListReportDialogs, ATextFileReportSavesItsRecordAndRendersTheBody) {
     job.info.ReportTextFileName = (job.dir / "gone" / "Out.Txt").string();
     WritePrintoutInfo(job.info, PrintInfoFileNameForCombo(JobSlots[1]));
     Scripted<TUnsortedReportForm> form(printing, job.userSettings);
+    job.HandJobTo(form);
     EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName());
     form.SetDestinationIndex(kDestinationTextFile);
     form.show();
@@ -94,6 +100,7 @@ TEST_F(ListReportDialogs, ATextFileReportSavesItsRecordAndRendersTheBody) {
 
 TEST_F(ListReportDialogs, ACancelledPdfSaveWritesNoRecordAndKeepsTheDialogOpen) {
     Scripted<TUnsortedEstimatingReport> form(printing, job.userSettings);
+    job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
     form.show();
@@ -112,6 +119,7 @@ TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
         return int(QDialog::Rejected);
     };
     Scripted<TSortedEstimatingReportForm> form(printing, job.userSettings);
+    job.HandJobTo(form);
     form.cbWantExtraSummaryInfo->setChecked(true);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
@@ -125,6 +133,7 @@ TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
 TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortStops) {
     std::filesystem::remove(ItemQuantityFileName(DataFolderPath(DataRoot, 1), JobNumberSuffix(7)));
     Scripted<TSortedReportForm> form(options, printing, job.userSettings);
+    job.HandJobTo(form);
     int sorts = 0;
     form.SortJob = [&] {
         ++sorts;
@@ -148,6 +157,7 @@ TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortSt
     // With a sort result on disk the job prints as it is.
     WriteItemQuantityFile(DataFolderPath(DataRoot, 1), JobNumberSuffix(7), TItemQuantityTotals{});
     Scripted<TSortedReportForm> again(options, printing, job.userSettings);
+    job.HandJobTo(again);
     again.SortJob = [&] {
         ++sorts;
         return true;
@@ -165,15 +175,18 @@ TEST_F(ListReportDialogs, AfterSortedLabelsTheSortedReportOpensWithItsBoxesClear
     WritePrintoutInfo(job.info, PrintInfoFileNameForCombo(JobSlots[1]));
     {
         Scripted<TSortedReportForm> before(options, printing, job.userSettings);
+        job.HandJobTo(before);
         EXPECT_TRUE(before.cbSummaryOnly->isChecked());
     }
     Scripted<TSortedLabelsForm> labels(printing, job.userSettings);
+    job.HandJobTo(labels);
     labels.SetDestinationIndex(kDestinationScreen);
     labels.show();
     labels.btnPrintClick();
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
 
     Scripted<TSortedReportForm> report(options, printing, job.userSettings);
+    job.HandJobTo(report);
     EXPECT_FALSE(report.cbEachTypeGetsNewPage->isChecked());
     EXPECT_FALSE(report.cbSummaryOnly->isChecked());
     EXPECT_FALSE(report.cbSeparateSequenceSummaries->isChecked());
@@ -195,12 +208,15 @@ TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsA
     };
     {
         Scripted<TSortedReportForm> report(options, printing, job.userSettings);
+        job.HandJobTo(report);
         EXPECT_EQ(chooserBoxes(report), std::vector<bool>(23, true));
         EXPECT_FALSE(report.CurrentPrintoutInfo.SortedReportTypesToPrint[1]);
     }
     Scripted<TSortedReportForm> reopened(options, printing, job.userSettings);
+    job.HandJobTo(reopened);
     EXPECT_EQ(chooserBoxes(reopened), std::vector<bool>(23, true));
     Scripted<TSortedLabelsForm> labels(printing, job.userSettings);
+    job.HandJobTo(labels);
     std::vector<bool> expected(23, true);
     expected[21] = expected[22] = false;
     EXPECT_EQ(chooserBoxes(labels), expected);
@@ -216,6 +232,7 @@ TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsA
 
 TEST_F(ListReportDialogs, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
     Scripted<TSortedEstimatingReportForm> form(printing, job.userSettings);
+    job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
     // The click arrives once the printout is being made.
@@ -240,11 +257,13 @@ TEST_F(ListReportDialogs, TheSortedReportCanPrintWithoutDecimalsWhileItIsOpen) {
     zeroDecimals.SetSystemOption(kSortedReportZeroDecimalPlaces, true);
     {
         Scripted<TSortedReportForm> form(zeroDecimals, printing, job.userSettings);
+        job.HandJobTo(form);
         EXPECT_EQ(form.CurrentPrintoutInfo.DecimalPlaces, 0);
         form.reject();
         EXPECT_EQ(form.CurrentPrintoutInfo.DecimalPlaces, 2);
     }
     Scripted<TSortedEstimatingReportForm> estimating(printing, job.userSettings);
+    job.HandJobTo(estimating);
     EXPECT_EQ(estimating.CurrentPrintoutInfo.DecimalPlaces, 2);
 }
 
@@ -258,8 +277,9 @@ bool HavePoppler() {
 using test::RunTool;
 
 template <typename Dialog>
-std::string PrintPdf(TPrintServices &printing, const TUserSettings &userSettings, const std::string &pdf) {
-    Scripted<Dialog> form(printing, userSettings);
+std::string PrintPdf(TPrintServices &printing, const test::ListReportJob &job, const std::string &pdf) {
+    Scripted<Dialog> form(printing, job.userSettings);
+    job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationPdf);
     form.savedName = pdf;
     form.show();
@@ -278,9 +298,8 @@ TEST_F(ListReportDialogs, EachFamilyPrintsToAPdfOfItsWidth) {
         const char *pageSize;
         const char *text;
     } cases[] = {
-        {unsorted, PrintPdf<TUnsortedReportForm>(printing, job.userSettings, unsorted), "612 x 792 pts",
-         "UNSORTED LIST"},
-        {sorted, PrintPdf<TSortedEstimatingReportForm>(printing, job.userSettings, sorted), "792 x 612 pts",
+        {unsorted, PrintPdf<TUnsortedReportForm>(printing, job, unsorted), "612 x 792 pts", "UNSORTED LIST"},
+        {sorted, PrintPdf<TSortedEstimatingReportForm>(printing, job, sorted), "792 x 612 pts",
          "GROUP PRICE:"},
     };
     for (const Case &c : cases) {

@@ -17,7 +17,9 @@ NestedReportJob::NestedReportJob() {
     JobSlots[1].Job.Index = 7;
     JobSlots[1].Job.FilenameSuffix = "_0007";
     JobSlots[1].Job.Name = "NEST TEST";
-    SessionTag = "4711";
+    printout.SessionTag = tag;
+    printout.DataRoot = DataRoot;
+    printout.Job = JobSlots[1];
     info.FontFace = "Courier New";
     info.UseColor = false;
     info.LinesPerPage = 60;
@@ -33,7 +35,6 @@ NestedReportJob::NestedReportJob() {
 NestedReportJob::~NestedReportJob() {
     printout.PrintoutFile.Close(printout.PrintoutCanceled);
     JobSlots[1] = {};
-    SessionTag.clear();
     DataRoot.clear();
 }
 
@@ -57,11 +58,11 @@ void NestedReportJob::WritePlateResult(const std::string &bytes) {
 }
 
 std::string NestedReportJob::WorkFileText() const {
-    return ReadAllBytes(PrintDataFileName(JobSlots[1]));
+    return ReadAllBytes(PrintDataFileName(JobSlots[1], tag));
 }
 
 bool NestedReportJob::WorkFileExists() const {
-    return std::filesystem::exists(PrintDataFileName(JobSlots[1]));
+    return std::filesystem::exists(PrintDataFileName(JobSlots[1], tag));
 }
 
 TMaterialItem NestedItem(int materialType, const std::string &mark, int desc1, int desc2, int length,

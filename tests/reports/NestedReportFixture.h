@@ -29,8 +29,15 @@ protected:
     // The work file the bodies wrote.
     std::string WorkFileText() const;
     bool WorkFileExists() const;
+    // What the command hands a print dialog of the job.
+    template <typename Dialog> void HandJobTo(Dialog &dialog) const {
+        dialog.DataRoot = dir.str();
+        dialog.Job = JobSlots[1];
+        dialog.SessionTag = tag;
+    }
 
     TempDir dir;
+    const std::string tag = "4711";
     ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     ScopedScriptedPrompt prompt;
     // The fixed settings, and the printout the bodies write over them.

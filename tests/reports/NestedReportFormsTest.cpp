@@ -91,6 +91,7 @@ protected:
 TEST_F(NestedReportForms, AStoredModeOutsideAToCOpensAsCombineOnlyIfAllMarksMatch) {
     StoreJobSettings('Q', true, false);
     TNestedReportForm form(printing, userSettings);
+    HandJobTo(form);
     EXPECT_EQ(form.windowTitle(), "Nested Report");
     EXPECT_EQ(form.rgNestedReportDupeModeButtons->checkedId(), 2);
     EXPECT_EQ(form.rgNestedReportDupeModeButtons->checkedButton()->text(), "Combine only if all marks match");
@@ -101,6 +102,7 @@ TEST_F(NestedReportForms, AStoredModeOutsideAToCOpensAsCombineOnlyIfAllMarksMatc
 TEST_F(NestedReportForms, AReportToATextFileRunsTheBodyStoresItsOptionsAndCloses) {
     StoreJobSettings('C', false, false);
     TNestedReportForm form(printing, userSettings);
+    HandJobTo(form);
     form.SetDestinationIndex(kDestinationTextFile);
     form.rgNestedReportDupeModeButtons->button(1)->setChecked(true);
     form.cbSummaryOnly->setChecked(true);
@@ -118,6 +120,7 @@ TEST_F(NestedReportForms, AfterLabelsTheReportOpensUncombinedWithBothBoxesClear)
     StoreJobSettings('B', true, true);
     {
         TNestedLabelsForm labels(printing, userSettings);
+        HandJobTo(labels);
         EXPECT_EQ(labels.windowTitle(), "Nested Labels");
         EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
         labels.SetDestinationIndex(kDestinationScreen);
@@ -127,6 +130,7 @@ TEST_F(NestedReportForms, AfterLabelsTheReportOpensUncombinedWithBothBoxesClear)
         EXPECT_TRUE(std::filesystem::exists(dir / "user" / "Labels.Rec"));
     }
     TNestedReportForm report(printing, userSettings);
+    HandJobTo(report);
     EXPECT_EQ(report.rgNestedReportDupeModeButtons->checkedButton()->text(),
               "Do not combine; always print indvidually");
     EXPECT_FALSE(report.cbEachTypeGetsNewPage->isChecked());
@@ -143,17 +147,20 @@ TEST_F(NestedReportForms, TypesChosenAreLostOnReopening) {
     };
     {
         TNestedReportForm form(printing, userSettings);
+        HandJobTo(form);
         form.bTypesToPrintClick();
         EXPECT_FALSE(form.CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
         EXPECT_TRUE(form.CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
     }
     TNestedReportForm again(printing, userSettings);
+    HandJobTo(again);
     EXPECT_TRUE(again.CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
     EXPECT_FALSE(again.CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
 }
 
 TEST_F(NestedReportForms, CancelDuringTheBodyRendersNothingAndCloses) {
     test::ScriptedPrintDialog<TNestedReportForm> form(printing, userSettings);
+    HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
     // The click reaches the dialog while the body lets window messages run.

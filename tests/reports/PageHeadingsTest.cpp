@@ -30,9 +30,7 @@ std::string Stripped(std::string line) {
 class PageHeadings : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedJob = JobSlots[1].Job.Name;
         SetCompany({"Brennick S", "12 Mill Road", "Akron, OH 44301", "330-555-0100", "330-555-0101"});
-        JobSlots[1].Job.Name = "Job 1042";
         info.NormalWidthCharsPerLine = 164;
         info.DoubleWidthCharsPerLine = 82;
         info.LinesPerPage = 60;
@@ -54,7 +52,6 @@ protected:
         info.BillToLine3 = "Dayton, OH 2";
     }
     void TearDown() override {
-        JobSlots[1].Job.Name = savedJob;
         options = TSystemOptions();
         shipTime.clear();
     }
@@ -72,8 +69,8 @@ protected:
     std::int32_t Heading(std::int32_t kind, std::int32_t mode, std::int32_t page, std::int32_t line = 1) {
         std::int32_t items = 7, first = 0;
         bool canceled = false;
-        StartReportPage(sink, line, page, items, info, first, kind, mode, options, shipTime, PseudoCodes,
-                        canceled);
+        StartReportPage(sink, line, page, items, info, first, kind, mode, options, shipTime, jobName,
+                        PseudoCodes, canceled);
         EXPECT_EQ(first, line);
         EXPECT_EQ(items, mode == 3 ? 7 : 0);
         return first;
@@ -82,8 +79,8 @@ protected:
     TPrintoutInfo info;
     TSystemOptions options;
     std::string shipTime; // the ticket's time of day
+    const std::string jobName = "Job 1042";
     TMemoryPrintoutSink sink;
-    std::string savedJob;
 };
 
 std::map<std::string, std::string> HeadingCaseSettings(const std::filesystem::path &file) {

@@ -54,6 +54,8 @@ TEST(PrintDialogDestination, ItemsAndFlagsMatchByIndex) {
     EXPECT_EQ(PrintoutDestinationIndex(info, false), kDestinationPdf);
 }
 
+const std::string kTag = "4711";
+
 // A member whose body answers from the test.
 class BodyMember : public TPrintDialogFrame {
 public:
@@ -87,12 +89,17 @@ protected:
         DataRoot = dir.str();
         JobSlots[1].Folder.WorkingDirectory = (dir / "job").string();
         JobSlots[1].Job.FilenameSuffix = "_0007";
-        SessionTag = "4711";
     }
     void TearDown() override {
         JobSlots[1] = {};
-        SessionTag.clear();
         DataRoot.clear();
+    }
+
+    // What the command hands the dialog: the job in slot 1 and the run's session tag.
+    void HandJobTo(TPrintDialogFrame &form) const {
+        form.DataRoot = dir.str();
+        form.Job = JobSlots[1];
+        form.SessionTag = kTag;
     }
 
     test::TempDir dir;
@@ -109,6 +116,7 @@ TEST_F(PrintDialogFrame, OpensOnTheStoredFieldsAndTheDefaultTextFileWhenItsFolde
     stored.ReportTextFileName = (dir / "gone" / "Out.Txt").string();
     WritePrintoutInfo(stored, PrintInfoFileNameForCombo(JobSlots[1]));
     ScriptedMember form(false, printing, userSettings);
+    HandJobTo(form);
     EXPECT_EQ(form.cbPrinters->count(), 1);
     EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName());
     EXPECT_EQ(form.eContract->maxLength(), 14);
@@ -122,12 +130,14 @@ TEST_F(PrintDialogFrame, OpensOnTheStoredFieldsAndTheDefaultTextFileWhenItsFolde
     EXPECT_TRUE(form.btnBrowse->isEnabled());
 
     ScriptedMember labels(true, printing, userSettings);
+    HandJobTo(labels);
     EXPECT_EQ(labels.rgPrintoutDestinationButtons->buttons().size(), 3);
     EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
 }
 
 TEST_F(PrintDialogFrame, ACancelledPdfSaveWritesNoSettingsRecordAndLeavesTheDialogOpen) {
     ScriptedMember form(false, printing, userSettings);
+    HandJobTo(form);
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
     form.show();
@@ -142,12 +152,13 @@ TEST_F(PrintDialogFrame, ACancelledPdfSaveWritesNoSettingsRecordAndLeavesTheDial
 
 TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
     ScriptedMember form(false, printing, userSettings);
+    HandJobTo(form);
     form.SetDestinationIndex(kDestinationTextFile);
     form.eContract->setText("C-17");
     form.body = [](BodyMember &member) {
         EXPECT_TRUE(member.PrintingInProgress);
         EXPECT_FALSE(member.FormCloseQuery());
-        test::WriteAllBytes(PrintDataFileName(JobSlots[1]), "line\r\n"); // what a body leaves
+        test::WriteAllBytes(PrintDataFileName(JobSlots[1], kTag), "line\r\n"); // what a body leaves
         return 10;
     };
     form.show();
@@ -165,6 +176,7 @@ TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
 
 TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
     ScriptedMember form(false, printing, userSettings);
+    HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.body = [](BodyMember &member) {
         member.btnCancelClick(); // the click reaches the dialog while the body runs
@@ -182,10 +194,11 @@ TEST_F(PrintDialogFrame, WithNoPrinterInstalledTheListIsEmptyAndTheScreenStillPr
     test::FakePrinters none({});
     TPrintServices noPrinters{none, nullptr, &renderers};
     ScriptedMember form(false, noPrinters, userSettings);
+    HandJobTo(form);
     EXPECT_EQ(form.cbPrinters->count(), 0);
     form.SetDestinationIndex(kDestinationScreen);
     form.body = [](BodyMember &) {
-        test::WriteAllBytes(PrintDataFileName(JobSlots[1]), "line\r\n");
+        test::WriteAllBytes(PrintDataFileName(JobSlots[1], kTag), "line\r\n");
         return 10;
     };
     form.show();
@@ -200,10 +213,12 @@ TEST_F(PrintDialogFrame, WithNoPrinterInstalledTheListIsEmptyAndTheScreenStillPr
 TEST_F(PrintDialogFrame, TheBoxTheSystemDialogAndTheRecordNameOnePrinter) {
     for (const bool labels : {false, true}) {
         SCOPED_TRACE(labels ? "labels" : "report");
-        test::FakePrinters office({test::PrinterNamed("Office Laser"), test::PrinterNamed("Plotter")}, "Office Laser");
+        test::FakePrinters office({test::PrinterNamed("Office Laser"), test::PrinterNamed("Plotter")},
+                                  "Office Laser");
         office.system->Installed.push_back(test::PrinterNamed("Shop Laser"));
         TPrintServices officePrinting{office, nullptr, &renderers};
         ScriptedMember form(labels, officePrinting, userSettings);
+        HandJobTo(form);
         ASSERT_EQ(form.cbPrinters->count(), 3);
         // No text-only printer for the labels: the default printer, not the last one tried.
         EXPECT_EQ(form.cbPrinters->currentText().toStdString(), "Office Laser");

@@ -77,23 +77,21 @@ protected:
     void SetUp() override {
         JobSlots[1].Folder.WorkingDirectory = dir.str();
         JobSlots[1].Job.FilenameSuffix = "_0007";
-        SessionTag = "4711";
         CurrentPrintoutInfo.FontFace = "Courier New";
     }
     void TearDown() override {
         JobSlots[1] = {};
-        SessionTag.clear();
     }
     // A printout of the job at level 1 with the current settings, to the fakes.
     TPrintRequest &NewRequest(bool labels = false) {
-        request.emplace(CurrentPrintoutInfo, JobSlots[1], labels, printing);
+        request.emplace(CurrentPrintoutInfo, JobSlots[1], tag, labels, printing);
         request->MarginsInPixels = {315, 150, 201, 201};
         return *request;
     }
     void Begin(bool collate, bool labels) { BeginPrintout(NewRequest(labels), collate); }
     std::int32_t Finish(std::int32_t status) { return FinishPrintout(*request, status); }
     std::string WorkFile() {
-        const std::string name = PrintDataFileName(JobSlots[1]);
+        const std::string name = PrintDataFileName(JobSlots[1], tag);
         test::WriteAllBytes(name, "line\r\n");
         return name;
     }
@@ -102,6 +100,7 @@ protected:
     TPrintoutInfo CurrentPrintoutInfo;
     std::optional<TPrintRequest> request;
     test::TempDir dir;
+    const std::string tag = "4711";
     test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     FakePrintoutPrinter printer;
     FakeRenderers renderers;

@@ -152,7 +152,7 @@ TEST(PrintoutWriters, CheckPageBreakHeadsEveryPageAndKeepsPagesAtTheirLength) {
     ResetPrintoutCounters(page, line, first);
     for (int body = 1; body <= 3; ++body) {
         // Column headings only: an empty line and the three heading lines.
-        CheckPageBreak(info, sink, line, page, items, first, 7, 3, TSystemOptions(), "", PseudoCodes,
+        CheckPageBreak(info, sink, line, page, items, first, 7, 3, TSystemOptions(), "", "", PseudoCodes,
                        canceled);
         WritePrintoutLine(sink, "b" + std::to_string(body), canceled);
         ++line;
@@ -233,20 +233,21 @@ TEST(PrintoutWriters, ASetCancelFlagSilencesEveryWriterAndAsksNothing) {
 TEST(PrintoutWriters, TheWorkFileIsCreatedInThePrivateTempFolderWithItsOpeningCodes) {
     test::TempDir dir;
     test::ScopedEnv cache("XDG_CACHE_HOME", (dir / "cache").string());
-    SessionTag = "95307";
-    JobSlots[1].Job.FilenameSuffix = "_0007";
+    TFolderAndJobCombo job;
+    job.Job.FilenameSuffix = "_0007";
+    const std::string workFile = PrintDataFileName(job, "95307");
     TPrintoutInfo info;
     info.FontFace = "Courier New";
     TPrintoutFileSink file;
     bool canceled = false;
-    OpenPrintoutFile(true, file, info, false, canceled);
+    OpenPrintoutFile(workFile, true, file, info, false, canceled);
     EXPECT_EQ(file.Name(), (dir / "cache" / "Tarnwick" / "Temp" / "95307_PrntData._0007").string());
     WritePrintoutLine(file, "label", canceled);
     file.Close(canceled);
     EXPECT_EQ(test::ReadAllBytes(file.Name()),
               Code("PERFSKIPOFF") + Code("6LPI") + Code("10CPI") + Code("LQON") + Code("BOLDON") + "label\r\n");
 
-    OpenPrintoutFile(true, file, info, false, canceled); // a file left from before is replaced
+    OpenPrintoutFile(workFile, true, file, info, false, canceled); // a file left from before is replaced
     file.Close(canceled);
     EXPECT_EQ(test::ReadAllBytes(file.Name()).size(), 60u);
 
@@ -255,8 +256,6 @@ TEST(PrintoutWriters, TheWorkFileIsCreatedInThePrivateTempFolderWithItsOpeningCo
     WritePrintoutText(file, "more", canceled);
     file.Close(canceled);
     EXPECT_EQ(test::ReadAllBytes(file.Name()).substr(60), "more");
-    SessionTag.clear();
-    JobSlots[1] = {};
 }
 
 // The work file goes to disk each time 64 KB have gathered and wholly at its close, also

@@ -312,9 +312,8 @@ TEST(TextFileForm, ShowsTheStatusAndThenLetsItselfBeClosed) {
 class FinishThroughForms : public ::testing::Test {
 protected:
     void SetUp() override {
-        JobSlots[1].Folder.WorkingDirectory = dir.str();
-        JobSlots[1].Job.FilenameSuffix = "_0007";
-        SessionTag = "4711";
+        job.Folder.WorkingDirectory = dir.str();
+        job.Job.FilenameSuffix = "_0007";
         ModalRunner = [](QDialog &form) {
             if (auto *toPrinter = dynamic_cast<TfrmRenderPseudoCodeFileToPrinter *>(&form))
                 toPrinter->Timer1Timer();
@@ -329,16 +328,16 @@ protected:
     void TearDown() override {
         printers.InstallRawPrintSpooler(std::move(previousSpooler));
         ModalRunner = nullptr;
-        JobSlots[1] = {};
-        SessionTag.clear();
     }
     std::string WorkFile(const std::string &fixture) {
-        const std::string name = PrintDataFileName(JobSlots[1]);
+        const std::string name = PrintDataFileName(job, tag);
         WriteAllBytes(name, ReadAllBytes(Fixture(fixture)));
         return name;
     }
 
     test::TempDir dir;
+    TFolderAndJobCombo job;
+    const std::string tag = "4711";
     // The settings of the printout being finished.
     TPrintoutInfo CurrentPrintoutInfo;
     test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
@@ -358,7 +357,7 @@ protected:
 };
 
 TEST_F(FinishThroughForms, LabelsGoRawAndARawJobThatFailsKeepsTheDialogOpen) {
-    TPrintRequest labels(CurrentPrintoutInfo, JobSlots[1], true, printing);
+    TPrintRequest labels(CurrentPrintoutInfo, job, tag, true, printing);
     const std::string workFile = WorkFile("labels/work.txt");
     EXPECT_EQ(FinishPrintout(labels, PrintoutStatusFinished), 0);
     EXPECT_EQ(spooler->Jobs, 1);
@@ -380,7 +379,7 @@ TEST_F(FinishThroughForms, AbortBeforeTheFirstLabelSendsNoneAndIsNoError) {
         toPrinter.Timer1Timer();
         return form.result();
     };
-    TPrintRequest labels(CurrentPrintoutInfo, JobSlots[1], true, printing);
+    TPrintRequest labels(CurrentPrintoutInfo, job, tag, true, printing);
     WorkFile("labels/work.txt");
     EXPECT_EQ(FinishPrintout(labels, PrintoutStatusFinished), 0);
     EXPECT_TRUE(labels.RenderingAborted);
@@ -391,7 +390,7 @@ TEST_F(FinishThroughForms, AbortBeforeTheFirstLabelSendsNoneAndIsNoError) {
 TEST_F(FinishThroughForms, APdfIsSavedAndShown) {
     CurrentPrintoutInfo.ReportRedirectToPDF = true;
     CurrentPrintoutInfo.ReportPDFFileName = (dir / "TWK.Pdf").string();
-    TPrintRequest request(CurrentPrintoutInfo, JobSlots[1], false, printing);
+    TPrintRequest request(CurrentPrintoutInfo, job, tag, false, printing);
     request.PdfDocument = std::make_unique<TPdfDocument>(612, 792);
     MarginsInchesToPdfPixels(*request.PdfDocument, MarginsInInches, request.MarginsInPixels);
     FitPdfFontToPage(*request.PdfDocument, TReportFont{}, 6, 164, 0, ExtraPixelsBetweenLines,

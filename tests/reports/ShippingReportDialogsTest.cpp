@@ -87,9 +87,9 @@ protected:
 
     test::ListReportJob job;
     TSettingsList &settings = job.userSettings.SettingsList;
-    test::FakePrinters printers{
-        {test::PrinterNamed("Office Laser"), test::PrinterNamed("Shop Laser"), test::PrinterNamed("Yard Laser")},
-        "Office Laser"};
+    test::FakePrinters printers{{test::PrinterNamed("Office Laser"), test::PrinterNamed("Shop Laser"),
+                                 test::PrinterNamed("Yard Laser")},
+                                "Office Laser"};
     RecordingRenderers renderers;
     TPrintServices printing{printers, nullptr, &renderers};
     std::vector<std::string> bodies;
@@ -100,6 +100,7 @@ protected:
 
 TEST_F(ShippingReportDialogs, TheShippingListPrintsKind4AndKeepsItsRecord) {
     Scripted<TShippingListForm> form(printing, job.userSettings);
+    job.HandJobTo(form);
     form.UnsortedFamilyBody = recorder;
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping List");
     EXPECT_EQ(DestinationTexts(form), (std::vector<std::string>{"Printer", "Screen", "Text File", "PDF"}));
@@ -122,6 +123,7 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
     SavePrinterSettingsFiles(printers, User("MastShip.Rec").string(), "");
     {
         Scripted<TMasterShipperForm> form(printing, job.userSettings);
+        job.HandJobTo(form);
         form.UnsortedFamilyBody = recorder;
         EXPECT_EQ(form.cbPrinters->count(), 0); // nothing loads before the mode is known
         form.show();
@@ -150,6 +152,7 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
         EXPECT_TRUE(StoredInfo().AlphaSortPieceMarks);
     }
     Scripted<TMasterShipperForm> again(printing, job.userSettings);
+    job.HandJobTo(again);
     again.UnsortedFamilyBody = recorder;
     again.show();
     EXPECT_TRUE(again.cbAlphaSortPieceMarks->isChecked());
@@ -170,6 +173,7 @@ TEST_F(ShippingReportDialogs, MasterShipperLabelsOfferNoPdfHideBothBoxesAndUseTh
     info.TitleOnlyOnPage1 = true;
     StoreInfo(info);
     Scripted<TMasterShipperForm> form(printing, job.userSettings);
+    job.HandJobTo(form);
     form.UnsortedFamilyBody = recorder;
     form.PrintingLabels = true;
     form.show();
@@ -206,6 +210,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
     };
     {
         Scripted<TShippingEstimatingOrMasterShipperEstimating> form(false, printing, job.userSettings);
+        job.HandJobTo(form);
         form.UnsortedFamilyBody = recorder;
         EXPECT_EQ(form.windowTitle().toStdString(), "Shipping-Estimating Report");
         EXPECT_FALSE(form.cbFullTitleBlockOnlyOnPage1->isChecked());
@@ -230,6 +235,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
     }
     // The master shipper keeps the width read with the settings; unit pricing starts off.
     Scripted<TShippingEstimatingOrMasterShipperEstimating> master(true, printing, job.userSettings);
+    job.HandJobTo(master);
     master.UnsortedFamilyBody = recorder;
     EXPECT_FALSE(master.UnitPricing);
     master.show();
@@ -241,6 +247,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
 
 TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoesAheadStoresIt) {
     Scripted<TShippingStatusOrShortageReport> form(false, printing, job.userSettings);
+    job.HandJobTo(form);
     form.UnsortedFamilyBody = recorder;
     EXPECT_EQ(form.cbHighlightEveryOtherLine->text().toStdString(),
               "Highlight every other line for visual separation");
@@ -276,6 +283,7 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
 
     // The shortage report reads the stored choice.
     Scripted<TShippingStatusOrShortageReport> shortage(true, printing, job.userSettings);
+    job.HandJobTo(shortage);
     shortage.UnsortedFamilyBody = recorder;
     shortage.show();
     EXPECT_EQ(shortage.windowTitle().toStdString(), "Shipping Shortage Report");
@@ -291,6 +299,7 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
 TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnlessCancelled) {
     {
         Scripted<TShippingStatusOrShortageReport> status(false, printing, job.userSettings);
+        job.HandJobTo(status);
         status.UnsortedFamilyBody = recorder;
         status.show();
         status.cbAlphaSortPieceMarks->setChecked(true);
@@ -300,6 +309,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
     }
     {
         Scripted<TMasterShipperForm> master(printing, job.userSettings);
+        job.HandJobTo(master);
         master.UnsortedFamilyBody = recorder;
         master.show();
         EXPECT_TRUE(master.cbAlphaSortPieceMarks->isChecked());
@@ -310,6 +320,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
         EXPECT_EQ(bodies.size(), 1u);
     }
     Scripted<TShippingStatusOrShortageReport> status(false, printing, job.userSettings);
+    job.HandJobTo(status);
     status.UnsortedFamilyBody = recorder;
     EXPECT_TRUE(status.cbAlphaSortPieceMarks->isChecked());
 }

@@ -48,7 +48,7 @@ protected:
         ++bodies;
         seen = printout.CurrentPrintoutInfo;
         seenShipTime = printout.ShipTimeText;
-        test::WriteAllBytes(PrintDataFileName(JobSlots[1]), "line\r\n");
+        test::WriteAllBytes(PrintDataFileName(JobSlots[1], printout.SessionTag), "line\r\n");
         return 10;
     }
 };
@@ -94,11 +94,12 @@ protected:
     TPrintServices printing{printers, nullptr, &renderers};
     // Megabytes: on the heap.
     std::unique_ptr<TShippingState> state = std::make_unique<TShippingState>();
-    TShippingState &shipping = *state;
+    TShippingState &shipping = job.HandJobTo(*state);
 };
 
 TEST_F(ShippingTicketFormTest, ThePendingTicketIsWrittenOnceAlsoAfterCancelledPrintAndSaveDialogs) {
     RealTicket form(shipping, printing, job.userSettings);
+    job.HandJobTo(form);
     form.show();
     form.eContract->setText("C-9");
     form.eRemarks->setText("Load 1 of 2");
@@ -152,6 +153,7 @@ TEST_F(ShippingTicketFormTest, ARetrievedTicketReplacesItsBlockAndLeavesTheOther
     shipping.shipment_date_text = "2/06/2018";
 
     RecordedTicket form(shipping, printing, job.userSettings);
+    job.HandJobTo(form);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
     form.btnPrintClick();
@@ -164,6 +166,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
     const std::string meanwhile = test::TicketBlock(2018, 6, 20, {{"B1", 2}});
     test::WriteAllBytes(HistoryName(), meanwhile);
     RecordedTicket form(shipping, printing, job.userSettings);
+    job.HandJobTo(form);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
     form.btnPrintClick();
@@ -175,6 +178,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
     shipping.history_found = true;
     shipping.history_update_pending = true;
     RecordedTicket again(shipping, printing, job.userSettings);
+    job.HandJobTo(again);
     again.show();
     again.SetDestinationIndex(kDestinationScreen);
     again.btnPrintClick();
@@ -184,6 +188,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
 TEST_F(ShippingTicketFormTest, AFailedHistoryWriteShowsItsMessageAndLeavesOnlyCancel) {
     std::filesystem::create_directories(HistoryName()); // nothing can be written under that name
     RecordedTicket form(shipping, printing, job.userSettings);
+    job.HandJobTo(form);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
     form.btnPrintClick();
@@ -205,6 +210,7 @@ TEST_F(ShippingTicketFormTest, AFailedHistoryWriteShowsItsMessageAndLeavesOnlyCa
 TEST_F(ShippingTicketFormTest, LabelsOfferThreeDestinationsAndStoreTheHiddenBoxes) {
     shipping.history_update_pending = false;
     RecordedTicket form(shipping, printing, job.userSettings);
+    job.HandJobTo(form);
     form.PrintingLabels = true;
     form.show();
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping Ticket Labels");
@@ -243,6 +249,7 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
     shipping.history_update_pending = false;
 
     RecordedTicket form(shipping, printing, job.userSettings);
+    job.HandJobTo(form);
     form.CurrentPrintoutInfo.NormalWidthCharsPerLine = 202; // as an estimating printout leaves it
     form.show();
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping Ticket");
@@ -301,6 +308,7 @@ TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryU
     {
         // show_ticket_date false: the date of the history update is printed
         RecordedTicket form(shipping, printing, job.userSettings);
+        job.HandJobTo(form);
         form.show();
         EXPECT_FALSE(form.grpbxShippingTicketDate->isVisibleTo(&form));
         form.SetDestinationIndex(kDestinationScreen);
@@ -310,6 +318,7 @@ TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryU
     shipping.show_ticket_date = true;
     shipping.history_update_pending = false;
     RecordedTicket form(shipping, printing, job.userSettings);
+    job.HandJobTo(form);
     form.show();
     EXPECT_TRUE(form.grpbxShippingTicketDate->isVisibleTo(&form));
     EXPECT_EQ(form.DateTimePicker1->date(), QDate(2018, 6, 21));
@@ -322,6 +331,7 @@ TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryU
 
 TEST_F(ShippingTicketFormTest, CancelAsksWhileAnUpdateIsPendingAndClosesAtOnceOtherwise) {
     RecordedTicket form(shipping, printing, job.userSettings);
+    job.HandJobTo(form);
     form.show();
     job.prompt->answers = {PromptAnswer::No};
     form.btnCancel->click();
@@ -339,6 +349,7 @@ TEST_F(ShippingTicketFormTest, CancelAsksWhileAnUpdateIsPendingAndClosesAtOnceOt
     job.prompt->records.clear();
     shipping.history_update_pending = false;
     RecordedTicket without(shipping, printing, job.userSettings);
+    job.HandJobTo(without);
     without.show();
     without.btnCancel->click();
     EXPECT_FALSE(without.isVisible());
@@ -350,12 +361,14 @@ TEST_F(ShippingTicketFormTest, TheTimeOfDayShowsWithTheOptionAndIsPrintedTrimmed
     shipping.history_update_pending = false;
     {
         RecordedTicket form(shipping, printing, job.userSettings);
+        job.HandJobTo(form);
         form.show();
         EXPECT_FALSE(form.eTimeOfDay->isVisibleTo(&form));
         EXPECT_FALSE(form.lblTimeOfDay->isVisibleTo(&form));
         EXPECT_EQ(form.grpbxShippingTicketDate->title().toStdString(), "Shipping Ticket Date");
     }
     RecordedTicket form(shipping, printing, job.userSettings);
+    job.HandJobTo(form);
     form.SystemOptions.SetSystemOption(kShowShipTimeOnShippingTicket, true);
     form.show();
     EXPECT_TRUE(form.eTimeOfDay->isVisibleTo(&form));

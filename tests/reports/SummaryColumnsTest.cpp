@@ -67,7 +67,9 @@ TEST(SummaryColumns, RebarRowShowsItsAreasAndBoltsShowNotApplicable) {
         bool canceled = false;
         const TSystemOptions options;
         const std::string shipTime;
-        TSummaryPrintout out{info, sink, line, page, items, firstBodyLine, 1, canceled, options, shipTime};
+        const std::string jobName;
+        TSummaryPrintout out{info, sink,     line,    page,     items,  firstBodyLine,
+                             1,    canceled, options, shipTime, jobName};
         PrintJobSummary(summary, out);
 
         // Pieces in 8, the name in 12, the weight in 12, each area in 9.

@@ -72,6 +72,8 @@ public:
     virtual const TSystemOptions &SystemOptions() const = 0;
     // The held lock files of the job slots.
     virtual TJobLockFiles &JobLockFiles() = 0;
+    // The run's tag that the printout and nesting work files carry.
+    virtual const std::string &SessionTag() const = 0;
     // The folder of the program's own files.
     virtual const std::string &ProgramFolder() const = 0;
 

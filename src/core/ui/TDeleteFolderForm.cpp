@@ -20,8 +20,9 @@
 
 namespace twk {
 
-TDeleteFolderForm::TDeleteFolderForm(const std::string &dataRoot, QWidget *owner)
-    : QDialog(owner), dataRoot_(dataRoot) {
+TDeleteFolderForm::TDeleteFolderForm(const std::string &dataRoot, const TFolderAndJobCombo &openJob,
+                                     QWidget *owner)
+    : QDialog(owner), dataRoot_(dataRoot), openJob_(openJob) {
     setObjectName("DeleteFolderForm");
     setWindowTitle("Delete Folder");
     SetBorderIcons(this, TBorderIcons::None);
@@ -85,7 +86,8 @@ void TDeleteFolderForm::bDeleteClick() {
             TFormBusyGuard busy(this);
             const int folder = ComboBoxSelectedObjectOrZero(cbFolders);
             if (folder > 0)
-                DeleteFolder(dataRoot_, folder, QStringToAnsi(cbFolders->currentText()), QtEventPump());
+                DeleteFolder(dataRoot_, openJob_, folder, QStringToAnsi(cbFolders->currentText()),
+                             QtEventPump());
         }
         busy_ = false;
     } catch (...) {

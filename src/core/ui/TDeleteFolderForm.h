@@ -15,7 +15,9 @@ class TDeleteFolderForm : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TDeleteFolderForm(const std::string &dataRoot, QWidget *owner = nullptr);
+    // openJob: job slot 1, whose folder is refused.
+    TDeleteFolderForm(const std::string &dataRoot, const TFolderAndJobCombo &openJob,
+                      QWidget *owner = nullptr);
 
     QLabel *Label1 = nullptr;
     QComboBox *cbFolders = nullptr;
@@ -40,6 +42,7 @@ private:
 
     bool OnShowEventPreviouslyEncountered = false;
     std::string dataRoot_;
+    const TFolderAndJobCombo &openJob_;
     TFolderList folders_;
     int selectedFolder_ = 0;
     int selectedJob_ = 0;

@@ -13,8 +13,8 @@
 
 namespace twk {
 
-TDeleteJobForm::TDeleteJobForm(const std::string &dataRoot, QWidget *owner)
-    : TJobListDialog(dataRoot, owner) {
+TDeleteJobForm::TDeleteJobForm(const std::string &dataRoot, const TFolderAndJobCombo &openJob, QWidget *owner)
+    : TJobListDialog(dataRoot, owner), openJob_(openJob) {
     setObjectName("DeleteJobForm");
     setWindowTitle("Delete Job");
     Label2->setText("Job to Delete:");
@@ -28,7 +28,7 @@ TDeleteJobForm::TDeleteJobForm(const std::string &dataRoot, QWidget *owner)
 
 void TDeleteJobForm::FormCreate() {
     OnShowEventPreviouslyEncountered = false;
-    selectedFolder_ = JobSlots[1].Folder.Index;
+    selectedFolder_ = openJob_.Folder.Index;
     selectedJob_ = 0;
     busy_ = false;
 }
@@ -38,7 +38,7 @@ void TDeleteJobForm::bDeleteJobClick() {
         return;
     BusyStep([this] {
         ChangeAndReload([this] {
-            DeleteJob(dataRoot_, ComboBoxSelectedObjectOrZero(cbFolders),
+            DeleteJob(dataRoot_, openJob_, ComboBoxSelectedObjectOrZero(cbFolders),
                       QStringToAnsi(cbFolders->currentText()), ComboBoxSelectedObjectOrZero(cbJobs),
                       QStringToAnsi(cbJobs->currentText()), QtEventPump());
             return true;

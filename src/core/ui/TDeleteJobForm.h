@@ -8,12 +8,16 @@ class TDeleteJobForm : public TJobListDialog {
     Q_OBJECT
 
 public:
-    explicit TDeleteJobForm(const std::string &dataRoot, QWidget *owner = nullptr);
+    // openJob: job slot 1, shown first and refused.
+    TDeleteJobForm(const std::string &dataRoot, const TFolderAndJobCombo &openJob, QWidget *owner = nullptr);
 
     QPushButton *bDeleteJob = nullptr;
 
     void FormCreate();
     void bDeleteJobClick();
+
+private:
+    const TFolderAndJobCombo &openJob_;
 };
 
 } // namespace twk

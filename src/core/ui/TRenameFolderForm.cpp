@@ -21,8 +21,8 @@
 
 namespace twk {
 
-TRenameFolderForm::TRenameFolderForm(const std::string &dataRoot, QWidget *owner)
-    : QDialog(owner), dataRoot_(dataRoot) {
+TRenameFolderForm::TRenameFolderForm(const std::string &dataRoot, TFolderAndJobCombo &openJob, QWidget *owner)
+    : QDialog(owner), dataRoot_(dataRoot), openJob_(openJob) {
     setObjectName("RenameFolderForm");
     setWindowTitle("Rename Folder");
     SetBorderIcons(this, TBorderIcons::None);
@@ -89,7 +89,7 @@ void TRenameFolderForm::bRenameClick() {
     try {
         TFormBusyGuard busy(this, false, nullptr, eNewFolderName);
         const int folder = ComboBoxSelectedObjectOrZero(cbFolders);
-        if (folder > 0 && RenameFolder(dataRoot_, folder, QStringToAnsi(cbFolders->currentText()),
+        if (folder > 0 && RenameFolder(dataRoot_, openJob_, folder, QStringToAnsi(cbFolders->currentText()),
                                        QStringToAnsi(eNewFolderName->text())) == TListChange::Changed) {
             selectedFolder_ = folder;
             LoadFolders();

@@ -16,7 +16,8 @@ class TRenameFolderForm : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TRenameFolderForm(const std::string &dataRoot, QWidget *owner = nullptr);
+    // openJob: job slot 1, whose folder name follows a rename.
+    TRenameFolderForm(const std::string &dataRoot, TFolderAndJobCombo &openJob, QWidget *owner = nullptr);
 
     QLabel *Label1 = nullptr;
     QComboBox *cbFolders = nullptr;
@@ -41,6 +42,7 @@ private:
     void LoadFolders();
 
     std::string dataRoot_;
+    TFolderAndJobCombo &openJob_;
     TFolderList folders_;
     int selectedFolder_ = 0;
     int selectedJob_ = 0;

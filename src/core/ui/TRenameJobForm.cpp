@@ -14,8 +14,8 @@
 
 namespace twk {
 
-TRenameJobForm::TRenameJobForm(const std::string &dataRoot, QWidget *owner)
-    : TJobListDialog(dataRoot, owner) {
+TRenameJobForm::TRenameJobForm(const std::string &dataRoot, TFolderAndJobCombo &openJob, QWidget *owner)
+    : TJobListDialog(dataRoot, owner), openJob_(openJob) {
     setObjectName("RenameJobForm");
     setWindowTitle("Rename Job");
     Label2->setText("Job to Rename:");
@@ -35,9 +35,9 @@ TRenameJobForm::TRenameJobForm(const std::string &dataRoot, QWidget *owner)
 
 void TRenameJobForm::FormCreate() {
     OnShowEventPreviouslyEncountered = false;
-    const bool openJob = JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0;
-    selectedFolder_ = openJob ? JobSlots[1].Folder.Index : 0;
-    selectedJob_ = openJob ? JobSlots[1].Job.Index : 0;
+    const bool openJob = openJob_.Folder.Index > 0 && openJob_.Job.Index > 0;
+    selectedFolder_ = openJob ? openJob_.Folder.Index : 0;
+    selectedJob_ = openJob ? openJob_.Job.Index : 0;
     busy_ = false;
 }
 
@@ -63,7 +63,7 @@ void TRenameJobForm::bRenameJobClick() {
             ChangeAndReload([this] {
                 const int job = ComboBoxSelectedObjectOrZero(cbJobs);
                 const TListChange change =
-                    RenameJob(dataRoot_, ComboBoxSelectedObjectOrZero(cbFolders),
+                    RenameJob(dataRoot_, openJob_, ComboBoxSelectedObjectOrZero(cbFolders),
                               QStringToAnsi(cbFolders->currentText()), job,
                               QStringToAnsi(cbJobs->currentText()), QStringToAnsi(eNewJobName->text()));
                 if (change == TListChange::Changed) {

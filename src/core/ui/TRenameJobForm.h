@@ -11,7 +11,8 @@ class TRenameJobForm : public TJobListDialog {
     Q_OBJECT
 
 public:
-    explicit TRenameJobForm(const std::string &dataRoot, QWidget *owner = nullptr);
+    // openJob: job slot 1, shown first and renamed along.
+    TRenameJobForm(const std::string &dataRoot, TFolderAndJobCombo &openJob, QWidget *owner = nullptr);
 
     QLabel *Label3 = nullptr;
     QLineEdit *eNewJobName = nullptr;
@@ -21,6 +22,9 @@ public:
     void cbFoldersChange() override;
     void cbJobsChange();
     void bRenameJobClick();
+
+private:
+    TFolderAndJobCombo &openJob_;
 };
 
 } // namespace twk

@@ -38,8 +38,9 @@ QListWidget *SequenceList(const char *name, QWidget *parent) {
 
 } // namespace
 
-TSequenceExtractionForm::TSequenceExtractionForm(const std::string &dataRoot, QWidget *owner)
-    : QDialog(owner), dataRoot_(dataRoot) {
+TSequenceExtractionForm::TSequenceExtractionForm(const std::string &dataRoot, const TJobSlots &jobSlots,
+                                                 QWidget *owner)
+    : QDialog(owner), dataRoot_(dataRoot), jobSlots_(jobSlots) {
     setObjectName("SequenceExtractionForm");
     setWindowTitle("Specify Sequences to Extract");
     SetBorderIcons(this, TBorderIcons::None);
@@ -98,7 +99,7 @@ void TSequenceExtractionForm::FormCreate() {
     lbSequencesNotToExtract->clear();
     lbSequencesToExtract->clear();
     std::vector<std::string> keys;
-    ListJobSequences(dataRoot_, JobSlots[1], keys);
+    ListJobSequences(dataRoot_, jobSlots_[1], keys);
     for (const std::string &key : keys)
         lbSequencesNotToExtract->addItem(AnsiToQString(key));
     extractionInProgress_ = false;
@@ -142,7 +143,9 @@ void TSequenceExtractionForm::bBeginExtractionClick() {
         keys.push_back(QStringToAnsi(lbSequencesToExtract->item(row)->text()));
     {
         TFormBusyGuard busy(this);
-        Failed = !RunGuarded([this, &keys] { ExtractedLines = ExtractSequencesToJob(dataRoot_, keys); });
+        Failed = !RunGuarded([this, &keys] {
+            ExtractedLines = ExtractSequencesToJob(dataRoot_, jobSlots_[1], jobSlots_[2], keys);
+        });
     }
     extractionInProgress_ = false;
     done(QDialog::Accepted);

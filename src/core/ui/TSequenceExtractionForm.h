@@ -1,8 +1,10 @@
 #pragma once
 // "Specify Sequences to Extract": the open job's sequences, moved between the list not to
 // extract and the list to extract; Begin Extraction copies the chosen lines into the job of
-// JobSlots 2 and closes. Cancel leaves that job empty. A failed extraction is shown and
+// job slot 2 and closes. Cancel leaves that job empty. A failed extraction is shown and
 // sets Failed: the caller must not offer the job.
+#include "core/Globals.h"
+
 #include <QDialog>
 #include <string>
 
@@ -16,8 +18,9 @@ class TSequenceExtractionForm : public QDialog {
     Q_OBJECT
 
 public:
-    // Lists the sequences of JobSlots 1 (a read failure raises).
-    explicit TSequenceExtractionForm(const std::string &dataRoot, QWidget *owner = nullptr);
+    // Lists the sequences of the open job, slot 1 (a read failure raises); the receiving
+    // job is slot 2.
+    TSequenceExtractionForm(const std::string &dataRoot, const TJobSlots &jobSlots, QWidget *owner = nullptr);
 
     bool Cancel = false;
     bool Failed = false;
@@ -51,6 +54,7 @@ protected:
 
 private:
     std::string dataRoot_;
+    const TJobSlots &jobSlots_;
     bool extractionInProgress_ = false;
 };
 

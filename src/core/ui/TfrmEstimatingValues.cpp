@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <utility>
 
 namespace twk {
 namespace {
@@ -114,7 +115,9 @@ std::vector<std::string> FilletWeldKeys() {
 
 } // namespace
 
-TfrmEstimatingValues::TfrmEstimatingValues(QWidget *owner) : QDialog(owner) {
+TfrmEstimatingValues::TfrmEstimatingValues(std::string dataRoot, const TFolderAndJobCombo &job,
+                                           QWidget *owner)
+    : QDialog(owner), dataRoot_(std::move(dataRoot)), job_(job) {
     setObjectName("frmEstimatingValues");
     setWindowTitle("Estimating Values");
     SetBorderIcons(this, TBorderIcons::None);
@@ -312,9 +315,9 @@ void TfrmEstimatingValues::FormShow() {
 void TfrmEstimatingValues::Timer1Timer() {
     Timer1->stop();
     TFormBusyGuard busy(this);
-    const TFolderAndJobCombo &job = JobSlots[1];
+    const TFolderAndJobCombo &job = job_;
     try {
-        ReadExtendedEstimatingValues(DataRoot, job.Folder.Index, job.Job.Index, OldValues);
+        ReadExtendedEstimatingValues(dataRoot_, job.Folder.Index, job.Job.Index, OldValues);
     } catch (const TwkError &) {
         // A damaged file: the dialog shows cleared values and stays closable; only a
         // change is ever written over the file.
@@ -458,9 +461,9 @@ void TfrmEstimatingValues::btbtnOkClick() {
     if (ExtendedEstimatingValuesDiffer(OldValues, NewValues)) {
         TFormBusyGuard busy(this);
         const bool asDefault = AskYesNo(SaveEstimatingValuesAsDefaultsQuestion);
-        const TFolderAndJobCombo &job = JobSlots[1];
+        const TFolderAndJobCombo &job = job_;
         try {
-            WriteExtendedEstimatingValues(DataRoot, job.Folder.Index, job.Job.Index, NewValues, asDefault);
+            WriteExtendedEstimatingValues(dataRoot_, job.Folder.Index, job.Job.Index, NewValues, asDefault);
         } catch (const TwkError &failure) {
             // The old file is still in place; the user may try again or cancel.
             busy.Release();

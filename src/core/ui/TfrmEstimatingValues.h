@@ -4,6 +4,7 @@
 // checks every entry, and when something changed writes the job's file and, when the user
 // wants it, the system-wide default file too.
 #include "core/EstimatingValues.h"
+#include "core/Globals.h"
 
 #include <QDialog>
 
@@ -26,7 +27,8 @@ class TfrmEstimatingValues : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmEstimatingValues(QWidget *owner = nullptr);
+    // The values of the job (job slot 1) of the data root, or the defaults.
+    TfrmEstimatingValues(std::string dataRoot, const TFolderAndJobCombo &job, QWidget *owner = nullptr);
 
     QTabWidget *pgctrlMain = nullptr;
     QWidget *tsPaintPrimer = nullptr;
@@ -98,6 +100,8 @@ private:
     void ShowErrorPlace(const TEstimatingValuesError &error);
 
     bool OnShowEventPreviouslyEncountered = false;
+    std::string dataRoot_;
+    TFolderAndJobCombo job_;
 };
 
 } // namespace twk

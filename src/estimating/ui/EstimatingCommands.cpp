@@ -1,5 +1,7 @@
 #include "estimating/ui/EstimatingCommands.h"
 
+#include "core/Globals.h"
+#include "core/Version.h"
 #include "core/ui/GUI.h"
 #include "core/ui/MainWindowLink.h"
 #include "core/ui/TfrmEstimatingValues.h"
@@ -20,7 +22,7 @@ void WireEstimatingCommands(TMainWindowLink &window) {
 void SetUpPriceUnitsClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
     try {
-        TfrmPriceUnits form(window.DialogParent());
+        TfrmPriceUnits form(DataRoot, window.DialogParent());
         ShowModal(form);
         CopyPriceUnits(form.PriceUnit, window.OpenJob().PriceUnits);
     } catch (...) {
@@ -36,7 +38,7 @@ void SetUpExtendedEstimatingValuesClick(TMainWindowLink &window) {
     {
         // The dialog's own busy state takes over once it shows.
         THourglassGuard hourglass;
-        form = std::make_unique<TfrmEstimatingValues>(window.DialogParent());
+        form = std::make_unique<TfrmEstimatingValues>(DataRoot, JobSlots[1], window.DialogParent());
     }
     ShowModal(*form);
 }

@@ -43,6 +43,8 @@ void ShippingTicketReportOrLabels(TMainWindowLink &window, bool PrintingLabels,
     } refresh{window};
     // The ticket lives from its entry to its print.
     const auto shipping = std::make_unique<TShippingState>();
+    shipping->DataRoot = DataRoot;
+    shipping->Job = JobSlots[1];
     bool abortTicket = true;
     {
         auto entry = std::make_unique<TfrmShippingTicketMarksAndQuantities>(
@@ -53,9 +55,7 @@ void ShippingTicketReportOrLabels(TMainWindowLink &window, bool PrintingLabels,
     }
     if (abortTicket)
         return;
-    printDialog(*shipping, PrintingLabels, window.OpenJob().normal_mark_scheme, window.SystemOptions(),
-                window.UserSettings(),
-                window.DialogParent());
+    printDialog(*shipping, PrintingLabels, window);
 }
 
 } // namespace twk

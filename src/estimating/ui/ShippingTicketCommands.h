@@ -9,14 +9,11 @@ namespace twk {
 
 class TMainWindowLink;
 struct TShippingState;
-class TSystemOptions;
-struct TUserSettings;
 
 // Shows the print dialog of the ticket built in the shipping state (as labels when asked)
-// over the owner, modally; the reports module provides it.
+// over the window, modally; the reports module provides it.
 using TShippingTicketPrintDialog =
-    std::function<void(TShippingState &shipping, bool printingLabels, bool normalMarkScheme,
-                       const TSystemOptions &options, const TUserSettings &userSettings, QWidget *owner)>;
+    std::function<void(TShippingState &shipping, bool printingLabels, TMainWindowLink &window)>;
 
 // Wires the commands into the window (mainwindow/ui/ModuleCommands.h), which hands in the
 // print dialog.

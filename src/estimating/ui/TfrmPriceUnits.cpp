@@ -19,9 +19,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace twk {
 
-TfrmPriceUnits::TfrmPriceUnits(QWidget *owner) : QDialog(owner) {
+TfrmPriceUnits::TfrmPriceUnits(std::string dataRoot, QWidget *owner)
+    : QDialog(owner), dataRoot_(std::move(dataRoot)) {
     setObjectName("frmPriceUnits");
     setWindowTitle("Set Up Estimating Price Units");
     SetBorderIcons(this, TBorderIcons::None);
@@ -53,7 +56,7 @@ void TfrmPriceUnits::FormCreate() {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen && screen->geometry().height() > 480)
         resize(width(), height() + 70);
-    ReadEstimatingDefaults(DataRoot, PriceUnit);
+    ReadEstimatingDefaults(dataRoot_, PriceUnit);
 
     SharedItemProp.clear();
     for (const std::string &name : PriceUnitChoices(mtW))
@@ -102,7 +105,7 @@ void TfrmPriceUnits::btbtnOkClick() {
             const std::vector<std::string> rows = RowValues();
             for (int type = 1; type <= MaterialTypeCount && type <= static_cast<int>(rows.size()); ++type)
                 PriceUnit[type] = PriceUnitFromName(rows[static_cast<std::size_t>(type - 1)]);
-            WriteEstimatingDefaults(DataRoot, PriceUnit);
+            WriteEstimatingDefaults(dataRoot_, PriceUnit);
             break;
         }
         case PromptAnswer::No:

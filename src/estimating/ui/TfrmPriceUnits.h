@@ -18,7 +18,8 @@ class TfrmPriceUnits : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmPriceUnits(QWidget *owner = nullptr);
+    // The price units of the data root's estimating defaults.
+    explicit TfrmPriceUnits(std::string dataRoot, QWidget *owner = nullptr);
 
     QTableWidget *ValueListEditor1 = nullptr;
     // The pick list every row offers (rows of flat material add "Sq Ft").
@@ -40,6 +41,9 @@ public:
 protected:
     void reject() override; // Escape asks as Cancel does
     void done(int result) override;
+
+private:
+    std::string dataRoot_;
 };
 
 } // namespace twk

@@ -73,7 +73,7 @@ void CopyJobClick(TMainWindowLink &window) {
         throw;
     }
     const TJobSlotNumbers before(JobSlots[1]);
-    OfferToOpenCopiedJob(DataRoot, window.JobLockFiles(),
+    OfferToOpenCopiedJob(DataRoot, JobSlots, window.JobLockFiles(),
                          [&window](const std::string &title) { ShowInWindowTitle(window, title); });
     if (!(TJobSlotNumbers(JobSlots[1]) == before))
         window.TakeUpNewOpenJob();
@@ -114,7 +114,7 @@ void MergeJobClick(TMainWindowLink &window) {
                 form.DupeMarkList = dupeMarks;
                 ShowModal(form);
             };
-            MergeJob(DataRoot, dialogs, QtEventPump());
+            MergeJob(DataRoot, JobSlots, dialogs, QtEventPump());
         }
     } catch (...) {
         RunGuarded(finish);
@@ -141,7 +141,7 @@ void ExtractSequencesClick(TMainWindowLink &window) {
             CopyJobSettingsFiles(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index,
                                  JobSlots[2].Folder.Index, JobSlots[2].Job.Index);
         }
-        TSequenceExtractionForm form(DataRoot, window.DialogParent());
+        TSequenceExtractionForm form(DataRoot, JobSlots, window.DialogParent());
         ShowModal(form);
         // A failed extraction has been shown; its job is not offered.
         offer = !form.Cancel && !form.Failed;
@@ -155,7 +155,7 @@ void ExtractSequencesClick(TMainWindowLink &window) {
     }
     const TJobSlotNumbers before(JobSlots[1]);
     OfferToOpenJobWithExtractedSequences(
-        DataRoot, window.JobLockFiles(),
+        DataRoot, JobSlots, window.JobLockFiles(),
         [&window](const std::string &title) { ShowInWindowTitle(window, title); });
     if (!(TJobSlotNumbers(JobSlots[1]) == before)) {
         window.TakeUpNewOpenJob();
@@ -165,14 +165,14 @@ void ExtractSequencesClick(TMainWindowLink &window) {
 
 void RenameFolderClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    TRenameFolderForm form(DataRoot, window.DialogParent());
+    TRenameFolderForm form(DataRoot, JobSlots[1], window.DialogParent());
     ShowModal(form);
 }
 
 void RenameJobClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
     {
-        TRenameJobForm form(DataRoot, window.DialogParent());
+        TRenameJobForm form(DataRoot, JobSlots[1], window.DialogParent());
         ShowModal(form);
     }
     if (JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0)
@@ -180,12 +180,12 @@ void RenameJobClick(TMainWindowLink &window) {
 }
 
 void DeleteFolderClick(TMainWindowLink &window) {
-    TDeleteFolderForm form(DataRoot, window.DialogParent());
+    TDeleteFolderForm form(DataRoot, JobSlots[1], window.DialogParent());
     ShowModal(form);
 }
 
 void DeleteJobClick(TMainWindowLink &window) {
-    TDeleteJobForm form(DataRoot, window.DialogParent());
+    TDeleteJobForm form(DataRoot, JobSlots[1], window.DialogParent());
     ShowModal(form);
 }
 

@@ -39,12 +39,10 @@ void WireModuleCommands(TMainWindowLink &window, TPrintServices &printing) {
     WireShippingReportCommands(window, printing);
     WireDataExchangeCommands(window);
     WireHelpCommands(window);
-    WireShippingTicketCommands(window, [&printing](TShippingState &shipping, bool printingLabels, bool normalMarkScheme,
-                                                   const TSystemOptions &options, const TUserSettings &userSettings,
-                                                   QWidget *owner) {
-        ShowShippingTicketPrintDialog(shipping, printingLabels, normalMarkScheme, options, printing, userSettings,
-                                      owner);
-    });
+    WireShippingTicketCommands(
+        window, [&printing](TShippingState &shipping, bool printingLabels, TMainWindowLink &link) {
+            ShowShippingTicketPrintDialog(shipping, printingLabels, printing, link);
+        });
 }
 
 } // namespace twk

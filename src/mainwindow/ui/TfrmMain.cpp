@@ -532,7 +532,7 @@ void TfrmMain::tmrActivateAcceleratorsTimer() {
 void TfrmMain::tmrOpenJobAtProgramStartupTimer() {
     // 1.
     tmrOpenJobAtProgramStartup->stop();
-    SessionTag = MakeSessionTag();
+    workstation_.SessionTag = MakeSessionTag();
     State.PreviousEntryAvailable = false;
     ApplyMenuEntryStates();
     QCoreApplication::processEvents();

@@ -112,6 +112,7 @@ public:
     TUserSettings &UserSettings() override { return workstation_.Settings; }
     const TSystemOptions &SystemOptions() const override { return workstation_.SystemOptions; }
     TJobLockFiles &JobLockFiles() override { return workstation_.JobLockFiles; }
+    const std::string &SessionTag() const override { return workstation_.SessionTag; }
     const std::string &ProgramFolder() const override { return workstation_.ProgramFolder; }
     TOpenJob &OpenJob() override { return workstation_.Job; }
     void ReadOpenJobShippedTotals() override;

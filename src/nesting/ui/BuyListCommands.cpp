@@ -29,7 +29,7 @@ bool ShowBuyListGenerator(TMainWindowLink &window) {
             CopyJobSettingsFiles(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index,
                                  JobSlots[2].Folder.Index, JobSlots[2].Job.Index);
         }
-        TfrmBuyListGenerator form(window.DialogParent());
+        TfrmBuyListGenerator form(DataRoot, JobSlots, window.DialogParent());
         form.JobItems = &window.OpenJob().JobMaterialList;
         form.JobItemCount = window.OpenJob().JobItemCount;
         ShowModal(form);
@@ -68,9 +68,10 @@ void BuildBuyListfromNestedSummary1Click(TMainWindowLink &window) {
                 SortBuyList();
                 const int folder = JobSlots[1].Folder.Index;
                 const int job = JobSlots[1].Job.Index;
-                OfferToOpenBuyListJob(DataRoot, window.JobLockFiles(), [&window](const std::string &title) {
-                    window.DialogParent()->setWindowTitle(AnsiToQString(title));
-                });
+                OfferToOpenBuyListJob(DataRoot, JobSlots, window.JobLockFiles(),
+                                      [&window](const std::string &title) {
+                                          window.DialogParent()->setWindowTitle(AnsiToQString(title));
+                                      });
                 if (JobSlots[1].Folder.Index != folder || JobSlots[1].Job.Index != job) {
                     // The buy list is a feet-inches job: the kept entry form holds the old
                     // job's units and defaults.

@@ -23,10 +23,11 @@ void NestMaterialClick(TMainWindowLink &window) {
         !AskYesNo(AlreadyNestedQuestion))
         return;
     {
-        TNestMaterialForm form(window.UserSettings().SettingsList, window.SystemOptions(), window.JobLockFiles(),
-                               window.DialogParent());
+        TNestMaterialForm form(window.UserSettings().SettingsList, window.SystemOptions(), DataRoot, JobSlots,
+                               window.JobLockFiles(), window.DialogParent());
         form.TypesToNest = *kinds;
         form.FunctionKeyTexts = &window.OpenJob().FunctionKeyTexts;
+        form.SessionTag = window.SessionTag();
         form.ChooseJob = [&window](QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) {
             return window.ChooseJob(owner, texts, specs);
         };

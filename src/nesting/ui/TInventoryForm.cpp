@@ -48,7 +48,7 @@ TOpenJobDialogSpecs StockListDialogSpecs(int jobLevel) {
 
 } // namespace
 
-TInventoryForm::TInventoryForm(QWidget *owner) : QDialog(owner) {
+TInventoryForm::TInventoryForm(TJobSlots &jobSlots, QWidget *owner) : QDialog(owner), jobSlots_(jobSlots) {
     setObjectName("InventoryForm");
     setWindowTitle("Inventory Settings");
     // No border icons.
@@ -148,9 +148,11 @@ void TInventoryForm::FormCreate() {
 
 TInventorySettingsState &TInventoryForm::State() {
     if (!state_)
-        state_.emplace(TInventorySettings{InventorySource, RemoveInHouseStocks,
-                                          RemoveInHouseStocksButtonCheckedAtLeastOnceForCurrentInventorySource,
-                                          InventoryAddBackMode, MinDropLengthToAddBack});
+        state_.emplace(
+            TInventorySettings{InventorySource, RemoveInHouseStocks,
+                               RemoveInHouseStocksButtonCheckedAtLeastOnceForCurrentInventorySource,
+                               InventoryAddBackMode, MinDropLengthToAddBack},
+            jobSlots_);
     return *state_;
 }
 

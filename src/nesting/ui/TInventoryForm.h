@@ -26,7 +26,8 @@ class TInventoryForm : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TInventoryForm(QWidget *owner = nullptr);
+    // The lists chosen are held in jobSlots 2 and 3.
+    explicit TInventoryForm(TJobSlots &jobSlots, QWidget *owner = nullptr);
 
     // How a Select button chooses its list (the main window's Open Job dialog).
     TJobChooser ChooseJob;
@@ -91,6 +92,7 @@ private:
     void ShowState();
     QRadioButton *AddBackButton(TInventoryAddBackMode mode) const;
 
+    TJobSlots &jobSlots_;
     QButtonGroup *addBackGroup_ = nullptr;
     bool OnShowEventPreviouslyEncountered = false;
     bool showingState_ = false;

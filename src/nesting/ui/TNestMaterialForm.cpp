@@ -54,11 +54,12 @@ QPushButton *NewButton(QWidget *parent, const char *name, const char *text, int 
 // back.
 class TBeginNestEnd {
 public:
-    TBeginNestEnd(QWidget *form, TJobLockFiles &lockFiles) : form_(form), lockFiles_(lockFiles) {
+    TBeginNestEnd(QWidget *form, TJobSlots &jobSlots, TJobLockFiles &lockFiles)
+        : form_(form), jobSlots_(jobSlots), lockFiles_(lockFiles) {
         SetFormCursor(form_, crHourGlass);
     }
     ~TBeginNestEnd() {
-        RunGuarded([this] { ReleaseJobLevels2And3(lockFiles_); });
+        RunGuarded([this] { ReleaseJobLevels2And3(jobSlots_, lockFiles_); });
         SetFormCursor(form_, crDefault);
     }
     TBeginNestEnd(const TBeginNestEnd &) = delete;
@@ -66,6 +67,7 @@ public:
 
 private:
     QWidget *form_;
+    TJobSlots &jobSlots_;
     TJobLockFiles &lockFiles_;
 };
 
@@ -74,9 +76,12 @@ private:
 std::function<int()> TNestMaterialForm::ProcessorCount = MachineProcessorCount;
 
 TNestMaterialForm::TNestMaterialForm(TSettingsList &settings, const TSystemOptions &options,
+                                     const std::string &dataRoot, TJobSlots &jobSlots,
                                      TJobLockFiles &lockFiles, QWidget *owner, int processorCount)
-    : QDialog(owner), State(processorCount > 0 ? processorCount : ProcessorCount(), lockFiles), settings_(settings),
-      options_(options), lockFiles_(lockFiles) {
+    : QDialog(owner),
+      State(processorCount > 0 ? processorCount : ProcessorCount(), dataRoot, jobSlots, lockFiles),
+      settings_(settings), options_(options), dataRoot_(dataRoot), jobSlots_(jobSlots),
+      lockFiles_(lockFiles) {
     SortJob = SortJobNonPhysicallyBySize;
     setObjectName("NestMaterialForm");
     setWindowTitle("Nest Material");
@@ -162,12 +167,12 @@ TNestMaterialForm::TNestMaterialForm(TSettingsList &settings, const TSystemOptio
 TNestMaterialForm::~TNestMaterialForm() = default;
 
 void TNestMaterialForm::btnLengthNestingParametersClick() {
-    TfrmLengthNestingValuesMainScreen form(this);
+    TfrmLengthNestingValuesMainScreen form(dataRoot_, jobSlots_[1], this);
     ShowModal(form);
 }
 
 void TNestMaterialForm::btnPlateNestingParametersClick() {
-    TfrmPlateNestingValues form(settings_, options_, this);
+    TfrmPlateNestingValues form(settings_, options_, dataRoot_, jobSlots_[1], this);
     form.FunctionKeyTexts = FunctionKeyTexts;
     ShowModal(form);
 }
@@ -298,7 +303,7 @@ void TNestMaterialForm::spnedtCPUCoresChange() {
 }
 
 bool TNestMaterialForm::OkToEnableBeginNestButton(TInventorySource source) const {
-    return TNestLaunchState::OkToEnableBeginNestButton(source);
+    return State.OkToEnableBeginNestButton(source);
 }
 
 void TNestMaterialForm::EnableAllInventorySourceButtons() {
@@ -312,7 +317,7 @@ void TNestMaterialForm::DisableAllInventorySourceButtons() {
 }
 
 void TNestMaterialForm::LaunchInventorySettingsForm() {
-    TInventoryForm form(this);
+    TInventoryForm form(jobSlots_, this);
     form.ChooseJob = ChooseJob;
     const TInventorySettings settings = State.InventorySettings();
     form.InventorySource = settings.InventorySource;
@@ -328,7 +333,7 @@ void TNestMaterialForm::LaunchInventorySettingsForm() {
                                          form.InventoryAddBackMode, form.MinDropLengthToAddBack});
     else
         // A list chosen before Cancel stays chosen and may complete the source.
-        State.BeginNestEnabled = TNestLaunchState::OkToEnableBeginNestButton(State.InventorySource);
+        State.BeginNestEnabled = State.OkToEnableBeginNestButton(State.InventorySource);
     ShowState();
 }
 
@@ -337,12 +342,12 @@ void TNestMaterialForm::btnInventorySettingsClick() {
 }
 
 void TNestMaterialForm::Button1Click() {
-    TfrmPlateShearingThresholds form(this);
+    TfrmPlateShearingThresholds form(dataRoot_, jobSlots_[1], this);
     ShowModal(form);
 }
 
 void TNestMaterialForm::RunEngine() {
-    const TNestRequest request = MakeNestRequest(State, DataRoot, JobSlots, QtEventPump());
+    const TNestRequest request = MakeNestRequest(State, dataRoot_, jobSlots_, SessionTag, QtEventPump());
     bool sortTheMainJob = false;
     bool updateInventory = false;
     {
@@ -365,14 +370,14 @@ void TNestMaterialForm::RunEngine() {
         else
             SortInventoryList();
     }
-    ReleaseJobLevels2And3(lockFiles_);
+    ReleaseJobLevels2And3(jobSlots_, lockFiles_);
     if (sortTheMainJob && SortJob)
         SortJob();
 }
 
 void TNestMaterialForm::btnBeginNestClick() {
     {
-        const TBeginNestEnd end(this, lockFiles_);
+        const TBeginNestEnd end(this, jobSlots_, lockFiles_);
         setFocus();
         ProcessPendingEvents();
         try {
@@ -388,7 +393,7 @@ void TNestMaterialForm::btnBeginNestClick() {
 }
 
 void TNestMaterialForm::btnCancelClick() {
-    ReleaseJobLevels2And3(lockFiles_);
+    ReleaseJobLevels2And3(jobSlots_, lockFiles_);
     QDialog::reject();
 }
 
@@ -397,7 +402,7 @@ void TNestMaterialForm::reject() {
 }
 
 void TNestMaterialForm::closeEvent(QCloseEvent *event) {
-    RunGuarded([this] { ReleaseJobLevels2And3(lockFiles_); });
+    RunGuarded([this] { ReleaseJobLevels2And3(jobSlots_, lockFiles_); });
     QDialog::closeEvent(event);
 }
 

@@ -14,7 +14,9 @@
 #include "nesting/NestLaunch.h"
 
 #include <QDialog>
+
 #include <functional>
+#include <string>
 
 class QGroupBox;
 class QLabel;
@@ -34,9 +36,10 @@ public:
     // processorCount: the processors the cores are offered from; 0 asks ProcessorCount.
     // settings: the user's, handed on to the plate-nesting editor.
     // options: the installation's (the lineal-first mode, the paste mode of the plate stock).
-    // lockFiles: the job slots' locks, where the stock lists chosen are held.
-    TNestMaterialForm(TSettingsList &settings, const TSystemOptions &options, TJobLockFiles &lockFiles,
-                      QWidget *owner = nullptr,
+    // dataRoot, jobSlots and lockFiles: the open job and the stock lists chosen, held
+    // locked at levels 2 and 3.
+    TNestMaterialForm(TSettingsList &settings, const TSystemOptions &options, const std::string &dataRoot,
+                      TJobSlots &jobSlots, TJobLockFiles &lockFiles, QWidget *owner = nullptr,
                       int processorCount = 0);
     // The machine's processors unless a test counts others.
     static std::function<int()> ProcessorCount;
@@ -48,6 +51,8 @@ public:
     TJobChooser ChooseJob;
     // The open job's Alt+F texts, handed on to the plate-stock editor.
     const TFunctionKeyTexts *FunctionKeyTexts = nullptr;
+    // The run's session tag, for the nest request.
+    std::string SessionTag;
 
     QScrollArea *ScrollBox1 = nullptr;
     QGroupBox *GroupBox1 = nullptr;
@@ -111,6 +116,8 @@ protected:
 private:
     TSettingsList &settings_;
     const TSystemOptions &options_;
+    std::string dataRoot_;
+    TJobSlots &jobSlots_;
     TJobLockFiles &lockFiles_;
     // Mirrors the state into the controls without running any handler.
     void ShowState();

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 namespace twk {
 
@@ -59,7 +60,8 @@ private:
 
 } // namespace
 
-TfrmBuyListGenerator::TfrmBuyListGenerator(QWidget *parent) : QDialog(parent) {
+TfrmBuyListGenerator::TfrmBuyListGenerator(std::string dataRoot, const TJobSlots &jobSlots, QWidget *parent)
+    : QDialog(parent), dataRoot_(std::move(dataRoot)), jobSlots_(jobSlots) {
     setObjectName("frmBuyListGenerator");
     setWindowTitle("Build Buy List from Nested Summary");
     SetBorderIcons(this, TBorderIcons::Close);
@@ -203,9 +205,9 @@ void TfrmBuyListGenerator::tmrLoadSettingsTimer() {
     tmrLoadSettings->stop();
     TBuyListIndicators loaded;
     loaded.Fill(true);
-    const TFolderAndJobCombo &nested = JobSlots[1];
+    const TFolderAndJobCombo &nested = jobSlots_[1];
     // A damaged options file is shown; the options then stay all on.
-    RunGuarded([&] { ReadBuyListIndicators(DataRoot, nested.Folder.Index, nested.Job.Index, loaded); });
+    RunGuarded([&] { ReadBuyListIndicators(dataRoot_, nested.Folder.Index, nested.Job.Index, loaded); });
     LoadedIndicators_ = loaded;
     SetGUIStatusBasedOnBuyListIndicators(loaded);
 }
@@ -242,11 +244,11 @@ void TfrmBuyListGenerator::btnGenerateBuyListClick() {
         try {
             TBuyListIndicators chosen;
             TransferGUIStatusToBuyListIndicators(chosen);
-            const TFolderAndJobCombo &nested = JobSlots[1];
-            const TFolderAndJobCombo &buyListJob = JobSlots[2];
+            const TFolderAndJobCombo &nested = jobSlots_[1];
+            const TFolderAndJobCombo &buyListJob = jobSlots_[2];
             // The options apply to this buy list whether or not they could be saved.
             RunGuarded([&] {
-                SaveChangedBuyListIndicators(DataRoot, nested.Folder.Index, nested.Job.Index,
+                SaveChangedBuyListIndicators(dataRoot_, nested.Folder.Index, nested.Job.Index,
                                              LoadedIndicators_, chosen);
             });
             StatusBar1->show();
@@ -254,7 +256,7 @@ void TfrmBuyListGenerator::btnGenerateBuyListClick() {
 
             TFormStatusBar statusBar(*this);
             TBuyListGeneration generation;
-            generation.Jobs = {DataRoot, nested.Folder.Index, nested.Job.Index, buyListJob.Folder.Index,
+            generation.Jobs = {dataRoot_, nested.Folder.Index, nested.Job.Index, buyListJob.Folder.Index,
                                buyListJob.Job.Index};
             generation.Options = chosen;
             generation.JobItems = JobItems;

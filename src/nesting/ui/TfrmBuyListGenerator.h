@@ -3,11 +3,13 @@
 // (JobSlots 1), then the buy list written into the new job (JobSlots 2) by unit
 // BuyListGenerator. The caller reads Canceled afterwards: false only when a buy list was
 // written.
+#include "core/Globals.h"
 #include "nesting/BuyListGenerator.h"
 
 #include <QDialog>
 
 #include <array>
+#include <string>
 
 class QCheckBox;
 class QGroupBox;
@@ -23,7 +25,8 @@ class TfrmBuyListGenerator : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmBuyListGenerator(QWidget *parent = nullptr);
+    // The nested job is slot 1 of jobSlots, the buy list's job slot 2.
+    TfrmBuyListGenerator(std::string dataRoot, const TJobSlots &jobSlots, QWidget *parent = nullptr);
 
     // The open job's lines (the nested job, saved before the dialog opens).
     const TMaterialList *JobItems = nullptr;
@@ -67,6 +70,8 @@ private:
 
     bool OnShowEventPreviouslyEncountered = false;
     TBuyListIndicators LoadedIndicators_{};
+    std::string dataRoot_;
+    const TJobSlots &jobSlots_;
 };
 
 } // namespace twk

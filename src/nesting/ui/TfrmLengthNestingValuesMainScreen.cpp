@@ -24,6 +24,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace twk {
 
 TLengthNestingValues &TfrmLengthNestingValuesMainScreen::Values() {
@@ -31,7 +33,10 @@ TLengthNestingValues &TfrmLengthNestingValuesMainScreen::Values() {
     return values;
 }
 
-TfrmLengthNestingValuesMainScreen::TfrmLengthNestingValuesMainScreen(QWidget *parent) : QDialog(parent) {
+TfrmLengthNestingValuesMainScreen::TfrmLengthNestingValuesMainScreen(std::string dataRoot,
+                                                                     const TFolderAndJobCombo &job,
+                                                                     QWidget *parent)
+    : QDialog(parent), dataRoot_(std::move(dataRoot)), job_(job) {
     setObjectName("frmLengthNestingValuesMainScreen");
     setWindowTitle("Length-Nesting Values");
     SetBorderIcons(this, TBorderIcons::None);
@@ -110,9 +115,9 @@ void TfrmLengthNestingValuesMainScreen::showEvent(QShowEvent *event) {
 
 void TfrmLengthNestingValuesMainScreen::Timer1Timer() {
     DisableFormWhileBusy(this, nullptr, Qt::WaitCursor);
-    const TFolderAndJobCombo &job = JobSlots[1];
+    const TFolderAndJobCombo &job = job_;
     try {
-        ReadLengthNestingValues(DataRoot, job.Folder.Index, job.Job.Index, Values());
+        ReadLengthNestingValues(dataRoot_, job.Folder.Index, job.Job.Index, Values());
     } catch (...) {
         EnableFormAfterBusy(this, Qt::ArrowCursor, ListView1);
         throw;
@@ -199,7 +204,7 @@ void TfrmLengthNestingValuesMainScreen::btnLoadDefaultsClick() {
         return;
     rememberedRow = SelectedRow();
     // The defaults are read into the screen's state; the job's own file is never touched.
-    ReadDefaultLengthNestingValues(DataRoot, Values());
+    ReadDefaultLengthNestingValues(dataRoot_, Values());
     LoadGrid();
     ChangesFlag() = true;
 }
@@ -207,8 +212,8 @@ void TfrmLengthNestingValuesMainScreen::btnLoadDefaultsClick() {
 void TfrmLengthNestingValuesMainScreen::btnOkClick() {
     if (ChangesFlag()) {
         const bool asDefaults = AskYesNo(SaveAsDefaultsQuestionText());
-        const TFolderAndJobCombo &job = JobSlots[1];
-        WriteLengthNestingValues(DataRoot, job.Folder.Index, job.Job.Index, Values(), asDefaults);
+        const TFolderAndJobCombo &job = job_;
+        WriteLengthNestingValues(dataRoot_, job.Folder.Index, job.Job.Index, Values(), asDefaults);
     }
     accept();
 }

@@ -2,9 +2,12 @@
 // The length-nesting values of the open job, one row per lineal type, with the shop limits;
 // edits go through the editing screen and the shop-limits dialog, OK saves them for the job
 // and, when the user says so, as the defaults.
+#include "core/Globals.h"
 #include "nesting/NestMod1.h"
 
 #include <QDialog>
+
+#include <string>
 
 class QLabel;
 class QMenu;
@@ -18,7 +21,9 @@ class TfrmLengthNestingValuesMainScreen : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmLengthNestingValuesMainScreen(QWidget *parent = nullptr);
+    // The values of the job (job slot 1) of the data root, or its defaults.
+    TfrmLengthNestingValuesMainScreen(std::string dataRoot, const TFolderAndJobCombo &job,
+                                      QWidget *parent = nullptr);
 
     QTreeWidget *ListView1 = nullptr;
     QLabel *lblAbsoluteLongestStock = nullptr;
@@ -59,6 +64,8 @@ private:
     bool OnShowEventPreviouslyEncountered = false;
     bool changes_ = false;
     int rememberedRow = 0; // the row selected again when the grid is loaded
+    std::string dataRoot_;
+    TFolderAndJobCombo job_;
 };
 
 } // namespace twk

@@ -80,6 +80,7 @@ private:
 } // namespace
 
 TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TSystemOptions &options,
+                                               const std::string &dataRoot, const TFolderAndJobCombo &job,
                                                QWidget *owner)
     : QDialog(owner), settings_(settings), options_(options) {
     setObjectName("frmPlateNestingValues");
@@ -116,8 +117,7 @@ TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TS
     for (int column = 0; column < kColumns; ++column)
         AutoSizeListColumn(ListView1, column);
 
-    const TFolderAndJobCombo &job = JobSlots[1];
-    Job = {DataRoot, job.Folder.Index, job.Job.Index};
+    Job = {dataRoot, job.Folder.Index, job.Job.Index};
     FormCreate();
 }
 

@@ -6,6 +6,7 @@
 // question on closing. The decisions are in nesting/PlateNestingValuesEditing.h; this form
 // mirrors the editor's stock list row for row.
 #include "core/FunctionKeys.h"
+#include "core/Globals.h"
 #include "core/ListEditing.h"
 #include "core/SystemOptions.h"
 #include "core/UserSettings.h"
@@ -37,7 +38,10 @@ class TfrmPlateNestingValues : public QDialog {
 public:
     enum class TLimitsError { NoLimitsError, TooManyPlateNestingStocks };
 
-    TfrmPlateNestingValues(TSettingsList &settings, const TSystemOptions &options, QWidget *owner = nullptr);
+    // The values of the job (job slot 1) of the data root.
+    TfrmPlateNestingValues(TSettingsList &settings, const TSystemOptions &options,
+                           const std::string &dataRoot, const TFolderAndJobCombo &job,
+                           QWidget *owner = nullptr);
     ~TfrmPlateNestingValues() override;
 
     // The editor's state and the job it works on (the open job of level 1).

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <utility>
 
 namespace twk {
 
@@ -171,7 +172,9 @@ QWidget *TfrmPlateShearingThresholds::BuildAlloyPage(TAlloyPage &p) {
     return sheet;
 }
 
-TfrmPlateShearingThresholds::TfrmPlateShearingThresholds(QWidget *parent) : QDialog(parent) {
+TfrmPlateShearingThresholds::TfrmPlateShearingThresholds(std::string dataRoot, const TFolderAndJobCombo &job,
+                                                         QWidget *parent)
+    : QDialog(parent), dataRoot_(std::move(dataRoot)), job_(job) {
     setObjectName("frmPlateShearingThresholds");
     setWindowTitle("Plate Shearing Thresholds");
     SetBorderIcons(this, TBorderIcons::None);
@@ -257,8 +260,7 @@ void TfrmPlateShearingThresholds::Timer1Timer() {
     SetStartUpTexts();
     {
         TFormBusyGuard busy(this, false, nullptr, btbtnOk);
-        ShearingThresholdsAsRead =
-            ReadShearingThresholds(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index);
+        ShearingThresholdsAsRead = ReadShearingThresholds(dataRoot_, job_.Folder.Index, job_.Job.Index);
         LoadGUIWithShearingThresholds(ShearingThresholdsAsRead);
     }
     ProcessPendingEvents();
@@ -317,8 +319,8 @@ void TfrmPlateShearingThresholds::btbtnOkClick() {
     if (!ShearingThresholdsEqual(ShearingThresholdsAsRead, EditedShearingThresholds)) {
         TFormBusyGuard busy(this);
         const bool asDefault = AskYesNo(SaveAsDefaultQuestion());
-        WriteShearingThresholds(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index,
-                                EditedShearingThresholds, asDefault);
+        WriteShearingThresholds(dataRoot_, job_.Folder.Index, job_.Job.Index, EditedShearingThresholds,
+                                asDefault);
     }
     accept();
 }

@@ -1,9 +1,12 @@
 #pragma once
 // Editing the open job's shearing thresholds (carbon steel, stainless steel, aluminium), and
 // optionally making them the system-wide default.
+#include "core/Globals.h"
 #include "nesting/PlateShearing.h"
 
 #include <QDialog>
+
+#include <string>
 
 class QGroupBox;
 class QLabel;
@@ -20,7 +23,9 @@ class TfrmPlateShearingThresholds : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmPlateShearingThresholds(QWidget *parent = nullptr);
+    // The thresholds of the job (job slot 1) of the data root.
+    TfrmPlateShearingThresholds(std::string dataRoot, const TFolderAndJobCombo &job,
+                                QWidget *parent = nullptr);
 
     QScrollArea *ScrollBox1;
     QLabel *lblIntroduction;
@@ -61,6 +66,8 @@ private:
     bool OnShowEventPreviouslyEncountered = false;
     bool ButtonClickIsAlreadyBeingProcessed = false;
     bool cancelConfirmed_ = false;
+    std::string dataRoot_;
+    TFolderAndJobCombo job_;
 };
 
 } // namespace twk

@@ -23,6 +23,9 @@ void ShowPrintDialog(TMainWindowLink &window, TPrintServices &printing, Made &&.
         std::make_unique<Dialog>(std::forward<Made>(made)..., printing, window.UserSettings(), window.DialogParent());
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
+    dialog->SessionTag = window.SessionTag();
+    dialog->DataRoot = DataRoot;
+    dialog->Job = JobSlots[1];
     ShowModal(*dialog);
 }
 

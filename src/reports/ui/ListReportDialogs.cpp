@@ -31,10 +31,10 @@ QCheckBox *AddExtraSummaryBox(QWidget *parent, QVBoxLayout *layout) {
     return box;
 }
 
-void ShowEstimatingValuesWhenAsked(const QCheckBox &box, QWidget *owner) {
+void ShowEstimatingValuesWhenAsked(const QCheckBox &box, TPrintDialogFrame &dialog) {
     if (!box.isChecked())
         return;
-    auto form = std::make_unique<TfrmEstimatingValues>(owner);
+    auto form = std::make_unique<TfrmEstimatingValues>(dialog.DataRoot, dialog.Job, &dialog);
     ShowModal(*form);
 }
 

@@ -36,8 +36,9 @@ protected:
 
 // The box cbWantExtraSummaryInfo, added to the member's options.
 QCheckBox *AddExtraSummaryBox(QWidget *parent, QVBoxLayout *layout);
-// When the box is checked, the Estimating Values dialog, modal, before anything of Print.
-void ShowEstimatingValuesWhenAsked(const QCheckBox &box, QWidget *owner);
+// When the box is checked, the Estimating Values dialog of the dialog's job, modal over it,
+// before anything of Print.
+void ShowEstimatingValuesWhenAsked(const QCheckBox &box, TPrintDialogFrame &dialog);
 // WantExtraSummaryInfo of info from the box, and the estimating printouts' 202 characters
 // a line.
 void StoreEstimatingOptions(const QCheckBox &box, TPrintoutInfo &info);

@@ -47,6 +47,9 @@ void PrintNestedClick(TMainWindowLink &window, TPrintServices &printing, bool la
     else
         dialog = std::make_unique<TNestedReportForm>(printing, window.UserSettings(), window.DialogParent());
     dialog->SystemOptions = window.SystemOptions();
+    dialog->SessionTag = window.SessionTag();
+    dialog->DataRoot = DataRoot;
+    dialog->Job = JobSlots[1];
     ShowModal(*dialog);
 }
 

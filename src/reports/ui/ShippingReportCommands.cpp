@@ -26,6 +26,9 @@ void ShowShippingDialog(TMainWindowLink &window, TPrintServices &printing, const
         std::make_unique<Dialog>(std::forward<Mode>(mode)..., printing, window.UserSettings(), window.DialogParent());
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
+    dialog->SessionTag = window.SessionTag();
+    dialog->DataRoot = DataRoot;
+    dialog->Job = JobSlots[1];
     if (setMode)
         setMode(*dialog);
     ShowModal(*dialog);

@@ -417,7 +417,7 @@ void TPrintDialogFrame::btnPrintClick() {
     if (!BeforeDestination())
         return;
 
-    TPrintRequest request(info, JobSlots[1], kind_.Labels, services_);
+    TPrintRequest request(info, Job, SessionTag, kind_.Labels, services_);
     bool collate = false;
     const int destination = DestinationIndex();
     if (destination == kDestinationPdf) {
@@ -446,6 +446,9 @@ void TPrintDialogFrame::btnPrintClick() {
     printout.NormalMarkScheme = NormalMarkScheme;
     printout.SystemOptions = SystemOptions;
     printout.ShipTimeText = ShipTimeText;
+    printout.SessionTag = SessionTag;
+    printout.DataRoot = DataRoot;
+    printout.Job = Job;
     printout.TextOnlyPrinter = !kind_.Labels && printers_.PrinterIsTextOnly();
     printout_ = &printout;
     const TScopeExit forget([this] { printout_ = nullptr; });

@@ -77,6 +77,11 @@ public:
     // The installation's options, handed to the body with the printout; the command sets
     // them (the sorted report already at its making).
     TSystemOptions SystemOptions;
+    // The data root, the job printed (job slot 1) and the run's session tag, which the
+    // printout's work file carries; the command sets them.
+    std::string DataRoot;
+    TFolderAndJobCombo Job;
+    std::string SessionTag;
     // The time of day the shipping ticket was given (its dialog sets it before printing),
     // handed to the page headings with the printout.
     std::string ShipTimeText;

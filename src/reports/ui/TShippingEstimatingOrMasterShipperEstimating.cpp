@@ -37,7 +37,7 @@ void TShippingEstimatingOrMasterShipperEstimating::cbUnitPricingClick() {
 }
 
 bool TShippingEstimatingOrMasterShipperEstimating::BeforePrint() {
-    ShowEstimatingValuesWhenAsked(*cbWantExtraSummaryInfo, this);
+    ShowEstimatingValuesWhenAsked(*cbWantExtraSummaryInfo, *this);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "core/Strings2.h"
 #include "core/SystemOptions.h"
 #include "core/ui/GUI.h"
+#include "core/ui/MainWindowLink.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
@@ -281,13 +282,16 @@ void TShippingTicketForm::btnCancelClick() {
     QDialog::reject();
 }
 
-void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, bool normalMarkScheme,
-                                   const TSystemOptions &options, TPrintServices &printing,
-                                   const TUserSettings &userSettings, QWidget *owner) {
-    auto dialog = std::make_unique<TShippingTicketForm>(shipping, printing, userSettings, owner);
+void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, TPrintServices &printing,
+                                   TMainWindowLink &window) {
+    auto dialog = std::make_unique<TShippingTicketForm>(shipping, printing, window.UserSettings(),
+                                                        window.DialogParent());
     dialog->PrintingLabels = printingLabels;
-    dialog->NormalMarkScheme = normalMarkScheme;
-    dialog->SystemOptions = options;
+    dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
+    dialog->SystemOptions = window.SystemOptions();
+    dialog->SessionTag = window.SessionTag();
+    dialog->DataRoot = DataRoot;
+    dialog->Job = JobSlots[1];
     ShowModal(*dialog);
 }
 

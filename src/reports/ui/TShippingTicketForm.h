@@ -12,6 +12,7 @@ class QLineEdit;
 
 namespace twk {
 
+class TMainWindowLink;
 struct TShippingState;
 
 class TShippingTicketForm : public TPrintDialogFrame {
@@ -67,8 +68,7 @@ private:
 
 // Shows the ticket's print dialog modally over the ticket built in shipping, as labels when
 // asked: the print step of the shipping-ticket commands, which the main window wires in.
-void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, bool normalMarkScheme,
-                                   const TSystemOptions &options, TPrintServices &printing,
-                                   const TUserSettings &userSettings, QWidget *owner);
+void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, TPrintServices &printing,
+                                   TMainWindowLink &window);
 
 } // namespace twk

@@ -23,7 +23,7 @@ void TSortedEstimatingReportForm::ShowOwnOptions() {
 }
 
 bool TSortedEstimatingReportForm::BeforePrint() {
-    ShowEstimatingValuesWhenAsked(*cbWantExtraSummaryInfo, this);
+    ShowEstimatingValuesWhenAsked(*cbWantExtraSummaryInfo, *this);
     return true;
 }
 

@@ -57,8 +57,7 @@ void TSortedPrintDialog::StoreOwnOptions() {
 }
 
 bool TSortedPrintDialog::BeforeDestination() {
-    const TFolderAndJobCombo &job = JobSlots[1];
-    if (JobNestingFilesStatus(DataRoot, job.Folder.Index, job.Job.Index) != 0)
+    if (JobNestingFilesStatus(DataRoot, Job.Folder.Index, Job.Job.Index) != 0)
         return true;
     return SortJob();
 }

@@ -21,7 +21,7 @@ void TUnsortedEstimatingReport::ShowOwnOptions() {
 }
 
 bool TUnsortedEstimatingReport::BeforePrint() {
-    ShowEstimatingValuesWhenAsked(*cbWantExtraSummaryInfo, this);
+    ShowEstimatingValuesWhenAsked(*cbWantExtraSummaryInfo, *this);
     return true;
 }
 
