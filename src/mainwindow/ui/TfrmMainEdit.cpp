@@ -115,7 +115,9 @@ int TfrmMain::InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode
                                                   const std::string &RedundantMajorPieceMarkToWatchFor,
                                                   int RedundantMajorMarkQuantityToWatchFor,
                                                   bool UseAutomaticEntryForm, bool &UserCanceled,
-                                                  TImportState *ImportRun) {
+                                                  TImportState *ImportRun,
+                                                  std::function<void(TfrmEnterEditMaterialItem &, int32_t)>
+                                                      PopulateImportLine) {
     if (!UseAutomaticEntryForm)
         ReleaseEntryForm();
     QPointer<TfrmEnterEditMaterialItem> form =
@@ -140,6 +142,7 @@ int TfrmMain::InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode
     form->MarkPreviousItemForDeletion = false;
     form->AutomaticEntryMode = UseAutomaticEntryForm;
     form->ImportRun = ImportRun;
+    form->ImportLinePopulator = std::move(PopulateImportLine);
 
     if (UseAutomaticEntryForm) {
         form->ModelessDialogFinished = false;
