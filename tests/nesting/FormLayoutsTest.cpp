@@ -81,8 +81,9 @@ struct TFormCase {
 TEST(FormLayouts, EveryControlHasRoomAndKeepsClearOfItsNeighbours) {
     TSettingsList settings;
     TSystemOptions options;
+    TLengthNestingValues lengthValues{};
     const std::vector<TFormCase> forms{
-        {"length values", [] { return std::make_unique<TfrmLengthNestingValuesMainScreen>(); }},
+        {"length values", [&] { return std::make_unique<TfrmLengthNestingValuesMainScreen>(lengthValues); }},
         {"length values of a type", [] { return std::make_unique<TfrmLengthNestingValuesEditingScreen>(); }},
         {"length shop limits", [] { return std::make_unique<TfrmLengthNestingValuesShopLimits>(); }},
         {"plate shop limits", [] { return std::make_unique<TfrmPlateNestingValuesShopLimits>(); }},

@@ -89,6 +89,7 @@ protected:
     test::TempDir root;
     std::string savedRoot = DataRoot;
     ScopedScriptedPrompt prompt;
+    TLengthNestingValues values{};
     void SetUp() override {
         DataRoot = root.str();
         std::filesystem::create_directories(DataFolderPath(DataRoot, 9));
@@ -107,7 +108,7 @@ protected:
 TEST_F(LengthNestingMainScreen, OkUnchangedWritesNothingAndLoadDefaultsWritesTheJobFile) {
     const std::string defaults = ReadAllBytes(DefaultLengthNestingValuesFileName(DataRoot));
     {
-        TfrmLengthNestingValuesMainScreen screen;
+        TfrmLengthNestingValuesMainScreen screen(values);
         screen.show();
         screen.Timer1Timer();
         EXPECT_EQ(screen.ListView1->topLevelItemCount(), 18);
@@ -115,7 +116,7 @@ TEST_F(LengthNestingMainScreen, OkUnchangedWritesNothingAndLoadDefaultsWritesThe
         screen.btnOk->click();
         EXPECT_FALSE(std::filesystem::exists(JobFile()));
     }
-    TfrmLengthNestingValuesMainScreen screen;
+    TfrmLengthNestingValuesMainScreen screen(values);
     screen.show();
     screen.Timer1Timer();
     // The shop limits change the values; Load Defaults brings the defaults back.
@@ -138,7 +139,7 @@ TEST_F(LengthNestingMainScreen, OkUnchangedWritesNothingAndLoadDefaultsWritesThe
 }
 
 TEST_F(LengthNestingMainScreen, OkWithYesSavesTheDefaultsToo) {
-    TfrmLengthNestingValuesMainScreen screen;
+    TfrmLengthNestingValuesMainScreen screen(values);
     screen.show();
     screen.Timer1Timer();
     ModalRunner = [](QDialog &dialog) {

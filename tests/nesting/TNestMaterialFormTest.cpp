@@ -8,6 +8,7 @@
 #include "core/Folders.h"
 #include "core/SystemOptions.h"
 #include "core/Version.h"
+#include "nesting/NestMod1.h"
 #include "mainwindow/ui/TOpenJobForm.h"
 #include "nesting/ui/TfrmNestingEngine.h"
 #include "nesting/ui/TfrmPlateShearingThresholds.h"
@@ -41,6 +42,7 @@ protected:
     std::string savedRoot = DataRoot;
     ScopedScriptedPrompt prompt;
     TJobLockFiles lockFiles;
+    TLengthNestingValues lengthValues{};
     // Answers each modal dialog; the names of the dialogs shown, in order.
     std::function<int(QDialog &)> answer;
     std::vector<std::string> shown;
@@ -64,7 +66,8 @@ protected:
         JobSlots[level] = {{"Inventory / Prices", 9, DataFolderPath(DataRoot, 9)}, {name, job, JobNumberSuffix(job)}};
     }
     std::unique_ptr<TNestMaterialForm> Shown(TTypesToNest kinds, int processors = 8) {
-        auto form = std::make_unique<TNestMaterialForm>(settings, options, lockFiles, nullptr, processors);
+        auto form =
+            std::make_unique<TNestMaterialForm>(settings, options, lockFiles, lengthValues, nullptr, processors);
         form->TypesToNest = kinds;
         form->show();
         return form;

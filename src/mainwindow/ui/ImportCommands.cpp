@@ -14,7 +14,8 @@ TSDS2MajorMarkCorrectionMode AskSDS2ImportOptions(QWidget *parent) {
     return dialog.SDS2MajorMarkCorrectionMode;
 }
 
-TfrmEnterEditMaterialItem::TImportLinePopulator FilledImportLinePopulator(const TMaterialItemEntryFields &fields) {
+TfrmEnterEditMaterialItem::TImportLinePopulator
+FilledImportLinePopulator(const TMaterialItemEntryFields &fields) {
     return [fields](TfrmEnterEditMaterialItem &form, int32_t) {
         if (!form.ImportRun)
             return;

@@ -110,14 +110,11 @@ int TfrmMain::InsertMaterialItem(const TMaterialItem &NewMaterialItem) {
     return p;
 }
 
-int TfrmMain::InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode,
-                                                  const TMaterialItem &MaterialItemBeingInsertedOrEdited,
-                                                  const std::string &RedundantMajorPieceMarkToWatchFor,
-                                                  int RedundantMajorMarkQuantityToWatchFor,
-                                                  bool UseAutomaticEntryForm, bool &UserCanceled,
-                                                  TImportState *ImportRun,
-                                                  std::function<void(TfrmEnterEditMaterialItem &, int32_t)>
-                                                      PopulateImportLine) {
+int TfrmMain::InsertNewOrEditExistingMaterialItem(
+    TEnterEditImportMode UsageMode, const TMaterialItem &MaterialItemBeingInsertedOrEdited,
+    const std::string &RedundantMajorPieceMarkToWatchFor, int RedundantMajorMarkQuantityToWatchFor,
+    bool UseAutomaticEntryForm, bool &UserCanceled, TImportState *ImportRun,
+    std::function<void(TfrmEnterEditMaterialItem &, int32_t)> PopulateImportLine) {
     if (!UseAutomaticEntryForm)
         ReleaseEntryForm();
     QPointer<TfrmEnterEditMaterialItem> form =

@@ -199,8 +199,8 @@ private:
         FlushRows();
         bool canceled = false;
         const int error = window_.InsertNewOrEditExistingMaterialItem(
-            TEnterEditImportMode::ImportExternalItem, item, watchedMark, watchedQuantity, true, canceled, &run,
-            FilledImportLinePopulator(fields));
+            TEnterEditImportMode::ImportExternalItem, item, watchedMark, watchedQuantity, true, canceled,
+            &run, FilledImportLinePopulator(fields));
         if (error == 0 && !canceled)
             accepted = window_.State.PreviousEntry;
         return error;

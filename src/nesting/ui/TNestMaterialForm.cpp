@@ -74,9 +74,10 @@ private:
 std::function<int()> TNestMaterialForm::ProcessorCount = MachineProcessorCount;
 
 TNestMaterialForm::TNestMaterialForm(TSettingsList &settings, const TSystemOptions &options,
-                                     TJobLockFiles &lockFiles, QWidget *owner, int processorCount)
+                                     TJobLockFiles &lockFiles, TLengthNestingValues &lengthValues, QWidget *owner,
+                                     int processorCount)
     : QDialog(owner), State(processorCount > 0 ? processorCount : ProcessorCount(), lockFiles), settings_(settings),
-      options_(options), lockFiles_(lockFiles) {
+      options_(options), lockFiles_(lockFiles), lengthValues_(lengthValues) {
     SortJob = SortJobNonPhysicallyBySize;
     setObjectName("NestMaterialForm");
     setWindowTitle("Nest Material");
@@ -162,7 +163,7 @@ TNestMaterialForm::TNestMaterialForm(TSettingsList &settings, const TSystemOptio
 TNestMaterialForm::~TNestMaterialForm() = default;
 
 void TNestMaterialForm::btnLengthNestingParametersClick() {
-    TfrmLengthNestingValuesMainScreen form(this);
+    TfrmLengthNestingValuesMainScreen form(lengthValues_, this);
     ShowModal(form);
 }
 

@@ -26,6 +26,7 @@ class QSpinBox;
 namespace twk {
 
 class TfrmNestingEngine;
+struct TLengthNestingValues; // nesting/NestMod1.h
 
 class TNestMaterialForm : public QDialog {
     Q_OBJECT
@@ -35,8 +36,10 @@ public:
     // settings: the user's, handed on to the plate-nesting editor.
     // options: the installation's (the lineal-first mode, the paste mode of the plate stock).
     // lockFiles: the job slots' locks, where the stock lists chosen are held.
+    // lengthValues: the length-nesting values, kept by the opener for the run and handed on to
+    // their editor.
     TNestMaterialForm(TSettingsList &settings, const TSystemOptions &options, TJobLockFiles &lockFiles,
-                      QWidget *owner = nullptr,
+                      TLengthNestingValues &lengthValues, QWidget *owner = nullptr,
                       int processorCount = 0);
     // The machine's processors unless a test counts others.
     static std::function<int()> ProcessorCount;
@@ -112,6 +115,7 @@ private:
     TSettingsList &settings_;
     const TSystemOptions &options_;
     TJobLockFiles &lockFiles_;
+    TLengthNestingValues &lengthValues_;
     // Mirrors the state into the controls without running any handler.
     void ShowState();
     QRadioButton *KindButton(TTypesToNest kind) const;

@@ -26,12 +26,8 @@
 
 namespace twk {
 
-TLengthNestingValues &TfrmLengthNestingValuesMainScreen::Values() {
-    static TLengthNestingValues values{};
-    return values;
-}
-
-TfrmLengthNestingValuesMainScreen::TfrmLengthNestingValuesMainScreen(QWidget *parent) : QDialog(parent) {
+TfrmLengthNestingValuesMainScreen::TfrmLengthNestingValuesMainScreen(TLengthNestingValues &values, QWidget *parent)
+    : QDialog(parent), values_(values) {
     setObjectName("frmLengthNestingValuesMainScreen");
     setWindowTitle("Length-Nesting Values");
     SetBorderIcons(this, TBorderIcons::None);

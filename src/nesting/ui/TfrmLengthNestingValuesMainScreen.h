@@ -18,7 +18,8 @@ class TfrmLengthNestingValuesMainScreen : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmLengthNestingValuesMainScreen(QWidget *parent = nullptr);
+    // values: what the screen shows and edits, kept by its opener from one showing to the next.
+    explicit TfrmLengthNestingValuesMainScreen(TLengthNestingValues &values, QWidget *parent = nullptr);
 
     QTreeWidget *ListView1 = nullptr;
     QLabel *lblAbsoluteLongestStock = nullptr;
@@ -44,8 +45,7 @@ public:
     void btnOkClick();
     void btnCancelClick();
 
-    // The state shared by every showing of the screen while the program runs.
-    static TLengthNestingValues &Values();
+    TLengthNestingValues &Values() { return values_; }
     // Whether this showing changed the values.
     bool &ChangesFlag() { return changes_; }
 
@@ -56,6 +56,7 @@ protected:
 private:
     int SelectedRow() const;
 
+    TLengthNestingValues &values_;
     bool OnShowEventPreviouslyEncountered = false;
     bool changes_ = false;
     int rememberedRow = 0; // the row selected again when the grid is loaded
