@@ -8,8 +8,8 @@
 #include "core/Folders.h"
 #include "core/SystemOptions.h"
 #include "core/Version.h"
-#include "nesting/NestMod1.h"
 #include "mainwindow/ui/TOpenJobForm.h"
+#include "nesting/NestMod1.h"
 #include "nesting/ui/TfrmNestingEngine.h"
 #include "nesting/ui/TfrmPlateShearingThresholds.h"
 #include "platform/Error.h"
@@ -66,8 +66,8 @@ protected:
         JobSlots[level] = {{"Inventory / Prices", 9, DataFolderPath(DataRoot, 9)}, {name, job, JobNumberSuffix(job)}};
     }
     std::unique_ptr<TNestMaterialForm> Shown(TTypesToNest kinds, int processors = 8) {
-        auto form =
-            std::make_unique<TNestMaterialForm>(settings, options, lockFiles, lengthValues, nullptr, processors);
+        auto form = std::make_unique<TNestMaterialForm>(settings, options, lockFiles, lengthValues, nullptr,
+                                                        processors);
         form->TypesToNest = kinds;
         form->show();
         return form;

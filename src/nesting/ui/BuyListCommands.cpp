@@ -45,10 +45,12 @@ bool ShowBuyListGenerator(TMainWindowLink &window) {
 } // namespace
 
 void WireBuyListCommands(TMainWindowLink &window, std::function<void()> nestMaterial) {
-    window.WireMenuEntry("BuildBuyListfromNestedSummary1",
-                         [&window, nestMaterial] { BuildBuyListfromNestedSummary1Click(window, nestMaterial); });
-    window.WireMenuEntry("BuildBuyListfromNestedSummary2",
-                         [&window, nestMaterial] { BuildBuyListfromNestedSummary2Click(window, nestMaterial); });
+    window.WireMenuEntry("BuildBuyListfromNestedSummary1", [&window, nestMaterial] {
+        BuildBuyListfromNestedSummary1Click(window, nestMaterial);
+    });
+    window.WireMenuEntry("BuildBuyListfromNestedSummary2", [&window, nestMaterial] {
+        BuildBuyListfromNestedSummary2Click(window, nestMaterial);
+    });
 }
 
 void BuildBuyListfromNestedSummary1Click(TMainWindowLink &window, const std::function<void()> &nestMaterial) {

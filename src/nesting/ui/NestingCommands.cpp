@@ -25,8 +25,8 @@ void NestMaterialClick(TMainWindowLink &window, TLengthNestingValues &lengthValu
         !AskYesNo(AlreadyNestedQuestion))
         return;
     {
-        TNestMaterialForm form(window.UserSettings().SettingsList, window.SystemOptions(), window.JobLockFiles(),
-                               lengthValues, window.DialogParent());
+        TNestMaterialForm form(window.UserSettings().SettingsList, window.SystemOptions(),
+                               window.JobLockFiles(), lengthValues, window.DialogParent());
         form.TypesToNest = *kinds;
         form.FunctionKeyTexts = &window.OpenJob().FunctionKeyTexts;
         form.ChooseJob = [&window](QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) {
@@ -39,7 +39,9 @@ void NestMaterialClick(TMainWindowLink &window, TLengthNestingValues &lengthValu
 
 std::function<void()> WireNestingCommands(TMainWindowLink &window) {
     auto lengthValues = std::make_shared<TLengthNestingValues>();
-    std::function<void()> nestMaterial = [&window, lengthValues] { NestMaterialClick(window, *lengthValues); };
+    std::function<void()> nestMaterial = [&window, lengthValues] {
+        NestMaterialClick(window, *lengthValues);
+    };
     window.WireMenuEntry("NestMaterial", nestMaterial);
     return nestMaterial;
 }

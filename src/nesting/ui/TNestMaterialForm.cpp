@@ -74,10 +74,10 @@ private:
 std::function<int()> TNestMaterialForm::ProcessorCount = MachineProcessorCount;
 
 TNestMaterialForm::TNestMaterialForm(TSettingsList &settings, const TSystemOptions &options,
-                                     TJobLockFiles &lockFiles, TLengthNestingValues &lengthValues, QWidget *owner,
-                                     int processorCount)
-    : QDialog(owner), State(processorCount > 0 ? processorCount : ProcessorCount(), lockFiles), settings_(settings),
-      options_(options), lockFiles_(lockFiles), lengthValues_(lengthValues) {
+                                     TJobLockFiles &lockFiles, TLengthNestingValues &lengthValues,
+                                     QWidget *owner, int processorCount)
+    : QDialog(owner), State(processorCount > 0 ? processorCount : ProcessorCount(), lockFiles),
+      settings_(settings), options_(options), lockFiles_(lockFiles), lengthValues_(lengthValues) {
     SortJob = SortJobNonPhysicallyBySize;
     setObjectName("NestMaterialForm");
     setWindowTitle("Nest Material");

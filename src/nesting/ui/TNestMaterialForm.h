@@ -39,8 +39,7 @@ public:
     // lengthValues: the length-nesting values, kept by the opener for the run and handed on to
     // their editor.
     TNestMaterialForm(TSettingsList &settings, const TSystemOptions &options, TJobLockFiles &lockFiles,
-                      TLengthNestingValues &lengthValues, QWidget *owner = nullptr,
-                      int processorCount = 0);
+                      TLengthNestingValues &lengthValues, QWidget *owner = nullptr, int processorCount = 0);
     // The machine's processors unless a test counts others.
     static std::function<int()> ProcessorCount;
     ~TNestMaterialForm() override;

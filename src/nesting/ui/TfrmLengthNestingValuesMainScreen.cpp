@@ -26,7 +26,8 @@
 
 namespace twk {
 
-TfrmLengthNestingValuesMainScreen::TfrmLengthNestingValuesMainScreen(TLengthNestingValues &values, QWidget *parent)
+TfrmLengthNestingValuesMainScreen::TfrmLengthNestingValuesMainScreen(TLengthNestingValues &values,
+                                                                     QWidget *parent)
     : QDialog(parent), values_(values) {
     setObjectName("frmLengthNestingValuesMainScreen");
     setWindowTitle("Length-Nesting Values");
