@@ -138,23 +138,6 @@ std::vector<std::string> LinuxNames(const std::vector<std::string> &designNames)
     return names;
 }
 
-struct BackgroundCopy {
-    std::mutex lock;
-    std::thread worker;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> running{false};
-    ~BackgroundCopy() {
-        stop = true;
-        if (worker.joinable())
-            worker.join();
-    }
-};
-
-BackgroundCopy &TheBackgroundCopy() {
-    static BackgroundCopy copy;
-    return copy;
-}
-
 } // namespace
 
 std::string LinuxProgramFileName(const std::string &designName) {
@@ -269,8 +252,11 @@ void BackgroundCopyProgramFilesFromNetworkToTempLocal(const std::string &program
     }
 }
 
-void StartBackgroundProgramCopy(const std::string &programFolder) {
-    BackgroundCopy &copy = TheBackgroundCopy();
+TBackgroundProgramCopy::~TBackgroundProgramCopy() {
+    StopBackgroundProgramCopy(*this);
+}
+
+void StartBackgroundProgramCopy(TBackgroundProgramCopy &copy, const std::string &programFolder) {
     std::lock_guard<std::mutex> guard(copy.lock);
     if (copy.running.load())
         return;
@@ -284,16 +270,15 @@ void StartBackgroundProgramCopy(const std::string &programFolder) {
     });
 }
 
-void StopBackgroundProgramCopy() {
-    BackgroundCopy &copy = TheBackgroundCopy();
+void StopBackgroundProgramCopy(TBackgroundProgramCopy &copy) {
     std::lock_guard<std::mutex> guard(copy.lock);
     copy.stop = true;
     if (copy.worker.joinable())
         copy.worker.join();
 }
 
-bool BackgroundProgramCopyRunning() {
-    return TheBackgroundCopy().running.load();
+bool BackgroundProgramCopyRunning(const TBackgroundProgramCopy &copy) {
+    return copy.running.load();
 }
 
 } // namespace twk

@@ -8,7 +8,9 @@
 // folder that is both (the usual single-folder installation) holds all of it.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace twk {
@@ -77,12 +79,25 @@ void CopyProgramFilesFromShadowFolder(const std::string &sourceFolder, const std
 void BackgroundCopyProgramFilesFromNetworkToTempLocal(const std::string &programFolder,
                                                       const std::atomic<bool> *stop = nullptr);
 
-// Starts the copy on a worker thread and returns at once; a copy already running is left
+// The worker that runs the copy; its owner's end stops a copy still running and waits for it.
+struct TBackgroundProgramCopy {
+    TBackgroundProgramCopy() = default;
+    ~TBackgroundProgramCopy();
+    TBackgroundProgramCopy(const TBackgroundProgramCopy &) = delete;
+    TBackgroundProgramCopy &operator=(const TBackgroundProgramCopy &) = delete;
+
+    std::mutex lock;
+    std::thread worker;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> running{false};
+};
+
+// Starts the copy on copy's worker and returns at once; a copy already running is left
 // alone.
-void StartBackgroundProgramCopy(const std::string &programFolder);
+void StartBackgroundProgramCopy(TBackgroundProgramCopy &copy, const std::string &programFolder);
 // At exit: asks a running copy to stop and waits for it; it never outlives the program.
-void StopBackgroundProgramCopy();
+void StopBackgroundProgramCopy(TBackgroundProgramCopy &copy);
 // True while a copy runs.
-bool BackgroundProgramCopyRunning();
+bool BackgroundProgramCopyRunning(const TBackgroundProgramCopy &copy);
 
 } // namespace twk

@@ -8,6 +8,7 @@
 #include "core/PriceUnit.h"
 #include "core/SystemOptions.h"
 #include "core/UserSettings.h"
+#include "core/Version.h"
 
 #include <cstdint>
 #include <string>
@@ -84,6 +85,7 @@ public:
     // Set by the command line ("DoBackgroundCopy"); the main window starts the copy once,
     // after the first job of the run is open, and clears the flag.
     bool BackgroundProgramCopyPending = false;
+    TBackgroundProgramCopy BackgroundProgramCopy;
 };
 
 } // namespace twk

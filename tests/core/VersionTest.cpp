@@ -119,11 +119,12 @@ TEST(Version, BackgroundCopyGoesToThePrivateTemporaryFolderAndEndsWithTheProgram
     fs::create_directories(dir / "program" / "Shadow" / "TWK64");
     WriteAllBytes(dir / "program" / "Shadow" / "TWK64" / "twk", "program");
 
-    StartBackgroundProgramCopy((dir / "program").string());
-    for (int i = 0; i < 500 && BackgroundProgramCopyRunning(); ++i)
+    TBackgroundProgramCopy copy;
+    StartBackgroundProgramCopy(copy, (dir / "program").string());
+    for (int i = 0; i < 500 && BackgroundProgramCopyRunning(copy); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    StopBackgroundProgramCopy();
-    EXPECT_FALSE(BackgroundProgramCopyRunning());
+    StopBackgroundProgramCopy(copy);
+    EXPECT_FALSE(BackgroundProgramCopyRunning(copy));
     EXPECT_TRUE(fs::exists(dir / "cache" / "Tarnwick" / "Temp" / "TWK64" / "twk"));
 
     // A shadow file that is missing ends the copy; stopping never waits for its retries.
@@ -132,14 +133,25 @@ TEST(Version, BackgroundCopyGoesToThePrivateTemporaryFolderAndEndsWithTheProgram
     const RetryPauses saved = GetRetryPauses();
     SetRetryPauses(60000, 60000);
     const auto start = std::chrono::steady_clock::now();
-    StartBackgroundProgramCopy((dir / "program").string());
+    StartBackgroundProgramCopy(copy, (dir / "program").string());
     // Time for the worker to reach its first pause; the stop must end that pause.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    StopBackgroundProgramCopy();
+    StopBackgroundProgramCopy(copy);
     const auto took = std::chrono::steady_clock::now() - start;
-    SetRetryPauses(saved.shortPauseMs, saved.longPauseMs);
-    EXPECT_FALSE(BackgroundProgramCopyRunning());
+    EXPECT_FALSE(BackgroundProgramCopyRunning(copy));
     EXPECT_LT(took, std::chrono::seconds(20));
+
+    // The owner's end does the same for a copy still running.
+    const auto ownerStart = std::chrono::steady_clock::now();
+    {
+        TBackgroundProgramCopy owned;
+        StartBackgroundProgramCopy(owned, (dir / "program").string());
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(BackgroundProgramCopyRunning(owned));
+    }
+    const auto ownerTook = std::chrono::steady_clock::now() - ownerStart;
+    SetRetryPauses(saved.shortPauseMs, saved.longPauseMs);
+    EXPECT_LT(ownerTook, std::chrono::seconds(20));
 }
 
 } // namespace

@@ -118,10 +118,6 @@ protected:
         // New lines go after the last one.
         ItemList(*window)->setFocus();
     }
-    void TearDown() override {
-        TfrmEnterEditMaterialItem::SetImportLinePopulator(nullptr);
-        MainWindowShown::TearDown();
-    }
     void WireCommands(TfrmMain &main) override { WireImportCommands(main); }
 
     int AnswerDialog(QDialog &dialog) override {

@@ -98,7 +98,6 @@ int ExecGuarded(QDialog &dialog) {
 
 class EntryForm : public ::testing::Test {
 protected:
-    void TearDown() override { TfrmEnterEditMaterialItem::SetImportLinePopulator({}); }
     std::unique_ptr<TfrmEnterEditMaterialItem> NewForm(bool inches = false, bool metric = false) {
         return NewEntryForm(settings, options, inches, metric);
     }
@@ -314,14 +313,14 @@ TEST_F(EntryForm, InvisibleUseShowsItselfOnlyWhenAnItemFails) {
 }
 
 TEST_F(EntryForm, ImportEntriesAreRemovedByOkAndCancel) {
-    TfrmEnterEditMaterialItem::SetImportLinePopulator([](TfrmEnterEditMaterialItem &form, int32_t type) {
+    auto form = NewForm();
+    form->ImportLinePopulator = [](TfrmEnterEditMaterialItem &form, int32_t type) {
         EXPECT_EQ(type, mtShopBolt);
         QComboBox *bolts = form.List(C::BoltDiameter);
         bolts->addItem("9\"; invalid");
         bolts->setCurrentIndex(bolts->count() - 1);
         form.Edit(C::Length)->setText("2\"");
-    });
-    auto form = NewForm();
+    };
     form->UsageMode = M::ImportExternalItem;
     form->AutomaticEntryMode = true;
     form->MaterialItem = NewItem(mtShopBolt);

@@ -31,6 +31,7 @@
 #include "mainwindow/ui/TfrmSortingOptions.h"
 #include "materials/JobInMemory.h"
 #include "nesting/NestLaunch.h"
+#include "nesting/NestMod1.h"
 #include "nesting/ui/NestingCommands.h"
 #include "nesting/ui/TNestMaterialForm.h"
 #include "platform/ExceptionGuard.h"
@@ -405,10 +406,11 @@ TEST_F(MainWindowEdit, NestMaterialChecksTheJobFirst) {
             launched.push_back(launch->TypesToNest);
         return static_cast<int>(QDialog::Rejected);
     };
+    TLengthNestingValues lengthValues{};
     openJob.TypesPresentInJob.Fill(false);
     openJob.TypesPresentInJob[mtShopBolt] = openJob.TypesPresentInJob[mtMiscItem] =
         openJob.TypesPresentInJob[mtMainMember] = true;
-    NestMaterialClick(*window);
+    NestMaterialClick(*window, lengthValues);
     EXPECT_EQ(
         prompt->Texts(PromptKind::Error),
         std::vector<std::string>{"This job contains no nestable material items.\r\n\r\nNesting cannot be "
@@ -417,12 +419,12 @@ TEST_F(MainWindowEdit, NestMaterialChecksTheJobFirst) {
 
     // The job's own types: W shapes and plates.
     openJob.JobChangeCount = 1;
-    NestMaterialClick(*window);
+    NestMaterialClick(*window, lengthValues);
     EXPECT_EQ(launched, std::vector<TTypesToNest>{TTypesToNest::LinealAndPlate});
 
     // Already nested: No leaves it.
     test::WriteAllBytes(LengthNestResultFileName(system.data, kSamples, 7), "nest");
-    NestMaterialClick(*window);
+    NestMaterialClick(*window, lengthValues);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{AlreadyNestedQuestion});
     EXPECT_EQ(launched.size(), 1u);
     EXPECT_TRUE(fs::exists(LengthNestResultFileName(system.data, kSamples, 7)));

@@ -82,8 +82,10 @@ TEST(FormLayouts, EveryControlHasRoomAndKeepsClearOfItsNeighbours) {
     TSettingsList settings;
     TSystemOptions options;
     const TFolderAndJobCombo job;
+    TLengthNestingValues lengthValues{};
     const std::vector<TFormCase> forms{
-        {"length values", [&] { return std::make_unique<TfrmLengthNestingValuesMainScreen>("", job); }},
+        {"length values",
+         [&] { return std::make_unique<TfrmLengthNestingValuesMainScreen>(lengthValues, "", job); }},
         {"length values of a type", [] { return std::make_unique<TfrmLengthNestingValuesEditingScreen>(); }},
         {"length shop limits", [] { return std::make_unique<TfrmLengthNestingValuesShopLimits>(); }},
         {"plate shop limits", [] { return std::make_unique<TfrmPlateNestingValuesShopLimits>(); }},

@@ -90,6 +90,7 @@ protected:
     const std::string dataRoot = root.str();
     TJobSlots jobSlots;
     ScopedScriptedPrompt prompt;
+    TLengthNestingValues values{};
     void SetUp() override {
         std::filesystem::create_directories(DataFolderPath(dataRoot, 9));
         jobSlots[1] = {{"Jobs", 9, DataFolderPath(dataRoot, 9)}, {"Job", 4, JobNumberSuffix(4)}};
@@ -104,7 +105,7 @@ protected:
 TEST_F(LengthNestingMainScreen, OkUnchangedWritesNothingAndLoadDefaultsWritesTheJobFile) {
     const std::string defaults = ReadAllBytes(DefaultLengthNestingValuesFileName(dataRoot));
     {
-        TfrmLengthNestingValuesMainScreen screen(dataRoot, jobSlots[1]);
+        TfrmLengthNestingValuesMainScreen screen(values, dataRoot, jobSlots[1]);
         screen.show();
         screen.Timer1Timer();
         EXPECT_EQ(screen.ListView1->topLevelItemCount(), 18);
@@ -112,7 +113,7 @@ TEST_F(LengthNestingMainScreen, OkUnchangedWritesNothingAndLoadDefaultsWritesThe
         screen.btnOk->click();
         EXPECT_FALSE(std::filesystem::exists(JobFile()));
     }
-    TfrmLengthNestingValuesMainScreen screen(dataRoot, jobSlots[1]);
+    TfrmLengthNestingValuesMainScreen screen(values, dataRoot, jobSlots[1]);
     screen.show();
     screen.Timer1Timer();
     // The shop limits change the values; Load Defaults brings the defaults back.
@@ -135,7 +136,7 @@ TEST_F(LengthNestingMainScreen, OkUnchangedWritesNothingAndLoadDefaultsWritesThe
 }
 
 TEST_F(LengthNestingMainScreen, OkWithYesSavesTheDefaultsToo) {
-    TfrmLengthNestingValuesMainScreen screen(dataRoot, jobSlots[1]);
+    TfrmLengthNestingValuesMainScreen screen(values, dataRoot, jobSlots[1]);
     screen.show();
     screen.Timer1Timer();
     ModalRunner = [](QDialog &dialog) {

@@ -13,6 +13,7 @@
 #include "core/ui/TValueListEditor.h"
 #include "core/ui/TfrmChoosePasteMethod.h"
 #include "mainwindow/ListEditing.h"
+#include "nesting/NestMod1.h"
 #include "nesting/ui/TNestMaterialForm.h"
 #include "platform/Prompt.h"
 #include "platform/ui/ModalRunner.h"
@@ -519,7 +520,8 @@ TEST_F(PlateNestingEditor, ShopLimitsAndGradesComeBackToTheEditor) {
 
 TEST_F(PlateNestingEditor, TheLaunchDialogOpensTheEditor) {
     TJobLockFiles lockFiles;
-    TNestMaterialForm launch(settings, options, dataRoot, jobSlots, lockFiles, nullptr, 4);
+    TLengthNestingValues lengthValues{};
+    TNestMaterialForm launch(settings, options, dataRoot, jobSlots, lockFiles, lengthValues, nullptr, 4);
     launch.show();
     bool opened = false;
     ModalRunner = [&](QDialog &dialog) {

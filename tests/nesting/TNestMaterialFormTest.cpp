@@ -9,6 +9,7 @@
 #include "core/SystemOptions.h"
 #include "core/Version.h"
 #include "mainwindow/ui/TOpenJobForm.h"
+#include "nesting/NestMod1.h"
 #include "nesting/ui/TfrmNestingEngine.h"
 #include "nesting/ui/TfrmPlateShearingThresholds.h"
 #include "platform/Error.h"
@@ -41,6 +42,7 @@ protected:
     std::string savedRoot = DataRoot;
     ScopedScriptedPrompt prompt;
     TJobLockFiles lockFiles;
+    TLengthNestingValues lengthValues{};
     // Answers each modal dialog; the names of the dialogs shown, in order.
     std::function<int(QDialog &)> answer;
     std::vector<std::string> shown;
@@ -65,7 +67,7 @@ protected:
     }
     std::unique_ptr<TNestMaterialForm> Shown(TTypesToNest kinds, int processors = 8) {
         auto form = std::make_unique<TNestMaterialForm>(settings, options, DataRoot, JobSlots, lockFiles,
-                                                        nullptr, processors);
+                                                        lengthValues, nullptr, processors);
         form->TypesToNest = kinds;
         form->show();
         return form;

@@ -67,12 +67,12 @@ int RunMainProgram(int argc, char **argv) {
         frmMain = std::make_unique<TfrmMain>(*workstation, parameters, programFolder);
     } catch (...) {
         ShowExceptionMessage(std::current_exception());
-        StopBackgroundProgramCopy();
+        StopBackgroundProgramCopy(workstation->BackgroundProgramCopy);
         return 1;
     }
     if (frmMain->StartUpFailed()) {
         frmMain->close(); // closes without being shown; the settings are not written
-        StopBackgroundProgramCopy();
+        StopBackgroundProgramCopy(workstation->BackgroundProgramCopy);
         return 1;
     }
     WireModuleCommands(*frmMain, printServices);
@@ -82,7 +82,7 @@ int RunMainProgram(int argc, char **argv) {
     frmMain->show();
     const int exitCode = app.exec();
     // The background program copy never outlives the program.
-    StopBackgroundProgramCopy();
+    StopBackgroundProgramCopy(workstation->BackgroundProgramCopy);
     return exitCode;
 }
 

@@ -3,11 +3,15 @@
 // form fill itself from the line being imported.
 #include "core/Globals.h"
 
+#include <cstdint>
+#include <functional>
+
 class QWidget;
 
 namespace twk {
 
 class TMainWindowLink;
+class TfrmEnterEditMaterialItem;
 struct TMaterialItemEntryFields;
 
 void WireImportCommands(TMainWindowLink &window);
@@ -15,9 +19,10 @@ void WireImportCommands(TMainWindowLink &window);
 // The SDS/2 import options dialog over parent; answers the choice.
 TSDS2MajorMarkCorrectionMode AskSDS2ImportOptions(QWidget *parent);
 
-// While set, the entry form shown for a refused import line takes these fields (already
-// filled from that line) instead of filling itself from the line again, which would ask
-// the line's questions twice and read the assembly mark as already seen.
-void SetFilledImportLineFields(const TMaterialItemEntryFields *fields);
+// For the entry form shown for a refused import line: it takes these fields (already filled
+// from that line) instead of filling itself from the line again, which would ask the line's
+// questions twice and read the assembly mark as already seen.
+std::function<void(TfrmEnterEditMaterialItem &form, int32_t materialType)>
+FilledImportLinePopulator(const TMaterialItemEntryFields &fields);
 
 } // namespace twk

@@ -31,10 +31,10 @@ void WireModuleCommands(TMainWindowLink &window, TPrintServices &printing) {
     WireArchiveCommands(window);
     WireImportCommands(window);
     WirePricingCommands(window);
-    WireNestingCommands(window);
-    WireBuyListCommands(window);
+    const std::function<void()> nestMaterial = WireNestingCommands(window);
+    WireBuyListCommands(window, nestMaterial);
     WireReportCommands(window);
-    WireNestedReportCommands(window, printing, [&window] { NestMaterialClick(window); });
+    WireNestedReportCommands(window, printing, nestMaterial);
     WireListReportCommands(window, printing);
     WireShippingReportCommands(window, printing);
     WireDataExchangeCommands(window);

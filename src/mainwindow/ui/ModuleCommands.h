@@ -6,8 +6,8 @@
 // own entries, by object name, in a function of its own ui/ folder that sees the window only
 // through core/ui/MainWindowLink.h:
 //
-//     void WireNestingCommands(TMainWindowLink &window) {
-//         window.WireMenuEntry("NestMaterial", [&window] { NestMaterialClick(window); });
+//     void WireSortingCommands(TMainWindowLink &window) {
+//         window.WireMenuEntry("SortMaterial", [&window] { SortMaterialClick(window); });
 //     }
 //
 // and adds one call to it in WireModuleCommands. The window class itself is not touched.

@@ -28,11 +28,6 @@ namespace {
 
 using C = TEntryControl;
 
-TfrmEnterEditMaterialItem::TImportLinePopulator &ImportLinePopulator() {
-    static TfrmEnterEditMaterialItem::TImportLinePopulator populator;
-    return populator;
-}
-
 // Limits what can be typed into an edit (and upper-cases it where asked) without refusing a
 // longer text that was set by the program: that one is refused by the checks at OK, and the
 // user may still shorten it.
@@ -230,13 +225,9 @@ void TfrmEnterEditMaterialItem::SetEntryFields(const TMaterialItemEntryFields &f
     }
 }
 
-void TfrmEnterEditMaterialItem::SetImportLinePopulator(TImportLinePopulator populator) {
-    ImportLinePopulator() = std::move(populator);
-}
-
 void TfrmEnterEditMaterialItem::PopulateGUIControlsFromImportLine(int32_t MaterialType) {
-    if (ImportLinePopulator())
-        ImportLinePopulator()(*this, MaterialType);
+    if (ImportLinePopulator)
+        ImportLinePopulator(*this, MaterialType);
 }
 
 void TfrmEnterEditMaterialItem::PlaceControls(const TEntryFormLayout &layout) {

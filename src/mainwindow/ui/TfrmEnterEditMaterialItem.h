@@ -9,7 +9,8 @@
 //     grade lists (types 1..23) and PriceUnit (types 1..24) from the open job, and OpenJob.
 //  3. For each use: set UsageMode, MaterialItem (its MaterialType selects the layout),
 //     RedundantMajorPieceMarkToWatchFor, RedundantMajorMarkQuantityToWatchFor,
-//     MarkPreviousItemForDeletion := false, AutomaticEntryMode, and for import ImportRun.
+//     MarkPreviousItemForDeletion := false, AutomaticEntryMode, and for import ImportRun and
+//     ImportLinePopulator.
 //  4. Invisible use: ModelessDialogFinished := false, DialogIsBeingUsedInModelessFashion :=
 //     true, call Grunt(), then let events run until ModelessDialogFinished is true (the form
 //     shows itself only when the item fails a check, and the user corrects it or cancels).
@@ -78,8 +79,12 @@ public:
     int32_t ItemErrorCode = 0; // 0 after a successful OK, else the code of the last failed check
     // Import only: the SDS/2 choice of the import run (the import sets it as it decides).
     TSDS2MajorMarkCorrectionMode SDS2MajorMarkCorrectionMode = TSDS2MajorMarkCorrectionMode::NotYetDecided;
-    // Import only: the import whose current line is entered.
+    // Import only: the import whose current line is entered, and what fills the fields of
+    // that line (it may add one entry to each drop-down list and set
+    // SDS2MajorMarkCorrectionMode).
     TImportState *ImportRun = nullptr;
+    using TImportLinePopulator = std::function<void(TfrmEnterEditMaterialItem &form, int32_t materialType)>;
+    TImportLinePopulator ImportLinePopulator;
 
     // --- published methods ---------------------------------------------------------------
     // Lays the form out for MaterialItem.MaterialType, fills it, and in automatic mode presses OK.
@@ -87,7 +92,7 @@ public:
     // Checks the fields and fills ItemInfo (its MaterialType set by the caller); Error is 0 or
     // the code of the first failed check. Exchanges the leg or face texts when needed.
     void TransferGUIDataToMaterialItem(TMaterialItem &ItemInfo, int32_t &Error);
-    // Fills the fields from the current import line through the installed populator.
+    // Fills the fields from the current import line through ImportLinePopulator.
     void PopulateGUIControlsFromImportLine(int32_t MaterialType);
     // Deletes the entry just after the standard entries of each drop-down list.
     void RemoveExtraDropDownItems();
@@ -99,11 +104,6 @@ public:
     // The fields as plain values, and back.
     TMaterialItemEntryFields EntryFields() const;
     void SetEntryFields(const TMaterialItemEntryFields &fields);
-
-    // The import of external files fills the fields of each line of ImportRun through this
-    // (it may add one entry to each drop-down list and set SDS2MajorMarkCorrectionMode).
-    using TImportLinePopulator = std::function<void(TfrmEnterEditMaterialItem &form, int32_t materialType)>;
-    static void SetImportLinePopulator(TImportLinePopulator populator);
 
     // --- event handlers ------------------------------------------------------------------
     void FormCreate();

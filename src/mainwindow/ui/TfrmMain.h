@@ -36,6 +36,7 @@ class TJobItemsModel;
 // List editing and menu commands: core/Globals.h
 struct TImportState; // mainwindow/ImportExternalData.h
 struct TMaterialItem;
+class TfrmEnterEditMaterialItem;
 enum class TEnterEditImportMode : std::uint8_t;
 
 class TfrmMain : public QMainWindow, public TMainWindowLink {
@@ -247,12 +248,11 @@ private:
     // Inserts the finished item at the insertion point (line and row); answers its row.
     int InsertMaterialItem(const TMaterialItem &NewMaterialItem);
     // The one road through the entry form; answers its ItemErrorCode (0: accepted).
-    int InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode,
-                                            const TMaterialItem &MaterialItemBeingInsertedOrEdited,
-                                            const std::string &RedundantMajorPieceMarkToWatchFor,
-                                            int RedundantMajorMarkQuantityToWatchFor,
-                                            bool UseAutomaticEntryForm, bool &UserCanceled,
-                                            TImportState *ImportRun = nullptr);
+    int InsertNewOrEditExistingMaterialItem(
+        TEnterEditImportMode UsageMode, const TMaterialItem &MaterialItemBeingInsertedOrEdited,
+        const std::string &RedundantMajorPieceMarkToWatchFor, int RedundantMajorMarkQuantityToWatchFor,
+        bool UseAutomaticEntryForm, bool &UserCanceled, TImportState *ImportRun = nullptr,
+        std::function<void(TfrmEnterEditMaterialItem &, int32_t)> PopulateImportLine = {});
     void InsertNewBlankMaterialItem(int MaterialType);
     void btnInsertClick(int MaterialType); // the 24 insert buttons
     void btnEditSelectedItemClick();       // also the list's double click and its popup item

@@ -110,12 +110,11 @@ int TfrmMain::InsertMaterialItem(const TMaterialItem &NewMaterialItem) {
     return p;
 }
 
-int TfrmMain::InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode,
-                                                  const TMaterialItem &MaterialItemBeingInsertedOrEdited,
-                                                  const std::string &RedundantMajorPieceMarkToWatchFor,
-                                                  int RedundantMajorMarkQuantityToWatchFor,
-                                                  bool UseAutomaticEntryForm, bool &UserCanceled,
-                                                  TImportState *ImportRun) {
+int TfrmMain::InsertNewOrEditExistingMaterialItem(
+    TEnterEditImportMode UsageMode, const TMaterialItem &MaterialItemBeingInsertedOrEdited,
+    const std::string &RedundantMajorPieceMarkToWatchFor, int RedundantMajorMarkQuantityToWatchFor,
+    bool UseAutomaticEntryForm, bool &UserCanceled, TImportState *ImportRun,
+    std::function<void(TfrmEnterEditMaterialItem &, int32_t)> PopulateImportLine) {
     if (!UseAutomaticEntryForm)
         ReleaseEntryForm();
     QPointer<TfrmEnterEditMaterialItem> form =
@@ -140,6 +139,7 @@ int TfrmMain::InsertNewOrEditExistingMaterialItem(TEnterEditImportMode UsageMode
     form->MarkPreviousItemForDeletion = false;
     form->AutomaticEntryMode = UseAutomaticEntryForm;
     form->ImportRun = ImportRun;
+    form->ImportLinePopulator = std::move(PopulateImportLine);
 
     if (UseAutomaticEntryForm) {
         form->ModelessDialogFinished = false;

@@ -59,19 +59,6 @@ private:
     TfrmMain &window_;
 };
 
-namespace {
-
-// Lets the entry form take a line's filled fields while it is shown for that line.
-class TFilledFieldsForTheForm {
-public:
-    explicit TFilledFieldsForTheForm(const TMaterialItemEntryFields &fields) { SetFilledImportLineFields(&fields); }
-    ~TFilledFieldsForTheForm() { SetFilledImportLineFields(nullptr); }
-    TFilledFieldsForTheForm(const TFilledFieldsForTheForm &) = delete;
-    TFilledFieldsForTheForm &operator=(const TFilledFieldsForTheForm &) = delete;
-};
-
-} // namespace
-
 // Accepted lines go into the job at once, at the insertion point the list would give them
 // (each one becomes the selected row that the next is placed against), and into the list
 // in runs of neighbouring rows: one insertion of rows per run, made before anything else
@@ -210,11 +197,10 @@ private:
                              int32_t watchedQuantity, const TMaterialItemEntryFields &fields,
                              TMaterialItem &accepted) {
         FlushRows();
-        TFilledFieldsForTheForm filled(fields);
         bool canceled = false;
-        const int error =
-            window_.InsertNewOrEditExistingMaterialItem(TEnterEditImportMode::ImportExternalItem, item,
-                                                        watchedMark, watchedQuantity, true, canceled, &run);
+        const int error = window_.InsertNewOrEditExistingMaterialItem(
+            TEnterEditImportMode::ImportExternalItem, item, watchedMark, watchedQuantity, true, canceled,
+            &run, FilledImportLinePopulator(fields));
         if (error == 0 && !canceled)
             accepted = window_.State.PreviousEntry;
         return error;

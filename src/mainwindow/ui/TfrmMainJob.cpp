@@ -236,7 +236,7 @@ void TfrmMain::OpenAJob() {
             EnableJobDependentMenuItems(true);
             if (workstation_.BackgroundProgramCopyPending) {
                 workstation_.BackgroundProgramCopyPending = false;
-                StartBackgroundProgramCopy(workstation_.ProgramFolder);
+                StartBackgroundProgramCopy(workstation_.BackgroundProgramCopy, workstation_.ProgramFolder);
             }
         }
     } catch (...) {

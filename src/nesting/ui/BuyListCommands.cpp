@@ -7,7 +7,6 @@
 #include "core/ui/GUI.h"
 #include "core/ui/MainWindowLink.h"
 #include "core/ui/TfrmSortingEngine.h"
-#include "nesting/ui/NestingCommands.h"
 #include "nesting/ui/TfrmBuyListGenerator.h"
 #include "platform/Ansi.h"
 #include "platform/Prompt.h"
@@ -45,14 +44,16 @@ bool ShowBuyListGenerator(TMainWindowLink &window) {
 
 } // namespace
 
-void WireBuyListCommands(TMainWindowLink &window) {
-    window.WireMenuEntry("BuildBuyListfromNestedSummary1",
-                         [&window] { BuildBuyListfromNestedSummary1Click(window); });
-    window.WireMenuEntry("BuildBuyListfromNestedSummary2",
-                         [&window] { BuildBuyListfromNestedSummary2Click(window); });
+void WireBuyListCommands(TMainWindowLink &window, std::function<void()> nestMaterial) {
+    window.WireMenuEntry("BuildBuyListfromNestedSummary1", [&window, nestMaterial] {
+        BuildBuyListfromNestedSummary1Click(window, nestMaterial);
+    });
+    window.WireMenuEntry("BuildBuyListfromNestedSummary2", [&window, nestMaterial] {
+        BuildBuyListfromNestedSummary2Click(window, nestMaterial);
+    });
 }
 
-void BuildBuyListfromNestedSummary1Click(TMainWindowLink &window) {
+void BuildBuyListfromNestedSummary1Click(TMainWindowLink &window, const std::function<void()> &nestMaterial) {
     if (window.Busy())
         return;
     window.SaveJobBeforeCommand();
@@ -88,11 +89,11 @@ void BuildBuyListfromNestedSummary1Click(TMainWindowLink &window) {
     if (reload)
         window.LoadOrReloadMainDisplay();
     if (nestNow)
-        NestMaterialClick(window);
+        nestMaterial();
 }
 
-void BuildBuyListfromNestedSummary2Click(TMainWindowLink &window) {
-    BuildBuyListfromNestedSummary1Click(window);
+void BuildBuyListfromNestedSummary2Click(TMainWindowLink &window, const std::function<void()> &nestMaterial) {
+    BuildBuyListfromNestedSummary1Click(window, nestMaterial);
 }
 
 } // namespace twk

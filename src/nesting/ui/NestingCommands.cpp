@@ -4,15 +4,17 @@
 #include "core/JobFileSets.h"
 #include "core/ui/MainWindowLink.h"
 #include "nesting/NestLaunch.h"
+#include "nesting/NestMod1.h"
 #include "nesting/ui/TNestMaterialForm.h"
 #include "platform/Prompt.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QWidget>
+#include <memory>
 
 namespace twk {
 
-void NestMaterialClick(TMainWindowLink &window) {
+void NestMaterialClick(TMainWindowLink &window, TLengthNestingValues &lengthValues) {
     window.SaveJobBeforeCommand();
     const std::optional<TTypesToNest> kinds = TypesToNestInJob(window.OpenJob().TypesPresentInJob);
     if (!kinds) {
@@ -24,7 +26,7 @@ void NestMaterialClick(TMainWindowLink &window) {
         return;
     {
         TNestMaterialForm form(window.UserSettings().SettingsList, window.SystemOptions(), DataRoot, JobSlots,
-                               window.JobLockFiles(), window.DialogParent());
+                               window.JobLockFiles(), lengthValues, window.DialogParent());
         form.TypesToNest = *kinds;
         form.FunctionKeyTexts = &window.OpenJob().FunctionKeyTexts;
         form.SessionTag = window.SessionTag();
@@ -36,8 +38,13 @@ void NestMaterialClick(TMainWindowLink &window) {
     window.DialogParent()->activateWindow();
 }
 
-void WireNestingCommands(TMainWindowLink &window) {
-    window.WireMenuEntry("NestMaterial", [&window] { NestMaterialClick(window); });
+std::function<void()> WireNestingCommands(TMainWindowLink &window) {
+    auto lengthValues = std::make_shared<TLengthNestingValues>();
+    std::function<void()> nestMaterial = [&window, lengthValues] {
+        NestMaterialClick(window, *lengthValues);
+    };
+    window.WireMenuEntry("NestMaterial", nestMaterial);
+    return nestMaterial;
 }
 
 } // namespace twk

@@ -77,11 +77,12 @@ std::function<int()> TNestMaterialForm::ProcessorCount = MachineProcessorCount;
 
 TNestMaterialForm::TNestMaterialForm(TSettingsList &settings, const TSystemOptions &options,
                                      const std::string &dataRoot, TJobSlots &jobSlots,
-                                     TJobLockFiles &lockFiles, QWidget *owner, int processorCount)
+                                     TJobLockFiles &lockFiles, TLengthNestingValues &lengthValues,
+                                     QWidget *owner, int processorCount)
     : QDialog(owner),
       State(processorCount > 0 ? processorCount : ProcessorCount(), dataRoot, jobSlots, lockFiles),
       settings_(settings), options_(options), dataRoot_(dataRoot), jobSlots_(jobSlots),
-      lockFiles_(lockFiles) {
+      lockFiles_(lockFiles), lengthValues_(lengthValues) {
     SortJob = SortJobNonPhysicallyBySize;
     setObjectName("NestMaterialForm");
     setWindowTitle("Nest Material");
@@ -167,7 +168,7 @@ TNestMaterialForm::TNestMaterialForm(TSettingsList &settings, const TSystemOptio
 TNestMaterialForm::~TNestMaterialForm() = default;
 
 void TNestMaterialForm::btnLengthNestingParametersClick() {
-    TfrmLengthNestingValuesMainScreen form(dataRoot_, jobSlots_[1], this);
+    TfrmLengthNestingValuesMainScreen form(lengthValues_, dataRoot_, jobSlots_[1], this);
     ShowModal(form);
 }
 

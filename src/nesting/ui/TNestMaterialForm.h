@@ -28,6 +28,7 @@ class QSpinBox;
 namespace twk {
 
 class TfrmNestingEngine;
+struct TLengthNestingValues; // nesting/NestMod1.h
 
 class TNestMaterialForm : public QDialog {
     Q_OBJECT
@@ -38,9 +39,11 @@ public:
     // options: the installation's (the lineal-first mode, the paste mode of the plate stock).
     // dataRoot, jobSlots and lockFiles: the open job and the stock lists chosen, held
     // locked at levels 2 and 3.
+    // lengthValues: the length-nesting values, kept by the opener for the run and handed on to
+    // their editor.
     TNestMaterialForm(TSettingsList &settings, const TSystemOptions &options, const std::string &dataRoot,
-                      TJobSlots &jobSlots, TJobLockFiles &lockFiles, QWidget *owner = nullptr,
-                      int processorCount = 0);
+                      TJobSlots &jobSlots, TJobLockFiles &lockFiles, TLengthNestingValues &lengthValues,
+                      QWidget *owner = nullptr, int processorCount = 0);
     // The machine's processors unless a test counts others.
     static std::function<int()> ProcessorCount;
     ~TNestMaterialForm() override;
@@ -119,6 +122,7 @@ private:
     std::string dataRoot_;
     TJobSlots &jobSlots_;
     TJobLockFiles &lockFiles_;
+    TLengthNestingValues &lengthValues_;
     // Mirrors the state into the controls without running any handler.
     void ShowState();
     QRadioButton *KindButton(TTypesToNest kind) const;

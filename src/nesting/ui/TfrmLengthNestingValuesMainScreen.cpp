@@ -28,15 +28,11 @@
 
 namespace twk {
 
-TLengthNestingValues &TfrmLengthNestingValuesMainScreen::Values() {
-    static TLengthNestingValues values{};
-    return values;
-}
-
-TfrmLengthNestingValuesMainScreen::TfrmLengthNestingValuesMainScreen(std::string dataRoot,
+TfrmLengthNestingValuesMainScreen::TfrmLengthNestingValuesMainScreen(TLengthNestingValues &values,
+                                                                     std::string dataRoot,
                                                                      const TFolderAndJobCombo &job,
                                                                      QWidget *parent)
-    : QDialog(parent), dataRoot_(std::move(dataRoot)), job_(job) {
+    : QDialog(parent), values_(values), dataRoot_(std::move(dataRoot)), job_(job) {
     setObjectName("frmLengthNestingValuesMainScreen");
     setWindowTitle("Length-Nesting Values");
     SetBorderIcons(this, TBorderIcons::None);

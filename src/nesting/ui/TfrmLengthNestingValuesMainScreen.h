@@ -21,9 +21,10 @@ class TfrmLengthNestingValuesMainScreen : public QDialog {
     Q_OBJECT
 
 public:
-    // The values of the job (job slot 1) of the data root, or its defaults.
-    TfrmLengthNestingValuesMainScreen(std::string dataRoot, const TFolderAndJobCombo &job,
-                                      QWidget *parent = nullptr);
+    // values: what the screen shows and edits, kept by its opener from one showing to the next;
+    // they are read for the job (job slot 1) of the data root, or are its defaults.
+    TfrmLengthNestingValuesMainScreen(TLengthNestingValues &values, std::string dataRoot,
+                                      const TFolderAndJobCombo &job, QWidget *parent = nullptr);
 
     QTreeWidget *ListView1 = nullptr;
     QLabel *lblAbsoluteLongestStock = nullptr;
@@ -49,8 +50,7 @@ public:
     void btnOkClick();
     void btnCancelClick();
 
-    // The state shared by every showing of the screen while the program runs.
-    static TLengthNestingValues &Values();
+    TLengthNestingValues &Values() { return values_; }
     // Whether this showing changed the values.
     bool &ChangesFlag() { return changes_; }
 
@@ -61,6 +61,7 @@ protected:
 private:
     int SelectedRow() const;
 
+    TLengthNestingValues &values_;
     bool OnShowEventPreviouslyEncountered = false;
     bool changes_ = false;
     int rememberedRow = 0; // the row selected again when the grid is loaded
