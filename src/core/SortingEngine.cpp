@@ -470,6 +470,50 @@ void CombineDuplicateSizeItems(int materialType, std::vector<TMaterialItem> &rec
 // ---------------------------------------------------------------------------------------
 // The sorts
 
+namespace {
+
+// The new order: each kept entry's line, then the detail lines that followed it. Each
+// type's records are put in their new order where they are; folded ones go last.
+// Returns the new type sequence.
+std::string ReorderByPieceMark(TJobLines &job, const std::string &types, const std::vector<bool> &detail,
+                               const std::vector<TInfoToSortRecord> &sorted) {
+    const int n = static_cast<int>(types.size());
+    std::array<std::vector<int>, MaterialTypeCount + 1> newOrder;
+    std::string newTypes;
+    newTypes.reserve(types.size());
+    std::vector<bool> taken(static_cast<std::size_t>(n) + 1, false);
+    const auto take = [&](int k) {
+        const auto t =
+            static_cast<std::size_t>(static_cast<unsigned char>(types[static_cast<std::size_t>(k - 1)]));
+        newOrder[t].push_back(job.index[static_cast<std::size_t>(k - 1)]);
+        newTypes += static_cast<char>(t);
+        taken[static_cast<std::size_t>(k)] = true;
+    };
+    for (const TInfoToSortRecord &entry : sorted) {
+        const int p = entry.OriginalMaterialListPosition;
+        if (p == 0)
+            continue;
+        take(p);
+        for (int k = p + 1; k <= n && detail[static_cast<std::size_t>(k)]; ++k)
+            take(k);
+    }
+    std::array<std::size_t, MaterialTypeCount + 1> kept{};
+    for (std::size_t t = 1; t <= MaterialTypeCount; ++t)
+        kept[t] = newOrder[t].size();
+    for (int k = 1; k <= n; ++k)
+        if (!taken[static_cast<std::size_t>(k)])
+            newOrder[static_cast<unsigned char>(types[static_cast<std::size_t>(k - 1)])].push_back(
+                job.index[static_cast<std::size_t>(k - 1)]);
+    job.lines.clear();
+    for (std::size_t t = 1; t <= MaterialTypeCount; ++t) {
+        ApplyOrder(job.byType[t], newOrder[t]);
+        job.byType[t].resize(kept[t]);
+    }
+    return newTypes;
+}
+
+} // namespace
+
 bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
                         bool normalMarkScheme, const TTypesPresent &typesPresent,
                         TSortingCallbacks &callbacks, TEventPump &events) {
@@ -535,39 +579,7 @@ bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNu
         CombineDuplicatePieceMarkItems(lines, sorted);
     BetweenPasses(callbacks, events);
 
-    // The new order: each kept entry's line, then the detail lines that followed it. Each
-    // type's records are put in their new order where they are; folded ones go last.
-    std::array<std::vector<int>, MaterialTypeCount + 1> newOrder;
-    std::string newTypes;
-    newTypes.reserve(types.size());
-    std::vector<bool> taken(static_cast<std::size_t>(n) + 1, false);
-    const auto take = [&](int k) {
-        const auto t =
-            static_cast<std::size_t>(static_cast<unsigned char>(types[static_cast<std::size_t>(k - 1)]));
-        newOrder[t].push_back(job.index[static_cast<std::size_t>(k - 1)]);
-        newTypes += static_cast<char>(t);
-        taken[static_cast<std::size_t>(k)] = true;
-    };
-    for (const TInfoToSortRecord &entry : sorted) {
-        const int p = entry.OriginalMaterialListPosition;
-        if (p == 0)
-            continue;
-        take(p);
-        for (int k = p + 1; k <= n && detail[static_cast<std::size_t>(k)]; ++k)
-            take(k);
-    }
-    std::array<std::size_t, MaterialTypeCount + 1> kept{};
-    for (std::size_t t = 1; t <= MaterialTypeCount; ++t)
-        kept[t] = newOrder[t].size();
-    for (int k = 1; k <= n; ++k)
-        if (!taken[static_cast<std::size_t>(k)])
-            newOrder[static_cast<unsigned char>(types[static_cast<std::size_t>(k - 1)])].push_back(
-                job.index[static_cast<std::size_t>(k - 1)]);
-    job.lines.clear();
-    for (std::size_t t = 1; t <= MaterialTypeCount; ++t) {
-        ApplyOrder(job.byType[t], newOrder[t]);
-        job.byType[t].resize(kept[t]);
-    }
+    const std::string newTypes = ReorderByPieceMark(job, types, detail, sorted);
 
     // Every item file of the job is written whole with its lines in the new order, so the
     // record counts always match what follows them, combined or not; the new order replaces

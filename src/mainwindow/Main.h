@@ -57,6 +57,11 @@ struct TMainWindowState {
     bool DeferredResolutionWarningPending = false;
     std::string DeferredFontWarning;
     bool DeferredFontWarningPending = false;
+    // The last text typed into the copy-by-piece-mark box in this run.
+    std::string LastPieceMarkTyped;
+    // Set while the window hands a key on to the list, so the key is not taken for the
+    // window again (where the focus move has not happened yet, that would loop for ever).
+    bool ForwardingKeyToList = false;
 };
 
 // The per-user folder and the default printer settings files in it are fixed when the

@@ -170,6 +170,9 @@ private:
     double Cost(int s) const { return double(p_.Stocks[std::size_t(s)].Length) / double(unit_); }
     void InitialColumns();
     bool ColumnGeneration();
+    void AddForcedColumns(int s, std::vector<TKnapsackItem> &fitting, double floor, TKnapsack &knapsack,
+                          std::set<std::vector<std::pair<int, int32_t>>> &seen);
+    double LagrangianBound(const double *duals, const std::vector<double> &priced) const;
     void AddColumn(const TColumn &column);
     void FlushColumns();
     // A column's matrix entries: its pieces' rows, and its stock's quantity row if limited.
@@ -339,30 +342,7 @@ bool TSolver::ColumnGeneration() {
             seen.insert(column.Units);
             AddColumn(column);
             added = true;
-            // More columns per LP: the best filling that holds each piece in turn. Far
-            // fewer LPs are solved that way.
-            for (std::size_t k = 0; k < std::min<std::size_t>(fitting.size(), ForcedPieces); ++k) {
-                TKnapsackItem &forced = fitting[k];
-                if (forced.Size > Capacity(s))
-                    continue;
-                --forced.Most;
-                knapsack.Solve(fitting, Capacity(s) - forced.Size, floor - forced.Value, ForcedKnapsackNodeLimit);
-                ++forced.Most;
-                if (!knapsack.Found())
-                    continue;
-                TColumn more{s, {}};
-                bool merged = false;
-                for (const auto &[j, units] : knapsack.Take()) {
-                    const bool same = j == int(k);
-                    more.Units.emplace_back(fitting[std::size_t(j)].Piece, units + (same ? 1 : 0));
-                    merged = merged || same;
-                }
-                if (!merged)
-                    more.Units.emplace_back(forced.Piece, 1);
-                std::sort(more.Units.begin(), more.Units.end());
-                if (seen.insert(more.Units).second)
-                    AddColumn(more);
-            }
+            AddForcedColumns(s, fitting, floor, knapsack, seen);
         }
         if (!added) {
             converged = exact;
@@ -373,17 +353,7 @@ bool TSolver::ColumnGeneration() {
         // above its cost: it holds before the LP is solved to the end, and ends the
         // search once it rounds up to the LP's value.
         if (exact) {
-            double scale = 1.0;
-            for (const int s : stocks_)
-                if (!Limited(p_.Stocks[std::size_t(s)]) && priced[std::size_t(s)] > Cost(s))
-                    scale = std::min(scale, Cost(s) / priced[std::size_t(s)]);
-            double bound = 0.0;
-            for (int i = 0; i < n; ++i)
-                bound += scale * std::max(0.0, duals[i]) * p_.Pieces[std::size_t(i)].Demand;
-            for (const int s : stocks_)
-                if (Limited(p_.Stocks[std::size_t(s)]))
-                    bound += p_.Stocks[std::size_t(s)].Quantity *
-                             std::min(0.0, Cost(s) - scale * priced[std::size_t(s)]);
+            const double bound = LagrangianBound(duals, priced);
             bestBound = std::max(bestBound, bound);
             if (std::ceil(bestBound - 1e-6) >= std::ceil(lp_.objectiveValue() - 1e-6)) {
                 converged = true;
@@ -403,6 +373,50 @@ bool TSolver::ColumnGeneration() {
     lpValue_ = bestBound;
     lpProven_ = converged || bestBound > 0.0;
     return true;
+}
+
+// More columns per LP: the best filling that holds each piece in turn. Far fewer LPs are
+// solved that way.
+void TSolver::AddForcedColumns(int s, std::vector<TKnapsackItem> &fitting, double floor, TKnapsack &knapsack,
+                               std::set<std::vector<std::pair<int, int32_t>>> &seen) {
+    for (std::size_t k = 0; k < std::min<std::size_t>(fitting.size(), ForcedPieces); ++k) {
+        TKnapsackItem &forced = fitting[k];
+        if (forced.Size > Capacity(s))
+            continue;
+        --forced.Most;
+        knapsack.Solve(fitting, Capacity(s) - forced.Size, floor - forced.Value, ForcedKnapsackNodeLimit);
+        ++forced.Most;
+        if (!knapsack.Found())
+            continue;
+        TColumn more{s, {}};
+        bool merged = false;
+        for (const auto &[j, units] : knapsack.Take()) {
+            const bool same = j == int(k);
+            more.Units.emplace_back(fitting[std::size_t(j)].Piece, units + (same ? 1 : 0));
+            merged = merged || same;
+        }
+        if (!merged)
+            more.Units.emplace_back(forced.Piece, 1);
+        std::sort(more.Units.begin(), more.Units.end());
+        if (seen.insert(more.Units).second)
+            AddColumn(more);
+    }
+}
+
+double TSolver::LagrangianBound(const double *duals, const std::vector<double> &priced) const {
+    const int n = int(p_.Pieces.size());
+    double scale = 1.0;
+    for (const int s : stocks_)
+        if (!Limited(p_.Stocks[std::size_t(s)]) && priced[std::size_t(s)] > Cost(s))
+            scale = std::min(scale, Cost(s) / priced[std::size_t(s)]);
+    double bound = 0.0;
+    for (int i = 0; i < n; ++i)
+        bound += scale * std::max(0.0, duals[i]) * p_.Pieces[std::size_t(i)].Demand;
+    for (const int s : stocks_)
+        if (Limited(p_.Stocks[std::size_t(s)]))
+            bound += p_.Stocks[std::size_t(s)].Quantity *
+                     std::min(0.0, Cost(s) - scale * priced[std::size_t(s)]);
+    return bound;
 }
 
 double TSolver::Objective(const std::vector<int32_t> &counts) const {

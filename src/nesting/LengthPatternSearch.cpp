@@ -856,23 +856,7 @@ bool TLengthPatternSearch::SearchStockCombinations(int limit) {
     // for these pieces.
     searchBound_ = std::max<int64_t>(stageBound_, MaterialLowerBound(StageProblem()));
     lastSearch_.LowerBound = searchBound_;
-    haveBest_ = false;
-    bestUsed_ = 0;
-    seedKept_ = false;
-    if (seed_ == TSeed::Answer && haveAnswer_) {
-        haveBest_ = seedKept_ = true;
-        bestTotal_ = answerFigures_.Total;
-        bestLong_ = answerFigures_.Long;
-        bestPreferred_ = answerFigures_.Preferred;
-        std::copy(answer_.begin(), answer_.begin() + answerUsed_, bestBuffer_.begin());
-        bestUsed_ = answerUsed_;
-    } else if (seed_ == TSeed::Figures) {
-        haveBest_ = seedKept_ = true;
-        bestTotal_ = seedFigures_.Total;
-        bestLong_ = seedFigures_.Long;
-        bestPreferred_ = seedFigures_.Preferred;
-    }
-    seed_ = TSeed::None;
+    TakeSeedAsBest();
     comboStoppedByBudget_ = false;
     combinationsSeen_ = 0;
     const int budgetSeconds = CombinationSearchSeconds(settings_.IntensityLevel);
@@ -907,42 +891,8 @@ bool TLengthPatternSearch::SearchStockCombinations(int limit) {
     lastSearch_.Phase1StoppedByBudget = stoppedByBudget;
     lastSearch_.LastKOfVariant1 = lastK;
 
-    if (stoppedByBudget && haveBest_ && settings_.IntensityLevel >= 5 && positions >= 2 && !Stopped()) {
-        lastSearch_.Phase2Ran = true;
-        comboStoppedByBudget_ = false;
-        comboDeadline_ = host_.ElapsedMilliseconds() + int64_t(budgetSeconds * 3 / 8) * 1000;
-        // Every subset of the stock lengths, smaller sizes first, in lexicographic order.
-        bool stop = false;
-        for (int size = 1; size < positions && !stop; ++size) {
-            for (int i = 0; i < size; ++i)
-                subset_[i] = i;
-            while (!stop) {
-                for (int i = 0; i < size; ++i)
-                    subsetPositions_[i] = allPositions_[subset_[i]];
-                UsefulCounts(std::span<const int>(subsetPositions_.data(), std::size_t(size)),
-                             std::span<int32_t>(subsetUseful_.data(), std::size_t(size)));
-                int subsetUsed = size;
-                while (subsetUsed > 0 && subsetUseful_[subsetUsed - 1] == 0)
-                    --subsetUsed;
-                bool budget = false;
-                int completed = 0;
-                stop = CombinationPhase(std::span<const int>(subsetPositions_.data(), std::size_t(subsetUsed)),
-                                        std::span<const int32_t>(subsetUseful_.data(), std::size_t(subsetUsed)),
-                                        1, std::max<int>(int(kmin), lastK + 1), limit, budget, completed);
-                if (!stop && host_.ElapsedMilliseconds() >= comboDeadline_)
-                    stop = true;
-                // Next subset of this size.
-                int j = size - 1;
-                while (j >= 0 && subset_[j] == positions - size + j)
-                    --j;
-                if (j < 0)
-                    break;
-                ++subset_[j];
-                for (int t = j + 1; t < size; ++t)
-                    subset_[t] = subset_[t - 1] + 1;
-            }
-        }
-    }
+    if (stoppedByBudget && haveBest_ && settings_.IntensityLevel >= 5 && positions >= 2 && !Stopped())
+        SearchStockSubsets(positions, kmin, lastK, limit, budgetSeconds);
 
     RestoreRemaining(saveSearch_);
     if (!haveBest_ || Stopped() || (seedKept_ && bestUsed_ == 0))
@@ -952,6 +902,67 @@ bool TLengthPatternSearch::SearchStockCombinations(int limit) {
         lines_[i].Remaining = 0;
     RebuildCounts();
     return true;
+}
+
+// The best so far starts as the seed the caller left: a whole answer or only its figures.
+void TLengthPatternSearch::TakeSeedAsBest() {
+    haveBest_ = false;
+    bestUsed_ = 0;
+    seedKept_ = false;
+    if (seed_ == TSeed::Answer && haveAnswer_) {
+        haveBest_ = seedKept_ = true;
+        bestTotal_ = answerFigures_.Total;
+        bestLong_ = answerFigures_.Long;
+        bestPreferred_ = answerFigures_.Preferred;
+        std::copy(answer_.begin(), answer_.begin() + answerUsed_, bestBuffer_.begin());
+        bestUsed_ = answerUsed_;
+    } else if (seed_ == TSeed::Figures) {
+        haveBest_ = seedKept_ = true;
+        bestTotal_ = seedFigures_.Total;
+        bestLong_ = seedFigures_.Long;
+        bestPreferred_ = seedFigures_.Preferred;
+    }
+    seed_ = TSeed::None;
+}
+
+// With the budget spent and a best in hand, the second phase tries the stock lengths a subset
+// at a time, on a share of the budget of its own.
+void TLengthPatternSearch::SearchStockSubsets(int positions, int64_t kmin, int lastK, int limit,
+                                              int budgetSeconds) {
+    lastSearch_.Phase2Ran = true;
+    comboStoppedByBudget_ = false;
+    comboDeadline_ = host_.ElapsedMilliseconds() + int64_t(budgetSeconds * 3 / 8) * 1000;
+    // Every subset of the stock lengths, smaller sizes first, in lexicographic order.
+    bool stop = false;
+    for (int size = 1; size < positions && !stop; ++size) {
+        for (int i = 0; i < size; ++i)
+            subset_[i] = i;
+        while (!stop) {
+            for (int i = 0; i < size; ++i)
+                subsetPositions_[i] = allPositions_[subset_[i]];
+            UsefulCounts(std::span<const int>(subsetPositions_.data(), std::size_t(size)),
+                         std::span<int32_t>(subsetUseful_.data(), std::size_t(size)));
+            int subsetUsed = size;
+            while (subsetUsed > 0 && subsetUseful_[subsetUsed - 1] == 0)
+                --subsetUsed;
+            bool budget = false;
+            int completed = 0;
+            stop = CombinationPhase(std::span<const int>(subsetPositions_.data(), std::size_t(subsetUsed)),
+                                    std::span<const int32_t>(subsetUseful_.data(), std::size_t(subsetUsed)),
+                                    1, std::max<int>(int(kmin), lastK + 1), limit, budget, completed);
+            if (!stop && host_.ElapsedMilliseconds() >= comboDeadline_)
+                stop = true;
+            // Next subset of this size.
+            int j = size - 1;
+            while (j >= 0 && subset_[j] == positions - size + j)
+                --j;
+            if (j < 0)
+                break;
+            ++subset_[j];
+            for (int t = j + 1; t < size; ++t)
+                subset_[t] = subset_[t - 1] + 1;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------

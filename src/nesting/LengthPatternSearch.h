@@ -215,6 +215,8 @@ private:
     bool MoveLinesLongerThan(int32_t usable);
     int32_t LongestUsableWithQuantity() const;
     void WriteBuffer(const std::vector<int32_t> &buffer, int used);
+    void TakeSeedAsBest();
+    void SearchStockSubsets(int positions, int64_t kmin, int lastK, int limit, int budgetSeconds);
     void UsefulCounts(std::span<const int> positions, std::span<int32_t> useful);
     bool CombinationPhase(std::span<const int> positions, std::span<const int32_t> useful, int variant, int firstK,
                           int limit, bool &stoppedByBudget, int &lastCompletedK);

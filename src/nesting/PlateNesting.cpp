@@ -10,6 +10,7 @@
 #include "core/Strings2.h"
 #include "nesting/LengthNestFiles.h"
 #include "nesting/PlateTiling.h"
+#include "nesting/PlateValueCorrection.h"
 
 #include <algorithm>
 #include <limits>
@@ -22,6 +23,13 @@ constexpr std::uint16_t kWord = 2;
 constexpr int32_t kOneInch = 16;
 // The mending pass tries many small fills: each search gets a short run.
 constexpr int64_t MendingSearchMilliseconds = 300;
+// Value correction pays where many sizes spread over many sheets; its work and the passes
+// it may go without a better result (counted, so every machine gives the same answer) grow
+// with the intensity: at most some ten seconds at 3.
+constexpr int ValueCorrectionLeastSizes = 10;
+constexpr int32_t ValueCorrectionLeastSheets = 4;
+constexpr int64_t ValueCorrectionWorkPerIntensity = 1500000000;
+constexpr int ValueCorrectionStallPassesPerIntensity = 8;
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -329,6 +337,8 @@ private:
     void MendBestSolution(int64_t deadlineMilliseconds);
     bool RenestSheets(std::vector<TCommittedPattern> &sheets, const std::vector<std::size_t> &emptied);
     void WriteMendedSolution(const std::vector<TCommittedPattern> &sheets);
+    // Sequential value correction over the whole group, kept when it takes less stock area.
+    void ImproveByValueCorrection(int64_t deadlineMilliseconds);
     int64_t StockAreaOf(const std::vector<TCommittedPattern> &sheets) const;
     bool MatchPatternToItems(const PlateLayoutRecord &layout);
     int32_t PatternRepeatCount(const PlateLayoutRecord &layout, int32_t bound, int stockIndex);
@@ -657,8 +667,10 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
             break;
         firstCycle_ = false;
     }
-    if (!atBound && !link_.Aborted())
+    if (!atBound && !link_.Aborted()) {
         MendBestSolution(groupStart + int64_t{budget} * 1000);
+        ImproveByValueCorrection(groupStart + int64_t{budget} * 1000);
+    }
 }
 
 int64_t TPlateNestingRun::RemainingStockAreaBound() const {
@@ -1118,6 +1130,63 @@ void TPlateNestingRun::WriteMendedSolution(const std::vector<TCommittedPattern> 
     const TLeftoverTotals leftovers = WriteTrialLeftovers();
     CloseTrialFile();
     KeepTrialIfBetter(leftovers);
+}
+
+void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
+    if (bestPatterns_.empty() || best_.LeftoverArea != 0 || GroupAtItsBound() ||
+        best_.Sheets < ValueCorrectionLeastSheets)
+        return;
+    TValueCorrectionProblem problem;
+    std::vector<int32_t> itemOf; // of each piece
+    std::vector<std::pair<int32_t, int32_t>> sizes;
+    for (int32_t i = first_; i <= last_; ++i) {
+        const master_item &item = master_.Items[i];
+        if (item.original_quantity > 0)
+            sizes.emplace_back(item.width, item.length);
+        for (int32_t q = 0; q < item.original_quantity; ++q) {
+            problem.Pieces.push_back({item.width, item.length});
+            itemOf.push_back(i);
+        }
+    }
+    std::sort(sizes.begin(), sizes.end());
+    if (std::unique(sizes.begin(), sizes.end()) - sizes.begin() < ValueCorrectionLeastSizes)
+        return;
+    // Sheets beyond the shop limit only for pieces beyond it, as when sheets are chosen.
+    const int32_t longest = stocks_.AbsoluteLongestStock;
+    bool someShort = false, itemLong = false;
+    for (const TGroupStockSheet &sheet : sheets_)
+        someShort = someShort || sheet.Length <= longest;
+    for (const TSheetFillPiece &piece : problem.Pieces)
+        itemLong = itemLong || piece.Width > longest || piece.Length > longest;
+    for (const TGroupStockSheet &sheet : sheets_) {
+        const bool barred = (sheet.Width > longest || sheet.Length > longest) && someShort && !itemLong;
+        problem.Stocks.push_back(
+            {sheet.Width, sheet.Length, sheet.FlipsAllowed, sheet.Kerf, barred ? 0 : sheet.Quantity});
+    }
+    problem.Guillotine = shearing_;
+    problem.WorkBudget = ValueCorrectionWorkPerIntensity * request_.IntensityLevel;
+    problem.StallPasses = ValueCorrectionStallPassesPerIntensity * request_.IntensityLevel;
+    problem.StockAreaBound = groupBound_;
+    const TValueCorrectionResult found = NestByValueCorrection(problem, [&] {
+        link_.PassCompleted();
+        return link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds;
+    });
+    if (link_.Aborted() || found.Sheets.empty() || found.StockArea >= best_.StockArea)
+        return;
+    std::vector<TCommittedPattern> sheets;
+    for (const TValueCorrectionSheet &sheet : found.Sheets) {
+        if (sheet.Placements.size() > static_cast<std::size_t>(MaxPiecesPerSheet))
+            return;
+        TCommittedPattern pattern{1, sheet.Stock + 1, {}, {}};
+        for (const TSheetFillPlacement &p : sheet.Placements) {
+            const int32_t item = itemOf[static_cast<std::size_t>(p.Piece)];
+            pattern.Pieces.push_back({0, p.XStart, p.YStart, p.XSize, p.YSize});
+            pattern.Matches.push_back(
+                {item, !(p.XSize == master_.Items[item].width && p.YSize == master_.Items[item].length)});
+        }
+        sheets.push_back(std::move(pattern));
+    }
+    WriteMendedSolution(sheets);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -103,6 +103,84 @@ bool CoatHasName(const coating_record &coat) {
     return !name.empty() && name != UnusedCoatName;
 }
 
+// One material type's row; the last row is underlined.
+void PrintJobSummaryRow(TSummaryWriter &w, const TJobSummaryInput &summary, int type, bool underlined,
+                        bool wholeNumbers) {
+    TSummaryPrintout &out = w.Out();
+    const TPrintoutInfo &info = out.Info;
+    const std::string &underlineOn = PseudoCodes.StartUnderline;
+    const std::string &underlineOff = PseudoCodes.StopUnderline;
+    const auto on = [&] {
+        if (underlined)
+            w.Text(underlineOn);
+    };
+    const auto off = [&] {
+        if (underlined)
+            w.Text(underlineOff);
+    };
+    on();
+    WritePrintoutInteger(out.File, summary.Pieces[type], 8, out.Canceled);
+    off();
+    w.Text("   ");
+    std::string name = MaterialTypeDescription(type, false, false, true);
+    PadRight(name, 12);
+    on();
+    w.Text(name);
+    off();
+    w.Text(" ");
+    on();
+    w.Real(summary.Weight[type], 12, info.DecimalPlaces);
+    w.Text(" LBS.");
+    off();
+    w.Text("  ");
+    for (const TMaterialAreaTotals *areas :
+         {&summary.SteelAreas, &summary.StainlessAreas, &summary.AluminumAreas}) {
+        on();
+        if (type <= TMaterialAreaTotals::LastIndex)
+            w.Text(RightAligned(WholeNumberText((*areas)[type]), 9) + " SQ. FT.");
+        else
+            w.Text("          N/A    ");
+        off();
+        w.Text("  ");
+    }
+    if (summary.Estimating) {
+        on();
+        WriteCostColumn(w, summary.Cost[type], wholeNumbers);
+        off();
+        w.Text("  ");
+        on();
+        WriteHoursColumn(w, summary.ShopHours[type], wholeNumbers);
+        off();
+        w.Text("   ");
+        on();
+        WriteHoursColumn(w, summary.FieldHours[type], wholeNumbers);
+        off();
+    }
+    w.EndLine();
+}
+
+void PrintJobSummaryTotals(TSummaryWriter &w, const TJobSummaryInput &summary, double costTotal,
+                           double shopHourTotal, double fieldHourTotal) {
+    const TSummaryPrintout &out = w.Out();
+    const TPrintoutInfo &info = out.Info;
+    const std::string &underlineOn = PseudoCodes.StartUnderline;
+    const std::string &underlineOff = PseudoCodes.StopUnderline;
+    w.Text(std::string(13, ' ') + underlineOn + "JOB TOTAL:" + underlineOff + " ");
+    w.Real(summary.JobWeight, 12, info.DecimalPlaces);
+    w.Text(" LBS.  ");
+    for (double sum : {summary.SteelSum, summary.StainlessSum, summary.AluminumSum})
+        w.Text(RightAligned(WholeNumberText(sum), 9) + " SQ. FT.  ");
+    if (summary.Estimating) {
+        const bool wholeNumbers = out.Options.SystemOptionEnabled(kWholeNumberSummaryCosts);
+        WriteCostColumn(w, costTotal, wholeNumbers);
+        w.Text("  ");
+        WriteHoursColumn(w, shopHourTotal, wholeNumbers);
+        w.Text("   ");
+        WriteHoursColumn(w, fieldHourTotal, wholeNumbers);
+    }
+    w.EndLine();
+}
+
 } // namespace
 
 void PrintJobSummary(TJobSummaryInput &summary, TSummaryPrintout &out) {
@@ -144,15 +222,6 @@ void PrintJobSummary(TJobSummaryInput &summary, TSummaryPrintout &out) {
     for (int type = 1; type <= lastType; ++type) {
         if (summary.Pieces[type] <= 0)
             continue;
-        const bool underlined = type == lastType;
-        const auto on = [&] {
-            if (underlined)
-                w.Text(underlineOn);
-        };
-        const auto off = [&] {
-            if (underlined)
-                w.Text(underlineOff);
-        };
         const bool wholeNumbers = out.Options.SystemOptionEnabled(kWholeNumberSummaryCosts);
         if (summary.Estimating) {
             for (TSummaryTypeValues *values : {&summary.Cost, &summary.ShopHours, &summary.FieldHours}) {
@@ -164,61 +233,10 @@ void PrintJobSummary(TJobSummaryInput &summary, TSummaryPrintout &out) {
             fieldHourTotal += summary.FieldHours[type];
         }
 
-        on();
-        WritePrintoutInteger(out.File, summary.Pieces[type], 8, out.Canceled);
-        off();
-        w.Text("   ");
-        std::string name = MaterialTypeDescription(type, false, false, true);
-        PadRight(name, 12);
-        on();
-        w.Text(name);
-        off();
-        w.Text(" ");
-        on();
-        w.Real(summary.Weight[type], 12, info.DecimalPlaces);
-        w.Text(" LBS.");
-        off();
-        w.Text("  ");
-        for (const TMaterialAreaTotals *areas :
-             {&summary.SteelAreas, &summary.StainlessAreas, &summary.AluminumAreas}) {
-            on();
-            if (type <= TMaterialAreaTotals::LastIndex)
-                w.Text(RightAligned(WholeNumberText((*areas)[type]), 9) + " SQ. FT.");
-            else
-                w.Text("          N/A    ");
-            off();
-            w.Text("  ");
-        }
-        if (summary.Estimating) {
-            on();
-            WriteCostColumn(w, summary.Cost[type], wholeNumbers);
-            off();
-            w.Text("  ");
-            on();
-            WriteHoursColumn(w, summary.ShopHours[type], wholeNumbers);
-            off();
-            w.Text("   ");
-            on();
-            WriteHoursColumn(w, summary.FieldHours[type], wholeNumbers);
-            off();
-        }
-        w.EndLine();
+        PrintJobSummaryRow(w, summary, type, type == lastType, wholeNumbers);
     }
 
-    w.Text(std::string(13, ' ') + underlineOn + "JOB TOTAL:" + underlineOff + " ");
-    w.Real(summary.JobWeight, 12, info.DecimalPlaces);
-    w.Text(" LBS.  ");
-    for (double sum : {summary.SteelSum, summary.StainlessSum, summary.AluminumSum})
-        w.Text(RightAligned(WholeNumberText(sum), 9) + " SQ. FT.  ");
-    if (summary.Estimating) {
-        const bool wholeNumbers = out.Options.SystemOptionEnabled(kWholeNumberSummaryCosts);
-        WriteCostColumn(w, costTotal, wholeNumbers);
-        w.Text("  ");
-        WriteHoursColumn(w, shopHourTotal, wholeNumbers);
-        w.Text("   ");
-        WriteHoursColumn(w, fieldHourTotal, wholeNumbers);
-    }
-    w.EndLine();
+    PrintJobSummaryTotals(w, summary, costTotal, shopHourTotal, fieldHourTotal);
 
     if (costSummaryFollows)
         PrintCostSummary(summary, costTotal, shopHourTotal, fieldHourTotal, out);

@@ -275,7 +275,7 @@ int CountPoorPlateLabels(const TPlateLayoutPattern &pattern, int k, int poorLimi
     TPlateLayoutScale scale;
     if (!PlateLayoutScaleOf(pattern, k, scale))
         return -1;
-    static TLabelWindows windows;
+    TLabelWindows windows;
     return windows.PoorLabels(pattern, scale, poorLimit);
 }
 
@@ -535,7 +535,7 @@ int ChoosePlateLayoutScale(TNestedReportOutput &out, const TPlateLayoutPattern &
 
 void PrintPlateLayout(TNestedReportOutput &out, const TPlateLayoutPattern &pattern, bool labels,
                       const TPlateListWriter &plateList) {
-    static TPlateLayoutGrid grid;
+    TPlateLayoutGrid grid;
     const int k = ChoosePlateLayoutScale(out, pattern, plateList);
     if (k == 0 || out.Canceled()) {
         out.CheckPage(2);

@@ -12,21 +12,11 @@ namespace twk {
 
 namespace {
 
-TPrintoutPrinter *gPrinter = nullptr;
-TPrintoutRenderers *gRenderers = nullptr;
-
 // The page a printout without any printer is measured on: letter at 600 pixels per inch.
-TPrintCanvas &NoPrinterCanvas() {
-    static TPrintCanvas canvas = [] {
-        TPrintCanvas letter;
-        letter.Surface = {600, 600, 5100, 6600, nullptr};
-        return letter;
-    }();
-    return canvas;
-}
-
-TPrintCanvas &PrinterCanvas(TPrintoutPrinter *printer) {
-    return printer ? printer->Canvas() : NoPrinterCanvas();
+TPrintCanvas NoPrinterCanvas() {
+    TPrintCanvas letter;
+    letter.Surface = {600, 600, 5100, 6600, nullptr};
+    return letter;
 }
 
 struct TDestination {
@@ -76,22 +66,6 @@ std::string LandscapeOfferText() {
            "making this report easier to read." + "\r\n\r\n" + "Would you like Landscape mode to be used?";
 }
 
-TPrintoutPrinter *InstallPrintoutPrinter(TPrintoutPrinter *printer) {
-    return std::exchange(gPrinter, printer);
-}
-
-TPrintoutRenderers *InstallPrintoutRenderers(TPrintoutRenderers *renderers) {
-    return std::exchange(gRenderers, renderers);
-}
-
-TPrintoutPrinter *InstalledPrintoutPrinter() {
-    return gPrinter;
-}
-
-TPrintoutRenderers *InstalledPrintoutRenderers() {
-    return gRenderers;
-}
-
 std::uint16_t DoubleWidthFor(std::uint16_t normal) {
     const std::uint16_t half = normal / 2;
     if (half >= 70)
@@ -121,7 +95,7 @@ TCopiesDecision DecideCopies(std::int32_t copies, bool collate, bool canCollate,
 void SetUpPrinterPageMetrics(TPrintRequest &request) {
     TPrintoutInfo &info = request.Info;
     TPrintoutPrinter *printer = request.Printer;
-    const TPageSurface &page = PrinterCanvas(printer).Surface;
+    const TPageSurface page = printer ? printer->Canvas().Surface : NoPrinterCanvas().Surface;
     info.PrinterXRes = ToField(page.XRes);
     info.PrinterYRes = ToField(page.YRes);
     const TMarginsPixels &margins = request.MarginsInPixels;
@@ -178,12 +152,13 @@ void BeginPrintout(TPrintRequest &request, bool collate) {
 
     TReportFont font;
     font.Face = info.FontFace;
+    TPrintCanvas noPrinter = NoPrinterCanvas();
     const TFontFitResult fit =
         pdf && request.PdfDocument
             ? FitPdfFontToPage(*request.PdfDocument, font, info.LinesPerInch, info.NormalWidthCharsPerLine,
                                info.MaxUsablePageWidthInches, ExtraPixelsBetweenLines,
                                request.MarginsInPixels)
-            : FitPrinterFontToPage(PrinterCanvas(printer), font, info.LinesPerInch,
+            : FitPrinterFontToPage(printer ? printer->Canvas() : noPrinter, font, info.LinesPerInch,
                                    info.NormalWidthCharsPerLine, info.MaxUsablePageWidthInches,
                                    ExtraPixelsBetweenLines, request.MarginsInPixels);
     info.LinesPerPage = ToField(fit.LinesPerPage);

@@ -5,11 +5,11 @@
 // renderer by the destination of the request's settings and then removes it. One
 // TPrintRequest travels the whole way, from the dialog through both to the renderer.
 //
-// The printer and the renderers sit behind the interfaces below: the program installs the
-// implementations over the printer layer and the render forms, tests install fakes. The
-// printer job is opened by the page renderer when it draws, never before, so a preview, a
-// text file or a PDF never needs a printer. User-interface thread only; one printout at a
-// time.
+// The printer and the renderers sit behind the interfaces below: the program hands the
+// implementations over the printer layer and the render forms (TPrintServices), tests hand
+// fakes. The printer job is opened by the page renderer when it draws, never before, so a
+// preview, a text file or a PDF never needs a printer. User-interface thread only; one
+// printout at a time.
 #include "core/PrintoutSettings.h"
 #include "reports/PdfDocument.h"
 #include "reports/PrinterFontDefault.h"
@@ -97,23 +97,29 @@ public:
     virtual bool RenderToPdf(TPrintRequest &request, const std::string &workFile, const std::string &pdfFile) = 0;
 };
 
-// Install the implementations; each returns the one installed before. Without a printer
-// (none installed on the machine) screen, text-file and PDF printouts still work: their
-// pages are measured on a letter page at 600 pixels per inch.
-TPrintoutPrinter *InstallPrintoutPrinter(TPrintoutPrinter *printer);
-TPrintoutRenderers *InstallPrintoutRenderers(TPrintoutRenderers *renderers);
-// The printer and the renderers installed; null when none is.
-TPrintoutPrinter *InstalledPrintoutPrinter();
-TPrintoutRenderers *InstalledPrintoutRenderers();
+class TPrinters;
+
+// What the print dialogs print with, made once by the program beside its printers and
+// outliving every dialog: the printers the user chooses among, the printout printer over the
+// one chosen, and the renderers. Without a printout printer (none on the machine) screen,
+// text-file and PDF printouts still work: their pages are measured on a letter page at 600
+// pixels per inch. Without renderers the work file is made and thrown away.
+struct TPrintServices {
+    TPrinters &Printers;
+    TPrintoutPrinter *Printer = nullptr;
+    TPrintoutRenderers *Renderers = nullptr;
+};
 
 // One printout, made by the print dialog for the job it prints: the settings it prints with,
-// the printer and renderers it goes to (the installed ones) and, for a PDF, the document,
+// the printer and renderers it goes to (the services' ones) and, for a PDF, the document,
 // which the request alone owns (made by the dialog's page set-up, drawn on by the PDF
 // renderer, freed by FinishPrintout). BeginPrintout writes the copies decision into it; the
 // renderers report an abort back through it.
 struct TPrintRequest {
-    TPrintRequest(TPrintoutInfo &info, const TFolderAndJobCombo &job, std::string sessionTag, bool labels)
-        : Info(info), Job(job), SessionTag(std::move(sessionTag)), Labels(labels) {}
+    TPrintRequest(TPrintoutInfo &info, const TFolderAndJobCombo &job, std::string sessionTag, bool labels,
+                  const TPrintServices &services)
+        : Info(info), Job(job), SessionTag(std::move(sessionTag)), Labels(labels), Printer(services.Printer),
+          Renderers(services.Renderers) {}
     TPrintRequest(const TPrintRequest &) = delete;
     TPrintRequest &operator=(const TPrintRequest &) = delete;
 
@@ -122,8 +128,8 @@ struct TPrintRequest {
     // The run's session tag, which names the work file.
     std::string SessionTag;
     bool Labels;
-    TPrintoutPrinter *Printer = InstalledPrintoutPrinter();
-    TPrintoutRenderers *Renderers = InstalledPrintoutRenderers();
+    TPrintoutPrinter *Printer;
+    TPrintoutRenderers *Renderers;
     std::unique_ptr<TPdfDocument> PdfDocument;
     // The margins of its output in the output's pixels (the dialog's page set-up converts
     // MarginsInInches); the page metrics, the font fits and the page routine read them.

@@ -13,6 +13,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 namespace twk {
 
@@ -110,6 +111,62 @@ bool CreateTargetFolder(const std::string &drive, const std::string &target) {
     return false;
 }
 
+// Refuses a newer or too old installed system, asks before an upgrade and offers a backup of
+// an existing one. Returns the installed version (0 for none), or nothing when the
+// installation stops here.
+std::optional<int32_t> CheckInstalledVersion(const std::string &target, TInstallationActions &actions) {
+    // 11. The installed version.
+    actions.SetStatus("Determining currently installed version...");
+    actions.LetEventsThrough();
+    int32_t installedVersion = 0;
+    std::string completeVer, releaseDate;
+    IdentifyInstalledRelease(target, installedVersion, completeVer, releaseDate);
+    const TVersionDecision decision = DecideInstalledVersion(installedVersion);
+    if (decision == TVersionDecision::Newer) {
+        WarningBeep();
+        ShowErrorBox(VersionDecisionText(decision));
+        return std::nullopt;
+    }
+    // 12.
+    actions.SetStatus("Now installing; please wait...");
+    actions.LetEventsThrough();
+    // 13. The version decision.
+    switch (decision) {
+    case TVersionDecision::Upgrade:
+    case TVersionDecision::ClassicUpgrade:
+        WarningBeep();
+        if (!AskOkCancelWarning(VersionDecisionText(decision)))
+            return std::nullopt;
+        break;
+    case TVersionDecision::TooOld:
+        WarningBeep();
+        ShowErrorBox(VersionDecisionText(decision));
+        return std::nullopt;
+    default:
+        break;
+    }
+    // 14. The backup offer.
+    if (installedVersion > 0 &&
+        AskYesNo(std::string(
+                     "This setup program can create a backup archive of your existing Tarnwick system "
+                     "including all of its program files, jobs and other data.  Allowing this backup to be "
+                     "performed is recommended.") +
+                 "\n\n" + "Would you like the existing system to be backed up " +
+                 "before beginning the installation?")) {
+        const std::time_t now = std::chrono::system_clock::to_time_t(actions.Now());
+        std::tm local{};
+        localtime_r(&now, &local);
+        if (!actions.BackUpEntireSystem(target, actions.ArchiveFolder(),
+                                        WholeSystemBackupArchiveName(completeVer, local))) {
+            ShowInformationBox(
+                "Installation has been canceled since the backup failed.  Your existing system has not "
+                "been altered.");
+            return std::nullopt;
+        }
+    }
+    return installedVersion;
+}
+
 } // namespace
 
 bool InstallSystem(const TInstallationChoices &choices, const std::string &setupFolder,
@@ -167,58 +224,13 @@ bool InstallSystem(const TInstallationChoices &choices, const std::string &setup
         ShowErrorBox(setupFolder + " does not contain all necessary installation components!");
         return false;
     }
-    // 11. The installed version.
-    actions.SetStatus("Determining currently installed version...");
-    actions.LetEventsThrough();
-    int32_t installedVersion = 0;
-    std::string completeVer, releaseDate;
-    IdentifyInstalledRelease(target, installedVersion, completeVer, releaseDate);
-    const TVersionDecision decision = DecideInstalledVersion(installedVersion);
-    if (decision == TVersionDecision::Newer) {
-        WarningBeep();
-        ShowErrorBox(VersionDecisionText(decision));
+    // 11. to 14. The installed version, and a backup of it.
+    const std::optional<int32_t> installedVersion = CheckInstalledVersion(target, actions);
+    if (!installedVersion)
         return false;
-    }
-    // 12.
-    actions.SetStatus("Now installing; please wait...");
-    actions.LetEventsThrough();
-    // 13. The version decision.
-    switch (decision) {
-    case TVersionDecision::Upgrade:
-    case TVersionDecision::ClassicUpgrade:
-        WarningBeep();
-        if (!AskOkCancelWarning(VersionDecisionText(decision)))
-            return false;
-        break;
-    case TVersionDecision::TooOld:
-        WarningBeep();
-        ShowErrorBox(VersionDecisionText(decision));
-        return false;
-    default:
-        break;
-    }
-    // 14. The backup offer.
-    if (installedVersion > 0 &&
-        AskYesNo(std::string(
-                     "This setup program can create a backup archive of your existing Tarnwick system "
-                     "including all of its program files, jobs and other data.  Allowing this backup to be "
-                     "performed is recommended.") +
-                 "\n\n" + "Would you like the existing system to be backed up " +
-                 "before beginning the installation?")) {
-        const std::time_t now = std::chrono::system_clock::to_time_t(actions.Now());
-        std::tm local{};
-        localtime_r(&now, &local);
-        if (!actions.BackUpEntireSystem(target, actions.ArchiveFolder(),
-                                        WholeSystemBackupArchiveName(completeVer, local))) {
-            ShowInformationBox(
-                "Installation has been canceled since the backup failed.  Your existing system has not "
-                "been altered.");
-            return false;
-        }
-    }
     // 15. The worker.
     if (choices.InstallationType == TInstallationTypes::Full &&
-        !actions.RunInstallation(installedVersion, setupFolder, target))
+        !actions.RunInstallation(*installedVersion, setupFolder, target))
         return false;
     // 16. Shortcuts.
     CreateInstallationShortcuts(target, shortcutName, choices.StartMenuShortcut, choices.DesktopShortcut);

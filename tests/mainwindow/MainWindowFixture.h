@@ -19,6 +19,7 @@
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h"
 #include "reports/Printers2.h"
+#include "reports/PrintoutStartFinish.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -84,8 +85,10 @@ protected:
     // The run's context; it outlives the window.
     TWorkstation workstation;
     TOpenJob &openJob = workstation.Job;
-    // The print dialogs' printers: none installed.
+    // The print dialogs' printers: none installed; no printout printer and no renderers
+    // unless a test hands its own.
     TPrinters printers;
+    TPrintServices printing{printers};
     std::unique_ptr<TfrmMain> window;
     // The classes of the dialogs shown, in order.
     std::vector<std::string> shown;
@@ -118,7 +121,7 @@ protected:
     }
 
     // The modules whose commands the window gets; by default all of them.
-    virtual void WireCommands(TfrmMain &main) { WireModuleCommands(main, printers); }
+    virtual void WireCommands(TfrmMain &main) { WireModuleCommands(main, printing); }
     // Every dialog but Open Job; its result is what the runner answers.
     virtual int AnswerDialog(QDialog &dialog) { return dialog.result(); }
     // The Open Job dialog: opens jobToOpen, or cancels.

@@ -228,7 +228,7 @@ public:
 
 TEST_F(NestMaterialCommand, PrintNestedOffersToNestThenPrintsTheReportAndTheLabels) {
     WorkFileRenderers renderers;
-    TPrintoutRenderers *previous = InstallPrintoutRenderers(&renderers);
+    printing.Renderers = &renderers;
     prompt->answers = {PromptAnswer::Yes};
     window->MenuItem("PrintNestedReport")->trigger();
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo),
@@ -240,7 +240,7 @@ TEST_F(NestMaterialCommand, PrintNestedOffersToNestThenPrintsTheReportAndTheLabe
     shown.clear();
     window->MenuItem("PrintNestedReport")->trigger();
     window->MenuItem("PrintNestedLabels")->trigger();
-    InstallPrintoutRenderers(previous);
+    printing.Renderers = nullptr;
     EXPECT_EQ(shown, (std::vector<std::string>{"twk::TNestedReportForm", "twk::TNestedLabelsForm"}));
     const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? std::string() : errors.front());

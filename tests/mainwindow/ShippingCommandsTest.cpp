@@ -71,14 +71,13 @@ std::size_t LinesStartingWith(const std::string &text, const std::string &start)
 class ShippingCommands : public test::MainWindowWithSampleJob {
 protected:
     ScreenRenderers renderers;
-    TPrintoutRenderers *previousRenderers = nullptr;
     // What the user does in each dialog, by its class.
     std::function<void(TfrmShippingTicketMarksAndQuantities &)> buildTicket;
     std::function<void(TfrmChooseExistingTicketOrCreateNewOne &)> chooseTicket;
     std::function<void(TPrintDialogFrame &)> print;
 
     void SetUp() override {
-        previousRenderers = InstallPrintoutRenderers(&renderers);
+        printing.Renderers = &renderers;
         ASSERT_NO_FATAL_FAILURE(test::MainWindowWithSampleJob::SetUp());
         // Assemblies A1 (10) and B1 (2), each with its detail plates.
         openJob.JobMaterialList.Clear();
@@ -98,7 +97,6 @@ protected:
     }
     void TearDown() override {
         test::MainWindowWithSampleJob::TearDown();
-        InstallPrintoutRenderers(previousRenderers);
     }
 
     int AnswerDialog(QDialog &dialog) override {

@@ -450,3 +450,47 @@ TEST_F(PlateNestingRunTest, SmallPiecesPastThe127thSizeShareTheFirstSheet) {
 
 } // namespace
 } // namespace twk
+
+namespace twk {
+namespace {
+
+// Stock area and leftover pieces of a result file holding one group of type 10.
+std::pair<int64_t, int32_t> StockAreaAndLeftovers(const std::vector<int32_t> &words) {
+    std::size_t at = 3;
+    std::vector<int64_t> areas;
+    for (int32_t n = words.at(at++); n > 0; --n, at += 4)
+        areas.push_back(int64_t{words.at(at)} * words.at(at + 1));
+    int64_t area = 0;
+    while (words.at(at) != L) {
+        const int32_t repeats = words.at(at), stock = words.at(at + 1), pieces = words.at(at + 2);
+        area += repeats * areas.at(static_cast<std::size_t>(stock - 1));
+        at += 3 + 4 * static_cast<std::size_t>(pieces);
+    }
+    int32_t left = 0;
+    for (int32_t m = words.at(at + 1), e = 0; e < m; ++e)
+        left += words.at(at + 2 + 3 * static_cast<std::size_t>(e) + 1);
+    return {area, left};
+}
+
+TEST_F(PlateNestingRunTest, AHigherIntensityNeverTakesMoreStock) {
+    // 1/2" plates of twelve sizes, 24 pieces, on 48" x 96" with a 1/8" kerf: enough sizes
+    // and sheets, off the area bound, for the value correction to run after the search.
+    std::vector<TMaterialItem> plates;
+    for (int32_t i = 0; i < 12; ++i)
+        plates.push_back(Plate(8, 160 + (i * 97) % 400, 240 + (i * 131) % 700, 1 + i % 3));
+    Job(plates, {Stock(8, 768, 1536, 40, 2)});
+    int64_t previous = 0;
+    for (int32_t intensity = 1; intensity <= 5; ++intensity) {
+        input.IntensityLevel = intensity;
+        NestPlates(input, link);
+        const auto [area, left] = StockAreaAndLeftovers(ResultWords());
+        EXPECT_EQ(left, 0) << intensity;
+        if (intensity > 1) {
+            EXPECT_LE(area, previous) << intensity;
+        }
+        previous = area;
+    }
+}
+
+} // namespace
+} // namespace twk

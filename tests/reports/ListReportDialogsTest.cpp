@@ -43,16 +43,12 @@ const char *const kJob = "type=24|mark=A1|qty=1|rem=Frame A|camber=1\n"
 class ListReportDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRenderers = InstallPrintoutRenderers(&renderers);
-        previousPrinter = InstallPrintoutPrinter(nullptr);
         previousRunner = ModalRunner;
         job.WriteJob(kJob);
         // The job was sorted after its last save.
         WriteItemQuantityFile(DataFolderPath(DataRoot, 1), JobNumberSuffix(7), TItemQuantityTotals{});
     }
     void TearDown() override {
-        InstallPrintoutRenderers(previousRenderers);
-        InstallPrintoutPrinter(previousPrinter);
         ModalRunner = previousRunner;
     }
 
@@ -60,28 +56,27 @@ protected:
     TSystemOptions options;
     test::FakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
     RecordingRenderers renderers;
-    TPrintoutRenderers *previousRenderers = nullptr;
-    TPrintoutPrinter *previousPrinter = nullptr;
+    TPrintServices printing{printers, nullptr, &renderers};
     std::function<int(QDialog &)> previousRunner;
 };
 
 TEST_F(ListReportDialogs, EachDialogHasItsCaptionRecordAndOptions) {
-    Scripted<TUnsortedReportForm> unsorted(printers, job.userSettings);
+    Scripted<TUnsortedReportForm> unsorted(printing, job.userSettings);
     job.HandJobTo(unsorted);
     EXPECT_EQ(unsorted.windowTitle().toStdString(), "Unsorted Report");
     EXPECT_EQ(unsorted.DateTimePicker1->minimumDate(), QDate(1980, 1, 1));
-    Scripted<TUnsortedEstimatingReport> unsortedEstimating(printers, job.userSettings);
+    Scripted<TUnsortedEstimatingReport> unsortedEstimating(printing, job.userSettings);
     job.HandJobTo(unsortedEstimating);
     EXPECT_EQ(unsortedEstimating.windowTitle().toStdString(), "Unsorted Estimating Report");
     EXPECT_EQ(unsortedEstimating.cbWantExtraSummaryInfo->text().toStdString(), "Provide Extended Estimating Summary");
-    Scripted<TSortedReportForm> sorted(options, printers, job.userSettings);
+    Scripted<TSortedReportForm> sorted(options, printing, job.userSettings);
     job.HandJobTo(sorted);
     EXPECT_EQ(sorted.windowTitle().toStdString(), "Sorted Report");
     EXPECT_EQ(sorted.cbSummaryOnly->text().toStdString(), "Print only a summary w/o showing indvidual items");
-    Scripted<TSortedEstimatingReportForm> sortedEstimating(printers, job.userSettings);
+    Scripted<TSortedEstimatingReportForm> sortedEstimating(printing, job.userSettings);
     job.HandJobTo(sortedEstimating);
     EXPECT_EQ(sortedEstimating.windowTitle().toStdString(), "Sorted Estimating Report");
-    Scripted<TSortedLabelsForm> labels(printers, job.userSettings);
+    Scripted<TSortedLabelsForm> labels(printing, job.userSettings);
     job.HandJobTo(labels);
     EXPECT_EQ(labels.windowTitle().toStdString(), "Sorted Labels");
     EXPECT_EQ(labels.cbSummaryOnly, nullptr);
@@ -92,7 +87,7 @@ TEST_F(ListReportDialogs, EachDialogHasItsCaptionRecordAndOptions) {
 TEST_F(ListReportDialogs, ATextFileReportSavesItsRecordAndRendersTheBody) {
     job.info.ReportTextFileName = (job.dir / "gone" / "Out.Txt").string();
     WritePrintoutInfo(job.info, PrintInfoFileNameForCombo(JobSlots[1]));
-    Scripted<TUnsortedReportForm> form(printers, job.userSettings);
+    Scripted<TUnsortedReportForm> form(printing, job.userSettings);
     job.HandJobTo(form);
     EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName());
     form.SetDestinationIndex(kDestinationTextFile);
@@ -104,7 +99,7 @@ TEST_F(ListReportDialogs, ATextFileReportSavesItsRecordAndRendersTheBody) {
 }
 
 TEST_F(ListReportDialogs, ACancelledPdfSaveWritesNoRecordAndKeepsTheDialogOpen) {
-    Scripted<TUnsortedEstimatingReport> form(printers, job.userSettings);
+    Scripted<TUnsortedEstimatingReport> form(printing, job.userSettings);
     job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
@@ -123,7 +118,7 @@ TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
         EXPECT_TRUE(renderers.calls.empty());
         return int(QDialog::Rejected);
     };
-    Scripted<TSortedEstimatingReportForm> form(printers, job.userSettings);
+    Scripted<TSortedEstimatingReportForm> form(printing, job.userSettings);
     job.HandJobTo(form);
     form.cbWantExtraSummaryInfo->setChecked(true);
     form.SetDestinationIndex(kDestinationScreen);
@@ -137,7 +132,7 @@ TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
 
 TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortStops) {
     std::filesystem::remove(ItemQuantityFileName(DataFolderPath(DataRoot, 1), JobNumberSuffix(7)));
-    Scripted<TSortedReportForm> form(options, printers, job.userSettings);
+    Scripted<TSortedReportForm> form(options, printing, job.userSettings);
     job.HandJobTo(form);
     int sorts = 0;
     form.SortJob = [&] {
@@ -161,7 +156,7 @@ TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortSt
 
     // With a sort result on disk the job prints as it is.
     WriteItemQuantityFile(DataFolderPath(DataRoot, 1), JobNumberSuffix(7), TItemQuantityTotals{});
-    Scripted<TSortedReportForm> again(options, printers, job.userSettings);
+    Scripted<TSortedReportForm> again(options, printing, job.userSettings);
     job.HandJobTo(again);
     again.SortJob = [&] {
         ++sorts;
@@ -179,18 +174,18 @@ TEST_F(ListReportDialogs, AfterSortedLabelsTheSortedReportOpensWithItsBoxesClear
     job.info.SortedReportSeparateSequenceSummaries = true;
     WritePrintoutInfo(job.info, PrintInfoFileNameForCombo(JobSlots[1]));
     {
-        Scripted<TSortedReportForm> before(options, printers, job.userSettings);
+        Scripted<TSortedReportForm> before(options, printing, job.userSettings);
         job.HandJobTo(before);
         EXPECT_TRUE(before.cbSummaryOnly->isChecked());
     }
-    Scripted<TSortedLabelsForm> labels(printers, job.userSettings);
+    Scripted<TSortedLabelsForm> labels(printing, job.userSettings);
     job.HandJobTo(labels);
     labels.SetDestinationIndex(kDestinationScreen);
     labels.show();
     labels.btnPrintClick();
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
 
-    Scripted<TSortedReportForm> report(options, printers, job.userSettings);
+    Scripted<TSortedReportForm> report(options, printing, job.userSettings);
     job.HandJobTo(report);
     EXPECT_FALSE(report.cbEachTypeGetsNewPage->isChecked());
     EXPECT_FALSE(report.cbSummaryOnly->isChecked());
@@ -212,15 +207,15 @@ TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsA
         return checked;
     };
     {
-        Scripted<TSortedReportForm> report(options, printers, job.userSettings);
+        Scripted<TSortedReportForm> report(options, printing, job.userSettings);
         job.HandJobTo(report);
         EXPECT_EQ(chooserBoxes(report), std::vector<bool>(23, true));
         EXPECT_FALSE(report.CurrentPrintoutInfo.SortedReportTypesToPrint[1]);
     }
-    Scripted<TSortedReportForm> reopened(options, printers, job.userSettings);
+    Scripted<TSortedReportForm> reopened(options, printing, job.userSettings);
     job.HandJobTo(reopened);
     EXPECT_EQ(chooserBoxes(reopened), std::vector<bool>(23, true));
-    Scripted<TSortedLabelsForm> labels(printers, job.userSettings);
+    Scripted<TSortedLabelsForm> labels(printing, job.userSettings);
     job.HandJobTo(labels);
     std::vector<bool> expected(23, true);
     expected[21] = expected[22] = false;
@@ -236,7 +231,7 @@ TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsA
 }
 
 TEST_F(ListReportDialogs, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
-    Scripted<TSortedEstimatingReportForm> form(printers, job.userSettings);
+    Scripted<TSortedEstimatingReportForm> form(printing, job.userSettings);
     job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
@@ -261,13 +256,13 @@ TEST_F(ListReportDialogs, TheSortedReportCanPrintWithoutDecimalsWhileItIsOpen) {
     TSystemOptions zeroDecimals;
     zeroDecimals.SetSystemOption(kSortedReportZeroDecimalPlaces, true);
     {
-        Scripted<TSortedReportForm> form(zeroDecimals, printers, job.userSettings);
+        Scripted<TSortedReportForm> form(zeroDecimals, printing, job.userSettings);
         job.HandJobTo(form);
         EXPECT_EQ(form.CurrentPrintoutInfo.DecimalPlaces, 0);
         form.reject();
         EXPECT_EQ(form.CurrentPrintoutInfo.DecimalPlaces, 2);
     }
-    Scripted<TSortedEstimatingReportForm> estimating(printers, job.userSettings);
+    Scripted<TSortedEstimatingReportForm> estimating(printing, job.userSettings);
     job.HandJobTo(estimating);
     EXPECT_EQ(estimating.CurrentPrintoutInfo.DecimalPlaces, 2);
 }
@@ -282,8 +277,8 @@ bool HavePoppler() {
 using test::RunTool;
 
 template <typename Dialog>
-std::string PrintPdf(TPrinters &printers, const test::ListReportJob &job, const std::string &pdf) {
-    Scripted<Dialog> form(printers, job.userSettings);
+std::string PrintPdf(TPrintServices &printing, const test::ListReportJob &job, const std::string &pdf) {
+    Scripted<Dialog> form(printing, job.userSettings);
     job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationPdf);
     form.savedName = pdf;
@@ -303,8 +298,9 @@ TEST_F(ListReportDialogs, EachFamilyPrintsToAPdfOfItsWidth) {
         const char *pageSize;
         const char *text;
     } cases[] = {
-        {unsorted, PrintPdf<TUnsortedReportForm>(printers, job, unsorted), "612 x 792 pts", "UNSORTED LIST"},
-        {sorted, PrintPdf<TSortedEstimatingReportForm>(printers, job, sorted), "792 x 612 pts",
+        {unsorted, PrintPdf<TUnsortedReportForm>(printing, job, unsorted), "612 x 792 pts",
+         "UNSORTED LIST"},
+        {sorted, PrintPdf<TSortedEstimatingReportForm>(printing, job, sorted), "792 x 612 pts",
          "GROUP PRICE:"},
     };
     for (const Case &c : cases) {

@@ -54,8 +54,6 @@ protected:
         userSettings.UserSettingsFolder = (dir / "user").string();
         userSettings.DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
         userSettings.DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
-        previousRenderers = InstallPrintoutRenderers(&renderers);
-        previousPrinter = InstallPrintoutPrinter(nullptr);
         WriteTypes('E', {21});
         WriteItems(21, {test::NestedItem(21, "R1", 10, 0, 480), test::NestedItem(21, "R2", 10, 0, 960)});
         std::string bytes;
@@ -74,8 +72,6 @@ protected:
         WriteLengthResult(bytes);
     }
     ~NestedReportForms() override {
-        InstallPrintoutRenderers(previousRenderers);
-        InstallPrintoutPrinter(previousPrinter);
         ModalRunner = nullptr;
     }
     void StoreJobSettings(char mode, bool newPage, bool summaryOnly) {
@@ -89,13 +85,12 @@ protected:
     TUserSettings userSettings;
     test::FakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
     NestedRecordingRenderers renderers;
-    TPrintoutRenderers *previousRenderers = nullptr;
-    TPrintoutPrinter *previousPrinter = nullptr;
+    TPrintServices printing{printers, nullptr, &renderers};
 };
 
 TEST_F(NestedReportForms, AStoredModeOutsideAToCOpensAsCombineOnlyIfAllMarksMatch) {
     StoreJobSettings('Q', true, false);
-    TNestedReportForm form(printers, userSettings);
+    TNestedReportForm form(printing, userSettings);
     HandJobTo(form);
     EXPECT_EQ(form.windowTitle(), "Nested Report");
     EXPECT_EQ(form.rgNestedReportDupeModeButtons->checkedId(), 2);
@@ -106,7 +101,7 @@ TEST_F(NestedReportForms, AStoredModeOutsideAToCOpensAsCombineOnlyIfAllMarksMatc
 
 TEST_F(NestedReportForms, AReportToATextFileRunsTheBodyStoresItsOptionsAndCloses) {
     StoreJobSettings('C', false, false);
-    TNestedReportForm form(printers, userSettings);
+    TNestedReportForm form(printing, userSettings);
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationTextFile);
     form.rgNestedReportDupeModeButtons->button(1)->setChecked(true);
@@ -124,7 +119,7 @@ TEST_F(NestedReportForms, AReportToATextFileRunsTheBodyStoresItsOptionsAndCloses
 TEST_F(NestedReportForms, AfterLabelsTheReportOpensUncombinedWithBothBoxesClear) {
     StoreJobSettings('B', true, true);
     {
-        TNestedLabelsForm labels(printers, userSettings);
+        TNestedLabelsForm labels(printing, userSettings);
         HandJobTo(labels);
         EXPECT_EQ(labels.windowTitle(), "Nested Labels");
         EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
@@ -134,7 +129,7 @@ TEST_F(NestedReportForms, AfterLabelsTheReportOpensUncombinedWithBothBoxesClear)
         EXPECT_EQ(renderers.calls, (std::vector<std::string>{"preview labels"}));
         EXPECT_TRUE(std::filesystem::exists(dir / "user" / "Labels.Rec"));
     }
-    TNestedReportForm report(printers, userSettings);
+    TNestedReportForm report(printing, userSettings);
     HandJobTo(report);
     EXPECT_EQ(report.rgNestedReportDupeModeButtons->checkedButton()->text(),
               "Do not combine; always print indvidually");
@@ -151,20 +146,20 @@ TEST_F(NestedReportForms, TypesChosenAreLostOnReopening) {
         return static_cast<int>(QDialog::Accepted);
     };
     {
-        TNestedReportForm form(printers, userSettings);
+        TNestedReportForm form(printing, userSettings);
         HandJobTo(form);
         form.bTypesToPrintClick();
         EXPECT_FALSE(form.CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
         EXPECT_TRUE(form.CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
     }
-    TNestedReportForm again(printers, userSettings);
+    TNestedReportForm again(printing, userSettings);
     HandJobTo(again);
     EXPECT_TRUE(again.CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
     EXPECT_FALSE(again.CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
 }
 
 TEST_F(NestedReportForms, CancelDuringTheBodyRendersNothingAndCloses) {
-    test::ScriptedPrintDialog<TNestedReportForm> form(printers, userSettings);
+    test::ScriptedPrintDialog<TNestedReportForm> form(printing, userSettings);
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();

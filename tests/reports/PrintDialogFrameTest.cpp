@@ -59,9 +59,8 @@ const std::string kTag = "4711";
 // A member whose body answers from the test.
 class BodyMember : public TPrintDialogFrame {
 public:
-    BodyMember(bool labels, TPrinters &printers, const TUserSettings &userSettings)
-        : TPrintDialogFrame({"Scripted", labels ? "Labels.Rec" : "Nested.Rec", labels}, printers,
-                            userSettings) {
+    BodyMember(bool labels, TPrintServices &printing, const TUserSettings &userSettings)
+        : TPrintDialogFrame({"Scripted", labels ? "Labels.Rec" : "Nested.Rec", labels}, printing, userSettings) {
         FormCreate();
     }
     std::function<std::int32_t(BodyMember &)> body = [](BodyMember &) { return 10; };
@@ -90,12 +89,8 @@ protected:
         DataRoot = dir.str();
         JobSlots[1].Folder.WorkingDirectory = (dir / "job").string();
         JobSlots[1].Job.FilenameSuffix = "_0007";
-        previousRenderers = InstallPrintoutRenderers(&renderers);
-        previousPrinter = InstallPrintoutPrinter(nullptr);
     }
     void TearDown() override {
-        InstallPrintoutRenderers(previousRenderers);
-        InstallPrintoutPrinter(previousPrinter);
         JobSlots[1] = {};
         DataRoot.clear();
     }
@@ -112,8 +107,7 @@ protected:
     test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     test::FakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
     test::RecordingRenderers renderers;
-    TPrintoutRenderers *previousRenderers = nullptr;
-    TPrintoutPrinter *previousPrinter = nullptr;
+    TPrintServices printing{printers, nullptr, &renderers};
     ScopedScriptedPrompt prompt;
 };
 
@@ -121,7 +115,7 @@ TEST_F(PrintDialogFrame, OpensOnTheStoredFieldsAndTheDefaultTextFileWhenItsFolde
     TPrintoutInfo stored;
     stored.ReportTextFileName = (dir / "gone" / "Out.Txt").string();
     WritePrintoutInfo(stored, PrintInfoFileNameForCombo(JobSlots[1]));
-    ScriptedMember form(false, printers, userSettings);
+    ScriptedMember form(false, printing, userSettings);
     HandJobTo(form);
     EXPECT_EQ(form.cbPrinters->count(), 1);
     EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName());
@@ -135,14 +129,14 @@ TEST_F(PrintDialogFrame, OpensOnTheStoredFieldsAndTheDefaultTextFileWhenItsFolde
     form.rgPrintoutDestinationClick();
     EXPECT_TRUE(form.btnBrowse->isEnabled());
 
-    ScriptedMember labels(true, printers, userSettings);
+    ScriptedMember labels(true, printing, userSettings);
     HandJobTo(labels);
     EXPECT_EQ(labels.rgPrintoutDestinationButtons->buttons().size(), 3);
     EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
 }
 
 TEST_F(PrintDialogFrame, ACancelledPdfSaveWritesNoSettingsRecordAndLeavesTheDialogOpen) {
-    ScriptedMember form(false, printers, userSettings);
+    ScriptedMember form(false, printing, userSettings);
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
@@ -157,7 +151,7 @@ TEST_F(PrintDialogFrame, ACancelledPdfSaveWritesNoSettingsRecordAndLeavesTheDial
 }
 
 TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
-    ScriptedMember form(false, printers, userSettings);
+    ScriptedMember form(false, printing, userSettings);
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationTextFile);
     form.eContract->setText("C-17");
@@ -181,7 +175,7 @@ TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
 }
 
 TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
-    ScriptedMember form(false, printers, userSettings);
+    ScriptedMember form(false, printing, userSettings);
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.body = [](BodyMember &member) {
@@ -198,7 +192,8 @@ TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
 
 TEST_F(PrintDialogFrame, WithNoPrinterInstalledTheListIsEmptyAndTheScreenStillPrints) {
     test::FakePrinters none({});
-    ScriptedMember form(false, none, userSettings);
+    TPrintServices noPrinters{none, nullptr, &renderers};
+    ScriptedMember form(false, noPrinters, userSettings);
     HandJobTo(form);
     EXPECT_EQ(form.cbPrinters->count(), 0);
     form.SetDestinationIndex(kDestinationScreen);
@@ -221,7 +216,8 @@ TEST_F(PrintDialogFrame, TheBoxTheSystemDialogAndTheRecordNameOnePrinter) {
         test::FakePrinters office({test::PrinterNamed("Office Laser"), test::PrinterNamed("Plotter")},
                                   "Office Laser");
         office.system->Installed.push_back(test::PrinterNamed("Shop Laser"));
-        ScriptedMember form(labels, office, userSettings);
+        TPrintServices officePrinting{office, nullptr, &renderers};
+        ScriptedMember form(labels, officePrinting, userSettings);
         HandJobTo(form);
         ASSERT_EQ(form.cbPrinters->count(), 3);
         // No text-only printer for the labels: the default printer, not the last one tried.

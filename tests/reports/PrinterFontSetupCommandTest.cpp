@@ -7,6 +7,7 @@
 #include "mainwindow/ui/TfrmMain.h"
 #include "platform/Prompt.h"
 #include "reports/Printers2.h"
+#include "reports/PrintoutStartFinish.h"
 #include "reports/ui/TfrmFontSelection.h"
 
 #include <QAction>
@@ -39,7 +40,8 @@ TEST(PrinterFontSetupCommand, ChosenFontIsStoredAndShownAgainAndCancelKeepsIt) {
             workstation, std::vector<std::string>{"", system.program, system.data}, "");
         window->findChild<QTimer *>("tmrOpenJobAtProgramStartup")->stop();
         TPrinters printers;
-        WireModuleCommands(*window, printers);
+        TPrintServices printing{printers};
+        WireModuleCommands(*window, printing);
         const std::string fontFile = DefaultPrinterFontFileName(workstation.Settings.UserSettingsFolder);
         QAction *command = window->MenuItem("PrinterFontSetup");
         ASSERT_NE(command, nullptr);

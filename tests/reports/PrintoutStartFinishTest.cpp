@@ -3,6 +3,7 @@
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h"
 #include "reports/PrintoutStartFinish.h"
+#include "reports/Printers2.h"
 
 #include <filesystem>
 #include <optional>
@@ -76,18 +77,14 @@ protected:
     void SetUp() override {
         JobSlots[1].Folder.WorkingDirectory = dir.str();
         JobSlots[1].Job.FilenameSuffix = "_0007";
-        previousPrinter = InstallPrintoutPrinter(&printer);
-        previousRenderers = InstallPrintoutRenderers(&renderers);
         CurrentPrintoutInfo.FontFace = "Courier New";
     }
     void TearDown() override {
-        InstallPrintoutPrinter(previousPrinter);
-        InstallPrintoutRenderers(previousRenderers);
         JobSlots[1] = {};
     }
     // A printout of the job at level 1 with the current settings, to the fakes.
     TPrintRequest &NewRequest(bool labels = false) {
-        request.emplace(CurrentPrintoutInfo, JobSlots[1], tag, labels);
+        request.emplace(CurrentPrintoutInfo, JobSlots[1], tag, labels, printing);
         request->MarginsInPixels = {315, 150, 201, 201};
         return *request;
     }
@@ -107,8 +104,8 @@ protected:
     test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     FakePrintoutPrinter printer;
     FakeRenderers renderers;
-    TPrintoutPrinter *previousPrinter = nullptr;
-    TPrintoutRenderers *previousRenderers = nullptr;
+    TPrinters printers; // the dialogs' choice; Begin and Finish read only the printout printer
+    TPrintServices printing{printers, &printer, &renderers};
     ScopedScriptedPrompt prompt;
 };
 
@@ -323,7 +320,7 @@ TEST_F(PrintoutStartFinish, ARendererThatRaisesStillClosesTheJobAndRestoresTheCo
 }
 
 TEST_F(PrintoutStartFinish, PdfPrintoutNeedsNoPrinterAndFreesTheDocument) {
-    InstallPrintoutPrinter(nullptr);
+    printing.Printer = nullptr;
     CurrentPrintoutInfo.ReportRedirectToPDF = true;
     CurrentPrintoutInfo.ReportPDFFileName = "/out/TWK.Pdf";
     NewRequest().PdfDocument = std::make_unique<TPdfDocument>(612, 792);

@@ -314,8 +314,6 @@ protected:
     void SetUp() override {
         job.Folder.WorkingDirectory = dir.str();
         job.Job.FilenameSuffix = "_0007";
-        previousPrinter = InstallPrintoutPrinter(&printer);
-        previousRenderers = InstallPrintoutRenderers(&renderers);
         ModalRunner = [](QDialog &form) {
             if (auto *toPrinter = dynamic_cast<TfrmRenderPseudoCodeFileToPrinter *>(&form))
                 toPrinter->Timer1Timer();
@@ -330,8 +328,6 @@ protected:
     void TearDown() override {
         printers.InstallRawPrintSpooler(std::move(previousSpooler));
         ModalRunner = nullptr;
-        InstallPrintoutPrinter(previousPrinter);
-        InstallPrintoutRenderers(previousRenderers);
     }
     std::string WorkFile(const std::string &fixture) {
         const std::string name = PrintDataFileName(job, tag);
@@ -355,14 +351,13 @@ protected:
     ScopedScriptedPrompt prompt;
     TQtPrintoutPrinter printer{printers, false};
     TQtPrintoutRenderers renderers{printers};
+    TPrintServices printing{printers, &printer, &renderers};
     test::FakeRawSpooler *spooler = nullptr;
     std::unique_ptr<TRawPrintSpooler> previousSpooler;
-    TPrintoutPrinter *previousPrinter = nullptr;
-    TPrintoutRenderers *previousRenderers = nullptr;
 };
 
 TEST_F(FinishThroughForms, LabelsGoRawAndARawJobThatFailsKeepsTheDialogOpen) {
-    TPrintRequest labels(CurrentPrintoutInfo, job, tag, true);
+    TPrintRequest labels(CurrentPrintoutInfo, job, tag, true, printing);
     const std::string workFile = WorkFile("labels/work.txt");
     EXPECT_EQ(FinishPrintout(labels, PrintoutStatusFinished), 0);
     EXPECT_EQ(spooler->Jobs, 1);
@@ -384,7 +379,7 @@ TEST_F(FinishThroughForms, AbortBeforeTheFirstLabelSendsNoneAndIsNoError) {
         toPrinter.Timer1Timer();
         return form.result();
     };
-    TPrintRequest labels(CurrentPrintoutInfo, job, tag, true);
+    TPrintRequest labels(CurrentPrintoutInfo, job, tag, true, printing);
     WorkFile("labels/work.txt");
     EXPECT_EQ(FinishPrintout(labels, PrintoutStatusFinished), 0);
     EXPECT_TRUE(labels.RenderingAborted);
@@ -395,7 +390,7 @@ TEST_F(FinishThroughForms, AbortBeforeTheFirstLabelSendsNoneAndIsNoError) {
 TEST_F(FinishThroughForms, APdfIsSavedAndShown) {
     CurrentPrintoutInfo.ReportRedirectToPDF = true;
     CurrentPrintoutInfo.ReportPDFFileName = (dir / "TWK.Pdf").string();
-    TPrintRequest request(CurrentPrintoutInfo, job, tag, false);
+    TPrintRequest request(CurrentPrintoutInfo, job, tag, false, printing);
     request.PdfDocument = std::make_unique<TPdfDocument>(612, 792);
     MarginsInchesToPdfPixels(*request.PdfDocument, MarginsInInches, request.MarginsInPixels);
     FitPdfFontToPage(*request.PdfDocument, TReportFont{}, 6, 164, 0, ExtraPixelsBetweenLines,

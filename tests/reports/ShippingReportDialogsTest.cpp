@@ -57,8 +57,6 @@ std::string RecordPrinter(const std::filesystem::path &file) {
 class ShippingReportDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRenderers = InstallPrintoutRenderers(&renderers);
-        previousPrinter = InstallPrintoutPrinter(nullptr);
         previousRunner = ModalRunner;
         recorder = [this](TPrintout &printout, std::int32_t kind, bool unitPricing, bool labels,
                           bool preventGray, TEventPump &events) {
@@ -74,8 +72,6 @@ protected:
     void TearDown() override {
         const std::vector<std::string> errors = job.prompt->Texts(PromptKind::Error);
         EXPECT_TRUE(errors.empty()) << (errors.empty() ? std::string() : errors.front());
-        InstallPrintoutRenderers(previousRenderers);
-        InstallPrintoutPrinter(previousPrinter);
         ModalRunner = previousRunner;
     }
 
@@ -95,16 +91,15 @@ protected:
                                  test::PrinterNamed("Yard Laser")},
                                 "Office Laser"};
     RecordingRenderers renderers;
+    TPrintServices printing{printers, nullptr, &renderers};
     std::vector<std::string> bodies;
-    TPrintoutRenderers *previousRenderers = nullptr;
-    TPrintoutPrinter *previousPrinter = nullptr;
     std::function<int(QDialog &)> previousRunner;
     // Records each body a dialog runs, then runs it.
     TUnsortedFamilyBody recorder;
 };
 
 TEST_F(ShippingReportDialogs, TheShippingListPrintsKind4AndKeepsItsRecord) {
-    Scripted<TShippingListForm> form(printers, job.userSettings);
+    Scripted<TShippingListForm> form(printing, job.userSettings);
     job.HandJobTo(form);
     form.UnsortedFamilyBody = recorder;
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping List");
@@ -127,7 +122,7 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
     printers.ChangePrinterIndex(0, false);
     SavePrinterSettingsFiles(printers, User("MastShip.Rec").string(), "");
     {
-        Scripted<TMasterShipperForm> form(printers, job.userSettings);
+        Scripted<TMasterShipperForm> form(printing, job.userSettings);
         job.HandJobTo(form);
         form.UnsortedFamilyBody = recorder;
         EXPECT_EQ(form.cbPrinters->count(), 0); // nothing loads before the mode is known
@@ -156,7 +151,7 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
         EXPECT_EQ(RecordPrinter(User("MastShip.Rec")), "Office Laser");
         EXPECT_TRUE(StoredInfo().AlphaSortPieceMarks);
     }
-    Scripted<TMasterShipperForm> again(printers, job.userSettings);
+    Scripted<TMasterShipperForm> again(printing, job.userSettings);
     job.HandJobTo(again);
     again.UnsortedFamilyBody = recorder;
     again.show();
@@ -177,7 +172,7 @@ TEST_F(ShippingReportDialogs, MasterShipperLabelsOfferNoPdfHideBothBoxesAndUseTh
     TPrintoutInfo info = test::ListReportJob::FixedInfo();
     info.TitleOnlyOnPage1 = true;
     StoreInfo(info);
-    Scripted<TMasterShipperForm> form(printers, job.userSettings);
+    Scripted<TMasterShipperForm> form(printing, job.userSettings);
     job.HandJobTo(form);
     form.UnsortedFamilyBody = recorder;
     form.PrintingLabels = true;
@@ -214,7 +209,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
         return int(QDialog::Rejected);
     };
     {
-        Scripted<TShippingEstimatingOrMasterShipperEstimating> form(false, printers, job.userSettings);
+        Scripted<TShippingEstimatingOrMasterShipperEstimating> form(false, printing, job.userSettings);
         job.HandJobTo(form);
         form.UnsortedFamilyBody = recorder;
         EXPECT_EQ(form.windowTitle().toStdString(), "Shipping-Estimating Report");
@@ -239,7 +234,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
         EXPECT_TRUE(std::filesystem::exists(User("ShipEst.Rec")));
     }
     // The master shipper keeps the width read with the settings; unit pricing starts off.
-    Scripted<TShippingEstimatingOrMasterShipperEstimating> master(true, printers, job.userSettings);
+    Scripted<TShippingEstimatingOrMasterShipperEstimating> master(true, printing, job.userSettings);
     job.HandJobTo(master);
     master.UnsortedFamilyBody = recorder;
     EXPECT_FALSE(master.UnitPricing);
@@ -251,7 +246,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
 }
 
 TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoesAheadStoresIt) {
-    Scripted<TShippingStatusOrShortageReport> form(false, printers, job.userSettings);
+    Scripted<TShippingStatusOrShortageReport> form(false, printing, job.userSettings);
     job.HandJobTo(form);
     form.UnsortedFamilyBody = recorder;
     EXPECT_EQ(form.cbHighlightEveryOtherLine->text().toStdString(),
@@ -287,7 +282,7 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
     EXPECT_TRUE(std::filesystem::exists(User("StatShrt.Rec")));
 
     // The shortage report reads the stored choice.
-    Scripted<TShippingStatusOrShortageReport> shortage(true, printers, job.userSettings);
+    Scripted<TShippingStatusOrShortageReport> shortage(true, printing, job.userSettings);
     job.HandJobTo(shortage);
     shortage.UnsortedFamilyBody = recorder;
     shortage.show();
@@ -303,7 +298,7 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
 
 TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnlessCancelled) {
     {
-        Scripted<TShippingStatusOrShortageReport> status(false, printers, job.userSettings);
+        Scripted<TShippingStatusOrShortageReport> status(false, printing, job.userSettings);
         job.HandJobTo(status);
         status.UnsortedFamilyBody = recorder;
         status.show();
@@ -313,7 +308,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
         EXPECT_EQ(bodies.size(), 1u);
     }
     {
-        Scripted<TMasterShipperForm> master(printers, job.userSettings);
+        Scripted<TMasterShipperForm> master(printing, job.userSettings);
         job.HandJobTo(master);
         master.UnsortedFamilyBody = recorder;
         master.show();
@@ -324,7 +319,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
         master.btnPrintClick();
         EXPECT_EQ(bodies.size(), 1u);
     }
-    Scripted<TShippingStatusOrShortageReport> status(false, printers, job.userSettings);
+    Scripted<TShippingStatusOrShortageReport> status(false, printing, job.userSettings);
     job.HandJobTo(status);
     status.UnsortedFamilyBody = recorder;
     EXPECT_TRUE(status.cbAlphaSortPieceMarks->isChecked());
@@ -358,7 +353,8 @@ TEST(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen) {
                                              std::vector<std::string>{"", system.program, system.data}, "");
     window->findChild<QTimer *>("tmrOpenJobAtProgramStartup")->stop();
     TPrinters printers;
-    WireModuleCommands(*window, printers);
+    TPrintServices printing{printers};
+    WireModuleCommands(*window, printing);
     const char *const commands[] = {"ShippingEstimating",  "MasterShipperEstimating", "ShippingList",
                                     "MasterShipperReport", "MasterShipperLabels",     "StatusReport",
                                     "ShortageReport"};

@@ -58,8 +58,6 @@ using RealTicket = test::ScriptedPrintDialog<TShippingTicketForm>;
 class ShippingTicketFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRenderers = InstallPrintoutRenderers(&renderers);
-        previousPrinter = InstallPrintoutPrinter(nullptr);
         job.WriteJob("type=24|mark=A1|qty=10|rem=Frame A|camber=1\n"
                      "type=1|mark=a1|qty=10|d1=1200|d2=260|len=3840\n"
                      "type=24|mark=B1|qty=4|rem=Frame B|camber=1\n");
@@ -78,10 +76,6 @@ protected:
         shipping.retrieving_existing_ticket = false;
         shipping.ticket_num_to_retrieve = 0;
     }
-    void TearDown() override {
-        InstallPrintoutRenderers(previousRenderers);
-        InstallPrintoutPrinter(previousPrinter);
-    }
 
     // The ticket lines: index of the mark in shipping_ticket_info and the quantity.
     void SetTicket(const std::vector<std::pair<int, int>> &lines) {
@@ -97,15 +91,14 @@ protected:
     test::ListReportJob job;
     test::FakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
     test::RecordingRenderers renderers;
-    TPrintoutRenderers *previousRenderers = nullptr;
-    TPrintoutPrinter *previousPrinter = nullptr;
+    TPrintServices printing{printers, nullptr, &renderers};
     // Megabytes: on the heap.
     std::unique_ptr<TShippingState> state = std::make_unique<TShippingState>();
     TShippingState &shipping = job.HandJobTo(*state);
 };
 
 TEST_F(ShippingTicketFormTest, ThePendingTicketIsWrittenOnceAlsoAfterCancelledPrintAndSaveDialogs) {
-    RealTicket form(shipping, printers, job.userSettings);
+    RealTicket form(shipping, printing, job.userSettings);
     job.HandJobTo(form);
     form.show();
     form.eContract->setText("C-9");
@@ -159,7 +152,7 @@ TEST_F(ShippingTicketFormTest, ARetrievedTicketReplacesItsBlockAndLeavesTheOther
     SetTicket({{1, 4}});
     shipping.shipment_date_text = "2/06/2018";
 
-    RecordedTicket form(shipping, printers, job.userSettings);
+    RecordedTicket form(shipping, printing, job.userSettings);
     job.HandJobTo(form);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
@@ -172,7 +165,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
     // history_found was read false; another workstation has stored a ticket since.
     const std::string meanwhile = test::TicketBlock(2018, 6, 20, {{"B1", 2}});
     test::WriteAllBytes(HistoryName(), meanwhile);
-    RecordedTicket form(shipping, printers, job.userSettings);
+    RecordedTicket form(shipping, printing, job.userSettings);
     job.HandJobTo(form);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
@@ -184,7 +177,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
     std::filesystem::remove(HistoryName());
     shipping.history_found = true;
     shipping.history_update_pending = true;
-    RecordedTicket again(shipping, printers, job.userSettings);
+    RecordedTicket again(shipping, printing, job.userSettings);
     job.HandJobTo(again);
     again.show();
     again.SetDestinationIndex(kDestinationScreen);
@@ -194,7 +187,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
 
 TEST_F(ShippingTicketFormTest, AFailedHistoryWriteShowsItsMessageAndLeavesOnlyCancel) {
     std::filesystem::create_directories(HistoryName()); // nothing can be written under that name
-    RecordedTicket form(shipping, printers, job.userSettings);
+    RecordedTicket form(shipping, printing, job.userSettings);
     job.HandJobTo(form);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
@@ -216,7 +209,7 @@ TEST_F(ShippingTicketFormTest, AFailedHistoryWriteShowsItsMessageAndLeavesOnlyCa
 
 TEST_F(ShippingTicketFormTest, LabelsOfferThreeDestinationsAndStoreTheHiddenBoxes) {
     shipping.history_update_pending = false;
-    RecordedTicket form(shipping, printers, job.userSettings);
+    RecordedTicket form(shipping, printing, job.userSettings);
     job.HandJobTo(form);
     form.PrintingLabels = true;
     form.show();
@@ -255,7 +248,7 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
     WritePrintoutInfo(stored, PrintInfoFileNameForCombo(JobSlots[1]));
     shipping.history_update_pending = false;
 
-    RecordedTicket form(shipping, printers, job.userSettings);
+    RecordedTicket form(shipping, printing, job.userSettings);
     job.HandJobTo(form);
     form.CurrentPrintoutInfo.NormalWidthCharsPerLine = 202; // as an estimating printout leaves it
     form.show();
@@ -314,7 +307,7 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
 TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryUpdateFixedIt) {
     {
         // show_ticket_date false: the date of the history update is printed
-        RecordedTicket form(shipping, printers, job.userSettings);
+        RecordedTicket form(shipping, printing, job.userSettings);
         job.HandJobTo(form);
         form.show();
         EXPECT_FALSE(form.grpbxShippingTicketDate->isVisibleTo(&form));
@@ -324,7 +317,7 @@ TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryU
     }
     shipping.show_ticket_date = true;
     shipping.history_update_pending = false;
-    RecordedTicket form(shipping, printers, job.userSettings);
+    RecordedTicket form(shipping, printing, job.userSettings);
     job.HandJobTo(form);
     form.show();
     EXPECT_TRUE(form.grpbxShippingTicketDate->isVisibleTo(&form));
@@ -337,7 +330,7 @@ TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryU
 }
 
 TEST_F(ShippingTicketFormTest, CancelAsksWhileAnUpdateIsPendingAndClosesAtOnceOtherwise) {
-    RecordedTicket form(shipping, printers, job.userSettings);
+    RecordedTicket form(shipping, printing, job.userSettings);
     job.HandJobTo(form);
     form.show();
     job.prompt->answers = {PromptAnswer::No};
@@ -355,7 +348,7 @@ TEST_F(ShippingTicketFormTest, CancelAsksWhileAnUpdateIsPendingAndClosesAtOnceOt
 
     job.prompt->records.clear();
     shipping.history_update_pending = false;
-    RecordedTicket without(shipping, printers, job.userSettings);
+    RecordedTicket without(shipping, printing, job.userSettings);
     job.HandJobTo(without);
     without.show();
     without.btnCancel->click();
@@ -367,14 +360,14 @@ TEST_F(ShippingTicketFormTest, TheTimeOfDayShowsWithTheOptionAndIsPrintedTrimmed
     shipping.show_ticket_date = true;
     shipping.history_update_pending = false;
     {
-        RecordedTicket form(shipping, printers, job.userSettings);
+        RecordedTicket form(shipping, printing, job.userSettings);
         job.HandJobTo(form);
         form.show();
         EXPECT_FALSE(form.eTimeOfDay->isVisibleTo(&form));
         EXPECT_FALSE(form.lblTimeOfDay->isVisibleTo(&form));
         EXPECT_EQ(form.grpbxShippingTicketDate->title().toStdString(), "Shipping Ticket Date");
     }
-    RecordedTicket form(shipping, printers, job.userSettings);
+    RecordedTicket form(shipping, printing, job.userSettings);
     job.HandJobTo(form);
     form.SystemOptions.SetSystemOption(kShowShipTimeOnShippingTicket, true);
     form.show();

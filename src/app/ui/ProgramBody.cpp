@@ -41,9 +41,8 @@ int RunMainProgram(int argc, char **argv) {
     // label output print on the one chosen.
     TPrinters printers(std::make_unique<TQtPrinterSystem>(), std::make_unique<TCupsRawPrintSpooler>());
     TQtPrintoutPrinter printoutPrinter(printers);
-    InstallPrintoutPrinter(&printoutPrinter);
     TQtPrintoutRenderers printoutRenderers(printers);
-    InstallPrintoutRenderers(&printoutRenderers);
+    TPrintServices printServices{printers, &printoutPrinter, &printoutRenderers};
 
     // While the program runs nobody may replace its program file, on this workstation or
     // another: the installer then finds the system in use.
@@ -76,7 +75,7 @@ int RunMainProgram(int argc, char **argv) {
         StopBackgroundProgramCopy();
         return 1;
     }
-    WireModuleCommands(*frmMain, printers);
+    WireModuleCommands(*frmMain, printServices);
     // Created hidden and never shown: every printout makes render forms of its own.
     TfrmRenderPseudoCodeFileToPrinter frmRenderPseudoCodeFileToPrinter;
     TfrmRenderPseudoCodeFileToSynPDF frmRenderPseudoCodeFileToSynPDF;

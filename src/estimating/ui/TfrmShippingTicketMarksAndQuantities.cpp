@@ -71,6 +71,31 @@ TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities(TShip
     bold.setBold(true);
     lblPleaseWait->setFont(bold);
 
+    BuildPieceMarkStatusGroup();
+    BuildMarksAndQuantitiesGroup();
+    BuildShipBalanceOfJobGroup();
+    BuildTicketInProgressGroup();
+
+    btnDone = NewButton(this, "btnDone", "Done", false);
+    btnDone->setToolTip("Click this button when ready to print the Shipping Ticket");
+    btnCancel = NewButton(this, "btnCancel", "Cancel", false);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setSingleShot(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblPleaseWait);
+    layout->addWidget(grpbxPieceMarkStatus, 3);
+    layout->addWidget(grpbxMarksAndQuantities);
+    layout->addWidget(grpbxShipBalanceOfJob);
+    layout->addWidget(grpBoxTicketInProgress, 2);
+    layout->addWidget(NewButtonRow(this, {btnDone, btnCancel}));
+
+    WireEvents();
+    FormCreate();
+}
+
+void TfrmShippingTicketMarksAndQuantities::BuildPieceMarkStatusGroup() {
     grpbxPieceMarkStatus = new QGroupBox("Piece Mark Status", this);
     grpbxPieceMarkStatus->setObjectName("grpbxPieceMarkStatus");
     lblPieceMarkStatusDirections =
@@ -92,7 +117,9 @@ TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities(TShip
     statusLayout->addWidget(ListViewMarkStatus, 1);
     statusLayout->addWidget(lblDirectionsForHidingAndRevealingFullyShippedMarks);
     statusLayout->addWidget(cbHideZeroQuans);
+}
 
+void TfrmShippingTicketMarksAndQuantities::BuildMarksAndQuantitiesGroup() {
     grpbxMarksAndQuantities = new QGroupBox("Specify Piece Marks and Quantities", this);
     grpbxMarksAndQuantities->setObjectName("grpbxMarksAndQuantities");
     lblPieceMarkToShip = NewLabel(grpbxMarksAndQuantities, "lblPieceMarkToShip", "Piece Mark to Ship:");
@@ -118,7 +145,9 @@ TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities(TShip
     entryLayout->addWidget(edtQuantity, 1, 1);
     entryLayout->addWidget(lblMaxQuanAvailToShip, 1, 2);
     entryLayout->addWidget(btnAddMarkAndQuantity, 2, 0, 1, 3);
+}
 
+void TfrmShippingTicketMarksAndQuantities::BuildShipBalanceOfJobGroup() {
     grpbxShipBalanceOfJob = new QGroupBox(AnsiToQString(ShipBalanceOfJobCaption), this);
     grpbxShipBalanceOfJob->setObjectName("grpbxShipBalanceOfJob");
     lblShipBalanceOfJob = NewLabel(grpbxShipBalanceOfJob, "lblShipBalanceOfJob",
@@ -129,7 +158,9 @@ TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities(TShip
     auto *balanceLayout = new QHBoxLayout(grpbxShipBalanceOfJob);
     balanceLayout->addWidget(lblShipBalanceOfJob, 1);
     balanceLayout->addWidget(btnShipBalanceOfJob);
+}
 
+void TfrmShippingTicketMarksAndQuantities::BuildTicketInProgressGroup() {
     grpBoxTicketInProgress = new QGroupBox("Ticket in Progress", this);
     grpBoxTicketInProgress->setObjectName("grpBoxTicketInProgress");
     ListViewShippingTicket =
@@ -159,22 +190,9 @@ TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities(TShip
     ticketLayout->addWidget(ListViewShippingTicket, 1);
     ticketLayout->addLayout(moveButtons);
     ticketLayout->addLayout(totals);
+}
 
-    btnDone = NewButton(this, "btnDone", "Done", false);
-    btnDone->setToolTip("Click this button when ready to print the Shipping Ticket");
-    btnCancel = NewButton(this, "btnCancel", "Cancel", false);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setSingleShot(true);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblPleaseWait);
-    layout->addWidget(grpbxPieceMarkStatus, 3);
-    layout->addWidget(grpbxMarksAndQuantities);
-    layout->addWidget(grpbxShipBalanceOfJob);
-    layout->addWidget(grpBoxTicketInProgress, 2);
-    layout->addWidget(NewButtonRow(this, {btnDone, btnCancel}));
-
+void TfrmShippingTicketMarksAndQuantities::WireEvents() {
     connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
     connect(edtQuantity, &QLineEdit::returnPressed, this, Guarded([this] { edtQuantityKeyPress(); }));
     connect(btnAddMarkAndQuantity, &QPushButton::clicked, this, Guarded([this] { btnAddMarkAndQuantityClick(); }));
@@ -194,7 +212,6 @@ TfrmShippingTicketMarksAndQuantities::TfrmShippingTicketMarksAndQuantities(TShip
                                                               ListViewShippingTicket, btnAddMarkAndQuantity,
                                                               btnShipBalanceOfJob, btnDone, btnCancel})
         control->installEventFilter(this);
-    FormCreate();
 }
 
 TfrmShippingTicketMarksAndQuantities::~TfrmShippingTicketMarksAndQuantities() = default;

@@ -127,6 +127,13 @@ protected:
     void reject() override;
 
 private:
+    // The window's groups, built in tab order, and its signals.
+    void BuildPieceMarkStatusGroup();
+    void BuildMarksAndQuantitiesGroup();
+    void BuildShipBalanceOfJobGroup();
+    void BuildTicketInProgressGroup();
+    void WireEvents();
+
     void RunStartUpChecks();
     // Ends the entry during the start-up checks: the wait label hidden, the message shown.
     void EndEntry(const std::string &message);

@@ -22,7 +22,7 @@
 
 namespace twk {
 
-void WireModuleCommands(TMainWindowLink &window, TPrinters &printers) {
+void WireModuleCommands(TMainWindowLink &window, TPrintServices &printing) {
     WireEstimatingCommands(window);
     WireJobDefaultsCommands(window);
     WireSortingCommands(window);
@@ -34,15 +34,15 @@ void WireModuleCommands(TMainWindowLink &window, TPrinters &printers) {
     WireNestingCommands(window);
     WireBuyListCommands(window);
     WireReportCommands(window);
-    WireNestedReportCommands(window, printers, [&window] { NestMaterialClick(window); });
-    WireListReportCommands(window, printers);
-    WireShippingReportCommands(window, printers);
+    WireNestedReportCommands(window, printing, [&window] { NestMaterialClick(window); });
+    WireListReportCommands(window, printing);
+    WireShippingReportCommands(window, printing);
     WireDataExchangeCommands(window);
     WireHelpCommands(window);
-    WireShippingTicketCommands(
-        window, [&printers](TShippingState &shipping, bool printingLabels, TMainWindowLink &link) {
-            ShowShippingTicketPrintDialog(shipping, printingLabels, printers, link);
-        });
+    WireShippingTicketCommands(window, [&printing](TShippingState &shipping, bool printingLabels,
+                                                   TMainWindowLink &link) {
+        ShowShippingTicketPrintDialog(shipping, printingLabels, printing, link);
+    });
 }
 
 } // namespace twk

@@ -14,10 +14,10 @@
 namespace twk {
 
 class TMainWindowLink;
-class TPrinters;
+struct TPrintServices;
 
-// Called once, right after the main window is created; the printers are the program's, for
-// the print dialogs, and outlive the window.
-void WireModuleCommands(TMainWindowLink &window, TPrinters &printers);
+// Called once, right after the main window is created; the print services are the
+// program's, for the print dialogs, and outlive the window.
+void WireModuleCommands(TMainWindowLink &window, TPrintServices &printing);
 
 } // namespace twk

@@ -655,14 +655,8 @@ void TfrmMain::EnableJobDependentMenuItems(bool Enable) {
 // ---------------------------------------------------------------------------------------
 // Keys
 
-namespace {
-// Set while the window hands a key on to the list, so the key is not taken for the window
-// again (where the focus move has not happened yet, that would loop for ever).
-bool ForwardingKeyToList = false;
-} // namespace
-
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() != QEvent::KeyPress || ForwardingKeyToList)
+    if (event->type() != QEvent::KeyPress || State.ForwardingKeyToList)
         return QMainWindow::eventFilter(watched, event);
     auto *widget = qobject_cast<QWidget *>(watched);
     // The window's own focus child rather than hasFocus(): keys sent while the window is
@@ -727,8 +721,8 @@ bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 
 void TfrmMain::ForwardKeyToList(int key, Qt::KeyboardModifiers modifiers) {
     ListView1->setFocus();
-    ForwardingKeyToList = true;
-    const TScopeExit reset([this] { ForwardingKeyToList = false; });
+    State.ForwardingKeyToList = true;
+    const TScopeExit reset([this] { State.ForwardingKeyToList = false; });
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QCoreApplication::sendEvent(ListView1, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);

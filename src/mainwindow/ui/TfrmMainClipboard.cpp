@@ -33,9 +33,6 @@ std::vector<int> SelectedLines(const TItemListView *list) {
     return lines;
 }
 
-// The last text typed into the copy-by-piece-mark box in this run.
-std::string LastPieceMarkTyped;
-
 } // namespace
 
 void TfrmMain::btnCutSelectedItemsToClipboardClick() {
@@ -91,7 +88,7 @@ void TfrmMain::btnCopyByPieceMarkToClipboardClick() {
             return std::nullopt;
         return QStringToAnsi(box.textValue());
     };
-    if (CopyByPieceMarkToClipboard(job_, input, LastPieceMarkTyped, State.Clipboard) > 0)
+    if (CopyByPieceMarkToClipboard(job_, input, State.LastPieceMarkTyped, State.Clipboard) > 0)
         ApplyMenuEntryStates();
 }
 

@@ -28,25 +28,13 @@
 
 namespace twk {
 
-namespace {
-
-int rememberedRow = 0;
-
-} // namespace
-
 TLengthNestingValues &TfrmLengthNestingValuesMainScreen::Values() {
     static TLengthNestingValues values{};
     return values;
 }
 
-bool &TfrmLengthNestingValuesMainScreen::ChangesFlag() {
-    static bool changes = false;
-    return changes;
-}
-
 TfrmLengthNestingValuesMainScreen::TfrmLengthNestingValuesMainScreen(std::string dataRoot,
-                                                                     const TFolderAndJobCombo &job,
-                                                                     QWidget *parent)
+                                                                     const TFolderAndJobCombo &job, QWidget *parent)
     : QDialog(parent), dataRoot_(std::move(dataRoot)), job_(job) {
     setObjectName("frmLengthNestingValuesMainScreen");
     setWindowTitle("Length-Nesting Values");

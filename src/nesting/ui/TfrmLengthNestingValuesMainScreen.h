@@ -51,7 +51,8 @@ public:
 
     // The state shared by every showing of the screen while the program runs.
     static TLengthNestingValues &Values();
-    static bool &ChangesFlag();
+    // Whether this showing changed the values.
+    bool &ChangesFlag() { return changes_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -61,6 +62,8 @@ private:
     int SelectedRow() const;
 
     bool OnShowEventPreviouslyEncountered = false;
+    bool changes_ = false;
+    int rememberedRow = 0; // the row selected again when the grid is loaded
     std::string dataRoot_;
     TFolderAndJobCombo job_;
 };

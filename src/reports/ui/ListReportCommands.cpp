@@ -17,10 +17,10 @@ namespace twk {
 namespace {
 
 template <typename Dialog, typename... Made>
-void ShowPrintDialog(TMainWindowLink &window, TPrinters &printers, Made &&...made) {
+void ShowPrintDialog(TMainWindowLink &window, TPrintServices &printing, Made &&...made) {
     window.SaveJobBeforeCommand();
-    auto dialog = std::make_unique<Dialog>(std::forward<Made>(made)..., printers, window.UserSettings(),
-                                           window.DialogParent());
+    auto dialog =
+        std::make_unique<Dialog>(std::forward<Made>(made)..., printing, window.UserSettings(), window.DialogParent());
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
@@ -31,37 +31,32 @@ void ShowPrintDialog(TMainWindowLink &window, TPrinters &printers, Made &&...mad
 
 } // namespace
 
-void WireListReportCommands(TMainWindowLink &window, TPrinters &printers) {
-    window.WireMenuEntry("PrintUnsortedReport",
-                         [&window, &printers] { PrintUnsortedReportClick(window, printers); });
-    window.WireMenuEntry("PrintSortedReport",
-                         [&window, &printers] { PrintSortedReportClick(window, printers); });
-    window.WireMenuEntry("PrintSortedLabels",
-                         [&window, &printers] { PrintSortedLabelsClick(window, printers); });
-    window.WireMenuEntry("UnsortedEstimating",
-                         [&window, &printers] { UnsortedEstimatingClick(window, printers); });
-    window.WireMenuEntry("SortedEstimating",
-                         [&window, &printers] { SortedEstimatingClick(window, printers); });
+void WireListReportCommands(TMainWindowLink &window, TPrintServices &printing) {
+    window.WireMenuEntry("PrintUnsortedReport", [&window, &printing] { PrintUnsortedReportClick(window, printing); });
+    window.WireMenuEntry("PrintSortedReport", [&window, &printing] { PrintSortedReportClick(window, printing); });
+    window.WireMenuEntry("PrintSortedLabels", [&window, &printing] { PrintSortedLabelsClick(window, printing); });
+    window.WireMenuEntry("UnsortedEstimating", [&window, &printing] { UnsortedEstimatingClick(window, printing); });
+    window.WireMenuEntry("SortedEstimating", [&window, &printing] { SortedEstimatingClick(window, printing); });
 }
 
-void PrintUnsortedReportClick(TMainWindowLink &window, TPrinters &printers) {
-    ShowPrintDialog<TUnsortedReportForm>(window, printers);
+void PrintUnsortedReportClick(TMainWindowLink &window, TPrintServices &printing) {
+    ShowPrintDialog<TUnsortedReportForm>(window, printing);
 }
 
-void PrintSortedReportClick(TMainWindowLink &window, TPrinters &printers) {
-    ShowPrintDialog<TSortedReportForm>(window, printers, window.SystemOptions());
+void PrintSortedReportClick(TMainWindowLink &window, TPrintServices &printing) {
+    ShowPrintDialog<TSortedReportForm>(window, printing, window.SystemOptions());
 }
 
-void PrintSortedLabelsClick(TMainWindowLink &window, TPrinters &printers) {
-    ShowPrintDialog<TSortedLabelsForm>(window, printers);
+void PrintSortedLabelsClick(TMainWindowLink &window, TPrintServices &printing) {
+    ShowPrintDialog<TSortedLabelsForm>(window, printing);
 }
 
-void UnsortedEstimatingClick(TMainWindowLink &window, TPrinters &printers) {
-    ShowPrintDialog<TUnsortedEstimatingReport>(window, printers);
+void UnsortedEstimatingClick(TMainWindowLink &window, TPrintServices &printing) {
+    ShowPrintDialog<TUnsortedEstimatingReport>(window, printing);
 }
 
-void SortedEstimatingClick(TMainWindowLink &window, TPrinters &printers) {
-    ShowPrintDialog<TSortedEstimatingReportForm>(window, printers);
+void SortedEstimatingClick(TMainWindowLink &window, TPrintServices &printing) {
+    ShowPrintDialog<TSortedEstimatingReportForm>(window, printing);
 }
 
 } // namespace twk

@@ -5,15 +5,15 @@
 namespace twk {
 
 class TMainWindowLink;
-class TPrinters;
+struct TPrintServices;
 
 // Wires the commands into the window (mainwindow/ui/ModuleCommands.h).
-void WireListReportCommands(TMainWindowLink &window, TPrinters &printers);
+void WireListReportCommands(TMainWindowLink &window, TPrintServices &printing);
 
-void PrintUnsortedReportClick(TMainWindowLink &window, TPrinters &printers);
-void PrintSortedReportClick(TMainWindowLink &window, TPrinters &printers);
-void PrintSortedLabelsClick(TMainWindowLink &window, TPrinters &printers);
-void UnsortedEstimatingClick(TMainWindowLink &window, TPrinters &printers);
-void SortedEstimatingClick(TMainWindowLink &window, TPrinters &printers);
+void PrintUnsortedReportClick(TMainWindowLink &window, TPrintServices &printing);
+void PrintSortedReportClick(TMainWindowLink &window, TPrintServices &printing);
+void PrintSortedLabelsClick(TMainWindowLink &window, TPrintServices &printing);
+void UnsortedEstimatingClick(TMainWindowLink &window, TPrintServices &printing);
+void SortedEstimatingClick(TMainWindowLink &window, TPrintServices &printing);
 
 } // namespace twk

@@ -14,27 +14,26 @@
 
 namespace twk {
 
-void WireNestedReportCommands(TMainWindowLink &window, TPrinters &printers,
-                              std::function<void()> nestMaterial) {
-    window.WireMenuEntry("PrintNestedReport", [&window, &printers, nestMaterial] {
-        PrintNestedReportClick(window, printers, nestMaterial);
+void WireNestedReportCommands(TMainWindowLink &window, TPrintServices &printing, std::function<void()> nestMaterial) {
+    window.WireMenuEntry("PrintNestedReport", [&window, &printing, nestMaterial] {
+        PrintNestedReportClick(window, printing, nestMaterial);
     });
-    window.WireMenuEntry("PrintNestedLabels", [&window, &printers, nestMaterial] {
-        PrintNestedLabelsClick(window, printers, nestMaterial);
+    window.WireMenuEntry("PrintNestedLabels", [&window, &printing, nestMaterial] {
+        PrintNestedLabelsClick(window, printing, nestMaterial);
     });
 }
 
-void PrintNestedReportClick(TMainWindowLink &window, TPrinters &printers,
+void PrintNestedReportClick(TMainWindowLink &window, TPrintServices &printing,
                             const std::function<void()> &nestMaterial) {
-    PrintNestedClick(window, printers, false, nestMaterial);
+    PrintNestedClick(window, printing, false, nestMaterial);
 }
 
-void PrintNestedLabelsClick(TMainWindowLink &window, TPrinters &printers,
+void PrintNestedLabelsClick(TMainWindowLink &window, TPrintServices &printing,
                             const std::function<void()> &nestMaterial) {
-    PrintNestedClick(window, printers, true, nestMaterial);
+    PrintNestedClick(window, printing, true, nestMaterial);
 }
 
-void PrintNestedClick(TMainWindowLink &window, TPrinters &printers, bool labels,
+void PrintNestedClick(TMainWindowLink &window, TPrintServices &printing, bool labels,
                       const std::function<void()> &nestMaterial) {
     window.SaveJobBeforeCommand();
     if (JobNestingFilesStatus(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index) != 2) {
@@ -44,9 +43,9 @@ void PrintNestedClick(TMainWindowLink &window, TPrinters &printers, bool labels,
     }
     std::unique_ptr<TPrintDialogFrame> dialog;
     if (labels)
-        dialog = std::make_unique<TNestedLabelsForm>(printers, window.UserSettings(), window.DialogParent());
+        dialog = std::make_unique<TNestedLabelsForm>(printing, window.UserSettings(), window.DialogParent());
     else
-        dialog = std::make_unique<TNestedReportForm>(printers, window.UserSettings(), window.DialogParent());
+        dialog = std::make_unique<TNestedReportForm>(printing, window.UserSettings(), window.DialogParent());
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
     dialog->DataRoot = DataRoot;

@@ -5,20 +5,19 @@
 namespace twk {
 
 class TMainWindowLink;
-class TPrinters;
+struct TPrintServices;
 
 // Wires the commands into the window (mainwindow/ui/ModuleCommands.h); nestMaterial is the
 // nesting module's Nest Material.
-void WireNestedReportCommands(TMainWindowLink &window, TPrinters &printers,
-                              std::function<void()> nestMaterial);
+void WireNestedReportCommands(TMainWindowLink &window, TPrintServices &printing, std::function<void()> nestMaterial);
 
 // Saves a changed job; a nested job gets its print dialog, one not nested the question
 // whether to nest it now, whose Yes starts nestMaterial.
-void PrintNestedClick(TMainWindowLink &window, TPrinters &printers, bool labels,
+void PrintNestedClick(TMainWindowLink &window, TPrintServices &printing, bool labels,
                       const std::function<void()> &nestMaterial);
-void PrintNestedReportClick(TMainWindowLink &window, TPrinters &printers,
+void PrintNestedReportClick(TMainWindowLink &window, TPrintServices &printing,
                             const std::function<void()> &nestMaterial);
-void PrintNestedLabelsClick(TMainWindowLink &window, TPrinters &printers,
+void PrintNestedLabelsClick(TMainWindowLink &window, TPrintServices &printing,
                             const std::function<void()> &nestMaterial);
 
 } // namespace twk

@@ -19,11 +19,11 @@ namespace {
 // The dialog's mode is set before it shows: the mode switches given to its constructor (it
 // reads them as it opens), PrintingLabels by setMode after.
 template <typename Dialog, typename... Mode>
-void ShowShippingDialog(TMainWindowLink &window, TPrinters &printers,
-                        const std::function<void(Dialog &)> &setMode, Mode &&...mode) {
+void ShowShippingDialog(TMainWindowLink &window, TPrintServices &printing, const std::function<void(Dialog &)> &setMode,
+                        Mode &&...mode) {
     window.SaveJobBeforeCommand();
-    auto dialog = std::make_unique<Dialog>(std::forward<Mode>(mode)..., printers, window.UserSettings(),
-                                           window.DialogParent());
+    auto dialog =
+        std::make_unique<Dialog>(std::forward<Mode>(mode)..., printing, window.UserSettings(), window.DialogParent());
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
@@ -36,48 +36,45 @@ void ShowShippingDialog(TMainWindowLink &window, TPrinters &printers,
 
 } // namespace
 
-void WireShippingReportCommands(TMainWindowLink &window, TPrinters &printers) {
-    window.WireMenuEntry("ShippingEstimating",
-                         [&window, &printers] { ShippingEstimatingClick(window, printers); });
+void WireShippingReportCommands(TMainWindowLink &window, TPrintServices &printing) {
+    window.WireMenuEntry("ShippingEstimating", [&window, &printing] { ShippingEstimatingClick(window, printing); });
     window.WireMenuEntry("MasterShipperEstimating",
-                         [&window, &printers] { MasterShipperEstimatingClick(window, printers); });
-    window.WireMenuEntry("ShippingList", [&window, &printers] { ShippingListClick(window, printers); });
-    window.WireMenuEntry("MasterShipperReport",
-                         [&window, &printers] { MasterShipperReportClick(window, printers); });
-    window.WireMenuEntry("MasterShipperLabels",
-                         [&window, &printers] { MasterShipperLabelsClick(window, printers); });
-    window.WireMenuEntry("StatusReport", [&window, &printers] { StatusReportClick(window, printers); });
-    window.WireMenuEntry("ShortageReport", [&window, &printers] { ShortageReportClick(window, printers); });
+                         [&window, &printing] { MasterShipperEstimatingClick(window, printing); });
+    window.WireMenuEntry("ShippingList", [&window, &printing] { ShippingListClick(window, printing); });
+    window.WireMenuEntry("MasterShipperReport", [&window, &printing] { MasterShipperReportClick(window, printing); });
+    window.WireMenuEntry("MasterShipperLabels", [&window, &printing] { MasterShipperLabelsClick(window, printing); });
+    window.WireMenuEntry("StatusReport", [&window, &printing] { StatusReportClick(window, printing); });
+    window.WireMenuEntry("ShortageReport", [&window, &printing] { ShortageReportClick(window, printing); });
 }
 
-void ShippingEstimatingClick(TMainWindowLink &window, TPrinters &printers) {
-    ShowShippingDialog<TShippingEstimatingOrMasterShipperEstimating>(window, printers, {}, false);
+void ShippingEstimatingClick(TMainWindowLink &window, TPrintServices &printing) {
+    ShowShippingDialog<TShippingEstimatingOrMasterShipperEstimating>(window, printing, {}, false);
 }
 
-void MasterShipperEstimatingClick(TMainWindowLink &window, TPrinters &printers) {
-    ShowShippingDialog<TShippingEstimatingOrMasterShipperEstimating>(window, printers, {}, true);
+void MasterShipperEstimatingClick(TMainWindowLink &window, TPrintServices &printing) {
+    ShowShippingDialog<TShippingEstimatingOrMasterShipperEstimating>(window, printing, {}, true);
 }
 
-void ShippingListClick(TMainWindowLink &window, TPrinters &printers) {
-    ShowShippingDialog<TShippingListForm>(window, printers, {});
+void ShippingListClick(TMainWindowLink &window, TPrintServices &printing) {
+    ShowShippingDialog<TShippingListForm>(window, printing, {});
 }
 
-void MasterShipperReportClick(TMainWindowLink &window, TPrinters &printers) {
-    ShowShippingDialog<TMasterShipperForm>(window, printers,
+void MasterShipperReportClick(TMainWindowLink &window, TPrintServices &printing) {
+    ShowShippingDialog<TMasterShipperForm>(window, printing,
                                            [](TMasterShipperForm &dialog) { dialog.PrintingLabels = false; });
 }
 
-void MasterShipperLabelsClick(TMainWindowLink &window, TPrinters &printers) {
-    ShowShippingDialog<TMasterShipperForm>(window, printers,
+void MasterShipperLabelsClick(TMainWindowLink &window, TPrintServices &printing) {
+    ShowShippingDialog<TMasterShipperForm>(window, printing,
                                            [](TMasterShipperForm &dialog) { dialog.PrintingLabels = true; });
 }
 
-void StatusReportClick(TMainWindowLink &window, TPrinters &printers) {
-    ShowShippingDialog<TShippingStatusOrShortageReport>(window, printers, {}, false);
+void StatusReportClick(TMainWindowLink &window, TPrintServices &printing) {
+    ShowShippingDialog<TShippingStatusOrShortageReport>(window, printing, {}, false);
 }
 
-void ShortageReportClick(TMainWindowLink &window, TPrinters &printers) {
-    ShowShippingDialog<TShippingStatusOrShortageReport>(window, printers, {}, true);
+void ShortageReportClick(TMainWindowLink &window, TPrintServices &printing) {
+    ShowShippingDialog<TShippingStatusOrShortageReport>(window, printing, {}, true);
 }
 
 } // namespace twk

@@ -6,17 +6,17 @@
 namespace twk {
 
 class TMainWindowLink;
-class TPrinters;
+struct TPrintServices;
 
 // Wires the commands into the window (mainwindow/ui/ModuleCommands.h).
-void WireShippingReportCommands(TMainWindowLink &window, TPrinters &printers);
+void WireShippingReportCommands(TMainWindowLink &window, TPrintServices &printing);
 
-void ShippingEstimatingClick(TMainWindowLink &window, TPrinters &printers);
-void MasterShipperEstimatingClick(TMainWindowLink &window, TPrinters &printers);
-void ShippingListClick(TMainWindowLink &window, TPrinters &printers);
-void MasterShipperReportClick(TMainWindowLink &window, TPrinters &printers);
-void MasterShipperLabelsClick(TMainWindowLink &window, TPrinters &printers);
-void StatusReportClick(TMainWindowLink &window, TPrinters &printers);
-void ShortageReportClick(TMainWindowLink &window, TPrinters &printers);
+void ShippingEstimatingClick(TMainWindowLink &window, TPrintServices &printing);
+void MasterShipperEstimatingClick(TMainWindowLink &window, TPrintServices &printing);
+void ShippingListClick(TMainWindowLink &window, TPrintServices &printing);
+void MasterShipperReportClick(TMainWindowLink &window, TPrintServices &printing);
+void MasterShipperLabelsClick(TMainWindowLink &window, TPrintServices &printing);
+void StatusReportClick(TMainWindowLink &window, TPrintServices &printing);
+void ShortageReportClick(TMainWindowLink &window, TPrintServices &printing);
 
 } // namespace twk

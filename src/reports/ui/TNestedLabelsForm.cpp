@@ -12,8 +12,8 @@
 
 namespace twk {
 
-TNestedLabelsForm::TNestedLabelsForm(TPrinters &printers, const TUserSettings &userSettings, QWidget *owner)
-    : TPrintDialogFrame({"Nested Labels", "Labels.Rec", true}, printers, userSettings, owner) {
+TNestedLabelsForm::TNestedLabelsForm(TPrintServices &printing, const TUserSettings &userSettings, QWidget *owner)
+    : TPrintDialogFrame({"Nested Labels", "Labels.Rec", true}, printing, userSettings, owner) {
     setObjectName("NestedLabelsForm");
     bTypesToPrint = new QPushButton("Material Types To Print", this);
     bTypesToPrint->setObjectName("bTypesToPrint");

@@ -10,8 +10,7 @@ class TNestedLabelsForm : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    explicit TNestedLabelsForm(TPrinters &printers, const TUserSettings &userSettings,
-                               QWidget *owner = nullptr);
+    explicit TNestedLabelsForm(TPrintServices &printing, const TUserSettings &userSettings, QWidget *owner = nullptr);
 
     QPushButton *bTypesToPrint = nullptr;
 

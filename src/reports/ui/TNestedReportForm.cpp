@@ -16,8 +16,8 @@
 
 namespace twk {
 
-TNestedReportForm::TNestedReportForm(TPrinters &printers, const TUserSettings &userSettings, QWidget *owner)
-    : TPrintDialogFrame({"Nested Report", "Nested.Rec", false}, printers, userSettings, owner) {
+TNestedReportForm::TNestedReportForm(TPrintServices &printing, const TUserSettings &userSettings, QWidget *owner)
+    : TPrintDialogFrame({"Nested Report", "Nested.Rec", false}, printing, userSettings, owner) {
     setObjectName("NestedReportForm");
     cbEachTypeGetsNewPage = new QCheckBox("Start each material type on a new page", this);
     cbEachTypeGetsNewPage->setObjectName("cbEachTypeGetsNewPage");

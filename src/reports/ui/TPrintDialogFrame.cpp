@@ -74,9 +74,10 @@ TDateRecord DateRecordOf(const QDate &date) {
 
 } // namespace
 
-TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, TPrinters &printers,
+TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, TPrintServices &printing,
                                      const TUserSettings &userSettings, QWidget *owner)
-    : QDialog(owner), kind_(kind), printers_(printers), userSettings_(userSettings) {
+    : QDialog(owner), kind_(kind), services_(printing), printers_(printing.Printers),
+      userSettings_(userSettings) {
     setWindowTitle(kind.Caption);
     SetBorderIcons(this, TBorderIcons::Close);
     setModal(true);
@@ -268,7 +269,7 @@ bool TPrintDialogFrame::ExecuteSaveDialog(std::string &fileName, const char *ext
 }
 
 bool TPrintDialogFrame::ExecutePrintDialog(std::string &printerName, bool &collate) {
-    auto *printer = dynamic_cast<TQtPrintoutPrinter *>(InstalledPrintoutPrinter());
+    auto *printer = dynamic_cast<TQtPrintoutPrinter *>(services_.Printer);
     if (!printer)
         return false;
     QPrinter &device = printer->Printer();
@@ -304,7 +305,7 @@ bool TPrintDialogFrame::ChoosePrinterInPrintDialog(bool &collate) {
 }
 
 bool TPrintDialogFrame::ExecutePrinterSetupDialog() {
-    auto *printer = dynamic_cast<TQtPrintoutPrinter *>(InstalledPrintoutPrinter());
+    auto *printer = dynamic_cast<TQtPrintoutPrinter *>(services_.Printer);
     if (!printer || printers_.PrinterIndex() < 0)
         return false;
     QPageSetupDialog dialog(&printer->Printer(), this);
@@ -313,7 +314,7 @@ bool TPrintDialogFrame::ExecutePrinterSetupDialog() {
 }
 
 TPrinterMarginMetrics TPrintDialogFrame::PrinterMarginMetrics() {
-    if (auto *printer = dynamic_cast<TQtPrintoutPrinter *>(InstalledPrintoutPrinter()))
+    if (auto *printer = dynamic_cast<TQtPrintoutPrinter *>(services_.Printer))
         return printer->MarginMetrics();
     // Without a printer the pages are measured on a letter page at 600 pixels per inch.
     TPrinterMarginMetrics metrics;
@@ -416,7 +417,7 @@ void TPrintDialogFrame::btnPrintClick() {
     if (!BeforeDestination())
         return;
 
-    TPrintRequest request(info, Job, SessionTag, kind_.Labels);
+    TPrintRequest request(info, Job, SessionTag, kind_.Labels, services_);
     bool collate = false;
     const int destination = DestinationIndex();
     if (destination == kDestinationPdf) {

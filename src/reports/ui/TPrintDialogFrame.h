@@ -30,6 +30,7 @@ namespace twk {
 
 class TPrinters;
 struct TPrintRequest;
+struct TPrintServices;
 struct TPrintout;
 
 struct TPrintDialogKind {
@@ -42,11 +43,11 @@ class TPrintDialogFrame : public QDialog {
     Q_OBJECT
 
 public:
-    // The printers are the program's, the printer chosen here the one printed on. The user's
-    // settings give the per-user folder and the default printer-settings files. Both outlive
-    // the dialog.
-    TPrintDialogFrame(const TPrintDialogKind &kind, TPrinters &printers, const TUserSettings &userSettings,
-                      QWidget *owner = nullptr);
+    // The print services are the program's; the printer chosen here among their printers is
+    // the one printed on. The user's settings give the per-user folder and the default
+    // printer-settings files. Both outlive the dialog.
+    TPrintDialogFrame(const TPrintDialogKind &kind, TPrintServices &printing,
+                      const TUserSettings &userSettings, QWidget *owner = nullptr);
     ~TPrintDialogFrame() override;
 
     QComboBox *cbPrinters = nullptr;
@@ -161,7 +162,8 @@ private:
     bool ChoosePrinterInPrintDialog(bool &collate);
 
     TPrintDialogKind kind_;
-    TPrinters &printers_;
+    TPrintServices &services_;
+    TPrinters &printers_; // the services' printers
     const TUserSettings &userSettings_;
     // The printout while its body runs, else null.
     TPrintout *printout_ = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The render forms behind FinishPrintout: each call creates its form over the active
-// window, shows it modally and releases it. The program installs one at start
-// (InstallPrintoutRenderers); the printer renderer draws on the installed printout printer.
+// window, shows it modally and releases it. The program makes one at start, in its print
+// services; the printer renderer draws on the request's printout printer.
 #include "reports/PrintoutStartFinish.h"
 
 #include <QDialog>

@@ -12,10 +12,9 @@
 namespace twk {
 
 TShippingEstimatingOrMasterShipperEstimating::TShippingEstimatingOrMasterShipperEstimating(
-    bool printingMasterShipperEstimating, TPrinters &printers, const TUserSettings &userSettings,
-    QWidget *owner)
-    : TUnsortedFamilyPrintDialog({"Shipping-Estimating Report", kShippingEstimatingPrinterSettings, false},
-                                 printers, userSettings, owner),
+    bool printingMasterShipperEstimating, TPrintServices &printing, const TUserSettings &userSettings, QWidget *owner)
+    : TUnsortedFamilyPrintDialog({"Shipping-Estimating Report", kShippingEstimatingPrinterSettings, false}, printing,
+                                 userSettings, owner),
       PrintingMasterShipperEstimating(printingMasterShipperEstimating) {
     setObjectName("ShippingEstimatingOrMasterShipperEstimating");
     cbUnitPricing = new QCheckBox("Apply Unit Pricing", this);

@@ -11,7 +11,7 @@ class TShippingEstimatingOrMasterShipperEstimating : public TUnsortedFamilyPrint
     Q_OBJECT
 
 public:
-    TShippingEstimatingOrMasterShipperEstimating(bool printingMasterShipperEstimating, TPrinters &printers,
+    TShippingEstimatingOrMasterShipperEstimating(bool printingMasterShipperEstimating, TPrintServices &printing,
                                                  const TUserSettings &userSettings, QWidget *owner = nullptr);
 
     // The dialog's mode, given by the menu command.

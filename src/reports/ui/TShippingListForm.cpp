@@ -6,9 +6,9 @@
 
 namespace twk {
 
-TShippingListForm::TShippingListForm(TPrinters &printers, const TUserSettings &userSettings, QWidget *owner)
-    : TUnsortedFamilyPrintDialog({"Shipping List", kShippingListPrinterSettings, false}, printers,
-                                 userSettings, owner) {
+TShippingListForm::TShippingListForm(TPrintServices &printing, const TUserSettings &userSettings, QWidget *owner)
+    : TUnsortedFamilyPrintDialog({"Shipping List", kShippingListPrinterSettings, false}, printing, userSettings,
+                                 owner) {
     setObjectName("ShippingListForm");
     FormCreate();
 }

@@ -19,12 +19,10 @@ constexpr char kPreventGrayBackground[] = "PreventGrayBackground";
 constexpr int kTimer1Interval = 300;
 } // namespace
 
-TShippingStatusOrShortageReport::TShippingStatusOrShortageReport(bool printingShortageReport,
-                                                                 TPrinters &printers,
+TShippingStatusOrShortageReport::TShippingStatusOrShortageReport(bool printingShortageReport, TPrintServices &printing,
                                                                  TUserSettings &userSettings, QWidget *owner)
-    : TUnsortedFamilyPrintDialog(
-          {"Shipping Status or Shortage Report", kStatusShortagePrinterSettings, false}, printers,
-          userSettings, owner),
+    : TUnsortedFamilyPrintDialog({"Shipping Status or Shortage Report", kStatusShortagePrinterSettings, false},
+                                 printing, userSettings, owner),
       PrintingShortageReport(printingShortageReport), settings_(userSettings.SettingsList) {
     setObjectName(kSettingsFormName);
     cbAlphaSortPieceMarks = new QCheckBox("Sort Shipping Marks into Alpha-Numeric Order", this);

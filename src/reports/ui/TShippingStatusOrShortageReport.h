@@ -14,8 +14,8 @@ class TShippingStatusOrShortageReport : public TUnsortedFamilyPrintDialog {
     Q_OBJECT
 
 public:
-    TShippingStatusOrShortageReport(bool printingShortageReport, TPrinters &printers,
-                                    TUserSettings &userSettings, QWidget *owner = nullptr);
+    TShippingStatusOrShortageReport(bool printingShortageReport, TPrintServices &printing, TUserSettings &userSettings,
+                                    QWidget *owner = nullptr);
 
     // The dialog's mode, given by the menu command.
     const bool PrintingShortageReport;

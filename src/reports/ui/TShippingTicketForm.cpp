@@ -89,10 +89,9 @@ QGroupBox *NewGroup(QWidget *parent, const char *name, const char *caption,
 
 } // namespace
 
-TShippingTicketForm::TShippingTicketForm(TShippingState &shipping, TPrinters &printers,
+TShippingTicketForm::TShippingTicketForm(TShippingState &shipping, TPrintServices &printing,
                                          const TUserSettings &userSettings, QWidget *owner)
-    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, printers, userSettings, owner),
-      shipping_(shipping) {
+    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, printing, userSettings, owner), shipping_(shipping) {
     setObjectName("ShippingTicketForm");
     RemarksField = &TPrintoutInfo::ShippingTicketRemarks;
     Button1 = btnRoundingOptions;
@@ -283,10 +282,10 @@ void TShippingTicketForm::btnCancelClick() {
     QDialog::reject();
 }
 
-void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, TPrinters &printers,
+void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, TPrintServices &printing,
                                    TMainWindowLink &window) {
-    auto dialog = std::make_unique<TShippingTicketForm>(shipping, printers, window.UserSettings(),
-                                                        window.DialogParent());
+    auto dialog =
+        std::make_unique<TShippingTicketForm>(shipping, printing, window.UserSettings(), window.DialogParent());
     dialog->PrintingLabels = printingLabels;
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();

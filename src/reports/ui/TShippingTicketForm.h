@@ -19,7 +19,7 @@ class TShippingTicketForm : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    TShippingTicketForm(TShippingState &shipping, TPrinters &printers, const TUserSettings &userSettings,
+    TShippingTicketForm(TShippingState &shipping, TPrintServices &printing, const TUserSettings &userSettings,
                         QWidget *owner = nullptr);
 
     bool PrintingLabels = false;
@@ -68,7 +68,7 @@ private:
 
 // Shows the ticket's print dialog modally over the ticket built in shipping, as labels when
 // asked: the print step of the shipping-ticket commands, which the main window wires in.
-void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, TPrinters &printers,
+void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, TPrintServices &printing,
                                    TMainWindowLink &window);
 
 } // namespace twk

@@ -9,9 +9,9 @@
 
 namespace twk {
 
-TSortedEstimatingReportForm::TSortedEstimatingReportForm(TPrinters &printers,
-                                                         const TUserSettings &userSettings, QWidget *owner)
-    : TSortedPrintDialog({"Sorted Estimating Report", "SortEst.Rec", false}, printers, userSettings, owner) {
+TSortedEstimatingReportForm::TSortedEstimatingReportForm(TPrintServices &printing, const TUserSettings &userSettings,
+                                                         QWidget *owner)
+    : TSortedPrintDialog({"Sorted Estimating Report", "SortEst.Rec", false}, printing, userSettings, owner) {
     setObjectName("SortedEstimatingReportForm");
     cbWantExtraSummaryInfo = AddExtraSummaryBox(this, OptionsLayout);
     FormCreate();

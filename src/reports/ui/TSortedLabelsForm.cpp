@@ -6,8 +6,8 @@
 
 namespace twk {
 
-TSortedLabelsForm::TSortedLabelsForm(TPrinters &printers, const TUserSettings &userSettings, QWidget *owner)
-    : TSortedPrintDialog({"Sorted Labels", "Labels.Rec", true}, printers, userSettings, owner) {
+TSortedLabelsForm::TSortedLabelsForm(TPrintServices &printing, const TUserSettings &userSettings, QWidget *owner)
+    : TSortedPrintDialog({"Sorted Labels", "Labels.Rec", true}, printing, userSettings, owner) {
     setObjectName("SortedLabelsForm");
     FormCreate();
 }

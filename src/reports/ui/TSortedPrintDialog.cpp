@@ -13,9 +13,9 @@
 
 namespace twk {
 
-TSortedPrintDialog::TSortedPrintDialog(const TPrintDialogKind &kind, TPrinters &printers,
+TSortedPrintDialog::TSortedPrintDialog(const TPrintDialogKind &kind, TPrintServices &printing,
                                        const TUserSettings &userSettings, QWidget *owner)
-    : TPrintDialogFrame(kind, printers, userSettings, owner), SortJob(SortJobNonPhysicallyBySize) {
+    : TPrintDialogFrame(kind, printing, userSettings, owner), SortJob(SortJobNonPhysicallyBySize) {
     if (!kind.Labels) {
         cbEachTypeGetsNewPage = new QCheckBox("Start each material type on a new page", this);
         cbEachTypeGetsNewPage->setObjectName("cbEachTypeGetsNewPage");

@@ -8,9 +8,9 @@
 
 namespace twk {
 
-TSortedReportForm::TSortedReportForm(const TSystemOptions &options, TPrinters &printers,
+TSortedReportForm::TSortedReportForm(const TSystemOptions &options, TPrintServices &printing,
                                      const TUserSettings &userSettings, QWidget *owner)
-    : TSortedPrintDialog({"Sorted Report", "Sorted.Rec", false}, printers, userSettings, owner) {
+    : TSortedPrintDialog({"Sorted Report", "Sorted.Rec", false}, printing, userSettings, owner) {
     setObjectName("SortedReportForm");
     SystemOptions = options;
     FormCreate();

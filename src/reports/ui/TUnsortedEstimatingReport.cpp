@@ -8,10 +8,9 @@
 
 namespace twk {
 
-TUnsortedEstimatingReport::TUnsortedEstimatingReport(TPrinters &printers, const TUserSettings &userSettings,
+TUnsortedEstimatingReport::TUnsortedEstimatingReport(TPrintServices &printing, const TUserSettings &userSettings,
                                                      QWidget *owner)
-    : TPrintDialogFrame({"Unsorted Estimating Report", "UnsrtEst.Rec", false}, printers, userSettings,
-                        owner) {
+    : TPrintDialogFrame({"Unsorted Estimating Report", "UnsrtEst.Rec", false}, printing, userSettings, owner) {
     setObjectName("UnsortedEstimatingReport");
     cbWantExtraSummaryInfo = AddExtraSummaryBox(this, OptionsLayout);
     FormCreate();

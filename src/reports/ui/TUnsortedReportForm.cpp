@@ -9,9 +9,8 @@
 
 namespace twk {
 
-TUnsortedReportForm::TUnsortedReportForm(TPrinters &printers, const TUserSettings &userSettings,
-                                         QWidget *owner)
-    : TPrintDialogFrame({"Unsorted Report", "Unsorted.Rec", false}, printers, userSettings, owner) {
+TUnsortedReportForm::TUnsortedReportForm(TPrintServices &printing, const TUserSettings &userSettings, QWidget *owner)
+    : TPrintDialogFrame({"Unsorted Report", "Unsorted.Rec", false}, printing, userSettings, owner) {
     setObjectName("UnsortedReportForm");
     DateTimePicker1->setMinimumDate(QDate(1980, 1, 1));
     FormCreate();

@@ -26,14 +26,6 @@
 
 namespace twk {
 
-namespace {
-
-// The names the two save commands used last; a new preview form forgets them.
-std::string gLastPlainTextFileName;
-std::string gLastRichTextFileName;
-
-} // namespace
-
 TfrmPreviewPrintoutText::TfrmPreviewPrintoutText(QWidget *owner) : QDialog(owner) {
     setObjectName("frmPreviewPrintoutText");
     setWindowTitle("Screen Preview of Printout");
@@ -106,8 +98,8 @@ TfrmPreviewPrintoutText::TfrmPreviewPrintoutText(QWidget *owner) : QDialog(owner
 
 void TfrmPreviewPrintoutText::FormCreate() {
     OnShowEventPreviouslyEncountered = false;
-    gLastPlainTextFileName.clear();
-    gLastRichTextFileName.clear();
+    lastPlainTextFileName_.clear();
+    lastRichTextFileName_.clear();
     RichEdit1->setReadOnly(true);
     DisableFormWhileBusy(this, RzProgressStatus1, crHourGlass);
     RichEdit1->hide();
@@ -210,20 +202,20 @@ std::string TfrmPreviewPrintoutText::ChooseSaveFile(const std::string &lastName,
 
 void TfrmPreviewPrintoutText::SaveAsPlainTextClick() {
     const std::string name =
-        ChooseSaveFile(gLastPlainTextFileName, "Txt", {"Text files (*.Txt)", "All files (*.*)"});
+        ChooseSaveFile(lastPlainTextFileName_, "Txt", {"Text files (*.Txt)", "All files (*.*)"});
     if (name.empty())
         return;
-    gLastPlainTextFileName = name;
+    lastPlainTextFileName_ = name;
     SavePreviewAsPlainText(*RichEdit1->document(), name);
     RichEdit1->document()->setModified(false);
 }
 
 void TfrmPreviewPrintoutText::SaveAsRichTextClick() {
     const std::string name =
-        ChooseSaveFile(gLastRichTextFileName, "Rtf", {"Rich Text files (*.Rtf)", "All files (*.*)"});
+        ChooseSaveFile(lastRichTextFileName_, "Rtf", {"Rich Text files (*.Rtf)", "All files (*.*)"});
     if (name.empty())
         return;
-    gLastRichTextFileName = name;
+    lastRichTextFileName_ = name;
     SavePreviewAsRichText(*RichEdit1->document(), name);
     RichEdit1->document()->setModified(false);
 }

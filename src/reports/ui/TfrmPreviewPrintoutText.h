@@ -63,6 +63,9 @@ private:
     std::string ChooseSaveFile(const std::string &lastName, const char *extension, const QStringList &filters);
 
     bool OnShowEventPreviouslyEncountered = false;
+    // The names the two save commands used last.
+    std::string lastPlainTextFileName_;
+    std::string lastRichTextFileName_;
 };
 
 } // namespace twk

@@ -1,6 +1,6 @@
 #pragma once
 // "Printing": sends a printout work file to the printer, as pages on the printer job of the
-// installed printout printer (PrintWorkFilePages) or, for labels, raw to the current printer
+// request's printout printer (PrintWorkFilePages) or, for labels, raw to the current printer
 // of its printers (SendWorkFileLabelsRaw). The caller sets the fields and shows the form modally; 300 ms
 // after the first showing it renders, then closes itself. Abort stops the rendering after
 // the current piece. An error is shown and also ends the rendering; Succeeded then answers

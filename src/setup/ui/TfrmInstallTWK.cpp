@@ -111,67 +111,10 @@ TfrmInstallTWK::TfrmInstallTWK(QWidget *owner, TDriveScanServices services, TSet
     font.setPixelSize(13);
     setFont(font);
 
-    GroupBox2 = new QGroupBox("Type of Installation", this);
-    GroupBox2->setObjectName("GroupBox2");
-    rbFullInstall =
-        new QRadioButton("Install all components to local hard drive or network drive.", GroupBox2);
-    rbFullInstall->setObjectName("rbFullInstall");
-    rbNetworkClientInstall =
-        new QRadioButton("Just install components needed to access existing network system.", GroupBox2);
-    rbNetworkClientInstall->setObjectName("rbNetworkClientInstall");
-    auto *typeLayout = new QVBoxLayout(GroupBox2);
-    typeLayout->addWidget(rbFullInstall);
-    typeLayout->addWidget(rbNetworkClientInstall);
-
-    Label2 = new QLabel("Install to Drive:", this);
-    Label2->setObjectName("Label2");
-    cbDrive = new QComboBox(this);
-    cbDrive->setObjectName("cbDrive");
-    cbDrive->setMaxVisibleItems(26);
-    lblFolder = new QLabel("Install to folder:", this);
-    lblFolder->setObjectName("lblFolder");
-    lblFolder->hide();
-    edtFolder = new QLineEdit("BRK", this);
-    edtFolder->setObjectName("edtFolder");
-    edtFolder->hide();
-    cbSetFilePermissions = new QCheckBox("Allow setup program to set file permissions", this);
-    cbSetFilePermissions->setObjectName("cbSetFilePermissions");
-    cbSetFilePermissions->setToolTip(
-        "This option is sometimes iportant for newer systems.  Select it if the setup "
-        "program reports insufficient file access rights.");
-
-    GroupBox1 = new QGroupBox("Shortcut Info", this);
-    GroupBox1->setObjectName("GroupBox1");
-    cbStartMenuShortcut = new QCheckBox("Create or Update Start Menu Shortcut", GroupBox1);
-    cbStartMenuShortcut->setObjectName("cbStartMenuShortcut");
-    cbStartMenuShortcut->setChecked(true);
-    cbDesktopShortcut = new QCheckBox("Create or Update Desktop Shortcut", GroupBox1);
-    cbDesktopShortcut->setObjectName("cbDesktopShortcut");
-    cbDesktopShortcut->setChecked(true);
-    Label3 = new QLabel("Shortcut Name", GroupBox1);
-    Label3->setObjectName("Label3");
-    eShortcutName = new QLineEdit("Tarnwick", GroupBox1);
-    eShortcutName->setObjectName("eShortcutName");
-    auto *shortcutLayout = new QGridLayout(GroupBox1);
-    shortcutLayout->addWidget(cbStartMenuShortcut, 0, 0, 1, 2);
-    shortcutLayout->addWidget(cbDesktopShortcut, 1, 0, 1, 2);
-    shortcutLayout->addWidget(Label3, 2, 0);
-    shortcutLayout->addWidget(eShortcutName, 2, 1);
-
-    lblStatus = new QLabel(this);
-    lblStatus->setObjectName("lblStatus");
-    TaskGaugeLabel = new QLabel("This Task:", this);
-    TaskGaugeLabel->setObjectName("TaskGaugeLabel");
-    TaskGauge = new QProgressBar(this);
-    TaskGauge->setObjectName("TaskGauge");
-    OverallGaugeLabel = new QLabel("Overall:", this);
-    OverallGaugeLabel->setObjectName("OverallGaugeLabel");
-    OverallGauge = new QProgressBar(this);
-    OverallGauge->setObjectName("OverallGauge");
-    for (QProgressBar *gauge : {TaskGauge, OverallGauge}) {
-        gauge->setRange(0, 100);
-        gauge->setTextVisible(true);
-    }
+    BuildInstallationTypeGroup();
+    BuildDestinationControls();
+    BuildShortcutGroup();
+    BuildProgressControls();
 
     bInstall = new QPushButton("Install System", this);
     bInstall->setObjectName("bInstall");
@@ -205,6 +148,76 @@ TfrmInstallTWK::TfrmInstallTWK(QWidget *owner, TDriveScanServices services, TSet
     connect(bCancelOrOk, &QPushButton::clicked, this, Guarded([this] { bCancelOrOkClick(); }));
 
     FormCreate();
+}
+
+void TfrmInstallTWK::BuildInstallationTypeGroup() {
+    GroupBox2 = new QGroupBox("Type of Installation", this);
+    GroupBox2->setObjectName("GroupBox2");
+    rbFullInstall =
+        new QRadioButton("Install all components to local hard drive or network drive.", GroupBox2);
+    rbFullInstall->setObjectName("rbFullInstall");
+    rbNetworkClientInstall =
+        new QRadioButton("Just install components needed to access existing network system.", GroupBox2);
+    rbNetworkClientInstall->setObjectName("rbNetworkClientInstall");
+    auto *typeLayout = new QVBoxLayout(GroupBox2);
+    typeLayout->addWidget(rbFullInstall);
+    typeLayout->addWidget(rbNetworkClientInstall);
+}
+
+void TfrmInstallTWK::BuildDestinationControls() {
+    Label2 = new QLabel("Install to Drive:", this);
+    Label2->setObjectName("Label2");
+    cbDrive = new QComboBox(this);
+    cbDrive->setObjectName("cbDrive");
+    cbDrive->setMaxVisibleItems(26);
+    lblFolder = new QLabel("Install to folder:", this);
+    lblFolder->setObjectName("lblFolder");
+    lblFolder->hide();
+    edtFolder = new QLineEdit("BRK", this);
+    edtFolder->setObjectName("edtFolder");
+    edtFolder->hide();
+    cbSetFilePermissions = new QCheckBox("Allow setup program to set file permissions", this);
+    cbSetFilePermissions->setObjectName("cbSetFilePermissions");
+    cbSetFilePermissions->setToolTip(
+        "This option is sometimes iportant for newer systems.  Select it if the setup "
+        "program reports insufficient file access rights.");
+}
+
+void TfrmInstallTWK::BuildShortcutGroup() {
+    GroupBox1 = new QGroupBox("Shortcut Info", this);
+    GroupBox1->setObjectName("GroupBox1");
+    cbStartMenuShortcut = new QCheckBox("Create or Update Start Menu Shortcut", GroupBox1);
+    cbStartMenuShortcut->setObjectName("cbStartMenuShortcut");
+    cbStartMenuShortcut->setChecked(true);
+    cbDesktopShortcut = new QCheckBox("Create or Update Desktop Shortcut", GroupBox1);
+    cbDesktopShortcut->setObjectName("cbDesktopShortcut");
+    cbDesktopShortcut->setChecked(true);
+    Label3 = new QLabel("Shortcut Name", GroupBox1);
+    Label3->setObjectName("Label3");
+    eShortcutName = new QLineEdit("Tarnwick", GroupBox1);
+    eShortcutName->setObjectName("eShortcutName");
+    auto *shortcutLayout = new QGridLayout(GroupBox1);
+    shortcutLayout->addWidget(cbStartMenuShortcut, 0, 0, 1, 2);
+    shortcutLayout->addWidget(cbDesktopShortcut, 1, 0, 1, 2);
+    shortcutLayout->addWidget(Label3, 2, 0);
+    shortcutLayout->addWidget(eShortcutName, 2, 1);
+}
+
+void TfrmInstallTWK::BuildProgressControls() {
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName("lblStatus");
+    TaskGaugeLabel = new QLabel("This Task:", this);
+    TaskGaugeLabel->setObjectName("TaskGaugeLabel");
+    TaskGauge = new QProgressBar(this);
+    TaskGauge->setObjectName("TaskGauge");
+    OverallGaugeLabel = new QLabel("Overall:", this);
+    OverallGaugeLabel->setObjectName("OverallGaugeLabel");
+    OverallGauge = new QProgressBar(this);
+    OverallGauge->setObjectName("OverallGauge");
+    for (QProgressBar *gauge : {TaskGauge, OverallGauge}) {
+        gauge->setRange(0, 100);
+        gauge->setTextVisible(true);
+    }
 }
 
 TfrmInstallTWK::~TfrmInstallTWK() = default;

@@ -88,6 +88,11 @@ protected:
 
 private:
     class TFormActions;
+    // The window's parts, built in tab order.
+    void BuildInstallationTypeGroup();
+    void BuildDestinationControls();
+    void BuildShortcutGroup();
+    void BuildProgressControls();
     void FormCreate();
     std::optional<TDriveScanResult> ScanDrive(const std::string &drive);
 

@@ -1,0 +1,156 @@
+#include "nesting/PlateSheetFill.h"
+
+#include "PlateLayoutValidator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace twk {
+namespace {
+
+int64_t Covered(const std::vector<TSheetFillPlacement> &layout) {
+    int64_t area = 0;
+    for (const TSheetFillPlacement &p : layout)
+        area += int64_t{p.XSize} * p.YSize;
+    return area;
+}
+
+// The layout as the optimiser would hold it, for the shared layout check; each pool piece
+// an item of quantity 1.
+std::string FillFault(const TSheetFillProblem &problem, const std::vector<TSheetFillPiece> &pool,
+                      const std::vector<TSheetFillPlacement> &layout) {
+    PlateLayoutRecord record;
+    record.SheetWidth = problem.SheetWidth;
+    record.SheetLength = problem.SheetLength;
+    record.SheetArea = int64_t{problem.SheetWidth} * problem.SheetLength;
+    record.FlipsAllowed = problem.FlipsAllowed;
+    record.Kerf = problem.Kerf;
+    std::vector<TPlatePlacementItem> items;
+    for (const TSheetFillPiece &p : pool)
+        items.push_back({p.Width, p.Length, 1});
+    for (const TSheetFillPlacement &p : layout) {
+        const TSheetFillPiece &piece = pool[std::size_t(p.Piece)];
+        if (!((p.XSize == piece.Width && p.YSize == piece.Length) ||
+              (p.XSize == piece.Length && p.YSize == piece.Width)))
+            return "a placement is not its piece's size";
+        record.Pieces[record.PieceCount++] = {static_cast<int16_t>(p.Piece + 1), p.XStart, p.YStart, p.XSize,
+                                              p.YSize};
+    }
+    record.UnusedArea = record.SheetArea - Covered(layout);
+    return test::PlateLayoutFault(record, items, problem.Guillotine);
+}
+
+// The pool laid largest first, each piece worth its area.
+std::vector<TSheetFillPlacement> FillByArea(const TSheetFillProblem &problem,
+                                            const std::vector<TSheetFillPiece> &pool) {
+    std::vector<int32_t> order(pool.size());
+    std::vector<double> values(pool.size());
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        order[i] = static_cast<int32_t>(i);
+        values[i] = static_cast<double>(int64_t{pool[i].Width} * pool[i].Length);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return values[a] > values[b]; });
+    int64_t work = 0;
+    return FillOneSheetInOrder(problem, pool, order, values, work);
+}
+
+std::vector<int32_t> PiecesOf(const std::vector<TSheetFillPlacement> &layout) {
+    std::vector<int32_t> pieces;
+    for (const TSheetFillPlacement &p : layout)
+        pieces.push_back(p.Piece);
+    std::sort(pieces.begin(), pieces.end());
+    return pieces;
+}
+
+TEST(PlateSheetFill, TakesThePiecesThatCoverTheMostOfTheSheet) {
+    struct Case {
+        const char *name;
+        int32_t kerf;
+        bool flips;
+        std::vector<TSheetFillPiece> pool;
+        int64_t covered;
+        std::vector<int32_t> pieces;
+    };
+    // All on a 100 x 50 sheet.
+    const std::vector<Case> cases = {
+        // Largest first would take the 60 and nothing beside it (3,000); the two 50s fill it.
+        {"two 50s, not the largest", 0, false, {{60, 50}, {50, 50}, {50, 50}}, 5000, {1, 2}},
+        // Grown by the kerf: 51 + 51 fit the 102 grown sheet, 52 + 51 do not.
+        {"kerf between", 2, false, {{49, 50}, {49, 50}, {50, 50}}, 4900, {0, 1}},
+        {"turned to fit", 0, true, {{50, 100}, {50, 50}}, 5000, {0}},
+        {"never turned without flips", 0, false, {{50, 100}, {50, 50}}, 2500, {1}},
+        {"nothing fits", 0, false, {{101, 10}, {10, 51}}, 0, {}},
+    };
+    for (const Case &c : cases) {
+        TSheetFillProblem problem;
+        problem.SheetWidth = 100;
+        problem.SheetLength = 50;
+        problem.Kerf = c.kerf;
+        problem.FlipsAllowed = c.flips;
+        const std::vector<TSheetFillPlacement> layout = FillByArea(problem, c.pool);
+        EXPECT_EQ(Covered(layout), c.covered) << c.name;
+        EXPECT_EQ(PiecesOf(layout), c.pieces) << c.name;
+        EXPECT_EQ(FillFault(problem, c.pool, layout), "") << c.name;
+    }
+}
+
+TEST(PlateSheetFill, GuillotineLayoutsAreCutRightAcross) {
+    // Four 3 x 2 pieces and a 1 x 1 fill a 5 x 5 sheet only as a pinwheel, which no
+    // straight cut splits. By cuts the best is three of them and the 1 x 1: a first cut
+    // leaves a strip of width 1, 2 or 3 holding at most 1 + 2 pieces of 3 x 2 between the
+    // two parts (19 of 25).
+    const std::vector<TSheetFillPiece> pool = {{3, 2}, {3, 2}, {3, 2}, {3, 2}, {1, 1}};
+    TSheetFillProblem problem;
+    problem.SheetWidth = 5;
+    problem.SheetLength = 5;
+    problem.FlipsAllowed = true;
+    problem.Guillotine = true;
+    const std::vector<TSheetFillPlacement> layout = FillByArea(problem, pool);
+    EXPECT_EQ(Covered(layout), 19);
+    EXPECT_EQ(FillFault(problem, pool, layout), "");
+
+    // With a kerf, on a larger mixed pool: still cuttable.
+    std::vector<TSheetFillPiece> mixed;
+    for (int32_t i = 0; i < 24; ++i)
+        mixed.push_back({40 + (i * 37) % 150, 30 + (i * 53) % 170});
+    problem.SheetWidth = 480;
+    problem.SheetLength = 960;
+    problem.Kerf = 2;
+    const std::vector<TSheetFillPlacement> cut = FillByArea(problem, mixed);
+    EXPECT_GT(cut.size(), 5u);
+    EXPECT_EQ(FillFault(problem, mixed, cut), "");
+}
+
+TEST(PlateSheetFill, TakesThePiecesWorthMostNotTheMostArea) {
+    // A 100 x 50 sheet: the 60 x 50 alone, or the two 50 x 50s side by side.
+    using TPlaced = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>; // piece, x, y, x size, y size
+    const std::vector<TSheetFillPiece> pool = {{60, 50}, {50, 50}, {50, 50}};
+    struct Case {
+        const char *name;
+        std::vector<double> values;
+        std::vector<TPlaced> placed;
+    };
+    const std::vector<Case> cases = {
+        {"values as areas: the two 50s", {3000, 2500, 2500}, {{1, 1, 1, 50, 50}, {2, 51, 1, 50, 50}}},
+        {"the 60 worth more than both", {10000, 2500, 2500}, {{0, 1, 1, 60, 50}}},
+    };
+    TSheetFillProblem problem;
+    problem.SheetWidth = 100;
+    problem.SheetLength = 50;
+    for (const Case &c : cases) {
+        int64_t work = 0;
+        std::vector<TPlaced> placed;
+        for (const TSheetFillPlacement &p : FillOneSheetInOrder(problem, pool, {0, 1, 2}, c.values, work))
+            placed.emplace_back(p.Piece, p.XStart, p.YStart, p.XSize, p.YSize);
+        std::sort(placed.begin(), placed.end());
+        EXPECT_EQ(placed, c.placed) << c.name;
+        EXPECT_GT(work, 0) << c.name;
+    }
+}
+
+} // namespace
+} // namespace twk
