@@ -166,9 +166,9 @@ int FindMasterPriceListMatch(const std::vector<master_price_list_record> &list, 
 std::string PricingItemDescription(const TMaterialItem &item, bool inchesOnly, bool metric,
                                    bool miscTextInDescriptionColumn, const TPriceUnitArray &units) {
     TDisplayBuffer buffer;
-    BuildMaterialDescription(buffer, false, inchesOnly, metric, 1, item, units, false,
-                             miscTextInDescriptionColumn);
-    const TItemLineLayout &layout = ItemLineLayout();
+    const TBuiltItemLine built = BuildMaterialDescription(buffer, false, inchesOnly, metric, 1, item, units,
+                                                          false, miscTextInDescriptionColumn);
+    const TItemLineLayout &layout = built.Layout;
     auto field = [&](const TItemLineColumn &c) { return Trimmed(buffer.Text(c.First, c.Last)); };
     const std::string description = field(layout.Description);
     const std::string lengthText = field(layout.Length);

@@ -275,9 +275,10 @@ void FillEntryFieldsFromItem(const TMaterialItem &item, TEnterEditImportMode usa
     TDescriptionParts parts;
     scratchRow = TListRow();
     if (prefill) {
-        ShowMaterialItemInList(scratchRow, job.InchesJob, job.MetricJob, 1, job.PriceUnit, item, false,
-                               job.MiscTextInDescriptionColumn);
-        parts = EntryDescriptionParts(type, LastDescriptionParts());
+        const TDescriptionParts lineParts =
+            ShowMaterialItemInList(scratchRow, job.InchesJob, job.MetricJob, 1, job.PriceUnit, item, false,
+                                   job.MiscTextInDescriptionColumn);
+        parts = EntryDescriptionParts(type, lineParts);
     }
     auto shown = [&](C control) { return layout.Find(control) != nullptr; };
     auto set = [&](C control, const std::string &text) {

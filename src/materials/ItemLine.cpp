@@ -10,10 +10,6 @@ namespace twk {
 
 namespace {
 
-TItemLineLayout gLayout = ItemLineLayoutFor(false);
-TDescriptionParts gDescriptionParts;
-TStockPlateTexts gStockPlateTexts;
-
 // Writes at most width characters of text at a position (a fixed-length field).
 void WriteFixed(TDisplayBuffer &buffer, int32_t position, const std::string &text, std::size_t width) {
     for (std::size_t i = 0; i < width && i < text.size(); ++i)
@@ -241,30 +237,19 @@ TItemLineLayout ItemLineLayoutFor(bool compact) {
     return layout;
 }
 
-const TItemLineLayout &ItemLineLayout() {
-    return gLayout;
-}
-
-const TDescriptionParts &LastDescriptionParts() {
-    return gDescriptionParts;
-}
-
-const TStockPlateTexts &LastStockPlateTexts() {
-    return gStockPlateTexts;
-}
-
-void BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
-                              int32_t lineNumber, int32_t materialType, const std::string &pieceMark,
-                              int32_t quantity, int32_t desc1, int32_t desc2, int32_t desc3, int32_t length,
-                              const std::string &millMark, char gradePrefix, int32_t grade,
-                              const std::string &gradeSuffix, const std::string &remarks, int32_t camber,
-                              const TPriceUnitArray &priceUnits, int32_t wholePrice, int32_t decimalPrice,
-                              int32_t wholeShop, int32_t decimalShop, int32_t wholeField,
-                              int32_t decimalField, const std::string &sequence, bool showMiscWeight,
-                              bool miscTextInDescriptionColumn) {
-    gLayout = ItemLineLayoutFor(compact);
-    const TItemLineLayout &layout = gLayout;
-    gDescriptionParts = {};
+TBuiltItemLine BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
+                                        int32_t lineNumber, int32_t materialType,
+                                        const std::string &pieceMark, int32_t quantity, int32_t desc1,
+                                        int32_t desc2, int32_t desc3, int32_t length,
+                                        const std::string &millMark, char gradePrefix, int32_t grade,
+                                        const std::string &gradeSuffix, const std::string &remarks,
+                                        int32_t camber, const TPriceUnitArray &priceUnits, int32_t wholePrice,
+                                        int32_t decimalPrice, int32_t wholeShop, int32_t decimalShop,
+                                        int32_t wholeField, int32_t decimalField, const std::string &sequence,
+                                        bool showMiscWeight, bool miscTextInDescriptionColumn) {
+    TBuiltItemLine built{ItemLineLayoutFor(compact), {}};
+    const TItemLineLayout &layout = built.Layout;
+    TDescriptionParts &parts = built.Parts;
     buffer.Clear();
     const bool described = IsDescriptionType(materialType);
 
@@ -279,7 +264,7 @@ void BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesO
 
     wp = layout.Description.First;
     WriteDescription(buffer, wp, compact, metric, materialType, desc1, desc2, desc3, remarks,
-                     miscTextInDescriptionColumn, gDescriptionParts);
+                     miscTextInDescriptionColumn, parts);
 
     const int32_t descriptionEnd = layout.DescriptionEnd();
     if (materialType == mtBarGrating) {
@@ -323,9 +308,9 @@ void BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesO
             TDisplayBuffer scratch;
             int32_t end = 1;
             FormatRealOnDisplay(scratch, end, weight, 1, 2);
-            gDescriptionParts.Part2 = scratch.Line(end);
+            parts.Part2 = scratch.Line(end);
             if (showMiscWeight)
-                WriteFixed(buffer, layout.Remarks.First, gDescriptionParts.Part2 + " LBS. PER 1 ITEM",
+                WriteFixed(buffer, layout.Remarks.First, parts.Part2 + " LBS. PER 1 ITEM",
                            DisplayBufferLength);
         }
     } else if (materialType != mtMainMember) {
@@ -342,18 +327,19 @@ void BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesO
         WholeAndHundredths(buffer, layout.FieldHours.First, wholeField, decimalField, 2);
     }
     WriteFixed(buffer, layout.Sequence.First, sequence, SequenceLength);
+    return built;
 }
 
-void BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
-                              int32_t lineNumber, const TMaterialItem &item,
-                              const TPriceUnitArray &priceUnits, bool showMiscWeight,
-                              bool miscTextInDescriptionColumn) {
-    BuildMaterialDescription(buffer, compact, inchesOnly, metric, lineNumber, item.MaterialType,
-                             item.PieceMark, item.Quantity, item.Desc1, item.Desc2, item.Desc3,
-                             item.ItemLength, item.MillMark, item.GradePrefix, item.Grade, item.GradeSuffix,
-                             item.Remarks, item.Camber, priceUnits, item.WholePrice, item.DecimalPrice,
-                             item.WholeShop, item.DecimalShop, item.WholeField, item.DecimalField,
-                             item.Sequence, showMiscWeight, miscTextInDescriptionColumn);
+TBuiltItemLine BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
+                                        int32_t lineNumber, const TMaterialItem &item,
+                                        const TPriceUnitArray &priceUnits, bool showMiscWeight,
+                                        bool miscTextInDescriptionColumn) {
+    return BuildMaterialDescription(
+        buffer, compact, inchesOnly, metric, lineNumber, item.MaterialType, item.PieceMark, item.Quantity,
+        item.Desc1, item.Desc2, item.Desc3, item.ItemLength, item.MillMark, item.GradePrefix, item.Grade,
+        item.GradeSuffix, item.Remarks, item.Camber, priceUnits, item.WholePrice, item.DecimalPrice,
+        item.WholeShop, item.DecimalShop, item.WholeField, item.DecimalField, item.Sequence, showMiscWeight,
+        miscTextInDescriptionColumn);
 }
 
 namespace {
@@ -377,19 +363,19 @@ std::string ColumnText(const TDisplayBuffer &buffer, const TItemLineColumn &colu
 
 } // namespace
 
-void ShowMaterialItemInList(TListRow &row, bool inchesOnly, bool metric, int32_t rowNumber,
-                            const TPriceUnitArray &priceUnits, const TMaterialItem &item, bool replace,
-                            bool miscTextInDescriptionColumn) {
+TDescriptionParts ShowMaterialItemInList(TListRow &row, bool inchesOnly, bool metric, int32_t rowNumber,
+                                         const TPriceUnitArray &priceUnits, const TMaterialItem &item,
+                                         bool replace, bool miscTextInDescriptionColumn) {
     std::string remarks = item.Remarks.substr(0, std::min<std::size_t>(RemarksLength, item.Remarks.size()));
     remarks.resize(RemarksLength, ' ');
     TDisplayBuffer buffer;
-    BuildMaterialDescription(buffer, false, inchesOnly, metric, 1, item.MaterialType, std::string(),
-                             item.Quantity, item.Desc1, item.Desc2, item.Desc3, item.ItemLength,
-                             std::string(), item.GradePrefix, item.Grade, item.GradeSuffix, remarks,
-                             item.Camber, priceUnits, item.WholePrice, item.DecimalPrice, item.WholeShop,
-                             item.DecimalShop, item.WholeField, item.DecimalField, std::string(), true,
-                             miscTextInDescriptionColumn);
-    const TItemLineLayout &layout = ItemLineLayout();
+    TBuiltItemLine built = BuildMaterialDescription(
+        buffer, false, inchesOnly, metric, 1, item.MaterialType, std::string(), item.Quantity, item.Desc1,
+        item.Desc2, item.Desc3, item.ItemLength, std::string(), item.GradePrefix, item.Grade,
+        item.GradeSuffix, remarks, item.Camber, priceUnits, item.WholePrice, item.DecimalPrice,
+        item.WholeShop, item.DecimalShop, item.WholeField, item.DecimalField, std::string(), true,
+        miscTextInDescriptionColumn);
+    const TItemLineLayout &layout = built.Layout;
     const bool described = IsDescriptionType(item.MaterialType);
     std::string type = item.MaterialType == mtMiscItem ? "MISC"
                        : item.MaterialType == mtMainMember
@@ -405,10 +391,11 @@ void ShowMaterialItemInList(TListRow &row, bool inchesOnly, bool metric, int32_t
          ColumnText(buffer, layout.PriceUnit), ColumnText(buffer, layout.ShopHours),
          ColumnText(buffer, layout.FieldHours), item.Sequence},
         replace);
+    return std::move(built.Parts);
 }
 
-void ShowStockPlateInList(TListRow &row, bool inchesOnly, bool metric, int32_t rowNumber,
-                          const StockPlateRecord &plate, bool replace) {
+TStockPlateTexts ShowStockPlateInList(TListRow &row, bool inchesOnly, bool metric, int32_t rowNumber,
+                                      const StockPlateRecord &plate, bool replace) {
     const int32_t materialType = plate.mattype, quantity = plate.quantity, descrip1 = plate.descrip1,
                   descrip2 = plate.descrip2, descrip3 = plate.descrip3, length = plate.length,
                   grade = plate.grade, camber = plate.camber, cutOrKerf = plate.cut_or_kerf;
@@ -418,20 +405,19 @@ void ShowStockPlateInList(TListRow &row, bool inchesOnly, bool metric, int32_t r
     TPriceUnitArray units;
     units.Fill(puEach);
     TDisplayBuffer buffer;
-    BuildMaterialDescription(buffer, false, inchesOnly, metric, rowNumber, materialType, std::string(),
-                             quantity, descrip1, descrip2, descrip3, length, std::string(), gradePrefix,
-                             grade, gradeSuffix, std::string(), camber, units, 0, 0, 0, 0, 0, 0,
-                             std::string(), false, false);
-    const TItemLineLayout &layout = ItemLineLayout();
+    const TBuiltItemLine built = BuildMaterialDescription(
+        buffer, false, inchesOnly, metric, rowNumber, materialType, std::string(), quantity, descrip1,
+        descrip2, descrip3, length, std::string(), gradePrefix, grade, gradeSuffix, std::string(), camber,
+        units, 0, 0, 0, 0, 0, 0, std::string(), false, false);
+    const TItemLineLayout &layout = built.Layout;
 
     TDisplayBuffer kerfBuffer;
     int32_t end = 1;
     InchesOrMmForm(kerfBuffer, end, cutOrKerf, metric);
     const std::string kerf = kerfBuffer.Text(1, end);
 
-    const TDescriptionParts &parts = LastDescriptionParts();
+    const TDescriptionParts &parts = built.Parts;
     const std::string camberText = ColumnText(buffer, layout.Camber);
-    gStockPlateTexts = {parts.Part1, parts.Part2, parts.Part3, TrimBlanks(camberText), TrimBlanks(kerf)};
 
     FillRow(row, rowNumber,
             {std::to_string(quantity), buffer.Text(layout.TypeCode.First, layout.TypeCode.Last - 1),
@@ -439,6 +425,7 @@ void ShowStockPlateInList(TListRow &row, bool inchesOnly, bool metric, int32_t r
              ColumnText(buffer, layout.Length), FormatGrade(true, gradePrefix, grade, gradeSuffix),
              camberText, kerf, flipIndicator ? "Yes" : "No"},
             replace);
+    return {parts.Part1, parts.Part2, parts.Part3, TrimBlanks(camberText), TrimBlanks(kerf)};
 }
 
 } // namespace twk

@@ -8,9 +8,9 @@
 // build it full. The list-row routines fill a plain row (caption and sub-item texts) from
 // the line; the main window's item model and the stock screens show those texts.
 //
-// State: every call of BuildMaterialDescription overwrites the column layout and the
-// description parts; ShowStockPlateInList overwrites the stock plate texts. Read them
-// right after the call that made them. User-interface thread only.
+// BuildMaterialDescription gives back the column layout it used and the description parts
+// with the line; the list-row routines give back the parts and the stock plate texts. No
+// state is kept between calls.
 #include "core/Globals.h"
 #include "core/PriceUnit.h"
 #include "materials/DisplayFormat.h"
@@ -29,7 +29,7 @@ struct TItemLineColumn {
     int32_t Last = 0;
 };
 
-// Where the columns of the last line built stand. Full layout: description 36-62 and the
+// Where the columns of a line stand. Full layout: description 36-62 and the
 // later columns 7 positions to the right of the compact ones.
 struct TItemLineLayout {
     TItemLineColumn LineNumber, PieceMark, Quantity, TypeCode, Description, Length, MillMark, Grade, Camber,
@@ -40,12 +40,10 @@ struct TItemLineLayout {
 
 // The layout for the compact or the full line.
 TItemLineLayout ItemLineLayoutFor(bool compact);
-// The layout of the line built last.
-const TItemLineLayout &ItemLineLayout();
 
 // The size texts of the item's description, one per dimension, as the description writes
 // them (marks included), without the blanks that align or separate them; empty where the
-// type has no such dimension. Left by every BuildMaterialDescription call; the item entry
+// type has no such dimension. Given back by every BuildMaterialDescription call; the item entry
 // form pre-fills its size fields from them (it strips " Dia.", " mm" and inch marks itself).
 //   types 1-9        Part1 depth ("14", "12.05"), Part2 weight ("22", "20.7")
 //   10, 11 plate     Part1 thickness ("1/2", "10 ga"), Part2 width ("48", "600 mm")
@@ -66,30 +64,36 @@ const TItemLineLayout &ItemLineLayout();
 struct TDescriptionParts {
     std::string Part1, Part2, Part3;
 };
-const TDescriptionParts &LastDescriptionParts();
 
-// Fills the buffer (all 255 positions blanked first) with one item line and sets the column
-// layout and the description parts. Texts are written up to their fixed lengths (piece mark
+// What a built line holds besides its text.
+struct TBuiltItemLine {
+    TItemLineLayout Layout;
+    TDescriptionParts Parts;
+};
+
+// Fills the buffer (all 255 positions blanked first) with one item line and gives back its
+// column layout and description parts. Texts are written up to their fixed lengths (piece mark
 // 19, mill mark 8, remarks 30, sequence 4); misc items hold their weight digits in remarks
 // 25-30. Types 23 and 24 take their price unit from the low byte of camber, the others from
 // priceUnits. A description longer than its column runs on into the next columns.
 // miscTextInDescriptionColumn is the installation's switch of that name (misc items and main
 // members).
-void BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
-                              int32_t lineNumber, int32_t materialType, const std::string &pieceMark,
-                              int32_t quantity, int32_t desc1, int32_t desc2, int32_t desc3, int32_t length,
-                              const std::string &millMark, char gradePrefix, int32_t grade,
-                              const std::string &gradeSuffix, const std::string &remarks, int32_t camber,
-                              const TPriceUnitArray &priceUnits, int32_t wholePrice, int32_t decimalPrice,
-                              int32_t wholeShop, int32_t decimalShop, int32_t wholeField,
-                              int32_t decimalField, const std::string &sequence, bool showMiscWeight,
-                              bool miscTextInDescriptionColumn);
+TBuiltItemLine BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
+                                        int32_t lineNumber, int32_t materialType,
+                                        const std::string &pieceMark, int32_t quantity, int32_t desc1,
+                                        int32_t desc2, int32_t desc3, int32_t length,
+                                        const std::string &millMark, char gradePrefix, int32_t grade,
+                                        const std::string &gradeSuffix, const std::string &remarks,
+                                        int32_t camber, const TPriceUnitArray &priceUnits, int32_t wholePrice,
+                                        int32_t decimalPrice, int32_t wholeShop, int32_t decimalShop,
+                                        int32_t wholeField, int32_t decimalField, const std::string &sequence,
+                                        bool showMiscWeight, bool miscTextInDescriptionColumn);
 
 // The same for a whole item.
-void BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
-                              int32_t lineNumber, const TMaterialItem &item,
-                              const TPriceUnitArray &priceUnits, bool showMiscWeight,
-                              bool miscTextInDescriptionColumn);
+TBuiltItemLine BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
+                                        int32_t lineNumber, const TMaterialItem &item,
+                                        const TPriceUnitArray &priceUnits, bool showMiscWeight,
+                                        bool miscTextInDescriptionColumn);
 
 // One row of a list: the caption and the texts of sub-items 0, 1, 2 ...
 struct TListRow {
@@ -102,12 +106,12 @@ struct TListRow {
 // length, mill mark, grade, camber, remarks (a misc item's weight text, blank for a main
 // member), price, price unit, shop hours, field hours, sequence. Column texts keep their
 // blanks. replace false appends the sub-items to the row; true overwrites sub-items 0, 1 ...
-// Also leaves the description parts (LastDescriptionParts).
-void ShowMaterialItemInList(TListRow &row, bool inchesOnly, bool metric, int32_t rowNumber,
-                            const TPriceUnitArray &priceUnits, const TMaterialItem &item, bool replace,
-                            bool miscTextInDescriptionColumn);
+// Gives back the description parts.
+TDescriptionParts ShowMaterialItemInList(TListRow &row, bool inchesOnly, bool metric, int32_t rowNumber,
+                                         const TPriceUnitArray &priceUnits, const TMaterialItem &item,
+                                         bool replace, bool miscTextInDescriptionColumn);
 
-// The values of the stock plate shown last (ShowStockPlateInList), as its line writes them
+// The values of a stock plate shown by ShowStockPlateInList, as its line writes them
 // (marks such as " mm" and the inch mark kept, alignment blanks left off). The plate stock
 // entry form pre-fills its fields from them.
 struct TStockPlateTexts {
@@ -117,14 +121,12 @@ struct TStockPlateTexts {
     std::string Camber;       // camber ("1/2"); empty when 0 and for grating
     std::string Kerf;         // cut_or_kerf ("3/16", "0", "3 mm")
 };
-const TStockPlateTexts &LastStockPlateTexts();
 
 // Fills a row from a plate-nesting stock, built as a full line without marks, remarks,
 // sequence, prices or hours: caption the row number; sub-items quantity, type code (four
 // characters), description, length, grade, camber, kerf (with one trailing blank) and
-// "Yes" or "No" for flips. replace as for items. Also leaves the stock plate texts
-// (LastStockPlateTexts) and the description parts.
-void ShowStockPlateInList(TListRow &row, bool inchesOnly, bool metric, int32_t rowNumber,
-                          const StockPlateRecord &plate, bool replace);
+// "Yes" or "No" for flips. replace as for items. Gives back the stock plate texts.
+TStockPlateTexts ShowStockPlateInList(TListRow &row, bool inchesOnly, bool metric, int32_t rowNumber,
+                                      const StockPlateRecord &plate, bool replace);
 
 } // namespace twk

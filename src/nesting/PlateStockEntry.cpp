@@ -184,8 +184,7 @@ TPlateStockEntryTexts PlateStockEntryTextsFor(const StockPlateRecord &stock, TEn
         return texts;
     }
     TListRow row;
-    ShowStockPlateInList(row, false, false, 1, stock, false);
-    const TStockPlateTexts &shown = LastStockPlateTexts();
+    const TStockPlateTexts shown = ShowStockPlateInList(row, false, false, 1, stock, false);
     if (stock.mattype == mtBarGrating) {
         texts.BearingBarDepth = WithoutUnitMarks(shown.Thickness);
         texts.BearingBarThickness = WithoutUnitMarks(shown.Width);

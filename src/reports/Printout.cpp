@@ -322,7 +322,8 @@ void CheckPageBreak(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t
 void PrintPieceMarkLabel(TPrintoutSink &file, const TPrintoutInfo &info, const std::string &companyName,
                          std::int32_t materialType, const TDisplayBuffer &displayLine, double weight,
                          bool printSequence, bool assemblyLabel, bool &canceled) {
-    const TItemLineLayout &layout = ItemLineLayout();
+    // Reports print the compact line.
+    const TItemLineLayout layout = ItemLineLayoutFor(true);
     auto field = [&](const TItemLineColumn &column) { return displayLine.Text(column.First, column.Last); };
     const std::string &doubleOn = EpsonPseudoCodes.StartDoubleWidth;
     const std::string &doubleOff = EpsonPseudoCodes.StopDoubleWidth;

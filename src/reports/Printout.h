@@ -204,8 +204,8 @@ void CheckPageBreak(const TPrintoutInfo &info, TPrintoutSink &file, std::int32_t
 
 // ---- Labels ------------------------------------------------------------------------------
 
-// One label of exactly 18 lines for a dot-matrix printer at 6 lines per inch, from the
-// item line that BuildMaterialDescription built last (its published column layout gives
+// One label of exactly 18 lines for a dot-matrix printer at 6 lines per inch, from a
+// compact item line of BuildMaterialDescription (its published compact column layout gives
 // every field but the piece mark, 5 to 23, and the description's start, 31): company
 // name, piece mark (with "PIECE MARK: " when it has at most 10 characters; "(NO MARK)"
 // when empty) and length in double width, description, grade, mill mark, remarks,

@@ -34,6 +34,7 @@ std::string MiscRemarks(const std::string &description, const std::string &digit
 
 struct Line {
     TDisplayBuffer buffer;
+    TBuiltItemLine built;
     std::string Column(const TItemLineColumn &column) const { return buffer.Text(column.First, column.Last); }
     // Positions first..last with trailing blanks removed.
     std::string Trimmed(int32_t first, int32_t last) const {
@@ -45,8 +46,8 @@ struct Line {
 Line Build(const TMaterialItem &item, bool compact, bool inchesOnly = false, bool metric = false,
            bool showMiscWeight = true, bool miscTextInDescriptionColumn = false) {
     Line line;
-    BuildMaterialDescription(line.buffer, compact, inchesOnly, metric, 1, item, PriceUnits(), showMiscWeight,
-                             miscTextInDescriptionColumn);
+    line.built = BuildMaterialDescription(line.buffer, compact, inchesOnly, metric, 1, item, PriceUnits(),
+                                          showMiscWeight, miscTextInDescriptionColumn);
     return line;
 }
 
@@ -81,22 +82,24 @@ TEST_F(ItemLineTest, FullAndCompactLinesOfAWShape) {
     item.Sequence = "S1";
 
     Line full;
-    BuildMaterialDescription(full.buffer, false, false, false, 7, item, PriceUnits(), true, false);
+    full.built =
+        BuildMaterialDescription(full.buffer, false, false, false, 7, item, PriceUnits(), true, false);
     Expected f;
     f.At(1, " 7)").At(5, "B12").At(25, "    3").At(31, "W").At(36, "14  x 22").At(64, "  5'- 4 1/2");
     f.At(78, "HEAT1").At(87, "A572-50").At(106, "2 1/2").At(115, "FIELD BOLT").At(146, "  12.05");
     f.At(154, "CWT").At(160, " 1.50").At(166, " 0.05").At(172, "S1");
     EXPECT_EQ(full.buffer.Text(1, 255), f.text);
-    EXPECT_EQ(ItemLineLayout().DescriptionEnd(), 62);
+    EXPECT_EQ(full.built.Layout.DescriptionEnd(), 62);
 
     Line compact;
-    BuildMaterialDescription(compact.buffer, true, false, false, 7, item, PriceUnits(), true, false);
+    compact.built =
+        BuildMaterialDescription(compact.buffer, true, false, false, 7, item, PriceUnits(), true, false);
     Expected c;
     c.At(1, " 7)").At(5, "B12").At(25, "    3").At(31, "W").At(36, "14  x 22").At(57, "  5'- 4 1/2");
     c.At(71, "HEAT1").At(80, "A572-50").At(99, "2 1/2").At(108, "FIELD BOLT").At(139, "  12.05");
     c.At(147, "CWT").At(153, " 1.50").At(159, " 0.05").At(165, "S1");
     EXPECT_EQ(compact.buffer.Text(1, 255), c.text);
-    EXPECT_EQ(ItemLineLayout().DescriptionEnd(), 55);
+    EXPECT_EQ(compact.built.Layout.DescriptionEnd(), 55);
 }
 
 // One item of every type in each dimension system: the description and the length column.
@@ -237,15 +240,16 @@ TEST_F(ItemLineTest, MiscItemsAndMainMembers) {
     Line line = Build(misc, false);
     EXPECT_EQ(line.Trimmed(31, 62), "ANCHOR PLATE");
     EXPECT_EQ(line.Trimmed(115, 144), "12.50 LBS. PER 1 ITEM");
-    EXPECT_EQ(line.Column(ItemLineLayout().PriceUnit), "Lb.  ");
-    EXPECT_EQ(line.Column(ItemLineLayout().ShopHours), " 2.00");
-    EXPECT_EQ(LastDescriptionParts().Part1, "ANCHOR PLATE");
-    EXPECT_EQ(LastDescriptionParts().Part2, "12.50");
+    EXPECT_EQ(line.Column(line.built.Layout.PriceUnit), "Lb.  ");
+    EXPECT_EQ(line.Column(line.built.Layout.ShopHours), " 2.00");
+    EXPECT_EQ(line.built.Parts.Part1, "ANCHOR PLATE");
+    EXPECT_EQ(line.built.Parts.Part2, "12.50");
     EXPECT_EQ(Build(misc, false, false, false, false).Trimmed(115, 144), "") << "weight not asked for";
 
     misc.Remarks = MiscRemarks("ANCHOR PLATE", "000000");
-    EXPECT_EQ(Build(misc, false).Trimmed(115, 144), "");
-    EXPECT_EQ(LastDescriptionParts().Part2, "");
+    line = Build(misc, false);
+    EXPECT_EQ(line.Trimmed(115, 144), "");
+    EXPECT_EQ(line.built.Parts.Part2, "");
 
     // A description of 24 characters reaches position 54 and no further.
     misc.Remarks = MiscRemarks("ABCDEFGHIJKLMNOPQRSTUVWX", "000100");
@@ -263,13 +267,13 @@ TEST_F(ItemLineTest, MiscItemsAndMainMembers) {
         << "from the grade on: price and unit";
     EXPECT_EQ(line.Trimmed(87, 144), "") << "no grade, no remarks for a main member";
     EXPECT_EQ(line.Trimmed(160, 170), "") << "no hours for a main member";
-    EXPECT_EQ(line.Column(ItemLineLayout().PriceUnit), "Each ");
+    EXPECT_EQ(line.Column(line.built.Layout.PriceUnit), "Each ");
 
     const bool inDescriptionColumn = true;
     misc.Remarks = MiscRemarks("ABCDEFGHIJKLMNOPQRSTUVWX", "000100");
     line = Build(misc, false, false, false, true, inDescriptionColumn);
     EXPECT_EQ(line.Trimmed(31, 62), "     ABCDEFGHIJKLMNOPQRS");
-    EXPECT_EQ(LastDescriptionParts().Part1, "ABCDEFGHIJKLMNOPQRS");
+    EXPECT_EQ(line.built.Parts.Part1, "ABCDEFGHIJKLMNOPQRS");
     line = Build(main, false, false, false, true, inDescriptionColumn);
     EXPECT_EQ(line.Trimmed(31, 62), "     1234567890123456789012345");
 }
@@ -278,13 +282,14 @@ TEST_F(ItemLineTest, PriceUnitsComeFromTheTypeOrTheCamber) {
     TPriceUnitArray units = PriceUnits(puCWT);
     units[mtPlate] = puSqFt;
     Line line;
-    BuildMaterialDescription(line.buffer, false, false, false, 1, Item(mtPlate, 8, 96), units, true, false);
-    EXPECT_EQ(line.Column(ItemLineLayout().PriceUnit), "Sq Ft");
+    line.built = BuildMaterialDescription(line.buffer, false, false, false, 1, Item(mtPlate, 8, 96), units,
+                                          true, false);
+    EXPECT_EQ(line.Column(line.built.Layout.PriceUnit), "Sq Ft");
     TMaterialItem misc = Item(mtMiscItem, 100, 100, 0, 0);
     misc.Remarks = MiscRemarks("X", "000000");
     misc.Camber = 9;
-    BuildMaterialDescription(line.buffer, false, false, false, 1, misc, units, true, false);
-    EXPECT_EQ(line.Column(ItemLineLayout().PriceUnit), "Error");
+    line.built = BuildMaterialDescription(line.buffer, false, false, false, 1, misc, units, true, false);
+    EXPECT_EQ(line.Column(line.built.Layout.PriceUnit), "Error");
 }
 
 TEST_F(ItemLineTest, DescriptionPartsForTheEntryForm) {
@@ -312,8 +317,8 @@ TEST_F(ItemLineTest, DescriptionPartsForTheEntryForm) {
     };
     for (const Case &c : cases) {
         TListRow row;
-        ShowMaterialItemInList(row, false, c.metric, 1, PriceUnits(), c.item, false, false);
-        const TDescriptionParts &parts = LastDescriptionParts();
+        const TDescriptionParts parts =
+            ShowMaterialItemInList(row, false, c.metric, 1, PriceUnits(), c.item, false, false);
         EXPECT_EQ(parts.Part1, c.part1) << c.item.MaterialType;
         EXPECT_EQ(parts.Part2, c.part2) << c.item.MaterialType;
         EXPECT_EQ(parts.Part3, c.part3) << c.item.MaterialType;
@@ -406,12 +411,11 @@ StockPlateRecord Stock() {
 TEST_F(ItemLineTest, StockPlateRowsAndTexts) {
     StockPlateRecord plate = Stock();
     TListRow row;
-    ShowStockPlateInList(row, false, false, 3, plate, false);
+    const TStockPlateTexts texts = ShowStockPlateInList(row, false, false, 3, plate, false);
     EXPECT_EQ(row.Caption, "3");
     const std::vector<std::string> expected = {
         "5", "PL  ", "1/2 x 48                   ", "  8'- 0      ", "A36", "   1/2  ", "3/16 ", "Yes"};
     EXPECT_EQ(row.SubItems, expected);
-    const TStockPlateTexts &texts = LastStockPlateTexts();
     EXPECT_EQ(texts.Thickness, "1/2");
     EXPECT_EQ(texts.Width, "48");
     EXPECT_EQ(texts.GratingWidth, "");
@@ -426,26 +430,26 @@ TEST_F(ItemLineTest, StockPlateRowsAndTexts) {
     grating.camber = 0;
     grating.cut_or_kerf = 0;
     grating.flip_indicator = false;
-    ShowStockPlateInList(row, false, false, 4, grating, true);
+    const TStockPlateTexts gratingTexts = ShowStockPlateInList(row, false, false, 4, grating, true);
     ASSERT_EQ(row.SubItems.size(), 8u);
     EXPECT_EQ(row.SubItems[1], "BG  ");
     EXPECT_EQ(row.SubItems[2], "1 1/4 x 3/16 x 35 15/16    ");
     EXPECT_EQ(row.SubItems[5], std::string(8, ' '));
     EXPECT_EQ(row.SubItems[6], "0 ");
     EXPECT_EQ(row.SubItems[7], "No");
-    EXPECT_EQ(LastStockPlateTexts().Thickness, "1 1/4");
-    EXPECT_EQ(LastStockPlateTexts().Width, "3/16");
-    EXPECT_EQ(LastStockPlateTexts().GratingWidth, "35 15/16");
-    EXPECT_EQ(LastStockPlateTexts().Camber, "");
-    EXPECT_EQ(LastStockPlateTexts().Kerf, "0");
+    EXPECT_EQ(gratingTexts.Thickness, "1 1/4");
+    EXPECT_EQ(gratingTexts.Width, "3/16");
+    EXPECT_EQ(gratingTexts.GratingWidth, "35 15/16");
+    EXPECT_EQ(gratingTexts.Camber, "");
+    EXPECT_EQ(gratingTexts.Kerf, "0");
 
     StockPlateRecord metric = Stock();
     metric.descrip1 = 219;
     metric.descrip2 = 1200;
     metric.length = 6000;
-    ShowStockPlateInList(row, false, true, 5, metric, true);
+    const TStockPlateTexts metricTexts = ShowStockPlateInList(row, false, true, 5, metric, true);
     EXPECT_EQ(row.SubItems[2], "10 ga x 1200 mm            ");
     EXPECT_EQ(row.SubItems[3], " 6000 mm     ");
     EXPECT_EQ(row.SubItems[6], "3 mm ");
-    EXPECT_EQ(LastStockPlateTexts().Width, "1200 mm");
+    EXPECT_EQ(metricTexts.Width, "1200 mm");
 }

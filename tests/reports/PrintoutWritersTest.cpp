@@ -2,7 +2,6 @@
 #include "common/TempDir.h"
 #include "core/Globals.h"
 #include "core/SystemOptions.h"
-#include "materials/ItemLine.h"
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h"
 #include "reports/Printout.h"
@@ -311,10 +310,6 @@ TEST(PrintoutWriters, ARestThatFailsAtTheCloseAsksWhetherToCancel) {
 class PieceMarkLabel : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The label reads the columns of the compact line built last.
-        TDisplayBuffer scratch;
-        BuildMaterialDescription(scratch, true, false, false, 1, mtBar, "X", 1, 16, 4, 0, 192, "", ' ', 0, "",
-                                 "", 0, TPriceUnitArray{}, 0, 0, 0, 0, 0, 0, "", false, false);
         info.Project = "BRIDGE";
         info.Contract = "C-17";
         info.DecimalPlaces = 2;
