@@ -361,8 +361,8 @@ void WriteExportItemLine(TExportRun &run, const TMaterialItem &item, double oneI
 // ---------------------------------------------------------------------------------------
 // Weight and price
 
-double ComputeExportItemWeight(const TMaterialItem &item, bool metric, std::uint16_t decimals, bool forceRoundUp,
-                               double &oneItemWeight) {
+double ComputeExportItemWeight(const TMaterialItem &item, bool metric, std::uint16_t decimals,
+                               bool forceRoundUp, double &oneItemWeight) {
     const TItemLineWeight weight = ItemLineWeight(item, item.Quantity, metric, decimals, forceRoundUp);
     oneItemWeight = weight.OnePiece;
     return weight.Line;

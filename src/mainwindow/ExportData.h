@@ -143,8 +143,8 @@ void ExportOneItem(TExportRun &run, const TMaterialItem &item, bool &canceled);
 void WriteExportItemLine(TExportRun &run, const TMaterialItem &item, double oneItemPrice, double linePrice,
                          double oneItemWeight, double lineWeight, bool &canceled);
 // The line weight (rounded to the decimals, up with forceRoundUp) and the weight of one item.
-double ComputeExportItemWeight(const TMaterialItem &item, bool metric, std::uint16_t decimals, bool forceRoundUp,
-                               double &oneItemWeight);
+double ComputeExportItemWeight(const TMaterialItem &item, bool metric, std::uint16_t decimals,
+                               bool forceRoundUp, double &oneItemWeight);
 // The line price and the price of one item (0 for a stored quantity of 0).
 double ComputeExportItemCost(const TMaterialItem &item, const TPriceUnitArray &priceUnits, bool metric,
                              double lineWeight, double &oneItemPrice);

@@ -93,7 +93,8 @@ bool ApplyPrinterSettingsFile(TPrinters &printers, const std::string &fileName) 
         printers.SetOrientation(record.Orientation);
     if (record.PaperSize != 0 || record.PaperWidth != 0 || record.PaperLength != 0) {
         if (record.PaperSource >= 0)
-            printers.SetBinNumAndPaperSize(record.PaperSource, record.PaperSize, record.PaperWidth, record.PaperLength);
+            printers.SetBinNumAndPaperSize(record.PaperSource, record.PaperSize, record.PaperWidth,
+                                           record.PaperLength);
         else
             printers.SetPaperSize(record.PaperSize, record.PaperWidth, record.PaperLength);
     } else if (record.PaperSource >= 0) {
@@ -158,7 +159,8 @@ bool TPrinters::ChangePrinterIndex(int index, bool reportFailure) {
     if (deviceMode_)
         return true;
     if (reportFailure)
-        ShowErrorBox("A handle to the requested printer, " + printers_[static_cast<std::size_t>(index)] + ", " +
+        ShowErrorBox("A handle to the requested printer, " + printers_[static_cast<std::size_t>(index)] +
+                     ", " +
                      "could not be obtained.\r\n\r\n"
                      "If the printer is located on the network, perhaps a connection "
                      "to the server cannot be obtained.\r\n\r\n"
@@ -181,7 +183,8 @@ std::int32_t TPrinters::ReadField(const char *message, std::uint32_t bit, std::i
     return (mode.Fields & bit) ? mode.*field : notSet;
 }
 
-void TPrinters::SetField(const char *message, std::uint32_t bit, std::int16_t TDeviceMode::*field, std::int32_t value) {
+void TPrinters::SetField(const char *message, std::uint32_t bit, std::int16_t TDeviceMode::*field,
+                         std::int32_t value) {
     TDeviceMode &mode = DeviceModeOrRaise(message);
     mode.Fields |= bit;
     mode.*field = static_cast<std::int16_t>(value);
@@ -284,7 +287,8 @@ void TPrinters::SetPaperSize(std::int32_t size, std::int32_t width, std::int32_t
     StorePaperSize(DeviceModeOrRaise("SetPaperSize could not get a handle to printer."), size, width, length);
 }
 
-void TPrinters::SetBinNumAndPaperSize(std::int32_t bin, std::int32_t size, std::int32_t width, std::int32_t length) {
+void TPrinters::SetBinNumAndPaperSize(std::int32_t bin, std::int32_t size, std::int32_t width,
+                                      std::int32_t length) {
     TDeviceMode &mode = DeviceModeOrRaise("SetBinNumAndPaperSize could not get a handle to printer.");
     StorePaperSize(mode, size, width, length);
     mode.Fields |= kDmDefaultSource;
@@ -406,14 +410,16 @@ std::string PrinterSettingsRecordName(const PrinterSettingsRecord &record) {
     return QStringToAnsi(QString::fromStdU16String(name));
 }
 
-void SavePrinterSettingsFiles(TPrinters &printers, const std::string &fileName, const std::string &secondFileName) {
+void SavePrinterSettingsFiles(TPrinters &printers, const std::string &fileName,
+                              const std::string &secondFileName) {
     const std::string bytes = EncodePrinterSettingsRecord(BuildPrinterSettingsRecord(printers));
     SafeSaveBytes(fileName, bytes);
     if (!secondFileName.empty())
         SafeSaveBytes(secondFileName, bytes);
 }
 
-bool LoadPrinterSettingsFiles(TPrinters &printers, const std::string &fileName, const std::string &secondFileName) {
+bool LoadPrinterSettingsFiles(TPrinters &printers, const std::string &fileName,
+                              const std::string &secondFileName) {
     return ApplyPrinterSettingsFile(printers, fileName) || ApplyPrinterSettingsFile(printers, secondFileName);
 }
 
@@ -423,7 +429,8 @@ std::string PrinterSettingsFileName(const std::string &userSettingsFolder, const
 
 // ---- Raw output ----
 
-std::unique_ptr<TRawPrintSpooler> TPrinters::InstallRawPrintSpooler(std::unique_ptr<TRawPrintSpooler> spooler) {
+std::unique_ptr<TRawPrintSpooler>
+TPrinters::InstallRawPrintSpooler(std::unique_ptr<TRawPrintSpooler> spooler) {
     std::unique_ptr<TRawPrintSpooler> previous = std::move(spooler_);
     spooler_ = spooler ? std::move(spooler) : std::make_unique<TNoRawPrintSpooler>();
     rawJobOpen_ = false;
@@ -446,7 +453,9 @@ void TPrinters::WriteRawText(const std::string &text) {
                        errorText);
 }
 
-void TPrinters::WriteRawLine(const std::string &text) { WriteRawText(text + "\n\r"); }
+void TPrinters::WriteRawLine(const std::string &text) {
+    WriteRawText(text + "\n\r");
+}
 
 void TPrinters::CloseRawPrinterJob() {
     if (!rawJobOpen_)

@@ -182,9 +182,9 @@ public:
     void SetCollation(std::int32_t value);
     std::int32_t CurrentScale(); // -1 when not set
     void SetScale(std::int32_t value);
-    std::int32_t CurrentColorSetting(); // -1 when not set
+    std::int32_t CurrentColorSetting();    // -1 when not set
     void SetColorMode(std::int32_t value); // -1 changes nothing
-    std::int32_t CurrentPrintQuality(); // 0 when not set
+    std::int32_t CurrentPrintQuality();    // 0 when not set
     void SetPrintQuality(std::int32_t value);
     std::int32_t CurrentYResolution(); // -1 when not set
     void SetYResolution(std::int32_t value);
@@ -211,7 +211,8 @@ private:
     TDeviceMode &DeviceModeOrRaise(const char *message);
     std::int32_t ReadField(const char *message, std::uint32_t bit, std::int16_t TDeviceMode::*field,
                            std::int32_t notSet);
-    void SetField(const char *message, std::uint32_t bit, std::int16_t TDeviceMode::*field, std::int32_t value);
+    void SetField(const char *message, std::uint32_t bit, std::int16_t TDeviceMode::*field,
+                  std::int32_t value);
 
     std::unique_ptr<TPrinterSystem> system_;
     std::vector<std::string> printers_;
@@ -258,10 +259,12 @@ std::string PrinterSettingsRecordName(const PrinterSettingsRecord &record);
 
 // Writes the current printer's record to the file, and to the second file unless it is
 // empty. Failures raise.
-void SavePrinterSettingsFiles(TPrinters &printers, const std::string &fileName, const std::string &secondFileName);
+void SavePrinterSettingsFiles(TPrinters &printers, const std::string &fileName,
+                              const std::string &secondFileName);
 // Applies the record of the first file; when that yields no printer (no file, a printer
 // no longer installed or unreachable), that of the second. True when a record was applied.
-bool LoadPrinterSettingsFiles(TPrinters &printers, const std::string &fileName, const std::string &secondFileName);
+bool LoadPrinterSettingsFiles(TPrinters &printers, const std::string &fileName,
+                              const std::string &secondFileName);
 // The printer-settings file of a print dialog in the per-user folder, from one of the
 // names below; the two defaults are DefaultReportPrinterSettingsFileName and
 // DefaultLabelPrinterSettingsFileName of the user's settings (core/UserSettings.h).

@@ -181,9 +181,11 @@ TEST(CupsRawJob, LabelBytesReachTheSocketQueueAsWritten) {
     ASSERT_EQ(error, "") << scheduler.ErrorLog();
 
     test::FakePrinters printers({test::FakePrinter{"TwkLabels", TDeviceMode{}, "", {}, {}, -2}});
-    auto previous = printers.InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
+    auto previous =
+        printers.InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
     printers.OpenRawPrinterJob("Piece mark labels");
-    printers.WriteRawText("\x1B" "E");
+    printers.WriteRawText("\x1B"
+                          "E");
     printers.WriteRawLine("ABC");
     printers.CloseRawPrinterJob();
     printers.InstallRawPrintSpooler(std::move(previous));
@@ -248,7 +250,8 @@ TEST(CupsRawJob, ARawQueueMadeByLpadminIsTheLabelPrinter) {
     TPrinters printers(std::move(described));
     EXPECT_TRUE(printers.SelectUsablePrinter());
     EXPECT_EQ(printers.CurrentPrinterName(), "Labels");
-    auto previous = printers.InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
+    auto previous =
+        printers.InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
     printers.OpenRawPrinterJob("Piece mark labels");
     printers.WriteRawLine("B1001");
     printers.CloseRawPrinterJob();
@@ -266,7 +269,8 @@ TEST(CupsRawJob, AQueueTheSchedulerDoesNotKnowStopsTheJobWithItsErrorNumber) {
     if (!scheduler.Start())
         GTEST_SKIP() << "cupsd does not start here:\n" << scheduler.ErrorLog();
     test::FakePrinters printers({test::FakePrinter{"NoSuchQueue", TDeviceMode{}, "", {}, {}, -2}});
-    auto previous = printers.InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
+    auto previous =
+        printers.InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));
     try {
         printers.OpenRawPrinterJob("Labels");
         ADD_FAILURE() << "the job opened";

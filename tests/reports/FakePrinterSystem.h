@@ -108,7 +108,8 @@ public:
     FakePrinterSystem *system;
 
 private:
-    static std::unique_ptr<TPrinterSystem> MakeSystem(std::vector<FakePrinter> printers, std::string defaultName) {
+    static std::unique_ptr<TPrinterSystem> MakeSystem(std::vector<FakePrinter> printers,
+                                                      std::string defaultName) {
         auto fake = std::make_unique<FakePrinterSystem>();
         fake->Installed = std::move(printers);
         fake->Default = std::move(defaultName);

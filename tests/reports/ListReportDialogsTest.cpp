@@ -298,8 +298,7 @@ TEST_F(ListReportDialogs, EachFamilyPrintsToAPdfOfItsWidth) {
         const char *pageSize;
         const char *text;
     } cases[] = {
-        {unsorted, PrintPdf<TUnsortedReportForm>(printing, job, unsorted), "612 x 792 pts",
-         "UNSORTED LIST"},
+        {unsorted, PrintPdf<TUnsortedReportForm>(printing, job, unsorted), "612 x 792 pts", "UNSORTED LIST"},
         {sorted, PrintPdf<TSortedEstimatingReportForm>(printing, job, sorted), "792 x 612 pts",
          "GROUP PRICE:"},
     };

@@ -13,7 +13,8 @@ test::FakePrinter Printer(const std::string &name, std::optional<TDeviceMode> mo
 }
 
 TEST(PrinterComboBox, ListsThePrintersByNameWithTheirIndexAndChangesToTheChoice) {
-    test::FakePrinters printers({Printer("zebra"), Printer("Office"), Printer("Away", std::nullopt)}, "Office");
+    test::FakePrinters printers({Printer("zebra"), Printer("Office"), Printer("Away", std::nullopt)},
+                                "Office");
     QComboBox box;
     FillPrinterComboBox(printers, box);
     ASSERT_EQ(box.count(), 3);

@@ -54,7 +54,8 @@ std::string Record(const std::string &name, std::vector<std::int32_t> values) {
 }
 
 TEST(Printers, SavedRecordIsTheGoldenFileInBothFiles) {
-    FakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())}, "Draft");
+    FakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())},
+                          "Draft");
     ASSERT_TRUE(printers.ChangePrinterIndex(1, true));
     test::TempDir dir;
     SavePrinterSettingsFiles(printers, dir.str() + "/Unsorted.Rec", dir.str() + "/DefReprt.Rec");
@@ -66,7 +67,8 @@ TEST(Printers, SavedRecordIsTheGoldenFileInBothFiles) {
 }
 
 TEST(Printers, LoadingARecordSelectsThePrinterWhateverTheCaseAndAppliesItsValues) {
-    FakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())}, "Draft");
+    FakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())},
+                          "Draft");
     ASSERT_EQ(printers.PrinterIndex(), 0);
     test::TempDir dir;
     // orientation -1, source 2, size/width/length 0, duplex 3, collate 1, scale -1, colour -1,
@@ -88,14 +90,15 @@ TEST(Printers, LoadingARecordSelectsThePrinterWhateverTheCaseAndAppliesItsValues
     ASSERT_TRUE(LoadPrinterSettingsFiles(printers, dir.str() + "/Sorted.Rec", ""));
     std::int32_t size = 0, width = 0, length = 0;
     printers.GetPaperSize(size, width, length);
-    EXPECT_EQ((std::vector<std::int32_t>{printers.CurrentOrientation(), printers.CurrentBinNum(), size, width, length,
-                                         printers.CurrentScale(), printers.CurrentColorSetting(),
+    EXPECT_EQ((std::vector<std::int32_t>{printers.CurrentOrientation(), printers.CurrentBinNum(), size, width,
+                                         length, printers.CurrentScale(), printers.CurrentColorSetting(),
                                          printers.CurrentPrintQuality()}),
               (std::vector<std::int32_t>{1, 4, 9, 2100, 2970, 90, 1, -2}));
 }
 
 TEST(Printers, UnsetValuesAreSavedAsNotSetAndANameNotInstalledFallsToTheSecondFile) {
-    FakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())}, "Draft");
+    FakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())},
+                          "Draft");
     test::TempDir dir;
     SavePrinterSettingsFiles(printers, dir.str() + "/DefLabel.Rec", "");
     EXPECT_EQ(test::ReadAllBytes(dir / "DefLabel.Rec"), Record("Draft", {-1, -1, 0, 0, 0, -1, -1, -1, -1, 0, -1}));
@@ -195,9 +198,9 @@ TEST(Printers, TextOnlyPrintersAreKnownByTheirWordsOrATractorBin) {
 TEST(Printers, SelectUsablePrinterTriesTheDefaultThenTheOthersInOrder) {
     FakePrinter dotMatrix = InstalledPrinter("Shop Labels");
     dotMatrix.MakeAndModel = "Generic Text-Only";
-    FakePrinters printers(
-        {InstalledPrinter("Office"), InstalledPrinter("Broken", std::nullopt), dotMatrix, InstalledPrinter("Last")},
-        "Last");
+    FakePrinters printers({InstalledPrinter("Office"), InstalledPrinter("Broken", std::nullopt), dotMatrix,
+                           InstalledPrinter("Last")},
+                          "Last");
     EXPECT_TRUE(printers.SelectUsablePrinter());
     EXPECT_EQ(printers.CurrentPrinterName(), "Shop Labels");
 

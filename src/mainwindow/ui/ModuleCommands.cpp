@@ -39,10 +39,10 @@ void WireModuleCommands(TMainWindowLink &window, TPrintServices &printing) {
     WireShippingReportCommands(window, printing);
     WireDataExchangeCommands(window);
     WireHelpCommands(window);
-    WireShippingTicketCommands(window, [&printing](TShippingState &shipping, bool printingLabels,
-                                                   TMainWindowLink &link) {
-        ShowShippingTicketPrintDialog(shipping, printingLabels, printing, link);
-    });
+    WireShippingTicketCommands(
+        window, [&printing](TShippingState &shipping, bool printingLabels, TMainWindowLink &link) {
+            ShowShippingTicketPrintDialog(shipping, printingLabels, printing, link);
+        });
 }
 
 } // namespace twk

@@ -34,7 +34,8 @@ TLengthNestingValues &TfrmLengthNestingValuesMainScreen::Values() {
 }
 
 TfrmLengthNestingValuesMainScreen::TfrmLengthNestingValuesMainScreen(std::string dataRoot,
-                                                                     const TFolderAndJobCombo &job, QWidget *parent)
+                                                                     const TFolderAndJobCombo &job,
+                                                                     QWidget *parent)
     : QDialog(parent), dataRoot_(std::move(dataRoot)), job_(job) {
     setObjectName("frmLengthNestingValuesMainScreen");
     setWindowTitle("Length-Nesting Values");

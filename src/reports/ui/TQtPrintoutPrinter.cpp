@@ -74,9 +74,13 @@ void TQtPrintoutPrinter::NewPage() {
     job_->setPen(canvas_.Color);
 }
 
-bool TQtPrintoutPrinter::HasDeviceMode() const { return printers_.CurrentDeviceMode().has_value(); }
+bool TQtPrintoutPrinter::HasDeviceMode() const {
+    return printers_.CurrentDeviceMode().has_value();
+}
 
-bool TQtPrintoutPrinter::ColorOn() { return HasDeviceMode() && printers_.CurrentColorSetting() == kColorColor; }
+bool TQtPrintoutPrinter::ColorOn() {
+    return HasDeviceMode() && printers_.CurrentColorSetting() == kColorColor;
+}
 
 bool TQtPrintoutPrinter::Portrait() {
     if (!HasDeviceMode())
@@ -109,7 +113,9 @@ void TQtPrintoutPrinter::SetCollation(bool on) {
 
 void TQtPrintoutPrinter::SetJobTitle(const std::string &title) { printer_.setDocName(AnsiToQString(title)); }
 
-bool TQtPrintoutPrinter::IsTextOnly() { return printers_.PrinterIsTextOnly(); }
+bool TQtPrintoutPrinter::IsTextOnly() {
+    return printers_.PrinterIsTextOnly();
+}
 
 void TQtPrintoutPrinter::CloseJob() {
     if (job_)

@@ -284,8 +284,8 @@ void TShippingTicketForm::btnCancelClick() {
 
 void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, TPrintServices &printing,
                                    TMainWindowLink &window) {
-    auto dialog =
-        std::make_unique<TShippingTicketForm>(shipping, printing, window.UserSettings(), window.DialogParent());
+    auto dialog = std::make_unique<TShippingTicketForm>(shipping, printing, window.UserSettings(),
+                                                        window.DialogParent());
     dialog->PrintingLabels = printingLabels;
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();

@@ -35,7 +35,8 @@ void TfrmRenderPseudoCodeFileToPrinter::RenderLabelsToRawPrinter() {
     // The copies the printer would make: each one a raw job of its own.
     // Without printers the job fails to open, as on a machine without any.
     TPrinters none;
-    SendWorkFileLabelsRaw(Printers ? *Printers : none, DataFile, DocumentName, Printer ? Printer->Copies() : 1, *this);
+    SendWorkFileLabelsRaw(Printers ? *Printers : none, DataFile, DocumentName,
+                          Printer ? Printer->Copies() : 1, *this);
 }
 
 void TfrmRenderPseudoCodeFileToPrinter::btnAbortClick() {
