@@ -19,11 +19,11 @@ void NestMaterialClick(TMainWindowLink &window) {
         ShowErrorBox(NoNestableMaterialMessage);
         return;
     }
-    if (JobNestingFilesStatus(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index) == 2 &&
+    if (JobNestingFilesStatus(window.DataRoot(), JobSlots[1].Folder.Index, JobSlots[1].Job.Index) == 2 &&
         !AskYesNo(AlreadyNestedQuestion))
         return;
     {
-        TNestMaterialForm form(window.UserSettings().SettingsList, window.SystemOptions(), DataRoot, JobSlots,
+        TNestMaterialForm form(window.UserSettings().SettingsList, window.SystemOptions(), window.DataRoot(), JobSlots,
                                window.JobLockFiles(), window.DialogParent());
         form.TypesToNest = *kinds;
         form.FunctionKeyTexts = &window.OpenJob().FunctionKeyTexts;
