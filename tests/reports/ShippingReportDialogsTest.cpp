@@ -1,12 +1,9 @@
 // The shipping print dialogs offscreen: their modes, the printer records they keep, the
 // options they store and the body they ask for; and their menu commands in the main window.
-#include "core/DisplayStyles.h"
 #include "FakePrinterSystem.h"
 #include "common/ListReportJob.h"
 #include "ScriptedPrintDialog.h"
-#include "mainwindow/NewSystemFixture.h"
-#include "mainwindow/ui/ModuleCommands.h"
-#include "mainwindow/ui/TfrmMain.h"
+#include "mainwindow/MainWindowFixture.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/Printers2.h"
 #include "reports/UnsortedFamilyReport.h"
@@ -21,7 +18,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QTimer>
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -327,15 +323,15 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
 
 // ---- The menu commands ----
 
-TEST(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen) {
-    auto previousStyles = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-    test::NewSystem system;
-    ScopedScriptedPrompt prompt;
+class ShippingReportCommands : public test::MainWindowShown {
+protected:
+    // Each print dialog opened: its class, mode, title and number of destinations.
     std::vector<std::string> opened;
-    ModalRunner = [&opened](QDialog &dialog) {
+
+    int AnswerDialog(QDialog &dialog) override {
         auto *print = qobject_cast<TPrintDialogFrame *>(&dialog);
         if (!print)
-            return static_cast<int>(QDialog::Rejected); // the title screen, the style chooser
+            return dialog.result();
         print->show();
         std::string mode = print->metaObject()->className();
         if (auto *master = qobject_cast<TMasterShipperForm *>(print))
@@ -347,14 +343,10 @@ TEST(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen) {
         opened.push_back(mode);
         print->reject();
         return print->result();
-    };
-    TWorkstation workstation;
-    auto window = std::make_unique<TfrmMain>(workstation,
-                                             std::vector<std::string>{"", system.program, system.data}, "");
-    window->findChild<QTimer *>("tmrOpenJobAtProgramStartup")->stop();
-    TPrinters printers;
-    TPrintServices printing{printers};
-    WireModuleCommands(*window, printing);
+    }
+};
+
+TEST_F(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen) {
     const char *const commands[] = {"ShippingEstimating",  "MasterShipperEstimating", "ShippingList",
                                     "MasterShipperReport", "MasterShipperLabels",     "StatusReport",
                                     "ShortageReport"};
@@ -370,7 +362,7 @@ TEST(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen) {
             ASSERT_TRUE(window->MenuItem(name)->isEnabled()) << name;
             window->MenuItem(name)->trigger();
         }
-        EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
+        EXPECT_TRUE(Errors().empty());
         window.reset();
     }
     EXPECT_EQ(opened,
@@ -383,9 +375,6 @@ TEST(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen) {
                   "twk::TShippingStatusOrShortageReport Shipping Status Report 4",
                   "twk::TShippingStatusOrShortageReport Shipping Shortage Report 4",
               }));
-    ModalRunner = nullptr;
-    DisplayStyles().ActivateStyle("Windows");
-    InstallDisplayStyles(std::move(previousStyles));
 }
 
 } // namespace

@@ -130,26 +130,7 @@ void TfrmMain::BuildControls() {
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(4, 4, 4, 4);
 
-    pnlTop = new QWidget(content);
-    pnlTop->setObjectName("pnlTop");
-    auto *topLayout = new QHBoxLayout(pnlTop);
-    topLayout->setContentsMargins(0, 0, 0, 0);
-    btnDefineGrades = NewButton(pnlTop, "btnDefineGrades", Caption("Set Default Grades"), false);
-    btnSetSequence = NewButton(pnlTop, "btnSetSequence", Caption("Set Default Sequence"), false);
-    btnSelectAllItems = NewButton(pnlTop, "btnSelectAllItems", Caption("Select All Items"), false);
-    lblProgressHeader = NewLabel(pnlTop, "lblProgressHeader", Caption(""));
-    lblProgressHeader->setVisible(false);
-    ProgressBar1 = new QProgressBar(pnlTop);
-    ProgressBar1->setObjectName("ProgressBar1");
-    ProgressBar1->setVisible(false);
-    topLayout->addWidget(btnDefineGrades);
-    topLayout->addWidget(btnSetSequence);
-    topLayout->addWidget(btnSelectAllItems);
-    topLayout->addSpacing(10);
-    topLayout->addWidget(lblProgressHeader);
-    topLayout->addSpacing(5);
-    topLayout->addWidget(ProgressBar1, 1);
-    topLayout->addStretch(0);
+    BuildTopPanel(content);
     contentLayout->addWidget(pnlTop);
 
     ListView1 = new TItemListView(content);
@@ -164,92 +145,21 @@ void TfrmMain::BuildControls() {
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     bottomLayout->setHorizontalSpacing(10);
 
-    grpInsertPosition = NewGroup(bottom, "grpInsertPosition", Caption("Insert Position"));
-    auto *positionLayout = new QVBoxLayout(grpInsertPosition);
-    rbInsertAboveCurrentSelection = new QRadioButton(Caption("Insert above currently-selected item(s)"));
-    rbInsertAboveCurrentSelection->setObjectName("rbInsertAboveCurrentSelection");
-    rbInsertBelowCurrentSelection = new QRadioButton(Caption("Insert below currently-selected item(s)"));
-    rbInsertBelowCurrentSelection->setObjectName("rbInsertBelowCurrentSelection");
-    rbAddToEndOfList = new QRadioButton(Caption("Add to end of list"));
-    rbAddToEndOfList->setObjectName("rbAddToEndOfList");
-    rbAddToEndOfList->setChecked(true);
-    positionLayout->addWidget(rbInsertAboveCurrentSelection);
-    positionLayout->addWidget(rbInsertBelowCurrentSelection);
-    positionLayout->addWidget(rbAddToEndOfList);
-    positionLayout->addStretch(1);
+    BuildInsertPositionGroup(bottom);
     bottomLayout->addWidget(grpInsertPosition, 0, 0);
 
-    grpMaterialTypeToInsert = NewGroup(bottom, "grpMaterialTypeToInsert", Caption("Material Type to Insert"));
-    auto *typeLayout = new QGridLayout(grpMaterialTypeToInsert);
-    typeLayout->setSpacing(4);
-    for (int type = 1; type <= 24; ++type) {
-        const TInsertButtonSpec &spec = kInsertButtons[type - 1];
-        QPushButton *button = NewButton(grpMaterialTypeToInsert, spec.Name, Caption(spec.Caption), false);
-        InsertButtons.push_back(button);
-        // Rows of 7: W..MT; C..Angle; tubes..Rebar; bolts, misc, main members and Repeat.
-        typeLayout->addWidget(button, (type - 1) / 7, (type - 1) % 7);
-    }
-    btnInsertWShape = InsertButtons[0];
-    btnRepeatPreviousEntry = NewButton(grpMaterialTypeToInsert, "btnRepeatPreviousEntry",
-                                       Caption("Repeat Previous Entry (F5)"), false);
-    typeLayout->addWidget(btnRepeatPreviousEntry, 3, 3, 1, 2);
+    BuildMaterialTypeGroup(bottom);
     bottomLayout->addWidget(grpMaterialTypeToInsert, 0, 1);
 
     auto *lowerRow = new QHBoxLayout;
     lowerRow->setSpacing(10);
-    grpModifyExistingItems = NewGroup(bottom, "grpModifyExistingItems", Caption("Modify Existing Items"));
-    auto *modifyLayout = new QVBoxLayout(grpModifyExistingItems);
-    btnEditSelectedItem =
-        NewButton(grpModifyExistingItems, "btnEditSelectedItem", Caption("Edit Selected Item"), false);
-    btnDeleteSelectedItems = NewButton(grpModifyExistingItems, "btnDeleteSelectedItems",
-                                       Caption("Delete Selected Item(s)"), false);
-    btnUndoLastOperation =
-        NewButton(grpModifyExistingItems, "btnUndoLastOperation", Caption("Undo Last Operation"), false);
-    btnRedoLastOperation =
-        NewButton(grpModifyExistingItems, "btnRedoLastOperation", Caption("Redo Last Operation"), false);
-    modifyLayout->addWidget(btnEditSelectedItem);
-    modifyLayout->addWidget(btnDeleteSelectedItems);
-    modifyLayout->addWidget(btnUndoLastOperation);
-    modifyLayout->addWidget(btnRedoLastOperation);
+    BuildModifyGroup(bottom);
     lowerRow->addWidget(grpModifyExistingItems);
 
-    grpClipboardOperations = NewGroup(bottom, "grpClipboardOperations", Caption("Clipboard Operations"));
-    auto *clipboardLayout = new QGridLayout(grpClipboardOperations);
-    btnCutSelectedItemsToClipboard = NewButton(grpClipboardOperations, "btnCutSelectedItemsToClipboard",
-                                               Caption("Cut Selected Item(s) to Clipboard"), false);
-    btnCopySelectedItemsToClipboard = NewButton(grpClipboardOperations, "btnCopySelectedItemsToClipboard",
-                                                Caption("Copy Selected Item(s) to Clipboard"), false);
-    btnCopyByPieceMarkToClipboard = NewButton(grpClipboardOperations, "btnCopyByPieceMarkToClipboard",
-                                              Caption("Copy by Piece Mark to Clipboard (F6)"), false);
-    btnPasteAtInsertionPoint = NewButton(grpClipboardOperations, "btnPasteAtInsertionPoint",
-                                         Caption("Paste at Insertion Point"), false);
-    clipboardLayout->addWidget(btnCutSelectedItemsToClipboard, 0, 0);
-    clipboardLayout->addWidget(btnCopySelectedItemsToClipboard, 0, 1);
-    clipboardLayout->addWidget(btnCopyByPieceMarkToClipboard, 1, 0);
-    clipboardLayout->addWidget(btnPasteAtInsertionPoint, 1, 1);
+    BuildClipboardGroup(bottom);
     lowerRow->addWidget(grpClipboardOperations);
 
-    grpMaterialListInfo = NewGroup(bottom, "grpMaterialListInfo", Caption("Material List Info"));
-    auto *infoLayout = new QGridLayout(grpMaterialListInfo);
-    infoLayout->setHorizontalSpacing(5); // each value 5 pixels right of its caption
-    lblLineCountCaption =
-        NewLabel(grpMaterialListInfo, "lblLineCountCaption", Caption("Number of material lines:"));
-    lblLineRangeInViewCaption =
-        NewLabel(grpMaterialListInfo, "lblLineRangeInViewCaption", Caption("Line range in currrent view:"));
-    lblLineAtWhichNextItemWillBeInsertedCaption =
-        NewLabel(grpMaterialListInfo, "lblLineAtWhichNextItemWillBeInsertedCaption",
-                 Caption("Line at which next item will be inserted:"));
-    lblLineCount = NewLabel(grpMaterialListInfo, "lblLineCount", Caption(""));
-    lblLineRangeInView = NewLabel(grpMaterialListInfo, "lblLineRangeInView", Caption(""));
-    lblLineAtWhichNextItemWillBeInserted =
-        NewLabel(grpMaterialListInfo, "lblLineAtWhichNextItemWillBeInserted", Caption(""));
-    infoLayout->addWidget(lblLineCountCaption, 0, 0);
-    infoLayout->addWidget(lblLineCount, 0, 1);
-    infoLayout->addWidget(lblLineRangeInViewCaption, 1, 0);
-    infoLayout->addWidget(lblLineRangeInView, 1, 1);
-    infoLayout->addWidget(lblLineAtWhichNextItemWillBeInsertedCaption, 2, 0);
-    infoLayout->addWidget(lblLineAtWhichNextItemWillBeInserted, 2, 1);
-    infoLayout->setColumnStretch(1, 1);
+    BuildListInfoGroup(bottom);
     lowerRow->addWidget(grpMaterialListInfo, 1); // ends where "Material Type to Insert" ends
     bottomLayout->addLayout(lowerRow, 1, 0, 1, 2);
     bottomLayout->setColumnStretch(1, 1);
@@ -279,6 +189,120 @@ void TfrmMain::BuildControls() {
     tmrActivateAccelerators = new QTimer(this);
     tmrActivateAccelerators->setObjectName("tmrActivateAccelerators");
     tmrActivateAccelerators->setSingleShot(true);
+}
+
+void TfrmMain::BuildTopPanel(QWidget *content) {
+    pnlTop = new QWidget(content);
+    pnlTop->setObjectName("pnlTop");
+    auto *topLayout = new QHBoxLayout(pnlTop);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    btnDefineGrades = NewButton(pnlTop, "btnDefineGrades", Caption("Set Default Grades"), false);
+    btnSetSequence = NewButton(pnlTop, "btnSetSequence", Caption("Set Default Sequence"), false);
+    btnSelectAllItems = NewButton(pnlTop, "btnSelectAllItems", Caption("Select All Items"), false);
+    lblProgressHeader = NewLabel(pnlTop, "lblProgressHeader", Caption(""));
+    lblProgressHeader->setVisible(false);
+    ProgressBar1 = new QProgressBar(pnlTop);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setVisible(false);
+    topLayout->addWidget(btnDefineGrades);
+    topLayout->addWidget(btnSetSequence);
+    topLayout->addWidget(btnSelectAllItems);
+    topLayout->addSpacing(10);
+    topLayout->addWidget(lblProgressHeader);
+    topLayout->addSpacing(5);
+    topLayout->addWidget(ProgressBar1, 1);
+    topLayout->addStretch(0);
+}
+
+void TfrmMain::BuildInsertPositionGroup(QWidget *bottom) {
+    grpInsertPosition = NewGroup(bottom, "grpInsertPosition", Caption("Insert Position"));
+    auto *positionLayout = new QVBoxLayout(grpInsertPosition);
+    rbInsertAboveCurrentSelection = new QRadioButton(Caption("Insert above currently-selected item(s)"));
+    rbInsertAboveCurrentSelection->setObjectName("rbInsertAboveCurrentSelection");
+    rbInsertBelowCurrentSelection = new QRadioButton(Caption("Insert below currently-selected item(s)"));
+    rbInsertBelowCurrentSelection->setObjectName("rbInsertBelowCurrentSelection");
+    rbAddToEndOfList = new QRadioButton(Caption("Add to end of list"));
+    rbAddToEndOfList->setObjectName("rbAddToEndOfList");
+    rbAddToEndOfList->setChecked(true);
+    positionLayout->addWidget(rbInsertAboveCurrentSelection);
+    positionLayout->addWidget(rbInsertBelowCurrentSelection);
+    positionLayout->addWidget(rbAddToEndOfList);
+    positionLayout->addStretch(1);
+}
+
+void TfrmMain::BuildMaterialTypeGroup(QWidget *bottom) {
+    grpMaterialTypeToInsert = NewGroup(bottom, "grpMaterialTypeToInsert", Caption("Material Type to Insert"));
+    auto *typeLayout = new QGridLayout(grpMaterialTypeToInsert);
+    typeLayout->setSpacing(4);
+    for (int type = 1; type <= 24; ++type) {
+        const TInsertButtonSpec &spec = kInsertButtons[type - 1];
+        QPushButton *button = NewButton(grpMaterialTypeToInsert, spec.Name, Caption(spec.Caption), false);
+        InsertButtons.push_back(button);
+        // Rows of 7: W..MT; C..Angle; tubes..Rebar; bolts, misc, main members and Repeat.
+        typeLayout->addWidget(button, (type - 1) / 7, (type - 1) % 7);
+    }
+    btnInsertWShape = InsertButtons[0];
+    btnRepeatPreviousEntry = NewButton(grpMaterialTypeToInsert, "btnRepeatPreviousEntry",
+                                       Caption("Repeat Previous Entry (F5)"), false);
+    typeLayout->addWidget(btnRepeatPreviousEntry, 3, 3, 1, 2);
+}
+
+void TfrmMain::BuildModifyGroup(QWidget *bottom) {
+    grpModifyExistingItems = NewGroup(bottom, "grpModifyExistingItems", Caption("Modify Existing Items"));
+    auto *modifyLayout = new QVBoxLayout(grpModifyExistingItems);
+    btnEditSelectedItem =
+        NewButton(grpModifyExistingItems, "btnEditSelectedItem", Caption("Edit Selected Item"), false);
+    btnDeleteSelectedItems = NewButton(grpModifyExistingItems, "btnDeleteSelectedItems",
+                                       Caption("Delete Selected Item(s)"), false);
+    btnUndoLastOperation =
+        NewButton(grpModifyExistingItems, "btnUndoLastOperation", Caption("Undo Last Operation"), false);
+    btnRedoLastOperation =
+        NewButton(grpModifyExistingItems, "btnRedoLastOperation", Caption("Redo Last Operation"), false);
+    modifyLayout->addWidget(btnEditSelectedItem);
+    modifyLayout->addWidget(btnDeleteSelectedItems);
+    modifyLayout->addWidget(btnUndoLastOperation);
+    modifyLayout->addWidget(btnRedoLastOperation);
+}
+
+void TfrmMain::BuildClipboardGroup(QWidget *bottom) {
+    grpClipboardOperations = NewGroup(bottom, "grpClipboardOperations", Caption("Clipboard Operations"));
+    auto *clipboardLayout = new QGridLayout(grpClipboardOperations);
+    btnCutSelectedItemsToClipboard = NewButton(grpClipboardOperations, "btnCutSelectedItemsToClipboard",
+                                               Caption("Cut Selected Item(s) to Clipboard"), false);
+    btnCopySelectedItemsToClipboard = NewButton(grpClipboardOperations, "btnCopySelectedItemsToClipboard",
+                                                Caption("Copy Selected Item(s) to Clipboard"), false);
+    btnCopyByPieceMarkToClipboard = NewButton(grpClipboardOperations, "btnCopyByPieceMarkToClipboard",
+                                              Caption("Copy by Piece Mark to Clipboard (F6)"), false);
+    btnPasteAtInsertionPoint = NewButton(grpClipboardOperations, "btnPasteAtInsertionPoint",
+                                         Caption("Paste at Insertion Point"), false);
+    clipboardLayout->addWidget(btnCutSelectedItemsToClipboard, 0, 0);
+    clipboardLayout->addWidget(btnCopySelectedItemsToClipboard, 0, 1);
+    clipboardLayout->addWidget(btnCopyByPieceMarkToClipboard, 1, 0);
+    clipboardLayout->addWidget(btnPasteAtInsertionPoint, 1, 1);
+}
+
+void TfrmMain::BuildListInfoGroup(QWidget *bottom) {
+    grpMaterialListInfo = NewGroup(bottom, "grpMaterialListInfo", Caption("Material List Info"));
+    auto *infoLayout = new QGridLayout(grpMaterialListInfo);
+    infoLayout->setHorizontalSpacing(5); // each value 5 pixels right of its caption
+    lblLineCountCaption =
+        NewLabel(grpMaterialListInfo, "lblLineCountCaption", Caption("Number of material lines:"));
+    lblLineRangeInViewCaption =
+        NewLabel(grpMaterialListInfo, "lblLineRangeInViewCaption", Caption("Line range in currrent view:"));
+    lblLineAtWhichNextItemWillBeInsertedCaption =
+        NewLabel(grpMaterialListInfo, "lblLineAtWhichNextItemWillBeInsertedCaption",
+                 Caption("Line at which next item will be inserted:"));
+    lblLineCount = NewLabel(grpMaterialListInfo, "lblLineCount", Caption(""));
+    lblLineRangeInView = NewLabel(grpMaterialListInfo, "lblLineRangeInView", Caption(""));
+    lblLineAtWhichNextItemWillBeInserted =
+        NewLabel(grpMaterialListInfo, "lblLineAtWhichNextItemWillBeInserted", Caption(""));
+    infoLayout->addWidget(lblLineCountCaption, 0, 0);
+    infoLayout->addWidget(lblLineCount, 0, 1);
+    infoLayout->addWidget(lblLineRangeInViewCaption, 1, 0);
+    infoLayout->addWidget(lblLineRangeInView, 1, 1);
+    infoLayout->addWidget(lblLineAtWhichNextItemWillBeInsertedCaption, 2, 0);
+    infoLayout->addWidget(lblLineAtWhichNextItemWillBeInserted, 2, 1);
+    infoLayout->setColumnStretch(1, 1);
 }
 
 void TfrmMain::BuildMenus() {

@@ -190,6 +190,13 @@ private:
 
     // ---- Start-up, closing and the window's own commands (mainwindow/ui/TfrmMain.cpp) ----
     void BuildControls();
+    // One panel or group each, in the window's order; each sets its own controls.
+    void BuildTopPanel(QWidget *content);
+    void BuildInsertPositionGroup(QWidget *bottom);
+    void BuildMaterialTypeGroup(QWidget *bottom);
+    void BuildModifyGroup(QWidget *bottom);
+    void BuildClipboardGroup(QWidget *bottom);
+    void BuildListInfoGroup(QWidget *bottom);
     void BuildMenus();
     void ConnectCommands();
     void CreateMutex();
