@@ -62,14 +62,13 @@ void BM_ExportJob(benchmark::State &state) {
     TPriceUnitArray units{};
     units.Fill(puLb);
     WriteEstimatingDefaults(scratch.path, units);
-    DataRoot = scratch.path;
     JobSlots[1] = job;
     ScopedScriptedPrompt prompt;
     const std::string out = scratch.path + "/export.csv";
     TCustomerLayoutExport customer;
     bool canceled = false;
     for (auto _ : state)
-        ExportJobToDelimitedFile(out,
+        ExportJobToDelimitedFile(scratch.path, out,
                                  TExportDelimitingMethod::CommaDelimitedQuoteEncapsulatorWithQuoteDoubling,
                                  customer, false, canceled, NoEventPump());
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));

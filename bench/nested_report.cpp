@@ -74,10 +74,10 @@ TPlateLayoutPattern Pattern(const Sheet &sheet) {
     return pattern;
 }
 
-void WriteJob(const Sheet &sheet) {
+void WriteJob(const Sheet &sheet, const std::string &dataRoot) {
     TTypesPresent present{};
     present[10] = true;
-    WriteTypesFile(DataRoot, 1, 1, 'E', present);
+    WriteTypesFile(dataRoot, 1, 1, 'E', present);
     std::vector<TMaterialItem> items(kItems);
     for (int i = 0; i < kItems; ++i) {
         TMaterialItem &item = items[static_cast<std::size_t>(i)];
@@ -89,7 +89,7 @@ void WriteJob(const Sheet &sheet) {
         item.ItemLength = kPlateLength;
         item.Grade = 36;
     }
-    WriteItemFile(MaterialTypeFileName(10, DataRoot, 1, 1), 10, items);
+    WriteItemFile(MaterialTypeFileName(10, dataRoot, 1, 1), 10, items);
     std::string bytes;
     for (int flag : {1, 0, 0})
         Word(bytes, flag);
@@ -107,7 +107,7 @@ void WriteJob(const Sheet &sheet) {
     }
     for (int word : {-32000, 0, 0, -32001, -32001, -32001})
         Word(bytes, word);
-    std::ofstream(PlateNestResultFileName(DataRoot, 1, 1), std::ios::binary) << bytes;
+    std::ofstream(PlateNestResultFileName(dataRoot, 1, 1), std::ios::binary) << bytes;
 }
 
 // The scale search as it was before it counted pages first: every scale drawn in full.
@@ -169,13 +169,13 @@ struct Figures {
 };
 
 Figures RunReport(const Sheet &sheet, const std::string &scratch, TPrintoutInfo &info) {
-    WriteJob(sheet);
+    WriteJob(sheet, scratch);
     Figures f;
     const std::string work = PrintDataFileName(JobSlots[1], kSessionTag);
     auto body = [&] {
         TPrintout printout(info);
         printout.SessionTag = kSessionTag;
-        printout.DataRoot = DataRoot;
+        printout.DataRoot = scratch;
         printout.Job = JobSlots[1];
         if (PrintNestedReportBodies(printout, false, QtEventPump()) != 10)
             std::printf("  the body did not finish\n");
@@ -217,10 +217,9 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     SetFormatSettings(FormatSettings::US());
     SetRetryPauses(0, 0);
-    DataRoot = scratch.path;
-    std::filesystem::create_directories(DataFolderPath(DataRoot, 1));
+    std::filesystem::create_directories(DataFolderPath(scratch.path, 1));
     JobSlots[1].Folder.Index = 1;
-    JobSlots[1].Folder.WorkingDirectory = DataFolderPath(DataRoot, 1);
+    JobSlots[1].Folder.WorkingDirectory = DataFolderPath(scratch.path, 1);
     JobSlots[1].Job.Index = 1;
     JobSlots[1].Job.FilenameSuffix = "_0001";
     JobSlots[1].Job.Name = "BENCH";

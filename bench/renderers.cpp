@@ -139,18 +139,17 @@ BENCHMARK(BM_Pdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 // A job of 15,000 lines (shapes, plates and angles) and the work file of its sorted report.
 struct SortedReport {
     SortedReport() {
-        DataRoot = scratch.path;
-        std::filesystem::create_directories(DataFolderPath(DataRoot, 1));
+        std::filesystem::create_directories(DataFolderPath(scratch.path, 1));
         std::filesystem::create_directories(scratch.path + "/user");
         JobSlots[1].Folder.Index = 1;
-        JobSlots[1].Folder.WorkingDirectory = DataFolderPath(DataRoot, 1);
+        JobSlots[1].Folder.WorkingDirectory = DataFolderPath(scratch.path, 1);
         JobSlots[1].Job.Index = 7;
         JobSlots[1].Job.FilenameSuffix = JobNumberSuffix(7);
         JobSlots[1].Job.Name = "Job 7";
         TPriceUnitArray units;
         units.Fill(puEach);
-        WriteEstimatingDefaults(DataRoot, units);
-        NormalisePrintoutInfo(info, true, false, scratch.path + "/user");
+        WriteEstimatingDefaults(scratch.path, units);
+        NormalisePrintoutInfo(info, true, false, scratch.path + "/user", scratch.path);
         info.FontFace = "Courier New";
         info.LinesPerPage = 60;
         info.NormalWidthCharsPerLine = 164;
@@ -180,21 +179,21 @@ struct SortedReport {
             present[item.MaterialType] = true;
         }
         for (auto &[type, items] : byType) {
-            WriteItemFile(MaterialTypeFileName(type, DataRoot, 1, 7), type, items);
+            WriteItemFile(MaterialTypeFileName(type, scratch.path, 1, 7), type, items);
             std::string order;
             for (std::size_t i = 1; i <= items.size(); ++i)
                 AppendSmallIntWord(order, static_cast<int32_t>(i));
-            std::ofstream(SortedTypeFileName(type, DataRoot, 1, 7), std::ios::binary) << order;
+            std::ofstream(SortedTypeFileName(type, scratch.path, 1, 7), std::ios::binary) << order;
         }
-        WriteTypesFile(DataRoot, 1, 7, 'E', present);
-        WriteUnsortFile(DataRoot, 1, 7, sequence);
+        WriteTypesFile(scratch.path, 1, 7, 'E', present);
+        WriteUnsortFile(scratch.path, 1, 7, sequence);
         name = PrintDataFileName(JobSlots[1], "4711");
     }
     // Writes the work file afresh; its time.
     double Write() {
         TPrintout printout(info);
         printout.SessionTag = "4711";
-        printout.DataRoot = DataRoot;
+        printout.DataRoot = scratch.path;
         printout.Job = JobSlots[1];
         printout.SystemOptions.SetSystemOptionText(kCompanyName, "Brennick S");
         const auto start = std::chrono::steady_clock::now();

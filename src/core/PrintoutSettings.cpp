@@ -160,7 +160,7 @@ std::string DefaultPrinterFontFileName(const std::string &userSettingsFolder) {
 // ---- The record ----
 
 void NormalisePrintoutInfo(TPrintoutInfo &info, bool reset, bool excludeBoltsAndMisc,
-                           const std::string &userSettingsFolder) {
+                           const std::string &userSettingsFolder, const std::string &dataRoot) {
     if (reset) {
         for (std::string *text : TitleBlockTexts(info))
             text->clear();
@@ -169,8 +169,8 @@ void NormalisePrintoutInfo(TPrintoutInfo &info, bool reset, bool excludeBoltsAnd
         info.ReportRedirectToPDF = false;
         info.LabelsScreenOutput = info.LabelsRedirectToTextFile = info.LabelsAppendExistingTextFile = false;
         info.LabelsRedirectToPDF = false;
-        info.ReportTextFileName = info.LabelsTextFileName = PrintoutTextFileName();
-        info.ReportPDFFileName = info.LabelsPDFFileName = DefaultPdfFileName();
+        info.ReportTextFileName = info.LabelsTextFileName = PrintoutTextFileName(dataRoot);
+        info.ReportPDFFileName = info.LabelsPDFFileName = DefaultPdfFileName(dataRoot);
         info.SortedReportSummaryOnly = info.SortedReportStartEachTypeOnNewPage = false;
         info.SortedReportSeparateSequenceSummaries = false;
         info.NestedReportSummaryOnly = info.NestedReportStartEachTypeOnNewPage = false;
@@ -201,7 +201,7 @@ void NormalisePrintoutInfo(TPrintoutInfo &info, bool reset, bool excludeBoltsAnd
 }
 
 void ParsePrintoutInfo(std::string_view bytes, const std::string &fileName, TPrintoutInfo &info,
-                       bool excludeBoltsAndMisc, const std::string &userSettingsFolder) {
+                       bool excludeBoltsAndMisc, const std::string &userSettingsFolder, const std::string &dataRoot) {
     try {
         TLineReader in(bytes);
         const double version = ParseVersion(in.Next(), fileName);
@@ -220,7 +220,7 @@ void ParsePrintoutInfo(std::string_view bytes, const std::string &fileName, TPri
             info.ReportPDFFileName = in.Next();
         } else {
             info.ReportRedirectToPDF = false;
-            info.ReportPDFFileName = DefaultPdfFileName();
+            info.ReportPDFFileName = DefaultPdfFileName(dataRoot);
         }
         if (version > 2.2) {
             info.LabelsScreenOutput = in.NextBoolean();
@@ -231,9 +231,9 @@ void ParsePrintoutInfo(std::string_view bytes, const std::string &fileName, TPri
             info.LabelsPDFFileName = in.Next();
         } else {
             info.LabelsScreenOutput = info.LabelsRedirectToTextFile = info.LabelsAppendExistingTextFile = false;
-            info.LabelsTextFileName = PrintoutTextFileName();
+            info.LabelsTextFileName = PrintoutTextFileName(dataRoot);
             info.LabelsRedirectToPDF = false;
-            info.LabelsPDFFileName = DefaultPdfFileName();
+            info.LabelsPDFFileName = DefaultPdfFileName(dataRoot);
         }
         info.SortedReportSummaryOnly = in.NextBoolean();
         info.SortedReportStartEachTypeOnNewPage = in.NextBoolean();
@@ -243,35 +243,35 @@ void ParsePrintoutInfo(std::string_view bytes, const std::string &fileName, TPri
         const std::string mode = in.Next();
         info.NestedReportDupeMode = mode.empty() ? 'C' : mode[0];
     } catch (...) {
-        NormalisePrintoutInfo(info, false, excludeBoltsAndMisc, userSettingsFolder);
+        NormalisePrintoutInfo(info, false, excludeBoltsAndMisc, userSettingsFolder, dataRoot);
         throw;
     }
-    NormalisePrintoutInfo(info, false, excludeBoltsAndMisc, userSettingsFolder);
+    NormalisePrintoutInfo(info, false, excludeBoltsAndMisc, userSettingsFolder, dataRoot);
 }
 
 void ReadPrintoutInfo(const std::string &fileName, TPrintoutInfo &info, bool excludeBoltsAndMisc,
-                      const std::string &userSettingsFolder) {
+                      const std::string &userSettingsFolder, const std::string &dataRoot) {
     if (!FileExists(fileName)) {
-        NormalisePrintoutInfo(info, true, excludeBoltsAndMisc, userSettingsFolder);
+        NormalisePrintoutInfo(info, true, excludeBoltsAndMisc, userSettingsFolder, dataRoot);
         return;
     }
     std::string bytes;
     try {
         bytes = ReadWholeFile(fileName);
     } catch (...) {
-        NormalisePrintoutInfo(info, false, excludeBoltsAndMisc, userSettingsFolder);
+        NormalisePrintoutInfo(info, false, excludeBoltsAndMisc, userSettingsFolder, dataRoot);
         throw;
     }
-    ParsePrintoutInfo(bytes, fileName, info, excludeBoltsAndMisc, userSettingsFolder);
+    ParsePrintoutInfo(bytes, fileName, info, excludeBoltsAndMisc, userSettingsFolder, dataRoot);
 }
 
 void LoadPrintoutInfoForCurrentJob(TPrintoutInfo &info, bool excludeBoltsAndMisc,
-                                   const std::string &userSettingsFolder) {
-    LoadPrintoutInfoOrDefaults(PrintInfoFileNameForCombo(JobSlots[1]), info, excludeBoltsAndMisc, userSettingsFolder);
+                                   const std::string &userSettingsFolder, const std::string &dataRoot) {
+    LoadPrintoutInfoOrDefaults(PrintInfoFileNameForCombo(JobSlots[1]), info, excludeBoltsAndMisc, userSettingsFolder, dataRoot);
 }
 
 void LoadPrintoutInfoOrDefaults(const std::string &fileName, TPrintoutInfo &info, bool excludeBoltsAndMisc,
-                                const std::string &userSettingsFolder) {
+                                const std::string &userSettingsFolder, const std::string &dataRoot) {
     if (FileExists(fileName)) {
         // A file too long for the settings could only be damaged; it is not read at all.
         std::string bytes;
@@ -279,17 +279,17 @@ void LoadPrintoutInfoOrDefaults(const std::string &fileName, TPrintoutInfo &info
             try {
                 bytes = ReadWholeFile(fileName);
             } catch (...) {
-                NormalisePrintoutInfo(info, false, excludeBoltsAndMisc, userSettingsFolder);
+                NormalisePrintoutInfo(info, false, excludeBoltsAndMisc, userSettingsFolder, dataRoot);
                 throw;
             }
             if (ReadsAsTextForm(bytes)) {
-                ParsePrintoutInfo(bytes, fileName, info, excludeBoltsAndMisc, userSettingsFolder);
+                ParsePrintoutInfo(bytes, fileName, info, excludeBoltsAndMisc, userSettingsFolder, dataRoot);
                 return;
             }
         }
         SetDamagedPrintInfoFileAside(fileName);
     }
-    NormalisePrintoutInfo(info, true, excludeBoltsAndMisc, userSettingsFolder);
+    NormalisePrintoutInfo(info, true, excludeBoltsAndMisc, userSettingsFolder, dataRoot);
 }
 
 void SetDamagedPrintInfoFileAside(const std::string &fileName) {
@@ -336,11 +336,12 @@ void WritePrintoutInfo(const TPrintoutInfo &info, const std::string &fileName) {
 
 // ---- The old binary form ----
 
-TPrintoutInfo ConvertOldPrintoutInfoRecord(std::string_view record, const std::string &fileName) {
+TPrintoutInfo ConvertOldPrintoutInfoRecord(std::string_view record, const std::string &fileName,
+                                           const std::string &dataRoot) {
     const TOldRecord old(record, fileName);
     TPrintoutInfo info;
     // The record carries its own font, so no per-user default is read.
-    NormalisePrintoutInfo(info, true, false, std::string());
+    NormalisePrintoutInfo(info, true, false, std::string(), dataRoot);
     info.ReportScreenOutput = old.Boolean(256);
     info.ReportRedirectToTextFile = old.Boolean(257);
     info.ReportAppendExistingTextFile = old.Boolean(258);
@@ -405,7 +406,7 @@ void UpgradePrintInfoFile(const std::string &dataRoot, int folderNumber, int job
         return; // converted before
     TPrintoutInfo info;
     try {
-        info = ConvertOldPrintoutInfoRecord(bytes, fileName);
+        info = ConvertOldPrintoutInfoRecord(bytes, fileName, DataRoot);
     } catch (...) {
         // Nothing can be made of it; kept aside for whoever wants to look, and the job
         // prints with the defaults.

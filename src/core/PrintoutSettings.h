@@ -95,10 +95,10 @@ struct TPrintoutInfo {
 
 // ---- File names ----------------------------------------------------------------------
 
-// The data root (DataRoot unless given) and "/Printout.Txt": the default text output.
-std::string PrintoutTextFileName(const std::string &dataRoot = DataRoot);
+// The data root and "/Printout.Txt": the default text output.
+std::string PrintoutTextFileName(const std::string &dataRoot);
 // The data root and "/TWK.Pdf": the default PDF output.
-std::string DefaultPdfFileName(const std::string &dataRoot = DataRoot);
+std::string DefaultPdfFileName(const std::string &dataRoot);
 // The printout work file: the user's private temporary folder (when it passes the folder
 // access test, else the second private one), "/", the session tag, "_", "PrntData." and the
 // job's suffix. Raises an InOut error when neither private folder can be made.
@@ -118,7 +118,7 @@ std::string DefaultPrinterFontFileName(const std::string &userSettingsFolder);
 // that every load sets (above), with the font from ReadDefaultPrinterFont of the per-user
 // folder; with excludeBoltsAndMisc, shop bolts and misc items are not printed.
 void NormalisePrintoutInfo(TPrintoutInfo &info, bool reset, bool excludeBoltsAndMisc,
-                           const std::string &userSettingsFolder);
+                           const std::string &userSettingsFolder, const std::string &dataRoot);
 
 // The job's file into info, then NormalisePrintoutInfo without reset. A missing file gives
 // the defaults (reset). Versions "2.0" and older have no PDF, complete-shipment and label
@@ -127,20 +127,20 @@ void NormalisePrintoutInfo(TPrintoutInfo &info, bool reset, bool excludeBoltsAnd
 // last line leaves the dupe mode 'C'. A version that is not a number raises a Conversion
 // error naming the file and line 1, after the record has been normalised.
 void ReadPrintoutInfo(const std::string &fileName, TPrintoutInfo &info, bool excludeBoltsAndMisc,
-                      const std::string &userSettingsFolder);
+                      const std::string &userSettingsFolder, const std::string &dataRoot);
 // The same from the file's bytes (fileName only names it in errors).
 void ParsePrintoutInfo(std::string_view bytes, const std::string &fileName, TPrintoutInfo &info,
-                       bool excludeBoltsAndMisc, const std::string &userSettingsFolder);
+                       bool excludeBoltsAndMisc, const std::string &userSettingsFolder, const std::string &dataRoot);
 // LoadPrintoutInfoOrDefaults of the open job's file (job slot 1). Every print dialog calls
 // it when it is created, with its own record; the label dialogs exclude bolts and misc.
 void LoadPrintoutInfoForCurrentJob(TPrintoutInfo &info, bool excludeBoltsAndMisc,
-                                   const std::string &userSettingsFolder);
+                                   const std::string &userSettingsFolder, const std::string &dataRoot);
 // ReadPrintoutInfo, except that a file that is not the text form (its first line no
 // version, or far too long: an old record the upgrade could not convert) never stops a
 // printout: it is set aside (SetDamagedPrintInfoFileAside) and the defaults are loaded.
 // Failures to read the file raise as in ReadPrintoutInfo.
 void LoadPrintoutInfoOrDefaults(const std::string &fileName, TPrintoutInfo &info, bool excludeBoltsAndMisc,
-                                const std::string &userSettingsFolder);
+                                const std::string &userSettingsFolder, const std::string &dataRoot);
 // Renames a damaged settings file to its name + ".Damaged" (a number added when that is
 // taken) and shows one warning naming both; a file that cannot be renamed stays, and the
 // warning says only that it is damaged.
@@ -160,7 +160,8 @@ inline constexpr int OldPrintoutInfoRecordSize = 1325;
 // destinations, font, page metrics, title-block texts, rounding and report options it
 // holds. A record shorter than 1,325 bytes, or a text whose length byte runs past its
 // field, raises the damaged-file error naming the file and the offset.
-TPrintoutInfo ConvertOldPrintoutInfoRecord(std::string_view record, const std::string &fileName);
+TPrintoutInfo ConvertOldPrintoutInfoRecord(std::string_view record, const std::string &fileName,
+                                           const std::string &dataRoot);
 // Converts the job's file of the old form to the text form in place (the settings the text
 // form does not keep are dropped); a file already of the text form stays as it is. The text
 // form replaces the file only when complete. A record that cannot be converted is set

@@ -345,7 +345,7 @@ bool ConvertShippedHistoryFile(const std::string &historyFileName, const std::st
         try {
             TPrintoutInfo info;
             // Only the ticket's texts are taken; the per-user font does not matter.
-            ReadPrintoutInfo(printInfoName, info, false, std::string());
+            ReadPrintoutInfo(printInfoName, info, false, std::string(), std::string());
             tail = ConvertedTicketTail(info.Contract, info.Project, info.CustomerPo);
         } catch (const TwkError &) {
             DeleteFileIfExists(printInfoName, true);

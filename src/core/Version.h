@@ -18,9 +18,8 @@ namespace twk {
 inline constexpr int32_t CurrentRelease = 161;
 inline constexpr char VersionFileName[] = "Ver.Txt";
 
-// The folder that holds the data tree ("Data", "TWKUsers", "folders.txt" and the
-// system-wide default files). Set once at start, before the main window is created; by
-// default the folder the program runs from (the workstation's ProgramFolder).
+// The data root as the start-up check or the installation found it; read only by the
+// conversion of old printout settings, for their default output names.
 extern std::string DataRoot;
 
 // ---- Program files ------------------------------------------------------------------

@@ -82,6 +82,10 @@ public:
     std::string SessionTag;
     // The folder the program runs from, fixed by the start-up check of the folders.
     std::string ProgramFolder;
+    // The folder that holds the data tree ("Data", "TWKUsers", "folders.txt" and the
+    // system-wide default files). Set once at start, before the main window is created; by
+    // default the folder the program runs from.
+    std::string DataRoot;
     // Set by the command line ("DoBackgroundCopy"); the main window starts the copy once,
     // after the first job of the run is open, and clears the flag.
     bool BackgroundProgramCopyPending = false;

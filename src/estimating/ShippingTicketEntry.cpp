@@ -656,7 +656,7 @@ void StoreRetrievedTicketSettings(TShippingState &shipping, TPrintoutInfo &setti
     TPrintoutInfo stored;
     // Only the stored fields are written back; the per-user font does not matter.
     const std::string infoFile = PrintInfoFileNameForCombo(shipping.Job);
-    LoadPrintoutInfoOrDefaults(infoFile, stored, false, std::string());
+    LoadPrintoutInfoOrDefaults(infoFile, stored, false, std::string(), shipping.DataRoot);
     CopyTicketTextsToPrintoutSettings(shipping.ticket_specific_information, stored);
     WritePrintoutInfo(stored, infoFile);
     CopyTicketTextsToPrintoutSettings(shipping.ticket_specific_information, settings);

@@ -460,7 +460,7 @@ private:
 
 } // namespace
 
-bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMethod method,
+bool ExportJobToDelimitedFile(const std::string &dataRoot, const std::string &fileName, TExportDelimitingMethod method,
                               TCustomerLayoutExport &customer, bool miscTextInDescriptionColumn,
                               bool &PrintingCanceled, TEventPump &events) {
     TExportRun run;
@@ -468,23 +468,23 @@ bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMeth
     run.CustomerLayout = customer.ExportInCustomerLayout;
     run.Customer = &customer;
     run.Events = &events;
-    ReadEstimatingDefaults(DataRoot, run.PriceUnits);
+    ReadEstimatingDefaults(dataRoot, run.PriceUnits);
     const int folder = JobSlots[1].Folder.Index;
     const int job = JobSlots[1].Job.Index;
     char dimensionSystem = 'E';
     TTypesPresent present{};
-    ReadTypesFile(DataRoot, folder, job, dimensionSystem, present);
+    ReadTypesFile(dataRoot, folder, job, dimensionSystem, present);
     run.Metric = dimensionSystem == 'M';
     run.InchesOnly = dimensionSystem == 'I';
     run.MiscTextInDescriptionColumn = miscTextInDescriptionColumn;
 
     // The whole type sequence first: a damaged one is refused before anything is written.
-    const std::string sequenceName = UnsortFileName(DataRoot, folder, job);
+    const std::string sequenceName = UnsortFileName(dataRoot, folder, job);
     if (!FileExists(sequenceName)) {
         TRecordFile missing(sequenceName);
         SafeResetTypedFile(missing, 1, kOpenReadShared); // raises the file's open failure
     }
-    const std::string types = ReadCheckedTypeSequence(DataRoot, folder, job);
+    const std::string types = ReadCheckedTypeSequence(dataRoot, folder, job);
 
     TTemporaryOutput temporary(fileName);
     TPrintoutFileSink output;
@@ -503,7 +503,7 @@ bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMeth
         const int type = static_cast<unsigned char>(byte);
         TRecordFile &file = itemFiles[static_cast<std::size_t>(type)];
         if (!file.IsOpen()) {
-            file.Assign(MaterialTypeFileName(type, DataRoot, folder, job));
+            file.Assign(MaterialTypeFileName(type, dataRoot, folder, job));
             SafeResetTypedFile(file, 1, kOpenReadShared);
             recordsInFile[static_cast<std::size_t>(type)] = ReadBigEndianWord(file);
         }

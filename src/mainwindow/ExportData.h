@@ -133,7 +133,7 @@ struct TExportRun {
 // are the customer's; the unmatched keys are added to it. The item lines follow the
 // installation's MiscTextInDescriptionColumn. Read and write failures raise, leaving no
 // file behind.
-bool ExportJobToDelimitedFile(const std::string &fileName, TExportDelimitingMethod method,
+bool ExportJobToDelimitedFile(const std::string &dataRoot, const std::string &fileName, TExportDelimitingMethod method,
                               TCustomerLayoutExport &customer, bool miscTextInDescriptionColumn,
                               bool &PrintingCanceled, TEventPump &events);
 

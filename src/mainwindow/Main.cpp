@@ -164,7 +164,7 @@ std::string DataComponentsMessage(const std::string &dataRoot, const std::string
 
 bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
                              const std::string &defaultProgramFolder, TEventPump &events,
-                             std::string &programFolder, bool &backgroundCopyPending) {
+                             std::string &programFolder, std::string &dataRoot, bool &backgroundCopyPending) {
     if (!OperatingSystemIsSupported()) {
         FailCheck("Unsupported operating system detected.", true);
         return true;
@@ -178,16 +178,16 @@ bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
     }
     programFolder = folder;
 
-    const std::string dataRoot =
+    dataRoot =
         parameters.size() >= 3 ? WithoutTrailingSeparators(parameters[2]) : programFolder;
     if (!IsAcceptableInstallationPath(dataRoot)) {
         FailCheck(InstallationPathMessage(dataRoot), false);
         return true;
     }
-    DataRoot = dataRoot;
     if (parameters.size() > 3 && parameters[3] == "DoBackgroundCopy")
         backgroundCopyPending = true;
 
+    DataRoot = dataRoot;
     const bool sameFolder = dataRoot == programFolder;
     const bool programHoldsRelease =
         sameFolder ? FolderHoldsCurrentRelease(programFolder) : FolderHoldsCurrentProgramFiles(programFolder);

@@ -96,13 +96,13 @@ inline constexpr char ShutDownMessage[] = "The program will now be shut down.";
 
 // Checks the command line's folders (parameters without the program name: mutex, program
 // folder, data root, "DoBackgroundCopy") and the installation; sets programFolder and
-// DataRoot, and backgroundCopyPending on "DoBackgroundCopy". The program folder defaults to
+// dataRoot, and backgroundCopyPending on "DoBackgroundCopy". The program folder defaults to
 // defaultProgramFolder (the folder of the running program), the data root to the program
 // folder. Every failure is shown, then "The program will now be shut down.", and the
 // answer is true: the program must end. Events are let through during the folder test.
 bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
                              const std::string &defaultProgramFolder, TEventPump &events,
-                             std::string &programFolder, bool &backgroundCopyPending);
+                             std::string &programFolder, std::string &dataRoot, bool &backgroundCopyPending);
 
 // ---- Keys ---------------------------------------------------------------------------
 

@@ -171,7 +171,7 @@ std::optional<int32_t> CheckInstalledVersion(const std::string &target, TInstall
 
 bool InstallSystem(const TInstallationChoices &choices, const std::string &setupFolder,
                    const std::string &secondSetupFolder, TInstallationActions &actions,
-                   std::string &programFolder) {
+                   std::string &programFolder, std::string &dataRoot) {
     // 1. A drive.
     if (choices.Drive.empty()) {
         ShowErrorBox("No valid drives onto which Tarnwick can be installed could be found.");
@@ -180,6 +180,7 @@ bool InstallSystem(const TInstallationChoices &choices, const std::string &setup
     // 2. The target addresses the new system from now on.
     const std::string target = InstallationTarget(choices.Drive, choices.Folder);
     programFolder = target;
+    dataRoot = target;
     DataRoot = target;
     // 3. Not the setup folders.
     const std::string sameFolder = SetupFolderThatIsTarget(target, setupFolder, secondSetupFolder);

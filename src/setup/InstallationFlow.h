@@ -45,9 +45,9 @@ public:
 
 // The whole sequence; true when every step passed. Each failing step has shown its
 // message; errors of the file layer and the worker raise. Once a drive is chosen, the
-// target is the new system's program folder (programFolder) and data root.
+// target is the new system's program folder (programFolder) and data root (dataRoot).
 bool InstallSystem(const TInstallationChoices &choices, const std::string &setupFolder,
                    const std::string &secondSetupFolder, TInstallationActions &actions,
-                   std::string &programFolder);
+                   std::string &programFolder, std::string &dataRoot);
 
 } // namespace twk

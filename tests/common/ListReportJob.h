@@ -81,15 +81,14 @@ class ListReportJob {
 public:
     ListReportJob() {
         std::filesystem::create_directories(dir / "user");
-        DataRoot = dir.str();
-        std::filesystem::create_directories(DataFolderPath(DataRoot, 1));
+        std::filesystem::create_directories(DataFolderPath(dataRoot, 1));
         JobSlots[1].Folder.Index = 1;
-        JobSlots[1].Folder.WorkingDirectory = DataFolderPath(DataRoot, 1);
+        JobSlots[1].Folder.WorkingDirectory = DataFolderPath(dataRoot, 1);
         JobSlots[1].Job.Index = 7;
         JobSlots[1].Job.FilenameSuffix = JobNumberSuffix(7);
         JobSlots[1].Job.Name = "Job 7";
         printout.SessionTag = tag;
-        printout.DataRoot = DataRoot;
+        printout.DataRoot = dataRoot;
         printout.Job = JobSlots[1];
         userSettings.UserSettingsFolder = (dir / "user").string();
         userSettings.DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
@@ -101,17 +100,16 @@ public:
         units[mtPlate] = puSqFt;
         units[mtAngle] = puFt;
         units[mtShopBolt] = pu100;
-        WriteEstimatingDefaults(DataRoot, units);
+        WriteEstimatingDefaults(dataRoot, units);
     }
     ~ListReportJob() {
         JobSlots[1] = {};
-        DataRoot.clear();
     }
 
     // The settings a dialog leaves before the body runs (fixed date, 60 lines a page).
-    static TPrintoutInfo FixedInfo() {
+    static TPrintoutInfo FixedInfo(const std::string &root = std::string()) {
         TPrintoutInfo info;
-        NormalisePrintoutInfo(info, true, false, std::string());
+        NormalisePrintoutInfo(info, true, false, std::string(), root);
         info.FontFace = "Courier New";
         info.LinesPerPage = 60;
         info.NormalWidthCharsPerLine = 164;
@@ -160,17 +158,17 @@ public:
             present[item.MaterialType] = true;
         }
         for (auto &[type, items] : byType) {
-            WriteItemFile(MaterialTypeFileName(type, DataRoot, 1, 7), type, items);
+            WriteItemFile(MaterialTypeFileName(type, dataRoot, 1, 7), type, items);
             if (type > 23)
                 continue;
             std::string bytes = orders[type];
             if (bytes.empty())
                 for (std::size_t i = 1; i <= items.size(); ++i)
                     AppendSmallIntWord(bytes, static_cast<int32_t>(i));
-            WriteAllBytes(SortedTypeFileName(type, DataRoot, 1, 7), bytes);
+            WriteAllBytes(SortedTypeFileName(type, dataRoot, 1, 7), bytes);
         }
-        WriteTypesFile(DataRoot, 1, 7, dimension, present);
-        WriteUnsortFile(DataRoot, 1, 7, sequence);
+        WriteTypesFile(dataRoot, 1, 7, dimension, present);
+        WriteUnsortFile(dataRoot, 1, 7, sequence);
     }
 
     std::string WorkFileName() const { return PrintDataFileName(JobSlots[1], tag); }
@@ -188,6 +186,7 @@ public:
     }
 
     TempDir dir;
+    const std::string dataRoot = dir.str();
     const std::string tag = "4711";
     ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     ScopedScriptedPrompt prompt;

@@ -17,9 +17,7 @@ namespace {
 class TfrmSortingEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedRoot = DataRoot;
         savedSlots = JobSlots;
-        DataRoot = root;
         test::MakeFolderDirectory(root, 1);
         for (int level = 1; level <= 2; ++level) {
             JobSlots[level].Folder.Index = 1;
@@ -29,7 +27,6 @@ protected:
         }
     }
     void TearDown() override {
-        DataRoot = savedRoot;
         JobSlots = savedSlots;
     }
 
@@ -49,14 +46,13 @@ protected:
 
     TempDir dir;
     std::string root = dir.str();
-    std::string savedRoot;
     IndexedArray<TFolderAndJobCombo, 1, 3> savedSlots;
 };
 
 TEST_F(TfrmSortingEngineTest, PhysicalSortOfTheOpenJobRunsFromTheFormAndConfirms) {
     ScopedScriptedPrompt prompt;
     WriteTwoLineJob(1);
-    SortJobPhysicallyBySize();
+    SortJobPhysicallyBySize(root);
 
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
     ASSERT_EQ(prompt->Texts(PromptKind::Information).size(), 1u);
@@ -71,14 +67,14 @@ TEST_F(TfrmSortingEngineTest, PhysicalSortOfTheOpenJobRunsFromTheFormAndConfirms
 TEST_F(TfrmSortingEngineTest, ListSortsUseSlotTwoAndEndSilently) {
     ScopedScriptedPrompt prompt;
     WriteTwoLineJob(2);
-    SortBuyList();
+    SortBuyList(root);
     EXPECT_TRUE(prompt->AllTexts().empty());
     EXPECT_EQ(ReadItemFile(MaterialTypeFileName(mtW, root, 1, 2), mtW, true).at(0).ItemLength, 2402);
 }
 
 TEST_F(TfrmSortingEngineTest, FailedRunShowsItsErrorAndTheStatusInsteadOfHanging) {
     ScopedScriptedPrompt prompt;
-    SortInventoryList(); // job 2 has no files at all
+    SortInventoryList(root); // job 2 has no files at all
     const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find(TypesFileName(root, 1, 2)), std::string::npos);
@@ -90,6 +86,7 @@ TEST_F(TfrmSortingEngineTest, FormRefusesToCloseUntilTheRunHasEnded) {
     ScopedScriptedPrompt prompt;
     WriteTwoLineJob(1);
     TfrmSortingEngine form;
+    form.DataRoot = root;
     EXPECT_EQ(form.windowTitle(), "Sorting Material");
     EXPECT_EQ(form.CompletionStatus, 99);
     EXPECT_FALSE(form.Timer1->isActive());

@@ -136,7 +136,7 @@ TEST_F(ShippingTicketEntryTest, TheMajorMarkListAndItsRefusals) {
     job.WriteJob("type=23|qty=1|camber=1\n");
     EXPECT_TRUE(ReadEntireJob(shipping, 2, false, true, false).FirstItemNotMajorMark);
 
-    std::filesystem::remove(UnsortFileName(DataRoot, 1, 7));
+    std::filesystem::remove(UnsortFileName(job.dataRoot, 1, 7));
     const TMajorMarkListResult empty = ReadEntireJob(shipping, 2, false, true, false);
     EXPECT_TRUE(empty.JobIsEmpty);
     EXPECT_EQ(MajorMarkListRefusal(empty), EmptyJobTicketMessage);
@@ -350,7 +350,7 @@ TEST_F(ShippingTicketEntryTest, DoneTextsAndTheRetrievedTicketsSettings) {
     TPrintoutInfo entrySettings;
     StoreRetrievedTicketSettings(shipping, entrySettings);
     TPrintoutInfo stored;
-    ReadPrintoutInfo(PrintInfoFileNameForCombo(JobSlots[1]), stored, false, job.userSettings.UserSettingsFolder);
+    ReadPrintoutInfo(PrintInfoFileNameForCombo(JobSlots[1]), stored, false, job.userSettings.UserSettingsFolder, job.dataRoot);
     EXPECT_EQ(stored.Contract, "Contract 9");
     EXPECT_EQ(entrySettings.Contract, "Contract 9");
     EXPECT_EQ(shipping.shipment_date, (TDateRecord{2018, 6, 21}));

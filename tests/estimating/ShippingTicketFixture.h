@@ -30,7 +30,7 @@ protected:
     ShippingTicketFixture() { shipping.shipment_date = TDateRecord{}; }
 
     void WriteHistory(const std::string &bytes) {
-        WriteAllBytes(ShippedHistoryFileName(DataRoot, 1, 7), bytes);
+        WriteAllBytes(ShippedHistoryFileName(job.dataRoot, 1, 7), bytes);
     }
 
     ListReportJob job;

@@ -189,7 +189,7 @@ TEST_F(ShippingTicketForms, DoneWithNoGoesOnWithoutHistory) {
     EXPECT_FALSE(shipping.history_update_pending);
     EXPECT_TRUE(shipping.show_ticket_date);
     EXPECT_EQ(shipping.num_marks_to_print, 1);
-    EXPECT_FALSE(std::filesystem::exists(ShippedHistoryFileName(DataRoot, 1, 7)));
+    EXPECT_FALSE(std::filesystem::exists(ShippedHistoryFileName(job.dataRoot, 1, 7)));
 }
 
 TEST_F(ShippingTicketForms, ARetrievedTicketComesBackWithItsDate) {
@@ -212,7 +212,7 @@ TEST_F(ShippingTicketForms, ARetrievedTicketComesBackWithItsDate) {
     EXPECT_NE(job.prompt->Texts(PromptKind::Information)[0].find("was printed (6/21/2018) will appear"),
               std::string::npos);
     TPrintoutInfo stored;
-    ReadPrintoutInfo(PrintInfoFileNameForCombo(JobSlots[1]), stored, false, job.userSettings.UserSettingsFolder);
+    ReadPrintoutInfo(PrintInfoFileNameForCombo(JobSlots[1]), stored, false, job.userSettings.UserSettingsFolder, job.dataRoot);
     EXPECT_EQ(stored.Contract, "C-9");
     EXPECT_FALSE(form.isVisible());
 }
@@ -237,7 +237,7 @@ TEST_F(ShippingTicketForms, StartUpChecksEndTheEntry) {
     };
     for (const Case &c : cases) {
         job.prompt->records.clear();
-        std::filesystem::remove(ShippedHistoryFileName(DataRoot, 1, 7));
+        std::filesystem::remove(ShippedHistoryFileName(job.dataRoot, 1, 7));
         job.WriteJob(c.items);
         if (!c.history.empty())
             WriteHistory(c.history);

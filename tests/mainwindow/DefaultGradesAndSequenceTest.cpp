@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 class DefaultsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRoot = DataRoot;
-        DataRoot = tree.Root();
         tree.AddJob(1, 3, "JOB 3");
         test::JobTree::Name(1, 1, 3);
         for (int type = 1; type <= 23; ++type) {
@@ -35,7 +33,6 @@ protected:
                            grades[type], suffixes[type], error);
         }
     }
-    void TearDown() override { DataRoot = previousRoot; }
 
     std::string JobGrades() const { return GradesFileName(tree.Root(), 1, 3); }
     std::string SystemGrades() const { return DefaultGradesFileName(tree.Root()); }
@@ -55,7 +52,6 @@ protected:
     }
 
     test::JobTree tree;
-    std::string previousRoot;
     TDefaultGradePrefixList prefixes;
     TDefaultGradeList grades;
     TDefaultGradeSuffixList suffixes;
@@ -117,7 +113,7 @@ TEST_F(DefaultsDialogTest, GradeRowsParseBackAndTheFirstInvalidOneIsNamed) {
 
 TEST_F(DefaultsDialogTest, OkWithoutChangeAsksNothingAndWritesNothing) {
     ScopedScriptedPrompt prompt;
-    TfrmSetDefaultGrades form;
+    TfrmSetDefaultGrades form(tree.Root());
     Open(form);
     ASSERT_EQ(form.ValueListEditor1->rowCount(), 23);
     EXPECT_EQ(QStringToAnsi(form.ValueListEditor1->item(0, 0)->text()), "W Shapes");
@@ -132,7 +128,7 @@ TEST_F(DefaultsDialogTest, OkWithoutChangeAsksNothingAndWritesNothing) {
 
 TEST_F(DefaultsDialogTest, CancelAfterAPresetAsksAndKeepsTheGrades) {
     ScopedScriptedPrompt prompt;
-    TfrmSetDefaultGrades form;
+    TfrmSetDefaultGrades form(tree.Root());
     Open(form);
     form.btnCanadianDefaults->click();
     EXPECT_EQ(form.RowValues()[0], "44W");
@@ -149,7 +145,7 @@ TEST_F(DefaultsDialogTest, CancelAfterAPresetAsksAndKeepsTheGrades) {
 
 TEST_F(DefaultsDialogTest, InvalidGradeStaysInTheDialog) {
     ScopedScriptedPrompt prompt;
-    TfrmSetDefaultGrades form;
+    TfrmSetDefaultGrades form(tree.Root());
     Open(form);
     SetRow(form, mtW, "");
     form.btnOkClick();
@@ -164,7 +160,7 @@ TEST_F(DefaultsDialogTest, ChangedGradesGoToTheJobAndOnYesToTheSystemFirst) {
     {
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::No};
-        TfrmSetDefaultGrades form;
+        TfrmSetDefaultGrades form(tree.Root());
         Open(form);
         SetRow(form, mtPlate, "A572-50");
         form.btnOkClick();
@@ -189,7 +185,7 @@ TEST_F(DefaultsDialogTest, ChangedGradesGoToTheJobAndOnYesToTheSystemFirst) {
         fs::create_directory(JobGrades());
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::Yes};
-        TfrmSetDefaultGrades form;
+        TfrmSetDefaultGrades form(tree.Root());
         Open(form);
         SetRow(form, mtW, "A992");
         form.btnOk->click(); // the failure is shown, not thrown
@@ -209,7 +205,7 @@ TEST(DefaultSequenceText, UpperCaseTrimmedAndPadded) {
 TEST_F(DefaultsDialogTest, SequenceDialogStoresAsTheOptionSays) {
     ScopedScriptedPrompt prompt;
     {
-        TfrmSetDefaultSequence form;
+        TfrmSetDefaultSequence form(tree.Root());
         form.default_sequence = "A1  ";
         form.show();
         EXPECT_EQ(QStringToAnsi(form.edtDefaultSequence->text()), "A1");
@@ -222,7 +218,7 @@ TEST_F(DefaultsDialogTest, SequenceDialogStoresAsTheOptionSays) {
     }
     {
         // Cancel changes nothing.
-        TfrmSetDefaultSequence form;
+        TfrmSetDefaultSequence form(tree.Root());
         form.default_sequence = "B2  ";
         form.show();
         form.edtDefaultSequence->setText("ZZ");
@@ -232,7 +228,7 @@ TEST_F(DefaultsDialogTest, SequenceDialogStoresAsTheOptionSays) {
     }
     {
         // Temporary: the sequence is kept in memory only, the job's file goes.
-        TfrmSetDefaultSequence form;
+        TfrmSetDefaultSequence form(tree.Root());
         form.show();
         form.edtDefaultSequence->setText("c3");
         form.rbTemporarySequence->setChecked(true);
@@ -244,7 +240,7 @@ TEST_F(DefaultsDialogTest, SequenceDialogStoresAsTheOptionSays) {
         // An empty persistent sequence deletes the file.
         WriteDefaultSequence(tree.Root(), 1, 3, "D4");
         ASSERT_TRUE(fs::exists(JobSequence()));
-        TfrmSetDefaultSequence form;
+        TfrmSetDefaultSequence form(tree.Root());
         form.default_sequence = "D4  ";
         form.show();
         form.edtDefaultSequence->clear();

@@ -279,7 +279,7 @@ TEST_F(ImportWindow, DefaultSequenceAndSDS2Heading) {
 }
 
 TEST_F(ImportWindow, TheImportDialogRefusesAnEmptyOrMissingName) {
-    TImportData dialog(workstation.Settings.SettingsList, window.get());
+    TImportData dialog(workstation.DataRoot, workstation.Settings.SettingsList, window.get());
     dialog.show();
     dialog.edtFileToImport->setText("   ");
     EXPECT_TRUE(dialog.btbtnImport->isEnabled());
@@ -290,7 +290,7 @@ TEST_F(ImportWindow, TheImportDialogRefusesAnEmptyOrMissingName) {
     dialog.btbtnImportClick();
     EXPECT_TRUE(dialog.Canceled);
     // A stored file that no longer exists is not proposed, nor is any other.
-    TImportData again(workstation.Settings.SettingsList, window.get());
+    TImportData again(workstation.DataRoot, workstation.Settings.SettingsList, window.get());
     again.show();
     EXPECT_EQ(again.edtFileToImport->text().toStdString(), "");
     EXPECT_FALSE(again.btbtnImport->isEnabled());

@@ -21,15 +21,16 @@ TEST(MainStartupCheck, AReadySystemPassesAndSetsTheFolders) {
     ScopedScriptedPrompt prompt;
     bool copyPending = false;
     std::string programFolder;
+    std::string dataRoot;
     EXPECT_FALSE(CheckProgramEnvironment({"", system.program, system.data}, "/elsewhere", NoEventPump(),
-                                         programFolder, copyPending));
+                                         programFolder, dataRoot, copyPending));
     EXPECT_TRUE(prompt->records.empty());
     EXPECT_EQ(programFolder, system.program);
-    EXPECT_EQ(DataRoot, system.data);
+    EXPECT_EQ(dataRoot, system.data);
     EXPECT_FALSE(copyPending);
 
     EXPECT_FALSE(CheckProgramEnvironment({"m", system.program + "/", system.data, "DoBackgroundCopy"}, "",
-                                         NoEventPump(), programFolder, copyPending));
+                                         NoEventPump(), programFolder, dataRoot, copyPending));
     EXPECT_EQ(programFolder, system.program);
     EXPECT_TRUE(copyPending);
 }
@@ -37,20 +38,22 @@ TEST(MainStartupCheck, AReadySystemPassesAndSetsTheFolders) {
 TEST(MainStartupCheck, ProgramFolderDefaultsToTheRunningProgramsAndTheDataRootToIt) {
     bool copyPending = false;
     std::string programFolder;
+    std::string dataRoot;
     NewSystem system;
     ScopedScriptedPrompt prompt;
     // A single-folder installation: the program beside the data tree.
     test::WriteAllBytes(system.data + "/twk", "program");
-    EXPECT_FALSE(CheckProgramEnvironment({}, system.data, NoEventPump(), programFolder, copyPending));
+    EXPECT_FALSE(CheckProgramEnvironment({}, system.data, NoEventPump(), programFolder, dataRoot, copyPending));
     EXPECT_EQ(programFolder, system.data);
-    EXPECT_EQ(DataRoot, system.data);
+    EXPECT_EQ(dataRoot, system.data);
     // Without the data tree beside it the program folder alone is no installation.
-    EXPECT_TRUE(CheckProgramEnvironment({""}, system.program, NoEventPump(), programFolder, copyPending));
+    EXPECT_TRUE(CheckProgramEnvironment({""}, system.program, NoEventPump(), programFolder, dataRoot, copyPending));
 }
 
 TEST(MainStartupCheck, FolderRuleNamesTheLocationAndEndsTheProgram) {
     bool copyPending = false;
     std::string programFolder;
+    std::string dataRoot;
     struct Case {
         std::string folder;
         const char *extra; // a paragraph only this kind of folder gets
@@ -62,7 +65,7 @@ TEST(MainStartupCheck, FolderRuleNamesTheLocationAndEndsTheProgram) {
     };
     for (const Case &c : cases) {
         ScopedScriptedPrompt prompt;
-        EXPECT_TRUE(CheckProgramEnvironment({"", c.folder}, "", NoEventPump(), programFolder, copyPending))
+        EXPECT_TRUE(CheckProgramEnvironment({"", c.folder}, "", NoEventPump(), programFolder, dataRoot, copyPending))
             << c.folder;
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u) << c.folder;
@@ -80,12 +83,13 @@ TEST(MainStartupCheck, FolderRuleNamesTheLocationAndEndsTheProgram) {
 TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
     bool copyPending = false;
     std::string programFolder;
+    std::string dataRoot;
     NewSystem system;
     {
         ScopedScriptedPrompt prompt;
         std::filesystem::remove(system.program + "/twk");
         EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(),
-                                            programFolder, copyPending));
+                                            programFolder, dataRoot, copyPending));
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_NE(texts[0].find("checking the following executable drive and path:\r\n" + system.program),
@@ -96,7 +100,7 @@ TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
         ScopedScriptedPrompt prompt;
         std::filesystem::remove(system.data + "/Data/Data_0052/Directry");
         EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(),
-                                            programFolder, copyPending));
+                                            programFolder, dataRoot, copyPending));
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_NE(texts[0].find("checking the following data drive and path:\r\n" + system.data),
@@ -112,7 +116,7 @@ TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
         test::WriteAllBytes(system.data + "/Data/Data_0052/Directry", "");
         test::WriteAllBytes(system.data + "/Ver.Txt", "160\r\nold\r\nold\r\n");
         EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(),
-                                            programFolder, copyPending));
+                                            programFolder, dataRoot, copyPending));
     }
 }
 

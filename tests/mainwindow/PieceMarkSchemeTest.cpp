@@ -25,22 +25,18 @@ using test::WriteAllBytes;
 class PieceMarkSchemeDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedRoot_ = DataRoot;
         savedJob_ = JobSlots[1];
-        DataRoot = dir_.str();
-        std::filesystem::create_directories(DataFolderPath(DataRoot, 1));
-        WriteAllBytes(DefaultMarkSchemeFileName(DataRoot), "N\r\n");
+        std::filesystem::create_directories(DataFolderPath(dir_.str(), 1));
+        WriteAllBytes(DefaultMarkSchemeFileName(dir_.str()), "N\r\n");
         JobSlots[1].Folder.Index = 1;
         JobSlots[1].Job.Index = 1;
     }
     void TearDown() override {
-        DataRoot = savedRoot_;
         JobSlots[1] = savedJob_;
     }
-    std::string JobFile() const { return MarkSchemeFileName(DataRoot, 1, 1); }
+    std::string JobFile() const { return MarkSchemeFileName(dir_.str(), 1, 1); }
 
     test::TempDir dir_;
-    std::string savedRoot_;
     TFolderAndJobCombo savedJob_;
     // The open job's scheme that the dialog reads and sets.
     bool normal_mark_scheme = true;
@@ -49,7 +45,7 @@ protected:
 TEST_F(PieceMarkSchemeDialog, OkWithoutAChangeStillAsksAndWritesTheJobsFile) {
     ScopedScriptedPrompt prompt;
     normal_mark_scheme = false;
-    TfrmPieceMarkScheme dialog(normal_mark_scheme);
+    TfrmPieceMarkScheme dialog(dir_.str(), normal_mark_scheme);
     EXPECT_TRUE(normal_mark_scheme); // read from the default at creation
     EXPECT_TRUE(dialog.rbNormalPieceMarkScheme->isChecked());
     prompt->answers = {PromptAnswer::No};
@@ -63,13 +59,13 @@ TEST_F(PieceMarkSchemeDialog, OkWithoutAChangeStillAsksAndWritesTheJobsFile) {
 TEST_F(PieceMarkSchemeDialog, AlternateGoesToTheJobAndToTheDefaultOnlyOnYes) {
     for (const bool yes : {false, true}) {
         ScopedScriptedPrompt prompt;
-        TfrmPieceMarkScheme dialog(normal_mark_scheme);
+        TfrmPieceMarkScheme dialog(dir_.str(), normal_mark_scheme);
         dialog.rbAlternatePieceMarkScheme->setChecked(true);
         prompt->answers = {yes ? PromptAnswer::Yes : PromptAnswer::No};
         dialog.btnOkClick();
         EXPECT_FALSE(normal_mark_scheme);
         EXPECT_EQ(ReadAllBytes(JobFile()), "A\r\n");
-        EXPECT_EQ(ReadAllBytes(DefaultMarkSchemeFileName(DataRoot)), yes ? "A\r\n" : "N\r\n");
+        EXPECT_EQ(ReadAllBytes(DefaultMarkSchemeFileName(dir_.str())), yes ? "A\r\n" : "N\r\n");
         std::filesystem::remove(JobFile());
     }
 }
@@ -77,7 +73,7 @@ TEST_F(PieceMarkSchemeDialog, AlternateGoesToTheJobAndToTheDefaultOnlyOnYes) {
 TEST_F(PieceMarkSchemeDialog, CancelKeepsTheSchemeReadAndWritesNothing) {
     WriteAllBytes(JobFile(), "A\r\n");
     ScopedScriptedPrompt prompt;
-    TfrmPieceMarkScheme dialog(normal_mark_scheme);
+    TfrmPieceMarkScheme dialog(dir_.str(), normal_mark_scheme);
     EXPECT_FALSE(normal_mark_scheme);
     EXPECT_TRUE(dialog.rbAlternatePieceMarkScheme->isChecked());
     dialog.rbNormalPieceMarkScheme->setChecked(true);
@@ -88,7 +84,7 @@ TEST_F(PieceMarkSchemeDialog, CancelKeepsTheSchemeReadAndWritesNothing) {
 }
 
 TEST_F(PieceMarkSchemeDialog, ClickingADescriptionSelectsItsScheme) {
-    TfrmPieceMarkScheme dialog(normal_mark_scheme);
+    TfrmPieceMarkScheme dialog(dir_.str(), normal_mark_scheme);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(dialog.lblAlternatePieceMarkScheme, &press);

@@ -39,7 +39,7 @@ protected:
     test::TempDir root;
     TSettingsList settings;
     TSystemOptions options;
-    std::string savedRoot = DataRoot;
+    const std::string dataRoot = root.str();
     ScopedScriptedPrompt prompt;
     TJobLockFiles lockFiles;
     TLengthNestingValues lengthValues{};
@@ -48,8 +48,7 @@ protected:
     std::vector<std::string> shown;
 
     void SetUp() override {
-        DataRoot = root.str();
-        std::filesystem::create_directories(DataFolderPath(DataRoot, 9));
+        std::filesystem::create_directories(DataFolderPath(dataRoot, 9));
         ReleaseJobLevels2And3(JobSlots, lockFiles);
         ModalRunner = [this](QDialog &dialog) {
             shown.push_back(dialog.metaObject()->className());
@@ -59,14 +58,13 @@ protected:
     void TearDown() override {
         ModalRunner = nullptr;
         ReleaseJobLevels2And3(JobSlots, lockFiles);
-        DataRoot = savedRoot;
     }
     void Hold(int level, int job, const std::string &name) {
-        ASSERT_TRUE(LockJob(DataRoot, 9, job, lockFiles[level]));
-        JobSlots[level] = {{"Inventory / Prices", 9, DataFolderPath(DataRoot, 9)}, {name, job, JobNumberSuffix(job)}};
+        ASSERT_TRUE(LockJob(dataRoot, 9, job, lockFiles[level]));
+        JobSlots[level] = {{"Inventory / Prices", 9, DataFolderPath(dataRoot, 9)}, {name, job, JobNumberSuffix(job)}};
     }
     std::unique_ptr<TNestMaterialForm> Shown(TTypesToNest kinds, int processors = 8) {
-        auto form = std::make_unique<TNestMaterialForm>(settings, options, DataRoot, JobSlots, lockFiles,
+        auto form = std::make_unique<TNestMaterialForm>(settings, options, dataRoot, JobSlots, lockFiles,
                                                         lengthValues, nullptr, processors);
         form->TypesToNest = kinds;
         form->show();
@@ -197,10 +195,10 @@ TEST_F(NestLaunchForms, BeginNestRunsTheEngineWithTheDialogsValues) {
     form->spnedtCPUCores->setValue(2);
     int sorts = 0;
     form->SortJob = [&sorts] { ++sorts; };
-    answer = [](QDialog &dialog) {
+    answer = [this](QDialog &dialog) {
         auto &engine = dynamic_cast<TfrmNestingEngine &>(dialog);
         EXPECT_EQ(engine.Request.InventorySource, InHouseInventoryThenSupplierStock);
-        EXPECT_EQ(engine.Request.InventoryDriveAndPath, DataFolderPath(DataRoot, 9));
+        EXPECT_EQ(engine.Request.InventoryDriveAndPath, DataFolderPath(dataRoot, 9));
         EXPECT_EQ(engine.Request.InHouseInventoryJobFilenameSuffix, "_0004");
         EXPECT_EQ(engine.Request.SupplierStockJobFilenameSuffix, "_0005");
         EXPECT_EQ(engine.Request.IntensityLevel, 7);
@@ -346,7 +344,7 @@ TEST_F(NestLaunchForms, SelectChoosesAStockListInTheInventoryFolder) {
     bool normalMarkScheme = true;
     form->ChooseJob = [this, &normalMarkScheme](QWidget *owner, const TOpenJobDialogTexts &texts,
                                           TOpenJobDialogSpecs &specs) {
-        return ChooseJobInDialog(owner, texts, specs, lockFiles, normalMarkScheme, false);
+        return ChooseJobInDialog(owner, texts, specs, dataRoot, lockFiles, normalMarkScheme, false);
     };
     form->btnSelectSupplierStockSource->click();
     EXPECT_EQ(Text(form->lblSupplierStockSource), "MILL LIST");

@@ -46,7 +46,7 @@ protected:
         previousRunner = ModalRunner;
         job.WriteJob(kJob);
         // The job was sorted after its last save.
-        WriteItemQuantityFile(DataFolderPath(DataRoot, 1), JobNumberSuffix(7), TItemQuantityTotals{});
+        WriteItemQuantityFile(DataFolderPath(job.dataRoot, 1), JobNumberSuffix(7), TItemQuantityTotals{});
     }
     void TearDown() override {
         ModalRunner = previousRunner;
@@ -61,22 +61,22 @@ protected:
 };
 
 TEST_F(ListReportDialogs, EachDialogHasItsCaptionRecordAndOptions) {
-    Scripted<TUnsortedReportForm> unsorted(printing, job.userSettings);
+    Scripted<TUnsortedReportForm> unsorted(printing, job.userSettings, job.dataRoot);
     job.HandJobTo(unsorted);
     EXPECT_EQ(unsorted.windowTitle().toStdString(), "Unsorted Report");
     EXPECT_EQ(unsorted.DateTimePicker1->minimumDate(), QDate(1980, 1, 1));
-    Scripted<TUnsortedEstimatingReport> unsortedEstimating(printing, job.userSettings);
+    Scripted<TUnsortedEstimatingReport> unsortedEstimating(printing, job.userSettings, job.dataRoot);
     job.HandJobTo(unsortedEstimating);
     EXPECT_EQ(unsortedEstimating.windowTitle().toStdString(), "Unsorted Estimating Report");
     EXPECT_EQ(unsortedEstimating.cbWantExtraSummaryInfo->text().toStdString(), "Provide Extended Estimating Summary");
-    Scripted<TSortedReportForm> sorted(options, printing, job.userSettings);
+    Scripted<TSortedReportForm> sorted(options, printing, job.userSettings, job.dataRoot);
     job.HandJobTo(sorted);
     EXPECT_EQ(sorted.windowTitle().toStdString(), "Sorted Report");
     EXPECT_EQ(sorted.cbSummaryOnly->text().toStdString(), "Print only a summary w/o showing indvidual items");
-    Scripted<TSortedEstimatingReportForm> sortedEstimating(printing, job.userSettings);
+    Scripted<TSortedEstimatingReportForm> sortedEstimating(printing, job.userSettings, job.dataRoot);
     job.HandJobTo(sortedEstimating);
     EXPECT_EQ(sortedEstimating.windowTitle().toStdString(), "Sorted Estimating Report");
-    Scripted<TSortedLabelsForm> labels(printing, job.userSettings);
+    Scripted<TSortedLabelsForm> labels(printing, job.userSettings, job.dataRoot);
     job.HandJobTo(labels);
     EXPECT_EQ(labels.windowTitle().toStdString(), "Sorted Labels");
     EXPECT_EQ(labels.cbSummaryOnly, nullptr);
@@ -87,19 +87,19 @@ TEST_F(ListReportDialogs, EachDialogHasItsCaptionRecordAndOptions) {
 TEST_F(ListReportDialogs, ATextFileReportSavesItsRecordAndRendersTheBody) {
     job.info.ReportTextFileName = (job.dir / "gone" / "Out.Txt").string();
     WritePrintoutInfo(job.info, PrintInfoFileNameForCombo(JobSlots[1]));
-    Scripted<TUnsortedReportForm> form(printing, job.userSettings);
+    Scripted<TUnsortedReportForm> form(printing, job.userSettings, job.dataRoot);
     job.HandJobTo(form);
-    EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName());
+    EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName(job.dataRoot));
     form.SetDestinationIndex(kDestinationTextFile);
     form.show();
     form.btnPrintClick();
     EXPECT_TRUE(std::filesystem::exists(job.dir / "user" / "Unsorted.Rec"));
-    EXPECT_EQ(renderers.calls, std::vector<std::string>{"text " + PrintoutTextFileName()});
+    EXPECT_EQ(renderers.calls, std::vector<std::string>{"text " + PrintoutTextFileName(job.dataRoot)});
     EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(ListReportDialogs, ACancelledPdfSaveWritesNoRecordAndKeepsTheDialogOpen) {
-    Scripted<TUnsortedEstimatingReport> form(printing, job.userSettings);
+    Scripted<TUnsortedEstimatingReport> form(printing, job.userSettings, job.dataRoot);
     job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
@@ -118,7 +118,7 @@ TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
         EXPECT_TRUE(renderers.calls.empty());
         return int(QDialog::Rejected);
     };
-    Scripted<TSortedEstimatingReportForm> form(printing, job.userSettings);
+    Scripted<TSortedEstimatingReportForm> form(printing, job.userSettings, job.dataRoot);
     job.HandJobTo(form);
     form.cbWantExtraSummaryInfo->setChecked(true);
     form.SetDestinationIndex(kDestinationScreen);
@@ -131,8 +131,8 @@ TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
 }
 
 TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortStops) {
-    std::filesystem::remove(ItemQuantityFileName(DataFolderPath(DataRoot, 1), JobNumberSuffix(7)));
-    Scripted<TSortedReportForm> form(options, printing, job.userSettings);
+    std::filesystem::remove(ItemQuantityFileName(DataFolderPath(job.dataRoot, 1), JobNumberSuffix(7)));
+    Scripted<TSortedReportForm> form(options, printing, job.userSettings, job.dataRoot);
     job.HandJobTo(form);
     int sorts = 0;
     form.SortJob = [&] {
@@ -155,8 +155,8 @@ TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortSt
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
 
     // With a sort result on disk the job prints as it is.
-    WriteItemQuantityFile(DataFolderPath(DataRoot, 1), JobNumberSuffix(7), TItemQuantityTotals{});
-    Scripted<TSortedReportForm> again(options, printing, job.userSettings);
+    WriteItemQuantityFile(DataFolderPath(job.dataRoot, 1), JobNumberSuffix(7), TItemQuantityTotals{});
+    Scripted<TSortedReportForm> again(options, printing, job.userSettings, job.dataRoot);
     job.HandJobTo(again);
     again.SortJob = [&] {
         ++sorts;
@@ -174,18 +174,18 @@ TEST_F(ListReportDialogs, AfterSortedLabelsTheSortedReportOpensWithItsBoxesClear
     job.info.SortedReportSeparateSequenceSummaries = true;
     WritePrintoutInfo(job.info, PrintInfoFileNameForCombo(JobSlots[1]));
     {
-        Scripted<TSortedReportForm> before(options, printing, job.userSettings);
+        Scripted<TSortedReportForm> before(options, printing, job.userSettings, job.dataRoot);
         job.HandJobTo(before);
         EXPECT_TRUE(before.cbSummaryOnly->isChecked());
     }
-    Scripted<TSortedLabelsForm> labels(printing, job.userSettings);
+    Scripted<TSortedLabelsForm> labels(printing, job.userSettings, job.dataRoot);
     job.HandJobTo(labels);
     labels.SetDestinationIndex(kDestinationScreen);
     labels.show();
     labels.btnPrintClick();
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
 
-    Scripted<TSortedReportForm> report(options, printing, job.userSettings);
+    Scripted<TSortedReportForm> report(options, printing, job.userSettings, job.dataRoot);
     job.HandJobTo(report);
     EXPECT_FALSE(report.cbEachTypeGetsNewPage->isChecked());
     EXPECT_FALSE(report.cbSummaryOnly->isChecked());
@@ -207,15 +207,15 @@ TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsA
         return checked;
     };
     {
-        Scripted<TSortedReportForm> report(options, printing, job.userSettings);
+        Scripted<TSortedReportForm> report(options, printing, job.userSettings, job.dataRoot);
         job.HandJobTo(report);
         EXPECT_EQ(chooserBoxes(report), std::vector<bool>(23, true));
         EXPECT_FALSE(report.CurrentPrintoutInfo.SortedReportTypesToPrint[1]);
     }
-    Scripted<TSortedReportForm> reopened(options, printing, job.userSettings);
+    Scripted<TSortedReportForm> reopened(options, printing, job.userSettings, job.dataRoot);
     job.HandJobTo(reopened);
     EXPECT_EQ(chooserBoxes(reopened), std::vector<bool>(23, true));
-    Scripted<TSortedLabelsForm> labels(printing, job.userSettings);
+    Scripted<TSortedLabelsForm> labels(printing, job.userSettings, job.dataRoot);
     job.HandJobTo(labels);
     std::vector<bool> expected(23, true);
     expected[21] = expected[22] = false;
@@ -231,7 +231,7 @@ TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsA
 }
 
 TEST_F(ListReportDialogs, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
-    Scripted<TSortedEstimatingReportForm> form(printing, job.userSettings);
+    Scripted<TSortedEstimatingReportForm> form(printing, job.userSettings, job.dataRoot);
     job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
@@ -256,13 +256,13 @@ TEST_F(ListReportDialogs, TheSortedReportCanPrintWithoutDecimalsWhileItIsOpen) {
     TSystemOptions zeroDecimals;
     zeroDecimals.SetSystemOption(kSortedReportZeroDecimalPlaces, true);
     {
-        Scripted<TSortedReportForm> form(zeroDecimals, printing, job.userSettings);
+        Scripted<TSortedReportForm> form(zeroDecimals, printing, job.userSettings, job.dataRoot);
         job.HandJobTo(form);
         EXPECT_EQ(form.CurrentPrintoutInfo.DecimalPlaces, 0);
         form.reject();
         EXPECT_EQ(form.CurrentPrintoutInfo.DecimalPlaces, 2);
     }
-    Scripted<TSortedEstimatingReportForm> estimating(printing, job.userSettings);
+    Scripted<TSortedEstimatingReportForm> estimating(printing, job.userSettings, job.dataRoot);
     job.HandJobTo(estimating);
     EXPECT_EQ(estimating.CurrentPrintoutInfo.DecimalPlaces, 2);
 }
@@ -278,7 +278,7 @@ using test::RunTool;
 
 template <typename Dialog>
 std::string PrintPdf(TPrintServices &printing, const test::ListReportJob &job, const std::string &pdf) {
-    Scripted<Dialog> form(printing, job.userSettings);
+    Scripted<Dialog> form(printing, job.userSettings, job.dataRoot);
     job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationPdf);
     form.savedName = pdf;

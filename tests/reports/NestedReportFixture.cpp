@@ -10,7 +10,6 @@
 namespace twk::test {
 
 NestedReportJob::NestedReportJob() {
-    DataRoot = dir.str();
     std::filesystem::create_directories(DataFolderPath(dir.str(), 1));
     JobSlots[1].Folder.Index = 1;
     JobSlots[1].Folder.WorkingDirectory = DataFolderPath(dir.str(), 1);
@@ -18,7 +17,7 @@ NestedReportJob::NestedReportJob() {
     JobSlots[1].Job.FilenameSuffix = "_0007";
     JobSlots[1].Job.Name = "NEST TEST";
     printout.SessionTag = tag;
-    printout.DataRoot = DataRoot;
+    printout.DataRoot = dir.str();
     printout.Job = JobSlots[1];
     info.FontFace = "Courier New";
     info.UseColor = false;
@@ -35,7 +34,6 @@ NestedReportJob::NestedReportJob() {
 NestedReportJob::~NestedReportJob() {
     printout.PrintoutFile.Close(printout.PrintoutCanceled);
     JobSlots[1] = {};
-    DataRoot.clear();
 }
 
 void NestedReportJob::WriteTypes(char dimension, const std::vector<int> &types) {

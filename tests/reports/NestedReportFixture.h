@@ -31,7 +31,6 @@ protected:
     bool WorkFileExists() const;
     // What the command hands a print dialog of the job.
     template <typename Dialog> void HandJobTo(Dialog &dialog) const {
-        dialog.DataRoot = dir.str();
         dialog.Job = JobSlots[1];
         dialog.SessionTag = tag;
     }

@@ -59,8 +59,9 @@ const std::string kTag = "4711";
 // A member whose body answers from the test.
 class BodyMember : public TPrintDialogFrame {
 public:
-    BodyMember(bool labels, TPrintServices &printing, const TUserSettings &userSettings)
-        : TPrintDialogFrame({"Scripted", labels ? "Labels.Rec" : "Nested.Rec", labels}, printing, userSettings) {
+    BodyMember(bool labels, TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot)
+        : TPrintDialogFrame({"Scripted", labels ? "Labels.Rec" : "Nested.Rec", labels}, printing, userSettings,
+                            dataRoot) {
         FormCreate();
     }
     std::function<std::int32_t(BodyMember &)> body = [](BodyMember &) { return 10; };
@@ -86,18 +87,15 @@ protected:
         userSettings.UserSettingsFolder = (dir / "user").string();
         userSettings.DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
         userSettings.DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
-        DataRoot = dir.str();
         JobSlots[1].Folder.WorkingDirectory = (dir / "job").string();
         JobSlots[1].Job.FilenameSuffix = "_0007";
     }
     void TearDown() override {
         JobSlots[1] = {};
-        DataRoot.clear();
     }
 
     // What the command hands the dialog: the job in slot 1 and the run's session tag.
     void HandJobTo(TPrintDialogFrame &form) const {
-        form.DataRoot = dir.str();
         form.Job = JobSlots[1];
         form.SessionTag = kTag;
     }
@@ -115,10 +113,10 @@ TEST_F(PrintDialogFrame, OpensOnTheStoredFieldsAndTheDefaultTextFileWhenItsFolde
     TPrintoutInfo stored;
     stored.ReportTextFileName = (dir / "gone" / "Out.Txt").string();
     WritePrintoutInfo(stored, PrintInfoFileNameForCombo(JobSlots[1]));
-    ScriptedMember form(false, printing, userSettings);
+    ScriptedMember form(false, printing, userSettings, dir.str());
     HandJobTo(form);
     EXPECT_EQ(form.cbPrinters->count(), 1);
-    EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName());
+    EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName(dir.str()));
     EXPECT_EQ(form.eContract->maxLength(), 14);
     EXPECT_EQ(form.eProject->maxLength(), 32);
     EXPECT_EQ(form.eRemarks->maxLength(), 57);
@@ -129,14 +127,14 @@ TEST_F(PrintDialogFrame, OpensOnTheStoredFieldsAndTheDefaultTextFileWhenItsFolde
     form.rgPrintoutDestinationClick();
     EXPECT_TRUE(form.btnBrowse->isEnabled());
 
-    ScriptedMember labels(true, printing, userSettings);
+    ScriptedMember labels(true, printing, userSettings, dir.str());
     HandJobTo(labels);
     EXPECT_EQ(labels.rgPrintoutDestinationButtons->buttons().size(), 3);
     EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
 }
 
 TEST_F(PrintDialogFrame, ACancelledPdfSaveWritesNoSettingsRecordAndLeavesTheDialogOpen) {
-    ScriptedMember form(false, printing, userSettings);
+    ScriptedMember form(false, printing, userSettings, dir.str());
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
@@ -151,7 +149,7 @@ TEST_F(PrintDialogFrame, ACancelledPdfSaveWritesNoSettingsRecordAndLeavesTheDial
 }
 
 TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
-    ScriptedMember form(false, printing, userSettings);
+    ScriptedMember form(false, printing, userSettings, dir.str());
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationTextFile);
     form.eContract->setText("C-17");
@@ -169,13 +167,13 @@ TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
     EXPECT_TRUE(std::filesystem::exists(dir / "user" / "Nested.Rec"));
     EXPECT_TRUE(std::filesystem::exists(dir / "user" / "DefReprt.Rec"));
     ASSERT_EQ(renderers.calls.size(), 1u);
-    EXPECT_EQ(renderers.calls[0], "text " + PrintoutTextFileName());
+    EXPECT_EQ(renderers.calls[0], "text " + PrintoutTextFileName(dir.str()));
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.PrintingInProgress);
 }
 
 TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
-    ScriptedMember form(false, printing, userSettings);
+    ScriptedMember form(false, printing, userSettings, dir.str());
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.body = [](BodyMember &member) {
@@ -193,7 +191,7 @@ TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
 TEST_F(PrintDialogFrame, WithNoPrinterInstalledTheListIsEmptyAndTheScreenStillPrints) {
     test::FakePrinters none({});
     TPrintServices noPrinters{none, nullptr, &renderers};
-    ScriptedMember form(false, noPrinters, userSettings);
+    ScriptedMember form(false, noPrinters, userSettings, dir.str());
     HandJobTo(form);
     EXPECT_EQ(form.cbPrinters->count(), 0);
     form.SetDestinationIndex(kDestinationScreen);
@@ -217,7 +215,7 @@ TEST_F(PrintDialogFrame, TheBoxTheSystemDialogAndTheRecordNameOnePrinter) {
                                   "Office Laser");
         office.system->Installed.push_back(test::PrinterNamed("Shop Laser"));
         TPrintServices officePrinting{office, nullptr, &renderers};
-        ScriptedMember form(labels, officePrinting, userSettings);
+        ScriptedMember form(labels, officePrinting, userSettings, dir.str());
         HandJobTo(form);
         ASSERT_EQ(form.cbPrinters->count(), 3);
         // No text-only printer for the labels: the default printer, not the last one tried.

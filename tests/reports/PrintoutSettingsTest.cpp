@@ -38,15 +38,17 @@ std::string CrLfLines(const std::vector<std::string> &lines) {
 // per-user folder holds DfltFont.Txt.
 class PrintoutSettings : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedRoot = DataRoot;
-        DataRoot = "/data";
-    }
-    void TearDown() override { DataRoot = savedRoot; }
     std::string File(const std::string &name) { return (dir / name).string(); }
 
     test::TempDir dir;
     std::string userFolder = dir.str();
+    const std::string dataRoot = "/data";
+    // The conversion of old records names its defaults from the program's data root.
+    void SetUp() override {
+        savedRoot = DataRoot;
+        DataRoot = dataRoot;
+    }
+    void TearDown() override { DataRoot = savedRoot; }
     std::string savedRoot;
 };
 
@@ -92,9 +94,9 @@ TEST_F(PrintoutSettings, TheWrittenFileMatchesItsGoldenBytesAndReadsBack) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // no temporary left
 
     TPrintoutInfo read;
-    ReadPrintoutInfo(name, read, false, userFolder);
+    ReadPrintoutInfo(name, read, false, userFolder, dataRoot);
     TPrintoutInfo expected = KnownRecord();
-    NormalisePrintoutInfo(expected, false, false, userFolder);
+    NormalisePrintoutInfo(expected, false, false, userFolder, dataRoot);
     EXPECT_EQ(read, expected);
 }
 
@@ -109,7 +111,7 @@ TEST_F(PrintoutSettings, AVersionTwoOneFileHasNoCompleteShipmentAndDefaultLabelD
     TPrintoutInfo info;
     info.CompleteShipment = true;
     info.LabelsScreenOutput = true;
-    ParsePrintoutInfo(CrLfLines(lines), "PrntInfo._0002", info, false, userFolder);
+    ParsePrintoutInfo(CrLfLines(lines), "PrntInfo._0002", info, false, userFolder, dataRoot);
     EXPECT_EQ(info.BillToLine3, "text 16");
     EXPECT_FALSE(info.CompleteShipment);
     EXPECT_TRUE(info.AlphaSortPieceMarks);
@@ -126,7 +128,7 @@ TEST_F(PrintoutSettings, AVersionTwoOneFileHasNoCompleteShipmentAndDefaultLabelD
     // "2.0": no PDF pair either.
     lines[0] = "2.0";
     lines.erase(lines.begin() + 23, lines.begin() + 25);
-    ParsePrintoutInfo(CrLfLines(lines), "PrntInfo._0002", info, false, userFolder);
+    ParsePrintoutInfo(CrLfLines(lines), "PrntInfo._0002", info, false, userFolder, dataRoot);
     EXPECT_FALSE(info.ReportRedirectToPDF);
     EXPECT_EQ(info.ReportPDFFileName, "/data/TWK.Pdf");
     EXPECT_EQ(info.NestedReportDupeMode, 'B');
@@ -143,7 +145,7 @@ TEST_F(PrintoutSettings, OnlyOneIsTrueAndEveryLoadSetsTheFieldsItDoesNotStore) {
     info.NormalWidthCharsPerLine = 80;
     info.SortedReportTypesToPrint.Fill(false);
     info.NestedReportPrintSummariesForExcludedTypes = true;
-    ParsePrintoutInfo(bytes, "PrntInfo._0001", info, true, userFolder);
+    ParsePrintoutInfo(bytes, "PrntInfo._0001", info, true, userFolder, dataRoot);
     EXPECT_FALSE(info.CompleteShipment);
     EXPECT_TRUE(info.WantExtraSummaryInfo);
     EXPECT_EQ(info.Date, Today());
@@ -159,13 +161,13 @@ TEST_F(PrintoutSettings, OnlyOneIsTrueAndEveryLoadSetsTheFieldsItDoesNotStore) {
         EXPECT_EQ(info.SortedReportTypesToPrint[type], printed) << type;
         EXPECT_EQ(info.NestedReportTypesToPrint[type], printed) << type;
     }
-    ParsePrintoutInfo(bytes, "PrntInfo._0001", info, false, userFolder);
+    ParsePrintoutInfo(bytes, "PrntInfo._0001", info, false, userFolder, dataRoot);
     EXPECT_TRUE(info.SortedReportTypesToPrint[22] && info.NestedReportTypesToPrint[23]);
 }
 
 TEST_F(PrintoutSettings, AMissingFileGivesTheDefaultsAndABadVersionRaisesAfterNormalising) {
     TPrintoutInfo info = KnownRecord();
-    ReadPrintoutInfo(File("PrntInfo._0009"), info, false, userFolder);
+    ReadPrintoutInfo(File("PrntInfo._0009"), info, false, userFolder, dataRoot);
     EXPECT_EQ(info.Contract, "");
     EXPECT_FALSE(info.CompleteShipment);
     EXPECT_EQ(info.ReportTextFileName, "/data/Printout.Txt");
@@ -174,7 +176,7 @@ TEST_F(PrintoutSettings, AMissingFileGivesTheDefaultsAndABadVersionRaisesAfterNo
 
     info.Date.clear();
     try {
-        ParsePrintoutInfo("two\r\n", "/jobs/PrntInfo._0003", info, false, userFolder);
+        ParsePrintoutInfo("two\r\n", "/jobs/PrntInfo._0003", info, false, userFolder, dataRoot);
         FAIL() << "no error";
     } catch (const TwkError &error) {
         EXPECT_EQ(error.kind(), ErrorKind::Conversion);
@@ -183,7 +185,7 @@ TEST_F(PrintoutSettings, AMissingFileGivesTheDefaultsAndABadVersionRaisesAfterNo
     EXPECT_EQ(info.Date, Today());
 
     // A file cut short reads its missing lines as empty and keeps mode 'C'.
-    ParsePrintoutInfo("2.3\r\nC-1\r\n", "PrntInfo._0003", info, false, userFolder);
+    ParsePrintoutInfo("2.3\r\nC-1\r\n", "PrntInfo._0003", info, false, userFolder, dataRoot);
     EXPECT_EQ(info.Contract, "C-1");
     EXPECT_EQ(info.NestedReportDupeMode, 'C');
 }
@@ -218,7 +220,7 @@ TEST_F(PrintoutSettings, TheDefaultPrinterFontFileTrimsTheFaceAndAcceptsFiveOrSi
     EXPECT_EQ(face, "Liberation Mono");
     EXPECT_EQ(lpi, 6);
     TPrintoutInfo info;
-    NormalisePrintoutInfo(info, true, false, userFolder);
+    NormalisePrintoutInfo(info, true, false, userFolder, dataRoot);
     EXPECT_EQ(info.FontFace, "Liberation Mono");
     EXPECT_EQ(info.LinesPerInch, 6);
 
@@ -235,7 +237,7 @@ TEST_F(PrintoutSettings, FileNamesFollowTheirRules) {
     EXPECT_EQ(PrintInfoFileNameForCombo(combo), "/data/Data/Data_0003/PrntInfo._0012");
     EXPECT_EQ(PrintInfoFileName("/data", 3, 12), "/data/Data/Data_0003/PrntInfo._0012");
     EXPECT_EQ(PrintInfoFileNameForJob("/jobs", 12), "/jobs/PrntInfo._0012");
-    EXPECT_EQ(PrintoutTextFileName(), "/data/Printout.Txt");
+    EXPECT_EQ(PrintoutTextFileName(dataRoot), "/data/Printout.Txt");
     EXPECT_EQ(DefaultPdfFileName("/other"), "/other/TWK.Pdf");
     EXPECT_EQ(DefaultPrinterFontFileName(userFolder), File("DfltFont.Txt"));
 }
@@ -285,7 +287,7 @@ std::string OldRecord() {
 }
 
 TEST_F(PrintoutSettings, AnOldRecordConvertsToItsTextForm) {
-    const TPrintoutInfo info = ConvertOldPrintoutInfoRecord(OldRecord(), "PrntInfo._0001");
+    const TPrintoutInfo info = ConvertOldPrintoutInfoRecord(OldRecord(), "PrntInfo._0001", dataRoot);
     EXPECT_EQ(PrintoutInfoFileBytes(info), GoldenSettings("PrntInfoFromOldRecord"));
     // Carried over in memory, though the text form drops them.
     EXPECT_EQ(info.FontFace, "Courier New");
@@ -300,8 +302,8 @@ TEST_F(PrintoutSettings, AnOldRecordConvertsToItsTextForm) {
 
     std::string damaged = OldRecord();
     damaged[767] = 15; // more than the field's 14 characters
-    EXPECT_THROW(ConvertOldPrintoutInfoRecord(damaged, "PrntInfo._0001"), TwkError);
-    EXPECT_THROW(ConvertOldPrintoutInfoRecord(OldRecord().substr(0, 1324), "PrntInfo._0001"), TwkError);
+    EXPECT_THROW(ConvertOldPrintoutInfoRecord(damaged, "PrntInfo._0001", dataRoot), TwkError);
+    EXPECT_THROW(ConvertOldPrintoutInfoRecord(OldRecord().substr(0, 1324), "PrntInfo._0001", dataRoot), TwkError);
 }
 
 TEST_F(PrintoutSettings, TheUpgradeReplacesTheOldFileOnlyWhenTheTextFormIsComplete) {
@@ -337,7 +339,7 @@ TEST_F(PrintoutSettings, ADamagedOldFileIsSetAsideAndTheJobPrintsWithTheDefaults
     const TFolderAndJobCombo savedSlot = JobSlots[1];
     JobSlots[1] = {{"Shop", 1, DataFolderPath(root, 1)}, {"Bridge", 2, "_0002"}};
     TPrintoutInfo defaults;
-    NormalisePrintoutInfo(defaults, true, true, userFolder);
+    NormalisePrintoutInfo(defaults, true, true, userFolder, dataRoot);
     std::string pastItsField = OldRecord();
     pastItsField[1139] = 30; // the attention text claims 30 characters of a 25-character field
     struct Case {
@@ -361,7 +363,7 @@ TEST_F(PrintoutSettings, ADamagedOldFileIsSetAsideAndTheJobPrintsWithTheDefaults
             UpgradePrintInfoFile(root, 1, 2);
         for (int dialog = 1; dialog <= 2; ++dialog) {
             TPrintoutInfo info = KnownRecord();
-            EXPECT_NO_THROW(LoadPrintoutInfoForCurrentJob(info, true, userFolder));
+            EXPECT_NO_THROW(LoadPrintoutInfoForCurrentJob(info, true, userFolder, dataRoot));
             EXPECT_EQ(info, defaults);
         }
         EXPECT_FALSE(std::filesystem::exists(name));
@@ -376,7 +378,7 @@ TEST_F(PrintoutSettings, ADamagedOldFileIsSetAsideAndTheJobPrintsWithTheDefaults
     ScopedScriptedPrompt prompt;
     WritePrintoutInfo(KnownRecord(), name);
     TPrintoutInfo info;
-    LoadPrintoutInfoForCurrentJob(info, false, userFolder);
+    LoadPrintoutInfoForCurrentJob(info, false, userFolder, dataRoot);
     EXPECT_EQ(info.Contract, "C-17");
     EXPECT_TRUE(prompt->AllTexts().empty());
     JobSlots[1] = savedSlot;

@@ -116,7 +116,7 @@ protected:
         }
     }
     void WriteHistory(const std::vector<TStoredTicket> &tickets) {
-        test::WriteAllBytes(ShippedHistoryFileName(DataRoot, 1, 7), HistoryBytes(tickets));
+        test::WriteAllBytes(ShippedHistoryFileName(job.dataRoot, 1, 7), HistoryBytes(tickets));
     }
     std::string WorkFile() const { return test::ReadAllBytes(job.WorkFileName()); }
 
@@ -433,7 +433,7 @@ TEST_F(ShippingListings, AJobWithoutWeightOrPiecesPrintsNotApplicable) {
 TEST_F(ShippingListings, ADamagedHistoryEndsThePrintoutWithTheFileError) {
     job.WriteJob(StatusItems);
     const std::string history = HistoryBytes(StatusHistory());
-    test::WriteAllBytes(ShippedHistoryFileName(DataRoot, 1, 7), history.substr(0, history.size() - 8));
+    test::WriteAllBytes(ShippedHistoryFileName(job.dataRoot, 1, 7), history.substr(0, history.size() - 8));
     EXPECT_EQ(PrintUnsortedFamilyReportOn(job.printout, ShippingStatusKind, false, false, false, shipping,
                                           NoEventPump()),
               9);

@@ -74,7 +74,7 @@ protected:
     std::filesystem::path User(const char *leaf) const { return job.dir / "user" / leaf; }
     TPrintoutInfo StoredInfo() const {
         TPrintoutInfo info;
-        LoadPrintoutInfoForCurrentJob(info, false, job.userSettings.UserSettingsFolder);
+        LoadPrintoutInfoForCurrentJob(info, false, job.userSettings.UserSettingsFolder, job.dataRoot);
         return info;
     }
     static void StoreInfo(const TPrintoutInfo &info) {
@@ -95,7 +95,7 @@ protected:
 };
 
 TEST_F(ShippingReportDialogs, TheShippingListPrintsKind4AndKeepsItsRecord) {
-    Scripted<TShippingListForm> form(printing, job.userSettings);
+    Scripted<TShippingListForm> form(printing, job.userSettings, job.dataRoot);
     job.HandJobTo(form);
     form.UnsortedFamilyBody = recorder;
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping List");
@@ -104,7 +104,7 @@ TEST_F(ShippingReportDialogs, TheShippingListPrintsKind4AndKeepsItsRecord) {
     form.show();
     form.btnPrintClick();
     EXPECT_EQ(bodies, std::vector<std::string>{"kind 4 unit 0 labels 0 gray 0 width 164/14"});
-    EXPECT_EQ(renderers.calls, std::vector<std::string>{"text " + PrintoutTextFileName()});
+    EXPECT_EQ(renderers.calls, std::vector<std::string>{"text " + PrintoutTextFileName(job.dataRoot)});
     EXPECT_EQ(RecordPrinter(User("ShipList.Rec")), "Office Laser");
     EXPECT_TRUE(std::filesystem::exists(User("DefReprt.Rec")));
     EXPECT_FALSE(form.isVisible());
@@ -118,7 +118,7 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
     printers.ChangePrinterIndex(0, false);
     SavePrinterSettingsFiles(printers, User("MastShip.Rec").string(), "");
     {
-        Scripted<TMasterShipperForm> form(printing, job.userSettings);
+        Scripted<TMasterShipperForm> form(printing, job.userSettings, job.dataRoot);
         job.HandJobTo(form);
         form.UnsortedFamilyBody = recorder;
         EXPECT_EQ(form.cbPrinters->count(), 0); // nothing loads before the mode is known
@@ -147,7 +147,7 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
         EXPECT_EQ(RecordPrinter(User("MastShip.Rec")), "Office Laser");
         EXPECT_TRUE(StoredInfo().AlphaSortPieceMarks);
     }
-    Scripted<TMasterShipperForm> again(printing, job.userSettings);
+    Scripted<TMasterShipperForm> again(printing, job.userSettings, job.dataRoot);
     job.HandJobTo(again);
     again.UnsortedFamilyBody = recorder;
     again.show();
@@ -165,10 +165,10 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
 }
 
 TEST_F(ShippingReportDialogs, MasterShipperLabelsOfferNoPdfHideBothBoxesAndUseTheLabelRecord) {
-    TPrintoutInfo info = test::ListReportJob::FixedInfo();
+    TPrintoutInfo info = test::ListReportJob::FixedInfo(job.dataRoot);
     info.TitleOnlyOnPage1 = true;
     StoreInfo(info);
-    Scripted<TMasterShipperForm> form(printing, job.userSettings);
+    Scripted<TMasterShipperForm> form(printing, job.userSettings, job.dataRoot);
     job.HandJobTo(form);
     form.UnsortedFamilyBody = recorder;
     form.PrintingLabels = true;
@@ -195,7 +195,7 @@ TEST_F(ShippingReportDialogs, MasterShipperLabelsOfferNoPdfHideBothBoxesAndUseTh
 }
 
 TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShowsTheValuesBeforeEveryPrint) {
-    TPrintoutInfo info = test::ListReportJob::FixedInfo();
+    TPrintoutInfo info = test::ListReportJob::FixedInfo(job.dataRoot);
     info.TitleOnlyOnPage1 = true;
     info.WantExtraSummaryInfo = true;
     StoreInfo(info);
@@ -205,7 +205,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
         return int(QDialog::Rejected);
     };
     {
-        Scripted<TShippingEstimatingOrMasterShipperEstimating> form(false, printing, job.userSettings);
+        Scripted<TShippingEstimatingOrMasterShipperEstimating> form(false, printing, job.userSettings, job.dataRoot);
         job.HandJobTo(form);
         form.UnsortedFamilyBody = recorder;
         EXPECT_EQ(form.windowTitle().toStdString(), "Shipping-Estimating Report");
@@ -230,7 +230,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
         EXPECT_TRUE(std::filesystem::exists(User("ShipEst.Rec")));
     }
     // The master shipper keeps the width read with the settings; unit pricing starts off.
-    Scripted<TShippingEstimatingOrMasterShipperEstimating> master(true, printing, job.userSettings);
+    Scripted<TShippingEstimatingOrMasterShipperEstimating> master(true, printing, job.userSettings, job.dataRoot);
     job.HandJobTo(master);
     master.UnsortedFamilyBody = recorder;
     EXPECT_FALSE(master.UnitPricing);
@@ -242,7 +242,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
 }
 
 TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoesAheadStoresIt) {
-    Scripted<TShippingStatusOrShortageReport> form(false, printing, job.userSettings);
+    Scripted<TShippingStatusOrShortageReport> form(false, printing, job.userSettings, job.dataRoot);
     job.HandJobTo(form);
     form.UnsortedFamilyBody = recorder;
     EXPECT_EQ(form.cbHighlightEveryOtherLine->text().toStdString(),
@@ -278,7 +278,7 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
     EXPECT_TRUE(std::filesystem::exists(User("StatShrt.Rec")));
 
     // The shortage report reads the stored choice.
-    Scripted<TShippingStatusOrShortageReport> shortage(true, printing, job.userSettings);
+    Scripted<TShippingStatusOrShortageReport> shortage(true, printing, job.userSettings, job.dataRoot);
     job.HandJobTo(shortage);
     shortage.UnsortedFamilyBody = recorder;
     shortage.show();
@@ -294,7 +294,7 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
 
 TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnlessCancelled) {
     {
-        Scripted<TShippingStatusOrShortageReport> status(false, printing, job.userSettings);
+        Scripted<TShippingStatusOrShortageReport> status(false, printing, job.userSettings, job.dataRoot);
         job.HandJobTo(status);
         status.UnsortedFamilyBody = recorder;
         status.show();
@@ -304,7 +304,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
         EXPECT_EQ(bodies.size(), 1u);
     }
     {
-        Scripted<TMasterShipperForm> master(printing, job.userSettings);
+        Scripted<TMasterShipperForm> master(printing, job.userSettings, job.dataRoot);
         job.HandJobTo(master);
         master.UnsortedFamilyBody = recorder;
         master.show();
@@ -315,7 +315,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
         master.btnPrintClick();
         EXPECT_EQ(bodies.size(), 1u);
     }
-    Scripted<TShippingStatusOrShortageReport> status(false, printing, job.userSettings);
+    Scripted<TShippingStatusOrShortageReport> status(false, printing, job.userSettings, job.dataRoot);
     job.HandJobTo(status);
     status.UnsortedFamilyBody = recorder;
     EXPECT_TRUE(status.cbAlphaSortPieceMarks->isChecked());
@@ -355,6 +355,7 @@ TEST_F(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen)
     {
         test::ListReportJob job;
         job.WriteJob(kShippedJob);
+        workstation.DataRoot = job.dataRoot;
         window->EnableJobDependentMenuItems(true);
         window->LoadOrReloadMainDisplay();
         for (const char *name : commands) {

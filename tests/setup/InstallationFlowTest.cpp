@@ -54,13 +54,13 @@ public:
     test::ScopedEnv data{"XDG_DATA_HOME", (dir / "share").string()};
     test::ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").string()};
     test::ScopedEnv timeZone{"TZ", "UTC"};
-    std::string savedDataRoot = DataRoot;
     fs::path drive = dir / "drive";
     fs::path setup = dir / "setup";
     fs::path target = drive / "BRK";
     FakeActions actions;
     TInstallationChoices choices;
-    std::string programFolder; // the holder the install form keeps
+    std::string programFolder; // the holders the install form keeps
+    std::string dataRoot;
     ShareModeFile running; // the program file as a running program holds it
 
     void SetUp() override {
@@ -72,12 +72,11 @@ public:
         choices.StartMenuShortcut = false;
         choices.DesktopShortcut = false;
     }
-    void TearDown() override { DataRoot = savedDataRoot; }
     void Installed(int version) {
         fs::create_directories(target);
         WriteAllBytes(target / "Ver.Txt", std::to_string(version) + "\r\n16.1\r\n2026-12-01\r\n");
     }
-    bool Install() { return InstallSystem(choices, setup.string(), "", actions, programFolder); }
+    bool Install() { return InstallSystem(choices, setup.string(), "", actions, programFolder, dataRoot); }
 };
 
 TEST_F(InstallationFlow, InstalledVersionDecidesTheQuestions) {
@@ -124,7 +123,7 @@ TEST_F(InstallationFlow, InstalledVersionDecidesTheQuestions) {
         }
     }
     EXPECT_EQ(programFolder, target.string());
-    EXPECT_EQ(DataRoot, target.string());
+    EXPECT_EQ(dataRoot, target.string());
 }
 
 TEST_F(InstallationFlow, CancelledUpgradeAndFailedBackupLeaveTheSystem) {

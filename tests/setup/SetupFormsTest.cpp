@@ -148,7 +148,6 @@ TEST(TfrmInstallTWK, InstallsIntoTheHomeFolderAndAgain) {
             WriteAllBytes(staging / file, bytes);
         CreateZipFromFolder((setup / archive).string(), staging.string(), {});
     }
-    const std::string savedDataRoot = DataRoot;
     const fs::path target = dir / "home" / "BRK";
     fs::create_directories(dir / "home");
 
@@ -170,7 +169,6 @@ TEST(TfrmInstallTWK, InstallsIntoTheHomeFolderAndAgain) {
         EXPECT_TRUE(fs::exists(dir / "share/applications/Tarnwick/Tarnwick.desktop"));
         EXPECT_TRUE(fs::exists(dir / "Desktop/Tarnwick.desktop"));
     }
-    DataRoot = savedDataRoot;
 }
 
 TEST(TfrmBackUpEntireSystemToArchive, BacksUpAndCloses) {

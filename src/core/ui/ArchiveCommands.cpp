@@ -20,7 +20,7 @@ template <typename Form> void ShowArchiveForm(TMainWindowLink &window) {
     std::unique_ptr<Form> form;
     {
         THourglassGuard hourglass;
-        form = std::make_unique<Form>(DataRoot, window.DialogParent());
+        form = std::make_unique<Form>(window.DataRoot(), window.DialogParent());
     }
     ShowModal(*form);
 }

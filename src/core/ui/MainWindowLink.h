@@ -76,6 +76,8 @@ public:
     virtual const std::string &SessionTag() const = 0;
     // The folder of the program's own files.
     virtual const std::string &ProgramFolder() const = 0;
+    // The folder of the data tree.
+    virtual const std::string &DataRoot() const = 0;
 
     // The open job as the window holds it.
     virtual TOpenJob &OpenJob() = 0;

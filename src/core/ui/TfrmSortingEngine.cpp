@@ -93,9 +93,10 @@ void TfrmSortingEngine::reject() {
         QDialog::reject();
 }
 
-bool RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TSortingMethod method,
+bool RunSortingEngine(const std::string &dataRoot, bool inventoryList, bool masterPriceList, bool buyList, TSortingMethod method,
                       bool reportPhysicalSort, bool normalMarkScheme) {
     const auto form = std::make_unique<TfrmSortingEngine>(QApplication::activeWindow());
+    form->DataRoot = dataRoot;
     form->OpenJobToSort = inventoryList || masterPriceList || buyList ? 2 : 1;
     form->SortingMethod = method;
     form->NormalMarkScheme = normalMarkScheme;
@@ -111,33 +112,33 @@ bool RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TS
 // does not matter.
 constexpr bool kMarkSchemeNotRead = true;
 
-bool SortJobNonPhysicallyBySize() {
-    return RunSortingEngine(false, false, false, TSortingMethod::NonPhysicallyBySize, false,
+bool SortJobNonPhysicallyBySize(const std::string &dataRoot) {
+    return RunSortingEngine(dataRoot, false, false, false, TSortingMethod::NonPhysicallyBySize, false,
                             kMarkSchemeNotRead);
 }
 
-void SortJobPhysicallyBySize() {
-    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyBySize, true, kMarkSchemeNotRead);
+void SortJobPhysicallyBySize(const std::string &dataRoot) {
+    RunSortingEngine(dataRoot, false, false, false, TSortingMethod::PhysicallyBySize, true, kMarkSchemeNotRead);
 }
 
-void SortInventoryList() {
-    RunSortingEngine(true, false, false, TSortingMethod::PhysicallyBySize, false, kMarkSchemeNotRead);
+void SortInventoryList(const std::string &dataRoot) {
+    RunSortingEngine(dataRoot, true, false, false, TSortingMethod::PhysicallyBySize, false, kMarkSchemeNotRead);
 }
 
-void SortMasterPriceList() {
-    RunSortingEngine(false, true, false, TSortingMethod::PhysicallyBySize, false, kMarkSchemeNotRead);
+void SortMasterPriceList(const std::string &dataRoot) {
+    RunSortingEngine(dataRoot, false, true, false, TSortingMethod::PhysicallyBySize, false, kMarkSchemeNotRead);
 }
 
-void SortBuyList() {
-    RunSortingEngine(false, false, true, TSortingMethod::PhysicallyBySize, false, kMarkSchemeNotRead);
+void SortBuyList(const std::string &dataRoot) {
+    RunSortingEngine(dataRoot, false, false, true, TSortingMethod::PhysicallyBySize, false, kMarkSchemeNotRead);
 }
 
-void SortJobPhysicallyByMajorMarkOnly(bool normalMarkScheme) {
-    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyByMajorMarkOnly, true, normalMarkScheme);
+void SortJobPhysicallyByMajorMarkOnly(const std::string &dataRoot, bool normalMarkScheme) {
+    RunSortingEngine(dataRoot, false, false, false, TSortingMethod::PhysicallyByMajorMarkOnly, true, normalMarkScheme);
 }
 
-void SortJobPhysicallyByAnyPieceMark() {
-    RunSortingEngine(false, false, false, TSortingMethod::PhysicallyByAnyPieceMark, true, kMarkSchemeNotRead);
+void SortJobPhysicallyByAnyPieceMark(const std::string &dataRoot) {
+    RunSortingEngine(dataRoot, false, false, false, TSortingMethod::PhysicallyByAnyPieceMark, true, kMarkSchemeNotRead);
 }
 
 } // namespace twk

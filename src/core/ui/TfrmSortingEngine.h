@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QLabel;
 class QScrollArea;
 class QTimer;
@@ -23,6 +25,8 @@ public:
     TSortingMethod SortingMethod = TSortingMethod::NonPhysicallyBySize;
     // The open job's piece-mark scheme, for the major-mark sort.
     bool NormalMarkScheme = true;
+    // The folder of the data tree; the caller sets it.
+    std::string DataRoot;
     // 1: the open job (job slot 1); 2: the list in job slot 2.
     int OpenJobToSort = 1;
     // A completed physical sort ends with its confirmation message.
@@ -57,17 +61,17 @@ private:
 // Shows the form modally for the open job, or for the list in job slot 2 when one of the
 // three flags is set, and reports a run that did not finish in an error box. True when the
 // run finished.
-bool RunSortingEngine(bool inventoryList, bool masterPriceList, bool buyList, TSortingMethod method,
+bool RunSortingEngine(const std::string &dataRoot, bool inventoryList, bool masterPriceList, bool buyList, TSortingMethod method,
                       bool reportPhysicalSort, bool normalMarkScheme);
 
 // The entry points of the program's sorts. The non-physical sort answers whether it
 // finished (its failure has been reported).
-bool SortJobNonPhysicallyBySize();
-void SortJobPhysicallyBySize();
-void SortInventoryList();
-void SortMasterPriceList();
-void SortBuyList();
-void SortJobPhysicallyByMajorMarkOnly(bool normalMarkScheme);
-void SortJobPhysicallyByAnyPieceMark();
+bool SortJobNonPhysicallyBySize(const std::string &dataRoot);
+void SortJobPhysicallyBySize(const std::string &dataRoot);
+void SortInventoryList(const std::string &dataRoot);
+void SortMasterPriceList(const std::string &dataRoot);
+void SortBuyList(const std::string &dataRoot);
+void SortJobPhysicallyByMajorMarkOnly(const std::string &dataRoot, bool normalMarkScheme);
+void SortJobPhysicallyByAnyPieceMark(const std::string &dataRoot);
 
 } // namespace twk

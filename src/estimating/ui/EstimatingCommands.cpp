@@ -22,7 +22,7 @@ void WireEstimatingCommands(TMainWindowLink &window) {
 void SetUpPriceUnitsClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
     try {
-        TfrmPriceUnits form(DataRoot, window.DialogParent());
+        TfrmPriceUnits form(window.DataRoot(), window.DialogParent());
         ShowModal(form);
         CopyPriceUnits(form.PriceUnit, window.OpenJob().PriceUnits);
     } catch (...) {
@@ -38,7 +38,7 @@ void SetUpExtendedEstimatingValuesClick(TMainWindowLink &window) {
     {
         // The dialog's own busy state takes over once it shows.
         THourglassGuard hourglass;
-        form = std::make_unique<TfrmEstimatingValues>(DataRoot, JobSlots[1], window.DialogParent());
+        form = std::make_unique<TfrmEstimatingValues>(window.DataRoot(), JobSlots[1], window.DialogParent());
     }
     ShowModal(*form);
 }

@@ -60,9 +60,9 @@ void ApplyMaterialPricesToJob(TMainWindowLink &window, bool AppyingPricesFromMas
                 TfrmPriceJobItems form(window.DialogParent());
                 form.AppyingPricesFromMasterPriceList = AppyingPricesFromMasterPriceList;
                 form.MiscTextInDescriptionColumn = window.SystemOptions().MiscTextInDescriptionColumn;
-                form.Job = TPricingJob{DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index};
+                form.Job = TPricingJob{window.DataRoot(), JobSlots[1].Folder.Index, JobSlots[1].Job.Index};
                 if (AppyingPricesFromMasterPriceList) {
-                    form.MasterPriceList = TPricingJob{DataRoot, JobSlots[2].Folder.Index, JobSlots[2].Job.Index};
+                    form.MasterPriceList = TPricingJob{window.DataRoot(), JobSlots[2].Folder.Index, JobSlots[2].Job.Index};
                     form.PriceConfirmationMode = options->PriceConfirmationMode;
                     form.UpdateExistingMasterPriceListPrices = options->UpdateExistingMasterPriceListPrices;
                 } else {
@@ -75,10 +75,10 @@ void ApplyMaterialPricesToJob(TMainWindowLink &window, bool AppyingPricesFromMas
                 priceListWasChanged = form.PriceListWasChanged;
             }
             ShowInformationBox(PricingCompletionText(canceled, jobWasChanged, priceListWasChanged));
-            if (jobWasChanged && JobNestingFilesStatus(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index) != 2)
-                SortJobNonPhysicallyBySize();
+            if (jobWasChanged && JobNestingFilesStatus(window.DataRoot(), JobSlots[1].Folder.Index, JobSlots[1].Job.Index) != 2)
+                SortJobNonPhysicallyBySize(window.DataRoot());
             if (priceListWasChanged)
-                SortMasterPriceList();
+                SortMasterPriceList(window.DataRoot());
         }
         if (masterLocked) {
             masterLocked = false;

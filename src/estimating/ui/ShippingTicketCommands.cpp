@@ -43,7 +43,7 @@ void ShippingTicketReportOrLabels(TMainWindowLink &window, bool PrintingLabels,
     } refresh{window};
     // The ticket lives from its entry to its print.
     const auto shipping = std::make_unique<TShippingState>();
-    shipping->DataRoot = DataRoot;
+    shipping->DataRoot = window.DataRoot();
     shipping->Job = JobSlots[1];
     bool abortTicket = true;
     {

@@ -13,14 +13,14 @@ namespace {
 
 void DefineAltFKeysClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    TfrmFKeysGUI form(window.OpenJob().FunctionKeyTexts, window.DialogParent());
+    TfrmFKeysGUI form(window.DataRoot(), window.OpenJob().FunctionKeyTexts, window.DialogParent());
     ShowModal(form);
 }
 
 void ExporttoASCIIDelimitedClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
     {
-        TExportDataForm form(window.UserSettings().SettingsList, window.SystemOptions(),
+        TExportDataForm form(window.DataRoot(), window.UserSettings().SettingsList, window.SystemOptions(),
                              window.DialogParent());
         ShowModal(form);
     }

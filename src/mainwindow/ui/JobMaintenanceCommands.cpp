@@ -48,7 +48,7 @@ void ShowInWindowTitle(TMainWindowLink &window, const std::string &title) {
 
 void CopyJobClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    TOpenJobForm dialog(DataRoot, window.JobLockFiles(), window.OpenJob().normal_mark_scheme,
+    TOpenJobForm dialog(window.DataRoot(), window.JobLockFiles(), window.OpenJob().normal_mark_scheme,
                         window.DialogParent());
     dialog.InchesFirst = InchesFirstDimensionMode(window.SystemOptions());
     ApplyDialogTexts(dialog, CopyJobDialogTexts);
@@ -60,20 +60,20 @@ void CopyJobClick(TMainWindowLink &window) {
     const TFolderAndJobCombo source = JobSlots[1];
     const TFolderAndJobCombo target = JobSlots[2];
     bool copyHistory = false;
-    if (FileExists(ShippedHistoryFileName(DataRoot, source.Folder.Index, source.Job.Index)))
+    if (FileExists(ShippedHistoryFileName(window.DataRoot(), source.Folder.Index, source.Job.Index)))
         copyHistory = AskYesNo(CopyShippingHistoryQuestion);
     try {
         THourglassGuard hourglass;
-        CopyJobFiles(DataRoot, source.Folder.Index, source.Job.Index, target.Folder.Index, target.Job.Index,
+        CopyJobFiles(window.DataRoot(), source.Folder.Index, source.Job.Index, target.Folder.Index, target.Job.Index,
                      copyHistory);
     } catch (...) {
         // A copy that never reached its commit left nothing: the job made for it goes too.
-        RunGuarded([&] { RemoveJobOfFailedCopy(DataRoot, target.Folder.Index, target.Job.Index); });
+        RunGuarded([&] { RemoveJobOfFailedCopy(window.DataRoot(), target.Folder.Index, target.Job.Index); });
         UnlockJob(JobSlots[2], window.JobLockFiles()[2]);
         throw;
     }
     const TJobSlotNumbers before(JobSlots[1]);
-    OfferToOpenCopiedJob(DataRoot, JobSlots, window.JobLockFiles(),
+    OfferToOpenCopiedJob(window.DataRoot(), JobSlots, window.JobLockFiles(),
                          [&window](const std::string &title) { ShowInWindowTitle(window, title); });
     if (!(TJobSlotNumbers(JobSlots[1]) == before))
         window.TakeUpNewOpenJob();
@@ -86,17 +86,17 @@ void MergeJobClick(TMainWindowLink &window) {
     // Whatever happens, the other job's lock goes and the open job is shown as it is on disk.
     const auto finish = [&window] {
         UnlockJob(JobSlots[2], window.JobLockFiles()[2]);
-        LoadOpenJobSettings(DataRoot, JobSlots[1], window.OpenJob());
+        LoadOpenJobSettings(window.DataRoot(), JobSlots[1], window.OpenJob());
         window.LoadOrReloadMainDisplay();
     };
     try {
         QWidget *parent = window.DialogParent();
-        TOpenJobForm dialog(DataRoot, window.JobLockFiles(), window.OpenJob().normal_mark_scheme, parent);
+        TOpenJobForm dialog(window.DataRoot(), window.JobLockFiles(), window.OpenJob().normal_mark_scheme, parent);
         dialog.InchesFirst = InchesFirstDimensionMode(window.SystemOptions());
         ApplyDialogTexts(dialog, MergeJobDialogTexts);
         dialog.OpenJobDialogSpecs = MergeJobDialogSpecs(
             JobSlots[1].Folder.Index,
-            ReadDimensionSystemIndicator(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index));
+            ReadDimensionSystemIndicator(window.DataRoot(), JobSlots[1].Folder.Index, JobSlots[1].Job.Index));
         ShowModal(dialog);
         if (JobWasChosen(dialog.OpenJobDialogSpecs)) {
             TMergeJobDialogs dialogs;
@@ -114,7 +114,7 @@ void MergeJobClick(TMainWindowLink &window) {
                 form.DupeMarkList = dupeMarks;
                 ShowModal(form);
             };
-            MergeJob(DataRoot, JobSlots, dialogs, QtEventPump());
+            MergeJob(window.DataRoot(), JobSlots, dialogs, QtEventPump());
         }
     } catch (...) {
         RunGuarded(finish);
@@ -125,7 +125,7 @@ void MergeJobClick(TMainWindowLink &window) {
 
 void ExtractSequencesClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    TOpenJobForm dialog(DataRoot, window.JobLockFiles(), window.OpenJob().normal_mark_scheme,
+    TOpenJobForm dialog(window.DataRoot(), window.JobLockFiles(), window.OpenJob().normal_mark_scheme,
                         window.DialogParent());
     dialog.InchesFirst = InchesFirstDimensionMode(window.SystemOptions());
     ApplyDialogTexts(dialog, ExtractSequencesDialogTexts);
@@ -138,10 +138,10 @@ void ExtractSequencesClick(TMainWindowLink &window) {
     try {
         {
             THourglassGuard hourglass;
-            CopyJobSettingsFiles(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index,
+            CopyJobSettingsFiles(window.DataRoot(), JobSlots[1].Folder.Index, JobSlots[1].Job.Index,
                                  JobSlots[2].Folder.Index, JobSlots[2].Job.Index);
         }
-        TSequenceExtractionForm form(DataRoot, JobSlots, window.DialogParent());
+        TSequenceExtractionForm form(window.DataRoot(), JobSlots, window.DialogParent());
         ShowModal(form);
         // A failed extraction has been shown; its job is not offered.
         offer = !form.Cancel && !form.Failed;
@@ -155,7 +155,7 @@ void ExtractSequencesClick(TMainWindowLink &window) {
     }
     const TJobSlotNumbers before(JobSlots[1]);
     OfferToOpenJobWithExtractedSequences(
-        DataRoot, JobSlots, window.JobLockFiles(),
+        window.DataRoot(), JobSlots, window.JobLockFiles(),
         [&window](const std::string &title) { ShowInWindowTitle(window, title); });
     if (!(TJobSlotNumbers(JobSlots[1]) == before)) {
         window.TakeUpNewOpenJob();
@@ -165,14 +165,14 @@ void ExtractSequencesClick(TMainWindowLink &window) {
 
 void RenameFolderClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    TRenameFolderForm form(DataRoot, JobSlots[1], window.DialogParent());
+    TRenameFolderForm form(window.DataRoot(), JobSlots[1], window.DialogParent());
     ShowModal(form);
 }
 
 void RenameJobClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
     {
-        TRenameJobForm form(DataRoot, JobSlots[1], window.DialogParent());
+        TRenameJobForm form(window.DataRoot(), JobSlots[1], window.DialogParent());
         ShowModal(form);
     }
     if (JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0)
@@ -180,12 +180,12 @@ void RenameJobClick(TMainWindowLink &window) {
 }
 
 void DeleteFolderClick(TMainWindowLink &window) {
-    TDeleteFolderForm form(DataRoot, JobSlots[1], window.DialogParent());
+    TDeleteFolderForm form(window.DataRoot(), JobSlots[1], window.DialogParent());
     ShowModal(form);
 }
 
 void DeleteJobClick(TMainWindowLink &window) {
-    TDeleteJobForm form(DataRoot, JobSlots[1], window.DialogParent());
+    TDeleteJobForm form(window.DataRoot(), JobSlots[1], window.DialogParent());
     ShowModal(form);
 }
 

@@ -15,6 +15,7 @@ void SortMaterialClick(TMainWindowLink &window) {
     window.BeginBusy(false);
     try {
         TfrmSortingOptions form(window.OpenJob().normal_mark_scheme, window.DialogParent());
+        form.DataRoot = window.DataRoot();
         ShowModal(form);
     } catch (...) {
         // The list and the window come back whatever the sort did.

@@ -49,8 +49,8 @@ constexpr const char *kInformation =
 
 } // namespace
 
-TExportDataForm::TExportDataForm(TSettingsList &settings, const TSystemOptions &options, QWidget *owner)
-    : QDialog(owner), settings_(settings), options_(options) {
+TExportDataForm::TExportDataForm(const std::string &dataRoot, TSettingsList &settings, const TSystemOptions &options, QWidget *owner)
+    : QDialog(owner), dataRoot_(dataRoot), settings_(settings), options_(options) {
     setObjectName("ExportDataForm");
     setWindowTitle("Export Job to ASCII-Delimited File");
     SetBorderIcons(this, TBorderIcons::None);
@@ -160,7 +160,7 @@ void TExportDataForm::edtFileNameChange() {
 }
 
 void TExportDataForm::btnBrowseFilesClick() {
-    QFileDialog SaveDialog1(this, "Select File To Receive Exported Job", AnsiToQString(DataRoot), "All Files (*.*)");
+    QFileDialog SaveDialog1(this, "Select File To Receive Exported Job", AnsiToQString(dataRoot_), "All Files (*.*)");
     SaveDialog1.setObjectName("SaveDialog1");
     SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1.setFileMode(QFileDialog::AnyFile);
@@ -235,7 +235,7 @@ void TExportDataForm::btbtnExportClick() {
         } cleanUp{*this, customer};
 
         if (customer.ExportInCustomerLayout) {
-            const std::string halvor = HalvorFileName(DataRoot);
+            const std::string halvor = HalvorFileName(dataRoot_);
             if (!FileExists(halvor)) {
                 ShowErrorBox(HalvorFileMissingMessage(halvor));
             } else {
@@ -249,7 +249,7 @@ void TExportDataForm::btbtnExportClick() {
             }
         }
         canceled =
-            ExportJobToDelimitedFile(FileName, DelimitingMethod, customer,
+            ExportJobToDelimitedFile(dataRoot_, FileName, DelimitingMethod, customer,
                                      options_.MiscTextInDescriptionColumn, PrintingCanceled, QtEventPump());
     }
     if (!canceled)

@@ -22,7 +22,7 @@ class TExportDataForm : public QDialog {
     Q_OBJECT
 
 public:
-    TExportDataForm(TSettingsList &settings, const TSystemOptions &options, QWidget *owner = nullptr);
+    TExportDataForm(const std::string &dataRoot, TSettingsList &settings, const TSystemOptions &options, QWidget *owner = nullptr);
 
     // The trimmed file name and the method of the last Export click.
     std::string FileName;
@@ -66,6 +66,7 @@ protected:
     void reject() override; // Escape acts as Cancel
 
 private:
+    std::string dataRoot_;
     TSettingsList &settings_;
     const TSystemOptions &options_;
     bool CloseAllowed() const;

@@ -32,7 +32,7 @@ constexpr char kFormName[] = "ImportData";
 
 } // namespace
 
-TImportData::TImportData(TSettingsList &settings, QWidget *owner) : QDialog(owner), settings_(settings) {
+TImportData::TImportData(const std::string &dataRoot, TSettingsList &settings, QWidget *owner) : QDialog(owner), dataRoot_(dataRoot), settings_(settings) {
     setObjectName(kFormName);
     setWindowTitle("Import External Data");
     SetBorderIcons(this, TBorderIcons::None);
@@ -140,7 +140,7 @@ void TImportData::btnBrowseFilesClick() {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({"All Files (*)", "Text Files (*.Txt)"});
-    dialog.setDirectory(AnsiToQString(!folder.empty() && FolderExists(folder) ? folder : DataRoot));
+    dialog.setDirectory(AnsiToQString(!folder.empty() && FolderExists(folder) ? folder : dataRoot_));
     if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     edtFileToImport->setText(dialog.selectedFiles().front());

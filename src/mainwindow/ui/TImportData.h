@@ -17,7 +17,7 @@ class TImportData : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TImportData(TSettingsList &settings, QWidget *owner = nullptr);
+    TImportData(const std::string &dataRoot, TSettingsList &settings, QWidget *owner = nullptr);
 
     bool Canceled = true;
     std::string FileToImport;
@@ -47,6 +47,7 @@ protected:
     void reject() override; // Esc and the title bar act as Cancel
 
 private:
+    std::string dataRoot_;
     TSettingsList &settings_;
     bool OnShowEventPreviouslyEncountered = false;
 };

@@ -238,8 +238,8 @@ void ApplyDialogTexts(TOpenJobForm &dialog, const TOpenJobDialogTexts &texts) {
 }
 
 bool ChooseJobInDialog(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs,
-                       TJobLockFiles &lockFiles, bool &normalMarkScheme, bool inchesFirst) {
-    TOpenJobForm dialog(DataRoot, lockFiles, normalMarkScheme, owner);
+                       const std::string &dataRoot, TJobLockFiles &lockFiles, bool &normalMarkScheme, bool inchesFirst) {
+    TOpenJobForm dialog(dataRoot, lockFiles, normalMarkScheme, owner);
     dialog.InchesFirst = inchesFirst;
     ApplyDialogTexts(dialog, texts);
     dialog.OpenJobDialogSpecs = specs;

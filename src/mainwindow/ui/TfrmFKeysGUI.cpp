@@ -15,7 +15,7 @@
 
 namespace twk {
 
-TfrmFKeysGUI::TfrmFKeysGUI(TFunctionKeyTexts &texts, QWidget *owner) : QDialog(owner), texts_(texts) {
+TfrmFKeysGUI::TfrmFKeysGUI(const std::string &dataRoot, TFunctionKeyTexts &texts, QWidget *owner) : QDialog(owner), dataRoot_(dataRoot), texts_(texts) {
     setObjectName("frmFKeysGUI");
     setWindowTitle("User-Defined Function Keys");
     SetBorderIcons(this, TBorderIcons::None);
@@ -81,7 +81,7 @@ void TfrmFKeysGUI::btnOkClick() {
     case PromptAnswer::Yes: {
         FunctionKeyTextsFromRows(ValueListEditor1->Values(), texts_);
         const TFolderAndJobCombo &job = JobSlots[1];
-        SaveFunctionKeys(texts_, DataRoot, job.Folder.Index, job.Job.Index);
+        SaveFunctionKeys(texts_, dataRoot_, job.Folder.Index, job.Job.Index);
         accept();
         break;
     }

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QLabel;
 class QPushButton;
 
@@ -17,7 +19,7 @@ class TfrmFKeysGUI : public QDialog {
 
 public:
     // texts: the open job's, which the form edits and saves.
-    explicit TfrmFKeysGUI(TFunctionKeyTexts &texts, QWidget *owner = nullptr);
+    TfrmFKeysGUI(const std::string &dataRoot, TFunctionKeyTexts &texts, QWidget *owner = nullptr);
 
     TValueListEditor *ValueListEditor1 = nullptr;
     QPushButton *btnOk = nullptr;
@@ -41,6 +43,7 @@ protected:
     void done(int result) override;
 
 private:
+    std::string dataRoot_;
     TFunctionKeyTexts &texts_;
     bool OnShowEventPreviouslyEncountered = false;
 };

@@ -20,7 +20,7 @@
 
 namespace twk {
 
-TfrmImportErrorSummary::TfrmImportErrorSummary(QWidget *owner) : QDialog(owner) {
+TfrmImportErrorSummary::TfrmImportErrorSummary(const std::string &dataRoot, QWidget *owner) : QDialog(owner), dataRoot_(dataRoot) {
     setObjectName("frmImportErrorSummary");
     setWindowTitle("Import Error Summary");
     SetBorderIcons(this, TBorderIcons::Close);
@@ -68,7 +68,7 @@ std::vector<std::string> TfrmImportErrorSummary::MemoLines() const {
 void TfrmImportErrorSummary::btnOpenWithTextEditorClick() {
     if (ErrorSummaryFileName.empty()) {
         const QString now = QDateTime::currentDateTime().toString("M-d-yyyy h mm ss AP");
-        ErrorSummaryFileName = GeneratedSummaryFileName(DataRoot, ImportFileName, QStringToAnsi(now));
+        ErrorSummaryFileName = GeneratedSummaryFileName(dataRoot_, ImportFileName, QStringToAnsi(now));
         FilenameWasAutomaticallyGenerated = true;
     }
     if (!HasTxtExtension(ErrorSummaryFileName)) {
@@ -94,7 +94,7 @@ void TfrmImportErrorSummary::btnSaveClick() {
     if (!ErrorSummaryFileName.empty())
         dialog.selectFile(AnsiToQString(ErrorSummaryFileName));
     else
-        dialog.setDirectory(AnsiToQString(DataRoot));
+        dialog.setDirectory(AnsiToQString(dataRoot_));
     if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const std::string chosen = QStringToAnsi(dialog.selectedFiles().front());

@@ -15,7 +15,7 @@ class TfrmImportErrorSummary : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmImportErrorSummary(QWidget *owner = nullptr);
+    explicit TfrmImportErrorSummary(const std::string &dataRoot, QWidget *owner = nullptr);
 
     std::string ImportFileName;
 
@@ -33,6 +33,7 @@ public:
     const std::string &SummaryFileName() const { return ErrorSummaryFileName; }
 
 private:
+    std::string dataRoot_;
     std::vector<std::string> MemoLines() const;
 
     std::string ErrorSummaryFileName;

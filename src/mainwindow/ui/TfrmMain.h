@@ -115,6 +115,7 @@ public:
     TJobLockFiles &JobLockFiles() override { return workstation_.JobLockFiles; }
     const std::string &SessionTag() const override { return workstation_.SessionTag; }
     const std::string &ProgramFolder() const override { return workstation_.ProgramFolder; }
+    const std::string &DataRoot() const override { return workstation_.DataRoot; }
     TOpenJob &OpenJob() override { return workstation_.Job; }
     void ReadOpenJobShippedTotals() override;
     void TakeUpNewOpenJob() override;

@@ -130,7 +130,7 @@ public:
 
     void ShowErrorSummary(const std::string &summary, const std::string &importFileName) override {
         FlushRows();
-        TfrmImportErrorSummary dialog(&window_);
+        TfrmImportErrorSummary dialog(window_.DataRoot(), &window_);
         dialog.Memo1->setPlainText(AnsiToQString(summary).replace("\r\n", "\n"));
         dialog.ImportFileName = importFileName;
         ShowModal(dialog);
@@ -230,7 +230,7 @@ void TfrmMain::ImportExternalDataClick() {
     std::string fileName;
     TImportState run;
     {
-        TImportData dialog(settings_, this);
+        TImportData dialog(workstation_.DataRoot, settings_, this);
         ShowModal(dialog);
         if (dialog.Canceled)
             return;

@@ -100,7 +100,7 @@ void TfrmMain::ConnectItemList() {
 
 void TfrmMain::ReadEntireJob() {
     TMainWindowJobProgress progress(*this);
-    twk::ReadEntireJob(DataRoot, JobSlots[1], job_, progress, QtEventPump());
+    twk::ReadEntireJob(workstation_.DataRoot, JobSlots[1], job_, progress, QtEventPump());
 }
 
 void TfrmMain::WriteJob(TTypesToWrite TypesToWrite) {
@@ -117,7 +117,7 @@ void TfrmMain::WriteJob(TTypesToWrite TypesToWrite) {
     };
     try {
         TFormBusyGuard busy(this, false, nullptr, ButtonToFocusWhenEnablingForm);
-        twk::WriteJob(DataRoot, JobSlots[1], job_, TypesToWrite, progress, QtEventPump());
+        twk::WriteJob(workstation_.DataRoot, JobSlots[1], job_, TypesToWrite, progress, QtEventPump());
     } catch (...) {
         end();
         throw;
@@ -196,7 +196,7 @@ void TfrmMain::OpenAJob() {
 
         bool chosen = false;
         {
-            TOpenJobForm dialog(DataRoot, workstation_.JobLockFiles, job_.normal_mark_scheme, this);
+            TOpenJobForm dialog(workstation_.DataRoot, workstation_.JobLockFiles, job_.normal_mark_scheme, this);
             dialog.InchesFirst = InchesFirstDimensionMode(workstation_.SystemOptions);
             dialog.setWindowTitle(OpenJobCaption);
             dialog.bOpen->setText(OpenJobButtonCaption);
@@ -224,8 +224,8 @@ void TfrmMain::OpenAJob() {
             QCoreApplication::processEvents();
             setWindowTitle(AnsiToQString(MainWindowTitleForJob(JobSlots[1].Job.Name)));
             try {
-                LoadOpenJobSettings(DataRoot, JobSlots[1], job_);
-                LoadFunctionKeys(job_.FunctionKeyTexts, DataRoot, JobSlots[1].Folder.Index,
+                LoadOpenJobSettings(workstation_.DataRoot, JobSlots[1], job_);
+                LoadFunctionKeys(job_.FunctionKeyTexts, workstation_.DataRoot, JobSlots[1].Folder.Index,
                                  JobSlots[1].Job.Index,
                                  workstation_.SystemOptions.SystemOptionEnabled(kPresetFunctionKeys));
             } catch (...) {

@@ -21,8 +21,8 @@
 
 namespace twk {
 
-TfrmPieceMarkScheme::TfrmPieceMarkScheme(bool &normalMarkScheme, QWidget *parent)
-    : QDialog(parent), normalMarkScheme_(normalMarkScheme) {
+TfrmPieceMarkScheme::TfrmPieceMarkScheme(const std::string &dataRoot, bool &normalMarkScheme, QWidget *parent)
+    : QDialog(parent), dataRoot_(dataRoot), normalMarkScheme_(normalMarkScheme) {
     setObjectName("frmPieceMarkScheme");
     setWindowTitle("Specify Piece Mark Scheme for Currently-Open Job");
     SetBorderIcons(this, TBorderIcons::Close);
@@ -86,7 +86,7 @@ TfrmPieceMarkScheme::TfrmPieceMarkScheme(bool &normalMarkScheme, QWidget *parent
 
     // FormCreate.
     RunGuarded([this] {
-        normalMarkScheme_ = ReadMarkScheme(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index);
+        normalMarkScheme_ = ReadMarkScheme(dataRoot_, JobSlots[1].Folder.Index, JobSlots[1].Job.Index);
     });
     rbNormalPieceMarkScheme->setChecked(normalMarkScheme_);
     rbAlternatePieceMarkScheme->setChecked(!normalMarkScheme_);
@@ -113,7 +113,7 @@ void TfrmPieceMarkScheme::keyPressEvent(QKeyEvent *event) {
 void TfrmPieceMarkScheme::btnOkClick() {
     normalMarkScheme_ = rbNormalPieceMarkScheme->isChecked();
     const bool makeDefault = AskYesNo(PieceMarkSchemeDefaultQuestion(normalMarkScheme_));
-    WriteMarkScheme(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index, normalMarkScheme_,
+    WriteMarkScheme(dataRoot_, JobSlots[1].Folder.Index, JobSlots[1].Job.Index, normalMarkScheme_,
                     makeDefault);
     accept();
 }

@@ -3,6 +3,8 @@
 // and optionally making it the system-wide default.
 #include <QDialog>
 
+#include <string>
+
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -15,7 +17,7 @@ class TfrmPieceMarkScheme : public QDialog {
 public:
     // Reads the open job's scheme into normalMarkScheme and selects its button; OK sets it
     // to the choice.
-    explicit TfrmPieceMarkScheme(bool &normalMarkScheme, QWidget *parent = nullptr);
+    TfrmPieceMarkScheme(const std::string &dataRoot, bool &normalMarkScheme, QWidget *parent = nullptr);
 
     QLabel *lblIntroduction;
     QRadioButton *rbNormalPieceMarkScheme;
@@ -35,6 +37,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    std::string dataRoot_;
     bool &normalMarkScheme_;
 };
 

@@ -19,7 +19,7 @@
 
 namespace twk {
 
-TfrmSetDefaultGrades::TfrmSetDefaultGrades(QWidget *owner) : QDialog(owner) {
+TfrmSetDefaultGrades::TfrmSetDefaultGrades(const std::string &dataRoot, QWidget *owner) : QDialog(owner), dataRoot_(dataRoot) {
     setObjectName("frmSetDefaultGrades");
     setWindowTitle("Set Default Material Grade");
     SetBorderIcons(this, TBorderIcons::Close);
@@ -118,7 +118,7 @@ void TfrmSetDefaultGrades::btnOkClick() {
     default_grade_suffix = suffixes;
     const bool systemWide = AskYesNo(MakeGradesSystemWideQuestion);
     const TFolderAndJobCombo &job = JobSlots[1];
-    StoreDefaultGrades(DataRoot, job.Folder.Index, job.Job.Index, systemWide, default_grade_prefix,
+    StoreDefaultGrades(dataRoot_, job.Folder.Index, job.Job.Index, systemWide, default_grade_prefix,
                        default_grade, default_grade_suffix);
     busy.Release();
     accept();

@@ -18,7 +18,7 @@ class TfrmSetDefaultGrades : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmSetDefaultGrades(QWidget *owner = nullptr);
+    explicit TfrmSetDefaultGrades(const std::string &dataRoot, QWidget *owner = nullptr);
 
     // In and out: the grades of material types 1..23.
     TDefaultGradePrefixList default_grade_prefix;
@@ -49,6 +49,7 @@ protected:
     void done(int result) override;
 
 private:
+    std::string dataRoot_;
     bool GradesWereChanged() const;
 
     bool OnShowEventPreviouslyEncountered = false;

@@ -32,7 +32,7 @@ QLabel *WrappedLabel(const char *text, QWidget *parent) {
 
 } // namespace
 
-TfrmSetDefaultSequence::TfrmSetDefaultSequence(QWidget *owner) : QDialog(owner) {
+TfrmSetDefaultSequence::TfrmSetDefaultSequence(const std::string &dataRoot, QWidget *owner) : QDialog(owner), dataRoot_(dataRoot) {
     setObjectName("frmSetDefaultSequence");
     setWindowTitle("Set Default Sequence");
     SetBorderIcons(this, TBorderIcons::Close);
@@ -126,7 +126,7 @@ bool TfrmSetDefaultSequence::eventFilter(QObject *watched, QEvent *event) {
 void TfrmSetDefaultSequence::btnOkClick() {
     default_sequence = DefaultSequenceFromText(QStringToAnsi(edtDefaultSequence->text()));
     const TFolderAndJobCombo &job = JobSlots[1];
-    StoreDefaultSequence(DataRoot, job.Folder.Index, job.Job.Index, default_sequence,
+    StoreDefaultSequence(dataRoot_, job.Folder.Index, job.Job.Index, default_sequence,
                          !rbTemporarySequence->isChecked());
     accept();
 }

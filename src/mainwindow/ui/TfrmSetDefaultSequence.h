@@ -17,7 +17,7 @@ class TfrmSetDefaultSequence : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmSetDefaultSequence(QWidget *owner = nullptr);
+    explicit TfrmSetDefaultSequence(const std::string &dataRoot, QWidget *owner = nullptr);
 
     // In and out: four characters, blank-padded.
     std::string default_sequence = "    ";
@@ -44,6 +44,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    std::string dataRoot_;
     bool OnShowEventPreviouslyEncountered = false;
 };
 

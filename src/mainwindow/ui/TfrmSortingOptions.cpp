@@ -21,16 +21,17 @@ namespace twk {
 
 TPhysicalSortRunner TfrmSortingOptions::SortRunner;
 
-void TfrmSortingOptions::RunSortingEngineFor(TPhysicalSortChoice choice, bool normalMarkScheme) {
+void TfrmSortingOptions::RunSortingEngineFor(const std::string &dataRoot, TPhysicalSortChoice choice,
+                                             bool normalMarkScheme) {
     switch (choice) {
     case TPhysicalSortChoice::ByMajorMarkOnly:
-        SortJobPhysicallyByMajorMarkOnly(normalMarkScheme);
+        SortJobPhysicallyByMajorMarkOnly(dataRoot, normalMarkScheme);
         return;
     case TPhysicalSortChoice::ByAnyPieceMark:
-        SortJobPhysicallyByAnyPieceMark();
+        SortJobPhysicallyByAnyPieceMark(dataRoot);
         return;
     case TPhysicalSortChoice::BySize:
-        SortJobPhysicallyBySize();
+        SortJobPhysicallyBySize(dataRoot);
         return;
     }
 }
@@ -106,11 +107,12 @@ void TfrmSortingOptions::btnSortClick() {
         // The dialog closes whatever happens to the sort; its failure has been shown.
         RunGuarded([this, item] {
             const bool normalMarkScheme = normalMarkScheme_;
-            ConfirmAndRunPhysicalSort(
-                static_cast<TPhysicalSortChoice>(item),
-                SortRunner ? SortRunner : TPhysicalSortRunner([normalMarkScheme](TPhysicalSortChoice choice) {
-                    RunSortingEngineFor(choice, normalMarkScheme);
-                }));
+            const std::string dataRoot = DataRoot;
+            ConfirmAndRunPhysicalSort(static_cast<TPhysicalSortChoice>(item),
+                                      SortRunner ? SortRunner
+                                                 : TPhysicalSortRunner([dataRoot, normalMarkScheme](TPhysicalSortChoice choice) {
+                                                       RunSortingEngineFor(dataRoot, choice, normalMarkScheme);
+                                                   }));
         });
     }
     accept();

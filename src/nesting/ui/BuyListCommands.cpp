@@ -25,10 +25,10 @@ bool ShowBuyListGenerator(TMainWindowLink &window) {
     try {
         {
             THourglassGuard hourglass;
-            CopyJobSettingsFiles(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index,
+            CopyJobSettingsFiles(window.DataRoot(), JobSlots[1].Folder.Index, JobSlots[1].Job.Index,
                                  JobSlots[2].Folder.Index, JobSlots[2].Job.Index);
         }
-        TfrmBuyListGenerator form(DataRoot, JobSlots, window.DialogParent());
+        TfrmBuyListGenerator form(window.DataRoot(), JobSlots, window.DialogParent());
         form.JobItems = &window.OpenJob().JobMaterialList;
         form.JobItemCount = window.OpenJob().JobItemCount;
         ShowModal(form);
@@ -61,15 +61,15 @@ void BuildBuyListfromNestedSummary1Click(TMainWindowLink &window, const std::fun
     bool nestNow = false;
     bool reload = false;
     try {
-        if (JobNestingFilesStatus(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index) != 2) {
+        if (JobNestingFilesStatus(window.DataRoot(), JobSlots[1].Folder.Index, JobSlots[1].Job.Index) != 2) {
             nestNow = AskYesNo(BuyListNotNestedQuestion);
         } else {
             TOpenJobDialogSpecs specs = BuyListJobDialogSpecs(JobSlots[1].Folder.Index);
             if (window.ChooseJob(window.DialogParent(), BuyListJobDialogTexts, specs) && ShowBuyListGenerator(window)) {
-                SortBuyList();
+                SortBuyList(window.DataRoot());
                 const int folder = JobSlots[1].Folder.Index;
                 const int job = JobSlots[1].Job.Index;
-                OfferToOpenBuyListJob(DataRoot, JobSlots, window.JobLockFiles(),
+                OfferToOpenBuyListJob(window.DataRoot(), JobSlots, window.JobLockFiles(),
                                       [&window](const std::string &title) {
                                           window.DialogParent()->setWindowTitle(AnsiToQString(title));
                                       });

@@ -21,12 +21,12 @@ void NestMaterialClick(TMainWindowLink &window, TLengthNestingValues &lengthValu
         ShowErrorBox(NoNestableMaterialMessage);
         return;
     }
-    if (JobNestingFilesStatus(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index) == 2 &&
+    if (JobNestingFilesStatus(window.DataRoot(), JobSlots[1].Folder.Index, JobSlots[1].Job.Index) == 2 &&
         !AskYesNo(AlreadyNestedQuestion))
         return;
     {
-        TNestMaterialForm form(window.UserSettings().SettingsList, window.SystemOptions(), DataRoot, JobSlots,
-                               window.JobLockFiles(), lengthValues, window.DialogParent());
+        TNestMaterialForm form(window.UserSettings().SettingsList, window.SystemOptions(), window.DataRoot(),
+                               JobSlots, window.JobLockFiles(), lengthValues, window.DialogParent());
         form.TypesToNest = *kinds;
         form.FunctionKeyTexts = &window.OpenJob().FunctionKeyTexts;
         form.SessionTag = window.SessionTag();

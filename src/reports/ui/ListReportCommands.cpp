@@ -20,11 +20,11 @@ template <typename Dialog, typename... Made>
 void ShowPrintDialog(TMainWindowLink &window, TPrintServices &printing, Made &&...made) {
     window.SaveJobBeforeCommand();
     auto dialog =
-        std::make_unique<Dialog>(std::forward<Made>(made)..., printing, window.UserSettings(), window.DialogParent());
+        std::make_unique<Dialog>(std::forward<Made>(made)..., printing, window.UserSettings(), window.DataRoot(),
+                                 window.DialogParent());
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
-    dialog->DataRoot = DataRoot;
     dialog->Job = JobSlots[1];
     ShowModal(*dialog);
 }

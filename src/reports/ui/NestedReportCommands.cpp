@@ -36,19 +36,18 @@ void PrintNestedLabelsClick(TMainWindowLink &window, TPrintServices &printing,
 void PrintNestedClick(TMainWindowLink &window, TPrintServices &printing, bool labels,
                       const std::function<void()> &nestMaterial) {
     window.SaveJobBeforeCommand();
-    if (JobNestingFilesStatus(DataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index) != 2) {
+    if (JobNestingFilesStatus(window.DataRoot(), JobSlots[1].Folder.Index, JobSlots[1].Job.Index) != 2) {
         if (AskYesNo(NotNestedReportQuestion(labels)))
             nestMaterial();
         return;
     }
     std::unique_ptr<TPrintDialogFrame> dialog;
     if (labels)
-        dialog = std::make_unique<TNestedLabelsForm>(printing, window.UserSettings(), window.DialogParent());
+        dialog = std::make_unique<TNestedLabelsForm>(printing, window.UserSettings(), window.DataRoot(), window.DialogParent());
     else
-        dialog = std::make_unique<TNestedReportForm>(printing, window.UserSettings(), window.DialogParent());
+        dialog = std::make_unique<TNestedReportForm>(printing, window.UserSettings(), window.DataRoot(), window.DialogParent());
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
-    dialog->DataRoot = DataRoot;
     dialog->Job = JobSlots[1];
     ShowModal(*dialog);
 }

@@ -23,11 +23,11 @@ void ShowShippingDialog(TMainWindowLink &window, TPrintServices &printing, const
                         Mode &&...mode) {
     window.SaveJobBeforeCommand();
     auto dialog =
-        std::make_unique<Dialog>(std::forward<Mode>(mode)..., printing, window.UserSettings(), window.DialogParent());
+        std::make_unique<Dialog>(std::forward<Mode>(mode)..., printing, window.UserSettings(), window.DataRoot(),
+                                 window.DialogParent());
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
-    dialog->DataRoot = DataRoot;
     dialog->Job = JobSlots[1];
     if (setMode)
         setMode(*dialog);

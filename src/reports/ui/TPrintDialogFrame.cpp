@@ -75,9 +75,10 @@ TDateRecord DateRecordOf(const QDate &date) {
 } // namespace
 
 TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, TPrintServices &printing,
-                                     const TUserSettings &userSettings, QWidget *owner)
+                                     const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner)
     : QDialog(owner), kind_(kind), services_(printing), printers_(printing.Printers),
       userSettings_(userSettings) {
+    DataRoot = dataRoot;
     setWindowTitle(kind.Caption);
     SetBorderIcons(this, TBorderIcons::Close);
     setModal(true);
@@ -207,14 +208,14 @@ void TPrintDialogFrame::FormCreate() {
     LoadPrinterSettingsRecord();
 
     TPrintoutInfo &info = CurrentPrintoutInfo;
-    LoadPrintoutInfoForCurrentJob(info, kind_.Labels, userSettings_.UserSettingsFolder);
+    LoadPrintoutInfoForCurrentJob(info, kind_.Labels, userSettings_.UserSettingsFolder, DataRoot);
     eContract->setText(AnsiToQString(info.Contract));
     eProject->setText(AnsiToQString(info.Project));
     eRemarks->setText(AnsiToQString(info.*RemarksField));
 
     std::string &textFile = TextFileField(info, kind_.Labels);
     if (!FolderExists(FolderOf(textFile)))
-        textFile = PrintoutTextFileName();
+        textFile = PrintoutTextFileName(DataRoot);
     edtTextFileName->setText(AnsiToQString(textFile));
     cbAppendExistingTextFile->setChecked(AppendField(info, kind_.Labels));
 

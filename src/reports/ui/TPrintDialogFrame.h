@@ -45,9 +45,10 @@ class TPrintDialogFrame : public QDialog {
 public:
     // The print services are the program's; the printer chosen here among their printers is
     // the one printed on. The user's settings give the per-user folder and the default
-    // printer-settings files. Both outlive the dialog.
+    // printer-settings files. Both outlive the dialog. The data root holds the default
+    // printout files.
     TPrintDialogFrame(const TPrintDialogKind &kind, TPrintServices &printing,
-                      const TUserSettings &userSettings, QWidget *owner = nullptr);
+                      const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner = nullptr);
     ~TPrintDialogFrame() override;
 
     QComboBox *cbPrinters = nullptr;
@@ -77,8 +78,8 @@ public:
     // The installation's options, handed to the body with the printout; the command sets
     // them (the sorted report already at its making).
     TSystemOptions SystemOptions;
-    // The data root, the job printed (job slot 1) and the run's session tag, which the
-    // printout's work file carries; the command sets them.
+    // The data root (given at the making), the job printed (job slot 1) and the run's
+    // session tag, which the printout's work file carries; the command sets the last two.
     std::string DataRoot;
     TFolderAndJobCombo Job;
     std::string SessionTag;

@@ -12,9 +12,9 @@
 namespace twk {
 
 TShippingEstimatingOrMasterShipperEstimating::TShippingEstimatingOrMasterShipperEstimating(
-    bool printingMasterShipperEstimating, TPrintServices &printing, const TUserSettings &userSettings, QWidget *owner)
+    bool printingMasterShipperEstimating, TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner)
     : TUnsortedFamilyPrintDialog({"Shipping-Estimating Report", kShippingEstimatingPrinterSettings, false}, printing,
-                                 userSettings, owner),
+                                 userSettings, dataRoot, owner),
       PrintingMasterShipperEstimating(printingMasterShipperEstimating) {
     setObjectName("ShippingEstimatingOrMasterShipperEstimating");
     cbUnitPricing = new QCheckBox("Apply Unit Pricing", this);

@@ -12,7 +12,7 @@ class TShippingEstimatingOrMasterShipperEstimating : public TUnsortedFamilyPrint
 
 public:
     TShippingEstimatingOrMasterShipperEstimating(bool printingMasterShipperEstimating, TPrintServices &printing,
-                                                 const TUserSettings &userSettings, QWidget *owner = nullptr);
+                                                 const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner = nullptr);
 
     // The dialog's mode, given by the menu command.
     const bool PrintingMasterShipperEstimating;

@@ -6,9 +6,9 @@
 
 namespace twk {
 
-TShippingListForm::TShippingListForm(TPrintServices &printing, const TUserSettings &userSettings, QWidget *owner)
+TShippingListForm::TShippingListForm(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner)
     : TUnsortedFamilyPrintDialog({"Shipping List", kShippingListPrinterSettings, false}, printing, userSettings,
-                                 owner) {
+                                 dataRoot, owner) {
     setObjectName("ShippingListForm");
     FormCreate();
 }

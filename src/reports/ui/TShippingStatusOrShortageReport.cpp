@@ -20,9 +20,10 @@ constexpr int kTimer1Interval = 300;
 } // namespace
 
 TShippingStatusOrShortageReport::TShippingStatusOrShortageReport(bool printingShortageReport, TPrintServices &printing,
-                                                                 TUserSettings &userSettings, QWidget *owner)
+                                                                 TUserSettings &userSettings, const std::string &dataRoot,
+                                                                 QWidget *owner)
     : TUnsortedFamilyPrintDialog({"Shipping Status or Shortage Report", kStatusShortagePrinterSettings, false},
-                                 printing, userSettings, owner),
+                                 printing, userSettings, dataRoot, owner),
       PrintingShortageReport(printingShortageReport), settings_(userSettings.SettingsList) {
     setObjectName(kSettingsFormName);
     cbAlphaSortPieceMarks = new QCheckBox("Sort Shipping Marks into Alpha-Numeric Order", this);

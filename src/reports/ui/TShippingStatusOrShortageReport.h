@@ -15,7 +15,7 @@ class TShippingStatusOrShortageReport : public TUnsortedFamilyPrintDialog {
 
 public:
     TShippingStatusOrShortageReport(bool printingShortageReport, TPrintServices &printing, TUserSettings &userSettings,
-                                    QWidget *owner = nullptr);
+                                    const std::string &dataRoot, QWidget *owner = nullptr);
 
     // The dialog's mode, given by the menu command.
     const bool PrintingShortageReport;

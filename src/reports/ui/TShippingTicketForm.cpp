@@ -90,8 +90,8 @@ QGroupBox *NewGroup(QWidget *parent, const char *name, const char *caption,
 } // namespace
 
 TShippingTicketForm::TShippingTicketForm(TShippingState &shipping, TPrintServices &printing,
-                                         const TUserSettings &userSettings, QWidget *owner)
-    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, printing, userSettings, owner), shipping_(shipping) {
+                                         const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner)
+    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, printing, userSettings, dataRoot, owner), shipping_(shipping) {
     setObjectName("ShippingTicketForm");
     RemarksField = &TPrintoutInfo::ShippingTicketRemarks;
     Button1 = btnRoundingOptions;
@@ -172,7 +172,7 @@ void TShippingTicketForm::LayOutTicketFields() {
 
 void TShippingTicketForm::FormCreate() {
     PrintingInProgress = false;
-    LoadPrintoutInfoForCurrentJob(CurrentPrintoutInfo, false, UserSettings().UserSettingsFolder);
+    LoadPrintoutInfoForCurrentJob(CurrentPrintoutInfo, false, UserSettings().UserSettingsFolder, DataRoot);
 }
 
 void TShippingTicketForm::showEvent(QShowEvent *event) {
@@ -284,13 +284,12 @@ void TShippingTicketForm::btnCancelClick() {
 
 void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, TPrintServices &printing,
                                    TMainWindowLink &window) {
-    auto dialog = std::make_unique<TShippingTicketForm>(shipping, printing, window.UserSettings(),
+    auto dialog = std::make_unique<TShippingTicketForm>(shipping, printing, window.UserSettings(), window.DataRoot(),
                                                         window.DialogParent());
     dialog->PrintingLabels = printingLabels;
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
-    dialog->DataRoot = DataRoot;
     dialog->Job = JobSlots[1];
     ShowModal(*dialog);
 }

@@ -19,7 +19,7 @@ class TShippingTicketForm : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    TShippingTicketForm(TShippingState &shipping, TPrintServices &printing, const TUserSettings &userSettings,
+    TShippingTicketForm(TShippingState &shipping, TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot,
                         QWidget *owner = nullptr);
 
     bool PrintingLabels = false;

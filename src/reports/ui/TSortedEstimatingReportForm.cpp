@@ -9,9 +9,9 @@
 
 namespace twk {
 
-TSortedEstimatingReportForm::TSortedEstimatingReportForm(TPrintServices &printing, const TUserSettings &userSettings,
+TSortedEstimatingReportForm::TSortedEstimatingReportForm(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot,
                                                          QWidget *owner)
-    : TSortedPrintDialog({"Sorted Estimating Report", "SortEst.Rec", false}, printing, userSettings, owner) {
+    : TSortedPrintDialog({"Sorted Estimating Report", "SortEst.Rec", false}, printing, userSettings, dataRoot, owner) {
     setObjectName("SortedEstimatingReportForm");
     cbWantExtraSummaryInfo = AddExtraSummaryBox(this, OptionsLayout);
     FormCreate();

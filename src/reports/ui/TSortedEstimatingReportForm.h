@@ -9,7 +9,7 @@ class TSortedEstimatingReportForm : public TSortedPrintDialog {
     Q_OBJECT
 
 public:
-    explicit TSortedEstimatingReportForm(TPrintServices &printing, const TUserSettings &userSettings,
+    explicit TSortedEstimatingReportForm(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot,
                                          QWidget *owner = nullptr);
 
     QCheckBox *cbWantExtraSummaryInfo = nullptr;

@@ -14,8 +14,8 @@
 namespace twk {
 
 TSortedPrintDialog::TSortedPrintDialog(const TPrintDialogKind &kind, TPrintServices &printing,
-                                       const TUserSettings &userSettings, QWidget *owner)
-    : TPrintDialogFrame(kind, printing, userSettings, owner), SortJob(SortJobNonPhysicallyBySize) {
+                                       const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner)
+    : TPrintDialogFrame(kind, printing, userSettings, dataRoot, owner), SortJob([this] { return SortJobNonPhysicallyBySize(DataRoot); }) {
     if (!kind.Labels) {
         cbEachTypeGetsNewPage = new QCheckBox("Start each material type on a new page", this);
         cbEachTypeGetsNewPage->setObjectName("cbEachTypeGetsNewPage");

@@ -13,7 +13,7 @@ class TSortedPrintDialog : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    TSortedPrintDialog(const TPrintDialogKind &kind, TPrintServices &printing, const TUserSettings &userSettings,
+    TSortedPrintDialog(const TPrintDialogKind &kind, TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot,
                        QWidget *owner);
 
     // Report dialogs only (null in the labels dialog).

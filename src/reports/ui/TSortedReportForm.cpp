@@ -9,8 +9,8 @@
 namespace twk {
 
 TSortedReportForm::TSortedReportForm(const TSystemOptions &options, TPrintServices &printing,
-                                     const TUserSettings &userSettings, QWidget *owner)
-    : TSortedPrintDialog({"Sorted Report", "Sorted.Rec", false}, printing, userSettings, owner) {
+                                     const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner)
+    : TSortedPrintDialog({"Sorted Report", "Sorted.Rec", false}, printing, userSettings, dataRoot, owner) {
     setObjectName("SortedReportForm");
     SystemOptions = options;
     FormCreate();

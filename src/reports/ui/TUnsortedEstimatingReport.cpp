@@ -8,9 +8,9 @@
 
 namespace twk {
 
-TUnsortedEstimatingReport::TUnsortedEstimatingReport(TPrintServices &printing, const TUserSettings &userSettings,
+TUnsortedEstimatingReport::TUnsortedEstimatingReport(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot,
                                                      QWidget *owner)
-    : TPrintDialogFrame({"Unsorted Estimating Report", "UnsrtEst.Rec", false}, printing, userSettings, owner) {
+    : TPrintDialogFrame({"Unsorted Estimating Report", "UnsrtEst.Rec", false}, printing, userSettings, dataRoot, owner) {
     setObjectName("UnsortedEstimatingReport");
     cbWantExtraSummaryInfo = AddExtraSummaryBox(this, OptionsLayout);
     FormCreate();

@@ -9,7 +9,7 @@ class TUnsortedEstimatingReport : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    explicit TUnsortedEstimatingReport(TPrintServices &printing, const TUserSettings &userSettings,
+    explicit TUnsortedEstimatingReport(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot,
                                        QWidget *owner = nullptr);
 
     QCheckBox *cbWantExtraSummaryInfo = nullptr;

@@ -47,6 +47,8 @@ public:
     std::string FontsDriveAndPath;
     // The installed system's program folder, once Install has chosen its target.
     std::string ProgramFolder;
+    // The new system's data root, set with the program folder.
+    std::string DataRoot;
     bool InstallationInProgress = false;
     // The highest installed version the last full scan saw.
     int HighestVersionFound = 0;
