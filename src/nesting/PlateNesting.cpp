@@ -347,6 +347,9 @@ private:
     // A group whose pieces fill whole sheets of one entry exactly, and whose first trial
     // takes more, is tiled: no layout takes less stock. True when it replaced the trial.
     bool TileGroupWithoutWaste(int64_t deadlineMilliseconds);
+    // Of each of the group's sheets, whether it stays unused because it is beyond the shop
+    // limit while shorter sheets exist and no piece of the group needs a long one.
+    std::vector<bool> LongSheetsBarred() const;
     void KeepTrialIfBetter(const TLeftoverTotals &leftovers);
     void ResetTrial();
     void CloseTrialFile() {
@@ -684,19 +687,26 @@ int64_t TPlateNestingRun::RemainingStockAreaBound() const {
     return PlateStockAreaBound(pieces, left);
 }
 
-bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
+std::vector<bool> TPlateNestingRun::LongSheetsBarred() const {
     // Sheets beyond the shop limit only for pieces beyond it, as when sheets are chosen.
     const int32_t longest = stocks_.AbsoluteLongestStock;
-    auto isLong = [&](const TGroupStockSheet &sheet) { return sheet.Width > longest || sheet.Length > longest; };
     bool someShort = false, itemLong = false;
     for (const TGroupStockSheet &sheet : sheets_)
         someShort = someShort || sheet.Length <= longest;
     for (int32_t i = first_; i <= last_; ++i)
         itemLong = itemLong || (master_.Items[i].original_quantity > 0 &&
                                 (master_.Items[i].width > longest || master_.Items[i].length > longest));
+    std::vector<bool> barred;
+    for (const TGroupStockSheet &sheet : sheets_)
+        barred.push_back((sheet.Width > longest || sheet.Length > longest) && someShort && !itemLong);
+    return barred;
+}
+
+bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
+    const std::vector<bool> barred = LongSheetsBarred();
     for (int e = 1; e <= static_cast<int>(sheets_.size()); ++e) {
         const TGroupStockSheet &sheet = sheets_[e - 1];
-        if (isLong(sheet) && someShort && !itemLong)
+        if (barred[static_cast<std::size_t>(e - 1)])
             continue;
         TTilingProblem problem;
         problem.SheetWidth = sheet.Width;
@@ -1151,17 +1161,11 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
     std::sort(sizes.begin(), sizes.end());
     if (std::unique(sizes.begin(), sizes.end()) - sizes.begin() < ValueCorrectionLeastSizes)
         return;
-    // Sheets beyond the shop limit only for pieces beyond it, as when sheets are chosen.
-    const int32_t longest = stocks_.AbsoluteLongestStock;
-    bool someShort = false, itemLong = false;
-    for (const TGroupStockSheet &sheet : sheets_)
-        someShort = someShort || sheet.Length <= longest;
-    for (const TSheetFillPiece &piece : problem.Pieces)
-        itemLong = itemLong || piece.Width > longest || piece.Length > longest;
-    for (const TGroupStockSheet &sheet : sheets_) {
-        const bool barred = (sheet.Width > longest || sheet.Length > longest) && someShort && !itemLong;
+    const std::vector<bool> barred = LongSheetsBarred();
+    for (std::size_t e = 0; e < sheets_.size(); ++e) {
+        const TGroupStockSheet &sheet = sheets_[e];
         problem.Stocks.push_back(
-            {sheet.Width, sheet.Length, sheet.FlipsAllowed, sheet.Kerf, barred ? 0 : sheet.Quantity});
+            {sheet.Width, sheet.Length, sheet.FlipsAllowed, sheet.Kerf, barred[e] ? 0 : sheet.Quantity});
     }
     problem.Guillotine = shearing_;
     problem.WorkBudget = ValueCorrectionWorkPerIntensity * request_.IntensityLevel;
