@@ -201,7 +201,8 @@ void NormalisePrintoutInfo(TPrintoutInfo &info, bool reset, bool excludeBoltsAnd
 }
 
 void ParsePrintoutInfo(std::string_view bytes, const std::string &fileName, TPrintoutInfo &info,
-                       bool excludeBoltsAndMisc, const std::string &userSettingsFolder, const std::string &dataRoot) {
+                       bool excludeBoltsAndMisc, const std::string &userSettingsFolder,
+                       const std::string &dataRoot) {
     try {
         TLineReader in(bytes);
         const double version = ParseVersion(in.Next(), fileName);
@@ -267,7 +268,8 @@ void ReadPrintoutInfo(const std::string &fileName, TPrintoutInfo &info, bool exc
 
 void LoadPrintoutInfoForCurrentJob(TPrintoutInfo &info, bool excludeBoltsAndMisc,
                                    const std::string &userSettingsFolder, const std::string &dataRoot) {
-    LoadPrintoutInfoOrDefaults(PrintInfoFileNameForCombo(JobSlots[1]), info, excludeBoltsAndMisc, userSettingsFolder, dataRoot);
+    LoadPrintoutInfoOrDefaults(PrintInfoFileNameForCombo(JobSlots[1]), info, excludeBoltsAndMisc,
+                               userSettingsFolder, dataRoot);
 }
 
 void LoadPrintoutInfoOrDefaults(const std::string &fileName, TPrintoutInfo &info, bool excludeBoltsAndMisc,

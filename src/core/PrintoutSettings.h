@@ -130,7 +130,8 @@ void ReadPrintoutInfo(const std::string &fileName, TPrintoutInfo &info, bool exc
                       const std::string &userSettingsFolder, const std::string &dataRoot);
 // The same from the file's bytes (fileName only names it in errors).
 void ParsePrintoutInfo(std::string_view bytes, const std::string &fileName, TPrintoutInfo &info,
-                       bool excludeBoltsAndMisc, const std::string &userSettingsFolder, const std::string &dataRoot);
+                       bool excludeBoltsAndMisc, const std::string &userSettingsFolder,
+                       const std::string &dataRoot);
 // LoadPrintoutInfoOrDefaults of the open job's file (job slot 1). Every print dialog calls
 // it when it is created, with its own record; the label dialogs exclude bolts and misc.
 void LoadPrintoutInfoForCurrentJob(TPrintoutInfo &info, bool excludeBoltsAndMisc,

@@ -460,9 +460,9 @@ private:
 
 } // namespace
 
-bool ExportJobToDelimitedFile(const std::string &dataRoot, const std::string &fileName, TExportDelimitingMethod method,
-                              TCustomerLayoutExport &customer, bool miscTextInDescriptionColumn,
-                              bool &PrintingCanceled, TEventPump &events) {
+bool ExportJobToDelimitedFile(const std::string &dataRoot, const std::string &fileName,
+                              TExportDelimitingMethod method, TCustomerLayoutExport &customer,
+                              bool miscTextInDescriptionColumn, bool &PrintingCanceled, TEventPump &events) {
     TExportRun run;
     run.Method = method;
     run.CustomerLayout = customer.ExportInCustomerLayout;

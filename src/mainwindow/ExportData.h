@@ -133,9 +133,9 @@ struct TExportRun {
 // are the customer's; the unmatched keys are added to it. The item lines follow the
 // installation's MiscTextInDescriptionColumn. Read and write failures raise, leaving no
 // file behind.
-bool ExportJobToDelimitedFile(const std::string &dataRoot, const std::string &fileName, TExportDelimitingMethod method,
-                              TCustomerLayoutExport &customer, bool miscTextInDescriptionColumn,
-                              bool &PrintingCanceled, TEventPump &events);
+bool ExportJobToDelimitedFile(const std::string &dataRoot, const std::string &fileName,
+                              TExportDelimitingMethod method, TCustomerLayoutExport &customer,
+                              bool miscTextInDescriptionColumn, bool &PrintingCanceled, TEventPump &events);
 
 void WriteExportHeader(TExportRun &run, bool &canceled);
 // Builds the display line, lets events through, computes weight and price, writes the line.

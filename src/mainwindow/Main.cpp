@@ -178,8 +178,7 @@ bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
     }
     programFolder = folder;
 
-    dataRoot =
-        parameters.size() >= 3 ? WithoutTrailingSeparators(parameters[2]) : programFolder;
+    dataRoot = parameters.size() >= 3 ? WithoutTrailingSeparators(parameters[2]) : programFolder;
     if (!IsAcceptableInstallationPath(dataRoot)) {
         FailCheck(InstallationPathMessage(dataRoot), false);
         return true;

@@ -102,9 +102,7 @@ public:
         units[mtShopBolt] = pu100;
         WriteEstimatingDefaults(dataRoot, units);
     }
-    ~ListReportJob() {
-        JobSlots[1] = {};
-    }
+    ~ListReportJob() { JobSlots[1] = {}; }
 
     // The settings a dialog leaves before the body runs (fixed date, 60 lines a page).
     static TPrintoutInfo FixedInfo(const std::string &root = std::string()) {

@@ -26,9 +26,7 @@ protected:
             JobSlots[level].Job.FilenameSuffix = JobNumberSuffix(level);
         }
     }
-    void TearDown() override {
-        JobSlots = savedSlots;
-    }
+    void TearDown() override { JobSlots = savedSlots; }
 
     // Job j with two W lines in reverse size order.
     void WriteTwoLineJob(int job) {

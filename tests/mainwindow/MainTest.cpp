@@ -43,11 +43,13 @@ TEST(MainStartupCheck, ProgramFolderDefaultsToTheRunningProgramsAndTheDataRootTo
     ScopedScriptedPrompt prompt;
     // A single-folder installation: the program beside the data tree.
     test::WriteAllBytes(system.data + "/twk", "program");
-    EXPECT_FALSE(CheckProgramEnvironment({}, system.data, NoEventPump(), programFolder, dataRoot, copyPending));
+    EXPECT_FALSE(
+        CheckProgramEnvironment({}, system.data, NoEventPump(), programFolder, dataRoot, copyPending));
     EXPECT_EQ(programFolder, system.data);
     EXPECT_EQ(dataRoot, system.data);
     // Without the data tree beside it the program folder alone is no installation.
-    EXPECT_TRUE(CheckProgramEnvironment({""}, system.program, NoEventPump(), programFolder, dataRoot, copyPending));
+    EXPECT_TRUE(
+        CheckProgramEnvironment({""}, system.program, NoEventPump(), programFolder, dataRoot, copyPending));
 }
 
 TEST(MainStartupCheck, FolderRuleNamesTheLocationAndEndsTheProgram) {
@@ -65,7 +67,8 @@ TEST(MainStartupCheck, FolderRuleNamesTheLocationAndEndsTheProgram) {
     };
     for (const Case &c : cases) {
         ScopedScriptedPrompt prompt;
-        EXPECT_TRUE(CheckProgramEnvironment({"", c.folder}, "", NoEventPump(), programFolder, dataRoot, copyPending))
+        EXPECT_TRUE(
+            CheckProgramEnvironment({"", c.folder}, "", NoEventPump(), programFolder, dataRoot, copyPending))
             << c.folder;
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u) << c.folder;

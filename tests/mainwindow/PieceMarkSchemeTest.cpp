@@ -31,9 +31,7 @@ protected:
         JobSlots[1].Folder.Index = 1;
         JobSlots[1].Job.Index = 1;
     }
-    void TearDown() override {
-        JobSlots[1] = savedJob_;
-    }
+    void TearDown() override { JobSlots[1] = savedJob_; }
     std::string JobFile() const { return MarkSchemeFileName(dir_.str(), 1, 1); }
 
     test::TempDir dir_;

@@ -61,7 +61,8 @@ protected:
     }
     void Hold(int level, int job, const std::string &name) {
         ASSERT_TRUE(LockJob(dataRoot, 9, job, lockFiles[level]));
-        JobSlots[level] = {{"Inventory / Prices", 9, DataFolderPath(dataRoot, 9)}, {name, job, JobNumberSuffix(job)}};
+        JobSlots[level] = {{"Inventory / Prices", 9, DataFolderPath(dataRoot, 9)},
+                           {name, job, JobNumberSuffix(job)}};
     }
     std::unique_ptr<TNestMaterialForm> Shown(TTypesToNest kinds, int processors = 8) {
         auto form = std::make_unique<TNestMaterialForm>(settings, options, dataRoot, JobSlots, lockFiles,
@@ -343,7 +344,7 @@ TEST_F(NestLaunchForms, SelectChoosesAStockListInTheInventoryFolder) {
     };
     bool normalMarkScheme = true;
     form->ChooseJob = [this, &normalMarkScheme](QWidget *owner, const TOpenJobDialogTexts &texts,
-                                          TOpenJobDialogSpecs &specs) {
+                                                TOpenJobDialogSpecs &specs) {
         return ChooseJobInDialog(owner, texts, specs, dataRoot, lockFiles, normalMarkScheme, false);
     };
     form->btnSelectSupplierStockSource->click();

@@ -211,7 +211,8 @@ TEST_F(ListReportBodies, ADamagedIndexFileIsRefusedWithTheFileError) {
     job.WriteJob("type=1|mark=A1|qty=1|d1=1200|d2=260|len=3840\norder 1 2\n");
     EXPECT_EQ(PrintSortedFamilyReport(job.printout, 0, false, NoEventPump()), 9);
     ASSERT_EQ(job.prompt->Texts(PromptKind::Error).size(), 1u);
-    EXPECT_NE(job.prompt->Texts(PromptKind::Error)[0].find(SortedTypeFileName(1, job.dataRoot, 1, 7)), std::string::npos);
+    EXPECT_NE(job.prompt->Texts(PromptKind::Error)[0].find(SortedTypeFileName(1, job.dataRoot, 1, 7)),
+              std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(job.WorkFileName()));
 }
 

@@ -59,9 +59,10 @@ const std::string kTag = "4711";
 // A member whose body answers from the test.
 class BodyMember : public TPrintDialogFrame {
 public:
-    BodyMember(bool labels, TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot)
-        : TPrintDialogFrame({"Scripted", labels ? "Labels.Rec" : "Nested.Rec", labels}, printing, userSettings,
-                            dataRoot) {
+    BodyMember(bool labels, TPrintServices &printing, const TUserSettings &userSettings,
+               const std::string &dataRoot)
+        : TPrintDialogFrame({"Scripted", labels ? "Labels.Rec" : "Nested.Rec", labels}, printing,
+                            userSettings, dataRoot) {
         FormCreate();
     }
     std::function<std::int32_t(BodyMember &)> body = [](BodyMember &) { return 10; };
@@ -90,9 +91,7 @@ protected:
         JobSlots[1].Folder.WorkingDirectory = (dir / "job").string();
         JobSlots[1].Job.FilenameSuffix = "_0007";
     }
-    void TearDown() override {
-        JobSlots[1] = {};
-    }
+    void TearDown() override { JobSlots[1] = {}; }
 
     // What the command hands the dialog: the job in slot 1 and the run's session tag.
     void HandJobTo(TPrintDialogFrame &form) const {

@@ -303,7 +303,8 @@ TEST_F(PrintoutSettings, AnOldRecordConvertsToItsTextForm) {
     std::string damaged = OldRecord();
     damaged[767] = 15; // more than the field's 14 characters
     EXPECT_THROW(ConvertOldPrintoutInfoRecord(damaged, "PrntInfo._0001", dataRoot), TwkError);
-    EXPECT_THROW(ConvertOldPrintoutInfoRecord(OldRecord().substr(0, 1324), "PrntInfo._0001", dataRoot), TwkError);
+    EXPECT_THROW(ConvertOldPrintoutInfoRecord(OldRecord().substr(0, 1324), "PrntInfo._0001", dataRoot),
+                 TwkError);
 }
 
 TEST_F(PrintoutSettings, TheUpgradeReplacesTheOldFileOnlyWhenTheTextFormIsComplete) {

@@ -205,7 +205,8 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
         return int(QDialog::Rejected);
     };
     {
-        Scripted<TShippingEstimatingOrMasterShipperEstimating> form(false, printing, job.userSettings, job.dataRoot);
+        Scripted<TShippingEstimatingOrMasterShipperEstimating> form(false, printing, job.userSettings,
+                                                                    job.dataRoot);
         job.HandJobTo(form);
         form.UnsortedFamilyBody = recorder;
         EXPECT_EQ(form.windowTitle().toStdString(), "Shipping-Estimating Report");
@@ -230,7 +231,8 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
         EXPECT_TRUE(std::filesystem::exists(User("ShipEst.Rec")));
     }
     // The master shipper keeps the width read with the settings; unit pricing starts off.
-    Scripted<TShippingEstimatingOrMasterShipperEstimating> master(true, printing, job.userSettings, job.dataRoot);
+    Scripted<TShippingEstimatingOrMasterShipperEstimating> master(true, printing, job.userSettings,
+                                                                  job.dataRoot);
     job.HandJobTo(master);
     master.UnsortedFamilyBody = recorder;
     EXPECT_FALSE(master.UnitPricing);

@@ -93,8 +93,8 @@ void TfrmSortingEngine::reject() {
         QDialog::reject();
 }
 
-bool RunSortingEngine(const std::string &dataRoot, bool inventoryList, bool masterPriceList, bool buyList, TSortingMethod method,
-                      bool reportPhysicalSort, bool normalMarkScheme) {
+bool RunSortingEngine(const std::string &dataRoot, bool inventoryList, bool masterPriceList, bool buyList,
+                      TSortingMethod method, bool reportPhysicalSort, bool normalMarkScheme) {
     const auto form = std::make_unique<TfrmSortingEngine>(QApplication::activeWindow());
     form->DataRoot = dataRoot;
     form->OpenJobToSort = inventoryList || masterPriceList || buyList ? 2 : 1;
@@ -118,27 +118,33 @@ bool SortJobNonPhysicallyBySize(const std::string &dataRoot) {
 }
 
 void SortJobPhysicallyBySize(const std::string &dataRoot) {
-    RunSortingEngine(dataRoot, false, false, false, TSortingMethod::PhysicallyBySize, true, kMarkSchemeNotRead);
+    RunSortingEngine(dataRoot, false, false, false, TSortingMethod::PhysicallyBySize, true,
+                     kMarkSchemeNotRead);
 }
 
 void SortInventoryList(const std::string &dataRoot) {
-    RunSortingEngine(dataRoot, true, false, false, TSortingMethod::PhysicallyBySize, false, kMarkSchemeNotRead);
+    RunSortingEngine(dataRoot, true, false, false, TSortingMethod::PhysicallyBySize, false,
+                     kMarkSchemeNotRead);
 }
 
 void SortMasterPriceList(const std::string &dataRoot) {
-    RunSortingEngine(dataRoot, false, true, false, TSortingMethod::PhysicallyBySize, false, kMarkSchemeNotRead);
+    RunSortingEngine(dataRoot, false, true, false, TSortingMethod::PhysicallyBySize, false,
+                     kMarkSchemeNotRead);
 }
 
 void SortBuyList(const std::string &dataRoot) {
-    RunSortingEngine(dataRoot, false, false, true, TSortingMethod::PhysicallyBySize, false, kMarkSchemeNotRead);
+    RunSortingEngine(dataRoot, false, false, true, TSortingMethod::PhysicallyBySize, false,
+                     kMarkSchemeNotRead);
 }
 
 void SortJobPhysicallyByMajorMarkOnly(const std::string &dataRoot, bool normalMarkScheme) {
-    RunSortingEngine(dataRoot, false, false, false, TSortingMethod::PhysicallyByMajorMarkOnly, true, normalMarkScheme);
+    RunSortingEngine(dataRoot, false, false, false, TSortingMethod::PhysicallyByMajorMarkOnly, true,
+                     normalMarkScheme);
 }
 
 void SortJobPhysicallyByAnyPieceMark(const std::string &dataRoot) {
-    RunSortingEngine(dataRoot, false, false, false, TSortingMethod::PhysicallyByAnyPieceMark, true, kMarkSchemeNotRead);
+    RunSortingEngine(dataRoot, false, false, false, TSortingMethod::PhysicallyByAnyPieceMark, true,
+                     kMarkSchemeNotRead);
 }
 
 } // namespace twk

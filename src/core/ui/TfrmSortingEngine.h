@@ -61,8 +61,8 @@ private:
 // Shows the form modally for the open job, or for the list in job slot 2 when one of the
 // three flags is set, and reports a run that did not finish in an error box. True when the
 // run finished.
-bool RunSortingEngine(const std::string &dataRoot, bool inventoryList, bool masterPriceList, bool buyList, TSortingMethod method,
-                      bool reportPhysicalSort, bool normalMarkScheme);
+bool RunSortingEngine(const std::string &dataRoot, bool inventoryList, bool masterPriceList, bool buyList,
+                      TSortingMethod method, bool reportPhysicalSort, bool normalMarkScheme);
 
 // The entry points of the program's sorts. The non-physical sort answers whether it
 // finished (its failure has been reported).

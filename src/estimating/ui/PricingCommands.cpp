@@ -62,7 +62,8 @@ void ApplyMaterialPricesToJob(TMainWindowLink &window, bool AppyingPricesFromMas
                 form.MiscTextInDescriptionColumn = window.SystemOptions().MiscTextInDescriptionColumn;
                 form.Job = TPricingJob{window.DataRoot(), JobSlots[1].Folder.Index, JobSlots[1].Job.Index};
                 if (AppyingPricesFromMasterPriceList) {
-                    form.MasterPriceList = TPricingJob{window.DataRoot(), JobSlots[2].Folder.Index, JobSlots[2].Job.Index};
+                    form.MasterPriceList =
+                        TPricingJob{window.DataRoot(), JobSlots[2].Folder.Index, JobSlots[2].Job.Index};
                     form.PriceConfirmationMode = options->PriceConfirmationMode;
                     form.UpdateExistingMasterPriceListPrices = options->UpdateExistingMasterPriceListPrices;
                 } else {
@@ -75,7 +76,8 @@ void ApplyMaterialPricesToJob(TMainWindowLink &window, bool AppyingPricesFromMas
                 priceListWasChanged = form.PriceListWasChanged;
             }
             ShowInformationBox(PricingCompletionText(canceled, jobWasChanged, priceListWasChanged));
-            if (jobWasChanged && JobNestingFilesStatus(window.DataRoot(), JobSlots[1].Folder.Index, JobSlots[1].Job.Index) != 2)
+            if (jobWasChanged && JobNestingFilesStatus(window.DataRoot(), JobSlots[1].Folder.Index,
+                                                       JobSlots[1].Job.Index) != 2)
                 SortJobNonPhysicallyBySize(window.DataRoot());
             if (priceListWasChanged)
                 SortMasterPriceList(window.DataRoot());

@@ -64,8 +64,8 @@ void CopyJobClick(TMainWindowLink &window) {
         copyHistory = AskYesNo(CopyShippingHistoryQuestion);
     try {
         THourglassGuard hourglass;
-        CopyJobFiles(window.DataRoot(), source.Folder.Index, source.Job.Index, target.Folder.Index, target.Job.Index,
-                     copyHistory);
+        CopyJobFiles(window.DataRoot(), source.Folder.Index, source.Job.Index, target.Folder.Index,
+                     target.Job.Index, copyHistory);
     } catch (...) {
         // A copy that never reached its commit left nothing: the job made for it goes too.
         RunGuarded([&] { RemoveJobOfFailedCopy(window.DataRoot(), target.Folder.Index, target.Job.Index); });
@@ -91,7 +91,8 @@ void MergeJobClick(TMainWindowLink &window) {
     };
     try {
         QWidget *parent = window.DialogParent();
-        TOpenJobForm dialog(window.DataRoot(), window.JobLockFiles(), window.OpenJob().normal_mark_scheme, parent);
+        TOpenJobForm dialog(window.DataRoot(), window.JobLockFiles(), window.OpenJob().normal_mark_scheme,
+                            parent);
         dialog.InchesFirst = InchesFirstDimensionMode(window.SystemOptions());
         ApplyDialogTexts(dialog, MergeJobDialogTexts);
         dialog.OpenJobDialogSpecs = MergeJobDialogSpecs(

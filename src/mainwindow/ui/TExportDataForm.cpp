@@ -49,7 +49,8 @@ constexpr const char *kInformation =
 
 } // namespace
 
-TExportDataForm::TExportDataForm(const std::string &dataRoot, TSettingsList &settings, const TSystemOptions &options, QWidget *owner)
+TExportDataForm::TExportDataForm(const std::string &dataRoot, TSettingsList &settings,
+                                 const TSystemOptions &options, QWidget *owner)
     : QDialog(owner), dataRoot_(dataRoot), settings_(settings), options_(options) {
     setObjectName("ExportDataForm");
     setWindowTitle("Export Job to ASCII-Delimited File");
@@ -160,7 +161,8 @@ void TExportDataForm::edtFileNameChange() {
 }
 
 void TExportDataForm::btnBrowseFilesClick() {
-    QFileDialog SaveDialog1(this, "Select File To Receive Exported Job", AnsiToQString(dataRoot_), "All Files (*.*)");
+    QFileDialog SaveDialog1(this, "Select File To Receive Exported Job", AnsiToQString(dataRoot_),
+                            "All Files (*.*)");
     SaveDialog1.setObjectName("SaveDialog1");
     SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1.setFileMode(QFileDialog::AnyFile);

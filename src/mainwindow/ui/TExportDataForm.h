@@ -22,7 +22,8 @@ class TExportDataForm : public QDialog {
     Q_OBJECT
 
 public:
-    TExportDataForm(const std::string &dataRoot, TSettingsList &settings, const TSystemOptions &options, QWidget *owner = nullptr);
+    TExportDataForm(const std::string &dataRoot, TSettingsList &settings, const TSystemOptions &options,
+                    QWidget *owner = nullptr);
 
     // The trimmed file name and the method of the last Export click.
     std::string FileName;

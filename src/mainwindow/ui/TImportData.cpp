@@ -32,7 +32,8 @@ constexpr char kFormName[] = "ImportData";
 
 } // namespace
 
-TImportData::TImportData(const std::string &dataRoot, TSettingsList &settings, QWidget *owner) : QDialog(owner), dataRoot_(dataRoot), settings_(settings) {
+TImportData::TImportData(const std::string &dataRoot, TSettingsList &settings, QWidget *owner)
+    : QDialog(owner), dataRoot_(dataRoot), settings_(settings) {
     setObjectName(kFormName);
     setWindowTitle("Import External Data");
     SetBorderIcons(this, TBorderIcons::None);

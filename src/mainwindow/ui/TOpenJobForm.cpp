@@ -238,7 +238,8 @@ void ApplyDialogTexts(TOpenJobForm &dialog, const TOpenJobDialogTexts &texts) {
 }
 
 bool ChooseJobInDialog(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs,
-                       const std::string &dataRoot, TJobLockFiles &lockFiles, bool &normalMarkScheme, bool inchesFirst) {
+                       const std::string &dataRoot, TJobLockFiles &lockFiles, bool &normalMarkScheme,
+                       bool inchesFirst) {
     TOpenJobForm dialog(dataRoot, lockFiles, normalMarkScheme, owner);
     dialog.InchesFirst = inchesFirst;
     ApplyDialogTexts(dialog, texts);

@@ -87,6 +87,7 @@ void ApplyDialogTexts(TOpenJobForm &dialog, const TOpenJobDialogTexts &texts);
 // The dialog over owner in the data root, as a TJobChooser; a chosen job sets
 // normalMarkScheme to the main job's scheme.
 bool ChooseJobInDialog(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs,
-                       const std::string &dataRoot, TJobLockFiles &lockFiles, bool &normalMarkScheme, bool inchesFirst);
+                       const std::string &dataRoot, TJobLockFiles &lockFiles, bool &normalMarkScheme,
+                       bool inchesFirst);
 
 } // namespace twk

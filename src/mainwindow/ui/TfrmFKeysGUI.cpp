@@ -15,7 +15,8 @@
 
 namespace twk {
 
-TfrmFKeysGUI::TfrmFKeysGUI(const std::string &dataRoot, TFunctionKeyTexts &texts, QWidget *owner) : QDialog(owner), dataRoot_(dataRoot), texts_(texts) {
+TfrmFKeysGUI::TfrmFKeysGUI(const std::string &dataRoot, TFunctionKeyTexts &texts, QWidget *owner)
+    : QDialog(owner), dataRoot_(dataRoot), texts_(texts) {
     setObjectName("frmFKeysGUI");
     setWindowTitle("User-Defined Function Keys");
     SetBorderIcons(this, TBorderIcons::None);

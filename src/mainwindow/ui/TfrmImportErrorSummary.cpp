@@ -20,7 +20,8 @@
 
 namespace twk {
 
-TfrmImportErrorSummary::TfrmImportErrorSummary(const std::string &dataRoot, QWidget *owner) : QDialog(owner), dataRoot_(dataRoot) {
+TfrmImportErrorSummary::TfrmImportErrorSummary(const std::string &dataRoot, QWidget *owner)
+    : QDialog(owner), dataRoot_(dataRoot) {
     setObjectName("frmImportErrorSummary");
     setWindowTitle("Import Error Summary");
     SetBorderIcons(this, TBorderIcons::Close);

@@ -443,16 +443,17 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
     }
 
     // 6a.
-    AbortApp = CheckProgramEnvironment(parameters, defaultProgramFolder, QtEventPump(),
-                                       workstation_.ProgramFolder, workstation_.DataRoot,
-                                       workstation_.BackgroundProgramCopyPending);
+    AbortApp =
+        CheckProgramEnvironment(parameters, defaultProgramFolder, QtEventPump(), workstation_.ProgramFolder,
+                                workstation_.DataRoot, workstation_.BackgroundProgramCopyPending);
     if (AbortApp)
         return; // the caller closes the window without showing it
     workstation_.SystemOptions = LoadSystemOptions(workstation_.DataRoot);
 
     // 7.
     std::string &userFolder = workstation_.Settings.UserSettingsFolder;
-    userFolder = PerUserFolderPath(workstation_.DataRoot, WindowsUserName(), VolumeSerialNumber(WindowsDriveLetter(), true));
+    userFolder = PerUserFolderPath(workstation_.DataRoot, WindowsUserName(),
+                                   VolumeSerialNumber(WindowsDriveLetter(), true));
     if (!FolderExists(userFolder)) {
         ForceDirectoriesVerified(userFolder);
         // The user's own settings: nobody else needs them, whatever the umask says.

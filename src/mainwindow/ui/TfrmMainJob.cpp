@@ -196,7 +196,8 @@ void TfrmMain::OpenAJob() {
 
         bool chosen = false;
         {
-            TOpenJobForm dialog(workstation_.DataRoot, workstation_.JobLockFiles, job_.normal_mark_scheme, this);
+            TOpenJobForm dialog(workstation_.DataRoot, workstation_.JobLockFiles, job_.normal_mark_scheme,
+                                this);
             dialog.InchesFirst = InchesFirstDimensionMode(workstation_.SystemOptions);
             dialog.setWindowTitle(OpenJobCaption);
             dialog.bOpen->setText(OpenJobButtonCaption);

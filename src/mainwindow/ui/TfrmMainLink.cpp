@@ -81,8 +81,8 @@ void TfrmMain::RunItemListCommand(TItemListCommand command) {
 }
 
 bool TfrmMain::ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) {
-    return ChooseJobInDialog(owner, texts, specs, workstation_.DataRoot, workstation_.JobLockFiles, job_.normal_mark_scheme,
-                             InchesFirstDimensionMode(workstation_.SystemOptions));
+    return ChooseJobInDialog(owner, texts, specs, workstation_.DataRoot, workstation_.JobLockFiles,
+                             job_.normal_mark_scheme, InchesFirstDimensionMode(workstation_.SystemOptions));
 }
 
 void TfrmMain::ReadOpenJobShippedTotals() {

@@ -19,7 +19,8 @@
 
 namespace twk {
 
-TfrmSetDefaultGrades::TfrmSetDefaultGrades(const std::string &dataRoot, QWidget *owner) : QDialog(owner), dataRoot_(dataRoot) {
+TfrmSetDefaultGrades::TfrmSetDefaultGrades(const std::string &dataRoot, QWidget *owner)
+    : QDialog(owner), dataRoot_(dataRoot) {
     setObjectName("frmSetDefaultGrades");
     setWindowTitle("Set Default Material Grade");
     SetBorderIcons(this, TBorderIcons::Close);

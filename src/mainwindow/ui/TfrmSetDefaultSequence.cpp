@@ -32,7 +32,8 @@ QLabel *WrappedLabel(const char *text, QWidget *parent) {
 
 } // namespace
 
-TfrmSetDefaultSequence::TfrmSetDefaultSequence(const std::string &dataRoot, QWidget *owner) : QDialog(owner), dataRoot_(dataRoot) {
+TfrmSetDefaultSequence::TfrmSetDefaultSequence(const std::string &dataRoot, QWidget *owner)
+    : QDialog(owner), dataRoot_(dataRoot) {
     setObjectName("frmSetDefaultSequence");
     setWindowTitle("Set Default Sequence");
     SetBorderIcons(this, TBorderIcons::Close);

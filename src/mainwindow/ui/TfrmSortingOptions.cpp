@@ -108,11 +108,12 @@ void TfrmSortingOptions::btnSortClick() {
         RunGuarded([this, item] {
             const bool normalMarkScheme = normalMarkScheme_;
             const std::string dataRoot = DataRoot;
-            ConfirmAndRunPhysicalSort(static_cast<TPhysicalSortChoice>(item),
-                                      SortRunner ? SortRunner
-                                                 : TPhysicalSortRunner([dataRoot, normalMarkScheme](TPhysicalSortChoice choice) {
-                                                       RunSortingEngineFor(dataRoot, choice, normalMarkScheme);
-                                                   }));
+            ConfirmAndRunPhysicalSort(
+                static_cast<TPhysicalSortChoice>(item),
+                SortRunner ? SortRunner
+                           : TPhysicalSortRunner([dataRoot, normalMarkScheme](TPhysicalSortChoice choice) {
+                                 RunSortingEngineFor(dataRoot, choice, normalMarkScheme);
+                             }));
         });
     }
     accept();

@@ -25,7 +25,8 @@ public:
     // What Begin Sort runs after the warning: the sorting engine on the open job unless a
     // test installs its own.
     static TPhysicalSortRunner SortRunner;
-    static void RunSortingEngineFor(const std::string &dataRoot, TPhysicalSortChoice choice, bool normalMarkScheme);
+    static void RunSortingEngineFor(const std::string &dataRoot, TPhysicalSortChoice choice,
+                                    bool normalMarkScheme);
 
     // The folder of the data tree; the command sets it.
     std::string DataRoot;

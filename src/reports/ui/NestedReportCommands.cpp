@@ -43,9 +43,11 @@ void PrintNestedClick(TMainWindowLink &window, TPrintServices &printing, bool la
     }
     std::unique_ptr<TPrintDialogFrame> dialog;
     if (labels)
-        dialog = std::make_unique<TNestedLabelsForm>(printing, window.UserSettings(), window.DataRoot(), window.DialogParent());
+        dialog = std::make_unique<TNestedLabelsForm>(printing, window.UserSettings(), window.DataRoot(),
+                                                     window.DialogParent());
     else
-        dialog = std::make_unique<TNestedReportForm>(printing, window.UserSettings(), window.DataRoot(), window.DialogParent());
+        dialog = std::make_unique<TNestedReportForm>(printing, window.UserSettings(), window.DataRoot(),
+                                                     window.DialogParent());
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
     dialog->Job = JobSlots[1];

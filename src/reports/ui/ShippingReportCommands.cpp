@@ -22,9 +22,8 @@ template <typename Dialog, typename... Mode>
 void ShowShippingDialog(TMainWindowLink &window, TPrintServices &printing, const std::function<void(Dialog &)> &setMode,
                         Mode &&...mode) {
     window.SaveJobBeforeCommand();
-    auto dialog =
-        std::make_unique<Dialog>(std::forward<Mode>(mode)..., printing, window.UserSettings(), window.DataRoot(),
-                                 window.DialogParent());
+    auto dialog = std::make_unique<Dialog>(std::forward<Mode>(mode)..., printing, window.UserSettings(),
+                                           window.DataRoot(), window.DialogParent());
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();

@@ -21,9 +21,10 @@ constexpr std::uint16_t NormalCharsPerLine = 164;
 constexpr std::uint16_t NormalMaxPageWidthInches = 14;
 } // namespace
 
-TMasterShipperForm::TMasterShipperForm(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner)
-    : TUnsortedFamilyPrintDialog({"Master Shipper", kMasterShipperPrinterSettings, false}, printing, userSettings,
-                                 dataRoot, owner) {
+TMasterShipperForm::TMasterShipperForm(TPrintServices &printing, const TUserSettings &userSettings,
+                                       const std::string &dataRoot, QWidget *owner)
+    : TUnsortedFamilyPrintDialog({"Master Shipper", kMasterShipperPrinterSettings, false}, printing,
+                                 userSettings, dataRoot, owner) {
     setObjectName("MasterShipperForm");
     cbAlphaSortPieceMarks = new QCheckBox("Sort Shipping Marks into Alpha-Numeric Order", this);
     cbAlphaSortPieceMarks->setObjectName("cbAlphaSortPieceMarks");

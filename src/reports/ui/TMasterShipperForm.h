@@ -12,7 +12,8 @@ class TMasterShipperForm : public TUnsortedFamilyPrintDialog {
     Q_OBJECT
 
 public:
-    explicit TMasterShipperForm(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner = nullptr);
+    explicit TMasterShipperForm(TPrintServices &printing, const TUserSettings &userSettings,
+                                const std::string &dataRoot, QWidget *owner = nullptr);
 
     bool PrintingLabels = false;
     bool OnShowEventPreviouslyEncountered = false;

@@ -12,7 +12,8 @@
 
 namespace twk {
 
-TNestedLabelsForm::TNestedLabelsForm(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner)
+TNestedLabelsForm::TNestedLabelsForm(TPrintServices &printing, const TUserSettings &userSettings,
+                                     const std::string &dataRoot, QWidget *owner)
     : TPrintDialogFrame({"Nested Labels", "Labels.Rec", true}, printing, userSettings, dataRoot, owner) {
     setObjectName("NestedLabelsForm");
     bTypesToPrint = new QPushButton("Material Types To Print", this);

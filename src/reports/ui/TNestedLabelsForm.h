@@ -10,7 +10,8 @@ class TNestedLabelsForm : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    explicit TNestedLabelsForm(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner = nullptr);
+    explicit TNestedLabelsForm(TPrintServices &printing, const TUserSettings &userSettings,
+                               const std::string &dataRoot, QWidget *owner = nullptr);
 
     QPushButton *bTypesToPrint = nullptr;
 

@@ -16,7 +16,8 @@
 
 namespace twk {
 
-TNestedReportForm::TNestedReportForm(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner)
+TNestedReportForm::TNestedReportForm(TPrintServices &printing, const TUserSettings &userSettings,
+                                     const std::string &dataRoot, QWidget *owner)
     : TPrintDialogFrame({"Nested Report", "Nested.Rec", false}, printing, userSettings, dataRoot, owner) {
     setObjectName("NestedReportForm");
     cbEachTypeGetsNewPage = new QCheckBox("Start each material type on a new page", this);

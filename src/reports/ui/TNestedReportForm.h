@@ -14,7 +14,8 @@ class TNestedReportForm : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    explicit TNestedReportForm(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner = nullptr);
+    explicit TNestedReportForm(TPrintServices &printing, const TUserSettings &userSettings,
+                               const std::string &dataRoot, QWidget *owner = nullptr);
 
     QCheckBox *cbEachTypeGetsNewPage = nullptr;
     QCheckBox *cbSummaryOnly = nullptr;

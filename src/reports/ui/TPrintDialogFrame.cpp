@@ -75,7 +75,8 @@ TDateRecord DateRecordOf(const QDate &date) {
 } // namespace
 
 TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, TPrintServices &printing,
-                                     const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner)
+                                     const TUserSettings &userSettings, const std::string &dataRoot,
+                                     QWidget *owner)
     : QDialog(owner), kind_(kind), services_(printing), printers_(printing.Printers),
       userSettings_(userSettings) {
     DataRoot = dataRoot;

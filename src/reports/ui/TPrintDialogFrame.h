@@ -48,7 +48,8 @@ public:
     // printer-settings files. Both outlive the dialog. The data root holds the default
     // printout files.
     TPrintDialogFrame(const TPrintDialogKind &kind, TPrintServices &printing,
-                      const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner = nullptr);
+                      const TUserSettings &userSettings, const std::string &dataRoot,
+                      QWidget *owner = nullptr);
     ~TPrintDialogFrame() override;
 
     QComboBox *cbPrinters = nullptr;

@@ -12,9 +12,10 @@
 namespace twk {
 
 TShippingEstimatingOrMasterShipperEstimating::TShippingEstimatingOrMasterShipperEstimating(
-    bool printingMasterShipperEstimating, TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner)
-    : TUnsortedFamilyPrintDialog({"Shipping-Estimating Report", kShippingEstimatingPrinterSettings, false}, printing,
-                                 userSettings, dataRoot, owner),
+    bool printingMasterShipperEstimating, TPrintServices &printing, const TUserSettings &userSettings,
+    const std::string &dataRoot, QWidget *owner)
+    : TUnsortedFamilyPrintDialog({"Shipping-Estimating Report", kShippingEstimatingPrinterSettings, false},
+                                 printing, userSettings, dataRoot, owner),
       PrintingMasterShipperEstimating(printingMasterShipperEstimating) {
     setObjectName("ShippingEstimatingOrMasterShipperEstimating");
     cbUnitPricing = new QCheckBox("Apply Unit Pricing", this);

@@ -11,8 +11,9 @@ class TShippingEstimatingOrMasterShipperEstimating : public TUnsortedFamilyPrint
     Q_OBJECT
 
 public:
-    TShippingEstimatingOrMasterShipperEstimating(bool printingMasterShipperEstimating, TPrintServices &printing,
-                                                 const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner = nullptr);
+    TShippingEstimatingOrMasterShipperEstimating(bool printingMasterShipperEstimating,
+                                                 TPrintServices &printing, const TUserSettings &userSettings,
+                                                 const std::string &dataRoot, QWidget *owner = nullptr);
 
     // The dialog's mode, given by the menu command.
     const bool PrintingMasterShipperEstimating;

@@ -6,9 +6,10 @@
 
 namespace twk {
 
-TShippingListForm::TShippingListForm(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner)
-    : TUnsortedFamilyPrintDialog({"Shipping List", kShippingListPrinterSettings, false}, printing, userSettings,
-                                 dataRoot, owner) {
+TShippingListForm::TShippingListForm(TPrintServices &printing, const TUserSettings &userSettings,
+                                     const std::string &dataRoot, QWidget *owner)
+    : TUnsortedFamilyPrintDialog({"Shipping List", kShippingListPrinterSettings, false}, printing,
+                                 userSettings, dataRoot, owner) {
     setObjectName("ShippingListForm");
     FormCreate();
 }

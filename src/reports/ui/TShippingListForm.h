@@ -9,7 +9,8 @@ class TShippingListForm : public TUnsortedFamilyPrintDialog {
     Q_OBJECT
 
 public:
-    explicit TShippingListForm(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner = nullptr);
+    explicit TShippingListForm(TPrintServices &printing, const TUserSettings &userSettings,
+                               const std::string &dataRoot, QWidget *owner = nullptr);
 
     // The Rounding Options button.
     void Button1Click() { btnRoundingOptionsClick(); }

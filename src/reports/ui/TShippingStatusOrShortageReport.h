@@ -14,8 +14,9 @@ class TShippingStatusOrShortageReport : public TUnsortedFamilyPrintDialog {
     Q_OBJECT
 
 public:
-    TShippingStatusOrShortageReport(bool printingShortageReport, TPrintServices &printing, TUserSettings &userSettings,
-                                    const std::string &dataRoot, QWidget *owner = nullptr);
+    TShippingStatusOrShortageReport(bool printingShortageReport, TPrintServices &printing,
+                                    TUserSettings &userSettings, const std::string &dataRoot,
+                                    QWidget *owner = nullptr);
 
     // The dialog's mode, given by the menu command.
     const bool PrintingShortageReport;

@@ -90,8 +90,10 @@ QGroupBox *NewGroup(QWidget *parent, const char *name, const char *caption,
 } // namespace
 
 TShippingTicketForm::TShippingTicketForm(TShippingState &shipping, TPrintServices &printing,
-                                         const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner)
-    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, printing, userSettings, dataRoot, owner), shipping_(shipping) {
+                                         const TUserSettings &userSettings, const std::string &dataRoot,
+                                         QWidget *owner)
+    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, printing, userSettings, dataRoot, owner),
+      shipping_(shipping) {
     setObjectName("ShippingTicketForm");
     RemarksField = &TPrintoutInfo::ShippingTicketRemarks;
     Button1 = btnRoundingOptions;
@@ -284,8 +286,8 @@ void TShippingTicketForm::btnCancelClick() {
 
 void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, TPrintServices &printing,
                                    TMainWindowLink &window) {
-    auto dialog = std::make_unique<TShippingTicketForm>(shipping, printing, window.UserSettings(), window.DataRoot(),
-                                                        window.DialogParent());
+    auto dialog = std::make_unique<TShippingTicketForm>(shipping, printing, window.UserSettings(),
+                                                        window.DataRoot(), window.DialogParent());
     dialog->PrintingLabels = printingLabels;
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();

@@ -19,8 +19,8 @@ class TShippingTicketForm : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    TShippingTicketForm(TShippingState &shipping, TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot,
-                        QWidget *owner = nullptr);
+    TShippingTicketForm(TShippingState &shipping, TPrintServices &printing, const TUserSettings &userSettings,
+                        const std::string &dataRoot, QWidget *owner = nullptr);
 
     bool PrintingLabels = false;
     bool OnShowEventPreviouslyEncountered = false;

@@ -9,9 +9,11 @@
 
 namespace twk {
 
-TSortedEstimatingReportForm::TSortedEstimatingReportForm(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot,
-                                                         QWidget *owner)
-    : TSortedPrintDialog({"Sorted Estimating Report", "SortEst.Rec", false}, printing, userSettings, dataRoot, owner) {
+TSortedEstimatingReportForm::TSortedEstimatingReportForm(TPrintServices &printing,
+                                                         const TUserSettings &userSettings,
+                                                         const std::string &dataRoot, QWidget *owner)
+    : TSortedPrintDialog({"Sorted Estimating Report", "SortEst.Rec", false}, printing, userSettings, dataRoot,
+                         owner) {
     setObjectName("SortedEstimatingReportForm");
     cbWantExtraSummaryInfo = AddExtraSummaryBox(this, OptionsLayout);
     FormCreate();

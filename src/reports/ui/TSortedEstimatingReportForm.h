@@ -9,8 +9,8 @@ class TSortedEstimatingReportForm : public TSortedPrintDialog {
     Q_OBJECT
 
 public:
-    explicit TSortedEstimatingReportForm(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot,
-                                         QWidget *owner = nullptr);
+    explicit TSortedEstimatingReportForm(TPrintServices &printing, const TUserSettings &userSettings,
+                                         const std::string &dataRoot, QWidget *owner = nullptr);
 
     QCheckBox *cbWantExtraSummaryInfo = nullptr;
 

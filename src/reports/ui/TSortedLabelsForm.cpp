@@ -6,7 +6,8 @@
 
 namespace twk {
 
-TSortedLabelsForm::TSortedLabelsForm(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner)
+TSortedLabelsForm::TSortedLabelsForm(TPrintServices &printing, const TUserSettings &userSettings,
+                                     const std::string &dataRoot, QWidget *owner)
     : TSortedPrintDialog({"Sorted Labels", "Labels.Rec", true}, printing, userSettings, dataRoot, owner) {
     setObjectName("SortedLabelsForm");
     FormCreate();

@@ -8,7 +8,8 @@ class TSortedLabelsForm : public TSortedPrintDialog {
     Q_OBJECT
 
 public:
-    explicit TSortedLabelsForm(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner = nullptr);
+    explicit TSortedLabelsForm(TPrintServices &printing, const TUserSettings &userSettings,
+                               const std::string &dataRoot, QWidget *owner = nullptr);
 
 protected:
     std::int32_t RunBody(TPrintout &printout) override;

@@ -13,8 +13,8 @@ class TSortedPrintDialog : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    TSortedPrintDialog(const TPrintDialogKind &kind, TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot,
-                       QWidget *owner);
+    TSortedPrintDialog(const TPrintDialogKind &kind, TPrintServices &printing,
+                       const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner);
 
     // Report dialogs only (null in the labels dialog).
     QCheckBox *cbEachTypeGetsNewPage = nullptr;

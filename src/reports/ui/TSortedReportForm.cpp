@@ -9,7 +9,8 @@
 namespace twk {
 
 TSortedReportForm::TSortedReportForm(const TSystemOptions &options, TPrintServices &printing,
-                                     const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner)
+                                     const TUserSettings &userSettings, const std::string &dataRoot,
+                                     QWidget *owner)
     : TSortedPrintDialog({"Sorted Report", "Sorted.Rec", false}, printing, userSettings, dataRoot, owner) {
     setObjectName("SortedReportForm");
     SystemOptions = options;

@@ -11,7 +11,8 @@ class TSortedReportForm : public TSortedPrintDialog {
 
 public:
     // options: the installation's, which already decide the decimals the dialog shows.
-    TSortedReportForm(const TSystemOptions &options, TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot,
+    TSortedReportForm(const TSystemOptions &options, TPrintServices &printing,
+                      const TUserSettings &userSettings, const std::string &dataRoot,
                       QWidget *owner = nullptr);
 
     // Puts back the decimals kept aside when the dialog opened.

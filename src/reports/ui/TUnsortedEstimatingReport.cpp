@@ -8,9 +8,11 @@
 
 namespace twk {
 
-TUnsortedEstimatingReport::TUnsortedEstimatingReport(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot,
-                                                     QWidget *owner)
-    : TPrintDialogFrame({"Unsorted Estimating Report", "UnsrtEst.Rec", false}, printing, userSettings, dataRoot, owner) {
+TUnsortedEstimatingReport::TUnsortedEstimatingReport(TPrintServices &printing,
+                                                     const TUserSettings &userSettings,
+                                                     const std::string &dataRoot, QWidget *owner)
+    : TPrintDialogFrame({"Unsorted Estimating Report", "UnsrtEst.Rec", false}, printing, userSettings,
+                        dataRoot, owner) {
     setObjectName("UnsortedEstimatingReport");
     cbWantExtraSummaryInfo = AddExtraSummaryBox(this, OptionsLayout);
     FormCreate();

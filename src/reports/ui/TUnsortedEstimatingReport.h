@@ -9,8 +9,8 @@ class TUnsortedEstimatingReport : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    explicit TUnsortedEstimatingReport(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot,
-                                       QWidget *owner = nullptr);
+    explicit TUnsortedEstimatingReport(TPrintServices &printing, const TUserSettings &userSettings,
+                                       const std::string &dataRoot, QWidget *owner = nullptr);
 
     QCheckBox *cbWantExtraSummaryInfo = nullptr;
 

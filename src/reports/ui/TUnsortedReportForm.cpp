@@ -9,7 +9,8 @@
 
 namespace twk {
 
-TUnsortedReportForm::TUnsortedReportForm(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner)
+TUnsortedReportForm::TUnsortedReportForm(TPrintServices &printing, const TUserSettings &userSettings,
+                                         const std::string &dataRoot, QWidget *owner)
     : TPrintDialogFrame({"Unsorted Report", "Unsorted.Rec", false}, printing, userSettings, dataRoot, owner) {
     setObjectName("UnsortedReportForm");
     DateTimePicker1->setMinimumDate(QDate(1980, 1, 1));

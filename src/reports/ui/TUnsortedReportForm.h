@@ -8,7 +8,8 @@ class TUnsortedReportForm : public TPrintDialogFrame {
     Q_OBJECT
 
 public:
-    explicit TUnsortedReportForm(TPrintServices &printing, const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner = nullptr);
+    explicit TUnsortedReportForm(TPrintServices &printing, const TUserSettings &userSettings,
+                                 const std::string &dataRoot, QWidget *owner = nullptr);
 
 protected:
     std::int32_t RunBody(TPrintout &printout) override;

@@ -330,7 +330,8 @@ void TfrmInstallTWK::bInstallClick() {
             FontsDriveAndPath = FolderAndName(target, "Fonts");
         }
         TFormActions actions(*this);
-        ok = InstallSystem(choices, folders_.SetupFolder, folders_.SecondSetupFolder, actions, ProgramFolder, DataRoot);
+        ok = InstallSystem(choices, folders_.SetupFolder, folders_.SecondSetupFolder, actions, ProgramFolder,
+                           DataRoot);
         if (ok) {
             bCancelOrOk->setText("Ok");
             SetScreenCursor(crDefault);
