@@ -324,6 +324,9 @@ private:
     // A group
     void NestGroup();
     void SearchSheetSequence(int32_t pieces);
+    bool RunSheetPass(int pass, int &passes, int32_t budget, int64_t groupStart, bool &tilingTried);
+    bool AddSheetToTrial(int n);
+    bool StartNextAlternativeTrial();
     int ChooseNextStockSheet(int &passes, int pass);
     int SearchSheet(int stockIndex, int keep, bool quick, std::span<const PlateLayoutPiece> fixed = {},
                     int64_t runMilliseconds = 0);
@@ -547,8 +550,6 @@ bool TPlateNestingRun::AllGroupPiecesNested() const {
 void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
     const int32_t budget = PlateGroupTimeBudget(request_.IntensityLevel, pieces);
     int passes = PlatePassCount(static_cast<int>(sheets_.size()), request_.IntensityLevel);
-    const int b1 = FirstSheetAlternatives(request_.IntensityLevel);
-    const int b2 = SecondSheetAlternatives(request_.IntensityLevel);
     best_ = TBestSolution{};
     firstCycle_ = true;
     ruleDecided_ = false;
@@ -565,106 +566,8 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
     bool atBound = false;
     bool tilingTried = false;
     while (!atBound) {
-        for (int pass = 1; pass <= passes && !link_.Aborted(); ++pass) {
-            const int32_t limit = PlatePassTimeLimit(budget, request_.IntensityLevel, pass, firstCycle_);
-            const int64_t passStart = link_.Clock().Milliseconds();
-            j_ = 1;
-            k_ = 1;
-            ResetTrial();
-            bool passDone = false;
-            while (!passDone) {
-                int n = 0;
-                if (!trial_.Complete) {
-                    n = ChooseNextStockSheet(passes, pass);
-                    if (link_.Aborted()) {
-                        CloseTrialFile();
-                        break;
-                    }
-                    if (n == 0)
-                        trial_.Complete = true;
-                }
-                if (trial_.Complete)
-                    trial_.Stopped = true;
-                else if (trial_.StockArea + sheets_[n - 1].Area > best_.StockArea)
-                    trial_.Stopped = true;
-                else if (trial_.Sheets > 0 && best_.LeftoverArea == 0 &&
-                         trial_.StockArea + RemainingStockAreaBound() > best_.StockArea)
-                    trial_.Stopped = true; // the pieces left need more than the best leaves room for
-
-                if (!trial_.Stopped) {
-                    const int keep = trial_.Sheets == 0 ? b1 : (trial_.Sheets == 1 ? b2 : 1);
-                    const int found = SearchSheet(n, keep, false);
-                    if (link_.Aborted()) {
-                        CloseTrialFile();
-                        break;
-                    }
-                    if (trial_.Sheets == 0) {
-                        firstCount_ = found;
-                        firstStock_ = n;
-                        for (int p = 1; p <= found; ++p)
-                            firstAlternatives_[p - 1] = placer_.Result(p);
-                        secondCount_ = 0;
-                    } else if (trial_.Sheets == 1) {
-                        secondCount_ = found;
-                        secondStock_ = n;
-                        for (int p = 1; p <= found; ++p)
-                            secondAlternatives_[p - 1] = placer_.Result(p);
-                    }
-                    // A sheet that takes nothing would be chosen again and again: the trial
-                    // ends there with what is left, so the group always gets a solution.
-                    if (found == 0 || CommitPatternToTrial(placer_.Result(1), n) == 0)
-                        trial_.Complete = true;
-                }
-                if ((j_ > 1 || k_ > 1) && SecondsSince(passStart) > limit)
-                    trial_.Stopped = true;
-
-                if (trial_.Complete && trial_.Stopped) {
-                    const TLeftoverTotals leftovers = WriteTrialLeftovers();
-                    CloseTrialFile();
-                    KeepTrialIfBetter(leftovers);
-                    // Nothing left over on the least stock area the pieces can take.
-                    if (GroupAtItsBound()) {
-                        atBound = true;
-                        break;
-                    }
-                    // A first trial that misses the bound of pieces that fill whole sheets:
-                    // the tiling is tried once.
-                    if (!tilingTried) {
-                        tilingTried = true;
-                        if (TileGroupWithoutWaste(groupStart + int64_t{budget} * 1000 / 4)) {
-                            atBound = GroupAtItsBound();
-                            break;
-                        }
-                    }
-                } else if (trial_.Stopped) {
-                    CloseTrialFile();
-                }
-
-                if (!trial_.Stopped)
-                    continue;
-                if (trial_.Sheets > 1 && SecondsSince(passStart) < limit) {
-                    ResetTrial();
-                    ++k_;
-                    if (k_ <= b2 && k_ <= secondCount_) {
-                        CommitPatternToTrial(firstAlternatives_[j_ - 1], firstStock_);
-                        CommitPatternToTrial(secondAlternatives_[k_ - 1], secondStock_);
-                    } else {
-                        ++j_;
-                        k_ = 1;
-                        if (j_ > b1 || j_ > firstCount_) {
-                            CloseTrialFile();
-                            passDone = true;
-                        } else {
-                            CommitPatternToTrial(firstAlternatives_[j_ - 1], firstStock_);
-                        }
-                    }
-                } else {
-                    passDone = true;
-                }
-            }
-            if (atBound)
-                break;
-        }
+        for (int pass = 1; pass <= passes && !link_.Aborted() && !atBound; ++pass)
+            atBound = RunSheetPass(pass, passes, budget, groupStart, tilingTried);
         // A later cycle differs from the first only where the largest-piece rule decided.
         if (atBound || link_.Aborted() || best_.Waste == 0 || !firstCycle_ || !ruleDecided_)
             break;
@@ -674,6 +577,116 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
         MendBestSolution(groupStart + int64_t{budget} * 1000);
         ImproveByValueCorrection(groupStart + int64_t{budget} * 1000);
     }
+}
+
+// One pass: trials that start from each kept alternative of the first two sheets in turn.
+// True when the group reached its bound.
+bool TPlateNestingRun::RunSheetPass(int pass, int &passes, int32_t budget, int64_t groupStart,
+                                    bool &tilingTried) {
+    const int32_t limit = PlatePassTimeLimit(budget, request_.IntensityLevel, pass, firstCycle_);
+    const int64_t passStart = link_.Clock().Milliseconds();
+    j_ = 1;
+    k_ = 1;
+    ResetTrial();
+    while (true) {
+        int n = 0;
+        if (!trial_.Complete) {
+            n = ChooseNextStockSheet(passes, pass);
+            if (link_.Aborted()) {
+                CloseTrialFile();
+                return false;
+            }
+            if (n == 0)
+                trial_.Complete = true;
+        }
+        if (trial_.Complete)
+            trial_.Stopped = true;
+        else if (trial_.StockArea + sheets_[n - 1].Area > best_.StockArea)
+            trial_.Stopped = true;
+        else if (trial_.Sheets > 0 && best_.LeftoverArea == 0 &&
+                 trial_.StockArea + RemainingStockAreaBound() > best_.StockArea)
+            trial_.Stopped = true; // the pieces left need more than the best leaves room for
+
+        if (!trial_.Stopped && !AddSheetToTrial(n)) {
+            CloseTrialFile();
+            return false;
+        }
+        if ((j_ > 1 || k_ > 1) && SecondsSince(passStart) > limit)
+            trial_.Stopped = true;
+
+        if (trial_.Complete && trial_.Stopped) {
+            const TLeftoverTotals leftovers = WriteTrialLeftovers();
+            CloseTrialFile();
+            KeepTrialIfBetter(leftovers);
+            // Nothing left over on the least stock area the pieces can take.
+            if (GroupAtItsBound())
+                return true;
+            // A first trial that misses the bound of pieces that fill whole sheets: the
+            // tiling is tried once.
+            if (!tilingTried) {
+                tilingTried = true;
+                if (TileGroupWithoutWaste(groupStart + int64_t{budget} * 1000 / 4))
+                    return GroupAtItsBound();
+            }
+        } else if (trial_.Stopped) {
+            CloseTrialFile();
+        }
+
+        if (!trial_.Stopped)
+            continue;
+        if (trial_.Sheets <= 1 || SecondsSince(passStart) >= limit || !StartNextAlternativeTrial())
+            return false;
+    }
+}
+
+// The next sheet of the trial, searched with as many alternatives kept as its place in the
+// trial asks; false when the search was aborted.
+bool TPlateNestingRun::AddSheetToTrial(int n) {
+    const int b1 = FirstSheetAlternatives(request_.IntensityLevel);
+    const int b2 = SecondSheetAlternatives(request_.IntensityLevel);
+    const int keep = trial_.Sheets == 0 ? b1 : (trial_.Sheets == 1 ? b2 : 1);
+    const int found = SearchSheet(n, keep, false);
+    if (link_.Aborted())
+        return false;
+    if (trial_.Sheets == 0) {
+        firstCount_ = found;
+        firstStock_ = n;
+        for (int p = 1; p <= found; ++p)
+            firstAlternatives_[p - 1] = placer_.Result(p);
+        secondCount_ = 0;
+    } else if (trial_.Sheets == 1) {
+        secondCount_ = found;
+        secondStock_ = n;
+        for (int p = 1; p <= found; ++p)
+            secondAlternatives_[p - 1] = placer_.Result(p);
+    }
+    // A sheet that takes nothing would be chosen again and again: the trial ends there with
+    // what is left, so the group always gets a solution.
+    if (found == 0 || CommitPatternToTrial(placer_.Result(1), n) == 0)
+        trial_.Complete = true;
+    return true;
+}
+
+// A new trial from the next pair of kept first and second sheets; false when every pair
+// has been tried.
+bool TPlateNestingRun::StartNextAlternativeTrial() {
+    const int b1 = FirstSheetAlternatives(request_.IntensityLevel);
+    const int b2 = SecondSheetAlternatives(request_.IntensityLevel);
+    ResetTrial();
+    ++k_;
+    if (k_ <= b2 && k_ <= secondCount_) {
+        CommitPatternToTrial(firstAlternatives_[j_ - 1], firstStock_);
+        CommitPatternToTrial(secondAlternatives_[k_ - 1], secondStock_);
+        return true;
+    }
+    ++j_;
+    k_ = 1;
+    if (j_ > b1 || j_ > firstCount_) {
+        CloseTrialFile();
+        return false;
+    }
+    CommitPatternToTrial(firstAlternatives_[j_ - 1], firstStock_);
+    return true;
 }
 
 int64_t TPlateNestingRun::RemainingStockAreaBound() const {
