@@ -27,22 +27,6 @@ int DetermineInsertionPoint(int rowCount, const std::vector<int> &selectedRows, 
     return rowCount;
 }
 
-namespace {
-TMomentClock &Clock() {
-    static TMomentClock clock;
-    return clock;
-}
-} // namespace
-
-TMomentClock SetListEditingClock(TMomentClock clock) {
-    TMomentClock previous = std::move(Clock());
-    Clock() = std::move(clock);
-    return previous;
-}
-
-double ListEditingNow() {
-    return Clock() ? Clock()() : CurrentMoment();
-}
 
 bool AutomaticSaveIsDue(int changeCount, double timeOfLastSave, double now) {
     if (changeCount >= AutomaticSaveChangeCount)

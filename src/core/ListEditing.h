@@ -31,12 +31,6 @@ inline constexpr int ListUpdateBracketThreshold = 26;
 inline constexpr int AutomaticSaveChangeCount = 50;
 inline constexpr int AutomaticSaveSeconds = 900;
 
-// The clock of the automatic save (a moment of unit TimeRoutines); tests install their own.
-using TMomentClock = std::function<double()>;
-// Installs a clock (an empty one restores the real clock) and answers the previous one.
-TMomentClock SetListEditingClock(TMomentClock clock);
-double ListEditingNow();
-
 // Due after 50 changes, or at the first change more than 900 seconds after the last save.
 bool AutomaticSaveIsDue(int changeCount, double timeOfLastSave, double now);
 

@@ -19,6 +19,10 @@ double LocalDateTimeToMoment(const LocalDateTime &dateTime) {
     return DateRecordToDayNumber(date) + ms / kMillisecondsPerDay;
 }
 
+double MomentNow(const TMomentClock &clock) {
+    return clock ? clock() : CurrentMoment();
+}
+
 double CurrentMoment() {
     return LocalDateTimeToMoment(CurrentLocalDateTime());
 }

@@ -5,11 +5,15 @@
 #include "core/Time_Mod.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace twk {
 
 double CurrentMoment();
+// A clock of moments; an empty one is the time of day (tests hand their own).
+using TMomentClock = std::function<double()>;
+double MomentNow(const TMomentClock &clock);
 double LocalDateTimeToMoment(const LocalDateTime &dateTime);
 
 void ElapsedTimeSince(double startMoment, std::int32_t &days, std::uint16_t &hours, std::uint16_t &minutes,

@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/PriceUnit.h"
 #include "core/SystemOptions.h"
+#include "core/TimeRoutines.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
 
@@ -90,6 +91,8 @@ public:
     // after the first job of the run is open, and clears the flag.
     bool BackgroundProgramCopyPending = false;
     TBackgroundProgramCopy BackgroundProgramCopy;
+    // The clock the automatic save of the open job reads; empty: the time of day.
+    TMomentClock Clock;
 };
 
 } // namespace twk

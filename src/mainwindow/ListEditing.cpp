@@ -171,8 +171,8 @@ std::string ShippedMainMemberRefusalText(const std::vector<std::string> &marks) 
 
 // ---- Automatic save -----------------------------------------------------------------
 
-bool AutomaticSaveIsDue(const TOpenJob &job) {
-    return AutomaticSaveIsDue(job.JobChangeCount, job.TimeOfLastJobSave, ListEditingNow());
+bool AutomaticSaveIsDue(const TOpenJob &job, double now) {
+    return AutomaticSaveIsDue(job.JobChangeCount, job.TimeOfLastJobSave, now);
 }
 
 } // namespace twk

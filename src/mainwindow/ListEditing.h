@@ -55,7 +55,7 @@ std::string ShippedMainMemberRefusalText(const std::vector<std::string> &marks);
 
 // ---- Automatic save -----------------------------------------------------------------
 
-// The same for the open job and the clock.
-bool AutomaticSaveIsDue(const TOpenJob &job);
+// The same for the open job at the moment now.
+bool AutomaticSaveIsDue(const TOpenJob &job, double now);
 
 } // namespace twk

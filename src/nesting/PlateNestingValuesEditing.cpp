@@ -27,7 +27,7 @@ constexpr std::int64_t PlateNestingValuesByteLimit = 4 * (1 + StockPlateRecordWo
 void TPlateNestingValuesEditor::Load(const TPlateEditorJob &job, TStockListProgress &progress,
                                      TEventPump &events) {
     ChangesSinceSave = 0;
-    TimeOfLastSave = ListEditingNow();
+    TimeOfLastSave = MomentNow(Clock);
     Values = ReadPlateNestingStocksWithProgress(job.DataRoot, job.Folder, job.Job, progress, events);
 }
 
@@ -90,7 +90,7 @@ void TPlateNestingValuesEditor::Write(const TPlateEditorJob &job, bool makeDefau
                                       TStockListProgress &progress, TEventPump &events) {
     WritePlateNestingStocks(job.DataRoot, job.Folder, job.Job, Values, makeDefault, progress, events);
     ChangesSinceSave = 0;
-    TimeOfLastSave = ListEditingNow();
+    TimeOfLastSave = MomentNow(Clock);
 }
 
 void TPlateNestingValuesEditor::SortAndMerge() {

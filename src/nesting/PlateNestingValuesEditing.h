@@ -5,6 +5,7 @@
 // replaces and its texts. The form (nesting/ui/TfrmPlateNestingValues) mirrors the list
 // into its view row for row. Rows are 0-based.
 #include "core/ListEditing.h"
+#include "core/TimeRoutines.h"
 #include "nesting/NestMod3.h"
 #include "nesting/PlateStockEntry.h"
 
@@ -44,6 +45,8 @@ public:
     int ChangesSinceSave = 0;
     bool Changed = false; // makes closing ask the save question
     double TimeOfLastSave = 0;
+    // The clock of the automatic save; empty: the time of day.
+    TMomentClock Clock;
 
     TPlateEditorBusyFlags Busy;
 

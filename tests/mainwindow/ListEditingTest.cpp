@@ -177,17 +177,12 @@ TEST(AutomaticSave, AfterFiftyChangesOrAtTheFirstChangeAfterFifteenMinutes) {
     EXPECT_TRUE(AutomaticSaveIsDue(1, lastSave, lastSave + 901 * second));
     EXPECT_FALSE(AutomaticSaveIsDue(0, lastSave, lastSave + 5000 * second));
 
-    // The open job's state through the installed clock.
-    double now = lastSave + 2000 * second;
-    TMomentClock previous = SetListEditingClock([&now] { return now; });
+    // The open job's state at the moment given.
     TOpenJob openJob;
     openJob.TimeOfLastJobSave = lastSave;
     openJob.JobChangeCount = 1;
-    EXPECT_TRUE(AutomaticSaveIsDue(openJob));
-    now = lastSave + 60 * second;
-    EXPECT_FALSE(AutomaticSaveIsDue(openJob));
-    SetListEditingClock(previous);
-    openJob.JobChangeCount = 0;
+    EXPECT_TRUE(AutomaticSaveIsDue(openJob, lastSave + 2000 * second));
+    EXPECT_FALSE(AutomaticSaveIsDue(openJob, lastSave + 60 * second));
 }
 
 } // namespace

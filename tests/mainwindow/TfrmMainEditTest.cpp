@@ -87,7 +87,6 @@ protected:
         shown.clear();
     }
     void TearDown() override {
-        SetListEditingClock({});
         TfrmSortingOptions::SortRunner = nullptr;
         MainWindowShown::TearDown();
     }
@@ -308,7 +307,7 @@ TEST_F(MainWindowEdit, TheFiftiethChangeSavesTheJob) {
     // The first change more than 900 seconds after the last save saves at once.
     const double second = 1.0 / 86400.0;
     double now = openJob.TimeOfLastJobSave + 899 * second;
-    SetListEditingClock([&now] { return now; });
+    workstation.Clock = [&now] { return now; };
     EnterW("B1");
     EXPECT_EQ(openJob.JobChangeCount, 1);
     now = openJob.TimeOfLastJobSave + 901 * second;

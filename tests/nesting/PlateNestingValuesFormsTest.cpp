@@ -195,7 +195,6 @@ protected:
     }
     void TearDown() override {
         ModalRunner = nullptr;
-        SetListEditingClock({});
     }
     void WriteDefault(std::vector<StockPlateRecord> records) {
         TPlateNestingStocks stocks;
@@ -206,8 +205,9 @@ protected:
     }
     std::string JobFile() const { return PlateNestingValuesFileName(dataRoot, 9, 4); }
     std::string DefaultFile() const { return DefaultPlateNestingValuesFileName(dataRoot); }
-    std::unique_ptr<TfrmPlateNestingValues> Opened() {
-        auto form = std::make_unique<TfrmPlateNestingValues>(settings, options, dataRoot, jobSlots[1]);
+    std::unique_ptr<TfrmPlateNestingValues> Opened(TMomentClock clock = {}) {
+        auto form = std::make_unique<TfrmPlateNestingValues>(settings, options, dataRoot, jobSlots[1], nullptr,
+                                                             std::move(clock));
         form->show();
         form->tmrLoadPlateNestingValuesAtFormStartupTimer();
         return form;
@@ -301,8 +301,7 @@ TEST_F(PlateNestingEditor, TheLimitRefusesEveryInsert) {
 
 TEST_F(PlateNestingEditor, TheFiftiethChangeOrTheFirstAfterFifteenMinutesSaves) {
     double now = 45000.0;
-    SetListEditingClock([&] { return now; });
-    auto form = Opened();
+    auto form = Opened([&] { return now; });
     EXPECT_FALSE(std::filesystem::exists(JobFile()));
     EnterWith(TypeAPlate);
     form->Editor.ChangesSinceSave = 48;

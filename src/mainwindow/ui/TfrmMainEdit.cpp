@@ -188,7 +188,7 @@ int TfrmMain::InsertNewOrEditExistingMaterialItem(
     if (!UseAutomaticEntryForm) {
         ReleaseEntryForm();
         ApplyMenuEntryStates();
-        if (AutomaticSaveIsDue(job_))
+        if (AutomaticSaveIsDue(job_, MomentNow(workstation_.Clock)))
             WriteJob(TTypesToWrite::AllTypes);
         if (ListModel->rowCount() == 1)
             EnableOrDisableControlsBasedOnItemCount();

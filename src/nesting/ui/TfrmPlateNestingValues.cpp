@@ -81,8 +81,9 @@ private:
 
 TfrmPlateNestingValues::TfrmPlateNestingValues(TSettingsList &settings, const TSystemOptions &options,
                                                const std::string &dataRoot, const TFolderAndJobCombo &job,
-                                               QWidget *owner)
+                                               QWidget *owner, TMomentClock clock)
     : QDialog(owner), settings_(settings), options_(options) {
+    Editor.Clock = std::move(clock);
     setObjectName("frmPlateNestingValues");
     setWindowTitle("Edit Plate-Nesting Values");
     SetBorderIcons(this, TBorderIcons::Close);
@@ -390,7 +391,7 @@ void TfrmPlateNestingValues::FormCreate() {
     Editor.Busy = {};
     Editor.ChangesSinceSave = 0;
     Editor.Changed = false;
-    Editor.TimeOfLastSave = ListEditingNow();
+    Editor.TimeOfLastSave = MomentNow(Editor.Clock);
     EnableOrDisableControlsBasedOnItemCount();
     MainFormGUIDisabled = true;
     DisableFormControls(this, false, nullptr, crHourGlass);
@@ -680,7 +681,7 @@ int TfrmPlateNestingValues::InsertNewOrEditExistingStockPlate(
         ReleaseEntryForm();
         btnRepeatPreviousEntry->setEnabled(Editor.PreviousEntryAvailable);
         pmnuRepeatPreviousEntry->setEnabled(Editor.PreviousEntryAvailable);
-        if (Editor.AutomaticSaveIsDue(ListEditingNow()))
+        if (Editor.AutomaticSaveIsDue(MomentNow(Editor.Clock)))
             WritePlateNestingValuesToFile(false);
         const int rows = ListView1->topLevelItemCount();
         if (rows == 1 || rows == 2)

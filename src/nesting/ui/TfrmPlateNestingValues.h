@@ -41,7 +41,7 @@ public:
     // The values of the job (job slot 1) of the data root.
     TfrmPlateNestingValues(TSettingsList &settings, const TSystemOptions &options,
                            const std::string &dataRoot, const TFolderAndJobCombo &job,
-                           QWidget *owner = nullptr);
+                           QWidget *owner = nullptr, TMomentClock clock = {});
     ~TfrmPlateNestingValues() override;
 
     // The editor's state and the job it works on (the open job of level 1).
