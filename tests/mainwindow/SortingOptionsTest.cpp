@@ -15,16 +15,16 @@ namespace {
 // The dialog with a runner that records the sorts instead of running the engine.
 class SortingOptionsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        TfrmSortingOptions::SortRunner = [this](TPhysicalSortChoice choice) { sorts.push_back(choice); };
+    TPhysicalSortRunner Recorder() {
+        return [this](TPhysicalSortChoice choice) { sorts.push_back(choice); };
     }
-    void TearDown() override { TfrmSortingOptions::SortRunner = nullptr; }
 
     std::vector<TPhysicalSortChoice> sorts;
 };
 
 TEST_F(SortingOptionsTest, FormShowsTheExplanationWithTheFirstMethodSelected) {
     TfrmSortingOptions form(true);
+    form.SortRunner = Recorder();
     form.show();
     EXPECT_EQ(form.windowTitle(), "Physical Sorting Options");
     EXPECT_EQ(form.ItemIndex(), 0);
@@ -45,6 +45,7 @@ TEST_F(SortingOptionsTest, EachMethodRunsItsSortAfterYes) {
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::Yes};
         TfrmSortingOptions form(true);
+        form.SortRunner = Recorder();
         form.show();
         form.SetItemIndex(item);
         form.btnSort->click();
@@ -68,6 +69,7 @@ TEST_F(SortingOptionsTest, NoClosesWithoutSortingAndCancelSaysSo) {
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::No};
         TfrmSortingOptions form(true);
+        form.SortRunner = Recorder();
         form.show();
         form.btnSort->click();
         EXPECT_FALSE(form.isVisible());
@@ -76,6 +78,7 @@ TEST_F(SortingOptionsTest, NoClosesWithoutSortingAndCancelSaysSo) {
     {
         ScopedScriptedPrompt prompt;
         TfrmSortingOptions form(true);
+        form.SortRunner = Recorder();
         form.show();
         form.btnCancel->click();
         EXPECT_EQ(form.result(), QDialog::Rejected);

@@ -87,7 +87,6 @@ protected:
         shown.clear();
     }
     void TearDown() override {
-        TfrmSortingOptions::SortRunner = nullptr;
         MainWindowShown::TearDown();
     }
     // Only the menu commands these tests run, so that the others stay inert.
@@ -431,13 +430,15 @@ TEST_F(MainWindowEdit, NestMaterialChecksTheJobFirst) {
 
 TEST_F(MainWindowEdit, SortMaterialReloadsTheJob) {
     std::vector<TPhysicalSortChoice> sorts;
-    TfrmSortingOptions::SortRunner = [&sorts, this](TPhysicalSortChoice choice) {
-        sorts.push_back(choice);
-        EXPECT_TRUE(openJob.JobChangeCount == 0); // the module sees the job as stored
-    };
-    other = [](QDialog &dialog) {
+    other = [&sorts, this](QDialog &dialog) {
         auto *options = qobject_cast<TfrmSortingOptions *>(&dialog);
         EXPECT_TRUE(options);
+        if (!options)
+            return static_cast<int>(QDialog::Rejected);
+        options->SortRunner = [&sorts, this](TPhysicalSortChoice choice) {
+            sorts.push_back(choice);
+            EXPECT_TRUE(openJob.JobChangeCount == 0); // the module sees the job as stored
+        };
         EXPECT_EQ(options->parentWidget(), dialog.parentWidget());
         options->show();
         options->SetItemIndex(2);

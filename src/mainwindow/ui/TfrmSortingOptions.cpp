@@ -19,8 +19,6 @@
 
 namespace twk {
 
-TPhysicalSortRunner TfrmSortingOptions::SortRunner;
-
 void TfrmSortingOptions::RunSortingEngineFor(const std::string &dataRoot, TPhysicalSortChoice choice,
                                              bool normalMarkScheme) {
     switch (choice) {

@@ -22,9 +22,8 @@ public:
     // normalMarkScheme is the open job's piece-mark scheme, for the major-mark sort.
     explicit TfrmSortingOptions(bool normalMarkScheme, QWidget *owner = nullptr);
 
-    // What Begin Sort runs after the warning: the sorting engine on the open job unless a
-    // test installs its own.
-    static TPhysicalSortRunner SortRunner;
+    // What Begin Sort runs after the warning; empty: the sorting engine on the open job.
+    TPhysicalSortRunner SortRunner;
     static void RunSortingEngineFor(const std::string &dataRoot, TPhysicalSortChoice choice,
                                     bool normalMarkScheme);
 
