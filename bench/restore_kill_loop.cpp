@@ -78,11 +78,11 @@ public:
     bool Exchange(const std::string &, const std::string &) override { return false; }
 };
 
-bool Restore(const std::string &root, const std::string &archive) {
+bool Restore(const std::string &root, const std::string &archive, TFolderSwapOperations *swap = nullptr) {
     auto prompt = std::make_unique<ScriptedPrompt>();
     prompt->answers = {PromptAnswer::Ok};
     InstallPrompt(std::move(prompt));
-    const TRestoreRequest request{root, 1, "Kill", archive, 161, 161};
+    const TRestoreRequest request{root, 1, "Kill", archive, 161, 161, swap};
     return RestoreFolderFromArchive(request);
 }
 
@@ -135,9 +135,7 @@ int main(int argc, char **argv) {
             return 2;
         if (child == 0) {
             NoExchange noExchange;
-            if (fallback)
-                SetFolderSwapOperations(&noExchange);
-            Restore(root, archive);
+            Restore(root, archive, fallback ? &noExchange : nullptr);
             ::_exit(0);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(moment(random))));

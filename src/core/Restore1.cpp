@@ -32,11 +32,10 @@ constexpr int kArchiveReleases[] = {61,  70,  71,  80,  81,  82,  83,  90,  91, 
 
 constexpr char kReplaceQuestionEnd[] = "\" with the contents of this backup?";
 
-TFolderSwapOperations *installedSwap = nullptr;
-
-TFolderSwapOperations &SwapOperations() {
+// The program's own operations hold no state.
+TFolderSwapOperations &ProgramSwapOperations() {
     static TFolderSwapOperations own;
-    return installedSwap ? *installedSwap : own;
+    return own;
 }
 
 bool EntryExists(const std::string &path) {
@@ -91,14 +90,15 @@ private:
 
 // With the restore lock held: the old data directory goes back when a swap without
 // exchange died between its renames, then the staging tree goes.
-void ClearStaging(const std::string &dataRoot, int folderNumber, TEventPump &events) {
+void ClearStaging(const std::string &dataRoot, int folderNumber, TEventPump &events,
+                  TFolderSwapOperations &swap) {
     const std::string staging = RestoreStagingFolder(dataRoot, folderNumber);
     if (!EntryExists(staging))
         return;
     const std::string dataDirectory = DataFolderPath(dataRoot, folderNumber);
     const std::string replaced = FolderAndName(staging, "Replaced");
     if (!EntryExists(dataDirectory) && EntryExists(replaced)) {
-        SwapOperations().Rename(replaced, dataDirectory);
+        swap.Rename(replaced, dataDirectory);
         JobFileOperations().SyncFolder(DataParent(dataRoot));
     }
     DeleteFolderTree(staging, events);
@@ -110,9 +110,10 @@ struct TStagingTree {
     std::string DataRoot;
     int FolderNumber;
     TEventPump &Events;
+    TFolderSwapOperations &Swap;
     ~TStagingTree() {
         try {
-            ClearStaging(DataRoot, FolderNumber, Events);
+            ClearStaging(DataRoot, FolderNumber, Events, Swap);
         } catch (...) {
             // Left for whoever next opens the folder.
         }
@@ -155,8 +156,7 @@ void FlushFolderTree(const std::string &folder) {
 
 // The staged folder takes the data directory's place; the old one ends in the staging tree.
 void SwapIn(const std::string &staged, const std::string &dataDirectory, const std::string &staging,
-            bool hadFolder) {
-    TFolderSwapOperations &operations = SwapOperations();
+            bool hadFolder, TFolderSwapOperations &operations) {
     const std::string parent = fs::path(dataDirectory).parent_path().string();
     if (!hadFolder) {
         operations.Rename(staged, dataDirectory);
@@ -257,12 +257,6 @@ void TFolderSwapOperations::Rename(const std::string &from, const std::string &t
     RenameDirectoryVerified(from, to);
 }
 
-TFolderSwapOperations *SetFolderSwapOperations(TFolderSwapOperations *operations) {
-    TFolderSwapOperations *previous = installedSwap;
-    installedSwap = operations;
-    return previous;
-}
-
 std::string RestoreStagingFolder(const std::string &dataRoot, int folderNumber) {
     return FolderAndName(DataParent(dataRoot), ".Restore" + JobNumberSuffix(folderNumber));
 }
@@ -273,7 +267,7 @@ void FinishInterruptedRestore(const std::string &dataRoot, int folderNumber) {
     try {
         TRestoreLock lock;
         if (lock.Take(RestoreLockName(dataRoot, folderNumber)))
-            ClearStaging(dataRoot, folderNumber, NoEventPump());
+            ClearStaging(dataRoot, folderNumber, NoEventPump(), ProgramSwapOperations());
     } catch (...) {
         // Left for the next caller.
     }
@@ -342,9 +336,10 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *
         return false;
     }
     TEventPump &events = progress ? static_cast<TEventPump &>(*progress) : NoEventPump();
-    TStagingTree staging{root, folder, events};
+    TFolderSwapOperations &swap = request.Swap ? *request.Swap : ProgramSwapOperations();
+    TStagingTree staging{root, folder, events, swap};
     try {
-        ClearStaging(root, folder, events); // what a restore that died left
+        ClearStaging(root, folder, events, swap); // what a restore that died left
         const std::string staged = DataFolderPath(stagingRoot, folder);
         ForceDirectoriesVerified(staged);
         reader->ExtractAll(staged, nullptr, progress);
@@ -364,7 +359,7 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *
         if (hadFolder)
             ::chmod(staged.c_str(), st.st_mode & 07777);
         FlushFolderTree(staged);
-        SwapIn(staged, dataDirectory, stagingRoot, hadFolder);
+        SwapIn(staged, dataDirectory, stagingRoot, hadFolder, swap);
     } catch (const TwkError &) {
         ShowErrorBox(reader->DamageFound() ? RestoreTestFailedText(request.ArchivePath)
                                            : RestoreFailedText(request.ArchivePath));

@@ -56,6 +56,8 @@ public:
     void LetEventsThrough() override {}
 };
 
+class TFolderSwapOperations;
+
 struct TRestoreRequest {
     std::string DataRoot;
     int FolderNumber = 0;
@@ -63,6 +65,8 @@ struct TRestoreRequest {
     std::string ArchivePath;
     int Release = 0;        // from ArchiveReleaseFromFileName
     int32_t NumericVer = 0; // installed release: no upgrade for its own archives
+    // How the restored folder takes the data directory's place; nullptr: the program's own.
+    TFolderSwapOperations *Swap = nullptr;
 };
 
 // Steps after the release check: reads the job directory, asks before replacing jobs,
@@ -81,8 +85,6 @@ public:
     virtual void Rename(const std::string &from, const std::string &to);
 };
 
-// The operations in force; nullptr puts the program's own back. Answers the previous ones.
-TFolderSwapOperations *SetFolderSwapOperations(TFolderSwapOperations *operations);
 
 // The staging tree of a restore of the folder: ".Restore_nnnn" beside the data directories.
 std::string RestoreStagingFolder(const std::string &dataRoot, int folderNumber);

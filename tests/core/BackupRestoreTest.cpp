@@ -312,8 +312,9 @@ TEST_F(RestoreFixture, RestoreKilledAtEachStepOfTheSwapLeavesOneVersionAfterTheN
             swap.killBeforeExchange = c.killBeforeExchange;
             swap.killAfterExchange = c.killAfterExchange;
             swap.killAfterRename = c.killAfterRename;
-            SetFolderSwapOperations(&swap);
-            RestoreFolderFromArchive(request);
+            TRestoreRequest swapped = request;
+            swapped.Swap = &swap;
+            RestoreFolderFromArchive(swapped);
             ::_exit(3); // not killed
         }
         int status = 0;
