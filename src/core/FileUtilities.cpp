@@ -237,8 +237,6 @@ void DeleteTreeBelow(int dirFd, const std::string &folder, const struct stat &fo
     }
 }
 
-std::atomic<FolderPickerFunction> folderPicker{nullptr};
-
 enum class DocumentKind { Html, Pdf, Text };
 
 void ShowDocument(DocumentKind kind, const std::string &path, QObject *form, bool hideForm) {
@@ -527,8 +525,8 @@ void ShowTextDocument(const std::string &documentPath, QObject *form, bool hideF
 }
 
 bool BrowseForFolder(const std::string &caption, const std::string &rootFolder, std::string &folder,
-                     bool /*newDialogStyle*/, bool endWithSeparator, QObject *owner) {
-    FolderPickerFunction picker = folderPicker.load();
+                     bool /*newDialogStyle*/, bool endWithSeparator, QObject *owner,
+                     FolderPickerFunction picker) {
     std::string chosen;
     if (!picker || !picker(caption, rootFolder, folder, owner, chosen) || chosen.empty())
         return false;
@@ -538,10 +536,6 @@ bool BrowseForFolder(const std::string &caption, const std::string &rootFolder, 
         chosen += '/';
     folder = chosen;
     return true;
-}
-
-void SetFolderPicker(FolderPickerFunction picker) {
-    folderPicker = picker;
 }
 
 // ------------------------------------------------------------------------- setup program

@@ -360,13 +360,13 @@ void ShowHtmlDocument(const std::string &documentPath, QObject *form, bool hideF
 void ShowPdfDocument(const std::string &documentPath, QObject *form, bool hideForm);
 void ShowTextDocument(const std::string &documentPath, QObject *form, bool hideForm);
 
-// Lets the user choose a folder; answers true and stores it in folder when one was
-// chosen. The dialog itself is installed by the user-interface library.
-bool BrowseForFolder(const std::string &caption, const std::string &rootFolder, std::string &folder,
-                     bool newDialogStyle, bool endWithSeparator, QObject *owner);
+// The dialog that lets the user choose a folder (core/ui/FolderPicker.h has the program's).
 using FolderPickerFunction = bool (*)(const std::string &caption, const std::string &rootFolder,
                                       const std::string &startFolder, QObject *owner, std::string &chosen);
-void SetFolderPicker(FolderPickerFunction picker);
+// Lets the user choose a folder with the picker; answers true and stores it in folder when
+// one was chosen.
+bool BrowseForFolder(const std::string &caption, const std::string &rootFolder, std::string &folder,
+                     bool newDialogStyle, bool endWithSeparator, QObject *owner, FolderPickerFunction picker);
 
 // Setup program.
 bool CopyFileVerified(const std::string &sourceFolder, const std::string &targetFolder,

@@ -352,26 +352,25 @@ TEST(FilesUtilitiesTest, DocumentsWithoutAViewer) {
 
 TEST(FilesUtilitiesTest, BrowseForFolderShapesTheChoice) {
     static std::string answer;
-    SetFolderPicker(
-        [](const std::string &, const std::string &, const std::string &, QObject *, std::string &chosen) {
-            chosen = answer;
-            return !answer.empty();
-        });
+    const FolderPickerFunction picker = [](const std::string &, const std::string &, const std::string &,
+                                           QObject *, std::string &chosen) {
+        chosen = answer;
+        return !answer.empty();
+    };
     std::string folder = "/start";
     answer = "/data";
-    EXPECT_TRUE(BrowseForFolder("Pick", "", folder, true, true, nullptr));
+    EXPECT_TRUE(BrowseForFolder("Pick", "", folder, true, true, nullptr, picker));
     EXPECT_EQ(folder, "/data/");
     answer = "/data/";
-    EXPECT_TRUE(BrowseForFolder("Pick", "", folder, true, false, nullptr));
+    EXPECT_TRUE(BrowseForFolder("Pick", "", folder, true, false, nullptr, picker));
     EXPECT_EQ(folder, "/data");
     answer = "/";
-    EXPECT_TRUE(BrowseForFolder("Pick", "", folder, true, true, nullptr));
+    EXPECT_TRUE(BrowseForFolder("Pick", "", folder, true, true, nullptr, picker));
     EXPECT_EQ(folder, "/");
     answer.clear();
-    EXPECT_FALSE(BrowseForFolder("Pick", "", folder, true, true, nullptr));
+    EXPECT_FALSE(BrowseForFolder("Pick", "", folder, true, true, nullptr, picker));
     EXPECT_EQ(folder, "/");
-    SetFolderPicker(nullptr);
-    EXPECT_FALSE(BrowseForFolder("Pick", "", folder, true, true, nullptr));
+    EXPECT_FALSE(BrowseForFolder("Pick", "", folder, true, true, nullptr, nullptr));
 }
 
 TEST(FilesUtilitiesTest, SetupCopiesAndRenames) {

@@ -3,7 +3,6 @@
 #include "core/DisplayStyles.h"
 #include "core/Version.h"
 #include "core/Workstation.h"
-#include "core/ui/FolderPicker.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TfrmMain.h"
@@ -35,7 +34,6 @@ int RunMainProgram(int argc, char **argv) {
     // given exactly.
     QApplication::setStyle("Fusion");
     InstallPrompt(std::make_unique<QtPrompt>());
-    InstallFolderPicker();
     InstallPaletteStyles();
     // The run's printers: every print dialog chooses among them, and the printer and the
     // label output print on the one chosen.
@@ -92,7 +90,6 @@ int RunSetupProgram(int argc, char **argv) {
     QApplication::setApplicationName("Setup for Tarnwick");
     QApplication::setStyle("Fusion");
     InstallPrompt(std::make_unique<QtPrompt>());
-    InstallFolderPicker();
     InstallPaletteStyles();
 
     std::vector<std::string> parameters;

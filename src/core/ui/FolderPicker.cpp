@@ -7,7 +7,6 @@
 #include <QWidget>
 
 namespace twk {
-namespace {
 
 bool PickFolder(const std::string &caption, const std::string &rootFolder, const std::string &startFolder,
                 QObject *owner, std::string &chosen) {
@@ -20,9 +19,5 @@ bool PickFolder(const std::string &caption, const std::string &rootFolder, const
     chosen = QStringToAnsi(folder);
     return true;
 }
-
-} // namespace
-
-void InstallFolderPicker() { SetFolderPicker(&PickFolder); }
 
 } // namespace twk

@@ -1,9 +1,12 @@
 #pragma once
-// The folder chooser behind BrowseForFolder (core/Files.h): a Qt folder dialog.
+// The folder chooser the programs hand to BrowseForFolder (core/Files.h): a Qt folder dialog.
+#include <string>
+
+class QObject;
 
 namespace twk {
 
-// Both programs call this once at start.
-void InstallFolderPicker();
+bool PickFolder(const std::string &caption, const std::string &rootFolder, const std::string &startFolder,
+                QObject *owner, std::string &chosen);
 
 } // namespace twk

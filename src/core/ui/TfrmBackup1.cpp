@@ -3,6 +3,7 @@
 #include "core/Backup1.h"
 #include "core/Files.h"
 #include "core/ui/FolderComboBox.h"
+#include "core/ui/FolderPicker.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 
@@ -79,7 +80,7 @@ void TfrmBackup1::SetDestinationFolderLabelBasedOnJobFolder() {
 void TfrmBackup1::btnBrowseClick() {
     std::string folder = QStringToAnsi(lblArchiveDestination->text());
     if (BrowseForFolder("Select the folder that will hold the " + archiveName_ + " backup archive.", std::string(),
-                        folder, true, false, this))
+                        folder, true, false, this, PickFolder))
         lblArchiveDestination->setText(AnsiToQString(folder));
 }
 
