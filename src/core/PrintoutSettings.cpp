@@ -393,8 +393,9 @@ TPrintoutInfo ConvertOldPrintoutInfoRecord(std::string_view record, const std::s
     return info;
 }
 
-void UpgradePrintInfoFile(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    const std::string fileName = PrintInfoFileName(dataRoot, folderNumber, jobNumber);
+void UpgradePrintInfoFile(const std::string &treeRoot, int folderNumber, int jobNumber,
+                          const std::string &dataRoot) {
+    const std::string fileName = PrintInfoFileName(treeRoot, folderNumber, jobNumber);
     if (!FileExists(fileName))
         return;
     std::string bytes;
@@ -408,7 +409,7 @@ void UpgradePrintInfoFile(const std::string &dataRoot, int folderNumber, int job
         return; // converted before
     TPrintoutInfo info;
     try {
-        info = ConvertOldPrintoutInfoRecord(bytes, fileName, DataRoot);
+        info = ConvertOldPrintoutInfoRecord(bytes, fileName, dataRoot);
     } catch (...) {
         // Nothing can be made of it; kept aside for whoever wants to look, and the job
         // prints with the defaults.

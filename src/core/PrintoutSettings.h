@@ -167,8 +167,10 @@ TPrintoutInfo ConvertOldPrintoutInfoRecord(std::string_view record, const std::s
 // form does not keep are dropped); a file already of the text form stays as it is. The text
 // form replaces the file only when complete. A record that cannot be converted is set
 // aside (SetDamagedPrintInfoFileAside: one warning), so the job prints with the defaults;
-// a file that cannot be read or written stays as it was. Nothing is raised.
-void UpgradePrintInfoFile(const std::string &dataRoot, int folderNumber, int jobNumber);
+// a file that cannot be read or written stays as it was. Nothing is raised. treeRoot holds
+// the file (a restore's staging tree, say); the default output names point into dataRoot.
+void UpgradePrintInfoFile(const std::string &treeRoot, int folderNumber, int jobNumber,
+                          const std::string &dataRoot);
 
 // ---- Default printer font ----------------------------------------------------------------
 

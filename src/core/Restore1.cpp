@@ -345,6 +345,7 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *
         reader->ExtractAll(staged, nullptr, progress);
         if (request.Release != request.NumericVer) {
             context.DataRoot = stagingRoot;
+            context.LiveDataRoot = root;
             context.SideFolder = FolderAndName(BackupDestinationFolder(root, request.FolderName), "Not converted");
             context.FolderName = request.FolderName;
             UpgradeRestoredFolder(context, request.Release, folder);

@@ -687,7 +687,7 @@ void UpgradeRestoredFolder(TUpgradeContext &context, int release, int folderNumb
             NormaliseJobFileNames(root, folderNumber, named);
             for (const int job : named) {
                 if (release <= 123)
-                    UpgradePrintInfoFile(root, folderNumber, job);
+                    UpgradePrintInfoFile(root, folderNumber, job, context.LiveDataRoot);
                 const std::string history = ShippedHistoryFileName(root, folderNumber, job);
                 if (release <= 150 && FileExists(history)) {
                     const std::string saved = ReadWholeJobFile(history);

@@ -38,6 +38,8 @@ struct TSetAsideJob {
 struct TUpgradeContext {
     // The tree being converted (a restore converts a staging tree before it goes live).
     std::string DataRoot;
+    // The installation's data root, where converted settings point their default output.
+    std::string LiveDataRoot;
     // Where files that cannot be converted are kept, one sub-folder per job.
     std::string SideFolder;
     std::string FolderName;

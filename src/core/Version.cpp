@@ -17,8 +17,6 @@
 
 namespace twk {
 
-std::string DataRoot;
-
 const std::vector<TProgramFileName> ProgramFileNames = {
     {"TWK.Exe", "twk"}, {"SetupTWK.Exe", "setuptwk"}, {"TWK64.Exe", "twk"},
     {"TWK32.Exe", ""},  {"libeay32.Dll", ""},         {"ssleay32.Dll", ""},

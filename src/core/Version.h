@@ -18,10 +18,6 @@ namespace twk {
 inline constexpr int32_t CurrentRelease = 161;
 inline constexpr char VersionFileName[] = "Ver.Txt";
 
-// The data root as the start-up check or the installation found it; read only by the
-// conversion of old printout settings, for their default output names.
-extern std::string DataRoot;
-
 // ---- Program files ------------------------------------------------------------------
 
 // The program files the design names and what stands for each here; an empty Linux name

@@ -186,7 +186,6 @@ bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
     if (parameters.size() > 3 && parameters[3] == "DoBackgroundCopy")
         backgroundCopyPending = true;
 
-    DataRoot = dataRoot;
     const bool sameFolder = dataRoot == programFolder;
     const bool programHoldsRelease =
         sameFolder ? FolderHoldsCurrentRelease(programFolder) : FolderHoldsCurrentProgramFiles(programFolder);

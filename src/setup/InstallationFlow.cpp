@@ -181,7 +181,6 @@ bool InstallSystem(const TInstallationChoices &choices, const std::string &setup
     const std::string target = InstallationTarget(choices.Drive, choices.Folder);
     programFolder = target;
     dataRoot = target;
-    DataRoot = target;
     // 3. Not the setup folders.
     const std::string sameFolder = SetupFolderThatIsTarget(target, setupFolder, secondSetupFolder);
     if (!sameFolder.empty()) {

@@ -268,7 +268,9 @@ void UpgradeJobFiles(TUpgradeRun &run) {
 
     if (v >= 80 && v <= 123)
         ForOldLayoutJobs(run, "Updating printout info files for jobs in ", true,
-                         [&](int folder, int job, const std::string &) { UpgradePrintInfoFile(system, folder, job); });
+                         [&](int folder, int job, const std::string &) {
+                             UpgradePrintInfoFile(system, folder, job, system);
+                         });
     run.Progress.SetOverall(6);
 
     if (v >= 80 && v <= 150)
@@ -511,6 +513,7 @@ bool UpgradeExistingData(int installedVersion, const std::string &sourceFolder, 
 
     TUpgradeRun run{v, systemFolder, progress, {}, {}, {}};
     run.Context.DataRoot = systemFolder;
+    run.Context.LiveDataRoot = systemFolder;
     run.Context.SideFolder = OldDataBackupFolder(systemFolder, v);
     TRecordFile file;
     int used = 0;

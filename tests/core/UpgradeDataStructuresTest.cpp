@@ -198,6 +198,24 @@ TEST_F(UpgradeTest, Pre125JobWithoutSequenceKeepsItemsInFileOrder) {
     EXPECT_EQ(ReadAllBytes(d / "Hp_0001"), EncodeItemFile(4, std::vector<TMaterialItem>{hp}));
 }
 
+// A restore converts a staging tree that goes live later: old printout settings take their
+// default output names from the installation's data root, not from the staging tree.
+TEST_F(UpgradeTest, OldPrintoutSettingsNameTheirDefaultsInTheLiveDataRoot) {
+    const fs::path d = Folder(1);
+    WriteAllBytes(d / "Directry", OldDirectory(52, {{1, "J"}}));
+    WriteAllBytes(d / "TypesA", "E100000000000000000000");
+    WriteAllBytes(d / "WwA", OldItemFile({OldRecord(Item(1, "W1", 1200, 260, 0), {2, 2, 0, 0, 1})}));
+    const std::string settings = PrintInfoFileName(dir.str(), 1, 1);
+    WriteAllBytes(settings, std::string(1325, '\0'));
+    TUpgradeContext context = Context();
+    context.LiveDataRoot = "/live";
+    UpgradeRestoredFolder(context, 110, 1);
+    const std::string text = ReadAllBytes(settings);
+    EXPECT_NE(text.find("\r\n/live/TWK.Pdf\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\n/live/Printout.Txt\r\n"), std::string::npos);
+    EXPECT_EQ(text.find(dir.str()), std::string::npos);
+}
+
 TEST_F(UpgradeTest, Release105MetricBarsBecomeMillimetres) {
     const fs::path d = Folder(1);
     WriteAllBytes(d / "Directry", OldDirectory(52, {{1, "Metric"}, {2, "Inch"}}));

@@ -4,7 +4,6 @@
 #include "core/PrintoutSettings.h"
 #include "core/Time_Mod.h"
 #include "core/UserSettings.h"
-#include "core/Version.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 
@@ -43,13 +42,6 @@ protected:
     test::TempDir dir;
     std::string userFolder = dir.str();
     const std::string dataRoot = "/data";
-    // The conversion of old records names its defaults from the program's data root.
-    void SetUp() override {
-        savedRoot = DataRoot;
-        DataRoot = dataRoot;
-    }
-    void TearDown() override { DataRoot = savedRoot; }
-    std::string savedRoot;
 };
 
 TPrintoutInfo KnownRecord() {
@@ -313,19 +305,19 @@ TEST_F(PrintoutSettings, TheUpgradeReplacesTheOldFileOnlyWhenTheTextFormIsComple
     std::filesystem::create_directories(dir / "Data" / "Data_0001");
     const std::string name = PrintInfoFileName(root, 1, 2);
     test::WriteAllBytes(name, OldRecord());
-    UpgradePrintInfoFile(root, 1, 2);
+    UpgradePrintInfoFile(root, 1, 2, dataRoot);
     EXPECT_EQ(test::ReadAllBytes(name), GoldenSettings("PrntInfoFromOldRecord"));
 
     // Already the text form (shorter than a record): left as it is.
-    UpgradePrintInfoFile(root, 1, 2);
+    UpgradePrintInfoFile(root, 1, 2, dataRoot);
     EXPECT_EQ(test::ReadAllBytes(name), GoldenSettings("PrntInfoFromOldRecord"));
 
     // Longer than a record, but of the text form all the same: left as it is.
     const std::string longText = "2.3\r\n" + std::string(1400, 'R') + "\r\n";
     test::WriteAllBytes(name, longText);
-    UpgradePrintInfoFile(root, 1, 2);
+    UpgradePrintInfoFile(root, 1, 2, dataRoot);
     EXPECT_EQ(test::ReadAllBytes(name), longText);
-    UpgradePrintInfoFile(root, 1, 3); // no file: nothing
+    UpgradePrintInfoFile(root, 1, 3, dataRoot); // no file: nothing
     EXPECT_FALSE(std::filesystem::exists(PrintInfoFileName(root, 1, 3)));
     EXPECT_TRUE(prompt->AllTexts().empty());
 }
@@ -361,7 +353,7 @@ TEST_F(PrintoutSettings, ADamagedOldFileIsSetAsideAndTheJobPrintsWithTheDefaults
         const std::string aside = (dir / "Data" / "Data_0001" / c.asideName).string();
         ScopedScriptedPrompt prompt;
         if (c.upgradeFirst)
-            UpgradePrintInfoFile(root, 1, 2);
+            UpgradePrintInfoFile(root, 1, 2, dataRoot);
         for (int dialog = 1; dialog <= 2; ++dialog) {
             TPrintoutInfo info = KnownRecord();
             EXPECT_NO_THROW(LoadPrintoutInfoForCurrentJob(info, true, userFolder, dataRoot));
