@@ -93,6 +93,8 @@ public:
     TBackgroundProgramCopy BackgroundProgramCopy;
     // The clock the automatic save of the open job reads; empty: the time of day.
     TMomentClock Clock;
+    // The processors a nest may offer its cores from; 0: the machine's.
+    int ProcessorCount = 0;
 };
 
 } // namespace twk

@@ -43,7 +43,6 @@ TMaterialItem Item(int type, const std::string &mark, int quantity, int desc1, i
 
 class NestMaterialCommand : public test::MainWindowWithSampleJob {
 protected:
-    int processors = 8;
     int cores = 1;
     bool nestCompleted = false;
     // The name typed into the Open Job dialog when it asks for a new job.
@@ -69,8 +68,8 @@ protected:
         sheet.flip_indicator = true;
         stocks.Records.push_back(sheet);
         SafeSaveBytes(DefaultPlateNestingValuesFileName(system.data), EncodePlateNestingStocks(stocks));
-        TNestMaterialForm::ProcessorCount = [this] { return processors; };
         ASSERT_NO_FATAL_FAILURE(test::MainWindowWithSampleJob::SetUp());
+        workstation.ProcessorCount = 8;
         // W14x22 and W12x26 in two lengths, and plates.
         openJob.JobMaterialList.Clear();
         const std::vector<TMaterialItem> items = {
@@ -85,7 +84,6 @@ protected:
         openJob.JobChangeCount = 1;
     }
     void TearDown() override {
-        TNestMaterialForm::ProcessorCount = MachineProcessorCount;
         test::MainWindowWithSampleJob::TearDown();
     }
 
@@ -134,7 +132,7 @@ TEST_F(NestMaterialCommand, NestsWShapesAndPlatesOnOneThreadAndOnThree) {
     ASSERT_TRUE(window->MenuEntryWired("NestMaterial"));
     for (const int threads : {1, 3}) {
         cores = threads;
-        processors = threads == 1 ? 2 : 4;
+        workstation.ProcessorCount = threads == 1 ? 2 : 4;
         nestCompleted = false;
         window->MenuItem("NestMaterial")->trigger();
         EXPECT_EQ(shown, (std::vector<std::string>{"twk::TNestMaterialForm", "twk::TfrmNestingEngine"})) << threads;

@@ -78,6 +78,8 @@ public:
     virtual const std::string &ProgramFolder() const = 0;
     // The folder of the data tree.
     virtual const std::string &DataRoot() const = 0;
+    // The processors a nest may offer its cores from; 0: the machine's.
+    virtual int ProcessorCount() const = 0;
 
     // The open job as the window holds it.
     virtual TOpenJob &OpenJob() = 0;

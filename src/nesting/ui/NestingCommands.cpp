@@ -26,7 +26,8 @@ void NestMaterialClick(TMainWindowLink &window, TLengthNestingValues &lengthValu
         return;
     {
         TNestMaterialForm form(window.UserSettings().SettingsList, window.SystemOptions(), window.DataRoot(),
-                               JobSlots, window.JobLockFiles(), lengthValues, window.DialogParent());
+                               JobSlots, window.JobLockFiles(), lengthValues, window.DialogParent(),
+                               window.ProcessorCount());
         form.TypesToNest = *kinds;
         form.FunctionKeyTexts = &window.OpenJob().FunctionKeyTexts;
         form.SessionTag = window.SessionTag();

@@ -73,14 +73,12 @@ private:
 
 } // namespace
 
-std::function<int()> TNestMaterialForm::ProcessorCount = MachineProcessorCount;
-
 TNestMaterialForm::TNestMaterialForm(TSettingsList &settings, const TSystemOptions &options,
                                      const std::string &dataRoot, TJobSlots &jobSlots,
                                      TJobLockFiles &lockFiles, TLengthNestingValues &lengthValues,
                                      QWidget *owner, int processorCount)
     : QDialog(owner),
-      State(processorCount > 0 ? processorCount : ProcessorCount(), dataRoot, jobSlots, lockFiles),
+      State(processorCount > 0 ? processorCount : MachineProcessorCount(), dataRoot, jobSlots, lockFiles),
       settings_(settings), options_(options), dataRoot_(dataRoot), jobSlots_(jobSlots),
       lockFiles_(lockFiles), lengthValues_(lengthValues) {
     SortJob = [this] { SortJobNonPhysicallyBySize(dataRoot_); };

@@ -34,7 +34,7 @@ class TNestMaterialForm : public QDialog {
     Q_OBJECT
 
 public:
-    // processorCount: the processors the cores are offered from; 0 asks ProcessorCount.
+    // processorCount: the processors the cores are offered from; 0: the machine's.
     // settings: the user's, handed on to the plate-nesting editor.
     // options: the installation's (the lineal-first mode, the paste mode of the plate stock).
     // dataRoot, jobSlots and lockFiles: the open job and the stock lists chosen, held
@@ -44,8 +44,6 @@ public:
     TNestMaterialForm(TSettingsList &settings, const TSystemOptions &options, const std::string &dataRoot,
                       TJobSlots &jobSlots, TJobLockFiles &lockFiles, TLengthNestingValues &lengthValues,
                       QWidget *owner = nullptr, int processorCount = 0);
-    // The machine's processors unless a test counts others.
-    static std::function<int()> ProcessorCount;
     ~TNestMaterialForm() override;
 
     // Set by the caller before showing.
