@@ -62,13 +62,12 @@ void BM_ExportJob(benchmark::State &state) {
     TPriceUnitArray units{};
     units.Fill(puLb);
     WriteEstimatingDefaults(scratch.path, units);
-    JobSlots[1] = job;
     ScopedScriptedPrompt prompt;
     const std::string out = scratch.path + "/export.csv";
     TCustomerLayoutExport customer;
     bool canceled = false;
     for (auto _ : state)
-        ExportJobToDelimitedFile(scratch.path, out,
+        ExportJobToDelimitedFile(scratch.path, job, out,
                                  TExportDelimitingMethod::CommaDelimitedQuoteEncapsulatorWithQuoteDoubling,
                                  customer, false, canceled, NoEventPump());
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));

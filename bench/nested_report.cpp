@@ -168,15 +168,16 @@ struct Figures {
     int pdfPages = 0, previewBlocks = 0;
 };
 
-Figures RunReport(const Sheet &sheet, const std::string &scratch, TPrintoutInfo &info) {
+Figures RunReport(const Sheet &sheet, const std::string &scratch, const TFolderAndJobCombo &job,
+                  TPrintoutInfo &info) {
     WriteJob(sheet, scratch);
     Figures f;
-    const std::string work = PrintDataFileName(JobSlots[1], kSessionTag);
+    const std::string work = PrintDataFileName(job, kSessionTag);
     auto body = [&] {
         TPrintout printout(info);
         printout.SessionTag = kSessionTag;
         printout.DataRoot = scratch;
-        printout.Job = JobSlots[1];
+        printout.Job = job;
         if (PrintNestedReportBodies(printout, false, QtEventPump()) != 10)
             std::printf("  the body did not finish\n");
     };
@@ -218,11 +219,12 @@ int main(int argc, char **argv) {
     SetFormatSettings(FormatSettings::US());
     SetRetryPauses(0, 0);
     std::filesystem::create_directories(DataFolderPath(scratch.path, 1));
-    JobSlots[1].Folder.Index = 1;
-    JobSlots[1].Folder.WorkingDirectory = DataFolderPath(scratch.path, 1);
-    JobSlots[1].Job.Index = 1;
-    JobSlots[1].Job.FilenameSuffix = "_0001";
-    JobSlots[1].Job.Name = "BENCH";
+    TFolderAndJobCombo job;
+    job.Folder.Index = 1;
+    job.Folder.WorkingDirectory = DataFolderPath(scratch.path, 1);
+    job.Job.Index = 1;
+    job.Job.FilenameSuffix = "_0001";
+    job.Job.Name = "BENCH";
 
     TPrintoutInfo info;
     info.FontFace = "Courier New";
@@ -238,7 +240,7 @@ int main(int argc, char **argv) {
         std::printf("nested report of %d plates in %d patterns on %s sheets:\n", kPatterns * kItems, kPatterns,
                     sheet.name);
         CompareSearches(sheet, info);
-        const Figures f = RunReport(sheet, scratch.path, info);
+        const Figures f = RunReport(sheet, scratch.path, job, info);
         std::printf("  body %.2f s (work file %ju bytes); text %.2f s, PDF %.2f s (%d pages), preview %.2f s "
                     "(%d lines)\n",
                     f.body, static_cast<std::uintmax_t>(f.workBytes), f.text, f.pdf, f.pdfPages, f.preview,

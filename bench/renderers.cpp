@@ -141,11 +141,11 @@ struct SortedReport {
     SortedReport() {
         std::filesystem::create_directories(DataFolderPath(scratch.path, 1));
         std::filesystem::create_directories(scratch.path + "/user");
-        JobSlots[1].Folder.Index = 1;
-        JobSlots[1].Folder.WorkingDirectory = DataFolderPath(scratch.path, 1);
-        JobSlots[1].Job.Index = 7;
-        JobSlots[1].Job.FilenameSuffix = JobNumberSuffix(7);
-        JobSlots[1].Job.Name = "Job 7";
+        job.Folder.Index = 1;
+        job.Folder.WorkingDirectory = DataFolderPath(scratch.path, 1);
+        job.Job.Index = 7;
+        job.Job.FilenameSuffix = JobNumberSuffix(7);
+        job.Job.Name = "Job 7";
         TPriceUnitArray units;
         units.Fill(puEach);
         WriteEstimatingDefaults(scratch.path, units);
@@ -187,14 +187,14 @@ struct SortedReport {
         }
         WriteTypesFile(scratch.path, 1, 7, 'E', present);
         WriteUnsortFile(scratch.path, 1, 7, sequence);
-        name = PrintDataFileName(JobSlots[1], "4711");
+        name = PrintDataFileName(job, "4711");
     }
     // Writes the work file afresh; its time.
     double Write() {
         TPrintout printout(info);
         printout.SessionTag = "4711";
         printout.DataRoot = scratch.path;
-        printout.Job = JobSlots[1];
+        printout.Job = job;
         printout.SystemOptions.SetSystemOptionText(kCompanyName, "Brennick S");
         const auto start = std::chrono::steady_clock::now();
         if (PrintSortedFamilyReport(printout, 0, false, NoEventPump()) != 10)
@@ -203,6 +203,7 @@ struct SortedReport {
     }
     static constexpr int kJobLines = 15000;
     bench::ScratchFolder scratch;
+    TFolderAndJobCombo job; // the open job
     std::string name;
     TPrintoutInfo info;
 };

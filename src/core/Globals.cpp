@@ -88,8 +88,6 @@ std::size_t TMaterialList::Offset(int index) {
     return static_cast<std::size_t>(index - FirstIndex);
 }
 
-TJobSlots JobSlots;
-
 std::string ShortYearDateFormat(const std::string &shortDateFormat) {
     const std::string twoDigits = StringReplaceUntilStable(shortDateFormat, "yyyy", "yy", rfReplaceAll);
     return StringReplaceUntilStable(twoDigits, "yyy", "yy", rfReplaceAll);

@@ -287,13 +287,12 @@ struct TDateRecord {
 };
 
 // ---------------------------------------------------------------------------------------
-// Program-wide state (one instance each, for the whole run).
+// The run's settings and jobs.
 
 // 1: the open job; 2: the second job of an operation (copy target, extracted sequences,
 // buy list, the stock job of nesting); 3: the supplier-stock job when nesting draws on
-// in-house inventory first. The main window's "JobCombos".
+// in-house inventory first. The main window's "JobCombos"; the workstation holds them.
 using TJobSlots = IndexedArray<TFolderAndJobCombo, 1, 3>;
-extern TJobSlots JobSlots;
 
 // Number and date formats from the settings in force, which stay as they are for the run:
 // the report one unchanged, the date one "m/dd/yyyy" with "/", and the short-year one with

@@ -266,10 +266,10 @@ void ReadPrintoutInfo(const std::string &fileName, TPrintoutInfo &info, bool exc
     ParsePrintoutInfo(bytes, fileName, info, excludeBoltsAndMisc, userSettingsFolder, dataRoot);
 }
 
-void LoadPrintoutInfoForCurrentJob(TPrintoutInfo &info, bool excludeBoltsAndMisc,
-                                   const std::string &userSettingsFolder, const std::string &dataRoot) {
-    LoadPrintoutInfoOrDefaults(PrintInfoFileNameForCombo(JobSlots[1]), info, excludeBoltsAndMisc,
-                               userSettingsFolder, dataRoot);
+void LoadPrintoutInfoForJob(TPrintoutInfo &info, const TFolderAndJobCombo &job, bool excludeBoltsAndMisc,
+                            const std::string &userSettingsFolder, const std::string &dataRoot) {
+    LoadPrintoutInfoOrDefaults(PrintInfoFileNameForCombo(job), info, excludeBoltsAndMisc, userSettingsFolder,
+                               dataRoot);
 }
 
 void LoadPrintoutInfoOrDefaults(const std::string &fileName, TPrintoutInfo &info, bool excludeBoltsAndMisc,

@@ -5,7 +5,7 @@
 // the printout files.
 //
 // A print dialog owns the record of its printout: it loads it for the open job when it is
-// created (LoadPrintoutInfoForCurrentJob), the user edits it, the start of the printout
+// created (LoadPrintoutInfoForJob), the user edits it, the start of the printout
 // completes its page metrics and saves it (WritePrintoutInfo), the report bodies, page
 // headings and the renderer choice read it. User-interface thread only.
 //
@@ -132,10 +132,10 @@ void ReadPrintoutInfo(const std::string &fileName, TPrintoutInfo &info, bool exc
 void ParsePrintoutInfo(std::string_view bytes, const std::string &fileName, TPrintoutInfo &info,
                        bool excludeBoltsAndMisc, const std::string &userSettingsFolder,
                        const std::string &dataRoot);
-// LoadPrintoutInfoOrDefaults of the open job's file (job slot 1). Every print dialog calls
-// it when it is created, with its own record; the label dialogs exclude bolts and misc.
-void LoadPrintoutInfoForCurrentJob(TPrintoutInfo &info, bool excludeBoltsAndMisc,
-                                   const std::string &userSettingsFolder, const std::string &dataRoot);
+// LoadPrintoutInfoOrDefaults of the job's file. Every print dialog calls it for the open job
+// when it is created, with its own record; the label dialogs exclude bolts and misc.
+void LoadPrintoutInfoForJob(TPrintoutInfo &info, const TFolderAndJobCombo &job, bool excludeBoltsAndMisc,
+                            const std::string &userSettingsFolder, const std::string &dataRoot);
 // ReadPrintoutInfo, except that a file that is not the text form (its first line no
 // version, or far too long: an old record the upgrade could not convert) never stops a
 // printout: it is set aside (SetDamagedPrintInfoFileAside) and the defaults are loaded.

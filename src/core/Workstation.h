@@ -77,7 +77,8 @@ public:
     TUserSettings Settings;
     // The installation's options, read once at start.
     TSystemOptions SystemOptions;
-    // The held lock files of JobSlots 1..3.
+    // The jobs the program works on, 1 the open one, and their held lock files.
+    TJobSlots JobSlots;
     TJobLockFiles JobLockFiles;
     // Made once at start from the time of day; prefixes the printout and nesting work files.
     std::string SessionTag;

@@ -460,17 +460,18 @@ private:
 
 } // namespace
 
-bool ExportJobToDelimitedFile(const std::string &dataRoot, const std::string &fileName,
-                              TExportDelimitingMethod method, TCustomerLayoutExport &customer,
-                              bool miscTextInDescriptionColumn, bool &PrintingCanceled, TEventPump &events) {
+bool ExportJobToDelimitedFile(const std::string &dataRoot, const TFolderAndJobCombo &openJob,
+                              const std::string &fileName, TExportDelimitingMethod method,
+                              TCustomerLayoutExport &customer, bool miscTextInDescriptionColumn,
+                              bool &PrintingCanceled, TEventPump &events) {
     TExportRun run;
     run.Method = method;
     run.CustomerLayout = customer.ExportInCustomerLayout;
     run.Customer = &customer;
     run.Events = &events;
     ReadEstimatingDefaults(dataRoot, run.PriceUnits);
-    const int folder = JobSlots[1].Folder.Index;
-    const int job = JobSlots[1].Job.Index;
+    const int folder = openJob.Folder.Index;
+    const int job = openJob.Job.Index;
     char dimensionSystem = 'E';
     TTypesPresent present{};
     ReadTypesFile(dataRoot, folder, job, dimensionSystem, present);

@@ -127,15 +127,16 @@ struct TExportRun {
     TEventPump *Events = &NoEventPump();
 };
 
-// Exports the open job (job slot 1 below the data root) to the file; answers true when the
-// export was cancelled (the file is then not written): PrintingCanceled is set by the
+// Exports the open job (below the data root) to the file; answers true when the export
+// was cancelled (the file is then not written): PrintingCanceled is set by the
 // user's Cancel, or by the answer to a write error. The customer layout and its lists
 // are the customer's; the unmatched keys are added to it. The item lines follow the
 // installation's MiscTextInDescriptionColumn. Read and write failures raise, leaving no
 // file behind.
-bool ExportJobToDelimitedFile(const std::string &dataRoot, const std::string &fileName,
-                              TExportDelimitingMethod method, TCustomerLayoutExport &customer,
-                              bool miscTextInDescriptionColumn, bool &PrintingCanceled, TEventPump &events);
+bool ExportJobToDelimitedFile(const std::string &dataRoot, const TFolderAndJobCombo &openJob,
+                              const std::string &fileName, TExportDelimitingMethod method,
+                              TCustomerLayoutExport &customer, bool miscTextInDescriptionColumn,
+                              bool &PrintingCanceled, TEventPump &events);
 
 void WriteExportHeader(TExportRun &run, bool &canceled);
 // Builds the display line, lets events through, computes weight and price, writes the line.

@@ -53,8 +53,8 @@ bool JobMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber)
     return ReadMarkScheme(dataRoot, folderNumber, jobNumber);
 }
 
-bool IsOpenAtLevel(int level, int folderNumber, int jobNumber) {
-    return JobSlots[level].Folder.Index == folderNumber && JobSlots[level].Job.Index == jobNumber;
+bool IsOpenAtLevel(const TJobSlots &slots, int level, int folderNumber, int jobNumber) {
+    return slots[level].Folder.Index == folderNumber && slots[level].Job.Index == jobNumber;
 }
 
 } // namespace
@@ -104,20 +104,21 @@ int FirstFreeJobSlot(const TJobList &jobs) {
     return 0;
 }
 
-bool AdoptChosenJob(const std::string &dataRoot, TJobLockFiles &lockFiles, int level, const std::string &folderName,
-                    int folderNumber, const std::string &jobName, int jobNumber) {
+bool AdoptChosenJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFiles &lockFiles, int level,
+                    const std::string &folderName, int folderNumber, const std::string &jobName,
+                    int jobNumber) {
     // Choosing again the job this level already holds: its own lock would keep the new
     // one out, so it is let go first.
-    if (IsOpenAtLevel(level, folderNumber, jobNumber))
-        UnlockJob(JobSlots[level], lockFiles[level]);
+    if (IsOpenAtLevel(slots, level, folderNumber, jobNumber))
+        UnlockJob(slots[level], lockFiles[level]);
     // The new lock first: a job that cannot be locked is not taken, and the level keeps
     // the job it had.
     TJobLockFile lock;
     if (!LockJob(dataRoot, folderNumber, jobNumber, lock))
         return false;
-    UnlockJob(JobSlots[level], lockFiles[level]);
+    UnlockJob(slots[level], lockFiles[level]);
     lockFiles[level] = std::move(lock);
-    TFolderAndJobCombo &slot = JobSlots[level];
+    TFolderAndJobCombo &slot = slots[level];
     slot.Folder.Name = folderName;
     slot.Folder.Index = folderNumber;
     slot.Folder.WorkingDirectory = DataFolderPath(dataRoot, folderNumber);
@@ -127,9 +128,9 @@ bool AdoptChosenJob(const std::string &dataRoot, TJobLockFiles &lockFiles, int l
     return true;
 }
 
-bool OpenSelectedJob(const std::string &dataRoot, TJobLockFiles &lockFiles, const std::string &folderName,
-                     int folderNumber,
-                     const std::string &typedName, TOpenJobDialogSpecs &specs, bool &normalMarkScheme,
+bool OpenSelectedJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFiles &lockFiles,
+                     const std::string &folderName, int folderNumber, const std::string &typedName,
+                     TOpenJobDialogSpecs &specs, bool &normalMarkScheme,
                      const TDimensionSystemChooser &chooseDimensionSystem) {
     // Only a job taken at the end is a choice; every refusal leaves none.
     specs.UserSelectionFolderIndex = 0;
@@ -162,11 +163,11 @@ bool OpenSelectedJob(const std::string &dataRoot, TJobLockFiles &lockFiles, cons
     int jobNumber = FindJobSlotByName(jobs, name);
     if (jobNumber > 0) {
         SafeCloseUntypedFile(directory);
-        if (IsOpenAtLevel(1, folderNumber, jobNumber)) {
+        if (IsOpenAtLevel(slots, 1, folderNumber, jobNumber)) {
             ShowErrorBox(AlreadyOpenAsMainJobMessage);
             return false;
         }
-        if (IsOpenAtLevel(2, folderNumber, jobNumber)) {
+        if (IsOpenAtLevel(slots, 2, folderNumber, jobNumber)) {
             ShowErrorBox(AlreadyOpenAtLevelTwoMessage());
             return false;
         }
@@ -235,9 +236,10 @@ bool OpenSelectedJob(const std::string &dataRoot, TJobLockFiles &lockFiles, cons
     bool scheme = normalMarkScheme;
     if (specs.JobLevel == 1)
         scheme = JobMarkScheme(dataRoot, folderNumber, jobNumber);
-    else if (JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0)
-        scheme = JobMarkScheme(dataRoot, JobSlots[1].Folder.Index, JobSlots[1].Job.Index);
-    if (!AdoptChosenJob(dataRoot, lockFiles, specs.JobLevel, folderName, folderNumber, jobs[jobNumber].Name, jobNumber))
+    else if (slots[1].Folder.Index > 0 && slots[1].Job.Index > 0)
+        scheme = JobMarkScheme(dataRoot, slots[1].Folder.Index, slots[1].Job.Index);
+    if (!AdoptChosenJob(dataRoot, slots, lockFiles, specs.JobLevel, folderName, folderNumber,
+                        jobs[jobNumber].Name, jobNumber))
         return false;
     normalMarkScheme = scheme;
     specs.UserSelectionFolderIndex = folderNumber;

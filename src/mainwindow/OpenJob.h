@@ -2,7 +2,7 @@
 // Choosing the job that the main window or a module works on: what the caller asks of the
 // Open Job dialog, the job list of a folder, and the decision taken when the user asks to
 // open the typed name (match an existing job, refuse it, or create a new one), ending with
-// the chosen job locked and recorded in JobSlots at the level asked for.
+// the chosen job locked and recorded in its job slot at the level asked for.
 #include "core/CommandTexts.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -70,18 +70,19 @@ int FirstFreeJobSlot(const TJobList &jobs);
 using TDimensionSystemChooser = std::function<char()>;
 
 // The Open button of the dialog: the typed name in the selected folder (folderName as the
-// list shows it). True when a job was chosen: it is then locked, recorded in JobSlots at
-// the given JobLevel (its lock in lockFiles) and in the given user selection, and normalMarkScheme is the main
+// list shows it). True when a job was chosen: it is then locked, recorded in slots at the
+// given JobLevel (its lock in lockFiles) and in the given user selection, and normalMarkScheme is the main
 // job's piece-mark scheme. False when it was refused, after telling the user (a blank name
 // only beeps); the user selection is then 0 and normalMarkScheme unchanged.
-bool OpenSelectedJob(const std::string &dataRoot, TJobLockFiles &lockFiles, const std::string &folderName,
-                     int folderNumber,
-                     const std::string &typedName, TOpenJobDialogSpecs &specs, bool &normalMarkScheme,
+bool OpenSelectedJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFiles &lockFiles,
+                     const std::string &folderName, int folderNumber, const std::string &typedName,
+                     TOpenJobDialogSpecs &specs, bool &normalMarkScheme,
                      const TDimensionSystemChooser &chooseDimensionSystem);
 
 // Locks the job and records it at the level; the job that level held is let go. When the
 // lock cannot be taken (its message is shown) nothing changes and the answer is false.
-bool AdoptChosenJob(const std::string &dataRoot, TJobLockFiles &lockFiles, int level, const std::string &folderName,
-                    int folderNumber, const std::string &jobName, int jobNumber);
+bool AdoptChosenJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFiles &lockFiles, int level,
+                    const std::string &folderName, int folderNumber, const std::string &jobName,
+                    int jobNumber);
 
 } // namespace twk

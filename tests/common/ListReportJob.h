@@ -82,14 +82,14 @@ public:
     ListReportJob() {
         std::filesystem::create_directories(dir / "user");
         std::filesystem::create_directories(DataFolderPath(dataRoot, 1));
-        JobSlots[1].Folder.Index = 1;
-        JobSlots[1].Folder.WorkingDirectory = DataFolderPath(dataRoot, 1);
-        JobSlots[1].Job.Index = 7;
-        JobSlots[1].Job.FilenameSuffix = JobNumberSuffix(7);
-        JobSlots[1].Job.Name = "Job 7";
+        slot.Folder.Index = 1;
+        slot.Folder.WorkingDirectory = DataFolderPath(dataRoot, 1);
+        slot.Job.Index = 7;
+        slot.Job.FilenameSuffix = JobNumberSuffix(7);
+        slot.Job.Name = "Job 7";
         printout.SessionTag = tag;
         printout.DataRoot = dataRoot;
-        printout.Job = JobSlots[1];
+        printout.Job = slot;
         userSettings.UserSettingsFolder = (dir / "user").string();
         userSettings.DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
         userSettings.DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
@@ -102,7 +102,6 @@ public:
         units[mtShopBolt] = pu100;
         WriteEstimatingDefaults(dataRoot, units);
     }
-    ~ListReportJob() { JobSlots[1] = {}; }
 
     // The settings a dialog leaves before the body runs (fixed date, 60 lines a page).
     static TPrintoutInfo FixedInfo(const std::string &root = std::string()) {
@@ -169,22 +168,23 @@ public:
         WriteUnsortFile(dataRoot, 1, 7, sequence);
     }
 
-    std::string WorkFileName() const { return PrintDataFileName(JobSlots[1], tag); }
+    std::string WorkFileName() const { return PrintDataFileName(slot, tag); }
     // The ticket's or listing's state, of this job.
     TShippingState &HandJobTo(TShippingState &shipping) const {
         shipping.DataRoot = dir.str();
-        shipping.Job = JobSlots[1];
+        shipping.Job = slot;
         return shipping;
     }
-    // What the command hands a print dialog of the job.
+    // What the command hands a print dialog of the job after making it.
     template <typename Dialog> void HandJobTo(Dialog &dialog) const {
         dialog.DataRoot = dir.str();
-        dialog.Job = JobSlots[1];
         dialog.SessionTag = tag;
     }
 
     TempDir dir;
     const std::string dataRoot = dir.str();
+    // The open job (job slot 1): job 7 of folder 1.
+    TFolderAndJobCombo slot;
     const std::string tag = "4711";
     ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     ScopedScriptedPrompt prompt;

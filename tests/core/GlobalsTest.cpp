@@ -129,8 +129,9 @@ TEST(Globals, ArraysRefuseIndexesOutsideTheirBounds) {
     counts[24] = 3;
     EXPECT_EQ(counts[24], 3);
     EXPECT_THROW(counts[25], TwkError);
-    EXPECT_THROW(JobSlots[0], TwkError);
-    EXPECT_EQ(JobSlots[3].Folder.Index, 0);
+    TJobSlots slots;
+    EXPECT_THROW(slots[0], TwkError);
+    EXPECT_EQ(slots[3].Folder.Index, 0);
 }
 
 TEST(Globals, FixedTexts) {

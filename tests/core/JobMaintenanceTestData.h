@@ -52,24 +52,19 @@ inline void WriteJobLines(const std::string &root, int folder, int job,
     WriteTypesFile(root, folder, job, dimensionSystem, present);
 }
 
-inline void NameSlot(int level, int folder, const std::string &folderName, int job,
+inline void NameSlot(TJobSlots &slots, int level, int folder, const std::string &folderName, int job,
                      const std::string &jobName) {
-    JobSlots[level].Folder.Index = folder;
-    JobSlots[level].Folder.Name = folderName;
-    JobSlots[level].Job.Index = job;
-    JobSlots[level].Job.Name = jobName;
+    slots[level].Folder.Index = folder;
+    slots[level].Folder.Name = folderName;
+    slots[level].Job.Index = job;
+    slots[level].Job.Name = jobName;
 }
 
-inline void ClearSlots(TJobLockFiles &lockFiles) {
+inline void ClearSlots(TJobSlots &slots, TJobLockFiles &lockFiles) {
     for (int level = 1; level <= 3; ++level)
-        UnlockJob(JobSlots[level], lockFiles[level]);
+        UnlockJob(slots[level], lockFiles[level]);
     for (int level = 1; level <= 3; ++level)
-        JobSlots[level] = TFolderAndJobCombo();
-}
-// For tests that hold no locks.
-inline void ClearSlots() {
-    TJobLockFiles none;
-    ClearSlots(none);
+        slots[level] = TFolderAndJobCombo();
 }
 
 // Every file of a folder's data directory with its bytes.

@@ -57,11 +57,10 @@ TEST(JobMergeTexts, SuccessMessageNamesFoldersOnlyWhenTheyDiffer) {
 class JobMergeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClearSlots();
         WriteFolders(root, {{1, "Shop"}});
         WriteJobs(root, 1, {{1, "OPEN"}, {2, "OTHER"}});
-        NameSlot(1, 1, "Shop", 1, "OPEN");
-        NameSlot(2, 1, "Shop", 2, "OTHER");
+        NameSlot(slots, 1, 1, "Shop", 1, "OPEN");
+        NameSlot(slots, 2, 1, "Shop", 2, "OTHER");
         dialogs.AskNumberOfMerges = [this](int &n) {
             ++countAsked;
             n = times;
@@ -74,11 +73,12 @@ protected:
                     marks[static_cast<std::size_t>(positions[static_cast<std::size_t>(i)] - 1)]);
         };
     }
-    void TearDown() override { ClearSlots(); }
 
     std::string History(int job) const { return ShippedHistoryFileName(root, 1, job); }
 
     TempDir dir;
+    // The test's own job slots (1 the open job).
+    TJobSlots slots;
     std::string root = dir.str();
     ScopedScriptedPrompt prompt;
     TMergeJobDialogs dialogs;
@@ -96,7 +96,7 @@ TEST_F(JobMergeTest, MergedFilesAreWhatASaveOfTheMergedLinesWrites) {
     WriteAllBytes(LengthNestResultFileName(root, 1, 1), "stale");
     const auto otherBefore = FolderSnapshot(root, 1);
     times = 2;
-    EXPECT_EQ(MergeJob(root, JobSlots, dialogs, NoEventPump()), MergeDone);
+    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump()), MergeDone);
     EXPECT_EQ(countAsked, 1);
     EXPECT_EQ(prompt->Texts(PromptKind::Information),
               std::vector<std::string>{"Job \"OTHER\" has been merged twice into Job \"OPEN\"."});
@@ -131,7 +131,7 @@ TEST_F(JobMergeTest, CancelledCountChangesNothing) {
     WriteJobLines(root, 1, 2, otherLines);
     const auto before = FolderSnapshot(root, 1);
     times = 0;
-    EXPECT_EQ(MergeJob(root, JobSlots, dialogs, NoEventPump()), -1);
+    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump()), -1);
     EXPECT_EQ(FolderSnapshot(root, 1), before);
     EXPECT_TRUE(prompt->AllTexts().empty());
 }
@@ -141,7 +141,7 @@ TEST_F(JobMergeTest, EmptyOtherJobLeavesTheLinesAndStillReportsSuccess) {
     WriteJobLines(root, 1, 2, {});
     const std::string items = ReadAllBytes(MaterialTypeFileName(1, root, 1, 1));
     const std::string sequence = ReadAllBytes(UnsortFileName(root, 1, 1));
-    EXPECT_EQ(MergeJob(root, JobSlots, dialogs, NoEventPump()), MergeDone);
+    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump()), MergeDone);
     EXPECT_EQ(ReadAllBytes(MaterialTypeFileName(1, root, 1, 1)), items);
     EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 1, 1)), sequence);
     EXPECT_EQ(prompt->Texts(PromptKind::Information).size(), 1u);
@@ -162,14 +162,13 @@ TEST_F(JobMergeTest, FailureDuringTheAppendLeavesTheOpenJobAsItWas) {
     const std::string angles = ReadAllBytes(MaterialTypeFileName(5, root, 1, 2));
     std::filesystem::remove(MaterialTypeFileName(5, root, 1, 2));
     const auto withoutAngles = FolderSnapshot(root, 1);
-    EXPECT_THROW(AppendJobToOpenJob(root, JobSlots[1], JobSlots[2], 2, openTypes, otherTypes, 'E'), TwkError);
+    EXPECT_THROW(AppendJobToOpenJob(root, slots[1], slots[2], 2, openTypes, otherTypes, 'E'), TwkError);
     EXPECT_EQ(FolderSnapshot(root, 1), withoutAngles);
     WriteAllBytes(MaterialTypeFileName(5, root, 1, 2), angles);
 
     for (int failAt = 1; failAt <= 3; ++failAt) {
         FailingJobFileOperations failing(failAt);
-        EXPECT_THROW(AppendJobToOpenJob(root, JobSlots[1], JobSlots[2], 2, openTypes, otherTypes, 'E'),
-                     TwkError);
+        EXPECT_THROW(AppendJobToOpenJob(root, slots[1], slots[2], 2, openTypes, otherTypes, 'E'), TwkError);
         // Step 1 is the commit itself: failing it leaves the old files. A failure after it
         // is rolled forward by the next lock. Either way every file matches every other.
         RecoverJobFiles(DataFolderPath(root, 1), JobNumberSuffix(1));
@@ -193,7 +192,7 @@ TEST_F(JobMergeTest, ShippedMarkInTheOtherJobRefusesTheMergeWhenTheHistoryIsKept
     const auto before = FolderSnapshot(root, 1);
     prompt->answers = {PromptAnswer::Yes};
     times = 3;
-    EXPECT_EQ(MergeJob(root, JobSlots, dialogs, NoEventPump()), MergeDuplicateShippedMarks);
+    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump()), MergeDuplicateShippedMarks);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{OnlyOpenHistoryQuestion()});
     // "b7" differs from the shipped "B7" in case only: no duplicate.
     EXPECT_EQ(shownDupes, (std::vector<std::string>{"B1", "C1"}));
@@ -206,7 +205,7 @@ TEST_F(JobMergeTest, DiscardedHistoryIsNotCheckedAndGoesWithTheMerge) {
     WriteJobLines(root, 1, 2, {Line(1, "B1")});
     WriteAllBytes(History(1), ShippingTicket({"B1"}));
     prompt->answers = {PromptAnswer::No};
-    EXPECT_EQ(MergeJob(root, JobSlots, dialogs, NoEventPump()), MergeDone);
+    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump()), MergeDone);
     EXPECT_TRUE(shownDupes.empty());
     EXPECT_FALSE(FileExists(History(1)));
     EXPECT_EQ(ItemFileRecordCount(1, root, 1, 1), 3);
@@ -219,7 +218,7 @@ TEST_F(JobMergeTest, InheritedHistoryMergesOnceWithoutAskingAndIsCopied) {
     WriteAllBytes(History(2), history);
     prompt->answers = {PromptAnswer::Yes};
     times = 7;
-    EXPECT_EQ(MergeJob(root, JobSlots, dialogs, NoEventPump()), MergeDone);
+    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump()), MergeDone);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{OnlyOtherHistoryQuestion()});
     EXPECT_EQ(countAsked, 0);
     EXPECT_EQ(ItemFileRecordCount(1, root, 1, 1), 3);
@@ -234,7 +233,7 @@ TEST_F(JobMergeTest, BothHistoriesKeptAskTheFirstQuestion) {
     WriteAllBytes(History(1), own);
     WriteAllBytes(History(2), ShippingTicket({"Y1"}));
     prompt->answers = {PromptAnswer::Yes};
-    EXPECT_EQ(MergeJob(root, JobSlots, dialogs, NoEventPump()), MergeDone);
+    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump()), MergeDone);
     ASSERT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
     EXPECT_EQ(
         prompt->Texts(PromptKind::ConfirmYesNo)[0],

@@ -25,19 +25,19 @@ TEST(SequenceKeys, CapitalsAndTheBlankKey) {
 class SequenceExtractionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClearSlots();
         WriteFolders(root, {{1, "Shop"}, {2, "Yard"}});
         WriteJobs(root, 1, {{1, "SOURCE"}});
         WriteJobs(root, 2, {{3, "NEW"}});
-        NameSlot(1, 1, "Shop", 1, "SOURCE");
-        NameSlot(2, 2, "Yard", 3, "NEW");
+        NameSlot(slots, 1, 1, "Shop", 1, "SOURCE");
+        NameSlot(slots, 2, 2, "Yard", 3, "NEW");
         // W shapes and plates alternating, sequences in mixed case and blank.
         WriteJobLines(root, 1, 1, lines);
         WriteJobLines(root, 2, 3, {}, 'E');
     }
-    void TearDown() override { ClearSlots(); }
 
     TempDir dir;
+    // The test's own job slots (1 the open job).
+    TJobSlots slots;
     std::string root = dir.str();
     ScopedScriptedPrompt prompt;
     const std::vector<TMaterialItem> lines = {Line(1, "W1", "a1"), Line(10, "P1", "B2"),
@@ -47,14 +47,14 @@ protected:
 
 TEST_F(SequenceExtractionTest, ListHoldsEachKeyOnce) {
     std::vector<std::string> keys;
-    ListJobSequences(root, JobSlots[1], keys);
+    ListJobSequences(root, slots[1], keys);
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"  (Blank Sequence)", "A1", "B2"}));
 }
 
 TEST_F(SequenceExtractionTest, OneKeyExtractsEveryCaseOfItInOrder) {
     const auto source = FolderSnapshot(root, 1);
-    EXPECT_EQ(ExtractSequencesToJob(root, JobSlots[1], JobSlots[2], {"A1"}), 3);
+    EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"A1"}), 3);
     EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 2, 3)), std::string("\x01\x0A\x0A"));
     const auto w = ReadItemFile(MaterialTypeFileName(1, root, 2, 3), 1, true);
     ASSERT_EQ(w.size(), 1u);
@@ -68,7 +68,7 @@ TEST_F(SequenceExtractionTest, OneKeyExtractsEveryCaseOfItInOrder) {
 }
 
 TEST_F(SequenceExtractionTest, AllKeysGiveTheSourceFiles) {
-    EXPECT_EQ(ExtractSequencesToJob(root, JobSlots[1], JobSlots[2], {"A1", "B2", "  (Blank Sequence)"}), 6);
+    EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"A1", "B2", "  (Blank Sequence)"}), 6);
     for (int t : {1, 10})
         EXPECT_EQ(ReadAllBytes(MaterialTypeFileName(t, root, 2, 3)),
                   ReadAllBytes(MaterialTypeFileName(t, root, 1, 1)));
@@ -77,17 +77,17 @@ TEST_F(SequenceExtractionTest, AllKeysGiveTheSourceFiles) {
 }
 
 TEST_F(SequenceExtractionTest, BlankKeyAndNoMatchAndFailure) {
-    EXPECT_EQ(ExtractSequencesToJob(root, JobSlots[1], JobSlots[2], {"ZZ"}), 0);
+    EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"ZZ"}), 0);
     const auto empty = FolderSnapshot(root, 2);
     EXPECT_EQ(empty.size(), 2u); // the job list and the new job's types file
 
     {
         FailingJobFileOperations failing(1);
-        EXPECT_THROW(ExtractSequencesToJob(root, JobSlots[1], JobSlots[2], {"  (Blank Sequence)"}), TwkError);
+        EXPECT_THROW(ExtractSequencesToJob(root, slots[1], slots[2], {"  (Blank Sequence)"}), TwkError);
     }
     EXPECT_EQ(FolderSnapshot(root, 2), empty);
 
-    EXPECT_EQ(ExtractSequencesToJob(root, JobSlots[1], JobSlots[2], {"  (Blank Sequence)"}), 1);
+    EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"  (Blank Sequence)"}), 1);
     const auto w = ReadItemFile(MaterialTypeFileName(1, root, 2, 3), 1, true);
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].PieceMark, "W2");

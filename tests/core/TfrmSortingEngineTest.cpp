@@ -17,16 +17,14 @@ namespace {
 class TfrmSortingEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedSlots = JobSlots;
         test::MakeFolderDirectory(root, 1);
         for (int level = 1; level <= 2; ++level) {
-            JobSlots[level].Folder.Index = 1;
-            JobSlots[level].Folder.WorkingDirectory = DataFolderPath(root, 1);
-            JobSlots[level].Job.Index = level;
-            JobSlots[level].Job.FilenameSuffix = JobNumberSuffix(level);
+            slots[level].Folder.Index = 1;
+            slots[level].Folder.WorkingDirectory = DataFolderPath(root, 1);
+            slots[level].Job.Index = level;
+            slots[level].Job.FilenameSuffix = JobNumberSuffix(level);
         }
     }
-    void TearDown() override { JobSlots = savedSlots; }
 
     // Job j with two W lines in reverse size order.
     void WriteTwoLineJob(int job) {
@@ -44,13 +42,14 @@ protected:
 
     TempDir dir;
     std::string root = dir.str();
-    IndexedArray<TFolderAndJobCombo, 1, 3> savedSlots;
+    // Job 1 open, job 2 the list in slot 2.
+    TJobSlots slots;
 };
 
 TEST_F(TfrmSortingEngineTest, PhysicalSortOfTheOpenJobRunsFromTheFormAndConfirms) {
     ScopedScriptedPrompt prompt;
     WriteTwoLineJob(1);
-    SortJobPhysicallyBySize(root);
+    SortJobPhysicallyBySize(root, slots[1]);
 
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
     ASSERT_EQ(prompt->Texts(PromptKind::Information).size(), 1u);
@@ -65,14 +64,14 @@ TEST_F(TfrmSortingEngineTest, PhysicalSortOfTheOpenJobRunsFromTheFormAndConfirms
 TEST_F(TfrmSortingEngineTest, ListSortsUseSlotTwoAndEndSilently) {
     ScopedScriptedPrompt prompt;
     WriteTwoLineJob(2);
-    SortBuyList(root);
+    SortBuyList(root, slots[2]);
     EXPECT_TRUE(prompt->AllTexts().empty());
     EXPECT_EQ(ReadItemFile(MaterialTypeFileName(mtW, root, 1, 2), mtW, true).at(0).ItemLength, 2402);
 }
 
 TEST_F(TfrmSortingEngineTest, FailedRunShowsItsErrorAndTheStatusInsteadOfHanging) {
     ScopedScriptedPrompt prompt;
-    SortInventoryList(root); // job 2 has no files at all
+    SortInventoryList(root, slots[2]); // job 2 has no files at all
     const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find(TypesFileName(root, 1, 2)), std::string::npos);
@@ -85,6 +84,7 @@ TEST_F(TfrmSortingEngineTest, FormRefusesToCloseUntilTheRunHasEnded) {
     WriteTwoLineJob(1);
     TfrmSortingEngine form;
     form.DataRoot = root;
+    form.Job = slots[1];
     EXPECT_EQ(form.windowTitle(), "Sorting Material");
     EXPECT_EQ(form.CompletionStatus, 99);
     EXPECT_FALSE(form.Timer1->isActive());

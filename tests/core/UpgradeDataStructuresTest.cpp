@@ -6,8 +6,10 @@
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
+#include "core/Restore1.h"
 #include "core/Shipping.h"
 #include "core/UpgradeJobSettings.h"
+#include "core/ZipTestSupport.h"
 #include "platform/Prompt.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +216,33 @@ TEST_F(UpgradeTest, OldPrintoutSettingsNameTheirDefaultsInTheLiveDataRoot) {
     EXPECT_NE(text.find("\r\n/live/TWK.Pdf\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\n/live/Printout.Txt\r\n"), std::string::npos);
     EXPECT_EQ(text.find(dir.str()), std::string::npos);
+}
+
+// The same through a whole restore of an old archive, converted in its staging tree.
+TEST_F(UpgradeTest, ARestoredOldArchiveNamesItsPrintoutDefaultsInTheLiveDataRoot) {
+    const std::string root = dir.str();
+    fs::create_directories(dir / "Data");
+    ASSERT_TRUE(CreateJobFolder(root, 1));
+    const std::string archive = (dir / "TWK110.BRK").string();
+    WriteAllBytes(archive,
+                  test::BuildStoredZip({
+                      {"Directry", OldDirectory(52, {{1, "J"}})},
+                      {"TypesA", "E100000000000000000000"},
+                      {"WwA", OldItemFile({OldRecord(Item(1, "W1", 1200, 260, 0), {2, 2, 0, 0, 1})})},
+                      {"PrntInfo._0001", std::string(1325, '\0')},
+                  }));
+    TRestoreRequest request;
+    request.DataRoot = root;
+    request.FolderNumber = 1;
+    request.FolderName = "F";
+    request.ArchivePath = archive;
+    request.Release = 110;
+    request.NumericVer = 161;
+    ScopedScriptedPrompt prompt;
+    ASSERT_TRUE(RestoreFolderFromArchive(request));
+    const std::string text = ReadAllBytes(PrintInfoFileName(root, 1, 1));
+    EXPECT_NE(text.find("\r\n" + root + "/TWK.Pdf\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\n" + root + "/Printout.Txt\r\n"), std::string::npos);
 }
 
 TEST_F(UpgradeTest, Release105MetricBarsBecomeMillimetres) {

@@ -350,8 +350,8 @@ TEST_F(ShippingTicketEntryTest, DoneTextsAndTheRetrievedTicketsSettings) {
     TPrintoutInfo entrySettings;
     StoreRetrievedTicketSettings(shipping, entrySettings);
     TPrintoutInfo stored;
-    ReadPrintoutInfo(PrintInfoFileNameForCombo(JobSlots[1]), stored, false,
-                     job.userSettings.UserSettingsFolder, job.dataRoot);
+    ReadPrintoutInfo(PrintInfoFileNameForCombo(job.slot), stored, false, job.userSettings.UserSettingsFolder,
+                     job.dataRoot);
     EXPECT_EQ(stored.Contract, "Contract 9");
     EXPECT_EQ(entrySettings.Contract, "Contract 9");
     EXPECT_EQ(shipping.shipment_date, (TDateRecord{2018, 6, 21}));

@@ -212,8 +212,8 @@ TEST_F(ShippingTicketForms, ARetrievedTicketComesBackWithItsDate) {
     EXPECT_NE(job.prompt->Texts(PromptKind::Information)[0].find("was printed (6/21/2018) will appear"),
               std::string::npos);
     TPrintoutInfo stored;
-    ReadPrintoutInfo(PrintInfoFileNameForCombo(JobSlots[1]), stored, false,
-                     job.userSettings.UserSettingsFolder, job.dataRoot);
+    ReadPrintoutInfo(PrintInfoFileNameForCombo(job.slot), stored, false, job.userSettings.UserSettingsFolder,
+                     job.dataRoot);
     EXPECT_EQ(stored.Contract, "C-9");
     EXPECT_FALSE(form.isVisible());
 }

@@ -84,7 +84,7 @@ protected:
         WriteJob(system.data, JobCombo(), openJob, TTypesToWrite::AllTypes, NoJobFileProgress(),
                  NoEventPump());
         OpenSampleJob("JOB 7");
-        ASSERT_EQ(JobSlots[1].Job.Index, kJob);
+        ASSERT_EQ(slots[1].Job.Index, kJob);
         ASSERT_EQ(openJob.JobItemCount, static_cast<int>(lines.size()));
         shown.clear();
     }
@@ -429,7 +429,7 @@ TEST_F(ConversionCommands, EnteredLinesConvertedAndStandardizedAreThereAfterReop
     EXPECT_EQ(Informations().back(), "One Plate description was standardized.");
 
     window->MenuItem("CloseCurrentJob")->trigger();
-    EXPECT_EQ(JobSlots[1].Job.Index, 0);
+    EXPECT_EQ(slots[1].Job.Index, 0);
     openJob.JobMaterialList.Clear(); // what is found next comes from the job's files
     openJob.JobItemCount = 0;
     RunGuarded([this] { window->OpenAJob(); });

@@ -26,7 +26,7 @@ class DefaultsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         tree.AddJob(1, 3, "JOB 3");
-        test::JobTree::Name(1, 1, 3);
+        test::JobTree::Name(slots, 1, 1, 3);
         for (int type = 1; type <= 23; ++type) {
             int error = 0;
             ParseGradeText(GradePresetText(TGradePreset::USDefaults, type), type == 23, prefixes[type],
@@ -52,6 +52,7 @@ protected:
     }
 
     test::JobTree tree;
+    TJobSlots slots; // 1: the open job
     TDefaultGradePrefixList prefixes;
     TDefaultGradeList grades;
     TDefaultGradeSuffixList suffixes;
@@ -113,7 +114,7 @@ TEST_F(DefaultsDialogTest, GradeRowsParseBackAndTheFirstInvalidOneIsNamed) {
 
 TEST_F(DefaultsDialogTest, OkWithoutChangeAsksNothingAndWritesNothing) {
     ScopedScriptedPrompt prompt;
-    TfrmSetDefaultGrades form(tree.Root());
+    TfrmSetDefaultGrades form(tree.Root(), slots[1]);
     Open(form);
     ASSERT_EQ(form.ValueListEditor1->rowCount(), 23);
     EXPECT_EQ(QStringToAnsi(form.ValueListEditor1->item(0, 0)->text()), "W Shapes");
@@ -128,7 +129,7 @@ TEST_F(DefaultsDialogTest, OkWithoutChangeAsksNothingAndWritesNothing) {
 
 TEST_F(DefaultsDialogTest, CancelAfterAPresetAsksAndKeepsTheGrades) {
     ScopedScriptedPrompt prompt;
-    TfrmSetDefaultGrades form(tree.Root());
+    TfrmSetDefaultGrades form(tree.Root(), slots[1]);
     Open(form);
     form.btnCanadianDefaults->click();
     EXPECT_EQ(form.RowValues()[0], "44W");
@@ -145,7 +146,7 @@ TEST_F(DefaultsDialogTest, CancelAfterAPresetAsksAndKeepsTheGrades) {
 
 TEST_F(DefaultsDialogTest, InvalidGradeStaysInTheDialog) {
     ScopedScriptedPrompt prompt;
-    TfrmSetDefaultGrades form(tree.Root());
+    TfrmSetDefaultGrades form(tree.Root(), slots[1]);
     Open(form);
     SetRow(form, mtW, "");
     form.btnOkClick();
@@ -160,7 +161,7 @@ TEST_F(DefaultsDialogTest, ChangedGradesGoToTheJobAndOnYesToTheSystemFirst) {
     {
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::No};
-        TfrmSetDefaultGrades form(tree.Root());
+        TfrmSetDefaultGrades form(tree.Root(), slots[1]);
         Open(form);
         SetRow(form, mtPlate, "A572-50");
         form.btnOkClick();
@@ -185,7 +186,7 @@ TEST_F(DefaultsDialogTest, ChangedGradesGoToTheJobAndOnYesToTheSystemFirst) {
         fs::create_directory(JobGrades());
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::Yes};
-        TfrmSetDefaultGrades form(tree.Root());
+        TfrmSetDefaultGrades form(tree.Root(), slots[1]);
         Open(form);
         SetRow(form, mtW, "A992");
         form.btnOk->click(); // the failure is shown, not thrown
@@ -205,7 +206,7 @@ TEST(DefaultSequenceText, UpperCaseTrimmedAndPadded) {
 TEST_F(DefaultsDialogTest, SequenceDialogStoresAsTheOptionSays) {
     ScopedScriptedPrompt prompt;
     {
-        TfrmSetDefaultSequence form(tree.Root());
+        TfrmSetDefaultSequence form(tree.Root(), slots[1]);
         form.default_sequence = "A1  ";
         form.show();
         EXPECT_EQ(QStringToAnsi(form.edtDefaultSequence->text()), "A1");
@@ -218,7 +219,7 @@ TEST_F(DefaultsDialogTest, SequenceDialogStoresAsTheOptionSays) {
     }
     {
         // Cancel changes nothing.
-        TfrmSetDefaultSequence form(tree.Root());
+        TfrmSetDefaultSequence form(tree.Root(), slots[1]);
         form.default_sequence = "B2  ";
         form.show();
         form.edtDefaultSequence->setText("ZZ");
@@ -228,7 +229,7 @@ TEST_F(DefaultsDialogTest, SequenceDialogStoresAsTheOptionSays) {
     }
     {
         // Temporary: the sequence is kept in memory only, the job's file goes.
-        TfrmSetDefaultSequence form(tree.Root());
+        TfrmSetDefaultSequence form(tree.Root(), slots[1]);
         form.show();
         form.edtDefaultSequence->setText("c3");
         form.rbTemporarySequence->setChecked(true);
@@ -240,7 +241,7 @@ TEST_F(DefaultsDialogTest, SequenceDialogStoresAsTheOptionSays) {
         // An empty persistent sequence deletes the file.
         WriteDefaultSequence(tree.Root(), 1, 3, "D4");
         ASSERT_TRUE(fs::exists(JobSequence()));
-        TfrmSetDefaultSequence form(tree.Root());
+        TfrmSetDefaultSequence form(tree.Root(), slots[1]);
         form.default_sequence = "D4  ";
         form.show();
         form.edtDefaultSequence->clear();

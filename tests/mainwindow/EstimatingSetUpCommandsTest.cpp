@@ -69,7 +69,7 @@ TEST_F(EstimatingSetUpCommands, PriceUnitsGoIntoTheWindowWhateverClosedTheDialog
     window->MenuItem("SetUpPriceUnits")->trigger();
     EXPECT_EQ(openJob.PriceUnits[mtW], puFt); // the units read when the dialog opened
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
-    EXPECT_EQ(JobSlots[1].Job.Index, 7); // the list was reloaded, the job is still open
+    EXPECT_EQ(slots[1].Job.Index, 7); // the list was reloaded, the job is still open
 }
 
 TEST_F(EstimatingSetUpCommands, ValuesEnteredForTheJobOnlyAreThereOnReopening) {

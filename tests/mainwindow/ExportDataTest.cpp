@@ -122,10 +122,11 @@ void WriteJobFiles(const test::JobTree &tree, const std::vector<TMaterialItem> &
 
 class Export : public ::testing::Test {
 protected:
-    void SetUp() override { test::JobTree::Name(1, kExportFolder, kExportJob, "Shop", "JOB 3"); }
+    void SetUp() override { test::JobTree::Name(slots, 1, kExportFolder, kExportJob, "Shop", "JOB 3"); }
     std::string Output() const { return (out / "export.txt").string(); }
 
     test::JobTree tree;
+    TJobSlots slots; // 1: the job exported
     test::TempDir out;
     bool canceled = false; // the form's Cancel
     ScopedScriptedPrompt prompt;
@@ -150,8 +151,8 @@ TEST_F(Export, GoldenCases) {
             LoadHalvorList((entry.path() / "Halvor.Txt").string(), customer.RawMaterialList);
         prompt->records.clear();
         const auto method = static_cast<TExportDelimitingMethod>(ToInt(settings.at("method")));
-        EXPECT_FALSE(ExportJobToDelimitedFile(tree.Root(), Output(), method, customer, false, canceled,
-                                              NoEventPump()));
+        EXPECT_FALSE(ExportJobToDelimitedFile(tree.Root(), slots[1], Output(), method, customer, false,
+                                              canceled, NoEventPump()));
         EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportSucceededMessage});
         EXPECT_EQ(test::ReadAllBytes(Output()), test::ReadAllBytes(entry.path() / "expected.txt"));
         if (fs::exists(entry.path() / "unmatched.txt")) {
@@ -224,7 +225,7 @@ TEST_F(Export, CancelLeavesNoFileAndKeepsAnExistingOne) {
         if (++items == 2)
             canceled = true; // the user's Cancel while the second item is under way
     });
-    EXPECT_TRUE(ExportJobToDelimitedFile(tree.Root(), Output(),
+    EXPECT_TRUE(ExportJobToDelimitedFile(tree.Root(), slots[1], Output(),
                                          TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer, false,
                                          canceled, pump));
     EXPECT_EQ(items, 2) << "the export stops before the next item";
@@ -263,7 +264,7 @@ TEST_F(Export, DamagedJobIsRefusedWithTheFileError) {
         WriteJobFiles(tree, TwoLines(), 'E', "");
         c.damage();
         try {
-            ExportJobToDelimitedFile(tree.Root(), Output(),
+            ExportJobToDelimitedFile(tree.Root(), slots[1], Output(),
                                      TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer, false,
                                      canceled, NoEventPump());
             ADD_FAILURE() << "the damaged job was exported";

@@ -50,10 +50,6 @@ JobTree::JobTree(const std::vector<std::pair<int, std::string>> &folders) : root
         throw std::runtime_error("cannot write folders.txt");
 }
 
-JobTree::~JobTree() {
-    ClearJobSlots();
-}
-
 std::string JobTree::FolderPath(int folder) const {
     return DataFolderPath(root_, folder);
 }
@@ -86,27 +82,22 @@ void JobTree::AddJob(int folder, int slot, const std::string &name, char dimensi
     WriteEmptyTypesFile(root_, folder, slot, dimensionSystem);
 }
 
-void JobTree::Name(int level, int folder, int job, const std::string &folderName,
+void JobTree::Name(TJobSlots &slots, int level, int folder, int job, const std::string &folderName,
                    const std::string &jobName) {
-    JobSlots[level].Folder.Name = folderName;
-    JobSlots[level].Folder.Index = folder;
-    JobSlots[level].Job.Name = jobName;
-    JobSlots[level].Job.Index = job;
-    JobSlots[level].Job.FilenameSuffix = JobNumberSuffix(job);
+    slots[level].Folder.Name = folderName;
+    slots[level].Folder.Index = folder;
+    slots[level].Job.Name = jobName;
+    slots[level].Job.Index = job;
+    slots[level].Job.FilenameSuffix = JobNumberSuffix(job);
 }
 
-void ClearJobSlots() {
-    TJobLockFiles none;
-    ClearJobSlots(none);
-}
-
-void ClearJobSlots(TJobLockFiles &lockFiles) {
+void ClearJobSlots(TJobSlots &slots, TJobLockFiles &lockFiles) {
     for (int level = 1; level <= 3; ++level) {
         try {
-            UnlockJob(JobSlots[level], lockFiles[level]);
+            UnlockJob(slots[level], lockFiles[level]);
         } catch (...) {
         }
-        JobSlots[level] = TFolderAndJobCombo{};
+        slots[level] = TFolderAndJobCombo{};
     }
 }
 

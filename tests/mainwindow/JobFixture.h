@@ -16,7 +16,6 @@ class JobTree {
 public:
     // Folders by slot: {slot, name}; each gets its data directory and an empty job list.
     explicit JobTree(const std::vector<std::pair<int, std::string>> &folders = {{1, "Shop"}});
-    ~JobTree();
     JobTree(const JobTree &) = delete;
     JobTree &operator=(const JobTree &) = delete;
 
@@ -26,8 +25,8 @@ public:
     void SetJobs(int folder, const std::vector<std::pair<int, std::string>> &jobs);
     // Makes the job an existing one: its types file with the letter.
     void AddJob(int folder, int slot, const std::string &name, char dimensionSystem = 'E');
-    // JobSlots[level] names the job (without a lock).
-    static void Name(int level, int folder, int job, const std::string &folderName = "Shop",
+    // slots[level] names the job (without a lock).
+    static void Name(TJobSlots &slots, int level, int folder, int job, const std::string &folderName = "Shop",
                      const std::string &jobName = "JOB");
 
 private:
@@ -35,10 +34,8 @@ private:
     std::string root_;
 };
 
-// Every JobSlots entry unlocked (its lock in lockFiles) and cleared.
-void ClearJobSlots(TJobLockFiles &lockFiles);
-// The same for tests that hold no locks.
-void ClearJobSlots();
+// Every job slot unlocked (its lock in lockFiles) and cleared.
+void ClearJobSlots(TJobSlots &slots, TJobLockFiles &lockFiles);
 
 // The folder's job list holds only this job, stored in feet and inches with `lines` sample
 // lines (W shapes, every third a plate; marks M1, M2 ...). The job arrays are left empty.

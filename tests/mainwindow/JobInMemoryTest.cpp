@@ -23,8 +23,9 @@ class JobInMemoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         tree.AddJob(1, 3, "JOB 3");
-        test::JobTree::Name(1, 1, 3);
-        job = JobSlots[1];
+        TJobSlots slots;
+        test::JobTree::Name(slots, 1, 1, 3);
+        job = slots[1];
         openJob.SetDimensionSystem('E');
         openJob.TypesPresentOnDisk.Fill(false);
         openJob.JobItemCount = 0;

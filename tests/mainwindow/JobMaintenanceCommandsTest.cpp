@@ -49,7 +49,7 @@ protected:
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 3);
         test::WriteJobs(system.data, kSamples, {{7, "JOB 7"}, {8, "JOB 8"}});
         OpenSampleJob("JOB 7");
-        ASSERT_EQ(JobSlots[1].Job.Index, 7);
+        ASSERT_EQ(slots[1].Job.Index, 7);
         ASSERT_EQ(openJob.JobItemCount, 3);
         shown.clear();
     }
@@ -83,7 +83,7 @@ TEST_F(JobMaintenanceCommands, MergeTwiceThenCancel) {
     EXPECT_EQ(prompt->Texts(PromptKind::Information),
               std::vector<std::string>{"Job \"JOB 8\" has been merged twice into Job \"JOB 7\"."});
     EXPECT_EQ(openJob.JobItemCount, 7);
-    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_EQ(slots[2].Job.Index, 0);
     EXPECT_FALSE(JobIsLocked(system.data, kSamples, 8));
     EXPECT_FALSE(window->Busy());
 
@@ -91,7 +91,7 @@ TEST_F(JobMaintenanceCommands, MergeTwiceThenCancel) {
     Run("MergeJob");
     EXPECT_EQ(openJob.JobItemCount, 7);
     EXPECT_EQ(prompt->Texts(PromptKind::Information).size(), 1u);
-    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_EQ(slots[2].Job.Index, 0);
     EXPECT_FALSE(JobIsLocked(system.data, kSamples, 8));
 }
 
@@ -121,11 +121,11 @@ TEST_F(JobMaintenanceCommands, ExtractASequenceAndOpenTheNewJob) {
     Run("ExtractSequences");
     EXPECT_TRUE(window->KeptEntryForm().isNull());
     ASSERT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
-    EXPECT_EQ(JobSlots[1].Job.Name, "EXTRACT");
+    EXPECT_EQ(slots[1].Job.Name, "EXTRACT");
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <EXTRACT>");
     EXPECT_EQ(openJob.JobItemCount, 1);
     EXPECT_EQ(openJob.JobMaterialList[1].Sequence, "1");
-    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_EQ(slots[2].Job.Index, 0);
     EXPECT_FALSE(JobIsLocked(system.data, kSamples, 7));
 }
 
@@ -140,8 +140,8 @@ TEST_F(JobMaintenanceCommands, CancelledExtractionLeavesTheNewJobEmptyAndUnlocke
     };
     Run("ExtractSequences");
     EXPECT_TRUE(prompt->Texts(PromptKind::ConfirmYesNo).empty());
-    EXPECT_EQ(JobSlots[1].Job.Index, 7);
-    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_EQ(slots[1].Job.Index, 7);
+    EXPECT_EQ(slots[2].Job.Index, 0);
     TJobList jobs;
     TRecordFile file;
     int used = 0;
@@ -169,8 +169,8 @@ TEST_F(JobMaintenanceCommands, FailedExtractionIsShownAndNotOffered) {
     Run("ExtractSequences");
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_TRUE(prompt->Texts(PromptKind::ConfirmYesNo).empty());
-    EXPECT_EQ(JobSlots[1].Job.Index, 7);
-    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_EQ(slots[1].Job.Index, 7);
+    EXPECT_EQ(slots[2].Job.Index, 0);
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <JOB 7>");
 }
 
@@ -189,7 +189,7 @@ TEST_F(JobMaintenanceCommands, FailedMergeReleasesTheOtherJob) {
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_TRUE(prompt->Texts(PromptKind::Information).empty());
     EXPECT_EQ(openJob.JobItemCount, 3);
-    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_EQ(slots[2].Job.Index, 0);
     EXPECT_FALSE(JobIsLocked(system.data, kSamples, 8));
     EXPECT_FALSE(window->Busy());
 }
@@ -223,9 +223,9 @@ TEST_F(JobMaintenanceCommands, RenameTheOpenJobAndAFolder) {
     };
     Run("RenameJob");
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <JOB SEVEN>");
-    EXPECT_EQ(JobSlots[1].Job.Name, "JOB SEVEN");
+    EXPECT_EQ(slots[1].Job.Name, "JOB SEVEN");
     Run("RenameFolder");
-    EXPECT_EQ(JobSlots[1].Folder.Name, "Examples");
+    EXPECT_EQ(slots[1].Folder.Name, "Examples");
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
 }
 

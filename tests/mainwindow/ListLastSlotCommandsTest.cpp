@@ -68,8 +68,8 @@ TEST(ListLastSlotCommands, NewFolderTakesSlot9999) {
 }
 
 TEST(ListLastSlotCommands, NewJobTakesSlot9999) {
-    test::ClearJobSlots();
     test::JobTree tree;
+    TJobSlots slots;
     TJobLockFiles lockFiles;
     std::vector<std::pair<int, std::string>> jobs;
     for (int slot = 1; slot <= 9998; ++slot)
@@ -80,11 +80,11 @@ TEST(ListLastSlotCommands, NewJobTakesSlot9999) {
     prompt->answers.push_back(PromptAnswer::Yes);
     TOpenJobDialogSpecs specs;
     bool normalMarkScheme = true;
-    ASSERT_TRUE(
-        OpenSelectedJob(tree.Root(), lockFiles, "Shop", 1, "Last Job", specs, normalMarkScheme, [] { return 'E'; }));
+    ASSERT_TRUE(OpenSelectedJob(tree.Root(), slots, lockFiles, "Shop", 1, "Last Job", specs, normalMarkScheme,
+                                [] { return 'E'; }));
     EXPECT_EQ(specs.UserSelectionJobIndex, 9999);
-    EXPECT_EQ(JobSlots[1].Job.Index, 9999);
-    EXPECT_EQ(JobSlots[1].Job.FilenameSuffix, "_9999");
+    EXPECT_EQ(slots[1].Job.Index, 9999);
+    EXPECT_EQ(slots[1].Job.FilenameSuffix, "_9999");
     EXPECT_TRUE(fs::exists(TypesFileName(tree.Root(), 1, 9999)));
     TRecordFile file;
     TJobList read;
@@ -96,11 +96,11 @@ TEST(ListLastSlotCommands, NewJobTakesSlot9999) {
     // One more is refused with the maximum-jobs box, and the open job stays.
     prompt->answers.push_back(PromptAnswer::Yes);
     TOpenJobDialogSpecs more;
-    EXPECT_FALSE(
-        OpenSelectedJob(tree.Root(), lockFiles, "Shop", 1, "Another", more, normalMarkScheme, [] { return 'E'; }));
+    EXPECT_FALSE(OpenSelectedJob(tree.Root(), slots, lockFiles, "Shop", 1, "Another", more, normalMarkScheme,
+                                 [] { return 'E'; }));
     EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{MaximumJobsMessage()});
-    EXPECT_EQ(JobSlots[1].Job.Index, 9999);
-    test::ClearJobSlots(lockFiles);
+    EXPECT_EQ(slots[1].Job.Index, 9999);
+    test::ClearJobSlots(slots, lockFiles);
 }
 
 } // namespace

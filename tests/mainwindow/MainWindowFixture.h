@@ -1,6 +1,6 @@
 #pragma once
 // The main-window tests' fixtures, each built on the one before:
-// - MainWindowTest: the palette styles installed and the window's process-wide state reset;
+// - MainWindowTest: the palette styles installed;
 // - MainWindowShown: the real main window offscreen on a new system, shown, with every modal
 //   dialog answered by the test;
 // - MainWindowWithSampleJob: the same with the sample job JOB 7 of folder SAMPLES open.
@@ -9,7 +9,6 @@
 #include "core/UserSettings.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/WindowState.h"
 #include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
@@ -55,7 +54,6 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousStyles_ = InstallDisplayStyles(std::make_unique<TPaletteStyleService>());
-        ResetWindowState();
     }
     void TearDown() override {
         // The style reaches the whole application, not only the service.
@@ -85,6 +83,7 @@ protected:
     // The run's context; it outlives the window.
     TWorkstation workstation;
     TOpenJob &openJob = workstation.Job;
+    TJobSlots &slots = workstation.JobSlots;
     // The print dialogs' printers: none installed; no printout printer and no renderers
     // unless a test hands its own.
     TPrinters printers;
@@ -116,7 +115,7 @@ protected:
             window->close();
         }
         window.reset();
-        ClearJobSlots(workstation.JobLockFiles);
+        ClearJobSlots(slots, workstation.JobLockFiles);
         MainWindowTest::TearDown();
     }
 
@@ -168,7 +167,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(MainWindowShown::SetUp());
         WriteSampleJob(system.data, kSamples, 7, "JOB 7", 3);
         OpenSampleJob("JOB 7");
-        ASSERT_EQ(JobSlots[1].Job.Index, 7);
+        ASSERT_EQ(slots[1].Job.Index, 7);
         shown.clear();
     }
 };

@@ -176,8 +176,8 @@ TEST_F(NestMaterialCommand, BuildsTheBuyListOfTheNestedJobAndOpensIt) {
     cancelBuyList = true;
     newJobName = "CANCELLED";
     window->MenuItem("BuildBuyListfromNestedSummary1")->trigger();
-    EXPECT_EQ(JobSlots[1].Job.Index, 7);
-    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_EQ(slots[1].Job.Index, 7);
+    EXPECT_EQ(slots[2].Job.Index, 0);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
     EXPECT_FALSE(window->Busy());
     cancelBuyList = false;
@@ -191,8 +191,8 @@ TEST_F(NestMaterialCommand, BuildsTheBuyListOfTheNestedJobAndOpensIt) {
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? std::string() : errors.front());
     EXPECT_EQ(shown, (std::vector<std::string>{"twk::TOpenJobForm", "twk::TfrmBuyListGenerator"}));
     EXPECT_FALSE(window->Busy());
-    EXPECT_EQ(JobSlots[1].Job.Name, "BUY LIST");
-    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_EQ(slots[1].Job.Name, "BUY LIST");
+    EXPECT_EQ(slots[2].Job.Index, 0);
     EXPECT_TRUE(window->KeptEntryForm().isNull());
     EXPECT_FALSE(JobIsLocked(system.data, kSamples, 7));
     // Stock lines of both sizes of W shape, bought; then the stock plates.

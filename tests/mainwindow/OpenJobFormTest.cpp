@@ -55,7 +55,6 @@ template <typename T> void WhenModal(std::function<void(T *)> action) {
 class OpenJobFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::ClearJobSlots();
         tree.SetJobs(1, {{2, "Job 10"}, {5, "job 9"}, {7, "JOB 7"}});
         for (int slot : {2, 5, 7})
             WriteEmptyTypesFile(tree.Root(), 1, slot, 'E');
@@ -67,7 +66,7 @@ protected:
         return specs;
     }
     std::unique_ptr<TOpenJobForm> ShownForm(const TOpenJobDialogSpecs &specs = InShop()) {
-        auto form = std::make_unique<TOpenJobForm>(tree.Root(), lockFiles, normalMarkScheme);
+        auto form = std::make_unique<TOpenJobForm>(tree.Root(), slots, lockFiles, normalMarkScheme);
         form->setWindowTitle(OpenJobCaption);
         form->bOpen->setText(OpenJobButtonCaption);
         form->OpenJobDialogSpecs = specs;
@@ -76,6 +75,8 @@ protected:
         return form;
     }
     test::JobTree tree{{{1, "Shop"}, {3, "Archive"}}};
+    // The test's own job slots and their locks.
+    TJobSlots slots;
     TJobLockFiles lockFiles;
     bool normalMarkScheme = true;
 };
@@ -115,7 +116,7 @@ TEST_F(OpenJobFormTest, TypingJob7OpensJOB7) {
     form->bOpenClick();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_TRUE(JobWasChosen(form->OpenJobDialogSpecs));
-    EXPECT_EQ(JobSlots[1].Job.Name, "JOB 7");
+    EXPECT_EQ(slots[1].Job.Name, "JOB 7");
     EXPECT_TRUE(lockFiles[1].IsHeld());
 }
 
@@ -152,7 +153,7 @@ TEST_F(OpenJobFormTest, CancelChoosesNothing) {
     form->bCancelClick();
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_FALSE(JobWasChosen(form->OpenJobDialogSpecs));
-    EXPECT_EQ(JobSlots[1].Job.Index, 0);
+    EXPECT_EQ(slots[1].Job.Index, 0);
 }
 
 TEST_F(OpenJobFormTest, CreateNewFolderIsDisabledWhenAnExistingJobIsDemanded) {
@@ -177,8 +178,8 @@ TEST_F(OpenJobFormTest, NewJobAsksItsDimensionSystem) {
     form->eJobName->setText("Tower");
     form->bOpenClick();
     EXPECT_EQ(form->result(), QDialog::Accepted);
-    EXPECT_EQ(JobSlots[1].Job.Name, "Tower");
-    EXPECT_EQ(ReadDimensionSystemIndicator(tree.Root(), 1, JobSlots[1].Job.Index), 'M');
+    EXPECT_EQ(slots[1].Job.Name, "Tower");
+    EXPECT_EQ(ReadDimensionSystemIndicator(tree.Root(), 1, slots[1].Job.Index), 'M');
 }
 
 TEST_F(OpenJobFormTest, CreatedFolderBecomesTheSelectedFolder) {
@@ -260,7 +261,7 @@ TEST_F(OpenJobFormTest, TheFirstJobOfANewFolderWithTheProgramsOwnBoxes) {
         QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&] { ++lastWindowClosed; });
     for (const char *folder : {"Yard 1", "Yard 2", "Yard 3"}) {
         SCOPED_TRACE(folder);
-        TOpenJobForm form(tree.Root(), lockFiles, normalMarkScheme, &mainWindow);
+        TOpenJobForm form(tree.Root(), slots, lockFiles, normalMarkScheme, &mainWindow);
         form.OpenJobDialogSpecs = InShop();
         form.setWindowModality(Qt::ApplicationModal); // as the program runs it
         form.show();
@@ -288,8 +289,8 @@ TEST_F(OpenJobFormTest, TheFirstJobOfANewFolderWithTheProgramsOwnBoxes) {
         EXPECT_EQ(question, JobDoesNotExistQuestion());
         EXPECT_EQ(boxOwner, &form);
         EXPECT_EQ(form.result(), QDialog::Accepted);
-        EXPECT_EQ(JobSlots[1].Job.Name, "First");
-        EXPECT_EQ(JobSlots[1].Folder.Name, folder);
+        EXPECT_EQ(slots[1].Job.Name, "First");
+        EXPECT_EQ(slots[1].Folder.Name, folder);
     }
     QObject::disconnect(counting);
     EXPECT_EQ(lastWindowClosed, 0);

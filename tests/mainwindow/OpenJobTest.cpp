@@ -23,7 +23,6 @@ using test::WriteAllBytes;
 class OpenJobTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::ClearJobSlots();
         tree.SetJobs(1, {{2, "Job 10"}, {5, "job 9"}, {7, "JOB 7"}, {9, "Job 100"}});
         for (int slot : {2, 5, 7, 9})
             WriteEmptyTypesFile(tree.Root(), 1, slot, slot == 9 ? 'M' : 'E');
@@ -31,10 +30,11 @@ protected:
 
     bool Open(const std::string &typed, TOpenJobDialogSpecs &specs, char letter = 'E') {
         chooserCalls = 0;
-        return OpenSelectedJob(tree.Root(), lockFiles, "Shop", 1, typed, specs, normal_mark_scheme, [&] {
-            ++chooserCalls;
-            return letter;
-        });
+        return OpenSelectedJob(tree.Root(), slots, lockFiles, "Shop", 1, typed, specs, normal_mark_scheme,
+                               [&] {
+                                   ++chooserCalls;
+                                   return letter;
+                               });
     }
     TJobList Jobs() {
         TRecordFile file;
@@ -46,6 +46,8 @@ protected:
     }
 
     test::JobTree tree;
+    // The test's own job slots and their locks.
+    TJobSlots slots;
     TJobLockFiles lockFiles;
     int chooserCalls = 0;
     // The open job's piece-mark scheme, which opening the main job sets.
@@ -77,10 +79,10 @@ TEST_F(OpenJobTest, TypedNameMatchesWithoutRegardToCase) {
     EXPECT_TRUE(JobWasChosen(specs));
     EXPECT_EQ(specs.UserSelectionFolderIndex, 1);
     EXPECT_EQ(specs.UserSelectionJobIndex, 7);
-    EXPECT_EQ(JobSlots[1].Job.Name, "JOB 7");
-    EXPECT_EQ(JobSlots[1].Job.FilenameSuffix, "_0007");
-    EXPECT_EQ(JobSlots[1].Folder.Name, "Shop");
-    EXPECT_EQ(JobSlots[1].Folder.WorkingDirectory, DataFolderPath(tree.Root(), 1));
+    EXPECT_EQ(slots[1].Job.Name, "JOB 7");
+    EXPECT_EQ(slots[1].Job.FilenameSuffix, "_0007");
+    EXPECT_EQ(slots[1].Folder.Name, "Shop");
+    EXPECT_EQ(slots[1].Folder.WorkingDirectory, DataFolderPath(tree.Root(), 1));
     EXPECT_TRUE(lockFiles[1].IsHeld());
     EXPECT_TRUE(fs::exists(JobLockFileName(tree.Root(), 1, 7)));
     EXPECT_TRUE(prompt->records.empty());
@@ -125,10 +127,10 @@ TEST_F(OpenJobTest, RefusalsOfAnExistingJob) {
         EXPECT_FALSE(Open(c.typed, specs)) << c.typed;
         EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{c.message}) << c.typed;
         EXPECT_FALSE(JobWasChosen(specs));
-        EXPECT_EQ(JobSlots[3].Job.Index, 0);
+        EXPECT_EQ(slots[3].Job.Index, 0);
     }
-    EXPECT_EQ(JobSlots[1].Job.Index, 7);
-    EXPECT_EQ(JobSlots[2].Job.Index, 2);
+    EXPECT_EQ(slots[1].Job.Index, 7);
+    EXPECT_EQ(slots[2].Job.Index, 2);
 }
 
 TEST_F(OpenJobTest, ExistingMetricJobPassesTheMetricDemand) {
@@ -156,7 +158,7 @@ TEST_F(OpenJobTest, NewNameCreatesAJobAfterAsking) {
     EXPECT_EQ(chooserCalls, 1);
     EXPECT_EQ(specs.UserSelectionJobIndex, 1);
     EXPECT_EQ(Jobs()[1].Name, "Bridge 4");
-    EXPECT_EQ(JobSlots[1].Job.Name, "Bridge 4");
+    EXPECT_EQ(slots[1].Job.Name, "Bridge 4");
     for (const std::string &name : {old, oldSorted, oldNest, oldKeys})
         EXPECT_FALSE(fs::exists(name)) << name;
     EXPECT_EQ(ReadAllBytes(TypesFileName(tree.Root(), 1, 1)), "M" + std::string(24, '0'));
@@ -205,7 +207,7 @@ TEST_F(OpenJobTest, NewNameRefusedWritesNothing) {
         EXPECT_TRUE(prompt->Texts(PromptKind::ConfirmYesNo).empty());
     }
     EXPECT_EQ(ReadAllBytes(JobDirectoryFileName(tree.Root(), 1)), before);
-    EXPECT_EQ(JobSlots[1].Job.Index, 0);
+    EXPECT_EQ(slots[1].Job.Index, 0);
 }
 
 TEST_F(OpenJobTest, FullFolderGivesTheMaximumJobsMessage) {
@@ -235,7 +237,7 @@ TEST_F(OpenJobTest, JobHeldByAnotherProcessIsNotOpened) {
         prompt->Texts(PromptKind::Error),
         std::vector<std::string>{"This Job could not be accessed.  It is probably being used by another "
                                  "network user."});
-    EXPECT_EQ(JobSlots[1].Job.Index, 0);
+    EXPECT_EQ(slots[1].Job.Index, 0);
     holder.closeWriteChannel();
     holder.waitForFinished(10000);
 }
@@ -250,7 +252,7 @@ TEST_F(OpenJobTest, JobWhoseLockCannotBeTakenIsNotOpenedAndTheOpenJobStays) {
     EXPECT_FALSE(JobWasChosen(specs));
     ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_NE(prompt->Texts(PromptKind::Error)[0].find("Job could not be locked."), std::string::npos);
-    EXPECT_EQ(JobSlots[1].Job.Index, 5);
+    EXPECT_EQ(slots[1].Job.Index, 5);
     EXPECT_TRUE(lockFiles[1].IsHeld());
     EXPECT_TRUE(lockFiles[1].HoldsNamedFile());
 }
@@ -262,7 +264,7 @@ TEST_F(OpenJobTest, ChoosingAnotherJobLetsTheFormerOneGo) {
     ASSERT_TRUE(Open("job 10", specs));
     EXPECT_FALSE(fs::exists(JobLockFileName(tree.Root(), 1, 5)));
     EXPECT_TRUE(fs::exists(JobLockFileName(tree.Root(), 1, 2)));
-    EXPECT_EQ(JobSlots[1].Job.Index, 2);
+    EXPECT_EQ(slots[1].Job.Index, 2);
 }
 
 TEST_F(OpenJobTest, OpeningTheMainJobTakesItsPieceMarkScheme) {

@@ -25,17 +25,15 @@ using test::WriteAllBytes;
 class PieceMarkSchemeDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedJob_ = JobSlots[1];
         std::filesystem::create_directories(DataFolderPath(dir_.str(), 1));
         WriteAllBytes(DefaultMarkSchemeFileName(dir_.str()), "N\r\n");
-        JobSlots[1].Folder.Index = 1;
-        JobSlots[1].Job.Index = 1;
+        job_.Folder.Index = 1;
+        job_.Job.Index = 1;
     }
-    void TearDown() override { JobSlots[1] = savedJob_; }
     std::string JobFile() const { return MarkSchemeFileName(dir_.str(), 1, 1); }
 
     test::TempDir dir_;
-    TFolderAndJobCombo savedJob_;
+    TFolderAndJobCombo job_;
     // The open job's scheme that the dialog reads and sets.
     bool normal_mark_scheme = true;
 };
@@ -43,7 +41,7 @@ protected:
 TEST_F(PieceMarkSchemeDialog, OkWithoutAChangeStillAsksAndWritesTheJobsFile) {
     ScopedScriptedPrompt prompt;
     normal_mark_scheme = false;
-    TfrmPieceMarkScheme dialog(dir_.str(), normal_mark_scheme);
+    TfrmPieceMarkScheme dialog(dir_.str(), job_, normal_mark_scheme);
     EXPECT_TRUE(normal_mark_scheme); // read from the default at creation
     EXPECT_TRUE(dialog.rbNormalPieceMarkScheme->isChecked());
     prompt->answers = {PromptAnswer::No};
@@ -57,7 +55,7 @@ TEST_F(PieceMarkSchemeDialog, OkWithoutAChangeStillAsksAndWritesTheJobsFile) {
 TEST_F(PieceMarkSchemeDialog, AlternateGoesToTheJobAndToTheDefaultOnlyOnYes) {
     for (const bool yes : {false, true}) {
         ScopedScriptedPrompt prompt;
-        TfrmPieceMarkScheme dialog(dir_.str(), normal_mark_scheme);
+        TfrmPieceMarkScheme dialog(dir_.str(), job_, normal_mark_scheme);
         dialog.rbAlternatePieceMarkScheme->setChecked(true);
         prompt->answers = {yes ? PromptAnswer::Yes : PromptAnswer::No};
         dialog.btnOkClick();
@@ -71,7 +69,7 @@ TEST_F(PieceMarkSchemeDialog, AlternateGoesToTheJobAndToTheDefaultOnlyOnYes) {
 TEST_F(PieceMarkSchemeDialog, CancelKeepsTheSchemeReadAndWritesNothing) {
     WriteAllBytes(JobFile(), "A\r\n");
     ScopedScriptedPrompt prompt;
-    TfrmPieceMarkScheme dialog(dir_.str(), normal_mark_scheme);
+    TfrmPieceMarkScheme dialog(dir_.str(), job_, normal_mark_scheme);
     EXPECT_FALSE(normal_mark_scheme);
     EXPECT_TRUE(dialog.rbAlternatePieceMarkScheme->isChecked());
     dialog.rbNormalPieceMarkScheme->setChecked(true);
@@ -82,7 +80,7 @@ TEST_F(PieceMarkSchemeDialog, CancelKeepsTheSchemeReadAndWritesNothing) {
 }
 
 TEST_F(PieceMarkSchemeDialog, ClickingADescriptionSelectsItsScheme) {
-    TfrmPieceMarkScheme dialog(dir_.str(), normal_mark_scheme);
+    TfrmPieceMarkScheme dialog(dir_.str(), job_, normal_mark_scheme);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(dialog.lblAlternatePieceMarkScheme, &press);

@@ -471,8 +471,8 @@ TEST_F(MainWindowEdit, CopyJobCopiesTheSavedJob) {
             copy = slot;
     ASSERT_GT(copy, 0);
     EXPECT_EQ(ReadUnsortFile(system.data, kSamples, copy).size(), 11u);
-    EXPECT_EQ(JobSlots[1].Job.Index, 7);
-    EXPECT_EQ(JobSlots[2].Job.Index, 0);
+    EXPECT_EQ(slots[1].Job.Index, 7);
+    EXPECT_EQ(slots[2].Job.Index, 0);
     EXPECT_FALSE(fs::exists(JobLockFileName(system.data, kSamples, copy)));
 }
 
@@ -483,7 +483,7 @@ TEST_F(MainWindowEdit, OpeningTheCopyReleasesTheKeptEntryForm) {
     prompt->answers = {PromptAnswer::Yes};
     window->MenuItem("CopyJob")->trigger();
     jobToOpen.clear();
-    EXPECT_EQ(JobSlots[1].Job.Name, "JOB 7 OPENED");
+    EXPECT_EQ(slots[1].Job.Name, "JOB 7 OPENED");
     EXPECT_TRUE(window->KeptEntryForm().isNull());
 }
 

@@ -107,7 +107,7 @@ TEST_F(MainWindowJob, OpeningAJobShowsItInTheList) {
     EXPECT_EQ(lastSpecs.DefaultSelectionFolderIndex, 0);
     EXPECT_EQ(lastSpecs.JobLevel, 1);
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <JOB 7>");
-    EXPECT_EQ(JobSlots[1].Folder.Index, kSamples);
+    EXPECT_EQ(slots[1].Folder.Index, kSamples);
     EXPECT_TRUE(workstation.JobLockFiles[1].IsHeld());
     ASSERT_EQ(ItemModel(*window)->rowCount(), 60);
     EXPECT_EQ(openJob.JobItemCount, 60);
@@ -162,7 +162,7 @@ TEST_F(MainWindowJob, CloseCurrentJobSavesAChangedJobAndLetsItGo) {
     EXPECT_EQ(ItemModel(*window)->rowCount(), 0);
     EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineRangeInView")), "N/A");
     EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineCount")), "0");
-    EXPECT_EQ(JobSlots[1].Job.Index, 0);
+    EXPECT_EQ(slots[1].Job.Index, 0);
     EXPECT_FALSE(fs::exists(JobLockFileName(system.data, kSamples, 7)));
     EXPECT_FALSE(Control(*window, "btnInsertWShape")->isEnabled());
     EXPECT_FALSE(window->MenuItem("CloseCurrentJob")->isEnabled());
@@ -182,7 +182,7 @@ TEST_F(MainWindowJob, JobThatCannotBeReadLeavesTheWindowUsableAndClosable) {
     ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_NE(prompt->Texts(PromptKind::Error)[0].find("Unsort_0007"), std::string::npos);
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <no job open>");
-    EXPECT_EQ(JobSlots[1].Job.Index, 0);
+    EXPECT_EQ(slots[1].Job.Index, 0);
     EXPECT_FALSE(fs::exists(JobLockFileName(system.data, kSamples, 7)));
     EXPECT_FALSE(window->Busy());
     EXPECT_FALSE(QApplication::overrideCursor());
@@ -223,7 +223,7 @@ TEST_F(MainWindowJob, ReloadByACommandLeavesEveryStatusLabelRight) {
 
     // A command shortens the job behind the window's back and reloads it while busy.
     openJob.JobItemCount = 40;
-    WriteJob(system.data, JobSlots[1], openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
+    WriteJob(system.data, slots[1], openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     window->BeginBusy(false);
     window->LoadOrReloadMainDisplay();
     EXPECT_FALSE(window->Busy());

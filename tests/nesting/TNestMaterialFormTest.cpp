@@ -41,6 +41,8 @@ protected:
     TSystemOptions options;
     const std::string dataRoot = root.str();
     ScopedScriptedPrompt prompt;
+    // The test's own job slots and their locks.
+    TJobSlots slots;
     TJobLockFiles lockFiles;
     TLengthNestingValues lengthValues{};
     // Answers each modal dialog; the names of the dialogs shown, in order.
@@ -49,7 +51,6 @@ protected:
 
     void SetUp() override {
         std::filesystem::create_directories(DataFolderPath(dataRoot, 9));
-        ReleaseJobLevels2And3(JobSlots, lockFiles);
         ModalRunner = [this](QDialog &dialog) {
             shown.push_back(dialog.metaObject()->className());
             return answer ? answer(dialog) : int(QDialog::Rejected);
@@ -57,15 +58,15 @@ protected:
     }
     void TearDown() override {
         ModalRunner = nullptr;
-        ReleaseJobLevels2And3(JobSlots, lockFiles);
+        ReleaseJobLevels2And3(slots, lockFiles);
     }
     void Hold(int level, int job, const std::string &name) {
         ASSERT_TRUE(LockJob(dataRoot, 9, job, lockFiles[level]));
-        JobSlots[level] = {{"Inventory / Prices", 9, DataFolderPath(dataRoot, 9)},
-                           {name, job, JobNumberSuffix(job)}};
+        slots[level] = {{"Inventory / Prices", 9, DataFolderPath(dataRoot, 9)},
+                        {name, job, JobNumberSuffix(job)}};
     }
     std::unique_ptr<TNestMaterialForm> Shown(TTypesToNest kinds, int processors = 8) {
-        auto form = std::make_unique<TNestMaterialForm>(settings, options, dataRoot, JobSlots, lockFiles,
+        auto form = std::make_unique<TNestMaterialForm>(settings, options, dataRoot, slots, lockFiles,
                                                         lengthValues, nullptr, processors);
         form->TypesToNest = kinds;
         form->show();
@@ -137,7 +138,7 @@ TEST_F(NestLaunchForms, CheckingASourceFromCodeOpensTheSettingsOnce) {
     // Plate only is not offered for this job; back to standard stocks releases the list.
     form->rbStandardStocks->click();
     EXPECT_EQ(shown.size(), 1u);
-    EXPECT_FALSE(JobLevelHeld(JobSlots, 2));
+    EXPECT_FALSE(JobLevelHeld(slots, 2));
     EXPECT_FALSE(form->btnInventorySettings->isEnabled());
 }
 
@@ -170,15 +171,15 @@ TEST_F(NestLaunchForms, EveryWayOutReleasesTheStockLists) {
             return int(QDialog::Accepted);
         };
         form->rbInHouseInventoryThenSupplierStock->click();
-        ASSERT_TRUE(JobLevelHeld(JobSlots, 3)) << way;
+        ASSERT_TRUE(JobLevelHeld(slots, 3)) << way;
         if (way == 0)
             form->btnCancel->click();
         else if (way == 1)
             form->reject(); // Escape
         else
             form->close();
-        EXPECT_FALSE(JobLevelHeld(JobSlots, 2)) << way;
-        EXPECT_FALSE(JobLevelHeld(JobSlots, 3)) << way;
+        EXPECT_FALSE(JobLevelHeld(slots, 2)) << way;
+        EXPECT_FALSE(JobLevelHeld(slots, 3)) << way;
         EXPECT_FALSE(lockFiles[2].IsHeld()) << way;
         EXPECT_FALSE(form->isVisible()) << way;
     }
@@ -213,8 +214,8 @@ TEST_F(NestLaunchForms, BeginNestRunsTheEngineWithTheDialogsValues) {
     form->btnBeginNest->click();
     EXPECT_EQ(shown.back(), "twk::TfrmNestingEngine");
     EXPECT_EQ(sorts, 1);
-    EXPECT_FALSE(JobLevelHeld(JobSlots, 2));
-    EXPECT_FALSE(JobLevelHeld(JobSlots, 3));
+    EXPECT_FALSE(JobLevelHeld(slots, 2));
+    EXPECT_FALSE(JobLevelHeld(slots, 3));
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_FALSE(form->isVisible());
 }
@@ -251,16 +252,16 @@ TEST_F(NestLaunchForms, AFailureInsideBeginNestReleasesTheListsAndTheCursor) {
     };
     form->btnBeginNest->click();
     EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{"The sort failed."});
-    EXPECT_FALSE(JobLevelHeld(JobSlots, 2));
+    EXPECT_FALSE(JobLevelHeld(slots, 2));
     EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
     EXPECT_FALSE(form->isVisible());
 }
 
 // ---- Inventory settings --------------------------------------------------------------
 
-std::unique_ptr<TInventoryForm> SettingsShown(TInventorySource source, bool remove = false, bool once = false,
-                                              TInventoryAddBackMode mode = NoDrops) {
-    auto form = std::make_unique<TInventoryForm>(JobSlots);
+std::unique_ptr<TInventoryForm> SettingsShown(TJobSlots &slots, TInventorySource source, bool remove = false,
+                                              bool once = false, TInventoryAddBackMode mode = NoDrops) {
+    auto form = std::make_unique<TInventoryForm>(slots);
     form->InventorySource = source;
     form->RemoveInHouseStocks = remove;
     form->RemoveInHouseStocksButtonCheckedAtLeastOnceForCurrentInventorySource = once;
@@ -271,7 +272,7 @@ std::unique_ptr<TInventoryForm> SettingsShown(TInventorySource source, bool remo
 }
 
 TEST_F(NestLaunchForms, InventorySettingsControlsAndTexts) {
-    auto form = SettingsShown(InHouseInventory);
+    auto form = SettingsShown(slots, InHouseInventory);
     EXPECT_EQ(form->windowTitle(), "Inventory Settings");
     EXPECT_EQ(form->grpbxInHouseInventorySource->title(), "In-House Inventory Source");
     EXPECT_EQ(form->grpbxSupplierStockSource->title(), "Supplier Stock Source");
@@ -299,7 +300,7 @@ TEST_F(NestLaunchForms, InventorySettingsControlsAndTexts) {
 }
 
 TEST_F(NestLaunchForms, ReopeningShowsTheSavedModeAndRadioButtonsFollow) {
-    auto form = SettingsShown(InHouseInventoryThenSupplierStock, true, true, InHouseDropsOnly);
+    auto form = SettingsShown(slots, InHouseInventoryThenSupplierStock, true, true, InHouseDropsOnly);
     EXPECT_TRUE(form->cbRemoveInHouseStocks->isChecked());
     EXPECT_TRUE(form->rbInHouseDropsOnly->isChecked());
     EXPECT_TRUE(form->rbInHouseAndSupplierDrops->isEnabled());
@@ -315,7 +316,7 @@ TEST_F(NestLaunchForms, ReopeningShowsTheSavedModeAndRadioButtonsFollow) {
 }
 
 TEST_F(NestLaunchForms, SelectChoosesAStockListInTheInventoryFolder) {
-    auto form = SettingsShown(SupplierStock);
+    auto form = SettingsShown(slots, SupplierStock);
     EXPECT_EQ(Text(form->lblInHouseSource), "(not applicable)");
     EXPECT_FALSE(form->cbRemoveInHouseStocks->isEnabled());
     EXPECT_FALSE(form->btnSelectInHouseInventorySource->isEnabled());
@@ -345,14 +346,14 @@ TEST_F(NestLaunchForms, SelectChoosesAStockListInTheInventoryFolder) {
     bool normalMarkScheme = true;
     form->ChooseJob = [this, &normalMarkScheme](QWidget *owner, const TOpenJobDialogTexts &texts,
                                                 TOpenJobDialogSpecs &specs) {
-        return ChooseJobInDialog(owner, texts, specs, dataRoot, lockFiles, normalMarkScheme, false);
+        return ChooseJobInDialog(owner, texts, specs, dataRoot, slots, lockFiles, normalMarkScheme, false);
     };
     form->btnSelectSupplierStockSource->click();
     EXPECT_EQ(Text(form->lblSupplierStockSource), "MILL LIST");
     // Chosen, then Cancel: the list stays chosen, the settings come back unchanged.
     form->BitBtn1->click();
     EXPECT_TRUE(form->Cancel);
-    EXPECT_EQ(JobSlots[2].Job.Name, "MILL LIST");
+    EXPECT_EQ(slots[2].Job.Name, "MILL LIST");
     EXPECT_TRUE(lockFiles[2].IsHeld());
 }
 
@@ -365,7 +366,7 @@ TEST_F(NestLaunchForms, AListChosenThenCancelStillEnablesBeginNest) {
         return int(QDialog::Rejected);
     };
     form->rbInHouseInventoryThenStandardStocks->click();
-    EXPECT_TRUE(JobLevelHeld(JobSlots, 2));
+    EXPECT_TRUE(JobLevelHeld(slots, 2));
     EXPECT_TRUE(form->btnBeginNest->isEnabled());
 }
 

@@ -67,7 +67,7 @@ TEST_F(LengthNestingReport, CombinedPatternsFootersAndSummaryAsATextFile) {
            {{2, 3, 2}});
     const std::string work = Run();
     const std::string output = (dir / "out.txt").string();
-    RenderWorkFileToTextFile(PrintDataFileName(JobSlots[1], tag), output, false);
+    RenderWorkFileToTextFile(PrintDataFileName(slot, tag), output, false);
     EXPECT_EQ(test::ReadAllBytes(output), Golden("nested-length-combined"));
     // Underlined: the last line weight of each pattern and the summary's last line.
     const std::string readable = test::ReadableCodes(work);

@@ -61,22 +61,24 @@ protected:
 };
 
 TEST_F(ListReportDialogs, EachDialogHasItsCaptionRecordAndOptions) {
-    Scripted<TUnsortedReportForm> unsorted(printing, job.userSettings, job.dataRoot);
+    Scripted<TUnsortedReportForm> unsorted(printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(unsorted);
     EXPECT_EQ(unsorted.windowTitle().toStdString(), "Unsorted Report");
     EXPECT_EQ(unsorted.DateTimePicker1->minimumDate(), QDate(1980, 1, 1));
-    Scripted<TUnsortedEstimatingReport> unsortedEstimating(printing, job.userSettings, job.dataRoot);
+    Scripted<TUnsortedEstimatingReport> unsortedEstimating(printing, job.userSettings, job.dataRoot,
+                                                           job.slot);
     job.HandJobTo(unsortedEstimating);
     EXPECT_EQ(unsortedEstimating.windowTitle().toStdString(), "Unsorted Estimating Report");
     EXPECT_EQ(unsortedEstimating.cbWantExtraSummaryInfo->text().toStdString(), "Provide Extended Estimating Summary");
-    Scripted<TSortedReportForm> sorted(options, printing, job.userSettings, job.dataRoot);
+    Scripted<TSortedReportForm> sorted(options, printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(sorted);
     EXPECT_EQ(sorted.windowTitle().toStdString(), "Sorted Report");
     EXPECT_EQ(sorted.cbSummaryOnly->text().toStdString(), "Print only a summary w/o showing indvidual items");
-    Scripted<TSortedEstimatingReportForm> sortedEstimating(printing, job.userSettings, job.dataRoot);
+    Scripted<TSortedEstimatingReportForm> sortedEstimating(printing, job.userSettings, job.dataRoot,
+                                                           job.slot);
     job.HandJobTo(sortedEstimating);
     EXPECT_EQ(sortedEstimating.windowTitle().toStdString(), "Sorted Estimating Report");
-    Scripted<TSortedLabelsForm> labels(printing, job.userSettings, job.dataRoot);
+    Scripted<TSortedLabelsForm> labels(printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(labels);
     EXPECT_EQ(labels.windowTitle().toStdString(), "Sorted Labels");
     EXPECT_EQ(labels.cbSummaryOnly, nullptr);
@@ -86,8 +88,8 @@ TEST_F(ListReportDialogs, EachDialogHasItsCaptionRecordAndOptions) {
 
 TEST_F(ListReportDialogs, ATextFileReportSavesItsRecordAndRendersTheBody) {
     job.info.ReportTextFileName = (job.dir / "gone" / "Out.Txt").string();
-    WritePrintoutInfo(job.info, PrintInfoFileNameForCombo(JobSlots[1]));
-    Scripted<TUnsortedReportForm> form(printing, job.userSettings, job.dataRoot);
+    WritePrintoutInfo(job.info, PrintInfoFileNameForCombo(job.slot));
+    Scripted<TUnsortedReportForm> form(printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
     EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName(job.dataRoot));
     form.SetDestinationIndex(kDestinationTextFile);
@@ -99,7 +101,7 @@ TEST_F(ListReportDialogs, ATextFileReportSavesItsRecordAndRendersTheBody) {
 }
 
 TEST_F(ListReportDialogs, ACancelledPdfSaveWritesNoRecordAndKeepsTheDialogOpen) {
-    Scripted<TUnsortedEstimatingReport> form(printing, job.userSettings, job.dataRoot);
+    Scripted<TUnsortedEstimatingReport> form(printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
@@ -118,7 +120,7 @@ TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
         EXPECT_TRUE(renderers.calls.empty());
         return int(QDialog::Rejected);
     };
-    Scripted<TSortedEstimatingReportForm> form(printing, job.userSettings, job.dataRoot);
+    Scripted<TSortedEstimatingReportForm> form(printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
     form.cbWantExtraSummaryInfo->setChecked(true);
     form.SetDestinationIndex(kDestinationScreen);
@@ -132,7 +134,7 @@ TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
 
 TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortStops) {
     std::filesystem::remove(ItemQuantityFileName(DataFolderPath(job.dataRoot, 1), JobNumberSuffix(7)));
-    Scripted<TSortedReportForm> form(options, printing, job.userSettings, job.dataRoot);
+    Scripted<TSortedReportForm> form(options, printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
     int sorts = 0;
     form.SortJob = [&] {
@@ -156,7 +158,7 @@ TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortSt
 
     // With a sort result on disk the job prints as it is.
     WriteItemQuantityFile(DataFolderPath(job.dataRoot, 1), JobNumberSuffix(7), TItemQuantityTotals{});
-    Scripted<TSortedReportForm> again(options, printing, job.userSettings, job.dataRoot);
+    Scripted<TSortedReportForm> again(options, printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(again);
     again.SortJob = [&] {
         ++sorts;
@@ -172,20 +174,20 @@ TEST_F(ListReportDialogs, AfterSortedLabelsTheSortedReportOpensWithItsBoxesClear
     job.info.SortedReportStartEachTypeOnNewPage = true;
     job.info.SortedReportSummaryOnly = true;
     job.info.SortedReportSeparateSequenceSummaries = true;
-    WritePrintoutInfo(job.info, PrintInfoFileNameForCombo(JobSlots[1]));
+    WritePrintoutInfo(job.info, PrintInfoFileNameForCombo(job.slot));
     {
-        Scripted<TSortedReportForm> before(options, printing, job.userSettings, job.dataRoot);
+        Scripted<TSortedReportForm> before(options, printing, job.userSettings, job.dataRoot, job.slot);
         job.HandJobTo(before);
         EXPECT_TRUE(before.cbSummaryOnly->isChecked());
     }
-    Scripted<TSortedLabelsForm> labels(printing, job.userSettings, job.dataRoot);
+    Scripted<TSortedLabelsForm> labels(printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(labels);
     labels.SetDestinationIndex(kDestinationScreen);
     labels.show();
     labels.btnPrintClick();
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
 
-    Scripted<TSortedReportForm> report(options, printing, job.userSettings, job.dataRoot);
+    Scripted<TSortedReportForm> report(options, printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(report);
     EXPECT_FALSE(report.cbEachTypeGetsNewPage->isChecked());
     EXPECT_FALSE(report.cbSummaryOnly->isChecked());
@@ -207,15 +209,15 @@ TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsA
         return checked;
     };
     {
-        Scripted<TSortedReportForm> report(options, printing, job.userSettings, job.dataRoot);
+        Scripted<TSortedReportForm> report(options, printing, job.userSettings, job.dataRoot, job.slot);
         job.HandJobTo(report);
         EXPECT_EQ(chooserBoxes(report), std::vector<bool>(23, true));
         EXPECT_FALSE(report.CurrentPrintoutInfo.SortedReportTypesToPrint[1]);
     }
-    Scripted<TSortedReportForm> reopened(options, printing, job.userSettings, job.dataRoot);
+    Scripted<TSortedReportForm> reopened(options, printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(reopened);
     EXPECT_EQ(chooserBoxes(reopened), std::vector<bool>(23, true));
-    Scripted<TSortedLabelsForm> labels(printing, job.userSettings, job.dataRoot);
+    Scripted<TSortedLabelsForm> labels(printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(labels);
     std::vector<bool> expected(23, true);
     expected[21] = expected[22] = false;
@@ -231,7 +233,7 @@ TEST_F(ListReportDialogs, TheTypeChooserReopensWithEveryTypeAndLabelsLeaveBoltsA
 }
 
 TEST_F(ListReportDialogs, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
-    Scripted<TSortedEstimatingReportForm> form(printing, job.userSettings, job.dataRoot);
+    Scripted<TSortedEstimatingReportForm> form(printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
@@ -256,13 +258,13 @@ TEST_F(ListReportDialogs, TheSortedReportCanPrintWithoutDecimalsWhileItIsOpen) {
     TSystemOptions zeroDecimals;
     zeroDecimals.SetSystemOption(kSortedReportZeroDecimalPlaces, true);
     {
-        Scripted<TSortedReportForm> form(zeroDecimals, printing, job.userSettings, job.dataRoot);
+        Scripted<TSortedReportForm> form(zeroDecimals, printing, job.userSettings, job.dataRoot, job.slot);
         job.HandJobTo(form);
         EXPECT_EQ(form.CurrentPrintoutInfo.DecimalPlaces, 0);
         form.reject();
         EXPECT_EQ(form.CurrentPrintoutInfo.DecimalPlaces, 2);
     }
-    Scripted<TSortedEstimatingReportForm> estimating(printing, job.userSettings, job.dataRoot);
+    Scripted<TSortedEstimatingReportForm> estimating(printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(estimating);
     EXPECT_EQ(estimating.CurrentPrintoutInfo.DecimalPlaces, 2);
 }
@@ -278,7 +280,7 @@ using test::RunTool;
 
 template <typename Dialog>
 std::string PrintPdf(TPrintServices &printing, const test::ListReportJob &job, const std::string &pdf) {
-    Scripted<Dialog> form(printing, job.userSettings, job.dataRoot);
+    Scripted<Dialog> form(printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationPdf);
     form.savedName = pdf;

@@ -11,14 +11,14 @@ namespace twk::test {
 
 NestedReportJob::NestedReportJob() {
     std::filesystem::create_directories(DataFolderPath(dir.str(), 1));
-    JobSlots[1].Folder.Index = 1;
-    JobSlots[1].Folder.WorkingDirectory = DataFolderPath(dir.str(), 1);
-    JobSlots[1].Job.Index = 7;
-    JobSlots[1].Job.FilenameSuffix = "_0007";
-    JobSlots[1].Job.Name = "NEST TEST";
+    slot.Folder.Index = 1;
+    slot.Folder.WorkingDirectory = DataFolderPath(dir.str(), 1);
+    slot.Job.Index = 7;
+    slot.Job.FilenameSuffix = "_0007";
+    slot.Job.Name = "NEST TEST";
     printout.SessionTag = tag;
     printout.DataRoot = dir.str();
-    printout.Job = JobSlots[1];
+    printout.Job = slot;
     info.FontFace = "Courier New";
     info.UseColor = false;
     info.LinesPerPage = 60;
@@ -33,7 +33,6 @@ NestedReportJob::NestedReportJob() {
 
 NestedReportJob::~NestedReportJob() {
     printout.PrintoutFile.Close(printout.PrintoutCanceled);
-    JobSlots[1] = {};
 }
 
 void NestedReportJob::WriteTypes(char dimension, const std::vector<int> &types) {
@@ -56,11 +55,11 @@ void NestedReportJob::WritePlateResult(const std::string &bytes) {
 }
 
 std::string NestedReportJob::WorkFileText() const {
-    return ReadAllBytes(PrintDataFileName(JobSlots[1], tag));
+    return ReadAllBytes(PrintDataFileName(slot, tag));
 }
 
 bool NestedReportJob::WorkFileExists() const {
-    return std::filesystem::exists(PrintDataFileName(JobSlots[1], tag));
+    return std::filesystem::exists(PrintDataFileName(slot, tag));
 }
 
 TMaterialItem NestedItem(int materialType, const std::string &mark, int desc1, int desc2, int length,

@@ -29,13 +29,12 @@ protected:
     // The work file the bodies wrote.
     std::string WorkFileText() const;
     bool WorkFileExists() const;
-    // What the command hands a print dialog of the job.
-    template <typename Dialog> void HandJobTo(Dialog &dialog) const {
-        dialog.Job = JobSlots[1];
-        dialog.SessionTag = tag;
-    }
+    // What the command hands a print dialog of the job after making it.
+    template <typename Dialog> void HandJobTo(Dialog &dialog) const { dialog.SessionTag = tag; }
 
     TempDir dir;
+    // The open job (job slot 1): job 7 of folder 1.
+    TFolderAndJobCombo slot;
     const std::string tag = "4711";
     ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     ScopedScriptedPrompt prompt;

@@ -79,7 +79,7 @@ protected:
         info.NestedReportDupeMode = mode;
         info.NestedReportStartEachTypeOnNewPage = newPage;
         info.NestedReportSummaryOnly = summaryOnly;
-        WritePrintoutInfo(info, PrintInfoFileNameForCombo(JobSlots[1]));
+        WritePrintoutInfo(info, PrintInfoFileNameForCombo(slot));
     }
 
     TUserSettings userSettings;
@@ -90,7 +90,7 @@ protected:
 
 TEST_F(NestedReportForms, AStoredModeOutsideAToCOpensAsCombineOnlyIfAllMarksMatch) {
     StoreJobSettings('Q', true, false);
-    TNestedReportForm form(printing, userSettings, dir.str());
+    TNestedReportForm form(printing, userSettings, dir.str(), slot);
     HandJobTo(form);
     EXPECT_EQ(form.windowTitle(), "Nested Report");
     EXPECT_EQ(form.rgNestedReportDupeModeButtons->checkedId(), 2);
@@ -101,7 +101,7 @@ TEST_F(NestedReportForms, AStoredModeOutsideAToCOpensAsCombineOnlyIfAllMarksMatc
 
 TEST_F(NestedReportForms, AReportToATextFileRunsTheBodyStoresItsOptionsAndCloses) {
     StoreJobSettings('C', false, false);
-    TNestedReportForm form(printing, userSettings, dir.str());
+    TNestedReportForm form(printing, userSettings, dir.str(), slot);
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationTextFile);
     form.rgNestedReportDupeModeButtons->button(1)->setChecked(true);
@@ -119,7 +119,7 @@ TEST_F(NestedReportForms, AReportToATextFileRunsTheBodyStoresItsOptionsAndCloses
 TEST_F(NestedReportForms, AfterLabelsTheReportOpensUncombinedWithBothBoxesClear) {
     StoreJobSettings('B', true, true);
     {
-        TNestedLabelsForm labels(printing, userSettings, dir.str());
+        TNestedLabelsForm labels(printing, userSettings, dir.str(), slot);
         HandJobTo(labels);
         EXPECT_EQ(labels.windowTitle(), "Nested Labels");
         EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
@@ -129,7 +129,7 @@ TEST_F(NestedReportForms, AfterLabelsTheReportOpensUncombinedWithBothBoxesClear)
         EXPECT_EQ(renderers.calls, (std::vector<std::string>{"preview labels"}));
         EXPECT_TRUE(std::filesystem::exists(dir / "user" / "Labels.Rec"));
     }
-    TNestedReportForm report(printing, userSettings, dir.str());
+    TNestedReportForm report(printing, userSettings, dir.str(), slot);
     HandJobTo(report);
     EXPECT_EQ(report.rgNestedReportDupeModeButtons->checkedButton()->text(),
               "Do not combine; always print indvidually");
@@ -146,20 +146,20 @@ TEST_F(NestedReportForms, TypesChosenAreLostOnReopening) {
         return static_cast<int>(QDialog::Accepted);
     };
     {
-        TNestedReportForm form(printing, userSettings, dir.str());
+        TNestedReportForm form(printing, userSettings, dir.str(), slot);
         HandJobTo(form);
         form.bTypesToPrintClick();
         EXPECT_FALSE(form.CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
         EXPECT_TRUE(form.CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
     }
-    TNestedReportForm again(printing, userSettings, dir.str());
+    TNestedReportForm again(printing, userSettings, dir.str(), slot);
     HandJobTo(again);
     EXPECT_TRUE(again.CurrentPrintoutInfo.NestedReportTypesToPrint[21]);
     EXPECT_FALSE(again.CurrentPrintoutInfo.NestedReportPrintSummariesForExcludedTypes);
 }
 
 TEST_F(NestedReportForms, CancelDuringTheBodyRendersNothingAndCloses) {
-    test::ScriptedPrintDialog<TNestedReportForm> form(printing, userSettings, dir.str());
+    test::ScriptedPrintDialog<TNestedReportForm> form(printing, userSettings, dir.str(), slot);
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();

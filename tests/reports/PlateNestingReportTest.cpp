@@ -69,7 +69,7 @@ TEST_F(PlateNestingReport, APatternCutThreeTimesAsATextFile) {
     Result({768, 1536, 1, 2}, {3, 1, 4, 1, 0, 1, 1, 1, 0, 385, 1, 2, 1, 1, 769, 2, 0, 385, 769}, {1, 2, 1, 3, 0});
     const std::string work = Run();
     const std::string output = (dir / "out.txt").string();
-    RenderWorkFileToTextFile(PrintDataFileName(JobSlots[1], tag), output, false);
+    RenderWorkFileToTextFile(PrintDataFileName(slot, tag), output, false);
     EXPECT_EQ(test::ReadAllBytes(output), Golden("nested-plate-pattern"));
     EXPECT_EQ(Count(work, "   NUMBER OF TIMES TO CUT THIS PATTERN: 3\r\n"), 1u);
     EXPECT_EQ(Count(work, "(REMAINDER OF PLATE IS UNUSED.)"), 1u);
@@ -204,7 +204,7 @@ TEST_F(PlateNestingReport, ThePdfShowsTheTextsAndThePicturePageItsRectangles) {
     MarginsInchesToPdfPixels(document, MarginsInInches, margins);
     FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines, margins);
     const std::string pdf = (dir / "TWK.Pdf").string();
-    RenderWorkFileToPdf(document, PrintDataFileName(JobSlots[1], tag), pdf, margins, 0, unwatched);
+    RenderWorkFileToPdf(document, PrintDataFileName(slot, tag), pdf, margins, 0, unwatched);
     const std::string text = RunTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
     for (const char *part : {"NESTED LIST", "NUMBER OF TIMES TO CUT THIS PATTERN: 3", "UTILIZATION: 62.50%",
                              "(REMAINDER OF PLATE IS UNUSED.)", "SUMMARY OF ALL STOCK PLATES REQUIRED"})

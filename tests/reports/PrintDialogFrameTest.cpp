@@ -60,9 +60,9 @@ const std::string kTag = "4711";
 class BodyMember : public TPrintDialogFrame {
 public:
     BodyMember(bool labels, TPrintServices &printing, const TUserSettings &userSettings,
-               const std::string &dataRoot)
+               const std::string &dataRoot, const TFolderAndJobCombo &job)
         : TPrintDialogFrame({"Scripted", labels ? "Labels.Rec" : "Nested.Rec", labels}, printing,
-                            userSettings, dataRoot) {
+                            userSettings, dataRoot, job) {
         FormCreate();
     }
     std::function<std::int32_t(BodyMember &)> body = [](BodyMember &) { return 10; };
@@ -88,18 +88,16 @@ protected:
         userSettings.UserSettingsFolder = (dir / "user").string();
         userSettings.DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
         userSettings.DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
-        JobSlots[1].Folder.WorkingDirectory = (dir / "job").string();
-        JobSlots[1].Job.FilenameSuffix = "_0007";
+        slot.Folder.WorkingDirectory = (dir / "job").string();
+        slot.Job.FilenameSuffix = "_0007";
     }
-    void TearDown() override { JobSlots[1] = {}; }
 
-    // What the command hands the dialog: the job in slot 1 and the run's session tag.
-    void HandJobTo(TPrintDialogFrame &form) const {
-        form.Job = JobSlots[1];
-        form.SessionTag = kTag;
-    }
+    // What the command hands the dialog after making it: the run's session tag.
+    static void HandJobTo(TPrintDialogFrame &form) { form.SessionTag = kTag; }
 
     test::TempDir dir;
+    // The open job (job slot 1).
+    TFolderAndJobCombo slot;
     TUserSettings userSettings;
     test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     test::FakePrinters printers{{test::PrinterNamed("Office Laser")}, "Office Laser"};
@@ -111,8 +109,8 @@ protected:
 TEST_F(PrintDialogFrame, OpensOnTheStoredFieldsAndTheDefaultTextFileWhenItsFolderIsGone) {
     TPrintoutInfo stored;
     stored.ReportTextFileName = (dir / "gone" / "Out.Txt").string();
-    WritePrintoutInfo(stored, PrintInfoFileNameForCombo(JobSlots[1]));
-    ScriptedMember form(false, printing, userSettings, dir.str());
+    WritePrintoutInfo(stored, PrintInfoFileNameForCombo(slot));
+    ScriptedMember form(false, printing, userSettings, dir.str(), slot);
     HandJobTo(form);
     EXPECT_EQ(form.cbPrinters->count(), 1);
     EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName(dir.str()));
@@ -126,14 +124,14 @@ TEST_F(PrintDialogFrame, OpensOnTheStoredFieldsAndTheDefaultTextFileWhenItsFolde
     form.rgPrintoutDestinationClick();
     EXPECT_TRUE(form.btnBrowse->isEnabled());
 
-    ScriptedMember labels(true, printing, userSettings, dir.str());
+    ScriptedMember labels(true, printing, userSettings, dir.str(), slot);
     HandJobTo(labels);
     EXPECT_EQ(labels.rgPrintoutDestinationButtons->buttons().size(), 3);
     EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
 }
 
 TEST_F(PrintDialogFrame, ACancelledPdfSaveWritesNoSettingsRecordAndLeavesTheDialogOpen) {
-    ScriptedMember form(false, printing, userSettings, dir.str());
+    ScriptedMember form(false, printing, userSettings, dir.str(), slot);
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
@@ -148,14 +146,14 @@ TEST_F(PrintDialogFrame, ACancelledPdfSaveWritesNoSettingsRecordAndLeavesTheDial
 }
 
 TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
-    ScriptedMember form(false, printing, userSettings, dir.str());
+    ScriptedMember form(false, printing, userSettings, dir.str(), slot);
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationTextFile);
     form.eContract->setText("C-17");
     form.body = [](BodyMember &member) {
         EXPECT_TRUE(member.PrintingInProgress);
         EXPECT_FALSE(member.FormCloseQuery());
-        test::WriteAllBytes(PrintDataFileName(JobSlots[1], kTag), "line\r\n"); // what a body leaves
+        test::WriteAllBytes(PrintDataFileName(member.Job, kTag), "line\r\n"); // what a body leaves
         return 10;
     };
     form.show();
@@ -172,7 +170,7 @@ TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
 }
 
 TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
-    ScriptedMember form(false, printing, userSettings, dir.str());
+    ScriptedMember form(false, printing, userSettings, dir.str(), slot);
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.body = [](BodyMember &member) {
@@ -190,12 +188,12 @@ TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
 TEST_F(PrintDialogFrame, WithNoPrinterInstalledTheListIsEmptyAndTheScreenStillPrints) {
     test::FakePrinters none({});
     TPrintServices noPrinters{none, nullptr, &renderers};
-    ScriptedMember form(false, noPrinters, userSettings, dir.str());
+    ScriptedMember form(false, noPrinters, userSettings, dir.str(), slot);
     HandJobTo(form);
     EXPECT_EQ(form.cbPrinters->count(), 0);
     form.SetDestinationIndex(kDestinationScreen);
-    form.body = [](BodyMember &) {
-        test::WriteAllBytes(PrintDataFileName(JobSlots[1], kTag), "line\r\n");
+    form.body = [](BodyMember &member) {
+        test::WriteAllBytes(PrintDataFileName(member.Job, kTag), "line\r\n");
         return 10;
     };
     form.show();
@@ -214,7 +212,7 @@ TEST_F(PrintDialogFrame, TheBoxTheSystemDialogAndTheRecordNameOnePrinter) {
                                   "Office Laser");
         office.system->Installed.push_back(test::PrinterNamed("Shop Laser"));
         TPrintServices officePrinting{office, nullptr, &renderers};
-        ScriptedMember form(labels, officePrinting, userSettings, dir.str());
+        ScriptedMember form(labels, officePrinting, userSettings, dir.str(), slot);
         HandJobTo(form);
         ASSERT_EQ(form.cbPrinters->count(), 3);
         // No text-only printer for the labels: the default printer, not the last one tried.

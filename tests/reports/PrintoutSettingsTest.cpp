@@ -329,8 +329,7 @@ TEST_F(PrintoutSettings, ADamagedOldFileIsSetAsideAndTheJobPrintsWithTheDefaults
     const std::string root = dir.str();
     std::filesystem::create_directories(dir / "Data" / "Data_0001");
     const std::string name = PrintInfoFileName(root, 1, 2);
-    const TFolderAndJobCombo savedSlot = JobSlots[1];
-    JobSlots[1] = {{"Shop", 1, DataFolderPath(root, 1)}, {"Bridge", 2, "_0002"}};
+    const TFolderAndJobCombo job{{"Shop", 1, DataFolderPath(root, 1)}, {"Bridge", 2, "_0002"}};
     TPrintoutInfo defaults;
     NormalisePrintoutInfo(defaults, true, true, userFolder, dataRoot);
     std::string pastItsField = OldRecord();
@@ -356,7 +355,7 @@ TEST_F(PrintoutSettings, ADamagedOldFileIsSetAsideAndTheJobPrintsWithTheDefaults
             UpgradePrintInfoFile(root, 1, 2, dataRoot);
         for (int dialog = 1; dialog <= 2; ++dialog) {
             TPrintoutInfo info = KnownRecord();
-            EXPECT_NO_THROW(LoadPrintoutInfoForCurrentJob(info, true, userFolder, dataRoot));
+            EXPECT_NO_THROW(LoadPrintoutInfoForJob(info, job, true, userFolder, dataRoot));
             EXPECT_EQ(info, defaults);
         }
         EXPECT_FALSE(std::filesystem::exists(name));
@@ -371,10 +370,9 @@ TEST_F(PrintoutSettings, ADamagedOldFileIsSetAsideAndTheJobPrintsWithTheDefaults
     ScopedScriptedPrompt prompt;
     WritePrintoutInfo(KnownRecord(), name);
     TPrintoutInfo info;
-    LoadPrintoutInfoForCurrentJob(info, false, userFolder, dataRoot);
+    LoadPrintoutInfoForJob(info, job, false, userFolder, dataRoot);
     EXPECT_EQ(info.Contract, "C-17");
     EXPECT_TRUE(prompt->AllTexts().empty());
-    JobSlots[1] = savedSlot;
 }
 
 } // namespace

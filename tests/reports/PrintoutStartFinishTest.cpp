@@ -75,27 +75,26 @@ public:
 class PrintoutStartFinish : public ::testing::Test {
 protected:
     void SetUp() override {
-        JobSlots[1].Folder.WorkingDirectory = dir.str();
-        JobSlots[1].Job.FilenameSuffix = "_0007";
+        slot.Folder.WorkingDirectory = dir.str();
+        slot.Job.FilenameSuffix = "_0007";
         CurrentPrintoutInfo.FontFace = "Courier New";
-    }
-    void TearDown() override {
-        JobSlots[1] = {};
     }
     // A printout of the job at level 1 with the current settings, to the fakes.
     TPrintRequest &NewRequest(bool labels = false) {
-        request.emplace(CurrentPrintoutInfo, JobSlots[1], tag, labels, printing);
+        request.emplace(CurrentPrintoutInfo, slot, tag, labels, printing);
         request->MarginsInPixels = {315, 150, 201, 201};
         return *request;
     }
     void Begin(bool collate, bool labels) { BeginPrintout(NewRequest(labels), collate); }
     std::int32_t Finish(std::int32_t status) { return FinishPrintout(*request, status); }
     std::string WorkFile() {
-        const std::string name = PrintDataFileName(JobSlots[1], tag);
+        const std::string name = PrintDataFileName(slot, tag);
         test::WriteAllBytes(name, "line\r\n");
         return name;
     }
 
+    // The job printed (job slot 1).
+    TFolderAndJobCombo slot;
     // The settings of the printout, as its dialog leaves them.
     TPrintoutInfo CurrentPrintoutInfo;
     std::optional<TPrintRequest> request;
@@ -208,7 +207,7 @@ TEST_F(PrintoutStartFinish, BeginSavesTheSettingsWithoutTheTicketsTrackingAndCom
     EXPECT_TRUE(CurrentPrintoutInfo.CompleteShipment);
 
     std::vector<std::string> lines;
-    const std::string bytes = test::ReadAllBytes(PrintInfoFileNameForCombo(JobSlots[1]));
+    const std::string bytes = test::ReadAllBytes(PrintInfoFileNameForCombo(slot));
     for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
         lines.push_back(bytes.substr(start, end - start));
     ASSERT_GE(lines.size(), 17u);

@@ -74,11 +74,11 @@ protected:
     std::filesystem::path User(const char *leaf) const { return job.dir / "user" / leaf; }
     TPrintoutInfo StoredInfo() const {
         TPrintoutInfo info;
-        LoadPrintoutInfoForCurrentJob(info, false, job.userSettings.UserSettingsFolder, job.dataRoot);
+        LoadPrintoutInfoForJob(info, job.slot, false, job.userSettings.UserSettingsFolder, job.dataRoot);
         return info;
     }
-    static void StoreInfo(const TPrintoutInfo &info) {
-        WritePrintoutInfo(info, PrintInfoFileNameForCombo(JobSlots[1]));
+    void StoreInfo(const TPrintoutInfo &info) const {
+        WritePrintoutInfo(info, PrintInfoFileNameForCombo(job.slot));
     }
 
     test::ListReportJob job;
@@ -95,7 +95,7 @@ protected:
 };
 
 TEST_F(ShippingReportDialogs, TheShippingListPrintsKind4AndKeepsItsRecord) {
-    Scripted<TShippingListForm> form(printing, job.userSettings, job.dataRoot);
+    Scripted<TShippingListForm> form(printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
     form.UnsortedFamilyBody = recorder;
     EXPECT_EQ(form.windowTitle().toStdString(), "Shipping List");
@@ -118,7 +118,7 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
     printers.ChangePrinterIndex(0, false);
     SavePrinterSettingsFiles(printers, User("MastShip.Rec").string(), "");
     {
-        Scripted<TMasterShipperForm> form(printing, job.userSettings, job.dataRoot);
+        Scripted<TMasterShipperForm> form(printing, job.userSettings, job.dataRoot, job.slot);
         job.HandJobTo(form);
         form.UnsortedFamilyBody = recorder;
         EXPECT_EQ(form.cbPrinters->count(), 0); // nothing loads before the mode is known
@@ -147,7 +147,7 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
         EXPECT_EQ(RecordPrinter(User("MastShip.Rec")), "Office Laser");
         EXPECT_TRUE(StoredInfo().AlphaSortPieceMarks);
     }
-    Scripted<TMasterShipperForm> again(printing, job.userSettings, job.dataRoot);
+    Scripted<TMasterShipperForm> again(printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(again);
     again.UnsortedFamilyBody = recorder;
     again.show();
@@ -168,7 +168,7 @@ TEST_F(ShippingReportDialogs, MasterShipperLabelsOfferNoPdfHideBothBoxesAndUseTh
     TPrintoutInfo info = test::ListReportJob::FixedInfo(job.dataRoot);
     info.TitleOnlyOnPage1 = true;
     StoreInfo(info);
-    Scripted<TMasterShipperForm> form(printing, job.userSettings, job.dataRoot);
+    Scripted<TMasterShipperForm> form(printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
     form.UnsortedFamilyBody = recorder;
     form.PrintingLabels = true;
@@ -206,7 +206,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
     };
     {
         Scripted<TShippingEstimatingOrMasterShipperEstimating> form(false, printing, job.userSettings,
-                                                                    job.dataRoot);
+                                                                    job.dataRoot, job.slot);
         job.HandJobTo(form);
         form.UnsortedFamilyBody = recorder;
         EXPECT_EQ(form.windowTitle().toStdString(), "Shipping-Estimating Report");
@@ -232,7 +232,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
     }
     // The master shipper keeps the width read with the settings; unit pricing starts off.
     Scripted<TShippingEstimatingOrMasterShipperEstimating> master(true, printing, job.userSettings,
-                                                                  job.dataRoot);
+                                                                  job.dataRoot, job.slot);
     job.HandJobTo(master);
     master.UnsortedFamilyBody = recorder;
     EXPECT_FALSE(master.UnitPricing);
@@ -244,7 +244,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
 }
 
 TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoesAheadStoresIt) {
-    Scripted<TShippingStatusOrShortageReport> form(false, printing, job.userSettings, job.dataRoot);
+    Scripted<TShippingStatusOrShortageReport> form(false, printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
     form.UnsortedFamilyBody = recorder;
     EXPECT_EQ(form.cbHighlightEveryOtherLine->text().toStdString(),
@@ -280,7 +280,8 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
     EXPECT_TRUE(std::filesystem::exists(User("StatShrt.Rec")));
 
     // The shortage report reads the stored choice.
-    Scripted<TShippingStatusOrShortageReport> shortage(true, printing, job.userSettings, job.dataRoot);
+    Scripted<TShippingStatusOrShortageReport> shortage(true, printing, job.userSettings, job.dataRoot,
+                                                       job.slot);
     job.HandJobTo(shortage);
     shortage.UnsortedFamilyBody = recorder;
     shortage.show();
@@ -296,7 +297,8 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
 
 TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnlessCancelled) {
     {
-        Scripted<TShippingStatusOrShortageReport> status(false, printing, job.userSettings, job.dataRoot);
+        Scripted<TShippingStatusOrShortageReport> status(false, printing, job.userSettings, job.dataRoot,
+                                                         job.slot);
         job.HandJobTo(status);
         status.UnsortedFamilyBody = recorder;
         status.show();
@@ -306,7 +308,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
         EXPECT_EQ(bodies.size(), 1u);
     }
     {
-        Scripted<TMasterShipperForm> master(printing, job.userSettings, job.dataRoot);
+        Scripted<TMasterShipperForm> master(printing, job.userSettings, job.dataRoot, job.slot);
         job.HandJobTo(master);
         master.UnsortedFamilyBody = recorder;
         master.show();
@@ -317,7 +319,8 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
         master.btnPrintClick();
         EXPECT_EQ(bodies.size(), 1u);
     }
-    Scripted<TShippingStatusOrShortageReport> status(false, printing, job.userSettings, job.dataRoot);
+    Scripted<TShippingStatusOrShortageReport> status(false, printing, job.userSettings, job.dataRoot,
+                                                     job.slot);
     job.HandJobTo(status);
     status.UnsortedFamilyBody = recorder;
     EXPECT_TRUE(status.cbAlphaSortPieceMarks->isChecked());
@@ -358,6 +361,7 @@ TEST_F(ShippingReportCommands, EachCommandOpensItsDialogInItsModeWithTheJobOpen)
         test::ListReportJob job;
         job.WriteJob(kShippedJob);
         workstation.DataRoot = job.dataRoot;
+        workstation.JobSlots[1] = job.slot;
         window->EnableJobDependentMenuItems(true);
         window->LoadOrReloadMainDisplay();
         for (const char *name : commands) {

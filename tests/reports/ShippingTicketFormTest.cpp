@@ -48,7 +48,7 @@ protected:
         ++bodies;
         seen = printout.CurrentPrintoutInfo;
         seenShipTime = printout.ShipTimeText;
-        test::WriteAllBytes(PrintDataFileName(JobSlots[1], printout.SessionTag), "line\r\n");
+        test::WriteAllBytes(PrintDataFileName(printout.Job, printout.SessionTag), "line\r\n");
         return 10;
     }
 };
@@ -98,7 +98,7 @@ protected:
 };
 
 TEST_F(ShippingTicketFormTest, ThePendingTicketIsWrittenOnceAlsoAfterCancelledPrintAndSaveDialogs) {
-    RealTicket form(shipping, printing, job.userSettings, job.dataRoot);
+    RealTicket form(shipping, printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
     form.show();
     form.eContract->setText("C-9");
@@ -152,7 +152,7 @@ TEST_F(ShippingTicketFormTest, ARetrievedTicketReplacesItsBlockAndLeavesTheOther
     SetTicket({{1, 4}});
     shipping.shipment_date_text = "2/06/2018";
 
-    RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot);
+    RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
@@ -165,7 +165,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
     // history_found was read false; another workstation has stored a ticket since.
     const std::string meanwhile = test::TicketBlock(2018, 6, 20, {{"B1", 2}});
     test::WriteAllBytes(HistoryName(), meanwhile);
-    RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot);
+    RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
@@ -177,7 +177,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
     std::filesystem::remove(HistoryName());
     shipping.history_found = true;
     shipping.history_update_pending = true;
-    RecordedTicket again(shipping, printing, job.userSettings, job.dataRoot);
+    RecordedTicket again(shipping, printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(again);
     again.show();
     again.SetDestinationIndex(kDestinationScreen);
@@ -187,7 +187,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
 
 TEST_F(ShippingTicketFormTest, AFailedHistoryWriteShowsItsMessageAndLeavesOnlyCancel) {
     std::filesystem::create_directories(HistoryName()); // nothing can be written under that name
-    RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot);
+    RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
@@ -209,7 +209,7 @@ TEST_F(ShippingTicketFormTest, AFailedHistoryWriteShowsItsMessageAndLeavesOnlyCa
 
 TEST_F(ShippingTicketFormTest, LabelsOfferThreeDestinationsAndStoreTheHiddenBoxes) {
     shipping.history_update_pending = false;
-    RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot);
+    RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
     form.PrintingLabels = true;
     form.show();
@@ -245,10 +245,10 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
     stored.ShipVia = "Truck";
     stored.AttentionName = "J. Smith";
     stored.AlphaSortPieceMarks = true;
-    WritePrintoutInfo(stored, PrintInfoFileNameForCombo(JobSlots[1]));
+    WritePrintoutInfo(stored, PrintInfoFileNameForCombo(job.slot));
     shipping.history_update_pending = false;
 
-    RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot);
+    RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
     form.CurrentPrintoutInfo.NormalWidthCharsPerLine = 202; // as an estimating printout leaves it
     form.show();
@@ -307,7 +307,7 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
 TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryUpdateFixedIt) {
     {
         // show_ticket_date false: the date of the history update is printed
-        RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot);
+        RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot, job.slot);
         job.HandJobTo(form);
         form.show();
         EXPECT_FALSE(form.grpbxShippingTicketDate->isVisibleTo(&form));
@@ -317,7 +317,7 @@ TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryU
     }
     shipping.show_ticket_date = true;
     shipping.history_update_pending = false;
-    RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot);
+    RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
     form.show();
     EXPECT_TRUE(form.grpbxShippingTicketDate->isVisibleTo(&form));
@@ -330,7 +330,7 @@ TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryU
 }
 
 TEST_F(ShippingTicketFormTest, CancelAsksWhileAnUpdateIsPendingAndClosesAtOnceOtherwise) {
-    RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot);
+    RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
     form.show();
     job.prompt->answers = {PromptAnswer::No};
@@ -348,7 +348,7 @@ TEST_F(ShippingTicketFormTest, CancelAsksWhileAnUpdateIsPendingAndClosesAtOnceOt
 
     job.prompt->records.clear();
     shipping.history_update_pending = false;
-    RecordedTicket without(shipping, printing, job.userSettings, job.dataRoot);
+    RecordedTicket without(shipping, printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(without);
     without.show();
     without.btnCancel->click();
@@ -360,14 +360,14 @@ TEST_F(ShippingTicketFormTest, TheTimeOfDayShowsWithTheOptionAndIsPrintedTrimmed
     shipping.show_ticket_date = true;
     shipping.history_update_pending = false;
     {
-        RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot);
+        RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot, job.slot);
         job.HandJobTo(form);
         form.show();
         EXPECT_FALSE(form.eTimeOfDay->isVisibleTo(&form));
         EXPECT_FALSE(form.lblTimeOfDay->isVisibleTo(&form));
         EXPECT_EQ(form.grpbxShippingTicketDate->title().toStdString(), "Shipping Ticket Date");
     }
-    RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot);
+    RecordedTicket form(shipping, printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
     form.SystemOptions.SetSystemOption(kShowShipTimeOnShippingTicket, true);
     form.show();

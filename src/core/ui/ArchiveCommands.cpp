@@ -34,7 +34,7 @@ void WireArchiveCommands(TMainWindowLink &window) {
 
 void BackUpFolderClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    if (JobSlotInUse(JobSlots[1])) {
+    if (JobSlotInUse(window.Slots()[1])) {
         ShowErrorBox(BackUpWithJobOpenMessage);
         return;
     }
@@ -43,7 +43,7 @@ void BackUpFolderClick(TMainWindowLink &window) {
 
 void RestoreFolderClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    if (JobSlotInUse(JobSlots[1])) {
+    if (JobSlotInUse(window.Slots()[1])) {
         ShowErrorBox(RestoreWithJobOpenMessage);
         return;
     }

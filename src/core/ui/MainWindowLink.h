@@ -70,7 +70,8 @@ public:
     virtual TUserSettings &UserSettings() = 0;
     // The installation's options.
     virtual const TSystemOptions &SystemOptions() const = 0;
-    // The held lock files of the job slots.
+    // The job slots (1 the open job) and their held lock files.
+    virtual TJobSlots &Slots() = 0;
     virtual TJobLockFiles &JobLockFiles() = 0;
     // The run's tag that the printout and nesting work files carry.
     virtual const std::string &SessionTag() const = 0;

@@ -65,11 +65,10 @@ void TfrmSortingEngine::SortMaterial() {
     RunGuarded([this] {
         TFormBusyGuard busy(this);
         QCoreApplication::processEvents();
-        const TFolderAndJobCombo &slot = JobSlots[OpenJobToSort];
         // The pump keeps the form painted between sort passes. The form refuses to close
         // meanwhile, and its timer has stopped, so nothing it delivers starts a second run.
         TSortingCallbacks callbacks;
-        SortJobMaterial(DataRoot, slot.Folder.Index, slot.Job.Index, SortingMethod, NormalMarkScheme,
+        SortJobMaterial(DataRoot, Job.Folder.Index, Job.Job.Index, SortingMethod, NormalMarkScheme,
                         ReportPhysicalSort, callbacks, QtEventPump());
         CompletionStatus = 1;
     });
@@ -93,11 +92,12 @@ void TfrmSortingEngine::reject() {
         QDialog::reject();
 }
 
-bool RunSortingEngine(const std::string &dataRoot, bool inventoryList, bool masterPriceList, bool buyList,
-                      TSortingMethod method, bool reportPhysicalSort, bool normalMarkScheme) {
+bool RunSortingEngine(const std::string &dataRoot, const TFolderAndJobCombo &job, bool inventoryList,
+                      bool masterPriceList, bool buyList, TSortingMethod method, bool reportPhysicalSort,
+                      bool normalMarkScheme) {
     const auto form = std::make_unique<TfrmSortingEngine>(QApplication::activeWindow());
     form->DataRoot = dataRoot;
-    form->OpenJobToSort = inventoryList || masterPriceList || buyList ? 2 : 1;
+    form->Job = job;
     form->SortingMethod = method;
     form->NormalMarkScheme = normalMarkScheme;
     form->ReportPhysicalSort = reportPhysicalSort;
@@ -112,38 +112,39 @@ bool RunSortingEngine(const std::string &dataRoot, bool inventoryList, bool mast
 // does not matter.
 constexpr bool kMarkSchemeNotRead = true;
 
-bool SortJobNonPhysicallyBySize(const std::string &dataRoot) {
-    return RunSortingEngine(dataRoot, false, false, false, TSortingMethod::NonPhysicallyBySize, false,
+bool SortJobNonPhysicallyBySize(const std::string &dataRoot, const TFolderAndJobCombo &job) {
+    return RunSortingEngine(dataRoot, job, false, false, false, TSortingMethod::NonPhysicallyBySize, false,
                             kMarkSchemeNotRead);
 }
 
-void SortJobPhysicallyBySize(const std::string &dataRoot) {
-    RunSortingEngine(dataRoot, false, false, false, TSortingMethod::PhysicallyBySize, true,
+void SortJobPhysicallyBySize(const std::string &dataRoot, const TFolderAndJobCombo &job) {
+    RunSortingEngine(dataRoot, job, false, false, false, TSortingMethod::PhysicallyBySize, true,
                      kMarkSchemeNotRead);
 }
 
-void SortInventoryList(const std::string &dataRoot) {
-    RunSortingEngine(dataRoot, true, false, false, TSortingMethod::PhysicallyBySize, false,
+void SortInventoryList(const std::string &dataRoot, const TFolderAndJobCombo &list) {
+    RunSortingEngine(dataRoot, list, true, false, false, TSortingMethod::PhysicallyBySize, false,
                      kMarkSchemeNotRead);
 }
 
-void SortMasterPriceList(const std::string &dataRoot) {
-    RunSortingEngine(dataRoot, false, true, false, TSortingMethod::PhysicallyBySize, false,
+void SortMasterPriceList(const std::string &dataRoot, const TFolderAndJobCombo &list) {
+    RunSortingEngine(dataRoot, list, false, true, false, TSortingMethod::PhysicallyBySize, false,
                      kMarkSchemeNotRead);
 }
 
-void SortBuyList(const std::string &dataRoot) {
-    RunSortingEngine(dataRoot, false, false, true, TSortingMethod::PhysicallyBySize, false,
+void SortBuyList(const std::string &dataRoot, const TFolderAndJobCombo &list) {
+    RunSortingEngine(dataRoot, list, false, false, true, TSortingMethod::PhysicallyBySize, false,
                      kMarkSchemeNotRead);
 }
 
-void SortJobPhysicallyByMajorMarkOnly(const std::string &dataRoot, bool normalMarkScheme) {
-    RunSortingEngine(dataRoot, false, false, false, TSortingMethod::PhysicallyByMajorMarkOnly, true,
+void SortJobPhysicallyByMajorMarkOnly(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                      bool normalMarkScheme) {
+    RunSortingEngine(dataRoot, job, false, false, false, TSortingMethod::PhysicallyByMajorMarkOnly, true,
                      normalMarkScheme);
 }
 
-void SortJobPhysicallyByAnyPieceMark(const std::string &dataRoot) {
-    RunSortingEngine(dataRoot, false, false, false, TSortingMethod::PhysicallyByAnyPieceMark, true,
+void SortJobPhysicallyByAnyPieceMark(const std::string &dataRoot, const TFolderAndJobCombo &job) {
+    RunSortingEngine(dataRoot, job, false, false, false, TSortingMethod::PhysicallyByAnyPieceMark, true,
                      kMarkSchemeNotRead);
 }
 

@@ -27,8 +27,8 @@ public:
     bool NormalMarkScheme = true;
     // The folder of the data tree; the caller sets it.
     std::string DataRoot;
-    // 1: the open job (job slot 1); 2: the list in job slot 2.
-    int OpenJobToSort = 1;
+    // The job sorted: the open one (job slot 1) or the list in job slot 2.
+    TFolderAndJobCombo Job;
     // A completed physical sort ends with its confirmation message.
     bool ReportPhysicalSort = false;
     // 99 until the run has finished, then 1.
@@ -58,20 +58,22 @@ private:
     bool running_ = false;
 };
 
-// Shows the form modally for the open job, or for the list in job slot 2 when one of the
-// three flags is set, and reports a run that did not finish in an error box. True when the
-// run finished.
-bool RunSortingEngine(const std::string &dataRoot, bool inventoryList, bool masterPriceList, bool buyList,
-                      TSortingMethod method, bool reportPhysicalSort, bool normalMarkScheme);
+// Shows the form modally for the job (the open one, or the list in job slot 2 when one of
+// the three flags is set), and reports a run that did not finish in an error box. True when
+// the run finished.
+bool RunSortingEngine(const std::string &dataRoot, const TFolderAndJobCombo &job, bool inventoryList,
+                      bool masterPriceList, bool buyList, TSortingMethod method, bool reportPhysicalSort,
+                      bool normalMarkScheme);
 
-// The entry points of the program's sorts. The non-physical sort answers whether it
-// finished (its failure has been reported).
-bool SortJobNonPhysicallyBySize(const std::string &dataRoot);
-void SortJobPhysicallyBySize(const std::string &dataRoot);
-void SortInventoryList(const std::string &dataRoot);
-void SortMasterPriceList(const std::string &dataRoot);
-void SortBuyList(const std::string &dataRoot);
-void SortJobPhysicallyByMajorMarkOnly(const std::string &dataRoot, bool normalMarkScheme);
-void SortJobPhysicallyByAnyPieceMark(const std::string &dataRoot);
+// The entry points of the program's sorts: of the open job, or of the list in job slot 2.
+// The non-physical sort answers whether it finished (its failure has been reported).
+bool SortJobNonPhysicallyBySize(const std::string &dataRoot, const TFolderAndJobCombo &job);
+void SortJobPhysicallyBySize(const std::string &dataRoot, const TFolderAndJobCombo &job);
+void SortInventoryList(const std::string &dataRoot, const TFolderAndJobCombo &list);
+void SortMasterPriceList(const std::string &dataRoot, const TFolderAndJobCombo &list);
+void SortBuyList(const std::string &dataRoot, const TFolderAndJobCombo &list);
+void SortJobPhysicallyByMajorMarkOnly(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                      bool normalMarkScheme);
+void SortJobPhysicallyByAnyPieceMark(const std::string &dataRoot, const TFolderAndJobCombo &job);
 
 } // namespace twk

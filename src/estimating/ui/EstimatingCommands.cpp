@@ -38,7 +38,8 @@ void SetUpExtendedEstimatingValuesClick(TMainWindowLink &window) {
     {
         // The dialog's own busy state takes over once it shows.
         THourglassGuard hourglass;
-        form = std::make_unique<TfrmEstimatingValues>(window.DataRoot(), JobSlots[1], window.DialogParent());
+        form = std::make_unique<TfrmEstimatingValues>(window.DataRoot(), window.Slots()[1],
+                                                      window.DialogParent());
     }
     ShowModal(*form);
 }

@@ -35,6 +35,7 @@ void ApplyPricesAutomaticallyClick(TMainWindowLink &window) { ApplyMaterialPrice
 void ApplyPricesManuallyClick(TMainWindowLink &window) { ApplyMaterialPricesToJob(window, false); }
 
 void ApplyMaterialPricesToJob(TMainWindowLink &window, bool AppyingPricesFromMasterPriceList) {
+    TJobSlots &slots = window.Slots();
     if (window.Busy())
         return;
     window.SaveJobBeforeCommand();
@@ -60,10 +61,10 @@ void ApplyMaterialPricesToJob(TMainWindowLink &window, bool AppyingPricesFromMas
                 TfrmPriceJobItems form(window.DialogParent());
                 form.AppyingPricesFromMasterPriceList = AppyingPricesFromMasterPriceList;
                 form.MiscTextInDescriptionColumn = window.SystemOptions().MiscTextInDescriptionColumn;
-                form.Job = TPricingJob{window.DataRoot(), JobSlots[1].Folder.Index, JobSlots[1].Job.Index};
+                form.Job = TPricingJob{window.DataRoot(), slots[1].Folder.Index, slots[1].Job.Index};
                 if (AppyingPricesFromMasterPriceList) {
                     form.MasterPriceList =
-                        TPricingJob{window.DataRoot(), JobSlots[2].Folder.Index, JobSlots[2].Job.Index};
+                        TPricingJob{window.DataRoot(), slots[2].Folder.Index, slots[2].Job.Index};
                     form.PriceConfirmationMode = options->PriceConfirmationMode;
                     form.UpdateExistingMasterPriceListPrices = options->UpdateExistingMasterPriceListPrices;
                 } else {
@@ -76,21 +77,21 @@ void ApplyMaterialPricesToJob(TMainWindowLink &window, bool AppyingPricesFromMas
                 priceListWasChanged = form.PriceListWasChanged;
             }
             ShowInformationBox(PricingCompletionText(canceled, jobWasChanged, priceListWasChanged));
-            if (jobWasChanged && JobNestingFilesStatus(window.DataRoot(), JobSlots[1].Folder.Index,
-                                                       JobSlots[1].Job.Index) != 2)
-                SortJobNonPhysicallyBySize(window.DataRoot());
+            if (jobWasChanged &&
+                JobNestingFilesStatus(window.DataRoot(), slots[1].Folder.Index, slots[1].Job.Index) != 2)
+                SortJobNonPhysicallyBySize(window.DataRoot(), slots[1]);
             if (priceListWasChanged)
-                SortMasterPriceList(window.DataRoot());
+                SortMasterPriceList(window.DataRoot(), slots[2]);
         }
         if (masterLocked) {
             masterLocked = false;
-            UnlockJob(JobSlots[2], window.JobLockFiles()[2]);
+            UnlockJob(slots[2], window.JobLockFiles()[2]);
         }
         window.LoadOrReloadMainDisplay();
         window.RestoreItemListPlace(place);
     } catch (...) {
         if (masterLocked)
-            UnlockJob(JobSlots[2], window.JobLockFiles()[2]);
+            UnlockJob(slots[2], window.JobLockFiles()[2]);
         if (window.Busy())
             window.EndBusy();
         throw;

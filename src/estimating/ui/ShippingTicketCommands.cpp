@@ -44,7 +44,7 @@ void ShippingTicketReportOrLabels(TMainWindowLink &window, bool PrintingLabels,
     // The ticket lives from its entry to its print.
     const auto shipping = std::make_unique<TShippingState>();
     shipping->DataRoot = window.DataRoot();
-    shipping->Job = JobSlots[1];
+    shipping->Job = window.Slots()[1];
     bool abortTicket = true;
     {
         auto entry = std::make_unique<TfrmShippingTicketMarksAndQuantities>(

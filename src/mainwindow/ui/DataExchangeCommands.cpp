@@ -13,15 +13,16 @@ namespace {
 
 void DefineAltFKeysClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    TfrmFKeysGUI form(window.DataRoot(), window.OpenJob().FunctionKeyTexts, window.DialogParent());
+    TfrmFKeysGUI form(window.DataRoot(), window.Slots()[1], window.OpenJob().FunctionKeyTexts,
+                      window.DialogParent());
     ShowModal(form);
 }
 
 void ExporttoASCIIDelimitedClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
     {
-        TExportDataForm form(window.DataRoot(), window.UserSettings().SettingsList, window.SystemOptions(),
-                             window.DialogParent());
+        TExportDataForm form(window.DataRoot(), window.Slots()[1], window.UserSettings().SettingsList,
+                             window.SystemOptions(), window.DialogParent());
         ShowModal(form);
     }
     window.DialogParent()->activateWindow();

@@ -13,7 +13,7 @@ namespace twk {
 void DefineGradesClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
     TOpenJob &job = window.OpenJob();
-    TfrmSetDefaultGrades form(window.DataRoot(), window.DialogParent());
+    TfrmSetDefaultGrades form(window.DataRoot(), window.Slots()[1], window.DialogParent());
     form.default_grade_prefix = job.JobDefaultGradePrefixes;
     form.default_grade = job.JobDefaultGrades;
     form.default_grade_suffix = job.JobDefaultGradeSuffixes;
@@ -25,7 +25,7 @@ void DefineGradesClick(TMainWindowLink &window) {
 
 void SetSequenceClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    TfrmSetDefaultSequence form(window.DataRoot(), window.DialogParent());
+    TfrmSetDefaultSequence form(window.DataRoot(), window.Slots()[1], window.DialogParent());
     form.default_sequence = window.OpenJob().JobDefaultSequence;
     ShowModal(form);
     window.OpenJob().JobDefaultSequence = form.default_sequence;
@@ -40,7 +40,8 @@ void SetDefaultSequenceClick(TMainWindowLink &window) {
 
 void SpecifyPieceMarkSchemeClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    TfrmPieceMarkScheme scheme(window.DataRoot(), window.OpenJob().normal_mark_scheme, window.DialogParent());
+    TfrmPieceMarkScheme scheme(window.DataRoot(), window.Slots()[1], window.OpenJob().normal_mark_scheme,
+                               window.DialogParent());
     ShowModal(scheme);
 }
 

@@ -47,18 +47,19 @@ void ShowInWindowTitle(TMainWindowLink &window, const std::string &title) {
 } // namespace
 
 void CopyJobClick(TMainWindowLink &window) {
+    TJobSlots &slots = window.Slots();
     window.SaveJobBeforeCommand();
-    TOpenJobForm dialog(window.DataRoot(), window.JobLockFiles(), window.OpenJob().normal_mark_scheme,
+    TOpenJobForm dialog(window.DataRoot(), slots, window.JobLockFiles(), window.OpenJob().normal_mark_scheme,
                         window.DialogParent());
     dialog.InchesFirst = InchesFirstDimensionMode(window.SystemOptions());
     ApplyDialogTexts(dialog, CopyJobDialogTexts);
     dialog.OpenJobDialogSpecs =
-        CopyJobDialogSpecs(JobSlots[1].Folder.Index, window.OpenJob().DimensionSystemIndicator);
+        CopyJobDialogSpecs(slots[1].Folder.Index, window.OpenJob().DimensionSystemIndicator);
     ShowModal(dialog);
     if (!JobWasChosen(dialog.OpenJobDialogSpecs))
         return;
-    const TFolderAndJobCombo source = JobSlots[1];
-    const TFolderAndJobCombo target = JobSlots[2];
+    const TFolderAndJobCombo source = slots[1];
+    const TFolderAndJobCombo target = slots[2];
     bool copyHistory = false;
     if (FileExists(ShippedHistoryFileName(window.DataRoot(), source.Folder.Index, source.Job.Index)))
         copyHistory = AskYesNo(CopyShippingHistoryQuestion);
@@ -69,35 +70,36 @@ void CopyJobClick(TMainWindowLink &window) {
     } catch (...) {
         // A copy that never reached its commit left nothing: the job made for it goes too.
         RunGuarded([&] { RemoveJobOfFailedCopy(window.DataRoot(), target.Folder.Index, target.Job.Index); });
-        UnlockJob(JobSlots[2], window.JobLockFiles()[2]);
+        UnlockJob(slots[2], window.JobLockFiles()[2]);
         throw;
     }
-    const TJobSlotNumbers before(JobSlots[1]);
-    OfferToOpenCopiedJob(window.DataRoot(), JobSlots, window.JobLockFiles(),
+    const TJobSlotNumbers before(slots[1]);
+    OfferToOpenCopiedJob(window.DataRoot(), slots, window.JobLockFiles(),
                          [&window](const std::string &title) { ShowInWindowTitle(window, title); });
-    if (!(TJobSlotNumbers(JobSlots[1]) == before))
+    if (!(TJobSlotNumbers(slots[1]) == before))
         window.TakeUpNewOpenJob();
 }
 
 void MergeJobClick(TMainWindowLink &window) {
+    TJobSlots &slots = window.Slots();
     window.SaveJobBeforeCommand();
     window.SetItemListAside();
     window.BeginBusy(false);
     // Whatever happens, the other job's lock goes and the open job is shown as it is on disk.
-    const auto finish = [&window] {
-        UnlockJob(JobSlots[2], window.JobLockFiles()[2]);
-        LoadOpenJobSettings(window.DataRoot(), JobSlots[1], window.OpenJob());
+    const auto finish = [&window, &slots] {
+        UnlockJob(slots[2], window.JobLockFiles()[2]);
+        LoadOpenJobSettings(window.DataRoot(), slots[1], window.OpenJob());
         window.LoadOrReloadMainDisplay();
     };
     try {
         QWidget *parent = window.DialogParent();
-        TOpenJobForm dialog(window.DataRoot(), window.JobLockFiles(), window.OpenJob().normal_mark_scheme,
-                            parent);
+        TOpenJobForm dialog(window.DataRoot(), slots, window.JobLockFiles(),
+                            window.OpenJob().normal_mark_scheme, parent);
         dialog.InchesFirst = InchesFirstDimensionMode(window.SystemOptions());
         ApplyDialogTexts(dialog, MergeJobDialogTexts);
         dialog.OpenJobDialogSpecs = MergeJobDialogSpecs(
-            JobSlots[1].Folder.Index,
-            ReadDimensionSystemIndicator(window.DataRoot(), JobSlots[1].Folder.Index, JobSlots[1].Job.Index));
+            slots[1].Folder.Index,
+            ReadDimensionSystemIndicator(window.DataRoot(), slots[1].Folder.Index, slots[1].Job.Index));
         ShowModal(dialog);
         if (JobWasChosen(dialog.OpenJobDialogSpecs)) {
             TMergeJobDialogs dialogs;
@@ -115,7 +117,7 @@ void MergeJobClick(TMainWindowLink &window) {
                 form.DupeMarkList = dupeMarks;
                 ShowModal(form);
             };
-            MergeJob(window.DataRoot(), JobSlots, dialogs, QtEventPump());
+            MergeJob(window.DataRoot(), slots, dialogs, QtEventPump());
         }
     } catch (...) {
         RunGuarded(finish);
@@ -125,13 +127,14 @@ void MergeJobClick(TMainWindowLink &window) {
 }
 
 void ExtractSequencesClick(TMainWindowLink &window) {
+    TJobSlots &slots = window.Slots();
     window.SaveJobBeforeCommand();
-    TOpenJobForm dialog(window.DataRoot(), window.JobLockFiles(), window.OpenJob().normal_mark_scheme,
+    TOpenJobForm dialog(window.DataRoot(), slots, window.JobLockFiles(), window.OpenJob().normal_mark_scheme,
                         window.DialogParent());
     dialog.InchesFirst = InchesFirstDimensionMode(window.SystemOptions());
     ApplyDialogTexts(dialog, ExtractSequencesDialogTexts);
     dialog.OpenJobDialogSpecs =
-        CopyJobDialogSpecs(JobSlots[1].Folder.Index, window.OpenJob().DimensionSystemIndicator);
+        CopyJobDialogSpecs(slots[1].Folder.Index, window.OpenJob().DimensionSystemIndicator);
     ShowModal(dialog);
     if (!JobWasChosen(dialog.OpenJobDialogSpecs))
         return;
@@ -139,26 +142,26 @@ void ExtractSequencesClick(TMainWindowLink &window) {
     try {
         {
             THourglassGuard hourglass;
-            CopyJobSettingsFiles(window.DataRoot(), JobSlots[1].Folder.Index, JobSlots[1].Job.Index,
-                                 JobSlots[2].Folder.Index, JobSlots[2].Job.Index);
+            CopyJobSettingsFiles(window.DataRoot(), slots[1].Folder.Index, slots[1].Job.Index,
+                                 slots[2].Folder.Index, slots[2].Job.Index);
         }
-        TSequenceExtractionForm form(window.DataRoot(), JobSlots, window.DialogParent());
+        TSequenceExtractionForm form(window.DataRoot(), slots, window.DialogParent());
         ShowModal(form);
         // A failed extraction has been shown; its job is not offered.
         offer = !form.Cancel && !form.Failed;
     } catch (...) {
-        UnlockJob(JobSlots[2], window.JobLockFiles()[2]);
+        UnlockJob(slots[2], window.JobLockFiles()[2]);
         throw;
     }
     if (!offer) {
-        UnlockJob(JobSlots[2], window.JobLockFiles()[2]);
+        UnlockJob(slots[2], window.JobLockFiles()[2]);
         return;
     }
-    const TJobSlotNumbers before(JobSlots[1]);
+    const TJobSlotNumbers before(slots[1]);
     OfferToOpenJobWithExtractedSequences(
-        window.DataRoot(), JobSlots, window.JobLockFiles(),
+        window.DataRoot(), slots, window.JobLockFiles(),
         [&window](const std::string &title) { ShowInWindowTitle(window, title); });
-    if (!(TJobSlotNumbers(JobSlots[1]) == before)) {
+    if (!(TJobSlotNumbers(slots[1]) == before)) {
         window.TakeUpNewOpenJob();
         window.LoadOrReloadMainDisplay();
     }
@@ -166,27 +169,28 @@ void ExtractSequencesClick(TMainWindowLink &window) {
 
 void RenameFolderClick(TMainWindowLink &window) {
     window.SaveJobBeforeCommand();
-    TRenameFolderForm form(window.DataRoot(), JobSlots[1], window.DialogParent());
+    TRenameFolderForm form(window.DataRoot(), window.Slots()[1], window.DialogParent());
     ShowModal(form);
 }
 
 void RenameJobClick(TMainWindowLink &window) {
+    TJobSlots &slots = window.Slots();
     window.SaveJobBeforeCommand();
     {
-        TRenameJobForm form(window.DataRoot(), JobSlots[1], window.DialogParent());
+        TRenameJobForm form(window.DataRoot(), slots[1], window.DialogParent());
         ShowModal(form);
     }
-    if (JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0)
-        ShowInWindowTitle(window, MainWindowTitleForJob(JobSlots[1].Job.Name));
+    if (slots[1].Folder.Index > 0 && slots[1].Job.Index > 0)
+        ShowInWindowTitle(window, MainWindowTitleForJob(slots[1].Job.Name));
 }
 
 void DeleteFolderClick(TMainWindowLink &window) {
-    TDeleteFolderForm form(window.DataRoot(), JobSlots[1], window.DialogParent());
+    TDeleteFolderForm form(window.DataRoot(), window.Slots()[1], window.DialogParent());
     ShowModal(form);
 }
 
 void DeleteJobClick(TMainWindowLink &window) {
-    TDeleteJobForm form(window.DataRoot(), JobSlots[1], window.DialogParent());
+    TDeleteJobForm form(window.DataRoot(), window.Slots()[1], window.DialogParent());
     ShowModal(form);
 }
 

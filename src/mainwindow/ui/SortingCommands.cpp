@@ -16,6 +16,7 @@ void SortMaterialClick(TMainWindowLink &window) {
     try {
         TfrmSortingOptions form(window.OpenJob().normal_mark_scheme, window.DialogParent());
         form.DataRoot = window.DataRoot();
+        form.Job = window.Slots()[1];
         ShowModal(form);
     } catch (...) {
         // The list and the window come back whatever the sort did.

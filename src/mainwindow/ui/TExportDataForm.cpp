@@ -49,9 +49,9 @@ constexpr const char *kInformation =
 
 } // namespace
 
-TExportDataForm::TExportDataForm(const std::string &dataRoot, TSettingsList &settings,
-                                 const TSystemOptions &options, QWidget *owner)
-    : QDialog(owner), dataRoot_(dataRoot), settings_(settings), options_(options) {
+TExportDataForm::TExportDataForm(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                 TSettingsList &settings, const TSystemOptions &options, QWidget *owner)
+    : QDialog(owner), dataRoot_(dataRoot), job_(job), settings_(settings), options_(options) {
     setObjectName("ExportDataForm");
     setWindowTitle("Export Job to ASCII-Delimited File");
     SetBorderIcons(this, TBorderIcons::None);
@@ -146,7 +146,7 @@ void TExportDataForm::FormShow() {
     OnShowEventPreviouslyEncountered = true;
     const std::string folder =
         ReadPathSetting(kFormName, ExportFilePathSetting, DefaultExportFolder(), settings_);
-    edtFileName->setText(AnsiToQString(SuggestedExportFileName(folder, JobSlots[1].Job.Name)));
+    edtFileName->setText(AnsiToQString(SuggestedExportFileName(folder, job_.Job.Name)));
     lblInformation->setText(kInformation);
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
@@ -251,7 +251,7 @@ void TExportDataForm::btbtnExportClick() {
             }
         }
         canceled =
-            ExportJobToDelimitedFile(dataRoot_, FileName, DelimitingMethod, customer,
+            ExportJobToDelimitedFile(dataRoot_, job_, FileName, DelimitingMethod, customer,
                                      options_.MiscTextInDescriptionColumn, PrintingCanceled, QtEventPump());
     }
     if (!canceled)

@@ -22,8 +22,8 @@ class TExportDataForm : public QDialog {
     Q_OBJECT
 
 public:
-    TExportDataForm(const std::string &dataRoot, TSettingsList &settings, const TSystemOptions &options,
-                    QWidget *owner = nullptr);
+    TExportDataForm(const std::string &dataRoot, const TFolderAndJobCombo &job, TSettingsList &settings,
+                    const TSystemOptions &options, QWidget *owner = nullptr);
 
     // The trimmed file name and the method of the last Export click.
     std::string FileName;
@@ -68,6 +68,7 @@ protected:
 
 private:
     std::string dataRoot_;
+    TFolderAndJobCombo job_; // the open job
     TSettingsList &settings_;
     const TSystemOptions &options_;
     bool CloseAllowed() const;

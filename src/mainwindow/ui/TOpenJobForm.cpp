@@ -29,9 +29,10 @@
 
 namespace twk {
 
-TOpenJobForm::TOpenJobForm(const std::string &dataRoot, TJobLockFiles &lockFiles, bool &normalMarkScheme,
-                           QWidget *owner)
-    : QDialog(owner), dataRoot_(dataRoot), lockFiles_(lockFiles), normalMarkScheme_(normalMarkScheme) {
+TOpenJobForm::TOpenJobForm(const std::string &dataRoot, TJobSlots &slots, TJobLockFiles &lockFiles,
+                           bool &normalMarkScheme, QWidget *owner)
+    : QDialog(owner), dataRoot_(dataRoot), slots_(slots), lockFiles_(lockFiles),
+      normalMarkScheme_(normalMarkScheme) {
     setObjectName("OpenJobForm");
     SetBorderIcons(this, TBorderIcons::Close);
     setFixedSize(549, 443);
@@ -194,9 +195,9 @@ void TOpenJobForm::bOpenClick() {
             return;
         }
         try {
-            chosen = OpenSelectedJob(dataRoot_, lockFiles_, QStringToAnsi(cbFolders->currentText()), folderNumber,
-                                     QStringToAnsi(eJobName->text()), OpenJobDialogSpecs, normalMarkScheme_,
-                                     ChooseDimensionSystem);
+            chosen = OpenSelectedJob(dataRoot_, slots_, lockFiles_, QStringToAnsi(cbFolders->currentText()),
+                                     folderNumber, QStringToAnsi(eJobName->text()), OpenJobDialogSpecs,
+                                     normalMarkScheme_, ChooseDimensionSystem);
         } catch (...) {
             OpenJobDialogSpecs.UserSelectionFolderIndex = 0;
             OpenJobDialogSpecs.UserSelectionJobIndex = 0;
@@ -238,9 +239,9 @@ void ApplyDialogTexts(TOpenJobForm &dialog, const TOpenJobDialogTexts &texts) {
 }
 
 bool ChooseJobInDialog(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs,
-                       const std::string &dataRoot, TJobLockFiles &lockFiles, bool &normalMarkScheme,
-                       bool inchesFirst) {
-    TOpenJobForm dialog(dataRoot, lockFiles, normalMarkScheme, owner);
+                       const std::string &dataRoot, TJobSlots &slots, TJobLockFiles &lockFiles,
+                       bool &normalMarkScheme, bool inchesFirst) {
+    TOpenJobForm dialog(dataRoot, slots, lockFiles, normalMarkScheme, owner);
     dialog.InchesFirst = inchesFirst;
     ApplyDialogTexts(dialog, texts);
     dialog.OpenJobDialogSpecs = specs;

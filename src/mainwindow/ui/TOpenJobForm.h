@@ -2,7 +2,7 @@
 // The Open Job dialog: every job the program works on is chosen here. The caller sets the
 // caption, the open button's caption, the instruction texts and OpenJobDialogSpecs, shows
 // it modally and treats the job as chosen when JobWasChosen(OpenJobDialogSpecs); the job
-// is then locked and recorded in JobSlots at the dialog's JobLevel.
+// is then locked and recorded in the slots it was given, at the dialog's JobLevel.
 #include "core/Folders.h"
 #include "mainwindow/OpenJob.h"
 
@@ -26,9 +26,9 @@ class TOpenJobForm : public QDialog {
 
 public:
     // normalMarkScheme takes the main job's piece-mark scheme when a job is chosen; the
-    // chosen job's lock goes to its level in lockFiles.
-    TOpenJobForm(const std::string &dataRoot, TJobLockFiles &lockFiles, bool &normalMarkScheme,
-                 QWidget *owner = nullptr);
+    // chosen job goes to its level in slots, its lock to the same level in lockFiles.
+    TOpenJobForm(const std::string &dataRoot, TJobSlots &slots, TJobLockFiles &lockFiles,
+                 bool &normalMarkScheme, QWidget *owner = nullptr);
 
     TOpenJobDialogSpecs OpenJobDialogSpecs;
     // How a new job's dimension system is asked for (the Dimension System dialog unless
@@ -74,6 +74,7 @@ private:
     template <typename F> void BusyStep(F &&work);
 
     std::string dataRoot_;
+    TJobSlots &slots_;
     TJobLockFiles &lockFiles_;
     bool &normalMarkScheme_;
     TFolderList folders_;
@@ -87,7 +88,7 @@ void ApplyDialogTexts(TOpenJobForm &dialog, const TOpenJobDialogTexts &texts);
 // The dialog over owner in the data root, as a TJobChooser; a chosen job sets
 // normalMarkScheme to the main job's scheme.
 bool ChooseJobInDialog(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs,
-                       const std::string &dataRoot, TJobLockFiles &lockFiles, bool &normalMarkScheme,
-                       bool inchesFirst);
+                       const std::string &dataRoot, TJobSlots &slots, TJobLockFiles &lockFiles,
+                       bool &normalMarkScheme, bool inchesFirst);
 
 } // namespace twk

@@ -15,8 +15,9 @@
 
 namespace twk {
 
-TfrmFKeysGUI::TfrmFKeysGUI(const std::string &dataRoot, TFunctionKeyTexts &texts, QWidget *owner)
-    : QDialog(owner), dataRoot_(dataRoot), texts_(texts) {
+TfrmFKeysGUI::TfrmFKeysGUI(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                           TFunctionKeyTexts &texts, QWidget *owner)
+    : QDialog(owner), dataRoot_(dataRoot), job_(job), texts_(texts) {
     setObjectName("frmFKeysGUI");
     setWindowTitle("User-Defined Function Keys");
     SetBorderIcons(this, TBorderIcons::None);
@@ -81,8 +82,7 @@ void TfrmFKeysGUI::btnOkClick() {
     switch (AskYesNoCancel(SaveFunctionKeyChangesQuestion)) {
     case PromptAnswer::Yes: {
         FunctionKeyTextsFromRows(ValueListEditor1->Values(), texts_);
-        const TFolderAndJobCombo &job = JobSlots[1];
-        SaveFunctionKeys(texts_, dataRoot_, job.Folder.Index, job.Job.Index);
+        SaveFunctionKeys(texts_, dataRoot_, job_.Folder.Index, job_.Job.Index);
         accept();
         break;
     }

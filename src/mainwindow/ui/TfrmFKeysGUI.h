@@ -3,6 +3,7 @@
 // value list. OK with Yes to the question stores the texts and writes the job's FK file;
 // Cancel after a change asks before the changes are dropped.
 #include "core/FunctionKeys.h"
+#include "core/Globals.h"
 #include "core/ui/TValueListEditor.h"
 
 #include <QDialog>
@@ -19,7 +20,8 @@ class TfrmFKeysGUI : public QDialog {
 
 public:
     // texts: the open job's, which the form edits and saves.
-    TfrmFKeysGUI(const std::string &dataRoot, TFunctionKeyTexts &texts, QWidget *owner = nullptr);
+    TfrmFKeysGUI(const std::string &dataRoot, const TFolderAndJobCombo &job, TFunctionKeyTexts &texts,
+                 QWidget *owner = nullptr);
 
     TValueListEditor *ValueListEditor1 = nullptr;
     QPushButton *btnOk = nullptr;
@@ -44,6 +46,7 @@ protected:
 
 private:
     std::string dataRoot_;
+    TFolderAndJobCombo job_; // the open job
     TFunctionKeyTexts &texts_;
     bool OnShowEventPreviouslyEncountered = false;
 };

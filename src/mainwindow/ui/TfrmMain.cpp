@@ -480,8 +480,8 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
     workstation_.Settings.DefaultReportPrinterSettingsFileName = userFolder + "/DefReprt.Rec";
     workstation_.Settings.DefaultLabelPrinterSettingsFileName = userFolder + "/DefLabel.Rec";
     for (int level = 1; level <= 3; ++level) {
-        JobSlots[level].Folder.Index = 0;
-        JobSlots[level].Job.Index = 0;
+        workstation_.JobSlots[level].Folder.Index = 0;
+        workstation_.JobSlots[level].Job.Index = 0;
     }
 
     // 11. and 12.
@@ -579,7 +579,7 @@ void TfrmMain::tmrOpenJobAtProgramStartupTimer() {
 
     // 3. and 4.
     OpenAJob();
-    if (JobSlots[1].Folder.Index == 0)
+    if (workstation_.JobSlots[1].Folder.Index == 0)
         InformUserThatMostFunctionsAreNowDisabled("You have chosen to not open a job.");
 
     // 5.
@@ -793,11 +793,13 @@ void TfrmMain::FormClose() {
     // 1.
     ReleaseEntryForm();
     // 2. (A failed save is shown; the locks are released and the settings written all the same.)
-    if (job_.JobChangeCount > 0 && JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0)
+    if (job_.JobChangeCount > 0 && workstation_.JobSlots[1].Folder.Index > 0 &&
+        workstation_.JobSlots[1].Job.Index > 0)
         RunGuarded([this] { SaveOpenJob(); });
     // 3.
     for (int level = 1; level <= 3; ++level)
-        RunGuarded([this, level] { UnlockJob(JobSlots[level], workstation_.JobLockFiles[level]); });
+        RunGuarded(
+            [this, level] { UnlockJob(workstation_.JobSlots[level], workstation_.JobLockFiles[level]); });
     // 4.
     if (!AbortApp)
         RunGuarded([this] { SaveAppState(); });

@@ -112,6 +112,7 @@ public:
     bool ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) override;
     TUserSettings &UserSettings() override { return workstation_.Settings; }
     const TSystemOptions &SystemOptions() const override { return workstation_.SystemOptions; }
+    TJobSlots &Slots() override { return workstation_.JobSlots; }
     int ProcessorCount() const override { return workstation_.ProcessorCount; }
     TJobLockFiles &JobLockFiles() override { return workstation_.JobLockFiles; }
     const std::string &SessionTag() const override { return workstation_.SessionTag; }

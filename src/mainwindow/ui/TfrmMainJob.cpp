@@ -60,8 +60,8 @@ private:
 
 namespace {
 
-bool MainJobIsOpen() {
-    return JobSlots[1].Folder.Index > 0 && JobSlots[1].Job.Index > 0;
+bool MainJobIsOpen(const TJobSlots &slots) {
+    return slots[1].Folder.Index > 0 && slots[1].Job.Index > 0;
 }
 
 bool CutOrDeleteRunning(const TMainFormBusyFlags &busy) {
@@ -100,7 +100,7 @@ void TfrmMain::ConnectItemList() {
 
 void TfrmMain::ReadEntireJob() {
     TMainWindowJobProgress progress(*this);
-    twk::ReadEntireJob(workstation_.DataRoot, JobSlots[1], job_, progress, QtEventPump());
+    twk::ReadEntireJob(workstation_.DataRoot, workstation_.JobSlots[1], job_, progress, QtEventPump());
 }
 
 void TfrmMain::WriteJob(TTypesToWrite TypesToWrite) {
@@ -117,7 +117,8 @@ void TfrmMain::WriteJob(TTypesToWrite TypesToWrite) {
     };
     try {
         TFormBusyGuard busy(this, false, nullptr, ButtonToFocusWhenEnablingForm);
-        twk::WriteJob(workstation_.DataRoot, JobSlots[1], job_, TypesToWrite, progress, QtEventPump());
+        twk::WriteJob(workstation_.DataRoot, workstation_.JobSlots[1], job_, TypesToWrite, progress,
+                      QtEventPump());
     } catch (...) {
         end();
         throw;
@@ -196,8 +197,8 @@ void TfrmMain::OpenAJob() {
 
         bool chosen = false;
         {
-            TOpenJobForm dialog(workstation_.DataRoot, workstation_.JobLockFiles, job_.normal_mark_scheme,
-                                this);
+            TOpenJobForm dialog(workstation_.DataRoot, workstation_.JobSlots, workstation_.JobLockFiles,
+                                job_.normal_mark_scheme, this);
             dialog.InchesFirst = InchesFirstDimensionMode(workstation_.SystemOptions);
             dialog.setWindowTitle(OpenJobCaption);
             dialog.bOpen->setText(OpenJobButtonCaption);
@@ -205,7 +206,8 @@ void TfrmMain::OpenAJob() {
             dialog.JobInstructionsLabel->setText(OpenJobJobInstructions);
             dialog.SelectedJobLabel->setText(OpenJobJobLabel);
             TOpenJobDialogSpecs specs;
-            specs.DefaultSelectionFolderIndex = MainJobIsOpen() ? JobSlots[1].Folder.Index : 0;
+            specs.DefaultSelectionFolderIndex =
+                MainJobIsOpen(workstation_.JobSlots) ? workstation_.JobSlots[1].Folder.Index : 0;
             specs.JobLevel = 1;
             dialog.OpenJobDialogSpecs = specs;
             ShowModal(dialog);
@@ -213,7 +215,7 @@ void TfrmMain::OpenAJob() {
         }
 
         if (!chosen) {
-            if (MainJobIsOpen()) {
+            if (MainJobIsOpen(workstation_.JobSlots)) {
                 EnableMainFormGUI();
                 EnableJobDependentMenuItems(true);
             } else {
@@ -223,11 +225,11 @@ void TfrmMain::OpenAJob() {
             ClearListView(ListView1, false);
             UpdateStatusLabels();
             QCoreApplication::processEvents();
-            setWindowTitle(AnsiToQString(MainWindowTitleForJob(JobSlots[1].Job.Name)));
+            setWindowTitle(AnsiToQString(MainWindowTitleForJob(workstation_.JobSlots[1].Job.Name)));
             try {
-                LoadOpenJobSettings(workstation_.DataRoot, JobSlots[1], job_);
-                LoadFunctionKeys(job_.FunctionKeyTexts, workstation_.DataRoot, JobSlots[1].Folder.Index,
-                                 JobSlots[1].Job.Index,
+                LoadOpenJobSettings(workstation_.DataRoot, workstation_.JobSlots[1], job_);
+                LoadFunctionKeys(job_.FunctionKeyTexts, workstation_.DataRoot,
+                                 workstation_.JobSlots[1].Folder.Index, workstation_.JobSlots[1].Job.Index,
                                  workstation_.SystemOptions.SystemOptionEnabled(kPresetFunctionKeys));
             } catch (...) {
                 AbandonOpenJob();
@@ -242,7 +244,7 @@ void TfrmMain::OpenAJob() {
         }
     } catch (...) {
         // The window stays usable and closable whatever went wrong.
-        if (!MainJobIsOpen())
+        if (!MainJobIsOpen(workstation_.JobSlots))
             ShowNoJobState();
         else if (MainFormGUIDisabled)
             EnableMainFormGUI();
@@ -267,7 +269,7 @@ void TfrmMain::AbandonOpenJob() {
     ClearListView(ListView1, false);
     job_.JobItemCount = 0;
     job_.JobChangeCount = 0;
-    UnlockJob(JobSlots[1], workstation_.JobLockFiles[1]);
+    UnlockJob(workstation_.JobSlots[1], workstation_.JobLockFiles[1]);
     setWindowTitle(NoJobOpenCaption);
     UpdateStatusLabels();
     ShowNoJobState();
@@ -293,13 +295,13 @@ void TfrmMain::CloseCurrentJobClick() {
     UpdateStatusLabels();
     QCoreApplication::processEvents();
     for (int level = 1; level <= 3; ++level)
-        UnlockJob(JobSlots[level], workstation_.JobLockFiles[level]);
+        UnlockJob(workstation_.JobSlots[level], workstation_.JobLockFiles[level]);
     EnableJobDependentMenuItems(false);
     EnableOrDisableControlsBasedOnItemCount();
     DisableFormControls(this, true, nullptr, crDefault);
     setWindowTitle(NoJobOpenCaption);
     QCoreApplication::processEvents();
-    if (!MainJobIsOpen())
+    if (!MainJobIsOpen(workstation_.JobSlots))
         InformUserThatMostFunctionsAreNowDisabled("You have chosen to close the job.");
 }
 

@@ -81,17 +81,18 @@ void TfrmMain::RunItemListCommand(TItemListCommand command) {
 }
 
 bool TfrmMain::ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) {
-    return ChooseJobInDialog(owner, texts, specs, workstation_.DataRoot, workstation_.JobLockFiles,
-                             job_.normal_mark_scheme, InchesFirstDimensionMode(workstation_.SystemOptions));
+    return ChooseJobInDialog(owner, texts, specs, workstation_.DataRoot, workstation_.JobSlots,
+                             workstation_.JobLockFiles, job_.normal_mark_scheme,
+                             InchesFirstDimensionMode(workstation_.SystemOptions));
 }
 
 void TfrmMain::ReadOpenJobShippedTotals() {
-    ReadShippedTotalsOfOpenJob(workstation_.DataRoot, JobSlots[1], OpenJob());
+    ReadShippedTotalsOfOpenJob(workstation_.DataRoot, workstation_.JobSlots[1], OpenJob());
 }
 
 void TfrmMain::TakeUpNewOpenJob() {
     ReleaseEntryForm();
-    LoadOpenJobSettings(workstation_.DataRoot, JobSlots[1], job_);
+    LoadOpenJobSettings(workstation_.DataRoot, workstation_.JobSlots[1], job_);
 }
 
 } // namespace twk

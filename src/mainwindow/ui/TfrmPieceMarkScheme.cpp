@@ -21,8 +21,9 @@
 
 namespace twk {
 
-TfrmPieceMarkScheme::TfrmPieceMarkScheme(const std::string &dataRoot, bool &normalMarkScheme, QWidget *parent)
-    : QDialog(parent), dataRoot_(dataRoot), normalMarkScheme_(normalMarkScheme) {
+TfrmPieceMarkScheme::TfrmPieceMarkScheme(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                         bool &normalMarkScheme, QWidget *parent)
+    : QDialog(parent), dataRoot_(dataRoot), job_(job), normalMarkScheme_(normalMarkScheme) {
     setObjectName("frmPieceMarkScheme");
     setWindowTitle("Specify Piece Mark Scheme for Currently-Open Job");
     SetBorderIcons(this, TBorderIcons::Close);
@@ -85,9 +86,7 @@ TfrmPieceMarkScheme::TfrmPieceMarkScheme(const std::string &dataRoot, bool &norm
     connect(btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
 
     // FormCreate.
-    RunGuarded([this] {
-        normalMarkScheme_ = ReadMarkScheme(dataRoot_, JobSlots[1].Folder.Index, JobSlots[1].Job.Index);
-    });
+    RunGuarded([this] { normalMarkScheme_ = ReadMarkScheme(dataRoot_, job_.Folder.Index, job_.Job.Index); });
     rbNormalPieceMarkScheme->setChecked(normalMarkScheme_);
     rbAlternatePieceMarkScheme->setChecked(!normalMarkScheme_);
 }
@@ -113,8 +112,7 @@ void TfrmPieceMarkScheme::keyPressEvent(QKeyEvent *event) {
 void TfrmPieceMarkScheme::btnOkClick() {
     normalMarkScheme_ = rbNormalPieceMarkScheme->isChecked();
     const bool makeDefault = AskYesNo(PieceMarkSchemeDefaultQuestion(normalMarkScheme_));
-    WriteMarkScheme(dataRoot_, JobSlots[1].Folder.Index, JobSlots[1].Job.Index, normalMarkScheme_,
-                    makeDefault);
+    WriteMarkScheme(dataRoot_, job_.Folder.Index, job_.Job.Index, normalMarkScheme_, makeDefault);
     accept();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Choosing the open job's piece-mark scheme (how major marks are told from detail marks),
 // and optionally making it the system-wide default.
+#include "core/Globals.h"
+
 #include <QDialog>
 
 #include <string>
@@ -17,7 +19,8 @@ class TfrmPieceMarkScheme : public QDialog {
 public:
     // Reads the open job's scheme into normalMarkScheme and selects its button; OK sets it
     // to the choice.
-    TfrmPieceMarkScheme(const std::string &dataRoot, bool &normalMarkScheme, QWidget *parent = nullptr);
+    TfrmPieceMarkScheme(const std::string &dataRoot, const TFolderAndJobCombo &job, bool &normalMarkScheme,
+                        QWidget *parent = nullptr);
 
     QLabel *lblIntroduction;
     QRadioButton *rbNormalPieceMarkScheme;
@@ -38,6 +41,7 @@ protected:
 
 private:
     std::string dataRoot_;
+    TFolderAndJobCombo job_; // the open job
     bool &normalMarkScheme_;
 };
 

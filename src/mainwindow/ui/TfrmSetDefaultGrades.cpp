@@ -19,8 +19,9 @@
 
 namespace twk {
 
-TfrmSetDefaultGrades::TfrmSetDefaultGrades(const std::string &dataRoot, QWidget *owner)
-    : QDialog(owner), dataRoot_(dataRoot) {
+TfrmSetDefaultGrades::TfrmSetDefaultGrades(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                           QWidget *owner)
+    : QDialog(owner), dataRoot_(dataRoot), job_(job) {
     setObjectName("frmSetDefaultGrades");
     setWindowTitle("Set Default Material Grade");
     SetBorderIcons(this, TBorderIcons::Close);
@@ -118,8 +119,7 @@ void TfrmSetDefaultGrades::btnOkClick() {
     default_grade = grades;
     default_grade_suffix = suffixes;
     const bool systemWide = AskYesNo(MakeGradesSystemWideQuestion);
-    const TFolderAndJobCombo &job = JobSlots[1];
-    StoreDefaultGrades(dataRoot_, job.Folder.Index, job.Job.Index, systemWide, default_grade_prefix,
+    StoreDefaultGrades(dataRoot_, job_.Folder.Index, job_.Job.Index, systemWide, default_grade_prefix,
                        default_grade, default_grade_suffix);
     busy.Release();
     accept();

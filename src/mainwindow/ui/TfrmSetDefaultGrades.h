@@ -18,7 +18,8 @@ class TfrmSetDefaultGrades : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmSetDefaultGrades(const std::string &dataRoot, QWidget *owner = nullptr);
+    explicit TfrmSetDefaultGrades(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                  QWidget *owner = nullptr);
 
     // In and out: the grades of material types 1..23.
     TDefaultGradePrefixList default_grade_prefix;
@@ -50,6 +51,7 @@ protected:
 
 private:
     std::string dataRoot_;
+    TFolderAndJobCombo job_; // the open job
     bool GradesWereChanged() const;
 
     bool OnShowEventPreviouslyEncountered = false;

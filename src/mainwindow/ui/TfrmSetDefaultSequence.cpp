@@ -32,8 +32,9 @@ QLabel *WrappedLabel(const char *text, QWidget *parent) {
 
 } // namespace
 
-TfrmSetDefaultSequence::TfrmSetDefaultSequence(const std::string &dataRoot, QWidget *owner)
-    : QDialog(owner), dataRoot_(dataRoot) {
+TfrmSetDefaultSequence::TfrmSetDefaultSequence(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                               QWidget *owner)
+    : QDialog(owner), dataRoot_(dataRoot), job_(job) {
     setObjectName("frmSetDefaultSequence");
     setWindowTitle("Set Default Sequence");
     SetBorderIcons(this, TBorderIcons::Close);
@@ -126,8 +127,7 @@ bool TfrmSetDefaultSequence::eventFilter(QObject *watched, QEvent *event) {
 
 void TfrmSetDefaultSequence::btnOkClick() {
     default_sequence = DefaultSequenceFromText(QStringToAnsi(edtDefaultSequence->text()));
-    const TFolderAndJobCombo &job = JobSlots[1];
-    StoreDefaultSequence(dataRoot_, job.Folder.Index, job.Job.Index, default_sequence,
+    StoreDefaultSequence(dataRoot_, job_.Folder.Index, job_.Job.Index, default_sequence,
                          !rbTemporarySequence->isChecked());
     accept();
 }

@@ -2,6 +2,8 @@
 // "Set Default Sequence": the open job's default sequence, kept with the job or for this
 // session only. OK stores the typed sequence in default_sequence and in the job's files as
 // the option says; Cancel leaves default_sequence as it came in.
+#include "core/Globals.h"
+
 #include <QDialog>
 #include <string>
 
@@ -17,7 +19,8 @@ class TfrmSetDefaultSequence : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmSetDefaultSequence(const std::string &dataRoot, QWidget *owner = nullptr);
+    explicit TfrmSetDefaultSequence(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                    QWidget *owner = nullptr);
 
     // In and out: four characters, blank-padded.
     std::string default_sequence = "    ";
@@ -45,6 +48,7 @@ protected:
 
 private:
     std::string dataRoot_;
+    TFolderAndJobCombo job_; // the open job
     bool OnShowEventPreviouslyEncountered = false;
 };
 

@@ -19,17 +19,17 @@
 
 namespace twk {
 
-void TfrmSortingOptions::RunSortingEngineFor(const std::string &dataRoot, TPhysicalSortChoice choice,
-                                             bool normalMarkScheme) {
+void TfrmSortingOptions::RunSortingEngineFor(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                             TPhysicalSortChoice choice, bool normalMarkScheme) {
     switch (choice) {
     case TPhysicalSortChoice::ByMajorMarkOnly:
-        SortJobPhysicallyByMajorMarkOnly(dataRoot, normalMarkScheme);
+        SortJobPhysicallyByMajorMarkOnly(dataRoot, job, normalMarkScheme);
         return;
     case TPhysicalSortChoice::ByAnyPieceMark:
-        SortJobPhysicallyByAnyPieceMark(dataRoot);
+        SortJobPhysicallyByAnyPieceMark(dataRoot, job);
         return;
     case TPhysicalSortChoice::BySize:
-        SortJobPhysicallyBySize(dataRoot);
+        SortJobPhysicallyBySize(dataRoot, job);
         return;
     }
 }
@@ -106,12 +106,14 @@ void TfrmSortingOptions::btnSortClick() {
         RunGuarded([this, item] {
             const bool normalMarkScheme = normalMarkScheme_;
             const std::string dataRoot = DataRoot;
+            const TFolderAndJobCombo job = Job;
             ConfirmAndRunPhysicalSort(
                 static_cast<TPhysicalSortChoice>(item),
-                SortRunner ? SortRunner
-                           : TPhysicalSortRunner([dataRoot, normalMarkScheme](TPhysicalSortChoice choice) {
-                                 RunSortingEngineFor(dataRoot, choice, normalMarkScheme);
-                             }));
+                SortRunner
+                    ? SortRunner
+                    : TPhysicalSortRunner([dataRoot, job, normalMarkScheme](TPhysicalSortChoice choice) {
+                          RunSortingEngineFor(dataRoot, job, choice, normalMarkScheme);
+                      }));
         });
     }
     accept();

@@ -3,6 +3,7 @@
 // three physical sorting methods and runs the chosen one after its warning. Created, shown
 // modally and released by the main window's Sort Material; nothing is set before or read
 // after.
+#include "core/Globals.h"
 #include "mainwindow/SortingOptions.h"
 
 #include <QDialog>
@@ -24,11 +25,12 @@ public:
 
     // What Begin Sort runs after the warning; empty: the sorting engine on the open job.
     TPhysicalSortRunner SortRunner;
-    static void RunSortingEngineFor(const std::string &dataRoot, TPhysicalSortChoice choice,
-                                    bool normalMarkScheme);
+    static void RunSortingEngineFor(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                    TPhysicalSortChoice choice, bool normalMarkScheme);
 
-    // The folder of the data tree; the command sets it.
+    // The folder of the data tree and the open job; the command sets them.
     std::string DataRoot;
+    TFolderAndJobCombo Job;
 
     QScrollArea *ScrollBox1 = nullptr;
     QLabel *lblInstructions = nullptr;

@@ -21,24 +21,25 @@ namespace {
 // Shows the generator for the job just created in slot 2; answers whether a buy list was
 // written. Whatever happens short of that, the new job's lock goes.
 bool ShowBuyListGenerator(TMainWindowLink &window) {
+    TJobSlots &slots = window.Slots();
     bool written = false;
     try {
         {
             THourglassGuard hourglass;
-            CopyJobSettingsFiles(window.DataRoot(), JobSlots[1].Folder.Index, JobSlots[1].Job.Index,
-                                 JobSlots[2].Folder.Index, JobSlots[2].Job.Index);
+            CopyJobSettingsFiles(window.DataRoot(), slots[1].Folder.Index, slots[1].Job.Index,
+                                 slots[2].Folder.Index, slots[2].Job.Index);
         }
-        TfrmBuyListGenerator form(window.DataRoot(), JobSlots, window.DialogParent());
+        TfrmBuyListGenerator form(window.DataRoot(), slots, window.DialogParent());
         form.JobItems = &window.OpenJob().JobMaterialList;
         form.JobItemCount = window.OpenJob().JobItemCount;
         ShowModal(form);
         written = !form.Canceled;
     } catch (...) {
-        UnlockJob(JobSlots[2], window.JobLockFiles()[2]);
+        UnlockJob(slots[2], window.JobLockFiles()[2]);
         throw;
     }
     if (!written)
-        UnlockJob(JobSlots[2], window.JobLockFiles()[2]);
+        UnlockJob(slots[2], window.JobLockFiles()[2]);
     return written;
 }
 
@@ -54,6 +55,7 @@ void WireBuyListCommands(TMainWindowLink &window, std::function<void()> nestMate
 }
 
 void BuildBuyListfromNestedSummary1Click(TMainWindowLink &window, const std::function<void()> &nestMaterial) {
+    TJobSlots &slots = window.Slots();
     if (window.Busy())
         return;
     window.SaveJobBeforeCommand();
@@ -61,19 +63,19 @@ void BuildBuyListfromNestedSummary1Click(TMainWindowLink &window, const std::fun
     bool nestNow = false;
     bool reload = false;
     try {
-        if (JobNestingFilesStatus(window.DataRoot(), JobSlots[1].Folder.Index, JobSlots[1].Job.Index) != 2) {
+        if (JobNestingFilesStatus(window.DataRoot(), slots[1].Folder.Index, slots[1].Job.Index) != 2) {
             nestNow = AskYesNo(BuyListNotNestedQuestion);
         } else {
-            TOpenJobDialogSpecs specs = BuyListJobDialogSpecs(JobSlots[1].Folder.Index);
+            TOpenJobDialogSpecs specs = BuyListJobDialogSpecs(slots[1].Folder.Index);
             if (window.ChooseJob(window.DialogParent(), BuyListJobDialogTexts, specs) && ShowBuyListGenerator(window)) {
-                SortBuyList(window.DataRoot());
-                const int folder = JobSlots[1].Folder.Index;
-                const int job = JobSlots[1].Job.Index;
-                OfferToOpenBuyListJob(window.DataRoot(), JobSlots, window.JobLockFiles(),
+                SortBuyList(window.DataRoot(), slots[2]);
+                const int folder = slots[1].Folder.Index;
+                const int job = slots[1].Job.Index;
+                OfferToOpenBuyListJob(window.DataRoot(), slots, window.JobLockFiles(),
                                       [&window](const std::string &title) {
                                           window.DialogParent()->setWindowTitle(AnsiToQString(title));
                                       });
-                if (JobSlots[1].Folder.Index != folder || JobSlots[1].Job.Index != job) {
+                if (slots[1].Folder.Index != folder || slots[1].Job.Index != job) {
                     // The buy list is a feet-inches job: the kept entry form holds the old
                     // job's units and defaults.
                     window.TakeUpNewOpenJob();

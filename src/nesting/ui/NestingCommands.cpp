@@ -15,18 +15,19 @@
 namespace twk {
 
 void NestMaterialClick(TMainWindowLink &window, TLengthNestingValues &lengthValues) {
+    TJobSlots &slots = window.Slots();
     window.SaveJobBeforeCommand();
     const std::optional<TTypesToNest> kinds = TypesToNestInJob(window.OpenJob().TypesPresentInJob);
     if (!kinds) {
         ShowErrorBox(NoNestableMaterialMessage);
         return;
     }
-    if (JobNestingFilesStatus(window.DataRoot(), JobSlots[1].Folder.Index, JobSlots[1].Job.Index) == 2 &&
+    if (JobNestingFilesStatus(window.DataRoot(), slots[1].Folder.Index, slots[1].Job.Index) == 2 &&
         !AskYesNo(AlreadyNestedQuestion))
         return;
     {
         TNestMaterialForm form(window.UserSettings().SettingsList, window.SystemOptions(), window.DataRoot(),
-                               JobSlots, window.JobLockFiles(), lengthValues, window.DialogParent(),
+                               slots, window.JobLockFiles(), lengthValues, window.DialogParent(),
                                window.ProcessorCount());
         form.TypesToNest = *kinds;
         form.FunctionKeyTexts = &window.OpenJob().FunctionKeyTexts;

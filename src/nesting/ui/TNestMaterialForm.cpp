@@ -81,7 +81,7 @@ TNestMaterialForm::TNestMaterialForm(TSettingsList &settings, const TSystemOptio
       State(processorCount > 0 ? processorCount : MachineProcessorCount(), dataRoot, jobSlots, lockFiles),
       settings_(settings), options_(options), dataRoot_(dataRoot), jobSlots_(jobSlots),
       lockFiles_(lockFiles), lengthValues_(lengthValues) {
-    SortJob = [this] { SortJobNonPhysicallyBySize(dataRoot_); };
+    SortJob = [this] { SortJobNonPhysicallyBySize(dataRoot_, jobSlots_[1]); };
     setObjectName("NestMaterialForm");
     setWindowTitle("Nest Material");
     // No border icons.
@@ -367,7 +367,7 @@ void TNestMaterialForm::RunEngine() {
         if (status != 1)
             ShowErrorBox("The Inventory update operation has terminated with an error status.");
         else
-            SortInventoryList(dataRoot_);
+            SortInventoryList(dataRoot_, jobSlots_[2]);
     }
     ReleaseJobLevels2And3(jobSlots_, lockFiles_);
     if (sortTheMainJob && SortJob)

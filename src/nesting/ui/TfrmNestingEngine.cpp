@@ -80,7 +80,7 @@ private:
 TfrmNestingEngine::TfrmNestingEngine(QWidget *owner)
     : QDialog(owner), systemClock_(std::make_unique<TSystemNestClock>()) {
     Clock = systemClock_.get();
-    SortJob = [this] { SortJobNonPhysicallyBySize(Request.DataRoot); };
+    SortJob = [this] { SortJobNonPhysicallyBySize(Request.DataRoot, Request.Job); };
     setObjectName("frmNestingEngine");
     setWindowTitle("Material Nesting Now in Progress or Complete (dual-purpose)...");
     // No border icons.

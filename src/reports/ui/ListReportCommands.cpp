@@ -20,11 +20,10 @@ template <typename Dialog, typename... Made>
 void ShowPrintDialog(TMainWindowLink &window, TPrintServices &printing, Made &&...made) {
     window.SaveJobBeforeCommand();
     auto dialog = std::make_unique<Dialog>(std::forward<Made>(made)..., printing, window.UserSettings(),
-                                           window.DataRoot(), window.DialogParent());
+                                           window.DataRoot(), window.Slots()[1], window.DialogParent());
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
-    dialog->Job = JobSlots[1];
     ShowModal(*dialog);
 }
 

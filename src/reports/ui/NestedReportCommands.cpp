@@ -35,8 +35,9 @@ void PrintNestedLabelsClick(TMainWindowLink &window, TPrintServices &printing,
 
 void PrintNestedClick(TMainWindowLink &window, TPrintServices &printing, bool labels,
                       const std::function<void()> &nestMaterial) {
+    TJobSlots &slots = window.Slots();
     window.SaveJobBeforeCommand();
-    if (JobNestingFilesStatus(window.DataRoot(), JobSlots[1].Folder.Index, JobSlots[1].Job.Index) != 2) {
+    if (JobNestingFilesStatus(window.DataRoot(), slots[1].Folder.Index, slots[1].Job.Index) != 2) {
         if (AskYesNo(NotNestedReportQuestion(labels)))
             nestMaterial();
         return;
@@ -44,13 +45,12 @@ void PrintNestedClick(TMainWindowLink &window, TPrintServices &printing, bool la
     std::unique_ptr<TPrintDialogFrame> dialog;
     if (labels)
         dialog = std::make_unique<TNestedLabelsForm>(printing, window.UserSettings(), window.DataRoot(),
-                                                     window.DialogParent());
+                                                     slots[1], window.DialogParent());
     else
         dialog = std::make_unique<TNestedReportForm>(printing, window.UserSettings(), window.DataRoot(),
-                                                     window.DialogParent());
+                                                     slots[1], window.DialogParent());
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
-    dialog->Job = JobSlots[1];
     ShowModal(*dialog);
 }
 

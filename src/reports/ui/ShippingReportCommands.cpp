@@ -23,11 +23,10 @@ void ShowShippingDialog(TMainWindowLink &window, TPrintServices &printing, const
                         Mode &&...mode) {
     window.SaveJobBeforeCommand();
     auto dialog = std::make_unique<Dialog>(std::forward<Mode>(mode)..., printing, window.UserSettings(),
-                                           window.DataRoot(), window.DialogParent());
+                                           window.DataRoot(), window.Slots()[1], window.DialogParent());
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
-    dialog->Job = JobSlots[1];
     if (setMode)
         setMode(*dialog);
     ShowModal(*dialog);

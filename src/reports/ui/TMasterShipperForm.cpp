@@ -22,9 +22,10 @@ constexpr std::uint16_t NormalMaxPageWidthInches = 14;
 } // namespace
 
 TMasterShipperForm::TMasterShipperForm(TPrintServices &printing, const TUserSettings &userSettings,
-                                       const std::string &dataRoot, QWidget *owner)
+                                       const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                       QWidget *owner)
     : TUnsortedFamilyPrintDialog({"Master Shipper", kMasterShipperPrinterSettings, false}, printing,
-                                 userSettings, dataRoot, owner) {
+                                 userSettings, dataRoot, job, owner) {
     setObjectName("MasterShipperForm");
     cbAlphaSortPieceMarks = new QCheckBox("Sort Shipping Marks into Alpha-Numeric Order", this);
     cbAlphaSortPieceMarks->setObjectName("cbAlphaSortPieceMarks");

@@ -13,7 +13,8 @@ class TMasterShipperForm : public TUnsortedFamilyPrintDialog {
 
 public:
     explicit TMasterShipperForm(TPrintServices &printing, const TUserSettings &userSettings,
-                                const std::string &dataRoot, QWidget *owner = nullptr);
+                                const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                QWidget *owner = nullptr);
 
     bool PrintingLabels = false;
     bool OnShowEventPreviouslyEncountered = false;

@@ -13,8 +13,9 @@
 namespace twk {
 
 TNestedLabelsForm::TNestedLabelsForm(TPrintServices &printing, const TUserSettings &userSettings,
-                                     const std::string &dataRoot, QWidget *owner)
-    : TPrintDialogFrame({"Nested Labels", "Labels.Rec", true}, printing, userSettings, dataRoot, owner) {
+                                     const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                     QWidget *owner)
+    : TPrintDialogFrame({"Nested Labels", "Labels.Rec", true}, printing, userSettings, dataRoot, job, owner) {
     setObjectName("NestedLabelsForm");
     bTypesToPrint = new QPushButton("Material Types To Print", this);
     bTypesToPrint->setObjectName("bTypesToPrint");

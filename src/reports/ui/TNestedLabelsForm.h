@@ -11,7 +11,8 @@ class TNestedLabelsForm : public TPrintDialogFrame {
 
 public:
     explicit TNestedLabelsForm(TPrintServices &printing, const TUserSettings &userSettings,
-                               const std::string &dataRoot, QWidget *owner = nullptr);
+                               const std::string &dataRoot, const TFolderAndJobCombo &job,
+                               QWidget *owner = nullptr);
 
     QPushButton *bTypesToPrint = nullptr;
 

@@ -17,8 +17,10 @@
 namespace twk {
 
 TNestedReportForm::TNestedReportForm(TPrintServices &printing, const TUserSettings &userSettings,
-                                     const std::string &dataRoot, QWidget *owner)
-    : TPrintDialogFrame({"Nested Report", "Nested.Rec", false}, printing, userSettings, dataRoot, owner) {
+                                     const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                     QWidget *owner)
+    : TPrintDialogFrame({"Nested Report", "Nested.Rec", false}, printing, userSettings, dataRoot, job,
+                        owner) {
     setObjectName("NestedReportForm");
     cbEachTypeGetsNewPage = new QCheckBox("Start each material type on a new page", this);
     cbEachTypeGetsNewPage->setObjectName("cbEachTypeGetsNewPage");

@@ -15,7 +15,8 @@ class TNestedReportForm : public TPrintDialogFrame {
 
 public:
     explicit TNestedReportForm(TPrintServices &printing, const TUserSettings &userSettings,
-                               const std::string &dataRoot, QWidget *owner = nullptr);
+                               const std::string &dataRoot, const TFolderAndJobCombo &job,
+                               QWidget *owner = nullptr);
 
     QCheckBox *cbEachTypeGetsNewPage = nullptr;
     QCheckBox *cbSummaryOnly = nullptr;

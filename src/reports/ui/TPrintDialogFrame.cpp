@@ -76,10 +76,11 @@ TDateRecord DateRecordOf(const QDate &date) {
 
 TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, TPrintServices &printing,
                                      const TUserSettings &userSettings, const std::string &dataRoot,
-                                     QWidget *owner)
+                                     const TFolderAndJobCombo &job, QWidget *owner)
     : QDialog(owner), kind_(kind), services_(printing), printers_(printing.Printers),
       userSettings_(userSettings) {
     DataRoot = dataRoot;
+    Job = job;
     setWindowTitle(kind.Caption);
     SetBorderIcons(this, TBorderIcons::Close);
     setModal(true);
@@ -209,7 +210,7 @@ void TPrintDialogFrame::FormCreate() {
     LoadPrinterSettingsRecord();
 
     TPrintoutInfo &info = CurrentPrintoutInfo;
-    LoadPrintoutInfoForCurrentJob(info, kind_.Labels, userSettings_.UserSettingsFolder, DataRoot);
+    LoadPrintoutInfoForJob(info, Job, kind_.Labels, userSettings_.UserSettingsFolder, DataRoot);
     eContract->setText(AnsiToQString(info.Contract));
     eProject->setText(AnsiToQString(info.Project));
     eRemarks->setText(AnsiToQString(info.*RemarksField));

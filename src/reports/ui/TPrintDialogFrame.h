@@ -46,10 +46,10 @@ public:
     // The print services are the program's; the printer chosen here among their printers is
     // the one printed on. The user's settings give the per-user folder and the default
     // printer-settings files. Both outlive the dialog. The data root holds the default
-    // printout files.
+    // printout files; job is the open job, whose printout settings the dialog loads.
     TPrintDialogFrame(const TPrintDialogKind &kind, TPrintServices &printing,
                       const TUserSettings &userSettings, const std::string &dataRoot,
-                      QWidget *owner = nullptr);
+                      const TFolderAndJobCombo &job, QWidget *owner = nullptr);
     ~TPrintDialogFrame() override;
 
     QComboBox *cbPrinters = nullptr;
@@ -79,8 +79,8 @@ public:
     // The installation's options, handed to the body with the printout; the command sets
     // them (the sorted report already at its making).
     TSystemOptions SystemOptions;
-    // The data root (given at the making), the job printed (job slot 1) and the run's
-    // session tag, which the printout's work file carries; the command sets the last two.
+    // The data root and the job printed (the open job), given at the making, and the run's
+    // session tag, which the printout's work file carries; the command sets the last.
     std::string DataRoot;
     TFolderAndJobCombo Job;
     std::string SessionTag;

@@ -13,9 +13,9 @@ namespace twk {
 
 TShippingEstimatingOrMasterShipperEstimating::TShippingEstimatingOrMasterShipperEstimating(
     bool printingMasterShipperEstimating, TPrintServices &printing, const TUserSettings &userSettings,
-    const std::string &dataRoot, QWidget *owner)
+    const std::string &dataRoot, const TFolderAndJobCombo &job, QWidget *owner)
     : TUnsortedFamilyPrintDialog({"Shipping-Estimating Report", kShippingEstimatingPrinterSettings, false},
-                                 printing, userSettings, dataRoot, owner),
+                                 printing, userSettings, dataRoot, job, owner),
       PrintingMasterShipperEstimating(printingMasterShipperEstimating) {
     setObjectName("ShippingEstimatingOrMasterShipperEstimating");
     cbUnitPricing = new QCheckBox("Apply Unit Pricing", this);

@@ -13,7 +13,8 @@ class TShippingEstimatingOrMasterShipperEstimating : public TUnsortedFamilyPrint
 public:
     TShippingEstimatingOrMasterShipperEstimating(bool printingMasterShipperEstimating,
                                                  TPrintServices &printing, const TUserSettings &userSettings,
-                                                 const std::string &dataRoot, QWidget *owner = nullptr);
+                                                 const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                                 QWidget *owner = nullptr);
 
     // The dialog's mode, given by the menu command.
     const bool PrintingMasterShipperEstimating;

@@ -7,9 +7,10 @@
 namespace twk {
 
 TShippingListForm::TShippingListForm(TPrintServices &printing, const TUserSettings &userSettings,
-                                     const std::string &dataRoot, QWidget *owner)
+                                     const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                     QWidget *owner)
     : TUnsortedFamilyPrintDialog({"Shipping List", kShippingListPrinterSettings, false}, printing,
-                                 userSettings, dataRoot, owner) {
+                                 userSettings, dataRoot, job, owner) {
     setObjectName("ShippingListForm");
     FormCreate();
 }

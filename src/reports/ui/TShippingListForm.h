@@ -10,7 +10,8 @@ class TShippingListForm : public TUnsortedFamilyPrintDialog {
 
 public:
     explicit TShippingListForm(TPrintServices &printing, const TUserSettings &userSettings,
-                               const std::string &dataRoot, QWidget *owner = nullptr);
+                               const std::string &dataRoot, const TFolderAndJobCombo &job,
+                               QWidget *owner = nullptr);
 
     // The Rounding Options button.
     void Button1Click() { btnRoundingOptionsClick(); }

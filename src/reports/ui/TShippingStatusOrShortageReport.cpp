@@ -19,13 +19,12 @@ constexpr char kPreventGrayBackground[] = "PreventGrayBackground";
 constexpr int kTimer1Interval = 300;
 } // namespace
 
-TShippingStatusOrShortageReport::TShippingStatusOrShortageReport(bool printingShortageReport,
-                                                                 TPrintServices &printing,
-                                                                 TUserSettings &userSettings,
-                                                                 const std::string &dataRoot, QWidget *owner)
+TShippingStatusOrShortageReport::TShippingStatusOrShortageReport(
+    bool printingShortageReport, TPrintServices &printing, TUserSettings &userSettings,
+    const std::string &dataRoot, const TFolderAndJobCombo &job, QWidget *owner)
     : TUnsortedFamilyPrintDialog(
           {"Shipping Status or Shortage Report", kStatusShortagePrinterSettings, false}, printing,
-          userSettings, dataRoot, owner),
+          userSettings, dataRoot, job, owner),
       PrintingShortageReport(printingShortageReport), settings_(userSettings.SettingsList) {
     setObjectName(kSettingsFormName);
     cbAlphaSortPieceMarks = new QCheckBox("Sort Shipping Marks into Alpha-Numeric Order", this);

@@ -16,7 +16,7 @@ class TShippingStatusOrShortageReport : public TUnsortedFamilyPrintDialog {
 public:
     TShippingStatusOrShortageReport(bool printingShortageReport, TPrintServices &printing,
                                     TUserSettings &userSettings, const std::string &dataRoot,
-                                    QWidget *owner = nullptr);
+                                    const TFolderAndJobCombo &job, QWidget *owner = nullptr);
 
     // The dialog's mode, given by the menu command.
     const bool PrintingShortageReport;

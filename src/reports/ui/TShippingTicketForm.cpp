@@ -91,8 +91,8 @@ QGroupBox *NewGroup(QWidget *parent, const char *name, const char *caption,
 
 TShippingTicketForm::TShippingTicketForm(TShippingState &shipping, TPrintServices &printing,
                                          const TUserSettings &userSettings, const std::string &dataRoot,
-                                         QWidget *owner)
-    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, printing, userSettings, dataRoot, owner),
+                                         const TFolderAndJobCombo &job, QWidget *owner)
+    : TPrintDialogFrame({kCaption, "ShipTick.Rec", false}, printing, userSettings, dataRoot, job, owner),
       shipping_(shipping) {
     setObjectName("ShippingTicketForm");
     RemarksField = &TPrintoutInfo::ShippingTicketRemarks;
@@ -174,7 +174,7 @@ void TShippingTicketForm::LayOutTicketFields() {
 
 void TShippingTicketForm::FormCreate() {
     PrintingInProgress = false;
-    LoadPrintoutInfoForCurrentJob(CurrentPrintoutInfo, false, UserSettings().UserSettingsFolder, DataRoot);
+    LoadPrintoutInfoForJob(CurrentPrintoutInfo, Job, false, UserSettings().UserSettingsFolder, DataRoot);
 }
 
 void TShippingTicketForm::showEvent(QShowEvent *event) {
@@ -286,13 +286,13 @@ void TShippingTicketForm::btnCancelClick() {
 
 void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, TPrintServices &printing,
                                    TMainWindowLink &window) {
-    auto dialog = std::make_unique<TShippingTicketForm>(shipping, printing, window.UserSettings(),
-                                                        window.DataRoot(), window.DialogParent());
+    auto dialog =
+        std::make_unique<TShippingTicketForm>(shipping, printing, window.UserSettings(), window.DataRoot(),
+                                              window.Slots()[1], window.DialogParent());
     dialog->PrintingLabels = printingLabels;
     dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
     dialog->SystemOptions = window.SystemOptions();
     dialog->SessionTag = window.SessionTag();
-    dialog->Job = JobSlots[1];
     ShowModal(*dialog);
 }
 

@@ -20,7 +20,7 @@ class TShippingTicketForm : public TPrintDialogFrame {
 
 public:
     TShippingTicketForm(TShippingState &shipping, TPrintServices &printing, const TUserSettings &userSettings,
-                        const std::string &dataRoot, QWidget *owner = nullptr);
+                        const std::string &dataRoot, const TFolderAndJobCombo &job, QWidget *owner = nullptr);
 
     bool PrintingLabels = false;
     bool OnShowEventPreviouslyEncountered = false;

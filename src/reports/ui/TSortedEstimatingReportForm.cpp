@@ -11,9 +11,10 @@ namespace twk {
 
 TSortedEstimatingReportForm::TSortedEstimatingReportForm(TPrintServices &printing,
                                                          const TUserSettings &userSettings,
-                                                         const std::string &dataRoot, QWidget *owner)
+                                                         const std::string &dataRoot,
+                                                         const TFolderAndJobCombo &job, QWidget *owner)
     : TSortedPrintDialog({"Sorted Estimating Report", "SortEst.Rec", false}, printing, userSettings, dataRoot,
-                         owner) {
+                         job, owner) {
     setObjectName("SortedEstimatingReportForm");
     cbWantExtraSummaryInfo = AddExtraSummaryBox(this, OptionsLayout);
     FormCreate();

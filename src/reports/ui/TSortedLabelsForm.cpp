@@ -7,8 +7,10 @@
 namespace twk {
 
 TSortedLabelsForm::TSortedLabelsForm(TPrintServices &printing, const TUserSettings &userSettings,
-                                     const std::string &dataRoot, QWidget *owner)
-    : TSortedPrintDialog({"Sorted Labels", "Labels.Rec", true}, printing, userSettings, dataRoot, owner) {
+                                     const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                     QWidget *owner)
+    : TSortedPrintDialog({"Sorted Labels", "Labels.Rec", true}, printing, userSettings, dataRoot, job,
+                         owner) {
     setObjectName("SortedLabelsForm");
     FormCreate();
 }

@@ -15,9 +15,9 @@ namespace twk {
 
 TSortedPrintDialog::TSortedPrintDialog(const TPrintDialogKind &kind, TPrintServices &printing,
                                        const TUserSettings &userSettings, const std::string &dataRoot,
-                                       QWidget *owner)
-    : TPrintDialogFrame(kind, printing, userSettings, dataRoot, owner),
-      SortJob([this] { return SortJobNonPhysicallyBySize(DataRoot); }) {
+                                       const TFolderAndJobCombo &job, QWidget *owner)
+    : TPrintDialogFrame(kind, printing, userSettings, dataRoot, job, owner),
+      SortJob([this] { return SortJobNonPhysicallyBySize(DataRoot, Job); }) {
     if (!kind.Labels) {
         cbEachTypeGetsNewPage = new QCheckBox("Start each material type on a new page", this);
         cbEachTypeGetsNewPage->setObjectName("cbEachTypeGetsNewPage");

@@ -14,7 +14,8 @@ class TSortedPrintDialog : public TPrintDialogFrame {
 
 public:
     TSortedPrintDialog(const TPrintDialogKind &kind, TPrintServices &printing,
-                       const TUserSettings &userSettings, const std::string &dataRoot, QWidget *owner);
+                       const TUserSettings &userSettings, const std::string &dataRoot,
+                       const TFolderAndJobCombo &job, QWidget *owner);
 
     // Report dialogs only (null in the labels dialog).
     QCheckBox *cbEachTypeGetsNewPage = nullptr;

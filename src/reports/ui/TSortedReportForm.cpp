@@ -10,8 +10,9 @@ namespace twk {
 
 TSortedReportForm::TSortedReportForm(const TSystemOptions &options, TPrintServices &printing,
                                      const TUserSettings &userSettings, const std::string &dataRoot,
-                                     QWidget *owner)
-    : TSortedPrintDialog({"Sorted Report", "Sorted.Rec", false}, printing, userSettings, dataRoot, owner) {
+                                     const TFolderAndJobCombo &job, QWidget *owner)
+    : TSortedPrintDialog({"Sorted Report", "Sorted.Rec", false}, printing, userSettings, dataRoot, job,
+                         owner) {
     setObjectName("SortedReportForm");
     SystemOptions = options;
     FormCreate();

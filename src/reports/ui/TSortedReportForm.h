@@ -13,7 +13,7 @@ public:
     // options: the installation's, which already decide the decimals the dialog shows.
     TSortedReportForm(const TSystemOptions &options, TPrintServices &printing,
                       const TUserSettings &userSettings, const std::string &dataRoot,
-                      QWidget *owner = nullptr);
+                      const TFolderAndJobCombo &job, QWidget *owner = nullptr);
 
     // Puts back the decimals kept aside when the dialog opened.
     void FormClose();

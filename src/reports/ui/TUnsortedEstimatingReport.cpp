@@ -10,9 +10,10 @@ namespace twk {
 
 TUnsortedEstimatingReport::TUnsortedEstimatingReport(TPrintServices &printing,
                                                      const TUserSettings &userSettings,
-                                                     const std::string &dataRoot, QWidget *owner)
+                                                     const std::string &dataRoot,
+                                                     const TFolderAndJobCombo &job, QWidget *owner)
     : TPrintDialogFrame({"Unsorted Estimating Report", "UnsrtEst.Rec", false}, printing, userSettings,
-                        dataRoot, owner) {
+                        dataRoot, job, owner) {
     setObjectName("UnsortedEstimatingReport");
     cbWantExtraSummaryInfo = AddExtraSummaryBox(this, OptionsLayout);
     FormCreate();

@@ -10,7 +10,8 @@ class TUnsortedEstimatingReport : public TPrintDialogFrame {
 
 public:
     explicit TUnsortedEstimatingReport(TPrintServices &printing, const TUserSettings &userSettings,
-                                       const std::string &dataRoot, QWidget *owner = nullptr);
+                                       const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                       QWidget *owner = nullptr);
 
     QCheckBox *cbWantExtraSummaryInfo = nullptr;
 

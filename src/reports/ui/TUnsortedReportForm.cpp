@@ -10,8 +10,10 @@
 namespace twk {
 
 TUnsortedReportForm::TUnsortedReportForm(TPrintServices &printing, const TUserSettings &userSettings,
-                                         const std::string &dataRoot, QWidget *owner)
-    : TPrintDialogFrame({"Unsorted Report", "Unsorted.Rec", false}, printing, userSettings, dataRoot, owner) {
+                                         const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                         QWidget *owner)
+    : TPrintDialogFrame({"Unsorted Report", "Unsorted.Rec", false}, printing, userSettings, dataRoot, job,
+                        owner) {
     setObjectName("UnsortedReportForm");
     DateTimePicker1->setMinimumDate(QDate(1980, 1, 1));
     FormCreate();

@@ -9,7 +9,8 @@ class TUnsortedReportForm : public TPrintDialogFrame {
 
 public:
     explicit TUnsortedReportForm(TPrintServices &printing, const TUserSettings &userSettings,
-                                 const std::string &dataRoot, QWidget *owner = nullptr);
+                                 const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                 QWidget *owner = nullptr);
 
 protected:
     std::int32_t RunBody(TPrintout &printout) override;
