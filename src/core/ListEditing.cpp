@@ -27,7 +27,6 @@ int DetermineInsertionPoint(int rowCount, const std::vector<int> &selectedRows, 
     return rowCount;
 }
 
-
 bool AutomaticSaveIsDue(int changeCount, double timeOfLastSave, double now) {
     if (changeCount >= AutomaticSaveChangeCount)
         return true;

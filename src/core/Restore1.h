@@ -85,7 +85,6 @@ public:
     virtual void Rename(const std::string &from, const std::string &to);
 };
 
-
 // The staging tree of a restore of the folder: ".Restore_nnnn" beside the data directories.
 std::string RestoreStagingFolder(const std::string &dataRoot, int folderNumber);
 // Finishes what a restore of the folder that died left: the old data directory goes back
