@@ -128,6 +128,90 @@ bool AdoptChosenJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFiles
     return true;
 }
 
+namespace {
+
+// An existing job that the dialog's specs or its state rule out, with the reason shown.
+bool ExistingJobRefused(const std::string &dataRoot, const TJobSlots &slots, int folderNumber, int jobNumber,
+                        const TOpenJobDialogSpecs &specs) {
+    if (IsOpenAtLevel(slots, 1, folderNumber, jobNumber)) {
+        ShowErrorBox(AlreadyOpenAsMainJobMessage);
+        return true;
+    }
+    if (IsOpenAtLevel(slots, 2, folderNumber, jobNumber)) {
+        ShowErrorBox(AlreadyOpenAtLevelTwoMessage());
+        return true;
+    }
+    if (specs.MustCreateNewJob) {
+        ShowErrorBox(MustCreateNewJobMessage);
+        return true;
+    }
+    if (JobIsLocked(dataRoot, folderNumber, jobNumber)) {
+        ShowJobInUseMessage();
+        return true;
+    }
+    if (specs.MustSelectFeetInchesOrJustInchesJob || specs.MustSelectMetricJob) {
+        const char letter = ReadDimensionSystemIndicator(dataRoot, folderNumber, jobNumber);
+        if (specs.MustSelectFeetInchesOrJustInchesJob && letter != 'E' && letter != 'I') {
+            ShowErrorBox(FeetInchesJobRequiredMessage);
+            return true;
+        }
+        if (specs.MustSelectMetricJob && letter != 'M') {
+            ShowErrorBox(MetricJobRequiredMessage);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A new job of the name in the folder's first free slot, its directory written and its
+// files started; answers its number, or 0 when none was made (the reason shown). Closes the
+// directory file.
+int CreateJobInDirectory(const std::string &dataRoot, TRecordFile &directory, TJobList &jobs,
+                         int folderNumber, const std::string &name, const TOpenJobDialogSpecs &specs,
+                         const TDimensionSystemChooser &chooseDimensionSystem) {
+    if (specs.MustOpenExistingJob) {
+        ShowErrorBox(MustOpenExistingJobMessage);
+        SafeCloseUntypedFile(directory);
+        return 0;
+    }
+    if (!specs.MustCreateNewJob && !AskYesNo(JobDoesNotExistQuestion())) {
+        SafeCloseUntypedFile(directory);
+        return 0;
+    }
+    const int jobNumber = FirstFreeJobSlot(jobs);
+    if (jobNumber == 0) {
+        SafeCloseUntypedFile(directory);
+        ShowMaximumJobsMessage();
+        return 0;
+    }
+    jobs[jobNumber].Name = name;
+    jobs[jobNumber].Index = jobNumber;
+    jobs[jobNumber].FilenameSuffix = JobNumberSuffix(jobNumber);
+    const FileOpenStatus written = WriteJobDirectoryFile(directory, jobs, dataRoot, folderNumber, true, true);
+    if (written != kFileOpened) {
+        CloseFileQuietly(directory);
+        ShowJobDirectoryFailure(written);
+        return 0;
+    }
+
+    char letter = 'E';
+    if (specs.InheritPrimaryJobDimensionSystem)
+        letter = specs.PrimaryJobDimensionSystem;
+    else if (specs.NewJobMustBeInFeetInches)
+        letter = 'E';
+    else
+        letter = chooseDimensionSystem();
+    // Files an earlier job of this number left behind.
+    DeleteItemFiles(dataRoot, folderNumber, jobNumber);
+    DeleteSortedTypeFiles(dataRoot, folderNumber, jobNumber);
+    DeleteNestingResultFiles(dataRoot, folderNumber, jobNumber);
+    DeleteJobSettingsFiles(dataRoot, folderNumber, jobNumber);
+    WriteEmptyTypesFile(dataRoot, folderNumber, jobNumber, letter);
+    return jobNumber;
+}
+
+} // namespace
+
 bool OpenSelectedJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFiles &lockFiles,
                      const std::string &folderName, int folderNumber, const std::string &typedName,
                      TOpenJobDialogSpecs &specs, bool &normalMarkScheme,
@@ -163,73 +247,13 @@ bool OpenSelectedJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFile
     int jobNumber = FindJobSlotByName(jobs, name);
     if (jobNumber > 0) {
         SafeCloseUntypedFile(directory);
-        if (IsOpenAtLevel(slots, 1, folderNumber, jobNumber)) {
-            ShowErrorBox(AlreadyOpenAsMainJobMessage);
+        if (ExistingJobRefused(dataRoot, slots, folderNumber, jobNumber, specs))
             return false;
-        }
-        if (IsOpenAtLevel(slots, 2, folderNumber, jobNumber)) {
-            ShowErrorBox(AlreadyOpenAtLevelTwoMessage());
-            return false;
-        }
-        if (specs.MustCreateNewJob) {
-            ShowErrorBox(MustCreateNewJobMessage);
-            return false;
-        }
-        if (JobIsLocked(dataRoot, folderNumber, jobNumber)) {
-            ShowJobInUseMessage();
-            return false;
-        }
-        if (specs.MustSelectFeetInchesOrJustInchesJob || specs.MustSelectMetricJob) {
-            const char letter = ReadDimensionSystemIndicator(dataRoot, folderNumber, jobNumber);
-            if (specs.MustSelectFeetInchesOrJustInchesJob && letter != 'E' && letter != 'I') {
-                ShowErrorBox(FeetInchesJobRequiredMessage);
-                return false;
-            }
-            if (specs.MustSelectMetricJob && letter != 'M') {
-                ShowErrorBox(MetricJobRequiredMessage);
-                return false;
-            }
-        }
     } else {
-        if (specs.MustOpenExistingJob) {
-            ShowErrorBox(MustOpenExistingJobMessage);
-            SafeCloseUntypedFile(directory);
+        jobNumber =
+            CreateJobInDirectory(dataRoot, directory, jobs, folderNumber, name, specs, chooseDimensionSystem);
+        if (jobNumber == 0)
             return false;
-        }
-        if (!specs.MustCreateNewJob && !AskYesNo(JobDoesNotExistQuestion())) {
-            SafeCloseUntypedFile(directory);
-            return false;
-        }
-        jobNumber = FirstFreeJobSlot(jobs);
-        if (jobNumber == 0) {
-            SafeCloseUntypedFile(directory);
-            ShowMaximumJobsMessage();
-            return false;
-        }
-        jobs[jobNumber].Name = name;
-        jobs[jobNumber].Index = jobNumber;
-        jobs[jobNumber].FilenameSuffix = JobNumberSuffix(jobNumber);
-        const FileOpenStatus written =
-            WriteJobDirectoryFile(directory, jobs, dataRoot, folderNumber, true, true);
-        if (written != kFileOpened) {
-            CloseFileQuietly(directory);
-            ShowJobDirectoryFailure(written);
-            return false;
-        }
-
-        char letter = 'E';
-        if (specs.InheritPrimaryJobDimensionSystem)
-            letter = specs.PrimaryJobDimensionSystem;
-        else if (specs.NewJobMustBeInFeetInches)
-            letter = 'E';
-        else
-            letter = chooseDimensionSystem();
-        // Files an earlier job of this number left behind.
-        DeleteItemFiles(dataRoot, folderNumber, jobNumber);
-        DeleteSortedTypeFiles(dataRoot, folderNumber, jobNumber);
-        DeleteNestingResultFiles(dataRoot, folderNumber, jobNumber);
-        DeleteJobSettingsFiles(dataRoot, folderNumber, jobNumber);
-        WriteEmptyTypesFile(dataRoot, folderNumber, jobNumber, letter);
     }
 
     // The main job's scheme, read before anything is adopted.
