@@ -18,6 +18,7 @@
 #include "platform/Prompt.h"
 #include "platform/ui/ModalRunner.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -239,6 +240,18 @@ protected:
         return quantities;
     }
 };
+
+TEST_F(PlateNestingEditor, ListTextIsDarkOnTheLightListUnderAStyleWithLightText) {
+    const QPalette saved = QApplication::palette();
+    QPalette lightText = saved;
+    lightText.setColor(QPalette::Text, QColor(230, 230, 230));
+    QApplication::setPalette(lightText);
+    auto form = Opened();
+    const QPalette list = form->ListView1->palette();
+    QApplication::setPalette(saved);
+    EXPECT_EQ(list.color(QPalette::Base), QColor(235, 255, 255));
+    EXPECT_EQ(list.color(QPalette::Text), QColor(Qt::black));
+}
 
 TEST_F(PlateNestingEditor, EmptyListThenInsertRepeatAndTheSorryKeys) {
     TPlateNestingStocks empty;

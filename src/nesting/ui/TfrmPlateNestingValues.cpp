@@ -167,8 +167,11 @@ void TfrmPlateNestingValues::BuildListView() {
     ListView1->header()->setStretchLastSection(false);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     {
+        // Dark text on the light list whatever the style's text colour: a light style text
+        // on this fixed background could hardly be read.
         QPalette palette = ListView1->palette();
         palette.setColor(QPalette::Base, QColor(235, 255, 255));
+        palette.setColor(QPalette::Text, QColor(Qt::black));
         ListView1->setPalette(palette);
     }
 }
