@@ -492,17 +492,8 @@ void TPlatePlacementSearch::GenerateFromIndex() {
     RecordingLevel_ = &level;
     const TLevelOffers *parent = LevelOffers_[n - 1].Epoch == EdgeEpoch_ ? &LevelOffers_[n - 1] : nullptr;
     const PlateLayoutPiece &added = Indexed_[n - 1];
-    const int32_t reach = std::max(Layout_.Kerf, 1);
     for (int d = 0; d < 4; ++d) {
         const auto direction = static_cast<TPlacementDirection>(d);
-        const bool alongX = direction == TPlacementDirection::Below || direction == TPlacementDirection::Above;
-        const int32_t extentEnd = alongX ? Layout_.SheetWidth : Layout_.SheetLength;
-        const bool edgeSpanAllowed = direction != TPlacementDirection::Above;
-        const auto &along = alongX ? ByXStart_ : ByYStart_;
-        auto acrossStart = [alongX](const PlateLayoutPiece &p) { return alongX ? p.YStart : p.XStart; };
-        auto acrossEnd = [alongX](const PlateLayoutPiece &p) { return alongX ? PieceYEnd(p) : PieceXEnd(p); };
-        auto alongStart = [alongX](const PlateLayoutPiece &p) { return alongX ? p.XStart : p.YStart; };
-        auto alongEnd = [alongX](const PlateLayoutPiece &p) { return alongX ? PieceXEnd(p) : PieceYEnd(p); };
         const auto &list = EdgeIndex_[d];
         const int edges = EdgeIndexCount_[d];
         std::vector<TEdgeOffers> &kept = level.Edges[d];
@@ -543,56 +534,73 @@ void TPlatePlacementSearch::GenerateFromIndex() {
                     }
                 }
             }
-            offers.BoxX0 = 1, offers.BoxY0 = 1; // empty
-            offers.BoxX1 = 0, offers.BoxY1 = 0;
-            offers.Count = 0;
-            Recording_ = true;
-            RecordingEdge_ = &offers;
-            // The pieces across the line, in the order of their start along it.
-            int count = 0;
-            for (int i = 0; i < n; ++i) {
-                const PlateLayoutPiece &p = Indexed_[along[i]];
-                if (acrossStart(p) <= line && line <= acrossEnd(p))
-                    Intervals_[count++] = {line, alongStart(p), alongEnd(p)};
-            }
-            // Pieces across one line do not overlap along it, so the intervals come sorted
-            // by start and by end; touching ones leave an empty gap, which is passed over
-            // as the merged list would not have it. Only spans that meet the edge and hold
-            // the smallest dimension can give a candidate.
-            auto evaluate = [&](int32_t s, int32_t t) {
-                if (s <= edge.End && edge.Start <= t && t - s + 1 >= D1_)
-                    EvaluateIndexedRectangle(s, t, line, direction);
-            };
-            if (count == 0) {
-                if (edgeSpanAllowed)
-                    evaluate(edge.Start, edge.End);
-                evaluate(1, extentEnd);
-            } else {
-                // The gaps meeting the edge: from the one after the last interval ending
-                // before it, to the one before the first interval starting after it.
-                const TPlacementSpan *intervals = Intervals_.data();
-                const int first = static_cast<int>(
-                    std::partition_point(intervals, intervals + count,
-                                         [&](const TPlacementSpan &i) { return i.End < edge.Start; }) -
-                    intervals);
-                for (int i = std::max(first - 1, 0); i + 1 < count && intervals[i].End < edge.End; ++i)
-                    evaluate(intervals[i].End + 1, intervals[i + 1].Start - 1);
-                const bool free = first == count || intervals[first].Start > edge.End;
-                if (edgeSpanAllowed && free)
-                    evaluate(edge.Start, edge.End);
-                if (intervals[0].Start > 1)
-                    evaluate(1, intervals[0].Start - 1);
-                if (intervals[count - 1].End < extentEnd)
-                    evaluate(intervals[count - 1].End + 1, extentEnd);
-            }
-            Recording_ = false;
-            if (offers.BoxX0 <= offers.BoxX1) {
-                offers.BoxX0 -= reach, offers.BoxY0 -= reach;
-                offers.BoxX1 += reach, offers.BoxY1 += reach;
-            }
+            OfferFromEdge(offers, edge, direction);
         }
     }
     level.Epoch = EdgeEpoch_;
+}
+
+// The offers of an edge worked out afresh, from the gaps between the pieces across its line.
+void TPlatePlacementSearch::OfferFromEdge(TEdgeOffers &offers, const TPlacementSpan &edge,
+                                          TPlacementDirection direction) {
+    const int n = IndexedCount_;
+    const bool alongX = direction == TPlacementDirection::Below || direction == TPlacementDirection::Above;
+    const int32_t extentEnd = alongX ? Layout_.SheetWidth : Layout_.SheetLength;
+    const bool edgeSpanAllowed = direction != TPlacementDirection::Above;
+    const auto &along = alongX ? ByXStart_ : ByYStart_;
+    auto acrossStart = [alongX](const PlateLayoutPiece &p) { return alongX ? p.YStart : p.XStart; };
+    auto acrossEnd = [alongX](const PlateLayoutPiece &p) { return alongX ? PieceYEnd(p) : PieceXEnd(p); };
+    auto alongStart = [alongX](const PlateLayoutPiece &p) { return alongX ? p.XStart : p.YStart; };
+    auto alongEnd = [alongX](const PlateLayoutPiece &p) { return alongX ? PieceXEnd(p) : PieceYEnd(p); };
+    const int32_t line = edge.Line;
+    const int32_t reach = std::max(Layout_.Kerf, 1);
+    offers.BoxX0 = 1, offers.BoxY0 = 1; // empty
+    offers.BoxX1 = 0, offers.BoxY1 = 0;
+    offers.Count = 0;
+    Recording_ = true;
+    RecordingEdge_ = &offers;
+    // The pieces across the line, in the order of their start along it.
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        const PlateLayoutPiece &p = Indexed_[along[i]];
+        if (acrossStart(p) <= line && line <= acrossEnd(p))
+            Intervals_[count++] = {line, alongStart(p), alongEnd(p)};
+    }
+    // Pieces across one line do not overlap along it, so the intervals come sorted
+    // by start and by end; touching ones leave an empty gap, which is passed over
+    // as the merged list would not have it. Only spans that meet the edge and hold
+    // the smallest dimension can give a candidate.
+    auto evaluate = [&](int32_t s, int32_t t) {
+        if (s <= edge.End && edge.Start <= t && t - s + 1 >= D1_)
+            EvaluateIndexedRectangle(s, t, line, direction);
+    };
+    if (count == 0) {
+        if (edgeSpanAllowed)
+            evaluate(edge.Start, edge.End);
+        evaluate(1, extentEnd);
+    } else {
+        // The gaps meeting the edge: from the one after the last interval ending
+        // before it, to the one before the first interval starting after it.
+        const TPlacementSpan *intervals = Intervals_.data();
+        const int first = static_cast<int>(
+            std::partition_point(intervals, intervals + count,
+                                 [&](const TPlacementSpan &i) { return i.End < edge.Start; }) -
+            intervals);
+        for (int i = std::max(first - 1, 0); i + 1 < count && intervals[i].End < edge.End; ++i)
+            evaluate(intervals[i].End + 1, intervals[i + 1].Start - 1);
+        const bool free = first == count || intervals[first].Start > edge.End;
+        if (edgeSpanAllowed && free)
+            evaluate(edge.Start, edge.End);
+        if (intervals[0].Start > 1)
+            evaluate(1, intervals[0].Start - 1);
+        if (intervals[count - 1].End < extentEnd)
+            evaluate(intervals[count - 1].End + 1, extentEnd);
+    }
+    Recording_ = false;
+    if (offers.BoxX0 <= offers.BoxX1) {
+        offers.BoxX0 -= reach, offers.BoxY0 -= reach;
+        offers.BoxX1 += reach, offers.BoxY1 += reach;
+    }
 }
 
 void TPlatePlacementSearch::SortAndMergeEdges(TPlacementSpan *edges, int &count) const {

@@ -239,6 +239,8 @@ private:
     void UnindexPiece(int piece);
     TIndexedEdge PieceEdge(int direction, const PlateLayoutPiece &p, bool &onBorder) const;
     void GenerateFromIndex();
+    struct TEdgeOffers;
+    void OfferFromEdge(TEdgeOffers &offers, const TPlacementSpan &edge, TPlacementDirection direction);
     // EvaluateCandidateRectangle for a span known to meet its edge and to be wide enough,
     // with the nearest piece beyond the line found in the indexes.
     void EvaluateIndexedRectangle(int32_t spanStart, int32_t spanEnd, int32_t line, TPlacementDirection direction);
