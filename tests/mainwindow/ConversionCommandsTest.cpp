@@ -327,6 +327,22 @@ TEST_F(ConversionCommands, StandardizeBarsThenAgain) {
     EXPECT_EQ(Informations().back(), "No Bar descriptions needed standardized.");
 }
 
+// The buttons follow the text: no band of empty room between the last paragraph and them.
+TEST(StandardizeDescriptionsDialogs, ButtonsFollowTheText) {
+    TfrmStandardizeBarDescriptions bars;
+    TfrmStandardizePlateDescriptions plates;
+    for (TStandardizeDescriptionsDialog *dialog :
+         std::initializer_list<TStandardizeDescriptionsDialog *>{&bars, &plates}) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        dialog->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QWidget *buttons = dialog->btnStandardize->parentWidget();
+        EXPECT_LE(buttons->y() - dialog->lblEffect->geometry().bottom(), 20);
+        EXPECT_GE(dialog->height(), buttons->mapTo(dialog, QPoint(0, buttons->height())).y());
+        dialog->hide();
+    }
+}
+
 TEST_F(ConversionCommands, StandardizePlatesThicknessFirst) {
     OpenJobWith({ConversionLine(mtPlate, 192, 8, 192), ConversionLine(mtCheckeredPlate, 192, 8, 192),
                  ConversionLine(mtBar, 8, 64, 192)});

@@ -16,6 +16,7 @@
 #include "platform/Prompt.h"
 #include "platform/ui/ModalRunner.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -109,6 +110,19 @@ TEST_F(NestLaunchForms, LaunchDialogControlsAndTexts) {
         EXPECT_FALSE(small->grpbxCPUCoreManagement->isVisible()) << processors;
         EXPECT_EQ(small->State.NumThreads, 1) << processors;
     }
+}
+
+// The controls sit at fixed places: each must still be wide enough for its caption, and
+// the row of editor buttons must stay inside the dialog.
+TEST_F(NestLaunchForms, EveryCaptionHasRoomInItsControl) {
+    auto form = Shown(TTypesToNest::LinealAndPlate);
+    for (const QAbstractButton *control : form->findChildren<QAbstractButton *>()) {
+        if (!control->isVisibleTo(form.get()) || control->text().isEmpty())
+            continue;
+        SCOPED_TRACE(control->text().toStdString());
+        EXPECT_GE(control->width(), control->sizeHint().width());
+    }
+    EXPECT_LE(form->Button1->geometry().right(), form->GroupBox1->geometry().right());
 }
 
 TEST_F(NestLaunchForms, LinealFirstModeChecksLinealOnly) {

@@ -9,6 +9,7 @@
 #include "platform/Ansi.h"
 #include "platform/Prompt.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +102,23 @@ TEST_F(PlateShearingThresholdsDialog, CaptionsAndStartUpTexts) {
     EXPECT_TRUE(intro.endsWith("The shearing thresholds apply only to Plates and Checkered \r\nPlates, as Bar "
                                "Grating always uses a free-form pattern."));
     dialog.hide();
+}
+
+// The introduction's lines were broken for one face; in a wider or taller one every line must
+// still show inside the fixed label rather than be cut off at its edges.
+TEST_F(PlateShearingThresholdsDialog, IntroductionLinesShowWhole) {
+    TfrmPlateShearingThresholds dialog(dataRoot_, job_);
+    dialog.Timer1Timer();
+    const QLabel *intro = dialog.lblIntroduction;
+    EXPECT_EQ(intro->size(), QSize(788, 241));
+    EXPECT_LE(intro->font().pixelSize(), 13);
+    QString text = intro->text();
+    ASSERT_EQ(text.count("\r\n"), 16);
+    text.remove('\r');
+    const QSize drawn =
+        QFontMetrics(intro->font()).boundingRect(QRect(), Qt::AlignLeft | Qt::TextExpandTabs, text).size();
+    EXPECT_LE(drawn.width(), 788);
+    EXPECT_LE(drawn.height(), 241);
 }
 
 TEST_F(PlateShearingThresholdsDialog, LoadsTheThresholdsRead) {

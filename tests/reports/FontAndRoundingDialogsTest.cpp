@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QFontInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -88,6 +89,17 @@ TEST(TfrmFontSelection, DefaultGivesCourierNewAndFiveLinesPerInchAndOkReturnsThe
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.FontFace, dialog.cbFontFace->currentText().toStdString());
     EXPECT_EQ(dialog.LinesPerInch, 5);
+}
+
+// The second label finishes the first one's sentence: no gap between them.
+TEST(TfrmFontSelection, TheTwoFaceLabelsReadAsOneParagraph) {
+    TfrmFontSelection dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.Label2->y(), dialog.Label1->geometry().bottom() + 1);
+    EXPECT_EQ(dialog.Label2->x(), dialog.Label1->x());
+    // Room to spare in the group goes above and below the paragraph, not into it.
+    EXPECT_EQ(dialog.Label1->alignment(), Qt::AlignLeft | Qt::AlignBottom);
+    EXPECT_EQ(dialog.Label2->alignment(), Qt::AlignLeft | Qt::AlignTop);
 }
 
 class PrinterFontSetup : public ::testing::Test {

@@ -177,6 +177,8 @@ TEST_F(ShippingReportDialogs, MasterShipperLabelsOfferNoPdfHideBothBoxesAndUseTh
     EXPECT_TRUE(form.cbAlphaSortPieceMarks->isHidden());
     EXPECT_TRUE(form.cbFullTitleBlockOnlyOnPage1->isHidden());
     EXPECT_EQ(form.CurrentPrinterSettingsFileName, User("Labels.Rec").string());
+    // The hidden boxes leave no gap: the dialog is as tall as its shown controls need.
+    EXPECT_EQ(form.height(), form.sizeHint().height());
     // A second showing loads nothing again.
     form.SetDestinationIndex(kDestinationTextFile);
     form.hide();

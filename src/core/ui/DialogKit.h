@@ -25,6 +25,12 @@ void StackInColumn(QWidget *container, std::initializer_list<QWidget *> controls
 // room (a larger font), and cannot be made smaller than its contents.
 void OpenAtDesignedSize(QWidget *form, int width, int height);
 
+// A label of fixed size whose text breaks its lines where they were broken for one face: where
+// the face in use draws taller lines the size steps down, and where it draws wider the letters
+// are narrowed, until every line fits the label rather than being cut off at its edges. The
+// label's font when first called is its designed font; call again after each change of the text.
+void FitTextToLabel(QLabel *label);
+
 // The buttons in a row at the right (or centred), in the order given on every desktop: the
 // forms' tab order and default button follow that order, so the box may not sort them by
 // role as it would OK and Cancel.

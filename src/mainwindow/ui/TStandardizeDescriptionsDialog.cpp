@@ -12,8 +12,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace twk {
 
@@ -67,6 +70,15 @@ void TStandardizeDescriptionsDialog::FormShow() {
     const QMargins margins = ScrollBox1->widget()->layout()->contentsMargins();
     lblInstructions->setFixedWidth(ScrollBox1->viewport()->width() - 2 * margins.left() - 6);
     lblInstructions->setText(AnsiToQString(StandardizeInstructionsText(materialType_)).replace("\r\n", "\n"));
+    // The dialog closes up under the text now laid out rather than leave a band of empty room
+    // above its buttons; a larger font makes it taller, as far as the screen allows.
+    int needed = ScrollBox1->widget()->layout()->totalHeightForWidth(ScrollBox1->viewport()->width());
+    if (const QScreen *shownOn = screen())
+        needed = std::min(needed, shownOn->availableGeometry().height() - 40);
+    // Still centred where it was placed at its first height.
+    const int placedHeight = height();
+    resize(width(), needed);
+    move(x(), y() + (placedHeight - height()) / 2);
 }
 
 void TStandardizeDescriptionsDialog::btnStandardizeClick() {

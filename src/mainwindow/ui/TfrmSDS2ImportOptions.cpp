@@ -10,8 +10,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace twk {
 
@@ -56,7 +60,15 @@ TfrmSDS2ImportOptions::TfrmSDS2ImportOptions(QWidget *owner) : QDialog(owner) {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ScrollBox1);
     layout->addWidget(NewButtonRow(this, {btnOk}, true));
-    resize(640, 520);
+    // Radio captions do not wrap: the dialog opens wide enough to show them whole, as far as
+    // the screen allows.
+    const int captions = content->sizeHint().width() + 2 * ScrollBox1->frameWidth() +
+                         ScrollBox1->verticalScrollBar()->sizeHint().width() + layout->contentsMargins().left() +
+                         layout->contentsMargins().right();
+    int width = std::max(640, captions);
+    if (const QScreen *shownOn = screen())
+        width = std::min(width, shownOn->availableGeometry().width());
+    resize(width, 520);
 
     auto choose = [this](TSDS2MajorMarkCorrectionMode mode) {
         return [this, mode](bool checked) {
@@ -79,6 +91,12 @@ void TfrmSDS2ImportOptions::showEvent(QShowEvent *event) {
 }
 
 void TfrmSDS2ImportOptions::FormShow() {
+    // The labels wrap inside the visible part of the box, even when a radio caption runs wider.
+    for (QLabel *label : {Label1, Label2}) {
+        const int designed = ScrollBox1->width() - 2 * label->x() - 6;
+        const int visible = ScrollBox1->viewport()->width() - 2 * label->x();
+        label->setMaximumWidth(std::max(0, std::min(designed, visible)));
+    }
     Label1->setText(QString::fromLatin1(
         "Some detailing systems such as Design Data's SDS/2 can be configured to use identical major marks for the "
         "Main Member and the first \"real\" item below it.  The first line is a Main Member; it is nothing more than "

@@ -132,10 +132,11 @@ TNestMaterialForm::TNestMaterialForm(TSettingsList &settings, const TSystemOptio
     spnedtCPUCores->setRange(1, 3);
 
     btnLengthNestingParameters =
-        NewButton(content, "btnLengthNestingParameters", "Length-Nesting Parameters", 8, 488, 170);
-    btnPlateNestingParameters = NewButton(content, "btnPlateNestingParameters", "Plate-Nesting Parameters", 184, 488, 170);
-    btnInventorySettings = NewButton(content, "btnInventorySettings", "Inventory Settings", 360, 488, 140);
-    Button1 = NewButton(content, "Button1", "ShearingThresholds", 506, 488, 157);
+        NewButton(content, "btnLengthNestingParameters", "Length-Nesting Parameters", 8, 488, 180);
+    btnPlateNestingParameters =
+        NewButton(content, "btnPlateNestingParameters", "Plate-Nesting Parameters", 194, 488, 170);
+    btnInventorySettings = NewButton(content, "btnInventorySettings", "Inventory Settings", 370, 488, 140);
+    Button1 = NewButton(content, "Button1", "ShearingThresholds", 516, 488, 147);
     btnBeginNest = NewButton(content, "btnBeginNest", "Begin Nest", 400, 528, 125);
     btnBeginNest->setDefault(true);
     btnCancel = NewButton(content, "btnCancel", "Cancel", 538, 528, 125);

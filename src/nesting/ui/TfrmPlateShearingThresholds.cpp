@@ -250,6 +250,7 @@ void TfrmPlateShearingThresholds::showEvent(QShowEvent *event) {
 
 void TfrmPlateShearingThresholds::SetStartUpTexts() {
     lblIntroduction->setText(AnsiToQString(IntroductionText()));
+    FitTextToLabel(lblIntroduction);
     const QString note = AnsiToQString(MetricNoteText());
     for (QLabel *label : {lblCarbonSteelMetricNote, lblStainlessSteelMetricNote, lblAluminumMetricNote})
         label->setText(note);

@@ -50,6 +50,7 @@ void TMasterShipperForm::FormShow() {
     FormCreate();
     if (PrintingLabels)
         cbAlphaSortPieceMarks->hide();
+    FitToShownControls();
 }
 
 void TMasterShipperForm::ShowOwnOptions() {

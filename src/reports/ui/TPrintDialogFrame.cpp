@@ -203,6 +203,12 @@ void TPrintDialogFrame::UseLabelMode(const char *settingsLeafName) {
         cbFullTitleBlockOnlyOnPage1->hide();
 }
 
+void TPrintDialogFrame::FitToShownControls() {
+    // The layout learns of the hidden controls only when its pending request runs.
+    layout()->activate();
+    adjustSize();
+}
+
 void TPrintDialogFrame::FormCreate() {
     DateTimePicker1->setDate(QDate::currentDate());
     PrintingInProgress = false;

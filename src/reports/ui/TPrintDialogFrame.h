@@ -115,6 +115,9 @@ protected:
     // label mode before the first showing runs FormCreate. The PDF item goes and the
     // title-block box hides (it still stores the value loaded into it).
     void UseLabelMode(const char *settingsLeafName);
+    // After the first showing hid or showed controls: the dialog takes the size its controls
+    // now need, so hidden rows leave no gap and shown ones are not crowded.
+    void FitToShownControls();
     // The printer-settings file in the per-user folder that FormCreate loads and Print saves.
     void SetPrinterSettingsLeafName(const char *settingsLeafName) { kind_.SettingsLeafName = settingsLeafName; }
     const char *PrinterSettingsLeafName() const { return kind_.SettingsLeafName; }

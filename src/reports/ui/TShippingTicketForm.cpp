@@ -211,6 +211,7 @@ void TShippingTicketForm::FormShow() {
         cbCompleteShipment->hide();
         setWindowTitle(QString::fromLatin1(kCaption) + " Labels");
     }
+    FitToShownControls();
 }
 
 void TShippingTicketForm::ShowOwnOptions() {

@@ -42,9 +42,16 @@ TfrmFontSelection::TfrmFontSelection(QWidget *owner) : QDialog(owner) {
     auto *faceRow = new QHBoxLayout;
     faceRow->addWidget(Label3);
     faceRow->addWidget(cbFontFace, 1);
+    // The two labels are one paragraph: the second goes on right under the first, also when the
+    // group is taller than their lines need.
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto *paragraph = new QVBoxLayout;
+    paragraph->setSpacing(0);
+    paragraph->addWidget(Label1);
+    paragraph->addWidget(Label2);
     auto *faceLayout = new QVBoxLayout(grpbxFontFace);
-    faceLayout->addWidget(Label1);
-    faceLayout->addWidget(Label2);
+    faceLayout->addLayout(paragraph);
     faceLayout->addLayout(faceRow);
 
     grpbxLineSpacing = new QGroupBox("Line Spacing", this);
