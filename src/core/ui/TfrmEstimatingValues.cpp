@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/BorderIcons.h"
 
 #include <QDialogButtonBox>
@@ -443,13 +444,10 @@ void TfrmEstimatingValues::btbtnOkClick() {
         return;
     ButtonClickIsAlreadyBeingProcessed = true;
     btbtnOk->setEnabled(false);
-    struct Finally {
-        TfrmEstimatingValues *form;
-        ~Finally() {
-            form->btbtnOk->setEnabled(true);
-            form->ButtonClickIsAlreadyBeingProcessed = false;
-        }
-    } finally{this};
+    const TScopeExit finally([this] {
+        btbtnOk->setEnabled(true);
+        ButtonClickIsAlreadyBeingProcessed = false;
+    });
 
     NewValues = OldValues;
     int error = 0;

@@ -9,6 +9,7 @@
 #include "platform/ExceptionGuard.h"
 #include "platform/FormatSettings.h"
 #include "platform/Prompt.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/BorderIcons.h"
 #include "platform/ui/QtEventPump.h"
 
@@ -288,14 +289,11 @@ void TfrmPlateShearingThresholds::btbtnOkClick() {
     ButtonClickIsAlreadyBeingProcessed = true;
     btbtnOk->setEnabled(false);
     ProcessPendingEvents();
-    struct Finally {
-        TfrmPlateShearingThresholds *form;
-        ~Finally() {
-            form->btbtnOk->setEnabled(true);
-            ProcessPendingEvents();
-            form->ButtonClickIsAlreadyBeingProcessed = false;
-        }
-    } finally{this};
+    const TScopeExit finally([this] {
+        btbtnOk->setEnabled(true);
+        ProcessPendingEvents();
+        ButtonClickIsAlreadyBeingProcessed = false;
+    });
 
     const std::array<QLineEdit *, ShearingEntryCount> edits = {lbledtCarbonSteelMin,    lbledtCarbonSteelMax,
                                                                lbledtStainlessSteelMin, lbledtStainlessSteelMax,
