@@ -18,7 +18,6 @@
 #include "core/ui/TSequenceExtractionForm.h"
 #include "mainwindow/DimensionSystem.h"
 #include "mainwindow/MenuCommands.h"
-#include "mainwindow/ui/TOpenJobForm.h"
 #include "materials/JobInMemory.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
@@ -49,14 +48,9 @@ void ShowInWindowTitle(TMainWindowLink &window, const std::string &title) {
 void CopyJobClick(TMainWindowLink &window) {
     TJobSlots &slots = window.Slots();
     window.SaveJobBeforeCommand();
-    TOpenJobForm dialog(window.DataRoot(), slots, window.JobLockFiles(), window.OpenJob().normal_mark_scheme,
-                        window.DialogParent());
-    dialog.InchesFirst = InchesFirstDimensionMode(window.SystemOptions());
-    ApplyDialogTexts(dialog, CopyJobDialogTexts);
-    dialog.OpenJobDialogSpecs =
+    TOpenJobDialogSpecs specs =
         CopyJobDialogSpecs(slots[1].Folder.Index, window.OpenJob().DimensionSystemIndicator);
-    ShowModal(dialog);
-    if (!JobWasChosen(dialog.OpenJobDialogSpecs))
+    if (!window.ChooseJob(window.DialogParent(), CopyJobDialogTexts, specs))
         return;
     const TFolderAndJobCombo source = slots[1];
     const TFolderAndJobCombo target = slots[2];
@@ -93,15 +87,10 @@ void MergeJobClick(TMainWindowLink &window) {
     };
     try {
         QWidget *parent = window.DialogParent();
-        TOpenJobForm dialog(window.DataRoot(), slots, window.JobLockFiles(),
-                            window.OpenJob().normal_mark_scheme, parent);
-        dialog.InchesFirst = InchesFirstDimensionMode(window.SystemOptions());
-        ApplyDialogTexts(dialog, MergeJobDialogTexts);
-        dialog.OpenJobDialogSpecs = MergeJobDialogSpecs(
+        TOpenJobDialogSpecs specs = MergeJobDialogSpecs(
             slots[1].Folder.Index,
             ReadDimensionSystemIndicator(window.DataRoot(), slots[1].Folder.Index, slots[1].Job.Index));
-        ShowModal(dialog);
-        if (JobWasChosen(dialog.OpenJobDialogSpecs)) {
+        if (window.ChooseJob(parent, MergeJobDialogTexts, specs)) {
             TMergeJobDialogs dialogs;
             dialogs.AskNumberOfMerges = [parent](int &times) {
                 TNumTimesToMergeForm form(parent);
@@ -129,14 +118,9 @@ void MergeJobClick(TMainWindowLink &window) {
 void ExtractSequencesClick(TMainWindowLink &window) {
     TJobSlots &slots = window.Slots();
     window.SaveJobBeforeCommand();
-    TOpenJobForm dialog(window.DataRoot(), slots, window.JobLockFiles(), window.OpenJob().normal_mark_scheme,
-                        window.DialogParent());
-    dialog.InchesFirst = InchesFirstDimensionMode(window.SystemOptions());
-    ApplyDialogTexts(dialog, ExtractSequencesDialogTexts);
-    dialog.OpenJobDialogSpecs =
+    TOpenJobDialogSpecs specs =
         CopyJobDialogSpecs(slots[1].Folder.Index, window.OpenJob().DimensionSystemIndicator);
-    ShowModal(dialog);
-    if (!JobWasChosen(dialog.OpenJobDialogSpecs))
+    if (!window.ChooseJob(window.DialogParent(), ExtractSequencesDialogTexts, specs))
         return;
     bool offer = false;
     try {
