@@ -641,10 +641,6 @@ bool TfrmMain::ListHasRows() const {
     return ListView1->model() && ListView1->model()->rowCount() > 0;
 }
 
-bool TfrmMain::ListHasSelection() const {
-    return SelectedRowCount(ListView1) > 0;
-}
-
 bool TfrmMain::FocusIsInListView() const {
     // The window's own focus child, which is right even while the window is not active.
     const QWidget *focus = focusWidget();

@@ -205,7 +205,6 @@ private:
     void CreateMutex();
     void ChooseListFont();
     bool ListHasRows() const;
-    bool ListHasSelection() const;
     bool FocusIsInListView() const;
     void ForwardKeyToList(int key, Qt::KeyboardModifiers modifiers);
     void FormCreate(const std::vector<std::string> &parameters, const std::string &defaultProgramFolder);
