@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     twk::TPrintoutInfo info;
     try {
-        twk::ParsePrintoutInfo(bytes, "fuzz", info, size % 2 == 0);
+        twk::ParsePrintoutInfo(bytes, "fuzz", info, size % 2 == 0, "/fuzz/user", "/fuzz/data");
     } catch (const twk::TwkError &) {
     }
     try {
-        (void)twk::ConvertOldPrintoutInfoRecord(bytes, "fuzz");
+        (void)twk::ConvertOldPrintoutInfoRecord(bytes, "fuzz", "/fuzz/data");
     } catch (const twk::TwkError &) {
     }
     std::string face;

@@ -10,6 +10,8 @@
 
 namespace twk {
 
+struct TPrintout;
+
 // Labels: nested labels instead of the report. Metric and InchesOnly: the job's dimension
 // letter is "M" or "I". Returns 9 canceled (the work file deleted), 10 finished, 11
 // finished and the job has a plate result, so the plate body must follow, or

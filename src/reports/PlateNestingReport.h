@@ -10,6 +10,8 @@
 
 namespace twk {
 
+struct TPrintout;
+
 // Metric and InchesOnly as PrintLengthNestingReport gave them. Returns 9 canceled (the
 // work file deleted), 10 finished, or PrintoutStatusDamagedResult after showing why the
 // result file was refused.

@@ -115,11 +115,14 @@ TfrmLengthNestingValuesEditingScreen::TfrmLengthNestingValuesEditingScreen(QWidg
     }
     const std::array<std::pair<QComboBox *, int32_t *>, 4> allowances{
         {{cbCutWidth, &cut_width}, {cbMillingClearance, &mill}, {cbSquaringClearance, &square}, {cbSafetyBuffer, &buffer}}};
-    for (const auto &[list, value] : allowances)
-        connect(list, &QComboBox::currentIndexChanged, this, Guarded([this, list, value] {
+    for (const auto &[list, value] : allowances) {
+        QComboBox *const changed = list;
+        int32_t *const stored = value;
+        connect(changed, &QComboBox::currentIndexChanged, this, Guarded([this, changed, stored] {
                     if (!loading_)
-                        RecordClearanceChange(list, *value, ChangesMade);
+                        RecordClearanceChange(changed, *stored, ChangesMade);
                 }));
+    }
     connect(chkbxNestCamberedItems, &QCheckBox::clicked, this, Guarded([this] { chkbxNestCamberedItemsClick(); }));
     for (QComboBox *list : cbStockLength)
         list->installEventFilter(this);
