@@ -20,6 +20,9 @@ import re
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from plate_grid_bound import grid_bound  # noqa: E402
+
 LINE = re.compile(r"sheets (\d+) material (\d+) unplaced (\d+) passes (\d+) time ([\d.]+) s \| "
                   r"MaxRects sheets (\d+) material (\d+) unplaced (\d+)")
 
@@ -72,6 +75,14 @@ def main():
             with open(os.path.join(a.folder, name + ".json")) as f:
                 stock = json.load(f)["stocks"][0]
             bounds[name] = bound["sheets"] * stock["length"] * stock["width"]
+    sharper = {}
+    for name in names:
+        with open(os.path.join(a.folder, name + ".json")) as f:
+            inst = json.load(f)
+        grid = grid_bound(inst)
+        if grid:
+            stock = inst["stocks"][0]
+            sharper[name] = max(bounds[name] or 0, grid["sheets"] * stock["length"] * stock["width"])
     shearings = {"off": (False,), "on": (True,), "both": (False, True)}[a.shearing]
     jobs = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
@@ -86,8 +97,8 @@ def main():
         json.dump({"%s|%d|%d" % k: v for k, v in results.items()}, f, indent=1)
     main_i = 5 if 5 in intensities else intensities[0]
     print("| instance | shearing | sheets (I=%d) | material | bound | gap | MaxRects sheets | MaxRects material "
-          "| sheets I=%s | time I=%s |" % (main_i, "/".join(map(str, intensities)), "/".join(map(str, intensities))))
-    print("|---|---|---|---|---|---|---|---|---|---|")
+          "| grid bound | gap to it | sheets I=%s | time I=%s |" % (main_i, "/".join(map(str, intensities)), "/".join(map(str, intensities))))
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     for name in names:
         for shearing in shearings:
             rows = [results[(name, shearing, i)] for i in intensities]
@@ -97,9 +108,11 @@ def main():
                 continue
             gap = (r["material"] - bounds[name]) / bounds[name]
             bad = [str(i) for i, x in zip(intensities, rows) if "error" in x or not x["valid"]]
-            print("| %s | %s | %d | %d | %d | %.1f %% | %d | %d | %s | %s |%s" % (
+            grid = sharper.get(name)
+            grid_cells = "%d | %.1f %%" % (grid, 100 * (r["material"] - grid) / grid) if grid else "- | -"
+            print("| %s | %s | %d | %d | %d | %.1f %% | %d | %d | %s | %s | %s |%s" % (
                 name, "on" if shearing else "off", r["sheets"], r["material"], bounds[name], 100 * gap,
-                r["maxrects"], r["maxrects_material"], " / ".join(str(x.get("sheets", "-")) for x in rows),
+                r["maxrects"], r["maxrects_material"], grid_cells, " / ".join(str(x.get("sheets", "-")) for x in rows),
                 " / ".join("%.1f s" % x.get("seconds", 0) for x in rows),
                 (" INVALID at I=" + ",".join(bad)) if bad else ""))
 
