@@ -51,6 +51,25 @@ TEST(LengthNestingValuesForms, EditingScreenStoresSortedLengthsAndKeepsAPreferre
     EXPECT_EQ(editor.stock_length[7], 0);
 }
 
+TEST(LengthNestingValuesForms, EachAllowanceListStoresItsOwnValue) {
+    ScopedScriptedPrompt prompt;
+    TfrmLengthNestingValuesEditingScreen editor;
+    editor.MaterialType = mtW;
+    editor.stock_length[1] = 40 * 192;
+    editor.preferred_stock = 40 * 192;
+    editor.show();
+    EXPECT_FALSE(editor.ChangesMade);
+    editor.cbCutWidth->setCurrentIndex(2);
+    editor.cbMillingClearance->setCurrentIndex(3);
+    editor.cbSquaringClearance->setCurrentIndex(5);
+    editor.cbSafetyBuffer->setCurrentIndex(16);
+    EXPECT_TRUE(editor.ChangesMade);
+    EXPECT_EQ(editor.cut_width, 2);
+    EXPECT_EQ(editor.mill, 3);
+    EXPECT_EQ(editor.square, 5);
+    EXPECT_EQ(editor.buffer, 16);
+}
+
 TEST(LengthNestingValuesForms, AllNotUsedGivesTheNoticeAndCamberIsOffForBars) {
     ScopedScriptedPrompt prompt;
     TfrmLengthNestingValuesEditingScreen editor;
