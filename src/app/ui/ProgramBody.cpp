@@ -10,6 +10,7 @@
 #include "platform/ExceptionGuard.h"
 #include "platform/ShareMode.h"
 #include "platform/ui/GuardedApplication.h"
+#include "platform/ui/ProgramStyle.h"
 #include "platform/ui/QtPrompt.h"
 #include "reports/CupsPrinting.h"
 #include "reports/ui/QtPrinterSystem.h"
@@ -32,7 +33,7 @@ int RunMainProgram(int argc, char **argv) {
     QApplication::setApplicationName(ApplicationTitle);
     // No display name: Qt would append it to every window's caption, and the captions are
     // given exactly.
-    QApplication::setStyle("Fusion");
+    QApplication::setStyle(MakeProgramStyle());
     InstallPrompt(std::make_unique<QtPrompt>());
     InstallPaletteStyles();
     // The run's printers: every print dialog chooses among them, and the printer and the
@@ -88,7 +89,7 @@ int RunMainProgram(int argc, char **argv) {
 int RunSetupProgram(int argc, char **argv) {
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName("Setup for Tarnwick");
-    QApplication::setStyle("Fusion");
+    QApplication::setStyle(MakeProgramStyle());
     InstallPrompt(std::make_unique<QtPrompt>());
     InstallPaletteStyles();
 

@@ -1,0 +1,68 @@
+#include "platform/ui/ProgramStyle.h"
+
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+namespace twk {
+namespace {
+
+bool DarkPalette(const QPalette &palette) {
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+// Light enough to see on the window and the box, faint enough to stay an outline.
+QColor VisibleOutline(const QStyleOption &option) {
+    QColor colour = option.palette.color(QPalette::WindowText);
+    colour.setAlpha(option.state & QStyle::State_Enabled ? 140 : 70);
+    return colour;
+}
+
+class TProgramStyle : public QProxyStyle {
+public:
+    TProgramStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (!option || !DarkPalette(option->palette) ||
+            (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton))
+            return;
+        painter->save();
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(VisibleOutline(*option));
+        if (element == PE_IndicatorCheckBox) {
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        } else {
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            painter->drawEllipse(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        }
+        painter->restore();
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        if (element != CE_MenuItem || !item || item->menuItemType != QStyleOptionMenuItem::Separator ||
+            !item->text.isEmpty() || !DarkPalette(option->palette))
+            return;
+        painter->save();
+        QColor colour = option->palette.color(QPalette::WindowText);
+        colour.setAlpha(60);
+        painter->setPen(colour);
+        const int margin = 5;
+        const int y = item->rect.center().y();
+        painter->drawLine(item->rect.left() + margin, y, item->rect.right() - margin, y);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+QStyle *MakeProgramStyle() {
+    return new TProgramStyle;
+}
+
+} // namespace twk
