@@ -184,6 +184,22 @@ int CreateJobInDirectory(const std::string &dataRoot, TRecordFile &directory, TJ
         ShowMaximumJobsMessage();
         return 0;
     }
+    char letter = 'E';
+    if (specs.InheritPrimaryJobDimensionSystem)
+        letter = specs.PrimaryJobDimensionSystem;
+    else if (specs.NewJobMustBeInFeetInches)
+        letter = 'E';
+    else
+        letter = chooseDimensionSystem();
+    // The job's files before its name: a program that ends in between leaves files of a free
+    // slot, which the next job of this number clears, never a listed job without files, which
+    // no one could open.
+    DeleteItemFiles(dataRoot, folderNumber, jobNumber);
+    DeleteSortedTypeFiles(dataRoot, folderNumber, jobNumber);
+    DeleteNestingResultFiles(dataRoot, folderNumber, jobNumber);
+    DeleteJobSettingsFiles(dataRoot, folderNumber, jobNumber);
+    WriteEmptyTypesFile(dataRoot, folderNumber, jobNumber, letter);
+
     jobs[jobNumber].Name = name;
     jobs[jobNumber].Index = jobNumber;
     jobs[jobNumber].FilenameSuffix = JobNumberSuffix(jobNumber);
@@ -193,20 +209,6 @@ int CreateJobInDirectory(const std::string &dataRoot, TRecordFile &directory, TJ
         ShowJobDirectoryFailure(written);
         return 0;
     }
-
-    char letter = 'E';
-    if (specs.InheritPrimaryJobDimensionSystem)
-        letter = specs.PrimaryJobDimensionSystem;
-    else if (specs.NewJobMustBeInFeetInches)
-        letter = 'E';
-    else
-        letter = chooseDimensionSystem();
-    // Files an earlier job of this number left behind.
-    DeleteItemFiles(dataRoot, folderNumber, jobNumber);
-    DeleteSortedTypeFiles(dataRoot, folderNumber, jobNumber);
-    DeleteNestingResultFiles(dataRoot, folderNumber, jobNumber);
-    DeleteJobSettingsFiles(dataRoot, folderNumber, jobNumber);
-    WriteEmptyTypesFile(dataRoot, folderNumber, jobNumber, letter);
     return jobNumber;
 }
 

@@ -164,6 +164,25 @@ TEST_F(OpenJobTest, NewNameCreatesAJobAfterAsking) {
     EXPECT_EQ(ReadAllBytes(TypesFileName(tree.Root(), 1, 1)), "M" + std::string(24, '0'));
 }
 
+// The program may end while the dimension system is being chosen: the folder must not list
+// the job by then, or it would list a job without files that nobody can open.
+TEST_F(OpenJobTest, ANewJobIsListedOnlyAfterItsDimensionSystemIsChosen) {
+    const std::string directory = JobDirectoryFileName(tree.Root(), 1);
+    const std::string before = ReadAllBytes(directory);
+    std::string whileChoosing;
+    ScopedScriptedPrompt prompt;
+    prompt->answers.push_back(PromptAnswer::Yes);
+    TOpenJobDialogSpecs specs;
+    ASSERT_TRUE(OpenSelectedJob(tree.Root(), slots, lockFiles, "Shop", 1, "Bridge 4", specs, normal_mark_scheme,
+                                [&] {
+                                    whileChoosing = ReadAllBytes(directory);
+                                    return 'I';
+                                }));
+    EXPECT_EQ(whileChoosing, before);
+    EXPECT_EQ(Jobs()[1].Name, "Bridge 4");
+    EXPECT_EQ(ReadDimensionSystemIndicator(tree.Root(), 1, 1), 'I');
+}
+
 TEST_F(OpenJobTest, NewJobDimensionSystemWithoutAsking) {
     ScopedScriptedPrompt prompt;
     TOpenJobDialogSpecs inherit;
