@@ -366,5 +366,20 @@ TEST_F(ShippingTicketForms, TheDateDialogWritesEveryChangeAtOnce) {
     EXPECT_EQ(shipping.shipment_date_text, "7/04/2018");
 }
 
+TEST_F(ShippingTicketForms, TheDateDialogIsAsTallAsItsInstructions) {
+    for (const bool retrieved : {false, true}) {
+        GetTodayDateRecord(shipping.shipment_date);
+        if (retrieved)
+            shipping.shipment_date = TDateRecord{2018, 6, 21};
+        TfrmShippingHistoryUpdate dialog(shipping);
+        dialog.show();
+        QLabel *text = dialog.lblInstructions;
+        const int textBottom = text->y() + text->heightForWidth(text->width());
+        // The date row follows the text with no more than the layout's spacing between them.
+        EXPECT_LE(dialog.DateTimePicker1->y() - textBottom, 24) << retrieved;
+        EXPECT_GE(dialog.DateTimePicker1->y(), textBottom) << retrieved;
+    }
+}
+
 } // namespace
 } // namespace twk

@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -83,6 +84,10 @@ void TfrmShippingHistoryUpdate::FormShow() {
     GetTodayDateRecord(today);
     lblInstructions->setText(AnsiToQString(ShippingHistoryUpdateInstructions(
         !(shipping_.shipment_date == today), QStringToAnsi(btnUpdate->text()))));
+    // As tall as the text needs at the width it opened with: no empty band, nothing cut.
+    layout()->activate();
+    if (const int height = heightForWidth(width()); height > 0)
+        resize(width(), height);
 }
 
 void TfrmShippingHistoryUpdate::DateTimePicker1Change() {
