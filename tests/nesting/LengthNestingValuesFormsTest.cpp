@@ -24,13 +24,18 @@ namespace {
 
 using test::ReadAllBytes;
 
-TEST(LengthNestingValuesForms, EditingScreenStoresSortedLengthsAndKeepsAPreferredStock) {
-    ScopedScriptedPrompt prompt;
-    TfrmLengthNestingValuesEditingScreen editor;
+// The W-shape editor shown with one stock length, 20'-0 in the last slot and preferred.
+void ShowWShapeEditor(TfrmLengthNestingValuesEditingScreen &editor) {
     editor.MaterialType = mtW;
     editor.stock_length[9] = 20 * 192;
     editor.preferred_stock = 20 * 192;
     editor.show();
+}
+
+TEST(LengthNestingValuesForms, EditingScreenStoresSortedLengthsAndKeepsAPreferredStock) {
+    ScopedScriptedPrompt prompt;
+    TfrmLengthNestingValuesEditingScreen editor;
+    ShowWShapeEditor(editor);
     EXPECT_EQ(editor.windowTitle(), "Edit Length-Nesting Values for W Shapes");
     EXPECT_TRUE(editor.rbPreferred[8]->isChecked());
     EXPECT_FALSE(editor.rbPreferred[0]->isEnabled());
@@ -54,10 +59,7 @@ TEST(LengthNestingValuesForms, EditingScreenStoresSortedLengthsAndKeepsAPreferre
 TEST(LengthNestingValuesForms, EachAllowanceListStoresItsOwnValue) {
     ScopedScriptedPrompt prompt;
     TfrmLengthNestingValuesEditingScreen editor;
-    editor.MaterialType = mtW;
-    editor.stock_length[1] = 40 * 192;
-    editor.preferred_stock = 40 * 192;
-    editor.show();
+    ShowWShapeEditor(editor);
     EXPECT_FALSE(editor.ChangesMade);
     editor.cbCutWidth->setCurrentIndex(2);
     editor.cbMillingClearance->setCurrentIndex(3);
