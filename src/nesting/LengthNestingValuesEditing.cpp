@@ -4,6 +4,7 @@
 #include "materials/DisplayFormat.h"
 
 #include <utility>
+#include <vector>
 
 namespace twk {
 
@@ -13,13 +14,20 @@ int LengthNestingRowMaterialType(int row) {
 }
 
 std::string StockLengthsText(const TLengthNestingStockSlotList &slots) {
-    std::string text;
-    for (int k = 1; k <= 7; ++k)
+    // A new system's values, and files written from them, fill the first slots and leave the
+    // last ones empty; the editor fills the last ones. Both read the same.
+    std::vector<int32_t> feet;
+    for (int k = 1; k <= LengthNestingStockSlots; ++k)
         if (slots[k] > 0)
-            text += std::to_string(slots[k] / SixteenthsPerFoot) + "', ";
-    if (slots[8] > 0)
-        text += std::to_string(slots[8] / SixteenthsPerFoot) + "' and ";
-    text += std::to_string(slots[9] / SixteenthsPerFoot) + "'";
+            feet.push_back(slots[k] / SixteenthsPerFoot);
+    if (feet.empty())
+        return "0'";
+    std::string text;
+    for (std::size_t i = 0; i < feet.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == feet.size() ? " and " : ", ";
+        text += std::to_string(feet[i]) + "'";
+    }
     return text;
 }
 

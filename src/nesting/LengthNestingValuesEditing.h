@@ -22,7 +22,7 @@ int LengthNestingRowMaterialType(int row);
 
 // The eight columns of a type's row.
 std::array<std::string, 8> LengthNestingRowTexts(int materialType, const TLengthNestingValues &values);
-// "20', 40' and 60'" from slots 0, ..., 0, 20', 40', 60'; "0'" without stocks.
+// "20', 40' and 60'" from the filled slots in order, wherever they lie; "0'" without stocks.
 std::string StockLengthsText(const TLengthNestingStockSlotList &slots);
 // 0, 2, 16, 18 give 0", 1/8", 1", 1 1/8".
 std::string AllowanceText(int32_t sixteenths);

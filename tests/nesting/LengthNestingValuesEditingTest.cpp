@@ -26,6 +26,21 @@ TEST(LengthNestingValuesEditing, StockLengthsAreSortedDeduplicatedAndShown) {
     EXPECT_EQ(many, Slots({0, 0, 0, 5, 10, 25, 30, 60, 105}));
 }
 
+TEST(LengthNestingValuesEditing, StocksInTheFirstSlotsReadWithoutAZeroLength) {
+    EXPECT_EQ(StockLengthsText(Slots({20, 25, 30, 35, 40})), "20', 25', 30', 35' and 40'");
+    EXPECT_EQ(StockLengthsText(Slots({12, 20})), "12' and 20'");
+    EXPECT_EQ(StockLengthsText(Slots({0, 0, 0, 0, 0, 0, 0, 21, 0})), "21'");
+    EXPECT_EQ(StockLengthsText(Slots({20, 0, 40, 0, 60})), "20', 40' and 60'");
+}
+
+TEST(LengthNestingValuesEditing, NewSystemRowsListTheirStocks) {
+    const TLengthNestingValues values = NewSystemLengthNestingValues();
+    EXPECT_EQ(LengthNestingRowTexts(mtWT, values)[1], "20', 25', 30', 35' and 40'");
+    EXPECT_EQ(LengthNestingRowTexts(mtPipe, values)[1], "21' and 42'");
+    EXPECT_EQ(LengthNestingRowTexts(mtRebar, values)[1], "20', 40' and 60'");
+    EXPECT_EQ(LengthNestingRowTexts(mtW, values)[1], "20', 25', 30', 35', 40', 45', 50', 55' and 60'");
+}
+
 TEST(LengthNestingValuesEditing, RowsShowAllowancesAndCamber) {
     TLengthNestingValues values{};
     values.CutWidth[1] = 0;

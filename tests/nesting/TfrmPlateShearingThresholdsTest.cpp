@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <filesystem>
@@ -119,6 +120,29 @@ TEST_F(PlateShearingThresholdsDialog, IntroductionLinesShowWhole) {
         QFontMetrics(intro->font()).boundingRect(QRect(), Qt::AlignLeft | Qt::TextExpandTabs, text).size();
     EXPECT_LE(drawn.width(), 788);
     EXPECT_LE(drawn.height(), 241);
+}
+
+// The dialog cannot be resized and its scroll box shows no bars, so every page must fit its width
+// with the buttons whole.
+TEST_F(PlateShearingThresholdsDialog, PagesAndButtonsFitTheDialogsWidth) {
+    TfrmPlateShearingThresholds dialog(dataRoot_, job_);
+    dialog.show();
+    dialog.Timer1Timer();
+    const QWidget *viewport = dialog.ScrollBox1->viewport();
+    const int room = viewport->width();
+    EXPECT_GE(room, 800);
+    EXPECT_LE(dialog.ScrollBox1->widget()->width(), room);
+    for (QWidget *page : {dialog.tsCarbonSteel, dialog.tsStainlessSteel, dialog.tsAluminum}) {
+        dialog.pgctrlAlloy->setCurrentWidget(page);
+        EXPECT_LE(dialog.pgctrlAlloy->mapTo(viewport, QPoint(dialog.pgctrlAlloy->width(), 0)).x(), room)
+            << page->objectName().toStdString();
+    }
+    for (const QPushButton *button : {dialog.btbtnOk, dialog.btbtnCancel}) {
+        const QPoint corner = button->mapTo(viewport, QPoint(button->width(), button->height()));
+        EXPECT_LE(corner.x(), room) << button->text().toStdString();
+        EXPECT_LE(corner.y(), viewport->height()) << button->text().toStdString();
+    }
+    dialog.hide();
 }
 
 TEST_F(PlateShearingThresholdsDialog, LoadsTheThresholdsRead) {

@@ -143,6 +143,8 @@ QWidget *TfrmPlateShearingThresholds::BuildAlloyPage(TAlloyPage &p) {
     grid->setColumnStretch(3, 1);
     auto *note = new QLabel(range);
     note->setObjectName(name("lbl", "MetricNote"));
+    // Its longest line is wider than the fixed dialog leaves for it.
+    note->setWordWrap(true);
     grid->addWidget(note, 2, 0, 1, 4);
     *p.MetricNote = note;
 
