@@ -1,5 +1,7 @@
 #include "core/DisplayStyles.h"
 
+#include "platform/DarkWindow.h"
+
 #include <QGuiApplication>
 #include <algorithm>
 #include <memory>
@@ -40,7 +42,7 @@ const TStyleColours kStyles[] = {
 QPalette MakePalette(const TStyleColours &s) {
     const QColor window(s.Window), text(s.WindowText), base(s.Base), button(s.Button);
     const QColor highlight(s.Highlight), highlighted(s.HighlightedText);
-    const bool dark = window.lightness() < 128;
+    const bool dark = IsDarkWindow(window);
     QPalette p;
     p.setColor(QPalette::Window, window);
     p.setColor(QPalette::WindowText, text);

@@ -116,6 +116,7 @@ TfrmLengthNestingValuesEditingScreen::TfrmLengthNestingValuesEditingScreen(QWidg
     const std::array<std::pair<QComboBox *, int32_t *>, 4> allowances{
         {{cbCutWidth, &cut_width}, {cbMillingClearance, &mill}, {cbSquaringClearance, &square}, {cbSafetyBuffer, &buffer}}};
     for (const auto &[list, value] : allowances) {
+        // Copies, for the lambda: some compilers refuse to capture a structured binding.
         QComboBox *const changed = list;
         int32_t *const stored = value;
         connect(changed, &QComboBox::currentIndexChanged, this, Guarded([this, changed, stored] {

@@ -1,5 +1,7 @@
 #include "platform/ui/ProgramStyle.h"
 
+#include "platform/DarkWindow.h"
+
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -9,13 +11,14 @@ namespace twk {
 namespace {
 
 bool DarkPalette(const QPalette &palette) {
-    return palette.color(QPalette::Window).lightness() < 128;
+    return IsDarkWindow(palette.color(QPalette::Window));
 }
 
-// Light enough to see on the window and the box, faint enough to stay an outline.
-QColor VisibleOutline(const QStyleOption &option) {
+// The text colour at part strength: light enough to see on a dark window, faint enough to
+// stay an outline.
+QColor Faded(const QStyleOption &option, int alpha) {
     QColor colour = option.palette.color(QPalette::WindowText);
-    colour.setAlpha(option.state & QStyle::State_Enabled ? 140 : 70);
+    colour.setAlpha(alpha);
     return colour;
 }
 
@@ -31,7 +34,7 @@ public:
             return;
         painter->save();
         painter->setBrush(Qt::NoBrush);
-        painter->setPen(VisibleOutline(*option));
+        painter->setPen(Faded(*option, option->state & State_Enabled ? 140 : 70));
         if (element == PE_IndicatorCheckBox) {
             painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
         } else {
@@ -49,9 +52,7 @@ public:
             !item->text.isEmpty() || !DarkPalette(option->palette))
             return;
         painter->save();
-        QColor colour = option->palette.color(QPalette::WindowText);
-        colour.setAlpha(60);
-        painter->setPen(colour);
+        painter->setPen(Faded(*option, 60));
         const int margin = 5;
         const int y = item->rect.center().y();
         painter->drawLine(item->rect.left() + margin, y, item->rect.right() - margin, y);
