@@ -56,6 +56,14 @@ std::string &TextFileField(TPrintoutInfo &info, bool labels) {
     return labels ? info.LabelsTextFileName : info.ReportTextFileName;
 }
 
+// The system dialog proposes the job's title in the home folder as the file to print to;
+// the printout's own PDF file is proposed instead. Setting the printer's output file would
+// choose printing to a file; the dialog's file field alone leaves the printer chosen.
+void ProposePrintToFileName(QPrintDialog &dialog, const std::string &pdfFile) {
+    if (auto *field = dialog.findChild<QLineEdit *>("filename"); field && !pdfFile.empty())
+        field->setText(AnsiToQString(pdfFile));
+}
+
 bool &AppendField(TPrintoutInfo &info, bool labels) {
     return labels ? info.LabelsAppendExistingTextFile : info.ReportAppendExistingTextFile;
 }
@@ -288,6 +296,8 @@ bool TPrintDialogFrame::ExecutePrintDialog(std::string &printerName, bool &colla
     QPrintDialog dialog(&device, this);
     dialog.setObjectName("PrintDialog1");
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    ProposePrintToFileName(dialog, kind_.Labels ? CurrentPrintoutInfo.LabelsPDFFileName
+                                                : CurrentPrintoutInfo.ReportPDFFileName);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     collate = device.collateCopies();
