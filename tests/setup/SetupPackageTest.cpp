@@ -63,8 +63,11 @@ TEST(SetupPackage, PackagedFolderInstallsANewSystemAndReinstallsOverIt) {
     EXPECT_EQ(ReadAllBytes(target / "setuptwk"), "setup program");
     EXPECT_EQ(ReadAllBytes(target / "MkScheme.Def"), "N\r\n");
     EXPECT_EQ(ReadAllBytes(target / "Document" / "UserGuide.Pdf").substr(0, 5), "%PDF-");
-    EXPECT_NE(ReadAllBytes(target / "Document" / "UserGuide.Htm").find("<h1>Tarnwick User's Guide</h1>"),
-              std::string::npos);
+    const std::string guide = ReadAllBytes(target / "Document" / "UserGuide.Htm");
+    EXPECT_NE(guide.find("<h1>Tarnwick User's Guide</h1>"), std::string::npos);
+    // The chapter the Import dialog refers to; the program has no Save command.
+    EXPECT_NE(guide.find("<h2>External Data Interface</h2>"), std::string::npos);
+    EXPECT_EQ(guide.find("File &gt; Save"), std::string::npos);
     EXPECT_EQ(ReadAllBytes(target / "Styles" / "YellowGraphite.Vsf").substr(0, 22), "Name=Yellow Graphite\r\n");
     EXPECT_EQ(ReadAllBytes(target / "Fonts" / "Fonts.Txt"), "Mono-Regular.ttf\r\n");
     EXPECT_EQ(ReadAllBytes(target / "Fonts" / "Mono-Regular.ttf"), "font");
