@@ -1,6 +1,7 @@
 // Nesting > Nest Material from the main window to the closing screen of the engine, offscreen:
 // a job of W shapes of two sizes and plates nested at intensity 1, on one thread and on three.
 #include "MainWindowFixture.h"
+#include "common/EventsUntil.h"
 #include "core/DisplayStyles.h"
 #include "core/Files.h"
 #include "core/JobFileSets.h"
@@ -111,6 +112,7 @@ protected:
             EXPECT_EQ(engine->Request.NumThreads, cores);
             engine->show();
             engine->NestMaterial();
+            EXPECT_TRUE(test::ProcessEventsUntil([engine] { return !engine->NestRunning(); }));
             nestCompleted = engine->btbtnOk->isEnabled();
             engine->btbtnOkClick();
             return engine->result();

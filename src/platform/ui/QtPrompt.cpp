@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 
 namespace twk {
 namespace {
@@ -22,8 +23,17 @@ QString Caption() { return QApplication::applicationName(); }
 
 // A box with only OK may be closed from its title bar; a question may not, since closing
 // it is no answer.
+// A box asked for on a worker thread (a file error while a nest runs) is shown by the
+// user-interface thread while the worker waits: widgets live on that thread only.
 QMessageBox::StandardButton RunBox(QMessageBox::Icon icon, const std::string &text,
                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault) {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        QMessageBox::StandardButton answer = byDefault;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { answer = RunBox(icon, text, buttons, byDefault); },
+            Qt::BlockingQueuedConnection);
+        return answer;
+    }
     QMessageBox box(icon, Caption(), AnsiToQString(text), buttons, ActiveParent());
     box.setDefaultButton(byDefault);
     // Answering a box never ends the program, whatever other windows are showing.
@@ -78,6 +88,8 @@ OverwriteAnswer QtPrompt::ConfirmOverwrite(const std::string &text) {
     }
 }
 
-void QtPrompt::Beep() { QApplication::beep(); }
+void QtPrompt::Beep() {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QApplication::beep(); });
+}
 
 } // namespace twk
