@@ -336,13 +336,16 @@ TEST_F(HistoryOfOpenJobTest, ReplacingATicketKeepsTheOthersByteForByte) {
 
 TEST_F(HistoryOfOpenJobTest, ShipmentsFillOneSlotPerMarkAndDate) {
     Marks({"A1", "B1"});
+    // The last ticket holds no lines: its date is listed all the same.
     test::WriteAllBytes(HistoryName(), Block({{"B1", 2}}, 2018, 6, 21) + Block({{"A1", 1}, {"B1", 3}}, 2018, 6, 22) +
-                                           Block({{"B1", 4}}, 1918, 6, 21) + Block({{"B1", 1}}, 2018, 6, 22));
+                                           Block({{"B1", 4}}, 1918, 6, 21) + Block({{"B1", 1}}, 2018, 6, 22) +
+                                           Block({}, 2018, 6, 23));
     ReadSlots();
     EXPECT_TRUE(found);
-    ASSERT_EQ(dateCount, 4);
+    ASSERT_EQ(dateCount, 5);
     EXPECT_EQ(dateTexts[1], "06/21/2018");
     EXPECT_EQ(dateTexts[3], "06/21/1918");
+    EXPECT_EQ(dateTexts[5], "06/23/2018");
     // B1: the same day (any year with the same last two digits) shares one slot.
     EXPECT_EQ(history[2][0], 6);
     EXPECT_EQ(history[2][1], 4);
@@ -357,6 +360,32 @@ TEST_F(HistoryOfOpenJobTest, ShipmentsFillOneSlotPerMarkAndDate) {
     ReadSlots();
     EXPECT_FALSE(found);
     EXPECT_EQ(dateCount, 0);
+}
+
+// A job of 7,500 major marks, the most it may hold, shipped whole on one ticket, its last
+// mark first.
+TEST_F(HistoryOfOpenJobTest, OneTicketShipsEveryMarkOfTheLargestJob) {
+    std::vector<std::string> marks;
+    std::vector<std::pair<int, int>> lines;
+    std::vector<std::pair<std::string, int>> stored;
+    for (int k = 1; k <= 7500; ++k)
+        marks.push_back("M" + std::to_string(k));
+    for (int k = 7500; k >= 1; --k) {
+        lines.push_back({k, 2});
+        stored.push_back({"M" + std::to_string(k), 2});
+    }
+    Marks(marks);
+    Record(lines, false, false, 0, "6/21/2018");
+    EXPECT_TRUE(SameBytes(test::ReadAllBytes(HistoryName()), Block(stored, 2018, 6, 21)));
+    int32_t count = 0;
+    ReadTicket(1, count);
+    EXPECT_EQ(count, 7500);
+    EXPECT_EQ(index[1], 7500);
+    EXPECT_EQ(index[7500], 1);
+    EXPECT_EQ(quantity[7500], 2);
+    ReadSlots();
+    EXPECT_EQ(history[7500][0], 2);
+    EXPECT_EQ(history[1][0], 2);
 }
 
 TEST_F(HistoryOfOpenJobTest, ManyTicketsListSevenHundredFiftyDatesAndFillSlotsFromAll) {

@@ -312,6 +312,33 @@ TEST_F(BuyListGeneratorTest, GoldenJobGivesTheExpectedBuyListFiles) {
     EXPECT_FALSE(FileExists(MaterialTypeFileName(mtMainMember, root, kFolder, kBuyListJob)));
 }
 
+// Options 1, 2, 5 and 6 on the golden plate result, each case turning off one of a pair.
+TEST_F(BuyListGeneratorTest, StockAndNotNestedOptionsChooseThePlateLines) {
+    const TExpectedLine sheet = {mtPlate, 1, 8, 960, 1920, 0, "", "Source: Supplier Stock", 5, 0};
+    const std::vector<TOptionCase> cases = {
+        {"items not nested left out", {5}, {sheet, sheet}},
+        {"items not nested without marks, sheets without remarks",
+         {2, 6},
+         {{mtPlate, 1, 8, 480, 960, 0, "", "", 5, 0},
+          {mtPlate, 1, 8, 960, 1920, 0, "", "", 5, 0},
+          {mtPlate, 1, 8, 960, 1920, 0, "", "", 5, 0}}},
+        {"bought sheets left out", {1}, {{mtPlate, 1, 8, 480, 960, 0, "P2", "RMK", 5, 0}}},
+    };
+    WriteNestedJob({Shape(mtPlate, 8, 384, 2, 768, 0, "P1"), Shape(mtPlate, 8, 480, 1, 960, 0, "P2")});
+    WriteAllBytes(PlateNestResultFileName(root, kFolder, kNestedJob), GoldenPlateResult());
+    for (const TOptionCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        generation.Options.Fill(true);
+        for (const int option : c.Off)
+            generation.Options[option] = false;
+        TBuyList buyList;
+        bool nested = false;
+        GeneratePlateNestingBuyList(generation, nested, 'E', 'E', buyList);
+        EXPECT_TRUE(nested);
+        ExpectLines(buyList, c.Expected);
+    }
+}
+
 // ---- non-nestable lines ------------------------------------------------------------
 
 TEST_F(BuyListGeneratorTest, NonNestableLinesFollowTheirOptionsAndNeverIncludeMainMembers) {
