@@ -20,6 +20,7 @@
 #include "reports/ui/TfrmRenderPseudoCodeFileToPrinter.h"
 #include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 #include "setup/SetupDecisions.h"
+#include "setup/Uninstall.h"
 #include "setup/ui/TfrmShell.h"
 
 #include <memory>
@@ -99,6 +100,11 @@ int RunSetupProgram(int argc, char **argv) {
     std::vector<std::string> parameters;
     for (int i = 1; i < argc; ++i)
         parameters.emplace_back(argv[i]);
+    // The remove program hands its question and its report over to these boxes.
+    if (parameters == std::vector<std::string>{UninstallArgument}) {
+        UninstallPrograms(QCoreApplication::applicationDirPath().toStdString());
+        return 0;
+    }
     TfrmShell frmShell(parameters, QCoreApplication::applicationDirPath().toStdString());
     frmShell.show();
     const int exitCode = app.exec();

@@ -123,6 +123,11 @@ public:
 
     void RestoreInsertAbove() override { window_.rbInsertAboveCurrentSelection->setChecked(true); }
 
+    bool GoOnAfterBadLines(const std::string &question) override {
+        FlushRows();
+        return TImportHost::GoOnAfterBadLines(question);
+    }
+
     void ShowInformation(const std::string &text) override {
         FlushRows();
         TImportHost::ShowInformation(text);
@@ -262,6 +267,10 @@ void TfrmMain::ImportItemsOneAtATime(const std::string &FileName, TImportState &
     }
     if (!file.Refusal.empty()) {
         ShowErrorBox(file.Refusal);
+        return;
+    }
+    if (!HasItemLineNearStart(file.Lines)) {
+        ShowErrorBox(ImportFileHasNoItemLinesMessage(FileName));
         return;
     }
     MainFormGUIDisabled = true;
