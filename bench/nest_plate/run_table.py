@@ -24,7 +24,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from plate_grid_bound import grid_bound  # noqa: E402
 
 LINE = re.compile(r"sheets (\d+) material (\d+) unplaced (\d+) passes (\d+) time ([\d.]+) s \| "
-                  r"MaxRects sheets (\d+) material (\d+) unplaced (\d+)")
+                  r"MaxRects sheets (\d+) material (\d+) unplaced (\d+)"
+                  r"(?: \| guillotine sheets (\d+) material (\d+) unplaced (\d+))?")
 
 
 def run(program, shared, inst, intensity, shearing, speed, tag):
@@ -43,6 +44,7 @@ def run(program, shared, inst, intensity, shearing, speed, tag):
     report = json.loads(subprocess.run(check, capture_output=True, text=True).stdout)
     return {"sheets": int(m.group(1)), "material": int(m.group(2)), "unplaced": int(m.group(3)),
             "seconds": float(m.group(5)), "maxrects": int(m.group(6)), "maxrects_material": int(m.group(7)),
+            "guillotine": int(m.group(9) or 0), "guillotine_material": int(m.group(10) or 0),
             "valid": report["valid"] and report["complete"], "errors": report["errors"][:3]}
 
 

@@ -157,36 +157,42 @@ private:
     }
 
     // Maximal free rectangles: every one the placement overlaps gives up its overlap as up
-    // to four maximal parts; rectangles inside others go.
+    // to four maximal parts; rectangles inside others go. The rectangles the placement
+    // misses stay: none lay inside another before, and a part lies inside the rectangle it
+    // came from, so only the parts need the test. The work counted is that of testing all.
     void SplitMaxRects(const TFillRect &at) {
-        std::vector<TFillRect> next;
-        next.reserve(free_.size() + 8);
+        next_.clear();
+        part_.clear();
+        auto add = [&](const TFillRect &r, bool part) {
+            next_.push_back(r);
+            part_.push_back(part);
+        };
         for (const TFillRect &r : free_) {
             if (at.X >= r.X + r.W || at.X + at.W <= r.X || at.Y >= r.Y + r.H || at.Y + at.H <= r.Y) {
-                next.push_back(r);
+                add(r, false);
                 continue;
             }
             if (at.X > r.X)
-                next.push_back({r.X, r.Y, at.X - r.X, r.H});
+                add({r.X, r.Y, at.X - r.X, r.H}, true);
             if (at.X + at.W < r.X + r.W)
-                next.push_back({at.X + at.W, r.Y, r.X + r.W - at.X - at.W, r.H});
+                add({at.X + at.W, r.Y, r.X + r.W - at.X - at.W, r.H}, true);
             if (at.Y > r.Y)
-                next.push_back({r.X, r.Y, r.W, at.Y - r.Y});
+                add({r.X, r.Y, r.W, at.Y - r.Y}, true);
             if (at.Y + at.H < r.Y + r.H)
-                next.push_back({r.X, at.Y + at.H, r.W, r.Y + r.H - at.Y - at.H});
+                add({r.X, at.Y + at.H, r.W, r.Y + r.H - at.Y - at.H}, true);
         }
         auto inside = [](const TFillRect &a, const TFillRect &b) {
             return a.X >= b.X && a.Y >= b.Y && a.X + a.W <= b.X + b.W && a.Y + a.H <= b.Y + b.H;
         };
         free_.clear();
-        tests_ += static_cast<int64_t>(next.size() * next.size());
-        for (std::size_t i = 0; i < next.size(); ++i) {
+        tests_ += static_cast<int64_t>(next_.size() * next_.size());
+        for (std::size_t i = 0; i < next_.size(); ++i) {
             bool contained = false;
-            for (std::size_t j = 0; j < next.size() && !contained; ++j)
-                contained = j != i && inside(next[i], next[j]) &&
-                            (!inside(next[j], next[i]) || j < i); // of two equal ones the first stays
+            for (std::size_t j = 0; j < next_.size() && !contained && part_[i]; ++j)
+                contained = j != i && inside(next_[i], next_[j]) &&
+                            (!inside(next_[j], next_[i]) || j < i); // of two equal ones the first stays
             if (!contained)
-                free_.push_back(next[i]);
+                free_.push_back(next_[i]);
         }
     }
 
@@ -195,6 +201,8 @@ private:
     int32_t width_;
     int32_t length_;
     std::vector<TFillRect> free_;
+    std::vector<TFillRect> next_; // SplitMaxRects' scratch
+    std::vector<bool> part_;
     std::vector<int32_t> sizeClass_;
     int32_t classCount_ = 0;
     std::vector<bool> noPlace_;

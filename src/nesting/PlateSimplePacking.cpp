@@ -68,12 +68,15 @@ struct TBin {
         }
     }
 
+    // A rectangle the piece misses stays: none lay inside another before, and a part
+    // lies inside the rectangle it came from, so only the parts are tested.
     void PlaceMaxRects(const TRect &used) {
         std::vector<TRect> next;
+        std::vector<bool> part;
         for (const TRect &f : Free) {
-            if (used.X >= f.X + f.W || used.X + used.W <= f.X || used.Y >= f.Y + f.H ||
-                used.Y + used.H <= f.Y) {
+            if (used.X >= f.X + f.W || used.X + used.W <= f.X || used.Y >= f.Y + f.H || used.Y + used.H <= f.Y) {
                 next.push_back(f);
+                part.push_back(false);
                 continue;
             }
             if (used.X > f.X)
@@ -84,11 +87,12 @@ struct TBin {
                 next.push_back({f.X, f.Y, f.W, used.Y - f.Y});
             if (used.Y + used.H < f.Y + f.H)
                 next.push_back({f.X, used.Y + used.H, f.W, f.Y + f.H - used.Y - used.H});
+            part.resize(next.size(), true);
         }
         Free.clear();
         for (std::size_t i = 0; i < next.size(); ++i) {
             bool contained = false;
-            for (std::size_t j = 0; j < next.size() && !contained; ++j)
+            for (std::size_t j = 0; j < next.size() && !contained && part[i]; ++j)
                 contained = i != j && Inside(next[i], next[j]) && (j < i || !Inside(next[j], next[i]));
             if (!contained)
                 Free.push_back(next[i]);
