@@ -373,6 +373,8 @@ private:
     }
     bool PieceFitsStockSheet(const master_item &item, const TGroupStockSheet &sheet) const;
     bool AllGroupPiecesNested() const;
+    // The processors the nest was given: the work that splits is shared out over them.
+    int Processors() const { return std::max(1, request_.NumThreads); }
     bool TrialWorkSpent() {
         return link_.GroupPasses() - groupPassesStart_ >
                TrialStepsPerIntensity * static_cast<uint32_t>(request_.IntensityLevel);
@@ -1224,6 +1226,7 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
     problem.WorkBudget = ValueCorrectionWorkPerIntensity * request_.IntensityLevel;
     problem.StallPasses = ValueCorrectionStallPassesPerIntensity * request_.IntensityLevel;
     problem.StockAreaBound = groupBound_;
+    problem.Threads = Processors();
     const TValueCorrectionResult found = NestByValueCorrection(problem, [&] {
         link_.PassCompleted();
         return link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds;
@@ -1270,6 +1273,7 @@ void TPlateNestingRun::PackBySimpleRulesFirst() {
         return;
     problem.Kerf = sheets_.front().Kerf;
     problem.Guillotine = shearing_;
+    problem.Threads = Processors();
     const TSimplePackResult packed = PackBySimpleRules(problem);
     for (const TSimplePackSheet &sheet : packed.Sheets) {
         if (sheet.Placements.size() > static_cast<std::size_t>(MaxPiecesPerSheet))

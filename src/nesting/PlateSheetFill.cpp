@@ -1,6 +1,9 @@
 #include "nesting/PlateSheetFill.h"
 
+#include "nesting/ParallelWork.h"
+
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <utility>
 
@@ -215,23 +218,30 @@ std::vector<TSheetFillPlacement> FillOneSheetInOrder(const TSheetFillProblem &pr
                                                      std::span<const TSheetFillPiece> pool,
                                                      const std::vector<int32_t> &order,
                                                      std::span<const double> values, int64_t &work) {
-    std::vector<TSheetFillPlacement> best, layout;
+    constexpr std::array<TFillRule, 3> rules = {TFillRule::ShortSide, TFillRule::Area, TFillRule::BottomLeft};
     if (order.empty() || problem.SheetWidth <= 0 || problem.SheetLength <= 0)
-        return best;
-    TSheetFiller filler(problem, pool);
+        return {};
     auto valueOf = [&](const std::vector<TSheetFillPlacement> &placements) {
         double value = 0;
         for (const TSheetFillPlacement &p : placements)
             value += values[static_cast<std::size_t>(p.Piece)];
         return value;
     };
-    double bestValue = 0;
-    std::vector<int32_t> trial, probe;
-    std::vector<bool> seen(static_cast<std::size_t>(filler.ClassCount()));
-    for (TFillRule rule : {TFillRule::ShortSide, TFillRule::Area, TFillRule::BottomLeft}) {
+    struct TRuleBest {
+        std::vector<TSheetFillPlacement> Layout;
+        double Value = 0;
+        int64_t Work = 0;
+    };
+    std::array<TRuleBest, rules.size()> found;
+    ForEachInParallel(static_cast<int>(rules.size()), problem.Threads, [&](int r) {
+        const TFillRule rule = rules[static_cast<std::size_t>(r)];
+        TRuleBest &mine = found[static_cast<std::size_t>(r)];
+        TSheetFiller filler(problem, pool);
+        std::vector<TSheetFillPlacement> layout;
+        std::vector<int32_t> trial = order, probe;
+        std::vector<bool> seen(static_cast<std::size_t>(filler.ClassCount()));
         // A pilot: the piece laid next is, of the first few sizes left in the order, the one
         // whose greedy completion is worth most; the pieces before it stay as chosen.
-        trial = order;
         for (std::size_t fixed = 0; fixed < trial.size(); ++fixed) {
             std::size_t chosen = fixed;
             double chosenValue = -1;
@@ -253,21 +263,27 @@ std::vector<TSheetFillPlacement> FillOneSheetInOrder(const TSheetFillProblem &pr
                     chosenValue = value;
                     chosen = c;
                 }
-                if (value > bestValue) {
-                    bestValue = value;
-                    best = layout;
+                if (value > mine.Value) {
+                    mine.Value = value;
+                    mine.Layout = layout;
                 }
             }
             std::rotate(trial.begin() + static_cast<std::ptrdiff_t>(fixed),
                         trial.begin() + static_cast<std::ptrdiff_t>(chosen),
                         trial.begin() + static_cast<std::ptrdiff_t>(chosen) + 1);
-            // Past the pieces the best layout holds the completions rarely change.
-            if (fixed + 1 >= best.size() + 2)
+            // Past the pieces the rule's best layout holds the completions rarely change.
+            if (fixed + 1 >= mine.Layout.size() + 2)
                 break;
         }
+        mine.Work = filler.Tests();
+    });
+    std::size_t best = 0;
+    for (std::size_t r = 0; r < found.size(); ++r) {
+        work += found[r].Work;
+        if (found[r].Value > found[best].Value)
+            best = r;
     }
-    work += filler.Tests();
-    return best;
+    return std::move(found[best].Layout);
 }
 
 } // namespace twk
