@@ -23,6 +23,12 @@ constexpr std::uint16_t kWord = 2;
 constexpr int32_t kOneInch = 16;
 // The mending pass tries many small fills: each search gets a short run.
 constexpr int64_t MendingSearchMilliseconds = 300;
+// The search's work is counted in placement steps, not timed, so that the answer does not
+// depend on the machine's speed or load (the time budgets stay as ceilings): the trials
+// of a group, the mending pass and each of its searches get this many per intensity level.
+constexpr uint32_t TrialStepsPerIntensity = 400000;
+constexpr uint32_t MendingStepsPerIntensity = 100000;
+constexpr int64_t MendingSearchSteps = 2000;
 // Value correction pays where many sizes spread over many sheets; its work and the passes
 // it may go without a better result (counted, so every machine gives the same answer) grow
 // with the intensity: at most some ten seconds at 3.
@@ -367,6 +373,12 @@ private:
     }
     bool PieceFitsStockSheet(const master_item &item, const TGroupStockSheet &sheet) const;
     bool AllGroupPiecesNested() const;
+    // The processors the nest was given: the work that splits is shared out over them.
+    int Processors() const { return std::max(1, request_.NumThreads); }
+    bool TrialWorkSpent() {
+        return link_.GroupPasses() - groupPassesStart_ >
+               TrialStepsPerIntensity * static_cast<uint32_t>(request_.IntensityLevel);
+    }
     int32_t SecondsSince(int64_t startMilliseconds) {
         return static_cast<int32_t>((link_.Clock().Milliseconds() - startMilliseconds) / 1000);
     }
@@ -409,6 +421,7 @@ private:
     std::vector<TCommittedPattern> trialPatterns_, bestPatterns_;
     std::vector<TCommittedPattern> simpleSheets_;
     int64_t simpleLeftover_ = PlateNoSolutionYet, simpleStockArea_ = PlateNoSolutionYet;
+    uint32_t groupPassesStart_ = 0;
 };
 
 void TPlateNestingRun::OpenPlateNestingFiles() {
@@ -564,6 +577,7 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
     bestPatterns_.clear();
     firstSheetScores_.assign(sheets_.size() + 1, PlateNoSolutionYet);
     const int64_t groupStart = link_.Clock().Milliseconds();
+    groupPassesStart_ = link_.GroupPasses();
     {
         std::vector<TPlateAreaPiece> area;
         for (int32_t i = first_; i <= last_; ++i)
@@ -576,10 +590,10 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
     bool atBound = false;
     bool tilingTried = false;
     while (!atBound) {
-        for (int pass = 1; pass <= passes && !link_.Aborted() && !atBound; ++pass)
+        for (int pass = 1; pass <= passes && !link_.Aborted() && !atBound && !TrialWorkSpent(); ++pass)
             atBound = RunSheetPass(pass, passes, budget, groupStart, tilingTried);
         // A later cycle differs from the first only where the largest-piece rule decided.
-        if (atBound || link_.Aborted() || best_.Waste == 0 || !firstCycle_ || !ruleDecided_)
+        if (atBound || link_.Aborted() || best_.Waste == 0 || !firstCycle_ || !ruleDecided_ || TrialWorkSpent())
             break;
         firstCycle_ = false;
     }
@@ -628,7 +642,10 @@ bool TPlateNestingRun::RunSheetPass(int pass, int &passes, int32_t budget, int64
             CloseTrialFile();
             return false;
         }
-        if ((j_ > 1 || k_ > 1) && SecondsSince(passStart) > limit)
+        if ((j_ > 1 || k_ > 1) && (SecondsSince(passStart) > limit || TrialWorkSpent()))
+            trial_.Stopped = true;
+        // A first trial beyond the work of the group gives way to the simple packers' layout.
+        if (simpleLeftover_ == 0 && TrialWorkSpent())
             trial_.Stopped = true;
 
         if (trial_.Complete && trial_.Stopped) {
@@ -651,7 +668,8 @@ bool TPlateNestingRun::RunSheetPass(int pass, int &passes, int32_t budget, int64
 
         if (!trial_.Stopped)
             continue;
-        if (trial_.Sheets <= 1 || SecondsSince(passStart) >= limit || !StartNextAlternativeTrial())
+        if (trial_.Sheets <= 1 || SecondsSince(passStart) >= limit || TrialWorkSpent() ||
+            !StartNextAlternativeTrial())
             return false;
     }
 }
@@ -810,6 +828,8 @@ int TPlateNestingRun::SearchSheet(int stockIndex, int keep, bool quick, std::spa
     in.PatternsToKeep = keep;
     in.FixedPieces = fixed;
     in.RunMillisecondsLimit = runMilliseconds;
+    if (runMilliseconds > 0)
+        in.RunStepLimit = MendingSearchSteps;
     const int found = placer_.PlateNestingPlacementSearch(in, quick);
     if (firstCycle_ && placer_.LargestPieceRuleDecided())
         ruleDecided_ = true;
@@ -1030,7 +1050,12 @@ void TPlateNestingRun::MendBestSolution(int64_t deadlineMilliseconds) {
     const int64_t before = StockAreaOf(sheets);
     constexpr std::size_t MostSheetsEmptied = 3;
     bool improved = true;
-    while (improved && !link_.Aborted() && link_.Clock().Milliseconds() < deadlineMilliseconds) {
+    const uint32_t mendingStart = link_.GroupPasses();
+    const auto workLeft = [&] {
+        return link_.GroupPasses() - mendingStart <
+               MendingStepsPerIntensity * static_cast<uint32_t>(request_.IntensityLevel);
+    };
+    while (improved && !link_.Aborted() && link_.Clock().Milliseconds() < deadlineMilliseconds && workLeft()) {
         improved = false;
         auto fill = [&](const TCommittedPattern &sheet) {
             int64_t used = 0;
@@ -1050,7 +1075,7 @@ void TPlateNestingRun::MendBestSolution(int64_t deadlineMilliseconds) {
                 sheets = std::move(trialSheets);
                 improved = true;
             }
-            if (link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds)
+            if (link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds || !workLeft())
                 break;
         }
     }
@@ -1201,6 +1226,7 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
     problem.WorkBudget = ValueCorrectionWorkPerIntensity * request_.IntensityLevel;
     problem.StallPasses = ValueCorrectionStallPassesPerIntensity * request_.IntensityLevel;
     problem.StockAreaBound = groupBound_;
+    problem.Threads = Processors();
     const TValueCorrectionResult found = NestByValueCorrection(problem, [&] {
         link_.PassCompleted();
         return link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds;
@@ -1247,6 +1273,7 @@ void TPlateNestingRun::PackBySimpleRulesFirst() {
         return;
     problem.Kerf = sheets_.front().Kerf;
     problem.Guillotine = shearing_;
+    problem.Threads = Processors();
     const TSimplePackResult packed = PackBySimpleRules(problem);
     for (const TSimplePackSheet &sheet : packed.Sheets) {
         if (sheet.Placements.size() > static_cast<std::size_t>(MaxPiecesPerSheet))

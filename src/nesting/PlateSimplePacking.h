@@ -37,6 +37,7 @@ struct TSimplePackProblem {
     int MostMixes = 4096;
     // Mixes packed at most.
     int MixesTried = 24;
+    int Threads = 1; // the rules run side by side on up to this many
 };
 
 struct TSimplePackSheet {
