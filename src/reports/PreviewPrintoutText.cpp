@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace twk {
 
@@ -28,10 +29,11 @@ void SetFamily(QTextCharFormat &format, const QString &family) {
     format.setFontFamilies(QStringList{family});
 }
 
-// One line at a time taken apart into runs of one format.
+// One line at a time taken apart into runs of one format, each handed on whole.
 class TPreviewLineReader {
 public:
-    explicit TPreviewLineReader(QTextCursor &cursor) : cursor_(cursor), format_(PreviewStartFormat()) {}
+    explicit TPreviewLineReader(std::function<void(QString &, const QTextCharFormat &)> insert)
+        : insert_(std::move(insert)), format_(PreviewStartFormat()) {}
 
     void NewLine() { pending_ += QLatin1Char('\n'); }
 
@@ -58,7 +60,7 @@ public:
     void Flush() {
         if (run_.isEmpty())
             return;
-        cursor_.insertText(run_, runFormat_);
+        insert_(run_, runFormat_);
         run_.clear();
     }
 
@@ -77,22 +79,42 @@ private:
     // Answers how much of the line the code takes.
     std::size_t Act(const TPseudoCodeToken &code) {
         switch (code.Kind) {
-        case TPseudoCodeKind::StartNewPage: pending_ += QLatin1Char('\n'); break;
-        case TPseudoCodeKind::IgnoreIfRenderingToPrinter: return code.CodeAndFieldLength; // the filler shows
-        case TPseudoCodeKind::SetFontFace: SetFamily(format_, AnsiToQString(std::string(code.Text))); break;
-        case TPseudoCodeKind::SetColor: format_.setForeground(ColorFromWindowsRgb(code.Parameter)); break;
-        case TPseudoCodeKind::StartUnderline: format_.setFontUnderline(true); break;
-        case TPseudoCodeKind::StopUnderline: format_.setFontUnderline(false); break;
-        case TPseudoCodeKind::StartItalics: format_.setFontItalic(true); break;
-        case TPseudoCodeKind::StopItalics: format_.setFontItalic(false); break;
-        case TPseudoCodeKind::StartStrikeout: format_.setFontStrikeOut(true); break;
-        case TPseudoCodeKind::StopStrikeout: format_.setFontStrikeOut(false); break;
-        default: break; // the size stays and bold is never shown
+        case TPseudoCodeKind::StartNewPage:
+            pending_ += QLatin1Char('\n');
+            break;
+        case TPseudoCodeKind::IgnoreIfRenderingToPrinter:
+            return code.CodeAndFieldLength; // the filler shows
+        case TPseudoCodeKind::SetFontFace:
+            SetFamily(format_, AnsiToQString(std::string(code.Text)));
+            break;
+        case TPseudoCodeKind::SetColor:
+            format_.setForeground(ColorFromWindowsRgb(code.Parameter));
+            break;
+        case TPseudoCodeKind::StartUnderline:
+            format_.setFontUnderline(true);
+            break;
+        case TPseudoCodeKind::StopUnderline:
+            format_.setFontUnderline(false);
+            break;
+        case TPseudoCodeKind::StartItalics:
+            format_.setFontItalic(true);
+            break;
+        case TPseudoCodeKind::StopItalics:
+            format_.setFontItalic(false);
+            break;
+        case TPseudoCodeKind::StartStrikeout:
+            format_.setFontStrikeOut(true);
+            break;
+        case TPseudoCodeKind::StopStrikeout:
+            format_.setFontStrikeOut(false);
+            break;
+        default:
+            break; // the size stays and bold is never shown
         }
         return code.Length;
     }
 
-    QTextCursor &cursor_;
+    std::function<void(QString &, const QTextCharFormat &)> insert_;
     QTextCharFormat format_;
     QString pending_;
     QString run_;
@@ -114,9 +136,9 @@ QTextCharFormat PreviewStartFormat() {
 }
 
 std::string PreviewTooLargeText(const std::string &workFile, std::int64_t bytes) {
-    return "The printout is too large to preview on the screen: " + workFile + " holds " + std::to_string(bytes) +
-           " bytes, and the preview shows at most " + std::to_string(PreviewWorkFileByteLimit) +
-           ". Please print it or write it to a text file instead.";
+    return "The printout is too large to preview on the screen: " + workFile + " holds " +
+           std::to_string(bytes) + " bytes, and the preview shows at most " +
+           std::to_string(PreviewWorkFileByteLimit) + ". Please print it or write it to a text file instead.";
 }
 
 std::vector<std::string> ReadPreviewLines(const std::string &workFile) {
@@ -137,9 +159,13 @@ std::vector<std::string> ReadPreviewLines(const std::string &workFile) {
     return lines;
 }
 
-void LoadPreviewLines(const std::vector<std::string> &lines, bool printingLabels, QTextCursor &cursor,
-                      TEventPump &pump, const TPreviewLoadProgress &progress) {
-    TPreviewLineReader reader(cursor);
+namespace {
+
+// The lines taken apart, run by run, with the progress after each block of lines.
+void ReadPreviewRuns(const std::vector<std::string> &lines, bool printingLabels,
+                     std::function<void(QString &, const QTextCharFormat &)> insert,
+                     const std::function<void(std::int64_t done, std::int64_t lines)> &blockDone) {
+    TPreviewLineReader reader(std::move(insert));
     const auto total = static_cast<std::int64_t>(lines.size());
     for (std::size_t number = 0; number < lines.size(); ++number) {
         if (number > 0)
@@ -154,11 +180,80 @@ void LoadPreviewLines(const std::vector<std::string> &lines, bool printingLabels
         const std::size_t done = number + 1;
         if (done % kLinesPerBlock == 0 || done == lines.size()) {
             reader.Flush();
-            if (progress.ShowLines)
-                progress.ShowLines(static_cast<std::int64_t>(done), total);
-            pump.LetEventsThrough();
+            blockDone(static_cast<std::int64_t>(done), total);
         }
     }
+}
+
+} // namespace
+
+void LoadPreviewLines(const std::vector<std::string> &lines, bool printingLabels, QTextCursor &cursor,
+                      TEventPump &pump, const TPreviewLoadProgress &progress) {
+    ReadPreviewRuns(
+        lines, printingLabels,
+        [&](QString &text, const QTextCharFormat &format) { cursor.insertText(text, format); },
+        [&](std::int64_t done, std::int64_t total) {
+            if (progress.ShowLines)
+                progress.ShowLines(done, total);
+            pump.LetEventsThrough();
+        });
+}
+
+TPreviewLoader::TPreviewLoader(std::string workFile, bool printingLabels) {
+    worker_ = std::thread([this, workFile = std::move(workFile), printingLabels] {
+        try {
+            const std::vector<std::string> lines = ReadPreviewLines(workFile);
+            lines_.store(static_cast<std::int64_t>(lines.size()));
+            ReadPreviewRuns(
+                lines, printingLabels,
+                [this](QString &text, const QTextCharFormat &format) {
+                    std::unique_lock<std::mutex> lock(mutex_);
+                    // The document takes the runs as fast as it can; the worker keeps only a
+                    // few blocks ahead of it.
+                    roomForMore_.wait(lock, [this] { return stop_ || queuedChars_ < kMostQueuedChars; });
+                    if (stop_)
+                        throw TStopped();
+                    queuedChars_ += text.size();
+                    queue_.push_back({std::exchange(text, QString()), format});
+                },
+                [this](std::int64_t done, std::int64_t) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    queue_.push_back({QString(), QTextCharFormat(), done});
+                });
+        } catch (const TStopped &) {
+        } catch (...) {
+            error_ = std::current_exception();
+        }
+        finished_.store(true, std::memory_order_release);
+    });
+}
+
+TPreviewLoader::~TPreviewLoader() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    roomForMore_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
+}
+
+bool TPreviewLoader::Take(TPreviewRun &run) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (queue_.empty())
+        return false;
+    run = std::move(queue_.front());
+    queue_.pop_front();
+    queuedChars_ -= run.Text.size();
+    roomForMore_.notify_one();
+    return true;
+}
+
+bool TPreviewLoader::Finished() {
+    if (!finished_.load(std::memory_order_acquire))
+        return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return queue_.empty();
 }
 
 std::string PreviewPlainText(const QTextDocument &document) {
@@ -213,8 +308,8 @@ std::string PreviewRichText(const QTextDocument &document) {
             const int font = IndexIn(fonts, format.font().family());
             const int color = IndexIn(colors, format.foreground().color().rgb());
             const double points = format.fontPointSize() > 0 ? format.fontPointSize() : kPreviewPointSize;
-            body += "{\\f" + std::to_string(font) + "\\fs" + std::to_string(std::lround(points * 2)) + "\\cf" +
-                    std::to_string(color + 1);
+            body += "{\\f" + std::to_string(font) + "\\fs" + std::to_string(std::lround(points * 2)) +
+                    "\\cf" + std::to_string(color + 1);
             if (format.fontUnderline())
                 body += "\\ul";
             if (format.fontItalic())

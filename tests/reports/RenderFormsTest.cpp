@@ -64,6 +64,15 @@ QTextCharFormat FormatOf(const QTextDocument &document, const QString &text) {
     return {};
 }
 
+// The preview's load started, waited for with the window's events going on.
+void LoadAndWait(TfrmPreviewPrintoutText &preview) {
+    preview.LoadPrintoutPreview();
+    while (preview.Loading()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
 class Preview : public ::testing::Test {
 protected:
     // A loaded preview, as its timer leaves it.
@@ -71,7 +80,7 @@ protected:
         form.PreviewFile = workFile;
         form.PrintingLabels = labels;
         form.show();
-        form.LoadPrintoutPreview();
+        LoadAndWait(form);
         return *form.RichEdit1->document();
     }
     void LoadEmpty(TfrmPreviewPrintoutText &preview) {
@@ -79,7 +88,7 @@ protected:
         WriteAllBytes(workFile, "");
         preview.PreviewFile = workFile;
         preview.show();
-        preview.LoadPrintoutPreview();
+        LoadAndWait(preview);
     }
     // The name in the save dialog's file name box.
     static QString ProposedName(QFileDialog &dialog) {
@@ -139,7 +148,7 @@ TEST_F(Preview, DocumentsOfReportsAndLabelsKeepTheirTextAndRunsByteForByte) {
         preview.PreviewFile = c.workFile;
         preview.PrintingLabels = c.labels;
         preview.show();
-        preview.LoadPrintoutPreview();
+        LoadAndWait(preview);
         const QTextDocument &document = *preview.RichEdit1->document();
         const std::string golden = data + "/reports/preview/" + c.name + "/expected";
         EXPECT_EQ(PreviewPlainText(document), ReadAllBytes(golden + ".txt")) << c.name;
@@ -204,7 +213,7 @@ TEST_F(Preview, ThePageIsPaperUnderADarkStyle) {
     TfrmPreviewPrintoutText preview;
     preview.PreviewFile = Fixture("report/work.txt");
     preview.show();
-    preview.LoadPrintoutPreview();
+    LoadAndWait(preview);
     QApplication::setPalette(dark); // a style chosen while the preview is open
     const QPalette page = preview.RichEdit1->palette();
     const QImage shown = preview.RichEdit1->viewport()->grab().toImage();

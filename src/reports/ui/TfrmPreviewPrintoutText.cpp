@@ -13,16 +13,18 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QTextCursor>
-#include <QPalette>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <exception>
 
 namespace twk {
 
@@ -86,15 +88,20 @@ TfrmPreviewPrintoutText::TfrmPreviewPrintoutText(QWidget *owner) : QDialog(owner
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setSingleShot(true);
+    takeIn_ = new QTimer(this);
+    takeIn_->setInterval(0);
     NewSaveDialog();
 
     connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
+    connect(takeIn_, &QTimer::timeout, this, Guarded([this] { TakeInLoadedText(); }));
     connect(SaveAsPlainText, &QAction::triggered, this, Guarded([this] { SaveAsPlainTextClick(); }));
     connect(SaveAsRichText, &QAction::triggered, this, Guarded([this] { SaveAsRichTextClick(); }));
     connect(Print1, &QAction::triggered, this, Guarded([this] { Print1Click(); }));
     connect(Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(); }));
     FormCreate();
 }
+
+TfrmPreviewPrintoutText::~TfrmPreviewPrintoutText() = default;
 
 void TfrmPreviewPrintoutText::FormCreate() {
     OnShowEventPreviouslyEncountered = false;
@@ -143,20 +150,53 @@ void TfrmPreviewPrintoutText::LoadPrintoutPreview() {
     RzProgressStatus1->show();
     ProcessPendingEvents();
 
-    // Whatever stops the load, the form leaves its busy state and shows what came in.
-    RunGuarded([this] {
-        const std::vector<std::string> lines = ReadPreviewLines(PreviewFile);
-        // A read-only view has nothing to undo; the history would only cost time and memory.
-        RichEdit1->document()->setUndoRedoEnabled(false);
-        QTextCursor cursor(RichEdit1->document());
-        RzProgressStatus1->setRange(0, static_cast<int>(std::min<std::size_t>(lines.size(), INT_MAX)));
-        RzProgressStatus1->setFormat(QStringLiteral("%v of %m lines"));
-        TPreviewLoadProgress progress;
-        progress.ShowLines = [this](std::int64_t done, std::int64_t) {
-            RzProgressStatus1->setValue(static_cast<int>(done));
-        };
-        LoadPreviewLines(lines, PrintingLabels, cursor, QtEventPump(), progress);
-    });
+    // A read-only view has nothing to undo; the history would only cost time and memory.
+    RichEdit1->document()->setUndoRedoEnabled(false);
+    RzProgressStatus1->setFormat(QStringLiteral("%v of %m lines"));
+    loader_ = std::make_unique<TPreviewLoader>(PreviewFile, PrintingLabels);
+    takeIn_->start();
+}
+
+void TfrmPreviewPrintoutText::TakeInLoadedText() {
+    // Lines inserted at once, and the time the window gives them before its other events.
+    constexpr int kLinesPerInsertion = 100;
+    constexpr auto kSlice = std::chrono::milliseconds(30);
+    if (!loader_)
+        return;
+    const auto end = std::chrono::steady_clock::now() + kSlice;
+    QTextCursor cursor(RichEdit1->document());
+    cursor.movePosition(QTextCursor::End);
+    TPreviewRun run;
+    while (std::chrono::steady_clock::now() < end && loader_->Take(run)) {
+        if (run.Text.isEmpty()) {
+            RzProgressStatus1->setRange(0,
+                                        static_cast<int>(std::min<std::int64_t>(loader_->Lines(), INT_MAX)));
+            RzProgressStatus1->setValue(static_cast<int>(std::min<std::int64_t>(run.LinesDone, INT_MAX)));
+            continue;
+        }
+        // A long run goes in by slices of lines; the document joins them into the fragments
+        // one insertion makes.
+        for (qsizetype from = 0; from < run.Text.size();) {
+            qsizetype cut = from;
+            for (int line = 0; line < kLinesPerInsertion && cut < run.Text.size(); ++line) {
+                const qsizetype lineEnd = run.Text.indexOf(QLatin1Char('\n'), cut);
+                cut = lineEnd < 0 ? run.Text.size() : lineEnd + 1;
+            }
+            cursor.insertText(run.Text.mid(from, cut - from), run.Format);
+            from = cut;
+        }
+    }
+    if (loader_->Finished())
+        EndLoad();
+}
+
+void TfrmPreviewPrintoutText::EndLoad() {
+    takeIn_->stop();
+    const std::exception_ptr error = loader_->Error();
+    loader_.reset();
+    // Whatever stopped the load, the form leaves its busy state and shows what came in.
+    if (error)
+        RunGuarded([&] { std::rethrow_exception(error); });
 
     lblPleaseWait->hide();
     RzProgressStatus1->hide();
