@@ -8,11 +8,13 @@
 // The reference beside them is the scale search as it was: every one of the 127 scales
 // drawn in full and compared, kept here, timed on the same 750 patterns with the same plate
 // list. Its choices must equal the report's.
-#include "core/PrintoutSettings.h"
 #include "ScratchFolder.h"
+#include "UiStall.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
+#include "core/SafeSave.h"
+#include "core/PrintoutSettings.h"
 #include "core/Version.h"
 #include "platform/FormatSettings.h"
 #include "platform/RetrySettings.h"
@@ -21,15 +23,22 @@
 #include "reports/PdfDocument.h"
 #include "reports/PlateLayout.h"
 #include "reports/PlateNestingReport.h"
+#include "reports/PreviewPrintoutText.h"
 #include "reports/Printout.h"
 #include "reports/PrintoutStartFinish.h"
+#include "reports/PseudoCodes.h"
 #include "reports/RenderDataToTextFile.h"
 #include "reports/ui/TfrmPreviewPrintoutText.h"
+#include "reports/ui/TfrmRenderDataToTextFile.h"
+#include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 
 #include <QApplication>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,16 +46,17 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace twk;
 
 namespace {
 
-constexpr int kPatterns = 750;
+int kPatterns = 750; // 3,000 with the argument 60000
 constexpr int kItems = 20;
-constexpr int kPlateWidth = 384;   // 24"
-constexpr int kPlateLength = 768;  // 48"
+constexpr int kPlateWidth = 384;  // 24"
+constexpr int kPlateLength = 768; // 48"
 
 struct Sheet {
     const char *name;
@@ -70,7 +80,8 @@ TPlateLayoutPattern Pattern(const Sheet &sheet) {
     pattern.SheetLength = sheet.length;
     for (int plate = 0; plate < kItems; ++plate)
         pattern.Plates.push_back({kPlateWidth, kPlateLength, 1 + (plate % sheet.across) * kPlateWidth,
-                                  1 + (plate / sheet.across) * kPlateLength, "P" + std::to_string(plate + 1)});
+                                  1 + (plate / sheet.across) * kPlateLength,
+                                  "P" + std::to_string(plate + 1)});
     return pattern;
 }
 
@@ -121,7 +132,8 @@ int ExhaustiveScaleSearch(TNestedReportOutput &out, const TPlateLayoutPattern &p
             continue;
         const TPlateLayoutPageUse use = PlateLayoutPageUse(out, grid.Columns(), grid.Rows(), plateList);
         const int poor = grid.PoorLabels();
-        if (bestK == 0 || poor < bestPoor || (poor == bestPoor && use.Pages == best.Pages && use.Breaks <= best.Breaks)) {
+        if (bestK == 0 || poor < bestPoor ||
+            (poor == bestPoor && use.Pages == best.Pages && use.Breaks <= best.Breaks)) {
             bestK = k;
             bestPoor = poor;
             best = use;
@@ -162,50 +174,148 @@ void CompareSearches(const Sheet &sheet, TPrintoutInfo &info) {
 
 const std::string kSessionTag = "1";
 
+// The text renderer as it was: the whole text gathered in memory, then saved.
+void OldRenderWorkFileToTextFile(const std::string &inputFile, const std::string &outputFile) {
+    TTextFile input(inputFile);
+    SafeResetTextFile(input);
+    std::string text;
+    while (!input.Eof()) {
+        std::string line = input.ReadLine();
+        StripPseudoCodes(line);
+        text += line;
+        text += "\r\n";
+    }
+    CloseTextFileQuietly(input);
+    SafeSaveBytes(outputFile, text);
+}
+
+// Seconds of work, and the longest the user-interface thread went without its events.
+struct Timed {
+    double seconds = 0, stall = 0;
+};
+
 struct Figures {
-    double body = 0, text = 0, pdf = 0, preview = 0;
+    Timed bodyOld, body, textOld, text, pdfOld, pdf, previewOld, preview;
+    double firstPreviewText = 0;
     std::uintmax_t workBytes = 0;
     int pdfPages = 0, previewBlocks = 0;
+    bool sameText = false, samePdfSize = false, samePreview = false;
 };
+
+Timed TimeOnWindowThread(const std::function<void(bench::TGapWatch &)> &work) {
+    bench::TGapWatch gaps;
+    const auto start = bench::Clock::now();
+    gaps.Start();
+    work(gaps);
+    gaps.End();
+    return {bench::SecondsBetween(start, bench::Clock::now()), gaps.Longest};
+}
+
+Timed TimeWhileWindowRuns(const std::function<void()> &start, const std::function<bool()> &running) {
+    const auto begin = bench::Clock::now();
+    start();
+    const double stall = bench::LongestStallWhile(running);
+    return {bench::SecondsBetween(begin, bench::Clock::now()), stall};
+}
+
+std::string ReadBytes(const std::string &name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 Figures RunReport(const Sheet &sheet, const std::string &scratch, const TFolderAndJobCombo &job,
                   TPrintoutInfo &info) {
     WriteJob(sheet, scratch);
     Figures f;
     const std::string work = PrintDataFileName(job, kSessionTag);
-    auto body = [&] {
+    auto body = [&](TEventPump &events) {
         TPrintout printout(info);
         printout.SessionTag = kSessionTag;
         printout.DataRoot = scratch;
         printout.Job = job;
-        if (PrintNestedReportBodies(printout, false, QtEventPump()) != 10)
+        if (PrintNestedReportBodies(printout, false, events) != 10)
             std::printf("  the body did not finish\n");
     };
-    f.body = Seconds(body);
+    f.bodyOld = TimeOnWindowThread([&](bench::TGapWatch &gaps) { body(gaps); });
+    std::thread worker;
+    std::atomic<bool> bodyDone = false;
+    f.body = TimeWhileWindowRuns(
+        [&] {
+            worker = std::thread([&] {
+                body(NoEventPump());
+                bodyDone = true;
+            });
+        },
+        [&] { return !bodyDone; });
+    worker.join();
     f.workBytes = std::filesystem::file_size(work);
-    f.text = f.body + Seconds([&] { RenderWorkFileToTextFile(work, scratch + "/Printout.Txt", false); });
 
-    body();
-    f.pdf = f.body + Seconds([&] {
-        TPdfDocument document(612, 792);
+    f.textOld = TimeOnWindowThread(
+        [&](bench::TGapWatch &) { OldRenderWorkFileToTextFile(work, scratch + "/Old.Txt"); });
+    {
+        TfrmRenderDataToTextFile form;
+        form.InputFile = work;
+        form.OutputFile = scratch + "/Printout.Txt";
+        form.show();
+        f.text = TimeWhileWindowRuns([&] { form.Timer1Timer(); }, [&] { return form.Running(); });
+        f.sameText = ReadBytes(scratch + "/Old.Txt") == ReadBytes(form.OutputFile);
+    }
+
+    auto newDocument = [](TMarginsPixels &margins) {
+        auto document = std::make_unique<TPdfDocument>(612, 792);
+        MarginsInchesToPdfPixels(*document, MarginsInInches, margins);
+        FitPdfFontToPage(*document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines, margins);
+        return document;
+    };
+    f.pdfOld = TimeOnWindowThread([&](bench::TGapWatch &gaps) {
         TMarginsPixels margins;
-        MarginsInchesToPdfPixels(document, MarginsInInches, margins);
-        FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines, margins);
-        TUnwatchedRendering unwatched;
-        RenderWorkFileToPdf(document, work, scratch + "/TWK.Pdf", margins, 0, unwatched);
-        f.pdfPages = document.PageCount();
+        auto document = newDocument(margins);
+        RenderWorkFileToPdf(*document, work, scratch + "/Old.Pdf", margins, 0, gaps);
     });
+    {
+        TfrmRenderPseudoCodeFileToSynPDF form;
+        TMarginsPixels margins;
+        auto document = newDocument(margins);
+        form.Document = document.get();
+        form.DataFile = work;
+        form.PDFOutputFileName = scratch + "/TWK.Pdf";
+        form.MarginsInPixels = margins;
+        form.AfterWork = nullptr; // no viewer
+        form.show();
+        f.pdf = TimeWhileWindowRuns([&] { form.Timer1Timer(); }, [&] { return form.Running(); });
+        f.pdfPages = document->PageCount();
+        f.samePdfSize = std::filesystem::file_size(scratch + "/Old.Pdf") ==
+                        std::filesystem::file_size(form.PDFOutputFileName);
+    }
 
-    body();
-    f.preview = f.body + Seconds([&] {
+    QString oldPreview;
+    f.previewOld = TimeOnWindowThread([&](bench::TGapWatch &gaps) {
+        QTextEdit edit;
+        edit.setLineWrapMode(QTextEdit::NoWrap);
+        edit.document()->setUndoRedoEnabled(false);
+        edit.hide();
+        QTextCursor cursor(edit.document());
+        LoadPreviewLines(ReadPreviewLines(work), false, cursor, gaps);
+        edit.showMaximized();
+        QApplication::processEvents();
+        oldPreview = edit.document()->toPlainText();
+    });
+    {
         TfrmPreviewPrintoutText form;
         form.PreviewFile = work;
         form.show();
-        form.LoadPrintoutPreview();
+        f.preview = TimeWhileWindowRuns([&] { form.LoadPrintoutPreview(); }, [&] { return form.Loading(); });
         QApplication::processEvents();
         f.previewBlocks = form.RichEdit1->document()->blockCount();
-    });
+        f.samePreview = form.RichEdit1->document()->toPlainText() == oldPreview;
+    }
     return f;
+}
+
+void Print(const char *what, const Timed &old, const Timed &now) {
+    std::printf("  %-8s %7.2f s, longest stall of the window %6.3f s   (on the window's thread, as before: "
+                "%7.2f s, stall %6.3f s)\n",
+                what, now.seconds, now.stall, old.seconds, old.stall);
 }
 
 } // namespace
@@ -235,20 +345,29 @@ int main(int argc, char **argv) {
     for (int type = 1; type <= 23; ++type)
         info.NestedReportTypesToPrint[type] = true;
 
+    if (argc > 1 && std::string(argv[1]) == "60000")
+        kPatterns = 3000;
     bool met = true;
     for (const Sheet &sheet : {Sheet{"4' x 40'", 768, 7680, 2}, Sheet{"8' x 20'", 1536, 3840, 4}}) {
-        std::printf("nested report of %d plates in %d patterns on %s sheets:\n", kPatterns * kItems, kPatterns,
-                    sheet.name);
+        if (kPatterns > 750 && sheet.width != 768)
+            continue;
+        std::printf("nested report of %d plates in %d patterns on %s sheets:\n", kPatterns * kItems,
+                    kPatterns, sheet.name);
         CompareSearches(sheet, info);
         const Figures f = RunReport(sheet, scratch.path, job, info);
-        std::printf("  body %.2f s (work file %ju bytes); text %.2f s, PDF %.2f s (%d pages), preview %.2f s "
-                    "(%d lines)\n",
-                    f.body, static_cast<std::uintmax_t>(f.workBytes), f.text, f.pdf, f.pdfPages, f.preview,
-                    f.previewBlocks);
-        if (sheet.width == 768) {
-            std::printf("  targets: text < 2 s, PDF < 5 s, preview < 5 s\n");
-            met = met && f.text < 2 && f.pdf < 5 && f.preview < 5;
-        }
+        std::printf(
+            "  work file %ju bytes, PDF %d pages, preview %d lines; the same text file: %s, PDF of the "
+            "same size: %s, the same preview text: %s\n",
+            static_cast<std::uintmax_t>(f.workBytes), f.pdfPages, f.previewBlocks, f.sameText ? "yes" : "NO",
+            f.samePdfSize ? "yes" : "NO", f.samePreview ? "yes" : "NO");
+        Print("body", f.bodyOld, f.body);
+        Print("text", f.textOld, f.text);
+        Print("PDF", f.pdfOld, f.pdf);
+        Print("preview", f.previewOld, f.preview);
+        const double stall = std::max({f.body.stall, f.text.stall, f.pdf.stall, f.preview.stall});
+        std::printf("  longest stall of the window in any of them: %.3f s (target 0.1 s)\n", stall);
+        if (sheet.width == 768)
+            met = met && stall < 0.1;
     }
     return met ? 0 : 1;
 }
