@@ -13,9 +13,10 @@
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
-#include "core/SafeSave.h"
 #include "core/PrintoutSettings.h"
+#include "core/SafeSave.h"
 #include "core/Version.h"
+#include "platform/Ansi.h"
 #include "platform/FormatSettings.h"
 #include "platform/RetrySettings.h"
 #include "platform/ui/QtEventPump.h"
@@ -33,6 +34,7 @@
 #include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -45,8 +47,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 using namespace twk;
@@ -189,6 +193,79 @@ void OldRenderWorkFileToTextFile(const std::string &inputFile, const std::string
     SafeSaveBytes(outputFile, text);
 }
 
+// The resident memory of the process, in MiB.
+double ResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return 0;
+}
+
+std::string ReadBytes(const std::string &name);
+
+// The PDF page target as it drew before: each piece drawn as text, laid out afresh by the
+// painter, its width measured once per font.
+class PdfTargetAsBefore : public TPdfPageTarget {
+public:
+    using TPdfPageTarget::TPdfPageTarget;
+    std::int32_t DrawText(std::int32_t x, std::int32_t y, const std::string &text) override {
+        const TPrintCanvas &canvas = Canvas();
+        const QString qtext = AnsiToQString(text);
+        if (!metrics_ || font_ != canvas.Font) {
+            font_ = canvas.Font;
+            metrics_.emplace(canvas.Font, canvas.Surface.MetricsDevice);
+            widths_.clear();
+        }
+        auto known = widths_.find(text);
+        if (known == widths_.end())
+            known = widths_.emplace(text, metrics_->horizontalAdvance(qtext)).first;
+        QPainter *painter = canvas.Painter;
+        if (BrushColor() >= 0)
+            painter->fillRect(QRectF(x, y, known->second, canvas.CellHeight),
+                              ColorFromWindowsRgb(BrushColor()));
+        painter->drawText(QPointF(x, y + metrics_->ascent()), qtext);
+        return static_cast<std::int32_t>(std::lround(known->second));
+    }
+
+private:
+    QFont font_;
+    std::optional<QFontMetricsF> metrics_;
+    std::unordered_map<std::string, double> widths_;
+};
+
+// Whether two PDFs have the same words in the same places (pdftotext -bbox) and the same
+// pixels on their first, middle and last pages (pdftoppm at 100 pixels per inch).
+bool SamePdfTextAndPixels(const std::string &a, const std::string &b, int pages, const std::string &scratch) {
+    auto run = [](const std::string &command) { return std::system(command.c_str()) == 0; };
+    if (!run("pdftotext -bbox '" + a + "' '" + scratch + "/a.txt'") ||
+        !run("pdftotext -bbox '" + b + "' '" + scratch + "/b.txt'") ||
+        ReadBytes(scratch + "/a.txt") != ReadBytes(scratch + "/b.txt")) {
+        std::system(("cp '" + a + "' /tmp/a.pdf; cp '" + b + "' /tmp/b.pdf").c_str());
+        std::printf("  the PDFs' texts differ\n");
+        return false;
+    }
+    for (const int page : {1, pages / 2, pages}) {
+        const std::string number = std::to_string(page);
+        if (!run("pdftoppm -r 100 -f " + number + " -l " + number + " -singlefile '" + a + "' '" + scratch +
+                 "/a'") ||
+            !run("pdftoppm -r 100 -f " + number + " -l " + number + " -singlefile '" + b + "' '" + scratch +
+                 "/b'") ||
+            ReadBytes(scratch + "/a.ppm") != ReadBytes(scratch + "/b.ppm")) {
+            std::system(("cp '" + a + "' /tmp/a.pdf; cp '" + b + "' /tmp/b.pdf").c_str());
+            std::printf("  the PDFs' pixels differ on page %d\n", page);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Seconds of work, and the longest the user-interface thread went without its events.
 struct Timed {
     double seconds = 0, stall = 0;
@@ -196,10 +273,11 @@ struct Timed {
 
 struct Figures {
     Timed bodyOld, body, textOld, text, pdfOld, pdf, previewOld, preview;
-    double firstPreviewText = 0;
+    double firstPage = 0, firstPageOld = 0;
+    double previewGrowth = 0, previewGrowthOld = 0; // the resident memory the preview added, MiB
     std::uintmax_t workBytes = 0;
     int pdfPages = 0, previewBlocks = 0;
-    bool sameText = false, samePdfSize = false, samePreview = false;
+    bool sameText = false, samePdf = false, samePreview = false;
 };
 
 Timed TimeOnWindowThread(const std::function<void(bench::TGapWatch &)> &work) {
@@ -250,6 +328,46 @@ Figures RunReport(const Sheet &sheet, const std::string &scratch, const TFolderA
     worker.join();
     f.workBytes = std::filesystem::file_size(work);
 
+    {
+        // The paged preview first, while the heap is small: the memory it adds is its own.
+        TfrmPreviewPrintoutText form;
+        form.PreviewFile = work;
+        form.show();
+        const double before = ResidentMiB();
+        double peak = before;
+        const auto start = bench::Clock::now();
+        f.preview = TimeWhileWindowRuns([&] { form.LoadPrintoutPreview(); },
+                                        [&] {
+                                            if (f.firstPage == 0 && form.LastPageHeld() > 0)
+                                                f.firstPage =
+                                                    bench::SecondsBetween(start, bench::Clock::now());
+                                            peak = std::max(peak, ResidentMiB());
+                                            return form.Loading();
+                                        });
+        f.previewGrowth = peak - before;
+        QApplication::processEvents();
+        f.previewBlocks = static_cast<int>(form.PagesKnown());
+    }
+    std::string oldPreview;
+    {
+        const double before = ResidentMiB();
+        f.previewOld = TimeOnWindowThread([&](bench::TGapWatch &gaps) {
+            const auto start = bench::Clock::now();
+            QTextEdit edit;
+            edit.setLineWrapMode(QTextEdit::NoWrap);
+            edit.document()->setUndoRedoEnabled(false);
+            edit.hide();
+            QTextCursor cursor(edit.document());
+            LoadPreviewLines(ReadPreviewLines(work), false, cursor, gaps);
+            edit.showMaximized();
+            QApplication::processEvents();
+            f.firstPageOld = bench::SecondsBetween(start, bench::Clock::now());
+            f.previewGrowthOld = ResidentMiB() - before;
+            oldPreview = PreviewPlainText(*edit.document());
+        });
+    }
+    f.samePreview = oldPreview == PreviewFilePlainText(work, false);
+
     f.textOld = TimeOnWindowThread(
         [&](bench::TGapWatch &) { OldRenderWorkFileToTextFile(work, scratch + "/Old.Txt"); });
     {
@@ -270,7 +388,10 @@ Figures RunReport(const Sheet &sheet, const std::string &scratch, const TFolderA
     f.pdfOld = TimeOnWindowThread([&](bench::TGapWatch &gaps) {
         TMarginsPixels margins;
         auto document = newDocument(margins);
-        RenderWorkFileToPdf(*document, work, scratch + "/Old.Pdf", margins, 0, gaps);
+        PdfTargetAsBefore target(*document, margins);
+        TPageDrawingState state;
+        RenderWorkFilePages(work, target, state, 0, gaps);
+        document->SaveToFile(scratch + "/Old.Pdf");
     });
     {
         TfrmRenderPseudoCodeFileToSynPDF form;
@@ -284,31 +405,9 @@ Figures RunReport(const Sheet &sheet, const std::string &scratch, const TFolderA
         form.show();
         f.pdf = TimeWhileWindowRuns([&] { form.Timer1Timer(); }, [&] { return form.Running(); });
         f.pdfPages = document->PageCount();
-        f.samePdfSize = std::filesystem::file_size(scratch + "/Old.Pdf") ==
-                        std::filesystem::file_size(form.PDFOutputFileName);
+        f.samePdf = SamePdfTextAndPixels(scratch + "/Old.Pdf", form.PDFOutputFileName, f.pdfPages, scratch);
     }
 
-    QString oldPreview;
-    f.previewOld = TimeOnWindowThread([&](bench::TGapWatch &gaps) {
-        QTextEdit edit;
-        edit.setLineWrapMode(QTextEdit::NoWrap);
-        edit.document()->setUndoRedoEnabled(false);
-        edit.hide();
-        QTextCursor cursor(edit.document());
-        LoadPreviewLines(ReadPreviewLines(work), false, cursor, gaps);
-        edit.showMaximized();
-        QApplication::processEvents();
-        oldPreview = edit.document()->toPlainText();
-    });
-    {
-        TfrmPreviewPrintoutText form;
-        form.PreviewFile = work;
-        form.show();
-        f.preview = TimeWhileWindowRuns([&] { form.LoadPrintoutPreview(); }, [&] { return form.Loading(); });
-        QApplication::processEvents();
-        f.previewBlocks = form.RichEdit1->document()->blockCount();
-        f.samePreview = form.RichEdit1->document()->toPlainText() == oldPreview;
-    }
     return f;
 }
 
@@ -347,6 +446,8 @@ int main(int argc, char **argv) {
 
     if (argc > 1 && std::string(argv[1]) == "60000")
         kPatterns = 3000;
+    if (argc > 1 && std::string(argv[1]) == "small")
+        kPatterns = 20;
     bool met = true;
     for (const Sheet &sheet : {Sheet{"4' x 40'", 768, 7680, 2}, Sheet{"8' x 20'", 1536, 3840, 4}}) {
         if (kPatterns > 750 && sheet.width != 768)
@@ -356,14 +457,18 @@ int main(int argc, char **argv) {
         CompareSearches(sheet, info);
         const Figures f = RunReport(sheet, scratch.path, job, info);
         std::printf(
-            "  work file %ju bytes, PDF %d pages, preview %d lines; the same text file: %s, PDF of the "
-            "same size: %s, the same preview text: %s\n",
+            "  work file %ju bytes, PDF %d pages, preview %d pages; the same text file: %s, PDF of the "
+            "same text and pixels: %s, the same preview text: %s\n",
             static_cast<std::uintmax_t>(f.workBytes), f.pdfPages, f.previewBlocks, f.sameText ? "yes" : "NO",
-            f.samePdfSize ? "yes" : "NO", f.samePreview ? "yes" : "NO");
+            f.samePdf ? "yes" : "NO", f.samePreview ? "yes" : "NO");
         Print("body", f.bodyOld, f.body);
         Print("text", f.textOld, f.text);
         Print("PDF", f.pdfOld, f.pdf);
         Print("preview", f.previewOld, f.preview);
+        std::printf(
+            "  preview: first page shown after %.3f s (the whole document, as before: %.2f s); memory "
+            "added %.0f MiB (as before: %.0f MiB)\n",
+            f.firstPage, f.firstPageOld, f.previewGrowth, f.previewGrowthOld);
         const double stall = std::max({f.body.stall, f.text.stall, f.pdf.stall, f.preview.stall});
         std::printf("  longest stall of the window in any of them: %.3f s (target 0.1 s)\n", stall);
         if (sheet.width == 768)
