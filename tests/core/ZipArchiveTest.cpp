@@ -1,8 +1,10 @@
 #include "core/ZipArchive.h"
 
 #include "common/TempDir.h"
+#include "core/Backup1.h"
 #include "core/ZipTestSupport.h"
 #include "platform/Error.h"
+#include "platform/Prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,12 @@ TEST(ZipArchiveTest, BackupArchiveMatchesTheGoldenBytes) {
     }
     TZipReader reader = TZipReader::OpenFile(archive);
     EXPECT_EQ(reader.ReadEntry(4), records);
+
+    // The backup command writes the same archive.
+    ScopedScriptedPrompt prompt;
+    fs::create_directories(dir / "Backups");
+    ASSERT_TRUE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", src.string(), "F"));
+    EXPECT_EQ(ReadAllBytes(dir / "Backups" / "TWK161.BRK"), bytes);
 }
 
 TEST(ZipArchiveTest, ProgramsStayExecutableAndNeverGroupWritable) {

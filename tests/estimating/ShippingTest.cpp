@@ -330,7 +330,16 @@ TEST_F(HistoryOfOpenJobTest, ReplacingATicketKeepsTheOthersByteForByte) {
 
     // A ticket the history does not hold: refused, the history unchanged.
     const std::string before = test::ReadAllBytes(HistoryName());
-    EXPECT_THROW(Record({{1, 1}}, false, true, 4, "7/05/2018"), TwkError);
+    for (const int k : {4, 5}) {
+        try {
+            Record({{1, 1}}, false, true, k, "7/05/2018");
+            ADD_FAILURE() << "ticket " << k << " was replaced";
+        } catch (const TwkError &error) {
+            EXPECT_NE(std::string(error.what()).find("It holds 3 tickets, not ticket " + std::to_string(k) + "."),
+                      std::string::npos)
+                << error.what();
+        }
+    }
     EXPECT_TRUE(SameBytes(test::ReadAllBytes(HistoryName()), before));
 }
 
@@ -449,9 +458,19 @@ TEST_F(HistoryOfOpenJobTest, DamagedHistoriesAreRefusedByName) {
             EXPECT_NE(std::string(error.what()).find("Shipped_0004"), std::string::npos) << error.what();
         }
     }
+    // A ticket past the last one is refused with the number of tickets the history holds.
     test::WriteAllBytes(HistoryName(), good);
-    int32_t lines = 0;
-    EXPECT_THROW(ReadTicket(2, lines), TwkError);
+    for (const int k : {2, 3}) {
+        int32_t lines = 0;
+        try {
+            ReadTicket(k, lines);
+            ADD_FAILURE() << "ticket " << k << " was read";
+        } catch (const TwkError &error) {
+            EXPECT_NE(std::string(error.what()).find("It holds 1 tickets, not ticket " + std::to_string(k) + "."),
+                      std::string::npos)
+                << error.what();
+        }
+    }
 }
 
 TEST_F(HistoryOfOpenJobTest, SortMarksShellCarriesSlotsWithTheirMarks) {

@@ -116,7 +116,12 @@ TEST_F(ShippingTicketEntryTest, AMarkShippedSeventyFiveTimesIsRefused) {
     std::string history;
     for (int day = 1; day <= 75; ++day)
         history += TicketBlock(2018, 1 + (day - 1) / 28, 1 + (day - 1) % 28, {{"A1", 1}});
-    Start("type=23|mark=A1|qty=100|camber=1\n", history);
+    history += TicketBlock(2018, 4, 1, {{"B1", 4}});
+    Start("type=23|mark=A1|qty=100|camber=1\ntype=23|mark=B1|qty=10|camber=1\n", history);
+    // All 75 of A1's slots count, and nothing of the next mark's.
+    ASSERT_NE(Status("A1"), nullptr);
+    EXPECT_EQ(Status("A1")->Available, 25);
+    EXPECT_EQ(Status("B1")->Available, 6);
     EXPECT_EQ(entry.AddMarkAndQuantity(DropDownIndex("A1"), "A1", "1").Message,
               "Each major mark can be shipped a maximum of 75 times, and A1 has already reached that limit.  This "
               "mark cannot be shipped again.");
