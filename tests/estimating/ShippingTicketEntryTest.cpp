@@ -197,6 +197,7 @@ TEST_F(ShippingTicketEntryTest, AnAssemblyWeighsItsItemsAndShipsItsShare) {
     entry.DeleteTicketRows({0});
     EXPECT_EQ(entry.TruckWeight, 0.0);
     EXPECT_EQ(entry.AssembliesShipping, 0);
+    EXPECT_EQ(entry.DropDown, std::vector<std::string>{"A1"}); // offered all along, and once
 }
 
 TEST_F(ShippingTicketEntryTest, RetrievingATicketTakesItOffTheHistory) {

@@ -285,8 +285,14 @@ TEST_F(BuyListGeneratorTest, GoldenJobGivesTheExpectedBuyListFiles) {
     WriteNestedJob(lines);
     WriteLinnest(WShapeLinnest());
     WriteAllBytes(PlateNestResultFileName(root, kFolder, kNestedJob), GoldenPlateResult());
+    RecordingStatusBar status;
+    generation.StatusBar = &status;
 
     const TBuyList buyList = GenerateBuyList(generation);
+    // The types file is written last.
+    ASSERT_FALSE(status.Panel2.empty());
+    EXPECT_EQ(status.Panel2.back(), "Writing file " + TypesFileName(root, kFolder, kBuyListJob) + "...");
+    EXPECT_EQ(status.Panel3.back(), "");
     // Length lines first, then plates (the item not nested as its group is read, then one
     // line per layout), then the open job's bolts and misc items; never the main member.
     ExpectLines(buyList, {

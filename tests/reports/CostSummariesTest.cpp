@@ -12,6 +12,7 @@
 namespace twk {
 namespace {
 
+using test::Code;
 using test::CRLF;
 using test::U;
 using test::X;
@@ -27,6 +28,10 @@ public:
     void Print(TJobSummaryInput &summary) {
         TSummaryPrintout out = Out();
         PrintJobSummary(summary, out);
+    }
+    void PrintCosts(const TJobSummaryInput &summary) {
+        TSummaryPrintout out = Out();
+        PrintCostSummary(summary, 0, 0, 0, out);
     }
     const std::string &Text() const { return sink_.Text; }
     int32_t Line() const { return line_; }
@@ -218,6 +223,33 @@ TEST(CostSummary, CoatsCleaningElectrodesShippingAndLabour) {
         "NO FIELD LABOR HOURS WERE SPECIFIED." + CRLF + CRLF +
         "TOTAL JOB COST INCLUDING MATERIALS AND LABOR: $2029 (ROUNDED UP TO NEXT DOLLAR)." + CRLF;
     EXPECT_EQ(text.After("JOB TOTAL:"), expected);
+}
+
+// The 200-line page ends inside the cost summary, which starts with two blank lines: a coat's
+// six lines go to a new page unless they end on the page, and so do the four lines of the
+// coating totals.
+TEST(CostSummary, CoatAndCoatingTotalsStayTogetherOnAPage) {
+    TJobSummaryInput summary;
+    summary.SteelSum = 100;
+    summary.EstimatingValues.coats = 1;
+    summary.EstimatingValues.coat_info[1] = {350, 20, 0, 100, ""};
+    struct Case {
+        int32_t start;
+        const char *block;
+        bool newPage;
+    };
+    const Case cases[] = {
+        {193, "COATING #1", false},             // the coat on lines 195 to 200
+        {194, "COATING #1", true},              // from line 196 it would not fit
+        {188, "TOTAL COATING MATERIAL", false}, // the totals on lines 196 to 199
+        {189, "TOTAL COATING MATERIAL", true},  // from line 197
+    };
+    for (const Case &c : cases) {
+        SummaryText text(c.start);
+        text.PrintCosts(summary);
+        const std::string before = text.Text().substr(0, text.Text().find(c.block));
+        EXPECT_EQ(before.find(Code("NEWPAGE")) != std::string::npos, c.newPage) << c.start << " " << c.block;
+    }
 }
 
 TEST(CostSummary, NothingSpecifiedNamedCoatsAndWholeDollars) {
