@@ -218,9 +218,18 @@ TEST(EstimatingValuesArithmetic, FilletWeldSizes) {
 }
 
 TEST(EstimatingValuesErrors, TextsOfTheCodes) {
-    EXPECT_EQ(EstimatingValuesErrorMessage(150), "Error: Invalid price specified.");
-    EXPECT_EQ(EstimatingValuesErrorMessage(164),
-              "Error: The coverage cannot be 0.00 unless the coat name is N/A.");
+    const std::pair<int, const char *> messages[] = {
+        {150, "Error: Invalid price specified."},
+        {151, "Error: Whole-number portion of price exceeds maximum allowable value."},
+        {152, "Error: Price contains more than 2 digits after decimal point."},
+        {160, "Error: Invalid decimal number specified."},
+        {161, "Error: Whole-number portion of decimal number exceeds maximum allowable value."},
+        {162, "Error: Decimal number contains more than 2 digits after decimal point."},
+        {163, "Error: The yield cannot be 0.00 unless the coat name is N/A."},
+        {164, "Error: The coverage cannot be 0.00 unless the coat name is N/A."},
+    };
+    for (const auto &[code, message] : messages)
+        EXPECT_EQ(EstimatingValuesErrorMessage(code), message) << code;
     EXPECT_EQ(EstimatingValuesErrorText(300), "Paint / Primer coat name exceeds 30 characters.");
     EXPECT_EQ(EstimatingValuesErrorText(301).substr(0, 43),
               "An unused coat precedes an active coat.\r\n\r\n");

@@ -322,6 +322,11 @@ TEST_F(HistoryOfOpenJobTest, ReplacingATicketKeepsTheOthersByteForByte) {
     Record({{1, 2}}, false, true, 3, "7/05/2018");
     EXPECT_TRUE(SameBytes(test::ReadAllBytes(HistoryName()),
                           first + Block({{"B1", 9}}, 2018, 7, 4) + Block({{"A1", 2}}, 2018, 7, 5)));
+    // The first: nothing before it.
+    Record({{3, 1}}, false, true, 1, "7/03/2018");
+    EXPECT_TRUE(SameBytes(test::ReadAllBytes(HistoryName()), Block({{"C1", 1}}, 2018, 7, 3) +
+                                                                 Block({{"B1", 9}}, 2018, 7, 4) +
+                                                                 Block({{"A1", 2}}, 2018, 7, 5)));
     // No work file is left beside the history.
     int files = 0;
     for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(DataFolderPath(root, 1)))
