@@ -131,6 +131,18 @@ TEST_F(ShippingTicketEntryTest, AMarkShippedSeventyFiveTimesIsRefused) {
     EXPECT_EQ(shipping.num_marks_to_print, 0);
 }
 
+TEST_F(ShippingTicketEntryTest, ASequenceListingMoreItemsThanTheItemFileIsRefused) {
+    job.WriteJob("type=23|mark=A1|qty=1|camber=1\n");
+    WriteUnsortFile(job.dataRoot, 1, 7, std::string(2, static_cast<char>(mtMiscItem)));
+    try {
+        ReadEntireJob(shipping, 2, false, true, false);
+        FAIL() << "the job was read";
+    } catch (const TwkError &error) {
+        EXPECT_NE(std::string(error.what()).find("It lists more items of material type 23"), std::string::npos)
+            << error.what();
+    }
+}
+
 TEST_F(ShippingTicketEntryTest, TheMajorMarkListAndItsRefusals) {
     Start("type=23|mark=b1|qty=1|camber=1\ntype=23|mark=A1|qty=1|camber=1\n");
     EXPECT_TRUE(result.FirstItemNotMajorMark);
