@@ -7,8 +7,8 @@
 // --shearing the job's thresholds shear 1/2" carbon steel and keep the kerf.
 //
 // --speed F runs the engine's clock F times faster than the wall clock, so every budget
-// and time limit shrinks by that factor (the figures of such a run say so). The MaxRects
-// best-short-side-fit packer (best of three piece orders) is printed beside the result.
+// and time limit shrinks by that factor (the figures of such a run say so). The best rules
+// of MaxRects and of the guillotine packer are printed beside the result, with their times.
 #include "../HeadlessNestRun.h"
 #include "../PlateBench.h"
 #include "../ScratchFolder.h"
@@ -24,6 +24,7 @@
 #include "platform/Prompt.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -241,12 +242,21 @@ int main(int argc, char **argv) {
     const std::vector<Sheet> sheets = ReadResult(scratch.path, instance, lines, unplaced);
     WriteSolution(argv[2], sheets, unplaced, run.Seconds);
 
-    std::vector<Piece> maxRectsLeft;
+    std::vector<Piece> maxRectsLeft, guillotineLeft;
+    const auto packStart = std::chrono::steady_clock::now();
     const std::vector<Sheet> maxRects = NestWithMaxRects(instance, maxRectsLeft);
-    std::printf("intensity %d shearing %d speed %g: sheets %zu material %lld unplaced %zu passes %llu time %.1f s | "
-                "MaxRects sheets %zu material %lld unplaced %zu\n",
-                intensity, shearing ? 1 : 0, speed, sheets.size(), (long long)Material(instance, sheets),
-                unplaced.size(),
-                (unsigned long long)run.Passes, run.Seconds, maxRects.size(), (long long)Material(instance, maxRects), maxRectsLeft.size());
+    const auto packMiddle = std::chrono::steady_clock::now();
+    const std::vector<Sheet> guillotine = NestWithSimpleRules(instance, true, guillotineLeft);
+    const auto packEnd = std::chrono::steady_clock::now();
+    const auto seconds = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
+    std::printf(
+        "intensity %d shearing %d speed %g: sheets %zu material %lld unplaced %zu passes %llu time %.1f s | "
+        "MaxRects sheets %zu material %lld unplaced %zu | guillotine sheets %zu material %lld unplaced %zu | "
+        "packers %.2f s %.2f s\n",
+        intensity, shearing ? 1 : 0, speed, sheets.size(), (long long)Material(instance, sheets),
+        unplaced.size(), (unsigned long long)run.Passes, run.Seconds, maxRects.size(),
+        (long long)Material(instance, maxRects), maxRectsLeft.size(), guillotine.size(),
+        (long long)Material(instance, guillotine), guillotineLeft.size(), seconds(packStart, packMiddle),
+        seconds(packMiddle, packEnd));
     return 0;
 }

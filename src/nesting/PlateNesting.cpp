@@ -342,6 +342,12 @@ private:
     void WriteMendedSolution(const std::vector<TCommittedPattern> &sheets);
     // Sequential value correction over the whole group, kept when it takes less stock area.
     void ImproveByValueCorrection(int64_t deadlineMilliseconds);
+    // The best of the simple packers' rules over the group's stock, as whole sheets.
+    void PackBySimpleRulesFirst();
+    // The stock area beyond which a trial cannot win.
+    int64_t StockAreaToBeat() const {
+        return simpleLeftover_ == 0 ? std::min(best_.StockArea, simpleStockArea_) : best_.StockArea;
+    }
     int64_t StockAreaOf(const std::vector<TCommittedPattern> &sheets) const;
     bool MatchPatternToItems(const PlateLayoutRecord &layout);
     int32_t PatternRepeatCount(const PlateLayoutRecord &layout, int32_t bound, int stockIndex);
@@ -401,6 +407,8 @@ private:
     int64_t groupBound_ = PlateNoSolutionYet;
     bool ruleDecided_ = false; // by some search of the first cycle
     std::vector<TCommittedPattern> trialPatterns_, bestPatterns_;
+    std::vector<TCommittedPattern> simpleSheets_;
+    int64_t simpleLeftover_ = PlateNoSolutionYet, simpleStockArea_ = PlateNoSolutionYet;
 };
 
 void TPlateNestingRun::OpenPlateNestingFiles() {
@@ -563,6 +571,8 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
         groupBound_ = PlateStockAreaBound(area, sheets_);
     }
 
+    PackBySimpleRulesFirst();
+
     bool atBound = false;
     bool tilingTried = false;
     while (!atBound) {
@@ -573,6 +583,13 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
             break;
         firstCycle_ = false;
     }
+    // Trials that could not beat the simple packers stop early, maybe before the tiling.
+    if (!atBound && !tilingTried && !link_.Aborted())
+        atBound = TileGroupWithoutWaste(groupStart + int64_t{budget} * 1000 / 4) && GroupAtItsBound();
+    if (!atBound && !link_.Aborted() &&
+        (simpleLeftover_ < best_.LeftoverArea ||
+         (simpleLeftover_ == best_.LeftoverArea && simpleStockArea_ < best_.StockArea)))
+        WriteMendedSolution(simpleSheets_);
     if (!atBound && !link_.Aborted()) {
         MendBestSolution(groupStart + int64_t{budget} * 1000);
         ImproveByValueCorrection(groupStart + int64_t{budget} * 1000);
@@ -601,10 +618,10 @@ bool TPlateNestingRun::RunSheetPass(int pass, int &passes, int32_t budget, int64
         }
         if (trial_.Complete)
             trial_.Stopped = true;
-        else if (trial_.StockArea + sheets_[n - 1].Area > best_.StockArea)
+        else if (trial_.StockArea + sheets_[n - 1].Area > StockAreaToBeat())
             trial_.Stopped = true;
-        else if (trial_.Sheets > 0 && best_.LeftoverArea == 0 &&
-                 trial_.StockArea + RemainingStockAreaBound() > best_.StockArea)
+        else if (trial_.Sheets > 0 && (best_.LeftoverArea == 0 || simpleLeftover_ == 0) &&
+                 trial_.StockArea + RemainingStockAreaBound() > StockAreaToBeat())
             trial_.Stopped = true; // the pieces left need more than the best leaves room for
 
         if (!trial_.Stopped && !AddSheetToTrial(n)) {
@@ -1204,6 +1221,47 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
         sheets.push_back(std::move(pattern));
     }
     WriteMendedSolution(sheets);
+}
+
+void TPlateNestingRun::PackBySimpleRulesFirst() {
+    simpleSheets_.clear();
+    simpleLeftover_ = simpleStockArea_ = PlateNoSolutionYet;
+    TSimplePackProblem problem;
+    std::vector<int32_t> itemOf; // of each piece
+    for (int32_t i = first_; i <= last_; ++i)
+        for (int32_t q = 0; q < master_.Items[i].original_quantity; ++q) {
+            problem.Pieces.push_back({master_.Items[i].width, master_.Items[i].length});
+            itemOf.push_back(i);
+        }
+    const std::vector<bool> barred = LongSheetsBarred();
+    for (std::size_t e = 0; e < sheets_.size(); ++e) {
+        const TGroupStockSheet &sheet = sheets_[e];
+        problem.Stocks.push_back(
+            {sheet.Width, sheet.Length, sheet.FlipsAllowed, barred[e] ? 0 : sheet.Quantity});
+        // The packers keep one kerf for all sheets: the group's sheets share it but for a
+        // stock list that says otherwise, where the packers stand aside.
+        if (sheet.Kerf != sheets_.front().Kerf)
+            return;
+    }
+    if (problem.Pieces.empty() || sheets_.empty())
+        return;
+    problem.Kerf = sheets_.front().Kerf;
+    problem.Guillotine = shearing_;
+    const TSimplePackResult packed = PackBySimpleRules(problem);
+    for (const TSimplePackSheet &sheet : packed.Sheets) {
+        if (sheet.Placements.size() > static_cast<std::size_t>(MaxPiecesPerSheet))
+            return;
+        TCommittedPattern pattern{1, sheet.Stock + 1, {}, {}};
+        for (const TSheetFillPlacement &p : sheet.Placements) {
+            const int32_t item = itemOf[static_cast<std::size_t>(p.Piece)];
+            pattern.Pieces.push_back({0, p.XStart, p.YStart, p.XSize, p.YSize});
+            pattern.Matches.push_back(
+                {item, !(p.XSize == master_.Items[item].width && p.YSize == master_.Items[item].length)});
+        }
+        simpleSheets_.push_back(std::move(pattern));
+    }
+    simpleLeftover_ = packed.LeftArea;
+    simpleStockArea_ = packed.StockArea;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "nesting/NestingEngine.h"
 #include "nesting/PlatePlacementSearch.h"
 #include "nesting/PlateShearing.h"
+#include "nesting/PlateSimplePacking.h"
 
 #include <array>
 #include <memory>

@@ -43,8 +43,10 @@ public:
           progress_(progress) {}
 
     void Render(const std::string &workFile) {
+        pages_ = CountWorkFilePages(workFile);
         TWorkFileReader file(workFile);
         y_ = margins_.Top;
+        progress_.ShowPage(page_, pages_);
         int lines = 0;
         while (!progress_.Aborted() && !file.Eof()) {
             RenderLine(file.ReadLine());
@@ -85,9 +87,14 @@ private:
     }
 
     void StartPage() {
-        target_.NewPage();
+        NewPage();
         x_ = margins_.Left;
         y_ = margins_.Top;
+    }
+
+    void NewPage() {
+        target_.NewPage();
+        progress_.ShowPage(++page_, pages_);
     }
 
     void Act(const TPseudoCodeToken &code) {
@@ -95,7 +102,7 @@ private:
         switch (code.Kind) {
         case TPseudoCodeKind::StartNewPage:
             if (y_ > margins_.Top)
-                target_.NewPage();
+                NewPage();
             x_ = margins_.Left;
             y_ = margins_.Top;
             return;
@@ -104,9 +111,15 @@ private:
         case TPseudoCodeKind::SetBrushColor:
             target_.SetBrushColor(code.Parameter);
             return;
-        case TPseudoCodeKind::SetFontFace: font.Face = std::string(code.Text); break;
-        case TPseudoCodeKind::SetColor: font.Color = code.Parameter; break;
-        case TPseudoCodeKind::SetLinesPerInch: state_.LinesPerInch = code.Parameter; break;
+        case TPseudoCodeKind::SetFontFace:
+            font.Face = std::string(code.Text);
+            break;
+        case TPseudoCodeKind::SetColor:
+            font.Color = code.Parameter;
+            break;
+        case TPseudoCodeKind::SetLinesPerInch:
+            state_.LinesPerInch = code.Parameter;
+            break;
         case TPseudoCodeKind::SetCharsPerLine:
             state_.FitByCharsPerInch = false;
             state_.CharsPerLine = code.Parameter;
@@ -115,15 +128,32 @@ private:
             state_.FitByCharsPerInch = true;
             state_.CharsPerInch = code.Parameter;
             break;
-        case TPseudoCodeKind::SetEscapement: font.Escapement = code.Parameter; break;
-        case TPseudoCodeKind::SetFontWeight: font.Weight = code.Parameter; break;
-        case TPseudoCodeKind::StartUnderline: font.Underline = true; break;
-        case TPseudoCodeKind::StopUnderline: font.Underline = false; break;
-        case TPseudoCodeKind::StartItalics: font.Italic = true; break;
-        case TPseudoCodeKind::StopItalics: font.Italic = false; break;
-        case TPseudoCodeKind::StartStrikeout: font.StrikeOut = true; break;
-        case TPseudoCodeKind::StopStrikeout: font.StrikeOut = false; break;
-        case TPseudoCodeKind::Other: break;
+        case TPseudoCodeKind::SetEscapement:
+            font.Escapement = code.Parameter;
+            break;
+        case TPseudoCodeKind::SetFontWeight:
+            font.Weight = code.Parameter;
+            break;
+        case TPseudoCodeKind::StartUnderline:
+            font.Underline = true;
+            break;
+        case TPseudoCodeKind::StopUnderline:
+            font.Underline = false;
+            break;
+        case TPseudoCodeKind::StartItalics:
+            font.Italic = true;
+            break;
+        case TPseudoCodeKind::StopItalics:
+            font.Italic = false;
+            break;
+        case TPseudoCodeKind::StartStrikeout:
+            font.StrikeOut = true;
+            break;
+        case TPseudoCodeKind::StopStrikeout:
+            font.StrikeOut = false;
+            break;
+        case TPseudoCodeKind::Other:
+            break;
         }
         if (state_.FitByCharsPerInch)
             target_.FitToCharsPerInch(font, state_.LinesPerInch, state_.CharsPerInch);
@@ -138,9 +168,24 @@ private:
     TRenderProgress &progress_;
     std::int32_t x_ = 0;
     std::int32_t y_ = 0;
+    std::int32_t page_ = 1;
+    std::int32_t pages_ = 0;
 };
 
 } // namespace
+
+std::int32_t CountWorkFilePages(const std::string &workFile) {
+    const std::string newPage = PseudoCode("NEWPAGE");
+    TWorkFileReader file(workFile);
+    std::int32_t pages = 1;
+    while (!file.Eof()) {
+        const std::string line = file.ReadLine();
+        for (std::size_t at = line.find(newPage); at != std::string::npos;
+             at = line.find(newPage, at + newPage.size()))
+            ++pages;
+    }
+    return pages;
+}
 
 TPageRenderTarget::TMeasured &TPageRenderTarget::Measured(const TPrintCanvas &canvas) {
     const QPaintDevice *device = canvas.Surface.MetricsDevice;
@@ -206,8 +251,8 @@ bool TPrinterPageTarget::PagesAtBottomMargin() {
     return !textOnly_;
 }
 
-void TPrinterPageTarget::FitToPage(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerLine,
-                                   std::int32_t maxUsablePageWidthInches) {
+void TPrinterPageTarget::FitToPage(const TReportFont &font, std::int32_t linesPerInch,
+                                   std::int32_t charsPerLine, std::int32_t maxUsablePageWidthInches) {
     FitPrinterFontToPage(canvas_, font, linesPerInch, charsPerLine, maxUsablePageWidthInches,
                          ExtraPixelsBetweenLines, Margins);
 }

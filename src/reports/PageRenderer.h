@@ -17,8 +17,9 @@
 //   RenderWorkFileToPdf      the pages on a TPdfDocument, saved under the PDF file name
 //   SendWorkFileLabelsRaw    the label lines raw to the current printer, one job per copy
 // Each is handed a TRenderProgress by whoever shows the rendering: the loops stop between
-// lines and between pieces once it answers Aborted, and give it a moment now and then to let
-// the window's events through, so an Abort button works. User-interface thread only.
+// lines and between pieces once it answers Aborted, tell it each page they start, and give
+// it a moment now and then. They may run on a worker thread; the progress then answers
+// from there (an Abort read as an atomic).
 #include "platform/EventPump.h"
 #include "reports/PrinterFontDefault.h"
 #include "reports/PrintoutStartFinish.h"
@@ -41,7 +42,15 @@ class TRenderProgress : public TEventPump {
 public:
     // True once the user asked the rendering to stop.
     virtual bool Aborted() = 0;
+    // The rendering starts its page-th page of about pages (the work file's count).
+    virtual void ShowPage(std::int32_t page, std::int32_t pages) {
+        (void)page;
+        (void)pages;
+    }
 };
+
+// The pages of the work file as its NEWPAGE codes divide it.
+std::int32_t CountWorkFilePages(const std::string &workFile);
 
 // A rendering nobody watches: it runs to its end.
 class TUnwatchedRendering : public TRenderProgress {
@@ -52,7 +61,7 @@ public:
 
 // The font and grid the work file's codes describe; reset once per rendering.
 struct TPageDrawingState {
-    TReportFont Font;               // "Courier New", colour 0, weight 400, no styles
+    TReportFont Font; // "Courier New", colour 0, weight 400, no styles
     std::int32_t LinesPerInch = 5;
     std::int32_t CharsPerInch = 10;
     std::int32_t CharsPerLine = 80;
@@ -114,7 +123,8 @@ public:
     bool PagesAtBottomMargin() override;
     void FitToPage(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerLine,
                    std::int32_t maxUsablePageWidthInches) override;
-    void FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerInch) override;
+    void FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch,
+                           std::int32_t charsPerInch) override;
 
 private:
     TPrintoutPrinter &printer_;
@@ -133,7 +143,8 @@ public:
     bool PagesAtBottomMargin() override { return true; }
     void FitToPage(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerLine,
                    std::int32_t maxUsablePageWidthInches) override;
-    void FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerInch) override;
+    void FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch,
+                           std::int32_t charsPerInch) override;
 
 private:
     TPdfDocument &document_;

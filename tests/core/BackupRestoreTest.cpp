@@ -170,6 +170,23 @@ TEST_F(RestoreFixture, BackupAndRestoreGiveIdenticalBytes) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Data"), fs::directory_iterator()), 1); // no staging left
 }
 
+// Names as the file system holds them (UTF-8, and bytes that are no UTF-8 at all) go into
+// the archive and come back unchanged.
+TEST_F(RestoreFixture, NonAsciiFileNamesBackUpAndRestore) {
+    const fs::path folder = DataFolderPath(dir.str(), 1);
+    WriteAllBytes(folder / "Zeichnung \xC3\xBC 3\xC2\xBD.txt", "utf-8 name");
+    WriteAllBytes(folder / "Kalkulation \xFC.txt", "latin-1 name");
+    const auto before = FolderBytes(folder.string());
+    ScopedScriptedPrompt prompt;
+    prompt->answers = {PromptAnswer::Yes, PromptAnswer::Ok};
+    ASSERT_TRUE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", folder.string(), "F"));
+    fs::remove(folder / "Kalkulation \xFC.txt");
+    WriteAllBytes(folder / "Zeichnung \xC3\xBC 3\xC2\xBD.txt", "changed");
+    ASSERT_TRUE(RestoreFolderFromArchive(request));
+    EXPECT_EQ(FolderBytes(folder.string()), before);
+    EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
+}
+
 TEST_F(RestoreFixture, RestoreIntoAnotherFolder) {
     ASSERT_TRUE(CreateJobFolder(dir.str(), 2));
     ScopedScriptedPrompt prompt;

@@ -34,9 +34,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThread>
 
-#include <gtest/gtest.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,7 +163,8 @@ TEST_F(Preview, ProgressIsCountedInLines) {
     progress.ShowLines = [&](std::int64_t done, std::int64_t lines) { shown.emplace_back(done, lines); };
     test::CallbackPump pump([&] { ++messages; });
     LoadPreviewLines(ReadPreviewLines(workFile), false, cursor, pump, progress);
-    EXPECT_EQ(shown, (std::vector<std::pair<std::int64_t, std::int64_t>>{{2000, 4500}, {4000, 4500}, {4500, 4500}}));
+    EXPECT_EQ(shown,
+              (std::vector<std::pair<std::int64_t, std::int64_t>>{{2000, 4500}, {4000, 4500}, {4500, 4500}}));
     EXPECT_EQ(messages, 3);
     EXPECT_EQ(document.blockCount(), 4500);
     EXPECT_EQ(BlockText(document, 4499), "LINE 4500");
@@ -181,10 +183,11 @@ TEST_F(Preview, AWorkFileOverTheBoundIsRefusedWithOneMessage) {
     WriteAllBytes(workFile, "");
     std::filesystem::resize_file(workFile, 256u * 1024 * 1024 + 1); // sparse: nothing is written
     Load(workFile, false);
-    EXPECT_EQ(prompt->AllTexts(),
-              std::vector<std::string>{"The printout is too large to preview on the screen: " + workFile +
-                                       " holds 268435457 bytes, and the preview shows at most 268435456. Please "
-                                       "print it or write it to a text file instead."});
+    EXPECT_EQ(
+        prompt->AllTexts(),
+        std::vector<std::string>{"The printout is too large to preview on the screen: " + workFile +
+                                 " holds 268435457 bytes, and the preview shows at most 268435456. Please "
+                                 "print it or write it to a text file instead."});
     EXPECT_TRUE(form.RichEdit1->document()->isEmpty());
     EXPECT_TRUE(form.RichEdit1->isVisible());
     EXPECT_TRUE(form.RichEdit1->isEnabled());
@@ -256,7 +259,8 @@ TEST_F(Preview, EachSaveProposesItsOwnLastNameAndRichTextKeepsTheStyles) {
               std::string::npos);
     const std::string rtf = ReadAllBytes(rich);
     EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
-    for (const char *word : {"{\\fonttbl", "Courier New;", "\\ul", "\\par", "\\fs20", "\\red255\\green0\\blue0;"})
+    for (const char *word :
+         {"{\\fonttbl", "Courier New;", "\\ul", "\\par", "\\fs20", "\\red255\\green0\\blue0;"})
         EXPECT_NE(rtf.find(word), std::string::npos) << word;
     EXPECT_NE(rtf.find("\\ul PIECE MARK}"), std::string::npos);
 
@@ -308,6 +312,16 @@ TEST(TextFileForm, ShowsTheStatusAndThenLetsItselfBeClosed) {
     EXPECT_TRUE(form.btnClose->isEnabled());
 }
 
+// The form's work started as its timer starts it (on its worker), waited for with the
+// window's events going on.
+void RunToItsEnd(TProgressDialog &form) {
+    form.Timer1Timer();
+    while (form.Running()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
 // FinishPrintout with the program's printer and render forms, each form run at once.
 class FinishThroughForms : public ::testing::Test {
 protected:
@@ -316,9 +330,9 @@ protected:
         job.Job.FilenameSuffix = "_0007";
         ModalRunner = [](QDialog &form) {
             if (auto *toPrinter = dynamic_cast<TfrmRenderPseudoCodeFileToPrinter *>(&form))
-                toPrinter->Timer1Timer();
+                RunToItsEnd(*toPrinter);
             else if (auto *toPdf = dynamic_cast<TfrmRenderPseudoCodeFileToSynPDF *>(&form))
-                toPdf->Timer1Timer();
+                RunToItsEnd(*toPdf);
             return form.result();
         };
         auto owned = std::make_unique<test::FakeRawSpooler>();
@@ -376,7 +390,7 @@ TEST_F(FinishThroughForms, AbortBeforeTheFirstLabelSendsNoneAndIsNoError) {
     ModalRunner = [](QDialog &form) {
         auto &toPrinter = dynamic_cast<TfrmRenderPseudoCodeFileToPrinter &>(form);
         toPrinter.btnAbort->click();
-        toPrinter.Timer1Timer();
+        RunToItsEnd(toPrinter);
         return form.result();
     };
     TPrintRequest labels(CurrentPrintoutInfo, job, tag, true, printing);
