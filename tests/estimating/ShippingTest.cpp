@@ -492,6 +492,12 @@ TEST_F(HistoryOfOpenJobTest, SortMarksShellCarriesSlotsWithTheirMarks) {
     EXPECT_EQ(history[2][0], 2);
     EXPECT_EQ(history[4][0], 10);
     EXPECT_EQ(days[4][0], 10);
+
+    // Three marks, the first two out of order.
+    Marks({"B1", "A1", "C1"});
+    SortMarksShell(shipping);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(TrimTrailingBlanks(FixedTextToString(info[k].major_mark)), std::string(1, "ABC"[k - 1]) + "1");
 }
 
 TEST(ShippingTest, TheTicketIsTheTicketPartOfThePrintoutSettings) {

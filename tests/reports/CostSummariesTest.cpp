@@ -118,6 +118,26 @@ TEST(JobSummary, PlatesAndAnglesTwoRowsTheLastUnderlined) {
     EXPECT_EQ(text.Line(), 18);
 }
 
+// Two rows take eight lines (title, blank, two heading lines, blank, rows, total); a shipping
+// summary a blank line more. The summary goes to a new page unless it ends on this one.
+TEST(JobSummary, StartsANewPageOnlyWhenItWouldNotFit) {
+    struct Case {
+        int32_t start;
+        bool shipping, newPage;
+    };
+    for (const Case c : {Case{193, false, false}, Case{194, false, true}, Case{192, true, false},
+                         Case{193, true, true}}) {
+        TJobSummaryInput summary;
+        summary.Shipping = c.shipping;
+        summary.Pieces[mtPlate] = 4;
+        summary.Pieces[mtAngle] = 12;
+        SummaryText text(c.start);
+        text.Print(summary);
+        const std::string before = text.Text().substr(0, text.Text().find("***"));
+        EXPECT_EQ(before.find(Code("NEWPAGE")) != std::string::npos, c.newPage) << c.start << " " << c.shipping;
+    }
+}
+
 TEST(JobSummary, SequenceTitlesAndNotApplicableAreas) {
     const std::pair<std::string, std::string> titles[] = {
         {"A1  ", std::string(43, ' ') + "*** SEQUENCE A1 SUMMARY ***"},
