@@ -374,6 +374,10 @@ TEST_F(HistoryOfOpenJobTest, ShipmentsFillOneSlotPerMarkAndDate) {
     ReadSlots();
     EXPECT_FALSE(found);
     EXPECT_EQ(dateCount, 0);
+    // A folder of that name is no history either.
+    std::filesystem::create_directory(HistoryName());
+    ReadSlots();
+    EXPECT_FALSE(found);
 }
 
 // A job of 7,500 major marks, the most it may hold, shipped whole on one ticket, its last
