@@ -375,6 +375,18 @@ TEST_F(ShippingTicketEntryTest, DoneTextsAndTheRetrievedTicketsSettings) {
     EXPECT_EQ(shipping.shipment_date, (TDateRecord{2018, 6, 21}));
     EXPECT_EQ(HistoryDateText(shipping.shipment_date), "6/21/2018");
 
+    // The 750th ticket, the last whose date is listed, gives its date as well.
+    std::string history;
+    for (int t = 1; t < 750; ++t)
+        history += TicketBlock(2018, 6, 21, {});
+    WriteHistory(history + TicketBlock(2019, 3, 4, {{"A1", 1}}));
+    ReadEntireJob(shipping, 2, false, true, false);
+    ASSERT_TRUE(ReadTicketEntryHistory(shipping));
+    shipping.ticket_num_to_retrieve = 750;
+    entry.RetrieveTicket(notes);
+    StoreRetrievedTicketSettings(shipping, entrySettings);
+    EXPECT_EQ(shipping.shipment_date, (TDateRecord{2019, 3, 4}));
+
     const std::string question = StoreTicketInHistoryQuestion(true);
     EXPECT_EQ(question.rfind("All of the major marks and quantities you have entered can be stored", 0), 0u);
     EXPECT_NE(question.find("\r\n\r\nIn this particular case, you have re-loaded"), std::string::npos);
