@@ -322,6 +322,11 @@ TEST_F(HistoryOfOpenJobTest, ReplacingATicketKeepsTheOthersByteForByte) {
     Record({{1, 2}}, false, true, 3, "7/05/2018");
     EXPECT_TRUE(SameBytes(test::ReadAllBytes(HistoryName()),
                           first + Block({{"B1", 9}}, 2018, 7, 4) + Block({{"A1", 2}}, 2018, 7, 5)));
+    // The first: nothing before it.
+    Record({{3, 1}}, false, true, 1, "7/03/2018");
+    EXPECT_TRUE(SameBytes(test::ReadAllBytes(HistoryName()), Block({{"C1", 1}}, 2018, 7, 3) +
+                                                                 Block({{"B1", 9}}, 2018, 7, 4) +
+                                                                 Block({{"A1", 2}}, 2018, 7, 5)));
     // No work file is left beside the history.
     int files = 0;
     for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(DataFolderPath(root, 1)))
@@ -330,7 +335,16 @@ TEST_F(HistoryOfOpenJobTest, ReplacingATicketKeepsTheOthersByteForByte) {
 
     // A ticket the history does not hold: refused, the history unchanged.
     const std::string before = test::ReadAllBytes(HistoryName());
-    EXPECT_THROW(Record({{1, 1}}, false, true, 4, "7/05/2018"), TwkError);
+    for (const int k : {4, 5}) {
+        try {
+            Record({{1, 1}}, false, true, k, "7/05/2018");
+            ADD_FAILURE() << "ticket " << k << " was replaced";
+        } catch (const TwkError &error) {
+            EXPECT_NE(std::string(error.what()).find("It holds 3 tickets, not ticket " + std::to_string(k) + "."),
+                      std::string::npos)
+                << error.what();
+        }
+    }
     EXPECT_TRUE(SameBytes(test::ReadAllBytes(HistoryName()), before));
 }
 
@@ -360,6 +374,10 @@ TEST_F(HistoryOfOpenJobTest, ShipmentsFillOneSlotPerMarkAndDate) {
     ReadSlots();
     EXPECT_FALSE(found);
     EXPECT_EQ(dateCount, 0);
+    // A folder of that name is no history either.
+    std::filesystem::create_directory(HistoryName());
+    ReadSlots();
+    EXPECT_FALSE(found);
 }
 
 // A job of 7,500 major marks, the most it may hold, shipped whole on one ticket, its last
@@ -449,9 +467,19 @@ TEST_F(HistoryOfOpenJobTest, DamagedHistoriesAreRefusedByName) {
             EXPECT_NE(std::string(error.what()).find("Shipped_0004"), std::string::npos) << error.what();
         }
     }
+    // A ticket past the last one is refused with the number of tickets the history holds.
     test::WriteAllBytes(HistoryName(), good);
-    int32_t lines = 0;
-    EXPECT_THROW(ReadTicket(2, lines), TwkError);
+    for (const int k : {2, 3}) {
+        int32_t lines = 0;
+        try {
+            ReadTicket(k, lines);
+            ADD_FAILURE() << "ticket " << k << " was read";
+        } catch (const TwkError &error) {
+            EXPECT_NE(std::string(error.what()).find("It holds 1 tickets, not ticket " + std::to_string(k) + "."),
+                      std::string::npos)
+                << error.what();
+        }
+    }
 }
 
 TEST_F(HistoryOfOpenJobTest, SortMarksShellCarriesSlotsWithTheirMarks) {
@@ -468,6 +496,12 @@ TEST_F(HistoryOfOpenJobTest, SortMarksShellCarriesSlotsWithTheirMarks) {
     EXPECT_EQ(history[2][0], 2);
     EXPECT_EQ(history[4][0], 10);
     EXPECT_EQ(days[4][0], 10);
+
+    // Three marks, the first two out of order.
+    Marks({"B1", "A1", "C1"});
+    SortMarksShell(shipping);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(TrimTrailingBlanks(FixedTextToString(info[k].major_mark)), std::string(1, "ABC"[k - 1]) + "1");
 }
 
 TEST(ShippingTest, TheTicketIsTheTicketPartOfThePrintoutSettings) {
