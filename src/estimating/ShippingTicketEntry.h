@@ -7,7 +7,7 @@
 // plain rows, so the entry form only mirrors them and shows the texts answered here. No
 // message is shown from here. User-interface thread only.
 #include "core/PrintoutSettings.h"
-#include "core/Shipping.h"
+#include "estimating/Shipping.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 // shipping state (core/Shipping.h) after the pass has filled it, through the pass's line writer onto
 // the same work file, and stop after the current line when the printout is canceled
 // (nothing after it is written then). User-interface thread only.
-#include "core/Shipping.h"
+#include "estimating/Shipping.h"
 #include "reports/ListReportBodies.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 // arrives; every kind but the deferred ones (ticket, alphabetical master shipper, status,
 // shortage) ends with the job summary. A body runs between BeginPrintout and
 // FinishPrintout and writes only the work file. User-interface thread only.
-#include "core/Shipping.h"
+#include "estimating/Shipping.h"
 #include "platform/EventPump.h"
 #include "reports/Printout.h"
 
