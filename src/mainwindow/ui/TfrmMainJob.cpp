@@ -195,24 +195,14 @@ void TfrmMain::OpenAJob() {
         MainFormGUIDisabled = true;
         DisableFormControls(this, false, nullptr, crHourGlass);
 
-        bool chosen = false;
-        {
-            TOpenJobForm dialog(workstation_.DataRoot, workstation_.JobSlots, workstation_.JobLockFiles,
-                                job_.normal_mark_scheme, this);
-            dialog.InchesFirst = InchesFirstDimensionMode(workstation_.SystemOptions);
-            dialog.setWindowTitle(OpenJobCaption);
-            dialog.bOpen->setText(OpenJobButtonCaption);
-            dialog.FolderInstructionsLabel->setText(OpenJobFolderInstructions);
-            dialog.JobInstructionsLabel->setText(OpenJobJobInstructions);
-            dialog.SelectedJobLabel->setText(OpenJobJobLabel);
-            TOpenJobDialogSpecs specs;
-            specs.DefaultSelectionFolderIndex =
-                MainJobIsOpen(workstation_.JobSlots) ? workstation_.JobSlots[1].Folder.Index : 0;
-            specs.JobLevel = 1;
-            dialog.OpenJobDialogSpecs = specs;
-            ShowModal(dialog);
-            chosen = JobWasChosen(dialog.OpenJobDialogSpecs);
-        }
+        TOpenJobDialogSpecs specs;
+        specs.DefaultSelectionFolderIndex =
+            MainJobIsOpen(workstation_.JobSlots) ? workstation_.JobSlots[1].Folder.Index : 0;
+        specs.JobLevel = 1;
+        const bool chosen = ChooseJobInDialog(this, OpenJobDialogTexts, specs, workstation_.DataRoot,
+                                              workstation_.JobSlots, workstation_.JobLockFiles,
+                                              job_.normal_mark_scheme,
+                                              InchesFirstDimensionMode(workstation_.SystemOptions));
 
         if (!chosen) {
             if (MainJobIsOpen(workstation_.JobSlots)) {

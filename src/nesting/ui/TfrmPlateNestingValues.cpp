@@ -22,6 +22,7 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/BorderIcons.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/QtEventPump.h"
@@ -852,23 +853,18 @@ void TfrmPlateNestingValues::PasteClipboardItemsOneAtATime(bool UseInvisbleEntry
     if (UseInvisbleEntryForm)
         DisableWindow();
     bool switchedToBelow = false;
-    struct TRestore {
-        TfrmPlateNestingValues &form;
-        bool &switched;
-        bool invisible;
-        ~TRestore() {
-            RunGuarded([this] {
-                if (switched)
-                    form.rbInsertAboveCurrentSelection->setChecked(true);
-                if (invisible) {
-                    form.EnableMainFormGUI();
-                    form.MainFormGUIDisabled = false;
-                }
-                form.EnableOrDisableControlsBasedOnItemCount();
-                form.UpdateGUIBasedOnListViewSelection(form.ListView1);
-            });
-        }
-    } restore{*this, switchedToBelow, UseInvisbleEntryForm};
+    const TScopeExit restore([this, &switchedToBelow, UseInvisbleEntryForm] {
+        RunGuarded([&] {
+            if (switchedToBelow)
+                rbInsertAboveCurrentSelection->setChecked(true);
+            if (UseInvisbleEntryForm) {
+                EnableMainFormGUI();
+                MainFormGUIDisabled = false;
+            }
+            EnableOrDisableControlsBasedOnItemCount();
+            UpdateGUIBasedOnListViewSelection(ListView1);
+        });
+    });
     // Copied first: a failing stock may run events while the clipboard stays as it is.
     const std::vector<StockPlateRecord> stocks = Editor.Clipboard;
     for (const StockPlateRecord &stock : stocks) {
