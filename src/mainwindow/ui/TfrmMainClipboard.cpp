@@ -133,7 +133,7 @@ void TfrmMain::PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm) {
     const TScopeExit restore([this, &switchedToBelow, UseInvisbleEntryForm, rowsBefore] {
         try {
             if (switchedToBelow) {
-                rbInsertAboveCurrentSelection->setChecked(true);
+                ListEditor.RestoreInsertAbove();
                 QCoreApplication::processEvents();
             }
             if (UseInvisbleEntryForm) {
@@ -151,10 +151,7 @@ void TfrmMain::PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm) {
     for (int j = 1; j <= State.Clipboard.ClipboardItemCount; ++j) {
         const TMaterialItem item = State.Clipboard.ClipboardItems[j];
         const bool added = InsertNewPreInitializedMaterialItem(item, UseInvisbleEntryForm);
-        if (added && !switchedToBelow && rbInsertAboveCurrentSelection->isChecked()) {
-            rbInsertBelowCurrentSelection->setChecked(true);
-            switchedToBelow = true;
-        }
+        switchedToBelow = ListEditor.KeepPastingBelow(added, switchedToBelow);
     }
     State.Clipboard.ClipboardHoldsCutItems = false;
 }

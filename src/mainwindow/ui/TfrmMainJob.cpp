@@ -90,8 +90,8 @@ void TfrmMain::ConnectItemList() {
     WireMenuEntry("ChangeListBackgroundColor", [this] { ChangeListBackgroundColorClick(); });
     WireMenuEntry("pmnuChangeListForegroundColor", [this] { pmnuChangeListForegroundColorClick(); });
     WireMenuEntry("pmnuChangeListBackgroundColor", [this] { pmnuChangeListBackgroundColorClick(); });
-    for (QRadioButton *button :
-         {rbInsertAboveCurrentSelection, rbInsertBelowCurrentSelection, rbAddToEndOfList})
+    for (QRadioButton *button : {ListEditor.rbInsertAboveCurrentSelection,
+                                 ListEditor.rbInsertBelowCurrentSelection, ListEditor.rbAddToEndOfList})
         connect(button, &QRadioButton::clicked, this, Guarded([this] { UpdateStatusLabels(); }));
 }
 
@@ -171,13 +171,7 @@ void TfrmMain::LoadOrReloadMainDisplay() {
 void TfrmMain::UpdateStatusLabels() {
     if (CutOrDeleteRunning(State.MainFormBusyFlags))
         return;
-    const int rows = ListModel->rowCount();
-    lblLineCount->setText(QString::number(rows));
-    lblLineRangeInView->setText(
-        AnsiToQString(LineRangeInViewText(rows, TopVisibleRow(ListView1), VisibleRowCount(ListView1))));
-    int insertionPoint = 0;
-    DetermineInsertionPoint(insertionPoint);
-    lblLineAtWhichNextItemWillBeInserted->setText(QString::number(insertionPoint + 1));
+    ListEditor.UpdateStatusLabels();
 }
 
 void TfrmMain::UpdateGUIBasedOnListViewSelection() {
@@ -199,10 +193,10 @@ void TfrmMain::OpenAJob() {
         specs.DefaultSelectionFolderIndex =
             MainJobIsOpen(workstation_.JobSlots) ? workstation_.JobSlots[1].Folder.Index : 0;
         specs.JobLevel = 1;
-        const bool chosen = ChooseJobInDialog(this, OpenJobDialogTexts, specs, workstation_.DataRoot,
-                                              workstation_.JobSlots, workstation_.JobLockFiles,
-                                              job_.normal_mark_scheme,
-                                              InchesFirstDimensionMode(workstation_.SystemOptions));
+        const bool chosen =
+            ChooseJobInDialog(this, OpenJobDialogTexts, specs, workstation_.DataRoot, workstation_.JobSlots,
+                              workstation_.JobLockFiles, job_.normal_mark_scheme,
+                              InchesFirstDimensionMode(workstation_.SystemOptions));
 
         if (!chosen) {
             if (MainJobIsOpen(workstation_.JobSlots)) {
@@ -328,13 +322,13 @@ bool TfrmMain::ListView1KeyDown(QKeyEvent *event) {
         btnDeleteSelectedItems->click();
         return true;
     case TListKeyAction::CopySelectedItems:
-        btnCopySelectedItemsToClipboard->click();
+        ListEditor.btnCopySelectedItemsToClipboard->click();
         return true;
     case TListKeyAction::CutSelectedItems:
-        btnCutSelectedItemsToClipboard->click();
+        ListEditor.btnCutSelectedItemsToClipboard->click();
         return true;
     case TListKeyAction::PasteAtInsertionPoint:
-        btnPasteAtInsertionPoint->click();
+        ListEditor.btnPasteAtInsertionPoint->click();
         return true;
     case TListKeyAction::ShowRefusal:
         ShowErrorBox(decision.Refusal);
