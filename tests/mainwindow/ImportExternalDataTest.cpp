@@ -1,14 +1,14 @@
 // The import of external item files without a window: file kinds, type words, the fields
 // of each kind of line, the corrections made while importing, the summary, and golden
 // files imported into an empty job (tests/data/import-*/).
-#include "mainwindow/ImportExternalData.h"
 #include "common/TempDir.h"
+#include "mainwindow/ImportExternalData.h"
 
 #include "core/ItemMessages.h"
 #include "core/MaterialItemHelpers.h"
-#include "core/Shipping.h"
 #include "core/Strings2.h"
 #include "core/UserSettings.h"
+#include "estimating/Shipping.h"
 #include "mainwindow/ImportHeadless.h"
 #include "mainwindow/ImportLineLayouts.h"
 #include "mainwindow/ListEditing.h"

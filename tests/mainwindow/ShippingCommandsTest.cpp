@@ -3,7 +3,7 @@
 // screen, the shipment seen the next time, the ticket retrieved and reprinted, labels.
 #include "MainWindowFixture.h"
 #include "common/TempDir.h"
-#include "core/Shipping.h"
+#include "estimating/Shipping.h"
 #include "estimating/ui/TfrmChooseExistingTicketOrCreateNewOne.h"
 #include "estimating/ui/TfrmShippingHistoryUpdate.h"
 #include "estimating/ui/TfrmShippingTicketMarksAndQuantities.h"

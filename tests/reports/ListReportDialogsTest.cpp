@@ -2,7 +2,7 @@
 #include "RunTool.h"
 #include "ScriptedPrintDialog.h"
 #include "common/ListReportJob.h"
-#include "core/ui/TfrmEstimatingValues.h"
+#include "estimating/ui/TfrmEstimatingValues.h"
 #include "platform/ui/ModalRunner.h"
 #include "reports/PageRenderer.h"
 #include "reports/PrintDialogDestination.h"

@@ -6,7 +6,6 @@
 #include "core/JobFileSets.h"
 #include "core/JobMerge.h"
 #include "core/Jobs.h"
-#include "core/Shipping.h"
 #include "core/ui/GUI.h"
 #include "core/ui/MainWindowLink.h"
 #include "core/ui/TDeleteFolderForm.h"

@@ -10,7 +10,7 @@
 // whether to abort, an error aborts, and the run ends the form once its workers are joined.
 #include "core/Globals.h"
 #include "core/ui/GUI.h"
-#include "nesting/LengthNesting.h"
+#include "nesting/LengthOptimizer.h"
 #include "nesting/NestRequest.h"
 #include "nesting/NestRun.h"
 #include "nesting/NestingEngine.h"
