@@ -8,14 +8,15 @@
 // its own, window messages every 10 lines), kept here and run in the same program.
 #include "BenchMain.h"
 #include "ScratchFolder.h"
+#include "UiStall.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
 #include "core/PrintoutSettings.h"
-#include "core/Shipping.h"
 #include "core/SystemOptions.h"
 #include "core/UserSettings.h"
 #include "core/ui/GUI.h"
+#include "estimating/Shipping.h"
 #include "materials/PriceUnits.h"
 #include "platform/EventPump.h"
 #include "reports/PageRenderer.h"
@@ -28,9 +29,9 @@
 #include "reports/ui/TfrmPreviewPrintoutText.h"
 
 #include <QApplication>
+#include <QProgressBar>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QProgressBar>
 #include <QTextEdit>
 
 #include <benchmark/benchmark.h>
@@ -39,8 +40,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 using namespace twk;
 
@@ -81,8 +82,8 @@ struct WorkFile {
             if (page > 1)
                 out << PseudoCode("NEWPAGE");
             out << Text("IGNRIFPRINT", stars) << Value("CPL", half) << stars << "\r\n";
-            out << "ACME STEEL" << Text("IGNRIFPRINT", std::string(half, ' ')) << "SORTED ESTIMATE PAGE " << page
-                << "\r\n";
+            out << "ACME STEEL" << Text("IGNRIFPRINT", std::string(half, ' ')) << "SORTED ESTIMATE PAGE "
+                << page << "\r\n";
             out << Value("CPL", kWidth) << "\r\n";
             out << PseudoCode("UNDON") << std::string(kWidth, '-') << PseudoCode("UNDOFF") << "\r\n";
             line += 4;
@@ -116,6 +117,7 @@ void BM_Preview(benchmark::State &state) {
         form.PreviewFile = Work().name;
         form.show();
         form.LoadPrintoutPreview();
+        bench::LongestStallWhile([&] { return form.Loading(); });
         QApplication::processEvents();
         state.counters["blocks"] = form.RichEdit1->document()->blockCount();
     }
@@ -252,7 +254,8 @@ void OldLoadPreviewLines(const std::vector<std::string> &lines, std::int64_t fil
                 pending += QLatin1Char('\n');
             else if (code.Kind == TPseudoCodeKind::SetColor)
                 format.setForeground(ColorFromWindowsRgb(code.Parameter));
-            else if (code.Kind == TPseudoCodeKind::StartUnderline || code.Kind == TPseudoCodeKind::StopUnderline)
+            else if (code.Kind == TPseudoCodeKind::StartUnderline ||
+                     code.Kind == TPseudoCodeKind::StopUnderline)
                 format.setFontUnderline(code.Kind == TPseudoCodeKind::StartUnderline);
             rest.remove_prefix(code.Length);
         }
@@ -270,6 +273,7 @@ void BM_PreviewSortedReport(benchmark::State &state) {
         form.PreviewFile = Sorted().name;
         form.show();
         form.LoadPrintoutPreview();
+        bench::LongestStallWhile([&] { return form.Loading(); });
         QApplication::processEvents();
         state.counters["blocks"] = form.RichEdit1->document()->blockCount();
     }
@@ -285,8 +289,8 @@ void BM_PreviewSortedReportLoadedAsBefore(benchmark::State &state) {
         const std::vector<std::string> lines = ReadPreviewLines(Sorted().name);
         QTextCursor cursor(form.RichEdit1->document());
         form.RzProgressStatus1->show();
-        OldLoadPreviewLines(lines, static_cast<std::int64_t>(std::filesystem::file_size(Sorted().name)), cursor,
-                            form.RzProgressStatus1);
+        OldLoadPreviewLines(lines, static_cast<std::int64_t>(std::filesystem::file_size(Sorted().name)),
+                            cursor, form.RzProgressStatus1);
         EnableFormAfterBusy(&form, crDefault, nullptr);
         form.RichEdit1->show();
         QApplication::processEvents();
@@ -305,4 +309,6 @@ BENCHMARK(BM_SortedReportWorkFile)->Unit(benchmark::kMillisecond)->UseManualTime
 
 } // namespace
 
-int main(int argc, char **argv) { return twk::bench::RunBenchmarks(argc, argv); }
+int main(int argc, char **argv) {
+    return twk::bench::RunBenchmarks(argc, argv);
+}

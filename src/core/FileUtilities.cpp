@@ -634,8 +634,10 @@ void RenameDirectoryVerified(const std::string &oldFolder, const std::string &ne
         }
         if (code == 0)
             break;
-        if (attempt >= kRetryAttempts)
+        if (attempt >= kRetryAttempts || !RetryCanHelpWith(code, oldFolder))
             RaiseInOutError("Could not rename the directory " + oldFolder + " to " + newFolder, code);
+        if (NeedsFreshLookup(code, oldFolder))
+            RefreshNameLookup(oldFolder);
         RetryPause(RetryPauseKind::Short);
     }
     if (!WaitUntil([&] { return FolderExists(newFolder); }))

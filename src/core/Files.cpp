@@ -10,6 +10,7 @@
 #include "platform/Prompt.h"
 #include "platform/RetrySettings.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -17,7 +18,9 @@
 #include <exception>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -29,16 +32,43 @@ namespace {
 std::atomic<RetryPauseObserver> pauseObserver{nullptr};
 std::atomic<void *> pauseObserverContext{nullptr};
 
-// Runs op until it succeeds; after the last failed attempt raises the exception being
-// handled again with failureText() passed through DescribeCurrentException.
-template <typename Op, typename Text> void Retry(RetryPauseKind pause, Op &&op, Text &&failureText) {
+// The system error code of the exception being handled; 0 when it carries none.
+int CurrentErrorCode() {
+    try {
+        throw;
+    } catch (const TwkError &e) {
+        return e.systemErrorCode();
+    } catch (const std::system_error &e) {
+        return e.code().value();
+    } catch (...) {
+        return 0;
+    }
+}
+
+// Runs op until it succeeds; after the last failed attempt, or at once when no wait can
+// mend the failure, raises the exception being handled again with failureText() passed
+// through DescribeCurrentException. A name that the file system's cache may answer
+// wrongly is looked up afresh before the next attempt.
+template <typename Op, typename Text>
+void Retry(RetryPauseKind pause, const std::string &name, Op &&op, Text &&failureText) {
+    bool lookedUp = false;
     for (int attempt = 1;; ++attempt) {
+        int code = 0;
         try {
             op();
             return;
         } catch (...) {
-            if (attempt >= kRetryAttempts)
+            code = CurrentErrorCode();
+            if (attempt >= kRetryAttempts || !RetryCanHelpWith(code, name))
                 RaiseDescribed(failureText());
+        }
+        if (NeedsFreshLookup(code, name)) {
+            RefreshNameLookup(name);
+            // The fresh lookup is what such a failure waits for: the first time, no pause.
+            if (!lookedUp) {
+                lookedUp = true;
+                continue;
+            }
         }
         RetryPause(pause);
     }
@@ -55,10 +85,118 @@ bool EntryExistsAt(int dirFd, const std::string &entry) {
 
 } // namespace
 
+// ------------------------------------------------------------------ failures and waits
+
+bool RetryCanHelp(int systemErrorCode, bool networkFileSystem) {
+    switch (systemErrorCode) {
+    case ENOSPC:
+    case EDQUOT:
+    case EROFS:
+    case ENAMETOOLONG:
+    case EFBIG:
+    case ENOTDIR:
+    case EISDIR:
+    case ELOOP:
+        return false;
+    case ENOENT:
+        return networkFileSystem;
+    default:
+        return true;
+    }
+}
+
+bool OnNetworkFileSystem(const std::string &name) {
+    std::filesystem::path path(name);
+    for (;;) {
+        struct statfs info {};
+        if (::statfs(path.c_str(), &info) == 0) {
+            switch (static_cast<unsigned long>(info.f_type)) {
+            case FUSE_SUPER_MAGIC:
+            case NFS_SUPER_MAGIC:
+            case SMB_SUPER_MAGIC:
+            case 0xFF534D42UL: // CIFS
+            case 0xFE534D42UL: // SMB2
+            case CEPH_SUPER_MAGIC:
+            case AFS_SUPER_MAGIC:
+            case V9FS_MAGIC:
+            case CODA_SUPER_MAGIC:
+                return true;
+            default:
+                return false;
+            }
+        }
+        if (!path.has_relative_path() || path == path.parent_path())
+            return false;
+        path = path.parent_path();
+    }
+}
+
+// On a network file system whose client caches names, a lookup that must replace a name
+// is always made afresh; renaming a name to itself without replacing asks for that lookup
+// and then stops with "exists", changing nothing.
+void RefreshNameLookup(const std::string &name) noexcept {
+    if (name.empty() || name[0] != '/')
+        return;
+    std::string prefix;
+    std::size_t at = 1;
+    while (at <= name.size()) {
+        std::size_t end = name.find('/', at);
+        if (end == std::string::npos)
+            end = name.size();
+        if (end > at) {
+            prefix = name.substr(0, end);
+            ::renameat2(AT_FDCWD, prefix.c_str(), AT_FDCWD, prefix.c_str(), RENAME_NOREPLACE);
+        }
+        at = end + 1;
+    }
+}
+
+std::string PlainFailureWords(int systemErrorCode) {
+    switch (systemErrorCode) {
+    case ENOSPC:
+        return "The disk that holds this file is full. Make room on it, then try again.";
+    case EDQUOT:
+        return "Your share of the disk that holds this file is used up. Make room on it or ask for a larger "
+               "share, then try again.";
+    case EROFS:
+        return "The disk that holds this file can only be read: nothing can be written to it.";
+    case ENAMETOOLONG:
+        return "The name of this file is longer than its disk allows.";
+    case EFBIG:
+        return "The file would grow larger than its disk allows.";
+    case ENOENT:
+        return "The file, or the folder that should hold it, does not exist.";
+    case ENOTDIR:
+        return "A part of the file's path that should be a folder is not one.";
+    case ESTALE:
+        return "The network file system kept losing track of this file while another workstation changed it.";
+    case kHeldByAnotherUserCode:
+        return "Another user or program kept the file in use the whole time.";
+    case EACCES:
+    case EPERM:
+        return "You are not allowed to use this file or its folder.";
+    default:
+        return {};
+    }
+}
+
+bool RetryCanHelpWith(int systemErrorCode, const std::string &name) {
+    if (systemErrorCode == ENOENT)
+        return OnNetworkFileSystem(name);
+    return RetryCanHelp(systemErrorCode, false);
+}
+
+bool NeedsFreshLookup(int systemErrorCode, const std::string &name) {
+    return systemErrorCode == ESTALE || (systemErrorCode == ENOENT && OnNetworkFileSystem(name));
+}
+
 // ------------------------------------------------------------------------ shared helpers
 
 [[noreturn]] void RaiseDescribed(const std::string &text) {
     std::string message = DescribeCurrentException(text);
+    const std::string words = PlainFailureWords(CurrentErrorCode());
+    if (!words.empty())
+        message += DoubleLineBreak + words;
     try {
         throw;
     } catch (TwkError &e) {
@@ -105,18 +243,21 @@ void DeleteFileVerifiedAt(int dirFd, const std::string &entry, const std::string
         return fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode);
     }();
     for (int counter = 0;;) {
-        bool done =
-            unlinkat(dirFd, entry.c_str(), 0) == 0 || (existedAtStart && !EntryExistsAt(dirFd, entry));
+        const bool removed = unlinkat(dirFd, entry.c_str(), 0) == 0;
+        const int code = removed ? 0 : errno;
+        bool done = removed || (existedAtStart && !EntryExistsAt(dirFd, entry));
         if (done)
             break;
         ++counter;
-        if (counter >= kRetryAttempts) {
+        if (counter >= kRetryAttempts || !RetryCanHelpWith(code, displayName)) {
             if (EntryExistsAt(dirFd, entry))
                 RaiseInOutError("Could not delete the file " + displayName +
                                 ", and it has been verified that it does still exist.");
             RaiseInOutError("Could not delete the file " + displayName + " as it does not exist.");
         }
         bool pause = true;
+        if (NeedsFreshLookup(code, displayName))
+            RefreshNameLookup(displayName);
         if (counter == 1 && clearReadOnly) {
             struct stat st {};
             if (fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
@@ -139,16 +280,21 @@ void RemoveDirectoryVerifiedAt(int dirFd, const std::string &entry, const std::s
     };
     const bool existedAtStart = folderExists();
     for (int counter = 0;;) {
-        bool done = unlinkat(dirFd, entry.c_str(), AT_REMOVEDIR) == 0 || (existedAtStart && !folderExists());
+        const bool removed = unlinkat(dirFd, entry.c_str(), AT_REMOVEDIR) == 0;
+        const int code = removed ? 0 : errno;
+        bool done = removed || (existedAtStart && !folderExists());
         if (done)
             break;
         ++counter;
-        if (counter >= kRetryAttempts) {
+        // A folder that still holds entries may be emptied by its other user meanwhile.
+        if (counter >= kRetryAttempts || (code != ENOTEMPTY && !RetryCanHelpWith(code, displayName))) {
             if (folderExists())
                 RaiseInOutError("Could not remove the directory " + displayName +
                                 ", and it has been verified that it does still exist.");
             RaiseInOutError("Could not remove the directory " + displayName + " as it does not exist.");
         }
+        if (NeedsFreshLookup(code, displayName))
+            RefreshNameLookup(displayName);
         RetryPause(RetryPauseKind::Long);
     }
     if (!WaitUntil([&] { return !folderExists(); }))
@@ -159,7 +305,7 @@ void RemoveDirectoryVerifiedAt(int dirFd, const std::string &entry, const std::s
 int OpenFolderVerified(const std::string &folder, bool followLastLink) {
     int fd = -1;
     Retry(
-        RetryPauseKind::Short,
+        RetryPauseKind::Short, folder,
         [&] {
             int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLastLink ? 0 : O_NOFOLLOW);
             fd = open(folder.c_str(), flags);
@@ -173,12 +319,25 @@ int OpenFolderVerified(const std::string &folder, bool followLastLink) {
 // ----------------------------------------------------------------------------- pauses
 
 void RetryPause(RetryPauseKind kind) {
+    TRetryWaitDisplay *display = GetRetryWaitDisplay();
+    if (display)
+        display->WaitBegins();
     if (RetryPauseObserver observer = pauseObserver.load())
         observer(kind, pauseObserverContext.load());
     RetryPauses pauses = GetRetryPauses();
-    int ms = kind == RetryPauseKind::Short ? pauses.shortPauseMs : pauses.longPauseMs;
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const int ms = kind == RetryPauseKind::Short ? pauses.shortPauseMs : pauses.longPauseMs;
+    // The window repaints now and then while it waits.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (display)
+            display->LetEventsThrough();
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
+            break;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(50)));
+    }
+    if (display)
+        display->WaitEnds();
 }
 
 void SetRetryPauseObserver(RetryPauseObserver observer, void *context) {
@@ -190,44 +349,44 @@ void SetRetryPauseObserver(RetryPauseObserver observer, void *context) {
 
 void SafeResetTypedFile(TRecordFile &file, std::uint16_t recordSize, FileOpenMode mode) {
     Retry(
-        RetryPauseKind::Short, [&] { file.Reset(recordSize, mode); },
-        [&] { return Described("The following file could not be opened with Reset: ", file.Name()); });
+        RetryPauseKind::Short, file.Name(), [&] { file.Reset(recordSize, mode); },
+        [&] { return Described("The following file could not be opened with Reset: ", file.ShownName()); });
 }
 
 void SafeResetTextFile(TTextFile &file) {
     Retry(
-        RetryPauseKind::Short, [&] { file.Reset(); },
-        [&] { return Described("The following file could not be opened with Reset: ", file.Name()); });
+        RetryPauseKind::Short, file.Name(), [&] { file.Reset(); },
+        [&] { return Described("The following file could not be opened with Reset: ", file.ShownName()); });
 }
 
 void SafeRewriteTypedFile(TRecordFile &file, std::uint16_t recordSize, FileOpenMode mode) {
     Retry(
-        RetryPauseKind::Short, [&] { file.Rewrite(recordSize, mode); },
-        [&] { return Described("The following file could not be opened with Rewrite: ", file.Name()); });
+        RetryPauseKind::Short, file.Name(), [&] { file.Rewrite(recordSize, mode); },
+        [&] { return Described("The following file could not be opened with Rewrite: ", file.ShownName()); });
 }
 
 void SafeRewriteTextFile(TTextFile &file) {
     Retry(
-        RetryPauseKind::Short, [&] { file.Rewrite(); },
-        [&] { return Described("The following file could not be opened with Rewrite: ", file.Name()); });
+        RetryPauseKind::Short, file.Name(), [&] { file.Rewrite(); },
+        [&] { return Described("The following file could not be opened with Rewrite: ", file.ShownName()); });
 }
 
 void SafeAppendTextFile(TTextFile &file) {
     Retry(
-        RetryPauseKind::Short, [&] { file.Append(); },
-        [&] { return Described("The following file could not be opened with Append: ", file.Name()); });
+        RetryPauseKind::Short, file.Name(), [&] { file.Append(); },
+        [&] { return Described("The following file could not be opened with Append: ", file.ShownName()); });
 }
 
 void SafeCloseUntypedFile(TRecordFile &file) {
     Retry(
-        RetryPauseKind::Long, [&] { file.Close(); },
-        [&] { return Described("The following file could not be closed: ", file.Name()); });
+        RetryPauseKind::Long, file.Name(), [&] { file.Close(); },
+        [&] { return Described("The following file could not be closed: ", file.ShownName()); });
 }
 
 void SafeCloseTextFile(TTextFile &file) {
     Retry(
-        RetryPauseKind::Long, [&] { file.Close(); },
-        [&] { return Described("The following file could not be closed: ", file.Name()); });
+        RetryPauseKind::Long, file.Name(), [&] { file.Close(); },
+        [&] { return Described("The following file could not be closed: ", file.ShownName()); });
 }
 
 std::string SafeReadFirstLine(const std::string &name, std::size_t maxLength) {
@@ -297,7 +456,7 @@ void SafeBlockRead(TRecordFile &file, void *buffer, std::uint32_t count) {
         if (file.BlockRead(buffer, count) != count)
             throw TwkError("Read beyond end of file", ErrorKind::InOut);
     } catch (...) {
-        RaiseDescribed(Described("A BlockRead from the following file failed: ", file.Name()));
+        RaiseDescribed(Described("A BlockRead from the following file failed: ", file.ShownName()));
     }
 }
 
@@ -310,8 +469,8 @@ void SafeBlockWrite(TRecordFile &file, const void *buffer, std::uint32_t count) 
             return;
         } catch (...) {
             ++counter;
-            if (counter >= kRetryAttempts)
-                RaiseDescribed(Described("A BlockWrite to the following file failed: ", file.Name()));
+            if (counter >= kRetryAttempts || !RetryCanHelpWith(CurrentErrorCode(), file.Name()))
+                RaiseDescribed(Described("A BlockWrite to the following file failed: ", file.ShownName()));
         }
         RetryPause(RetryPauseKind::Short);
         SafeSeek(file, start);
@@ -320,22 +479,22 @@ void SafeBlockWrite(TRecordFile &file, const void *buffer, std::uint32_t count) 
 
 void SafeSeek(TRecordFile &file, std::int64_t record) {
     Retry(
-        RetryPauseKind::Long, [&] { file.Seek(record); },
-        [&] { return Described("A Seek within following file failed: ", file.Name()); });
+        RetryPauseKind::Long, file.Name(), [&] { file.Seek(record); },
+        [&] { return Described("A Seek within following file failed: ", file.ShownName()); });
 }
 
 void SafeTruncate(TRecordFile &file) {
     Retry(
-        RetryPauseKind::Long, [&] { file.Truncate(); },
-        [&] { return Described("A Truncate operation on the following file failed: ", file.Name()); });
+        RetryPauseKind::Long, file.Name(), [&] { file.Truncate(); },
+        [&] { return Described("A Truncate operation on the following file failed: ", file.ShownName()); });
 }
 
 void EraseFileVerified(TRecordFile &file, const std::string &name) {
     Retry(
-        RetryPauseKind::Long, [&] { file.Erase(); },
-        [&] { return Described("Could not erase the following file: ", file.Name()); });
+        RetryPauseKind::Long, file.Name(), [&] { file.Erase(); },
+        [&] { return Described("Could not erase the following file: ", file.ShownName()); });
     if (!WaitUntil([&] { return !AnyEntryExists(name); }))
-        throw TwkError(Described("Could not erase the following file: ", file.Name()), ErrorKind::InOut);
+        throw TwkError(Described("Could not erase the following file: ", file.ShownName()), ErrorKind::InOut);
 }
 
 void DeleteFileVerified(const std::string &name, bool clearReadOnly) {
@@ -348,7 +507,7 @@ void RenameFileVerified(const std::string &oldName, const std::string &newName, 
     // the rename fail.
     const bool replace = deleteExistingTarget && FileExistsNoFollow(newName);
     Retry(
-        RetryPauseKind::Short,
+        RetryPauseKind::Short, oldName,
         [&] {
             if (replace) {
                 if (rename(oldName.c_str(), newName.c_str()) != 0)
@@ -372,7 +531,7 @@ void RenameFileVerified(const std::string &oldName, const std::string &newName, 
 
 void CopyFileWithMessage(const std::string &sourceName, const std::string &targetName) {
     Retry(
-        RetryPauseKind::Long, [&] { CopyFileByStreams(sourceName, targetName); },
+        RetryPauseKind::Long, sourceName, [&] { CopyFileByStreams(sourceName, targetName); },
         [&] {
             return "An error occurred while attempting to copy " + sourceName + " to " + targetName + ".";
         });
@@ -380,7 +539,7 @@ void CopyFileWithMessage(const std::string &sourceName, const std::string &targe
 
 void CreateDirectoryVerified(const std::string &folder) {
     Retry(
-        RetryPauseKind::Short,
+        RetryPauseKind::Short, folder,
         [&] {
             if (mkdir(folder.c_str(), 0777) != 0)
                 RaiseSystemFileError(errno);
@@ -406,8 +565,10 @@ void ForceDirectoriesVerified(const std::string &folder) {
                 return;
         }
         ++counter;
-        if (counter >= kRetryAttempts)
+        if (counter >= kRetryAttempts || (ec && !RetryCanHelpWith(ec.value(), folder)))
             RaiseInOutError("Could not create the directory " + folder, ec.value());
+        if (ec && NeedsFreshLookup(ec.value(), folder))
+            RefreshNameLookup(folder);
         RetryPause(RetryPauseKind::Long);
     }
 }
@@ -445,8 +606,10 @@ std::uint32_t GetFileAttributesVerified(const std::string &name) {
         if (code == 0)
             return bits;
         ++counter;
-        if (counter >= kRetryAttempts)
+        if (counter >= kRetryAttempts || !RetryCanHelpWith(code, name))
             RaiseInOutError("Could not get file attributes of " + name, code);
+        if (NeedsFreshLookup(code, name))
+            RefreshNameLookup(name);
         RetryPause(RetryPauseKind::Long);
     }
 }
@@ -467,7 +630,7 @@ void SetFileAttributesVerified(const std::string &name, std::uint32_t bitsToClea
         if (code == 0)
             return;
         ++counter;
-        if (counter >= kRetryAttempts)
+        if (counter >= kRetryAttempts || !RetryCanHelpWith(code, name))
             RaiseInOutError("Could not set file attribute(s) for " + name, code);
         RetryPause(RetryPauseKind::Long);
     }
@@ -489,8 +652,11 @@ std::int32_t FileAgeWithRetry(const std::string &name) {
                                    std::uint32_t(local.tm_min) << 5 | std::uint32_t(local.tm_sec / 2);
             return static_cast<std::int32_t>(packed);
         }
-        if (attempt >= kRetryAttempts)
+        const int code = errno;
+        if (attempt >= kRetryAttempts || !RetryCanHelpWith(code, name))
             return -1;
+        if (NeedsFreshLookup(code, name))
+            RefreshNameLookup(name);
         RetryPause(RetryPauseKind::Short);
     }
 }
@@ -517,8 +683,10 @@ int FileSetDateWithRetry(const std::string &name, std::int32_t dosDateTime) {
         if (utimensat(AT_FDCWD, name.c_str(), times, 0) == 0)
             return 0;
         code = errno;
-        if (attempt >= kRetryAttempts)
+        if (attempt >= kRetryAttempts || !RetryCanHelpWith(code, name))
             return code;
+        if (NeedsFreshLookup(code, name))
+            RefreshNameLookup(name);
         RetryPause(RetryPauseKind::Short);
     }
 }

@@ -15,6 +15,12 @@ inline constexpr int kRetryAttempts = 18;
 bool FileExistsNoFollow(const std::string &name);
 // Tests the condition until it holds, for a few seconds at most; its last answer.
 bool WaitUntil(const std::function<bool()> &condition);
+// RetryCanHelp for a failure on that name (a missing entry counts as passing only on a
+// network file system).
+bool RetryCanHelpWith(int systemErrorCode, const std::string &name);
+// True when the failure may come from a cached lookup of the name (a stale handle, or a
+// missing entry on a network file system): the next attempt looks it up afresh.
+bool NeedsFreshLookup(int systemErrorCode, const std::string &name);
 std::string JoinPath(const std::string &folder, const std::string &name);
 
 // DeleteFileVerified and RemoveDirectoryVerified on an entry of an open folder (dirFd,

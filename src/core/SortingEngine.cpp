@@ -5,6 +5,7 @@
 #include "core/JobCommit.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
+#include "core/MaterialItemHelpers.h"
 #include "core/ShippingHistory.h"
 #include "core/Strings2.h"
 #include "platform/Prompt.h"

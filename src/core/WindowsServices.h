@@ -89,13 +89,6 @@ std::string AssociatedExecutable(const std::string &extension);
 // Effective user id 0.
 bool UserIsAdministrator();
 
-inline constexpr unsigned SEM_FAILCRITICALERRORS = 0x0001;
-inline constexpr unsigned SEM_NOOPENFILEERRORBOX = 0x8000;
-// The process error mode; Linux shows no critical-error boxes, so it is only kept.
-// Both answer the previous mode.
-unsigned SetErrorModeValue(unsigned mode);
-unsigned SuppressCriticalErrorBoxes();
-
 // ---- Programs -----------------------------------------------------------------------
 
 inline constexpr int kNotWaitedExitCode = -99;

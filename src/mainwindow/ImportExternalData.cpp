@@ -2,7 +2,6 @@
 
 #include "core/ItemMessages.h"
 #include "core/MaterialItemHelpers.h"
-#include "core/Shipping.h"
 #include "core/Strings2.h"
 #include "core/UserSettings.h"
 #include "mainwindow/ListEditing.h"

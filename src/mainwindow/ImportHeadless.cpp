@@ -1,6 +1,5 @@
 #include "mainwindow/ImportHeadless.h"
 
-#include "core/Shipping.h"
 #include "core/Strings2.h"
 #include "mainwindow/EnterEditMaterialItemLayout.h"
 #include "mainwindow/ListEditing.h"

@@ -5,10 +5,10 @@
 #include "core/JobCommit.h"
 #include "core/Jobs.h"
 #include "core/MaterialItemHelpers.h"
-#include "materials/LengthNestResultReader.h"
-#include "materials/PlateNestResultReader.h"
 #include "nesting/LengthNestFiles.h"
+#include "nesting/LengthNestResultReader.h"
 #include "nesting/NestMod1.h"
+#include "nesting/PlateNestResultReader.h"
 #include "platform/Prompt.h"
 
 #include <map>

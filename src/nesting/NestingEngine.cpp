@@ -383,7 +383,7 @@ int32_t TEngineLinkBase::StopwatchMilliseconds() {
 
 void TDirectNestingEngineLink::ReportLimit(const std::string &text) {
     fields_.AbortedNest.store(true, std::memory_order_release);
-    ShowErrorBox(text);
+    display_.RunOnUserInterfaceThread([&text] { ShowErrorBox(text); });
 }
 
 void TDirectNestingEngineLink::ActivateType(int32_t materialType, int32_t totalItems) {

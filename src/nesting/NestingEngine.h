@@ -6,8 +6,9 @@
 // handed a TNestingEngineLink for its own module and talks to the engine only through it:
 // progress requests, the abort test, its pass counters, limit messages, message pumping and
 // the clock. The engine picks the implementation:
-//   - TDirectNestingEngineLink: the one-thread run. The module runs on the user-interface
-//     thread; every request calls the form's display routine at once, and the link keeps the
+//   - TDirectNestingEngineLink: the one-thread run. Every request calls the display routine
+//     and returns once it has been shown (the nest run hands it a display that forwards to
+//     the user-interface thread); on the user-interface thread itself the link keeps the
 //     window alive by letting its events through (see PassCompleted and KeepWindowAlive).
 //   - TPostedNestingEngineLink: the three-thread run. The module runs on a worker thread and
 //     never touches a control: a request waits until none of its module's five request flags
@@ -331,8 +332,8 @@ private:
     int64_t stopwatchStart_;
 };
 
-// One thread: the module runs on the user-interface thread, calls the display itself and
-// lets the window's events through.
+// One thread: the module calls the display itself and waits for each request to be shown;
+// the event pump lets the window's events through when the module runs on its thread.
 class TDirectNestingEngineLink : public TEngineLinkBase {
 public:
     TDirectNestingEngineLink(TNestingEngineFields &fields, TNestingEngineDisplay &display, TEventPump &events,
@@ -413,7 +414,7 @@ private:
 
 // ---------------------------------------------------------------------------------------
 // The three-thread run: the two modules on worker threads and a waiting thread that joins
-// both, while the calling (user-interface) thread waits in its own loop.
+// both, while the calling thread (the nest run's worker) waits.
 
 // The calling thread's loop. Wait returns when woken (or at once when woken before);
 // Wake may be called from any thread.

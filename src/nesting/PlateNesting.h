@@ -15,12 +15,13 @@
 // (repeats, stock index, P, then item number, turned, x start, y start per piece) and its
 // leftover block (0x8300, M, then item number, quantity, 3 each), or only 0x8300, 0 when
 // nothing was left to nest; then K and the non-nestable entries (item, quantity, reason).
-#include "materials/PlateNestResultReader.h"
 #include "nesting/NestMod3.h"
 #include "nesting/NestRequest.h"
 #include "nesting/NestingEngine.h"
+#include "nesting/PlateNestResultReader.h"
 #include "nesting/PlatePlacementSearch.h"
 #include "nesting/PlateShearing.h"
+#include "nesting/PlateSimplePacking.h"
 
 #include <array>
 #include <memory>

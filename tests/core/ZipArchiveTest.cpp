@@ -1,8 +1,10 @@
 #include "core/ZipArchive.h"
 
 #include "common/TempDir.h"
+#include "core/Backup1.h"
 #include "core/ZipTestSupport.h"
 #include "platform/Error.h"
+#include "platform/Prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -144,20 +146,39 @@ TEST(ZipArchiveTest, BackupArchiveMatchesTheGoldenBytes) {
     }
     TZipReader reader = TZipReader::OpenFile(archive);
     EXPECT_EQ(reader.ReadEntry(4), records);
+
+    // The backup command writes the same archive.
+    ScopedScriptedPrompt prompt;
+    fs::create_directories(dir / "Backups");
+    ASSERT_TRUE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", src.string(), "F"));
+    EXPECT_EQ(ReadAllBytes(dir / "Backups" / "TWK161.BRK"), bytes);
 }
 
+// Levels 3 to 7 with DOS names take the direct writer; the others and UTF-8 names libzip.
 TEST(ZipArchiveTest, ProgramsStayExecutableAndNeverGroupWritable) {
-    TempDir dir;
-    fs::create_directories(dir / "src");
-    WriteAllBytes(dir / "src" / "twk", "program");
-    WriteAllBytes(dir / "src" / "Ver.Txt", "161");
-    fs::permissions(dir / "src" / "twk", fs::perms::owner_all | fs::perms::group_all);
-    CreateZipFromFolder((dir / "A.Brk").string(), (dir / "src").string(), {});
-    TZipReader::OpenFile((dir / "A.Brk").string()).ExtractAll((dir / "out").string());
-    const fs::perms program = fs::status(dir / "out" / "twk").permissions();
-    EXPECT_NE(program & fs::perms::owner_exec, fs::perms::none);
-    EXPECT_EQ(program & (fs::perms::group_write | fs::perms::others_write), fs::perms::none);
-    EXPECT_EQ(fs::status(dir / "out" / "Ver.Txt").permissions() & fs::perms::owner_exec, fs::perms::none);
+    struct Case {
+        int level;
+        bool utf8;
+    };
+    for (const Case c : {Case{7, false}, Case{0, false}, Case{2, false}, Case{9, false}, Case{7, true}}) {
+        SCOPED_TRACE(std::to_string(c.level) + (c.utf8 ? " UTF-8" : ""));
+        TempDir dir;
+        fs::create_directories(dir / "src");
+        WriteAllBytes(dir / "src" / "twk", "program");
+        WriteAllBytes(dir / "src" / "Ver.Txt", "161");
+        fs::permissions(dir / "src" / "twk", fs::perms::owner_all | fs::perms::group_all);
+        TZipCreateOptions options;
+        options.CompressionLevel = c.level;
+        options.Utf8Names = c.utf8;
+        CreateZipFromFolder((dir / "A.Brk").string(), (dir / "src").string(), options);
+        TZipReader::OpenFile((dir / "A.Brk").string()).ExtractAll((dir / "out").string());
+        const fs::perms program = fs::status(dir / "out" / "twk").permissions();
+        EXPECT_NE(program & fs::perms::owner_exec, fs::perms::none);
+        EXPECT_NE(program & fs::perms::group_exec, fs::perms::none);
+        EXPECT_EQ(program & (fs::perms::group_write | fs::perms::others_write), fs::perms::none);
+        EXPECT_EQ(fs::status(dir / "out" / "Ver.Txt").permissions() & fs::perms::owner_exec, fs::perms::none);
+        EXPECT_EQ(ReadAllBytes(dir / "out" / "twk"), "program");
+    }
 }
 
 TEST(ZipArchiveTest, ExclusionMasksAndFullNames) {

@@ -63,6 +63,8 @@ TEST(PriceUnits, StoreMiscWeightDigitsPadsOrCutsToThirtyCharacters) {
     std::string longer(35, 'x');
     twk::StoreMiscWeightDigits(longer, 9999, 99);
     EXPECT_EQ(longer, std::string(24, 'x') + "999999");
+    twk::StoreMiscWeightDigits(longer, 7, 20);
+    EXPECT_EQ(longer, std::string(24, 'x') + "000720");
 }
 
 TEST(PriceUnits, EstimatingDefaultsRoundTripAndFailuresLeaveErrorUnits) {

@@ -1,14 +1,14 @@
 // The import of external item files without a window: file kinds, type words, the fields
 // of each kind of line, the corrections made while importing, the summary, and golden
 // files imported into an empty job (tests/data/import-*/).
-#include "mainwindow/ImportExternalData.h"
 #include "common/TempDir.h"
+#include "mainwindow/ImportExternalData.h"
 
 #include "core/ItemMessages.h"
 #include "core/MaterialItemHelpers.h"
-#include "core/Shipping.h"
 #include "core/Strings2.h"
 #include "core/UserSettings.h"
+#include "estimating/Shipping.h"
 #include "mainwindow/ImportHeadless.h"
 #include "mainwindow/ImportLineLayouts.h"
 #include "mainwindow/ListEditing.h"
@@ -615,23 +615,24 @@ TEST_F(Importing, OneCommaLinesAreHeadersUntilSixThenFixedColumns) {
 }
 
 TEST_F(Importing, MainMemberQuantityCorrection) {
-    const std::string file = "A1,4,MM,TRUSS\nA1,1,W,12X26,20'-0\na2,2,L,3X3X1/4,1'-0\nB1,1,MM,BEAM\nb1,1,PL,1/2X6,1'-0\n";
+    // Two-digit quantities: 12 assemblies, 15 angles of a2 in each.
+    const std::string file = "A1,12,MM,TRUSS\nA1,1,W,12X26,20'-0\na2,15,L,3X3X1/4,1'-0\nB1,1,MM,BEAM\nb1,1,PL,1/2X6,1'-0\n";
     prompt->answers = {PromptAnswer::Yes};
     ImportText(file, host);
     ASSERT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo)[0],
               "The import file appears to have quantity errors in which Main Member quantities are not properly "
               "reflected in the quantities of the items that make up the assembly.\r\n\r\nFor example, this job "
-              "contains a Main Member heading with shipping mark A1 and quantity 4.  However, the first actual item "
-              "beneath A1 has a quantity of 1.  That item quantity probably should be 4 rather than 1.\r\n\r\nDo "
+              "contains a Main Member heading with shipping mark A1 and quantity 12.  However, the first actual item "
+              "beneath A1 has a quantity of 1.  That item quantity probably should be 12 rather than 1.\r\n\r\nDo "
               "you want the system to automatically correct this quantity error and further ones that occur during "
               "this import session?");
     // The SDS/2 heading A1 with the same quantity as the item below it was deleted (the
     // host's choice); every line up to the next main member was multiplied.
     ASSERT_EQ(openJob.JobItemCount, 4);
     EXPECT_EQ(openJob.JobMaterialList[1].PieceMark, "A1");
-    EXPECT_EQ(openJob.JobMaterialList[1].Quantity, 4);
-    EXPECT_EQ(openJob.JobMaterialList[2].Quantity, 8);
+    EXPECT_EQ(openJob.JobMaterialList[1].Quantity, 12);
+    EXPECT_EQ(openJob.JobMaterialList[2].Quantity, 180);
     EXPECT_EQ(openJob.JobMaterialList[3].MaterialType, mtMainMember);
     EXPECT_EQ(openJob.JobMaterialList[4].Quantity, 1);
     EXPECT_EQ(host.SDS2DialogsShown, 1);
@@ -640,6 +641,7 @@ TEST_F(Importing, MainMemberQuantityCorrection) {
     prompt->answers = {PromptAnswer::No};
     ImportText(file, host);
     EXPECT_EQ(openJob.JobMaterialList[2].Quantity, 1);
+    EXPECT_EQ(openJob.JobMaterialList[3].Quantity, 15);
 }
 
 TEST_F(Importing, SDS2HeadingOnlyTheMatchingMainMemberOfThisRunIsDeleted) {

@@ -1,6 +1,7 @@
 // Nesting > Nest Material from the main window to the closing screen of the engine, offscreen:
 // a job of W shapes of two sizes and plates nested at intensity 1, on one thread and on three.
 #include "MainWindowFixture.h"
+#include "common/EventsUntil.h"
 #include "core/DisplayStyles.h"
 #include "core/Files.h"
 #include "core/JobFileSets.h"
@@ -20,6 +21,7 @@
 #include "platform/Prompt.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/PrintoutStartFinish.h"
+#include "reports/PrintoutWait.h"
 #include "reports/ui/TNestedLabelsForm.h"
 #include "reports/ui/TNestedReportForm.h"
 
@@ -83,9 +85,7 @@ protected:
         openJob.TypesPresentInJob[mtW] = openJob.TypesPresentInJob[mtPlate] = true;
         openJob.JobChangeCount = 1;
     }
-    void TearDown() override {
-        test::MainWindowWithSampleJob::TearDown();
-    }
+    void TearDown() override { test::MainWindowWithSampleJob::TearDown(); }
 
     int AnswerOpenJob(TOpenJobForm &open) override {
         open.Timer1Timer();
@@ -103,7 +103,7 @@ protected:
         if (auto *print = qobject_cast<TPrintDialogFrame *>(&dialog)) {
             print->show();
             print->SetDestinationIndex(kDestinationTextFile);
-            print->btnPrintClick();
+            test::ClickPrint(*print);
             return print->result();
         }
         if (auto *engine = qobject_cast<TfrmNestingEngine *>(&dialog)) {
@@ -111,6 +111,7 @@ protected:
             EXPECT_EQ(engine->Request.NumThreads, cores);
             engine->show();
             engine->NestMaterial();
+            EXPECT_TRUE(test::ProcessEventsUntil([engine] { return !engine->NestRunning(); }));
             nestCompleted = engine->btbtnOk->isEnabled();
             engine->btbtnOkClick();
             return engine->result();
@@ -135,7 +136,8 @@ TEST_F(NestMaterialCommand, NestsWShapesAndPlatesOnOneThreadAndOnThree) {
         workstation.ProcessorCount = threads == 1 ? 2 : 4;
         nestCompleted = false;
         window->MenuItem("NestMaterial")->trigger();
-        EXPECT_EQ(shown, (std::vector<std::string>{"twk::TNestMaterialForm", "twk::TfrmNestingEngine"})) << threads;
+        EXPECT_EQ(shown, (std::vector<std::string>{"twk::TNestMaterialForm", "twk::TfrmNestingEngine"}))
+            << threads;
         const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
         EXPECT_TRUE(errors.empty()) << (errors.empty() ? std::string() : errors.front());
         EXPECT_TRUE(nestCompleted) << threads;
@@ -164,10 +166,11 @@ TEST_F(NestMaterialCommand, BuildsTheBuyListOfTheNestedJobAndOpensIt) {
     prompt->answers = {PromptAnswer::No};
     window->MenuItem("BuildBuyListfromNestedSummary2")->trigger();
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).back(),
-              "This job is not currently nested.  Since this function relies on the nested summary when building "
-              "the buy list, it can operate only on jobs that have been nested.\r\n\r\nWould you like to nest the "
-              "job now?");
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::ConfirmYesNo).back(),
+        "This job is not currently nested.  Since this function relies on the nested summary when building "
+        "the buy list, it can operate only on jobs that have been nested.\r\n\r\nWould you like to nest the "
+        "job now?");
     EXPECT_FALSE(window->Busy());
 
     window->MenuItem("NestMaterial")->trigger();
@@ -229,9 +232,10 @@ TEST_F(NestMaterialCommand, PrintNestedOffersToNestThenPrintsTheReportAndTheLabe
     printing.Renderers = &renderers;
     prompt->answers = {PromptAnswer::Yes};
     window->MenuItem("PrintNestedReport")->trigger();
-    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo),
-              std::vector<std::string>{"This job is not currently nested, so this report is not available.\r\n\r\n"
-                                       "Would you like to nest it now?"});
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::ConfirmYesNo),
+        std::vector<std::string>{"This job is not currently nested, so this report is not available.\r\n\r\n"
+                                 "Would you like to nest it now?"});
     EXPECT_TRUE(nestCompleted);
     EXPECT_TRUE(renderers.texts.empty());
 

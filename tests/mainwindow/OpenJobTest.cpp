@@ -4,7 +4,7 @@
 #include "core/Files.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
-#include "core/Shipping.h"
+#include "estimating/Shipping.h"
 #include "mainwindow/JobFixture.h"
 #include "materials/JobInMemory.h"
 #include "platform/Prompt.h"

@@ -3,7 +3,7 @@
 // screen, the shipment seen the next time, the ticket retrieved and reprinted, labels.
 #include "MainWindowFixture.h"
 #include "common/TempDir.h"
-#include "core/Shipping.h"
+#include "estimating/Shipping.h"
 #include "estimating/ui/TfrmChooseExistingTicketOrCreateNewOne.h"
 #include "estimating/ui/TfrmShippingHistoryUpdate.h"
 #include "estimating/ui/TfrmShippingTicketMarksAndQuantities.h"
@@ -12,6 +12,7 @@
 #include "reports/PageRenderer.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/PrintoutStartFinish.h"
+#include "reports/PrintoutWait.h"
 #include "reports/ui/TShippingTicketForm.h"
 
 #include <QAction>
@@ -92,12 +93,10 @@ protected:
         openJob.JobChangeCount = 1;
         print = [](TPrintDialogFrame &dialog) {
             dialog.SetDestinationIndex(kDestinationScreen);
-            dialog.btnPrintClick();
+            test::ClickPrint(dialog);
         };
     }
-    void TearDown() override {
-        test::MainWindowWithSampleJob::TearDown();
-    }
+    void TearDown() override { test::MainWindowWithSampleJob::TearDown(); }
 
     int AnswerDialog(QDialog &dialog) override {
         dialog.show();
@@ -130,7 +129,9 @@ protected:
                 return entry.ListViewMarkStatus->topLevelItem(row)->text(1).toStdString();
         return "(none)";
     }
-    std::string History() const { return test::ReadAllBytes(ShippedHistoryFileName(system.data, kSamples, 7)); }
+    std::string History() const {
+        return test::ReadAllBytes(ShippedHistoryFileName(system.data, kSamples, 7));
+    }
 };
 
 TEST_F(ShippingCommands, ATicketIsBuiltPrintedStoredRetrievedAndPrintedAsLabels) {
@@ -145,8 +146,9 @@ TEST_F(ShippingCommands, ATicketIsBuiltPrintedStoredRetrievedAndPrintedAsLabels)
     };
     prompt->answers = {PromptAnswer::Yes};
     window->MenuItem("ShippingTicketReport")->trigger();
-    EXPECT_EQ(shown, (std::vector<std::string>{"twk::TfrmShippingTicketMarksAndQuantities",
-                                               "twk::TfrmShippingHistoryUpdate", "twk::TShippingTicketForm"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"twk::TfrmShippingTicketMarksAndQuantities",
+                                        "twk::TfrmShippingHistoryUpdate", "twk::TShippingTicketForm"}));
     EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? std::string() : Errors().front());
     ASSERT_EQ(renderers.texts.size(), 1u);
     EXPECT_EQ(Count(renderers.texts[0], "***** SHIPPING TICKET *****"), 1u);
@@ -199,7 +201,7 @@ TEST_F(ShippingCommands, ATicketIsBuiltPrintedStoredRetrievedAndPrintedAsLabels)
     };
     print = [](TPrintDialogFrame &dialog) {
         dialog.SetDestinationIndex(kDestinationTextFile);
-        dialog.btnPrintClick();
+        test::ClickPrint(dialog);
     };
     prompt->answers = {PromptAnswer::Yes};
     window->MenuItem("ShippingTicketLabels")->trigger();
@@ -213,7 +215,7 @@ TEST_F(ShippingCommands, ATicketIsBuiltPrintedStoredRetrievedAndPrintedAsLabels)
     // The status report lists both shipments; the shortage report only A1, still 7 short.
     print = [](TPrintDialogFrame &dialog) {
         dialog.SetDestinationIndex(kDestinationScreen);
-        dialog.btnPrintClick();
+        test::ClickPrint(dialog);
     };
     window->MenuItem("StatusReport")->trigger();
     window->MenuItem("ShortageReport")->trigger();
@@ -251,7 +253,7 @@ TEST_F(ShippingCommands, EveryShippingReportPrintsToScreenTextFileAndPdf) {
             const std::string pdf = (output / (std::string(command.entry) + ".pdf")).string();
             print = [destination](TPrintDialogFrame &dialog) {
                 dialog.SetDestinationIndex(destination);
-                dialog.btnPrintClick();
+                test::ClickPrint(dialog);
             };
             test::ModalDriver<QFileDialog> save([&pdf](QFileDialog &dialog) {
                 dialog.selectFile(QString::fromStdString(pdf));
@@ -270,7 +272,7 @@ TEST_F(ShippingCommands, EveryShippingReportPrintsToScreenTextFileAndPdf) {
     // Master shipper labels: one a piece, 10 of A1 and 2 of B1.
     print = [](TPrintDialogFrame &dialog) {
         dialog.SetDestinationIndex(kDestinationTextFile);
-        dialog.btnPrintClick();
+        test::ClickPrint(dialog);
     };
     renderers.texts.clear();
     window->MenuItem("MasterShipperLabels")->trigger();

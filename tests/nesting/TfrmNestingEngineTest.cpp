@@ -2,6 +2,7 @@
 #include "nesting/ui/TfrmNestingEngine.h"
 
 #include "FormText.h"
+#include "common/EventsUntil.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/Jobs.h"
@@ -67,15 +68,17 @@ protected:
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
     }
-    // Shows the form and runs the nest at once instead of 300 ms later.
+    // Shows the form, starts the nest at once instead of 300 ms later and serves the window
+    // until the run has ended.
     void Nest() {
         form->show();
         form->NestMaterial();
+        ASSERT_TRUE(test::ProcessEventsUntil([this] { return !form->NestRunning(); }));
     }
     std::string ResultFile() const { return LengthNestResultFileName(root.str(), 3, 12); }
 };
 
-TEST_F(NestingEngineForm, TwoThreadsAndThreeWithOneKindRunOnThisThread) {
+TEST_F(NestingEngineForm, TwoThreadsAndThreeWithOneKindRunOnOneWorker) {
     struct Case {
         int threads;
         TTypesToNest types;
@@ -100,8 +103,9 @@ TEST_F(NestingEngineForm, TwoThreadsAndThreeWithOneKindRunOnThisThread) {
         Nest();
         EXPECT_EQ(form->NumThreads, 1) << c.threads;
         EXPECT_TRUE(prompt->AllTexts().empty());
-        EXPECT_EQ(threads,
-                  std::vector<std::thread::id>(c.types == TTypesToNest::LinealAndPlate ? 2 : 1, uiThread));
+        ASSERT_EQ(threads.size(), c.types == TTypesToNest::LinealAndPlate ? 2u : 1u);
+        EXPECT_NE(threads.front(), uiThread);
+        EXPECT_EQ(threads.back(), threads.front());
     }
 }
 
@@ -304,27 +308,46 @@ TEST_P(CancelYes, ClosesAtOnceAndLeavesNoResultNorStocksFile) {
 }
 INSTANTIATE_TEST_SUITE_P(Threads, CancelYes, ::testing::Values(1, 3));
 
-TEST_F(NestingEngineForm, ClosingTheWindowDuringTheNestAbortsItWithoutClosingUnderTheModule) {
-    form->Request.NumThreads = 3;
-    std::atomic<bool> visibleWhenStopped{false};
-    form->LengthModule = [&](const TNestRequest &, TNestingEngineLink &link) {
-        WorkUntilAborted(link, clock, 1'000'000);
-        return false;
-    };
-    form->PlateModule = [&](const TNestRequest &, TNestingEngineLink &link) {
-        WorkUntilAborted(link, clock, 1'000'000);
-        link.FinishModule();
-    };
-    QTimer::singleShot(20, form.get(), [this, &visibleWhenStopped] {
-        form->close();
-        visibleWhenStopped = form->isVisible();
-    });
-    Nest();
-    EXPECT_TRUE(visibleWhenStopped);
-    EXPECT_TRUE(form->AbortedNest);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(prompt->AllTexts().empty());
+class ClosingTheWindow : public NestingEngineForm, public ::testing::WithParamInterface<int> {};
+
+// The title bar's close during the nest asks Cancel's question: No goes on, Yes aborts.
+TEST_P(ClosingTheWindow, DuringTheNestAsksWhetherToAbort) {
+    for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+        NewForm();
+        form->Request.NumThreads = GetParam();
+        prompt->records.clear();
+        prompt->answers = {answer};
+        std::atomic<bool> asked{false};
+        std::atomic<bool> aborted{false};
+        std::atomic<bool> visibleAfterClose{false};
+        form->LengthModule = [&](const TNestRequest &, TNestingEngineLink &link) {
+            link.RecordNestStart();
+            link.StartGroup();
+            while (!asked && !link.Aborted())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (int i = 0; i < 20 && !link.Aborted(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            aborted = link.Aborted();
+            link.FinishModule();
+            return false;
+        };
+        QTimer::singleShot(0, form.get(), [&] {
+            form->close();
+            visibleAfterClose = form->isVisible();
+            asked = true;
+        });
+        Nest();
+        EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo),
+                  std::vector<std::string>{"Are you sure you want to abort the nesting process?"});
+        EXPECT_TRUE(visibleAfterClose);
+        EXPECT_EQ(aborted, answer == PromptAnswer::Yes);
+        EXPECT_EQ(form->isVisible(), answer == PromptAnswer::No);
+        if (answer == PromptAnswer::No) {
+            EXPECT_EQ(form->windowTitle().toStdString(), "Material Nesting Complete");
+        }
+    }
 }
+INSTANTIATE_TEST_SUITE_P(Threads, ClosingTheWindow, ::testing::Values(1, 3));
 
 class ThrowingModule : public NestingEngineForm, public ::testing::WithParamInterface<int> {};
 

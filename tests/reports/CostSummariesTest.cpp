@@ -12,6 +12,7 @@
 namespace twk {
 namespace {
 
+using test::Code;
 using test::CRLF;
 using test::U;
 using test::X;
@@ -27,6 +28,10 @@ public:
     void Print(TJobSummaryInput &summary) {
         TSummaryPrintout out = Out();
         PrintJobSummary(summary, out);
+    }
+    void PrintCosts(const TJobSummaryInput &summary) {
+        TSummaryPrintout out = Out();
+        PrintCostSummary(summary, 0, 0, 0, out);
     }
     const std::string &Text() const { return sink_.Text; }
     int32_t Line() const { return line_; }
@@ -111,6 +116,26 @@ TEST(JobSummary, PlatesAndAnglesTwoRowsTheLastUnderlined) {
         "        0 SQ. FT.  " + CRLF;
     EXPECT_EQ(text.Text(), expected);
     EXPECT_EQ(text.Line(), 18);
+}
+
+// Two rows take eight lines (title, blank, two heading lines, blank, rows, total); a shipping
+// summary a blank line more. The summary goes to a new page unless it ends on this one.
+TEST(JobSummary, StartsANewPageOnlyWhenItWouldNotFit) {
+    struct Case {
+        int32_t start;
+        bool shipping, newPage;
+    };
+    for (const Case c : {Case{193, false, false}, Case{194, false, true}, Case{192, true, false},
+                         Case{193, true, true}}) {
+        TJobSummaryInput summary;
+        summary.Shipping = c.shipping;
+        summary.Pieces[mtPlate] = 4;
+        summary.Pieces[mtAngle] = 12;
+        SummaryText text(c.start);
+        text.Print(summary);
+        const std::string before = text.Text().substr(0, text.Text().find("***"));
+        EXPECT_EQ(before.find(Code("NEWPAGE")) != std::string::npos, c.newPage) << c.start << " " << c.shipping;
+    }
 }
 
 TEST(JobSummary, SequenceTitlesAndNotApplicableAreas) {
@@ -218,6 +243,33 @@ TEST(CostSummary, CoatsCleaningElectrodesShippingAndLabour) {
         "NO FIELD LABOR HOURS WERE SPECIFIED." + CRLF + CRLF +
         "TOTAL JOB COST INCLUDING MATERIALS AND LABOR: $2029 (ROUNDED UP TO NEXT DOLLAR)." + CRLF;
     EXPECT_EQ(text.After("JOB TOTAL:"), expected);
+}
+
+// The 200-line page ends inside the cost summary, which starts with two blank lines: a coat's
+// six lines go to a new page unless they end on the page, and so do the four lines of the
+// coating totals.
+TEST(CostSummary, CoatAndCoatingTotalsStayTogetherOnAPage) {
+    TJobSummaryInput summary;
+    summary.SteelSum = 100;
+    summary.EstimatingValues.coats = 1;
+    summary.EstimatingValues.coat_info[1] = {350, 20, 0, 100, ""};
+    struct Case {
+        int32_t start;
+        const char *block;
+        bool newPage;
+    };
+    const Case cases[] = {
+        {193, "COATING #1", false},             // the coat on lines 195 to 200
+        {194, "COATING #1", true},              // from line 196 it would not fit
+        {188, "TOTAL COATING MATERIAL", false}, // the totals on lines 196 to 199
+        {189, "TOTAL COATING MATERIAL", true},  // from line 197
+    };
+    for (const Case &c : cases) {
+        SummaryText text(c.start);
+        text.PrintCosts(summary);
+        const std::string before = text.Text().substr(0, text.Text().find(c.block));
+        EXPECT_EQ(before.find(Code("NEWPAGE")) != std::string::npos, c.newPage) << c.start << " " << c.block;
+    }
 }
 
 TEST(CostSummary, NothingSpecifiedNamedCoatsAndWholeDollars) {

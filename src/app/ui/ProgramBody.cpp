@@ -11,6 +11,7 @@
 #include "platform/ShareMode.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/ProgramStyle.h"
+#include "platform/ui/QtEventPump.h"
 #include "platform/ui/QtPrompt.h"
 #include "reports/CupsPrinting.h"
 #include "reports/ui/QtPrinterSystem.h"
@@ -36,6 +37,7 @@ int RunMainProgram(int argc, char **argv) {
     // given exactly.
     QApplication::setStyle(MakeProgramStyle());
     InstallPrompt(std::make_unique<QtPrompt>());
+    SetRetryWaitDisplay(&QtRetryWaitDisplay());
     InstallPaletteStyles();
     // The run's printers: every print dialog chooses among them, and the printer and the
     // label output print on the one chosen.
@@ -92,6 +94,7 @@ int RunSetupProgram(int argc, char **argv) {
     QApplication::setApplicationName("Setup for Tarnwick");
     QApplication::setStyle(MakeProgramStyle());
     InstallPrompt(std::make_unique<QtPrompt>());
+    SetRetryWaitDisplay(&QtRetryWaitDisplay());
     InstallPaletteStyles();
 
     std::vector<std::string> parameters;

@@ -4,7 +4,7 @@
 #include "core/Version.h"
 #include "core/ui/GUI.h"
 #include "core/ui/MainWindowLink.h"
-#include "core/ui/TfrmEstimatingValues.h"
+#include "estimating/ui/TfrmEstimatingValues.h"
 #include "estimating/ui/TfrmPriceUnits.h"
 #include "materials/PriceUnits.h"
 #include "platform/ui/ModalRunner.h"

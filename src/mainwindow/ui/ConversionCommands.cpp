@@ -14,6 +14,7 @@
 #include "mainwindow/ui/TfrmTSAndHSSConversionGUI.h"
 #include "materials/JobInMemory.h"
 #include "platform/Prompt.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QCoreApplication>
 

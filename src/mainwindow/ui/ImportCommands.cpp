@@ -1,10 +1,10 @@
 #include "mainwindow/ui/ImportCommands.h"
 
-#include "core/Shipping.h"
 #include "core/ui/MainWindowLink.h"
 #include "mainwindow/ImportExternalData.h"
 #include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
 #include "mainwindow/ui/TfrmSDS2ImportOptions.h"
+#include "platform/ui/ModalRunner.h"
 
 namespace twk {
 

@@ -6,7 +6,6 @@
 #include "core/JobFileSets.h"
 #include "core/JobMerge.h"
 #include "core/Jobs.h"
-#include "core/Shipping.h"
 #include "core/ui/GUI.h"
 #include "core/ui/MainWindowLink.h"
 #include "core/ui/TDeleteFolderForm.h"
@@ -22,6 +21,7 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ui/QtEventPump.h"
 
 #include <QSpinBox>

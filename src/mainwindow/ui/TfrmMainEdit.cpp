@@ -76,7 +76,7 @@ void TfrmMain::ConnectListEditingAndMenuCommands() {
 }
 
 void TfrmMain::btnSelectAllItemsClick() {
-    SelectAllListItems(ListView1);
+    ListEditor.SelectAllItems();
 }
 
 bool TfrmMain::ListCommandsRefused() const {
@@ -87,13 +87,7 @@ bool TfrmMain::ListCommandsRefused() const {
 // Insertion
 
 void TfrmMain::DetermineInsertionPoint(int &InsertionPoint) {
-    const QModelIndex focused = ListView1->currentIndex();
-    const TInsertPosition position =
-        rbInsertAboveCurrentSelection->isChecked()   ? TInsertPosition::AboveSelection
-        : rbInsertBelowCurrentSelection->isChecked() ? TInsertPosition::BelowSelection
-                                                     : TInsertPosition::EndOfList;
-    InsertionPoint = twk::DetermineInsertionPoint(ListModel->rowCount(), SelectedRows(ListView1),
-                                                  focused.isValid() ? focused.row() : -1, position);
+    InsertionPoint = ListEditor.InsertionPoint();
 }
 
 int TfrmMain::InsertMaterialItem(const TMaterialItem &NewMaterialItem) {

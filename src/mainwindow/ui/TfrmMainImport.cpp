@@ -94,12 +94,7 @@ public:
         return 0;
     }
 
-    bool FirstItemImported() override {
-        if (!window_.rbInsertAboveCurrentSelection->isChecked())
-            return false;
-        window_.rbInsertBelowCurrentSelection->setChecked(true);
-        return true;
-    }
+    bool FirstItemImported() override { return window_.ListEditor.KeepPastingBelow(true, false); }
 
     void HandleBadItem(bool placeholderEnabled, bool &placeholderChecked, bool &cancelImport) override {
         FlushRows();
@@ -121,7 +116,7 @@ public:
         window_.DeleteSDS2MainMembers(indexes);
     }
 
-    void RestoreInsertAbove() override { window_.rbInsertAboveCurrentSelection->setChecked(true); }
+    void RestoreInsertAbove() override { window_.ListEditor.RestoreInsertAbove(); }
 
     bool GoOnAfterBadLines(const std::string &question) override {
         FlushRows();
@@ -190,11 +185,7 @@ private:
         return point;
     }
 
-    TInsertPosition InsertPosition() const {
-        return window_.rbInsertAboveCurrentSelection->isChecked()   ? TInsertPosition::AboveSelection
-               : window_.rbInsertBelowCurrentSelection->isChecked() ? TInsertPosition::BelowSelection
-                                                                    : TInsertPosition::EndOfList;
-    }
+    TInsertPosition InsertPosition() const { return window_.ListEditor.InsertPosition(); }
 
     // The refused line in the entry form, shown with the line's fields for the user to
     // correct or cancel.

@@ -1,21 +1,16 @@
 #include "nesting/ui/TfrmNestingEngine.h"
 
-#include "core/Files.h"
-#include "core/JobFileSets.h"
 #include "core/Version.h"
-#include "core/ui/GUI.h"
 #include "core/ui/TfrmSortingEngine.h"
 #include "core/ui/WindowActivation.h"
-#include "nesting/LengthNestFiles.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/BorderIcons.h"
-#include "platform/ui/QtEventPump.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -23,9 +18,7 @@
 #include <QScrollArea>
 #include <QThread>
 #include <QTimer>
-#include <condition_variable>
 #include <mutex>
-#include <optional>
 
 namespace twk {
 namespace {
@@ -44,36 +37,6 @@ QLabel *NewLabel(QWidget *parent, const char *name, const char *caption, int lef
 void SetLabelText(QLabel *label, const std::string &text) {
     label->setText(AnsiToQString(text));
 }
-
-// The user-interface thread's own loop while the modules run side by side: it serves the
-// window, the progress timer, Cancel and the workers' synchronised steps until woken. Only
-// standard atomics cross the threads (the loop looks at them every few milliseconds), so
-// the thread checker sees every hand-over.
-class TFormNestingWaiter : public TNestingWaiter {
-public:
-    explicit TFormNestingWaiter(std::function<void()> serve) : serve_(std::move(serve)) {}
-
-    void Wait() override {
-        if (pending_.exchange(false))
-            return;
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
-            serve_();
-            if (pending_.load())
-                loop.quit();
-        });
-        poll.start(5);
-        loop.exec();
-        pending_.store(false);
-    }
-
-    void Wake() override { pending_.store(true); }
-
-private:
-    std::function<void()> serve_;
-    std::atomic<bool> pending_{false};
-};
 
 } // namespace
 
@@ -128,7 +91,17 @@ TfrmNestingEngine::TfrmNestingEngine(QWidget *owner)
     FormCreate();
 }
 
-TfrmNestingEngine::~TfrmNestingEngine() = default;
+TfrmNestingEngine::~TfrmNestingEngine() {
+    {
+        std::lock_guard lock(synchronisedMutex_);
+        closing_ = true;
+        for (TSynchronisedStep *step : synchronisedSteps_)
+            step->Done = true;
+        synchronisedSteps_.clear();
+    }
+    synchronisedDone_.notify_all();
+    run_.reset();
+}
 
 void TfrmNestingEngine::BuildModuleGroup(TNestModule module, int top) {
     const bool plate = module == TNestModule::Plate;
@@ -278,7 +251,7 @@ void TfrmNestingEngine::NestMaterial() {
     tmrUpdateProgresGUI->setInterval(NumThreads == 1 ? 50 : 7);
     ProgressTimerHandlerRunning = false;
     tmrUpdateProgresGUI->start();
-    std::optional<THourglassGuard> hourglass(std::in_place);
+    hourglass_.emplace();
     SetFormCursor(this, crHourGlass);
     setWindowTitle(kNestingInProgressCaption);
 
@@ -293,32 +266,21 @@ void TfrmNestingEngine::NestMaterial() {
     DeactivateTypeSpecificGUIItems(1);
     DeactivateTypeSpecificGUIItems(10);
     SortTheMainJob = false;
+    UpdateInventory = false;
 
-    // Every failure from here on ends the nest through the error box and the abort path,
-    // so that the form never stays open with a half-finished nest behind it.
-    try {
-        const TFolderAndJobCombo &job = Request.Job;
-        const int status = JobNestingFilesStatus(Request.DataRoot, job.Folder.Index, job.Job.Index);
-        if (status != 1 && status != 2 && SortJob)
-            SortJob();
-        UpdateInventory = false;
-        DeleteNestingResultFiles(Request.DataRoot, job.Folder.Index, job.Job.Index);
-        TotalLengthNestingSeconds = 0;
-        TotalPlateNestingSeconds = 0;
-        TimesThroughLengthNestingOptimizationEngineForAllMaterialTypes = 0;
-        TimesThroughPlateNestingOptimizationEngineForAllMaterialTypes = 0;
-        if (NumThreads == 1)
-            RunOneThread();
-        else
-            RunThreeThreads();
-    } catch (...) {
-        ReportNestingError(std::current_exception());
-    }
+    if (!run_)
+        run_ = std::make_unique<TNestRun>(*this, *this, *Clock);
+    run_->Start(Request, TNestModules{LengthModule, PlateModule, SortJob}, NumThreads, sw,
+                [this](const TNestOutcome &outcome) { NestEnded(outcome); });
+}
 
-    if (AbortedNest.load()) {
-        CleanUpAbortedNest();
+void TfrmNestingEngine::NestEnded(const TNestOutcome &outcome) {
+    UpdateInventory = outcome.UpdateInventory;
+    if (outcome.Failed)
+        SortTheMainJob = true;
+    if (outcome.Aborted) {
         tmrUpdateProgresGUI->stop();
-        hourglass.reset();
+        hourglass_.reset();
         SetFormCursor(this, crDefault);
         nestRunning_ = false;
         done(QDialog::Rejected);
@@ -332,7 +294,7 @@ void TfrmNestingEngine::NestMaterial() {
     if (!ForceForegroundWindow(this) &&
         !FindAndActivateWindow(metaObject()->className(), QStringToAnsi(windowTitle())))
         ForceForegroundWindowByClick(this);
-    hourglass.reset();
+    hourglass_.reset();
     SetFormCursor(this, crDefault);
 
     SumOfLengthAndPlateNestingSeconds = TotalLengthNestingSeconds + TotalPlateNestingSeconds;
@@ -342,83 +304,6 @@ void TfrmNestingEngine::NestMaterial() {
     nestRunning_ = false;
     tmrUpdateProgresGUI->stop();
     DisplayClosingMessage(TTypeOfNestCompleted::FinishedAllNesting);
-}
-
-void TfrmNestingEngine::RunOneThread() {
-    if (NestsLinealTypes(Request.TypesToNest)) {
-        SwitchToNestingInProgressGUI(false);
-        LengthNestingInProgress = true;
-        LengthNesting();
-        LengthNestingInProgress = false;
-    }
-    if (!AbortedNest.load() && NestsPlateTypes(Request.TypesToNest)) {
-        SwitchToNestingInProgressGUI(true);
-        PlateNestingInProgress = true;
-        PlateNesting();
-        PlateNestingInProgress = false;
-    }
-}
-
-void TfrmNestingEngine::RunThreeThreads() {
-    const auto lengthTask = [this] {
-        if (!NestsLinealTypes(Request.TypesToNest))
-            return;
-        LengthNestingGUINeedsActivated.store(true, std::memory_order_release);
-        LengthNestingInProgress = true;
-        LengthNesting();
-        LengthNestingInProgress = false;
-    };
-    const auto plateTask = [this] {
-        if (!NestsPlateTypes(Request.TypesToNest))
-            return;
-        PlateNestingGUINeedsActivated.store(true, std::memory_order_release);
-        PlateNestingInProgress = true;
-        PlateNesting();
-        PlateNestingInProgress = false;
-    };
-    TFormNestingWaiter waiter([this] { ServeSynchronisedSteps(); });
-    RunModulesSideBySide(lengthTask, plateTask, AbortedNest, waiter,
-                         [this](const std::exception_ptr &error) { ReportNestingError(error); });
-    LengthNestingInProgress = false;
-    PlateNestingInProgress = false;
-}
-
-TNestingEngineLink &TfrmNestingEngine::MakeLink(TNestModule module,
-                                                std::unique_ptr<TNestingEngineLink> &holder) {
-    if (NumThreads < 2)
-        holder = std::make_unique<TDirectNestingEngineLink>(*this, *this, QtEventPump(), *Clock, module, sw);
-    else
-        holder = std::make_unique<TPostedNestingEngineLink>(*this, *this, *Clock, module, sw);
-    return *holder;
-}
-
-void TfrmNestingEngine::LengthNesting() {
-    std::unique_ptr<TNestingEngineLink> link;
-    UpdateInventory.store(LengthModule(Request, MakeLink(TNestModule::Length, link)));
-}
-
-void TfrmNestingEngine::PlateNesting() {
-    std::unique_ptr<TNestingEngineLink> link;
-    PlateModule(Request, MakeLink(TNestModule::Plate, link));
-}
-
-void TfrmNestingEngine::ReportNestingError(const std::exception_ptr &error) {
-    ShowErrorBox(NestingErrorMessage(NestingExceptionMessage(error)));
-    AbortedNest = true;
-    SortTheMainJob = true;
-}
-
-void TfrmNestingEngine::CleanUpAbortedNest() {
-    RunGuarded([&] {
-        const TFolderAndJobCombo &job = Request.Job;
-        DeleteNestingResultFiles(Request.DataRoot, job.Folder.Index, job.Job.Index);
-    });
-    UpdateInventory = false;
-    RunGuarded([&] {
-        const std::string &stocksFileName = Request.StocksFileName;
-        if (!stocksFileName.empty() && FileExists(stocksFileName))
-            DeleteFileVerified(stocksFileName, true);
-    });
 }
 
 void TfrmNestingEngine::SwitchToNestingInProgressGUI(bool NestingPlates) {
@@ -433,7 +318,6 @@ void TfrmNestingEngine::SwitchToNestingInProgressGUI(bool NestingPlates) {
     c.NestingIsComplete->hide();
     c.TotalOptimizationPasses->hide();
     c.TotalNestingTime->hide();
-    ProcessPendingEvents();
 }
 
 void TfrmNestingEngine::SwitchToNestingCompleteGUI(TTypeOfNestCompleted TypeOfNestCompleted) {
@@ -460,7 +344,6 @@ void TfrmNestingEngine::SwitchToNestingCompleteGUI(TTypeOfNestCompleted TypeOfNe
         c.TotalOptimizationPasses->show();
         c.TotalNestingTime->show();
     }
-    ProcessPendingEvents();
 }
 
 void TfrmNestingEngine::ActivateTypeSpecificGUIItems(int32_t MaterialType, int32_t TotalItems) {
@@ -472,7 +355,6 @@ void TfrmNestingEngine::ActivateTypeSpecificGUIItems(int32_t MaterialType, int32
     SetLabelText(c.GaugeDescription, GaugeDescriptionText(MaterialType, TotalItems));
     c.GaugeDescription->show();
     c.NumSimilarItems->show();
-    ProcessPendingEvents();
 }
 
 void TfrmNestingEngine::DeactivateTypeSpecificGUIItems(int32_t MaterialType) {
@@ -483,7 +365,6 @@ void TfrmNestingEngine::DeactivateTypeSpecificGUIItems(int32_t MaterialType) {
     c.GaugeDescription->clear();
     c.GaugeDescription->hide();
     c.NumSimilarItems->hide();
-    ProcessPendingEvents();
 }
 
 void TfrmNestingEngine::UpdateMaterialTypeLabel(int32_t MaterialType) {
@@ -499,7 +380,6 @@ void TfrmNestingEngine::UpdateProgressGauge(int32_t MaterialType, int32_t ItemsN
                                             int32_t TotalItemsForType) {
     Controls(ModuleOfType(MaterialType))
         .ProgressStatus->setValue(NestingGaugePercent(ItemsNestedForType, TotalItemsForType));
-    ProcessPendingEvents();
 }
 
 void TfrmNestingEngine::DisplayClosingMessage(TTypeOfNestCompleted TypeOfNestCompleted) {
@@ -536,14 +416,19 @@ void TfrmNestingEngine::DisplayClosingMessage(TTypeOfNestCompleted TypeOfNestCom
         lblClickOkToExit->show();
         break;
     }
-    ProcessPendingEvents();
 }
 
 void TfrmNestingEngine::btbtnCancelClick() {
+    // One question at a time: Escape or the title bar's close while it is open ask nothing.
+    if (askingToAbort_)
+        return;
+    askingToAbort_ = true;
+    const TScopeExit asked([this] { askingToAbort_ = false; });
     if (AskYesNo(kAbortNestQuestion))
         AbortedNest = true;
-    SetScreenCursor(crHourGlass);
-    ProcessPendingEvents();
+    // The run may have ended while the question was open.
+    if (nestRunning_)
+        SetScreenCursor(crHourGlass);
 }
 
 void TfrmNestingEngine::btbtnOkClick() {
@@ -578,13 +463,17 @@ void TfrmNestingEngine::RunOnUserInterfaceThread(const std::function<void()> &st
         step();
         return;
     }
-    // The worker queues the step and waits; the user-interface thread runs it from its loop
-    // or its progress timer. The step's exception travels back to the worker instead of
+    // The worker queues the step and waits; the user-interface thread runs it from its event
+    // loop. The step's exception travels back to the worker instead of
     // leaving an event handler.
     TSynchronisedStep queued;
     queued.Step = &step;
     std::unique_lock lock(synchronisedMutex_);
+    if (closing_)
+        return;
     synchronisedSteps_.push_back(&queued);
+    QMetaObject::invokeMethod(
+        this, [this] { ServeSynchronisedSteps(); }, Qt::QueuedConnection);
     synchronisedDone_.wait(lock, [&] { return queued.Done; });
     if (queued.Error)
         std::rethrow_exception(queued.Error);
@@ -627,10 +516,12 @@ void TfrmNestingEngine::reject() {
 }
 
 void TfrmNestingEngine::closeEvent(QCloseEvent *event) {
-    // The modules still run: they are asked to stop, and the run closes the form itself.
+    // While the modules run, the title bar's close is Cancel (whatever border icons the
+    // window manager shows): the same question, and the run closes the form itself.
     if (nestRunning_) {
-        AbortedNest = true;
         event->ignore();
+        if (btbtnCancel->isEnabled())
+            btbtnCancelClick();
         return;
     }
     tmrBeginTheNest->stop();

@@ -1,16 +1,18 @@
 #pragma once
-// The nesting engine: the modal form that runs one nest of the open job and shows its
-// progress. 300 ms after it is shown, NestMaterial runs the length module and the plate
-// module, one after the other on this thread (one thread) or side by side on two worker
-// threads while this thread serves the window (three threads). When the nest is complete
+// The nesting engine: the modal form that shows one nest of the open job. 300 ms after it
+// is shown, NestMaterial starts the nest run (nesting/NestRun.h), which runs the length
+// module and the plate module on worker threads, one after the other (one thread) or side
+// by side (three threads), while this form serves its window. When the nest is complete
 // the form shows pass counts and processing times and waits for OK; an aborted nest closes
 // it at once. The caller then reads SortTheMainJob and UpdateInventory.
 //
-// The form never closes while a module runs: Cancel, a closed window or an error only set
-// AbortedNest, and the run joins both workers before it cleans up.
+// The form never closes while a module runs: Cancel, Escape and the title bar's close ask
+// whether to abort, an error aborts, and the run ends the form once its workers are joined.
 #include "core/Globals.h"
-#include "nesting/LengthNesting.h"
+#include "core/ui/GUI.h"
+#include "nesting/LengthOptimizer.h"
 #include "nesting/NestRequest.h"
+#include "nesting/NestRun.h"
 #include "nesting/NestingEngine.h"
 #include "nesting/PlateNesting.h"
 
@@ -22,9 +24,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
-class QEventLoop;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -93,12 +95,8 @@ public:
     void FormCreate();
     void FormShow();
     void tmrBeginTheNestTimer();
-    // The whole nest (started by tmrBeginTheNest).
+    // Starts the whole nest (by tmrBeginTheNest) and returns; the run ends in NestEnded.
     void NestMaterial();
-    // The modules over the request, on the thread that calls them; each polls AbortedNest
-    // through its link.
-    void LengthNesting();
-    void PlateNesting();
 
     void SwitchToNestingInProgressGUI(bool NestingPlates) override;
     void SwitchToNestingCompleteGUI(TTypeOfNestCompleted TypeOfNestCompleted) override;
@@ -121,7 +119,7 @@ public:
     void SetProgressTimerInterval(int milliseconds) override;
     void RunOnUserInterfaceThread(const std::function<void()> &step) override;
 
-    // True from the start of NestMaterial until it has cleaned up.
+    // True from the start of NestMaterial until the run has cleaned up.
     bool NestRunning() const { return nestRunning_; }
     // Escape is Cancel while Cancel is enabled.
     void reject() override;
@@ -141,11 +139,7 @@ private:
     TModuleControls Controls(TNestModule module) const;
     void BuildModuleGroup(TNestModule module, int top);
     void ShowWorkScheduled(TNestModule module, bool scheduled);
-    TNestingEngineLink &MakeLink(TNestModule module, std::unique_ptr<TNestingEngineLink> &holder);
-    void RunOneThread();
-    void RunThreeThreads();
-    void ReportNestingError(const std::exception_ptr &error);
-    void CleanUpAbortedNest();
+    void NestEnded(const TNestOutcome &outcome);
 
     // Steps of the workers waiting to run on this thread.
     struct TSynchronisedStep {
@@ -158,10 +152,15 @@ private:
     std::condition_variable synchronisedDone_;
     std::deque<TSynchronisedStep *> synchronisedSteps_;
     bool servingSynchronisedSteps_ = false;
+    // Set when the form goes away: steps are no longer run, so that the run can be joined.
+    bool closing_ = false;
+    bool askingToAbort_ = false;
 
     bool OnShowEventPreviouslyEncountered = false;
     bool nestRunning_ = false;
     std::unique_ptr<TNestClock> systemClock_;
+    std::optional<THourglassGuard> hourglass_;
+    std::unique_ptr<TNestRun> run_;
     // The stopwatch: the clock's milliseconds at form creation.
     int64_t sw = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 
 namespace twk {
 namespace {
@@ -18,18 +19,39 @@ QWidget *ActiveParent() {
 }
 
 // The application's name, never a display name that Qt would add to every caption.
-QString Caption() { return QApplication::applicationName(); }
+QString Caption() {
+    return QApplication::applicationName();
+}
 
 // A box with only OK may be closed from its title bar; a question may not, since closing
 // it is no answer.
-QMessageBox::StandardButton RunBox(QMessageBox::Icon icon, const std::string &text,
-                                   QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault) {
+// Boxes live on the user-interface thread: a worker that asks waits there for the answer
+// (the user-interface thread never waits for a worker, so this cannot deadlock).
+template <typename F> void OnUserInterfaceThread(F ask) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        ask();
+    else
+        QMetaObject::invokeMethod(app, ask, Qt::BlockingQueuedConnection);
+}
+
+QMessageBox::StandardButton RunBoxHere(QMessageBox::Icon icon, const std::string &text,
+                                       QMessageBox::StandardButtons buttons,
+                                       QMessageBox::StandardButton byDefault) {
     QMessageBox box(icon, Caption(), AnsiToQString(text), buttons, ActiveParent());
     box.setDefaultButton(byDefault);
     // Answering a box never ends the program, whatever other windows are showing.
     box.setAttribute(Qt::WA_QuitOnClose, false);
     SetBorderIcons(&box, buttons == QMessageBox::Ok ? TBorderIcons::Close : TBorderIcons::None);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QMessageBox::StandardButton RunBox(QMessageBox::Icon icon, const std::string &text,
+                                   QMessageBox::StandardButtons buttons,
+                                   QMessageBox::StandardButton byDefault) {
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    OnUserInterfaceThread([&] { answer = RunBoxHere(icon, text, buttons, byDefault); });
+    return answer;
 }
 
 } // namespace
@@ -52,8 +74,8 @@ PromptAnswer QtPrompt::ConfirmYesNo(const std::string &text) {
 }
 
 PromptAnswer QtPrompt::ConfirmYesNoCancel(const std::string &text) {
-    const auto r = RunBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                          QMessageBox::Yes);
+    const auto r = RunBox(QMessageBox::Question, text,
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (r == QMessageBox::Yes)
         return PromptAnswer::Yes;
     if (r == QMessageBox::No)
@@ -71,13 +93,19 @@ OverwriteAnswer QtPrompt::ConfirmOverwrite(const std::string &text) {
                           QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll | QMessageBox::YesToAll,
                           QMessageBox::No);
     switch (r) {
-    case QMessageBox::Yes: return OverwriteAnswer::Yes;
-    case QMessageBox::YesToAll: return OverwriteAnswer::YesToAll;
-    case QMessageBox::NoToAll: return OverwriteAnswer::NoToAll;
-    default: return OverwriteAnswer::No;
+    case QMessageBox::Yes:
+        return OverwriteAnswer::Yes;
+    case QMessageBox::YesToAll:
+        return OverwriteAnswer::YesToAll;
+    case QMessageBox::NoToAll:
+        return OverwriteAnswer::NoToAll;
+    default:
+        return OverwriteAnswer::No;
     }
 }
 
-void QtPrompt::Beep() { QApplication::beep(); }
+void QtPrompt::Beep() {
+    OnUserInterfaceThread([] { QApplication::beep(); });
+}
 
 } // namespace twk

@@ -1,8 +1,8 @@
 #include "reports/ui/TNestedLabelsForm.h"
 
 #include "core/PrintoutSettings.h"
-#include "platform/ui/ModalRunner.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ui/QtEventPump.h"
 #include "reports/PlateNestingReport.h"
 #include "reports/ui/TSelectNestedTypesToPrintOnLabels.h"
@@ -38,8 +38,8 @@ void TNestedLabelsForm::bTypesToPrintClick() {
     ShowModal(chooser);
 }
 
-std::int32_t TNestedLabelsForm::RunBody(TPrintout &printout) {
-    return PrintNestedReportBodies(printout, true, QtEventPump());
+std::int32_t TNestedLabelsForm::RunBody(TPrintout &printout, TEventPump &events) {
+    return PrintNestedReportBodies(printout, true, events);
 }
 
 } // namespace twk

@@ -1,8 +1,8 @@
 #include "reports/ui/TNestedReportForm.h"
 
 #include "core/PrintoutSettings.h"
-#include "platform/ui/ModalRunner.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ui/QtEventPump.h"
 #include "reports/PlateNestingReport.h"
 #include "reports/ui/TSelectNestedTypesToPrintOnReport.h"
@@ -69,8 +69,8 @@ void TNestedReportForm::bTypesToPrintClick() {
     ShowModal(chooser);
 }
 
-std::int32_t TNestedReportForm::RunBody(TPrintout &printout) {
-    return PrintNestedReportBodies(printout, false, QtEventPump());
+std::int32_t TNestedReportForm::RunBody(TPrintout &printout, TEventPump &events) {
+    return PrintNestedReportBodies(printout, false, events);
 }
 
 } // namespace twk

@@ -13,6 +13,7 @@
 #include "reports/PrintDialogDestination.h"
 #include "reports/Printers2.h"
 #include "reports/Printout.h"
+#include "reports/PrintoutRun.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/ui/PrinterComboBox.h"
 #include "reports/ui/QtPrinterSystem.h"
@@ -119,7 +120,8 @@ TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, TPrintService
     const char *labelItems[] = {"Printer", "Screen", "TextFile"};
     const int itemCount = kind.Labels ? 3 : 4;
     for (int item = 0; item < itemCount; ++item) {
-        auto *button = new QRadioButton(kind.Labels ? labelItems[item] : reportItems[item], rgPrintoutDestination);
+        auto *button =
+            new QRadioButton(kind.Labels ? labelItems[item] : reportItems[item], rgPrintoutDestination);
         rgPrintoutDestinationButtons->addButton(button, item);
         destinationLayout->addWidget(button);
     }
@@ -151,6 +153,11 @@ TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, TPrintService
     btnPrint->setDefault(true);
     btnCancel = new QPushButton("Cancel", this);
     btnCancel->setObjectName("btnCancel");
+    lblProgress = new QLabel(this);
+    lblProgress->setObjectName("lblProgress");
+    lblProgress->hide();
+    bodyWatch_ = new QTimer(this);
+    bodyWatch_->setInterval(20);
 
     auto *printerRow = new QHBoxLayout;
     printerRow->addWidget(cbPrinters, 1);
@@ -169,6 +176,7 @@ TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, TPrintService
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnRoundingOptions);
     buttons->addStretch();
+    buttons->addWidget(lblProgress);
     buttons->addWidget(btnPrint);
     buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
@@ -186,9 +194,13 @@ TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, TPrintService
     connect(btnRoundingOptions, &QPushButton::clicked, this, Guarded([this] { btnRoundingOptionsClick(); }));
     connect(btnPrint, &QPushButton::clicked, this, Guarded([this] { btnPrintClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
+    connect(bodyWatch_, &QTimer::timeout, this, Guarded([this] { WatchBody(); }));
 }
 
-TPrintDialogFrame::~TPrintDialogFrame() = default;
+// The run's worker is waited for (a body still running is cancelled) before the widgets go.
+TPrintDialogFrame::~TPrintDialogFrame() {
+    run_.reset();
+}
 
 int TPrintDialogFrame::DestinationIndex() const {
     const int index = rgPrintoutDestinationButtons->checkedId();
@@ -245,7 +257,8 @@ void TPrintDialogFrame::FormCreate() {
 void TPrintDialogFrame::LoadPrinterSettingsRecord() {
     // A queue added or removed while the program runs is seen at once.
     printers_.RefreshPrinters();
-    CurrentPrinterSettingsFileName = PrinterSettingsFileName(userSettings_.UserSettingsFolder, kind_.SettingsLeafName);
+    CurrentPrinterSettingsFileName =
+        PrinterSettingsFileName(userSettings_.UserSettingsFolder, kind_.SettingsLeafName);
     const std::string &fallback = kind_.Labels ? userSettings_.DefaultLabelPrinterSettingsFileName
                                                : userSettings_.DefaultReportPrinterSettingsFileName;
     if (!LoadPrinterSettingsFiles(printers_, CurrentPrinterSettingsFileName, fallback) && kind_.Labels)
@@ -264,12 +277,14 @@ void TPrintDialogFrame::FormActivate() {
 
 void TPrintDialogFrame::rgPrintoutDestinationClick() {
     const bool textFile = DestinationIndex() == kDestinationTextFile;
-    for (QWidget *control : {static_cast<QWidget *>(grpbxTextFileInfo), static_cast<QWidget *>(edtTextFileName),
-                             static_cast<QWidget *>(btnBrowse), static_cast<QWidget *>(cbAppendExistingTextFile)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(grpbxTextFileInfo), static_cast<QWidget *>(edtTextFileName),
+          static_cast<QWidget *>(btnBrowse), static_cast<QWidget *>(cbAppendExistingTextFile)})
         control->setEnabled(textFile);
 }
 
-bool TPrintDialogFrame::ExecuteSaveDialog(std::string &fileName, const char *extension, const QStringList &filters) {
+bool TPrintDialogFrame::ExecuteSaveDialog(std::string &fileName, const char *extension,
+                                          const QStringList &filters) {
     QFileDialog dialog(this);
     dialog.setObjectName("SaveDialog1");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -345,17 +360,16 @@ TPrinterMarginMetrics TPrintDialogFrame::PrinterMarginMetrics() {
 void TPrintDialogFrame::btnBrowseClick() {
     std::string &field = TextFileField(CurrentPrintoutInfo, kind_.Labels);
     std::string fileName = field;
-    if (!ExecuteSaveDialog(fileName, "Txt", {"Text files (*.Txt) (*.TXT *.txt *.Txt)", "All files (*.*) (*)"}))
+    if (!ExecuteSaveDialog(fileName, "Txt",
+                           {"Text files (*.Txt) (*.TXT *.txt *.Txt)", "All files (*.*) (*)"}))
         return;
     field = fileName;
     edtTextFileName->setText(AnsiToQString(fileName));
 }
 
 void TPrintDialogFrame::btnPrinterSetupClick() {
-    const std::string folder = std::filesystem::current_path().string();
     if (ExecutePrinterSetupDialog())
         SelectCurrentPrinterInComboBox(printers_, *cbPrinters);
-    ChangeDirectoryVerified(folder);
 }
 
 void TPrintDialogFrame::cbPrintersChange() {
@@ -367,8 +381,8 @@ void TPrintDialogFrame::btnRoundingOptionsClick() {
 }
 
 void TPrintDialogFrame::CancelPrintout() {
-    if (printout_)
-        printout_->PrintoutCanceled = true;
+    if (run_)
+        run_->Cancel();
 }
 
 void TPrintDialogFrame::btnCancelClick() {
@@ -389,39 +403,17 @@ void TPrintDialogFrame::closeEvent(QCloseEvent *event) {
         event->ignore();
 }
 
-void TPrintDialogFrame::SetUpPages(TPrintRequest &request) {
-    TPrintoutInfo &info = request.Info;
-    if (!kind_.Labels && info.ReportRedirectToPDF) {
-        const bool portrait = info.NormalWidthCharsPerLine <= 164;
-        request.PdfDocument = std::make_unique<TPdfDocument>(portrait ? 612.0 : 792.0, portrait ? 792.0 : 612.0);
-        request.PdfDocument->Canvas(); // its first page
-        MarginsInchesToPdfPixels(*request.PdfDocument, MarginsInInches, request.MarginsInPixels);
-        SetUpPdfPageMetrics(info, *request.PdfDocument, request.MarginsInPixels);
-        return;
-    }
-    if (!kind_.Labels)
-        MarginsInchesToPrinterPixels(MarginsInInches, request.MarginsInPixels, PrinterMarginMetrics());
-    SetUpPrinterPageMetrics(request);
-    OfferLandscapeForWideReport(request);
-}
-
 void TPrintDialogFrame::btnPrintClick() {
-    if (PrintingInProgress || !BeforePrint())
+    if (PrintingInProgress || run_ || !BeforePrint())
         return;
-    bool closeAfterwards = false;
     DisableFormWhileBusy(this, btnCancel, crHourGlass);
-    // Leaving the busy state on every path, also when a step raises.
-    struct BusyEnd {
-        TPrintDialogFrame *form;
-        bool &close;
-        ~BusyEnd() {
-            form->PrintingInProgress = false;
-            if (close)
-                form->accept();
-            else
-                EnableFormAfterBusy(form, crDefault, form->btnPrint);
-        }
-    } busyEnd{this, closeAfterwards};
+    // Leaving the busy state on every path that does not start the body, also when a step
+    // raises.
+    bool bodyStarted = false;
+    const TScopeExit leaveBusy([&] {
+        if (!bodyStarted)
+            EndPrintSequence(false);
+    });
 
     TPrintoutInfo &info = CurrentPrintoutInfo;
     info.Contract = QStringToAnsi(eContract->text());
@@ -436,32 +428,30 @@ void TPrintDialogFrame::btnPrintClick() {
     if (!BeforeDestination())
         return;
 
-    TPrintRequest request(info, Job, SessionTag, kind_.Labels, services_);
+    auto run = std::make_unique<TPrintoutRun>(info, Job, SessionTag, kind_.Labels, services_);
     bool collate = false;
     const int destination = DestinationIndex();
     if (destination == kDestinationPdf) {
         std::string pdfFile = info.ReportPDFFileName;
-        if (!ExecuteSaveDialog(pdfFile, "Pdf", {"PDF files (*.Pdf) (*.PDF *.pdf *.Pdf)", "All files (*.*) (*)"}))
+        if (!ExecuteSaveDialog(pdfFile, "Pdf",
+                               {"PDF files (*.Pdf) (*.PDF *.pdf *.Pdf)", "All files (*.*) (*)"}))
             return;
         info.ReportPDFFileName = pdfFile;
     } else if (destination == kDestinationPrinter) {
-        collate = request.Printer && !request.Printer->CanCollate();
-        const std::string folder = std::filesystem::current_path().string();
-        const bool confirmed = ChoosePrinterInPrintDialog(collate);
-        ChangeDirectoryVerified(folder);
-        if (!confirmed)
+        collate = run->Request.Printer && !run->Request.Printer->CanCollate();
+        if (!ChoosePrinterInPrintDialog(collate))
             return;
     }
 
-    SetUpPages(request);
+    run->SetUpPages(PrinterMarginMetrics());
     // With no printer installed there is no record to keep; screen, text and PDF go on.
     if (printers_.PrinterIndex() >= 0)
         SavePrinterSettingsFiles(printers_, CurrentPrinterSettingsFileName,
                                  kind_.Labels ? userSettings_.DefaultLabelPrinterSettingsFileName
                                               : userSettings_.DefaultReportPrinterSettingsFileName);
-    BeginPrintout(request, collate);
+    run->Begin(collate);
 
-    TPrintout printout(info);
+    TPrintout &printout = run->Printout;
     printout.NormalMarkScheme = NormalMarkScheme;
     printout.SystemOptions = SystemOptions;
     printout.ShipTimeText = ShipTimeText;
@@ -469,14 +459,39 @@ void TPrintDialogFrame::btnPrintClick() {
     printout.DataRoot = DataRoot;
     printout.Job = Job;
     printout.TextOnlyPrinter = !kind_.Labels && printers_.PrinterIsTextOnly();
-    printout_ = &printout;
-    const TScopeExit forget([this] { printout_ = nullptr; });
+    BeforeBody();
     PrintingInProgress = true;
-    QApplication::processEvents();
-    const std::int32_t status = RunBody(printout);
-    QApplication::processEvents();
-    if (FinishPrintout(request, status) == 0)
-        closeAfterwards = true;
+    run_ = std::move(run);
+    bodyStarted = true;
+    run_->StartBody([this](TPrintout &running, TEventPump &events) { return RunBody(running, events); });
+    bodyWatch_->start();
+}
+
+void TPrintDialogFrame::WatchBody() {
+    if (!run_)
+        return;
+    if (const std::int32_t page = run_->PagesWritten(); page > 0) {
+        lblProgress->setText(QString::fromLatin1("page %1").arg(page));
+        lblProgress->show();
+    }
+    if (run_->BodyRunning())
+        return;
+    bodyWatch_->stop();
+    bool close = false;
+    const TScopeExit end([&] {
+        run_.reset();
+        EndPrintSequence(close);
+    });
+    close = run_->Finish() == 0;
+}
+
+void TPrintDialogFrame::EndPrintSequence(bool close) {
+    PrintingInProgress = false;
+    lblProgress->hide();
+    if (close)
+        accept();
+    else
+        EnableFormAfterBusy(this, crDefault, btnPrint);
 }
 
 } // namespace twk
