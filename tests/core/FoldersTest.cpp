@@ -1,4 +1,5 @@
 #include "core/Folders.h"
+#include "common/SecondWorkstation.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "core/JobFileSets.h"
@@ -32,7 +33,10 @@ std::string FreeSlots(int n) {
 // A second process of the program (tests/tools/h8_lockjob.cpp).
 class SecondUser {
 public:
-    explicit SecondUser(const QStringList &arguments) {
+    explicit SecondUser(QStringList arguments) {
+        // The data root, reached as the second workstation reaches it.
+        if (arguments.size() > 1)
+            arguments[1] = QString::fromStdString(test::OnSecondWorkstation(arguments[1].toStdString()));
         process_.start(QString::fromStdString(test::TestToolPath("h8_lockjob")), arguments);
         process_.waitForStarted();
     }

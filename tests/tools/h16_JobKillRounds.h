@@ -4,6 +4,7 @@
 // of folder 1 in a loop and is killed with SIGKILL at a random moment; whoever locks the
 // job next must find it whole (byte for byte one of the two versions the child writes)
 // and no temporary file of it left.
+#include "../common/SecondWorkstation.h"
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -161,7 +162,7 @@ inline TKillCounts RunKillRounds(const std::string &tool, const std::string &roo
     for (int round = 0; round < rounds; ++round) {
         ++counts.Rounds;
         int output = -1;
-        const pid_t pid = StartTool(tool, {mode, root}, output);
+        const pid_t pid = StartTool(tool, {mode, test::OnSecondWorkstation(root)}, output);
         if (pid < 0) {
             ++counts.Failures;
             continue;
@@ -196,7 +197,7 @@ inline int RunNameAdders(const std::string &tool, const std::string &root, int c
     int outA = -1;
     int outB = -1;
     const pid_t a = StartTool(tool, {"names", root, "P", std::to_string(count)}, outA);
-    const pid_t b = StartTool(tool, {"names", root, "Q", std::to_string(count)}, outB);
+    const pid_t b = StartTool(tool, {"names", test::OnSecondWorkstation(root), "Q", std::to_string(count)}, outB);
     close(outA);
     close(outB);
     int statusA = 0;
