@@ -51,26 +51,18 @@ int CurrentErrorCode() {
 // wrongly is looked up afresh before the next attempt.
 template <typename Op, typename Text>
 void Retry(RetryPauseKind pause, const std::string &name, Op &&op, Text &&failureText) {
-    bool lookedUp = false;
+    TRetryCourse course(name);
     for (int attempt = 1;; ++attempt) {
-        int code = 0;
+        bool pauseFirst = true;
         try {
             op();
             return;
         } catch (...) {
-            code = CurrentErrorCode();
-            if (attempt >= kRetryAttempts || !RetryCanHelpWith(code, name))
+            if (attempt >= kRetryAttempts || !course.GoOn(CurrentErrorCode(), pauseFirst))
                 RaiseDescribed(failureText());
         }
-        if (NeedsFreshLookup(code, name)) {
-            RefreshNameLookup(name);
-            // The fresh lookup is what such a failure waits for: the first time, no pause.
-            if (!lookedUp) {
-                lookedUp = true;
-                continue;
-            }
-        }
-        RetryPause(pause);
+        if (pauseFirst)
+            RetryPause(pause);
     }
 }
 
@@ -78,9 +70,27 @@ std::string Described(const char *sentence, const std::string &name) {
     return sentence + (LineBreak + name);
 }
 
+// The kind of the entry a name bears, asked of the file server rather than a network file
+// system client's cache (another workstation may have replaced or removed it): false when
+// there is none. A name whose cached file the server no longer knows is asked again, now
+// looked up afresh.
+bool FreshEntryMode(int dirFd, const std::string &entry, bool followLinks, mode_t &mode) {
+    const int flags = AT_STATX_FORCE_SYNC | (followLinks ? 0 : AT_SYMLINK_NOFOLLOW);
+    for (int look = 0; look < 2; ++look) {
+        struct statx info {};
+        if (::statx(dirFd, entry.c_str(), flags, STATX_TYPE, &info) == 0) {
+            mode = info.stx_mode;
+            return true;
+        }
+        if (errno != ESTALE && errno != ENOENT)
+            return false;
+    }
+    return false;
+}
+
 bool EntryExistsAt(int dirFd, const std::string &entry) {
-    struct stat st {};
-    return fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    mode_t mode = 0;
+    return FreshEntryMode(dirFd, entry, false, mode);
 }
 
 } // namespace
@@ -131,21 +141,21 @@ bool OnNetworkFileSystem(const std::string &name) {
     }
 }
 
-// On a network file system whose client caches names, a lookup that must replace a name
-// is always made afresh; renaming a name to itself without replacing asks for that lookup
-// and then stops with "exists", changing nothing.
+// A look at each part of the name that must ask the file server, not the client's cache:
+// where the server no longer knows the file that the cache gives for a name, the client
+// drops it, and the next use of the name looks it up afresh.
 void RefreshNameLookup(const std::string &name) noexcept {
     if (name.empty() || name[0] != '/')
         return;
-    std::string prefix;
     std::size_t at = 1;
     while (at <= name.size()) {
         std::size_t end = name.find('/', at);
         if (end == std::string::npos)
             end = name.size();
         if (end > at) {
-            prefix = name.substr(0, end);
-            ::renameat2(AT_FDCWD, prefix.c_str(), AT_FDCWD, prefix.c_str(), RENAME_NOREPLACE);
+            struct statx fresh {};
+            ::statx(AT_FDCWD, name.substr(0, end).c_str(), AT_STATX_FORCE_SYNC | AT_SYMLINK_NOFOLLOW, STATX_INO,
+                    &fresh);
         }
         at = end + 1;
     }
@@ -180,14 +190,18 @@ std::string PlainFailureWords(int systemErrorCode) {
     }
 }
 
-bool RetryCanHelpWith(int systemErrorCode, const std::string &name) {
-    if (systemErrorCode == ENOENT)
-        return OnNetworkFileSystem(name);
-    return RetryCanHelp(systemErrorCode, false);
-}
-
-bool NeedsFreshLookup(int systemErrorCode, const std::string &name) {
-    return systemErrorCode == ESTALE || (systemErrorCode == ENOENT && OnNetworkFileSystem(name));
+bool TRetryCourse::GoOn(int systemErrorCode, bool &pause) {
+    pause = true;
+    if (systemErrorCode == ENOENT) {
+        if (!OnNetworkFileSystem(name_))
+            return false;
+    } else if (systemErrorCode != ESTALE) {
+        return RetryCanHelp(systemErrorCode, false);
+    }
+    RefreshNameLookup(name_);
+    pause = lookedUp_;
+    lookedUp_ = true;
+    return true;
 }
 
 // ------------------------------------------------------------------------ shared helpers
@@ -210,13 +224,13 @@ bool NeedsFreshLookup(int systemErrorCode, const std::string &name) {
 }
 
 bool FileExistsNoFollow(const std::string &name) {
-    struct stat st {};
-    return lstat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    mode_t mode = 0;
+    return FreshEntryMode(AT_FDCWD, name, false, mode) && !S_ISDIR(mode);
 }
 
 bool AnyEntryExists(const std::string &name) {
-    struct stat st {};
-    return lstat(name.c_str(), &st) == 0;
+    mode_t mode = 0;
+    return FreshEntryMode(AT_FDCWD, name, false, mode);
 }
 
 // A removal or rename by name is visible at once to this host, also on NFS; the wait
@@ -242,6 +256,7 @@ void DeleteFileVerifiedAt(int dirFd, const std::string &entry, const std::string
         struct stat st {};
         return fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode);
     }();
+    TRetryCourse course(displayName);
     for (int counter = 0;;) {
         const bool removed = unlinkat(dirFd, entry.c_str(), 0) == 0;
         const int code = removed ? 0 : errno;
@@ -249,15 +264,13 @@ void DeleteFileVerifiedAt(int dirFd, const std::string &entry, const std::string
         if (done)
             break;
         ++counter;
-        if (counter >= kRetryAttempts || !RetryCanHelpWith(code, displayName)) {
+        bool pause = true;
+        if (counter >= kRetryAttempts || !course.GoOn(code, pause)) {
             if (EntryExistsAt(dirFd, entry))
                 RaiseInOutError("Could not delete the file " + displayName +
                                 ", and it has been verified that it does still exist.");
             RaiseInOutError("Could not delete the file " + displayName + " as it does not exist.");
         }
-        bool pause = true;
-        if (NeedsFreshLookup(code, displayName))
-            RefreshNameLookup(displayName);
         if (counter == 1 && clearReadOnly) {
             struct stat st {};
             if (fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
@@ -279,6 +292,7 @@ void RemoveDirectoryVerifiedAt(int dirFd, const std::string &entry, const std::s
         return fstatat(dirFd, entry.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
     };
     const bool existedAtStart = folderExists();
+    TRetryCourse course(displayName);
     for (int counter = 0;;) {
         const bool removed = unlinkat(dirFd, entry.c_str(), AT_REMOVEDIR) == 0;
         const int code = removed ? 0 : errno;
@@ -287,15 +301,15 @@ void RemoveDirectoryVerifiedAt(int dirFd, const std::string &entry, const std::s
             break;
         ++counter;
         // A folder that still holds entries may be emptied by its other user meanwhile.
-        if (counter >= kRetryAttempts || (code != ENOTEMPTY && !RetryCanHelpWith(code, displayName))) {
+        bool pause = true;
+        if (counter >= kRetryAttempts || (code != ENOTEMPTY && !course.GoOn(code, pause))) {
             if (folderExists())
                 RaiseInOutError("Could not remove the directory " + displayName +
                                 ", and it has been verified that it does still exist.");
             RaiseInOutError("Could not remove the directory " + displayName + " as it does not exist.");
         }
-        if (NeedsFreshLookup(code, displayName))
-            RefreshNameLookup(displayName);
-        RetryPause(RetryPauseKind::Long);
+        if (pause)
+            RetryPause(RetryPauseKind::Long);
     }
     if (!WaitUntil([&] { return !folderExists(); }))
         RaiseInOutError("Could not remove the directory " + displayName +
@@ -469,7 +483,7 @@ void SafeBlockWrite(TRecordFile &file, const void *buffer, std::uint32_t count) 
             return;
         } catch (...) {
             ++counter;
-            if (counter >= kRetryAttempts || !RetryCanHelpWith(CurrentErrorCode(), file.Name()))
+            if (counter >= kRetryAttempts || !RetryCanHelp(CurrentErrorCode(), false))
                 RaiseDescribed(Described("A BlockWrite to the following file failed: ", file.ShownName()));
         }
         RetryPause(RetryPauseKind::Short);
@@ -557,6 +571,7 @@ void CreateDirectoryVerified(const std::string &folder) {
 }
 
 void ForceDirectoriesVerified(const std::string &folder) {
+    TRetryCourse course(folder);
     for (int counter = 0;;) {
         std::error_code ec;
         if (!folder.empty()) {
@@ -565,11 +580,11 @@ void ForceDirectoriesVerified(const std::string &folder) {
                 return;
         }
         ++counter;
-        if (counter >= kRetryAttempts || (ec && !RetryCanHelpWith(ec.value(), folder)))
+        bool pause = true;
+        if (counter >= kRetryAttempts || (ec && !course.GoOn(ec.value(), pause)))
             RaiseInOutError("Could not create the directory " + folder, ec.value());
-        if (ec && NeedsFreshLookup(ec.value(), folder))
-            RefreshNameLookup(folder);
-        RetryPause(RetryPauseKind::Long);
+        if (pause)
+            RetryPause(RetryPauseKind::Long);
     }
 }
 
@@ -600,17 +615,18 @@ std::uint32_t AttributesOf(const std::string &name, int &errorCode) {
 } // namespace
 
 std::uint32_t GetFileAttributesVerified(const std::string &name) {
+    TRetryCourse course(name);
     for (int counter = 0;;) {
         int code = 0;
         std::uint32_t bits = AttributesOf(name, code);
         if (code == 0)
             return bits;
         ++counter;
-        if (counter >= kRetryAttempts || !RetryCanHelpWith(code, name))
+        bool pause = true;
+        if (counter >= kRetryAttempts || !course.GoOn(code, pause))
             RaiseInOutError("Could not get file attributes of " + name, code);
-        if (NeedsFreshLookup(code, name))
-            RefreshNameLookup(name);
-        RetryPause(RetryPauseKind::Long);
+        if (pause)
+            RetryPause(RetryPauseKind::Long);
     }
 }
 
@@ -622,6 +638,7 @@ void SetFileAttributesVerified(const std::string &name, std::uint32_t bitsToClea
     // Only the read-only bit stands for something that can be changed here.
     if ((current & faReadOnly) == 0 || (wanted & faReadOnly) != 0)
         return;
+    TRetryCourse course(name);
     for (int counter = 0;;) {
         struct stat st {};
         int code = 0;
@@ -630,13 +647,16 @@ void SetFileAttributesVerified(const std::string &name, std::uint32_t bitsToClea
         if (code == 0)
             return;
         ++counter;
-        if (counter >= kRetryAttempts || !RetryCanHelpWith(code, name))
+        bool pause = true;
+        if (counter >= kRetryAttempts || !course.GoOn(code, pause))
             RaiseInOutError("Could not set file attribute(s) for " + name, code);
-        RetryPause(RetryPauseKind::Long);
+        if (pause)
+            RetryPause(RetryPauseKind::Long);
     }
 }
 
 std::int32_t FileAgeWithRetry(const std::string &name) {
+    TRetryCourse course(name);
     for (int attempt = 1;; ++attempt) {
         struct stat st {};
         if (stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
@@ -652,12 +672,11 @@ std::int32_t FileAgeWithRetry(const std::string &name) {
                                    std::uint32_t(local.tm_min) << 5 | std::uint32_t(local.tm_sec / 2);
             return static_cast<std::int32_t>(packed);
         }
-        const int code = errno;
-        if (attempt >= kRetryAttempts || !RetryCanHelpWith(code, name))
+        bool pause = true;
+        if (attempt >= kRetryAttempts || !course.GoOn(errno, pause))
             return -1;
-        if (NeedsFreshLookup(code, name))
-            RefreshNameLookup(name);
-        RetryPause(RetryPauseKind::Short);
+        if (pause)
+            RetryPause(RetryPauseKind::Short);
     }
 }
 
@@ -678,16 +697,17 @@ int FileSetDateWithRetry(const std::string &name, std::int32_t dosDateTime) {
     if (when == time_t(-1))
         return EINVAL;
     int code = 0;
+    TRetryCourse course(name);
     for (int attempt = 1;; ++attempt) {
         struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
         if (utimensat(AT_FDCWD, name.c_str(), times, 0) == 0)
             return 0;
         code = errno;
-        if (attempt >= kRetryAttempts || !RetryCanHelpWith(code, name))
+        bool pause = true;
+        if (attempt >= kRetryAttempts || !course.GoOn(code, pause))
             return code;
-        if (NeedsFreshLookup(code, name))
-            RefreshNameLookup(name);
-        RetryPause(RetryPauseKind::Short);
+        if (pause)
+            RetryPause(RetryPauseKind::Short);
     }
 }
 
@@ -721,13 +741,13 @@ void DeleteFileIfPresent(const std::string &name, bool clearReadOnly) {
 }
 
 bool FileExists(const std::string &name) {
-    struct stat st {};
-    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    mode_t mode = 0;
+    return FreshEntryMode(AT_FDCWD, name, true, mode) && S_ISREG(mode);
 }
 
 bool FolderExists(const std::string &folder) {
-    struct stat st {};
-    return !folder.empty() && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    mode_t mode = 0;
+    return !folder.empty() && FreshEntryMode(AT_FDCWD, folder, true, mode) && S_ISDIR(mode);
 }
 
 // ------------------------------------------------------------------------- holder tests

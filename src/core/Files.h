@@ -216,9 +216,9 @@ bool RetryCanHelp(int systemErrorCode, bool networkFileSystem);
 // True when the name (or the nearest folder of its path that exists) lies on a network
 // file system, whose client may answer from a cache what another workstation has changed.
 bool OnNetworkFileSystem(const std::string &name);
-// Makes the file system look up each part of the name afresh at the next call, so a name
-// that another workstation replaced or removed is not answered from a cache. Changes
-// nothing; failures are passed over.
+// Asks the file server (not a network file system client's cache) about each part of the
+// name, so that a name another workstation replaced or removed is looked up afresh at its
+// next use. Changes nothing; failures are passed over.
 void RefreshNameLookup(const std::string &name) noexcept;
 // What a system error means to a user, in plain words; empty for errors without them.
 std::string PlainFailureWords(int systemErrorCode);

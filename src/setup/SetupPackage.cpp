@@ -251,6 +251,10 @@ void CopyProgram(const std::string &programFolder, const std::string &name, cons
 
 void Pack(const fs::path &staging, const std::string &setupFolder, const std::string &archive) {
     fs::create_directories(staging);
+    // The lock files that writing the folder left hold nothing to install.
+    for (const auto &entry : fs::directory_iterator(staging))
+        if (entry.path().extension() == ".Lck")
+            fs::remove(entry.path());
     CreateZipFromFolder(FolderAndName(setupFolder, archive), staging.string(), {});
 }
 
