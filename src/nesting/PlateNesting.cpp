@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <span>
 
 namespace twk {
@@ -417,6 +418,7 @@ private:
     std::array<PlateLayoutRecord, MaxPatternsKept> secondAlternatives_{};
     int firstCount_ = 0, secondCount_ = 0, firstStock_ = 0, secondStock_ = 0;
     std::vector<int64_t> firstSheetScores_;
+    std::map<std::vector<int32_t>, int64_t> scoreCache_; // of the group's scoring searches
     int64_t groupBound_ = PlateNoSolutionYet;
     bool ruleDecided_ = false; // by some search of the first cycle
     std::vector<TCommittedPattern> trialPatterns_, bestPatterns_;
@@ -577,6 +579,7 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
     ruleDecided_ = false;
     bestPatterns_.clear();
     firstSheetScores_.assign(sheets_.size() + 1, PlateNoSolutionYet);
+    scoreCache_.clear();
     const int64_t groupStart = link_.Clock().Milliseconds();
     groupPassesStart_ = link_.GroupPasses();
     {
@@ -895,11 +898,22 @@ int TPlateNestingRun::ChooseNextStockSheet(int &passes, int pass) {
             scores[e] = firstSheetScores_[e];
     } else {
         for (int e : usable) {
+            // A scoring search depends on the entry, the pieces left and the cycle alone:
+            // trials that come back to the same pieces left reuse its score.
+            std::vector<int32_t> key{e, firstCycle_ ? 1 : 0};
+            for (int32_t i = first_; i <= last_; ++i)
+                key.push_back(master_.Items[i].quantity);
+            const auto known = scoreCache_.find(key);
+            if (known != scoreCache_.end()) {
+                scores[e] = known->second;
+                continue;
+            }
             const int found = SearchSheet(e, 1, true);
             if (link_.Aborted())
                 return 0;
             if (found > 0)
                 scores[e] = placer_.Result(1).UnusedArea;
+            scoreCache_.emplace(std::move(key), scores[e]);
         }
         if (firstSheet && pass == 1)
             firstSheetScores_ = scores;
