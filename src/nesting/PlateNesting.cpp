@@ -1290,7 +1290,10 @@ void TPlateNestingRun::PackBySimpleRulesFirst() {
     problem.Kerf = sheets_.front().Kerf;
     problem.Guillotine = shearing_;
     problem.Threads = Processors();
+    problem.Stop = [this] { return link_.Aborted(); };
     const TSimplePackResult packed = PackBySimpleRules(problem);
+    if (link_.Aborted())
+        return;
     for (const TSimplePackSheet &sheet : packed.Sheets) {
         if (sheet.Placements.size() > static_cast<std::size_t>(MaxPiecesPerSheet))
             return;
