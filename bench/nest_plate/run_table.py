@@ -66,7 +66,7 @@ def main():
     a = parser.parse_args()
     intensities = [int(i) for i in a.intensities.split(",")]
     names = sorted(n[:-5] for n in os.listdir(a.folder)
-                   if n.endswith(".json") and not n.endswith(".sol.json"))
+                   if n.endswith(".json") and not n.endswith(".sol.json") and not n.startswith("results"))
     if a.only:
         names = [n for n in names if n in a.only.split(",")]
     bounds = {}

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <span>
 
 namespace twk {
@@ -29,6 +30,7 @@ constexpr int64_t MendingSearchMilliseconds = 300;
 constexpr uint32_t TrialStepsPerIntensity = 400000;
 constexpr uint32_t MendingStepsPerIntensity = 100000;
 constexpr int64_t MendingSearchSteps = 2000;
+constexpr int64_t TilingJoinStepsPerIntensity = 100000;
 // Value correction pays where many sizes spread over many sheets; its work and the passes
 // it may go without a better result (counted, so every machine gives the same answer) grow
 // with the intensity: at most some ten seconds at 3.
@@ -416,6 +418,7 @@ private:
     std::array<PlateLayoutRecord, MaxPatternsKept> secondAlternatives_{};
     int firstCount_ = 0, secondCount_ = 0, firstStock_ = 0, secondStock_ = 0;
     std::vector<int64_t> firstSheetScores_;
+    std::map<std::vector<int32_t>, int64_t> scoreCache_; // of the group's scoring searches
     int64_t groupBound_ = PlateNoSolutionYet;
     bool ruleDecided_ = false; // by some search of the first cycle
     std::vector<TCommittedPattern> trialPatterns_, bestPatterns_;
@@ -576,6 +579,7 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
     ruleDecided_ = false;
     bestPatterns_.clear();
     firstSheetScores_.assign(sheets_.size() + 1, PlateNoSolutionYet);
+    scoreCache_.clear();
     const int64_t groupStart = link_.Clock().Milliseconds();
     groupPassesStart_ = link_.GroupPasses();
     {
@@ -762,6 +766,7 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         problem.FlipsAllowed = sheet.FlipsAllowed;
         problem.Kerf = sheet.Kerf;
         problem.Guillotine = shearing_;
+        problem.JoinSteps = TilingJoinStepsPerIntensity * request_.IntensityLevel;
         // Cut layouts are found far less often: a shorter try keeps a miss cheap.
         if (shearing_)
             problem.StepLimit /= 4;
@@ -893,11 +898,22 @@ int TPlateNestingRun::ChooseNextStockSheet(int &passes, int pass) {
             scores[e] = firstSheetScores_[e];
     } else {
         for (int e : usable) {
+            // A scoring search depends on the entry, the pieces left and the cycle alone:
+            // trials that come back to the same pieces left reuse its score.
+            std::vector<int32_t> key{e, firstCycle_ ? 1 : 0};
+            for (int32_t i = first_; i <= last_; ++i)
+                key.push_back(master_.Items[i].quantity);
+            const auto known = scoreCache_.find(key);
+            if (known != scoreCache_.end()) {
+                scores[e] = known->second;
+                continue;
+            }
             const int found = SearchSheet(e, 1, true);
             if (link_.Aborted())
                 return 0;
             if (found > 0)
                 scores[e] = placer_.Result(1).UnusedArea;
+            scoreCache_.emplace(std::move(key), scores[e]);
         }
         if (firstSheet && pass == 1)
             firstSheetScores_ = scores;
@@ -1274,7 +1290,10 @@ void TPlateNestingRun::PackBySimpleRulesFirst() {
     problem.Kerf = sheets_.front().Kerf;
     problem.Guillotine = shearing_;
     problem.Threads = Processors();
+    problem.Stop = [this] { return link_.Aborted(); };
     const TSimplePackResult packed = PackBySimpleRules(problem);
+    if (link_.Aborted())
+        return;
     for (const TSimplePackSheet &sheet : packed.Sheets) {
         if (sheet.Placements.size() > static_cast<std::size_t>(MaxPiecesPerSheet))
             return;

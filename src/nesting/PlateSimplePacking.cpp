@@ -392,6 +392,8 @@ TSimplePackResult PackBySimpleRules(const TSimplePackProblem &problem) {
         for (std::size_t s = 0; s < all.size(); ++s) {
             if (all[s] <= 0)
                 continue;
+            if (problem.Stop && problem.Stop())
+                return best;
             std::vector<int32_t> one(all.size(), 0);
             one[s] = all[s];
             PackEveryRule(problem, orders, one, best, found);
@@ -405,7 +407,7 @@ TSimplePackResult PackBySimpleRules(const TSimplePackProblem &problem) {
         int tried = 0;
         for (const std::vector<int32_t> &mix :
              SheetMixes(problem.Stocks, pieceArea, below, problem.MostMixes)) {
-            if (tried++ == problem.MixesTried)
+            if (tried++ == problem.MixesTried || (problem.Stop && problem.Stop()))
                 break;
             TSimplePackResult onMix;
             bool packed = false;

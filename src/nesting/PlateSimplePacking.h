@@ -17,6 +17,7 @@
 #include "nesting/PlateSheetFill.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace twk {
@@ -38,6 +39,8 @@ struct TSimplePackProblem {
     // Mixes packed at most.
     int MixesTried = 24;
     int Threads = 1; // the rules run side by side on up to this many
+    // Asked on the caller's thread before each set of rules (an abort): true ends the packing.
+    std::function<bool()> Stop;
 };
 
 struct TSimplePackSheet {
