@@ -1,9 +1,9 @@
 // The page, PDF, text-file and raw-label renderers on the fixture work files of
 // tests/data/reports/renderers (made by make_fixtures.py there). PDFs are checked with the
 // poppler tools; where those are missing the PDF checks are skipped.
+#include "FakePrinterSystem.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
-#include "FakePrinterSystem.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 #include "platform/ui/QtEventPump.h"
@@ -13,18 +13,23 @@
 #include "reports/PseudoCodes.h"
 #include "reports/RenderDataToTextFile.h"
 #include "reports/ui/TQtPrintoutPrinter.h"
+#include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 
 #include "RendererFixtures.h"
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <zlib.h>
 #include <string>
+#include <thread>
 #include <vector>
+#include <zlib.h>
 
 namespace twk {
 namespace {
@@ -41,7 +46,9 @@ std::string Value(const std::string &keyword, int value) {
     std::string field = std::to_string(value);
     return CodeOf(keyword) + std::string(9 - field.size(), ' ') + field;
 }
-std::string Face(const std::string &face) { return Value("FACE", static_cast<int>(face.size())) + face; }
+std::string Face(const std::string &face) {
+    return Value("FACE", static_cast<int>(face.size())) + face;
+}
 
 std::vector<std::string> TextLines(const std::string &text) {
     std::vector<std::string> lines;
@@ -124,14 +131,16 @@ std::string Inflate(const std::string &packed, int windowBits) {
 std::string PdfPageContents(const std::string &pdf) {
     std::string pages;
     int page = 0;
-    for (std::size_t at = pdf.find("/Contents "); at != std::string::npos; at = pdf.find("/Contents ", at + 1)) {
+    for (std::size_t at = pdf.find("/Contents "); at != std::string::npos;
+         at = pdf.find("/Contents ", at + 1)) {
         const std::string object = pdf.substr(at + 10, pdf.find(' ', at + 10) - (at + 10));
         const std::size_t start = pdf.find("\n" + object + " 0 obj");
         const std::size_t stream = pdf.find("stream\n", start);
         const std::size_t end = pdf.find("endstream", stream);
         if (start == std::string::npos || stream == std::string::npos || end == std::string::npos)
             return "unreadable page " + object;
-        pages += "% page " + std::to_string(++page) + "\n" + Inflate(pdf.substr(stream + 7, end - stream - 7), 15);
+        pages +=
+            "% page " + std::to_string(++page) + "\n" + Inflate(pdf.substr(stream + 7, end - stream - 7), 15);
     }
     return pages;
 }
@@ -141,13 +150,14 @@ struct TImage {
     int Width = 0, Height = 0;
     std::string Rgb;
     const unsigned char *At(int x, int y) const {
-        return reinterpret_cast<const unsigned char *>(Rgb.data()) + 3 * (static_cast<std::size_t>(y) * Width + x);
+        return reinterpret_cast<const unsigned char *>(Rgb.data()) +
+               3 * (static_cast<std::size_t>(y) * Width + x);
     }
 };
 
 TImage FirstPageImage(const std::string &pdf, const std::string &prefix, int dpi) {
-    Run("pdftoppm", {"-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", QString::fromStdString(pdf),
-                     QString::fromStdString(prefix)});
+    Run("pdftoppm", {"-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile",
+                     QString::fromStdString(pdf), QString::fromStdString(prefix)});
     const std::string ppm = ReadAllBytes(prefix + ".ppm");
     TImage image;
     std::istringstream in(ppm);
@@ -294,10 +304,15 @@ TEST_F(RawLabels, LabelsGoRawByteForByteOneJobPerCopy) {
     EXPECT_TRUE(spooler->Closed);
     EXPECT_EQ(spooler->Bytes, expected);
     // PERFSKIPOFF, 6LPI, 10CPI, LQON, BOLDON, then the first (empty) line's end.
-    EXPECT_EQ(spooler->Bytes.substr(0, 13), std::string("\x1B\x4F\x1B\x32\x1B\x50\x1B\x78\x01\x1B\x45\x0A\x0D", 13));
+    EXPECT_EQ(spooler->Bytes.substr(0, 13),
+              std::string("\x1B\x4F\x1B\x32\x1B\x50\x1B\x78\x01\x1B\x45\x0A\x0D", 13));
     EXPECT_EQ(CountApart(spooler->Bytes, "\x0A\x0D"), 36u); // two labels of 18 lines
-    EXPECT_NE(spooler->Bytes.find("PIECE MARK: \x0E" "B12\x14\x0A\x0D"), std::string::npos);
-    EXPECT_NE(spooler->Bytes.find("\x0D\x0E" "LONGMARK1234\x14\x0A\x0D"), std::string::npos);
+    EXPECT_NE(spooler->Bytes.find("PIECE MARK: \x0E"
+                                  "B12\x14\x0A\x0D"),
+              std::string::npos);
+    EXPECT_NE(spooler->Bytes.find("\x0D\x0E"
+                                  "LONGMARK1234\x14\x0A\x0D"),
+              std::string::npos);
     EXPECT_EQ(CountApart(spooler->Bytes, "PIECE MARK"), 1u);
 
     spooler->Bytes.clear();
@@ -349,7 +364,8 @@ public:
     TPrintCanvas &Canvas() override { return canvas; }
     void NewPage() override { ++page; }
     bool PagesAtBottomMargin() override { return bottomPaging; }
-    void FitToPage(const TReportFont &font, std::int32_t lpi, std::int32_t cpl, std::int32_t maxWidth) override {
+    void FitToPage(const TReportFont &font, std::int32_t lpi, std::int32_t cpl,
+                   std::int32_t maxWidth) override {
         FitFontToPage(canvas, font, lpi, cpl, maxWidth, ExtraPixelsBetweenLines, Margins);
     }
     void FitToCharsPerInch(const TReportFont &font, std::int32_t lpi, std::int32_t cpi) override {
@@ -534,6 +550,71 @@ TEST_F(Renderers, AnAbortedPdfKeepsThePagesDrawnSoFar) {
     EXPECT_EQ(CountApart(text, "PAGE 1"), 20u);
     EXPECT_NE(text.find("PAGE 2"), std::string::npos);
     EXPECT_EQ(text.find("PAGE 3"), std::string::npos);
+}
+
+// Abort clicked while the form's worker draws, at the start of page 2 and 24 lines into it:
+// the PDF is saved with the pages begun so far, as Abort always left it. The worker waits
+// at that moment until the click has come from the window's thread.
+TEST_F(Renderers, AbortOfThePdfFormAtAPageBoundaryAndInsideAPage) {
+    REQUIRE_POPPLER();
+    class AbortedAt : public TfrmRenderPseudoCodeFileToSynPDF {
+    public:
+        int momentOnPage2 = 0; // 0: as page 2 starts; n: at the n-th event moment on it
+        std::atomic<bool> waiting = false;
+        void ShowPage(std::int32_t page, std::int32_t pages) override {
+            TfrmRenderPseudoCodeFileToSynPDF::ShowPage(page, pages);
+            page_ = page;
+            if (page == 2 && momentOnPage2 == 0)
+                WaitForAbort();
+        }
+        void LetEventsThrough() override {
+            if (page_ == 2 && ++moments_ == momentOnPage2)
+                WaitForAbort();
+        }
+
+    private:
+        void WaitForAbort() {
+            waiting = true;
+            while (!RenderingAborted)
+                std::this_thread::yield();
+        }
+        std::int32_t page_ = 0;
+        int moments_ = 0;
+    };
+    std::string bytes;
+    for (int page = 1; page <= 3; ++page) {
+        bytes += page > 1 ? CodeOf("NEWPAGE") : std::string();
+        for (int line = 1; line <= 40; ++line)
+            bytes += "PAGE " + std::to_string(page) + " LINE " + std::to_string(line) + "\r\n";
+    }
+    const std::string workFile = WorkFile(bytes);
+    for (const int moment : {0, 2}) {
+        SCOPED_TRACE(moment);
+        TPdfDocument document(612, 792);
+        PrepareForPdf(document, 6, 80);
+        AbortedAt form;
+        form.momentOnPage2 = moment;
+        form.Document = &document;
+        form.DataFile = workFile;
+        form.PDFOutputFileName = Path("Aborted.Pdf");
+        form.MarginsInPixels = margins;
+        form.AfterWork = nullptr; // no viewer here
+        form.show();
+        form.Timer1Timer();
+        while (form.Running()) {
+            if (form.waiting && !form.RenderingAborted)
+                form.btnAbort->click();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+        EXPECT_TRUE(form.Succeeded());
+        EXPECT_EQ(PdfInfo(form.PDFOutputFileName, "Pages"), "2");
+        const std::string text = PdfText(form.PDFOutputFileName);
+        EXPECT_EQ(CountApart(text, "PAGE 1 LINE"), 40u);
+        // Events are let through every 16 lines: the second moment on page 2 follows its line 24.
+        EXPECT_EQ(CountApart(text, "PAGE 2 LINE"), moment == 0 ? 0u : 24u);
+        EXPECT_EQ(text.find("PAGE 3"), std::string::npos);
+    }
 }
 
 // The pages drawn, operator for operator, as they were before the renderer was made faster:
