@@ -240,13 +240,26 @@ private:
     std::unordered_map<std::string, double> widths_;
 };
 
+// The text without the line that names the moment the PDF was made.
+std::string WithoutCreationDate(std::string text) {
+    const std::size_t at = text.find("CreationDate");
+    if (at != std::string::npos) {
+        const std::size_t start = text.rfind('\n', at);
+        const std::size_t end = text.find('\n', at);
+        text.erase(start == std::string::npos ? 0 : start,
+                   end == std::string::npos ? std::string::npos : end - start);
+    }
+    return text;
+}
+
 // Whether two PDFs have the same words in the same places (pdftotext -bbox) and the same
 // pixels on their first, middle and last pages (pdftoppm at 100 pixels per inch).
 bool SamePdfTextAndPixels(const std::string &a, const std::string &b, int pages, const std::string &scratch) {
     auto run = [](const std::string &command) { return std::system(command.c_str()) == 0; };
     if (!run("pdftotext -bbox '" + a + "' '" + scratch + "/a.txt'") ||
         !run("pdftotext -bbox '" + b + "' '" + scratch + "/b.txt'") ||
-        ReadBytes(scratch + "/a.txt") != ReadBytes(scratch + "/b.txt")) {
+        WithoutCreationDate(ReadBytes(scratch + "/a.txt")) !=
+            WithoutCreationDate(ReadBytes(scratch + "/b.txt"))) {
         std::system(("cp '" + a + "' /tmp/a.pdf; cp '" + b + "' /tmp/b.pdf").c_str());
         std::printf("  the PDFs' texts differ\n");
         return false;
