@@ -59,8 +59,8 @@ namespace {
 
 int kPatterns = 750; // 3,000 with the argument 60000
 constexpr int kItems = 20;
-constexpr int kPlateWidth = 384;  // 24"
-constexpr int kPlateLength = 768; // 48"
+constexpr int kPlateWidth = 384;   // 24"
+constexpr int kPlateLength = 768;  // 48"
 
 struct Sheet {
     const char *name;
@@ -84,8 +84,7 @@ TPlateLayoutPattern Pattern(const Sheet &sheet) {
     pattern.SheetLength = sheet.length;
     for (int plate = 0; plate < kItems; ++plate)
         pattern.Plates.push_back({kPlateWidth, kPlateLength, 1 + (plate % sheet.across) * kPlateWidth,
-                                  1 + (plate / sheet.across) * kPlateLength,
-                                  "P" + std::to_string(plate + 1)});
+                                  1 + (plate / sheet.across) * kPlateLength, "P" + std::to_string(plate + 1)});
     return pattern;
 }
 
@@ -136,8 +135,7 @@ int ExhaustiveScaleSearch(TNestedReportOutput &out, const TPlateLayoutPattern &p
             continue;
         const TPlateLayoutPageUse use = PlateLayoutPageUse(out, grid.Columns(), grid.Rows(), plateList);
         const int poor = grid.PoorLabels();
-        if (bestK == 0 || poor < bestPoor ||
-            (poor == bestPoor && use.Pages == best.Pages && use.Breaks <= best.Breaks)) {
+        if (bestK == 0 || poor < bestPoor || (poor == bestPoor && use.Pages == best.Pages && use.Breaks <= best.Breaks)) {
             bestK = k;
             bestPoor = poor;
             best = use;

@@ -177,8 +177,7 @@ TEST_F(Preview, ProgressIsCountedInLines) {
     progress.ShowLines = [&](std::int64_t done, std::int64_t lines) { shown.emplace_back(done, lines); };
     test::CallbackPump pump([&] { ++messages; });
     LoadPreviewLines(ReadPreviewLines(workFile), false, cursor, pump, progress);
-    EXPECT_EQ(shown,
-              (std::vector<std::pair<std::int64_t, std::int64_t>>{{2000, 4500}, {4000, 4500}, {4500, 4500}}));
+    EXPECT_EQ(shown, (std::vector<std::pair<std::int64_t, std::int64_t>>{{2000, 4500}, {4000, 4500}, {4500, 4500}}));
     EXPECT_EQ(messages, 3);
     EXPECT_EQ(document.blockCount(), 4500);
     EXPECT_EQ(BlockText(document, 4499), "LINE 4500");
@@ -197,11 +196,10 @@ TEST_F(Preview, AWorkFileOverTheBoundIsRefusedWithOneMessage) {
     WriteAllBytes(workFile, "");
     std::filesystem::resize_file(workFile, 256u * 1024 * 1024 + 1); // sparse: nothing is written
     Load(workFile, false);
-    EXPECT_EQ(
-        prompt->AllTexts(),
-        std::vector<std::string>{"The printout is too large to preview on the screen: " + workFile +
-                                 " holds 268435457 bytes, and the preview shows at most 268435456. Please "
-                                 "print it or write it to a text file instead."});
+    EXPECT_EQ(prompt->AllTexts(),
+              std::vector<std::string>{"The printout is too large to preview on the screen: " + workFile +
+                                       " holds 268435457 bytes, and the preview shows at most 268435456. Please "
+                                       "print it or write it to a text file instead."});
     EXPECT_TRUE(form.RichEdit1->document()->isEmpty());
     EXPECT_TRUE(form.RichEdit1->isVisible());
     EXPECT_TRUE(form.RichEdit1->isEnabled());
@@ -273,8 +271,7 @@ TEST_F(Preview, EachSaveProposesItsOwnLastNameAndRichTextKeepsTheStyles) {
               std::string::npos);
     const std::string rtf = ReadAllBytes(rich);
     EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
-    for (const char *word :
-         {"{\\fonttbl", "Courier New;", "\\ul", "\\par", "\\fs20", "\\red255\\green0\\blue0;"})
+    for (const char *word : {"{\\fonttbl", "Courier New;", "\\ul", "\\par", "\\fs20", "\\red255\\green0\\blue0;"})
         EXPECT_NE(rtf.find(word), std::string::npos) << word;
     EXPECT_NE(rtf.find("\\ul PIECE MARK}"), std::string::npos);
 

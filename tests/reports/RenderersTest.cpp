@@ -46,9 +46,7 @@ std::string Value(const std::string &keyword, int value) {
     std::string field = std::to_string(value);
     return CodeOf(keyword) + std::string(9 - field.size(), ' ') + field;
 }
-std::string Face(const std::string &face) {
-    return Value("FACE", static_cast<int>(face.size())) + face;
-}
+std::string Face(const std::string &face) { return Value("FACE", static_cast<int>(face.size())) + face; }
 
 std::vector<std::string> TextLines(const std::string &text) {
     std::vector<std::string> lines;
@@ -131,16 +129,14 @@ std::string Inflate(const std::string &packed, int windowBits) {
 std::string PdfPageContents(const std::string &pdf) {
     std::string pages;
     int page = 0;
-    for (std::size_t at = pdf.find("/Contents "); at != std::string::npos;
-         at = pdf.find("/Contents ", at + 1)) {
+    for (std::size_t at = pdf.find("/Contents "); at != std::string::npos; at = pdf.find("/Contents ", at + 1)) {
         const std::string object = pdf.substr(at + 10, pdf.find(' ', at + 10) - (at + 10));
         const std::size_t start = pdf.find("\n" + object + " 0 obj");
         const std::size_t stream = pdf.find("stream\n", start);
         const std::size_t end = pdf.find("endstream", stream);
         if (start == std::string::npos || stream == std::string::npos || end == std::string::npos)
             return "unreadable page " + object;
-        pages +=
-            "% page " + std::to_string(++page) + "\n" + Inflate(pdf.substr(stream + 7, end - stream - 7), 15);
+        pages += "% page " + std::to_string(++page) + "\n" + Inflate(pdf.substr(stream + 7, end - stream - 7), 15);
     }
     return pages;
 }
@@ -150,14 +146,13 @@ struct TImage {
     int Width = 0, Height = 0;
     std::string Rgb;
     const unsigned char *At(int x, int y) const {
-        return reinterpret_cast<const unsigned char *>(Rgb.data()) +
-               3 * (static_cast<std::size_t>(y) * Width + x);
+        return reinterpret_cast<const unsigned char *>(Rgb.data()) + 3 * (static_cast<std::size_t>(y) * Width + x);
     }
 };
 
 TImage FirstPageImage(const std::string &pdf, const std::string &prefix, int dpi) {
-    Run("pdftoppm", {"-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile",
-                     QString::fromStdString(pdf), QString::fromStdString(prefix)});
+    Run("pdftoppm", {"-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", QString::fromStdString(pdf),
+                     QString::fromStdString(prefix)});
     const std::string ppm = ReadAllBytes(prefix + ".ppm");
     TImage image;
     std::istringstream in(ppm);
@@ -304,15 +299,10 @@ TEST_F(RawLabels, LabelsGoRawByteForByteOneJobPerCopy) {
     EXPECT_TRUE(spooler->Closed);
     EXPECT_EQ(spooler->Bytes, expected);
     // PERFSKIPOFF, 6LPI, 10CPI, LQON, BOLDON, then the first (empty) line's end.
-    EXPECT_EQ(spooler->Bytes.substr(0, 13),
-              std::string("\x1B\x4F\x1B\x32\x1B\x50\x1B\x78\x01\x1B\x45\x0A\x0D", 13));
+    EXPECT_EQ(spooler->Bytes.substr(0, 13), std::string("\x1B\x4F\x1B\x32\x1B\x50\x1B\x78\x01\x1B\x45\x0A\x0D", 13));
     EXPECT_EQ(CountApart(spooler->Bytes, "\x0A\x0D"), 36u); // two labels of 18 lines
-    EXPECT_NE(spooler->Bytes.find("PIECE MARK: \x0E"
-                                  "B12\x14\x0A\x0D"),
-              std::string::npos);
-    EXPECT_NE(spooler->Bytes.find("\x0D\x0E"
-                                  "LONGMARK1234\x14\x0A\x0D"),
-              std::string::npos);
+    EXPECT_NE(spooler->Bytes.find("PIECE MARK: \x0E" "B12\x14\x0A\x0D"), std::string::npos);
+    EXPECT_NE(spooler->Bytes.find("\x0D\x0E" "LONGMARK1234\x14\x0A\x0D"), std::string::npos);
     EXPECT_EQ(CountApart(spooler->Bytes, "PIECE MARK"), 1u);
 
     spooler->Bytes.clear();
@@ -364,8 +354,7 @@ public:
     TPrintCanvas &Canvas() override { return canvas; }
     void NewPage() override { ++page; }
     bool PagesAtBottomMargin() override { return bottomPaging; }
-    void FitToPage(const TReportFont &font, std::int32_t lpi, std::int32_t cpl,
-                   std::int32_t maxWidth) override {
+    void FitToPage(const TReportFont &font, std::int32_t lpi, std::int32_t cpl, std::int32_t maxWidth) override {
         FitFontToPage(canvas, font, lpi, cpl, maxWidth, ExtraPixelsBetweenLines, Margins);
     }
     void FitToCharsPerInch(const TReportFont &font, std::int32_t lpi, std::int32_t cpi) override {
