@@ -317,8 +317,9 @@ TEST_F(Preview, PagesReadOneByOneJoinIntoTheWholeDocument) {
     EXPECT_EQ(PreviewPlainText(paged), PreviewFilePlainText(workFile, false));
 }
 
-// The report of 60,000 plates: 6,000 pages of 60 lines. The view shows the first page at
-// once, holds only a few pages, and shows the right text for a middle page and the last.
+// A report as long as the nested report of 60,000 plates: 6,000 pages of 60 lines. The view
+// shows the first page, holds only a few pages, and shows the right text for a middle page
+// and the last.
 TEST_F(Preview, TheFirstAMiddleAndTheLastPageOfALongReport) {
     constexpr int kPages = 6000;
     std::string work;
