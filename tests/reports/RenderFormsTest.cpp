@@ -3,6 +3,7 @@
 #include "FakePrinterSystem.h"
 #include "ModalDriver.h"
 #include "common/CallbackPump.h"
+#include "common/EventsWhile.h"
 #include "common/TempDir.h"
 #include "core/Globals.h"
 #include "platform/Prompt.h"
@@ -38,8 +39,8 @@
 #include <QTextEdit>
 #include <QThread>
 
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,10 +70,7 @@ QTextCharFormat FormatOf(const QTextDocument &document, const QString &text) {
 // The preview's load started, waited for with the window's events going on.
 void LoadAndWait(TfrmPreviewPrintoutText &preview) {
     preview.LoadPrintoutPreview();
-    while (preview.Loading()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
+    test::ProcessEventsWhile([&] { return preview.Loading(); });
 }
 
 class Preview : public ::testing::Test {
@@ -407,10 +405,7 @@ TEST(TextFileForm, ShowsTheStatusAndThenLetsItselfBeClosed) {
 // window's events going on.
 void RunToItsEnd(TProgressDialog &form) {
     form.Timer1Timer();
-    while (form.Running()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
+    test::ProcessEventsWhile([&] { return form.Running(); });
 }
 
 // FinishPrintout with the program's printer and render forms, each form run at once.

@@ -1,9 +1,10 @@
 // The page, PDF, text-file and raw-label renderers on the fixture work files of
 // tests/data/reports/renderers (made by make_fixtures.py there). PDFs are checked with the
 // poppler tools; where those are missing the PDF checks are skipped.
-#include "FakePrinterSystem.h"
+#include "common/EventsWhile.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
+#include "FakePrinterSystem.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 #include "platform/ui/QtEventPump.h"
@@ -16,20 +17,17 @@
 #include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 
 #include "RendererFixtures.h"
-#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <zlib.h>
 #include <string>
 #include <thread>
 #include <vector>
-#include <zlib.h>
 
 namespace twk {
 namespace {
@@ -590,12 +588,11 @@ TEST_F(Renderers, AbortOfThePdfFormAtAPageBoundaryAndInsideAPage) {
         form.AfterWork = nullptr; // no viewer here
         form.show();
         form.Timer1Timer();
-        while (form.Running()) {
+        test::ProcessEventsWhile([&] {
             if (form.waiting && !form.RenderingAborted)
                 form.btnAbort->click();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(1);
-        }
+            return form.Running();
+        });
         EXPECT_TRUE(form.Succeeded());
         EXPECT_EQ(PdfInfo(form.PDFOutputFileName, "Pages"), "2");
         const std::string text = PdfText(form.PDFOutputFileName);
