@@ -255,6 +255,7 @@ TEST_F(Preview, EachSaveProposesItsOwnLastNameAndRichTextKeepsTheStyles) {
             static_cast<QDialog &>(dialog).accept();
         });
         command->trigger();
+        test::ProcessEventsWhile([&] { return form.Saving(); });
     };
     saveAs(form.SaveAsPlainText, plain);
     saveAs(form.SaveAsRichText, rich);
