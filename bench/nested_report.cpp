@@ -59,8 +59,8 @@ namespace {
 
 int kPatterns = 750; // 3,000 with the argument 60000
 constexpr int kItems = 20;
-constexpr int kPlateWidth = 384;  // 24"
-constexpr int kPlateLength = 768; // 48"
+constexpr int kPlateWidth = 384;   // 24"
+constexpr int kPlateLength = 768;  // 48"
 
 struct Sheet {
     const char *name;
@@ -84,8 +84,7 @@ TPlateLayoutPattern Pattern(const Sheet &sheet) {
     pattern.SheetLength = sheet.length;
     for (int plate = 0; plate < kItems; ++plate)
         pattern.Plates.push_back({kPlateWidth, kPlateLength, 1 + (plate % sheet.across) * kPlateWidth,
-                                  1 + (plate / sheet.across) * kPlateLength,
-                                  "P" + std::to_string(plate + 1)});
+                                  1 + (plate / sheet.across) * kPlateLength, "P" + std::to_string(plate + 1)});
     return pattern;
 }
 
@@ -136,8 +135,7 @@ int ExhaustiveScaleSearch(TNestedReportOutput &out, const TPlateLayoutPattern &p
             continue;
         const TPlateLayoutPageUse use = PlateLayoutPageUse(out, grid.Columns(), grid.Rows(), plateList);
         const int poor = grid.PoorLabels();
-        if (bestK == 0 || poor < bestPoor ||
-            (poor == bestPoor && use.Pages == best.Pages && use.Breaks <= best.Breaks)) {
+        if (bestK == 0 || poor < bestPoor || (poor == bestPoor && use.Pages == best.Pages && use.Breaks <= best.Breaks)) {
             bestK = k;
             bestPoor = poor;
             best = use;
@@ -240,13 +238,26 @@ private:
     std::unordered_map<std::string, double> widths_;
 };
 
+// The text without the line that names the moment the PDF was made.
+std::string WithoutCreationDate(std::string text) {
+    const std::size_t at = text.find("CreationDate");
+    if (at != std::string::npos) {
+        const std::size_t start = text.rfind('\n', at);
+        const std::size_t end = text.find('\n', at);
+        text.erase(start == std::string::npos ? 0 : start,
+                   end == std::string::npos ? std::string::npos : end - start);
+    }
+    return text;
+}
+
 // Whether two PDFs have the same words in the same places (pdftotext -bbox) and the same
 // pixels on their first, middle and last pages (pdftoppm at 100 pixels per inch).
 bool SamePdfTextAndPixels(const std::string &a, const std::string &b, int pages, const std::string &scratch) {
     auto run = [](const std::string &command) { return std::system(command.c_str()) == 0; };
     if (!run("pdftotext -bbox '" + a + "' '" + scratch + "/a.txt'") ||
         !run("pdftotext -bbox '" + b + "' '" + scratch + "/b.txt'") ||
-        ReadBytes(scratch + "/a.txt") != ReadBytes(scratch + "/b.txt")) {
+        WithoutCreationDate(ReadBytes(scratch + "/a.txt")) !=
+            WithoutCreationDate(ReadBytes(scratch + "/b.txt"))) {
         std::system(("cp '" + a + "' /tmp/a.pdf; cp '" + b + "' /tmp/b.pdf").c_str());
         std::printf("  the PDFs' texts differ\n");
         return false;

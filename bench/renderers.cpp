@@ -82,8 +82,8 @@ struct WorkFile {
             if (page > 1)
                 out << PseudoCode("NEWPAGE");
             out << Text("IGNRIFPRINT", stars) << Value("CPL", half) << stars << "\r\n";
-            out << "ACME STEEL" << Text("IGNRIFPRINT", std::string(half, ' ')) << "SORTED ESTIMATE PAGE "
-                << page << "\r\n";
+            out << "ACME STEEL" << Text("IGNRIFPRINT", std::string(half, ' ')) << "SORTED ESTIMATE PAGE " << page
+                << "\r\n";
             out << Value("CPL", kWidth) << "\r\n";
             out << PseudoCode("UNDON") << std::string(kWidth, '-') << PseudoCode("UNDOFF") << "\r\n";
             line += 4;
@@ -254,8 +254,7 @@ void OldLoadPreviewLines(const std::vector<std::string> &lines, std::int64_t fil
                 pending += QLatin1Char('\n');
             else if (code.Kind == TPseudoCodeKind::SetColor)
                 format.setForeground(ColorFromWindowsRgb(code.Parameter));
-            else if (code.Kind == TPseudoCodeKind::StartUnderline ||
-                     code.Kind == TPseudoCodeKind::StopUnderline)
+            else if (code.Kind == TPseudoCodeKind::StartUnderline || code.Kind == TPseudoCodeKind::StopUnderline)
                 format.setFontUnderline(code.Kind == TPseudoCodeKind::StartUnderline);
             rest.remove_prefix(code.Length);
         }
@@ -289,8 +288,8 @@ void BM_PreviewSortedReportLoadedAsBefore(benchmark::State &state) {
         const std::vector<std::string> lines = ReadPreviewLines(Sorted().name);
         QTextCursor cursor(form.RichEdit1->document());
         form.RzProgressStatus1->show();
-        OldLoadPreviewLines(lines, static_cast<std::int64_t>(std::filesystem::file_size(Sorted().name)),
-                            cursor, form.RzProgressStatus1);
+        OldLoadPreviewLines(lines, static_cast<std::int64_t>(std::filesystem::file_size(Sorted().name)), cursor,
+                            form.RzProgressStatus1);
         EnableFormAfterBusy(&form, crDefault, nullptr);
         form.RichEdit1->show();
         QApplication::processEvents();
@@ -309,6 +308,4 @@ BENCHMARK(BM_SortedReportWorkFile)->Unit(benchmark::kMillisecond)->UseManualTime
 
 } // namespace
 
-int main(int argc, char **argv) {
-    return twk::bench::RunBenchmarks(argc, argv);
-}
+int main(int argc, char **argv) { return twk::bench::RunBenchmarks(argc, argv); }

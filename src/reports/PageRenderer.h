@@ -64,7 +64,7 @@ public:
 
 // The font and grid the work file's codes describe; reset once per rendering.
 struct TPageDrawingState {
-    TReportFont Font; // "Courier New", colour 0, weight 400, no styles
+    TReportFont Font;               // "Courier New", colour 0, weight 400, no styles
     std::int32_t LinesPerInch = 5;
     std::int32_t CharsPerInch = 10;
     std::int32_t CharsPerLine = 80;
@@ -143,8 +143,7 @@ public:
     bool PagesAtBottomMargin() override;
     void FitToPage(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerLine,
                    std::int32_t maxUsablePageWidthInches) override;
-    void FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch,
-                           std::int32_t charsPerInch) override;
+    void FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerInch) override;
 
 private:
     TPrintoutPrinter &printer_;
@@ -163,8 +162,7 @@ public:
     bool PagesAtBottomMargin() override { return true; }
     void FitToPage(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerLine,
                    std::int32_t maxUsablePageWidthInches) override;
-    void FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch,
-                           std::int32_t charsPerInch) override;
+    void FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerInch) override;
 
 private:
     TPdfDocument &document_;

@@ -93,37 +93,17 @@ private:
     // Answers how much of the line the code takes.
     std::size_t Act(const TPseudoCodeToken &code) {
         switch (code.Kind) {
-        case TPseudoCodeKind::StartNewPage:
-            pending_ += QLatin1Char('\n');
-            break;
-        case TPseudoCodeKind::IgnoreIfRenderingToPrinter:
-            return code.CodeAndFieldLength; // the filler shows
-        case TPseudoCodeKind::SetFontFace:
-            SetFamily(format_, AnsiToQString(std::string(code.Text)));
-            break;
-        case TPseudoCodeKind::SetColor:
-            format_.setForeground(ColorFromWindowsRgb(code.Parameter));
-            break;
-        case TPseudoCodeKind::StartUnderline:
-            format_.setFontUnderline(true);
-            break;
-        case TPseudoCodeKind::StopUnderline:
-            format_.setFontUnderline(false);
-            break;
-        case TPseudoCodeKind::StartItalics:
-            format_.setFontItalic(true);
-            break;
-        case TPseudoCodeKind::StopItalics:
-            format_.setFontItalic(false);
-            break;
-        case TPseudoCodeKind::StartStrikeout:
-            format_.setFontStrikeOut(true);
-            break;
-        case TPseudoCodeKind::StopStrikeout:
-            format_.setFontStrikeOut(false);
-            break;
-        default:
-            break; // the size stays and bold is never shown
+        case TPseudoCodeKind::StartNewPage: pending_ += QLatin1Char('\n'); break;
+        case TPseudoCodeKind::IgnoreIfRenderingToPrinter: return code.CodeAndFieldLength; // the filler shows
+        case TPseudoCodeKind::SetFontFace: SetFamily(format_, AnsiToQString(std::string(code.Text))); break;
+        case TPseudoCodeKind::SetColor: format_.setForeground(ColorFromWindowsRgb(code.Parameter)); break;
+        case TPseudoCodeKind::StartUnderline: format_.setFontUnderline(true); break;
+        case TPseudoCodeKind::StopUnderline: format_.setFontUnderline(false); break;
+        case TPseudoCodeKind::StartItalics: format_.setFontItalic(true); break;
+        case TPseudoCodeKind::StopItalics: format_.setFontItalic(false); break;
+        case TPseudoCodeKind::StartStrikeout: format_.setFontStrikeOut(true); break;
+        case TPseudoCodeKind::StopStrikeout: format_.setFontStrikeOut(false); break;
+        default: break; // the size stays and bold is never shown
         }
         return code.Length;
     }
@@ -150,9 +130,9 @@ QTextCharFormat PreviewStartFormat() {
 }
 
 std::string PreviewTooLargeText(const std::string &workFile, std::int64_t bytes) {
-    return "The printout is too large to preview on the screen: " + workFile + " holds " +
-           std::to_string(bytes) + " bytes, and the preview shows at most " +
-           std::to_string(PreviewWorkFileByteLimit) + ". Please print it or write it to a text file instead.";
+    return "The printout is too large to preview on the screen: " + workFile + " holds " + std::to_string(bytes) +
+           " bytes, and the preview shows at most " + std::to_string(PreviewWorkFileByteLimit) +
+           ". Please print it or write it to a text file instead.";
 }
 
 std::vector<std::string> ReadPreviewLines(const std::string &workFile) {

@@ -3,6 +3,7 @@
 #include "FakePrinterSystem.h"
 #include "ModalDriver.h"
 #include "common/CallbackPump.h"
+#include "common/EventsWhile.h"
 #include "common/TempDir.h"
 #include "core/Globals.h"
 #include "platform/Prompt.h"
@@ -38,8 +39,8 @@
 #include <QTextEdit>
 #include <QThread>
 
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,10 +70,7 @@ QTextCharFormat FormatOf(const QTextDocument &document, const QString &text) {
 // The preview's load started, waited for with the window's events going on.
 void LoadAndWait(TfrmPreviewPrintoutText &preview) {
     preview.LoadPrintoutPreview();
-    while (preview.Loading()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
+    test::ProcessEventsWhile([&] { return preview.Loading(); });
 }
 
 class Preview : public ::testing::Test {
@@ -177,8 +175,7 @@ TEST_F(Preview, ProgressIsCountedInLines) {
     progress.ShowLines = [&](std::int64_t done, std::int64_t lines) { shown.emplace_back(done, lines); };
     test::CallbackPump pump([&] { ++messages; });
     LoadPreviewLines(ReadPreviewLines(workFile), false, cursor, pump, progress);
-    EXPECT_EQ(shown,
-              (std::vector<std::pair<std::int64_t, std::int64_t>>{{2000, 4500}, {4000, 4500}, {4500, 4500}}));
+    EXPECT_EQ(shown, (std::vector<std::pair<std::int64_t, std::int64_t>>{{2000, 4500}, {4000, 4500}, {4500, 4500}}));
     EXPECT_EQ(messages, 3);
     EXPECT_EQ(document.blockCount(), 4500);
     EXPECT_EQ(BlockText(document, 4499), "LINE 4500");
@@ -197,11 +194,10 @@ TEST_F(Preview, AWorkFileOverTheBoundIsRefusedWithOneMessage) {
     WriteAllBytes(workFile, "");
     std::filesystem::resize_file(workFile, 256u * 1024 * 1024 + 1); // sparse: nothing is written
     Load(workFile, false);
-    EXPECT_EQ(
-        prompt->AllTexts(),
-        std::vector<std::string>{"The printout is too large to preview on the screen: " + workFile +
-                                 " holds 268435457 bytes, and the preview shows at most 268435456. Please "
-                                 "print it or write it to a text file instead."});
+    EXPECT_EQ(prompt->AllTexts(),
+              std::vector<std::string>{"The printout is too large to preview on the screen: " + workFile +
+                                       " holds 268435457 bytes, and the preview shows at most 268435456. Please "
+                                       "print it or write it to a text file instead."});
     EXPECT_TRUE(form.RichEdit1->document()->isEmpty());
     EXPECT_TRUE(form.RichEdit1->isVisible());
     EXPECT_TRUE(form.RichEdit1->isEnabled());
@@ -259,6 +255,7 @@ TEST_F(Preview, EachSaveProposesItsOwnLastNameAndRichTextKeepsTheStyles) {
             static_cast<QDialog &>(dialog).accept();
         });
         command->trigger();
+        test::ProcessEventsWhile([&] { return form.Saving(); });
     };
     saveAs(form.SaveAsPlainText, plain);
     saveAs(form.SaveAsRichText, rich);
@@ -273,8 +270,7 @@ TEST_F(Preview, EachSaveProposesItsOwnLastNameAndRichTextKeepsTheStyles) {
               std::string::npos);
     const std::string rtf = ReadAllBytes(rich);
     EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
-    for (const char *word :
-         {"{\\fonttbl", "Courier New;", "\\ul", "\\par", "\\fs20", "\\red255\\green0\\blue0;"})
+    for (const char *word : {"{\\fonttbl", "Courier New;", "\\ul", "\\par", "\\fs20", "\\red255\\green0\\blue0;"})
         EXPECT_NE(rtf.find(word), std::string::npos) << word;
     EXPECT_NE(rtf.find("\\ul PIECE MARK}"), std::string::npos);
 
@@ -320,8 +316,9 @@ TEST_F(Preview, PagesReadOneByOneJoinIntoTheWholeDocument) {
     EXPECT_EQ(PreviewPlainText(paged), PreviewFilePlainText(workFile, false));
 }
 
-// The report of 60,000 plates: 6,000 pages of 60 lines. The view shows the first page at
-// once, holds only a few pages, and shows the right text for a middle page and the last.
+// A report as long as the nested report of 60,000 plates: 6,000 pages of 60 lines. The view
+// shows the first page, holds only a few pages, and shows the right text for a middle page
+// and the last.
 TEST_F(Preview, TheFirstAMiddleAndTheLastPageOfALongReport) {
     constexpr int kPages = 6000;
     std::string work;
@@ -409,10 +406,7 @@ TEST(TextFileForm, ShowsTheStatusAndThenLetsItselfBeClosed) {
 // window's events going on.
 void RunToItsEnd(TProgressDialog &form) {
     form.Timer1Timer();
-    while (form.Running()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
+    test::ProcessEventsWhile([&] { return form.Running(); });
 }
 
 // FinishPrintout with the program's printer and render forms, each form run at once.

@@ -27,10 +27,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <exception>
 #include <numeric>
+#include <utility>
 
 namespace twk {
 
@@ -96,10 +96,13 @@ TfrmPreviewPrintoutText::TfrmPreviewPrintoutText(QWidget *owner) : QDialog(owner
     Timer1->setSingleShot(true);
     followIndex_ = new QTimer(this);
     followIndex_->setInterval(10);
+    saveWatch_ = new QTimer(this);
+    saveWatch_->setInterval(20);
     NewSaveDialog();
 
     connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
     connect(followIndex_, &QTimer::timeout, this, Guarded([this] { FollowIndex(); }));
+    connect(saveWatch_, &QTimer::timeout, this, Guarded([this] { WatchSave(); }));
     connect(RichEdit1->verticalScrollBar(), &QScrollBar::valueChanged, this,
             Guarded([this] { FollowScrolling(); }));
     RichEdit1->installEventFilter(this);
@@ -110,7 +113,11 @@ TfrmPreviewPrintoutText::TfrmPreviewPrintoutText(QWidget *owner) : QDialog(owner
     FormCreate();
 }
 
-TfrmPreviewPrintoutText::~TfrmPreviewPrintoutText() = default;
+// A save under way ends its file before the form goes.
+TfrmPreviewPrintoutText::~TfrmPreviewPrintoutText() {
+    if (saver_.joinable())
+        saver_.join();
+}
 
 void TfrmPreviewPrintoutText::FormCreate() {
     OnShowEventPreviouslyEncountered = false;
@@ -336,6 +343,11 @@ void TfrmPreviewPrintoutText::Print1Click() {
     accept();
 }
 
+void TfrmPreviewPrintoutText::reject() {
+    if (!Saving())
+        QDialog::reject();
+}
+
 void TfrmPreviewPrintoutText::Exit1Click() {
     reject();
 }
@@ -371,8 +383,9 @@ void TfrmPreviewPrintoutText::SaveAsPlainTextClick() {
     if (name.empty())
         return;
     lastPlainTextFileName_ = name;
-    SavePreviewFileAsPlainText(PreviewFile, PrintingLabels, name);
-    RichEdit1->document()->setModified(false);
+    SaveInBackground([file = PreviewFile, labels = PrintingLabels, name] {
+        SavePreviewFileAsPlainText(file, labels, name);
+    });
 }
 
 void TfrmPreviewPrintoutText::SaveAsRichTextClick() {
@@ -381,7 +394,33 @@ void TfrmPreviewPrintoutText::SaveAsRichTextClick() {
     if (name.empty())
         return;
     lastRichTextFileName_ = name;
-    SavePreviewFileAsRichText(PreviewFile, PrintingLabels, name);
+    SaveInBackground([file = PreviewFile, labels = PrintingLabels, name] {
+        SavePreviewFileAsRichText(file, labels, name);
+    });
+}
+
+void TfrmPreviewPrintoutText::SaveInBackground(std::function<void()> save) {
+    DisableFormWhileBusy(this, nullptr, crHourGlass);
+    saving_ = true;
+    saver_ = std::thread([this, save = std::move(save)] {
+        try {
+            save();
+        } catch (...) {
+            saveError_ = std::current_exception();
+        }
+        saving_.store(false, std::memory_order_release);
+    });
+    saveWatch_->start();
+}
+
+void TfrmPreviewPrintoutText::WatchSave() {
+    if (saving_.load(std::memory_order_acquire))
+        return;
+    saveWatch_->stop();
+    saver_.join();
+    EnableFormAfterBusy(this, crDefault, RichEdit1);
+    if (const std::exception_ptr error = std::exchange(saveError_, nullptr))
+        std::rethrow_exception(error); // shown by the timer's guard
     RichEdit1->document()->setModified(false);
 }
 

@@ -6,14 +6,18 @@
 // where its pages start (TPreviewPages), the view holds the few pages around what is shown
 // and reads the next ones as it is scrolled to them, so the first page shows at once and
 // memory does not grow with the report; Ctrl+Home and Ctrl+End go to the report's first
-// and last page. The saves read the whole file. Its File menu saves the
+// and last page. The saves read the whole file, on a worker while the form is busy. Its File menu saves the
 // view as plain text or rich text (each command proposes the name it saved under last, remembered across
 // previews until a new preview form is created), prints (the form closes accepted: FinishPrintout then sends
 // the work file to the printer), or exits. Any other close is not a print.
 #include <QDialog>
 
+#include <atomic>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class QAction;
@@ -66,10 +70,16 @@ public:
     std::int32_t FirstPageHeld() const { return first_; }
     std::int32_t LastPageHeld() const { return first_ + static_cast<std::int32_t>(held_.size()); }
     std::int32_t PagesKnown() const;
+    // A save under way (the form is busy until it ends).
+    bool Saving() const { return saver_.joinable(); }
     void Print1Click();
     void Exit1Click();
     void SaveAsPlainTextClick();
     void SaveAsRichTextClick();
+
+public Q_SLOTS:
+    // Not while a save is under way (its file is read to the end first).
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -93,6 +103,9 @@ private:
     void DropLastPage();
     // The height in the view of the text before that character.
     int HeightBefore(int position) const;
+    // The save on its worker; its end (or its error) once it has ended.
+    void SaveInBackground(std::function<void()> save);
+    void WatchSave();
 
     bool OnShowEventPreviouslyEncountered = false;
     std::unique_ptr<TPreviewPages> pages_;
@@ -102,6 +115,10 @@ private:
     std::int32_t first_ = 0;
     // The length of each page held, in the document's characters.
     std::vector<int> held_;
+    std::thread saver_;
+    std::atomic<bool> saving_{false};
+    std::exception_ptr saveError_;
+    QTimer *saveWatch_ = nullptr;
     // The names the two save commands used last.
     std::string lastPlainTextFileName_;
     std::string lastRichTextFileName_;
