@@ -121,6 +121,12 @@ TEST(RestoreTest, ArchiveNamesGiveTheirRelease) {
     EXPECT_EQ(ArchiveReleaseFromFileName("TWK126.BRK", 161), 0);
     EXPECT_EQ(ArchiveReleaseFromFileName("TWK161.BRK", 161), 161);
     EXPECT_EQ(ArchiveReleaseFromFileName("TWK161.BRK.zip", 161), 0);
+    // Every earlier release that wrote archives, and the numbers between them.
+    for (const int release : {61,  70,  71,  80,  81,  82,  83,  90,  91,  92,  100, 101, 110, 111, 112, 113, 114,
+                              120, 121, 122, 123, 124, 125, 130, 131, 140, 141, 142, 150, 151, 152, 153, 154, 160})
+        EXPECT_EQ(ArchiveReleaseFromFileName("TWK" + std::to_string(release) + ".BRK", 161), release);
+    for (const int other : {60, 62, 69, 72, 79, 84, 89, 93, 99, 102, 109, 115, 119, 126, 129, 132, 139, 143, 149, 155, 159})
+        EXPECT_EQ(ArchiveReleaseFromFileName("TWK" + std::to_string(other) + ".BRK", 161), 0) << other;
 }
 
 TEST(RestoreTest, QuestionAndRefusalTexts) {

@@ -340,6 +340,22 @@ TEST_F(ShippingTicketEntryTest, DeletingAHiddenMarksLineBringsItBackInItsPlace) 
                           "Ticket?"));
 }
 
+// A01 and A1 sort alike: they keep the job's order, and a line of A1 deleted brings it back
+// after A01.
+TEST_F(ShippingTicketEntryTest, MarksThatSortAlikeKeepTheJobsOrder) {
+    const std::string weightless = "|rem=Clip                    000000|camber=1\n";
+    Start("type=23|mark=A01|qty=1" + weightless + "type=23|mark=A1|qty=1" + weightless + "type=23|mark=B1|qty=1" +
+          weightless);
+    EXPECT_EQ(entry.DropDown, (std::vector<std::string>{"A01", "A1", "B1"}));
+    entry.SetHideFullyShipped(true);
+    ASSERT_TRUE(entry.AddMarkAndQuantity(DropDownIndex("A1"), "A1", "1").Added);
+    EXPECT_EQ(entry.DropDown, (std::vector<std::string>{"A01", "B1"}));
+    entry.DeleteTicketRows({0});
+    EXPECT_EQ(entry.DropDown, (std::vector<std::string>{"A01", "A1", "B1"}));
+    ASSERT_EQ(entry.StatusRows.size(), 3u);
+    EXPECT_EQ(entry.StatusRows[1].Mark, "A1");
+}
+
 TEST_F(ShippingTicketEntryTest, MovingALine) {
     Start("type=23|mark=A1|qty=1|camber=1\ntype=23|mark=B1|qty=1|camber=1\n");
     ASSERT_TRUE(entry.AddMarkAndQuantity(DropDownIndex("A1"), "A1", "1").Added);

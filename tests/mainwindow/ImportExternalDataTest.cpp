@@ -311,7 +311,9 @@ TEST(ImportTypes, KISSWords) {
     EXPECT_EQ(KISSType("HSS", "6.625X.280"), mtRoundHSS);
     EXPECT_EQ(KISSType("TS", "4 O.D. X .25"), mtRoundTube);
     EXPECT_EQ(KISSType("PIPE", "6.625X0.280"), mtRoundHSS);
+    EXPECT_EQ(KISSType("TS", "4 DIA X .25"), mtRoundTube);
     EXPECT_EQ(KISSType("RB", "1"), mtRod);
+    EXPECT_EQ(KISSType("RB", "1 DIA"), mtRod); // only a tube is round by its diameter
     EXPECT_EQ(KISSType("H", "14X90"), mtHP);
     std::vector<std::string> fields;
     EXPECT_EQ(KISSType("JOIST", "18K3", &fields), mtMiscItem);

@@ -155,7 +155,9 @@ TEST(PlateNestingDecisions, BudgetAlternativesBreadthAndPasses) {
         int32_t intensity, pieces, seconds;
     };
     for (const BudgetCase c :
-         {BudgetCase{5, 120, 525}, {5, 121, 603}, {1, 50, 157}, {1, 10, 157}, {10, 50, 630}})
+         {BudgetCase{5, 120, 525}, {5, 121, 603}, {1, 50, 157}, {1, 10, 157}, {10, 50, 630},
+          // (6 x 60 + 2 x 60) x 0.875; (9 x 60 + 90) x 0.875 = 551.25; (10 x 60 + 2 x 120) x 0.875
+          {4, 71, 420}, {7, 51, 551}, {8, 100, 735}})
         EXPECT_EQ(PlateGroupTimeBudget(c.intensity, c.pieces), c.seconds) << c.intensity << " " << c.pieces;
 
     const int b1[] = {1, 2, 2, 3, 3, 4, 4, 5, 5, 6};

@@ -215,6 +215,8 @@ TEST(CostSummary, CoatsCleaningElectrodesShippingAndLabour) {
     v.welding_rod_metal = 1;
     v.lineal_rod_feet[3] = 10;
     v.rod_cost[3] = 2;
+    v.lineal_rod_feet[9] = 2; // the last size, 1"
+    v.rod_cost[9] = 4;
     v.shipping_cost_per_cwt = 5;
     v.shop_labor_cost = 40;
     v.field_labor_cost = 60;
@@ -238,10 +240,11 @@ TEST(CostSummary, CoatsCleaningElectrodesShippingAndLabour) {
         "CLEANING COSTS @ 0.10 PER SQ. FT. OVER 1000 SQ. FT. STEEL: $100.00." + CRLF + CRLF +
         "WELDING ELECTRODE SUMMARY:" + CRLF + CRLF +
         "10.00 FEET OF 1/4  \" ELECTRODE X 0.1890 LBS. PER FOOT = 1.89 LBS. X $2.00 PER LB. = $3.78" + CRLF +
+        "2.00 FEET OF 1    \" ELECTRODE X 3.0300 LBS. PER FOOT = 6.06 LBS. X $4.00 PER LB. = $24.24" + CRLF +
         CRLF + "TOTAL SHIPPING COST TO JOB SITE @ $5.00 PER CWT: $100.00" + CRLF + CRLF +
         "10.00 SHOP HOURS @ $40.00 PER HOUR: $400.00." + CRLF + CRLF +
         "NO FIELD LABOR HOURS WERE SPECIFIED." + CRLF + CRLF +
-        "TOTAL JOB COST INCLUDING MATERIALS AND LABOR: $2029 (ROUNDED UP TO NEXT DOLLAR)." + CRLF;
+        "TOTAL JOB COST INCLUDING MATERIALS AND LABOR: $2054 (ROUNDED UP TO NEXT DOLLAR)." + CRLF;
     EXPECT_EQ(text.After("JOB TOTAL:"), expected);
 }
 
