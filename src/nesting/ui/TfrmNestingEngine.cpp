@@ -479,6 +479,10 @@ void TfrmNestingEngine::RunOnUserInterfaceThread(const std::function<void()> &st
         std::rethrow_exception(queued.Error);
 }
 
+void TfrmNestingEngine::ShowNestingError(const std::string &text) {
+    ShowErrorBox(text);
+}
+
 void TfrmNestingEngine::ServeSynchronisedSteps() {
     // One at a time, as the workers would have them: a step that shows a box waits here
     // until the box is closed.
