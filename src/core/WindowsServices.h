@@ -8,7 +8,7 @@
 // - the version is the kernel's (OS kind "other platform");
 // - administrator means effective user id 0;
 // - critical-error boxes do not exist: the error mode is only remembered.
-// Window activation lives in core/ui/WindowActivation.h.
+// Window activation lives in platform/ui/WindowActivation.h.
 #include "platform/EventPump.h"
 
 #include <cstdint>

@@ -81,7 +81,7 @@ protected:
         shown.clear();
     }
     void TearDown() override { MainWindowShown::TearDown(); }
-    void WireCommands(TfrmMain &main) override { WireDataExchangeCommands(main); }
+    void WireCommands(TfrmMain &main) override { WireDataExchangeCommands(main, workstation); }
 
     int AnswerDialog(QDialog &dialog) override {
         if (auto *entry = qobject_cast<TfrmEnterEditMaterialItem *>(&dialog)) {

@@ -91,9 +91,9 @@ protected:
     }
     // Only the menu commands these tests run, so that the others stay inert.
     void WireCommands(TfrmMain &main) override {
-        WireJobDefaultsCommands(main);
-        WireSortingCommands(main);
-        main.WireMenuEntry("CopyJob", [&main] { CopyJobClick(main); });
+        WireJobDefaultsCommands(main, workstation);
+        WireSortingCommands(main, workstation);
+        main.WireMenuEntry("CopyJob", [&main, this] { CopyJobClick(main, workstation); });
     }
 
     int AnswerDialog(QDialog &dialog) override {
@@ -408,7 +408,7 @@ TEST_F(MainWindowEdit, NestMaterialChecksTheJobFirst) {
     openJob.TypesPresentInJob.Fill(false);
     openJob.TypesPresentInJob[mtShopBolt] = openJob.TypesPresentInJob[mtMiscItem] =
         openJob.TypesPresentInJob[mtMainMember] = true;
-    NestMaterialClick(*window, lengthValues);
+    NestMaterialClick(*window, workstation, lengthValues);
     EXPECT_EQ(
         prompt->Texts(PromptKind::Error),
         std::vector<std::string>{"This job contains no nestable material items.\r\n\r\nNesting cannot be "
@@ -417,12 +417,12 @@ TEST_F(MainWindowEdit, NestMaterialChecksTheJobFirst) {
 
     // The job's own types: W shapes and plates.
     openJob.JobChangeCount = 1;
-    NestMaterialClick(*window, lengthValues);
+    NestMaterialClick(*window, workstation, lengthValues);
     EXPECT_EQ(launched, std::vector<TTypesToNest>{TTypesToNest::LinealAndPlate});
 
     // Already nested: No leaves it.
     test::WriteAllBytes(LengthNestResultFileName(system.data, kSamples, 7), "nest");
-    NestMaterialClick(*window, lengthValues);
+    NestMaterialClick(*window, workstation, lengthValues);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{AlreadyNestedQuestion});
     EXPECT_EQ(launched.size(), 1u);
     EXPECT_TRUE(fs::exists(LengthNestResultFileName(system.data, kSamples, 7)));

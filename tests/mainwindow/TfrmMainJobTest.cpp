@@ -54,7 +54,7 @@ protected:
         shown.clear();
     }
     // Of the modules' entries only Sort Material, which needs item rows.
-    void WireCommands(TfrmMain &main) override { WireSortingCommands(main); }
+    void WireCommands(TfrmMain &main) override { WireSortingCommands(main, workstation); }
 
     // The Open Job dialog opens the job named (none: Cancel).
     int AnswerOpenJob(TOpenJobForm &open) override {

@@ -77,7 +77,7 @@ int RunMainProgram(int argc, char **argv) {
         StopBackgroundProgramCopy(workstation->BackgroundProgramCopy);
         return 1;
     }
-    WireModuleCommands(*frmMain, printServices);
+    WireModuleCommands(*frmMain, *workstation, printServices);
     // Created hidden and never shown: every printout makes render forms of its own.
     TfrmRenderPseudoCodeFileToPrinter frmRenderPseudoCodeFileToPrinter;
     TfrmRenderPseudoCodeFileToSynPDF frmRenderPseudoCodeFileToSynPDF;

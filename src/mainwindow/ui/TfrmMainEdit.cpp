@@ -71,8 +71,10 @@ void TfrmMain::ConnectListEditingAndMenuCommands() {
     WireMenuEntry("pmnuDeleteSelectedItems", [this] { btnDeleteSelectedItemsClick(); });
     WireMenuEntry("pmnuSelectAllItems", [this] { pmnuSelectAllItemsClick(); });
     // The job's defaults that new lines start with.
-    connect(btnDefineGrades, &QPushButton::clicked, this, Guarded([this] { DefineGradesClick(*this); }));
-    connect(btnSetSequence, &QPushButton::clicked, this, Guarded([this] { SetSequenceClick(*this); }));
+    connect(btnDefineGrades, &QPushButton::clicked, this,
+            Guarded([this] { DefineGradesClick(*this, workstation_); }));
+    connect(btnSetSequence, &QPushButton::clicked, this,
+            Guarded([this] { SetSequenceClick(*this, workstation_); }));
 }
 
 void TfrmMain::btnSelectAllItemsClick() {

@@ -2,12 +2,12 @@
 
 #include "core/Version.h"
 #include "core/ui/TfrmSortingEngine.h"
-#include "core/ui/WindowActivation.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ScopeExit.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/WindowActivation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -477,6 +477,10 @@ void TfrmNestingEngine::RunOnUserInterfaceThread(const std::function<void()> &st
     synchronisedDone_.wait(lock, [&] { return queued.Done; });
     if (queued.Error)
         std::rethrow_exception(queued.Error);
+}
+
+void TfrmNestingEngine::ShowNestingError(const std::string &text) {
+    ShowErrorBox(text);
 }
 
 void TfrmNestingEngine::ServeSynchronisedSteps() {

@@ -118,6 +118,7 @@ public:
     int ProgressTimerInterval() const override;
     void SetProgressTimerInterval(int milliseconds) override;
     void RunOnUserInterfaceThread(const std::function<void()> &step) override;
+    void ShowNestingError(const std::string &text) override;
 
     // True from the start of NestMaterial until the run has cleaned up.
     bool NestRunning() const { return nestRunning_; }
