@@ -378,6 +378,10 @@ private:
     void WriteMendedSolution(const std::vector<TCommittedPattern> &sheets);
     // Sequential value correction over the whole group, kept when it takes less stock area.
     void ImproveByValueCorrection(int64_t deadlineMilliseconds);
+    // One sheet of a whole-group packing (stock index from 0, pieces by their item in
+    // itemOf) as a pattern of the trial work file.
+    TCommittedPattern PatternOfPlacements(int stock, const std::vector<TSheetFillPlacement> &placements,
+                                          const std::vector<int32_t> &itemOf) const;
     // The best of the simple packers' rules over the group's stock, as whole sheets.
     void PackBySimpleRulesFirst();
     // The stock area beyond which a trial cannot win.
@@ -1297,14 +1301,7 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
     for (const TValueCorrectionSheet &sheet : found.Sheets) {
         if (sheet.Placements.size() > static_cast<std::size_t>(MaxPiecesPerSheet))
             return;
-        TCommittedPattern pattern{1, sheet.Stock + 1, {}, {}};
-        for (const TSheetFillPlacement &p : sheet.Placements) {
-            const int32_t item = itemOf[static_cast<std::size_t>(p.Piece)];
-            pattern.Pieces.push_back({0, p.XStart, p.YStart, p.XSize, p.YSize});
-            pattern.Matches.push_back(
-                {item, !(p.XSize == master_.Items[item].width && p.YSize == master_.Items[item].length)});
-        }
-        sheets.push_back(std::move(pattern));
+        sheets.push_back(PatternOfPlacements(sheet.Stock, sheet.Placements, itemOf));
     }
     WriteMendedSolution(sheets);
 }
@@ -1354,6 +1351,18 @@ bool TPlateNestingRun::ScoreSideBySide(const std::vector<int> &entries, std::vec
     return true;
 }
 
+TCommittedPattern TPlateNestingRun::PatternOfPlacements(int stock, const std::vector<TSheetFillPlacement> &placements,
+                                                        const std::vector<int32_t> &itemOf) const {
+    TCommittedPattern pattern{1, stock + 1, {}, {}};
+    for (const TSheetFillPlacement &p : placements) {
+        const int32_t item = itemOf[static_cast<std::size_t>(p.Piece)];
+        pattern.Pieces.push_back({0, p.XStart, p.YStart, p.XSize, p.YSize});
+        pattern.Matches.push_back(
+            {item, !(p.XSize == master_.Items[item].width && p.YSize == master_.Items[item].length)});
+    }
+    return pattern;
+}
+
 void TPlateNestingRun::PackBySimpleRulesFirst() {
     simpleSheets_.clear();
     simpleLeftover_ = simpleStockArea_ = PlateNoSolutionYet;
@@ -1386,14 +1395,7 @@ void TPlateNestingRun::PackBySimpleRulesFirst() {
     for (const TSimplePackSheet &sheet : packed.Sheets) {
         if (sheet.Placements.size() > static_cast<std::size_t>(MaxPiecesPerSheet))
             return;
-        TCommittedPattern pattern{1, sheet.Stock + 1, {}, {}};
-        for (const TSheetFillPlacement &p : sheet.Placements) {
-            const int32_t item = itemOf[static_cast<std::size_t>(p.Piece)];
-            pattern.Pieces.push_back({0, p.XStart, p.YStart, p.XSize, p.YSize});
-            pattern.Matches.push_back(
-                {item, !(p.XSize == master_.Items[item].width && p.YSize == master_.Items[item].length)});
-        }
-        simpleSheets_.push_back(std::move(pattern));
+        simpleSheets_.push_back(PatternOfPlacements(sheet.Stock, sheet.Placements, itemOf));
     }
     simpleLeftover_ = packed.LeftArea;
     simpleStockArea_ = packed.StockArea;
