@@ -453,9 +453,7 @@ void TfrmNestingEngine::btbtnOkClick() {
 }
 
 void TfrmNestingEngine::btnMinimizeClick() {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            w->showMinimized();
+    MinimiseProgramWindows();
 }
 
 void TfrmNestingEngine::tmrUpdateProgresGUITimer() {
