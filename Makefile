@@ -5,7 +5,7 @@ TSAN_DIR ?= build/tsan
 RUN_DIR ?= $(CURDIR)/run
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test shuffle-test asan-build asan-test tsan-test clean
+.PHONY: all deps build run test netfs-test shuffle-test asan-build asan-test tsan-test clean
 
 all: build
 
@@ -33,7 +33,12 @@ run: deps $(BUILD_DIR)/build.ninja
 	"$(RUN_DIR)/BRK/twk" "" "$(RUN_DIR)/BRK" "$(RUN_DIR)/BRK"
 
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE netfs
+
+# The locks, lists and job commits between two workstations on a network file system mounted
+# twice on this machine (root, FUSE; see scripts/netfs-test).
+netfs-test: build
+	scripts/netfs-test $(BUILD_DIR)
 
 # Each test program run whole in a new order (CTest runs them in shards): a test that leans
 # on another's leftovers fails here even when the two fall in different shards. A failing
@@ -53,7 +58,7 @@ asan-build: deps $(ASAN_DIR)/build.ninja
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 asan-test: asan-build
-	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -LE netfs
 
 # The nesting engine runs its two optimisers on worker threads: its tests also run under
 # ThreadSanitizer (kept out of .ci/run: a build of its own).

@@ -38,10 +38,7 @@ TFolderSwapOperations &ProgramSwapOperations() {
     return own;
 }
 
-bool EntryExists(const std::string &path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
+bool EntryExists(const std::string &path) { return AnyEntryExists(path); }
 
 std::string RestoreLockName(const std::string &dataRoot, int folderNumber) {
     return RestoreStagingFolder(dataRoot, folderNumber) + ".Lck";
