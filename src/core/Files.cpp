@@ -107,6 +107,8 @@ bool RetryCanHelp(int systemErrorCode, bool networkFileSystem) {
     case ENOTDIR:
     case EISDIR:
     case ELOOP:
+    case EACCES: // another user's hold shows as "busy", never as a refused permission
+    case EPERM:
         return false;
     case ENOENT:
         return networkFileSystem;

@@ -184,7 +184,8 @@ TEST(FilesTest, WhichFailuresAreWaitedOn) {
         {ESTALE, true, true},         {ENOENT, true, true},        {ENOENT, false, false},
         {ENOSPC, false, false},       {ENOSPC, true, false},       {EDQUOT, true, false},
         {EROFS, false, false},        {ENAMETOOLONG, true, false}, {EFBIG, false, false},
-        {ENOTDIR, false, false},      {EIO, false, true},          {EACCES, false, true},
+        {ENOTDIR, false, false},      {EIO, false, true},          {EACCES, false, false},
+        {EPERM, true, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(RetryCanHelp(c.code, c.network), c.retried) << std::strerror(c.code) << " network " << c.network;
