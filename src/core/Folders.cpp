@@ -11,9 +11,9 @@
 #include "platform/Prompt.h"
 
 #include <algorithm>
+#include <exception>
 #include <fcntl.h>
 #include <unistd.h>
-#include <exception>
 #include <unordered_map>
 
 namespace twk {

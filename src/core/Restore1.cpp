@@ -38,7 +38,9 @@ TFolderSwapOperations &ProgramSwapOperations() {
     return own;
 }
 
-bool EntryExists(const std::string &path) { return AnyEntryExists(path); }
+bool EntryExists(const std::string &path) {
+    return AnyEntryExists(path);
+}
 
 std::string RestoreLockName(const std::string &dataRoot, int folderNumber) {
     return RestoreStagingFolder(dataRoot, folderNumber) + ".Lck";

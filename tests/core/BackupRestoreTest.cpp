@@ -281,8 +281,8 @@ public:
 bool FolderExchangeWorks(const fs::path &folder) {
     fs::create_directories(folder / "x1");
     fs::create_directories(folder / "x2");
-    const bool works =
-        ::renameat2(AT_FDCWD, (folder / "x1").c_str(), AT_FDCWD, (folder / "x2").c_str(), RENAME_EXCHANGE) == 0;
+    const bool works = ::renameat2(AT_FDCWD, (folder / "x1").c_str(), AT_FDCWD, (folder / "x2").c_str(),
+                                   RENAME_EXCHANGE) == 0;
     fs::remove(folder / "x1");
     fs::remove(folder / "x2");
     return works;
