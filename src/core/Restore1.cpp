@@ -69,6 +69,7 @@ public:
                     return false;
                 throw;
             }
+            ::fchmod(file.descriptor(), 0666); // kept for good: every user must be able to take it
             // A removed file (an older release removed it on release) is no lock.
             RefreshNameLookup(name);
             if (DescriptorIsFileNamed(file.descriptor(), name)) {
