@@ -1,5 +1,5 @@
 // The plate placement search on benchmark instances (the neutral format of the nesting
-// benchmarks), sheet by sheet, beside a MaxRects best-short-side-fit packer as the
+// benchmarks), sheet by sheet, beside the best MaxRects rule as the
 // baseline. Each sheet takes the best layout of a normal search (first cycle, one layout
 // kept) on the pieces left, cut as often as the pieces allow. The plate optimiser's own
 // choices (stock order, alternatives, cycles) are not used here.

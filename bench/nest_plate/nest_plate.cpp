@@ -1,4 +1,4 @@
-// nest_plate INSTANCE.json SOLUTION.json [--intensity N] [--shearing] [--speed F]
+// nest_plate INSTANCE.json SOLUTION.json [--intensity N] [--shearing] [--speed F] [--processors N]
 //
 // Runs the plate optimiser on a 2-D instance of the neutral benchmark format: the pieces
 // become the plate lines (1/2" A36) of a job in a scratch data tree, the stocks its stock
@@ -6,9 +6,10 @@
 // one-thread link, and the written result file is read back into the solution. Under
 // --shearing the job's thresholds shear 1/2" carbon steel and keep the kerf.
 //
+// --processors N gives the nest N processors (the request's NumThreads; 1 by default).
 // --speed F runs the engine's clock F times faster than the wall clock, so every budget
-// and time limit shrinks by that factor (the figures of such a run say so). The MaxRects
-// best-short-side-fit packer (best of three piece orders) is printed beside the result.
+// and time limit shrinks by that factor (the figures of such a run say so). The best rules
+// of MaxRects and of the guillotine packer are printed beside the result, with their times.
 #include "../HeadlessNestRun.h"
 #include "../PlateBench.h"
 #include "../ScratchFolder.h"
@@ -24,6 +25,7 @@
 #include "platform/Prompt.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -202,16 +204,20 @@ int64_t Material(const Instance &instance, const std::vector<Sheet> &sheets) {
 
 int main(int argc, char **argv) {
     if (argc < 3)
-        Fail("usage: nest_plate INSTANCE.json SOLUTION.json [--intensity N] [--shearing] [--speed F]");
+        Fail("usage: nest_plate INSTANCE.json SOLUTION.json [--intensity N] [--shearing] [--speed F] "
+             "[--processors N]");
     int intensity = 5;
     bool shearing = false;
     double speed = 1;
+    int processors = 1;
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--intensity" && i + 1 < argc)
             intensity = std::clamp(std::atoi(argv[++i]), 1, 10);
         else if (arg == "--speed" && i + 1 < argc)
             speed = std::max(1.0, std::atof(argv[++i]));
+        else if (arg == "--processors" && i + 1 < argc)
+            processors = std::clamp(std::atoi(argv[++i]), 1, 64);
         else if (arg == "--shearing")
             shearing = true;
         else
@@ -230,6 +236,7 @@ int main(int argc, char **argv) {
     input.Job.Folder.WorkingDirectory = DataFolderPath(scratch.path, Folder);
     input.Job.Job.FilenameSuffix = JobNumberSuffix(JobNumber);
     input.IntensityLevel = intensity;
+    input.NumThreads = processors;
     input.NestingWorkFolder = scratch.path + "/work";
     input.SessionTag = "bench";
     std::filesystem::create_directories(input.NestingWorkFolder);
@@ -241,12 +248,21 @@ int main(int argc, char **argv) {
     const std::vector<Sheet> sheets = ReadResult(scratch.path, instance, lines, unplaced);
     WriteSolution(argv[2], sheets, unplaced, run.Seconds);
 
-    std::vector<Piece> maxRectsLeft;
+    std::vector<Piece> maxRectsLeft, guillotineLeft;
+    const auto packStart = std::chrono::steady_clock::now();
     const std::vector<Sheet> maxRects = NestWithMaxRects(instance, maxRectsLeft);
-    std::printf("intensity %d shearing %d speed %g: sheets %zu material %lld unplaced %zu passes %llu time %.1f s | "
-                "MaxRects sheets %zu material %lld unplaced %zu\n",
-                intensity, shearing ? 1 : 0, speed, sheets.size(), (long long)Material(instance, sheets),
-                unplaced.size(),
-                (unsigned long long)run.Passes, run.Seconds, maxRects.size(), (long long)Material(instance, maxRects), maxRectsLeft.size());
+    const auto packMiddle = std::chrono::steady_clock::now();
+    const std::vector<Sheet> guillotine = NestWithSimpleRules(instance, true, guillotineLeft);
+    const auto packEnd = std::chrono::steady_clock::now();
+    const auto seconds = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
+    std::printf(
+        "intensity %d shearing %d speed %g: sheets %zu material %lld unplaced %zu passes %llu time %.1f s | "
+        "MaxRects sheets %zu material %lld unplaced %zu | guillotine sheets %zu material %lld unplaced %zu | "
+        "packers %.2f s %.2f s\n",
+        intensity, shearing ? 1 : 0, speed, sheets.size(), (long long)Material(instance, sheets),
+        unplaced.size(), (unsigned long long)run.Passes, run.Seconds, maxRects.size(),
+        (long long)Material(instance, maxRects), maxRectsLeft.size(), guillotine.size(),
+        (long long)Material(instance, guillotine), guillotineLeft.size(), seconds(packStart, packMiddle),
+        seconds(packMiddle, packEnd));
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -450,7 +451,9 @@ void CreateZipFromFolder(const std::string &archiveName, const std::string &base
             zip_source_t *source = zip_source_file(za, file.c_str(), 0, -1);
             if (!source)
                 RaiseZipError(archiveName, file.string() + ": " + ArchiveErrorText(za));
-            const zip_flags_t encoding = options.Utf8Names ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437;
+            // A name is the file system's bytes: flagged as UTF-8 when it is, stored as it is
+            // otherwise (declaring such a name the DOS code page makes the library refuse it).
+            const zip_flags_t encoding = options.Utf8Names ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS;
             const zip_int64_t index = zip_file_add(za, name.c_str(), source, encoding);
             if (index < 0) {
                 zip_source_free(source);
@@ -555,7 +558,67 @@ TZipReader::TZipReader(TZipReader &&) noexcept = default;
 TZipReader &TZipReader::operator=(TZipReader &&) noexcept = default;
 TZipReader::~TZipReader() = default;
 
+namespace {
+
+std::uint64_t LittleEndian(const std::string &bytes, std::size_t at, int size) {
+    std::uint64_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+// The entry count the end record declares (the Zip64 record's when it defers to one), from
+// the archive's last bytes, read as read(offset, length) answers them; 0 when not found.
+// The library reads the whole central directory when it opens an archive, which for a
+// hostile count takes long enough to look like a hang.
+std::uint64_t DeclaredEntryCount(std::uint64_t size,
+                                 const std::function<std::string(std::uint64_t, std::size_t)> &read) {
+    const std::size_t tailSize = static_cast<std::size_t>(std::min<std::uint64_t>(size, 22 + 0xFFFF));
+    const std::string tail = read(size - tailSize, tailSize);
+    const std::size_t end = tail.rfind(std::string("PK\x05\x06", 4));
+    if (end == std::string::npos || end + 22 > tail.size())
+        return 0;
+    std::uint64_t count = LittleEndian(tail, end + 10, 2);
+    if (count != 0xFFFF || end < 20 || tail.compare(end - 20, 4, std::string("PK\x06\x07", 4)) != 0)
+        return count;
+    const std::string record = read(LittleEndian(tail, end - 20 + 8, 8), 40);
+    if (record.size() == 40 && record.compare(0, 4, std::string("PK\x06\x06", 4)) == 0)
+        count = LittleEndian(record, 32, 8);
+    return count;
+}
+
+std::uint64_t DeclaredEntryCountOfFile(const std::string &archiveName) {
+    std::ifstream in(archiveName, std::ios::binary);
+    if (!in.seekg(0, std::ios::end))
+        return 0;
+    const auto size = static_cast<std::uint64_t>(in.tellg());
+    return DeclaredEntryCount(size, [&in, size](std::uint64_t offset, std::size_t length) {
+        std::string bytes;
+        if (offset >= size || !in.seekg(static_cast<std::streamoff>(offset)))
+            return bytes;
+        bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length, size - offset)));
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        return bytes;
+    });
+}
+
+std::uint64_t DeclaredEntryCountOfBytes(const std::string &bytes) {
+    return DeclaredEntryCount(bytes.size(), [&bytes](std::uint64_t offset, std::size_t length) {
+        return offset >= bytes.size() ? std::string()
+                                      : bytes.substr(static_cast<std::size_t>(offset), length);
+    });
+}
+
+} // namespace
+
 TZipReader TZipReader::OpenFile(const std::string &archiveName) {
+    if (const std::uint64_t declared = DeclaredEntryCountOfFile(archiveName);
+        declared > TZipExpansionLimits{}.MaxEntries) {
+        TZipReader refused(std::make_unique<TImpl>(), archiveName);
+        refused.unreadEntries_ = declared;
+        return refused;
+    }
     int errorCode = 0;
     zip_t *za = zip_open(archiveName.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &errorCode);
     if (!za) {
@@ -573,6 +636,12 @@ TZipReader TZipReader::OpenFile(const std::string &archiveName) {
 }
 
 TZipReader TZipReader::OpenBytes(std::string bytes, const std::string &name) {
+    if (const std::uint64_t declared = DeclaredEntryCountOfBytes(bytes);
+        declared > TZipExpansionLimits{}.MaxEntries) {
+        TZipReader refused(std::make_unique<TImpl>(), name);
+        refused.unreadEntries_ = declared;
+        return refused;
+    }
     auto impl = std::make_unique<TImpl>();
     impl->bytes = std::move(bytes);
     zip_error_t error;
@@ -639,6 +708,11 @@ std::string TZipReader::ExpansionLimitFault(const TZipExpansionLimits &limits) c
         packed = packed + entry.PackedSize < packed ? UINT64_MAX : packed + entry.PackedSize;
     }
     const std::string refused = "The archive " + name_ + " was refused: ";
+    if (unreadEntries_ > 0) {
+        const std::uint64_t bound = std::min(limits.MaxEntries, TZipExpansionLimits{}.MaxEntries);
+        return refused + "it holds " + GroupedNumber(unreadEntries_) + " entries, more than the " +
+               GroupedNumber(bound) + " allowed.";
+    }
     if (entries_.size() > limits.MaxEntries)
         return refused + "it holds " + GroupedNumber(entries_.size()) + " entries, more than the " +
                GroupedNumber(limits.MaxEntries) + " allowed.";

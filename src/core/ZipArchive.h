@@ -33,7 +33,8 @@ struct TZipCreateOptions {
     bool RelativeNames = true;
     // Files whose name (last part) matches one of these masks ("*.Tmp") are left out.
     std::vector<std::string> ExclusionMasks;
-    // Names stored as UTF-8 (flagged as such) instead of the DOS code page.
+    // Every name flagged as UTF-8; otherwise only the names that are UTF-8 are, the others
+    // stored as their bytes stand.
     bool Utf8Names = false;
 };
 
@@ -122,6 +123,9 @@ private:
     std::unique_ptr<TImpl> impl_;
     std::string name_;
     std::vector<TZipEntry> entries_;
+    // The count the end record declares when it is past the entry limit: the central
+    // directory is then left unread and nothing of the archive can be read.
+    std::uint64_t unreadEntries_ = 0;
     bool damageFound_ = false;
 };
 

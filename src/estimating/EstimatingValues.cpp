@@ -417,6 +417,9 @@ TEstimatingValuesError TransferEstimatingValuesTexts(const TEstimatingValuesText
             return error(code, C::ElectrodeCosts, 0, size);
 
     newValues.welding_rod_metal = texts.AluminumElectrodes ? 3 : texts.SteelElectrodes ? 1 : 0;
+    // A metal never set shows as steel: leaving that button as it was changes nothing.
+    if (newValues.welding_rod_metal == 1 && oldValues.welding_rod_metal == 0)
+        newValues.welding_rod_metal = 0;
 
     if (int code = ParseEntry(texts.SteelCleaningPrepCost, kCost999, newValues.prep_cost_per_sq_ft_steel))
         return error(code, C::SteelCleaningPrepCost);

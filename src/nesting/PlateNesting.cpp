@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <span>
 
 namespace twk {
@@ -23,6 +24,13 @@ constexpr std::uint16_t kWord = 2;
 constexpr int32_t kOneInch = 16;
 // The mending pass tries many small fills: each search gets a short run.
 constexpr int64_t MendingSearchMilliseconds = 300;
+// The search's work is counted in placement steps, not timed, so that the answer does not
+// depend on the machine's speed or load (the time budgets stay as ceilings): the trials
+// of a group, the mending pass and each of its searches get this many per intensity level.
+constexpr uint32_t TrialStepsPerIntensity = 400000;
+constexpr uint32_t MendingStepsPerIntensity = 100000;
+constexpr int64_t MendingSearchSteps = 2000;
+constexpr int64_t TilingJoinStepsPerIntensity = 100000;
 // Value correction pays where many sizes spread over many sheets; its work and the passes
 // it may go without a better result (counted, so every machine gives the same answer) grow
 // with the intensity: at most some ten seconds at 3.
@@ -342,6 +350,12 @@ private:
     void WriteMendedSolution(const std::vector<TCommittedPattern> &sheets);
     // Sequential value correction over the whole group, kept when it takes less stock area.
     void ImproveByValueCorrection(int64_t deadlineMilliseconds);
+    // The best of the simple packers' rules over the group's stock, as whole sheets.
+    void PackBySimpleRulesFirst();
+    // The stock area beyond which a trial cannot win.
+    int64_t StockAreaToBeat() const {
+        return simpleLeftover_ == 0 ? std::min(best_.StockArea, simpleStockArea_) : best_.StockArea;
+    }
     int64_t StockAreaOf(const std::vector<TCommittedPattern> &sheets) const;
     bool MatchPatternToItems(const PlateLayoutRecord &layout);
     int32_t PatternRepeatCount(const PlateLayoutRecord &layout, int32_t bound, int stockIndex);
@@ -361,6 +375,12 @@ private:
     }
     bool PieceFitsStockSheet(const master_item &item, const TGroupStockSheet &sheet) const;
     bool AllGroupPiecesNested() const;
+    // The processors the nest was given: the work that splits is shared out over them.
+    int Processors() const { return std::max(1, request_.NumThreads); }
+    bool TrialWorkSpent() {
+        return link_.GroupPasses() - groupPassesStart_ >
+               TrialStepsPerIntensity * static_cast<uint32_t>(request_.IntensityLevel);
+    }
     int32_t SecondsSince(int64_t startMilliseconds) {
         return static_cast<int32_t>((link_.Clock().Milliseconds() - startMilliseconds) / 1000);
     }
@@ -398,9 +418,13 @@ private:
     std::array<PlateLayoutRecord, MaxPatternsKept> secondAlternatives_{};
     int firstCount_ = 0, secondCount_ = 0, firstStock_ = 0, secondStock_ = 0;
     std::vector<int64_t> firstSheetScores_;
+    std::map<std::vector<int32_t>, int64_t> scoreCache_; // of the group's scoring searches
     int64_t groupBound_ = PlateNoSolutionYet;
     bool ruleDecided_ = false; // by some search of the first cycle
     std::vector<TCommittedPattern> trialPatterns_, bestPatterns_;
+    std::vector<TCommittedPattern> simpleSheets_;
+    int64_t simpleLeftover_ = PlateNoSolutionYet, simpleStockArea_ = PlateNoSolutionYet;
+    uint32_t groupPassesStart_ = 0;
 };
 
 void TPlateNestingRun::OpenPlateNestingFiles() {
@@ -555,7 +579,9 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
     ruleDecided_ = false;
     bestPatterns_.clear();
     firstSheetScores_.assign(sheets_.size() + 1, PlateNoSolutionYet);
+    scoreCache_.clear();
     const int64_t groupStart = link_.Clock().Milliseconds();
+    groupPassesStart_ = link_.GroupPasses();
     {
         std::vector<TPlateAreaPiece> area;
         for (int32_t i = first_; i <= last_; ++i)
@@ -563,16 +589,25 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
         groupBound_ = PlateStockAreaBound(area, sheets_);
     }
 
+    PackBySimpleRulesFirst();
+
     bool atBound = false;
     bool tilingTried = false;
     while (!atBound) {
-        for (int pass = 1; pass <= passes && !link_.Aborted() && !atBound; ++pass)
+        for (int pass = 1; pass <= passes && !link_.Aborted() && !atBound && !TrialWorkSpent(); ++pass)
             atBound = RunSheetPass(pass, passes, budget, groupStart, tilingTried);
         // A later cycle differs from the first only where the largest-piece rule decided.
-        if (atBound || link_.Aborted() || best_.Waste == 0 || !firstCycle_ || !ruleDecided_)
+        if (atBound || link_.Aborted() || best_.Waste == 0 || !firstCycle_ || !ruleDecided_ || TrialWorkSpent())
             break;
         firstCycle_ = false;
     }
+    // Trials that could not beat the simple packers stop early, maybe before the tiling.
+    if (!atBound && !tilingTried && !link_.Aborted())
+        atBound = TileGroupWithoutWaste(groupStart + int64_t{budget} * 1000 / 4) && GroupAtItsBound();
+    if (!atBound && !link_.Aborted() &&
+        (simpleLeftover_ < best_.LeftoverArea ||
+         (simpleLeftover_ == best_.LeftoverArea && simpleStockArea_ < best_.StockArea)))
+        WriteMendedSolution(simpleSheets_);
     if (!atBound && !link_.Aborted()) {
         MendBestSolution(groupStart + int64_t{budget} * 1000);
         ImproveByValueCorrection(groupStart + int64_t{budget} * 1000);
@@ -601,17 +636,20 @@ bool TPlateNestingRun::RunSheetPass(int pass, int &passes, int32_t budget, int64
         }
         if (trial_.Complete)
             trial_.Stopped = true;
-        else if (trial_.StockArea + sheets_[n - 1].Area > best_.StockArea)
+        else if (trial_.StockArea + sheets_[n - 1].Area > StockAreaToBeat())
             trial_.Stopped = true;
-        else if (trial_.Sheets > 0 && best_.LeftoverArea == 0 &&
-                 trial_.StockArea + RemainingStockAreaBound() > best_.StockArea)
+        else if (trial_.Sheets > 0 && (best_.LeftoverArea == 0 || simpleLeftover_ == 0) &&
+                 trial_.StockArea + RemainingStockAreaBound() > StockAreaToBeat())
             trial_.Stopped = true; // the pieces left need more than the best leaves room for
 
         if (!trial_.Stopped && !AddSheetToTrial(n)) {
             CloseTrialFile();
             return false;
         }
-        if ((j_ > 1 || k_ > 1) && SecondsSince(passStart) > limit)
+        if ((j_ > 1 || k_ > 1) && (SecondsSince(passStart) > limit || TrialWorkSpent()))
+            trial_.Stopped = true;
+        // A first trial beyond the work of the group gives way to the simple packers' layout.
+        if (simpleLeftover_ == 0 && TrialWorkSpent())
             trial_.Stopped = true;
 
         if (trial_.Complete && trial_.Stopped) {
@@ -634,7 +672,8 @@ bool TPlateNestingRun::RunSheetPass(int pass, int &passes, int32_t budget, int64
 
         if (!trial_.Stopped)
             continue;
-        if (trial_.Sheets <= 1 || SecondsSince(passStart) >= limit || !StartNextAlternativeTrial())
+        if (trial_.Sheets <= 1 || SecondsSince(passStart) >= limit || TrialWorkSpent() ||
+            !StartNextAlternativeTrial())
             return false;
     }
 }
@@ -727,6 +766,7 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         problem.FlipsAllowed = sheet.FlipsAllowed;
         problem.Kerf = sheet.Kerf;
         problem.Guillotine = shearing_;
+        problem.JoinSteps = TilingJoinStepsPerIntensity * request_.IntensityLevel;
         // Cut layouts are found far less often: a shorter try keeps a miss cheap.
         if (shearing_)
             problem.StepLimit /= 4;
@@ -793,6 +833,8 @@ int TPlateNestingRun::SearchSheet(int stockIndex, int keep, bool quick, std::spa
     in.PatternsToKeep = keep;
     in.FixedPieces = fixed;
     in.RunMillisecondsLimit = runMilliseconds;
+    if (runMilliseconds > 0)
+        in.RunStepLimit = MendingSearchSteps;
     const int found = placer_.PlateNestingPlacementSearch(in, quick);
     if (firstCycle_ && placer_.LargestPieceRuleDecided())
         ruleDecided_ = true;
@@ -856,11 +898,22 @@ int TPlateNestingRun::ChooseNextStockSheet(int &passes, int pass) {
             scores[e] = firstSheetScores_[e];
     } else {
         for (int e : usable) {
+            // A scoring search depends on the entry, the pieces left and the cycle alone:
+            // trials that come back to the same pieces left reuse its score.
+            std::vector<int32_t> key{e, firstCycle_ ? 1 : 0};
+            for (int32_t i = first_; i <= last_; ++i)
+                key.push_back(master_.Items[i].quantity);
+            const auto known = scoreCache_.find(key);
+            if (known != scoreCache_.end()) {
+                scores[e] = known->second;
+                continue;
+            }
             const int found = SearchSheet(e, 1, true);
             if (link_.Aborted())
                 return 0;
             if (found > 0)
                 scores[e] = placer_.Result(1).UnusedArea;
+            scoreCache_.emplace(std::move(key), scores[e]);
         }
         if (firstSheet && pass == 1)
             firstSheetScores_ = scores;
@@ -1013,7 +1066,12 @@ void TPlateNestingRun::MendBestSolution(int64_t deadlineMilliseconds) {
     const int64_t before = StockAreaOf(sheets);
     constexpr std::size_t MostSheetsEmptied = 3;
     bool improved = true;
-    while (improved && !link_.Aborted() && link_.Clock().Milliseconds() < deadlineMilliseconds) {
+    const uint32_t mendingStart = link_.GroupPasses();
+    const auto workLeft = [&] {
+        return link_.GroupPasses() - mendingStart <
+               MendingStepsPerIntensity * static_cast<uint32_t>(request_.IntensityLevel);
+    };
+    while (improved && !link_.Aborted() && link_.Clock().Milliseconds() < deadlineMilliseconds && workLeft()) {
         improved = false;
         auto fill = [&](const TCommittedPattern &sheet) {
             int64_t used = 0;
@@ -1033,7 +1091,7 @@ void TPlateNestingRun::MendBestSolution(int64_t deadlineMilliseconds) {
                 sheets = std::move(trialSheets);
                 improved = true;
             }
-            if (link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds)
+            if (link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds || !workLeft())
                 break;
         }
     }
@@ -1184,6 +1242,7 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
     problem.WorkBudget = ValueCorrectionWorkPerIntensity * request_.IntensityLevel;
     problem.StallPasses = ValueCorrectionStallPassesPerIntensity * request_.IntensityLevel;
     problem.StockAreaBound = groupBound_;
+    problem.Threads = Processors();
     const TValueCorrectionResult found = NestByValueCorrection(problem, [&] {
         link_.PassCompleted();
         return link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds;
@@ -1204,6 +1263,51 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
         sheets.push_back(std::move(pattern));
     }
     WriteMendedSolution(sheets);
+}
+
+void TPlateNestingRun::PackBySimpleRulesFirst() {
+    simpleSheets_.clear();
+    simpleLeftover_ = simpleStockArea_ = PlateNoSolutionYet;
+    TSimplePackProblem problem;
+    std::vector<int32_t> itemOf; // of each piece
+    for (int32_t i = first_; i <= last_; ++i)
+        for (int32_t q = 0; q < master_.Items[i].original_quantity; ++q) {
+            problem.Pieces.push_back({master_.Items[i].width, master_.Items[i].length});
+            itemOf.push_back(i);
+        }
+    const std::vector<bool> barred = LongSheetsBarred();
+    for (std::size_t e = 0; e < sheets_.size(); ++e) {
+        const TGroupStockSheet &sheet = sheets_[e];
+        problem.Stocks.push_back(
+            {sheet.Width, sheet.Length, sheet.FlipsAllowed, barred[e] ? 0 : sheet.Quantity});
+        // The packers keep one kerf for all sheets: the group's sheets share it but for a
+        // stock list that says otherwise, where the packers stand aside.
+        if (sheet.Kerf != sheets_.front().Kerf)
+            return;
+    }
+    if (problem.Pieces.empty() || sheets_.empty())
+        return;
+    problem.Kerf = sheets_.front().Kerf;
+    problem.Guillotine = shearing_;
+    problem.Threads = Processors();
+    problem.Stop = [this] { return link_.Aborted(); };
+    const TSimplePackResult packed = PackBySimpleRules(problem);
+    if (link_.Aborted())
+        return;
+    for (const TSimplePackSheet &sheet : packed.Sheets) {
+        if (sheet.Placements.size() > static_cast<std::size_t>(MaxPiecesPerSheet))
+            return;
+        TCommittedPattern pattern{1, sheet.Stock + 1, {}, {}};
+        for (const TSheetFillPlacement &p : sheet.Placements) {
+            const int32_t item = itemOf[static_cast<std::size_t>(p.Piece)];
+            pattern.Pieces.push_back({0, p.XStart, p.YStart, p.XSize, p.YSize});
+            pattern.Matches.push_back(
+                {item, !(p.XSize == master_.Items[item].width && p.YSize == master_.Items[item].length)});
+        }
+        simpleSheets_.push_back(std::move(pattern));
+    }
+    simpleLeftover_ = packed.LeftArea;
+    simpleStockArea_ = packed.StockArea;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -6,8 +6,10 @@
 //
 // Items are nested group by group (one type, thickness, grating designation, grade and
 // camber). For a group the module tries sequences of stock sheets (which sheet next, which
-// layout on it, how often the layout repeats) within a time budget and keeps the best
-// complete one; the layout of one sheet comes from a TPlatePlacer.
+// layout on it, how often the layout repeats) within counted work (the time budget as a
+// ceiling) and keeps the best complete one; the layout of one sheet comes from a
+// TPlatePlacer. The best layout of the simple packers over the whole stock list stays a
+// candidate, so no group takes more stock area than they do.
 //
 // Result file ("Plates" + job suffix + ".Nst"), signed 16-bit words, low byte first:
 // types 10, 11, 12 present (1/0); per type its groups, then 0x82FF. A group: its stock
@@ -21,6 +23,7 @@
 #include "nesting/PlateNestResultReader.h"
 #include "nesting/PlatePlacementSearch.h"
 #include "nesting/PlateShearing.h"
+#include "nesting/PlateSimplePacking.h"
 
 #include <array>
 #include <memory>

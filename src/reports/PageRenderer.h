@@ -17,19 +17,23 @@
 //   RenderWorkFileToPdf      the pages on a TPdfDocument, saved under the PDF file name
 //   SendWorkFileLabelsRaw    the label lines raw to the current printer, one job per copy
 // Each is handed a TRenderProgress by whoever shows the rendering: the loops stop between
-// lines and between pieces once it answers Aborted, and give it a moment now and then to let
-// the window's events through, so an Abort button works. User-interface thread only.
+// lines and between pieces once it answers Aborted, tell it each page they start, and give
+// it a moment now and then. They may run on a worker thread; the progress then answers
+// from there (an Abort read as an atomic).
 #include "platform/EventPump.h"
 #include "reports/PrinterFontDefault.h"
 #include "reports/PrintoutStartFinish.h"
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QList>
+#include <QRawFont>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace twk {
 
@@ -41,7 +45,15 @@ class TRenderProgress : public TEventPump {
 public:
     // True once the user asked the rendering to stop.
     virtual bool Aborted() = 0;
+    // The rendering starts its page-th page of about pages (the work file's count).
+    virtual void ShowPage(std::int32_t page, std::int32_t pages) {
+        (void)page;
+        (void)pages;
+    }
 };
+
+// The pages of the work file as its NEWPAGE codes divide it.
+std::int32_t CountWorkFilePages(const std::string &workFile);
 
 // A rendering nobody watches: it runs to its end.
 class TUnwatchedRendering : public TRenderProgress {
@@ -81,21 +93,38 @@ public:
     // A Windows RGB value; the canvas starts without a brush (transparent text background).
     void SetBrushColor(std::int32_t color);
 
+protected:
+    // The brush colour set, or -1 for none.
+    std::int32_t BrushColor() const { return brushColor_; }
+
 private:
-    // The metrics of the last font drawn in and the widths of the texts drawn in it: a
-    // report draws the same few fonts and many repeated pieces, and each measurement would
-    // otherwise lay the text out once more.
+    // A piece as drawn: its width and its glyphs, laid out once.
+    struct TLaidOut {
+        double Width = 0;
+        QList<QGlyphRun> Glyphs;
+    };
+    // The metrics of the fonts drawn in and the pieces laid out in each: a report draws the
+    // same few fonts and many repeated pieces on every page, and laying each out afresh
+    // (shaping it, measuring it) cost more than drawing it.
     struct TMeasured {
         QFont Font;
         const QPaintDevice *Device = nullptr;
         QFontMetricsF Metrics;
         double Ascent = 0;
-        std::unordered_map<std::string, double> Widths;
+        std::unordered_map<std::string, TLaidOut> Pieces;
+        // A fixed-pitch font's glyph and advance of each of the 256 characters (glyph 0:
+        // not in the font), which place a piece without shaping it; empty for others.
+        QRawFont Raw;
+        std::vector<quint32> GlyphOf;
+        std::vector<double> AdvanceOf;
     };
     TMeasured &Measured(const TPrintCanvas &canvas);
+    const TLaidOut &LaidOut(TMeasured &measured, const std::string &text, const QString &qtext);
+    static bool PlacedByCharacter(const TMeasured &measured, const std::string &text, TLaidOut &laidOut);
 
     std::int32_t brushColor_ = -1;
-    std::optional<TMeasured> measured_;
+    // The fonts of the rendering, the last one drawn in first.
+    std::vector<TMeasured> measured_;
 };
 
 // Draws the whole work file once from the top margin of the current page. Text pieces of a

@@ -135,7 +135,15 @@ int TPrinters::DefaultIndex() const {
         return -1;
     const std::string name = system_->DefaultPrinterName();
     const auto found = std::find(printers_.begin(), printers_.end(), name);
-    return found == printers_.end() ? 0 : static_cast<int>(found - printers_.begin());
+    if (found != printers_.end())
+        return static_cast<int>(found - printers_.begin());
+    // Without a default a page printer stands in for it: a report sent to a raw label queue
+    // comes out as page-description bytes on labels. The label dialogs look for a raw queue
+    // themselves.
+    const auto page = std::find_if(printers_.begin(), printers_.end(), [this](const std::string &printer) {
+        return !system_->IsRawQueue(printer);
+    });
+    return page == printers_.end() ? 0 : static_cast<int>(page - printers_.begin());
 }
 
 void TPrinters::SetPrinterIndex(int index) {

@@ -205,6 +205,7 @@ public:
     bool RawPrinterJobOpen() const { return rawJobOpen_; }
 
 private:
+    // The default printer; without one the first that is not a raw queue, else the first.
     int DefaultIndex() const;
     // The current printer's device mode, loaded again when it was dropped; the routine's
     // message when there is none.

@@ -41,10 +41,12 @@ void MakeFolder(const std::string &root, int folder, int jobCount) {
     ASSERT_EQ(WriteJobDirectoryFile(file, jobs, root, folder, true, true), kFileOpened);
 }
 
+// The folder's data: lock files (made by whoever reads the job list or locks a job, and
+// kept) hold none.
 std::map<std::string, std::string> FolderBytes(const std::string &folder) {
     std::map<std::string, std::string> files;
     for (const auto &entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file() && entry.path().extension() != ".Lck")
             files[fs::relative(entry.path(), folder).string()] = ReadAllBytes(entry.path());
     return files;
 }
@@ -119,6 +121,12 @@ TEST(RestoreTest, ArchiveNamesGiveTheirRelease) {
     EXPECT_EQ(ArchiveReleaseFromFileName("TWK126.BRK", 161), 0);
     EXPECT_EQ(ArchiveReleaseFromFileName("TWK161.BRK", 161), 161);
     EXPECT_EQ(ArchiveReleaseFromFileName("TWK161.BRK.zip", 161), 0);
+    // Every earlier release that wrote archives, and the numbers between them.
+    for (const int release : {61,  70,  71,  80,  81,  82,  83,  90,  91,  92,  100, 101, 110, 111, 112, 113, 114,
+                              120, 121, 122, 123, 124, 125, 130, 131, 140, 141, 142, 150, 151, 152, 153, 154, 160})
+        EXPECT_EQ(ArchiveReleaseFromFileName("TWK" + std::to_string(release) + ".BRK", 161), release);
+    for (const int other : {60, 62, 69, 72, 79, 84, 89, 93, 99, 102, 109, 115, 119, 126, 129, 132, 139, 143, 149, 155, 159})
+        EXPECT_EQ(ArchiveReleaseFromFileName("TWK" + std::to_string(other) + ".BRK", 161), 0) << other;
 }
 
 TEST(RestoreTest, QuestionAndRefusalTexts) {
@@ -167,7 +175,24 @@ TEST_F(RestoreFixture, BackupAndRestoreGiveIdenticalBytes) {
     EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 1)), original);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmOkCancel), (std::vector<std::string>{RestoreReplaceQuestion(2, "F")}));
     EXPECT_EQ(prompt->Texts(PromptKind::Information), (std::vector<std::string>{"Folder \"F\" has been successfully restored."}));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Data"), fs::directory_iterator()), 1); // no staging left
+    EXPECT_FALSE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
+}
+
+// Names as the file system holds them (UTF-8, and bytes that are no UTF-8 at all) go into
+// the archive and come back unchanged.
+TEST_F(RestoreFixture, NonAsciiFileNamesBackUpAndRestore) {
+    const fs::path folder = DataFolderPath(dir.str(), 1);
+    WriteAllBytes(folder / "Zeichnung \xC3\xBC 3\xC2\xBD.txt", "utf-8 name");
+    WriteAllBytes(folder / "Kalkulation \xFC.txt", "latin-1 name");
+    const auto before = FolderBytes(folder.string());
+    ScopedScriptedPrompt prompt;
+    prompt->answers = {PromptAnswer::Yes, PromptAnswer::Ok};
+    ASSERT_TRUE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", folder.string(), "F"));
+    fs::remove(folder / "Kalkulation \xFC.txt");
+    WriteAllBytes(folder / "Zeichnung \xC3\xBC 3\xC2\xBD.txt", "changed");
+    ASSERT_TRUE(RestoreFolderFromArchive(request));
+    EXPECT_EQ(FolderBytes(folder.string()), before);
+    EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
 }
 
 TEST_F(RestoreFixture, RestoreIntoAnotherFolder) {
@@ -339,7 +364,7 @@ TEST_F(RestoreFixture, RestoreKilledAtEachStepOfTheSwapLeavesOneVersionAfterTheN
             ASSERT_EQ(ReadJobDirectoryFile(file, dir.str(), 1, jobs, used, free, false), kFileOpened);
         }
         EXPECT_EQ(FolderBytes(data), c.restored ? original : before);
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Data"), fs::directory_iterator()), 1);
+        EXPECT_FALSE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
         EXPECT_TRUE(prompt->records.empty());
     }
 }
@@ -371,7 +396,8 @@ TEST_F(RestoreFixture, StagingTreeOfARunningRestoreIsLeftAloneAndADeadOnesIsRemo
     prompt->answers = {PromptAnswer::Ok};
     ASSERT_TRUE(RestoreFolderFromArchive(request));
     EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 1)), original);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Data"), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(staging));
+    EXPECT_TRUE(fs::exists(lockName)); // kept, as every lock file
 }
 
 TEST_F(RestoreFixture, ArchivePastTheExpansionLimitsIsRefusedWithNothingWritten) {

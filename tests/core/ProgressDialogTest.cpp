@@ -2,6 +2,8 @@
 // runs and after it, and how an error ends it.
 #include "core/ui/ProgressDialog.h"
 
+#include "common/EventsWhile.h"
+
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 
@@ -9,28 +11,38 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace twk {
 namespace {
 
+// The work runs on the box's worker; the window's events go on until it has ended.
+void WaitForTheWork(TProgressDialog &box) {
+    test::ProcessEventsWhile([&] { return box.Running(); });
+}
+
 TEST(ProgressDialog, AbortReachesTheWorkEscapeWaitsAndTheBoxClosesItselfAfter) {
     ScopedScriptedPrompt prompt;
     TProgressDialog box(nullptr, "Printing", "Please wait", TProgressEnd::CloseWhenDone);
-    int aborts = 0;
+    std::atomic<int> aborts = 0;
     std::vector<bool> visibleDuringWork;
     box.OnAbort = [&] { ++aborts; };
     box.Work = [&] {
-        box.Button->click();
-        box.reject();
-        visibleDuringWork.push_back(box.isVisible() && box.Running());
+        while (aborts == 0) // the work goes on until Abort reaches it
+            std::this_thread::yield();
         return std::string("ignored");
     };
     EXPECT_EQ(box.Button->text(), "Abort");
     EXPECT_TRUE(box.Button->isEnabled());
     box.show();
     box.Timer1Timer();
+    box.reject();
+    visibleDuringWork.push_back(box.isVisible() && box.Running());
+    box.Button->click();
+    WaitForTheWork(box);
     EXPECT_EQ(aborts, 1);
     EXPECT_EQ(visibleDuringWork, std::vector<bool>{true});
     EXPECT_FALSE(box.isVisible());
@@ -49,6 +61,7 @@ TEST(ProgressDialog, AnErrorIsShownAndBecomesTheStatusThenOnlyCloseCloses) {
     EXPECT_TRUE(box.isVisible());
 
     box.Timer1Timer();
+    WaitForTheWork(box);
     EXPECT_FALSE(box.Succeeded());
     EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{"The disk is full."});
     EXPECT_EQ(box.Message->text(), "The disk is full.");
@@ -56,6 +69,21 @@ TEST(ProgressDialog, AnErrorIsShownAndBecomesTheStatusThenOnlyCloseCloses) {
     ASSERT_TRUE(box.Button->isEnabled());
     box.Button->click();
     EXPECT_FALSE(box.isVisible());
+}
+
+TEST(ProgressDialog, PagesPostedFromTheWorkShowUnderTheMessage) {
+    ScopedScriptedPrompt prompt;
+    TProgressDialog box(nullptr, "Create PDF", "Please wait", TProgressEnd::CloseWhenDone);
+    box.Work = [&] {
+        box.PostPageProgress(412, 1500);
+        return std::string();
+    };
+    box.show();
+    EXPECT_FALSE(box.lblProgress->isVisible());
+    box.Timer1Timer();
+    WaitForTheWork(box);
+    EXPECT_EQ(box.lblProgress->text(), "page 412 of 1,500");
+    EXPECT_EQ(TProgressDialog::PageProgressText(7, 0), "page 7");
 }
 
 } // namespace

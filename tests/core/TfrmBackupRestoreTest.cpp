@@ -56,6 +56,22 @@ TEST_F(ArchiveFormsTest, BackupFormNamesTheArchiveAndBacksUpToTheFolderDestinati
     EXPECT_EQ(prompt->Texts(PromptKind::Information).size(), 1u);
 }
 
+TEST_F(ArchiveFormsTest, RestoreFormProposesTheFolderArchiveWhenItExists) {
+    {
+        TfrmRestore1 form(dir.str());
+        form.show();
+        EXPECT_EQ(form.lblArchiveSource->text().toStdString(), NoArchiveSelectedCaption);
+    }
+    TfrmBackup1 backup(dir.str());
+    backup.GaugePauseMilliseconds = 0;
+    backup.show();
+    backup.btnBackUp->click();
+    TfrmRestore1 form(dir.str());
+    form.show();
+    EXPECT_EQ(form.lblArchiveSource->text().toStdString(),
+              (dir / "Backups" / "A_B_C" / "TWK161.BRK").string());
+}
+
 TEST_F(ArchiveFormsTest, DestinationFoldersLeftEmptyAreRemovedOnClose) {
     {
         TfrmBackup1 form(dir.str());

@@ -66,6 +66,12 @@ TEST(UpgradeBoundaries, ShippedHistoryWordSizeByRelease) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(ConvertShippedHistoryBytes(c.bytes, "Shipped_0001", c.release, tail), expected) << c.release;
+    // A ticket of no lines after it (a ticket whose lines were all deleted) is kept, with its tail.
+    const std::vector<int32_t> empty = {0, 2020, 3, 5};
+    EXPECT_EQ(ConvertShippedHistoryBytes(Words(Joined({old16, empty}), 2), "Shipped_0001", 123, tail),
+              Words(Joined({old32, tail, empty, tail}), 4));
+    EXPECT_EQ(ConvertShippedHistoryBytes(Words(Joined({old32, empty}), 4), "Shipped_0001", 124, tail),
+              Words(Joined({old32, tail, empty, tail}), 4));
     // Each layout read as the other is refused rather than misread.
     EXPECT_THROW(ConvertShippedHistoryBytes(Words(old16, 2), "Shipped_0001", 124, tail), TwkError);
     EXPECT_THROW(ConvertShippedHistoryBytes(Words(old32, 4), "Shipped_0001", 123, tail), TwkError);

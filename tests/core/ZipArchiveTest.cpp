@@ -1,16 +1,19 @@
 #include "core/ZipArchive.h"
 
 #include "common/TempDir.h"
+#include "core/Backup1.h"
 #include "core/ZipTestSupport.h"
 #include "platform/Error.h"
+#include "platform/Prompt.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
-#include <optional>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 namespace twk {
@@ -143,20 +146,39 @@ TEST(ZipArchiveTest, BackupArchiveMatchesTheGoldenBytes) {
     }
     TZipReader reader = TZipReader::OpenFile(archive);
     EXPECT_EQ(reader.ReadEntry(4), records);
+
+    // The backup command writes the same archive.
+    ScopedScriptedPrompt prompt;
+    fs::create_directories(dir / "Backups");
+    ASSERT_TRUE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", src.string(), "F"));
+    EXPECT_EQ(ReadAllBytes(dir / "Backups" / "TWK161.BRK"), bytes);
 }
 
+// Levels 3 to 7 with DOS names take the direct writer; the others and UTF-8 names libzip.
 TEST(ZipArchiveTest, ProgramsStayExecutableAndNeverGroupWritable) {
-    TempDir dir;
-    fs::create_directories(dir / "src");
-    WriteAllBytes(dir / "src" / "twk", "program");
-    WriteAllBytes(dir / "src" / "Ver.Txt", "161");
-    fs::permissions(dir / "src" / "twk", fs::perms::owner_all | fs::perms::group_all);
-    CreateZipFromFolder((dir / "A.Brk").string(), (dir / "src").string(), {});
-    TZipReader::OpenFile((dir / "A.Brk").string()).ExtractAll((dir / "out").string());
-    const fs::perms program = fs::status(dir / "out" / "twk").permissions();
-    EXPECT_NE(program & fs::perms::owner_exec, fs::perms::none);
-    EXPECT_EQ(program & (fs::perms::group_write | fs::perms::others_write), fs::perms::none);
-    EXPECT_EQ(fs::status(dir / "out" / "Ver.Txt").permissions() & fs::perms::owner_exec, fs::perms::none);
+    struct Case {
+        int level;
+        bool utf8;
+    };
+    for (const Case c : {Case{7, false}, Case{0, false}, Case{2, false}, Case{9, false}, Case{7, true}}) {
+        SCOPED_TRACE(std::to_string(c.level) + (c.utf8 ? " UTF-8" : ""));
+        TempDir dir;
+        fs::create_directories(dir / "src");
+        WriteAllBytes(dir / "src" / "twk", "program");
+        WriteAllBytes(dir / "src" / "Ver.Txt", "161");
+        fs::permissions(dir / "src" / "twk", fs::perms::owner_all | fs::perms::group_all);
+        TZipCreateOptions options;
+        options.CompressionLevel = c.level;
+        options.Utf8Names = c.utf8;
+        CreateZipFromFolder((dir / "A.Brk").string(), (dir / "src").string(), options);
+        TZipReader::OpenFile((dir / "A.Brk").string()).ExtractAll((dir / "out").string());
+        const fs::perms program = fs::status(dir / "out" / "twk").permissions();
+        EXPECT_NE(program & fs::perms::owner_exec, fs::perms::none);
+        EXPECT_NE(program & fs::perms::group_exec, fs::perms::none);
+        EXPECT_EQ(program & (fs::perms::group_write | fs::perms::others_write), fs::perms::none);
+        EXPECT_EQ(fs::status(dir / "out" / "Ver.Txt").permissions() & fs::perms::owner_exec, fs::perms::none);
+        EXPECT_EQ(ReadAllBytes(dir / "out" / "twk"), "program");
+    }
 }
 
 TEST(ZipArchiveTest, ExclusionMasksAndFullNames) {
@@ -308,6 +330,83 @@ TEST(ZipArchiveTest, ExpansionPastTheLimitsIsRefusedBeforeAnythingIsWritten) {
     TZipReader three = TZipReader::OpenBytes(BuildStoredZip({{"a", "1"}, {"b", "2"}, {"c", "3"}}), "three");
     EXPECT_EQ(three.ExpansionLimitFault(limits), "The archive three was refused: it holds 3 entries, more than the 2 allowed.");
     EXPECT_EQ(three.ExpansionLimitFault(), "");
+}
+
+// size bytes, those past the eighth zero.
+void PutLittleEndian(std::string &out, std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i)
+        out.push_back(i < 8 ? static_cast<char>((value >> (8 * i)) & 0xFF) : '\0');
+}
+
+// An archive of that many empty stored entries, with the Zip64 end records its count needs.
+std::string ManyEntryZip(std::uint32_t count) {
+    std::string local;
+    std::string central;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        const std::size_t offset = local.size();
+        PutLittleEndian(local, 0x04034b50, 4);
+        PutLittleEndian(local, 20, 2);
+        PutLittleEndian(local, 0, 6);    // flags, method, time
+        PutLittleEndian(local, 0x21, 2); // 1 January 1980
+        PutLittleEndian(local, 0, 12);   // CRC and sizes
+        PutLittleEndian(local, name.size(), 2);
+        PutLittleEndian(local, 0, 2);
+        local += name;
+        PutLittleEndian(central, 0x02014b50, 4);
+        PutLittleEndian(central, 20, 2);
+        PutLittleEndian(central, 20, 2);
+        PutLittleEndian(central, 0, 6);
+        PutLittleEndian(central, 0x21, 2);
+        PutLittleEndian(central, 0, 12);
+        PutLittleEndian(central, name.size(), 2);
+        PutLittleEndian(central, 0, 12);
+        PutLittleEndian(central, offset, 4);
+        central += name;
+    }
+    std::string bytes = local + central;
+    const std::uint64_t record = bytes.size();
+    PutLittleEndian(bytes, 0x06064b50, 4);
+    PutLittleEndian(bytes, 44, 8);
+    PutLittleEndian(bytes, 45, 2);
+    PutLittleEndian(bytes, 45, 2);
+    PutLittleEndian(bytes, 0, 8);
+    PutLittleEndian(bytes, count, 8);
+    PutLittleEndian(bytes, count, 8);
+    PutLittleEndian(bytes, central.size(), 8);
+    PutLittleEndian(bytes, local.size(), 8);
+    PutLittleEndian(bytes, 0x07064b50, 4);
+    PutLittleEndian(bytes, 0, 4);
+    PutLittleEndian(bytes, record, 8);
+    PutLittleEndian(bytes, 1, 4);
+    PutLittleEndian(bytes, 0x06054b50, 4);
+    PutLittleEndian(bytes, 0, 4);
+    PutLittleEndian(bytes, 0xFFFFFFFF, 4);
+    PutLittleEndian(bytes, 0xFFFFFFFFFFFFFFFF, 8);
+    PutLittleEndian(bytes, 0, 2);
+    return bytes;
+}
+
+// The count in the end record refuses an archive before its central directory is read.
+TEST(ZipArchiveTest, AnArchiveOfTooManyEntriesIsRefusedFromItsEndRecord) {
+    TempDir dir;
+    const std::string path = (dir / "many.BRK").string();
+    WriteAllBytes(path, ManyEntryZip(300000));
+    const auto start = std::chrono::steady_clock::now();
+    TZipReader reader = TZipReader::OpenFile(path);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(reader.Entries().empty()); // its central directory was never read
+    EXPECT_EQ(reader.ExpansionLimitFault(),
+              "The archive " + path +
+                  " was refused: it holds 300,000 entries, more than the 100,000 allowed.");
+    EXPECT_THROW(reader.Test(), TwkError);
+    EXPECT_THROW(reader.ExtractAll((dir / "target").string()), TwkError);
+    EXPECT_FALSE(fs::exists(dir / "target"));
+    // Below the bound the same layout opens and lists its entries.
+    TZipReader few = TZipReader::OpenBytes(ManyEntryZip(70000), "few");
+    EXPECT_EQ(few.Entries().size(), 70000u);
+    EXPECT_EQ(few.Entries().back().Name, "f69999");
+    EXPECT_EQ(few.ExpansionLimitFault(), "");
 }
 
 TEST(ZipArchiveTest, EntryYieldingMoreThanItDeclaresIsDamaged) {

@@ -215,6 +215,21 @@ TEST_F(EstimatingDialog, EstimatingValuesOkWritesOnlyAChange) {
               std::vector<std::string>(2, SaveEstimatingValuesAsDefaultsQuestion));
 }
 
+// A job of a system without any values file shows cleared values; OK without a change
+// neither asks nor writes.
+TEST_F(EstimatingDialog, EstimatingValuesOkWithoutAnyFileAndNoChangeAsksNothing) {
+    ScopedScriptedPrompt prompt;
+    TfrmEstimatingValues dialog(dataRoot_, job_);
+    dialog.show();
+    RunLoadTimer(dialog);
+    EXPECT_TRUE(dialog.rbWeldingElectrodesAreAssumedToBeSteelOrStainlessSteel->isChecked());
+    dialog.btbtnOkClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(prompt->records.empty());
+    EXPECT_FALSE(std::filesystem::exists(JobFile()));
+    EXPECT_FALSE(std::filesystem::exists(DefaultFile()));
+}
+
 TEST_F(EstimatingDialog, EstimatingValuesEntryErrorShowsThePlace) {
     ScopedScriptedPrompt prompt;
     TfrmEstimatingValues dialog(dataRoot_, job_);

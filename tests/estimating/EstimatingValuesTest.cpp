@@ -163,7 +163,8 @@ TEST(EstimatingValuesCompare, EveryFieldCountsAndBlankNamesAreUnused) {
     EXPECT_FALSE(ExtendedEstimatingValuesDiffer(base, blankName));
     EXPECT_FALSE(ExtendedEstimatingValuesDiffer(blankName, base));
 
-    std::vector<extended_estimating_record> changes(8, base);
+    // One field each.
+    std::vector<extended_estimating_record> changes(15, base);
     changes[0].coats = 1;
     changes[1].coat_info[5].sq_ft_per_hour = 0.01;
     changes[2].coat_info[2].name = "Gray enamel";
@@ -172,8 +173,17 @@ TEST(EstimatingValuesCompare, EveryFieldCountsAndBlankNamesAreUnused) {
     changes[5].rod_cost[9] = 4.11;
     changes[6].spraying_labor_cost = 38.01;
     changes[7].shipping_cost_per_cwt = std::numeric_limits<double>::quiet_NaN();
-    for (std::size_t i = 0; i < changes.size(); ++i)
+    changes[8].coat_info[1].one_gallon_yield = 351;
+    changes[9].coat_info[1].one_gallon_cost = 12.76;
+    changes[10].coat_info[2].percent_overspray = 6;
+    changes[11].prep_cost_per_sq_ft_steel = 0.16;
+    changes[12].lineal_rod_feet[1] = 12.25;
+    changes[13].shop_labor_cost = 1250;
+    changes[14].field_labor_cost = 65;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
         EXPECT_TRUE(ExtendedEstimatingValuesDiffer(base, changes[i])) << i;
+        EXPECT_TRUE(ExtendedEstimatingValuesDiffer(changes[i], base)) << i;
+    }
     EXPECT_TRUE(ExtendedEstimatingValuesDiffer(changes[7], changes[7])); // NaN never equals
 }
 
@@ -208,9 +218,18 @@ TEST(EstimatingValuesArithmetic, FilletWeldSizes) {
 }
 
 TEST(EstimatingValuesErrors, TextsOfTheCodes) {
-    EXPECT_EQ(EstimatingValuesErrorMessage(150), "Error: Invalid price specified.");
-    EXPECT_EQ(EstimatingValuesErrorMessage(164),
-              "Error: The coverage cannot be 0.00 unless the coat name is N/A.");
+    const std::pair<int, const char *> messages[] = {
+        {150, "Error: Invalid price specified."},
+        {151, "Error: Whole-number portion of price exceeds maximum allowable value."},
+        {152, "Error: Price contains more than 2 digits after decimal point."},
+        {160, "Error: Invalid decimal number specified."},
+        {161, "Error: Whole-number portion of decimal number exceeds maximum allowable value."},
+        {162, "Error: Decimal number contains more than 2 digits after decimal point."},
+        {163, "Error: The yield cannot be 0.00 unless the coat name is N/A."},
+        {164, "Error: The coverage cannot be 0.00 unless the coat name is N/A."},
+    };
+    for (const auto &[code, message] : messages)
+        EXPECT_EQ(EstimatingValuesErrorMessage(code), message) << code;
     EXPECT_EQ(EstimatingValuesErrorText(300), "Paint / Primer coat name exceeds 30 characters.");
     EXPECT_EQ(EstimatingValuesErrorText(301).substr(0, 43),
               "An unused coat precedes an active coat.\r\n\r\n");

@@ -100,6 +100,12 @@ TEST(FindMasterPriceListMatch, MiscItemsCompareRemarksIgnoringLetterCase) {
 
 // ---- Typed prices ----
 
+TEST(PriceText, DollarsAndTwoDigitsOfCents) {
+    EXPECT_EQ(PriceText(12, 5), "$12.05");
+    EXPECT_EQ(PriceText(12, 10), "$12.10");
+    EXPECT_EQ(PriceText(0, 99), "$0.99");
+}
+
 TEST(ParsePrice, ErrorsAndZero) {
     struct Case {
         const char *text;
@@ -248,6 +254,14 @@ TEST_F(PricingWalk, GoBackReturnsToTheLastItemTheUserPricedWithinTheType) {
     const auto shapes = Read(kJob, 1);
     EXPECT_EQ(shapes[0].WholePrice, 45);
     EXPECT_EQ(shapes[2].WholePrice, 45);
+
+    // Back from the type's first item: nothing to go back to, the same item is asked again.
+    WriteShapes();
+    ScriptedPricing first;
+    first.answers = {GoBack(), Accept(40), Accept(61), Accept(30)};
+    Run(true, TPriceConfirmationMode::OncePerSession, false, first);
+    EXPECT_EQ(first.Items(), (std::vector<int>{101, 101, 102, 201}));
+    EXPECT_EQ(Read(kJob, 1)[1].WholePrice, 61);
 }
 
 TEST_F(PricingWalk, OnlyThePriceBytesOfChangedRecordsAreWritten) {

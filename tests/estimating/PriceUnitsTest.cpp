@@ -63,6 +63,10 @@ TEST(PriceUnits, StoreMiscWeightDigitsPadsOrCutsToThirtyCharacters) {
     std::string longer(35, 'x');
     twk::StoreMiscWeightDigits(longer, 9999, 99);
     EXPECT_EQ(longer, std::string(24, 'x') + "999999");
+    twk::StoreMiscWeightDigits(longer, 7, 20);
+    EXPECT_EQ(longer, std::string(24, 'x') + "000720");
+    twk::StoreMiscWeightDigits(longer, 1100, 56);
+    EXPECT_EQ(longer, std::string(24, 'x') + "110056");
 }
 
 TEST(PriceUnits, EstimatingDefaultsRoundTripAndFailuresLeaveErrorUnits) {

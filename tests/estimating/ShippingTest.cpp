@@ -322,6 +322,11 @@ TEST_F(HistoryOfOpenJobTest, ReplacingATicketKeepsTheOthersByteForByte) {
     Record({{1, 2}}, false, true, 3, "7/05/2018");
     EXPECT_TRUE(SameBytes(test::ReadAllBytes(HistoryName()),
                           first + Block({{"B1", 9}}, 2018, 7, 4) + Block({{"A1", 2}}, 2018, 7, 5)));
+    // The first: nothing before it.
+    Record({{3, 1}}, false, true, 1, "7/03/2018");
+    EXPECT_TRUE(SameBytes(test::ReadAllBytes(HistoryName()), Block({{"C1", 1}}, 2018, 7, 3) +
+                                                                 Block({{"B1", 9}}, 2018, 7, 4) +
+                                                                 Block({{"A1", 2}}, 2018, 7, 5)));
     // No work file is left beside the history.
     int files = 0;
     for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(DataFolderPath(root, 1)))
@@ -330,19 +335,31 @@ TEST_F(HistoryOfOpenJobTest, ReplacingATicketKeepsTheOthersByteForByte) {
 
     // A ticket the history does not hold: refused, the history unchanged.
     const std::string before = test::ReadAllBytes(HistoryName());
-    EXPECT_THROW(Record({{1, 1}}, false, true, 4, "7/05/2018"), TwkError);
+    for (const int k : {4, 5}) {
+        try {
+            Record({{1, 1}}, false, true, k, "7/05/2018");
+            ADD_FAILURE() << "ticket " << k << " was replaced";
+        } catch (const TwkError &error) {
+            EXPECT_NE(std::string(error.what()).find("It holds 3 tickets, not ticket " + std::to_string(k) + "."),
+                      std::string::npos)
+                << error.what();
+        }
+    }
     EXPECT_TRUE(SameBytes(test::ReadAllBytes(HistoryName()), before));
 }
 
 TEST_F(HistoryOfOpenJobTest, ShipmentsFillOneSlotPerMarkAndDate) {
     Marks({"A1", "B1"});
+    // The last ticket holds no lines: its date is listed all the same.
     test::WriteAllBytes(HistoryName(), Block({{"B1", 2}}, 2018, 6, 21) + Block({{"A1", 1}, {"B1", 3}}, 2018, 6, 22) +
-                                           Block({{"B1", 4}}, 1918, 6, 21) + Block({{"B1", 1}}, 2018, 6, 22));
+                                           Block({{"B1", 4}}, 1918, 6, 21) + Block({{"B1", 1}}, 2018, 6, 22) +
+                                           Block({}, 2018, 6, 23));
     ReadSlots();
     EXPECT_TRUE(found);
-    ASSERT_EQ(dateCount, 4);
+    ASSERT_EQ(dateCount, 5);
     EXPECT_EQ(dateTexts[1], "06/21/2018");
     EXPECT_EQ(dateTexts[3], "06/21/1918");
+    EXPECT_EQ(dateTexts[5], "06/23/2018");
     // B1: the same day (any year with the same last two digits) shares one slot.
     EXPECT_EQ(history[2][0], 6);
     EXPECT_EQ(history[2][1], 4);
@@ -357,6 +374,36 @@ TEST_F(HistoryOfOpenJobTest, ShipmentsFillOneSlotPerMarkAndDate) {
     ReadSlots();
     EXPECT_FALSE(found);
     EXPECT_EQ(dateCount, 0);
+    // A folder of that name is no history either.
+    std::filesystem::create_directory(HistoryName());
+    ReadSlots();
+    EXPECT_FALSE(found);
+}
+
+// A job of 7,500 major marks, the most it may hold, shipped whole on one ticket, its last
+// mark first.
+TEST_F(HistoryOfOpenJobTest, OneTicketShipsEveryMarkOfTheLargestJob) {
+    std::vector<std::string> marks;
+    std::vector<std::pair<int, int>> lines;
+    std::vector<std::pair<std::string, int>> stored;
+    for (int k = 1; k <= 7500; ++k)
+        marks.push_back("M" + std::to_string(k));
+    for (int k = 7500; k >= 1; --k) {
+        lines.push_back({k, 2});
+        stored.push_back({"M" + std::to_string(k), 2});
+    }
+    Marks(marks);
+    Record(lines, false, false, 0, "6/21/2018");
+    EXPECT_TRUE(SameBytes(test::ReadAllBytes(HistoryName()), Block(stored, 2018, 6, 21)));
+    int32_t count = 0;
+    ReadTicket(1, count);
+    EXPECT_EQ(count, 7500);
+    EXPECT_EQ(index[1], 7500);
+    EXPECT_EQ(index[7500], 1);
+    EXPECT_EQ(quantity[7500], 2);
+    ReadSlots();
+    EXPECT_EQ(history[7500][0], 2);
+    EXPECT_EQ(history[1][0], 2);
 }
 
 TEST_F(HistoryOfOpenJobTest, ManyTicketsListSevenHundredFiftyDatesAndFillSlotsFromAll) {
@@ -420,9 +467,19 @@ TEST_F(HistoryOfOpenJobTest, DamagedHistoriesAreRefusedByName) {
             EXPECT_NE(std::string(error.what()).find("Shipped_0004"), std::string::npos) << error.what();
         }
     }
+    // A ticket past the last one is refused with the number of tickets the history holds.
     test::WriteAllBytes(HistoryName(), good);
-    int32_t lines = 0;
-    EXPECT_THROW(ReadTicket(2, lines), TwkError);
+    for (const int k : {2, 3}) {
+        int32_t lines = 0;
+        try {
+            ReadTicket(k, lines);
+            ADD_FAILURE() << "ticket " << k << " was read";
+        } catch (const TwkError &error) {
+            EXPECT_NE(std::string(error.what()).find("It holds 1 tickets, not ticket " + std::to_string(k) + "."),
+                      std::string::npos)
+                << error.what();
+        }
+    }
 }
 
 TEST_F(HistoryOfOpenJobTest, SortMarksShellCarriesSlotsWithTheirMarks) {
@@ -439,6 +496,12 @@ TEST_F(HistoryOfOpenJobTest, SortMarksShellCarriesSlotsWithTheirMarks) {
     EXPECT_EQ(history[2][0], 2);
     EXPECT_EQ(history[4][0], 10);
     EXPECT_EQ(days[4][0], 10);
+
+    // Three marks, the first two out of order.
+    Marks({"B1", "A1", "C1"});
+    SortMarksShell(shipping);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(TrimTrailingBlanks(FixedTextToString(info[k].major_mark)), std::string(1, "ABC"[k - 1]) + "1");
 }
 
 TEST(ShippingTest, TheTicketIsTheTicketPartOfThePrintoutSettings) {

@@ -116,7 +116,12 @@ TEST_F(ShippingTicketEntryTest, AMarkShippedSeventyFiveTimesIsRefused) {
     std::string history;
     for (int day = 1; day <= 75; ++day)
         history += TicketBlock(2018, 1 + (day - 1) / 28, 1 + (day - 1) % 28, {{"A1", 1}});
-    Start("type=23|mark=A1|qty=100|camber=1\n", history);
+    history += TicketBlock(2018, 4, 1, {{"B1", 4}});
+    Start("type=23|mark=A1|qty=100|camber=1\ntype=23|mark=B1|qty=10|camber=1\n", history);
+    // All 75 of A1's slots count, and nothing of the next mark's.
+    ASSERT_NE(Status("A1"), nullptr);
+    EXPECT_EQ(Status("A1")->Available, 25);
+    EXPECT_EQ(Status("B1")->Available, 6);
     EXPECT_EQ(entry.AddMarkAndQuantity(DropDownIndex("A1"), "A1", "1").Message,
               "Each major mark can be shipped a maximum of 75 times, and A1 has already reached that limit.  This "
               "mark cannot be shipped again.");
@@ -124,6 +129,18 @@ TEST_F(ShippingTicketEntryTest, AMarkShippedSeventyFiveTimesIsRefused) {
               "Each major mark can be shipped a maximum of 75 times, and A1 has already reached that limit.  This "
               "mark cannot be shipped again, and the \"Ship Balance of Job\" function must be canceled.");
     EXPECT_EQ(shipping.num_marks_to_print, 0);
+}
+
+TEST_F(ShippingTicketEntryTest, ASequenceListingMoreItemsThanTheItemFileIsRefused) {
+    job.WriteJob("type=23|mark=A1|qty=1|camber=1\n");
+    WriteUnsortFile(job.dataRoot, 1, 7, std::string(2, static_cast<char>(mtMiscItem)));
+    try {
+        ReadEntireJob(shipping, 2, false, true, false);
+        FAIL() << "the job was read";
+    } catch (const TwkError &error) {
+        EXPECT_NE(std::string(error.what()).find("It lists more items of material type 23"), std::string::npos)
+            << error.what();
+    }
 }
 
 TEST_F(ShippingTicketEntryTest, TheMajorMarkListAndItsRefusals) {
@@ -192,6 +209,7 @@ TEST_F(ShippingTicketEntryTest, AnAssemblyWeighsItsItemsAndShipsItsShare) {
     entry.DeleteTicketRows({0});
     EXPECT_EQ(entry.TruckWeight, 0.0);
     EXPECT_EQ(entry.AssembliesShipping, 0);
+    EXPECT_EQ(entry.DropDown, std::vector<std::string>{"A1"}); // offered all along, and once
 }
 
 TEST_F(ShippingTicketEntryTest, RetrievingATicketTakesItOffTheHistory) {
@@ -322,6 +340,22 @@ TEST_F(ShippingTicketEntryTest, DeletingAHiddenMarksLineBringsItBackInItsPlace) 
                           "Ticket?"));
 }
 
+// A01 and A1 sort alike: they keep the job's order, and a line of A1 deleted brings it back
+// after A01.
+TEST_F(ShippingTicketEntryTest, MarksThatSortAlikeKeepTheJobsOrder) {
+    const std::string weightless = "|rem=Clip                    000000|camber=1\n";
+    Start("type=23|mark=A01|qty=1" + weightless + "type=23|mark=A1|qty=1" + weightless + "type=23|mark=B1|qty=1" +
+          weightless);
+    EXPECT_EQ(entry.DropDown, (std::vector<std::string>{"A01", "A1", "B1"}));
+    entry.SetHideFullyShipped(true);
+    ASSERT_TRUE(entry.AddMarkAndQuantity(DropDownIndex("A1"), "A1", "1").Added);
+    EXPECT_EQ(entry.DropDown, (std::vector<std::string>{"A01", "B1"}));
+    entry.DeleteTicketRows({0});
+    EXPECT_EQ(entry.DropDown, (std::vector<std::string>{"A01", "A1", "B1"}));
+    ASSERT_EQ(entry.StatusRows.size(), 3u);
+    EXPECT_EQ(entry.StatusRows[1].Mark, "A1");
+}
+
 TEST_F(ShippingTicketEntryTest, MovingALine) {
     Start("type=23|mark=A1|qty=1|camber=1\ntype=23|mark=B1|qty=1|camber=1\n");
     ASSERT_TRUE(entry.AddMarkAndQuantity(DropDownIndex("A1"), "A1", "1").Added);
@@ -356,6 +390,18 @@ TEST_F(ShippingTicketEntryTest, DoneTextsAndTheRetrievedTicketsSettings) {
     EXPECT_EQ(entrySettings.Contract, "Contract 9");
     EXPECT_EQ(shipping.shipment_date, (TDateRecord{2018, 6, 21}));
     EXPECT_EQ(HistoryDateText(shipping.shipment_date), "6/21/2018");
+
+    // The 750th ticket, the last whose date is listed, gives its date as well.
+    std::string history;
+    for (int t = 1; t < 750; ++t)
+        history += TicketBlock(2018, 6, 21, {});
+    WriteHistory(history + TicketBlock(2019, 3, 4, {{"A1", 1}}));
+    ReadEntireJob(shipping, 2, false, true, false);
+    ASSERT_TRUE(ReadTicketEntryHistory(shipping));
+    shipping.ticket_num_to_retrieve = 750;
+    entry.RetrieveTicket(notes);
+    StoreRetrievedTicketSettings(shipping, entrySettings);
+    EXPECT_EQ(shipping.shipment_date, (TDateRecord{2019, 3, 4}));
 
     const std::string question = StoreTicketInHistoryQuestion(true);
     EXPECT_EQ(question.rfind("All of the major marks and quantities you have entered can be stored", 0), 0u);

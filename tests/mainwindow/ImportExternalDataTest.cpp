@@ -311,7 +311,9 @@ TEST(ImportTypes, KISSWords) {
     EXPECT_EQ(KISSType("HSS", "6.625X.280"), mtRoundHSS);
     EXPECT_EQ(KISSType("TS", "4 O.D. X .25"), mtRoundTube);
     EXPECT_EQ(KISSType("PIPE", "6.625X0.280"), mtRoundHSS);
+    EXPECT_EQ(KISSType("TS", "4 DIA X .25"), mtRoundTube);
     EXPECT_EQ(KISSType("RB", "1"), mtRod);
+    EXPECT_EQ(KISSType("RB", "1 DIA"), mtRod); // only a tube is round by its diameter
     EXPECT_EQ(KISSType("H", "14X90"), mtHP);
     std::vector<std::string> fields;
     EXPECT_EQ(KISSType("JOIST", "18K3", &fields), mtMiscItem);
@@ -615,23 +617,24 @@ TEST_F(Importing, OneCommaLinesAreHeadersUntilSixThenFixedColumns) {
 }
 
 TEST_F(Importing, MainMemberQuantityCorrection) {
-    const std::string file = "A1,4,MM,TRUSS\nA1,1,W,12X26,20'-0\na2,2,L,3X3X1/4,1'-0\nB1,1,MM,BEAM\nb1,1,PL,1/2X6,1'-0\n";
+    // Two-digit quantities: 12 assemblies, 15 angles of a2 in each.
+    const std::string file = "A1,12,MM,TRUSS\nA1,1,W,12X26,20'-0\na2,15,L,3X3X1/4,1'-0\nB1,1,MM,BEAM\nb1,1,PL,1/2X6,1'-0\n";
     prompt->answers = {PromptAnswer::Yes};
     ImportText(file, host);
     ASSERT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo)[0],
               "The import file appears to have quantity errors in which Main Member quantities are not properly "
               "reflected in the quantities of the items that make up the assembly.\r\n\r\nFor example, this job "
-              "contains a Main Member heading with shipping mark A1 and quantity 4.  However, the first actual item "
-              "beneath A1 has a quantity of 1.  That item quantity probably should be 4 rather than 1.\r\n\r\nDo "
+              "contains a Main Member heading with shipping mark A1 and quantity 12.  However, the first actual item "
+              "beneath A1 has a quantity of 1.  That item quantity probably should be 12 rather than 1.\r\n\r\nDo "
               "you want the system to automatically correct this quantity error and further ones that occur during "
               "this import session?");
     // The SDS/2 heading A1 with the same quantity as the item below it was deleted (the
     // host's choice); every line up to the next main member was multiplied.
     ASSERT_EQ(openJob.JobItemCount, 4);
     EXPECT_EQ(openJob.JobMaterialList[1].PieceMark, "A1");
-    EXPECT_EQ(openJob.JobMaterialList[1].Quantity, 4);
-    EXPECT_EQ(openJob.JobMaterialList[2].Quantity, 8);
+    EXPECT_EQ(openJob.JobMaterialList[1].Quantity, 12);
+    EXPECT_EQ(openJob.JobMaterialList[2].Quantity, 180);
     EXPECT_EQ(openJob.JobMaterialList[3].MaterialType, mtMainMember);
     EXPECT_EQ(openJob.JobMaterialList[4].Quantity, 1);
     EXPECT_EQ(host.SDS2DialogsShown, 1);
@@ -640,6 +643,7 @@ TEST_F(Importing, MainMemberQuantityCorrection) {
     prompt->answers = {PromptAnswer::No};
     ImportText(file, host);
     EXPECT_EQ(openJob.JobMaterialList[2].Quantity, 1);
+    EXPECT_EQ(openJob.JobMaterialList[3].Quantity, 15);
 }
 
 TEST_F(Importing, SDS2HeadingOnlyTheMatchingMainMemberOfThisRunIsDeleted) {
@@ -746,22 +750,86 @@ TEST_F(Importing, TheJobsLineLimitStopsTheImportWithOneMessage) {
               "      Line #2 Error 0 occurred.  No description of this error is available.\r\n");
 }
 
-// Lines of other types can still go in: the full type's line is refused as any bad line is.
+// Lines of other types can still go in; the full type's lines are refused after the
+// limit's one message, without the bad-item dialog or a placeholder.
 TEST_F(Importing, AFullTypeRefusesItsLinesAndTheImportGoesOn) {
     openJob.JobLineCountByType[mtW] = MaxItemsPerMaterialType - 1;
     const TImportOutcome outcome =
-        ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0\nP1,4,PL,1/2X12,1'-0\n", host);
+        ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0\nP1,4,PL,1/2X12,1'-0\nB3,2,W,12X26,20'-0\n", host);
     EXPECT_EQ(prompt->AllTexts(), (std::vector<std::string>{"No further W Shapes can be added.  Adding another one "
                                                             "would exceed the maximum of 10000 lines per "
                                                             "material type."}));
-    EXPECT_EQ(host.BadItemDialogsShown, 1);
+    EXPECT_EQ(host.BadItemDialogsShown, 0);
     EXPECT_FALSE(outcome.Aborted);
     EXPECT_EQ(outcome.Counters.LinesImported, 2);
-    EXPECT_EQ(outcome.Counters.ErrorLines, 1);
-    ASSERT_EQ(openJob.JobItemCount, 3);
+    EXPECT_EQ(outcome.Counters.ErrorLines, 2);
+    ASSERT_EQ(openJob.JobItemCount, 2);
     EXPECT_EQ(openJob.JobMaterialList[1].PieceMark, "B1");
-    EXPECT_EQ(openJob.JobMaterialList[2].Remarks, "ERROR: IMPORT LINE 2");
-    EXPECT_EQ(openJob.JobMaterialList[3].PieceMark, "P1");
+    EXPECT_EQ(openJob.JobMaterialList[2].PieceMark, "P1");
+}
+
+std::string Repeated(const std::string &line, int count) {
+    std::string text;
+    for (int k = 0; k < count; ++k)
+        text += line + "\n";
+    return text;
+}
+
+// An item line among the first 100 lines, of the kind those lines give the file.
+TEST(ImportFile, ItemLinesNearTheStart) {
+    const std::string log = "2026-12-15 23:10:28 INFO worker started, id 3, state ok";
+    const struct {
+        const char *name;
+        std::string text;
+        bool found;
+    } cases[] = {
+        {"titled delimited", "Mark,Qty,Type,Size\nB1,2,W,12X26,20'-0\n", true},
+        {"KISS", "KISS,1.0,Someone\nH,Job,Title\n*comment\nD,1,,A1,a1,2,W,12X26,A992,240\n", true},
+        {"item after 99 blank lines", std::string(99, '\n') + "B1,2,W,12X26\n", true},
+        {"log", Repeated(log, 150), false},
+        {"another program's CSV", "name,age,city\n" + Repeated("Bob,42,Paris", 150), false},
+        {"item after 100 lines of log", Repeated(log, 100) + "B1,2,W,12X26\n", false},
+        {"KISS without a detail line", "KISS,1.0,Someone\nH,Job,Title\n" + Repeated("*", 120), false},
+        {"empty", "", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HasItemLineNearStart(DecodeImportFileBytes(c.text)), c.found) << c.name;
+}
+
+TEST_F(Importing, ATextFileOfNoItemsIsRefusedBeforeAnyLine) {
+    openJob.JobItemCount = 0;
+    const TImportOutcome outcome = ImportText(Repeated("2026-12-15 INFO started, id 3, ok", 5000), host);
+    EXPECT_EQ(prompt->AllTexts(),
+              (std::vector<std::string>{
+                  "The file test.txt cannot be imported.  None of its first 100 lines is a line "
+                  "of material items (a KISS detail line, or a delimited or fixed-column line "
+                  "with a material type code that Tarnwick recognizes), so it is not a file "
+                  "of material items.  Nothing was imported."}));
+    EXPECT_EQ(outcome.Counters.LinesRead, 0);
+    EXPECT_TRUE(host.Summaries.empty());
+    EXPECT_EQ(openJob.JobItemCount, 0);
+}
+
+// Ten refused lines in a row ask once whether to go on; No ends the import there.
+TEST_F(Importing, ManyBadLinesInARowAskOnceWhetherToGoOn) {
+    const std::string text = "B1,2,W,12X26,20'-0\n" + Repeated("B9,1,XYZ12,1", 12) + "B2,2,W,12X26,20'-0\n";
+    for (const bool goOn : {false, true}) {
+        EmptyJob();
+        THeadlessImportHost answering(openJob);
+        answering.AddPlaceholders = false;
+        answering.GoOnAfterManyBadLines = goOn;
+        const TImportOutcome outcome = ImportText(text, answering);
+        EXPECT_EQ(answering.BadLineQuestions, 1) << goOn;
+        EXPECT_EQ(outcome.Aborted, !goOn);
+        EXPECT_EQ(outcome.Counters.LinesRead, goOn ? 14 : 11);
+        EXPECT_EQ(outcome.Counters.ErrorLines, goOn ? 12 : 10);
+        EXPECT_EQ(openJob.JobItemCount, goOn ? 2 : 1);
+    }
+    EXPECT_EQ(
+        GoOnAfterBadImportLinesQuestion(10),
+        "The last 10 lines of the external file could not be imported, one after the other.  The file may "
+        "not be a file of material items.\r\n\r\nDo you want to go on with the import?  If you choose No, "
+        "the import stops here; the lines already imported stay in the job.");
 }
 
 TEST_F(Importing, JunkBytesGiveOneMessageAndLeaveTheJob) {

@@ -21,6 +21,7 @@
 #include "platform/Prompt.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/PrintoutStartFinish.h"
+#include "reports/PrintoutWait.h"
 #include "reports/ui/TNestedLabelsForm.h"
 #include "reports/ui/TNestedReportForm.h"
 
@@ -104,7 +105,7 @@ protected:
         if (auto *print = qobject_cast<TPrintDialogFrame *>(&dialog)) {
             print->show();
             print->SetDestinationIndex(kDestinationTextFile);
-            print->btnPrintClick();
+            test::ClickPrint(*print);
             return print->result();
         }
         if (auto *engine = qobject_cast<TfrmNestingEngine *>(&dialog)) {

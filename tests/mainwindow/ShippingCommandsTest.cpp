@@ -12,6 +12,7 @@
 #include "reports/PageRenderer.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/PrintoutStartFinish.h"
+#include "reports/PrintoutWait.h"
 #include "reports/ui/TShippingTicketForm.h"
 
 #include <QAction>
@@ -92,7 +93,7 @@ protected:
         openJob.JobChangeCount = 1;
         print = [](TPrintDialogFrame &dialog) {
             dialog.SetDestinationIndex(kDestinationScreen);
-            dialog.btnPrintClick();
+            test::ClickPrint(dialog);
         };
     }
     void TearDown() override {
@@ -199,7 +200,7 @@ TEST_F(ShippingCommands, ATicketIsBuiltPrintedStoredRetrievedAndPrintedAsLabels)
     };
     print = [](TPrintDialogFrame &dialog) {
         dialog.SetDestinationIndex(kDestinationTextFile);
-        dialog.btnPrintClick();
+        test::ClickPrint(dialog);
     };
     prompt->answers = {PromptAnswer::Yes};
     window->MenuItem("ShippingTicketLabels")->trigger();
@@ -213,7 +214,7 @@ TEST_F(ShippingCommands, ATicketIsBuiltPrintedStoredRetrievedAndPrintedAsLabels)
     // The status report lists both shipments; the shortage report only A1, still 7 short.
     print = [](TPrintDialogFrame &dialog) {
         dialog.SetDestinationIndex(kDestinationScreen);
-        dialog.btnPrintClick();
+        test::ClickPrint(dialog);
     };
     window->MenuItem("StatusReport")->trigger();
     window->MenuItem("ShortageReport")->trigger();
@@ -251,7 +252,7 @@ TEST_F(ShippingCommands, EveryShippingReportPrintsToScreenTextFileAndPdf) {
             const std::string pdf = (output / (std::string(command.entry) + ".pdf")).string();
             print = [destination](TPrintDialogFrame &dialog) {
                 dialog.SetDestinationIndex(destination);
-                dialog.btnPrintClick();
+                test::ClickPrint(dialog);
             };
             test::ModalDriver<QFileDialog> save([&pdf](QFileDialog &dialog) {
                 dialog.selectFile(QString::fromStdString(pdf));
@@ -270,7 +271,7 @@ TEST_F(ShippingCommands, EveryShippingReportPrintsToScreenTextFileAndPdf) {
     // Master shipper labels: one a piece, 10 of A1 and 2 of B1.
     print = [](TPrintDialogFrame &dialog) {
         dialog.SetDestinationIndex(kDestinationTextFile);
-        dialog.btnPrintClick();
+        test::ClickPrint(dialog);
     };
     renderers.texts.clear();
     window->MenuItem("MasterShipperLabels")->trigger();

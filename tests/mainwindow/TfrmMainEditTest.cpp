@@ -473,7 +473,7 @@ TEST_F(MainWindowEdit, CopyJobCopiesTheSavedJob) {
     EXPECT_EQ(ReadUnsortFile(system.data, kSamples, copy).size(), 11u);
     EXPECT_EQ(slots[1].Job.Index, 7);
     EXPECT_EQ(slots[2].Job.Index, 0);
-    EXPECT_FALSE(fs::exists(JobLockFileName(system.data, kSamples, copy)));
+    EXPECT_FALSE(JobIsLocked(system.data, kSamples, copy));
 }
 
 TEST_F(MainWindowEdit, OpeningTheCopyReleasesTheKeptEntryForm) {

@@ -1,5 +1,6 @@
 #include "nesting/BuyListGenerator.h"
 
+#include "common/CallbackPump.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "core/Folders.h"
@@ -244,6 +245,25 @@ TEST_F(BuyListGeneratorTest, StockAndNotNestedOptionsChooseTheLengthLines) {
     }
 }
 
+// A bar that holds no piece (a result the program never writes, but reads) has no item to
+// describe it.
+TEST_F(BuyListGeneratorTest, BarsWithoutPiecesBuyNothing) {
+    WriteNestedJob({Shape(mtW, 8, 31, 1, 1920, 0, "B1")});
+    std::string bytes = LengthWords({LengthNestFileHead});
+    AppendLengthNestTypeHead(bytes, {mtW, 2, 4, 2, 8, false});
+    const int32_t stocks[] = {3840};
+    AppendLengthNestGroupHead(bytes, stocks);
+    bytes += LengthWords({1, PatternSourceStandardOrSupplier, -3840, 0}); // stock 1, no piece, all used
+    AppendLengthNestGroupEnd(bytes, {});
+    AppendLengthNestTypeEnd(bytes);
+    WriteLinnest(bytes);
+    TBuyList buyList;
+    bool nested = false;
+    GenerateLengthNestingBuyList(generation, nested, 'E', 'E', buyList);
+    EXPECT_TRUE(nested);
+    ExpectLines(buyList, {});
+}
+
 TEST_F(BuyListGeneratorTest, ItemNumberPastTheItemFileRefusesTheResultNamingIt) {
     WriteNestedJob({Shape(mtW, 8, 31, 1, 1920, 0, "B1")});
     WriteLinnest(OneGroupLinnest(mtW, {3840}, {9}));
@@ -285,8 +305,14 @@ TEST_F(BuyListGeneratorTest, GoldenJobGivesTheExpectedBuyListFiles) {
     WriteNestedJob(lines);
     WriteLinnest(WShapeLinnest());
     WriteAllBytes(PlateNestResultFileName(root, kFolder, kNestedJob), GoldenPlateResult());
+    RecordingStatusBar status;
+    generation.StatusBar = &status;
 
     const TBuyList buyList = GenerateBuyList(generation);
+    // The types file is written last.
+    ASSERT_FALSE(status.Panel2.empty());
+    EXPECT_EQ(status.Panel2.back(), "Writing file " + TypesFileName(root, kFolder, kBuyListJob) + "...");
+    EXPECT_EQ(status.Panel3.back(), "");
     // Length lines first, then plates (the item not nested as its group is read, then one
     // line per layout), then the open job's bolts and misc items; never the main member.
     ExpectLines(buyList, {
@@ -310,6 +336,73 @@ TEST_F(BuyListGeneratorTest, GoldenJobGivesTheExpectedBuyListFiles) {
     }
     EXPECT_EQ(files, 6);
     EXPECT_FALSE(FileExists(MaterialTypeFileName(mtMainMember, root, kFolder, kBuyListJob)));
+}
+
+// Options 1, 2, 5 and 6 on the golden plate result, each case turning off one of a pair.
+TEST_F(BuyListGeneratorTest, StockAndNotNestedOptionsChooseThePlateLines) {
+    const TExpectedLine sheet = {mtPlate, 1, 8, 960, 1920, 0, "", "Source: Supplier Stock", 5, 0};
+    const std::vector<TOptionCase> cases = {
+        {"items not nested left out", {5}, {sheet, sheet}},
+        {"items not nested without marks, sheets without remarks",
+         {2, 6},
+         {{mtPlate, 1, 8, 480, 960, 0, "", "", 5, 0},
+          {mtPlate, 1, 8, 960, 1920, 0, "", "", 5, 0},
+          {mtPlate, 1, 8, 960, 1920, 0, "", "", 5, 0}}},
+        {"bought sheets left out", {1}, {{mtPlate, 1, 8, 480, 960, 0, "P2", "RMK", 5, 0}}},
+    };
+    WriteNestedJob({Shape(mtPlate, 8, 384, 2, 768, 0, "P1"), Shape(mtPlate, 8, 480, 1, 960, 0, "P2")});
+    WriteAllBytes(PlateNestResultFileName(root, kFolder, kNestedJob), GoldenPlateResult());
+    for (const TOptionCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        generation.Options.Fill(true);
+        for (const int option : c.Off)
+            generation.Options[option] = false;
+        TBuyList buyList;
+        bool nested = false;
+        GeneratePlateNestingBuyList(generation, nested, 'E', 'E', buyList);
+        EXPECT_TRUE(nested);
+        ExpectLines(buyList, c.Expected);
+    }
+}
+
+// Writing the list: each of the first hundred lines shown, then every tenth and the last;
+// events let through at the start, every hundredth line and before each file.
+TEST_F(BuyListGeneratorTest, WritingTheListShowsItsProgress) {
+    struct Case {
+        int lines;
+        std::vector<std::string> shownAfterTheHundredth;
+        int pumps;
+    };
+    const Case cases[] = {
+        {100, {}, 4},
+        {125, {"#110", "#120", "#125"}, 4},
+        {200, {"#110", "#120", "#130", "#140", "#150", "#160", "#170", "#180", "#190", "#200"}, 5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines);
+        TBuyList buyList;
+        for (int n = 1; n <= c.lines; ++n)
+            buyList.BuyList.push_back(Line(mtMiscItem, 1, 0, "MI"));
+        buyList.BuyListMaterialLines[mtMiscItem] = c.lines;
+        RecordingStatusBar status;
+        int pumps = 0;
+        test::CallbackPump events([&pumps] { ++pumps; });
+        generation.StatusBar = &status;
+        generation.Events = &events;
+        TTypesPresent present{};
+        WriteBuyListFiles(generation, 'E', 'E', buyList, present);
+        EXPECT_EQ(status.Panel2, (std::vector<std::string>{
+                                     "Writing " + std::to_string(c.lines) + " buy list items to files.",
+                                     "Writing file " + UnsortFileName(root, kFolder, kBuyListJob) + "...",
+                                     "Writing file " + TypesFileName(root, kFolder, kBuyListJob) + "..."}));
+        std::vector<std::string> expected;
+        for (int n = 1; n <= 100; ++n)
+            expected.push_back("Writing item #" + std::to_string(n));
+        for (const std::string &shown : c.shownAfterTheHundredth)
+            expected.push_back("Writing item " + shown);
+        expected.insert(expected.end(), {"", ""});
+        EXPECT_EQ(status.Panel3, expected);
+        EXPECT_EQ(pumps, c.pumps);
+    }
 }
 
 // ---- non-nestable lines ------------------------------------------------------------

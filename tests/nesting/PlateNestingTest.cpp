@@ -155,7 +155,9 @@ TEST(PlateNestingDecisions, BudgetAlternativesBreadthAndPasses) {
         int32_t intensity, pieces, seconds;
     };
     for (const BudgetCase c :
-         {BudgetCase{5, 120, 525}, {5, 121, 603}, {1, 50, 157}, {1, 10, 157}, {10, 50, 630}})
+         {BudgetCase{5, 120, 525}, {5, 121, 603}, {1, 50, 157}, {1, 10, 157}, {10, 50, 630},
+          // (6 x 60 + 2 x 60) x 0.875; (9 x 60 + 90) x 0.875 = 551.25; (10 x 60 + 2 x 120) x 0.875
+          {4, 71, 420}, {7, 51, 551}, {8, 100, 735}})
         EXPECT_EQ(PlateGroupTimeBudget(c.intensity, c.pieces), c.seconds) << c.intensity << " " << c.pieces;
 
     const int b1[] = {1, 2, 2, 3, 3, 4, 4, 5, 5, 6};
@@ -393,6 +395,35 @@ TEST_F(PlateNestingRunTest, PiecesThatFillASheetExactlyAreTiledWhenTheFirstTrial
     EXPECT_EQ(placer.NormalSearches, 2); // the row placer's trial only
 }
 
+TEST_F(PlateNestingRunTest, FewSheetsInStockAreChosenForTheGroupAsAWhole) {
+    // Nineteen 60 x 60 pieces; one 300 x 200 sheet and four 120 x 120. A small sheet holds
+    // four without waste, the large one fifteen at 90 %: sheet by sheet the four small ones
+    // go first and the last three pieces take the large one (5 sheets, 117,600). The large
+    // sheet and one small one hold all nineteen (74,400). MaxRects by best short side lays
+    // the large sheet's first two columns, then fills each free rectangle from its corner.
+    Job({Plate(4, 60, 60, 19)}, {Stock(4, 300, 200, 1), Stock(4, 120, 120, 4)});
+    std::vector<int32_t> expected = {1, 0, 0, 2, 300, 200, 0, 0, 120, 120, 0, 0, 1, 1, 15};
+    for (auto [x, y] : std::vector<std::pair<int32_t, int32_t>>{{1, 1},
+                                                                {1, 61},
+                                                                {1, 121},
+                                                                {61, 1},
+                                                                {61, 61},
+                                                                {61, 121},
+                                                                {121, 1},
+                                                                {181, 1},
+                                                                {241, 1},
+                                                                {121, 61},
+                                                                {121, 121},
+                                                                {181, 61},
+                                                                {241, 61},
+                                                                {181, 121},
+                                                                {241, 121}})
+        expected.insert(expected.end(), {1, 0, x, y});
+    expected.insert(expected.end(),
+                    {1, 2, 4, 1, 0, 1, 1, 1, 0, 61, 1, 1, 0, 1, 61, 1, 0, 61, 61, L, 0, 0, E, E, E});
+    EXPECT_EQ(Run(), expected);
+}
+
 TEST_F(PlateNestingRunTest, CancelDuringTheSearchEndsTheFileInsideTheGroup) {
     Job({Plate(4, 384, 768, 28)}, {Stock(4, 768, 1536, 10)});
     placer.AbortAtSearch = 1;
@@ -489,6 +520,35 @@ TEST_F(PlateNestingRunTest, AHigherIntensityNeverTakesMoreStock) {
             EXPECT_LE(area, previous) << intensity;
         }
         previous = area;
+    }
+}
+
+} // namespace
+} // namespace twk
+
+namespace twk {
+namespace {
+
+TEST_F(PlateNestingRunTest, OneAndFourProcessorsWriteTheSameFile) {
+    // Twelve sizes on 48" x 96" with a 1/8" kerf, sheared and not: the simple packers, the
+    // search and the value correction all run, each with its work shared out.
+    std::vector<TMaterialItem> plates;
+    for (int32_t i = 0; i < 12; ++i)
+        plates.push_back(Plate(8, 160 + (i * 97) % 400, 240 + (i * 131) % 700, 2 + i % 3));
+    Job(plates, {Stock(8, 768, 1536, 40, 2)});
+    input.IntensityLevel = 2;
+    for (bool shearing : {false, true}) {
+        TShearingThresholds thresholds;
+        thresholds.CarbonSteelMinimumShearingThickness = shearing ? 1.0 : 90.0;
+        thresholds.CarbonSteelMaximumShearingThickness = shearing ? 20.0 : 99.0;
+        WriteShearingThresholds(dir.str(), 1, 1, thresholds, false);
+        input.NumThreads = 1;
+        NestPlates(input, link);
+        const std::vector<int32_t> one = ResultWords();
+        input.NumThreads = 4;
+        NestPlates(input, link);
+        EXPECT_EQ(ResultWords(), one) << shearing;
+        EXPECT_GT(one.size(), 20u);
     }
 }
 

@@ -119,6 +119,17 @@ TEST_F(TfrmBuyListGeneratorTest, DependentBoxFollowsItsMasterAndKeepsItsOwnMark)
     Box(13)->setChecked(false);
     EXPECT_FALSE(Box(14)->isEnabled());
 
+    // Each even box hangs on the one above it; the two camber boxes on none.
+    for (const int master : {1, 3, 5, 7, 9, 11, 13}) {
+        Box(master)->setChecked(true);
+        EXPECT_TRUE(Box(master + 1)->isEnabled()) << master;
+        Box(master)->setChecked(false);
+        EXPECT_FALSE(Box(master + 1)->isEnabled()) << master;
+    }
+    EXPECT_TRUE(Box(15)->isEnabled());
+    EXPECT_TRUE(Box(16)->isEnabled());
+    Box(1)->setChecked(true);
+
     TBuyListIndicators none;
     none.Fill(false);
     form.SetGUIStatusBasedOnBuyListIndicators(none);

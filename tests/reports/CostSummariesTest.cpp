@@ -12,6 +12,7 @@
 namespace twk {
 namespace {
 
+using test::Code;
 using test::CRLF;
 using test::U;
 using test::X;
@@ -27,6 +28,10 @@ public:
     void Print(TJobSummaryInput &summary) {
         TSummaryPrintout out = Out();
         PrintJobSummary(summary, out);
+    }
+    void PrintCosts(const TJobSummaryInput &summary) {
+        TSummaryPrintout out = Out();
+        PrintCostSummary(summary, 0, 0, 0, out);
     }
     const std::string &Text() const { return sink_.Text; }
     int32_t Line() const { return line_; }
@@ -113,6 +118,26 @@ TEST(JobSummary, PlatesAndAnglesTwoRowsTheLastUnderlined) {
     EXPECT_EQ(text.Line(), 18);
 }
 
+// Two rows take eight lines (title, blank, two heading lines, blank, rows, total); a shipping
+// summary a blank line more. The summary goes to a new page unless it ends on this one.
+TEST(JobSummary, StartsANewPageOnlyWhenItWouldNotFit) {
+    struct Case {
+        int32_t start;
+        bool shipping, newPage;
+    };
+    for (const Case c : {Case{193, false, false}, Case{194, false, true}, Case{192, true, false},
+                         Case{193, true, true}}) {
+        TJobSummaryInput summary;
+        summary.Shipping = c.shipping;
+        summary.Pieces[mtPlate] = 4;
+        summary.Pieces[mtAngle] = 12;
+        SummaryText text(c.start);
+        text.Print(summary);
+        const std::string before = text.Text().substr(0, text.Text().find("***"));
+        EXPECT_EQ(before.find(Code("NEWPAGE")) != std::string::npos, c.newPage) << c.start << " " << c.shipping;
+    }
+}
+
 TEST(JobSummary, SequenceTitlesAndNotApplicableAreas) {
     const std::pair<std::string, std::string> titles[] = {
         {"A1  ", std::string(43, ' ') + "*** SEQUENCE A1 SUMMARY ***"},
@@ -190,6 +215,8 @@ TEST(CostSummary, CoatsCleaningElectrodesShippingAndLabour) {
     v.welding_rod_metal = 1;
     v.lineal_rod_feet[3] = 10;
     v.rod_cost[3] = 2;
+    v.lineal_rod_feet[9] = 2; // the last size, 1"
+    v.rod_cost[9] = 4;
     v.shipping_cost_per_cwt = 5;
     v.shop_labor_cost = 40;
     v.field_labor_cost = 60;
@@ -213,11 +240,39 @@ TEST(CostSummary, CoatsCleaningElectrodesShippingAndLabour) {
         "CLEANING COSTS @ 0.10 PER SQ. FT. OVER 1000 SQ. FT. STEEL: $100.00." + CRLF + CRLF +
         "WELDING ELECTRODE SUMMARY:" + CRLF + CRLF +
         "10.00 FEET OF 1/4  \" ELECTRODE X 0.1890 LBS. PER FOOT = 1.89 LBS. X $2.00 PER LB. = $3.78" + CRLF +
+        "2.00 FEET OF 1    \" ELECTRODE X 3.0300 LBS. PER FOOT = 6.06 LBS. X $4.00 PER LB. = $24.24" + CRLF +
         CRLF + "TOTAL SHIPPING COST TO JOB SITE @ $5.00 PER CWT: $100.00" + CRLF + CRLF +
         "10.00 SHOP HOURS @ $40.00 PER HOUR: $400.00." + CRLF + CRLF +
         "NO FIELD LABOR HOURS WERE SPECIFIED." + CRLF + CRLF +
-        "TOTAL JOB COST INCLUDING MATERIALS AND LABOR: $2029 (ROUNDED UP TO NEXT DOLLAR)." + CRLF;
+        "TOTAL JOB COST INCLUDING MATERIALS AND LABOR: $2054 (ROUNDED UP TO NEXT DOLLAR)." + CRLF;
     EXPECT_EQ(text.After("JOB TOTAL:"), expected);
+}
+
+// The 200-line page ends inside the cost summary, which starts with two blank lines: a coat's
+// six lines go to a new page unless they end on the page, and so do the four lines of the
+// coating totals.
+TEST(CostSummary, CoatAndCoatingTotalsStayTogetherOnAPage) {
+    TJobSummaryInput summary;
+    summary.SteelSum = 100;
+    summary.EstimatingValues.coats = 1;
+    summary.EstimatingValues.coat_info[1] = {350, 20, 0, 100, ""};
+    struct Case {
+        int32_t start;
+        const char *block;
+        bool newPage;
+    };
+    const Case cases[] = {
+        {193, "COATING #1", false},             // the coat on lines 195 to 200
+        {194, "COATING #1", true},              // from line 196 it would not fit
+        {188, "TOTAL COATING MATERIAL", false}, // the totals on lines 196 to 199
+        {189, "TOTAL COATING MATERIAL", true},  // from line 197
+    };
+    for (const Case &c : cases) {
+        SummaryText text(c.start);
+        text.PrintCosts(summary);
+        const std::string before = text.Text().substr(0, text.Text().find(c.block));
+        EXPECT_EQ(before.find(Code("NEWPAGE")) != std::string::npos, c.newPage) << c.start << " " << c.block;
+    }
 }
 
 TEST(CostSummary, NothingSpecifiedNamedCoatsAndWholeDollars) {

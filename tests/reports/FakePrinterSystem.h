@@ -16,6 +16,7 @@ struct FakePrinter {
     std::vector<std::string> BinNames;
     std::vector<std::int16_t> BinNumbers;
     int BinCount = -2; // -2: as many as BinNumbers
+    bool Raw = false;  // a queue without a driver
 };
 
 // A printer with a device mode and nothing else.
@@ -47,6 +48,10 @@ public:
     std::string MakeAndModel(const std::string &name) override {
         const FakePrinter *printer = Find(name);
         return printer ? printer->MakeAndModel : std::string();
+    }
+    bool IsRawQueue(const std::string &name) override {
+        const FakePrinter *printer = Find(name);
+        return printer && printer->Raw;
     }
     TBinReport PaperBins(const std::string &name) override {
         TBinReport report;

@@ -94,7 +94,7 @@ TEST_F(ListReportDialogs, ATextFileReportSavesItsRecordAndRendersTheBody) {
     EXPECT_EQ(form.edtTextFileName->text().toStdString(), PrintoutTextFileName(job.dataRoot));
     form.SetDestinationIndex(kDestinationTextFile);
     form.show();
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_TRUE(std::filesystem::exists(job.dir / "user" / "Unsorted.Rec"));
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"text " + PrintoutTextFileName(job.dataRoot)});
     EXPECT_FALSE(form.isVisible());
@@ -106,7 +106,7 @@ TEST_F(ListReportDialogs, ACancelledPdfSaveWritesNoRecordAndKeepsTheDialogOpen) 
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
     form.show();
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_FALSE(std::filesystem::exists(job.dir / "user" / "UnsrtEst.Rec"));
     EXPECT_TRUE(renderers.calls.empty());
     EXPECT_TRUE(form.isVisible());
@@ -125,7 +125,7 @@ TEST_F(ListReportDialogs, TheExtendedSummaryShowsTheEstimatingValuesFirst) {
     form.cbWantExtraSummaryInfo->setChecked(true);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_EQ(shown, std::vector<std::string>{"twk::TfrmEstimatingValues"});
     EXPECT_TRUE(form.CurrentPrintoutInfo.WantExtraSummaryInfo);
     EXPECT_EQ(form.CurrentPrintoutInfo.NormalWidthCharsPerLine, 202);
@@ -143,7 +143,7 @@ TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortSt
     };
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_EQ(sorts, 1);
     EXPECT_TRUE(renderers.calls.empty());
     EXPECT_TRUE(form.isVisible());
@@ -152,7 +152,7 @@ TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortSt
         ++sorts;
         return true;
     };
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_EQ(sorts, 2);
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
 
@@ -166,7 +166,7 @@ TEST_F(ListReportDialogs, AJobNotSortedSinceItsSaveIsSortedFirstAndAFailedSortSt
     };
     again.SetDestinationIndex(kDestinationScreen);
     again.show();
-    again.btnPrintClick();
+    test::ClickPrint(again);
     EXPECT_EQ(sorts, 2);
 }
 
@@ -184,7 +184,7 @@ TEST_F(ListReportDialogs, AfterSortedLabelsTheSortedReportOpensWithItsBoxesClear
     job.HandJobTo(labels);
     labels.SetDestinationIndex(kDestinationScreen);
     labels.show();
-    labels.btnPrintClick();
+    test::ClickPrint(labels);
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
 
     Scripted<TSortedReportForm> report(options, printing, job.userSettings, job.dataRoot, job.slot);
@@ -237,17 +237,13 @@ TEST_F(ListReportDialogs, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
     job.HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
-    // The click arrives once the printout is being made.
-    QTimer click;
-    click.setInterval(0);
-    QObject::connect(&click, &QTimer::timeout, [&] {
-        if (form.PrintingInProgress) {
-            click.stop();
-            form.btnCancelClick();
-        }
-    });
-    click.start();
+    // The click arrives while the body is under way.
+    form.holdBody = true;
     form.btnPrintClick();
+    EXPECT_TRUE(form.PrintingInProgress);
+    form.btnCancelClick();
+    form.ReleaseBody();
+    test::WaitForPrintout(form);
     EXPECT_TRUE(form.printoutCanceled);
     EXPECT_TRUE(renderers.calls.empty());
     EXPECT_FALSE(form.isVisible());
@@ -285,7 +281,7 @@ std::string PrintPdf(TPrintServices &printing, const test::ListReportJob &job, c
     form.SetDestinationIndex(kDestinationPdf);
     form.savedName = pdf;
     form.show();
-    form.btnPrintClick();
+    test::ClickPrint(form);
     return RunTool("pdfinfo", {QString::fromStdString(pdf)});
 }
 

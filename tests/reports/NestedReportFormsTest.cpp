@@ -107,7 +107,7 @@ TEST_F(NestedReportForms, AReportToATextFileRunsTheBodyStoresItsOptionsAndCloses
     form.rgNestedReportDupeModeButtons->button(1)->setChecked(true);
     form.cbSummaryOnly->setChecked(true);
     form.show();
-    form.btnPrintClick();
+    test::ClickPrint(form);
     ASSERT_EQ(renderers.calls, (std::vector<std::string>{"text"}));
     EXPECT_NE(renderers.text.find("SUMMARY OF ALL STOCK REBAR REQUIRED"), std::string::npos);
     EXPECT_EQ(renderers.text.find("STOCK LENGTH CUTS"), std::string::npos);
@@ -125,7 +125,7 @@ TEST_F(NestedReportForms, AfterLabelsTheReportOpensUncombinedWithBothBoxesClear)
         EXPECT_EQ(labels.cbFullTitleBlockOnlyOnPage1, nullptr);
         labels.SetDestinationIndex(kDestinationScreen);
         labels.show();
-        labels.btnPrintClick();
+        test::ClickPrint(labels);
         EXPECT_EQ(renderers.calls, (std::vector<std::string>{"preview labels"}));
         EXPECT_TRUE(std::filesystem::exists(dir / "user" / "Labels.Rec"));
     }
@@ -163,16 +163,13 @@ TEST_F(NestedReportForms, CancelDuringTheBodyRendersNothingAndCloses) {
     HandJobTo(form);
     form.SetDestinationIndex(kDestinationScreen);
     form.show();
-    // The click reaches the dialog while the body lets window messages run.
-    QTimer cancel;
-    QObject::connect(&cancel, &QTimer::timeout, [&] {
-        if (form.PrintingInProgress) {
-            cancel.stop();
-            form.btnCancelClick();
-        }
-    });
-    cancel.start(0);
+    // The click arrives while the body is under way.
+    form.holdBody = true;
     form.btnPrintClick();
+    EXPECT_TRUE(form.PrintingInProgress);
+    form.btnCancelClick();
+    form.ReleaseBody();
+    test::WaitForPrintout(form);
     EXPECT_TRUE(form.printoutCanceled);
     EXPECT_TRUE(renderers.calls.empty());
     EXPECT_FALSE(WorkFileExists());

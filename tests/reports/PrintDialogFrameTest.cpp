@@ -68,11 +68,13 @@ public:
     std::function<std::int32_t(BodyMember &)> body = [](BodyMember &) { return 10; };
     int bodies = 0;
     TPrintout *running = nullptr; // the printout while the body runs
+    TEventPump *events = nullptr; // the body's pump while it runs
 
 protected:
-    std::int32_t RunBody(TPrintout &printout) override {
+    std::int32_t RunBody(TPrintout &printout, TEventPump &bodyEvents) override {
         ++bodies;
         running = &printout;
+        events = &bodyEvents;
         const std::int32_t status = body(*this);
         running = nullptr;
         return status;
@@ -136,7 +138,7 @@ TEST_F(PrintDialogFrame, ACancelledPdfSaveWritesNoSettingsRecordAndLeavesTheDial
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
     form.show();
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_EQ(form.bodies, 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "user" / "Nested.Rec"));
     EXPECT_FALSE(std::filesystem::exists(dir / "user" / "DefReprt.Rec"));
@@ -157,7 +159,7 @@ TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
         return 10;
     };
     form.show();
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_EQ(form.bodies, 1);
     EXPECT_EQ(form.CurrentPrintoutInfo.Contract, "C-17");
     EXPECT_TRUE(form.CurrentPrintoutInfo.ReportRedirectToTextFile);
@@ -175,11 +177,12 @@ TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
     form.SetDestinationIndex(kDestinationScreen);
     form.body = [](BodyMember &member) {
         member.btnCancelClick(); // the click reaches the dialog while the body runs
+        member.events->LetEventsThrough();
         EXPECT_TRUE(member.isVisible());
         return member.running->PrintoutCanceled ? 9 : 10;
     };
     form.show();
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_TRUE(form.printoutCanceled);
     EXPECT_TRUE(renderers.calls.empty());
     EXPECT_FALSE(form.isVisible());
@@ -197,7 +200,7 @@ TEST_F(PrintDialogFrame, WithNoPrinterInstalledTheListIsEmptyAndTheScreenStillPr
         return 10;
     };
     form.show();
-    form.btnPrintClick();
+    test::ClickPrint(form);
     ASSERT_EQ(renderers.calls.size(), 1u);
     EXPECT_EQ(renderers.calls[0], "preview");
 }
@@ -229,7 +232,7 @@ TEST_F(PrintDialogFrame, TheBoxTheSystemDialogAndTheRecordNameOnePrinter) {
             return 9;
         };
         form.show();
-        form.btnPrintClick();
+        test::ClickPrint(form);
         EXPECT_EQ(form.printDialogOpenedOn, "Plotter");
         EXPECT_EQ(boxDuringBody, "Shop Laser");
         EXPECT_EQ(currentDuringBody, "Shop Laser");

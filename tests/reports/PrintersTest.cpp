@@ -209,6 +209,33 @@ TEST(Printers, SelectUsablePrinterTriesTheDefaultThenTheOthersInOrder) {
     EXPECT_EQ(none.CurrentPrinterName(), "Office"); // the failed switch fell back to the default
 }
 
+// Without a default printer, the first queue that is not raw is current (the report
+// dialogs' choice); the label dialogs' search still finds the raw one.
+TEST(Printers, WithoutADefaultAPagePrinterIsCurrentAndLabelsStillFindTheRawQueue) {
+    FakePrinter labels = InstalledPrinter("labels-a");
+    labels.Raw = true;
+    FakePrinter moreLabels = InstalledPrinter("labels-b");
+    moreLabels.Raw = true;
+    const struct {
+        std::vector<FakePrinter> installed;
+        const char *current;
+        const char *forLabels;
+    } cases[] = {
+        {{labels, InstalledPrinter("office"), moreLabels}, "office", "labels-a"},
+        {{labels, moreLabels}, "labels-a", "labels-a"},
+        {{InstalledPrinter("office"), InstalledPrinter("plotter")}, "office", "office"},
+    };
+    for (const auto &c : cases) {
+        FakePrinters printers(c.installed);
+        EXPECT_EQ(printers.CurrentPrinterName(), c.current);
+        printers.SelectUsablePrinter();
+        EXPECT_EQ(printers.CurrentPrinterName(), c.forLabels);
+    }
+    // A default printer is current even when it is raw.
+    FakePrinters withDefault({InstalledPrinter("office"), labels}, "labels-a");
+    EXPECT_EQ(withDefault.CurrentPrinterName(), "labels-a");
+}
+
 TEST(Printers, BinsWarnWhenTheCountsDiffer) {
     FakePrinter printer = InstalledPrinter("Odd");
     printer.BinNames = {"Upper", "Lower", "A name longer than twenty-four"};

@@ -4,11 +4,14 @@
 #include "reports/PageRenderer.h"
 #include "reports/Printout.h"
 #include "reports/PrintoutStartFinish.h"
+#include "reports/PrintoutWait.h"
 
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace twk::test {
@@ -25,10 +28,15 @@ public:
     std::string printDialogOpenedOn; // the printer the print dialog showed when it opened
     std::string printDialogChooses;  // the printer the user picks there; empty keeps it
     bool printoutCanceled = false;   // how the last printout's body left its cancel flag
+    // Set before Print: the body waits at its first event moment until ReleaseBody, so the
+    // test's Cancel surely reaches a body under way.
+    std::atomic<bool> holdBody = false;
+    void ReleaseBody() { released_ = true; }
 
 protected:
-    std::int32_t RunBody(TPrintout &printout) override {
-        const std::int32_t status = Dialog::RunBody(printout);
+    std::int32_t RunBody(TPrintout &printout, TEventPump &events) override {
+        THeldEvents held(*this, events);
+        const std::int32_t status = Dialog::RunBody(printout, held);
         printoutCanceled = printout.PrintoutCanceled;
         return status;
     }
@@ -45,6 +53,23 @@ protected:
             printerName = printDialogChooses;
         return printConfirms;
     }
+
+private:
+    class THeldEvents : public TEventPump {
+    public:
+        THeldEvents(ScriptedPrintDialog &dialog, TEventPump &events) : dialog_(dialog), events_(events) {}
+        void LetEventsThrough() override {
+            if (dialog_.holdBody.exchange(false))
+                while (!dialog_.released_)
+                    std::this_thread::yield();
+            events_.LetEventsThrough();
+        }
+
+    private:
+        ScriptedPrintDialog &dialog_;
+        TEventPump &events_;
+    };
+    std::atomic<bool> released_ = false;
 };
 
 // Records each renderer reached: "preview", "printer", "text " + output, "pdf " + file.

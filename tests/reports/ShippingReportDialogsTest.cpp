@@ -102,7 +102,7 @@ TEST_F(ShippingReportDialogs, TheShippingListPrintsKind4AndKeepsItsRecord) {
     EXPECT_EQ(DestinationTexts(form), (std::vector<std::string>{"Printer", "Screen", "Text File", "PDF"}));
     form.SetDestinationIndex(kDestinationTextFile);
     form.show();
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_EQ(bodies, std::vector<std::string>{"kind 4 unit 0 labels 0 gray 0 width 164/14"});
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"text " + PrintoutTextFileName(job.dataRoot)});
     EXPECT_EQ(RecordPrinter(User("ShipList.Rec")), "Office Laser");
@@ -140,7 +140,7 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
         form.cbPrinters->setCurrentIndex(form.cbPrinters->findText("Yard Laser"));
         form.cbPrintersChange();
         form.SetDestinationIndex(kDestinationScreen);
-        form.btnPrintClick();
+        test::ClickPrint(form);
         EXPECT_EQ(bodies, std::vector<std::string>{"kind 5 unit 0 labels 0 gray 0 width 90/10"});
         EXPECT_EQ(renderers.calls, std::vector<std::string>{"preview"});
         EXPECT_EQ(RecordPrinter(User("AlphaMas.Rec")), "Yard Laser");
@@ -156,11 +156,11 @@ TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrint
     // A cancelled sorted print leaves the job-order report its full width.
     again.SetDestinationIndex(kDestinationPdf);
     again.saveConfirms = false;
-    again.btnPrintClick();
+    test::ClickPrint(again);
     again.cbAlphaSortPieceMarks->click();
     EXPECT_EQ(again.cbPrinters->currentText().toStdString(), "Office Laser");
     again.SetDestinationIndex(kDestinationScreen);
-    again.btnPrintClick();
+    test::ClickPrint(again);
     EXPECT_EQ(bodies.back(), "kind 5 unit 0 labels 0 gray 0 width 164/14");
 }
 
@@ -185,7 +185,7 @@ TEST_F(ShippingReportDialogs, MasterShipperLabelsOfferNoPdfHideBothBoxesAndUseTh
     form.show();
     EXPECT_EQ(form.DestinationIndex(), kDestinationTextFile);
 
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_EQ(bodies, std::vector<std::string>{"kind 5 unit 0 labels 1 gray 0 width 164/14"});
     ASSERT_EQ(renderers.calls.size(), 1u);
     EXPECT_EQ(renderers.calls[0].rfind("text ", 0), 0u);
@@ -219,14 +219,14 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
         form.show();
         form.SetDestinationIndex(kDestinationPdf);
         form.saveConfirms = false;
-        form.btnPrintClick();
+        test::ClickPrint(form);
         EXPECT_EQ(shown, std::vector<std::string>{"twk::TfrmEstimatingValues"});
         EXPECT_TRUE(bodies.empty());
 
         form.cbUnitPricing->click();
         EXPECT_TRUE(form.UnitPricing);
         form.SetDestinationIndex(kDestinationScreen);
-        form.btnPrintClick();
+        test::ClickPrint(form);
         EXPECT_EQ(shown, std::vector<std::string>(2, "twk::TfrmEstimatingValues"));
         EXPECT_EQ(bodies, std::vector<std::string>{"kind 2 unit 1 labels 0 gray 0 width 202/14"});
         EXPECT_FALSE(StoredInfo().TitleOnlyOnPage1);
@@ -240,7 +240,7 @@ TEST_F(ShippingReportDialogs, ShippingEstimatingOpensWithTheTitleBoxClearAndShow
     EXPECT_FALSE(master.UnitPricing);
     master.show();
     master.SetDestinationIndex(kDestinationScreen);
-    master.btnPrintClick();
+    test::ClickPrint(master);
     EXPECT_EQ(shown.size(), 3u);
     EXPECT_EQ(bodies.back(), "kind 3 unit 0 labels 0 gray 0 width 164/14");
 }
@@ -268,14 +268,14 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
 
     form.cbHighlightEveryOtherLine->setChecked(false);
     form.SetDestinationIndex(kDestinationPrinter);
-    form.btnPrintClick(); // the print dialog is cancelled
+    test::ClickPrint(form); // the print dialog is cancelled
     EXPECT_EQ(form.printDialogs, 1);
     EXPECT_FALSE(settings.HasName(kPreventGrayKey));
     EXPECT_TRUE(bodies.empty());
     EXPECT_TRUE(form.isVisible());
 
     form.printConfirms = true;
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_EQ(settings.Value(kPreventGrayKey), std::optional<std::string>("True"));
     EXPECT_EQ(bodies, std::vector<std::string>{"kind 7 unit 0 labels 0 gray 1 width 164/14"});
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"printer"});
@@ -292,7 +292,7 @@ TEST_F(ShippingReportDialogs, ANewUserSeesTheShadingCheckedAndOnlyAPrintThatGoes
     EXPECT_FALSE(shortage.cbHighlightEveryOtherLine->isChecked());
     shortage.cbHighlightEveryOtherLine->setChecked(true);
     shortage.SetDestinationIndex(kDestinationScreen);
-    shortage.btnPrintClick();
+    test::ClickPrint(shortage);
     EXPECT_EQ(bodies.back(), "kind 8 unit 0 labels 0 gray 0 width 164/14");
     EXPECT_EQ(settings.Value(kPreventGrayKey), std::optional<std::string>("False"));
 }
@@ -306,7 +306,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
         status.show();
         status.cbAlphaSortPieceMarks->setChecked(true);
         status.SetDestinationIndex(kDestinationScreen);
-        status.btnPrintClick();
+        test::ClickPrint(status);
         EXPECT_EQ(bodies.size(), 1u);
     }
     {
@@ -318,7 +318,7 @@ TEST_F(ShippingReportDialogs, TheAlphaChoiceIsSharedByStatusAndMasterShipperUnle
         master.cbAlphaSortPieceMarks->click();
         master.SetDestinationIndex(kDestinationPdf);
         master.saveConfirms = false;
-        master.btnPrintClick();
+        test::ClickPrint(master);
         EXPECT_EQ(bodies.size(), 1u);
     }
     Scripted<TShippingStatusOrShortageReport> status(false, printing, job.userSettings, job.dataRoot,

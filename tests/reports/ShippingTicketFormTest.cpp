@@ -44,7 +44,7 @@ public:
     std::string seenShipTime;
 
 protected:
-    std::int32_t RunBody(TPrintout &printout) override {
+    std::int32_t RunBody(TPrintout &printout, TEventPump &) override {
         ++bodies;
         seen = printout.CurrentPrintoutInfo;
         seenShipTime = printout.ShipTimeText;
@@ -118,7 +118,7 @@ TEST_F(ShippingTicketFormTest, ThePendingTicketIsWrittenOnceAlsoAfterCancelledPr
     ASSERT_EQ(expected.size(), 2400u + 2 * 80u);
 
     form.SetDestinationIndex(kDestinationPrinter);
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_EQ(form.printDialogs, 1);
     EXPECT_EQ(test::ReadAllBytes(HistoryName()), expected);
     EXPECT_FALSE(shipping.history_update_pending);
@@ -127,12 +127,12 @@ TEST_F(ShippingTicketFormTest, ThePendingTicketIsWrittenOnceAlsoAfterCancelledPr
 
     form.SetDestinationIndex(kDestinationPdf);
     form.saveConfirms = false;
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_EQ(form.saveDialogs, 1);
     EXPECT_EQ(test::ReadAllBytes(HistoryName()), expected);
 
     form.SetDestinationIndex(kDestinationTextFile);
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_EQ(test::ReadAllBytes(HistoryName()), expected);
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"text " + PrintoutTextFileName(job.dataRoot)});
     EXPECT_FALSE(form.isVisible());
@@ -156,7 +156,7 @@ TEST_F(ShippingTicketFormTest, ARetrievedTicketReplacesItsBlockAndLeavesTheOther
     job.HandJobTo(form);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_EQ(test::ReadAllBytes(HistoryName()), first + test::TicketBlock(2018, 2, 6, {{"A1", 4}}) + third);
     EXPECT_EQ(form.bodies, 1);
 }
@@ -169,7 +169,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
     job.HandJobTo(form);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_EQ(test::ReadAllBytes(HistoryName()),
               meanwhile + test::TicketBlock(2018, 6, 21, {{"A1", 3}, {"B1", 1}}));
 
@@ -181,7 +181,7 @@ TEST_F(ShippingTicketFormTest, AppendOrCreateFollowsTheHistoryAsItIsWhenTheTicke
     job.HandJobTo(again);
     again.show();
     again.SetDestinationIndex(kDestinationScreen);
-    again.btnPrintClick();
+    test::ClickPrint(again);
     EXPECT_EQ(test::ReadAllBytes(HistoryName()), test::TicketBlock(2018, 6, 21, {{"A1", 3}, {"B1", 1}}));
 }
 
@@ -191,7 +191,7 @@ TEST_F(ShippingTicketFormTest, AFailedHistoryWriteShowsItsMessageAndLeavesOnlyCa
     job.HandJobTo(form);
     form.show();
     form.SetDestinationIndex(kDestinationScreen);
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_EQ(Errors().size(), 1u);
     EXPECT_EQ(form.bodies, 0);
     EXPECT_TRUE(renderers.calls.empty());
@@ -226,7 +226,7 @@ TEST_F(ShippingTicketFormTest, LabelsOfferThreeDestinationsAndStoreTheHiddenBoxe
     form.cbAlphaSortPieceMarks->setChecked(true);
     form.cbFullTitleBlockOnlyOnPage1->setChecked(true);
     form.SetDestinationIndex(kDestinationScreen);
-    form.btnPrintClick();
+    test::ClickPrint(form);
     ASSERT_EQ(form.bodies, 1);
     EXPECT_TRUE(form.seen.AlphaSortPieceMarks);
     EXPECT_TRUE(form.seen.TitleOnlyOnPage1);
@@ -289,7 +289,7 @@ TEST_F(ShippingTicketFormTest, TheReportShowsAndStoresTheTicketFieldsAt90Charact
     form.eRemarks->setText("Deliver by noon");
     form.eCustomerPo->setText("PO-42");
     form.SetDestinationIndex(kDestinationScreen);
-    form.btnPrintClick();
+    test::ClickPrint(form);
     ASSERT_EQ(form.bodies, 1);
     EXPECT_EQ(form.seen.NormalWidthCharsPerLine, 90);
     EXPECT_EQ(form.seen.MaxUsablePageWidthInches, 10);
@@ -312,7 +312,7 @@ TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryU
         form.show();
         EXPECT_FALSE(form.grpbxShippingTicketDate->isVisibleTo(&form));
         form.SetDestinationIndex(kDestinationScreen);
-        form.btnPrintClick();
+        test::ClickPrint(form);
         EXPECT_EQ(form.seen.Date, "06/21/2018");
     }
     shipping.show_ticket_date = true;
@@ -324,7 +324,7 @@ TEST_F(ShippingTicketFormTest, TheDateGroupShowsTheShipmentDateUnlessTheHistoryU
     EXPECT_EQ(form.DateTimePicker1->date(), QDate(2018, 6, 21));
     form.DateTimePicker1->setDate(QDate(2018, 7, 2));
     form.SetDestinationIndex(kDestinationScreen);
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_EQ(form.seen.Date, "07/02/2018");
     EXPECT_EQ(shipping.shipment_date.Month, 6); // only the printed date changes
 }
@@ -377,7 +377,7 @@ TEST_F(ShippingTicketFormTest, TheTimeOfDayShowsWithTheOptionAndIsPrintedTrimmed
     EXPECT_TRUE(form.eTimeOfDay->text().isEmpty());
     form.eTimeOfDay->setText(" 2:30 PM\t");
     form.SetDestinationIndex(kDestinationScreen);
-    form.btnPrintClick();
+    test::ClickPrint(form);
     EXPECT_EQ(form.bodies, 1);
     EXPECT_EQ(form.seenShipTime, "2:30 PM");
 }

@@ -5,6 +5,7 @@
 #include "core/ui/GUI.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/FormatSettings.h"
 #include "platform/ui/BorderIcons.h"
 #include "platform/ui/QtEventPump.h"
 
@@ -15,7 +16,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace twk {
 
@@ -41,6 +44,10 @@ TProgressDialog::TProgressDialog(QWidget *owner, const QString &caption, const Q
     Button->setEnabled(!waitForClose);
     auto *bodyLayout = new QVBoxLayout(body);
     bodyLayout->addWidget(Message, waitForClose ? 1 : 0);
+    lblProgress = new QLabel(body);
+    lblProgress->setObjectName("lblProgress");
+    lblProgress->hide();
+    bodyLayout->addWidget(lblProgress);
     bodyLayout->addWidget(NewButtonRow(body, {Button}, true));
     if (waitForClose) {
         ScrollBox1->setWidget(body);
@@ -52,8 +59,41 @@ TProgressDialog::TProgressDialog(QWidget *owner, const QString &caption, const Q
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setSingleShot(true);
+    poll_ = new QTimer(this);
+    poll_->setInterval(20);
     connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
+    connect(poll_, &QTimer::timeout, this, Guarded([this] { PollWork(); }));
     connect(Button, &QPushButton::clicked, this, Guarded([this] { ButtonClick(); }));
+}
+
+TProgressDialog::~TProgressDialog() {
+    if (worker_.joinable()) {
+        if (OnAbort)
+            OnAbort();
+        worker_.join();
+    }
+}
+
+std::string TProgressDialog::PageProgressText(std::int32_t page, std::int32_t pages) {
+    std::string text = "page " + FormatNumber(page, 0);
+    if (pages > 0)
+        text += " of " + FormatNumber(pages, 0);
+    return text;
+}
+
+void TProgressDialog::PostPageProgress(std::int32_t page, std::int32_t pages) {
+    postedPages_.store(pages, std::memory_order_relaxed);
+    postedPage_.store(page, std::memory_order_relaxed);
+}
+
+void TProgressDialog::ShowPosted() {
+    const std::int32_t page = postedPage_.load(std::memory_order_relaxed);
+    if (page <= 0 || page == shownPage_)
+        return;
+    shownPage_ = page;
+    const std::int32_t pages = postedPages_.load(std::memory_order_relaxed);
+    lblProgress->setText(QString::fromLatin1(PageProgressText(page, std::max(page, pages))));
+    lblProgress->show();
 }
 
 void TProgressDialog::showEvent(QShowEvent *event) {
@@ -69,7 +109,36 @@ void TProgressDialog::FormShow() {
 }
 
 void TProgressDialog::Timer1Timer() {
-    RunWork();
+    StartWork();
+}
+
+void TProgressDialog::StartWork() {
+    Timer1->stop();
+    if (running_ || worker_.joinable())
+        return;
+    running_ = true;
+    hourglass_ = std::make_unique<THourglassGuard>();
+    workerDone_ = false;
+    worker_ = std::thread([this] {
+        try {
+            if (Work)
+                workerStatus_ = Work();
+        } catch (...) {
+            workerError_ = std::current_exception();
+        }
+        workerDone_.store(true, std::memory_order_release);
+    });
+    poll_->start();
+}
+
+void TProgressDialog::PollWork() {
+    ShowPosted();
+    if (!workerDone_.load(std::memory_order_acquire))
+        return;
+    poll_->stop();
+    worker_.join();
+    hourglass_.reset();
+    EndWork(workerStatus_, std::exchange(workerError_, nullptr));
     if (end_ == TProgressEnd::CloseWhenDone)
         close();
 }
@@ -78,26 +147,48 @@ bool TProgressDialog::RunWork() {
     Timer1->stop();
     running_ = true;
     std::string status;
+    std::exception_ptr error;
     {
         THourglassGuard hourglass;
         try {
             if (Work)
                 status = Work();
-            succeeded_ = true;
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    EndWork(status, error);
+    return succeeded_;
+}
+
+void TProgressDialog::EndWork(const std::string &workStatus, std::exception_ptr error) {
+    std::string status = workStatus;
+    succeeded_ = !error;
+    if (error) {
+        status = ExceptionMessageText(error);
+        try {
+            std::rethrow_exception(error);
+        } catch (...) {
+            ShowCurrentException();
+        }
+    }
+    running_ = false;
+    ShowPosted();
+    if (succeeded_ && AfterWork) {
+        try {
+            AfterWork();
         } catch (...) {
             status = ExceptionMessageText(std::current_exception());
             ShowCurrentException();
             succeeded_ = false;
         }
     }
-    running_ = false;
     const bool waitForClose = end_ == TProgressEnd::WaitForClose;
     if (waitForClose)
         Message->setText(AnsiToQString(status));
     ProcessPendingEvents();
     if (waitForClose)
         Button->setEnabled(true);
-    return succeeded_;
 }
 
 void TProgressDialog::ButtonClick() {

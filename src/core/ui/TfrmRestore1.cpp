@@ -75,6 +75,17 @@ TfrmRestore1::TfrmRestore1(const std::string &dataRoot, QWidget *owner)
 void TfrmRestore1::FormShow() {
     LoadFolders();
     ShowArchiveNameInInstructions();
+    ProposeFolderArchive();
+    connect(cbFolders, &QComboBox::currentIndexChanged, this, Guarded([this] { ProposeFolderArchive(); }));
+}
+
+void TfrmRestore1::ProposeFolderArchive() {
+    if (archiveBrowsed_ || cbFolders->currentIndex() < 0)
+        return;
+    const std::string archive = FolderAndName(
+        BackupDestinationFolder(dataRoot_, QStringToAnsi(cbFolders->currentText())), archiveName_);
+    lblArchiveSource->setText(FileExists(archive) ? AnsiToQString(archive)
+                                                  : QString(NoArchiveSelectedCaption));
 }
 
 void TfrmRestore1::btnCreateNewFolderClick() {
@@ -95,8 +106,10 @@ void TfrmRestore1::btnBrowseClick() {
     QFileDialog dialog(this, "Choose archive to restore...", AnsiToQString(FolderExists(backups) ? backups : dataRoot_),
                        "TWK Backup Archives (*.BRK) (*.BRK *.brk)");
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         lblArchiveSource->setText(dialog.selectedFiles().first());
+        archiveBrowsed_ = true;
+    }
 }
 
 void TfrmRestore1::btnRestoreClick() {

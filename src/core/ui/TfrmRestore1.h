@@ -32,6 +32,10 @@ protected:
 
 private:
     void RestoreFolder();
+    // The chosen folder's own archive in its Backups folder, when it exists, unless an
+    // archive was picked with Browse.
+    void ProposeFolderArchive();
+    bool archiveBrowsed_ = false;
 };
 
 } // namespace twk

@@ -4,6 +4,7 @@
 #include "mainwindow/ImportExternalData.h"
 #include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
 #include "mainwindow/ui/TfrmSDS2ImportOptions.h"
+#include "platform/ui/ModalRunner.h"
 
 namespace twk {
 

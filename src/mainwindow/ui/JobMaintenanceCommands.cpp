@@ -21,6 +21,7 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ui/QtEventPump.h"
 
 #include <QSpinBox>

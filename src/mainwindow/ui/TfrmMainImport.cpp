@@ -118,6 +118,11 @@ public:
 
     void RestoreInsertAbove() override { window_.ListEditor.RestoreInsertAbove(); }
 
+    bool GoOnAfterBadLines(const std::string &question) override {
+        FlushRows();
+        return TImportHost::GoOnAfterBadLines(question);
+    }
+
     void ShowInformation(const std::string &text) override {
         FlushRows();
         TImportHost::ShowInformation(text);
@@ -253,6 +258,10 @@ void TfrmMain::ImportItemsOneAtATime(const std::string &FileName, TImportState &
     }
     if (!file.Refusal.empty()) {
         ShowErrorBox(file.Refusal);
+        return;
+    }
+    if (!HasItemLineNearStart(file.Lines)) {
+        ShowErrorBox(ImportFileHasNoItemLinesMessage(FileName));
         return;
     }
     MainFormGUIDisabled = true;

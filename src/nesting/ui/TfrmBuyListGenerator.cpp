@@ -7,6 +7,7 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -23,23 +23,33 @@ QString Caption() { return QApplication::applicationName(); }
 
 // A box with only OK may be closed from its title bar; a question may not, since closing
 // it is no answer.
-// A box asked for on a worker thread (a file error while a nest runs) is shown by the
-// user-interface thread while the worker waits: widgets live on that thread only.
-QMessageBox::StandardButton RunBox(QMessageBox::Icon icon, const std::string &text,
-                                   QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault) {
-    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
-        QMessageBox::StandardButton answer = byDefault;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [&] { answer = RunBox(icon, text, buttons, byDefault); },
-            Qt::BlockingQueuedConnection);
-        return answer;
-    }
+// Boxes live on the user-interface thread: a worker that asks waits there for the answer
+// (the user-interface thread never waits for a worker, so this cannot deadlock).
+template <typename F> void OnUserInterfaceThread(F ask) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        ask();
+    else
+        QMetaObject::invokeMethod(app, ask, Qt::BlockingQueuedConnection);
+}
+
+QMessageBox::StandardButton RunBoxHere(QMessageBox::Icon icon, const std::string &text,
+                                       QMessageBox::StandardButtons buttons,
+                                       QMessageBox::StandardButton byDefault) {
     QMessageBox box(icon, Caption(), AnsiToQString(text), buttons, ActiveParent());
     box.setDefaultButton(byDefault);
     // Answering a box never ends the program, whatever other windows are showing.
     box.setAttribute(Qt::WA_QuitOnClose, false);
     SetBorderIcons(&box, buttons == QMessageBox::Ok ? TBorderIcons::Close : TBorderIcons::None);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QMessageBox::StandardButton RunBox(QMessageBox::Icon icon, const std::string &text,
+                                   QMessageBox::StandardButtons buttons,
+                                   QMessageBox::StandardButton byDefault) {
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    OnUserInterfaceThread([&] { answer = RunBoxHere(icon, text, buttons, byDefault); });
+    return answer;
 }
 
 } // namespace
@@ -89,7 +99,7 @@ OverwriteAnswer QtPrompt::ConfirmOverwrite(const std::string &text) {
 }
 
 void QtPrompt::Beep() {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QApplication::beep(); });
+    OnUserInterfaceThread([] { QApplication::beep(); });
 }
 
 } // namespace twk

@@ -20,8 +20,9 @@ constexpr std::uint16_t EstimatingCharsPerLine = 202;
 
 std::int32_t TUnsortedFamilyPrintDialog::RunUnsortedFamilyBody(TPrintout &printout, std::int32_t kind,
                                                                bool unitPricing, bool labels,
-                                                               bool preventGrayBackground) {
-    return UnsortedFamilyBody(printout, kind, unitPricing, labels, preventGrayBackground, QtEventPump());
+                                                               bool preventGrayBackground,
+                                                               TEventPump &events) {
+    return UnsortedFamilyBody(printout, kind, unitPricing, labels, preventGrayBackground, events);
 }
 
 QCheckBox *AddExtraSummaryBox(QWidget *parent, QVBoxLayout *layout) {

@@ -31,7 +31,7 @@ public:
 protected:
     // UnsortedFamilyBody with window events let through, so Cancel reaches the printout.
     std::int32_t RunUnsortedFamilyBody(TPrintout &printout, std::int32_t kind, bool unitPricing, bool labels,
-                                       bool preventGrayBackground);
+                                       bool preventGrayBackground, TEventPump &events);
 };
 
 // The box cbWantExtraSummaryInfo, added to the member's options.

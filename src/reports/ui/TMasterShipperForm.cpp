@@ -81,8 +81,8 @@ void TMasterShipperForm::StoreOwnOptions() {
     info.MaxUsablePageWidthInches = alpha ? AlphaMaxPageWidthInches : NormalMaxPageWidthInches;
 }
 
-std::int32_t TMasterShipperForm::RunBody(TPrintout &printout) {
-    return RunUnsortedFamilyBody(printout, MasterShipperKind, false, PrintingLabels, false);
+std::int32_t TMasterShipperForm::RunBody(TPrintout &printout, TEventPump &events) {
+    return RunUnsortedFamilyBody(printout, MasterShipperKind, false, PrintingLabels, false, events);
 }
 
 } // namespace twk

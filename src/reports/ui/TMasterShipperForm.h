@@ -31,7 +31,7 @@ public:
 protected:
     void ShowOwnOptions() override;
     void StoreOwnOptions() override;
-    std::int32_t RunBody(TPrintout &printout) override;
+    std::int32_t RunBody(TPrintout &printout, TEventPump &events) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -38,8 +38,8 @@ void TNestedLabelsForm::bTypesToPrintClick() {
     ShowModal(chooser);
 }
 
-std::int32_t TNestedLabelsForm::RunBody(TPrintout &printout) {
-    return PrintNestedReportBodies(printout, true, QtEventPump());
+std::int32_t TNestedLabelsForm::RunBody(TPrintout &printout, TEventPump &events) {
+    return PrintNestedReportBodies(printout, true, events);
 }
 
 } // namespace twk

@@ -20,7 +20,7 @@ public:
 
 protected:
     void StoreOwnOptions() override;
-    std::int32_t RunBody(TPrintout &printout) override;
+    std::int32_t RunBody(TPrintout &printout, TEventPump &events) override;
 };
 
 } // namespace twk

@@ -69,8 +69,8 @@ void TNestedReportForm::bTypesToPrintClick() {
     ShowModal(chooser);
 }
 
-std::int32_t TNestedReportForm::RunBody(TPrintout &printout) {
-    return PrintNestedReportBodies(printout, false, QtEventPump());
+std::int32_t TNestedReportForm::RunBody(TPrintout &printout, TEventPump &events) {
+    return PrintNestedReportBodies(printout, false, events);
 }
 
 } // namespace twk

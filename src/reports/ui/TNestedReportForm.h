@@ -29,7 +29,7 @@ public:
 protected:
     void ShowOwnOptions() override;
     void StoreOwnOptions() override;
-    std::int32_t RunBody(TPrintout &printout) override;
+    std::int32_t RunBody(TPrintout &printout, TEventPump &events) override;
 };
 
 } // namespace twk

@@ -13,6 +13,7 @@
 #include "reports/PrintDialogDestination.h"
 #include "reports/Printers2.h"
 #include "reports/Printout.h"
+#include "reports/PrintoutRun.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/ui/PrinterComboBox.h"
 #include "reports/ui/QtPrinterSystem.h"
@@ -54,6 +55,14 @@ constexpr int kRemarksLength = 57;
 
 std::string &TextFileField(TPrintoutInfo &info, bool labels) {
     return labels ? info.LabelsTextFileName : info.ReportTextFileName;
+}
+
+// The system dialog proposes the job's title in the home folder as the file to print to;
+// the printout's own PDF file is proposed instead. Setting the printer's output file would
+// choose printing to a file; the dialog's file field alone leaves the printer chosen.
+void ProposePrintToFileName(QPrintDialog &dialog, const std::string &pdfFile) {
+    if (auto *field = dialog.findChild<QLineEdit *>("filename"); field && !pdfFile.empty())
+        field->setText(AnsiToQString(pdfFile));
 }
 
 bool &AppendField(TPrintoutInfo &info, bool labels) {
@@ -143,6 +152,11 @@ TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, TPrintService
     btnPrint->setDefault(true);
     btnCancel = new QPushButton("Cancel", this);
     btnCancel->setObjectName("btnCancel");
+    lblProgress = new QLabel(this);
+    lblProgress->setObjectName("lblProgress");
+    lblProgress->hide();
+    bodyWatch_ = new QTimer(this);
+    bodyWatch_->setInterval(20);
 
     auto *printerRow = new QHBoxLayout;
     printerRow->addWidget(cbPrinters, 1);
@@ -161,6 +175,7 @@ TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, TPrintService
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnRoundingOptions);
     buttons->addStretch();
+    buttons->addWidget(lblProgress);
     buttons->addWidget(btnPrint);
     buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
@@ -178,9 +193,13 @@ TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, TPrintService
     connect(btnRoundingOptions, &QPushButton::clicked, this, Guarded([this] { btnRoundingOptionsClick(); }));
     connect(btnPrint, &QPushButton::clicked, this, Guarded([this] { btnPrintClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
+    connect(bodyWatch_, &QTimer::timeout, this, Guarded([this] { WatchBody(); }));
 }
 
-TPrintDialogFrame::~TPrintDialogFrame() = default;
+// The run's worker is waited for (a body still running is cancelled) before the widgets go.
+TPrintDialogFrame::~TPrintDialogFrame() {
+    run_.reset();
+}
 
 int TPrintDialogFrame::DestinationIndex() const {
     const int index = rgPrintoutDestinationButtons->checkedId();
@@ -288,6 +307,8 @@ bool TPrintDialogFrame::ExecutePrintDialog(std::string &printerName, bool &colla
     QPrintDialog dialog(&device, this);
     dialog.setObjectName("PrintDialog1");
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    ProposePrintToFileName(dialog, kind_.Labels ? CurrentPrintoutInfo.LabelsPDFFileName
+                                                : CurrentPrintoutInfo.ReportPDFFileName);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     collate = device.collateCopies();
@@ -342,10 +363,8 @@ void TPrintDialogFrame::btnBrowseClick() {
 }
 
 void TPrintDialogFrame::btnPrinterSetupClick() {
-    const std::string folder = std::filesystem::current_path().string();
     if (ExecutePrinterSetupDialog())
         SelectCurrentPrinterInComboBox(printers_, *cbPrinters);
-    ChangeDirectoryVerified(folder);
 }
 
 void TPrintDialogFrame::cbPrintersChange() {
@@ -357,8 +376,8 @@ void TPrintDialogFrame::btnRoundingOptionsClick() {
 }
 
 void TPrintDialogFrame::CancelPrintout() {
-    if (printout_)
-        printout_->PrintoutCanceled = true;
+    if (run_)
+        run_->Cancel();
 }
 
 void TPrintDialogFrame::btnCancelClick() {
@@ -379,39 +398,17 @@ void TPrintDialogFrame::closeEvent(QCloseEvent *event) {
         event->ignore();
 }
 
-void TPrintDialogFrame::SetUpPages(TPrintRequest &request) {
-    TPrintoutInfo &info = request.Info;
-    if (!kind_.Labels && info.ReportRedirectToPDF) {
-        const bool portrait = info.NormalWidthCharsPerLine <= 164;
-        request.PdfDocument = std::make_unique<TPdfDocument>(portrait ? 612.0 : 792.0, portrait ? 792.0 : 612.0);
-        request.PdfDocument->Canvas(); // its first page
-        MarginsInchesToPdfPixels(*request.PdfDocument, MarginsInInches, request.MarginsInPixels);
-        SetUpPdfPageMetrics(info, *request.PdfDocument, request.MarginsInPixels);
-        return;
-    }
-    if (!kind_.Labels)
-        MarginsInchesToPrinterPixels(MarginsInInches, request.MarginsInPixels, PrinterMarginMetrics());
-    SetUpPrinterPageMetrics(request);
-    OfferLandscapeForWideReport(request);
-}
-
 void TPrintDialogFrame::btnPrintClick() {
-    if (PrintingInProgress || !BeforePrint())
+    if (PrintingInProgress || run_ || !BeforePrint())
         return;
-    bool closeAfterwards = false;
     DisableFormWhileBusy(this, btnCancel, crHourGlass);
-    // Leaving the busy state on every path, also when a step raises.
-    struct BusyEnd {
-        TPrintDialogFrame *form;
-        bool &close;
-        ~BusyEnd() {
-            form->PrintingInProgress = false;
-            if (close)
-                form->accept();
-            else
-                EnableFormAfterBusy(form, crDefault, form->btnPrint);
-        }
-    } busyEnd{this, closeAfterwards};
+    // Leaving the busy state on every path that does not start the body, also when a step
+    // raises.
+    bool bodyStarted = false;
+    const TScopeExit leaveBusy([&] {
+        if (!bodyStarted)
+            EndPrintSequence(false);
+    });
 
     TPrintoutInfo &info = CurrentPrintoutInfo;
     info.Contract = QStringToAnsi(eContract->text());
@@ -426,7 +423,7 @@ void TPrintDialogFrame::btnPrintClick() {
     if (!BeforeDestination())
         return;
 
-    TPrintRequest request(info, Job, SessionTag, kind_.Labels, services_);
+    auto run = std::make_unique<TPrintoutRun>(info, Job, SessionTag, kind_.Labels, services_);
     bool collate = false;
     const int destination = DestinationIndex();
     if (destination == kDestinationPdf) {
@@ -435,23 +432,20 @@ void TPrintDialogFrame::btnPrintClick() {
             return;
         info.ReportPDFFileName = pdfFile;
     } else if (destination == kDestinationPrinter) {
-        collate = request.Printer && !request.Printer->CanCollate();
-        const std::string folder = std::filesystem::current_path().string();
-        const bool confirmed = ChoosePrinterInPrintDialog(collate);
-        ChangeDirectoryVerified(folder);
-        if (!confirmed)
+        collate = run->Request.Printer && !run->Request.Printer->CanCollate();
+        if (!ChoosePrinterInPrintDialog(collate))
             return;
     }
 
-    SetUpPages(request);
+    run->SetUpPages(PrinterMarginMetrics());
     // With no printer installed there is no record to keep; screen, text and PDF go on.
     if (printers_.PrinterIndex() >= 0)
         SavePrinterSettingsFiles(printers_, CurrentPrinterSettingsFileName,
                                  kind_.Labels ? userSettings_.DefaultLabelPrinterSettingsFileName
                                               : userSettings_.DefaultReportPrinterSettingsFileName);
-    BeginPrintout(request, collate);
+    run->Begin(collate);
 
-    TPrintout printout(info);
+    TPrintout &printout = run->Printout;
     printout.NormalMarkScheme = NormalMarkScheme;
     printout.SystemOptions = SystemOptions;
     printout.ShipTimeText = ShipTimeText;
@@ -459,14 +453,39 @@ void TPrintDialogFrame::btnPrintClick() {
     printout.DataRoot = DataRoot;
     printout.Job = Job;
     printout.TextOnlyPrinter = !kind_.Labels && printers_.PrinterIsTextOnly();
-    printout_ = &printout;
-    const TScopeExit forget([this] { printout_ = nullptr; });
+    BeforeBody();
     PrintingInProgress = true;
-    QApplication::processEvents();
-    const std::int32_t status = RunBody(printout);
-    QApplication::processEvents();
-    if (FinishPrintout(request, status) == 0)
-        closeAfterwards = true;
+    run_ = std::move(run);
+    bodyStarted = true;
+    run_->StartBody([this](TPrintout &running, TEventPump &events) { return RunBody(running, events); });
+    bodyWatch_->start();
+}
+
+void TPrintDialogFrame::WatchBody() {
+    if (!run_)
+        return;
+    if (const std::int32_t page = run_->PagesWritten(); page > 0) {
+        lblProgress->setText(QString::fromLatin1("page %1").arg(page));
+        lblProgress->show();
+    }
+    if (run_->BodyRunning())
+        return;
+    bodyWatch_->stop();
+    bool close = false;
+    const TScopeExit end([&] {
+        run_.reset();
+        EndPrintSequence(close);
+    });
+    close = run_->Finish() == 0;
+}
+
+void TPrintDialogFrame::EndPrintSequence(bool close) {
+    PrintingInProgress = false;
+    lblProgress->hide();
+    if (close)
+        accept();
+    else
+        EnableFormAfterBusy(this, crDefault, btnPrint);
 }
 
 } // namespace twk

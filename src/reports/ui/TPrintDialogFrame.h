@@ -1,8 +1,11 @@
 #pragma once
 // The frame every report and label print dialog shares: printer choice and Printer Setup,
-// the title fields, the destination with its text-file group, Rounding Options, and the
-// one Print sequence (busy state, fields stored, print or PDF save dialog, page set-up,
-// printer-settings record saved, BeginPrintout, the member's body, FinishPrintout).
+// the title fields, the destination with its text-file group, Rounding Options, and Print:
+// the busy state, the fields stored, the print or PDF save dialog and the printer-settings
+// record saved here; the rest (page set-up, BeginPrintout, the member's body on a worker
+// thread, FinishPrintout) is a TPrintoutRun (reports/PrintoutRun.h) that the dialog starts
+// and watches. While the body runs the window keeps working, shows the page written, and
+// Cancel stops the body.
 //
 // A member derives from it, adds its own option controls to OptionsLayout, overrides the
 // hooks it needs and calls FormCreate at the end of its constructor. The system dialogs
@@ -10,11 +13,13 @@
 #include "core/PrintoutSettings.h"
 #include "core/SystemOptions.h"
 #include "core/UserSettings.h"
+#include "platform/EventPump.h"
 #include "reports/PrinterFontDefault.h"
 
 #include <QDialog>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class QCheckBox;
@@ -22,6 +27,8 @@ class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QButtonGroup;
+class QLabel;
+class QTimer;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -32,6 +39,7 @@ class TPrinters;
 struct TPrintRequest;
 struct TPrintServices;
 struct TPrintout;
+class TPrintoutRun;
 
 struct TPrintDialogKind {
     const char *Caption = "";
@@ -68,7 +76,9 @@ public:
     QPushButton *btnRoundingOptions = nullptr;
     QPushButton *btnPrint = nullptr;
     QPushButton *btnCancel = nullptr;
+    QLabel *lblProgress = nullptr; // the page the body writes, while it runs
 
+    // From the start of the body until the printout has finished.
     bool PrintingInProgress = false;
     // The settings of this dialog's printouts: loaded for the open job when the dialog is
     // created, edited by its controls and options dialogs, handed to the printout.
@@ -102,8 +112,11 @@ public:
     void btnPrinterSetupClick();
     void cbPrintersChange();
     void btnRoundingOptionsClick();
-    // Virtual so a member can act once the whole Print sequence, busy state included, is over.
+    // Starts the Print sequence; it goes on from the window's events while the body runs.
+    // Virtual so a member can act on what the steps before the body decided.
     virtual void btnPrintClick();
+    // True from the start of a printout's body until the printout has finished.
+    bool PrintoutRunning() const { return run_ != nullptr; }
     void btnCancelClick();
     bool FormCloseQuery();
 
@@ -140,9 +153,13 @@ protected:
     // After the fields are stored and before the destination dialog (the sorted members'
     // sort of an unsorted job); false stops Print and leaves the dialog open.
     virtual bool BeforeDestination() { return true; }
+    // Just before the body starts, on the user-interface thread: a member reads its
+    // controls for the body here.
+    virtual void BeforeBody() {}
     // The report body, writing the printout; returns its status (9 cancelled, 10 finished,
-    // others errors).
-    virtual std::int32_t RunBody(TPrintout &printout) = 0;
+    // others errors). It runs on a worker thread: it touches no widget and no member that
+    // the window changes meanwhile, and lets events through by the pump it is handed.
+    virtual std::int32_t RunBody(TPrintout &printout, TEventPump &events) = 0;
     // The user's Cancel while the body runs: the printout under way stops.
     void CancelPrintout();
 
@@ -160,8 +177,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Page set-up by destination (Print step 8); false when no printout can be made.
-    void SetUpPages(TPrintRequest &request);
+    // The body's progress, then the printout finished once the body has ended.
+    void WatchBody();
+    // Leaves the busy state (closing the dialog when the printout finished).
+    void EndPrintSequence(bool close);
     // The print dialog on the current printer; the printer chosen there becomes current
     // and is shown in the box. False when there is no printer or the user cancelled.
     bool ChoosePrinterInPrintDialog(bool &collate);
@@ -170,8 +189,9 @@ private:
     TPrintServices &services_;
     TPrinters &printers_; // the services' printers
     const TUserSettings &userSettings_;
-    // The printout while its body runs, else null.
-    TPrintout *printout_ = nullptr;
+    // The printout from the start of its body until it has finished, else null.
+    std::unique_ptr<TPrintoutRun> run_;
+    QTimer *bodyWatch_ = nullptr;
 };
 
 } // namespace twk

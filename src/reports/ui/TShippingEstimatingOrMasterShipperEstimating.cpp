@@ -50,10 +50,10 @@ void TShippingEstimatingOrMasterShipperEstimating::StoreOwnOptions() {
         StoreEstimatingOptions(*cbWantExtraSummaryInfo, CurrentPrintoutInfo);
 }
 
-std::int32_t TShippingEstimatingOrMasterShipperEstimating::RunBody(TPrintout &printout) {
+std::int32_t TShippingEstimatingOrMasterShipperEstimating::RunBody(TPrintout &printout, TEventPump &events) {
     return RunUnsortedFamilyBody(
         printout, PrintingMasterShipperEstimating ? MasterShipperEstimatingKind : ShippingEstimatingKind,
-        UnitPricing, false, false);
+        UnitPricing, false, false, events);
 }
 
 } // namespace twk

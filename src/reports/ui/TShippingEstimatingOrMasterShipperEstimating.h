@@ -32,7 +32,7 @@ protected:
     void ShowOwnOptions() override;
     bool BeforePrint() override;
     void StoreOwnOptions() override;
-    std::int32_t RunBody(TPrintout &printout) override;
+    std::int32_t RunBody(TPrintout &printout, TEventPump &events) override;
 };
 
 } // namespace twk

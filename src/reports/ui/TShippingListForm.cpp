@@ -15,8 +15,8 @@ TShippingListForm::TShippingListForm(TPrintServices &printing, const TUserSettin
     FormCreate();
 }
 
-std::int32_t TShippingListForm::RunBody(TPrintout &printout) {
-    return RunUnsortedFamilyBody(printout, ShippingListKind, false, false, false);
+std::int32_t TShippingListForm::RunBody(TPrintout &printout, TEventPump &events) {
+    return RunUnsortedFamilyBody(printout, ShippingListKind, false, false, false, events);
 }
 
 } // namespace twk

@@ -17,7 +17,7 @@ public:
     void Button1Click() { btnRoundingOptionsClick(); }
 
 protected:
-    std::int32_t RunBody(TPrintout &printout) override;
+    std::int32_t RunBody(TPrintout &printout, TEventPump &events) override;
 };
 
 } // namespace twk

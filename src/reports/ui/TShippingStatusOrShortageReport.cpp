@@ -75,12 +75,15 @@ void TShippingStatusOrShortageReport::StoreOwnOptions() {
     CurrentPrintoutInfo.AlphaSortPieceMarks = cbAlphaSortPieceMarks->isChecked();
 }
 
-std::int32_t TShippingStatusOrShortageReport::RunBody(TPrintout &printout) {
+void TShippingStatusOrShortageReport::BeforeBody() {
     // Only a printout that goes ahead remembers the choice.
-    const bool preventGrayBackground = !cbHighlightEveryOtherLine->isChecked();
-    SaveBooleanSetting(kSettingsFormName, kPreventGrayBackground, preventGrayBackground, settings_);
+    preventGrayBackground_ = !cbHighlightEveryOtherLine->isChecked();
+    SaveBooleanSetting(kSettingsFormName, kPreventGrayBackground, preventGrayBackground_, settings_);
+}
+
+std::int32_t TShippingStatusOrShortageReport::RunBody(TPrintout &printout, TEventPump &events) {
     return RunUnsortedFamilyBody(printout, PrintingShortageReport ? ShortageReportKind : ShippingStatusKind,
-                                 false, false, preventGrayBackground);
+                                 false, false, preventGrayBackground_, events);
 }
 
 } // namespace twk

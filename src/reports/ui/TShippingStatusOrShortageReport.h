@@ -35,11 +35,14 @@ public:
 protected:
     void ShowOwnOptions() override;
     void StoreOwnOptions() override;
-    std::int32_t RunBody(TPrintout &printout) override;
+    void BeforeBody() override;
+    std::int32_t RunBody(TPrintout &printout, TEventPump &events) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     TSettingsList &settings_;
+    // What the box said when the body started.
+    bool preventGrayBackground_ = false;
 };
 
 } // namespace twk

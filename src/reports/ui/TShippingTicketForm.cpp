@@ -297,9 +297,9 @@ void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels
     ShowModal(*dialog);
 }
 
-std::int32_t TShippingTicketForm::RunBody(TPrintout &printout) {
+std::int32_t TShippingTicketForm::RunBody(TPrintout &printout, TEventPump &events) {
     return PrintUnsortedFamilyReportOn(printout, ShippingTicketKind, false, PrintingLabels, false, shipping_,
-                                       QtEventPump());
+                                       events);
 }
 
 } // namespace twk

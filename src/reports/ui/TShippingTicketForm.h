@@ -57,7 +57,7 @@ protected:
     bool BeforePrint() override;
     void StoreOwnOptions() override;
     bool BeforeDestination() override;
-    std::int32_t RunBody(TPrintout &printout) override;
+    std::int32_t RunBody(TPrintout &printout, TEventPump &events) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -35,8 +35,8 @@ void TSortedEstimatingReportForm::StoreOwnOptions() {
     StoreEstimatingOptions(*cbWantExtraSummaryInfo, CurrentPrintoutInfo);
 }
 
-std::int32_t TSortedEstimatingReportForm::RunBody(TPrintout &printout) {
-    return PrintSortedFamilyReport(printout, SortedEstimatingKind, false, QtEventPump());
+std::int32_t TSortedEstimatingReportForm::RunBody(TPrintout &printout, TEventPump &events) {
+    return PrintSortedFamilyReport(printout, SortedEstimatingKind, false, events);
 }
 
 } // namespace twk

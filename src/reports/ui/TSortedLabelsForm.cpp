@@ -15,8 +15,8 @@ TSortedLabelsForm::TSortedLabelsForm(TPrintServices &printing, const TUserSettin
     FormCreate();
 }
 
-std::int32_t TSortedLabelsForm::RunBody(TPrintout &printout) {
-    return PrintSortedFamilyReport(printout, SortedReportKind, true, QtEventPump());
+std::int32_t TSortedLabelsForm::RunBody(TPrintout &printout, TEventPump &events) {
+    return PrintSortedFamilyReport(printout, SortedReportKind, true, events);
 }
 
 } // namespace twk

@@ -38,8 +38,8 @@ void TSortedReportForm::done(int result) {
     TSortedPrintDialog::done(result);
 }
 
-std::int32_t TSortedReportForm::RunBody(TPrintout &printout) {
-    return PrintSortedFamilyReport(printout, SortedReportKind, false, QtEventPump());
+std::int32_t TSortedReportForm::RunBody(TPrintout &printout, TEventPump &events) {
+    return PrintSortedFamilyReport(printout, SortedReportKind, false, events);
 }
 
 } // namespace twk

@@ -21,7 +21,7 @@ public:
 
 protected:
     void ShowOwnOptions() override;
-    std::int32_t RunBody(TPrintout &printout) override;
+    std::int32_t RunBody(TPrintout &printout, TEventPump &events) override;
 
 private:
     bool decimalsKept_ = false;

@@ -32,8 +32,8 @@ void TUnsortedEstimatingReport::StoreOwnOptions() {
     StoreEstimatingOptions(*cbWantExtraSummaryInfo, CurrentPrintoutInfo);
 }
 
-std::int32_t TUnsortedEstimatingReport::RunBody(TPrintout &printout) {
-    return PrintUnsortedFamilyReport(printout, UnsortedEstimatingKind, false, false, false, QtEventPump());
+std::int32_t TUnsortedEstimatingReport::RunBody(TPrintout &printout, TEventPump &events) {
+    return PrintUnsortedFamilyReport(printout, UnsortedEstimatingKind, false, false, false, events);
 }
 
 } // namespace twk

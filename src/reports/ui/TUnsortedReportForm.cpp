@@ -19,8 +19,8 @@ TUnsortedReportForm::TUnsortedReportForm(TPrintServices &printing, const TUserSe
     FormCreate();
 }
 
-std::int32_t TUnsortedReportForm::RunBody(TPrintout &printout) {
-    return PrintUnsortedFamilyReport(printout, UnsortedReportKind, false, false, false, QtEventPump());
+std::int32_t TUnsortedReportForm::RunBody(TPrintout &printout, TEventPump &events) {
+    return PrintUnsortedFamilyReport(printout, UnsortedReportKind, false, false, false, events);
 }
 
 } // namespace twk

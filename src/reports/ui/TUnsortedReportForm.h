@@ -13,7 +13,7 @@ public:
                                  QWidget *owner = nullptr);
 
 protected:
-    std::int32_t RunBody(TPrintout &printout) override;
+    std::int32_t RunBody(TPrintout &printout, TEventPump &events) override;
 };
 
 } // namespace twk

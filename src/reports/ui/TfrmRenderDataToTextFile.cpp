@@ -15,7 +15,11 @@ TfrmRenderDataToTextFile::TfrmRenderDataToTextFile(QWidget *owner)
     setObjectName("frmRenderDataToTextFile");
     lblStatus->setObjectName("lblStatus");
     resize(480, 160);
-    Work = [this] { return RenderWorkFileToTextFile(InputFile, OutputFile, AppendExistingTextFile); };
+    Work = [this] {
+        return RenderWorkFileToTextFile(
+            InputFile, OutputFile, AppendExistingTextFile,
+            [this](std::int32_t page, std::int32_t pages) { PostPageProgress(page, pages); });
+    };
     ProcessPendingEvents();
 }
 

@@ -8,6 +8,7 @@
 #include "core/ui/ProgressDialog.h"
 #include "reports/PageRenderer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -29,15 +30,17 @@ public:
     std::int32_t MaxUsablePageWidthInches = 0;
     TMarginsPixels MarginsInPixels{};
     std::int32_t CollatedSetsToProduce = 1;
-    // Set by Abort; the caller reads it afterwards.
-    bool RenderingAborted = false;
+    // Set by Abort (read by the rendering's worker); the caller reads it afterwards.
+    std::atomic<bool> RenderingAborted = false;
 
     QLabel *Label1 = Message;
     QPushButton *btnAbort = Button;
 
     void btnAbortClick();
-    // The rendering's progress: Abort, and the events let through while it runs.
+    // The rendering's progress: Abort, the page shown under the message, and the events
+    // let through when it runs on the user-interface thread.
     bool Aborted() override { return RenderingAborted; }
+    void ShowPage(std::int32_t page, std::int32_t pages) override { PostPageProgress(page, pages); }
     void LetEventsThrough() override;
     // Labels or pages, under the hourglass; false when an error (shown) stopped it.
     bool RunPrinterRendering() { return RunWork(); }

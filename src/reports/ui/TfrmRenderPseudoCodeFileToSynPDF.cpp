@@ -18,9 +18,9 @@ TfrmRenderPseudoCodeFileToSynPDF::TfrmRenderPseudoCodeFileToSynPDF(QWidget *owne
             throw TwkError(PdfIncompleteText(PDFOutputFileName));
         RenderWorkFileToPdf(*Document, DataFile, PDFOutputFileName, MarginsInPixels, MaxUsablePageWidthInches,
                             *this);
-        ShowPdfDocument(PDFOutputFileName, this, false);
         return std::string();
     };
+    AfterWork = [this] { ShowPdfDocument(PDFOutputFileName, this, false); };
     OnAbort = [this] { btnAbortClick(); };
     RenderingAborted = false;
 }

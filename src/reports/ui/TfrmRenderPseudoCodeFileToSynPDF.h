@@ -8,6 +8,7 @@
 #include "core/ui/ProgressDialog.h"
 #include "reports/PageRenderer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -27,15 +28,17 @@ public:
     TMarginsPixels MarginsInPixels{};
     // The document to draw on, owned by the printout's request.
     TPdfDocument *Document = nullptr;
-    // Set by Abort; the caller reads it afterwards.
-    bool RenderingAborted = false;
+    // Set by Abort (read by the rendering's worker); the caller reads it afterwards.
+    std::atomic<bool> RenderingAborted = false;
 
     QLabel *Label1 = Message;
     QPushButton *btnAbort = Button;
 
     void btnAbortClick();
-    // The rendering's progress: Abort, and the events let through while it runs.
+    // The rendering's progress: Abort, the page shown under the message, and the events
+    // let through when it runs on the user-interface thread.
     bool Aborted() override { return RenderingAborted; }
+    void ShowPage(std::int32_t page, std::int32_t pages) override { PostPageProgress(page, pages); }
     void LetEventsThrough() override;
     // False when an error (shown) kept the PDF from being saved.
     bool RenderOutputViaSynPDF() { return RunWork(); }

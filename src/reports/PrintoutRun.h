@@ -1,0 +1,77 @@
+#pragma once
+// One printout from the chosen destination to its end, as every print dialog runs it: the
+// page set-up by destination, BeginPrintout, the report body on a worker thread, and
+// FinishPrintout with the body's status. The dialog gathers the fields and the system
+// dialogs' answers first, then only calls this; it never waits for the body: it asks
+// BodyRunning now and then (its window keeps working meanwhile), shows PagesWritten, and
+// calls Finish once the body has ended. Cancel reaches the body the next time it lets
+// events through, as the user's Cancel always did.
+#include "platform/EventPump.h"
+#include "reports/Printout.h"
+#include "reports/PrintoutStartFinish.h"
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace twk {
+
+// A report body: writes the printout's work file and answers its status. It runs on a
+// worker thread, touches no widget, and lets events through (the pump it is handed) now
+// and then.
+using TPrintoutBody = std::function<std::int32_t(TPrintout &printout, TEventPump &events)>;
+
+class TPrintoutRun {
+public:
+    TPrintoutRun(TPrintoutInfo &info, const TFolderAndJobCombo &job, const std::string &sessionTag,
+                 bool labels, const TPrintServices &services);
+    // A body still running is cancelled and waited for.
+    ~TPrintoutRun();
+    TPrintoutRun(const TPrintoutRun &) = delete;
+    TPrintoutRun &operator=(const TPrintoutRun &) = delete;
+
+    TPrintRequest Request;
+    TPrintout Printout;
+
+    // A PDF printout gets its document and the document's page metrics; any other the
+    // printer's (measured by printerMetrics) and the landscape offer.
+    void SetUpPages(const TPrinterMarginMetrics &printerMetrics);
+    void Begin(bool collate) { BeginPrintout(Request, collate); }
+
+    // Starts the body on its worker thread.
+    void StartBody(TPrintoutBody body);
+    bool BodyRunning() const { return bodyRunning_.load(std::memory_order_acquire); }
+    // The page the body is writing (its page counter when it last let events through).
+    std::int32_t PagesWritten() const { return pagesWritten_.load(std::memory_order_relaxed); }
+    // From the user-interface thread: the body stops at its next event moment.
+    void Cancel() { cancelRequested_.store(true, std::memory_order_relaxed); }
+
+    // Once the body has ended: FinishPrintout with its status (the renderers run from
+    // here), answering what FinishPrintout answers. A body that raised raises the same
+    // here, and nothing is finished (as when the body ran on the dialog's own thread).
+    std::int32_t Finish();
+
+private:
+    // What the body is handed: moves Cancel into the printout and tells the page.
+    class TBodyEvents : public TEventPump {
+    public:
+        explicit TBodyEvents(TPrintoutRun &run) : run_(run) {}
+        void LetEventsThrough() override;
+
+    private:
+        TPrintoutRun &run_;
+    };
+
+    TBodyEvents events_{*this};
+    std::thread worker_;
+    std::atomic<bool> bodyRunning_{false};
+    std::atomic<bool> cancelRequested_{false};
+    std::atomic<std::int32_t> pagesWritten_{0};
+    std::int32_t status_ = 0;
+    std::exception_ptr error_;
+};
+
+} // namespace twk

@@ -1,0 +1,157 @@
+// The simple packers the plate optimiser keeps as a candidate: layouts worked out by hand.
+#include "nesting/PlateSimplePacking.h"
+
+#include "PlateLayoutValidator.h"
+#include "nesting/PlateTiling.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace twk {
+namespace {
+
+int64_t PieceArea(const TSheetFillPiece &piece) {
+    return int64_t{piece.Width} * piece.Length;
+}
+
+// Every sheet sound by the shared layout check, each piece laid once or left, the sheets of
+// a stock within its quantity, and the two areas the sums of their parts.
+std::string PackingFault(const TSimplePackProblem &problem, const TSimplePackResult &result) {
+    std::vector<int> laid(problem.Pieces.size(), 0);
+    std::vector<int> sheetsOf(problem.Stocks.size(), 0);
+    int64_t stockArea = 0;
+    for (std::size_t s = 0; s < result.Sheets.size(); ++s) {
+        const TSimplePackSheet &sheet = result.Sheets[s];
+        const TSimplePackStock &stock = problem.Stocks.at(std::size_t(sheet.Stock));
+        ++sheetsOf[std::size_t(sheet.Stock)];
+        stockArea += int64_t{stock.Width} * stock.Length;
+        PlateLayoutRecord record;
+        record.SheetWidth = stock.Width;
+        record.SheetLength = stock.Length;
+        record.SheetArea = int64_t{stock.Width} * stock.Length;
+        record.FlipsAllowed = stock.FlipsAllowed;
+        record.Kerf = problem.Kerf;
+        std::vector<TPlatePlacementItem> items;
+        for (const TSheetFillPiece &p : problem.Pieces)
+            items.push_back({p.Width, p.Length, 1});
+        int64_t covered = 0;
+        for (const TSheetFillPlacement &p : sheet.Placements) {
+            const TSheetFillPiece &piece = problem.Pieces.at(std::size_t(p.Piece));
+            if (!((p.XSize == piece.Width && p.YSize == piece.Length) ||
+                  (p.XSize == piece.Length && p.YSize == piece.Width)))
+                return "sheet " + std::to_string(s) + ": a placement is not its piece's size";
+            ++laid[std::size_t(p.Piece)];
+            covered += PieceArea(piece);
+            record.Pieces[record.PieceCount++] = {static_cast<int16_t>(p.Piece + 1), p.XStart, p.YStart, p.XSize,
+                                                  p.YSize};
+        }
+        record.UnusedArea = record.SheetArea - covered;
+        const std::string fault = test::PlateLayoutFault(record, items, problem.Guillotine);
+        if (!fault.empty())
+            return "sheet " + std::to_string(s) + ": " + fault;
+    }
+    int64_t leftArea = 0;
+    for (const int32_t piece : result.Left) {
+        ++laid[std::size_t(piece)];
+        leftArea += PieceArea(problem.Pieces[std::size_t(piece)]);
+    }
+    for (std::size_t i = 0; i < laid.size(); ++i)
+        if (laid[i] != 1)
+            return "piece " + std::to_string(i) + " laid or left " + std::to_string(laid[i]) + " times";
+    for (std::size_t s = 0; s < sheetsOf.size(); ++s)
+        if (sheetsOf[s] > problem.Stocks[s].Quantity)
+            return "stock " + std::to_string(s) + " used " + std::to_string(sheetsOf[s]) + " times";
+    if (leftArea != result.LeftArea)
+        return "left area " + std::to_string(result.LeftArea) + ", not " + std::to_string(leftArea);
+    if (stockArea != result.StockArea)
+        return "stock area " + std::to_string(result.StockArea) + ", not " + std::to_string(stockArea);
+    return "";
+}
+
+TEST(PlateSimplePacking, FourQuartersFillOneSheet) {
+    TSimplePackProblem problem;
+    problem.Pieces = {{50, 50}, {50, 50}, {50, 50}, {50, 50}};
+    problem.Stocks = {{100, 100, false, 2}};
+    for (const bool guillotine : {false, true}) {
+        problem.Guillotine = guillotine;
+        const TSimplePackResult result = PackBySimpleRules(problem);
+        ASSERT_EQ(result.Sheets.size(), 1u) << guillotine;
+        EXPECT_EQ(result.Sheets[0].Placements.size(), 4u);
+        EXPECT_TRUE(result.Left.empty());
+        EXPECT_EQ(result.LeftArea, 0);
+        EXPECT_EQ(result.StockArea, 10000);
+        EXPECT_EQ(PackingFault(problem, result), "") << guillotine;
+    }
+}
+
+TEST(PlateSimplePacking, PieceThatFitsNoStockIsLeft) {
+    TSimplePackProblem problem;
+    problem.Pieces = {{30, 40}, {120, 10}, {60, 40}};
+    problem.Stocks = {{100, 50, false, 1}};
+    const TSimplePackResult result = PackBySimpleRules(problem);
+    EXPECT_EQ(result.Left, std::vector<int32_t>{1});
+    EXPECT_EQ(result.LeftArea, 1200);
+    ASSERT_EQ(result.Sheets.size(), 1u);
+    EXPECT_EQ(result.StockArea, 5000);
+    EXPECT_EQ(PackingFault(problem, result), "");
+}
+
+// A mixed pool on two stocks, one of them turning its pieces, with a kerf: sound layouts by
+// every rule's winner, with and without shearing.
+TEST(PlateSimplePacking, MixedPoolGivesSoundLayouts) {
+    TSimplePackProblem problem;
+    for (int32_t i = 0; i < 40; ++i)
+        problem.Pieces.push_back({20 + (i * 37) % 70, 15 + (i * 53) % 110});
+    problem.Stocks = {{96, 240, true, 3}, {48, 96, false, 6}};
+    problem.Kerf = 2;
+    for (const bool guillotine : {false, true}) {
+        problem.Guillotine = guillotine;
+        const TSimplePackResult result = PackBySimpleRules(problem);
+        EXPECT_GE(result.Sheets.size(), 2u) << guillotine;
+        EXPECT_EQ(PackingFault(problem, result), "") << guillotine;
+    }
+}
+
+TEST(PlateSimplePacking, GuillotinePackerKeepsTheKerfAndCutsRightAcross) {
+    // Four 49 x 49 pieces on 100 x 100 with a kerf of 2 (grown: 51 x 51 on 102 x 102): one
+    // sheet, the pieces in its corners 2 apart. Best short side puts the second beside the
+    // first, where it fills the room exactly; the cut under them leaves the upper strip.
+    TSimplePackProblem problem;
+    problem.Pieces.assign(4, TSheetFillPiece{49, 49});
+    problem.Stocks = {{100, 100, false, 3}};
+    problem.Kerf = 2;
+    problem.Guillotine = true;
+    const TSimplePackResult packed = PackBySimpleRules(problem);
+    ASSERT_EQ(packed.Sheets.size(), 1u);
+    EXPECT_EQ(packed.StockArea, 10000);
+    EXPECT_EQ(packed.LeftArea, 0);
+    std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t>> at;
+    std::vector<TTilingPlacement> asTiling;
+    for (const TSheetFillPlacement &p : packed.Sheets[0].Placements) {
+        at.emplace_back(p.XStart, p.YStart, p.XSize, p.YSize);
+        asTiling.push_back({p.Piece, p.XStart, p.YStart, p.XSize, p.YSize});
+    }
+    EXPECT_EQ(at, (std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t>>{
+                      {1, 1, 49, 49}, {52, 1, 49, 49}, {1, 52, 49, 49}, {52, 52, 49, 49}}));
+    EXPECT_TRUE(SplitsByGuillotineCuts(asTiling, 2));
+}
+
+TEST(PlateSimplePacking, StockThatRunsOutLeavesThePiecesThatFitNoSheetLeft) {
+    // One 100 x 100 sheet holds two of three 60 x 45 pieces (unturned: 60 + 60 > 100 across,
+    // 45 + 45 along); the third is left.
+    TSimplePackProblem problem;
+    problem.Pieces.assign(3, TSheetFillPiece{60, 45});
+    problem.Stocks = {{100, 100, false, 1}};
+    const TSimplePackResult packed = PackBySimpleRules(problem);
+    ASSERT_EQ(packed.Sheets.size(), 1u);
+    EXPECT_EQ(packed.Sheets[0].Placements.size(), 2u);
+    EXPECT_EQ(packed.Left.size(), 1u);
+    EXPECT_EQ(packed.LeftArea, 2700);
+}
+
+} // namespace
+} // namespace twk
