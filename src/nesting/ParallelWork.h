@@ -9,23 +9,29 @@
 
 namespace twk {
 
-template <class Work> void ForEachInParallel(int count, int threads, const Work &work) {
+// work(i, slot): slot 0 is the caller's thread, 1.. the threads started; no two pieces of
+// work run on one slot at once, so each slot may own what its work changes.
+template <class Work> void ForEachInParallelOnSlots(int count, int threads, const Work &work) {
     const int helpers = std::min(threads, count) - 1;
     if (helpers <= 0) {
         for (int i = 0; i < count; ++i)
-            work(i);
+            work(i, 0);
         return;
     }
     std::atomic<int> next{0};
-    auto run = [&] {
+    auto run = [&](int slot) {
         for (int i = next++; i < count; i = next++)
-            work(i);
+            work(i, slot);
     };
     std::vector<std::jthread> started;
     started.reserve(static_cast<std::size_t>(helpers));
-    for (int h = 0; h < helpers; ++h)
-        started.emplace_back(run);
-    run();
+    for (int h = 1; h <= helpers; ++h)
+        started.emplace_back(run, h);
+    run(0);
+}
+
+template <class Work> void ForEachInParallel(int count, int threads, const Work &work) {
+    ForEachInParallelOnSlots(count, threads, [&](int i, int) { work(i); });
 }
 
 } // namespace twk

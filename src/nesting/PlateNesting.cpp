@@ -9,6 +9,7 @@
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
 #include "nesting/LengthNestFiles.h"
+#include "nesting/ParallelWork.h"
 #include "nesting/PlateTiling.h"
 #include "nesting/PlateValueCorrection.h"
 
@@ -301,6 +302,33 @@ void AppendWord(std::string &bytes, int32_t value) {
     AppendSmallIntWord(bytes, value);
 }
 
+// What a scoring search on another thread sees of the engine: its clock and abort, and a
+// count of its passes, which the run hands on to the engine afterwards.
+class TScoringLink : public TNestingEngineLink {
+public:
+    explicit TScoringLink(TNestingEngineLink &engine) : engine_(engine) {}
+    TNestClock &Clock() override { return engine_.Clock(); }
+    void RecordNestStart() override {}
+    void FinishModule() override {}
+    bool Aborted() override { return engine_.Aborted(); }
+    void ReportLimit(const std::string &) override {}
+    void SetCurrentMaterialType(int32_t) override {}
+    void ActivateType(int32_t, int32_t) override {}
+    void DeactivateType(int32_t) override {}
+    void StartGroup() override {}
+    void ShowGroupCount(int32_t) override {}
+    void ShowGauge(int32_t, int32_t) override {}
+    void PassCompleted() override { ++Passes; }
+    uint32_t GroupPasses() override { return 0; }
+    void EndGroup() override {}
+    void KeepWindowAlive() override {}
+
+    uint64_t Passes = 0;
+
+private:
+    TNestingEngineLink &engine_;
+};
+
 class TPlateNestingRun {
 public:
     TPlateNestingRun(const TNestRequest &request, TNestingEngineLink &link, TPlatePlacer &placer)
@@ -350,6 +378,10 @@ private:
     void WriteMendedSolution(const std::vector<TCommittedPattern> &sheets);
     // Sequential value correction over the whole group, kept when it takes less stock area.
     void ImproveByValueCorrection(int64_t deadlineMilliseconds);
+    // One sheet of a whole-group packing (stock index from 0, pieces by their item in
+    // itemOf) as a pattern of the trial work file.
+    TCommittedPattern PatternOfPlacements(int stock, const std::vector<TSheetFillPlacement> &placements,
+                                          const std::vector<int32_t> &itemOf) const;
     // The best of the simple packers' rules over the group's stock, as whole sheets.
     void PackBySimpleRulesFirst();
     // The stock area beyond which a trial cannot win.
@@ -375,6 +407,9 @@ private:
     }
     bool PieceFitsStockSheet(const master_item &item, const TGroupStockSheet &sheet) const;
     bool AllGroupPiecesNested() const;
+    // Scores the stock entries with searches side by side on the processors the nest was
+    // given; false when it has one or the placer has no twin (then they run in turn).
+    bool ScoreSideBySide(const std::vector<int> &entries, std::vector<int64_t> &scores);
     // The processors the nest was given: the work that splits is shared out over them.
     int Processors() const { return std::max(1, request_.NumThreads); }
     bool TrialWorkSpent() {
@@ -419,6 +454,8 @@ private:
     int firstCount_ = 0, secondCount_ = 0, firstStock_ = 0, secondStock_ = 0;
     std::vector<int64_t> firstSheetScores_;
     std::map<std::vector<int32_t>, int64_t> scoreCache_; // of the group's scoring searches
+    std::vector<std::unique_ptr<TScoringLink>> scoringLinks_;
+    std::vector<std::unique_ptr<TPlatePlacer>> scorers_; // one per slot of ScoreSideBySide
     int64_t groupBound_ = PlateNoSolutionYet;
     bool ruleDecided_ = false; // by some search of the first cycle
     std::vector<TCommittedPattern> trialPatterns_, bestPatterns_;
@@ -897,24 +934,35 @@ int TPlateNestingRun::ChooseNextStockSheet(int &passes, int pass) {
         for (int e : usable)
             scores[e] = firstSheetScores_[e];
     } else {
+        // A scoring search depends on the entry, the pieces left and the cycle alone:
+        // trials that come back to the same pieces left reuse its score.
+        std::vector<int> unknown;
+        std::vector<std::vector<int32_t>> keys;
         for (int e : usable) {
-            // A scoring search depends on the entry, the pieces left and the cycle alone:
-            // trials that come back to the same pieces left reuse its score.
             std::vector<int32_t> key{e, firstCycle_ ? 1 : 0};
             for (int32_t i = first_; i <= last_; ++i)
                 key.push_back(master_.Items[i].quantity);
             const auto known = scoreCache_.find(key);
             if (known != scoreCache_.end()) {
                 scores[e] = known->second;
-                continue;
+            } else {
+                unknown.push_back(e);
+                keys.push_back(std::move(key));
             }
-            const int found = SearchSheet(e, 1, true);
-            if (link_.Aborted())
-                return 0;
-            if (found > 0)
-                scores[e] = placer_.Result(1).UnusedArea;
-            scoreCache_.emplace(std::move(key), scores[e]);
         }
+        if (!ScoreSideBySide(unknown, scores)) {
+            for (int e : unknown) {
+                const int found = SearchSheet(e, 1, true);
+                if (link_.Aborted())
+                    return 0;
+                if (found > 0)
+                    scores[e] = placer_.Result(1).UnusedArea;
+            }
+        }
+        if (link_.Aborted())
+            return 0;
+        for (std::size_t u = 0; u < unknown.size(); ++u)
+            scoreCache_.emplace(std::move(keys[u]), scores[unknown[u]]);
         if (firstSheet && pass == 1)
             firstSheetScores_ = scores;
     }
@@ -1253,16 +1301,66 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
     for (const TValueCorrectionSheet &sheet : found.Sheets) {
         if (sheet.Placements.size() > static_cast<std::size_t>(MaxPiecesPerSheet))
             return;
-        TCommittedPattern pattern{1, sheet.Stock + 1, {}, {}};
-        for (const TSheetFillPlacement &p : sheet.Placements) {
-            const int32_t item = itemOf[static_cast<std::size_t>(p.Piece)];
-            pattern.Pieces.push_back({0, p.XStart, p.YStart, p.XSize, p.YSize});
-            pattern.Matches.push_back(
-                {item, !(p.XSize == master_.Items[item].width && p.YSize == master_.Items[item].length)});
-        }
-        sheets.push_back(std::move(pattern));
+        sheets.push_back(PatternOfPlacements(sheet.Stock, sheet.Placements, itemOf));
     }
     WriteMendedSolution(sheets);
+}
+
+bool TPlateNestingRun::ScoreSideBySide(const std::vector<int> &entries, std::vector<int64_t> &scores) {
+    const int slots = std::min(Processors(), static_cast<int>(entries.size()));
+    if (slots < 2)
+        return false;
+    while (static_cast<int>(scorers_.size()) < slots) {
+        auto scoringLink = std::make_unique<TScoringLink>(link_);
+        std::unique_ptr<TPlatePlacer> placer = placer_.Clone(*scoringLink);
+        if (!placer)
+            return false;
+        scoringLinks_.push_back(std::move(scoringLink));
+        scorers_.push_back(std::move(placer));
+    }
+    placementItems_.clear();
+    for (int32_t i = first_; i <= last_; ++i)
+        placementItems_.push_back({master_.Items[i].width, master_.Items[i].length, master_.Items[i].quantity});
+    std::vector<char> decided(entries.size(), 0);
+    ForEachInParallelOnSlots(static_cast<int>(entries.size()), slots, [&](int u, int slot) {
+        const int e = entries[static_cast<std::size_t>(u)];
+        const TGroupStockSheet &sheet = sheets_[static_cast<std::size_t>(e - 1)];
+        TPlatePlacementInput in;
+        in.Items = placementItems_;
+        in.SheetWidth = sheet.Width;
+        in.SheetLength = sheet.Length;
+        in.FlipsAllowed = sheet.FlipsAllowed;
+        in.Kerf = sheet.Kerf;
+        in.Shearing = shearing_;
+        in.FirstCycle = firstCycle_;
+        in.IntensityLevel = request_.IntensityLevel;
+        in.PatternsToKeep = 1;
+        TPlatePlacer &placer = *scorers_[static_cast<std::size_t>(slot)];
+        if (placer.PlateNestingPlacementSearch(in, true) > 0)
+            scores[static_cast<std::size_t>(e)] = placer.Result(1).UnusedArea;
+        decided[static_cast<std::size_t>(u)] = placer.LargestPieceRuleDecided() ? 1 : 0;
+    });
+    // The passes go to the engine as if the searches had run one after another.
+    for (const auto &scoringLink : scoringLinks_) {
+        for (; scoringLink->Passes > 0; --scoringLink->Passes)
+            link_.PassCompleted();
+    }
+    for (char d : decided)
+        if (firstCycle_ && d)
+            ruleDecided_ = true;
+    return true;
+}
+
+TCommittedPattern TPlateNestingRun::PatternOfPlacements(int stock, const std::vector<TSheetFillPlacement> &placements,
+                                                        const std::vector<int32_t> &itemOf) const {
+    TCommittedPattern pattern{1, stock + 1, {}, {}};
+    for (const TSheetFillPlacement &p : placements) {
+        const int32_t item = itemOf[static_cast<std::size_t>(p.Piece)];
+        pattern.Pieces.push_back({0, p.XStart, p.YStart, p.XSize, p.YSize});
+        pattern.Matches.push_back(
+            {item, !(p.XSize == master_.Items[item].width && p.YSize == master_.Items[item].length)});
+    }
+    return pattern;
 }
 
 void TPlateNestingRun::PackBySimpleRulesFirst() {
@@ -1297,14 +1395,7 @@ void TPlateNestingRun::PackBySimpleRulesFirst() {
     for (const TSimplePackSheet &sheet : packed.Sheets) {
         if (sheet.Placements.size() > static_cast<std::size_t>(MaxPiecesPerSheet))
             return;
-        TCommittedPattern pattern{1, sheet.Stock + 1, {}, {}};
-        for (const TSheetFillPlacement &p : sheet.Placements) {
-            const int32_t item = itemOf[static_cast<std::size_t>(p.Piece)];
-            pattern.Pieces.push_back({0, p.XStart, p.YStart, p.XSize, p.YSize});
-            pattern.Matches.push_back(
-                {item, !(p.XSize == master_.Items[item].width && p.YSize == master_.Items[item].length)});
-        }
-        simpleSheets_.push_back(std::move(pattern));
+        simpleSheets_.push_back(PatternOfPlacements(sheet.Stock, sheet.Placements, itemOf));
     }
     simpleLeftover_ = packed.LeftArea;
     simpleStockArea_ = packed.StockArea;

@@ -121,6 +121,9 @@ public:
     // area first changed what the last search kept; when no search of the first cycle says
     // so, a second cycle could only repeat it.
     virtual bool LargestPieceRuleDecided() const { return true; }
+    // Another placer that searches alike and reaches the engine through `link`, for scoring
+    // searches side by side on other threads; null when there is none.
+    virtual std::unique_ptr<TPlatePlacer> Clone(TNestingEngineLink &) const { return nullptr; }
 };
 
 // The real search behind that interface.
@@ -133,6 +136,9 @@ public:
     }
     const PlateLayoutRecord &Result(int slot) const override { return search_->Result(slot); }
     bool LargestPieceRuleDecided() const override { return search_->LargestPieceRuleDecided(); }
+    std::unique_ptr<TPlatePlacer> Clone(TNestingEngineLink &link) const override {
+        return std::make_unique<TPlatePlacementSearchPlacer>(link);
+    }
 
 private:
     std::unique_ptr<TPlatePlacementSearch> search_;
