@@ -2,6 +2,7 @@
 
 #include "core/TimeRoutines.h"
 
+#include <QtCore/qnamespace.h>
 #include <algorithm>
 #include <utility>
 
@@ -25,6 +26,20 @@ int DetermineInsertionPoint(int rowCount, const std::vector<int> &selectedRows, 
         break;
     }
     return rowCount;
+}
+
+bool MovesInTheList(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool AutomaticSaveIsDue(int changeCount, double timeOfLastSave, double now) {

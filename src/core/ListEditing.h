@@ -17,6 +17,12 @@ enum class TInsertPosition { AboveSelection, BelowSelection, EndOfList };
 int DetermineInsertionPoint(int rowCount, const std::vector<int> &selectedRows, int focusedRow,
                             TInsertPosition position);
 
+// ---- Keys ---------------------------------------------------------------------------
+
+// Up, Down, Page Up, Page Down, Home and End: pressed elsewhere in the window, they move in
+// the list.
+bool MovesInTheList(int key);
+
 // ---- Delete -------------------------------------------------------------------------
 
 inline constexpr char DeleteOneItemQuestion[] =

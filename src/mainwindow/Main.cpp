@@ -224,17 +224,13 @@ TMainKeyDecision DecideMainFormKey(int key, Qt::KeyboardModifiers modifiers, con
         }
         return decision;
     };
+    if (plain && MovesInTheList(key)) {
+        if (state.ListHasRows && !state.FocusIsListView)
+            decision.Action = TMainKeyAction::ForwardToList;
+        return decision;
+    }
     if (plain) {
         switch (key) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-            if (state.ListHasRows && !state.FocusIsListView)
-                decision.Action = TMainKeyAction::ForwardToList;
-            return decision;
         case Qt::Key_F2:
             return decide(state.EditEnabled, TMainKeyAction::EditSelectedItem, F2RefusalMessage);
         case Qt::Key_F3:

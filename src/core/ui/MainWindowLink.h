@@ -1,8 +1,9 @@
 #pragma once
 // What a module's menu commands need of the main window: wiring a menu entry, saving the
 // job, reloading the display, the busy state, the item list's place and its own commands,
-// choosing a job and the open job's window-held state. The main window implements it; a
-// module sees nothing else of it.
+// choosing a job and taking up a new open job. The main window implements it; a module sees
+// nothing else of it. The run's session (the data root, slots, locks, the open job, options
+// and settings) is handed to the commands beside it (core/Workstation.h).
 #include "core/CommandTexts.h"
 #include "core/PriceUnit.h"
 #include "core/Workstation.h"
@@ -66,24 +67,7 @@ public:
     // chosen (specs then holds the choice).
     virtual bool ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) = 0;
 
-    // The user's settings of this run.
-    virtual TUserSettings &UserSettings() = 0;
-    // The installation's options.
-    virtual const TSystemOptions &SystemOptions() const = 0;
-    // The job slots (1 the open job) and their held lock files.
-    virtual TJobSlots &Slots() = 0;
-    virtual TJobLockFiles &JobLockFiles() = 0;
-    // The run's tag that the printout and nesting work files carry.
-    virtual const std::string &SessionTag() const = 0;
-    // The folder of the program's own files.
-    virtual const std::string &ProgramFolder() const = 0;
-    // The folder of the data tree.
-    virtual const std::string &DataRoot() const = 0;
-    // The processors a nest may offer its cores from; 0: the machine's.
-    virtual int ProcessorCount() const = 0;
-
-    // The open job as the window holds it.
-    virtual TOpenJob &OpenJob() = 0;
+    // The open job's shipped totals by mark, read again into the window's state.
     virtual void ReadOpenJobShippedTotals() = 0;
     // Another job became the open one (in slot 1): the window takes up its settings.
     virtual void TakeUpNewOpenJob() = 0;

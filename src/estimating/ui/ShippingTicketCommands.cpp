@@ -60,7 +60,7 @@ void ShippingTicketReportOrLabels(TMainWindowLink &window, TWorkstation &session
     }
     if (abortTicket)
         return;
-    printDialog(*shipping, PrintingLabels, window);
+    printDialog(*shipping, PrintingLabels, window, session);
 }
 
 } // namespace twk

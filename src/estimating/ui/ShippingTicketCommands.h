@@ -13,8 +13,8 @@ struct TShippingState;
 
 // Shows the print dialog of the ticket built in the shipping state (as labels when asked)
 // over the window, modally; the reports module provides it.
-using TShippingTicketPrintDialog =
-    std::function<void(TShippingState &shipping, bool printingLabels, TMainWindowLink &window)>;
+using TShippingTicketPrintDialog = std::function<void(TShippingState &shipping, bool printingLabels,
+                                                      TMainWindowLink &window, TWorkstation &session)>;
 
 // Wires the commands into the window (mainwindow/ui/ModuleCommands.h), which hands in the
 // print dialog.

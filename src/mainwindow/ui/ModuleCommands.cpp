@@ -33,16 +33,18 @@ void WireModuleCommands(TMainWindowLink &window, TWorkstation &session, TPrintSe
     WirePricingCommands(window, session);
     const std::function<void()> nestMaterial = WireNestingCommands(window, session);
     WireBuyListCommands(window, session, nestMaterial);
-    WireReportCommands(window);
-    WireNestedReportCommands(window, printing, nestMaterial);
-    WireListReportCommands(window, printing);
-    WireShippingReportCommands(window, printing);
+    WireReportCommands(window, session);
+    WireNestedReportCommands(window, session, printing, nestMaterial);
+    WireListReportCommands(window, session, printing);
+    WireShippingReportCommands(window, session, printing);
     WireDataExchangeCommands(window, session);
     WireHelpCommands(window, session);
-    WireShippingTicketCommands(
-        window, session, [&printing](TShippingState &shipping, bool printingLabels, TMainWindowLink &link) {
-            ShowShippingTicketPrintDialog(shipping, printingLabels, printing, link);
-        });
+    WireShippingTicketCommands(window, session,
+                               [&printing](TShippingState &shipping, bool printingLabels,
+                                           TMainWindowLink &link, TWorkstation &linkSession) {
+                                   ShowShippingTicketPrintDialog(shipping, printingLabels, printing, link,
+                                                                 linkSession);
+                               });
 }
 
 } // namespace twk

@@ -111,15 +111,6 @@ public:
     std::vector<int> SelectedItemRows() const override;
     void RunItemListCommand(TItemListCommand command) override;
     bool ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) override;
-    TUserSettings &UserSettings() override { return workstation_.Settings; }
-    const TSystemOptions &SystemOptions() const override { return workstation_.SystemOptions; }
-    TJobSlots &Slots() override { return workstation_.JobSlots; }
-    int ProcessorCount() const override { return workstation_.ProcessorCount; }
-    TJobLockFiles &JobLockFiles() override { return workstation_.JobLockFiles; }
-    const std::string &SessionTag() const override { return workstation_.SessionTag; }
-    const std::string &ProgramFolder() const override { return workstation_.ProgramFolder; }
-    const std::string &DataRoot() const override { return workstation_.DataRoot; }
-    TOpenJob &OpenJob() override { return workstation_.Job; }
     void ReadOpenJobShippedTotals() override;
     void TakeUpNewOpenJob() override;
     // ===== end of what modules see =====

@@ -67,7 +67,7 @@ class TfrmMain::TWindowImportHost : public TImportHost {
 public:
     explicit TWindowImportHost(TfrmMain &window) : window_(window) {}
 
-    TOpenJob &OpenJob() override { return window_.OpenJob(); }
+    TOpenJob &OpenJob() override { return window_.workstation_.Job; }
 
     bool AskUserWhetherToAbortKISSImport(const std::string &line) override {
         FlushRows();
@@ -77,16 +77,17 @@ public:
     int32_t EnterImportedItem(TImportState &run, const TMaterialItem &item, const std::string &watchedMark,
                               int32_t watchedQuantity, TMaterialItem &accepted) override {
         const TMaterialItemEntryFields fields =
-            FillImportLineFields(window_.OpenJob(), window_.SystemOptions(), run, item, watchedMark,
-                                 [this] { return AskSDS2ImportOptions(&window_); });
-        const TEntryOkOutcome outcome = CheckImportLineFields(window_.OpenJob(), window_.SystemOptions(), run,
-                                                              fields, item, watchedMark, watchedQuantity);
+            FillImportLineFields(window_.workstation_.Job, window_.workstation_.SystemOptions, run, item,
+                                 watchedMark, [this] { return AskSDS2ImportOptions(&window_); });
+        const TEntryOkOutcome outcome =
+            CheckImportLineFields(window_.workstation_.Job, window_.workstation_.SystemOptions, run, fields,
+                                  item, watchedMark, watchedQuantity);
         if (outcome.ErrorCode != 0)
             return EnterInShownForm(run, item, watchedMark, watchedQuantity, fields, accepted);
         const int row = AddRow(outcome.Item);
         // Only the main member heading just above, as watched, is ever deleted.
         if (outcome.MarkPreviousItemForDeletion &&
-            IsWatchedMainMemberLine(window_.OpenJob(), row - 1, watchedMark, watchedQuantity))
+            IsWatchedMainMemberLine(window_.workstation_.Job, row - 1, watchedMark, watchedQuantity))
             run.AddMainMemberToDelete(row - 1);
         window_.State.PreviousEntry = outcome.Item;
         window_.State.PreviousEntryAvailable = true;
@@ -130,7 +131,7 @@ public:
 
     void ShowErrorSummary(const std::string &summary, const std::string &importFileName) override {
         FlushRows();
-        TfrmImportErrorSummary dialog(window_.DataRoot(), &window_);
+        TfrmImportErrorSummary dialog(window_.workstation_.DataRoot, &window_);
         dialog.Memo1->setPlainText(AnsiToQString(summary).replace("\r\n", "\n"));
         dialog.ImportFileName = importFileName;
         ShowModal(dialog);
@@ -182,9 +183,9 @@ private:
         }
         if (pending_ == 0)
             runStart_ = point;
-        InsertItemIntoJobArray(window_.OpenJob(), point, item);
+        InsertItemIntoJobArray(window_.workstation_.Job, point, item);
         ++pending_;
-        ++window_.OpenJob().JobChangeCount;
+        ++window_.workstation_.Job.JobChangeCount;
         return point;
     }
 

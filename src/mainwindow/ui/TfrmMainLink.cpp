@@ -87,7 +87,7 @@ bool TfrmMain::ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpen
 }
 
 void TfrmMain::ReadOpenJobShippedTotals() {
-    ReadShippedTotalsOfOpenJob(workstation_.DataRoot, workstation_.JobSlots[1], OpenJob());
+    ReadShippedTotalsOfOpenJob(workstation_.DataRoot, workstation_.JobSlots[1], workstation_.Job);
 }
 
 void TfrmMain::TakeUpNewOpenJob() {

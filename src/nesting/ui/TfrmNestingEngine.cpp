@@ -99,6 +99,10 @@ TfrmNestingEngine::TfrmNestingEngine(QWidget *owner)
     tmrBeginTheNest->setObjectName("tmrBeginTheNest");
     tmrBeginTheNest->setSingleShot(true);
     connect(tmrBeginTheNest, &QTimer::timeout, this, Guarded([this] { tmrBeginTheNestTimer(); }));
+    tmrServeSteps = new QTimer(this);
+    tmrServeSteps->setObjectName("tmrServeSteps");
+    tmrServeSteps->setInterval(5);
+    connect(tmrServeSteps, &QTimer::timeout, this, Guarded([this] { ServeSynchronisedSteps(); }));
     tmrUpdateProgresGUI = new QTimer(this);
     tmrUpdateProgresGUI->setObjectName("tmrUpdateProgresGUI");
     tmrUpdateProgresGUI->setInterval(25);
@@ -267,6 +271,7 @@ void TfrmNestingEngine::NestMaterial() {
     tmrUpdateProgresGUI->setInterval(NumThreads == 1 ? 50 : 7);
     ProgressTimerHandlerRunning = false;
     tmrUpdateProgresGUI->start();
+    tmrServeSteps->start();
     hourglass_.emplace();
     SetFormCursor(this, crHourGlass);
     setWindowTitle(kNestingInProgressCaption);
@@ -291,6 +296,7 @@ void TfrmNestingEngine::NestMaterial() {
 }
 
 void TfrmNestingEngine::NestEnded(const TNestOutcome &outcome) {
+    tmrServeSteps->stop();
     UpdateInventory = outcome.UpdateInventory;
     if (outcome.Failed)
         SortTheMainJob = true;
@@ -478,17 +484,16 @@ void TfrmNestingEngine::RunOnUserInterfaceThread(const std::function<void()> &st
         step();
         return;
     }
-    // The worker queues the step and waits; the user-interface thread runs it from its event
-    // loop. The step's exception travels back to the worker instead of
-    // leaving an event handler.
+    // The worker queues the step and waits; the user-interface thread runs it from its step
+    // timer. Only a standard mutex crosses the threads, so the thread checker sees every
+    // hand-over. The step's exception travels back to the worker instead of leaving an event
+    // handler.
     TSynchronisedStep queued;
     queued.Step = &step;
     std::unique_lock lock(synchronisedMutex_);
     if (closing_)
         return;
     synchronisedSteps_.push_back(&queued);
-    QMetaObject::invokeMethod(
-        this, [this] { ServeSynchronisedSteps(); }, Qt::QueuedConnection);
     synchronisedDone_.wait(lock, [&] { return queued.Done; });
     if (queued.Error)
         std::rethrow_exception(queued.Error);

@@ -91,6 +91,8 @@ public:
     QPushButton *btbtnOk = nullptr;
     QPushButton *btbtnCancel = nullptr;
     QTimer *tmrUpdateProgresGUI = nullptr;
+    // Runs the workers' steps (display requests, boxes) while the nest runs.
+    QTimer *tmrServeSteps = nullptr;
 
     void FormCreate();
     void FormShow();

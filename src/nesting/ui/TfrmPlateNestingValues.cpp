@@ -1024,21 +1024,16 @@ bool TfrmPlateNestingValues::FormKeyDown(QObject *watched, int key, Qt::Keyboard
             btnPasteAtInsertionPointClick();
         return true;
     }
+    if (!shift && !ctrl && MovesInTheList(key)) {
+        if (ListView1->topLevelItemCount() == 0 || watched == ListView1)
+            return false;
+        ListView1->setFocus();
+        QKeyEvent again(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(ListView1, &again);
+        return true;
+    }
     if (!shift && !ctrl) {
         switch (key) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-            if (ListView1->topLevelItemCount() > 0 && watched != ListView1) {
-                ListView1->setFocus();
-                QKeyEvent again(QEvent::KeyPress, key, modifiers);
-                QCoreApplication::sendEvent(ListView1, &again);
-                return true;
-            }
-            return false;
         case Qt::Key_F2:
             if (ListView1->selectedItems().size() == 1)
                 btnEditSelectedItemClick();

@@ -17,44 +17,55 @@ namespace twk {
 namespace {
 
 template <typename Dialog, typename... Made>
-void ShowPrintDialog(TMainWindowLink &window, TPrintServices &printing, Made &&...made) {
+void ShowPrintDialog(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing,
+                     Made &&...made) {
     window.SaveJobBeforeCommand();
-    auto dialog = std::make_unique<Dialog>(std::forward<Made>(made)..., printing, window.UserSettings(),
-                                           window.DataRoot(), window.Slots()[1], window.DialogParent());
-    dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
-    dialog->SystemOptions = window.SystemOptions();
-    dialog->SessionTag = window.SessionTag();
+    auto dialog = std::make_unique<Dialog>(std::forward<Made>(made)..., printing, session.Settings,
+                                           session.DataRoot, session.JobSlots[1], window.DialogParent());
+    dialog->NormalMarkScheme = session.Job.normal_mark_scheme;
+    dialog->SystemOptions = session.SystemOptions;
+    dialog->SessionTag = session.SessionTag;
     ShowModal(*dialog);
 }
 
 } // namespace
 
-void WireListReportCommands(TMainWindowLink &window, TPrintServices &printing) {
-    window.WireMenuEntry("PrintUnsortedReport", [&window, &printing] { PrintUnsortedReportClick(window, printing); });
-    window.WireMenuEntry("PrintSortedReport", [&window, &printing] { PrintSortedReportClick(window, printing); });
-    window.WireMenuEntry("PrintSortedLabels", [&window, &printing] { PrintSortedLabelsClick(window, printing); });
-    window.WireMenuEntry("UnsortedEstimating", [&window, &printing] { UnsortedEstimatingClick(window, printing); });
-    window.WireMenuEntry("SortedEstimating", [&window, &printing] { SortedEstimatingClick(window, printing); });
+void WireListReportCommands(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing) {
+    window.WireMenuEntry("PrintUnsortedReport", [&window, &session, &printing] {
+        PrintUnsortedReportClick(window, session, printing);
+    });
+    window.WireMenuEntry("PrintSortedReport", [&window, &session, &printing] {
+        PrintSortedReportClick(window, session, printing);
+    });
+    window.WireMenuEntry("PrintSortedLabels", [&window, &session, &printing] {
+        PrintSortedLabelsClick(window, session, printing);
+    });
+    window.WireMenuEntry("UnsortedEstimating", [&window, &session, &printing] {
+        UnsortedEstimatingClick(window, session, printing);
+    });
+    window.WireMenuEntry("SortedEstimating", [&window, &session, &printing] {
+        SortedEstimatingClick(window, session, printing);
+    });
 }
 
-void PrintUnsortedReportClick(TMainWindowLink &window, TPrintServices &printing) {
-    ShowPrintDialog<TUnsortedReportForm>(window, printing);
+void PrintUnsortedReportClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing) {
+    ShowPrintDialog<TUnsortedReportForm>(window, session, printing);
 }
 
-void PrintSortedReportClick(TMainWindowLink &window, TPrintServices &printing) {
-    ShowPrintDialog<TSortedReportForm>(window, printing, window.SystemOptions());
+void PrintSortedReportClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing) {
+    ShowPrintDialog<TSortedReportForm>(window, session, printing, session.SystemOptions);
 }
 
-void PrintSortedLabelsClick(TMainWindowLink &window, TPrintServices &printing) {
-    ShowPrintDialog<TSortedLabelsForm>(window, printing);
+void PrintSortedLabelsClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing) {
+    ShowPrintDialog<TSortedLabelsForm>(window, session, printing);
 }
 
-void UnsortedEstimatingClick(TMainWindowLink &window, TPrintServices &printing) {
-    ShowPrintDialog<TUnsortedEstimatingReport>(window, printing);
+void UnsortedEstimatingClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing) {
+    ShowPrintDialog<TUnsortedEstimatingReport>(window, session, printing);
 }
 
-void SortedEstimatingClick(TMainWindowLink &window, TPrintServices &printing) {
-    ShowPrintDialog<TSortedEstimatingReportForm>(window, printing);
+void SortedEstimatingClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing) {
+    ShowPrintDialog<TSortedEstimatingReportForm>(window, session, printing);
 }
 
 } // namespace twk

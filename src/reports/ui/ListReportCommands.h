@@ -5,15 +5,16 @@
 namespace twk {
 
 class TMainWindowLink;
+class TWorkstation;
 struct TPrintServices;
 
 // Wires the commands into the window (mainwindow/ui/ModuleCommands.h).
-void WireListReportCommands(TMainWindowLink &window, TPrintServices &printing);
+void WireListReportCommands(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing);
 
-void PrintUnsortedReportClick(TMainWindowLink &window, TPrintServices &printing);
-void PrintSortedReportClick(TMainWindowLink &window, TPrintServices &printing);
-void PrintSortedLabelsClick(TMainWindowLink &window, TPrintServices &printing);
-void UnsortedEstimatingClick(TMainWindowLink &window, TPrintServices &printing);
-void SortedEstimatingClick(TMainWindowLink &window, TPrintServices &printing);
+void PrintUnsortedReportClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing);
+void PrintSortedReportClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing);
+void PrintSortedLabelsClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing);
+void UnsortedEstimatingClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing);
+void SortedEstimatingClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing);
 
 } // namespace twk

@@ -14,43 +14,44 @@
 
 namespace twk {
 
-void WireNestedReportCommands(TMainWindowLink &window, TPrintServices &printing, std::function<void()> nestMaterial) {
-    window.WireMenuEntry("PrintNestedReport", [&window, &printing, nestMaterial] {
-        PrintNestedReportClick(window, printing, nestMaterial);
+void WireNestedReportCommands(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing,
+                              std::function<void()> nestMaterial) {
+    window.WireMenuEntry("PrintNestedReport", [&window, &session, &printing, nestMaterial] {
+        PrintNestedReportClick(window, session, printing, nestMaterial);
     });
-    window.WireMenuEntry("PrintNestedLabels", [&window, &printing, nestMaterial] {
-        PrintNestedLabelsClick(window, printing, nestMaterial);
+    window.WireMenuEntry("PrintNestedLabels", [&window, &session, &printing, nestMaterial] {
+        PrintNestedLabelsClick(window, session, printing, nestMaterial);
     });
 }
 
-void PrintNestedReportClick(TMainWindowLink &window, TPrintServices &printing,
+void PrintNestedReportClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing,
                             const std::function<void()> &nestMaterial) {
-    PrintNestedClick(window, printing, false, nestMaterial);
+    PrintNestedClick(window, session, printing, false, nestMaterial);
 }
 
-void PrintNestedLabelsClick(TMainWindowLink &window, TPrintServices &printing,
+void PrintNestedLabelsClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing,
                             const std::function<void()> &nestMaterial) {
-    PrintNestedClick(window, printing, true, nestMaterial);
+    PrintNestedClick(window, session, printing, true, nestMaterial);
 }
 
-void PrintNestedClick(TMainWindowLink &window, TPrintServices &printing, bool labels,
+void PrintNestedClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing, bool labels,
                       const std::function<void()> &nestMaterial) {
-    TJobSlots &slots = window.Slots();
+    TJobSlots &slots = session.JobSlots;
     window.SaveJobBeforeCommand();
-    if (JobNestingFilesStatus(window.DataRoot(), slots[1].Folder.Index, slots[1].Job.Index) != 2) {
+    if (JobNestingFilesStatus(session.DataRoot, slots[1].Folder.Index, slots[1].Job.Index) != 2) {
         if (AskYesNo(NotNestedReportQuestion(labels)))
             nestMaterial();
         return;
     }
     std::unique_ptr<TPrintDialogFrame> dialog;
     if (labels)
-        dialog = std::make_unique<TNestedLabelsForm>(printing, window.UserSettings(), window.DataRoot(),
-                                                     slots[1], window.DialogParent());
+        dialog = std::make_unique<TNestedLabelsForm>(printing, session.Settings, session.DataRoot, slots[1],
+                                                     window.DialogParent());
     else
-        dialog = std::make_unique<TNestedReportForm>(printing, window.UserSettings(), window.DataRoot(),
-                                                     slots[1], window.DialogParent());
-    dialog->SystemOptions = window.SystemOptions();
-    dialog->SessionTag = window.SessionTag();
+        dialog = std::make_unique<TNestedReportForm>(printing, session.Settings, session.DataRoot, slots[1],
+                                                     window.DialogParent());
+    dialog->SystemOptions = session.SystemOptions;
+    dialog->SessionTag = session.SessionTag;
     ShowModal(*dialog);
 }
 

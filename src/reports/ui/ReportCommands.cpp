@@ -11,13 +11,13 @@
 
 namespace twk {
 
-void WireReportCommands(TMainWindowLink &window) {
-    window.WireMenuEntry("PrinterFontSetup", [&window] { PrinterFontSetupClick(window); });
+void WireReportCommands(TMainWindowLink &window, TWorkstation &session) {
+    window.WireMenuEntry("PrinterFontSetup", [&window, &session] { PrinterFontSetupClick(window, session); });
 }
 
-void PrinterFontSetupClick(TMainWindowLink &window) {
+void PrinterFontSetupClick(TMainWindowLink &window, TWorkstation &session) {
     window.SaveJobBeforeCommand();
-    RunPrinterFontSetup(window.UserSettings().UserSettingsFolder, window.DialogParent());
+    RunPrinterFontSetup(session.Settings.UserSettingsFolder, window.DialogParent());
 }
 
 void RunPrinterFontSetup(const std::string &userSettingsFolder, QWidget *owner) {

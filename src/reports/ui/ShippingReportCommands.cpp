@@ -19,14 +19,14 @@ namespace {
 // The dialog's mode is set before it shows: the mode switches given to its constructor (it
 // reads them as it opens), PrintingLabels by setMode after.
 template <typename Dialog, typename... Mode>
-void ShowShippingDialog(TMainWindowLink &window, TPrintServices &printing, const std::function<void(Dialog &)> &setMode,
-                        Mode &&...mode) {
+void ShowShippingDialog(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing,
+                        const std::function<void(Dialog &)> &setMode, Mode &&...mode) {
     window.SaveJobBeforeCommand();
-    auto dialog = std::make_unique<Dialog>(std::forward<Mode>(mode)..., printing, window.UserSettings(),
-                                           window.DataRoot(), window.Slots()[1], window.DialogParent());
-    dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
-    dialog->SystemOptions = window.SystemOptions();
-    dialog->SessionTag = window.SessionTag();
+    auto dialog = std::make_unique<Dialog>(std::forward<Mode>(mode)..., printing, session.Settings,
+                                           session.DataRoot, session.JobSlots[1], window.DialogParent());
+    dialog->NormalMarkScheme = session.Job.normal_mark_scheme;
+    dialog->SystemOptions = session.SystemOptions;
+    dialog->SessionTag = session.SessionTag;
     if (setMode)
         setMode(*dialog);
     ShowModal(*dialog);
@@ -34,45 +34,55 @@ void ShowShippingDialog(TMainWindowLink &window, TPrintServices &printing, const
 
 } // namespace
 
-void WireShippingReportCommands(TMainWindowLink &window, TPrintServices &printing) {
-    window.WireMenuEntry("ShippingEstimating", [&window, &printing] { ShippingEstimatingClick(window, printing); });
-    window.WireMenuEntry("MasterShipperEstimating",
-                         [&window, &printing] { MasterShipperEstimatingClick(window, printing); });
-    window.WireMenuEntry("ShippingList", [&window, &printing] { ShippingListClick(window, printing); });
-    window.WireMenuEntry("MasterShipperReport", [&window, &printing] { MasterShipperReportClick(window, printing); });
-    window.WireMenuEntry("MasterShipperLabels", [&window, &printing] { MasterShipperLabelsClick(window, printing); });
-    window.WireMenuEntry("StatusReport", [&window, &printing] { StatusReportClick(window, printing); });
-    window.WireMenuEntry("ShortageReport", [&window, &printing] { ShortageReportClick(window, printing); });
+void WireShippingReportCommands(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing) {
+    window.WireMenuEntry("ShippingEstimating", [&window, &session, &printing] {
+        ShippingEstimatingClick(window, session, printing);
+    });
+    window.WireMenuEntry("MasterShipperEstimating", [&window, &session, &printing] {
+        MasterShipperEstimatingClick(window, session, printing);
+    });
+    window.WireMenuEntry("ShippingList",
+                         [&window, &session, &printing] { ShippingListClick(window, session, printing); });
+    window.WireMenuEntry("MasterShipperReport", [&window, &session, &printing] {
+        MasterShipperReportClick(window, session, printing);
+    });
+    window.WireMenuEntry("MasterShipperLabels", [&window, &session, &printing] {
+        MasterShipperLabelsClick(window, session, printing);
+    });
+    window.WireMenuEntry("StatusReport",
+                         [&window, &session, &printing] { StatusReportClick(window, session, printing); });
+    window.WireMenuEntry("ShortageReport",
+                         [&window, &session, &printing] { ShortageReportClick(window, session, printing); });
 }
 
-void ShippingEstimatingClick(TMainWindowLink &window, TPrintServices &printing) {
-    ShowShippingDialog<TShippingEstimatingOrMasterShipperEstimating>(window, printing, {}, false);
+void ShippingEstimatingClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing) {
+    ShowShippingDialog<TShippingEstimatingOrMasterShipperEstimating>(window, session, printing, {}, false);
 }
 
-void MasterShipperEstimatingClick(TMainWindowLink &window, TPrintServices &printing) {
-    ShowShippingDialog<TShippingEstimatingOrMasterShipperEstimating>(window, printing, {}, true);
+void MasterShipperEstimatingClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing) {
+    ShowShippingDialog<TShippingEstimatingOrMasterShipperEstimating>(window, session, printing, {}, true);
 }
 
-void ShippingListClick(TMainWindowLink &window, TPrintServices &printing) {
-    ShowShippingDialog<TShippingListForm>(window, printing, {});
+void ShippingListClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing) {
+    ShowShippingDialog<TShippingListForm>(window, session, printing, {});
 }
 
-void MasterShipperReportClick(TMainWindowLink &window, TPrintServices &printing) {
-    ShowShippingDialog<TMasterShipperForm>(window, printing,
+void MasterShipperReportClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing) {
+    ShowShippingDialog<TMasterShipperForm>(window, session, printing,
                                            [](TMasterShipperForm &dialog) { dialog.PrintingLabels = false; });
 }
 
-void MasterShipperLabelsClick(TMainWindowLink &window, TPrintServices &printing) {
-    ShowShippingDialog<TMasterShipperForm>(window, printing,
+void MasterShipperLabelsClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing) {
+    ShowShippingDialog<TMasterShipperForm>(window, session, printing,
                                            [](TMasterShipperForm &dialog) { dialog.PrintingLabels = true; });
 }
 
-void StatusReportClick(TMainWindowLink &window, TPrintServices &printing) {
-    ShowShippingDialog<TShippingStatusOrShortageReport>(window, printing, {}, false);
+void StatusReportClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing) {
+    ShowShippingDialog<TShippingStatusOrShortageReport>(window, session, printing, {}, false);
 }
 
-void ShortageReportClick(TMainWindowLink &window, TPrintServices &printing) {
-    ShowShippingDialog<TShippingStatusOrShortageReport>(window, printing, {}, true);
+void ShortageReportClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing) {
+    ShowShippingDialog<TShippingStatusOrShortageReport>(window, session, printing, {}, true);
 }
 
 } // namespace twk

@@ -6,17 +6,18 @@
 namespace twk {
 
 class TMainWindowLink;
+class TWorkstation;
 struct TPrintServices;
 
 // Wires the commands into the window (mainwindow/ui/ModuleCommands.h).
-void WireShippingReportCommands(TMainWindowLink &window, TPrintServices &printing);
+void WireShippingReportCommands(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing);
 
-void ShippingEstimatingClick(TMainWindowLink &window, TPrintServices &printing);
-void MasterShipperEstimatingClick(TMainWindowLink &window, TPrintServices &printing);
-void ShippingListClick(TMainWindowLink &window, TPrintServices &printing);
-void MasterShipperReportClick(TMainWindowLink &window, TPrintServices &printing);
-void MasterShipperLabelsClick(TMainWindowLink &window, TPrintServices &printing);
-void StatusReportClick(TMainWindowLink &window, TPrintServices &printing);
-void ShortageReportClick(TMainWindowLink &window, TPrintServices &printing);
+void ShippingEstimatingClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing);
+void MasterShipperEstimatingClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing);
+void ShippingListClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing);
+void MasterShipperReportClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing);
+void MasterShipperLabelsClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing);
+void StatusReportClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing);
+void ShortageReportClick(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing);
 
 } // namespace twk

@@ -286,14 +286,13 @@ void TShippingTicketForm::btnCancelClick() {
 }
 
 void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, TPrintServices &printing,
-                                   TMainWindowLink &window) {
-    auto dialog =
-        std::make_unique<TShippingTicketForm>(shipping, printing, window.UserSettings(), window.DataRoot(),
-                                              window.Slots()[1], window.DialogParent());
+                                   TMainWindowLink &window, TWorkstation &session) {
+    auto dialog = std::make_unique<TShippingTicketForm>(
+        shipping, printing, session.Settings, session.DataRoot, session.JobSlots[1], window.DialogParent());
     dialog->PrintingLabels = printingLabels;
-    dialog->NormalMarkScheme = window.OpenJob().normal_mark_scheme;
-    dialog->SystemOptions = window.SystemOptions();
-    dialog->SessionTag = window.SessionTag();
+    dialog->NormalMarkScheme = session.Job.normal_mark_scheme;
+    dialog->SystemOptions = session.SystemOptions;
+    dialog->SessionTag = session.SessionTag;
     ShowModal(*dialog);
 }
 

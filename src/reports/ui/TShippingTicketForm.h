@@ -13,6 +13,7 @@ class QLineEdit;
 namespace twk {
 
 class TMainWindowLink;
+class TWorkstation;
 struct TShippingState;
 
 class TShippingTicketForm : public TPrintDialogFrame {
@@ -69,6 +70,6 @@ private:
 // Shows the ticket's print dialog modally over the ticket built in shipping, as labels when
 // asked: the print step of the shipping-ticket commands, which the main window wires in.
 void ShowShippingTicketPrintDialog(TShippingState &shipping, bool printingLabels, TPrintServices &printing,
-                                   TMainWindowLink &window);
+                                   TMainWindowLink &window, TWorkstation &session);
 
 } // namespace twk
