@@ -3,6 +3,7 @@
 #include "core/Math2.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <utility>
 
@@ -1019,6 +1020,34 @@ void TPlatePlacementSearch::RemoveAllPieces() {
 bool TPlatePlacementSearch::ShearCutTest() {
     if (!Input_.Shearing || Layout_.PieceCount < 3)
         return true;
+    // The searches of a sheet test the same layouts again and again (each run starts down
+    // the ways the last one took), so the answers are kept under two independent hashes of
+    // the sheet, the kerf and the pieces in order.
+    uint64_t first = 0x9E3779B97F4A7C15u ^ static_cast<uint32_t>(Layout_.Kerf);
+    uint64_t second = (static_cast<uint64_t>(static_cast<uint32_t>(Layout_.SheetWidth)) << 32) |
+                      static_cast<uint32_t>(Layout_.SheetLength);
+    for (int i = 0; i < Layout_.PieceCount; ++i) {
+        const PlateLayoutPiece &p = Layout_.Pieces[i];
+        const uint64_t place = (static_cast<uint64_t>(static_cast<uint32_t>(p.XStart)) << 32) |
+                               static_cast<uint32_t>(p.YStart);
+        const uint64_t size = (static_cast<uint64_t>(static_cast<uint32_t>(p.XSize)) << 32) |
+                              static_cast<uint32_t>(p.YSize);
+        first = ((first ^ place) * 0xFF51AFD7ED558CCDu ^ size) * 0xC4CEB9FE1A85EC53u;
+        first ^= first >> 29;
+        second = std::rotl((second + place) * 0x94D049BB133111EBu, 31) ^ size;
+        second *= 0xBF58476D1CE4E5B9u;
+    }
+    if (ShearAnswers_.empty())
+        ShearAnswers_.resize(ShearAnswerSlots);
+    TShearAnswer &kept = ShearAnswers_[first & (ShearAnswerSlots - 1)];
+    if (kept.Known && kept.First == first && kept.Second == second)
+        return kept.Clear;
+    const bool clear = ShearCutTestAfresh();
+    kept = {first, second, true, clear};
+    return clear;
+}
+
+bool TPlatePlacementSearch::ShearCutTestAfresh() {
     for (int i = 0; i < Layout_.PieceCount; ++i) {
         const PlateLayoutPiece &p = Layout_.Pieces[i];
         LineBoxes_[0][i] = p.XStart;

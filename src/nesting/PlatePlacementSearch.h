@@ -220,6 +220,7 @@ private:
     void RestoreLevelCandidates(int level);
     void EnterCandidate(const TPlacementCandidate &candidate);
     bool PieceOccupies(bool row, int32_t line, int32_t from, int32_t to) const;
+    bool ShearCutTestAfresh();
     bool ShearLinesOfLastPieceClear();
     // Reads the layout from LineBoxes_, as ShearCutTest fills it; height is the most steps
     // the line takes from here when it is clear.
@@ -355,6 +356,13 @@ private:
         int16_t Height = 0;
     };
     static constexpr std::size_t LinePointSlots = 4096; // a power of two
+    // The shear-cut tests' answers by the layout's hashes, the later in a slot kept.
+    struct TShearAnswer {
+        uint64_t First = 0, Second = 0;
+        bool Known = false, Clear = false;
+    };
+    static constexpr std::size_t ShearAnswerSlots = std::size_t{1} << 16; // a power of two
+    std::vector<TShearAnswer> ShearAnswers_;
     std::vector<TLinePoint> LinePoints_ = std::vector<TLinePoint>(LinePointSlots);
     uint32_t LineTest_ = 0;
     int LinePointsUsed_ = 0;
