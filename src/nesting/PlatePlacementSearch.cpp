@@ -3,6 +3,9 @@
 #include "core/Math2.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
+#include <utility>
 
 namespace twk {
 namespace {
@@ -1017,53 +1020,88 @@ void TPlatePlacementSearch::RemoveAllPieces() {
 bool TPlatePlacementSearch::ShearCutTest() {
     if (!Input_.Shearing || Layout_.PieceCount < 3)
         return true;
+    // The searches of a sheet test the same layouts again and again (each run starts down
+    // the ways the last one took), so the answers are kept under two independent hashes of
+    // the sheet, the kerf and the pieces in order.
+    uint64_t first = 0x9E3779B97F4A7C15u ^ static_cast<uint32_t>(Layout_.Kerf);
+    uint64_t second = (static_cast<uint64_t>(static_cast<uint32_t>(Layout_.SheetWidth)) << 32) |
+                      static_cast<uint32_t>(Layout_.SheetLength);
+    for (int i = 0; i < Layout_.PieceCount; ++i) {
+        const PlateLayoutPiece &p = Layout_.Pieces[i];
+        const uint64_t place = (static_cast<uint64_t>(static_cast<uint32_t>(p.XStart)) << 32) |
+                               static_cast<uint32_t>(p.YStart);
+        const uint64_t size = (static_cast<uint64_t>(static_cast<uint32_t>(p.XSize)) << 32) |
+                              static_cast<uint32_t>(p.YSize);
+        first = ((first ^ place) * 0xFF51AFD7ED558CCDu ^ size) * 0xC4CEB9FE1A85EC53u;
+        first ^= first >> 29;
+        second = std::rotl((second + place) * 0x94D049BB133111EBu, 31) ^ size;
+        second *= 0xBF58476D1CE4E5B9u;
+    }
+    if (ShearAnswers_.empty())
+        ShearAnswers_.resize(ShearAnswerSlots);
+    TShearAnswer &kept = ShearAnswers_[first & (ShearAnswerSlots - 1)];
+    if (kept.Known && kept.First == first && kept.Second == second)
+        return kept.Clear;
+    const bool clear = ShearCutTestAfresh();
+    kept = {first, second, true, clear};
+    return clear;
+}
+
+bool TPlatePlacementSearch::ShearCutTestAfresh() {
+    for (int i = 0; i < Layout_.PieceCount; ++i) {
+        const PlateLayoutPiece &p = Layout_.Pieces[i];
+        LineBoxes_[0][i] = p.XStart;
+        LineBoxes_[1][i] = p.YStart;
+        LineBoxes_[2][i] = PieceXEnd(p);
+        LineBoxes_[3][i] = PieceYEnd(p);
+    }
     if (!ShearLinesOfLastPieceClear())
         return false;
     // The edge lines are followed as lines, without the kerf's width: where the gaps
     // beside a line are offset by less than the kerf, or the lines run in a ring, they
     // pass a layout that no sequence of kerf-wide cuts right across can split. The whole
     // layout is therefore split cut by cut as well.
-    for (int i = 0; i < Layout_.PieceCount; ++i)
-        CutOrder_[i] = static_cast<int16_t>(i);
-    return CutsApart(0, Layout_.PieceCount);
+    for (int i = 0; i < Layout_.PieceCount; ++i) {
+        const PlateLayoutPiece &p = Layout_.Pieces[i];
+        CutBoxes_[i] = {{p.XStart, p.YStart}, {PieceXEnd(p), PieceYEnd(p)}};
+    }
+    return CutsApart(0, Layout_.PieceCount, -1);
 }
 
-// Splits pieces from..to-1 of CutOrder_ by every cut right across them (along x, else
+// Splits boxes from..to-1 of CutBoxes_ by every cut right across them (along x, else
 // along y) through a gap of at least the kerf, then each part again; a subset of a
-// shear-cut layout is one too, so the first cut found is as good as any.
-bool TPlatePlacementSearch::CutsApart(int from, int to) {
+// shear-cut layout is one too, so the first cut found is as good as any. A part split off
+// along an axis has no cut left along it, so it is tried along the other one only.
+bool TPlatePlacementSearch::CutsApart(int from, int to, int splitAxis) {
     if (to - from <= 1)
         return true;
     for (int axis = 0; axis < 2; ++axis) {
-        auto start = [this, axis](int16_t i) {
-            return axis == 0 ? Layout_.Pieces[i].XStart : Layout_.Pieces[i].YStart;
-        };
-        auto end = [this, axis](int16_t i) {
-            return axis == 0 ? PieceXEnd(Layout_.Pieces[i]) : PieceYEnd(Layout_.Pieces[i]);
-        };
-        std::sort(CutOrder_.begin() + from, CutOrder_.begin() + to,
-                  [&](int16_t a, int16_t b) { return start(a) < start(b); });
+        if (axis == splitAxis)
+            continue;
+        const auto first = CutBoxes_.begin() + from;
+        std::sort(first, CutBoxes_.begin() + to,
+                  [axis](const TCutBox &a, const TCutBox &b) { return a.Start[axis] < b.Start[axis]; });
         bool cut = false;
-        int32_t reach = end(CutOrder_[from]);
+        int32_t reach = CutBoxes_[from].End[axis];
         for (int i = from + 1; i < to && !cut; ++i) {
-            cut = start(CutOrder_[i]) - reach - 1 >= Layout_.Kerf;
-            reach = std::max(reach, end(CutOrder_[i]));
+            cut = CutBoxes_[i].Start[axis] - reach - 1 >= Layout_.Kerf;
+            reach = std::max(reach, CutBoxes_[i].End[axis]);
         }
         if (!cut)
             continue;
         // Splitting a part only reorders that part: the rest keeps its order.
         int partFrom = from;
-        reach = end(CutOrder_[from]);
+        reach = CutBoxes_[from].End[axis];
         for (int i = from + 1; i <= to; ++i) {
-            if (i < to && start(CutOrder_[i]) - reach - 1 < Layout_.Kerf) {
-                reach = std::max(reach, end(CutOrder_[i]));
+            if (i < to && CutBoxes_[i].Start[axis] - reach - 1 < Layout_.Kerf) {
+                reach = std::max(reach, CutBoxes_[i].End[axis]);
                 continue;
             }
-            if (!CutsApart(partFrom, i))
+            if (!CutsApart(partFrom, i, axis))
                 return false;
             if (i < to) {
                 partFrom = i;
-                reach = end(CutOrder_[i]);
+                reach = CutBoxes_[i].End[axis];
             }
         }
         return true;
@@ -1071,7 +1109,7 @@ bool TPlatePlacementSearch::CutsApart(int from, int to) {
     return false;
 }
 
-bool TPlatePlacementSearch::ShearLinesOfLastPieceClear() const {
+bool TPlatePlacementSearch::ShearLinesOfLastPieceClear() {
     const int last = Layout_.PieceCount - 1;
     const PlateLayoutPiece &p = Layout_.Pieces[last];
     const int32_t xs = p.XStart;
@@ -1079,66 +1117,111 @@ bool TPlatePlacementSearch::ShearLinesOfLastPieceClear() const {
     const int32_t ys = p.YStart;
     const int32_t ye = PieceYEnd(p);
     using D = TPlacementDirection;
-    return ShearLineClear(xs, ys, D::Below, last, 0) && ShearLineClear(xs, ys, D::Left, last, 0) &&
-           ShearLineClear(xs, ye, D::Above, last, 0) && ShearLineClear(xs, ye, D::Left, last, 0) &&
-           ShearLineClear(xe, ys, D::Below, last, 0) && ShearLineClear(xe, ys, D::Right, last, 0) &&
-           ShearLineClear(xe, ye, D::Above, last, 0) && ShearLineClear(xe, ye, D::Right, last, 0);
+    if (++LineTest_ == 0) { // the stamps wrapped: none may look current
+        for (TLinePoint &point : LinePoints_)
+            point.Test = 0;
+        LineTest_ = 1;
+    }
+    LinePointsUsed_ = 0;
+    int h = 0;
+    return ShearLineClear(xs, ys, D::Below, last, 0, h) && ShearLineClear(xs, ys, D::Left, last, 0, h) &&
+           ShearLineClear(xs, ye, D::Above, last, 0, h) && ShearLineClear(xs, ye, D::Left, last, 0, h) &&
+           ShearLineClear(xe, ys, D::Below, last, 0, h) && ShearLineClear(xe, ys, D::Right, last, 0, h) &&
+           ShearLineClear(xe, ye, D::Above, last, 0, h) && ShearLineClear(xe, ye, D::Right, last, 0, h);
 }
 
 bool TPlatePlacementSearch::ShearLineClear(int32_t p, int32_t q, TPlacementDirection direction, int lastPiece,
-                                           int depth) const {
+                                           int depth, int &height) {
+    height = 0;
     if (depth > MaxShearLineSteps)
         return false;
     using D = TPlacementDirection;
-    int found = -1;
-    int32_t best = 0;
+    const bool atBorder = direction == D::Below   ? q < 2
+                          : direction == D::Above ? q >= Layout_.SheetLength
+                          : direction == D::Left  ? p < 2
+                                                  : p >= Layout_.SheetWidth;
+    if (atBorder)
+        return true;
+    // A line's way from a point does not depend on how it got there, and one point not
+    // clear fails the whole test, so a point is followed once per test. Met again while it
+    // is being followed, the line runs in a ring that only the step limit would end.
+    TLinePoint *point = nullptr;
+    if (LinePointsUsed_ < static_cast<int>(LinePointSlots / 2)) {
+        const auto d = static_cast<uint8_t>(direction);
+        std::size_t slot = (static_cast<uint32_t>(p) * 0x9E3779B1u ^ static_cast<uint32_t>(q) * 0x85EBCA77u ^ d) &
+                           (LinePointSlots - 1);
+        while (LinePoints_[slot].Test == LineTest_ &&
+               (LinePoints_[slot].P != p || LinePoints_[slot].Q != q || LinePoints_[slot].Direction != d))
+            slot = (slot + 1) & (LinePointSlots - 1);
+        point = &LinePoints_[slot];
+        if (point->Test == LineTest_) {
+            if (!point->Done)
+                return false;
+            height = point->Height;
+            return depth + height <= MaxShearLineSteps;
+        }
+        *point = TLinePoint{p, q, LineTest_, d, false, 0};
+        ++LinePointsUsed_;
+    }
+    const int n = Layout_.PieceCount;
+    const int32_t *xs = LineBoxes_[0].data();
+    const int32_t *ys = LineBoxes_[1].data();
+    const int32_t *xe = LineBoxes_[2].data();
+    const int32_t *ye = LineBoxes_[3].data();
+    // The nearest piece across the line's way, scanned without branches: the pieces
+    // before the last piece, the last piece alone (it is met only when strictly nearer
+    // than those, as a scan that keeps the first nearest would find), then the pieces after
+    // it (met at the same distance, they leave the last piece the first nearest).
+    constexpr int32_t None = std::numeric_limits<int32_t>::min();
+    auto nearest = [&](auto across, auto distance) {
+        int32_t before = None, after = None;
+        for (int i = 0; i < lastPiece; ++i)
+            before = std::max(before, across(i) ? distance(i) : None);
+        for (int i = lastPiece + 1; i < n; ++i)
+            after = std::max(after, across(i) ? distance(i) : None);
+        const int32_t others = std::max(before, after);
+        const bool lastMet = lastPiece < n && across(lastPiece) && distance(lastPiece) > before &&
+                             distance(lastPiece) >= after;
+        return std::pair{lastMet, std::max(others, lastPiece < n && across(lastPiece) ? distance(lastPiece) : None)};
+    };
+    std::pair<bool, int32_t> hit{false, None};
     switch (direction) {
     case D::Below:
-        if (q < 2)
-            return true;
-        for (int i = 0; i < Layout_.PieceCount; ++i) {
-            const PlateLayoutPiece &r = Layout_.Pieces[i];
-            if (PieceYEnd(r) < q && r.XStart < p && p < PieceXEnd(r) && (found < 0 || PieceYEnd(r) > best))
-                found = i, best = PieceYEnd(r);
-        }
+        hit = nearest([&](int i) { return ye[i] < q && xs[i] < p && p < xe[i]; }, [&](int i) { return ye[i]; });
         break;
     case D::Above:
-        if (q >= Layout_.SheetLength)
-            return true;
-        for (int i = 0; i < Layout_.PieceCount; ++i) {
-            const PlateLayoutPiece &r = Layout_.Pieces[i];
-            if (r.YStart > q && r.XStart < p && p < PieceXEnd(r) && (found < 0 || r.YStart < best))
-                found = i, best = r.YStart;
-        }
+        hit = nearest([&](int i) { return ys[i] > q && xs[i] < p && p < xe[i]; }, [&](int i) { return -ys[i]; });
         break;
     case D::Left:
-        if (p < 2)
-            return true;
-        for (int i = 0; i < Layout_.PieceCount; ++i) {
-            const PlateLayoutPiece &r = Layout_.Pieces[i];
-            if (PieceXEnd(r) < p && r.YStart < q && q < PieceYEnd(r) && (found < 0 || PieceXEnd(r) > best))
-                found = i, best = PieceXEnd(r);
-        }
+        hit = nearest([&](int i) { return xe[i] < p && ys[i] < q && q < ye[i]; }, [&](int i) { return xe[i]; });
         break;
     case D::Right:
-        if (p >= Layout_.SheetWidth)
-            return true;
-        for (int i = 0; i < Layout_.PieceCount; ++i) {
-            const PlateLayoutPiece &r = Layout_.Pieces[i];
-            if (r.XStart > p && r.YStart < q && q < PieceYEnd(r) && (found < 0 || r.XStart < best))
-                found = i, best = r.XStart;
-        }
+        hit = nearest([&](int i) { return xs[i] > p && ys[i] < q && q < ye[i]; }, [&](int i) { return -xs[i]; });
         break;
     }
-    if (found < 0)
-        return true;
-    if (found == lastPiece)
+    if (hit.first)
         return false;
-    if (direction == D::Below || direction == D::Above)
-        return ShearLineClear(p, best, D::Left, lastPiece, depth + 1) &&
-               ShearLineClear(p, best, D::Right, lastPiece, depth + 1);
-    return ShearLineClear(best, q, D::Below, lastPiece, depth + 1) &&
-           ShearLineClear(best, q, D::Above, lastPiece, depth + 1);
+    if (hit.second == None) {
+        if (point != nullptr)
+            point->Done = true;
+        return true;
+    }
+    const int32_t best = direction == D::Above || direction == D::Right ? -hit.second : hit.second;
+    int first = 0, second = 0;
+    const bool clear =
+        direction == D::Below || direction == D::Above
+            ? ShearLineClear(p, best, D::Left, lastPiece, depth + 1, first) &&
+                  ShearLineClear(p, best, D::Right, lastPiece, depth + 1, second)
+            : ShearLineClear(best, q, D::Below, lastPiece, depth + 1, first) &&
+                  ShearLineClear(best, q, D::Above, lastPiece, depth + 1, second);
+    if (!clear)
+        return false;
+    height = 1 + std::max(first, second);
+    if (point != nullptr) {
+        point->Done = true;
+        point->Height = static_cast<int16_t>(height);
+    }
+    return true;
 }
 
 // ---- results

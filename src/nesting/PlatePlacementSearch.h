@@ -176,7 +176,6 @@ public:
     void RemoveAllPieces();
 
     bool ShearCutTest();
-    bool ShearLineClear(int32_t p, int32_t q, TPlacementDirection direction, int lastPiece, int depth) const;
 
     void RecordPlatePattern();
 
@@ -221,8 +220,13 @@ private:
     void RestoreLevelCandidates(int level);
     void EnterCandidate(const TPlacementCandidate &candidate);
     bool PieceOccupies(bool row, int32_t line, int32_t from, int32_t to) const;
-    bool ShearLinesOfLastPieceClear() const;
-    bool CutsApart(int from, int to);
+    bool ShearCutTestAfresh();
+    bool ShearLinesOfLastPieceClear();
+    // Reads the layout from LineBoxes_, as ShearCutTest fills it; height is the most steps
+    // the line takes from here when it is clear.
+    bool ShearLineClear(int32_t p, int32_t q, TPlacementDirection direction, int lastPiece, int depth,
+                        int &height);
+    bool CutsApart(int from, int to, int splitAxis);
     int32_t TouchedLength(TPlacementDirection direction, int32_t line, int32_t from, int32_t to) const;
     int PlacedPieces() const { return Layout_.PieceCount - FixedCount_; }
     bool LayoutIsFinal() const {
@@ -336,7 +340,32 @@ private:
 
     std::array<TPlacementSpan, MaxPiecesPerSheet> Edges_{};
     std::array<TPlacementSpan, MaxOccupiedIntervals> Intervals_{};
-    std::array<int16_t, MaxPiecesPerSheet> CutOrder_{}; // pieces being split by shear cuts
+    struct TCutBox {
+        std::array<int32_t, 2> Start, End; // along x, along y
+    };
+    std::array<TCutBox, MaxPiecesPerSheet> CutBoxes_{}; // pieces being split by shear cuts
+    // The pieces' x starts, y starts, x ends and y ends, for following shear lines.
+    std::array<std::array<int32_t, MaxPiecesPerSheet>, 4> LineBoxes_{};
+    // The points a shear line has passed in this test: a point being followed that is met
+    // again runs in a ring; one followed to the end is clear again within as many steps.
+    struct TLinePoint {
+        int32_t P = 0, Q = 0;
+        uint32_t Test = 0; // the test it was met in
+        uint8_t Direction = 0;
+        bool Done = false;
+        int16_t Height = 0;
+    };
+    static constexpr std::size_t LinePointSlots = 4096; // a power of two
+    // The shear-cut tests' answers by the layout's hashes, the later in a slot kept.
+    struct TShearAnswer {
+        uint64_t First = 0, Second = 0;
+        bool Known = false, Clear = false;
+    };
+    static constexpr std::size_t ShearAnswerSlots = std::size_t{1} << 16; // a power of two
+    std::vector<TShearAnswer> ShearAnswers_;
+    std::vector<TLinePoint> LinePoints_ = std::vector<TLinePoint>(LinePointSlots);
+    uint32_t LineTest_ = 0;
+    int LinePointsUsed_ = 0;
 
     std::array<PlateLayoutRecord, MaxPatternsKept> Results_{};
     int ResultCount_ = 0;

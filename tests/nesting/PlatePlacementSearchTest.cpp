@@ -343,6 +343,25 @@ TEST(PlatePlacementSearch, ShearTestRefusesAPinwheelWhoseLinesChaseEachOtherForE
     EXPECT_FALSE(f.search->ShearCutTest());
 }
 
+TEST(PlatePlacementSearch, ShearTestPassesLinesThatMeetAtAPointAlreadyFollowed) {
+    // On a 300 x 300 sheet: a column x 1-100 y 1-200, a band along the top y 201-300, and
+    // last a square x 101-200 y 51-150. The left lines from the square's two left corners
+    // both stop on the column and run up x 100 to the band, so both reach (100, 201): met a
+    // second time, that point is clear as it was the first. Cuts at y 200/201 and then at x
+    // 100/101 split the layout.
+    Fixture f;
+    f.items = {{100, 100, 1}};
+    TPlatePlacementInput in = f.Input(300, 300);
+    in.Shearing = true;
+    f.search->BeginSearch(in, false);
+    PlateLayoutRecord &layout = f.search->Layout();
+    const PlateLayoutPiece pieces[] = {{1, 1, 1, 100, 200}, {1, 1, 201, 300, 100}, {1, 101, 51, 100, 100}};
+    layout.PieceCount = 0;
+    for (const PlateLayoutPiece &p : pieces)
+        layout.Pieces[layout.PieceCount++] = p;
+    EXPECT_TRUE(f.search->ShearCutTest());
+}
+
 TEST(PlatePlacementSearch, CandidateListAtItsLimit) {
     // Rectangles 1 .. 1000 along the bottom edge of an empty 1000 x 1000 sheet, each
     // 1000 long and as wide as given, the smallest piece 10 x 10.
