@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <numeric>
 #include <set>
 #include <utility>
@@ -25,6 +26,14 @@ constexpr std::size_t ForcedPieces = 15; // extra columns per stock and LP
 constexpr int DiveBranches = 3;          // shares of the LP tried at one choice of a dive
 constexpr int64_t MaterialDpWorkLimit = 40000000;
 constexpr int64_t MostStocksStateLimit = 4000000;
+// Once the first LP holds more than PruneAbove patterns (or PrunePerRow per row), those
+// left out of its answer with a reduced cost above PruneMargin for PruneAge rounds in a row
+// go, the dearest first, down to half that: with many stock lengths it otherwise grows to
+// many thousands of columns and every solve slows. Pricing brings back any that is wanted.
+constexpr int PruneAge = 3;
+constexpr std::size_t PruneAbove = 1500;
+constexpr std::size_t PrunePerRow = 10;
+constexpr double PruneMargin = 1e-6; // of the stock's cost
 // An artificial column per piece keeps the first LPs feasible; it must cost more than
 // any stock could save.
 constexpr double ArtificialCostFactor = 1000.0;
@@ -201,6 +210,8 @@ private:
     double LagrangianBound(const double *duals, const std::vector<double> &priced) const;
     void AddColumn(const TColumn &column);
     void FlushColumns();
+    void AgeColumns();
+    void PruneColumns();
     // A column's matrix entries: its pieces' rows, its stock's quantity row if limited, and
     // the stock row. Returns whether the stock has a quantity row.
     bool AppendColumnEntries(const TColumn &column, std::vector<int> &rows,
@@ -232,7 +243,7 @@ private:
     std::vector<int> quantityRow_;
     int stockRow_ = 0; // the stock length of a cutting: bounded in the tie-break
     int rows_ = 0;
-    ClpSimplex lp_;
+    std::unique_ptr<ClpSimplex> lp_ = std::make_unique<ClpSimplex>();
     std::vector<TColumn> columns_; // after the artificial ones
     std::vector<TColumn> pending_; // not yet in the LP
     int artificials_ = 0;
@@ -244,6 +255,10 @@ private:
     // Simplex iterations times the LP's columns, in thousands: what a solve costs, counted.
     int64_t lpWork_ = 0, lpWorkLimit_ = INT64_MAX;
     std::set<std::pair<int, std::vector<std::pair<int, int32_t>>>> banned_;
+    // Only while nothing refers to a column by its index: the first LP.
+    bool pruning_ = false;
+    std::vector<int> idle_; // per column: rounds in a row out of the answer at a reduced cost
+    std::size_t pruneAbove_ = 0, pruneLimit_ = 0;
 };
 
 void TSolver::AddColumn(const TColumn &column) {
@@ -281,15 +296,98 @@ void TSolver::FlushColumns() {
         objective.push_back(Cost(column.Stock));
         columns_.push_back(column);
     }
-    lp_.addColumns(int(pending_.size()), lower.data(), upper.data(), objective.data(), starts.data(),
-                   rows.data(), elements.data());
+    lp_->addColumns(int(pending_.size()), lower.data(), upper.data(), objective.data(), starts.data(),
+                    rows.data(), elements.data());
     pending_.clear();
+}
+
+void TSolver::AgeColumns() {
+    idle_.resize(columns_.size(), 0);
+    const double *reduced = lp_->getReducedCost();
+    for (std::size_t j = 0; j < columns_.size(); ++j) {
+        const int k = artificials_ + int(j);
+        const bool idle = lp_->getColumnStatus(k) != ClpSimplex::basic &&
+                          reduced[k] > PruneMargin * Cost(columns_[j].Stock);
+        idle_[j] = idle ? idle_[j] + 1 : 0;
+    }
+}
+
+// A new LP of the patterns kept, in their order, from the old one's basis and solution:
+// Clp's own column deletion would leave the table and the LP's indexes to be kept in step.
+void TSolver::PruneColumns() {
+    idle_.resize(columns_.size(), 0);
+    const double *reduced = lp_->getReducedCost();
+    std::vector<std::size_t> worst;
+    for (std::size_t j = 0; j < columns_.size(); ++j)
+        if (idle_[j] >= PruneAge)
+            worst.push_back(j);
+    std::stable_sort(worst.begin(), worst.end(), [&](std::size_t a, std::size_t b) {
+        return reduced[artificials_ + int(a)] > reduced[artificials_ + int(b)];
+    });
+    const std::size_t target = pruneLimit_ / 2;
+    const std::size_t drop = std::min(worst.size(), columns_.size() > target ? columns_.size() - target : 0);
+    std::vector<bool> dropped(columns_.size(), false);
+    for (std::size_t k = 0; k < drop; ++k)
+        dropped[worst[k]] = true;
+    std::vector<std::size_t> keep;
+    for (std::size_t j = 0; j < columns_.size(); ++j)
+        if (!dropped[j])
+            keep.push_back(j);
+    pruneAbove_ = std::max(pruneLimit_, keep.size() + pruneLimit_ / 2);
+    if (drop == 0)
+        return;
+    const int cols = artificials_ + int(keep.size());
+    std::vector<CoinBigIndex> starts{0};
+    std::vector<int> rows;
+    std::vector<double> elements, lower, upper, objective, solution;
+    std::vector<unsigned char> status;
+    const double *oldLower = lp_->getColLower(), *oldUpper = lp_->getColUpper();
+    const double *oldObjective = lp_->getObjCoefficients(), *oldSolution = lp_->getColSolution();
+    const auto copyColumn = [&](int k) {
+        lower.push_back(oldLower[k]);
+        upper.push_back(oldUpper[k]);
+        objective.push_back(oldObjective[k]);
+        solution.push_back(oldSolution[k]);
+        status.push_back(lp_->statusArray()[k]);
+    };
+    for (int j = 0; j < artificials_; ++j) {
+        rows.push_back(j);
+        elements.push_back(1.0);
+        starts.push_back(CoinBigIndex(rows.size()));
+        copyColumn(j);
+    }
+    std::vector<TColumn> kept;
+    std::vector<int> idle;
+    for (const std::size_t j : keep) {
+        AppendColumnEntries(columns_[j], rows, elements);
+        starts.push_back(CoinBigIndex(rows.size()));
+        copyColumn(artificials_ + int(j));
+        kept.push_back(std::move(columns_[j]));
+        idle.push_back(idle_[j]);
+    }
+    const int oldColumns = lp_->numberColumns();
+    for (int i = 0; i < rows_; ++i)
+        status.push_back(lp_->statusArray()[oldColumns + i]);
+    const std::vector<double> rowLower(lp_->getRowLower(), lp_->getRowLower() + rows_),
+        rowUpper(lp_->getRowUpper(), lp_->getRowUpper() + rows_);
+    auto fresh = std::make_unique<ClpSimplex>();
+    fresh->setLogLevel(0);
+    fresh->messageHandler()->setLogLevel(0);
+    fresh->setRandomSeed(1234567);
+    fresh->loadProblem(cols, rows_, starts.data(), rows.data(), elements.data(), lower.data(), upper.data(),
+                       objective.data(), rowLower.data(), rowUpper.data());
+    fresh->copyinStatus(status.data());
+    fresh->setColSolution(solution.data());
+    lp_ = std::move(fresh);
+    warm_ = false; // Clp's kept work areas were the old LP's
+    columns_ = std::move(kept);
+    idle_ = std::move(idle);
 }
 
 void TSolver::SetTieMode(bool tie) {
     tieMode_ = tie;
     for (std::size_t j = 0; j < columns_.size(); ++j)
-        lp_.setObjectiveCoefficient(artificials_ + int(j), Cost(columns_[j].Stock));
+        lp_->setObjectiveCoefficient(artificials_ + int(j), Cost(columns_[j].Stock));
     double mostTie = 0.0;
     for (const int s : stocks_)
         mostTie = std::max(mostTie, std::fabs(double(p_.Stocks[std::size_t(s)].Tie)));
@@ -298,7 +396,7 @@ void TSolver::SetTieMode(bool tie) {
         pieces += piece.Demand;
     const double cost = tie ? (mostTie + 1.0) * double(pieces + 1) * ArtificialCostFactor : artificialCost_;
     for (int j = 0; j < artificials_; ++j)
-        lp_.setObjectiveCoefficient(j, cost);
+        lp_->setObjectiveCoefficient(j, cost);
 }
 
 // One pattern per piece (as many units as fit and are wanted, on the stock that holds them
@@ -366,22 +464,26 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
     std::vector<double> priced(p_.Stocks.size(), 0.0);
     bool solved = false;
     while (!OutOfTime()) {
+        if (pruning_ && columns_.size() > pruneAbove_)
+            PruneColumns();
         FlushColumns();
         // Later solves keep Clp's work areas and factorization: most of a solve of a few
         // new columns is otherwise spent setting them up.
-        lp_.primal(1, warm_ ? 7 : 1);
+        lp_->primal(1, warm_ ? 7 : 1);
         warm_ = true;
-        lpWork_ += int64_t(lp_.numberIterations()) * lp_.numberColumns() / 1000;
+        lpWork_ += int64_t(lp_->numberIterations()) * lp_->numberColumns() / 1000;
         solved = true;
         --roundsLeft_;
-        if (lp_.status() != 0)
+        if (lp_->status() != 0)
             return false;
+        if (pruning_)
+            AgeColumns();
         if (roundsLeft_ <= 0 || --rounds <= 0 || lpWork_ >= lpWorkLimit_)
             break;
-        const double *duals = lp_.getRowPrice();
+        const double *duals = lp_->getRowPrice();
         const double stockPrice = duals[stockRow_]; // at most 0, and 0 unless the stock is held
         items.clear();
-        const double *demand = lp_.getRowLower();
+        const double *demand = lp_->getRowLower();
         for (int i = 0; i < n; ++i)
             if (duals[i] > 1e-9)
                 items.push_back({i, Size(i), duals[i], int32_t(std::ceil(demand[i] - 1e-9))});
@@ -428,17 +530,17 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
         // search once it rounds up to the LP's value.
         if (exact && !tieMode_ && stockPrice == 0.0) {
             bestBound = std::max(bestBound, LagrangianBound(duals, priced));
-            if (std::ceil(bestBound - 1e-6) >= std::ceil(lp_.objectiveValue() - 1e-6)) {
+            if (std::ceil(bestBound - 1e-6) >= std::ceil(lp_->objectiveValue() - 1e-6)) {
                 converged = true;
                 break;
             }
         }
     }
     pending_.clear(); // priced after the last LP: the solution does not know them
-    if (!solved || lp_.status() != 0)
+    if (!solved || lp_->status() != 0)
         return false;
-    bound = converged ? std::max(bestBound, lp_.objectiveValue()) : bestBound;
-    const double *x = lp_.getColSolution();
+    bound = converged ? std::max(bestBound, lp_->objectiveValue()) : bestBound;
+    const double *x = lp_->getColSolution();
     double artificial = 0.0;
     for (int j = 0; j < artificials_; ++j)
         artificial += x[j];
@@ -479,8 +581,8 @@ void TSolver::AddForcedColumns(int s, std::vector<TKnapsackItem> &fitting, doubl
 // Of the rows as they stand: a dive lowers the demands and the quantities left.
 double TSolver::LagrangianBound(const double *duals, const std::vector<double> &priced) const {
     const int n = int(p_.Pieces.size());
-    const double *demand = lp_.getRowLower();
-    const double *quantity = lp_.getRowUpper();
+    const double *demand = lp_->getRowLower();
+    const double *quantity = lp_->getRowUpper();
     double scale = 1.0;
     for (const int s : stocks_)
         if (!Limited(p_.Stocks[std::size_t(s)]) && priced[std::size_t(s)] > Cost(s))
@@ -606,10 +708,10 @@ std::vector<int32_t> TSolver::RoundAndRepair(const std::vector<double> &x) {
 
 void TSolver::SetRows(const TDiveState &state) {
     for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
-        lp_.setRowLower(int(i), state.Residual[i]);
+        lp_->setRowLower(int(i), state.Residual[i]);
     for (const int s : stocks_)
         if (quantityRow_[std::size_t(s)] >= 0)
-            lp_.setRowUpper(quantityRow_[std::size_t(s)], state.QuantityLeft[std::size_t(s)]);
+            lp_->setRowUpper(quantityRow_[std::size_t(s)], state.QuantityLeft[std::size_t(s)]);
 }
 
 bool TSolver::Take(TDiveState &state, std::size_t j, int32_t times) const {
@@ -634,7 +736,7 @@ void TSolver::Ban(std::size_t j, bool ban) {
     const TColumn &column = columns_[j];
     for (std::size_t k = 0; k < columns_.size(); ++k)
         if (columns_[k].Stock == column.Stock && columns_[k].Units == column.Units)
-            lp_.setColumnUpper(artificials_ + int(k), ban ? 0.0 : COIN_DBL_MAX);
+            lp_->setColumnUpper(artificials_ + int(k), ban ? 0.0 : COIN_DBL_MAX);
     if (ban)
         banned_.insert({column.Stock, column.Units});
     else
@@ -673,7 +775,7 @@ bool TSolver::DiveFrom(TDiveState state, std::vector<int32_t> &best) {
         const int64_t bestUnits = Worth(best).Units;
         if (bound > -COIN_DBL_MAX && state.FixedUnits + int64_t(std::ceil(bound - 1e-6)) >= bestUnits)
             return false;
-        const double *solution = lp_.getColSolution() + artificials_;
+        const double *solution = lp_->getColSolution() + artificials_;
         x.assign(solution, solution + columns_.size());
         bool any = false;
         for (std::size_t j = 0; j < x.size(); ++j) {
@@ -728,10 +830,10 @@ void TSolver::Dive(std::vector<int32_t> &best) {
     DiveFrom(std::move(state), best);
     lpWorkLimit_ = INT64_MAX;
     for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
-        lp_.setRowLower(int(i), p_.Pieces[i].Demand);
+        lp_->setRowLower(int(i), p_.Pieces[i].Demand);
     for (const int s : stocks_)
         if (quantityRow_[std::size_t(s)] >= 0)
-            lp_.setRowUpper(quantityRow_[std::size_t(s)], p_.Stocks[std::size_t(s)].Quantity);
+            lp_->setRowUpper(quantityRow_[std::size_t(s)], p_.Stocks[std::size_t(s)].Quantity);
 }
 
 // Whole patterns by Cbc from the answer in hand, within the work's nodes: for the least
@@ -919,11 +1021,11 @@ bool TSolver::Setup() {
     for (const int s : stocks_)
         if (quantityRow_[std::size_t(s)] >= 0)
             rowUpper[std::size_t(quantityRow_[std::size_t(s)])] = p_.Stocks[std::size_t(s)].Quantity;
-    lp_.setLogLevel(0);
-    lp_.messageHandler()->setLogLevel(0);
-    lp_.setRandomSeed(1234567);
-    lp_.loadProblem(n, rows_, starts.data(), rowIndex.data(), elements.data(), lower.data(), upper.data(),
-                    objective.data(), rowLower.data(), rowUpper.data());
+    lp_->setLogLevel(0);
+    lp_->messageHandler()->setLogLevel(0);
+    lp_->setRandomSeed(1234567);
+    lp_->loadProblem(n, rows_, starts.data(), rowIndex.data(), elements.data(), lower.data(), upper.data(),
+                     objective.data(), rowLower.data(), rowUpper.data());
     artificials_ = n;
     InitialColumns();
     return true;
@@ -934,7 +1036,11 @@ TCuttingStockResult TSolver::Run() {
     if (!Setup())
         return result;
     double lpBound = -COIN_DBL_MAX;
+    pruning_ = true;
+    pruneLimit_ = std::max(PruneAbove, PrunePerRow * std::size_t(rows_));
+    pruneAbove_ = pruneLimit_;
     const bool lpSolved = ColumnGeneration(lpBound);
+    pruning_ = false;
     if (lpSolved && lpBound > 0.0) {
         result.LpProven = true;
         result.LpBound = int64_t(std::ceil(lpBound - 1e-6)) * unit_;
@@ -942,11 +1048,11 @@ TCuttingStockResult TSolver::Run() {
     std::vector<double> x, duals;
     double lpValue = 0.0;
     if (lpSolved) {
-        const double *solution = lp_.getColSolution();
+        const double *solution = lp_->getColSolution();
         x.assign(solution + artificials_, solution + artificials_ + columns_.size());
-        if (lpBound >= lp_.objectiveValue() - 1e-9) { // solved to the end: its reduced costs hold
-            duals.assign(lp_.getRowPrice(), lp_.getRowPrice() + rows_);
-            lpValue = lp_.objectiveValue();
+        if (lpBound >= lp_->objectiveValue() - 1e-9) { // solved to the end: its reduced costs hold
+            duals.assign(lp_->getRowPrice(), lp_->getRowPrice() + rows_);
+            lpValue = lp_->objectiveValue();
         }
     }
     const int64_t bound = std::max<int64_t>(MaterialLowerBound(p_), result.LpBound);
@@ -971,14 +1077,14 @@ TCuttingStockResult TSolver::Run() {
         tieBounded = false;
         if (!OutOfTime() && roundsLeft_ > 0) {
             SetTieMode(true);
-            lp_.setRowUpper(stockRow_, double(Worth(counts).Units));
+            lp_->setRowUpper(stockRow_, double(Worth(counts).Units));
             double tieLp = -COIN_DBL_MAX;
             std::vector<double> tieDuals;
             lpWorkLimit_ = lpWork_ + work_.TieWork;
             if (ColumnGeneration(tieLp, work_.TieRounds) && tieLp > -COIN_DBL_MAX) {
                 tieBounded = true;
                 tieBound = int64_t(std::ceil(tieLp - 1e-6));
-                tieDuals.assign(lp_.getRowPrice(), lp_.getRowPrice() + rows_);
+                tieDuals.assign(lp_->getRowPrice(), lp_->getRowPrice() + rows_);
             }
             if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN) && !OutOfTime())
                 ImproveByMip(counts, true, tieBounded ? double(tieBound) : -COIN_DBL_MAX, tieDuals,
