@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 using namespace twk;
 
@@ -124,6 +125,7 @@ void BM_RestoreFolder(benchmark::State &state) {
     MakeFolder(scratch.path, static_cast<Kind>(state.range(0)));
     BackUp(state, scratch.path);
     TRestoreRequest request{scratch.path, 1, "Bench", scratch.path + "/TWK161.BRK", 161, 161};
+    ::sync(); // the restore's flush is timed, not the setup's
     for (auto _ : state) {
         auto prompt = std::make_unique<ScriptedPrompt>();
         prompt->answers = {PromptAnswer::Ok};
@@ -144,6 +146,7 @@ void BM_RestoreFolderAndRemoval(benchmark::State &state) {
     MakeFolder(scratch.path, static_cast<Kind>(state.range(0)));
     BackUp(state, scratch.path);
     TRestoreRequest request{scratch.path, 1, "Bench", scratch.path + "/TWK161.BRK", 161, 161};
+    ::sync(); // the restore's flush is timed, not the setup's
     for (auto _ : state) {
         auto prompt = std::make_unique<ScriptedPrompt>();
         prompt->answers = {PromptAnswer::Ok};
