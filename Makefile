@@ -5,7 +5,7 @@ TSAN_DIR ?= build/tsan
 RUN_DIR ?= $(CURDIR)/run
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test shuffle-test asan-build asan-test tsan-test clean
+.PHONY: all deps build run test netfs-test shuffle-test asan-build asan-test tsan-test clean
 
 all: build
 
@@ -36,6 +36,11 @@ run: deps $(BUILD_DIR)/build.ninja
 # scripts/netfs-test: they take minutes and want the mounts to themselves.
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE netfs
+
+# The locks, lists and job commits between two workstations on a network file system mounted
+# twice on this machine (root, FUSE; see scripts/netfs-test).
+netfs-test: build
+	scripts/netfs-test $(BUILD_DIR)
 
 # Each test program run whole in a new order (CTest runs them in shards): a test that leans
 # on another's leftovers fails here even when the two fall in different shards. A failing

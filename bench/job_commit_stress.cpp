@@ -62,17 +62,19 @@ int TwoWorkstations(const std::string &tool, int argc, char **argv) {
         const auto [a, b] = SharedScratch(rootA, rootB);
         PrepareTree(a);
         const auto start = std::chrono::steady_clock::now();
-        const TTwoWorkstationCounts c = RunTwoWorkstationHolds(tool, mode, a, b, witness, locks ? lockHolds : saves,
-                                                               locks ? lockKills : saveKills, 68);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%s: %d holds in %.1f s, %d kills, %d double holders, %d refused after waiting, %d read back as "
-                    "neither version, %d leftovers under the lock, %d failures shown, %d stuck; next open: %s, "
-                    "%d leftovers\n",
-                    mode, c.Holds, seconds, c.Kills, c.Doubles, c.Refused, c.Neither, c.Leftovers, c.Errors, c.Stuck,
-                    c.FinalWhole ? "whole" : "NOT WHOLE", c.FinalLeftovers);
+        const TTwoWorkstationCounts c = RunTwoWorkstationHolds(
+            tool, mode, a, b, witness, locks ? lockHolds : saves, locks ? lockKills : saveKills, 68);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf(
+            "%s: %d holds in %.1f s, %d kills, %d double holders, %d refused after waiting, %d read back as "
+            "neither version, %d leftovers under the lock, %d failures shown, %d stuck; next open: %s, "
+            "%d leftovers\n",
+            mode, c.Holds, seconds, c.Kills, c.Doubles, c.Refused, c.Neither, c.Leftovers, c.Errors, c.Stuck,
+            c.FinalWhole ? "whole" : "NOT WHOLE", c.FinalLeftovers);
         std::fflush(stdout);
-        clean = clean && c.Doubles == 0 && c.Neither == 0 && c.Leftovers == 0 && c.Errors == 0 && c.Stuck == 0 &&
-                c.FinalWhole && c.FinalLeftovers == 0;
+        clean = clean && c.Doubles == 0 && c.Neither == 0 && c.Leftovers == 0 && c.Errors == 0 &&
+                c.Stuck == 0 && c.FinalWhole && c.FinalLeftovers == 0;
         std::filesystem::remove_all(a);
     }
     {
@@ -81,9 +83,10 @@ int TwoWorkstations(const std::string &tool, int argc, char **argv) {
         CreateDirectoryFile(a, kFolder);
         const auto start = std::chrono::steady_clock::now();
         const TNameCounts c = RunTwoWorkstationNames(tool, a, b, names, nameKills, 68);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("list: 2 x %d names in %.1f s, %d kills, %d lost, %d doubled, %d failures\n", names, seconds,
-                    c.Kills, c.Lost, c.Doubled, c.Failures);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("list: 2 x %d names in %.1f s, %d kills, %d lost, %d doubled, %d failures\n", names,
+                    seconds, c.Kills, c.Lost, c.Doubled, c.Failures);
         clean = clean && c.Lost == 0 && c.Doubled == 0 && c.Failures == 0;
         std::filesystem::remove_all(a);
     }

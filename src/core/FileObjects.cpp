@@ -102,8 +102,7 @@ TRecordFile::~TRecordFile() {
 
 TRecordFile::TRecordFile(TRecordFile &&other) noexcept
     : name_(std::move(other.name_)), shownName_(std::move(other.shownName_)), file_(std::move(other.file_)),
-      recordSize_(other.recordSize_),
-      mode_(other.mode_), pos_(other.pos_), buffer_(std::move(other.buffer_)),
+      recordSize_(other.recordSize_), mode_(other.mode_), pos_(other.pos_), buffer_(std::move(other.buffer_)),
       bufferStart_(other.bufferStart_), bufferLength_(other.bufferLength_), bufferDirty_(other.bufferDirty_) {
     other.bufferLength_ = 0;
     other.bufferDirty_ = false;

@@ -107,6 +107,8 @@ bool RetryCanHelp(int systemErrorCode, bool networkFileSystem) {
     case ENOTDIR:
     case EISDIR:
     case ELOOP:
+    case EACCES: // another user's hold shows as "busy", never as a refused permission
+    case EPERM:
         return false;
     case ENOENT:
         return networkFileSystem;
@@ -154,8 +156,8 @@ void RefreshNameLookup(const std::string &name) noexcept {
             end = name.size();
         if (end > at) {
             struct statx fresh {};
-            ::statx(AT_FDCWD, name.substr(0, end).c_str(), AT_STATX_FORCE_SYNC | AT_SYMLINK_NOFOLLOW, STATX_INO,
-                    &fresh);
+            ::statx(AT_FDCWD, name.substr(0, end).c_str(), AT_STATX_FORCE_SYNC | AT_SYMLINK_NOFOLLOW,
+                    STATX_INO, &fresh);
         }
         at = end + 1;
     }
@@ -348,7 +350,8 @@ void RetryPause(RetryPauseKind kind) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= end)
             break;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(50)));
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(50)));
     }
     if (display)
         display->WaitEnds();

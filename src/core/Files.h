@@ -209,7 +209,8 @@ void SetRetryPauseObserver(RetryPauseObserver observer, void *context);
 // Which failures are waited on. Another user's hold and the passing failures of a network
 // file system (a stale handle, a name that vanished under its cache) are retried; a
 // failure no wait can mend (a full disk, a used-up quota, a read-only file system, a name
-// too long, a folder that does not exist on a local disk) is answered at once.
+// too long, a refused permission, a folder that does not exist on a local disk) is
+// answered at once.
 
 // True when another attempt after a pause may succeed where this system error failed.
 bool RetryCanHelp(int systemErrorCode, bool networkFileSystem);

@@ -1,8 +1,8 @@
 #pragma once
 // Pieces shared by the source files of unit Files; not for other units.
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace twk {
 

@@ -11,9 +11,10 @@
 #include "platform/Prompt.h"
 
 #include <algorithm>
-#include <fcntl.h>
-#include <unistd.h>
 #include <exception>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace twk {
@@ -37,10 +38,13 @@ FileOpenStatus HoldList(TRecordFile &file, const std::string &listName, bool exc
     std::string lockName = ListLockFileName(listName);
     if (!FileExists(lockName)) {
         const int fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd >= 0)
+        if (fd >= 0) {
+            // Kept for good, so every user of the shared tree must be able to take it.
+            ::fchmod(fd, 0666);
             ::close(fd);
-        else
+        } else {
             lockName = listName;
+        }
     }
     return exclusive ? OpenFileExclusiveWithRetry(lockName, 1, false, false, file)
                      : OpenExistingFileWithRetry(lockName, 1, file);
@@ -411,6 +415,9 @@ bool LockJob(const std::string &dataRoot, int folderNumber, int jobNumber, TJobL
                 RetryPause(RetryPauseKind::Long);
             continue;
         }
+        // Kept for good, so every user of the shared tree must be able to take it (only its
+        // owner can say so; the others find it so).
+        ::fchmod(file.descriptor(), 0666);
         lockFile.file_ = std::move(file);
         lockFile.name_ = name;
         RefreshNameLookup(name); // the check below must not be answered by a cache

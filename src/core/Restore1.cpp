@@ -43,8 +43,7 @@ TFolderSwapOperations &ProgramSwapOperations() {
 }
 
 bool EntryExists(const std::string &path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+    return AnyEntryExists(path);
 }
 
 std::string RestoreLockName(const std::string &dataRoot, int folderNumber) {
@@ -74,6 +73,7 @@ public:
                     return false;
                 throw;
             }
+            ::fchmod(file.descriptor(), 0666); // kept for good: every user must be able to take it
             // A removed file (an older release removed it on release) is no lock.
             RefreshNameLookup(name);
             if (DescriptorIsFileNamed(file.descriptor(), name)) {

@@ -14,8 +14,12 @@ void SetRetryPauses(int shortPauseMs, int longPauseMs) {
     longPause = longPauseMs;
 }
 
-TRetryWaitDisplay *GetRetryWaitDisplay() { return waitDisplay.load(); }
+TRetryWaitDisplay *GetRetryWaitDisplay() {
+    return waitDisplay.load();
+}
 
-void SetRetryWaitDisplay(TRetryWaitDisplay *display) { waitDisplay = display; }
+void SetRetryWaitDisplay(TRetryWaitDisplay *display) {
+    waitDisplay = display;
+}
 
 } // namespace twk

@@ -298,10 +298,23 @@ public:
     int renames = 0;
 };
 
+// Whether the file system under the folder exchanges two folders in one step (a network
+// file system may refuse it: the restore then takes its two renames).
+bool FolderExchangeWorks(const fs::path &folder) {
+    fs::create_directories(folder / "x1");
+    fs::create_directories(folder / "x2");
+    const bool works = ::renameat2(AT_FDCWD, (folder / "x1").c_str(), AT_FDCWD, (folder / "x2").c_str(),
+                                   RENAME_EXCHANGE) == 0;
+    fs::remove(folder / "x1");
+    fs::remove(folder / "x2");
+    return works;
+}
+
 // A restore in a child process killed at one step of the swap, or while the old folder is
 // being removed after it; whoever next reads the folder's job directory or locks one of its
 // jobs finds one of the two versions, whole, and no staging tree.
 TEST_F(RestoreFixture, RestoreKilledAtEachStepOfTheSwapLeavesOneVersionAfterTheNextOpen) {
+    const bool exchangeWorks = FolderExchangeWorks(dir.path());
     fs::remove(fs::path(DataFolderPath(dir.str(), 1)) / "Ww_0002");
     WriteAllBytes(fs::path(DataFolderPath(dir.str(), 1)) / "Extra", "not in the archive");
     const auto before = FolderBytes(DataFolderPath(dir.str(), 1));
@@ -372,7 +385,9 @@ TEST_F(RestoreFixture, RestoreKilledAtEachStepOfTheSwapLeavesOneVersionAfterTheN
             int free = 0;
             ASSERT_EQ(ReadJobDirectoryFile(file, dir.str(), 1, jobs, used, free, false), kFileOpened);
         }
-        EXPECT_EQ(FolderBytes(data), c.restored ? original : before);
+        // Where the exchange is refused, a kill right after it comes before any change.
+        const bool restored = c.restored && !(c.killAfterExchange && !exchangeWorks);
+        EXPECT_EQ(FolderBytes(data), restored ? original : before);
         EXPECT_FALSE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
         EXPECT_TRUE(prompt->records.empty());
     }

@@ -81,19 +81,22 @@ TEST(FilesTest, FinalFailureTextsAndPauses) {
              TRecordFile f(noFolder);
              SafeRewriteTypedFile(f, 1);
          },
-         "The following file could not be opened with Rewrite: " + LB + noFolder + Tail(ENOENT) + Missing, 0, 0},
+         "The following file could not be opened with Rewrite: " + LB + noFolder + Tail(ENOENT) + Missing, 0,
+         0},
         {"rewrite text",
          [&] {
              TTextFile f(noFolder);
              SafeRewriteTextFile(f);
          },
-         "The following file could not be opened with Rewrite: " + LB + noFolder + Tail(ENOENT) + Missing, 0, 0},
+         "The following file could not be opened with Rewrite: " + LB + noFolder + Tail(ENOENT) + Missing, 0,
+         0},
         {"append text",
          [&] {
              TTextFile f(missing);
              SafeAppendTextFile(f);
          },
-         "The following file could not be opened with Append: " + LB + missing + Tail(ENOENT) + Missing, 0, 0},
+         "The following file could not be opened with Append: " + LB + missing + Tail(ENOENT) + Missing, 0,
+         0},
         {"close typed", [&] { SafeCloseUntypedFile(closedFile); },
          "The following file could not be closed: " + LB + missing + Tail(EBADF), 0, 17},
         {"close text",
@@ -118,7 +121,8 @@ TEST(FilesTest, FinalFailureTextsAndPauses) {
         {"rename", [&] { RenameFileVerified(missing, target, true); },
          "The file " + missing + " could not be renamed to " + target + "." + Tail(ENOENT) + Missing, 0, 0},
         {"copy", [&] { CopyFileWithMessage(missing, target); },
-         "An error occurred while attempting to copy " + missing + " to " + target + "." + Tail(ENOENT) + Missing,
+         "An error occurred while attempting to copy " + missing + " to " + target + "." + Tail(ENOENT) +
+             Missing,
          0, 0},
         {"create directory", [&] { CreateDirectoryVerified(noFolder); },
          "Could not create the following directory: " + LB + noFolder + Tail(ENOENT) + Missing, 0, 0},
@@ -131,7 +135,8 @@ TEST(FilesTest, FinalFailureTextsAndPauses) {
              ", and it has been verified that it does still exist.",
          0, 17},
         {"change directory", [&] { ChangeDirectoryVerified(missing); },
-         "Could not switch into the following directory: " + LB + missing + "." + Tail(ENOENT) + Missing, 0, 0},
+         "Could not switch into the following directory: " + LB + missing + "." + Tail(ENOENT) + Missing, 0,
+         0},
         {"get attributes", [&] { GetFileAttributesVerified(missing); },
          "Could not get file attributes of " + missing, 0, 0},
         {"set attributes", [&] { SetFileAttributesVerified(missing, faReadOnly); },
@@ -180,14 +185,14 @@ TEST(FilesTest, WhichFailuresAreWaitedOn) {
         bool retried;
     };
     const Case cases[] = {
-        {EBUSY, false, true},         {EBUSY, true, true},         {ESTALE, false, true},
-        {ESTALE, true, true},         {ENOENT, true, true},        {ENOENT, false, false},
-        {ENOSPC, false, false},       {ENOSPC, true, false},       {EDQUOT, true, false},
-        {EROFS, false, false},        {ENAMETOOLONG, true, false}, {EFBIG, false, false},
-        {ENOTDIR, false, false},      {EIO, false, true},          {EACCES, false, true},
+        {EBUSY, false, true},    {EBUSY, true, true},    {ESTALE, false, true},       {ESTALE, true, true},
+        {ENOENT, true, true},    {ENOENT, false, false}, {ENOSPC, false, false},      {ENOSPC, true, false},
+        {EDQUOT, true, false},   {EROFS, false, false},  {ENAMETOOLONG, true, false}, {EFBIG, false, false},
+        {ENOTDIR, false, false}, {EIO, false, true},     {EACCES, false, false},      {EPERM, true, false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(RetryCanHelp(c.code, c.network), c.retried) << std::strerror(c.code) << " network " << c.network;
+        EXPECT_EQ(RetryCanHelp(c.code, c.network), c.retried)
+            << std::strerror(c.code) << " network " << c.network;
 }
 
 // The real layer on failures injected into the file objects: the closes of a written
@@ -203,7 +208,8 @@ TEST(FilesTest, FailuresNoWaitCanMendAreAnsweredAtOnceInPlainWords) {
     const Case cases[] = {
         {ENOSPC, 0, "The disk that holds this file is full. Make room on it, then try again."},
         {EDQUOT, 0,
-         "Your share of the disk that holds this file is used up. Make room on it or ask for a larger share, then "
+         "Your share of the disk that holds this file is used up. Make room on it or ask for a larger share, "
+         "then "
          "try again."},
         {EROFS, 0, "The disk that holds this file can only be read: nothing can be written to it."},
         {EFBIG, 0, "The file would grow larger than its disk allows."},
@@ -230,8 +236,8 @@ TEST(FilesTest, FailuresNoWaitCanMendAreAnsweredAtOnceInPlainWords) {
                   TRecordFile f(tooLong);
                   SafeRewriteTypedFile(f, 1);
               }),
-              "The following file could not be opened with Rewrite: " + LB + tooLong + Tail(ENAMETOOLONG) + DLB +
-                  "The name of this file is longer than its disk allows.");
+              "The following file could not be opened with Rewrite: " + LB + tooLong + Tail(ENAMETOOLONG) +
+                  DLB + "The name of this file is longer than its disk allows.");
     EXPECT_EQ(pauses.shortPauses, 0);
 }
 
@@ -261,9 +267,10 @@ TEST(FilesTest, AStaleHandleIsLookedUpAfreshWithinTheAttempts) {
     InjectFileFailures(ESTALE, 18);
     PauseCounter pauses;
     TRecordFile f(name);
-    EXPECT_EQ(MessageOf([&] { SafeResetTypedFile(f, 1); }),
-              "The following file could not be opened with Reset: " + LB + name + Tail(ESTALE) + DLB +
-                  "The network file system kept losing track of this file while another workstation changed it.");
+    EXPECT_EQ(
+        MessageOf([&] { SafeResetTypedFile(f, 1); }),
+        "The following file could not be opened with Reset: " + LB + name + Tail(ESTALE) + DLB +
+            "The network file system kept losing track of this file while another workstation changed it.");
     EXPECT_EQ(pauses.shortPauses, 16);
     InjectFileFailures(0, 0);
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sys/stat.h>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -371,6 +372,23 @@ TEST_F(JobLockTest, UnlockNeverDeletesAFileThatIsNotTheHolders) {
     UnlockJob(slot, lock);
     EXPECT_EQ(ReadAllBytes(LockName()), "other");
     EXPECT_FALSE(lock.IsHeld());
+}
+
+// Lock files stay for good on a tree that several users share: whoever made one, every
+// other user can take it.
+TEST_F(JobLockTest, KeptLockFilesCanBeTakenByEveryUser) {
+    const mode_t previous = ::umask(022);
+    TJobLockFile lock;
+    ASSERT_TRUE(LockJob(root, 1, 7, lock));
+    TRecordFile file;
+    TJobList jobs;
+    int used = 0;
+    int free = 0;
+    EXPECT_EQ(ReadJobDirectoryFile(file, root, 1, jobs, used, free, false), kFileNotFound); // no list yet
+    ::umask(previous);
+    EXPECT_EQ(std::filesystem::status(LockName()).permissions(), std::filesystem::perms(0666));
+    EXPECT_EQ(std::filesystem::status(JobDirectoryFileName(root, 1) + ".Lck").permissions(),
+              std::filesystem::perms(0666));
 }
 
 TEST_F(JobLockTest, UnlockOfAnEmptySlotTouchesNothing) {

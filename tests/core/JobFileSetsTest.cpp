@@ -245,9 +245,8 @@ TEST_F(JobFileSetTest, AFailedCopyTakesTheJobMadeForItOutOfTheListUnlessItWasCom
             EXPECT_FALSE(RemoveJobOfFailedCopy(root, 2, 1));
             EXPECT_EQ(ReadAllBytes(JobDirectoryFileName(root, 2)), "Copy" + std::string(9999, '\xFF'));
             RecoverJobFiles(DataFolderPath(root, 2), "_0001");
-            EXPECT_EQ(FilesOf(2),
-                      (std::vector<std::string>{"Directry", "Directry.Lck", "PlatVals._0001", "Types_0001",
-                                                "Unsort_0001"}));
+            EXPECT_EQ(FilesOf(2), (std::vector<std::string>{"Directry", "Directry.Lck", "PlatVals._0001",
+                                                            "Types_0001", "Unsort_0001"}));
         }
         EXPECT_TRUE(prompt->AllTexts().empty());
     }

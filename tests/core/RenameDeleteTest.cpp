@@ -184,8 +184,8 @@ TEST_F(RenameDeleteTest, FolderUpTo52KeepsItsDirectoryWithAnEmptyJobList) {
     prompt->answers = {PromptAnswer::Yes, PromptAnswer::Yes};
     EXPECT_EQ(DeleteFolder(root, slots[1], 12, "Yard", NoEventPump()), TListChange::Changed);
     EXPECT_EQ(ParseListFileBytes(ReadAllBytes(FolderList()))[11], "");
-    EXPECT_EQ(FolderSnapshot(root, 12),
-              (std::map<std::string, std::string>{{"Directry", std::string(9999, '\xFF')}, {"Directry.Lck", ""}}));
+    EXPECT_EQ(FolderSnapshot(root, 12), (std::map<std::string, std::string>{
+                                            {"Directry", std::string(9999, '\xFF')}, {"Directry.Lck", ""}}));
 }
 
 TEST_F(RenameDeleteTest, FolderAbove52LosesItsDirectoryAlsoWhenEmpty) {

@@ -141,6 +141,7 @@ protected:
         }
         if (auto *bad = qobject_cast<TfrmImportHandleBadItem *>(&dialog)) {
             badItemOffers.push_back(bad->cbAddPlaceHolderItem->isChecked());
+            barWhenAsked.push_back(Bar()->value());
             bad->cbAddPlaceHolderItem->setChecked(addPlaceholder);
             return 1;
         }
@@ -176,6 +177,8 @@ protected:
         QApplication::processEvents();
     }
 
+    QProgressBar *Bar() const { return Control<QProgressBar>(*window, "ProgressBar1"); }
+
     EntryPrompt &entryPrompt = static_cast<EntryPrompt &>(*prompt);
     std::string fileToImport;
     std::string importFileShown;
@@ -183,6 +186,7 @@ protected:
     bool applySequence = true;
     bool addPlaceholder = true;
     std::vector<bool> badItemOffers;
+    std::vector<int> barWhenAsked;
     std::string summaryText;
     std::function<void(TfrmImportErrorSummary &)> onSummary;
 };
@@ -445,6 +449,19 @@ TEST_F(ImportWindow, TheProgressBarCountsTheLinesWhileTheImportRuns) {
     EXPECT_EQ(value, 4);
     EXPECT_FALSE(Control<QProgressBar>(*window, "ProgressBar1")->isVisible());
     EXPECT_EQ(openJob.JobItemCount, 5);
+}
+
+// A question about a line comes with the bar at the lines done before it, however soon
+// after the start it comes.
+TEST_F(ImportWindow, TheProgressBarStandsAtTheLinesDoneWhenALineIsAskedAbout) {
+    entryPrompt.onEntryError = [this](TfrmEnterEditMaterialItem &form) {
+        barWhenAsked.push_back(Bar()->value());
+        form.btnCancelClick();
+    };
+    RunImport(WriteImportFile("bad.csv", "B1,2,W,12X26,20'-0\r\nB2,2,W,12X26,20'-0\r\nB3,2,W,12X999,20'-0\r\n"
+                                         "B4,1,XYZ12,1\r\n"));
+    // The entry form and the placeholder question for line 3, the question for line 4.
+    EXPECT_EQ(barWhenAsked, (std::vector<int>{2, 2, 3}));
 }
 
 // The list takes the imported lines in a few runs of rows rather than one insertion a line,

@@ -156,14 +156,16 @@ TEST_F(MainWindow, QuittingOnAFullDiskAnswersAtOnceNamingTheSettingsFile) {
     const auto errors = prompt->Texts(PromptKind::Error);
     ASSERT_FALSE(errors.empty());
     const std::string &text = errors.back();
-    EXPECT_EQ(text.rfind("The following file could not be closed: \r\n" + settingsFile + "\r\n\r\n", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("The following file could not be closed: \r\n" + settingsFile + "\r\n\r\n", 0), 0u)
+        << text;
     EXPECT_NE(text.find("\r\n\r\nThe disk that holds this file is full. Make room on it, then try again."),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find(".tmp"), std::string::npos) << text;
     // The old settings stay as they were, and no temporary is left beside them.
     EXPECT_EQ(test::ReadAllBytes(settingsFile), before);
-    for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::path(settingsFile).parent_path()))
+    for (const auto &entry :
+         std::filesystem::directory_iterator(std::filesystem::path(settingsFile).parent_path()))
         EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
 }
 

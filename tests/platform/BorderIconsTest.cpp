@@ -60,5 +60,33 @@ TEST(BorderIcons, AModalDialogAndItsOwnerComeBackFromMinimised) {
     EXPECT_EQ(modeless.windowState(), Qt::WindowMinimized);
 }
 
+// The program minimising itself (until a long nest ends) stays down; a question asked
+// meanwhile brings it back, and a later minimise by the user is undone again.
+TEST(BorderIcons, TheProgramMinimisedOnItsOwnStaysDownUntilAQuestionIsAsked) {
+    QWidget owner;
+    owner.show();
+    QDialog dialog(&owner);
+    SetBorderIcons(&dialog, TBorderIcons::None);
+    dialog.setModal(true);
+    dialog.show();
+    MinimiseProgramWindows();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(owner.isMinimized());
+    EXPECT_TRUE(dialog.isMinimized());
+
+    QDialog question(&dialog);
+    SetBorderIcons(&question, TBorderIcons::Close);
+    question.setModal(true);
+    question.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(owner.isMinimized());
+    EXPECT_FALSE(dialog.isMinimized());
+    question.hide();
+
+    dialog.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog.isMinimized());
+}
+
 } // namespace
 } // namespace twk

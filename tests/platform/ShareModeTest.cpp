@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <latch>
 #include <memory>
@@ -133,7 +134,15 @@ TEST(ShareModeTest, LocksOutliveOtherDescriptorsOfTheFileAndDieWithTheirProcess)
     ASSERT_EQ(holder.Status(), "held");
     EXPECT_EQ(TryOpen(name, kModes[0]), 0);
     holder.Kill();
-    EXPECT_EQ(TryOpen(name, kModes[0]), 1);
+    // At once on a local disk; a network file system's server lets a dead holder's locks go
+    // a moment later.
+    int opened = 0;
+    for (int tries = 0; tries < 100 && !opened; ++tries) {
+        opened = TryOpen(name, kModes[0]);
+        if (!opened)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(opened, 1);
 }
 
 TEST(ShareModeTest, ARefusedCreateLeavesTheHeldFileUntouched) {

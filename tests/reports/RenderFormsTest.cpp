@@ -12,6 +12,7 @@
 #include "reports/PdfDocument.h"
 #include "reports/PreviewPrintoutText.h"
 #include "reports/Printers2.h"
+#include "reports/PrintoutRun.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/PseudoCodes.h"
 #include "reports/ui/TQtPrintoutPrinter.h"
@@ -486,6 +487,20 @@ TEST_F(FinishThroughForms, AbortBeforeTheFirstLabelSendsNoneAndIsNoError) {
     EXPECT_TRUE(labels.RenderingAborted);
     EXPECT_EQ(spooler->Jobs, 0);
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
+}
+
+TEST_F(FinishThroughForms, ABodyThatEndsTellsItsLastPage) {
+    // The body writes its last pages without letting events through again; the dialog must
+    // still see where it ended (it showed one page short).
+    TPrintoutRun run(CurrentPrintoutInfo, job, tag, false, printing);
+    run.StartBody([](TPrintout &printout, TEventPump &events) {
+        events.LetEventsThrough();
+        printout.PrintoutPage = 144;
+        return std::int32_t{0};
+    });
+    while (run.BodyRunning())
+        QThread::yieldCurrentThread();
+    EXPECT_EQ(run.PagesWritten(), 144);
 }
 
 TEST_F(FinishThroughForms, APdfIsSavedAndShown) {

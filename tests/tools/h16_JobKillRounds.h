@@ -15,18 +15,18 @@
 
 #include <algorithm>
 #include <chrono>
-#include <poll.h>
-#include <unordered_map>
-#include <fcntl.h>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <poll.h>
 #include <random>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -197,7 +197,8 @@ inline int RunNameAdders(const std::string &tool, const std::string &root, int c
     int outA = -1;
     int outB = -1;
     const pid_t a = StartTool(tool, {"names", root, "P", std::to_string(count)}, outA);
-    const pid_t b = StartTool(tool, {"names", test::OnSecondWorkstation(root), "Q", std::to_string(count)}, outB);
+    const pid_t b =
+        StartTool(tool, {"names", test::OnSecondWorkstation(root), "Q", std::to_string(count)}, outB);
     close(outA);
     close(outB);
     int statusA = 0;
@@ -237,9 +238,9 @@ struct TTwoWorkstationCounts {
     int Leftovers = 0; // temporaries and journals found under the lock
     int Errors = 0;    // failures shown to a user
     int Kills = 0;
-    int Stuck = 0; // a killed child that did not end within ten seconds
-    bool FinalWhole = true;  // the job whole, read through the next open after the rounds
-    int FinalLeftovers = 0;  // and what was left then
+    int Stuck = 0;          // a killed child that did not end within ten seconds
+    bool FinalWhole = true; // the job whole, read through the next open after the rounds
+    int FinalLeftovers = 0; // and what was left then
 };
 
 namespace detail {
@@ -252,13 +253,27 @@ struct TChild {
 inline void Tally(const char *bytes, ssize_t n, TTwoWorkstationCounts &counts) {
     for (ssize_t i = 0; i < n; ++i)
         switch (bytes[i]) {
-        case 'L': ++counts.Holds; break;
-        case 'D': ++counts.Holds; ++counts.Doubles; break;
-        case 'F': ++counts.Refused; break;
-        case 'N': ++counts.Neither; break;
-        case 'T': ++counts.Leftovers; break;
-        case 'E': ++counts.Errors; break;
-        default: break;
+        case 'L':
+            ++counts.Holds;
+            break;
+        case 'D':
+            ++counts.Holds;
+            ++counts.Doubles;
+            break;
+        case 'F':
+            ++counts.Refused;
+            break;
+        case 'N':
+            ++counts.Neither;
+            break;
+        case 'T':
+            ++counts.Leftovers;
+            break;
+        case 'E':
+            ++counts.Errors;
+            break;
+        default:
+            break;
         }
 }
 
@@ -332,7 +347,8 @@ inline TTwoWorkstationCounts RunTwoWorkstationHolds(const std::string &tool, con
         for (int side = 0; side < 2; ++side) {
             detail::Drain(children[side], counts, side == 0);
             int status = 0;
-            if (children[side].Pid > 0 && waitpid(children[side].Pid, &status, WNOHANG) == children[side].Pid) {
+            if (children[side].Pid > 0 &&
+                waitpid(children[side].Pid, &status, WNOHANG) == children[side].Pid) {
                 ++counts.Errors; // it ended on its own
                 children[side].Pid = -1;
                 detail::Drain(children[side], counts, false);

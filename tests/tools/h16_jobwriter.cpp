@@ -56,7 +56,9 @@ bool AddName(const std::string &root, const std::string &name) {
     }
 }
 
-void Say(char c) { std::cout << c << std::flush; }
+void Say(char c) {
+    std::cout << c << std::flush;
+}
 
 // Holds job 1 in a loop; each hold runs `work`.
 template <typename Work> int HoldInTurns(const std::string &root, const std::string &witnessName, Work work) {
@@ -97,7 +99,8 @@ int main(int argc, char **argv) {
     SetRetryPauses(0, 0);
     // The two-workstation runs wait as long as a network file system's caches live.
     if (const char *pauses = std::getenv("TWK_STRESS_PAUSES"))
-        SetRetryPauses(std::atoi(pauses), std::atoi(std::strchr(pauses, ',') ? std::strchr(pauses, ',') + 1 : pauses));
+        SetRetryPauses(std::atoi(pauses),
+                       std::atoi(std::strchr(pauses, ',') ? std::strchr(pauses, ',') + 1 : pauses));
     const std::string mode = argc >= 3 ? argv[1] : "";
     try {
         if (argc == 3 && (mode == "save" || mode == "sort")) {

@@ -138,6 +138,7 @@ public:
 
     // The bar moves and events run a few times a second, not once a line.
     void ShowProgress(int linesRead, int lineCount) override {
+        linesRead_ = linesRead;
         const auto now = std::chrono::steady_clock::now();
         if (linesRead < lineCount && now - lastEvents_ < std::chrono::milliseconds(50))
             return;
@@ -150,6 +151,8 @@ public:
     // Puts the run of rows added to the job since the last call into the list, and selects
     // and shows its last row, as one insertion at a time would have left them.
     void FlushRows() {
+        // Whatever shows next (a question, the entry form) finds the bar where the import is.
+        window_.ProgressBar1->setValue(linesRead_);
         if (pending_ == 0)
             return;
         const int last = runStart_ + pending_ - 1;
@@ -205,6 +208,7 @@ private:
     TfrmMain &window_;
     int runStart_ = 0;
     int pending_ = 0;
+    int linesRead_ = 0;
     std::chrono::steady_clock::time_point lastEvents_ = std::chrono::steady_clock::now();
 };
 

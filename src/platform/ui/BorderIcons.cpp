@@ -1,9 +1,11 @@
 #include "platform/ui/BorderIcons.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 #include <vector>
@@ -31,6 +33,13 @@ bool OwnerMinimised(const QWidget &window) {
     return owner && owner->isMinimized();
 }
 
+// Set on the windows that the program itself minimised; cleared as each comes back.
+constexpr const char *kMinimisedByProgram = "twkMinimisedByProgram";
+
+bool MinimisedByProgram(const QWidget &window) {
+    return window.isMinimized() && window.property(kMinimisedByProgram).toBool();
+}
+
 class TNormalStateKeeper : public QObject {
 public:
     explicit TNormalStateKeeper(QWidget *window) : QObject(window), window_(window) {
@@ -42,13 +51,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (!window_)
             return QObject::eventFilter(watched, event);
+        auto *watchedWindow = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::WindowStateChange && !watchedWindow->isMinimized())
+            watchedWindow->setProperty(kMinimisedByProgram, QVariant());
         if (watched == window_) {
             WatchOwners(event->type());
+            // A question asked while the program is down brings it back.
+            if (event->type() == QEvent::Show && window_->isModal() && OwnerMinimised(*window_))
+                RestoreLater();
             if (event->type() == QEvent::WindowStateChange && (window_->windowState() & kNotNormal) &&
-                (window_->isModal() || !OwnerMinimised(*window_)))
+                !MinimisedByProgram(*window_) && (window_->isModal() || !OwnerMinimised(*window_)))
                 RestoreLater();
         } else if (event->type() == QEvent::WindowStateChange && window_->isModal() && window_->isVisible() &&
-                   static_cast<QWidget *>(watched)->isMinimized()) {
+                   watchedWindow->isMinimized() && !MinimisedByProgram(*watchedWindow)) {
             RestoreLater();
         }
         return QObject::eventFilter(watched, event);
@@ -108,6 +123,14 @@ void SetBorderIcons(QWidget *window, TBorderIcons icons) {
     window->setWindowFlags(flags);
     if (!window->findChild<QObject *>(kKeeperName, Qt::FindDirectChildrenOnly))
         new TNormalStateKeeper(window);
+}
+
+void MinimiseProgramWindows() {
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible()) {
+            window->setProperty(kMinimisedByProgram, true);
+            window->showMinimized();
+        }
 }
 
 } // namespace twk

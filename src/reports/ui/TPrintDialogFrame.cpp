@@ -464,11 +464,13 @@ void TPrintDialogFrame::btnPrintClick() {
 void TPrintDialogFrame::WatchBody() {
     if (!run_)
         return;
+    // Asked before the page, so that a body seen ended shows its last page.
+    const bool running = run_->BodyRunning();
     if (const std::int32_t page = run_->PagesWritten(); page > 0) {
         lblProgress->setText(QString::fromLatin1("page %1").arg(page));
         lblProgress->show();
     }
-    if (run_->BodyRunning())
+    if (running)
         return;
     bodyWatch_->stop();
     bool close = false;
