@@ -16,8 +16,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace twk {
@@ -103,13 +107,16 @@ void ClearStaging(const std::string &dataRoot, int folderNumber, TEventPump &eve
     JobFileOperations().SyncFolder(DataParent(dataRoot));
 }
 
-// Clears the staging tree on every way out of a restore.
+// Clears the staging tree on every way out of a restore that has not handed it on.
 struct TStagingTree {
     std::string DataRoot;
     int FolderNumber;
     TEventPump &Events;
     TFolderSwapOperations &Swap;
+    bool HandedOn = false;
     ~TStagingTree() {
+        if (HandedOn)
+            return;
         try {
             ClearStaging(DataRoot, FolderNumber, Events, Swap);
         } catch (...) {
@@ -117,6 +124,56 @@ struct TStagingTree {
         }
     }
 };
+
+// Once the restored folder is in place and durable, the old one in the staging tree is
+// removed while the user goes on. The restore lock goes with it, so that opens leave the
+// tree alone meanwhile; a crash part-way leaves a staging tree beside a whole data
+// directory, which the next open clears.
+class TDisplacedFolderRemoval {
+public:
+    ~TDisplacedFolderRemoval() { Wait(); }
+
+    void Start(std::unique_ptr<TRestoreLock> lock, const std::string &dataRoot, int folderNumber) {
+        Wait();
+        auto work = [lock = std::shared_ptr<TRestoreLock>(std::move(lock)), dataRoot, folderNumber] {
+            try {
+                ClearStaging(dataRoot, folderNumber, NoEventPump(), ProgramSwapOperations());
+            } catch (...) {
+                // Left for whoever next opens the folder.
+            }
+        };
+        std::lock_guard<std::mutex> guard(mutex_);
+        try {
+            worker_ = std::thread(work);
+        } catch (const std::system_error &) {
+            work(); // no thread to be had: the user waits, as before
+        }
+    }
+
+    void Wait() {
+        std::thread worker;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            worker.swap(worker_);
+        }
+        if (worker.joinable())
+            worker.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::thread worker_;
+};
+
+TDisplacedFolderRemoval &DisplacedFolderRemoval() {
+    // Made after the statics its worker uses, so that at exit it waits for the worker
+    // before they go.
+    JobFileOperations();
+    NoEventPump();
+    ProgramSwapOperations();
+    static TDisplacedFolderRemoval removal;
+    return removal;
+}
 
 void SyncFileOrFolder(const std::string &name, bool folder) {
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
@@ -259,6 +316,10 @@ std::string RestoreStagingFolder(const std::string &dataRoot, int folderNumber) 
     return FolderAndName(DataParent(dataRoot), ".Restore" + JobNumberSuffix(folderNumber));
 }
 
+void WaitForDisplacedFolderRemoval() {
+    DisplacedFolderRemoval().Wait();
+}
+
 void FinishInterruptedRestore(const std::string &dataRoot, int folderNumber) {
     if (!EntryExists(RestoreStagingFolder(dataRoot, folderNumber)))
         return;
@@ -322,10 +383,13 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *
     const std::string dataDirectory = DataFolderPath(root, folder);
     const std::string stagingRoot = RestoreStagingFolder(root, folder);
     TUpgradeContext context;
-    TRestoreLock lock;
+    TEventPump &events = progress ? static_cast<TEventPump &>(*progress) : NoEventPump();
+    TDisplacedFolderRemoval &removal = DisplacedFolderRemoval();
+    removal.Wait(); // this process's last restore may still hold the lock
+    auto lock = std::make_unique<TRestoreLock>();
     try {
         // Another restore of this folder is running.
-        if (!lock.Take(RestoreLockName(root, folder))) {
+        if (!lock->Take(RestoreLockName(root, folder))) {
             ShowErrorBox(RestoreFailedText(request.ArchivePath));
             return false;
         }
@@ -333,7 +397,6 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *
         ShowErrorBox(RestoreFailedText(request.ArchivePath));
         return false;
     }
-    TEventPump &events = progress ? static_cast<TEventPump &>(*progress) : NoEventPump();
     TFolderSwapOperations &swap = request.Swap ? *request.Swap : ProgramSwapOperations();
     TStagingTree staging{root, folder, events, swap};
     try {
@@ -359,6 +422,8 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *
             ::chmod(staged.c_str(), st.st_mode & 07777);
         FlushFolderTree(staged);
         SwapIn(staged, dataDirectory, stagingRoot, hadFolder, swap);
+        staging.HandedOn = true;
+        removal.Start(std::move(lock), root, folder);
     } catch (const TwkError &) {
         ShowErrorBox(reader->DamageFound() ? RestoreTestFailedText(request.ArchivePath)
                                            : RestoreFailedText(request.ArchivePath));

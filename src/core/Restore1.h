@@ -91,6 +91,10 @@ std::string RestoreStagingFolder(const std::string &dataRoot, int folderNumber);
 // when it stands aside with no data directory in its place, and the staging tree goes.
 // Does nothing while a restore of the folder runs; a failure is left for the next caller.
 void FinishInterruptedRestore(const std::string &dataRoot, int folderNumber);
+// Returns once the folders that this process's finished restores displaced are removed
+// (a restore leaves that to a worker of its own); one it could not remove is left for
+// the next open of its folder.
+void WaitForDisplacedFolderRemoval();
 
 // True when another user holds the lock of any job of the folder.
 bool FolderHasLockedJob(const std::string &dataRoot, int folderNumber);

@@ -846,23 +846,27 @@ void TZipReader::Extract(std::size_t index, const std::string &folder, const TZi
     if (!PathIsInsideFolder(path.string(), folder))
         RaiseDamage("the entry " + entry.Name + " names a place outside the archive's folder.");
 
-    struct stat st;
+    const std::string target = path.string();
+    // A program is never writable by group or others, whatever the umask.
+    const mode_t mode = entry.IsExecutable ? 0755 : 0666;
+    constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    // Most entries land where nothing stands: the exclusive create is the test.
+    int fd = ::open(target.c_str(), kCreateFlags, mode);
     bool replacing = false;
-    if (::lstat(path.c_str(), &st) == 0) {
+    std::string written = target;
+    struct stat st;
+    if (fd < 0 && errno == EEXIST && ::lstat(target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
-            RaiseZipError(name_, "the folder " + path.string() + " stands where the file " + entry.Name + " belongs.");
-        if (!S_ISLNK(st.st_mode) && ask && !ask(path.string()))
+            RaiseZipError(name_,
+                          "the folder " + target + " stands where the file " + entry.Name + " belongs.");
+        if (!S_ISLNK(st.st_mode) && ask && !ask(target))
             return;
         // The new file takes the old one's place (a link's too, never followed) only once
         // it is whole, so a failure keeps the old file.
         replacing = true;
+        written = NewTemporaryNameFor(target);
+        fd = ::open(written.c_str(), kCreateFlags, mode);
     }
-    const std::string target = path.string();
-    const std::string written = replacing ? NewTemporaryNameFor(target) : target;
-
-    // A program is never writable by group or others, whatever the umask.
-    const int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          entry.IsExecutable ? 0755 : 0666);
     if (fd < 0) {
         const int error = errno;
         if (replacing)
@@ -890,10 +894,10 @@ void TZipReader::Extract(std::size_t index, const std::string &folder, const TZi
         });
         if (read != entry.Size)
             RaiseDamage("the entry " + entry.Name + " is damaged: its size does not match.");
+        SetEntryTime(index, fd);
         fdOpen = false;
         if (::close(fd) != 0)
             RaiseInOutError("The file " + target + " could not be written: " + std::strerror(errno), errno);
-        SetEntryTime(index, written);
         if (replacing && ::rename(written.c_str(), target.c_str()) != 0)
             RaiseInOutError("The file " + target + " could not be replaced: " + std::strerror(errno), errno);
     } catch (...) {
@@ -908,12 +912,12 @@ void TZipReader::Extract(std::size_t index, const std::string &folder, const TZi
         ReleaseTemporaryName(written);
 }
 
-void TZipReader::SetEntryTime(std::size_t index, const std::string &path) {
+void TZipReader::SetEntryTime(std::size_t index, int fd) {
     zip_stat_t zs;
     zip_stat_init(&zs);
     if (zip_stat_index(impl_->za, index, 0, &zs) == 0 && (zs.valid & ZIP_STAT_MTIME)) {
         struct timespec times[2] = {{zs.mtime, 0}, {zs.mtime, 0}};
-        ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+        ::futimens(fd, times);
     }
 }
 

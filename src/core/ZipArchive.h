@@ -116,7 +116,7 @@ private:
     void CheckLimits() const;
     // The entry's bytes in chunks (its CRC checked at the end); failures raise.
     void StreamEntry(std::size_t index, const std::function<void(const char *, std::size_t)> &sink);
-    void SetEntryTime(std::size_t index, const std::string &path);
+    void SetEntryTime(std::size_t index, int fd);
     void Extract(std::size_t index, const std::string &folder, const TZipOverwriteQuestion &ask,
                  std::uint64_t &done, std::uint64_t total, TProgressSteps &steps);
 

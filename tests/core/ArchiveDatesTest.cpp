@@ -74,6 +74,7 @@ TEST(ArchiveDates, RestoredFilesKeepTheDatesOfTheArchive) {
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Ok};
     ASSERT_TRUE(RestoreFolderFromArchive(request));
+    WaitForDisplacedFolderRemoval();
     for (const auto &[name, when] : dates)
         EXPECT_EQ(Modified(folder / name), when) << name;
 }

@@ -161,6 +161,7 @@ protected:
         request.Release = 161;
         request.NumericVer = 161;
     }
+    void TearDown() override { WaitForDisplacedFolderRemoval(); }
     TempDir dir;
     std::map<std::string, std::string> original;
     TRestoreRequest request;
@@ -175,6 +176,7 @@ TEST_F(RestoreFixture, BackupAndRestoreGiveIdenticalBytes) {
     EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 1)), original);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmOkCancel), (std::vector<std::string>{RestoreReplaceQuestion(2, "F")}));
     EXPECT_EQ(prompt->Texts(PromptKind::Information), (std::vector<std::string>{"Folder \"F\" has been successfully restored."}));
+    WaitForDisplacedFolderRemoval();
     EXPECT_FALSE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
 }
 
@@ -296,9 +298,6 @@ public:
     int renames = 0;
 };
 
-// A restore in a child process killed at one step of the swap; whoever next reads the
-// folder's job directory or locks one of its jobs finds one of the two versions, whole, and
-// no staging tree.
 // Whether the file system under the folder exchanges two folders in one step (a network
 // file system may refuse it: the restore then takes its two renames).
 bool FolderExchangeWorks(const fs::path &folder) {
@@ -311,6 +310,9 @@ bool FolderExchangeWorks(const fs::path &folder) {
     return works;
 }
 
+// A restore in a child process killed at one step of the swap, or while the old folder is
+// being removed after it; whoever next reads the folder's job directory or locks one of its
+// jobs finds one of the two versions, whole, and no staging tree.
 TEST_F(RestoreFixture, RestoreKilledAtEachStepOfTheSwapLeavesOneVersionAfterTheNextOpen) {
     const bool exchangeWorks = FolderExchangeWorks(dir.path());
     fs::remove(fs::path(DataFolderPath(dir.str(), 1)) / "Ww_0002");
@@ -325,12 +327,15 @@ TEST_F(RestoreFixture, RestoreKilledAtEachStepOfTheSwapLeavesOneVersionAfterTheN
         bool dataDirectoryLeft; // right after the kill
         bool restored;          // after the next open
         bool openByLock;
+        bool killOnReturn = false; // the old folder's removal may not even have begun
     } cases[] = {
         {"before the exchange", true, true, false, 0, true, false, false},
         {"after the exchange", true, false, true, 0, true, true, true},
         {"between the two renames", false, false, false, 1, false, false, false},
         {"between the two renames, opened by a lock", false, false, false, 1, false, false, true},
         {"after the two renames", false, false, false, 2, true, true, false},
+        {"removing the old folder after the exchange", true, false, false, 0, true, true, false, true},
+        {"removing the old folder after the two renames", false, false, false, 0, true, true, true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,13 +358,17 @@ TEST_F(RestoreFixture, RestoreKilledAtEachStepOfTheSwapLeavesOneVersionAfterTheN
             TRestoreRequest swapped = request;
             swapped.Swap = &swap;
             RestoreFolderFromArchive(swapped);
+            if (c.killOnReturn)
+                ::kill(::getpid(), SIGKILL);
             ::_exit(3); // not killed
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         EXPECT_EQ(fs::exists(data), c.dataDirectoryLeft);
-        EXPECT_TRUE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
+        if (!c.killOnReturn) {
+            EXPECT_TRUE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
+        }
 
         ScopedScriptedPrompt prompt;
         if (c.openByLock) {
@@ -382,6 +391,38 @@ TEST_F(RestoreFixture, RestoreKilledAtEachStepOfTheSwapLeavesOneVersionAfterTheN
         EXPECT_FALSE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
         EXPECT_TRUE(prompt->records.empty());
     }
+}
+
+// What a crash leaves while a finished restore removes the old folder: the new folder in
+// place, the old one part-removed in the staging tree (where the exchange put it, or aside
+// as "Replaced"). The next open or restore removes the rest and keeps the new folder.
+TEST_F(RestoreFixture, OldFolderLeftPartRemovedIsClearedByTheNextOpenOrRestore) {
+    const fs::path staging = RestoreStagingFolder(dir.str(), 1);
+    const fs::path data = DataFolderPath(dir.str(), 1);
+    for (const char *oldFolder : {"Data/Data_0001", "Replaced"})
+        for (const bool byRestore : {false, true}) {
+            SCOPED_TRACE(std::string(oldFolder) + (byRestore ? ", restore" : ", open"));
+            fs::create_directories(staging / oldFolder);
+            WriteAllBytes(staging / oldFolder / "Directry", "old job directory");
+            WriteAllBytes(staging / oldFolder / "Extra", "old file");
+            ScopedScriptedPrompt prompt;
+            prompt->answers = {PromptAnswer::Ok};
+            if (byRestore) {
+                ASSERT_TRUE(RestoreFolderFromArchive(request));
+                WaitForDisplacedFolderRemoval();
+            } else {
+                TRecordFile file;
+                TJobList jobs;
+                int used = 0;
+                int free = 0;
+                ASSERT_EQ(ReadJobDirectoryFile(file, dir.str(), 1, jobs, used, free, false), kFileOpened);
+                EXPECT_EQ(used, 2);
+                EXPECT_EQ(jobs[2].Name, "Job 2");
+            }
+            EXPECT_FALSE(fs::exists(staging));
+            EXPECT_FALSE(fs::exists(data / "Extra"));
+            EXPECT_EQ(ReadAllBytes(data / "Ww_0002"), std::string("\x00\x01", 2) + "record of job 2");
+        }
 }
 
 // A staging tree whose restore still runs (its lock held) is left alone; once the lock is
@@ -410,6 +451,7 @@ TEST_F(RestoreFixture, StagingTreeOfARunningRestoreIsLeftAloneAndADeadOnesIsRemo
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Ok};
     ASSERT_TRUE(RestoreFolderFromArchive(request));
+    WaitForDisplacedFolderRemoval();
     EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 1)), original);
     EXPECT_FALSE(fs::exists(staging));
     EXPECT_TRUE(fs::exists(lockName)); // kept, as every lock file

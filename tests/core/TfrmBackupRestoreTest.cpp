@@ -38,6 +38,7 @@ protected:
         ASSERT_TRUE(CreateJobFolder(dir.str(), 1));
         WriteAllBytes(fs::path(DataFolderPath(dir.str(), 1)) / "Ww_0001", "items");
     }
+    void TearDown() override { WaitForDisplacedFolderRemoval(); }
     TempDir dir;
     ScopedScriptedPrompt prompt;
 };

@@ -240,6 +240,7 @@ TEST_F(UpgradeTest, ARestoredOldArchiveNamesItsPrintoutDefaultsInTheLiveDataRoot
     request.NumericVer = 161;
     ScopedScriptedPrompt prompt;
     ASSERT_TRUE(RestoreFolderFromArchive(request));
+    WaitForDisplacedFolderRemoval();
     const std::string text = ReadAllBytes(PrintInfoFileName(root, 1, 1));
     EXPECT_NE(text.find("\r\n" + root + "/TWK.Pdf\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\n" + root + "/Printout.Txt\r\n"), std::string::npos);
