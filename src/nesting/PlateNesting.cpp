@@ -366,6 +366,9 @@ private:
     int ChooseNextStockSheet(int &passes, int pass);
     int SearchSheet(int stockIndex, int keep, bool quick, std::span<const PlateLayoutPiece> fixed = {},
                     int64_t runMilliseconds = 0);
+    // The group's pieces as the placement search takes them, and its input for one sheet.
+    void CollectPlacementItems();
+    TPlatePlacementInput PlacementInput(const TGroupStockSheet &sheet, int keep) const;
     // The least stock area the pieces left can take on the sheets left.
     int64_t RemainingStockAreaBound() const;
     bool GroupAtItsBound() const { return best_.LeftoverArea == 0 && best_.StockArea <= groupBound_; }
@@ -851,13 +854,13 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
     return false;
 }
 
-int TPlateNestingRun::SearchSheet(int stockIndex, int keep, bool quick, std::span<const PlateLayoutPiece> fixed,
-                                  int64_t runMilliseconds) {
-    const TGroupStockSheet &sheet = sheets_[stockIndex - 1];
+void TPlateNestingRun::CollectPlacementItems() {
     placementItems_.clear();
     for (int32_t i = first_; i <= last_; ++i)
-        placementItems_.push_back(
-            {master_.Items[i].width, master_.Items[i].length, master_.Items[i].quantity});
+        placementItems_.push_back({master_.Items[i].width, master_.Items[i].length, master_.Items[i].quantity});
+}
+
+TPlatePlacementInput TPlateNestingRun::PlacementInput(const TGroupStockSheet &sheet, int keep) const {
     TPlatePlacementInput in;
     in.Items = placementItems_;
     in.SheetWidth = sheet.Width;
@@ -868,6 +871,13 @@ int TPlateNestingRun::SearchSheet(int stockIndex, int keep, bool quick, std::spa
     in.FirstCycle = firstCycle_;
     in.IntensityLevel = request_.IntensityLevel;
     in.PatternsToKeep = keep;
+    return in;
+}
+
+int TPlateNestingRun::SearchSheet(int stockIndex, int keep, bool quick, std::span<const PlateLayoutPiece> fixed,
+                                  int64_t runMilliseconds) {
+    CollectPlacementItems();
+    TPlatePlacementInput in = PlacementInput(sheets_[stockIndex - 1], keep);
     in.FixedPieces = fixed;
     in.RunMillisecondsLimit = runMilliseconds;
     if (runMilliseconds > 0)
@@ -1318,23 +1328,11 @@ bool TPlateNestingRun::ScoreSideBySide(const std::vector<int> &entries, std::vec
         scoringLinks_.push_back(std::move(scoringLink));
         scorers_.push_back(std::move(placer));
     }
-    placementItems_.clear();
-    for (int32_t i = first_; i <= last_; ++i)
-        placementItems_.push_back({master_.Items[i].width, master_.Items[i].length, master_.Items[i].quantity});
+    CollectPlacementItems();
     std::vector<char> decided(entries.size(), 0);
     ForEachInParallelOnSlots(static_cast<int>(entries.size()), slots, [&](int u, int slot) {
         const int e = entries[static_cast<std::size_t>(u)];
-        const TGroupStockSheet &sheet = sheets_[static_cast<std::size_t>(e - 1)];
-        TPlatePlacementInput in;
-        in.Items = placementItems_;
-        in.SheetWidth = sheet.Width;
-        in.SheetLength = sheet.Length;
-        in.FlipsAllowed = sheet.FlipsAllowed;
-        in.Kerf = sheet.Kerf;
-        in.Shearing = shearing_;
-        in.FirstCycle = firstCycle_;
-        in.IntensityLevel = request_.IntensityLevel;
-        in.PatternsToKeep = 1;
+        const TPlatePlacementInput in = PlacementInput(sheets_[static_cast<std::size_t>(e - 1)], 1);
         TPlatePlacer &placer = *scorers_[static_cast<std::size_t>(slot)];
         if (placer.PlateNestingPlacementSearch(in, true) > 0)
             scores[static_cast<std::size_t>(e)] = placer.Result(1).UnusedArea;
