@@ -693,6 +693,22 @@ TEST_F(Importing, KISSSourceWarningCanCancelAndBeHidden) {
     EXPECT_EQ(KISSSourceWarningFor("KISS,1.0,SoftScan Soft Steel")->SettingsKey,
               "HideShouldNotImportKISSFilesFromSoftScan");
     EXPECT_FALSE(KISSSourceWarningFor("KISS,1.0,P2 Programs"));
+    // Each source by each of its names.
+    const std::pair<const char *, const char *> sources[] = {
+        {"KISS,1.0,Tarnwick 16.1", "HideShouldNotImportKISSFilesFromBRKIndustriesDialog"},
+        {"KISS,1.0,Brennick Industries", "HideShouldNotImportKISSFilesFromBRKIndustriesDialog"},
+        {"KISS,1.0,Produced by CDS", "HideShouldNotImportKISSFilesFromComputerDetailingService"},
+        {"KISS,1.0,computer detailing service", "HideShouldNotImportKISSFilesFromComputerDetailingService"},
+        {"KISS,1.0,VeraPlan", "HideShouldNotImportKISSFilesFromVeraPlan"},
+        {"KISS,1.0,SDS/2", "HideShouldNotImportKISSFilesFromSDS2"},
+        {"KISS,1.0,Design Data", "HideShouldNotImportKISSFilesFromSDS2"},
+        {"KISS,1.0,P2 Programs AC2KISS", "HideShouldNotImportKISSFilesFromP2Programs"},
+    };
+    for (const auto &[line, key] : sources) {
+        const auto found = KISSSourceWarningFor(line);
+        ASSERT_TRUE(found) << line;
+        EXPECT_EQ(found->SettingsKey, key) << line;
+    }
     TSettingsList settings;
     SaveBooleanSetting(ImportWarningSettingsForm, "HideShouldNotImportKISSFilesFromTekla", true, settings);
     bool shown = false;
