@@ -488,6 +488,11 @@ TEST_F(ImportFields, FixedColumns) {
     EXPECT_EQ(f.Text(C::Remarks), "BASE PL");
     f = Fields(ImportKindFixedColumns, "P1           2PL  8     384", mtPlate);
     EXPECT_EQ(f.Text(C::Thickness), "1/2");
+    // The mill mark in columns 77 to 82, the price unit's column 83 right after it.
+    std::string marked = plate;
+    marked.resize(76, ' ');
+    f = Fields(ImportKindFixedColumns, marked + "HT4521E", mtPlate);
+    EXPECT_EQ(f.Text(C::MillMark), "HT4521");
     for (const auto &[value, entry] : std::vector<std::pair<std::string, std::string>>{
              {"10", "#5"}, {"4", "1/4\" Plain"}, {"7", "7; invalid"}}) {
         f = Fields(ImportKindFixedColumns, "R1           2RB  " + value, mtRebar);
