@@ -106,6 +106,20 @@ TEST(PriceText, DollarsAndTwoDigitsOfCents) {
     EXPECT_EQ(PriceText(0, 99), "$0.99");
 }
 
+// The prompt's line: type code, size, length and grade; a misc item's own text wherever the
+// line puts it.
+TEST(PricingItemDescription, FieldsOfTheItemLine) {
+    TPriceUnitArray units{};
+    TMaterialItem misc = Item(23, 0, 0, 0);
+    misc.Remarks = "Anchor Plate            001250";
+    for (const bool miscInDescription : {false, true}) {
+        EXPECT_EQ(PricingItemDescription(Item(10, 8, 384, Ft(10)), false, false, miscInDescription, units),
+                  "PL 1/2 x 24 X 10'- 0  A36");
+        EXPECT_EQ(PricingItemDescription(misc, false, false, miscInDescription, units), "Anchor Plate  A36")
+            << miscInDescription;
+    }
+}
+
 TEST(ParsePrice, ErrorsAndZero) {
     struct Case {
         const char *text;
