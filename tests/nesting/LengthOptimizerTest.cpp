@@ -6,6 +6,7 @@
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/Jobs.h"
+#include "materials/LengthNestResultReader.h"
 #include "nesting/LengthNestFiles.h"
 #include "nesting/NestMod1.h"
 #include "nesting/NestingEngine.h"
@@ -81,22 +82,23 @@ protected:
         WriteItemFile(MaterialTypeFileName(W, root, Folder, jobNumber), W, stocks);
     }
 
-    // Lays the job down, runs the optimiser and answers UpdateInventory.
+    // Lays the job down (its items all of one type), runs the optimiser and answers UpdateInventory.
     bool Run() {
+        const int t = items.empty() ? W : items.front().MaterialType;
         TTypesPresent present{};
         present.Fill(false);
-        present[W] = true;
+        present[t] = true;
         WriteTypesFile(root, Folder, JobNumber, 'E', present);
-        WriteItemFile(MaterialTypeFileName(W, root, Folder, JobNumber), W, items);
+        WriteItemFile(MaterialTypeFileName(t, root, Folder, JobNumber), t, items);
         std::string sorted = sortedOverride;
         if (sorted.empty())
             for (std::size_t i = 0; i < items.size(); ++i)
                 AppendSmallIntWord(sorted, int32_t(i + 1));
-        test::WriteAllBytes(SortedTypeFileName(W, root, Folder, JobNumber), sorted);
+        test::WriteAllBytes(SortedTypeFileName(t, root, Folder, JobNumber), sorted);
         TItemQuantityTotals totals{};
         totals.Fill(0);
         for (const TMaterialItem &item : items)
-            totals[W] += item.Quantity;
+            totals[t] += item.Quantity;
         WriteItemQuantityFile(DataFolderPath(root, Folder), JobNumberSuffix(JobNumber), totals);
         WriteLengthNestingValues(root, Folder, JobNumber, values, false);
         return NestLengths(job, link);
@@ -130,6 +132,32 @@ TEST_F(LengthOptimizerJob, FourBeamsOnTwentyFootStockWithAndWithoutCutWidth) {
         expected.insert(expected.end(), {1, 1, 1, -1922, 1918});
     expected.insert(expected.end(), {-31000, 0, -30000});
     EXPECT_EQ(ResultWords(), expected);
+}
+
+// Angles and tubes of one size but another thickness are nested apart; of the same
+// thickness, together.
+TEST_F(LengthOptimizerJob, AnglesAndTubesOfAnotherThicknessAreGroupedApart) {
+    for (const int t : {14, 15}) {
+        values.StockLengths[t][1] = 3840;
+        values.PreferredStock[t] = 3840;
+        for (const int32_t otherThickness : {4, 8}) {
+            SCOPED_TRACE(std::to_string(t) + " " + std::to_string(otherThickness));
+            items = {WBeam(1920, 1), WBeam(1920, 1)};
+            for (TMaterialItem &item : items) {
+                item.MaterialType = t;
+                item.Desc1 = 64;
+                item.Desc2 = 64;
+                item.Desc3 = 4;
+            }
+            items[1].Desc3 = otherThickness;
+            EXPECT_FALSE(Run());
+            const std::string name = FindLengthNestResultFile(root, Folder, JobNumber);
+            const std::vector<TLengthReportType> types =
+                ParseLengthNestResult(test::ReadAllBytes(name), name, [](int32_t) { return 2; });
+            ASSERT_EQ(types.size(), 1u);
+            EXPECT_EQ(types[0].Groups.size(), otherThickness == 4 ? 1u : 2u);
+        }
+    }
 }
 
 TEST_F(LengthOptimizerJob, NoStockLengthsMakeEveryItemNonNestable) {
