@@ -217,6 +217,19 @@ TEST_F(LengthOptimizerJob, InHouseThenSupplierCutsTheLongPieceInStageTwo) {
     EXPECT_EQ(stocks.substr(42, 6), std::string("\x01\x00\x00\x00\x90\x06", 6));
 }
 
+// The same with the standard stock lengths (a 40' length) in the supplier's place: the same
+// result, its second bar of source 1 as well.
+TEST_F(LengthOptimizerJob, InHouseThenStandardCutsTheLongPieceInStageTwo) {
+    job.InventorySource = TInventorySource::InHouseInventoryThenStandardStocks;
+    values.StockLengths[W][1] = 7680;
+    values.PreferredStock[W] = 7680;
+    StockList(InHouseJob, {WBeam(3840, 5)});
+    items = {WBeam(6000, 1), WBeam(1920, 2)};
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 2, 3840, 7680, 1, 2, 2, 2, -3840, 0, 2, 1, 1,
+                                               -6000, 1680, -31000, 0, -30000}));
+}
+
 TEST_F(LengthOptimizerJob, LimitsAbortTheNestWithTheirMessages) {
     for (int i = 0; i < 1501; ++i)
         items.push_back(WBeam(1000 + i, 1));
