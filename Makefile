@@ -32,8 +32,10 @@ run: deps $(BUILD_DIR)/build.ninja
 	"$(BUILD_DIR)/twk_install" "$(BUILD_DIR)/setup" "$(RUN_DIR)/BRK"
 	"$(RUN_DIR)/BRK/twk" "" "$(RUN_DIR)/BRK" "$(RUN_DIR)/BRK"
 
+# The tests through a network file system's two mounts (label netfs) run apart, by
+# scripts/netfs-test: they take minutes and want the mounts to themselves.
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE netfs
 
 # Each test program run whole in a new order (CTest runs them in shards): a test that leans
 # on another's leftovers fails here even when the two fall in different shards. A failing
@@ -53,7 +55,7 @@ asan-build: deps $(ASAN_DIR)/build.ninja
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 asan-test: asan-build
-	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -LE netfs
 
 # The nesting engine runs its two optimisers on worker threads: its tests also run under
 # ThreadSanitizer (kept out of .ci/run: a build of its own).

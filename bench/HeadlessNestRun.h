@@ -27,6 +27,7 @@ public:
     void SetProgressTimerInterval(int) override {}
     void tmrUpdateProgresGUITimer() override {}
     void RunOnUserInterfaceThread(const std::function<void()> &step) override { step(); }
+    void ShowNestingError(const std::string &text) override { ShowErrorBox(text); }
 };
 
 struct HeadlessNestRun {

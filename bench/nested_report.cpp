@@ -8,12 +8,15 @@
 // The reference beside them is the scale search as it was: every one of the 127 scales
 // drawn in full and compared, kept here, timed on the same 750 patterns with the same plate
 // list. Its choices must equal the report's.
-#include "core/PrintoutSettings.h"
 #include "ScratchFolder.h"
+#include "UiStall.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
+#include "core/PrintoutSettings.h"
+#include "core/SafeSave.h"
 #include "core/Version.h"
+#include "platform/Ansi.h"
 #include "platform/FormatSettings.h"
 #include "platform/RetrySettings.h"
 #include "platform/ui/QtEventPump.h"
@@ -21,29 +24,40 @@
 #include "reports/PdfDocument.h"
 #include "reports/PlateLayout.h"
 #include "reports/PlateNestingReport.h"
+#include "reports/PreviewPrintoutText.h"
 #include "reports/Printout.h"
 #include "reports/PrintoutStartFinish.h"
+#include "reports/PseudoCodes.h"
 #include "reports/RenderDataToTextFile.h"
 #include "reports/ui/TfrmPreviewPrintoutText.h"
+#include "reports/ui/TfrmRenderDataToTextFile.h"
+#include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 using namespace twk;
 
 namespace {
 
-constexpr int kPatterns = 750;
+int kPatterns = 750; // 3,000 with the argument 60000
 constexpr int kItems = 20;
 constexpr int kPlateWidth = 384;   // 24"
 constexpr int kPlateLength = 768;  // 48"
@@ -162,50 +176,256 @@ void CompareSearches(const Sheet &sheet, TPrintoutInfo &info) {
 
 const std::string kSessionTag = "1";
 
+// The text renderer as it was: the whole text gathered in memory, then saved.
+void OldRenderWorkFileToTextFile(const std::string &inputFile, const std::string &outputFile) {
+    TTextFile input(inputFile);
+    SafeResetTextFile(input);
+    std::string text;
+    while (!input.Eof()) {
+        std::string line = input.ReadLine();
+        StripPseudoCodes(line);
+        text += line;
+        text += "\r\n";
+    }
+    CloseTextFileQuietly(input);
+    SafeSaveBytes(outputFile, text);
+}
+
+// The resident memory of the process, in MiB.
+double ResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return 0;
+}
+
+std::string ReadBytes(const std::string &name);
+
+// The PDF page target as it drew before: each piece drawn as text, laid out afresh by the
+// painter, its width measured once per font.
+class PdfTargetAsBefore : public TPdfPageTarget {
+public:
+    using TPdfPageTarget::TPdfPageTarget;
+    std::int32_t DrawText(std::int32_t x, std::int32_t y, const std::string &text) override {
+        const TPrintCanvas &canvas = Canvas();
+        const QString qtext = AnsiToQString(text);
+        if (!metrics_ || font_ != canvas.Font) {
+            font_ = canvas.Font;
+            metrics_.emplace(canvas.Font, canvas.Surface.MetricsDevice);
+            widths_.clear();
+        }
+        auto known = widths_.find(text);
+        if (known == widths_.end())
+            known = widths_.emplace(text, metrics_->horizontalAdvance(qtext)).first;
+        QPainter *painter = canvas.Painter;
+        if (BrushColor() >= 0)
+            painter->fillRect(QRectF(x, y, known->second, canvas.CellHeight),
+                              ColorFromWindowsRgb(BrushColor()));
+        painter->drawText(QPointF(x, y + metrics_->ascent()), qtext);
+        return static_cast<std::int32_t>(std::lround(known->second));
+    }
+
+private:
+    QFont font_;
+    std::optional<QFontMetricsF> metrics_;
+    std::unordered_map<std::string, double> widths_;
+};
+
+// The text without the line that names the moment the PDF was made.
+std::string WithoutCreationDate(std::string text) {
+    const std::size_t at = text.find("CreationDate");
+    if (at != std::string::npos) {
+        const std::size_t start = text.rfind('\n', at);
+        const std::size_t end = text.find('\n', at);
+        text.erase(start == std::string::npos ? 0 : start,
+                   end == std::string::npos ? std::string::npos : end - start);
+    }
+    return text;
+}
+
+// Whether two PDFs have the same words in the same places (pdftotext -bbox) and the same
+// pixels on their first, middle and last pages (pdftoppm at 100 pixels per inch).
+bool SamePdfTextAndPixels(const std::string &a, const std::string &b, int pages, const std::string &scratch) {
+    auto run = [](const std::string &command) { return std::system(command.c_str()) == 0; };
+    if (!run("pdftotext -bbox '" + a + "' '" + scratch + "/a.txt'") ||
+        !run("pdftotext -bbox '" + b + "' '" + scratch + "/b.txt'") ||
+        WithoutCreationDate(ReadBytes(scratch + "/a.txt")) !=
+            WithoutCreationDate(ReadBytes(scratch + "/b.txt"))) {
+        std::system(("cp '" + a + "' /tmp/a.pdf; cp '" + b + "' /tmp/b.pdf").c_str());
+        std::printf("  the PDFs' texts differ\n");
+        return false;
+    }
+    for (const int page : {1, pages / 2, pages}) {
+        const std::string number = std::to_string(page);
+        if (!run("pdftoppm -r 100 -f " + number + " -l " + number + " -singlefile '" + a + "' '" + scratch +
+                 "/a'") ||
+            !run("pdftoppm -r 100 -f " + number + " -l " + number + " -singlefile '" + b + "' '" + scratch +
+                 "/b'") ||
+            ReadBytes(scratch + "/a.ppm") != ReadBytes(scratch + "/b.ppm")) {
+            std::system(("cp '" + a + "' /tmp/a.pdf; cp '" + b + "' /tmp/b.pdf").c_str());
+            std::printf("  the PDFs' pixels differ on page %d\n", page);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Seconds of work, and the longest the user-interface thread went without its events.
+struct Timed {
+    double seconds = 0, stall = 0;
+};
+
 struct Figures {
-    double body = 0, text = 0, pdf = 0, preview = 0;
+    Timed bodyOld, body, textOld, text, pdfOld, pdf, previewOld, preview;
+    double firstPage = 0, firstPageOld = 0;
+    double previewGrowth = 0, previewGrowthOld = 0; // the resident memory the preview added, MiB
     std::uintmax_t workBytes = 0;
     int pdfPages = 0, previewBlocks = 0;
+    bool sameText = false, samePdf = false, samePreview = false;
 };
+
+Timed TimeOnWindowThread(const std::function<void(bench::TGapWatch &)> &work) {
+    bench::TGapWatch gaps;
+    const auto start = bench::Clock::now();
+    gaps.Start();
+    work(gaps);
+    gaps.End();
+    return {bench::SecondsBetween(start, bench::Clock::now()), gaps.Longest};
+}
+
+Timed TimeWhileWindowRuns(const std::function<void()> &start, const std::function<bool()> &running) {
+    const auto begin = bench::Clock::now();
+    start();
+    const double stall = bench::LongestStallWhile(running);
+    return {bench::SecondsBetween(begin, bench::Clock::now()), stall};
+}
+
+std::string ReadBytes(const std::string &name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 Figures RunReport(const Sheet &sheet, const std::string &scratch, const TFolderAndJobCombo &job,
                   TPrintoutInfo &info) {
     WriteJob(sheet, scratch);
     Figures f;
     const std::string work = PrintDataFileName(job, kSessionTag);
-    auto body = [&] {
+    auto body = [&](TEventPump &events) {
         TPrintout printout(info);
         printout.SessionTag = kSessionTag;
         printout.DataRoot = scratch;
         printout.Job = job;
-        if (PrintNestedReportBodies(printout, false, QtEventPump()) != 10)
+        if (PrintNestedReportBodies(printout, false, events) != 10)
             std::printf("  the body did not finish\n");
     };
-    f.body = Seconds(body);
+    f.bodyOld = TimeOnWindowThread([&](bench::TGapWatch &gaps) { body(gaps); });
+    std::thread worker;
+    std::atomic<bool> bodyDone = false;
+    f.body = TimeWhileWindowRuns(
+        [&] {
+            worker = std::thread([&] {
+                body(NoEventPump());
+                bodyDone = true;
+            });
+        },
+        [&] { return !bodyDone; });
+    worker.join();
     f.workBytes = std::filesystem::file_size(work);
-    f.text = f.body + Seconds([&] { RenderWorkFileToTextFile(work, scratch + "/Printout.Txt", false); });
 
-    body();
-    f.pdf = f.body + Seconds([&] {
-        TPdfDocument document(612, 792);
-        TMarginsPixels margins;
-        MarginsInchesToPdfPixels(document, MarginsInInches, margins);
-        FitPdfFontToPage(document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines, margins);
-        TUnwatchedRendering unwatched;
-        RenderWorkFileToPdf(document, work, scratch + "/TWK.Pdf", margins, 0, unwatched);
-        f.pdfPages = document.PageCount();
-    });
-
-    body();
-    f.preview = f.body + Seconds([&] {
+    {
+        // The paged preview first, while the heap is small: the memory it adds is its own.
         TfrmPreviewPrintoutText form;
         form.PreviewFile = work;
         form.show();
-        form.LoadPrintoutPreview();
+        const double before = ResidentMiB();
+        double peak = before;
+        const auto start = bench::Clock::now();
+        f.preview = TimeWhileWindowRuns([&] { form.LoadPrintoutPreview(); },
+                                        [&] {
+                                            if (f.firstPage == 0 && form.LastPageHeld() > 0)
+                                                f.firstPage =
+                                                    bench::SecondsBetween(start, bench::Clock::now());
+                                            peak = std::max(peak, ResidentMiB());
+                                            return form.Loading();
+                                        });
+        f.previewGrowth = peak - before;
         QApplication::processEvents();
-        f.previewBlocks = form.RichEdit1->document()->blockCount();
+        f.previewBlocks = static_cast<int>(form.PagesKnown());
+    }
+    std::string oldPreview;
+    {
+        const double before = ResidentMiB();
+        f.previewOld = TimeOnWindowThread([&](bench::TGapWatch &gaps) {
+            const auto start = bench::Clock::now();
+            QTextEdit edit;
+            edit.setLineWrapMode(QTextEdit::NoWrap);
+            edit.document()->setUndoRedoEnabled(false);
+            edit.hide();
+            QTextCursor cursor(edit.document());
+            LoadPreviewLines(ReadPreviewLines(work), false, cursor, gaps);
+            edit.showMaximized();
+            QApplication::processEvents();
+            f.firstPageOld = bench::SecondsBetween(start, bench::Clock::now());
+            f.previewGrowthOld = ResidentMiB() - before;
+            oldPreview = PreviewPlainText(*edit.document());
+        });
+    }
+    f.samePreview = oldPreview == PreviewFilePlainText(work, false);
+
+    f.textOld = TimeOnWindowThread(
+        [&](bench::TGapWatch &) { OldRenderWorkFileToTextFile(work, scratch + "/Old.Txt"); });
+    {
+        TfrmRenderDataToTextFile form;
+        form.InputFile = work;
+        form.OutputFile = scratch + "/Printout.Txt";
+        form.show();
+        f.text = TimeWhileWindowRuns([&] { form.Timer1Timer(); }, [&] { return form.Running(); });
+        f.sameText = ReadBytes(scratch + "/Old.Txt") == ReadBytes(form.OutputFile);
+    }
+
+    auto newDocument = [](TMarginsPixels &margins) {
+        auto document = std::make_unique<TPdfDocument>(612, 792);
+        MarginsInchesToPdfPixels(*document, MarginsInInches, margins);
+        FitPdfFontToPage(*document, TReportFont{}, 5, 164, 0, ExtraPixelsBetweenLines, margins);
+        return document;
+    };
+    f.pdfOld = TimeOnWindowThread([&](bench::TGapWatch &gaps) {
+        TMarginsPixels margins;
+        auto document = newDocument(margins);
+        PdfTargetAsBefore target(*document, margins);
+        TPageDrawingState state;
+        RenderWorkFilePages(work, target, state, 0, gaps);
+        document->SaveToFile(scratch + "/Old.Pdf");
     });
+    {
+        TfrmRenderPseudoCodeFileToSynPDF form;
+        TMarginsPixels margins;
+        auto document = newDocument(margins);
+        form.Document = document.get();
+        form.DataFile = work;
+        form.PDFOutputFileName = scratch + "/TWK.Pdf";
+        form.MarginsInPixels = margins;
+        form.AfterWork = nullptr; // no viewer
+        form.show();
+        f.pdf = TimeWhileWindowRuns([&] { form.Timer1Timer(); }, [&] { return form.Running(); });
+        f.pdfPages = document->PageCount();
+        f.samePdf = SamePdfTextAndPixels(scratch + "/Old.Pdf", form.PDFOutputFileName, f.pdfPages, scratch);
+    }
+
     return f;
+}
+
+void Print(const char *what, const Timed &old, const Timed &now) {
+    std::printf("  %-8s %7.2f s, longest stall of the window %6.3f s   (on the window's thread, as before: "
+                "%7.2f s, stall %6.3f s)\n",
+                what, now.seconds, now.stall, old.seconds, old.stall);
 }
 
 } // namespace
@@ -235,20 +455,35 @@ int main(int argc, char **argv) {
     for (int type = 1; type <= 23; ++type)
         info.NestedReportTypesToPrint[type] = true;
 
+    if (argc > 1 && std::string(argv[1]) == "60000")
+        kPatterns = 3000;
+    if (argc > 1 && std::string(argv[1]) == "small")
+        kPatterns = 20;
     bool met = true;
     for (const Sheet &sheet : {Sheet{"4' x 40'", 768, 7680, 2}, Sheet{"8' x 20'", 1536, 3840, 4}}) {
-        std::printf("nested report of %d plates in %d patterns on %s sheets:\n", kPatterns * kItems, kPatterns,
-                    sheet.name);
+        if (kPatterns > 750 && sheet.width != 768)
+            continue;
+        std::printf("nested report of %d plates in %d patterns on %s sheets:\n", kPatterns * kItems,
+                    kPatterns, sheet.name);
         CompareSearches(sheet, info);
         const Figures f = RunReport(sheet, scratch.path, job, info);
-        std::printf("  body %.2f s (work file %ju bytes); text %.2f s, PDF %.2f s (%d pages), preview %.2f s "
-                    "(%d lines)\n",
-                    f.body, static_cast<std::uintmax_t>(f.workBytes), f.text, f.pdf, f.pdfPages, f.preview,
-                    f.previewBlocks);
-        if (sheet.width == 768) {
-            std::printf("  targets: text < 2 s, PDF < 5 s, preview < 5 s\n");
-            met = met && f.text < 2 && f.pdf < 5 && f.preview < 5;
-        }
+        std::printf(
+            "  work file %ju bytes, PDF %d pages, preview %d pages; the same text file: %s, PDF of the "
+            "same text and pixels: %s, the same preview text: %s\n",
+            static_cast<std::uintmax_t>(f.workBytes), f.pdfPages, f.previewBlocks, f.sameText ? "yes" : "NO",
+            f.samePdf ? "yes" : "NO", f.samePreview ? "yes" : "NO");
+        Print("body", f.bodyOld, f.body);
+        Print("text", f.textOld, f.text);
+        Print("PDF", f.pdfOld, f.pdf);
+        Print("preview", f.previewOld, f.preview);
+        std::printf(
+            "  preview: first page shown after %.3f s (the whole document, as before: %.2f s); memory "
+            "added %.0f MiB (as before: %.0f MiB)\n",
+            f.firstPage, f.firstPageOld, f.previewGrowth, f.previewGrowthOld);
+        const double stall = std::max({f.body.stall, f.text.stall, f.pdf.stall, f.preview.stall});
+        std::printf("  longest stall of the window in any of them: %.3f s (target 0.1 s)\n", stall);
+        if (sheet.width == 768)
+            met = met && stall < 0.1;
     }
     return met ? 0 : 1;
 }

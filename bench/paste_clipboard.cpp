@@ -122,7 +122,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "the main window did not start\n");
         return 1;
     }
-    WireDataExchangeCommands(*window);
+    WireDataExchangeCommands(*window, workstation);
     window->findChild<QTimer *>("tmrOpenJobAtProgramStartup")->stop();
     window->resize(1004, 766);
     window->show();

@@ -12,20 +12,8 @@ import os
 import random
 import sys
 
-INCH = 16
-
-
-def instance(name, stocks, pieces, kerf, turning, optimum=None):
-    lines = [{"id": "P%04d" % (i + 1), "length": l, "width": w, "quantity": q}
-             for i, (l, w, q) in enumerate(pieces)]
-    return {"schema": "tarnwick-bench-1", "name": name, "kind": "2d", "units": "1/16 inch",
-            "kerf": kerf, "turning": turning, "guillotine": False,
-            "stocks": [{"id": s[0], "length": s[1], "width": s[2], "quantity": s[3]} for s in stocks],
-            "pieces": lines, "known_optimum": optimum}
-
-
-def sheet(length, width, quantity=None):
-    return ("S%dx%d" % (width, length), length * INCH, width * INCH, quantity)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from plate_instances import INCH, instance, sheet  # noqa: E402
 
 
 SIZES = [(96, 48), (120, 60), (144, 72), (240, 96), (120, 48), (96, 60)]

@@ -8,14 +8,15 @@
 // its own, window messages every 10 lines), kept here and run in the same program.
 #include "BenchMain.h"
 #include "ScratchFolder.h"
+#include "UiStall.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
 #include "core/PrintoutSettings.h"
-#include "core/Shipping.h"
 #include "core/SystemOptions.h"
 #include "core/UserSettings.h"
 #include "core/ui/GUI.h"
+#include "estimating/Shipping.h"
 #include "materials/PriceUnits.h"
 #include "platform/EventPump.h"
 #include "reports/PageRenderer.h"
@@ -28,9 +29,9 @@
 #include "reports/ui/TfrmPreviewPrintoutText.h"
 
 #include <QApplication>
+#include <QProgressBar>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QProgressBar>
 #include <QTextEdit>
 
 #include <benchmark/benchmark.h>
@@ -39,8 +40,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 using namespace twk;
 
@@ -116,6 +117,7 @@ void BM_Preview(benchmark::State &state) {
         form.PreviewFile = Work().name;
         form.show();
         form.LoadPrintoutPreview();
+        bench::LongestStallWhile([&] { return form.Loading(); });
         QApplication::processEvents();
         state.counters["blocks"] = form.RichEdit1->document()->blockCount();
     }
@@ -270,6 +272,7 @@ void BM_PreviewSortedReport(benchmark::State &state) {
         form.PreviewFile = Sorted().name;
         form.show();
         form.LoadPrintoutPreview();
+        bench::LongestStallWhile([&] { return form.Loading(); });
         QApplication::processEvents();
         state.counters["blocks"] = form.RichEdit1->document()->blockCount();
     }

@@ -1,5 +1,5 @@
 # Fails on an #include that runs against the order of the source folders:
-#   platform < core < materials < {estimating, nesting, reports} < {mainwindow, setup} < app
+#   platform < core < materials < {estimating, nesting} < reports < {mainwindow, setup} < app
 # A folder includes its own headers and those of lower folders, never those of a folder of
 # its own rank or above, and a unit (outside ui/) never includes a header of a ui/ folder.
 # The arrows that stand for now are listed with their reason in layer-exceptions.txt.
@@ -12,10 +12,10 @@ set(rank_core 1)
 set(rank_materials 2)
 set(rank_estimating 3)
 set(rank_nesting 3)
-set(rank_reports 3)
-set(rank_mainwindow 4)
-set(rank_setup 4)
-set(rank_app 5)
+set(rank_reports 4)
+set(rank_mainwindow 5)
+set(rank_setup 5)
+set(rank_app 6)
 
 set(allowed "")
 file(STRINGS "${SOURCE_DIR}/cmake/layer-exceptions.txt" exception_lines REGEX "^[^#]")

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the reader of ExtdEst. files: it either fills the record with
 // coats 0 to 5 or raises the file error, and what it read writes back to bytes it reads again.
-#include "core/EstimatingValues.h"
+#include "estimating/EstimatingValues.h"
 #include "platform/Error.h"
 
 #include <cstddef>

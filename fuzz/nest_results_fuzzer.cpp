@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the length and the plate result readers of the nested report:
 // a damaged or foreign file must be refused with the file's error, never read outside the
 // buffer or index past a table. The first byte sets how many items each type's file holds.
-#include "materials/LengthNestResultReader.h"
-#include "materials/PlateNestResultReader.h"
+#include "nesting/LengthNestResultReader.h"
+#include "nesting/PlateNestResultReader.h"
 #include "platform/Error.h"
 
 #include <cstddef>

@@ -5,9 +5,9 @@
 // Damaged input must raise the file error, never read outside its buffer.
 #include "core/Folders.h"
 #include "core/Jobs.h"
-#include "core/Shipping.h"
 #include "core/UpgradeDataStructures.h"
 #include "core/UpgradeJobSettings.h"
+#include "estimating/Shipping.h"
 #include "platform/Error.h"
 #include "setup/UpgradeExistingData.h"
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the length-nesting instance sets of the neutral benchmark format into a folder.
 
-    make_instances.py OUTPUT_FOLDER [classic|uniform25|job ...]
+    make_instances.py OUTPUT_FOLDER [classic|uniform25|job|triplets|bigjobs ...]
 
 - classic (the default set):
   - perfect_B: B bars of 40' cut at random into 3..7 pieces each (one kerf between
@@ -116,10 +116,60 @@ def job():
     return sets
 
 
+def triplets():
+    sets = []
+    room = 40 * FOOT - 2 * KERF
+    for n, seeds in ((60, 2), (120, 3), (249, 3), (501, 2)):
+        for seed in range(1, seeds + 1):
+            rng = random.Random(7000 + 10 * n + seed)
+            pieces = []
+            for _ in range(n // 3):
+                a = rng.randint(int(0.38 * room), int(0.49 * room))
+                b = rng.randint(room // 4 + 1, (room - a) // 2)
+                pieces += [a, b, room - a - b]
+            rng.shuffle(pieces)
+            bars = n // 3
+            sets.append(instance("trip_%03d_s%d" % (n, seed), [stock(40)], pieces,
+                                 {"bars": bars, "material": bars * 40 * FOOT, "solution": None}))
+    return sets
+
+
+def big_job(prefix, seed, sections, total, feet, longest):
+    rng = random.Random(seed)
+    weights = [1.0 / (rank + 1) ** 0.6 for rank in range(sections)]
+    rng.shuffle(weights)
+    counts = [max(100, int(total * w / sum(weights))) for w in weights]
+    counts[counts.index(max(counts))] += total - sum(counts)
+    stocks = [stock(f, buffer=16) for f in feet]
+    sets = []
+    for s, count in enumerate(counts):
+        pieces = []
+        left = count
+        while left > 0:
+            q = min(left, rng.choice((1, 1, 1, 2, 2, 3, 4, 6, 8)))
+            r = rng.random()
+            if r < 0.7:
+                l = rng.randint(2 * FOOT, 16 * FOOT)
+            elif r < 0.95:
+                l = rng.randint(16 * FOOT, (longest - 10) * FOOT)
+            else:
+                l = rng.randint((longest - 10) * FOOT, (longest - 2) * FOOT)
+            pieces.append((l, q))
+            left -= q
+        sets.append(instance("%s_s%02d" % (prefix, s + 1), stocks, pieces))
+    return sets
+
+
+def bigjobs():
+    return (big_job("jobA", 5000, 10, 5040, (20, 30, 40), 40) +
+            big_job("jobB", 7500, 12, 7560, tuple(range(20, 61, 5)), 60))
+
+
 def main():
     out = sys.argv[1]
     chosen = sys.argv[2:] or ["classic"]
-    makers = {"classic": classic, "uniform25": uniform25, "job": job}
+    makers = {"classic": classic, "uniform25": uniform25, "job": job, "triplets": triplets,
+              "bigjobs": bigjobs}
     os.makedirs(out, exist_ok=True)
     for name in chosen:
         for inst in makers[name]():

@@ -80,8 +80,8 @@ Instance ReadInstance(const std::string &name) {
     instance.Kerf = root.value("kerf").toInt();
     for (const QJsonValue &v : root.value("stocks").toArray()) {
         const QJsonObject o = v.toObject();
-        Stock stock{o.value("id").toString().toStdString(), o.value("length").toInt(), o.value("buffer").toInt(),
-                    UnlimitedStockQuantity};
+        Stock stock{o.value("id").toString().toStdString(), o.value("length").toInt(),
+                    o.value("buffer").toInt(), UnlimitedStockQuantity};
         if (!o.value("quantity").isNull())
             stock.Quantity = std::min(o.value("quantity").toInt(), UnlimitedStockQuantity - 1);
         instance.Stocks.push_back(stock);
@@ -268,21 +268,24 @@ std::pair<bool, int64_t> LpBound(const Instance &instance) {
     TCuttingStockProblem problem;
     problem.Kerf = instance.Kerf;
     for (const Stock &stock : instance.Stocks)
-        problem.Stocks.push_back({stock.Length, stock.Length - stock.Buffer, stock.Quantity, 0.0});
+        problem.Stocks.push_back({stock.Length, stock.Length - stock.Buffer, stock.Quantity, 0});
     std::map<int32_t, int32_t> demand;
     for (const PieceLine &line : instance.Pieces)
         demand[line.Length] += line.Quantity;
     for (const auto &[length, quantity] : demand)
         problem.Pieces.push_back({length, quantity});
     const auto start = std::chrono::steady_clock::now();
-    const TCuttingStockClock clock{
-        [start] {
-            return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                                  start)
-                               .count());
-        },
-        [] { return false; }};
-    const TCuttingStockResult result = SolveCuttingStock(problem, 60000, clock);
+    const TCuttingStockClock clock{[start] {
+                                       return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                          std::chrono::steady_clock::now() - start)
+                                                          .count());
+                                   },
+                                   [] { return false; }};
+    TCuttingStockWork work;
+    work.PricingRounds = 1000000;
+    work.DiveNodes = 0;
+    work.MipNodes = 0;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 60000, clock);
     return {result.LpProven, result.LpBound};
 }
 
@@ -301,8 +304,9 @@ int main(int argc, char **argv) {
 
     const TNestRequest job = LayDownJob(scratch.path, instance, intensity);
     TSystemNestClock clock;
-    const twk::bench::HeadlessNestRun run = twk::bench::RunModuleHeadless(
-        "nest_length", TNestModule::Length, clock, prompt, [&](TNestingEngineLink &link) { NestLengths(job, link); });
+    const twk::bench::HeadlessNestRun run =
+        twk::bench::RunModuleHeadless("nest_length", TNestModule::Length, clock, prompt,
+                                      [&](TNestingEngineLink &link) { NestLengths(job, link); });
     const double seconds = run.Seconds;
 
     const Result result = ReadResult(scratch.path, instance);
@@ -329,11 +333,11 @@ int main(int argc, char **argv) {
     out.close();
 
     const auto [ffdBars, ffdMaterial] = FirstFitDecreasing(instance);
-    std::printf("intensity %d: bars %zu material %lld unplaced %zu passes %llu time %.3f s | FFD bars %d material "
-                "%lld\n",
-                intensity, result.Bars.size(), (long long)material, result.Unplaced.size(),
-                (unsigned long long)run.Passes,
-                seconds, ffdBars, (long long)ffdMaterial);
+    std::printf(
+        "intensity %d: bars %zu material %lld unplaced %zu passes %llu time %.3f s | FFD bars %d material "
+        "%lld\n",
+        intensity, result.Bars.size(), (long long)material, result.Unplaced.size(),
+        (unsigned long long)run.Passes, seconds, ffdBars, (long long)ffdMaterial);
     const auto [proven, bound] = LpBound(instance);
     std::printf("LP bound %lld (%s)\n", (long long)bound, proven ? "proven" : "open");
     return 0;

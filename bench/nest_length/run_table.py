@@ -2,7 +2,7 @@
 """Runs nest_length on every instance of a folder, checks each solution with validate.py,
 and prints the figures table: pieces, material bound (bounds.py), the cutting-stock LP
 bound, our material and gap at each intensity, the time, and First Fit Decreasing.
-Instances named job_* are also summed up as one job.
+Instances named job_*, jobA_*, jobB_* (a job's sections) are also summed up per job.
 
     run_table.py NEST_LENGTH_PROGRAM INSTANCE_FOLDER SHARED_BENCH_FOLDER
                  [--intensities 1,3,5] [--before OLD_PROGRAM] [--parallel N]
@@ -86,7 +86,7 @@ def main():
     rule += "---|"
     print(head)
     print(rule)
-    job = {"pieces": 0, "bound": 0, "lp": 0, "runs": {l: [0, 0.0] for l in levels}, "before": [0, 0.0]}
+    jobs = {}
     for r in rows:
         lp = r["runs"][levels[0]]["lp"]
         line = "| %s | %d | %d | %s |" % (r["name"], r["pieces"], r["bound"], lp if lp is not None else "-")
@@ -99,7 +99,10 @@ def main():
             line += " %d (%+.2f %%) | %.2f s |" % (b["material"], gap(b["material"], r["bound"]), b["seconds"])
         line += " %d |" % r["runs"][levels[0]]["ffd"]
         print(line)
-        if r["name"].startswith("job_"):
+        if r["name"].startswith("job"):
+            job = jobs.setdefault(r["name"].split("_")[0], {"pieces": 0, "bound": 0, "lp": 0,
+                                                            "runs": {l: [0, 0.0] for l in levels},
+                                                            "before": [0, 0.0]})
             job["pieces"] += r["pieces"]
             job["bound"] += r["bound"]
             job["lp"] += max(lp or 0, r["bound"])
@@ -109,14 +112,14 @@ def main():
             if args.before:
                 job["before"][0] += r["before"]["material"]
                 job["before"][1] += r["before"]["seconds"]
-    if job["pieces"]:
-        line = "| **job** | %d | %d | %d |" % (job["pieces"], job["bound"], job["lp"])
+    for name, job in sorted(jobs.items()):
+        line = "| **%s** | %d | %d | %d |" % (name, job["pieces"], job["bound"], job["lp"])
         for level in levels:
             m, t = job["runs"][level]
-            line += " %d (%+.2f %%) | %.1f s |" % (m, gap(m, job["bound"]), t)
+            line += " %d (%+.2f %%; %+.3f %% over LP) | %.1f s |" % (m, gap(m, job["bound"]), gap(m, job["lp"]), t)
         if args.before:
             m, t = job["before"]
-            line += " %d (%+.2f %%) | %.1f s |" % (m, gap(m, job["bound"]), t)
+            line += " %d (%+.2f %%; %+.3f %% over LP) | %.1f s |" % (m, gap(m, job["bound"]), gap(m, job["lp"]), t)
         line += " |"
         print(line)
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Puts two runs of run_table.py side by side (results-BEFORE.json and results-AFTER.json in
-the instance folder): per instance and shearing, the material bound, the best MaxRects
-rule, the material of both runs with their gaps, their times and whether every layout was
-valid and complete.
+the instance folder): per instance and shearing, the material bound, the best rules of
+MaxRects and of the guillotine packer, the material of both runs with their gaps, their
+times and whether every layout was valid and complete.
 
     compare.py INSTANCE_FOLDER SHARED_BENCH_FOLDER BEFORE_TAG AFTER_TAG [--intensity N]
 """
@@ -28,9 +28,9 @@ def main():
 
     before, after = load(a.before), load(a.after)
     keys = sorted(k for k in after if int(k[2]) == a.intensity)
-    print("| instance | shearing | bound | MaxRects best | before | after | gap before | gap after "
+    print("| instance | shearing | bound | MaxRects best | guillotine best | before | after | gap before | gap after "
           "| time before | time after | valid |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     totals = [0.0, 0.0]
     for key in keys:
         name, shearing, _ = key
@@ -59,9 +59,10 @@ def main():
             return "%.1f s" % x["seconds"]
 
         valid = "yes" if r.get("valid") else "NO " + "; ".join(r.get("errors", [])[:2])
-        print("| %s | %s | %d | %d (%d) | %s | %s | %s | %s | %s | %s | %s |" % (
+        guillotine = "%d (%d)" % (r["guillotine_material"] // area, r["guillotine"]) if r.get("guillotine") else "-"
+        print("| %s | %s | %d | %d (%d) | %s | %s | %s | %s | %s | %s | %s | %s |" % (
             name, "on" if shearing == "1" else "off", material // area, r["maxrects_material"] // area,
-            r["maxrects"], cell(b), cell(r), gap(b), gap(r), seconds(b, 0), seconds(r, 1), valid))
+            r["maxrects"], guillotine, cell(b), cell(r), gap(b), gap(r), seconds(b, 0), seconds(r, 1), valid))
     print("\nmaterial in square inches (sheets); total time before %.1f s, after %.1f s" % tuple(totals))
 
 

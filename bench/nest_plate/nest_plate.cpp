@@ -1,4 +1,4 @@
-// nest_plate INSTANCE.json SOLUTION.json [--intensity N] [--shearing] [--speed F]
+// nest_plate INSTANCE.json SOLUTION.json [--intensity N] [--shearing] [--speed F] [--processors N]
 //
 // Runs the plate optimiser on a 2-D instance of the neutral benchmark format: the pieces
 // become the plate lines (1/2" A36) of a job in a scratch data tree, the stocks its stock
@@ -6,6 +6,7 @@
 // one-thread link, and the written result file is read back into the solution. Under
 // --shearing the job's thresholds shear 1/2" carbon steel and keep the kerf.
 //
+// --processors N gives the nest N processors (the request's NumThreads; 1 by default).
 // --speed F runs the engine's clock F times faster than the wall clock, so every budget
 // and time limit shrinks by that factor (the figures of such a run say so). The best rules
 // of MaxRects and of the guillotine packer are printed beside the result, with their times.
@@ -203,16 +204,20 @@ int64_t Material(const Instance &instance, const std::vector<Sheet> &sheets) {
 
 int main(int argc, char **argv) {
     if (argc < 3)
-        Fail("usage: nest_plate INSTANCE.json SOLUTION.json [--intensity N] [--shearing] [--speed F]");
+        Fail("usage: nest_plate INSTANCE.json SOLUTION.json [--intensity N] [--shearing] [--speed F] "
+             "[--processors N]");
     int intensity = 5;
     bool shearing = false;
     double speed = 1;
+    int processors = 1;
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--intensity" && i + 1 < argc)
             intensity = std::clamp(std::atoi(argv[++i]), 1, 10);
         else if (arg == "--speed" && i + 1 < argc)
             speed = std::max(1.0, std::atof(argv[++i]));
+        else if (arg == "--processors" && i + 1 < argc)
+            processors = std::clamp(std::atoi(argv[++i]), 1, 64);
         else if (arg == "--shearing")
             shearing = true;
         else
@@ -231,6 +236,7 @@ int main(int argc, char **argv) {
     input.Job.Folder.WorkingDirectory = DataFolderPath(scratch.path, Folder);
     input.Job.Job.FilenameSuffix = JobNumberSuffix(JobNumber);
     input.IntensityLevel = intensity;
+    input.NumThreads = processors;
     input.NestingWorkFolder = scratch.path + "/work";
     input.SessionTag = "bench";
     std::filesystem::create_directories(input.NestingWorkFolder);

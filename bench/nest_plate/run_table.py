@@ -6,9 +6,10 @@ the MaxRects baseline (sheets and material), sheets and time per intensity.
 
     run_table.py NEST_PLATE_PROGRAM INSTANCE_FOLDER SHARED_BENCH_FOLDER [--speed F]
                  [--intensities 1,5,10] [--only NAME,...] [--shearing off|on|both]
-                 [--jobs N] [--tag TAG]
+                 [--jobs N] [--tag TAG] [--processors N]
 
 --speed F is passed on: the engine's clock runs F times faster than the wall clock.
+--processors N is passed on: the nest is given N processors.
 --tag names the solution files and the results file, so runs of two programs can stand
 side by side (results-TAG.json).
 """
@@ -24,13 +25,16 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from plate_grid_bound import grid_bound  # noqa: E402
 
 LINE = re.compile(r"sheets (\d+) material (\d+) unplaced (\d+) passes (\d+) time ([\d.]+) s \| "
-                  r"MaxRects sheets (\d+) material (\d+) unplaced (\d+)")
+                  r"MaxRects sheets (\d+) material (\d+) unplaced (\d+)"
+                  r"(?: \| guillotine sheets (\d+) material (\d+) unplaced (\d+))?")
 
 
-def run(program, shared, inst, intensity, shearing, speed, tag):
+def run(program, shared, inst, intensity, shearing, speed, tag, processors=1):
     base = inst[:-5]
     sol = "%s.i%d%s%s.sol.json" % (base, intensity, ".shear" if shearing else "", "." + tag if tag else "")
     args = [program, inst, sol, "--intensity", str(intensity), "--speed", str(speed)]
+    if processors > 1:
+        args += ["--processors", str(processors)]
     if shearing:
         args.append("--shearing")
     out = subprocess.run(args, capture_output=True, text=True)
@@ -43,6 +47,7 @@ def run(program, shared, inst, intensity, shearing, speed, tag):
     report = json.loads(subprocess.run(check, capture_output=True, text=True).stdout)
     return {"sheets": int(m.group(1)), "material": int(m.group(2)), "unplaced": int(m.group(3)),
             "seconds": float(m.group(5)), "maxrects": int(m.group(6)), "maxrects_material": int(m.group(7)),
+            "guillotine": int(m.group(9) or 0), "guillotine_material": int(m.group(10) or 0),
             "valid": report["valid"] and report["complete"], "errors": report["errors"][:3]}
 
 
@@ -57,10 +62,11 @@ def main():
     parser.add_argument("--shearing", choices=["off", "on", "both"], default="both")
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--tag", default="")
+    parser.add_argument("--processors", type=int, default=1)
     a = parser.parse_args()
     intensities = [int(i) for i in a.intensities.split(",")]
     names = sorted(n[:-5] for n in os.listdir(a.folder)
-                   if n.endswith(".json") and not n.endswith(".sol.json"))
+                   if n.endswith(".json") and not n.endswith(".sol.json") and not n.startswith("results"))
     if a.only:
         names = [n for n in names if n in a.only.split(",")]
     bounds = {}
@@ -91,7 +97,7 @@ def main():
                 for intensity in intensities:
                     inst = os.path.join(a.folder, name + ".json")
                     jobs[(name, shearing, intensity)] = pool.submit(run, a.program, a.shared, inst, intensity,
-                                                                     shearing, a.speed, a.tag)
+                                                                     shearing, a.speed, a.tag, a.processors)
     results = {k: f.result() for k, f in jobs.items()}
     with open(os.path.join(a.folder, "results%s.json" % ("-" + a.tag if a.tag else "")), "w") as f:
         json.dump({"%s|%d|%d" % k: v for k, v in results.items()}, f, indent=1)

@@ -206,10 +206,8 @@ bool TestFolderAccess(const std::string &folder, bool testTopLevel, bool report,
 }
 
 std::string VolumeSerialNumber(const std::string &drive, bool asHexadecimal) {
-    // Kept for the callers' sake: Linux shows no critical-error box for an empty drive.
-    const unsigned previousMode = SuppressCriticalErrorBoxes();
+    // Linux shows no critical-error box for an empty drive: nothing to suppress.
     const auto serial = VolumeSerialNumberOf(fs::path(drive.empty() ? std::string("/") : drive));
-    SetErrorModeValue(previousMode);
     const uint32_t value = serial.value_or(0);
     return asHexadecimal ? FormatVolumeSerialHex(value) : std::to_string(value);
 }

@@ -5,6 +5,7 @@
 #include "platform/FileIdentity.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -14,6 +15,18 @@ namespace twk {
 namespace {
 
 constexpr std::size_t kBufferCapacity = 64 * 1024;
+
+std::atomic<int> injectedCode{0};
+std::atomic<int> injectedCount{0};
+std::atomic<bool> injectedIntoOpens{false};
+
+// Raises the failure a test injected, while any is left.
+void RaiseInjectedFailure(bool open = false) {
+    if (injectedCount.load() <= 0 || (open && !injectedIntoOpens.load()))
+        return;
+    if (injectedCount.fetch_sub(1) > 0)
+        RaiseSystemFileError(injectedCode.load());
+}
 
 // Reads up to length bytes at offset; stops early only at the end of the file.
 std::size_t ReadAt(int fd, unsigned char *out, std::size_t length, std::int64_t offset) {
@@ -35,6 +48,7 @@ std::size_t ReadAt(int fd, unsigned char *out, std::size_t length, std::int64_t 
 // Writes length bytes at offset. A failure after some bytes were written answers the
 // number written (a short write); a failure before any raises.
 std::size_t WriteAt(int fd, const unsigned char *data, std::size_t length, std::int64_t offset) {
+    RaiseInjectedFailure();
     std::size_t done = 0;
     while (done < length) {
         ssize_t n = pwrite(fd, data + done, length - done, static_cast<off_t>(offset + std::int64_t(done)));
@@ -68,6 +82,12 @@ std::int64_t DescriptorSize(int fd) {
 
 } // namespace
 
+void InjectFileFailures(int systemErrorCode, int count, TInjectedFailures where) {
+    injectedIntoOpens = where == TInjectedFailures::OpensAndWrites;
+    injectedCode = systemErrorCode;
+    injectedCount = systemErrorCode == 0 ? 0 : count;
+}
+
 // ----------------------------------------------------------------------------- TRecordFile
 
 TRecordFile::~TRecordFile() {
@@ -81,7 +101,8 @@ TRecordFile::~TRecordFile() {
 }
 
 TRecordFile::TRecordFile(TRecordFile &&other) noexcept
-    : name_(std::move(other.name_)), file_(std::move(other.file_)), recordSize_(other.recordSize_),
+    : name_(std::move(other.name_)), shownName_(std::move(other.shownName_)), file_(std::move(other.file_)),
+      recordSize_(other.recordSize_),
       mode_(other.mode_), pos_(other.pos_), buffer_(std::move(other.buffer_)),
       bufferStart_(other.bufferStart_), bufferLength_(other.bufferLength_), bufferDirty_(other.bufferDirty_) {
     other.bufferLength_ = 0;
@@ -92,6 +113,7 @@ TRecordFile &TRecordFile::operator=(TRecordFile &&other) noexcept {
     if (this != &other) {
         Assign(std::string()); // closes this one
         name_ = std::move(other.name_);
+        shownName_ = std::move(other.shownName_);
         file_ = std::move(other.file_);
         recordSize_ = other.recordSize_;
         mode_ = other.mode_;
@@ -115,6 +137,7 @@ void TRecordFile::Assign(const std::string &name) {
         Abandon();
     }
     name_ = name;
+    shownName_.clear();
 }
 
 void TRecordFile::requireOpen() const {
@@ -127,6 +150,7 @@ void TRecordFile::openFile(std::uint16_t recordSize, FileOpenMode mode, ShareOpe
         Close();
     if (recordSize == 0)
         RaiseSystemFileError(EINVAL);
+    RaiseInjectedFailure(true);
     file_.open(name_, mode.access, mode.sharing, disposition);
     recordSize_ = recordSize;
     mode_ = mode;
@@ -362,6 +386,7 @@ void TTextFile::requireOpen() const {
 void TTextFile::open(FileAccess access, ShareOpenDisposition disposition, bool atEnd) {
     if (IsOpen())
         Close();
+    RaiseInjectedFailure(true);
     file_.open(name_, access, FileSharing::Read, disposition);
     writing_ = access != FileAccess::Read;
     buffer_.clear();

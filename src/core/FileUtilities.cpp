@@ -625,6 +625,7 @@ bool FileCanBeOpened(const std::string &name) {
 }
 
 void RenameDirectoryVerified(const std::string &oldFolder, const std::string &newFolder) {
+    TRetryCourse course(oldFolder);
     for (int attempt = 1;; ++attempt) {
         int code = 0;
         if (renameat2(AT_FDCWD, oldFolder.c_str(), AT_FDCWD, newFolder.c_str(), RENAME_NOREPLACE) != 0) {
@@ -634,9 +635,11 @@ void RenameDirectoryVerified(const std::string &oldFolder, const std::string &ne
         }
         if (code == 0)
             break;
-        if (attempt >= kRetryAttempts)
+        bool pause = true;
+        if (attempt >= kRetryAttempts || !course.GoOn(code, pause))
             RaiseInOutError("Could not rename the directory " + oldFolder + " to " + newFolder, code);
-        RetryPause(RetryPauseKind::Short);
+        if (pause)
+            RetryPause(RetryPauseKind::Short);
     }
     if (!WaitUntil([&] { return FolderExists(newFolder); }))
         RaiseInOutError("Could not rename the directory " + oldFolder + " to " + newFolder);

@@ -10,6 +10,7 @@
 #include "platform/Prompt.h"
 #include "platform/RetrySettings.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -17,7 +18,9 @@
 #include <exception>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -29,18 +32,37 @@ namespace {
 std::atomic<RetryPauseObserver> pauseObserver{nullptr};
 std::atomic<void *> pauseObserverContext{nullptr};
 
-// Runs op until it succeeds; after the last failed attempt raises the exception being
-// handled again with failureText() passed through DescribeCurrentException.
-template <typename Op, typename Text> void Retry(RetryPauseKind pause, Op &&op, Text &&failureText) {
+// The system error code of the exception being handled; 0 when it carries none.
+int CurrentErrorCode() {
+    try {
+        throw;
+    } catch (const TwkError &e) {
+        return e.systemErrorCode();
+    } catch (const std::system_error &e) {
+        return e.code().value();
+    } catch (...) {
+        return 0;
+    }
+}
+
+// Runs op until it succeeds; after the last failed attempt, or at once when no wait can
+// mend the failure, raises the exception being handled again with failureText() passed
+// through DescribeCurrentException. A name that the file system's cache may answer
+// wrongly is looked up afresh before the next attempt.
+template <typename Op, typename Text>
+void Retry(RetryPauseKind pause, const std::string &name, Op &&op, Text &&failureText) {
+    TRetryCourse course(name);
     for (int attempt = 1;; ++attempt) {
+        bool pauseFirst = true;
         try {
             op();
             return;
         } catch (...) {
-            if (attempt >= kRetryAttempts)
+            if (attempt >= kRetryAttempts || !course.GoOn(CurrentErrorCode(), pauseFirst))
                 RaiseDescribed(failureText());
         }
-        RetryPause(pause);
+        if (pauseFirst)
+            RetryPause(pause);
     }
 }
 
@@ -48,17 +70,147 @@ std::string Described(const char *sentence, const std::string &name) {
     return sentence + (LineBreak + name);
 }
 
+// The kind of the entry a name bears, asked of the file server rather than a network file
+// system client's cache (another workstation may have replaced or removed it): false when
+// there is none. A name whose cached file the server no longer knows is asked again, now
+// looked up afresh.
+bool FreshEntryMode(int dirFd, const std::string &entry, bool followLinks, mode_t &mode) {
+    const int flags = AT_STATX_FORCE_SYNC | (followLinks ? 0 : AT_SYMLINK_NOFOLLOW);
+    for (int look = 0; look < 2; ++look) {
+        struct statx info {};
+        if (::statx(dirFd, entry.c_str(), flags, STATX_TYPE, &info) == 0) {
+            mode = info.stx_mode;
+            return true;
+        }
+        if (errno != ESTALE && errno != ENOENT)
+            return false;
+    }
+    return false;
+}
+
 bool EntryExistsAt(int dirFd, const std::string &entry) {
-    struct stat st {};
-    return fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    mode_t mode = 0;
+    return FreshEntryMode(dirFd, entry, false, mode);
 }
 
 } // namespace
+
+// ------------------------------------------------------------------ failures and waits
+
+bool RetryCanHelp(int systemErrorCode, bool networkFileSystem) {
+    switch (systemErrorCode) {
+    case ENOSPC:
+    case EDQUOT:
+    case EROFS:
+    case ENAMETOOLONG:
+    case EFBIG:
+    case ENOTDIR:
+    case EISDIR:
+    case ELOOP:
+        return false;
+    case ENOENT:
+        return networkFileSystem;
+    default:
+        return true;
+    }
+}
+
+bool OnNetworkFileSystem(const std::string &name) {
+    std::filesystem::path path(name);
+    for (;;) {
+        struct statfs info {};
+        if (::statfs(path.c_str(), &info) == 0) {
+            switch (static_cast<unsigned long>(info.f_type)) {
+            case FUSE_SUPER_MAGIC:
+            case NFS_SUPER_MAGIC:
+            case SMB_SUPER_MAGIC:
+            case 0xFF534D42UL: // CIFS
+            case 0xFE534D42UL: // SMB2
+            case CEPH_SUPER_MAGIC:
+            case AFS_SUPER_MAGIC:
+            case V9FS_MAGIC:
+            case CODA_SUPER_MAGIC:
+                return true;
+            default:
+                return false;
+            }
+        }
+        if (!path.has_relative_path() || path == path.parent_path())
+            return false;
+        path = path.parent_path();
+    }
+}
+
+// A look at each part of the name that must ask the file server, not the client's cache:
+// where the server no longer knows the file that the cache gives for a name, the client
+// drops it, and the next use of the name looks it up afresh.
+void RefreshNameLookup(const std::string &name) noexcept {
+    if (name.empty() || name[0] != '/')
+        return;
+    std::size_t at = 1;
+    while (at <= name.size()) {
+        std::size_t end = name.find('/', at);
+        if (end == std::string::npos)
+            end = name.size();
+        if (end > at) {
+            struct statx fresh {};
+            ::statx(AT_FDCWD, name.substr(0, end).c_str(), AT_STATX_FORCE_SYNC | AT_SYMLINK_NOFOLLOW, STATX_INO,
+                    &fresh);
+        }
+        at = end + 1;
+    }
+}
+
+std::string PlainFailureWords(int systemErrorCode) {
+    switch (systemErrorCode) {
+    case ENOSPC:
+        return "The disk that holds this file is full. Make room on it, then try again.";
+    case EDQUOT:
+        return "Your share of the disk that holds this file is used up. Make room on it or ask for a larger "
+               "share, then try again.";
+    case EROFS:
+        return "The disk that holds this file can only be read: nothing can be written to it.";
+    case ENAMETOOLONG:
+        return "The name of this file is longer than its disk allows.";
+    case EFBIG:
+        return "The file would grow larger than its disk allows.";
+    case ENOENT:
+        return "The file, or the folder that should hold it, does not exist.";
+    case ENOTDIR:
+        return "A part of the file's path that should be a folder is not one.";
+    case ESTALE:
+        return "The network file system kept losing track of this file while another workstation changed it.";
+    case kHeldByAnotherUserCode:
+        return "Another user or program kept the file in use the whole time.";
+    case EACCES:
+    case EPERM:
+        return "You are not allowed to use this file or its folder.";
+    default:
+        return {};
+    }
+}
+
+bool TRetryCourse::GoOn(int systemErrorCode, bool &pause) {
+    pause = true;
+    if (systemErrorCode == ENOENT) {
+        if (!OnNetworkFileSystem(name_))
+            return false;
+    } else if (systemErrorCode != ESTALE) {
+        return RetryCanHelp(systemErrorCode, false);
+    }
+    RefreshNameLookup(name_);
+    pause = lookedUp_;
+    lookedUp_ = true;
+    return true;
+}
 
 // ------------------------------------------------------------------------ shared helpers
 
 [[noreturn]] void RaiseDescribed(const std::string &text) {
     std::string message = DescribeCurrentException(text);
+    const std::string words = PlainFailureWords(CurrentErrorCode());
+    if (!words.empty())
+        message += DoubleLineBreak + words;
     try {
         throw;
     } catch (TwkError &e) {
@@ -72,13 +224,13 @@ bool EntryExistsAt(int dirFd, const std::string &entry) {
 }
 
 bool FileExistsNoFollow(const std::string &name) {
-    struct stat st {};
-    return lstat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    mode_t mode = 0;
+    return FreshEntryMode(AT_FDCWD, name, false, mode) && !S_ISDIR(mode);
 }
 
 bool AnyEntryExists(const std::string &name) {
-    struct stat st {};
-    return lstat(name.c_str(), &st) == 0;
+    mode_t mode = 0;
+    return FreshEntryMode(AT_FDCWD, name, false, mode);
 }
 
 // A removal or rename by name is visible at once to this host, also on NFS; the wait
@@ -104,19 +256,21 @@ void DeleteFileVerifiedAt(int dirFd, const std::string &entry, const std::string
         struct stat st {};
         return fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode);
     }();
+    TRetryCourse course(displayName);
     for (int counter = 0;;) {
-        bool done =
-            unlinkat(dirFd, entry.c_str(), 0) == 0 || (existedAtStart && !EntryExistsAt(dirFd, entry));
+        const bool removed = unlinkat(dirFd, entry.c_str(), 0) == 0;
+        const int code = removed ? 0 : errno;
+        bool done = removed || (existedAtStart && !EntryExistsAt(dirFd, entry));
         if (done)
             break;
         ++counter;
-        if (counter >= kRetryAttempts) {
+        bool pause = true;
+        if (counter >= kRetryAttempts || !course.GoOn(code, pause)) {
             if (EntryExistsAt(dirFd, entry))
                 RaiseInOutError("Could not delete the file " + displayName +
                                 ", and it has been verified that it does still exist.");
             RaiseInOutError("Could not delete the file " + displayName + " as it does not exist.");
         }
-        bool pause = true;
         if (counter == 1 && clearReadOnly) {
             struct stat st {};
             if (fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
@@ -138,18 +292,24 @@ void RemoveDirectoryVerifiedAt(int dirFd, const std::string &entry, const std::s
         return fstatat(dirFd, entry.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
     };
     const bool existedAtStart = folderExists();
+    TRetryCourse course(displayName);
     for (int counter = 0;;) {
-        bool done = unlinkat(dirFd, entry.c_str(), AT_REMOVEDIR) == 0 || (existedAtStart && !folderExists());
+        const bool removed = unlinkat(dirFd, entry.c_str(), AT_REMOVEDIR) == 0;
+        const int code = removed ? 0 : errno;
+        bool done = removed || (existedAtStart && !folderExists());
         if (done)
             break;
         ++counter;
-        if (counter >= kRetryAttempts) {
+        // A folder that still holds entries may be emptied by its other user meanwhile.
+        bool pause = true;
+        if (counter >= kRetryAttempts || (code != ENOTEMPTY && !course.GoOn(code, pause))) {
             if (folderExists())
                 RaiseInOutError("Could not remove the directory " + displayName +
                                 ", and it has been verified that it does still exist.");
             RaiseInOutError("Could not remove the directory " + displayName + " as it does not exist.");
         }
-        RetryPause(RetryPauseKind::Long);
+        if (pause)
+            RetryPause(RetryPauseKind::Long);
     }
     if (!WaitUntil([&] { return !folderExists(); }))
         RaiseInOutError("Could not remove the directory " + displayName +
@@ -159,7 +319,7 @@ void RemoveDirectoryVerifiedAt(int dirFd, const std::string &entry, const std::s
 int OpenFolderVerified(const std::string &folder, bool followLastLink) {
     int fd = -1;
     Retry(
-        RetryPauseKind::Short,
+        RetryPauseKind::Short, folder,
         [&] {
             int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLastLink ? 0 : O_NOFOLLOW);
             fd = open(folder.c_str(), flags);
@@ -173,12 +333,25 @@ int OpenFolderVerified(const std::string &folder, bool followLastLink) {
 // ----------------------------------------------------------------------------- pauses
 
 void RetryPause(RetryPauseKind kind) {
+    TRetryWaitDisplay *display = GetRetryWaitDisplay();
+    if (display)
+        display->WaitBegins();
     if (RetryPauseObserver observer = pauseObserver.load())
         observer(kind, pauseObserverContext.load());
     RetryPauses pauses = GetRetryPauses();
-    int ms = kind == RetryPauseKind::Short ? pauses.shortPauseMs : pauses.longPauseMs;
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const int ms = kind == RetryPauseKind::Short ? pauses.shortPauseMs : pauses.longPauseMs;
+    // The window repaints now and then while it waits.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (display)
+            display->LetEventsThrough();
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
+            break;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(50)));
+    }
+    if (display)
+        display->WaitEnds();
 }
 
 void SetRetryPauseObserver(RetryPauseObserver observer, void *context) {
@@ -190,44 +363,44 @@ void SetRetryPauseObserver(RetryPauseObserver observer, void *context) {
 
 void SafeResetTypedFile(TRecordFile &file, std::uint16_t recordSize, FileOpenMode mode) {
     Retry(
-        RetryPauseKind::Short, [&] { file.Reset(recordSize, mode); },
-        [&] { return Described("The following file could not be opened with Reset: ", file.Name()); });
+        RetryPauseKind::Short, file.Name(), [&] { file.Reset(recordSize, mode); },
+        [&] { return Described("The following file could not be opened with Reset: ", file.ShownName()); });
 }
 
 void SafeResetTextFile(TTextFile &file) {
     Retry(
-        RetryPauseKind::Short, [&] { file.Reset(); },
-        [&] { return Described("The following file could not be opened with Reset: ", file.Name()); });
+        RetryPauseKind::Short, file.Name(), [&] { file.Reset(); },
+        [&] { return Described("The following file could not be opened with Reset: ", file.ShownName()); });
 }
 
 void SafeRewriteTypedFile(TRecordFile &file, std::uint16_t recordSize, FileOpenMode mode) {
     Retry(
-        RetryPauseKind::Short, [&] { file.Rewrite(recordSize, mode); },
-        [&] { return Described("The following file could not be opened with Rewrite: ", file.Name()); });
+        RetryPauseKind::Short, file.Name(), [&] { file.Rewrite(recordSize, mode); },
+        [&] { return Described("The following file could not be opened with Rewrite: ", file.ShownName()); });
 }
 
 void SafeRewriteTextFile(TTextFile &file) {
     Retry(
-        RetryPauseKind::Short, [&] { file.Rewrite(); },
-        [&] { return Described("The following file could not be opened with Rewrite: ", file.Name()); });
+        RetryPauseKind::Short, file.Name(), [&] { file.Rewrite(); },
+        [&] { return Described("The following file could not be opened with Rewrite: ", file.ShownName()); });
 }
 
 void SafeAppendTextFile(TTextFile &file) {
     Retry(
-        RetryPauseKind::Short, [&] { file.Append(); },
-        [&] { return Described("The following file could not be opened with Append: ", file.Name()); });
+        RetryPauseKind::Short, file.Name(), [&] { file.Append(); },
+        [&] { return Described("The following file could not be opened with Append: ", file.ShownName()); });
 }
 
 void SafeCloseUntypedFile(TRecordFile &file) {
     Retry(
-        RetryPauseKind::Long, [&] { file.Close(); },
-        [&] { return Described("The following file could not be closed: ", file.Name()); });
+        RetryPauseKind::Long, file.Name(), [&] { file.Close(); },
+        [&] { return Described("The following file could not be closed: ", file.ShownName()); });
 }
 
 void SafeCloseTextFile(TTextFile &file) {
     Retry(
-        RetryPauseKind::Long, [&] { file.Close(); },
-        [&] { return Described("The following file could not be closed: ", file.Name()); });
+        RetryPauseKind::Long, file.Name(), [&] { file.Close(); },
+        [&] { return Described("The following file could not be closed: ", file.ShownName()); });
 }
 
 std::string SafeReadFirstLine(const std::string &name, std::size_t maxLength) {
@@ -297,7 +470,7 @@ void SafeBlockRead(TRecordFile &file, void *buffer, std::uint32_t count) {
         if (file.BlockRead(buffer, count) != count)
             throw TwkError("Read beyond end of file", ErrorKind::InOut);
     } catch (...) {
-        RaiseDescribed(Described("A BlockRead from the following file failed: ", file.Name()));
+        RaiseDescribed(Described("A BlockRead from the following file failed: ", file.ShownName()));
     }
 }
 
@@ -310,8 +483,8 @@ void SafeBlockWrite(TRecordFile &file, const void *buffer, std::uint32_t count) 
             return;
         } catch (...) {
             ++counter;
-            if (counter >= kRetryAttempts)
-                RaiseDescribed(Described("A BlockWrite to the following file failed: ", file.Name()));
+            if (counter >= kRetryAttempts || !RetryCanHelp(CurrentErrorCode(), false))
+                RaiseDescribed(Described("A BlockWrite to the following file failed: ", file.ShownName()));
         }
         RetryPause(RetryPauseKind::Short);
         SafeSeek(file, start);
@@ -320,22 +493,22 @@ void SafeBlockWrite(TRecordFile &file, const void *buffer, std::uint32_t count) 
 
 void SafeSeek(TRecordFile &file, std::int64_t record) {
     Retry(
-        RetryPauseKind::Long, [&] { file.Seek(record); },
-        [&] { return Described("A Seek within following file failed: ", file.Name()); });
+        RetryPauseKind::Long, file.Name(), [&] { file.Seek(record); },
+        [&] { return Described("A Seek within following file failed: ", file.ShownName()); });
 }
 
 void SafeTruncate(TRecordFile &file) {
     Retry(
-        RetryPauseKind::Long, [&] { file.Truncate(); },
-        [&] { return Described("A Truncate operation on the following file failed: ", file.Name()); });
+        RetryPauseKind::Long, file.Name(), [&] { file.Truncate(); },
+        [&] { return Described("A Truncate operation on the following file failed: ", file.ShownName()); });
 }
 
 void EraseFileVerified(TRecordFile &file, const std::string &name) {
     Retry(
-        RetryPauseKind::Long, [&] { file.Erase(); },
-        [&] { return Described("Could not erase the following file: ", file.Name()); });
+        RetryPauseKind::Long, file.Name(), [&] { file.Erase(); },
+        [&] { return Described("Could not erase the following file: ", file.ShownName()); });
     if (!WaitUntil([&] { return !AnyEntryExists(name); }))
-        throw TwkError(Described("Could not erase the following file: ", file.Name()), ErrorKind::InOut);
+        throw TwkError(Described("Could not erase the following file: ", file.ShownName()), ErrorKind::InOut);
 }
 
 void DeleteFileVerified(const std::string &name, bool clearReadOnly) {
@@ -348,7 +521,7 @@ void RenameFileVerified(const std::string &oldName, const std::string &newName, 
     // the rename fail.
     const bool replace = deleteExistingTarget && FileExistsNoFollow(newName);
     Retry(
-        RetryPauseKind::Short,
+        RetryPauseKind::Short, oldName,
         [&] {
             if (replace) {
                 if (rename(oldName.c_str(), newName.c_str()) != 0)
@@ -372,7 +545,7 @@ void RenameFileVerified(const std::string &oldName, const std::string &newName, 
 
 void CopyFileWithMessage(const std::string &sourceName, const std::string &targetName) {
     Retry(
-        RetryPauseKind::Long, [&] { CopyFileByStreams(sourceName, targetName); },
+        RetryPauseKind::Long, sourceName, [&] { CopyFileByStreams(sourceName, targetName); },
         [&] {
             return "An error occurred while attempting to copy " + sourceName + " to " + targetName + ".";
         });
@@ -380,7 +553,7 @@ void CopyFileWithMessage(const std::string &sourceName, const std::string &targe
 
 void CreateDirectoryVerified(const std::string &folder) {
     Retry(
-        RetryPauseKind::Short,
+        RetryPauseKind::Short, folder,
         [&] {
             if (mkdir(folder.c_str(), 0777) != 0)
                 RaiseSystemFileError(errno);
@@ -398,6 +571,7 @@ void CreateDirectoryVerified(const std::string &folder) {
 }
 
 void ForceDirectoriesVerified(const std::string &folder) {
+    TRetryCourse course(folder);
     for (int counter = 0;;) {
         std::error_code ec;
         if (!folder.empty()) {
@@ -406,9 +580,11 @@ void ForceDirectoriesVerified(const std::string &folder) {
                 return;
         }
         ++counter;
-        if (counter >= kRetryAttempts)
+        bool pause = true;
+        if (counter >= kRetryAttempts || (ec && !course.GoOn(ec.value(), pause)))
             RaiseInOutError("Could not create the directory " + folder, ec.value());
-        RetryPause(RetryPauseKind::Long);
+        if (pause)
+            RetryPause(RetryPauseKind::Long);
     }
 }
 
@@ -439,15 +615,18 @@ std::uint32_t AttributesOf(const std::string &name, int &errorCode) {
 } // namespace
 
 std::uint32_t GetFileAttributesVerified(const std::string &name) {
+    TRetryCourse course(name);
     for (int counter = 0;;) {
         int code = 0;
         std::uint32_t bits = AttributesOf(name, code);
         if (code == 0)
             return bits;
         ++counter;
-        if (counter >= kRetryAttempts)
+        bool pause = true;
+        if (counter >= kRetryAttempts || !course.GoOn(code, pause))
             RaiseInOutError("Could not get file attributes of " + name, code);
-        RetryPause(RetryPauseKind::Long);
+        if (pause)
+            RetryPause(RetryPauseKind::Long);
     }
 }
 
@@ -459,6 +638,7 @@ void SetFileAttributesVerified(const std::string &name, std::uint32_t bitsToClea
     // Only the read-only bit stands for something that can be changed here.
     if ((current & faReadOnly) == 0 || (wanted & faReadOnly) != 0)
         return;
+    TRetryCourse course(name);
     for (int counter = 0;;) {
         struct stat st {};
         int code = 0;
@@ -467,13 +647,16 @@ void SetFileAttributesVerified(const std::string &name, std::uint32_t bitsToClea
         if (code == 0)
             return;
         ++counter;
-        if (counter >= kRetryAttempts)
+        bool pause = true;
+        if (counter >= kRetryAttempts || !course.GoOn(code, pause))
             RaiseInOutError("Could not set file attribute(s) for " + name, code);
-        RetryPause(RetryPauseKind::Long);
+        if (pause)
+            RetryPause(RetryPauseKind::Long);
     }
 }
 
 std::int32_t FileAgeWithRetry(const std::string &name) {
+    TRetryCourse course(name);
     for (int attempt = 1;; ++attempt) {
         struct stat st {};
         if (stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
@@ -489,9 +672,11 @@ std::int32_t FileAgeWithRetry(const std::string &name) {
                                    std::uint32_t(local.tm_min) << 5 | std::uint32_t(local.tm_sec / 2);
             return static_cast<std::int32_t>(packed);
         }
-        if (attempt >= kRetryAttempts)
+        bool pause = true;
+        if (attempt >= kRetryAttempts || !course.GoOn(errno, pause))
             return -1;
-        RetryPause(RetryPauseKind::Short);
+        if (pause)
+            RetryPause(RetryPauseKind::Short);
     }
 }
 
@@ -512,14 +697,17 @@ int FileSetDateWithRetry(const std::string &name, std::int32_t dosDateTime) {
     if (when == time_t(-1))
         return EINVAL;
     int code = 0;
+    TRetryCourse course(name);
     for (int attempt = 1;; ++attempt) {
         struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
         if (utimensat(AT_FDCWD, name.c_str(), times, 0) == 0)
             return 0;
         code = errno;
-        if (attempt >= kRetryAttempts)
+        bool pause = true;
+        if (attempt >= kRetryAttempts || !course.GoOn(code, pause))
             return code;
-        RetryPause(RetryPauseKind::Short);
+        if (pause)
+            RetryPause(RetryPauseKind::Short);
     }
 }
 
@@ -553,13 +741,13 @@ void DeleteFileIfPresent(const std::string &name, bool clearReadOnly) {
 }
 
 bool FileExists(const std::string &name) {
-    struct stat st {};
-    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    mode_t mode = 0;
+    return FreshEntryMode(AT_FDCWD, name, true, mode) && S_ISREG(mode);
 }
 
 bool FolderExists(const std::string &folder) {
-    struct stat st {};
-    return !folder.empty() && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    mode_t mode = 0;
+    return !folder.empty() && FreshEntryMode(AT_FDCWD, folder, true, mode) && S_ISDIR(mode);
 }
 
 // ------------------------------------------------------------------------- holder tests

@@ -88,8 +88,15 @@ public:
     // Binds the object to a name (the file must be closed).
     void Assign(const std::string &name);
     // The open file was renamed: it is bound to its new name and stays open.
-    void Rebind(const std::string &name) { name_ = name; }
+    void Rebind(const std::string &name) {
+        name_ = name;
+        shownName_.clear();
+    }
     const std::string &Name() const noexcept { return name_; }
+    // The name the failure texts give: the bound name unless another was set, as a file
+    // written under a temporary name shows the name of the file it will replace.
+    const std::string &ShownName() const noexcept { return shownName_.empty() ? name_ : shownName_; }
+    void ShowAs(const std::string &name) { shownName_ = name; }
     bool IsOpen() const noexcept { return file_.isOpen(); }
     std::uint16_t RecordSize() const noexcept { return recordSize_; }
     FileOpenMode OpenMode() const noexcept { return mode_; }
@@ -127,6 +134,7 @@ private:
     void requireOpen() const;
 
     std::string name_;
+    std::string shownName_;
     ShareModeFile file_;
     std::uint16_t recordSize_ = 128;
     FileOpenMode mode_;
@@ -150,6 +158,7 @@ public:
 
     void Assign(const std::string &name);
     const std::string &Name() const noexcept { return name_; }
+    const std::string &ShownName() const noexcept { return name_; }
     bool IsOpen() const noexcept { return file_.isOpen(); }
 
     // One attempt each; failures raise TwkError (kind InOut).
@@ -197,8 +206,33 @@ using RetryPauseObserver = void (*)(RetryPauseKind kind, void *context);
 void SetRetryPauseObserver(RetryPauseObserver observer, void *context);
 
 // ---------------------------------------------------------------------------------------
-// Retrying wrappers. Up to 18 attempts with a pause between; the last failure raises the
-// text that names the operation and the file.
+// Which failures are waited on. Another user's hold and the passing failures of a network
+// file system (a stale handle, a name that vanished under its cache) are retried; a
+// failure no wait can mend (a full disk, a used-up quota, a read-only file system, a name
+// too long, a folder that does not exist on a local disk) is answered at once.
+
+// True when another attempt after a pause may succeed where this system error failed.
+bool RetryCanHelp(int systemErrorCode, bool networkFileSystem);
+// True when the name (or the nearest folder of its path that exists) lies on a network
+// file system, whose client may answer from a cache what another workstation has changed.
+bool OnNetworkFileSystem(const std::string &name);
+// Asks the file server (not a network file system client's cache) about each part of the
+// name, so that a name another workstation replaced or removed is looked up afresh at its
+// next use. Changes nothing; failures are passed over.
+void RefreshNameLookup(const std::string &name) noexcept;
+// What a system error means to a user, in plain words; empty for errors without them.
+std::string PlainFailureWords(int systemErrorCode);
+
+// Tests: the next count opens and writes (or writes only) of the file objects fail with
+// the system error code (0 ends it). Set it only while no other thread uses this layer.
+enum class TInjectedFailures { OpensAndWrites, WritesOnly };
+void InjectFileFailures(int systemErrorCode, int count,
+                        TInjectedFailures where = TInjectedFailures::OpensAndWrites);
+
+// ---------------------------------------------------------------------------------------
+// Retrying wrappers. Up to 18 attempts with a pause between; the last failure, or one no
+// wait can mend, raises the text that names the operation and the file, followed by what
+// happened in plain words.
 
 void SafeResetTypedFile(TRecordFile &file, std::uint16_t recordSize, FileOpenMode mode = kDefaultOpenMode);
 void SafeResetTextFile(TTextFile &file);

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces shared by the source files of unit Files; not for other units.
 #include <functional>
+#include <utility>
 #include <string>
 
 namespace twk {
@@ -15,6 +16,20 @@ inline constexpr int kRetryAttempts = 18;
 bool FileExistsNoFollow(const std::string &name);
 // Tests the condition until it holds, for a few seconds at most; its last answer.
 bool WaitUntil(const std::function<bool()> &condition);
+// The course of one retrying operation on a name, failure after failure.
+class TRetryCourse {
+public:
+    explicit TRetryCourse(std::string name) : name_(std::move(name)) {}
+    // False when no wait can mend the failure: it is answered at once. Otherwise true,
+    // with the name looked up afresh where a network file system's cache may have answered
+    // (a stale handle, a missing name); pause is false the first time, when that fresh
+    // lookup is what the next attempt waits for.
+    bool GoOn(int systemErrorCode, bool &pause);
+
+private:
+    std::string name_;
+    bool lookedUp_ = false;
+};
 std::string JoinPath(const std::string &folder, const std::string &name);
 
 // DeleteFileVerified and RemoveDirectoryVerified on an entry of an open folder (dirFd,

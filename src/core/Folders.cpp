@@ -11,6 +11,8 @@
 #include "platform/Prompt.h"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 #include <exception>
 #include <unordered_map>
 
@@ -21,37 +23,60 @@ namespace {
 
 constexpr int kAttempts = 18;
 
-// Opens the list file and checks that the open file still bears the name: a writer
-// renames the new list over the name while holding it, so an open that got the replaced
-// file (between its open and its hold) opens the name again.
-FileOpenStatus OpenListFile(TRecordFile &file, const std::string &name, bool exclusive) {
-    for (int attempt = 1;; ++attempt) {
-        const FileOpenStatus status = exclusive ? OpenFileExclusiveWithRetry(name, 1, false, false, file)
-                                                : OpenExistingFileWithRetry(name, 1, file);
-        if (status != kFileOpened || file.IsFileNamed())
-            return status;
-        CloseFileQuietly(file);
-        if (attempt >= kAttempts)
-            return kFileHeldByAnotherUser;
+// Each list has a lock file beside it ("Directry.Lck"), which is never erased or replaced:
+// every workstation reaches the same file by its name, whatever its file system client
+// keeps in a cache. A reader holds it shared (others may only read), a writer alone; the
+// list itself is only ever replaced as a whole, under that hold.
+std::string ListLockFileName(const std::string &listName) {
+    return listName + ".Lck";
+}
+
+// Holds the list's lock file, waiting while a holder keeps this hold out. Where the lock
+// file cannot be made (a folder that may only be read), the list itself is held.
+FileOpenStatus HoldList(TRecordFile &file, const std::string &listName, bool exclusive) {
+    std::string lockName = ListLockFileName(listName);
+    if (!FileExists(lockName)) {
+        const int fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            ::close(fd);
+        else
+            lockName = listName;
     }
+    return exclusive ? OpenFileExclusiveWithRetry(lockName, 1, false, false, file)
+                     : OpenExistingFileWithRetry(lockName, 1, file);
 }
 
 FileOpenStatus ReadListFile(TRecordFile &file, const std::string &name, bool keepOpen,
                             std::vector<std::string> &names) {
-    const FileOpenStatus status = OpenListFile(file, name, keepOpen);
+    const FileOpenStatus status = HoldList(file, name, keepOpen);
     if (status != kFileOpened)
         return status;
     try {
-        const std::int64_t size = file.FileSize();
-        // Every slot is a name of at most 40 characters and its terminator.
-        constexpr std::int64_t kListFileLimit = std::int64_t{MaxFolders} * (MaxFolderOrJobNameLength + 1);
-        if (size > kListFileLimit)
-            RaiseDamagedFileError(name, "The file is " + std::to_string(size) + " bytes long; a list file holds at most " +
-                                            std::to_string(kListFileLimit) + ".");
-        std::string bytes(static_cast<std::size_t>(size), '\0');
-        if (size > 0)
-            SafeBlockRead(file, bytes.data(), static_cast<std::uint32_t>(size));
-        names = ParseListFileBytes(bytes);
+        // Whatever another workstation wrote before our hold is read, not a cached view.
+        RefreshNameLookup(name);
+        if (!FileExists(name)) {
+            CloseFileQuietly(file);
+            return kFileNotFound;
+        }
+        TRecordFile list(name);
+        SafeResetTypedFile(list, 1, kOpenReadShared);
+        try {
+            const std::int64_t size = list.FileSize();
+            // Every slot is a name of at most 40 characters and its terminator.
+            constexpr std::int64_t kListFileLimit = std::int64_t{MaxFolders} * (MaxFolderOrJobNameLength + 1);
+            if (size > kListFileLimit)
+                RaiseDamagedFileError(name, "The file is " + std::to_string(size) +
+                                                " bytes long; a list file holds at most " +
+                                                std::to_string(kListFileLimit) + ".");
+            std::string bytes(static_cast<std::size_t>(size), '\0');
+            if (size > 0)
+                SafeBlockRead(list, bytes.data(), static_cast<std::uint32_t>(size));
+            SafeCloseUntypedFile(list);
+            names = ParseListFileBytes(bytes);
+        } catch (...) {
+            CloseFileQuietly(list);
+            throw;
+        }
         if (!keepOpen)
             SafeCloseUntypedFile(file);
     } catch (...) {
@@ -61,20 +86,17 @@ FileOpenStatus ReadListFile(TRecordFile &file, const std::string &name, bool kee
     return kFileOpened;
 }
 
-// The new list is written beside the old one and renamed over it while both are held, so
-// the name never bears a file that another user could take between a read and a write.
+// The new list is written beside the old one and renamed over it under the writer's hold.
 FileOpenStatus WriteListFile(TRecordFile &file, const std::string &name,
                              const std::vector<std::string> &names, bool alreadyOpen, bool closeAfter) {
     const std::string bytes = BuildListFileBytes(names);
-    if (!alreadyOpen && FileExists(name)) {
-        // Nobody may read the old list while it is being replaced.
-        const FileOpenStatus status = OpenListFile(file, name, true);
-        if (status != kFileOpened && status != kFileNotFound)
+    if (!alreadyOpen) {
+        const FileOpenStatus status = HoldList(file, name, true);
+        if (status != kFileOpened)
             return status;
     }
     // Held now: a temporary of this list beside it is a killed writer's.
-    if (file.IsOpen())
-        RemoveOrphanTemporaries(name);
+    RemoveOrphanTemporaries(name);
     try {
         TSafeSaveFile save(name);
         if (!save.TryCreate(1)) {
@@ -83,9 +105,8 @@ FileOpenStatus WriteListFile(TRecordFile &file, const std::string &name,
             return kFileOpenFailed;
         }
         SafeBlockWrite(save.File(), bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-        TRecordFile replaced = save.CommitAndHold();
-        CloseFileQuietly(file); // the old list, no longer named
-        file = std::move(replaced);
+        save.File().Sync();
+        save.Commit();
         if (closeAfter)
             SafeCloseUntypedFile(file);
     } catch (...) {
@@ -364,19 +385,9 @@ bool TJobLockFile::HoldsNamedFile() const {
 }
 
 void TJobLockFile::Release() {
-    if (IsHeld()) {
-        // Removed while still held, so that no other user can be holding the file that is
-        // deleted; a name that meanwhile bears another file is not ours to delete.
-        try {
-            if (HoldsNamedFile())
-                DeleteFileVerified(name_, false);
-        } catch (...) {
-            file_.closeQuietly();
-            name_.clear();
-            throw;
-        }
-        file_.closeQuietly();
-    }
+    // The file stays: a workstation whose file system client still knows the name from a
+    // cache reaches the same file, and so the same locks, as every other.
+    file_.closeQuietly();
     name_.clear();
 }
 
@@ -402,6 +413,7 @@ bool LockJob(const std::string &dataRoot, int folderNumber, int jobNumber, TJobL
         }
         lockFile.file_ = std::move(file);
         lockFile.name_ = name;
+        RefreshNameLookup(name); // the check below must not be answered by a cache
         if (lockFile.HoldsNamedFile()) {
             // Whoever takes the lock finishes what an interrupted rewrite of the job left.
             try {
@@ -412,8 +424,8 @@ bool LockJob(const std::string &dataRoot, int folderNumber, int jobNumber, TJobL
             }
             return true;
         }
-        // The holder removed the file between our open and our lock: start again on the
-        // file that bears the name now.
+        // The file was removed between our open and our lock (by a release that removed
+        // it, or a deleted job): start again on the file that bears the name now.
         lockFile.file_.closeQuietly();
         lockFile.name_.clear();
     }

@@ -6,7 +6,9 @@
 // Both list files hold 9999 slots in slot order, each the name's Windows-1252 bytes ended
 // by the byte 255 (a free slot is the byte 255 alone). A change to a list is a
 // read-modify-write under one exclusive hold: read with keep-open, change the array, write
-// with the already-open and close flags set.
+// with the already-open and close flags set. The hold is on a lock file beside the list
+// ("folders.txt.Lck", "Directry.Lck"), made when missing and never erased or replaced,
+// while the list itself is replaced as a whole: readers hold it shared.
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "platform/ShareMode.h"
@@ -77,13 +79,14 @@ std::string MainWindowTitleForJob(const std::string &jobName);
 // 1 the file does not exist, 2 it could not be opened, 3 another user still holds it.
 // Failures of the reads and writes themselves raise.
 
-// With keepOpen the file stays open, held exclusively, for the write that follows.
+// With keepOpen the list stays held exclusively (file is the held lock file) for the write
+// that follows.
 FileOpenStatus ReadFolderListFile(TRecordFile &file, const std::string &dataRoot, TFolderList &folders,
                                   int &usedSlots, int &freeSlots, bool keepOpen);
 // Replaces folders.txt as a whole (a temporary file renamed over it). alreadyOpen: the
-// file is held from a keep-open read. closeAfter: release it afterwards; otherwise the
-// caller keeps holding the new file. A name holding the byte 255 raises (kind Range)
-// before anything is written.
+// list is held from a keep-open read. closeAfter: release it afterwards; otherwise the
+// caller keeps the hold. A name holding the byte 255 raises (kind Range) before anything
+// is written.
 FileOpenStatus WriteFolderListFile(TRecordFile &file, const TFolderList &folders, const std::string &dataRoot,
                                    bool alreadyOpen, bool closeAfter);
 FileOpenStatus ReadJobDirectoryFile(TRecordFile &file, const std::string &dataRoot, int folderNumber,
@@ -141,7 +144,7 @@ public:
     TJobLockFile() = default;
     TJobLockFile(TJobLockFile &&) noexcept = default;
     TJobLockFile &operator=(TJobLockFile &&other) noexcept;
-    ~TJobLockFile() = default; // a held lock is released (not deleted) when the program ends
+    ~TJobLockFile() = default; // a held lock is released when the program ends
 
     bool IsHeld() const noexcept { return file_.isOpen(); }
     const std::string &Name() const noexcept { return name_; }
@@ -168,9 +171,10 @@ bool JobIsLocked(const std::string &dataRoot, int folderNumber, int jobNumber);
 // held, an interrupted rewrite of the job is finished (RecoverJobFiles); when that fails
 // the lock is released and the failure raises.
 bool LockJob(const std::string &dataRoot, int folderNumber, int jobNumber, TJobLockFile &lockFile);
-// With both numbers of the slot set: removes the lock file while still holding it, then
-// releases it, and sets the numbers to 0. A slot with a 0 number is left alone. A file
-// that is not this holder's is never deleted.
+// With both numbers of the slot set: releases the lock file and sets the numbers to 0. The
+// lock file is kept, never erased, so that every workstation always reaches the same file
+// by its name, whatever its file system client keeps in a cache. A slot with a 0 number is
+// left alone.
 void UnlockJob(TFolderAndJobCombo &slot, TJobLockFile &lockFile);
 void ShowJobInUseMessage();
 

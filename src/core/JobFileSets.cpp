@@ -111,17 +111,10 @@ void DeleteNestingResultFiles(const std::string &dataRoot, int folderNumber, int
 }
 
 void DeleteJobSettingsFiles(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    DeleteAllPresent({LengthNestingValuesFilePath(dataRoot, folderNumber, jobNumber),
-                      PlateNestingValuesFileName(dataRoot, folderNumber, jobNumber),
-                      GradesFileName(dataRoot, folderNumber, jobNumber),
-                      FunctionKeysFileName(dataRoot, folderNumber, jobNumber),
-                      PrintInfoFileName(dataRoot, folderNumber, jobNumber),
-                      ShearingThresholdsFileName(dataRoot, folderNumber, jobNumber),
-                      ExtendedEstimatingFilePath(dataRoot, folderNumber, jobNumber),
-                      SequenceFileName(dataRoot, folderNumber, jobNumber),
-                      MarkSchemeFileName(dataRoot, folderNumber, jobNumber),
-                      ShippedHistoryFileName(dataRoot, folderNumber, jobNumber),
-                      BuyListOptionsFileName(dataRoot, folderNumber, jobNumber)});
+    std::vector<std::string> names = SettingsFilesInCopyOrder(dataRoot, folderNumber, jobNumber);
+    // The production-control history goes with the job; a copy takes it only when asked.
+    names.push_back(ShippedHistoryFileName(dataRoot, folderNumber, jobNumber));
+    DeleteAllPresent(names);
 }
 
 FileOpenStatus DeleteJobFiles(TRecordFile &directoryFile, const std::string &dataRoot, int folderNumber,

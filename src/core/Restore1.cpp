@@ -55,12 +55,9 @@ public:
     TRestoreLock() = default;
     TRestoreLock(const TRestoreLock &) = delete;
     TRestoreLock &operator=(const TRestoreLock &) = delete;
-    ~TRestoreLock() {
-        // Removed while still held, so nobody can be holding the file that is deleted.
-        if (file_.isOpen() && DescriptorIsFileNamed(file_.descriptor(), name_))
-            ::unlink(name_.c_str());
-        file_.closeQuietly();
-    }
+    // The file stays, as a job's lock file does: every workstation reaches the same file by
+    // its name, whatever its file system client keeps in a cache.
+    ~TRestoreLock() { file_.closeQuietly(); }
 
     // False while another holder has it.
     bool Take(const std::string &name) {
@@ -73,7 +70,8 @@ public:
                     return false;
                 throw;
             }
-            // The holder may have removed the file between our open and our lock.
+            // A removed file (an older release removed it on release) is no lock.
+            RefreshNameLookup(name);
             if (DescriptorIsFileNamed(file.descriptor(), name)) {
                 file_ = std::move(file);
                 name_ = name;
@@ -262,7 +260,7 @@ std::string RestoreStagingFolder(const std::string &dataRoot, int folderNumber) 
 }
 
 void FinishInterruptedRestore(const std::string &dataRoot, int folderNumber) {
-    if (!EntryExists(RestoreStagingFolder(dataRoot, folderNumber)) && !EntryExists(RestoreLockName(dataRoot, folderNumber)))
+    if (!EntryExists(RestoreStagingFolder(dataRoot, folderNumber)))
         return;
     try {
         TRestoreLock lock;

@@ -126,6 +126,7 @@ TSafeSaveFile::~TSafeSaveFile() {
 
 TRecordFile &TSafeSaveFile::Create(std::uint16_t recordSize) {
     file_.Assign(temporary_);
+    file_.ShowAs(target_); // the user knows the file, not its temporary
     created_ = true;
     SafeRewriteTypedFile(file_, recordSize, kOpenReadWriteExclusive);
     return file_;
@@ -133,6 +134,7 @@ TRecordFile &TSafeSaveFile::Create(std::uint16_t recordSize) {
 
 bool TSafeSaveFile::TryCreate(std::uint16_t recordSize) {
     file_.Assign(temporary_);
+    file_.ShowAs(target_);
     created_ = true;
     try {
         file_.Rewrite(recordSize, kOpenReadWriteExclusive);

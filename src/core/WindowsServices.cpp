@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -27,8 +26,6 @@ namespace twk {
 const TWindowsVersionInfo WindowsVersionInfo = ReadWindowsVersion();
 
 namespace {
-
-std::atomic<unsigned> processErrorMode{0};
 
 // Reads a decimal number at s[pos], moving pos past it.
 uint32_t ReadNumber(const std::string &s, size_t &pos) {
@@ -226,14 +223,6 @@ std::string AssociatedExecutable(const std::string &extension) {
 
 bool UserIsAdministrator() {
     return EffectiveUserIsAdministrator();
-}
-
-unsigned SetErrorModeValue(unsigned mode) {
-    return processErrorMode.exchange(mode);
-}
-
-unsigned SuppressCriticalErrorBoxes() {
-    return SetErrorModeValue(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
 // ---- Programs -----------------------------------------------------------------------

@@ -8,7 +8,7 @@
 // - the version is the kernel's (OS kind "other platform");
 // - administrator means effective user id 0;
 // - critical-error boxes do not exist: the error mode is only remembered.
-// Window activation lives in core/ui/WindowActivation.h.
+// Window activation lives in platform/ui/WindowActivation.h.
 #include "platform/EventPump.h"
 
 #include <cstdint>
@@ -88,13 +88,6 @@ std::string AssociatedExecutable(const std::string &extension);
 
 // Effective user id 0.
 bool UserIsAdministrator();
-
-inline constexpr unsigned SEM_FAILCRITICALERRORS = 0x0001;
-inline constexpr unsigned SEM_NOOPENFILEERRORBOX = 0x8000;
-// The process error mode; Linux shows no critical-error boxes, so it is only kept.
-// Both answer the previous mode.
-unsigned SetErrorModeValue(unsigned mode);
-unsigned SuppressCriticalErrorBoxes();
 
 // ---- Programs -----------------------------------------------------------------------
 

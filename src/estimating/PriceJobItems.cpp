@@ -199,7 +199,8 @@ std::string PriceText(int32_t whole, int32_t hundredths) {
     return "$" + std::to_string(whole) + "." + TwoDigits(hundredths);
 }
 
-bool ParsePrice(const std::string &text, int32_t &IntegerWholePrice, uint8_t &ByteDecimalPrice) {
+bool ParsePrice(const std::string &text, int32_t &IntegerWholePrice, uint8_t &ByteDecimalPrice,
+                Prompt &prompt) {
     IntegerWholePrice = 0;
     ByteDecimalPrice = 0;
     std::string price = Trimmed(text);
@@ -210,13 +211,13 @@ bool ParsePrice(const std::string &text, int32_t &IntegerWholePrice, uint8_t &By
     int32_t whole = 0, hundredths = 0;
     ParseAmountWithTwoDecimals(price, 9999, invalid, wholeTooLarge, tooManyDecimals, value, whole, hundredths);
     if (invalid || wholeTooLarge || tooManyDecimals) {
-        ShowErrorBox(MaterialItemErrorText(invalid ? 150 : wholeTooLarge ? 151 : 152));
+        prompt.ShowError(MaterialItemErrorText(invalid ? 150 : wholeTooLarge ? 151 : 152));
         return false;
     }
     if (whole == 0 && hundredths == 0) {
         PromptAnswer answer;
         do
-            answer = CurrentPrompt().ConfirmYesNo(ZeroPriceQuestion);
+            answer = prompt.ConfirmYesNo(ZeroPriceQuestion);
         while (answer != PromptAnswer::Yes && answer != PromptAnswer::No);
         if (answer != PromptAnswer::Yes)
             return false;

@@ -5,6 +5,7 @@
 // to confirm or type a price, and rewrites only the three price bytes of each record.
 #include "core/Globals.h"
 #include "materials/PriceUnits.h"
+#include "platform/Prompt.h"
 
 #include <cstdint>
 #include <optional>
@@ -51,7 +52,8 @@ std::string PriceText(int32_t whole, int32_t hundredths);
 
 // Reads a typed price: one leading "$" dropped, at most 9999.99. Errors are shown (codes
 // 150-152); $0.00 is used only when the user confirms it. True when the price is to be used.
-bool ParsePrice(const std::string &text, int32_t &IntegerWholePrice, uint8_t &ByteDecimalPrice);
+bool ParsePrice(const std::string &text, int32_t &IntegerWholePrice, uint8_t &ByteDecimalPrice,
+                Prompt &prompt);
 inline constexpr char ZeroPriceQuestion[] =
     "A price of $0.00 has been entered.  Are you sure you want to use a $0.00 price?";
 

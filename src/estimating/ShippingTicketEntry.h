@@ -2,12 +2,12 @@
 // Building a shipping ticket for the open job (DataRoot, JobSlots[1]): the job's major marks
 // with the weight and area of their assemblies, what is left to ship of each, and the lines
 // of the ticket with the checks and texts of adding, shipping the balance of the job,
-// deleting and moving them. Everything works on the shipping state it is handed (core/Shipping.h:
+// deleting and moving them. Everything works on the shipping state it is handed (estimating/Shipping.h:
 // the major marks, their slots, the ticket lines); the lists a user sees are kept here as
 // plain rows, so the entry form only mirrors them and shows the texts answered here. No
 // message is shown from here. User-interface thread only.
 #include "core/PrintoutSettings.h"
-#include "core/Shipping.h"
+#include "estimating/Shipping.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,6 @@
 
 #include "core/ItemMessages.h"
 #include "core/MaterialItemHelpers.h"
-#include "core/Shipping.h"
 #include "core/Strings2.h"
 #include "core/UserSettings.h"
 #include "mainwindow/ListEditing.h"
@@ -14,6 +13,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -584,6 +584,68 @@ std::string ImportFileLineTooLongMessage(const std::string &fileName) {
            std::to_string(MaxImportLineLength) + " characters, so it is not a text file of material items.";
 }
 
+bool HasItemLineNearStart(const std::vector<std::string> &lines) {
+    uint8_t kind = ImportKindUnknown;
+    char delimiter = '\0';
+    char encapsulator = '\0';
+    int headerLines = 0;
+    // The kind is found as the import finds it; the line that settles it may be an item.
+    for (std::size_t i = 0; i < std::min(lines.size(), ImportProbeLines); ++i) {
+        const std::string line = TrimTrailingBlanks(lines[i]);
+        if (line.empty())
+            continue;
+        if (kind == ImportKindUnknown) {
+            if (headerLines > 5) {
+                DetectImportFileKind(line, kind, delimiter, encapsulator);
+                if (kind == ImportKindUnknown)
+                    kind = ImportKindFixedColumns;
+            } else if (IsImportHeaderLine(line, kind, delimiter, encapsulator)) {
+                ++headerLines;
+                continue;
+            }
+        }
+        int32_t type = 0;
+        std::string word;
+        if (kind == ImportKindKISS) {
+            if ((line[0] == 'D' || line[0] == 'd') && line.size() > 1 && line[1] == ',')
+                return true;
+            continue;
+        }
+        if (kind == ImportKindDelimited) {
+            std::vector<std::string> fields;
+            SplitDelimitedImportLine(line, fields, delimiter, encapsulator);
+            ParseMaterialTypeWord(fields, type, word);
+        } else {
+            FixedColumnMaterialTypeFromLine(line, type, word);
+        }
+        if (type != 0)
+            return true;
+    }
+    return false;
+}
+
+std::string ImportFileHasNoItemLinesMessage(const std::string &fileName) {
+    return "The file " + fileName + " cannot be imported.  None of its first " +
+           std::to_string(ImportProbeLines) +
+           " lines is a line of material items (a KISS detail line, or a delimited or fixed-column line with "
+           "a "
+           "material type code that Tarnwick recognizes), so it is not a file of material items.  Nothing "
+           "was "
+           "imported.";
+}
+
+std::string GoOnAfterBadImportLinesQuestion(int badLines) {
+    return "The last " + std::to_string(badLines) +
+           " lines of the external file could not be imported, one after the other.  The file may not be a "
+           "file "
+           "of material items.\r\n\r\nDo you want to go on with the import?  If you choose No, the import "
+           "stops here; the lines already imported stay in the job.";
+}
+
+bool TImportHost::GoOnAfterBadLines(const std::string &question) {
+    return AskYesNo(question);
+}
+
 std::string ImportProgressLabel(int lineCount) {
     return std::to_string(lineCount) + " lines are being imported from the external file.  Progress:";
 }
@@ -755,6 +817,11 @@ struct TLineImportCarry {
     bool PlaceholderChecked = true;
     bool SwitchedInsertMode = false;
     std::optional<TMaterialItem> PreviousImported;
+    // Refused lines since the last imported one, and whether the question was asked.
+    int BadLinesInARow = 0;
+    bool GoOnAsked = false;
+    // Types whose 10000 lines the job holds: their lines are refused without a word.
+    std::array<bool, MaterialTypeCount + 1> FullTypes{};
 };
 
 // Blank, header, extraneous or item line. Until the file's kind is known, the first lines
@@ -831,7 +898,9 @@ int32_t EnterImportItemLine(TImportState &run, TImportHost &host, const TOpenJob
     item.MaterialType = materialType;
     InitNewMaterialItem(item, ToSequenceType(job.JobDefaultSequence), job.JobDefaultGradePrefixes,
                         job.JobDefaultGrades, job.JobDefaultGradeSuffixes, job.PriceUnits);
-    limits = CheckLimitsBeforeAddingNewItem(job, item);
+    const bool typeFull =
+        IsValidMaterialType(materialType) && carry.FullTypes[static_cast<std::size_t>(materialType)];
+    limits = typeFull ? TLimitsError::TooManyItemsInType : CheckLimitsBeforeAddingNewItem(job, item);
     if (limits == TLimitsError::NoLimitsError) {
         std::string watchedMark;
         int32_t watchedQuantity = 0;
@@ -851,9 +920,11 @@ int32_t EnterImportItemLine(TImportState &run, TImportHost &host, const TOpenJob
 // Counts the line by its state. A line in error is described for the summary and, when the
 // person asks for it, leaves a placeholder item in its place.
 void CountImportLine(TImportState &run, TImportHost &host, const TOpenJob &job, int lineNumber, int32_t state,
-                     TLimitsError limits, TImportOutcome &outcome, TLineImportCarry &carry) {
+                     int32_t materialType, TLimitsError limits, TImportOutcome &outcome,
+                     TLineImportCarry &carry) {
     TImportCounters &counters = outcome.Counters;
     if (state == ImportItemLine && limits == TLimitsError::NoLimitsError) {
+        carry.BadLinesInARow = 0;
         ++counters.LinesImported;
         if (counters.LinesImported == 1 && !carry.SwitchedInsertMode)
             carry.SwitchedInsertMode = host.FirstItemImported();
@@ -871,6 +942,10 @@ void CountImportLine(TImportState &run, TImportHost &host, const TOpenJob &job, 
             // No line left can go in, and each would repeat the limit's message twice
             // (for the item and for the placeholder).
             outcome.Aborted = true;
+        } else if (limits == TLimitsError::TooManyItemsInType) {
+            // The type's later lines cannot go in either; a placeholder would only fill the
+            // job with Misc. Items.
+            carry.FullTypes[static_cast<std::size_t>(materialType)] = true;
         } else {
             const bool enabled =
                 CheckLimitsBeforeAddingNewItem(job, carry.Placeholder) == TLimitsError::NoLimitsError;
@@ -886,6 +961,12 @@ void CountImportLine(TImportState &run, TImportHost &host, const TOpenJob &job, 
                     if (host.InsertPlaceholderItem(marker))
                         carry.PreviousImported = marker;
                 }
+            }
+            if (!outcome.Aborted && ++carry.BadLinesInARow >= BadImportLinesBeforeQuestion &&
+                !carry.GoOnAsked) {
+                carry.GoOnAsked = true;
+                outcome.Aborted =
+                    !host.GoOnAfterBadLines(GoOnAfterBadImportLinesQuestion(carry.BadLinesInARow));
             }
         }
     }
@@ -942,7 +1023,7 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
                 state = EnterImportItemLine(run, host, job, materialType, carry, limits);
             }
 
-            CountImportLine(run, host, job, lineNumber, state, limits, outcome, carry);
+            CountImportLine(run, host, job, lineNumber, state, materialType, limits, outcome, carry);
             host.ShowProgress(lineNumber, static_cast<int>(run.ImportFileLines.size()));
         }
     } catch (const std::exception &error) {

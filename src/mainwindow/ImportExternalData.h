@@ -135,6 +135,15 @@ std::string ImportFileTooLargeMessage(const std::string &fileName);
 std::string ImportFileNotTextMessage(const std::string &fileName);
 std::string ImportFileTooManyLinesMessage(const std::string &fileName);
 std::string ImportFileLineTooLongMessage(const std::string &fileName);
+// Whether one of the file's first ImportProbeLines lines is an item line of the kind those
+// lines give the file (a KISS detail line, or a delimited or fixed-column line whose type is
+// known). A file without one is no item file and is refused before any line is imported.
+inline constexpr std::size_t ImportProbeLines = 100;
+bool HasItemLineNearStart(const std::vector<std::string> &lines);
+std::string ImportFileHasNoItemLinesMessage(const std::string &fileName);
+// After this many refused lines in a row the import asks once whether to go on.
+inline constexpr int BadImportLinesBeforeQuestion = 10;
+std::string GoOnAfterBadImportLinesQuestion(int badLines);
 // The label of the window's progress bar while the lines are imported.
 std::string ImportProgressLabel(int lineCount);
 // A failure after the file was read: the real error and how far the import came.
@@ -202,6 +211,9 @@ public:
     virtual void ShowErrorSummary(const std::string &summary, const std::string &importFileName) = 0;
     // After every line: how many of the file's lines have been taken.
     virtual void ShowProgress(int /*linesRead*/, int /*lineCount*/) {}
+    // Asked once, after BadImportLinesBeforeQuestion refused lines in a row; false ends the
+    // import.
+    virtual bool GoOnAfterBadLines(const std::string &question);
 };
 
 // Shows the summary of an import: an information box, or with refused lines the error
@@ -218,7 +230,8 @@ struct TImportOutcome {
 // Imports the lines of one file (already read) through the host, with the run's options;
 // its per-line state starts afresh. The summary is shown at the end, and after it a failure
 // that interrupted the loop. An item line past the job's 15000 lines stops the import after
-// the limit's one message.
+// the limit's one message; past its type's 10000 lines, the type's lines are refused from
+// then on after the limit's one message, with neither bad-item dialog nor placeholder.
 TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vector<std::string> lines,
                                          TImportState &run, TImportHost &host);
 

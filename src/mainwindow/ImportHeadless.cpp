@@ -1,6 +1,5 @@
 #include "mainwindow/ImportHeadless.h"
 
-#include "core/Shipping.h"
 #include "core/Strings2.h"
 #include "mainwindow/EnterEditMaterialItemLayout.h"
 #include "mainwindow/ListEditing.h"
@@ -115,6 +114,11 @@ void THeadlessImportHost::DeleteSDS2MainMembers(std::vector<int> &indexes) {
     DeleteItemsFromJobArray(job_, indexes);
 }
 
+bool THeadlessImportHost::GoOnAfterBadLines(const std::string &) {
+    ++BadLineQuestions;
+    return GoOnAfterManyBadLines;
+}
+
 void THeadlessImportHost::ShowInformation(const std::string &text) {
     Summaries.push_back(text);
 }
@@ -130,6 +134,12 @@ TImportOutcome ImportBytesWithoutWindow(const std::string &fileName, std::string
         ShowErrorBox(file.Refusal);
         TImportOutcome refused;
         refused.Failure = file.Refusal;
+        return refused;
+    }
+    if (!HasItemLineNearStart(file.Lines)) {
+        TImportOutcome refused;
+        refused.Failure = ImportFileHasNoItemLinesMessage(fileName);
+        ShowErrorBox(refused.Failure);
         return refused;
     }
     return ImportFileLinesOneAtATime(fileName, std::move(file.Lines), run, host);

@@ -27,6 +27,7 @@ public:
     bool CancelKISSImport = false;
     bool AddPlaceholders = true;
     bool CancelAtFirstBadItem = false;
+    bool GoOnAfterManyBadLines = true;
     TSDS2MajorMarkCorrectionMode SDS2Choice = TSDS2MajorMarkCorrectionMode::DeleteMajorMarkIfQuantitiesMatch;
     // The "do not show again" choices of this run.
     TSettingsList Settings;
@@ -36,6 +37,7 @@ public:
     std::vector<std::string> Summaries;
     int SDS2DialogsShown = 0;
     int BadItemDialogsShown = 0;
+    int BadLineQuestions = 0;
 
     bool AskUserWhetherToAbortKISSImport(const std::string &line) override;
     int32_t EnterImportedItem(TImportState &run, const TMaterialItem &item, const std::string &watchedMark,
@@ -43,6 +45,7 @@ public:
     void HandleBadItem(bool placeholderEnabled, bool &placeholderChecked, bool &cancelImport) override;
     bool InsertPlaceholderItem(const TMaterialItem &placeholder) override;
     void DeleteSDS2MainMembers(std::vector<int> &indexes) override;
+    bool GoOnAfterBadLines(const std::string &question) override;
     void ShowInformation(const std::string &text) override;
     void ShowErrorSummary(const std::string &summary, const std::string &importFileName) override;
 

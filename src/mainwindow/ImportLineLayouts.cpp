@@ -2,7 +2,6 @@
 
 #include "core/FeetInchesSixteenths.h"
 #include "core/MaterialItemHelpers.h"
-#include "core/Shipping.h"
 #include "core/Strings2.h"
 #include "mainwindow/ImportExternalData.h"
 #include "materials/SizeLookup.h"

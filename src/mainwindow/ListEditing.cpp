@@ -1,7 +1,6 @@
 #include "mainwindow/ListEditing.h"
 
 #include "core/MaterialItemHelpers.h"
-#include "core/Shipping.h"
 #include "core/Strings2.h"
 #include "materials/JobInMemory.h"
 #include "platform/Error.h"

@@ -3,7 +3,7 @@
 #include "core/Files.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
-#include "core/Shipping.h"
+#include "core/ShippingHistory.h"
 #include "core/Strings2.h"
 #include "materials/JobInMemory.h"
 #include "platform/Prompt.h"

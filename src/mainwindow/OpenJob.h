@@ -24,6 +24,8 @@ inline constexpr char OpenJobJobInstructions[] = "To open an existing job, just 
                                                  "create a new job, type a name that's not already "
                                                  "being used, and click the \"Open\" button.";
 inline constexpr char OpenJobJobLabel[] = "Job to Open:";
+inline constexpr TOpenJobDialogTexts OpenJobDialogTexts{
+    OpenJobCaption, OpenJobButtonCaption, OpenJobFolderInstructions, OpenJobJobInstructions, OpenJobJobLabel};
 
 // Messages of the dialog.
 inline constexpr char AlreadyOpenAsMainJobMessage[] = "This is already open as the main job.";

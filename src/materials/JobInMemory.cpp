@@ -5,7 +5,7 @@
 #include "core/JobCommit.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
-#include "core/Shipping.h"
+#include "core/ShippingHistory.h"
 #include "core/TimeRoutines.h"
 #include "materials/PriceUnits.h"
 

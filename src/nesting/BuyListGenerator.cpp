@@ -5,10 +5,10 @@
 #include "core/JobCommit.h"
 #include "core/Jobs.h"
 #include "core/MaterialItemHelpers.h"
-#include "materials/LengthNestResultReader.h"
-#include "materials/PlateNestResultReader.h"
 #include "nesting/LengthNestFiles.h"
+#include "nesting/LengthNestResultReader.h"
 #include "nesting/NestMod1.h"
+#include "nesting/PlateNestResultReader.h"
 #include "platform/Prompt.h"
 
 #include <map>
@@ -84,7 +84,7 @@ std::string EncodeBuyListIndicators(const TBuyListIndicators &indicators) {
 }
 
 void ReadBuyListIndicators(const std::string &dataRoot, int folderNumber, int jobNumber,
-                           TBuyListIndicators &indicators) {
+                           TBuyListIndicators &indicators, Prompt &prompt) {
     const std::string jobFile = BuyListOptionsFileName(dataRoot, folderNumber, jobNumber);
     std::string bytes;
     std::string readFrom;
@@ -98,7 +98,7 @@ void ReadBuyListIndicators(const std::string &dataRoot, int folderNumber, int jo
     }
     const std::string defaultFile = DefaultBuyListOptionsFileName(dataRoot);
     if (readFrom.empty() && FileExists(defaultFile) &&
-        ReadNestingOptionsDefaultFile(defaultFile, BuyListIndicatorCount, bytes))
+        ReadNestingOptionsDefaultFile(defaultFile, BuyListIndicatorCount, bytes, prompt))
         readFrom = defaultFile;
     if (readFrom.empty()) {
         indicators.Fill(true);
@@ -108,19 +108,20 @@ void ReadBuyListIndicators(const std::string &dataRoot, int folderNumber, int jo
 }
 
 void WriteBuyListIndicators(const std::string &dataRoot, int folderNumber, int jobNumber,
-                            const TBuyListIndicators &indicators, bool defaults) {
+                            const TBuyListIndicators &indicators, bool defaults, Prompt &prompt) {
     const std::string bytes = EncodeBuyListIndicators(indicators);
     WriteNestingOptionsJobFile(BuyListOptionsFileName(dataRoot, folderNumber, jobNumber), bytes);
     if (defaults)
-        WriteNestingOptionsDefaultFile(DefaultBuyListOptionsFileName(dataRoot), bytes);
+        WriteNestingOptionsDefaultFile(DefaultBuyListOptionsFileName(dataRoot), bytes, prompt);
 }
 
 void SaveChangedBuyListIndicators(const std::string &dataRoot, int folderNumber, int jobNumber,
-                                  const TBuyListIndicators &loaded, const TBuyListIndicators &chosen) {
+                                  const TBuyListIndicators &loaded, const TBuyListIndicators &chosen,
+                                  Prompt &prompt) {
     if (loaded == chosen)
         return;
-    const bool defaults = AskYesNo(BuyListOptionsChangedQuestion);
-    WriteBuyListIndicators(dataRoot, folderNumber, jobNumber, chosen, defaults);
+    const bool defaults = prompt.ConfirmYesNo(BuyListOptionsChangedQuestion) == PromptAnswer::Yes;
+    WriteBuyListIndicators(dataRoot, folderNumber, jobNumber, chosen, defaults, prompt);
 }
 
 // ---------------------------------------------------------------------------------------

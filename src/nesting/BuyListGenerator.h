@@ -12,6 +12,7 @@
 #include "core/Globals.h"
 #include "core/Jobs.h"
 #include "platform/EventPump.h"
+#include "platform/Prompt.h"
 
 #include <array>
 #include <cstdint>
@@ -64,11 +65,11 @@ std::string EncodeBuyListIndicators(const TBuyListIndicators &indicators);
 // reading: " and its name); when neither is read, every option true. A short file raises
 // the damaged-file error (indicators unchanged).
 void ReadBuyListIndicators(const std::string &dataRoot, int folderNumber, int jobNumber,
-                           TBuyListIndicators &indicators);
+                           TBuyListIndicators &indicators, Prompt &prompt);
 // Replaces the job's file (a failure raises, and the default is not written), then with
 // defaults the default file (three attempts, then the error box).
 void WriteBuyListIndicators(const std::string &dataRoot, int folderNumber, int jobNumber,
-                            const TBuyListIndicators &indicators, bool defaults);
+                            const TBuyListIndicators &indicators, bool defaults, Prompt &prompt);
 
 inline constexpr char BuyListOptionsChangedQuestion[] =
     "Changes were just made to the options that control how the buy list will be built.\r\n\r\nIf you choose "
@@ -81,7 +82,8 @@ inline constexpr char BuyListOptionsChangedQuestion[] =
 // Unchanged options write nothing. Changed ones ask BuyListOptionsChangedQuestion and
 // write the job's file, and the default file only after Yes.
 void SaveChangedBuyListIndicators(const std::string &dataRoot, int folderNumber, int jobNumber,
-                                  const TBuyListIndicators &loaded, const TBuyListIndicators &chosen);
+                                  const TBuyListIndicators &loaded, const TBuyListIndicators &chosen,
+                                  Prompt &prompt);
 
 // ---------------------------------------------------------------------------------------
 // Status texts

@@ -15,7 +15,6 @@
 #include <utility>
 
 namespace twk {
-
 namespace {
 
 constexpr int32_t Unlimited = 32767;
@@ -23,13 +22,16 @@ constexpr int64_t KnapsackNodeLimit = 400000;
 constexpr int64_t GreedyKnapsackNodeLimit = 20000;
 constexpr int64_t ForcedKnapsackNodeLimit = 2000;
 constexpr std::size_t ForcedPieces = 15; // extra columns per stock and LP
+constexpr int DiveBranches = 3;          // shares of the LP tried at one choice of a dive
 constexpr int64_t MaterialDpWorkLimit = 40000000;
 constexpr int64_t MostStocksStateLimit = 4000000;
 // An artificial column per piece keeps the first LPs feasible; it must cost more than
 // any stock could save.
 constexpr double ArtificialCostFactor = 1000.0;
 
-bool Limited(const TCuttingStockStock &stock) { return stock.Quantity < Unlimited; }
+bool Limited(const TCuttingStockStock &stock) {
+    return stock.Quantity < Unlimited;
+}
 
 int64_t GcdOfLengths(const std::vector<TCuttingStockStock> &stocks, const std::vector<int> &which) {
     int64_t g = 0;
@@ -131,78 +133,122 @@ struct TColumn {
     std::vector<std::pair<int, int32_t>> Units; // (piece, units)
 };
 
-// Ends Cbc at the caller's deadline, and as soon as its best solution needs no more stock
-// than the bound: the tie-break terms keep Cbc from seeing that itself.
-class TCbcClockCheck : public CbcEventHandler {
+// Ends Cbc at the caller's ceiling or stop, after its simplex iterations (its own limit is
+// looked at too seldom), and as soon as its best answer meets the bound it is after
+// (Cbc's own proof may lag behind a bound it cannot see).
+class TCbcStop : public CbcEventHandler {
 public:
-    TCbcClockCheck(const TCuttingStockClock &clock, int64_t deadline, double boundUnits)
-        : clock_(clock), deadline_(deadline), boundUnits_(boundUnits) {}
+    TCbcStop(const TCuttingStockClock &clock, int64_t deadline, double target, int64_t iterations)
+        : clock_(clock), deadline_(deadline), target_(target), iterations_(iterations) {}
     CbcAction event(CbcEvent) override {
         if (clock_.Stopped() || clock_.Milliseconds() >= deadline_)
             return stop;
+        if (model_ != nullptr && model_->getIterationCount() >= iterations_)
+            return stop;
         if (model_ != nullptr && model_->bestSolution() != nullptr &&
-            std::round(model_->getObjValue()) <= boundUnits_)
+            std::round(model_->getObjValue()) <= target_)
             return stop;
         return noAction;
     }
-    CbcEventHandler *clone() const override { return new TCbcClockCheck(*this); }
+    CbcEventHandler *clone() const override { return new TCbcStop(*this); }
 
 private:
     const TCuttingStockClock &clock_;
     int64_t deadline_;
-    double boundUnits_;
+    double target_;
+    int64_t iterations_;
+};
+
+// What an answer is worth: stock first, then the tie terms.
+struct TWorth {
+    int64_t Units = 0; // stock length in units of the lengths' gcd
+    int64_t Tie = 0;
+    bool operator<(const TWorth &o) const { return Units != o.Units ? Units < o.Units : Tie < o.Tie; }
+};
+
+struct TDiveState {
+    std::vector<int32_t> Fixed, Residual, QuantityLeft;
+    int64_t FixedUnits = 0;
 };
 
 class TSolver {
 public:
-    TSolver(const TCuttingStockProblem &problem, int64_t budget, const TCuttingStockClock &clock)
-        : p_(problem), clock_(clock), deadline_(clock.Milliseconds() + budget) {}
+    TSolver(const TCuttingStockProblem &problem, const TCuttingStockWork &work, int64_t budget,
+            const TCuttingStockClock &clock)
+        : p_(problem), work_(work), clock_(clock), deadline_(clock.Milliseconds() + budget),
+          roundsLeft_(work.PricingRounds) {}
 
     TCuttingStockResult Run();
 
 private:
+    bool Setup();
     bool OutOfTime() { return clock_.Stopped() || clock_.Milliseconds() >= deadline_; }
     int32_t Size(int piece) const { return p_.Pieces[std::size_t(piece)].Length + p_.Kerf; }
     int32_t Capacity(int s) const { return p_.Stocks[std::size_t(s)].Usable + p_.Kerf; }
     bool Fits(int piece, int s) const {
         return p_.Pieces[std::size_t(piece)].Length <= p_.Stocks[std::size_t(s)].Usable;
     }
-    double Cost(int s) const { return double(p_.Stocks[std::size_t(s)].Length) / double(unit_); }
+    double Units(int s) const { return double(p_.Stocks[std::size_t(s)].Length / unit_); }
+    // The LP's cost of a stock: its length, or in the tie-break its tie term.
+    double Cost(int s) const { return tieMode_ ? double(p_.Stocks[std::size_t(s)].Tie) : Units(s); }
     void InitialColumns();
-    bool ColumnGeneration();
+    // Prices patterns until none improves the LP or the rounds run out; false when the LP
+    // needs the artificial columns (the stock cannot cover the pieces). bound is a proven
+    // lower bound on the LP over all patterns, -COIN_DBL_MAX when there is none.
+    bool ColumnGeneration(double &bound, int64_t rounds = INT64_MAX);
     void AddForcedColumns(int s, std::vector<TKnapsackItem> &fitting, double floor, TKnapsack &knapsack,
                           std::set<std::vector<std::pair<int, int32_t>>> &seen);
     double LagrangianBound(const double *duals, const std::vector<double> &priced) const;
     void AddColumn(const TColumn &column);
     void FlushColumns();
-    // A column's matrix entries: its pieces' rows, and its stock's quantity row if limited.
-    // Returns whether the stock has a quantity row.
-    bool AppendColumnEntries(const TColumn &column, std::vector<int> &rows, std::vector<double> &elements) const;
+    // A column's matrix entries: its pieces' rows, its stock's quantity row if limited, and
+    // the stock row. Returns whether the stock has a quantity row.
+    bool AppendColumnEntries(const TColumn &column, std::vector<int> &rows,
+                             std::vector<double> &elements) const;
+    void SetTieMode(bool tie);
     std::vector<int32_t> RoundAndRepair(const std::vector<double> &x);
     bool GreedyResidual(std::vector<int32_t> &residual, std::vector<int32_t> &quantityLeft,
                         std::vector<int32_t> &counts);
-    void ImproveByMip(std::vector<int32_t> &counts);
-    double Objective(const std::vector<int32_t> &counts) const;
-    int64_t TotalLength(const std::vector<int32_t> &counts) const;
+    void SetRows(const TDiveState &state);
+    bool Take(TDiveState &state, std::size_t j, int32_t times) const;
+    void Ban(std::size_t j, bool ban);
+    void Offer(TDiveState &state, std::vector<int32_t> &best);
+    bool DiveFrom(TDiveState state, std::vector<int32_t> &best);
+    void Dive(std::vector<int32_t> &best);
+    // duals and lpValue: of an LP solved to the end for the same objective (none: empty).
+    void ImproveByMip(std::vector<int32_t> &counts, bool tie, double target, const std::vector<double> &duals,
+                      double lpValue);
+    bool Covers(const std::vector<int32_t> &counts) const;
+    TWorth Worth(const std::vector<int32_t> &counts) const;
     TCuttingStockResult Patterns(const std::vector<int32_t> &counts) const;
 
     const TCuttingStockProblem &p_;
+    const TCuttingStockWork work_;
     const TCuttingStockClock &clock_;
     int64_t deadline_;
+    int64_t roundsLeft_;
     std::vector<int> stocks_; // usable stocks: quantity above 0 and some piece fits
     int64_t unit_ = 1;        // gcd of their lengths: every total is a multiple
     std::vector<int> quantityRow_;
+    int stockRow_ = 0; // the stock length of a cutting: bounded in the tie-break
     int rows_ = 0;
     ClpSimplex lp_;
     std::vector<TColumn> columns_; // after the artificial ones
     std::vector<TColumn> pending_; // not yet in the LP
     int artificials_ = 0;
-    bool lpProven_ = false;
-    double lpValue_ = 0.0;
-    int64_t bound_ = 0; // the best lower bound on the total length known
+    double artificialCost_ = 0.0;
+    bool tieMode_ = false;
+    int64_t boundUnits_ = 0; // the best lower bound on the stock, in units
+    int64_t diveNodesLeft_ = 0;
+    bool warm_ = false;
+    // Simplex iterations times the LP's columns, in thousands: what a solve costs, counted.
+    int64_t lpWork_ = 0, lpWorkLimit_ = INT64_MAX;
+    std::set<std::pair<int, std::vector<std::pair<int, int32_t>>>> banned_;
 };
 
-void TSolver::AddColumn(const TColumn &column) { pending_.push_back(column); }
+void TSolver::AddColumn(const TColumn &column) {
+    pending_.push_back(column);
+}
 
 bool TSolver::AppendColumnEntries(const TColumn &column, std::vector<int> &rows,
                                   std::vector<double> &elements) const {
@@ -211,11 +257,13 @@ bool TSolver::AppendColumnEntries(const TColumn &column, std::vector<int> &rows,
         elements.push_back(double(units));
     }
     const int q = quantityRow_[std::size_t(column.Stock)];
-    if (q < 0)
-        return false;
-    rows.push_back(q);
-    elements.push_back(1.0);
-    return true;
+    if (q >= 0) {
+        rows.push_back(q);
+        elements.push_back(1.0);
+    }
+    rows.push_back(stockRow_);
+    elements.push_back(Units(column.Stock));
+    return q >= 0;
 }
 
 // The new columns into the LP in one go: adding them one by one copies the matrix each time.
@@ -233,9 +281,24 @@ void TSolver::FlushColumns() {
         objective.push_back(Cost(column.Stock));
         columns_.push_back(column);
     }
-    lp_.addColumns(int(pending_.size()), lower.data(), upper.data(), objective.data(), starts.data(), rows.data(),
-                   elements.data());
+    lp_.addColumns(int(pending_.size()), lower.data(), upper.data(), objective.data(), starts.data(),
+                   rows.data(), elements.data());
     pending_.clear();
+}
+
+void TSolver::SetTieMode(bool tie) {
+    tieMode_ = tie;
+    for (std::size_t j = 0; j < columns_.size(); ++j)
+        lp_.setObjectiveCoefficient(artificials_ + int(j), Cost(columns_[j].Stock));
+    double mostTie = 0.0;
+    for (const int s : stocks_)
+        mostTie = std::max(mostTie, std::fabs(double(p_.Stocks[std::size_t(s)].Tie)));
+    int64_t pieces = 0;
+    for (const TCuttingStockPiece &piece : p_.Pieces)
+        pieces += piece.Demand;
+    const double cost = tie ? (mostTie + 1.0) * double(pieces + 1) * ArtificialCostFactor : artificialCost_;
+    for (int j = 0; j < artificials_; ++j)
+        lp_.setObjectiveCoefficient(j, cost);
 }
 
 // One pattern per piece (as many units as fit and are wanted, on the stock that holds them
@@ -251,7 +314,7 @@ void TSolver::InitialColumns() {
             if (!Fits(i, s))
                 continue;
             const int32_t units = std::min(p_.Pieces[std::size_t(i)].Demand, Capacity(s) / Size(i));
-            const double cost = Cost(s) / units;
+            const double cost = Units(s) / units;
             if (bestStock < 0 || cost < bestCost) {
                 bestStock = s;
                 bestUnits = units;
@@ -294,27 +357,34 @@ void TSolver::InitialColumns() {
     }
 }
 
-bool TSolver::ColumnGeneration() {
+bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
     const int n = int(p_.Pieces.size());
     std::vector<TKnapsackItem> items;
     TKnapsack knapsack;
     bool converged = false;
     double bestBound = -COIN_DBL_MAX;
-    bool firstSolve = true;
     std::vector<double> priced(p_.Stocks.size(), 0.0);
+    bool solved = false;
     while (!OutOfTime()) {
         FlushColumns();
         // Later solves keep Clp's work areas and factorization: most of a solve of a few
         // new columns is otherwise spent setting them up.
-        lp_.primal(1, firstSolve ? 1 : 7);
-        firstSolve = false;
+        lp_.primal(1, warm_ ? 7 : 1);
+        warm_ = true;
+        lpWork_ += int64_t(lp_.numberIterations()) * lp_.numberColumns() / 1000;
+        solved = true;
+        --roundsLeft_;
         if (lp_.status() != 0)
             return false;
+        if (roundsLeft_ <= 0 || --rounds <= 0 || lpWork_ >= lpWorkLimit_)
+            break;
         const double *duals = lp_.getRowPrice();
+        const double stockPrice = duals[stockRow_]; // at most 0, and 0 unless the stock is held
         items.clear();
+        const double *demand = lp_.getRowLower();
         for (int i = 0; i < n; ++i)
             if (duals[i] > 1e-9)
-                items.push_back({i, Size(i), duals[i], p_.Pieces[std::size_t(i)].Demand});
+                items.push_back({i, Size(i), duals[i], int32_t(std::ceil(demand[i] - 1e-9))});
         std::sort(items.begin(), items.end(), [](const TKnapsackItem &a, const TKnapsackItem &b) {
             const double ra = a.Value / a.Size, rb = b.Value / b.Size;
             return ra != rb ? ra > rb : a.Size > b.Size;
@@ -325,12 +395,12 @@ bool TSolver::ColumnGeneration() {
         for (const int s : stocks_) {
             const int q = quantityRow_[std::size_t(s)];
             const double mu = q >= 0 ? duals[q] : 0.0; // at most 0
-            const double threshold = Cost(s) - mu;
+            const double threshold = Cost(s) - mu - stockPrice * Units(s);
             fitting.clear();
             for (const TKnapsackItem &item : items)
                 if (Fits(item.Piece, s))
                     fitting.push_back(item);
-            const double floor = threshold + 1e-9 * std::max(1.0, threshold);
+            const double floor = threshold + 1e-9 * std::max(1.0, std::fabs(threshold));
             priced[std::size_t(s)] = knapsack.Solve(fitting, Capacity(s), floor, KnapsackNodeLimit);
             exact = exact && knapsack.Exact();
             if (!knapsack.Found())
@@ -339,22 +409,25 @@ bool TSolver::ColumnGeneration() {
             for (const auto &[k, units] : knapsack.Take())
                 column.Units.emplace_back(fitting[std::size_t(k)].Piece, units);
             std::sort(column.Units.begin(), column.Units.end());
-            seen.insert(column.Units);
+            if (banned_.count({s, column.Units}) > 0) {
+                exact = false; // the best pattern is left out: the LP is not the whole one
+                continue;
+            }
+            if (!seen.insert(column.Units).second)
+                continue;
             AddColumn(column);
             added = true;
             AddForcedColumns(s, fitting, floor, knapsack, seen);
         }
         if (!added) {
             converged = exact;
-            bestBound = std::max(bestBound, lp_.objectiveValue());
             break;
         }
         // The Lagrangian bound of these duals, scaled so that no unlimited stock prices
         // above its cost: it holds before the LP is solved to the end, and ends the
         // search once it rounds up to the LP's value.
-        if (exact) {
-            const double bound = LagrangianBound(duals, priced);
-            bestBound = std::max(bestBound, bound);
+        if (exact && !tieMode_ && stockPrice == 0.0) {
+            bestBound = std::max(bestBound, LagrangianBound(duals, priced));
             if (std::ceil(bestBound - 1e-6) >= std::ceil(lp_.objectiveValue() - 1e-6)) {
                 converged = true;
                 break;
@@ -362,24 +435,24 @@ bool TSolver::ColumnGeneration() {
         }
     }
     pending_.clear(); // priced after the last LP: the solution does not know them
-    if (lp_.status() != 0)
+    if (!solved || lp_.status() != 0)
         return false;
+    bound = converged ? std::max(bestBound, lp_.objectiveValue()) : bestBound;
     const double *x = lp_.getColSolution();
     double artificial = 0.0;
     for (int j = 0; j < artificials_; ++j)
         artificial += x[j];
-    if (artificial > 1e-7)
-        return false; // the stock cannot cover the pieces (or the LP was cut short)
-    lpValue_ = bestBound;
-    lpProven_ = converged || bestBound > 0.0;
-    return true;
+    return artificial <= 1e-7; // else the stock cannot cover the pieces (or the LP was cut short)
 }
 
 // More columns per LP: the best filling that holds each piece in turn. Far fewer LPs are
 // solved that way.
 void TSolver::AddForcedColumns(int s, std::vector<TKnapsackItem> &fitting, double floor, TKnapsack &knapsack,
                                std::set<std::vector<std::pair<int, int32_t>>> &seen) {
-    for (std::size_t k = 0; k < std::min<std::size_t>(fitting.size(), ForcedPieces); ++k) {
+    // Fewer for each of many stock lengths: the LP grows by all of them each round.
+    const std::size_t forcedPieces =
+        std::max<std::size_t>(2, ForcedPieces * 3 / std::max<std::size_t>(3, stocks_.size()));
+    for (std::size_t k = 0; k < std::min<std::size_t>(fitting.size(), forcedPieces); ++k) {
         TKnapsackItem &forced = fitting[k];
         if (forced.Size > Capacity(s))
             continue;
@@ -398,39 +471,56 @@ void TSolver::AddForcedColumns(int s, std::vector<TKnapsackItem> &fitting, doubl
         if (!merged)
             more.Units.emplace_back(forced.Piece, 1);
         std::sort(more.Units.begin(), more.Units.end());
-        if (seen.insert(more.Units).second)
+        if (banned_.count({s, more.Units}) == 0 && seen.insert(more.Units).second)
             AddColumn(more);
     }
 }
 
+// Of the rows as they stand: a dive lowers the demands and the quantities left.
 double TSolver::LagrangianBound(const double *duals, const std::vector<double> &priced) const {
     const int n = int(p_.Pieces.size());
+    const double *demand = lp_.getRowLower();
+    const double *quantity = lp_.getRowUpper();
     double scale = 1.0;
     for (const int s : stocks_)
         if (!Limited(p_.Stocks[std::size_t(s)]) && priced[std::size_t(s)] > Cost(s))
             scale = std::min(scale, Cost(s) / priced[std::size_t(s)]);
     double bound = 0.0;
     for (int i = 0; i < n; ++i)
-        bound += scale * std::max(0.0, duals[i]) * p_.Pieces[std::size_t(i)].Demand;
+        bound += scale * std::max(0.0, duals[i]) * demand[i];
     for (const int s : stocks_)
         if (Limited(p_.Stocks[std::size_t(s)]))
-            bound += p_.Stocks[std::size_t(s)].Quantity *
+            bound += quantity[quantityRow_[std::size_t(s)]] *
                      std::min(0.0, Cost(s) - scale * priced[std::size_t(s)]);
     return bound;
 }
 
-double TSolver::Objective(const std::vector<int32_t> &counts) const {
-    double value = 0.0;
-    for (std::size_t j = 0; j < counts.size(); ++j)
-        value += counts[j] * (Cost(columns_[j].Stock) + p_.Stocks[std::size_t(columns_[j].Stock)].TieBreak);
-    return value;
+TWorth TSolver::Worth(const std::vector<int32_t> &counts) const {
+    TWorth worth;
+    for (std::size_t j = 0; j < counts.size(); ++j) {
+        const TCuttingStockStock &stock = p_.Stocks[std::size_t(columns_[j].Stock)];
+        worth.Units += int64_t(counts[j]) * (stock.Length / unit_);
+        worth.Tie += int64_t(counts[j]) * stock.Tie;
+    }
+    return worth;
 }
 
-int64_t TSolver::TotalLength(const std::vector<int32_t> &counts) const {
-    int64_t total = 0;
-    for (std::size_t j = 0; j < counts.size(); ++j)
-        total += int64_t(counts[j]) * p_.Stocks[std::size_t(columns_[j].Stock)].Length;
-    return total;
+bool TSolver::Covers(const std::vector<int32_t> &counts) const {
+    std::vector<int64_t> cut(p_.Pieces.size(), 0), taken(p_.Stocks.size(), 0);
+    for (std::size_t j = 0; j < counts.size(); ++j) {
+        if (counts[j] < 0)
+            return false;
+        for (const auto &[piece, units] : columns_[j].Units)
+            cut[std::size_t(piece)] += int64_t(units) * counts[j];
+        taken[std::size_t(columns_[j].Stock)] += counts[j];
+    }
+    for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
+        if (cut[i] < p_.Pieces[i].Demand)
+            return false;
+    for (std::size_t s = 0; s < p_.Stocks.size(); ++s)
+        if (Limited(p_.Stocks[s]) && taken[s] > p_.Stocks[s].Quantity)
+            return false;
+    return true;
 }
 
 // The fullest pattern per unit of stock length, cut as often as it lasts, until the
@@ -474,6 +564,7 @@ bool TSolver::GreedyResidual(std::vector<int32_t> &residual, std::vector<int32_t
         }
         if (bestStock < 0)
             return false;
+        std::sort(bestUnits.begin(), bestUnits.end());
         int32_t repetitions = quantityLeft[std::size_t(bestStock)];
         for (const auto &[piece, units] : bestUnits)
             repetitions = std::min(repetitions, residual[std::size_t(piece)] / units);
@@ -484,7 +575,8 @@ bool TSolver::GreedyResidual(std::vector<int32_t> &residual, std::vector<int32_t
             quantityLeft[std::size_t(bestStock)] -= repetitions;
         AddColumn(TColumn{bestStock, bestUnits});
         FlushColumns();
-        counts.push_back(repetitions);
+        counts.resize(columns_.size(), 0);
+        counts.back() += repetitions;
     }
 }
 
@@ -512,30 +604,191 @@ std::vector<int32_t> TSolver::RoundAndRepair(const std::vector<double> &x) {
     return counts;
 }
 
-// Whole patterns by Cbc, starting from the repaired rounding; kept when better.
-void TSolver::ImproveByMip(std::vector<int32_t> &counts) {
-    const int m = int(columns_.size());
+void TSolver::SetRows(const TDiveState &state) {
+    for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
+        lp_.setRowLower(int(i), state.Residual[i]);
+    for (const int s : stocks_)
+        if (quantityRow_[std::size_t(s)] >= 0)
+            lp_.setRowUpper(quantityRow_[std::size_t(s)], state.QuantityLeft[std::size_t(s)]);
+}
+
+bool TSolver::Take(TDiveState &state, std::size_t j, int32_t times) const {
+    const int s = columns_[j].Stock;
+    if (Limited(p_.Stocks[std::size_t(s)]))
+        times = std::min(times, state.QuantityLeft[std::size_t(s)]);
+    if (times <= 0)
+        return false;
+    state.Fixed.resize(columns_.size(), 0);
+    state.Fixed[j] += times;
+    state.FixedUnits += int64_t(times) * int64_t(Units(s));
+    for (const auto &[piece, units] : columns_[j].Units)
+        state.Residual[std::size_t(piece)] = std::max(0, state.Residual[std::size_t(piece)] - units * times);
+    if (Limited(p_.Stocks[std::size_t(s)]))
+        state.QuantityLeft[std::size_t(s)] -= times;
+    return true;
+}
+
+// A pattern the dive has tried at a choice and found wanting is left out of the LP, and
+// pricing does not bring it back, while the choice's other branches are tried.
+void TSolver::Ban(std::size_t j, bool ban) {
+    const TColumn &column = columns_[j];
+    for (std::size_t k = 0; k < columns_.size(); ++k)
+        if (columns_[k].Stock == column.Stock && columns_[k].Units == column.Units)
+            lp_.setColumnUpper(artificials_ + int(k), ban ? 0.0 : COIN_DBL_MAX);
+    if (ban)
+        banned_.insert({column.Stock, column.Units});
+    else
+        banned_.erase({column.Stock, column.Units});
+}
+
+void TSolver::Offer(TDiveState &state, std::vector<int32_t> &best) {
+    if (std::any_of(state.Residual.begin(), state.Residual.end(), [](int32_t r) { return r > 0; }) &&
+        !GreedyResidual(state.Residual, state.QuantityLeft, state.Fixed))
+        return;
+    state.Fixed.resize(columns_.size(), 0);
+    if (Covers(state.Fixed) && Worth(state.Fixed) < Worth(best))
+        best = state.Fixed;
+}
+
+// Depth first from the LP: its whole patterns are fixed, then one stock of one of its
+// largest shares at a time, pricing again after each, the next share tried when a branch
+// cannot beat best. Answers true when the search is to end: best meets the bound or the
+// counted nodes are spent (the last branch then finished greedily).
+bool TSolver::DiveFrom(TDiveState state, std::vector<int32_t> &best) {
+    std::vector<double> x;
+    for (;;) {
+        SetRows(state);
+        if (std::none_of(state.Residual.begin(), state.Residual.end(), [](int32_t r) { return r > 0; })) {
+            Offer(state, best);
+            return Worth(best).Units <= boundUnits_;
+        }
+        if (diveNodesLeft_ <= 0 || roundsLeft_ <= 0 || lpWork_ >= lpWorkLimit_ || OutOfTime()) {
+            Offer(state, best);
+            return true;
+        }
+        --diveNodesLeft_;
+        double bound = -COIN_DBL_MAX;
+        if (!ColumnGeneration(bound))
+            return false;
+        const int64_t bestUnits = Worth(best).Units;
+        if (bound > -COIN_DBL_MAX && state.FixedUnits + int64_t(std::ceil(bound - 1e-6)) >= bestUnits)
+            return false;
+        const double *solution = lp_.getColSolution() + artificials_;
+        x.assign(solution, solution + columns_.size());
+        bool any = false;
+        for (std::size_t j = 0; j < x.size(); ++j) {
+            const int32_t whole = int32_t(std::floor(x[j] + 1e-6));
+            if (whole > 0 && Take(state, j, whole))
+                any = true;
+        }
+        if (state.FixedUnits >= bestUnits)
+            return false;
+        if (!any)
+            break;
+    }
+    // The choice is how to cut the longest piece left: the hardest to place.
+    int longest = -1;
+    for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
+        if (state.Residual[i] > 0 &&
+            (longest < 0 || p_.Pieces[i].Length > p_.Pieces[std::size_t(longest)].Length))
+            longest = int(i);
+    std::vector<std::size_t> candidates;
+    for (std::size_t j = 0; j < x.size(); ++j)
+        if (x[j] > 1e-6 && std::any_of(columns_[j].Units.begin(), columns_[j].Units.end(),
+                                       [&](const std::pair<int, int32_t> &u) { return u.first == longest; }))
+            candidates.push_back(j);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&](std::size_t a, std::size_t b) { return x[a] > x[b]; });
+    if (candidates.size() > std::size_t(DiveBranches))
+        candidates.resize(std::size_t(DiveBranches));
+    std::vector<std::size_t> tried;
+    bool end = false;
+    for (const std::size_t j : candidates) {
+        TDiveState child = state;
+        if (Take(child, j, 1) && child.FixedUnits < Worth(best).Units && DiveFrom(std::move(child), best)) {
+            end = true;
+            break;
+        }
+        Ban(j, true);
+        tried.push_back(j);
+    }
+    for (const std::size_t j : tried)
+        Ban(j, false);
+    return end;
+}
+
+void TSolver::Dive(std::vector<int32_t> &best) {
+    TDiveState state;
+    for (const TCuttingStockPiece &piece : p_.Pieces)
+        state.Residual.push_back(piece.Demand);
+    for (const TCuttingStockStock &stock : p_.Stocks)
+        state.QuantityLeft.push_back(stock.Quantity);
+    diveNodesLeft_ = work_.DiveNodes;
+    lpWorkLimit_ = lpWork_ + work_.DiveWork;
+    DiveFrom(std::move(state), best);
+    lpWorkLimit_ = INT64_MAX;
+    for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
+        lp_.setRowLower(int(i), p_.Pieces[i].Demand);
+    for (const int s : stocks_)
+        if (quantityRow_[std::size_t(s)] >= 0)
+            lp_.setRowUpper(quantityRow_[std::size_t(s)], p_.Stocks[std::size_t(s)].Quantity);
+}
+
+// Whole patterns by Cbc from the answer in hand, within the work's nodes: for the least
+// stock, or (tie) for the least tie terms with the stock held to the answer's. Kept only
+// when it is better.
+void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target,
+                           const std::vector<double> &duals, double lpValue) {
+    if (work_.MipNodes <= 0)
+        return;
     const int n = int(p_.Pieces.size());
+    counts.resize(columns_.size(), 0);
+    const TWorth start = Worth(counts);
+    // A pattern whose reduced cost in the LP exceeds what the answer loses to the LP is in
+    // no better answer: only the others go to Cbc.
+    const double gap = (tie ? double(start.Tie) : double(start.Units)) - lpValue;
+    std::vector<int> kept;
+    for (std::size_t j = 0; j < columns_.size(); ++j) {
+        const TColumn &column = columns_[j];
+        bool keep = counts[j] > 0 || duals.empty();
+        if (!keep) {
+            const int stock = column.Stock;
+            double reduced = tie ? double(p_.Stocks[std::size_t(stock)].Tie) : Units(stock);
+            for (const auto &[piece, units] : column.Units)
+                reduced -= duals[std::size_t(piece)] * units;
+            if (quantityRow_[std::size_t(stock)] >= 0)
+                reduced -= duals[std::size_t(quantityRow_[std::size_t(stock)])];
+            reduced -= duals[std::size_t(stockRow_)] * Units(stock);
+            keep = reduced <= gap + 1e-6;
+        }
+        if (keep)
+            kept.push_back(int(j));
+    }
+    const int m = int(kept.size());
     std::vector<CoinBigIndex> starts{0};
     std::vector<int> rows;
     std::vector<double> elements, lower(std::size_t(m), 0.0), upper(std::size_t(m), COIN_DBL_MAX), objective;
-    for (int j = 0; j < m; ++j) {
-        const TColumn &column = columns_[std::size_t(j)];
+    for (int k = 0; k < m; ++k) {
+        const TColumn &column = columns_[std::size_t(kept[std::size_t(k)])];
         if (AppendColumnEntries(column, rows, elements))
-            upper[std::size_t(j)] = double(p_.Stocks[std::size_t(column.Stock)].Quantity);
+            upper[std::size_t(k)] = double(p_.Stocks[std::size_t(column.Stock)].Quantity);
         starts.push_back(CoinBigIndex(rows.size()));
-        objective.push_back(Cost(column.Stock) + p_.Stocks[std::size_t(column.Stock)].TieBreak);
+        objective.push_back(tie ? double(p_.Stocks[std::size_t(column.Stock)].Tie) : Units(column.Stock));
     }
-    std::vector<double> rowLower(std::size_t(rows_), -COIN_DBL_MAX), rowUpper(std::size_t(rows_), COIN_DBL_MAX);
+    std::vector<double> rowLower(std::size_t(rows_), -COIN_DBL_MAX),
+        rowUpper(std::size_t(rows_), COIN_DBL_MAX);
     for (int i = 0; i < n; ++i)
         rowLower[std::size_t(i)] = p_.Pieces[std::size_t(i)].Demand;
     for (std::size_t s = 0; s < p_.Stocks.size(); ++s)
         if (quantityRow_[s] >= 0)
             rowUpper[std::size_t(quantityRow_[s])] = p_.Stocks[s].Quantity;
+    if (tie)
+        rowUpper[std::size_t(stockRow_)] = double(start.Units);
 
     OsiClpSolverInterface solver;
     solver.messageHandler()->setLogLevel(0);
     solver.getModelPtr()->setLogLevel(0);
+    solver.getModelPtr()->setRandomSeed(1234567);
     solver.loadProblem(m, rows_, starts.data(), rows.data(), elements.data(), lower.data(), upper.data(),
                        objective.data(), rowLower.data(), rowUpper.data());
     for (int j = 0; j < m; ++j)
@@ -543,38 +796,35 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts) {
     CbcModel model(solver);
     model.setLogLevel(0);
     model.messageHandler()->setLogLevel(0);
+    model.setNumberThreads(1);
+    model.setRandomSeed(1234567);
+    model.setMaximumNodes(work_.MipNodes);
+    model.setStopNumberIterations(int(std::min<int64_t>(work_.MipIterations, INT32_MAX)));
+    // The clock is a ceiling only: the nodes decide the answer.
     model.setUseElapsedTime(true);
-    const int64_t left = deadline_ - clock_.Milliseconds();
-    model.setMaximumSeconds(std::max<double>(0.05, double(left) / 1000.0));
-    CbcStrategyDefault strategy(1, 5, 5);
-    model.setStrategy(strategy);
-    TCbcClockCheck check(clock_, deadline_, double(bound_ / unit_));
-    model.passInEventHandler(&check);
-    std::vector<double> start(counts.begin(), counts.end());
-    model.setBestSolution(start.data(), m, Objective(counts), true);
+    model.setMaximumSeconds(std::max<double>(0.05, double(deadline_ - clock_.Milliseconds()) / 1000.0));
+    // Plain branching: cuts and strong branching cost more time per node than they
+    // save on these set-covering models.
+    model.setNumberStrong(0);
+    model.setNumberBeforeTrust(0);
+    TCbcStop stop(clock_, deadline_, target, work_.MipIterations);
+    model.passInEventHandler(&stop);
+    std::vector<double> first;
+    for (const int j : kept)
+        first.push_back(double(counts[std::size_t(j)]));
+    model.setBestSolution(first.data(), m, tie ? double(start.Tie) : double(start.Units), true);
     model.branchAndBound();
     const double *best = model.bestSolution();
     if (best == nullptr)
         return;
-    std::vector<int32_t> found(static_cast<std::size_t>(m), 0);
-    for (int j = 0; j < m; ++j)
-        found[std::size_t(j)] = int32_t(std::lround(best[j]));
-    // Cbc's tolerances are not ours: check cover and quantities before taking it.
-    std::vector<int64_t> cut(std::size_t(n), 0), taken(p_.Stocks.size(), 0);
-    for (int j = 0; j < m; ++j) {
-        if (found[std::size_t(j)] < 0)
-            return;
-        for (const auto &[piece, units] : columns_[std::size_t(j)].Units)
-            cut[std::size_t(piece)] += int64_t(units) * found[std::size_t(j)];
-        taken[std::size_t(columns_[std::size_t(j)].Stock)] += found[std::size_t(j)];
+    std::vector<int32_t> found(columns_.size(), 0);
+    for (int k = 0; k < m; ++k) {
+        const std::size_t j = std::size_t(kept[std::size_t(k)]);
+        if (!columns_[j].Units.empty()) // an empty stock only fills the relaxation
+            found[j] = int32_t(std::lround(best[k]));
     }
-    for (int i = 0; i < n; ++i)
-        if (cut[std::size_t(i)] < p_.Pieces[std::size_t(i)].Demand)
-            return;
-    for (std::size_t s = 0; s < p_.Stocks.size(); ++s)
-        if (Limited(p_.Stocks[s]) && taken[s] > p_.Stocks[s].Quantity)
-            return;
-    if (Objective(found) < Objective(counts) - 1e-9)
+    // Cbc's tolerances are not ours: check cover and quantities before taking it.
+    if (Covers(found) && Worth(found) < start)
         counts = found;
 }
 
@@ -608,13 +858,14 @@ TCuttingStockResult TSolver::Patterns(const std::vector<int32_t> &counts) const 
             else
                 result.Patterns.push_back({stock, pieces, 1});
             result.Total += p_.Stocks[std::size_t(stock)].Length;
+            result.TieTotal += p_.Stocks[std::size_t(stock)].Tie;
         }
     }
     result.Complete = std::all_of(left.begin(), left.end(), [](int32_t l) { return l == 0; });
     return result;
 }
 
-TCuttingStockResult TSolver::Run() {
+bool TSolver::Setup() {
     const int n = int(p_.Pieces.size());
     for (int s = 0; s < int(p_.Stocks.size()); ++s) {
         const TCuttingStockStock &stock = p_.Stocks[std::size_t(s)];
@@ -626,15 +877,14 @@ TCuttingStockResult TSolver::Run() {
         if (any)
             stocks_.push_back(s);
     }
-    TCuttingStockResult result;
     if (stocks_.empty() || n == 0)
-        return result;
+        return false;
     for (int i = 0; i < n; ++i) {
         bool fits = false;
         for (const int s : stocks_)
             fits = fits || Fits(i, s);
         if (!fits || p_.Pieces[std::size_t(i)].Demand <= 0)
-            return result;
+            return false;
     }
     unit_ = GcdOfLengths(p_.Stocks, stocks_);
     quantityRow_.assign(p_.Stocks.size(), -1);
@@ -642,12 +892,14 @@ TCuttingStockResult TSolver::Run() {
     for (const int s : stocks_)
         if (Limited(p_.Stocks[std::size_t(s)]))
             quantityRow_[std::size_t(s)] = rows_++;
+    stockRow_ = rows_++;
 
-    // Rows: the pieces' demands, then the limited stocks' quantities; the artificial
-    // columns first.
+    // Rows: the pieces' demands, the limited stocks' quantities and the stock length; the
+    // artificial columns first.
     double mostCost = 0.0;
     for (const int s : stocks_)
-        mostCost = std::max(mostCost, Cost(s));
+        mostCost = std::max(mostCost, Units(s));
+    artificialCost_ = ArtificialCostFactor * mostCost;
     std::vector<CoinBigIndex> starts;
     std::vector<int> rowIndex;
     std::vector<double> elements, lower, upper, objective;
@@ -657,10 +909,11 @@ TCuttingStockResult TSolver::Run() {
         elements.push_back(1.0);
         lower.push_back(0.0);
         upper.push_back(COIN_DBL_MAX);
-        objective.push_back(ArtificialCostFactor * mostCost);
+        objective.push_back(artificialCost_);
     }
     starts.push_back(CoinBigIndex(rowIndex.size()));
-    std::vector<double> rowLower(std::size_t(rows_), -COIN_DBL_MAX), rowUpper(std::size_t(rows_), COIN_DBL_MAX);
+    std::vector<double> rowLower(std::size_t(rows_), -COIN_DBL_MAX),
+        rowUpper(std::size_t(rows_), COIN_DBL_MAX);
     for (int i = 0; i < n; ++i)
         rowLower[std::size_t(i)] = p_.Pieces[std::size_t(i)].Demand;
     for (const int s : stocks_)
@@ -668,37 +921,76 @@ TCuttingStockResult TSolver::Run() {
             rowUpper[std::size_t(quantityRow_[std::size_t(s)])] = p_.Stocks[std::size_t(s)].Quantity;
     lp_.setLogLevel(0);
     lp_.messageHandler()->setLogLevel(0);
+    lp_.setRandomSeed(1234567);
     lp_.loadProblem(n, rows_, starts.data(), rowIndex.data(), elements.data(), lower.data(), upper.data(),
                     objective.data(), rowLower.data(), rowUpper.data());
     artificials_ = n;
     InitialColumns();
+    return true;
+}
 
-    const bool lpSolved = ColumnGeneration();
-    if (lpSolved && lpProven_) {
+TCuttingStockResult TSolver::Run() {
+    TCuttingStockResult result;
+    if (!Setup())
+        return result;
+    double lpBound = -COIN_DBL_MAX;
+    const bool lpSolved = ColumnGeneration(lpBound);
+    if (lpSolved && lpBound > 0.0) {
         result.LpProven = true;
-        result.LpBound = int64_t(std::ceil(lpValue_ - 1e-6)) * unit_;
+        result.LpBound = int64_t(std::ceil(lpBound - 1e-6)) * unit_;
     }
-    std::vector<double> x;
+    std::vector<double> x, duals;
+    double lpValue = 0.0;
     if (lpSolved) {
         const double *solution = lp_.getColSolution();
         x.assign(solution + artificials_, solution + artificials_ + columns_.size());
+        if (lpBound >= lp_.objectiveValue() - 1e-9) { // solved to the end: its reduced costs hold
+            duals.assign(lp_.getRowPrice(), lp_.getRowPrice() + rows_);
+            lpValue = lp_.objectiveValue();
+        }
     }
-    bound_ = std::max<int64_t>(MaterialLowerBound(p_), result.LpBound);
+    const int64_t bound = std::max<int64_t>(MaterialLowerBound(p_), result.LpBound);
+    boundUnits_ = bound / unit_;
     std::vector<int32_t> counts = RoundAndRepair(x);
     if (counts.empty())
         return result;
-    // Nothing to gain when the repaired rounding already meets the bound on the best stocks.
-    double leastTie = 0.0;
+    if (Worth(counts).Units > boundUnits_ && roundsLeft_ > 0 && !OutOfTime()) {
+        Dive(counts);
+    }
+    if (Worth(counts).Units > boundUnits_ && !OutOfTime())
+        ImproveByMip(counts, false, double(boundUnits_), duals, lpValue);
+
+    // The tie-break among answers of this stock: a second LP holds the stock and prices
+    // for the least tie terms; its value rounded up bounds every answer's.
+    bool tieBounded = true;
+    int64_t tieBound = 0;
+    bool ties = false;
     for (const int s : stocks_)
-        leastTie = std::min(leastTie, p_.Stocks[std::size_t(s)].TieBreak);
-    bool settled = TotalLength(counts) <= bound_;
-    for (std::size_t j = 0; j < counts.size() && settled; ++j)
-        settled = counts[j] == 0 || p_.Stocks[std::size_t(columns_[j].Stock)].TieBreak <= leastTie;
-    if (!settled && !OutOfTime())
-        ImproveByMip(counts);
+        ties = ties || p_.Stocks[std::size_t(s)].Tie != 0;
+    if (ties) {
+        tieBounded = false;
+        if (!OutOfTime() && roundsLeft_ > 0) {
+            SetTieMode(true);
+            lp_.setRowUpper(stockRow_, double(Worth(counts).Units));
+            double tieLp = -COIN_DBL_MAX;
+            std::vector<double> tieDuals;
+            lpWorkLimit_ = lpWork_ + work_.TieWork;
+            if (ColumnGeneration(tieLp, work_.TieRounds) && tieLp > -COIN_DBL_MAX) {
+                tieBounded = true;
+                tieBound = int64_t(std::ceil(tieLp - 1e-6));
+                tieDuals.assign(lp_.getRowPrice(), lp_.getRowPrice() + rows_);
+            }
+            if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN) && !OutOfTime())
+                ImproveByMip(counts, true, tieBounded ? double(tieBound) : -COIN_DBL_MAX, tieDuals,
+                             tieBounded ? tieLp : 0.0);
+        }
+    }
     TCuttingStockResult patterns = Patterns(counts);
     patterns.LpProven = result.LpProven;
     patterns.LpBound = result.LpBound;
+    patterns.Bound = bound;
+    patterns.TieBounded = tieBounded;
+    patterns.TieBound = tieBound;
     return patterns;
 }
 
@@ -754,9 +1046,9 @@ int64_t BarsBoundL2(std::vector<std::pair<int64_t, int64_t>> sized, int64_t capa
 
 } // namespace
 
-TCuttingStockResult SolveCuttingStock(const TCuttingStockProblem &problem, int64_t budgetMilliseconds,
-                                      const TCuttingStockClock &clock) {
-    TSolver solver(problem, budgetMilliseconds, clock);
+TCuttingStockResult SolveCuttingStock(const TCuttingStockProblem &problem, const TCuttingStockWork &work,
+                                      int64_t budgetMilliseconds, const TCuttingStockClock &clock) {
+    TSolver solver(problem, work, budgetMilliseconds, clock);
     return solver.Run();
 }
 
@@ -880,7 +1172,8 @@ int64_t MostStocksOfLengthAtTotal(const TCuttingStockProblem &problem, int prefe
             continue;
         const TCuttingStockStock &stock = problem.Stocks[std::size_t(s)];
         const int64_t length = stock.Length / unit;
-        const int64_t most = Limited(stock) ? std::min<int64_t>(stock.Quantity, target / length) : target / length;
+        const int64_t most =
+            Limited(stock) ? std::min<int64_t>(stock.Quantity, target / length) : target / length;
         for (int64_t k = 1, left = most; left > 0; k *= 2) {
             const int64_t take = std::min(k, left);
             ShiftOr(reach, take * length);

@@ -3,13 +3,18 @@
 // solves the linear relaxation by column generation (an LP of cutting patterns solved by
 // Clp, new patterns priced by a bounded knapsack per stock length), which also proves a
 // lower bound on the stock any cutting needs, and then picks whole patterns: the LP
-// rounded down with its residual cut greedily, improved by a time-limited Cbc MIP over the
-// generated patterns.
+// rounded down with its residual cut greedily, then a depth-first dive that fixes
+// patterns by the LP and prices again (backtracking to the LP's next shares), then a Cbc
+// MIP over the generated patterns, until the answer meets the bound. Among answers of
+// that total a second LP (the stock's total held, the tie terms minimised) bounds the
+// tie-break, and a second MIP looks for the answer that meets it.
+//
+// Every step is limited by counted work, so one input gives one answer on any machine;
+// the caller's clock is only a ceiling (and Cbc's own timer backs it up).
 //
 // Kerf and buffer follow the pattern search: k pieces fit a stock when their lengths plus
 // (k - 1) kerfs stay within its usable length, so a piece counts as its length plus one
-// kerf against the usable length plus one kerf. Time comes from the caller's clock; Cbc's
-// own timer only backs it up. Nothing here allocates outside the call or touches a file.
+// kerf against the usable length plus one kerf. Nothing here touches a file.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -20,10 +25,9 @@ struct TCuttingStockStock {
     int32_t Length = 0;   // full length: the cost of one stock
     int32_t Usable = 0;   // length minus the safety buffer
     int32_t Quantity = 0; // 32,767 is unlimited
-    // Orders solutions of equal total length: above 0 for a stock to avoid (a long one),
-    // below 0 for one to favour (the preferred one). Its sum over any solution stays well
-    // under one unit of length.
-    double TieBreak = 0.0;
+    // Orders answers of equal total length: the one whose stocks add up to the least Tie
+    // wins (above 0 for a stock to avoid, below 0 for one to favour).
+    int32_t Tie = 0;
 };
 
 struct TCuttingStockPiece {
@@ -32,8 +36,8 @@ struct TCuttingStockPiece {
 };
 
 struct TCuttingStockPattern {
-    int Stock = 0;               // index into the problem's stocks, from 0
-    std::vector<int> Pieces;     // piece indexes, one per unit, longest first
+    int Stock = 0;           // index into the problem's stocks, from 0
+    std::vector<int> Pieces; // piece indexes, one per unit, longest first
     int32_t Repetitions = 0;
 };
 
@@ -41,6 +45,19 @@ struct TCuttingStockProblem {
     int32_t Kerf = 0;
     std::vector<TCuttingStockStock> Stocks;
     std::vector<TCuttingStockPiece> Pieces;
+};
+
+// The work a solve may do; the answer depends on these alone.
+struct TCuttingStockWork {
+    int64_t PricingRounds = 4000; // LPs solved while patterns are priced, over the whole solve
+    int64_t DiveNodes = 400;      // choices of the dive (each priced again)
+    // The LP work (simplex iterations times the LP's columns, in thousands) of the dive
+    // and of the tie-break's LP.
+    int64_t DiveWork = 2000000;
+    int64_t TieWork = 1000000;
+    int64_t TieRounds = 400;        // of the pricing rounds, the most the tie-break's LP may solve
+    int MipNodes = 2000;            // Cbc nodes of each MIP
+    int64_t MipIterations = 100000; // and its simplex iterations
 };
 
 // The caller's clock and abort test.
@@ -52,14 +69,22 @@ struct TCuttingStockClock {
 struct TCuttingStockResult {
     bool Complete = false; // the patterns cut every piece within the stock quantities
     std::vector<TCuttingStockPattern> Patterns;
-    int64_t Total = 0;      // full stock length of the patterns
-    bool LpProven = false;  // the relaxation was solved to the end: LpBound holds
-    int64_t LpBound = 0;    // no cutting of the pieces needs less stock length than this
+    int64_t Total = 0;     // full stock length of the patterns
+    int64_t TieTotal = 0;  // the Tie of the patterns' stocks, summed
+    bool LpProven = false; // the relaxation was solved to the end: LpBound holds
+    int64_t LpBound = 0;   // no cutting of the pieces needs less stock length than this
+    int64_t Bound = 0;     // the best proven lower bound on the total (LP or material)
+    // No cutting of at most Total has a TieTotal below TieBound (valid when TieBounded).
+    bool TieBounded = false;
+    int64_t TieBound = 0;
+    // Total meets Bound and TieTotal meets TieBound: nothing can beat the answer.
+    bool Proven() const { return Complete && Total <= Bound && TieBounded && TieTotal <= TieBound; }
 };
 
-// Solves within budgetMilliseconds of the clock (and never past a stop).
-TCuttingStockResult SolveCuttingStock(const TCuttingStockProblem &problem, int64_t budgetMilliseconds,
-                                      const TCuttingStockClock &clock);
+// Solves within the counted work; budgetMilliseconds of the clock is only a ceiling (and a
+// stop ends it at once).
+TCuttingStockResult SolveCuttingStock(const TCuttingStockProblem &problem, const TCuttingStockWork &work,
+                                      int64_t budgetMilliseconds, const TCuttingStockClock &clock);
 
 // The least total length of stocks (within their quantities) whose usable lengths plus one
 // kerf each cover the pieces' lengths plus one kerf each; -1 when even all the stock

@@ -12,7 +12,7 @@
 // record number, quantity, reason each); per type 35536.
 #include "core/Files.h"
 #include "core/SafeSave.h"
-#include "materials/LengthNestResultReader.h"
+#include "nesting/LengthNestResultReader.h"
 #include "platform/EventPump.h"
 
 #include <cstdint>

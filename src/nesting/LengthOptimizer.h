@@ -8,7 +8,6 @@
 // It reads the job from its saved files, never from the main window; the engine supplies
 // the clock, the abort flag, the progress display and the messages through its link, so a
 // test drives a whole nest with the recording link and a fake clock.
-#include "nesting/LengthNesting.h"
 #include "nesting/NestRequest.h"
 #include "nesting/NestingEngine.h"
 
@@ -16,6 +15,12 @@
 #include <string>
 
 namespace twk {
+
+// The length-nesting module: one run over the request's job and stock lists, on whatever
+// thread the engine runs it. Answers UpdateInventory: true when in-house stocks were used
+// and are to be taken out of the inventory. An abort is seen through link.Aborted(); file
+// failures raise.
+bool NestLengths(const TNestRequest &request, TNestingEngineLink &link);
 
 // The limit messages, each ending with the request to cancel.
 enum class TLengthNestingLimit { TooManyLines, TooManyNonNestable, TooManyInventoryStocks };

@@ -16,7 +16,9 @@ constexpr int MaxSearchPieces = 30000;
 
 } // namespace
 
-int CombinationSearchSeconds(int intensityLevel) { return 60 + (intensityLevel - 1) * 22; }
+int CombinationSearchSeconds(int intensityLevel) {
+    return 60 + (intensityLevel - 1) * 22;
+}
 
 int CombinationSearchStockLimit(int stockLengths, int intensityLevel) {
     switch (stockLengths) {
@@ -37,11 +39,25 @@ int CombinationSearchStockLimit(int stockLengths, int intensityLevel) {
     }
 }
 
-int CuttingStockMilliseconds(int intensityLevel) {
-    return 1000 + 1500 * (std::clamp(intensityLevel, 1, 10) - 1);
+TCuttingStockWork CuttingStockWorkAt(int intensityLevel) {
+    const int level = std::clamp(intensityLevel, 1, 10);
+    TCuttingStockWork work;
+    work.PricingRounds = 1000 + 500 * int64_t(level);
+    work.DiveNodes = 150 * int64_t(level);
+    work.DiveWork = 200000 * int64_t(level);
+    work.TieWork = 50000 * int64_t(level);
+    work.TieRounds = 100 * int64_t(level);
+    work.MipNodes = 200 * level;
+    work.MipIterations = 5000 * int64_t(level);
+    return work;
 }
 
-int32_t GreedyShare(int64_t piecesAtStart, int64_t piecesRemaining, int piecesInPattern, int32_t trialQuantity) {
+int64_t CombinationSearchPasses(int intensityLevel) {
+    return 1000 * int64_t(std::clamp(intensityLevel, 1, 10));
+}
+
+int32_t GreedyShare(int64_t piecesAtStart, int64_t piecesRemaining, int piecesInPattern,
+                    int32_t trialQuantity) {
     // "Pieces remaining less 15 % of the group's pieces, the 85 % kept rounded down" is
     // read as: hold back P - floor(0.85 x P) of the P pieces the selection started with,
     // and share the rest out by the pattern's piece count.
@@ -54,18 +70,20 @@ int32_t GreedyShare(int64_t piecesAtStart, int64_t piecesRemaining, int piecesIn
 }
 
 TLengthPatternSearch::TLengthPatternSearch(TLengthSearchHost &host)
-    : host_(host), lines_(MaxGroupLines), nextSameLength_(MaxGroupLines, NoLine), count_(MaxNestLength + 1, 0),
-      realCount_(MaxNestLength + 1, 0), firstLine_(MaxNestLength + 1, NoLine), distinct_(MaxGroupLines, 0),
-      nonNestable_(MaxNonNestableItems), passLength_(MaxGroupLines), passCount_(MaxGroupLines),
-      passCumulative_(MaxGroupLines), passTaken_(MaxGroupLines, 0), depthIndex_(MaxPatternPieces + 1),
-      depthHasComplete_(MaxPatternPieces + 1), depthNextExhausted_(MaxPatternPieces + 1),
-      depthNextLength_(MaxPatternPieces + 1), bestPiece_(MaxPatternPieces + 1), patternRecords_(MaxPatternPieces + 1),
-      trial_(NestBufferCapacity), bestBuffer_(NestBufferCapacity), saveStage_(MaxGroupLines),
-      saveCandidate_(MaxGroupLines), saveBest_(MaxGroupLines), saveOrder_(MaxGroupLines),
-      saveSearch_(MaxGroupLines), comboPositions_(MaxGroupStocks + 1), comboUseful_(MaxGroupStocks + 1),
-      comboCount_(MaxGroupStocks + 1), comboByStock_(MaxGroupStocks + 1), greedy_(MaxPatternPieces + 1),
-      subset_(MaxGroupStocks + 1), subsetPositions_(MaxGroupStocks + 1), subsetUseful_(MaxGroupStocks + 1), allPositions_(MaxGroupStocks + 1),
-      allUseful_(MaxGroupStocks + 1), orderStocks_(MaxGroupStocks + 1), saveAnswer_(MaxGroupLines) {}
+    : host_(host), lines_(MaxGroupLines), nextSameLength_(MaxGroupLines, NoLine),
+      count_(MaxNestLength + 1, 0), realCount_(MaxNestLength + 1, 0), firstLine_(MaxNestLength + 1, NoLine),
+      distinct_(MaxGroupLines, 0), nonNestable_(MaxNonNestableItems), passLength_(MaxGroupLines),
+      passCount_(MaxGroupLines), passCumulative_(MaxGroupLines), passTaken_(MaxGroupLines, 0),
+      depthIndex_(MaxPatternPieces + 1), depthHasComplete_(MaxPatternPieces + 1),
+      depthNextExhausted_(MaxPatternPieces + 1), depthNextLength_(MaxPatternPieces + 1),
+      bestPiece_(MaxPatternPieces + 1), patternRecords_(MaxPatternPieces + 1), trial_(NestBufferCapacity),
+      bestBuffer_(NestBufferCapacity), saveStage_(MaxGroupLines), saveCandidate_(MaxGroupLines),
+      saveBest_(MaxGroupLines), saveOrder_(MaxGroupLines), saveSearch_(MaxGroupLines),
+      comboPositions_(MaxGroupStocks + 1), comboUseful_(MaxGroupStocks + 1), comboCount_(MaxGroupStocks + 1),
+      comboByStock_(MaxGroupStocks + 1), greedy_(MaxPatternPieces + 1), subset_(MaxGroupStocks + 1),
+      subsetPositions_(MaxGroupStocks + 1), subsetUseful_(MaxGroupStocks + 1),
+      allPositions_(MaxGroupStocks + 1), allUseful_(MaxGroupStocks + 1), orderStocks_(MaxGroupStocks + 1),
+      saveAnswer_(MaxGroupLines) {}
 
 TLengthPatternSearch::~TLengthPatternSearch() = default;
 
@@ -168,7 +186,8 @@ void TLengthPatternSearch::ClearNonNestable() {
     nonNestableOverflow_ = false;
 }
 
-bool TLengthPatternSearch::AddNonNestable(int32_t recordNumber, int32_t quantity, int32_t length, int32_t reason) {
+bool TLengthPatternSearch::AddNonNestable(int32_t recordNumber, int32_t quantity, int32_t length,
+                                          int32_t reason) {
     if (nonNestableCount_ >= MaxNonNestableItems) {
         nonNestableOverflow_ = true;
         return false;
@@ -191,7 +210,9 @@ void TLengthPatternSearch::RemoveStocksBeyondAbsoluteLimit() {
         --stockCount_;
 }
 
-void TLengthPatternSearch::SetSettings(const TLengthStageSettings &settings) { settings_ = settings; }
+void TLengthPatternSearch::SetSettings(const TLengthStageSettings &settings) {
+    settings_ = settings;
+}
 
 void TLengthPatternSearch::DeterminePreferredStockIndexes() {
     firstLongIndex_ = NoLongStockIndex;
@@ -204,7 +225,9 @@ void TLengthPatternSearch::DeterminePreferredStockIndexes() {
     }
 }
 
-bool TLengthPatternSearch::Stopped() { return bufferFull_ || host_.NestAborted(); }
+bool TLengthPatternSearch::Stopped() {
+    return bufferFull_ || host_.NestAborted();
+}
 
 // ---------------------------------------------------------------------------------------
 // The optimisation pass
@@ -214,6 +237,7 @@ bool TLengthPatternSearch::PassStopRequested(int64_t passStart) {
 }
 
 void TLengthPatternSearch::LengthNestingOptimizationPass(int32_t usable, int variant) {
+    ++passesRun_;
     const int64_t passStart = host_.ElapsedMilliseconds();
     passInterrupted_ = false;
     bestWaste_ = INT32_MAX;
@@ -412,7 +436,8 @@ bool TLengthPatternSearch::CutPatternOnce(int s, TCutMode mode, int32_t used, in
         trial_[trialUsed_++] = -used;
         trial_[trialUsed_++] = drop;
     } else if (mode == TCutMode::Write) {
-        EmitPattern(s, std::span<const int32_t>(patternRecords_.data(), std::size_t(bestCount_)), used, drop);
+        host_.WritePattern(s, std::span<const int32_t>(patternRecords_.data(), std::size_t(bestCount_)), used,
+                           drop);
         if (stockQuantity_[s] != UnlimitedStockQuantity)
             --stockQuantity_[s];
     }
@@ -461,17 +486,6 @@ TLengthPatternSearch::TCutResult TLengthPatternSearch::NestBestPatternOnStock(in
     return result;
 }
 
-void TLengthPatternSearch::EmitPattern(int s, std::span<const int32_t> records, int32_t used, int32_t drop) {
-    if (capture_ == nullptr) {
-        host_.WritePattern(s, records, used, drop);
-        return;
-    }
-    capture_->push_back(s);
-    capture_->insert(capture_->end(), records.begin(), records.end());
-    capture_->push_back(-used);
-    capture_->push_back(drop);
-}
-
 void TLengthPatternSearch::WriteBuffer(const std::vector<int32_t> &buffer, int used) {
     int pos = 0;
     while (pos < used) {
@@ -479,8 +493,8 @@ void TLengthPatternSearch::WriteBuffer(const std::vector<int32_t> &buffer, int u
         const int first = pos;
         while (buffer[pos] > 0)
             ++pos;
-        EmitPattern(s, std::span<const int32_t>(buffer.data() + first, std::size_t(pos - first)), -buffer[pos],
-                    buffer[pos + 1]);
+        host_.WritePattern(s, std::span<const int32_t>(buffer.data() + first, std::size_t(pos - first)),
+                           -buffer[pos], buffer[pos + 1]);
         pos += 2;
         if (stockQuantity_[s] != UnlimitedStockQuantity)
             --stockQuantity_[s];
@@ -569,9 +583,11 @@ bool TLengthPatternSearch::ChooseNextStockGreedily(int64_t piecesAtStart) {
             }
             if (cut.Repetitions > 0) {
                 const double yield = 1.0 - double(cut.Waste) / double(cut.Usable);
-                const double score = yield + 7.8125e-8 * double(cut.Usable - cut.Waste) * double(cut.Repetitions);
+                const double score =
+                    yield + 7.8125e-8 * double(cut.Usable - cut.Waste) * double(cut.Repetitions);
                 bool replace;
-                if (s >= firstLongIndex_ || (s > preferredIndex_ && bestStock != 0 && bestStock == preferredIndex_))
+                if (s >= firstLongIndex_ ||
+                    (s > preferredIndex_ && bestStock != 0 && bestStock == preferredIndex_))
                     replace = yield > bestYield + 5e-7;
                 else if (s == preferredIndex_)
                     replace = yield > bestYield || std::fabs(yield - bestYield) <= 5e-6;
@@ -630,7 +646,7 @@ bool TLengthPatternSearch::TryStockOrders(std::span<const int32_t> combination) 
         return false;
     SaveRemaining(saveOrder_);
     const int64_t orders = int64_t(settings_.IntensityLevel) * settings_.IntensityLevel + 250;
-    for (int64_t order = 0; order < orders; ++order) {
+    for (int64_t order = 0; order < orders && !SearchWorkSpent(); ++order) {
         trialUsed_ = 0;
         int64_t capacityLeft = 0;
         for (int o = 0; o < stocks; ++o)
@@ -670,6 +686,10 @@ bool TLengthPatternSearch::TryStockOrders(std::span<const int32_t> combination) 
 
 void TLengthPatternSearch::ExamineCombination() {
     ++combinationsSeen_;
+    if (SearchWorkSpent()) {
+        comboStop_ = comboStoppedByBudget_ = true;
+        return;
+    }
     if (combinationsSeen_ % 3 == 0) {
         if (host_.ElapsedMilliseconds() >= comboDeadline_) {
             comboStop_ = comboStoppedByBudget_ = true;
@@ -697,7 +717,8 @@ void TLengthPatternSearch::ExamineCombination() {
         secondLongest = longest;
         longest = i;
     }
-    if (longest < 0 || usable < piecesTotalLength_ || total < searchBound_ || (haveBest_ && total > bestTotal_))
+    if (longest < 0 || usable < piecesTotalLength_ || total < searchBound_ ||
+        (haveBest_ && total > bestTotal_))
         return;
     const int longStock = comboPositions_[longest];
     const int32_t longUsable = Usable(longStock);
@@ -729,7 +750,7 @@ void TLengthPatternSearch::ExamineCombination() {
         std::copy(trial_.begin(), trial_.begin() + trialUsed_, bestBuffer_.begin());
         bestUsed_ = trialUsed_;
         seedKept_ = false;
-        if (total <= searchBound_ && TieBreakSettled(total, longCount, preferredCount)) {
+        if (Settled({total, longCount, preferredCount}, searchBound_)) {
             comboStop_ = true;
             lastSearch_.StoppedAtBound = true;
         } else if (host_.ElapsedMilliseconds() >= comboDeadline_) {
@@ -753,8 +774,8 @@ void TLengthPatternSearch::EnumerateFrom(int i, int remaining, int64_t prefixTot
         return;
     }
     // Long stretches of pruned combinations look at the clock and the abort flag too.
-    if ((++enumerationNodes_ & PassCheckMask) == 0 &&
-        (host_.ElapsedMilliseconds() >= comboDeadline_ || Stopped())) {
+    if (SearchWorkSpent() || ((++enumerationNodes_ & PassCheckMask) == 0 &&
+                              (host_.ElapsedMilliseconds() >= comboDeadline_ || Stopped()))) {
         comboStop_ = true;
         comboStoppedByBudget_ = !Stopped();
         return;
@@ -862,7 +883,10 @@ bool TLengthPatternSearch::SearchStockCombinations(int limit) {
     const int budgetSeconds = CombinationSearchSeconds(settings_.IntensityLevel);
     comboDeadline_ = host_.ElapsedMilliseconds() + int64_t(budgetSeconds) * 1000 - budgetSpentMs_;
     budgetSpentMs_ = 0;
-    if (haveBest_ && bestTotal_ <= searchBound_ && TieBreakSettled(bestTotal_, bestLong_, bestPreferred_)) {
+    const int64_t passesAtStart = passesRun_;
+    const int64_t passBudget = CombinationSearchPasses(settings_.IntensityLevel);
+    comboPassLimit_ = passesAtStart + passBudget;
+    if (haveBest_ && Settled({bestTotal_, bestLong_, bestPreferred_}, searchBound_)) {
         lastSearch_.StoppedAtBound = true;
         comboDeadline_ = host_.ElapsedMilliseconds(); // nothing can beat the seed
     }
@@ -891,8 +915,12 @@ bool TLengthPatternSearch::SearchStockCombinations(int limit) {
     lastSearch_.Phase1StoppedByBudget = stoppedByBudget;
     lastSearch_.LastKOfVariant1 = lastK;
 
-    if (stoppedByBudget && haveBest_ && settings_.IntensityLevel >= 5 && positions >= 2 && !Stopped())
+    if (stoppedByBudget && haveBest_ && settings_.IntensityLevel >= 5 && positions >= 2 && !Stopped()) {
+        comboPassLimit_ = passesRun_ + passBudget * 3 / 8;
         SearchStockSubsets(positions, kmin, lastK, limit, budgetSeconds);
+    }
+    comboPassLimit_ = INT64_MAX;
+    lastSearch_.Passes = passesRun_ - passesAtStart;
 
     RestoreRemaining(saveSearch_);
     if (!haveBest_ || Stopped() || (seedKept_ && bestUsed_ == 0))
@@ -916,11 +944,6 @@ void TLengthPatternSearch::TakeSeedAsBest() {
         bestPreferred_ = answerFigures_.Preferred;
         std::copy(answer_.begin(), answer_.begin() + answerUsed_, bestBuffer_.begin());
         bestUsed_ = answerUsed_;
-    } else if (seed_ == TSeed::Figures) {
-        haveBest_ = seedKept_ = true;
-        bestTotal_ = seedFigures_.Total;
-        bestLong_ = seedFigures_.Long;
-        bestPreferred_ = seedFigures_.Preferred;
     }
     seed_ = TSeed::None;
 }
@@ -950,7 +973,7 @@ void TLengthPatternSearch::SearchStockSubsets(int positions, int64_t kmin, int l
             stop = CombinationPhase(std::span<const int>(subsetPositions_.data(), std::size_t(subsetUsed)),
                                     std::span<const int32_t>(subsetUseful_.data(), std::size_t(subsetUsed)),
                                     1, std::max<int>(int(kmin), lastK + 1), limit, budget, completed);
-            if (!stop && host_.ElapsedMilliseconds() >= comboDeadline_)
+            if (!stop && (host_.ElapsedMilliseconds() >= comboDeadline_ || SearchWorkSpent()))
                 stop = true;
             // Next subset of this size.
             int j = size - 1;
@@ -978,27 +1001,37 @@ bool TLengthPatternSearch::CapacityCoversPieces() const {
     return capacity >= total;
 }
 
-// The remaining pieces by length and the current stocks, stock s as index s - 1. The tie
-// terms of all the stocks of any cutting add up to less than half a unit of length.
+// The remaining pieces by length and the current stocks, stock s as index s - 1. A long
+// stock's tie term outweighs every preferred one a cutting can hold (no more than its
+// pieces), so the least sum of tie terms is the fewest long stocks, then the most
+// preferred ones.
 TCuttingStockProblem TLengthPatternSearch::StageProblem() const {
     TCuttingStockProblem problem;
     problem.Kerf = settings_.CutWidth;
     for (int i = 0; i < distinctCount_; ++i)
         if (realCount_[distinct_[i]] > 0)
             problem.Pieces.push_back({distinct_[i], realCount_[distinct_[i]]});
-    const double perStock = 1.0 / (4.0 * double(piecesRemaining_ + 1));
     for (int s = 1; s <= stockCount_; ++s) {
-        TCuttingStockStock stock{stockLength_[s], Usable(s), stockQuantity_[s], 0.0};
+        TCuttingStockStock stock{stockLength_[s], Usable(s), stockQuantity_[s], 0};
         if (s > firstLongIndex_)
-            stock.TieBreak = perStock;
+            stock.Tie = int32_t(std::min<int64_t>(piecesRemaining_ + 1, INT32_MAX));
         else if (s == preferredIndex_)
-            stock.TieBreak = -perStock * perStock;
+            stock.Tie = -1;
         problem.Stocks.push_back(stock);
     }
     return problem;
 }
 
-bool TLengthPatternSearch::TieBreakSettled(int64_t totalLength, int32_t longStocks, int32_t preferredStocks) const {
+bool TLengthPatternSearch::Settled(const TFigures &figures, int64_t bound) const {
+    if (figures.Total > bound)
+        return false;
+    if (stageTieBounded_ && int64_t(figures.Long) * tieWeight_ - figures.Preferred <= stageTieBound_)
+        return true;
+    return TieBreakSettled(figures.Total, figures.Long, figures.Preferred);
+}
+
+bool TLengthPatternSearch::TieBreakSettled(int64_t totalLength, int32_t longStocks,
+                                           int32_t preferredStocks) const {
     if (longStocks > 0)
         return false;
     if (preferredIndex_ < 1 || preferredIndex_ > stockCount_)
@@ -1006,7 +1039,7 @@ bool TLengthPatternSearch::TieBreakSettled(int64_t totalLength, int32_t longStoc
     TCuttingStockProblem stocks;
     std::vector<bool> excluded;
     for (int s = 1; s <= stockCount_; ++s) {
-        stocks.Stocks.push_back({stockLength_[s], Usable(s), stockQuantity_[s], 0.0});
+        stocks.Stocks.push_back({stockLength_[s], Usable(s), stockQuantity_[s], 0});
         excluded.push_back(s > firstLongIndex_);
     }
     const int64_t most = MostStocksOfLengthAtTotal(stocks, preferredIndex_ - 1, excluded, totalLength);
@@ -1014,7 +1047,7 @@ bool TLengthPatternSearch::TieBreakSettled(int64_t totalLength, int32_t longStoc
 }
 
 TLengthPatternSearch::TFigures TLengthPatternSearch::BufferFigures(const std::vector<int32_t> &buffer,
-                                                                  int used) const {
+                                                                   int used) const {
     TFigures figures;
     for (int pos = 0; pos < used;) {
         const int s = buffer[std::size_t(pos++)];
@@ -1042,15 +1075,20 @@ void TLengthPatternSearch::RunCuttingStockStage() {
     lastCuttingStock_ = TCuttingStockReport{};
     lastCuttingStock_.Ran = true;
     haveAnswer_ = false;
+    answerProven_ = false;
     const TCuttingStockProblem problem = StageProblem();
     const int64_t start = host_.ElapsedMilliseconds();
     const TCuttingStockClock clock{[this] { return host_.ElapsedMilliseconds(); },
                                    [this] { return host_.NestAborted(); }};
-    const int64_t budget = std::min<int64_t>(CuttingStockMilliseconds(settings_.IntensityLevel),
-                                             int64_t(CombinationSearchSeconds(settings_.IntensityLevel)) * 1000);
-    const TCuttingStockResult result = SolveCuttingStock(problem, budget, clock);
+    // The combination search's budget is the ceiling of the stage and the search together.
+    const int64_t ceiling = int64_t(CombinationSearchSeconds(settings_.IntensityLevel)) * 1000;
+    const TCuttingStockResult result =
+        SolveCuttingStock(problem, CuttingStockWorkAt(settings_.IntensityLevel), ceiling, clock);
     budgetSpentMs_ = std::max<int64_t>(0, host_.ElapsedMilliseconds() - start);
-    stageBound_ = std::max<int64_t>(MaterialLowerBound(problem), result.LpProven ? result.LpBound : 0);
+    stageBound_ = std::max<int64_t>(MaterialLowerBound(problem), result.Bound);
+    tieWeight_ = std::min<int64_t>(piecesRemaining_ + 1, INT32_MAX);
+    stageTieBounded_ = result.TieBounded;
+    stageTieBound_ = result.TieBound;
     lastCuttingStock_.LowerBound = stageBound_;
     if (!result.Complete || Stopped())
         return;
@@ -1087,8 +1125,10 @@ void TLengthPatternSearch::RunCuttingStockStage() {
     RestoreRemaining(saveAnswer_);
     haveAnswer_ = true;
     answerFigures_ = BufferFigures(answer_, answerUsed_);
+    answerProven_ = Settled(answerFigures_, stageBound_);
     lastCuttingStock_.Complete = true;
     lastCuttingStock_.Total = answerFigures_.Total;
+    lastCuttingStock_.Proven = answerProven_;
 }
 
 void TLengthPatternSearch::WriteCuttingStockAnswer() {
@@ -1100,30 +1140,17 @@ void TLengthPatternSearch::WriteCuttingStockAnswer() {
 }
 
 // The selection of the Part's rules: the combination search while the stock covers the
-// pieces, else one greedy step, until everything is cut or nothing fits. While it is
-// measured against the cutting-stock answer (capture_ set), each search only looks for
-// what beats that answer, and the run gives up as soon as it cannot.
+// pieces, else one greedy step, until everything is cut or nothing fits.
 void TLengthPatternSearch::SelectionLoop(int64_t piecesAtStart, int limit) {
     while (!EverythingCut() && !Stopped()) {
         SaveRemaining(saveStage_);
-        if (capture_ != nullptr) {
-            const TFigures cut = BufferFigures(*capture_, int(capture_->size()));
-            const int64_t bound = MaterialLowerBound(StageProblem());
-            if (bound < 0 || cut.Total + bound > answerFigures_.Total)
-                return;
-            seed_ = TSeed::Figures;
-            seedFigures_ = {answerFigures_.Total - cut.Total, answerFigures_.Long - cut.Long,
-                            answerFigures_.Preferred - cut.Preferred};
-        }
         if (CapacityCoversPieces()) {
             if (SearchStockCombinations(limit))
                 return;
             RestoreRemaining(saveStage_);
-            if (capture_ != nullptr && lastSearch_.Ran && seedKept_ && lastSearch_.Kmin <= limit)
-                return; // nothing the search found beats the answer
         }
-        seed_ = TSeed::None;
         stageBound_ = 0; // the pieces change
+        stageTieBounded_ = false;
         if (Stopped())
             return;
         if (ChooseNextStockGreedily(piecesAtStart))
@@ -1134,40 +1161,6 @@ void TLengthPatternSearch::SelectionLoop(int64_t piecesAtStart, int limit) {
     }
 }
 
-// Runs the selection into a side buffer; keeps it (and writes it) when it cuts everything
-// and the cutting-stock answer is not better, else puts everything back.
-bool TLengthPatternSearch::SelectionBeatsAnswer(int64_t piecesAtStart, int limit) {
-    std::vector<int32_t> lines(MaxGroupLines);
-    SaveRemaining(lines);
-    const auto quantities = stockQuantity_;
-    const int nonNestable = nonNestableCount_;
-    const bool overflow = nonNestableOverflow_;
-    std::vector<int32_t> captured;
-    capture_ = &captured;
-    SelectionLoop(piecesAtStart, limit);
-    capture_ = nullptr;
-    seed_ = TSeed::None;
-    if (Stopped())
-        return true; // nothing more is written
-    if (EverythingCut() && !CombinationIsBetter(answerFigures_, BufferFigures(captured, int(captured.size())))) {
-        for (std::size_t pos = 0; pos < captured.size();) {
-            const int s = captured[pos++];
-            const std::size_t first = pos;
-            while (captured[pos] > 0)
-                ++pos;
-            host_.WritePattern(s, std::span<const int32_t>(captured.data() + first, pos - first), -captured[pos],
-                               captured[pos + 1]);
-            pos += 2;
-        }
-        return true;
-    }
-    RestoreRemaining(lines);
-    stockQuantity_ = quantities;
-    nonNestableCount_ = nonNestable;
-    nonNestableOverflow_ = overflow;
-    return false;
-}
-
 // ---------------------------------------------------------------------------------------
 // The main selection of a stage
 
@@ -1175,8 +1168,10 @@ void TLengthPatternSearch::NestGroupIntoStocks() {
     const int64_t piecesAtStart = piecesRemaining_;
     const int limit = CombinationSearchStockLimit(stockCount_, settings_.IntensityLevel);
     lastCuttingStock_ = TCuttingStockReport{};
+    lastSearch_ = TSearchReport{};
     haveAnswer_ = false;
     stageBound_ = 0;
+    stageTieBounded_ = false;
     budgetSpentMs_ = 0;
     seed_ = TSeed::None;
     if (EverythingCut() || Stopped())
@@ -1190,12 +1185,12 @@ void TLengthPatternSearch::NestGroupIntoStocks() {
         SelectionLoop(piecesAtStart, limit);
         return;
     }
-    if (answerFigures_.Total <= stageBound_ &&
-        TieBreakSettled(answerFigures_.Total, answerFigures_.Long, answerFigures_.Preferred)) {
-        WriteCuttingStockAnswer(); // a proven optimum
+    if (answerProven_) {
+        WriteCuttingStockAnswer(); // nothing can beat it
         return;
     }
-    // The search starts from the answer and keeps it unless a combination beats it.
+    // The search starts from the answer and keeps it unless a combination beats it; where
+    // the stocks are too many for the search, the answer stands.
     SaveRemaining(saveStage_);
     seed_ = TSeed::Answer;
     const bool searched = SearchStockCombinations(limit);
@@ -1207,10 +1202,7 @@ void TLengthPatternSearch::NestGroupIntoStocks() {
     RestoreRemaining(saveStage_);
     if (Stopped())
         return;
-    // Too many stocks for the search: the greedy selection against the answer.
-    stageBound_ = 0;
-    if (!SelectionBeatsAnswer(piecesAtStart, limit))
-        WriteCuttingStockAnswer();
+    WriteCuttingStockAnswer();
 }
 
 } // namespace twk

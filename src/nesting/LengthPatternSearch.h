@@ -2,13 +2,16 @@
 // The optimising core of length nesting: for one group of pieces (one section size and
 // grade) and one stock list it finds cutting patterns and chooses the stocks to cut them
 // from. A cutting-stock stage (nesting/LengthCuttingStock.h) answers first when the stock
-// covers the pieces; its answer is taken only where the selection below cannot do better,
-// and its lower bound ends every search that has met it. Lengths are sixteenths of an inch and index the per-length tables directly, so no
-// piece or stock may be longer than MaxNestLength.
+// covers the pieces; an answer it proves (stock and tie-break) is written at once, else
+// the combination search starts from it and only looks for what beats it, and its bounds
+// end that search once they are met. Lengths are sixteenths of an inch and index the
+// per-length tables directly, so no piece or stock may be longer than MaxNestLength.
 //
-// All tables are allocated once, when the search object is made; the optimisation pass,
-// which is the hot loop, allocates nothing and touches no file. Time comes from the
-// host's clock, so tests drive minute-long budgets with a fake one.
+// Every search is limited by counted work (passes, LPs, nodes) set by the intensity, so
+// one input gives one answer on any machine; the host's clock only sets ceilings, and
+// tests drive those minute-long ceilings with a fake one. All tables are allocated once,
+// when the search object is made; the optimisation pass, which is the hot loop, allocates
+// nothing and touches no file.
 #include "nesting/LengthCuttingStock.h"
 #include "nesting/LengthNestFiles.h" // the reasons of a non-nestable entry
 
@@ -20,15 +23,15 @@
 
 namespace twk {
 
-inline constexpr int32_t MaxNestLength = 20160;           // 105'-0
-inline constexpr int MaxGroupLines = 1500;                // item lines of one group
-inline constexpr int MaxVisiblePiecesPerLength = 500;     // pieces of one length seen by a pass
-inline constexpr int MaxPatternPieces = 500;              // pieces of one pattern
-inline constexpr int MaxGroupStocks = 250;                // stocks of one stock list
-inline constexpr int MaxNonNestableItems = 1000;          // non-nestable entries of one group
-inline constexpr int NestBufferCapacity = 64536;          // entries of the trial and best buffers
-inline constexpr int32_t UnlimitedStockQuantity = 32767;  // a stock quantity that never runs out
-inline constexpr int32_t NoLongStockIndex = 32766;        // no stock beyond the preferred longest
+inline constexpr int32_t MaxNestLength = 20160;            // 105'-0
+inline constexpr int MaxGroupLines = 1500;                 // item lines of one group
+inline constexpr int MaxVisiblePiecesPerLength = 500;      // pieces of one length seen by a pass
+inline constexpr int MaxPatternPieces = 500;               // pieces of one pattern
+inline constexpr int MaxGroupStocks = 250;                 // stocks of one stock list
+inline constexpr int MaxNonNestableItems = 1000;           // non-nestable entries of one group
+inline constexpr int NestBufferCapacity = 64536;           // entries of the trial and best buffers
+inline constexpr int32_t UnlimitedStockQuantity = 32767;   // a stock quantity that never runs out
+inline constexpr int32_t NoLongStockIndex = 32766;         // no stock beyond the preferred longest
 inline constexpr int64_t PassTimeCapMilliseconds = 360000; // between piece counts of one pass
 
 struct TLengthLine {
@@ -76,12 +79,15 @@ struct TLengthStageSettings {
 int CombinationSearchSeconds(int intensityLevel);
 // The most stocks a combination may hold for a list of stockLengths lengths.
 int CombinationSearchStockLimit(int stockLengths, int intensityLevel);
-// Milliseconds of the cutting-stock stage at an intensity level: 1 s, and 1.5 s more per level.
-int CuttingStockMilliseconds(int intensityLevel);
+// The counted work of the cutting-stock stage at an intensity level.
+TCuttingStockWork CuttingStockWorkAt(int intensityLevel);
+// Optimisation passes the combination search may run at an intensity level.
+int64_t CombinationSearchPasses(int intensityLevel);
 // How many stocks of one pattern a greedy trial may cut: 15 % of the group's pieces (the
 // 85 % kept rounded down) are held back, the rest shared out by the pattern's piece
 // count; at least 1, at most 32,767 and the trial quantity.
-int32_t GreedyShare(int64_t piecesAtStart, int64_t piecesRemaining, int piecesInPattern, int32_t trialQuantity);
+int32_t GreedyShare(int64_t piecesAtStart, int64_t piecesRemaining, int piecesInPattern,
+                    int32_t trialQuantity);
 
 class TLengthPatternSearch {
 public:
@@ -178,8 +184,9 @@ public:
         bool Phase2Ran = false;
         int LastKOfVariant1 = 0;
         int Kmin = 0;
-        int64_t LowerBound = 0;  // of the pieces' total stock length
+        int64_t LowerBound = 0;      // of the pieces' total stock length
         bool StoppedAtBound = false; // ended by a solution at the bound with nothing to prefer
+        int64_t Passes = 0;          // optimisation passes it ran
     };
     // What the cutting-stock stage of the last selection did.
     struct TCuttingStockReport {
@@ -187,7 +194,8 @@ public:
         bool Complete = false; // it found a solution
         int64_t Total = 0;     // its total stock length
         int64_t LowerBound = 0;
-        bool Used = false;     // its answer was written
+        bool Proven = false; // its answer meets its bounds of stock and tie-break
+        bool Used = false;   // its answer was written
     };
     const TCuttingStockReport &LastCuttingStock() const { return lastCuttingStock_; }
     const TSearchReport &LastSearch() const { return lastSearch_; }
@@ -196,9 +204,8 @@ public:
 
 private:
     enum class TCutMode { Write, Trial, Dry };
-    // What a search starts from: nothing, the cutting-stock answer, or only its figures
-    // less what the selection has already cut (a solution to beat, with no patterns).
-    enum class TSeed { None, Answer, Figures };
+    // What a search starts from: nothing, or the cutting-stock answer.
+    enum class TSeed { None, Answer };
 
     bool Stopped();
     bool PassStopRequested(int64_t passStart);
@@ -218,18 +225,20 @@ private:
     void TakeSeedAsBest();
     void SearchStockSubsets(int positions, int64_t kmin, int lastK, int limit, int budgetSeconds);
     void UsefulCounts(std::span<const int> positions, std::span<int32_t> useful);
-    bool CombinationPhase(std::span<const int> positions, std::span<const int32_t> useful, int variant, int firstK,
-                          int limit, bool &stoppedByBudget, int &lastCompletedK);
+    bool CombinationPhase(std::span<const int> positions, std::span<const int32_t> useful, int variant,
+                          int firstK, int limit, bool &stoppedByBudget, int &lastCompletedK);
     void EnumerateFrom(int i, int remaining, int64_t prefixTotal, int64_t prefixUsable);
     void ExamineCombination();
-    void EmitPattern(int s, std::span<const int32_t> records, int32_t used, int32_t drop);
     bool CapacityCoversPieces() const;
     TCuttingStockProblem StageProblem() const;
     TFigures BufferFigures(const std::vector<int32_t> &buffer, int used) const;
     void RunCuttingStockStage();
     void WriteCuttingStockAnswer();
     void SelectionLoop(int64_t piecesAtStart, int limit);
-    bool SelectionBeatsAnswer(int64_t piecesAtStart, int limit);
+    bool SearchWorkSpent() const { return passesRun_ >= comboPassLimit_; }
+    // True when nothing can beat a cutting of these figures: its stock meets the bound and
+    // its tie-break meets the stage's bound or the arithmetic one of TieBreakSettled.
+    bool Settled(const TFigures &figures, int64_t bound) const;
 
     TLengthSearchHost &host_;
     TLengthStageSettings settings_;
@@ -271,6 +280,7 @@ private:
     int bestCount_ = 0;
     std::vector<int32_t> bestPiece_;
     uint32_t nodes_ = 0;
+    int64_t passesRun_ = 0; // by this object, ever: the counted work of the searches
     bool passInterrupted_ = false;
     std::vector<int32_t> patternRecords_;
 
@@ -299,6 +309,7 @@ private:
     int64_t bestTotal_ = 0;
     int32_t bestLong_ = 0, bestPreferred_ = 0;
     int64_t comboDeadline_ = 0;
+    int64_t comboPassLimit_ = INT64_MAX;
     bool comboStop_ = false, comboStoppedByBudget_ = false;
     uint64_t combinationsSeen_ = 0;
     uint32_t enumerationNodes_ = 0;
@@ -309,13 +320,17 @@ private:
     int answerUsed_ = 0;
     TFigures answerFigures_;
     bool haveAnswer_ = false;
-    int64_t stageBound_ = 0;    // a lower bound for the pieces of the next search, 0 when none
+    int64_t stageBound_ = 0; // a lower bound for the pieces of the next search, 0 when none
+    // The stage's bound on the tie terms (long stocks weighed by tieWeight_, less the
+    // preferred ones) of any cutting of those pieces within the answer's stock.
+    bool stageTieBounded_ = false;
+    int64_t stageTieBound_ = 0;
+    int64_t tieWeight_ = 1;
+    bool answerProven_ = false;
     int64_t budgetSpentMs_ = 0; // of the next search's budget, by the stage
     TSeed seed_ = TSeed::None;
-    TFigures seedFigures_;
-    bool seedKept_ = false;     // the last search found nothing better than its seed
+    bool seedKept_ = false; // the last search found nothing better than its seed
     int64_t searchBound_ = 0;
-    std::vector<int32_t> *capture_ = nullptr; // written patterns go here instead of the host
     std::vector<int32_t> saveAnswer_;
     TCuttingStockReport lastCuttingStock_;
 };

@@ -50,7 +50,7 @@ void WriteNestingOptionsJobFile(const std::string &name, const std::string &byte
     save.Commit();
 }
 
-void WriteNestingOptionsDefaultFile(const std::string &name, const std::string &bytes) {
+void WriteNestingOptionsDefaultFile(const std::string &name, const std::string &bytes, Prompt &prompt) {
     for (int attempt = 1; attempt <= kDefaultFileAttempts; ++attempt) {
         if (!FileIsLockedInSomeSharingMode(name)) {
             TSafeSaveFile save(name);
@@ -67,16 +67,18 @@ void WriteNestingOptionsDefaultFile(const std::string &name, const std::string &
         if (attempt < kDefaultFileAttempts)
             PauseBeforeNextAttempt();
     }
-    ShowErrorBox("The following file could not be opened for writing: " + std::string(LineBreak) + name);
+    prompt.ShowError("The following file could not be opened for writing: " + std::string(LineBreak) + name);
 }
 
-bool ReadNestingOptionsDefaultFile(const std::string &name, std::int64_t maxBytes, std::string &bytes) {
+bool ReadNestingOptionsDefaultFile(const std::string &name, std::int64_t maxBytes, std::string &bytes,
+                                   Prompt &prompt) {
     TRecordFile file;
     for (int attempt = 1;; ++attempt) {
         if (OpenExistingFileWithRetry(name, 1, file) == kFileOpened)
             break;
         if (attempt == kDefaultFileAttempts) {
-            ShowErrorBox("The following file could not be opened for reading: " + std::string(LineBreak) + name);
+            prompt.ShowError("The following file could not be opened for reading: " + std::string(LineBreak) +
+                             name);
             return false;
         }
         PauseBeforeNextAttempt();
@@ -135,7 +137,7 @@ std::string EncodeLengthNestingValues(const TLengthNestingValues &values) {
 bool ReadDefaultLengthNestingValues(const std::string &dataRoot, TLengthNestingValues &values) {
     std::string bytes;
     const std::string defaultFile = DefaultLengthNestingValuesFileName(dataRoot);
-    if (!ReadNestingOptionsDefaultFile(defaultFile, LengthNestingValuesFileSize, bytes))
+    if (!ReadNestingOptionsDefaultFile(defaultFile, LengthNestingValuesFileSize, bytes, CurrentPrompt()))
         return false;
     TLengthNestingValues read = values;
     DecodeLengthNestingValues(bytes, defaultFile, read);
@@ -187,7 +189,7 @@ void WriteLengthNestingValues(const std::string &dataRoot, int folderNumber, int
     const std::string bytes = EncodeLengthNestingValues(values);
     WriteNestingOptionsJobFile(LengthNestingValuesFilePath(dataRoot, folderNumber, jobNumber), bytes);
     if (asDefaults)
-        WriteNestingOptionsDefaultFile(DefaultLengthNestingValuesFileName(dataRoot), bytes);
+        WriteNestingOptionsDefaultFile(DefaultLengthNestingValuesFileName(dataRoot), bytes, CurrentPrompt());
 }
 
 void WriteLengthNestingValues(const std::string &dataRoot, int folderNumber, int jobNumber,

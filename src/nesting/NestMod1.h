@@ -10,6 +10,7 @@
 #include "core/FeetInchesSixteenths.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
+#include "platform/Prompt.h"
 
 #include <cstdint>
 #include <span>
@@ -98,11 +99,12 @@ void WriteLengthNestingValues(const std::string &dataRoot, int folderNumber, int
 //   be made; then the error box "The following file could not be opened for writing: "
 //   and its name, and the default stays as it was.
 void WriteNestingOptionsJobFile(const std::string &name, const std::string &bytes);
-void WriteNestingOptionsDefaultFile(const std::string &name, const std::string &bytes);
+void WriteNestingOptionsDefaultFile(const std::string &name, const std::string &bytes, Prompt &prompt);
 // The default file's first maxBytes bytes: three attempts 250 ms apart to open it (missing
 // or held), then the error box "The following file could not be opened for reading: " and
 // its name, and false.
-bool ReadNestingOptionsDefaultFile(const std::string &name, std::int64_t maxBytes, std::string &bytes);
+bool ReadNestingOptionsDefaultFile(const std::string &name, std::int64_t maxBytes, std::string &bytes,
+                                   Prompt &prompt);
 
 // Sorts the first count pairs by ascending length, each quantity travelling with its
 // length (a Shell sort with halving gaps; equal lengths are never swapped). Element 0 is

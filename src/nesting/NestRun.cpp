@@ -4,7 +4,6 @@
 #include "core/JobFileSets.h"
 #include "nesting/LengthNestFiles.h"
 #include "platform/ExceptionGuard.h"
-#include "platform/Prompt.h"
 
 #include <memory>
 
@@ -65,6 +64,10 @@ void TUserInterfaceThreadDisplay::tmrUpdateProgresGUITimer() {
 
 void TUserInterfaceThreadDisplay::RunOnUserInterfaceThread(const std::function<void()> &step) {
     display_.RunOnUserInterfaceThread(step);
+}
+
+void TUserInterfaceThreadDisplay::ShowNestingError(const std::string &text) {
+    display_.RunOnUserInterfaceThread([&] { display_.ShowNestingError(text); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -173,7 +176,7 @@ void TNestRun::RunSideBySide() {
 
 void TNestRun::ReportError(const std::exception_ptr &error) {
     const std::string text = NestingErrorMessage(NestingExceptionMessage(error));
-    display_.RunOnUserInterfaceThread([&text] { ShowErrorBox(text); });
+    display_.RunOnUserInterfaceThread([this, &text] { display_.ShowNestingError(text); });
     fields_.AbortedNest = true;
     failed_ = true;
 }

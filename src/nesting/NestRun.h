@@ -49,6 +49,7 @@ public:
     void SetProgressTimerInterval(int milliseconds) override;
     void tmrUpdateProgresGUITimer() override;
     void RunOnUserInterfaceThread(const std::function<void()> &step) override;
+    void ShowNestingError(const std::string &text) override;
 
 private:
     TNestingEngineDisplay &display_;

@@ -4,7 +4,6 @@
 #include "core/TimeRoutines.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
-#include "platform/Prompt.h"
 #include "platform/ScopeExit.h"
 
 #include <algorithm>
@@ -383,7 +382,7 @@ int32_t TEngineLinkBase::StopwatchMilliseconds() {
 
 void TDirectNestingEngineLink::ReportLimit(const std::string &text) {
     fields_.AbortedNest.store(true, std::memory_order_release);
-    display_.RunOnUserInterfaceThread([&text] { ShowErrorBox(text); });
+    display_.RunOnUserInterfaceThread([this, &text] { display_.ShowNestingError(text); });
 }
 
 void TDirectNestingEngineLink::ActivateType(int32_t materialType, int32_t totalItems) {
@@ -444,7 +443,7 @@ void TPostedNestingEngineLink::Post(std::atomic<bool> &flag, const std::function
 
 void TPostedNestingEngineLink::ReportLimit(const std::string &text) {
     fields_.AbortedNest.store(true, std::memory_order_release);
-    display_.RunOnUserInterfaceThread([&text] { ShowErrorBox(text); });
+    display_.RunOnUserInterfaceThread([this, &text] { display_.ShowNestingError(text); });
 }
 
 void TPostedNestingEngineLink::ActivateType(int32_t materialType, int32_t totalItems) {

@@ -254,6 +254,8 @@ public:
     // Runs the step on the user-interface thread and returns when it has run (from the
     // user-interface thread itself: at once).
     virtual void RunOnUserInterfaceThread(const std::function<void()> &step) = 0;
+    // An error box of the nest (a limit message, a failure); user-interface thread only.
+    virtual void ShowNestingError(const std::string &text) = 0;
 };
 
 // The progress timer's work: the pass counts of running modules; on three threads the

@@ -9,11 +9,13 @@
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
 #include "nesting/LengthNestFiles.h"
+#include "nesting/ParallelWork.h"
 #include "nesting/PlateTiling.h"
 #include "nesting/PlateValueCorrection.h"
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <span>
 
 namespace twk {
@@ -23,6 +25,13 @@ constexpr std::uint16_t kWord = 2;
 constexpr int32_t kOneInch = 16;
 // The mending pass tries many small fills: each search gets a short run.
 constexpr int64_t MendingSearchMilliseconds = 300;
+// The search's work is counted in placement steps, not timed, so that the answer does not
+// depend on the machine's speed or load (the time budgets stay as ceilings): the trials
+// of a group, the mending pass and each of its searches get this many per intensity level.
+constexpr uint32_t TrialStepsPerIntensity = 400000;
+constexpr uint32_t MendingStepsPerIntensity = 100000;
+constexpr int64_t MendingSearchSteps = 2000;
+constexpr int64_t TilingJoinStepsPerIntensity = 100000;
 // Value correction pays where many sizes spread over many sheets; its work and the passes
 // it may go without a better result (counted, so every machine gives the same answer) grow
 // with the intensity: at most some ten seconds at 3.
@@ -293,6 +302,33 @@ void AppendWord(std::string &bytes, int32_t value) {
     AppendSmallIntWord(bytes, value);
 }
 
+// What a scoring search on another thread sees of the engine: its clock and abort, and a
+// count of its passes, which the run hands on to the engine afterwards.
+class TScoringLink : public TNestingEngineLink {
+public:
+    explicit TScoringLink(TNestingEngineLink &engine) : engine_(engine) {}
+    TNestClock &Clock() override { return engine_.Clock(); }
+    void RecordNestStart() override {}
+    void FinishModule() override {}
+    bool Aborted() override { return engine_.Aborted(); }
+    void ReportLimit(const std::string &) override {}
+    void SetCurrentMaterialType(int32_t) override {}
+    void ActivateType(int32_t, int32_t) override {}
+    void DeactivateType(int32_t) override {}
+    void StartGroup() override {}
+    void ShowGroupCount(int32_t) override {}
+    void ShowGauge(int32_t, int32_t) override {}
+    void PassCompleted() override { ++Passes; }
+    uint32_t GroupPasses() override { return 0; }
+    void EndGroup() override {}
+    void KeepWindowAlive() override {}
+
+    uint64_t Passes = 0;
+
+private:
+    TNestingEngineLink &engine_;
+};
+
 class TPlateNestingRun {
 public:
     TPlateNestingRun(const TNestRequest &request, TNestingEngineLink &link, TPlatePlacer &placer)
@@ -342,6 +378,10 @@ private:
     void WriteMendedSolution(const std::vector<TCommittedPattern> &sheets);
     // Sequential value correction over the whole group, kept when it takes less stock area.
     void ImproveByValueCorrection(int64_t deadlineMilliseconds);
+    // One sheet of a whole-group packing (stock index from 0, pieces by their item in
+    // itemOf) as a pattern of the trial work file.
+    TCommittedPattern PatternOfPlacements(int stock, const std::vector<TSheetFillPlacement> &placements,
+                                          const std::vector<int32_t> &itemOf) const;
     // The best of the simple packers' rules over the group's stock, as whole sheets.
     void PackBySimpleRulesFirst();
     // The stock area beyond which a trial cannot win.
@@ -367,6 +407,15 @@ private:
     }
     bool PieceFitsStockSheet(const master_item &item, const TGroupStockSheet &sheet) const;
     bool AllGroupPiecesNested() const;
+    // Scores the stock entries with searches side by side on the processors the nest was
+    // given; false when it has one or the placer has no twin (then they run in turn).
+    bool ScoreSideBySide(const std::vector<int> &entries, std::vector<int64_t> &scores);
+    // The processors the nest was given: the work that splits is shared out over them.
+    int Processors() const { return std::max(1, request_.NumThreads); }
+    bool TrialWorkSpent() {
+        return link_.GroupPasses() - groupPassesStart_ >
+               TrialStepsPerIntensity * static_cast<uint32_t>(request_.IntensityLevel);
+    }
     int32_t SecondsSince(int64_t startMilliseconds) {
         return static_cast<int32_t>((link_.Clock().Milliseconds() - startMilliseconds) / 1000);
     }
@@ -404,11 +453,15 @@ private:
     std::array<PlateLayoutRecord, MaxPatternsKept> secondAlternatives_{};
     int firstCount_ = 0, secondCount_ = 0, firstStock_ = 0, secondStock_ = 0;
     std::vector<int64_t> firstSheetScores_;
+    std::map<std::vector<int32_t>, int64_t> scoreCache_; // of the group's scoring searches
+    std::vector<std::unique_ptr<TScoringLink>> scoringLinks_;
+    std::vector<std::unique_ptr<TPlatePlacer>> scorers_; // one per slot of ScoreSideBySide
     int64_t groupBound_ = PlateNoSolutionYet;
     bool ruleDecided_ = false; // by some search of the first cycle
     std::vector<TCommittedPattern> trialPatterns_, bestPatterns_;
     std::vector<TCommittedPattern> simpleSheets_;
     int64_t simpleLeftover_ = PlateNoSolutionYet, simpleStockArea_ = PlateNoSolutionYet;
+    uint32_t groupPassesStart_ = 0;
 };
 
 void TPlateNestingRun::OpenPlateNestingFiles() {
@@ -563,7 +616,9 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
     ruleDecided_ = false;
     bestPatterns_.clear();
     firstSheetScores_.assign(sheets_.size() + 1, PlateNoSolutionYet);
+    scoreCache_.clear();
     const int64_t groupStart = link_.Clock().Milliseconds();
+    groupPassesStart_ = link_.GroupPasses();
     {
         std::vector<TPlateAreaPiece> area;
         for (int32_t i = first_; i <= last_; ++i)
@@ -576,10 +631,10 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
     bool atBound = false;
     bool tilingTried = false;
     while (!atBound) {
-        for (int pass = 1; pass <= passes && !link_.Aborted() && !atBound; ++pass)
+        for (int pass = 1; pass <= passes && !link_.Aborted() && !atBound && !TrialWorkSpent(); ++pass)
             atBound = RunSheetPass(pass, passes, budget, groupStart, tilingTried);
         // A later cycle differs from the first only where the largest-piece rule decided.
-        if (atBound || link_.Aborted() || best_.Waste == 0 || !firstCycle_ || !ruleDecided_)
+        if (atBound || link_.Aborted() || best_.Waste == 0 || !firstCycle_ || !ruleDecided_ || TrialWorkSpent())
             break;
         firstCycle_ = false;
     }
@@ -628,7 +683,10 @@ bool TPlateNestingRun::RunSheetPass(int pass, int &passes, int32_t budget, int64
             CloseTrialFile();
             return false;
         }
-        if ((j_ > 1 || k_ > 1) && SecondsSince(passStart) > limit)
+        if ((j_ > 1 || k_ > 1) && (SecondsSince(passStart) > limit || TrialWorkSpent()))
+            trial_.Stopped = true;
+        // A first trial beyond the work of the group gives way to the simple packers' layout.
+        if (simpleLeftover_ == 0 && TrialWorkSpent())
             trial_.Stopped = true;
 
         if (trial_.Complete && trial_.Stopped) {
@@ -651,7 +709,8 @@ bool TPlateNestingRun::RunSheetPass(int pass, int &passes, int32_t budget, int64
 
         if (!trial_.Stopped)
             continue;
-        if (trial_.Sheets <= 1 || SecondsSince(passStart) >= limit || !StartNextAlternativeTrial())
+        if (trial_.Sheets <= 1 || SecondsSince(passStart) >= limit || TrialWorkSpent() ||
+            !StartNextAlternativeTrial())
             return false;
     }
 }
@@ -744,6 +803,7 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         problem.FlipsAllowed = sheet.FlipsAllowed;
         problem.Kerf = sheet.Kerf;
         problem.Guillotine = shearing_;
+        problem.JoinSteps = TilingJoinStepsPerIntensity * request_.IntensityLevel;
         // Cut layouts are found far less often: a shorter try keeps a miss cheap.
         if (shearing_)
             problem.StepLimit /= 4;
@@ -810,6 +870,8 @@ int TPlateNestingRun::SearchSheet(int stockIndex, int keep, bool quick, std::spa
     in.PatternsToKeep = keep;
     in.FixedPieces = fixed;
     in.RunMillisecondsLimit = runMilliseconds;
+    if (runMilliseconds > 0)
+        in.RunStepLimit = MendingSearchSteps;
     const int found = placer_.PlateNestingPlacementSearch(in, quick);
     if (firstCycle_ && placer_.LargestPieceRuleDecided())
         ruleDecided_ = true;
@@ -872,13 +934,35 @@ int TPlateNestingRun::ChooseNextStockSheet(int &passes, int pass) {
         for (int e : usable)
             scores[e] = firstSheetScores_[e];
     } else {
+        // A scoring search depends on the entry, the pieces left and the cycle alone:
+        // trials that come back to the same pieces left reuse its score.
+        std::vector<int> unknown;
+        std::vector<std::vector<int32_t>> keys;
         for (int e : usable) {
-            const int found = SearchSheet(e, 1, true);
-            if (link_.Aborted())
-                return 0;
-            if (found > 0)
-                scores[e] = placer_.Result(1).UnusedArea;
+            std::vector<int32_t> key{e, firstCycle_ ? 1 : 0};
+            for (int32_t i = first_; i <= last_; ++i)
+                key.push_back(master_.Items[i].quantity);
+            const auto known = scoreCache_.find(key);
+            if (known != scoreCache_.end()) {
+                scores[e] = known->second;
+            } else {
+                unknown.push_back(e);
+                keys.push_back(std::move(key));
+            }
         }
+        if (!ScoreSideBySide(unknown, scores)) {
+            for (int e : unknown) {
+                const int found = SearchSheet(e, 1, true);
+                if (link_.Aborted())
+                    return 0;
+                if (found > 0)
+                    scores[e] = placer_.Result(1).UnusedArea;
+            }
+        }
+        if (link_.Aborted())
+            return 0;
+        for (std::size_t u = 0; u < unknown.size(); ++u)
+            scoreCache_.emplace(std::move(keys[u]), scores[unknown[u]]);
         if (firstSheet && pass == 1)
             firstSheetScores_ = scores;
     }
@@ -1030,7 +1114,12 @@ void TPlateNestingRun::MendBestSolution(int64_t deadlineMilliseconds) {
     const int64_t before = StockAreaOf(sheets);
     constexpr std::size_t MostSheetsEmptied = 3;
     bool improved = true;
-    while (improved && !link_.Aborted() && link_.Clock().Milliseconds() < deadlineMilliseconds) {
+    const uint32_t mendingStart = link_.GroupPasses();
+    const auto workLeft = [&] {
+        return link_.GroupPasses() - mendingStart <
+               MendingStepsPerIntensity * static_cast<uint32_t>(request_.IntensityLevel);
+    };
+    while (improved && !link_.Aborted() && link_.Clock().Milliseconds() < deadlineMilliseconds && workLeft()) {
         improved = false;
         auto fill = [&](const TCommittedPattern &sheet) {
             int64_t used = 0;
@@ -1050,7 +1139,7 @@ void TPlateNestingRun::MendBestSolution(int64_t deadlineMilliseconds) {
                 sheets = std::move(trialSheets);
                 improved = true;
             }
-            if (link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds)
+            if (link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds || !workLeft())
                 break;
         }
     }
@@ -1201,6 +1290,7 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
     problem.WorkBudget = ValueCorrectionWorkPerIntensity * request_.IntensityLevel;
     problem.StallPasses = ValueCorrectionStallPassesPerIntensity * request_.IntensityLevel;
     problem.StockAreaBound = groupBound_;
+    problem.Threads = Processors();
     const TValueCorrectionResult found = NestByValueCorrection(problem, [&] {
         link_.PassCompleted();
         return link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds;
@@ -1211,16 +1301,66 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
     for (const TValueCorrectionSheet &sheet : found.Sheets) {
         if (sheet.Placements.size() > static_cast<std::size_t>(MaxPiecesPerSheet))
             return;
-        TCommittedPattern pattern{1, sheet.Stock + 1, {}, {}};
-        for (const TSheetFillPlacement &p : sheet.Placements) {
-            const int32_t item = itemOf[static_cast<std::size_t>(p.Piece)];
-            pattern.Pieces.push_back({0, p.XStart, p.YStart, p.XSize, p.YSize});
-            pattern.Matches.push_back(
-                {item, !(p.XSize == master_.Items[item].width && p.YSize == master_.Items[item].length)});
-        }
-        sheets.push_back(std::move(pattern));
+        sheets.push_back(PatternOfPlacements(sheet.Stock, sheet.Placements, itemOf));
     }
     WriteMendedSolution(sheets);
+}
+
+bool TPlateNestingRun::ScoreSideBySide(const std::vector<int> &entries, std::vector<int64_t> &scores) {
+    const int slots = std::min(Processors(), static_cast<int>(entries.size()));
+    if (slots < 2)
+        return false;
+    while (static_cast<int>(scorers_.size()) < slots) {
+        auto scoringLink = std::make_unique<TScoringLink>(link_);
+        std::unique_ptr<TPlatePlacer> placer = placer_.Clone(*scoringLink);
+        if (!placer)
+            return false;
+        scoringLinks_.push_back(std::move(scoringLink));
+        scorers_.push_back(std::move(placer));
+    }
+    placementItems_.clear();
+    for (int32_t i = first_; i <= last_; ++i)
+        placementItems_.push_back({master_.Items[i].width, master_.Items[i].length, master_.Items[i].quantity});
+    std::vector<char> decided(entries.size(), 0);
+    ForEachInParallelOnSlots(static_cast<int>(entries.size()), slots, [&](int u, int slot) {
+        const int e = entries[static_cast<std::size_t>(u)];
+        const TGroupStockSheet &sheet = sheets_[static_cast<std::size_t>(e - 1)];
+        TPlatePlacementInput in;
+        in.Items = placementItems_;
+        in.SheetWidth = sheet.Width;
+        in.SheetLength = sheet.Length;
+        in.FlipsAllowed = sheet.FlipsAllowed;
+        in.Kerf = sheet.Kerf;
+        in.Shearing = shearing_;
+        in.FirstCycle = firstCycle_;
+        in.IntensityLevel = request_.IntensityLevel;
+        in.PatternsToKeep = 1;
+        TPlatePlacer &placer = *scorers_[static_cast<std::size_t>(slot)];
+        if (placer.PlateNestingPlacementSearch(in, true) > 0)
+            scores[static_cast<std::size_t>(e)] = placer.Result(1).UnusedArea;
+        decided[static_cast<std::size_t>(u)] = placer.LargestPieceRuleDecided() ? 1 : 0;
+    });
+    // The passes go to the engine as if the searches had run one after another.
+    for (const auto &scoringLink : scoringLinks_) {
+        for (; scoringLink->Passes > 0; --scoringLink->Passes)
+            link_.PassCompleted();
+    }
+    for (char d : decided)
+        if (firstCycle_ && d)
+            ruleDecided_ = true;
+    return true;
+}
+
+TCommittedPattern TPlateNestingRun::PatternOfPlacements(int stock, const std::vector<TSheetFillPlacement> &placements,
+                                                        const std::vector<int32_t> &itemOf) const {
+    TCommittedPattern pattern{1, stock + 1, {}, {}};
+    for (const TSheetFillPlacement &p : placements) {
+        const int32_t item = itemOf[static_cast<std::size_t>(p.Piece)];
+        pattern.Pieces.push_back({0, p.XStart, p.YStart, p.XSize, p.YSize});
+        pattern.Matches.push_back(
+            {item, !(p.XSize == master_.Items[item].width && p.YSize == master_.Items[item].length)});
+    }
+    return pattern;
 }
 
 void TPlateNestingRun::PackBySimpleRulesFirst() {
@@ -1247,18 +1387,15 @@ void TPlateNestingRun::PackBySimpleRulesFirst() {
         return;
     problem.Kerf = sheets_.front().Kerf;
     problem.Guillotine = shearing_;
+    problem.Threads = Processors();
+    problem.Stop = [this] { return link_.Aborted(); };
     const TSimplePackResult packed = PackBySimpleRules(problem);
+    if (link_.Aborted())
+        return;
     for (const TSimplePackSheet &sheet : packed.Sheets) {
         if (sheet.Placements.size() > static_cast<std::size_t>(MaxPiecesPerSheet))
             return;
-        TCommittedPattern pattern{1, sheet.Stock + 1, {}, {}};
-        for (const TSheetFillPlacement &p : sheet.Placements) {
-            const int32_t item = itemOf[static_cast<std::size_t>(p.Piece)];
-            pattern.Pieces.push_back({0, p.XStart, p.YStart, p.XSize, p.YSize});
-            pattern.Matches.push_back(
-                {item, !(p.XSize == master_.Items[item].width && p.YSize == master_.Items[item].length)});
-        }
-        simpleSheets_.push_back(std::move(pattern));
+        simpleSheets_.push_back(PatternOfPlacements(sheet.Stock, sheet.Placements, itemOf));
     }
     simpleLeftover_ = packed.LeftArea;
     simpleStockArea_ = packed.StockArea;

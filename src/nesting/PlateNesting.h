@@ -6,8 +6,10 @@
 //
 // Items are nested group by group (one type, thickness, grating designation, grade and
 // camber). For a group the module tries sequences of stock sheets (which sheet next, which
-// layout on it, how often the layout repeats) within a time budget and keeps the best
-// complete one; the layout of one sheet comes from a TPlatePlacer.
+// layout on it, how often the layout repeats) within counted work (the time budget as a
+// ceiling) and keeps the best complete one; the layout of one sheet comes from a
+// TPlatePlacer. The best layout of the simple packers over the whole stock list stays a
+// candidate, so no group takes more stock area than they do.
 //
 // Result file ("Plates" + job suffix + ".Nst"), signed 16-bit words, low byte first:
 // types 10, 11, 12 present (1/0); per type its groups, then 0x82FF. A group: its stock
@@ -15,10 +17,10 @@
 // (repeats, stock index, P, then item number, turned, x start, y start per piece) and its
 // leftover block (0x8300, M, then item number, quantity, 3 each), or only 0x8300, 0 when
 // nothing was left to nest; then K and the non-nestable entries (item, quantity, reason).
-#include "materials/PlateNestResultReader.h"
 #include "nesting/NestMod3.h"
 #include "nesting/NestRequest.h"
 #include "nesting/NestingEngine.h"
+#include "nesting/PlateNestResultReader.h"
 #include "nesting/PlatePlacementSearch.h"
 #include "nesting/PlateShearing.h"
 #include "nesting/PlateSimplePacking.h"
@@ -119,6 +121,9 @@ public:
     // area first changed what the last search kept; when no search of the first cycle says
     // so, a second cycle could only repeat it.
     virtual bool LargestPieceRuleDecided() const { return true; }
+    // Another placer that searches alike and reaches the engine through `link`, for scoring
+    // searches side by side on other threads; null when there is none.
+    virtual std::unique_ptr<TPlatePlacer> Clone(TNestingEngineLink &) const { return nullptr; }
 };
 
 // The real search behind that interface.
@@ -131,6 +136,9 @@ public:
     }
     const PlateLayoutRecord &Result(int slot) const override { return search_->Result(slot); }
     bool LargestPieceRuleDecided() const override { return search_->LargestPieceRuleDecided(); }
+    std::unique_ptr<TPlatePlacer> Clone(TNestingEngineLink &link) const override {
+        return std::make_unique<TPlatePlacementSearchPlacer>(link);
+    }
 
 private:
     std::unique_ptr<TPlatePlacementSearch> search_;

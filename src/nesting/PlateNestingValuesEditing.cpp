@@ -3,7 +3,7 @@
 #include "core/Files.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/SafeSave.h"
-#include "core/SetDefaultGradesDialog.h"
+#include "nesting/SetDefaultGradesDialog.h"
 #include "platform/Error.h"
 
 #include <algorithm>

@@ -13,6 +13,11 @@ constexpr int QuickModeSeconds = 4;
 // A run that has gone this many descend steps per squared intensity level without a
 // better layout gives up: most of a run's time otherwise comes after its final best.
 constexpr int64_t StallStepsPerIntensitySquared = 4000;
+// A run ends after this many descend steps per squared intensity level in all (a scoring
+// run after fewer), so that its answer does not depend on the machine's speed or load; the
+// time limits stay as ceilings.
+constexpr int64_t RunStepsPerIntensitySquared = 16000;
+constexpr int64_t QuickRunStepsPerIntensitySquared = 2500;
 // The contact score counts a side on the sheet border as more than fully touched.
 constexpr double BorderContact = 1.2;
 // A shear line is followed from piece to piece; a layout that is not a shear-cut pattern
@@ -221,6 +226,7 @@ int TPlatePlacementSearch::PlateNestingPlacementSearch(const TPlatePlacementInpu
             Level_ = 1;
             RunStartMilliseconds_ = Link_.Clock().Milliseconds();
             StepsSinceBetter_ = 0;
+            StepsOfRun_ = 0;
             ++RunCount_;
             const TRunEnd end = RunDepthFirst(runLimit);
             if (end == TRunEnd::Aborted) {
@@ -256,7 +262,13 @@ int TPlatePlacementSearch::PlateNestingPlacementSearch(const TPlatePlacementInpu
 }
 
 bool TPlatePlacementSearch::TimeIsUp(int64_t runLimitSeconds) {
-    if (StepsSinceBetter_ > StallStepsPerIntensitySquared * Input_.IntensityLevel * Input_.IntensityLevel)
+    const int64_t squared = int64_t{Input_.IntensityLevel} * Input_.IntensityLevel;
+    if (StepsSinceBetter_ > StallStepsPerIntensitySquared * squared)
+        return true;
+    const int64_t most = Input_.RunStepLimit > 0 ? Input_.RunStepLimit
+                         : QuickMode_         ? QuickRunStepsPerIntensitySquared * squared
+                                              : RunStepsPerIntensitySquared * squared;
+    if (StepsOfRun_ > most)
         return true;
     if (Input_.RunMillisecondsLimit > 0)
         return Link_.Clock().Milliseconds() - RunStartMilliseconds_ > Input_.RunMillisecondsLimit;
@@ -270,6 +282,7 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunDepthFirst(int64_t runL
         if (descend) {
             Link_.PassCompleted();
             ++StepsSinceBetter_;
+            ++StepsOfRun_;
             CurrentOption_[v] = 1;
             OptionCount_[v] = 0;
             GenerateCandidateRectangles();

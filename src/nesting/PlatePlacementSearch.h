@@ -1,6 +1,7 @@
 #pragma once
 // The plate placement search: lays out the rectangular pieces of one plate group on one
-// stock sheet and returns the best few distinct layouts it finds within a time limit.
+// stock sheet and returns the best few distinct layouts it finds within a count of steps
+// (with a time limit as a ceiling).
 //
 // A depth-first search places one piece per level. At every level the placements worth
 // trying are ranked and only the level's breadth of them is tried; free rectangles for
@@ -95,6 +96,9 @@ struct TPlatePlacementInput {
     std::span<const PlateLayoutPiece> FixedPieces;
     // When above 0, each run stops after this many milliseconds instead of its seconds.
     int64_t RunMillisecondsLimit = 0;
+    // When above 0, each run stops after this many descend steps instead of the count its
+    // mode and intensity give.
+    int64_t RunStepLimit = 0;
 };
 
 enum class TPlacementDirection : uint8_t { Below = 0, Above = 1, Left = 2, Right = 3 };
@@ -362,6 +366,7 @@ private:
     int Level_ = 1;
     int64_t RunStartMilliseconds_ = 0;
     int64_t StepsSinceBetter_ = 0;
+    int64_t StepsOfRun_ = 0;
 };
 
 } // namespace twk

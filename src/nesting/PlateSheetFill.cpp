@@ -1,6 +1,9 @@
 #include "nesting/PlateSheetFill.h"
 
+#include "nesting/ParallelWork.h"
+
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <utility>
 
@@ -157,36 +160,42 @@ private:
     }
 
     // Maximal free rectangles: every one the placement overlaps gives up its overlap as up
-    // to four maximal parts; rectangles inside others go.
+    // to four maximal parts; rectangles inside others go. The rectangles the placement
+    // misses stay: none lay inside another before, and a part lies inside the rectangle it
+    // came from, so only the parts need the test. The work counted is that of testing all.
     void SplitMaxRects(const TFillRect &at) {
-        std::vector<TFillRect> next;
-        next.reserve(free_.size() + 8);
+        next_.clear();
+        part_.clear();
+        auto add = [&](const TFillRect &r, bool part) {
+            next_.push_back(r);
+            part_.push_back(part);
+        };
         for (const TFillRect &r : free_) {
             if (at.X >= r.X + r.W || at.X + at.W <= r.X || at.Y >= r.Y + r.H || at.Y + at.H <= r.Y) {
-                next.push_back(r);
+                add(r, false);
                 continue;
             }
             if (at.X > r.X)
-                next.push_back({r.X, r.Y, at.X - r.X, r.H});
+                add({r.X, r.Y, at.X - r.X, r.H}, true);
             if (at.X + at.W < r.X + r.W)
-                next.push_back({at.X + at.W, r.Y, r.X + r.W - at.X - at.W, r.H});
+                add({at.X + at.W, r.Y, r.X + r.W - at.X - at.W, r.H}, true);
             if (at.Y > r.Y)
-                next.push_back({r.X, r.Y, r.W, at.Y - r.Y});
+                add({r.X, r.Y, r.W, at.Y - r.Y}, true);
             if (at.Y + at.H < r.Y + r.H)
-                next.push_back({r.X, at.Y + at.H, r.W, r.Y + r.H - at.Y - at.H});
+                add({r.X, at.Y + at.H, r.W, r.Y + r.H - at.Y - at.H}, true);
         }
         auto inside = [](const TFillRect &a, const TFillRect &b) {
             return a.X >= b.X && a.Y >= b.Y && a.X + a.W <= b.X + b.W && a.Y + a.H <= b.Y + b.H;
         };
         free_.clear();
-        tests_ += static_cast<int64_t>(next.size() * next.size());
-        for (std::size_t i = 0; i < next.size(); ++i) {
+        tests_ += static_cast<int64_t>(next_.size() * next_.size());
+        for (std::size_t i = 0; i < next_.size(); ++i) {
             bool contained = false;
-            for (std::size_t j = 0; j < next.size() && !contained; ++j)
-                contained = j != i && inside(next[i], next[j]) &&
-                            (!inside(next[j], next[i]) || j < i); // of two equal ones the first stays
+            for (std::size_t j = 0; j < next_.size() && !contained && part_[i]; ++j)
+                contained = j != i && inside(next_[i], next_[j]) &&
+                            (!inside(next_[j], next_[i]) || j < i); // of two equal ones the first stays
             if (!contained)
-                free_.push_back(next[i]);
+                free_.push_back(next_[i]);
         }
     }
 
@@ -195,6 +204,8 @@ private:
     int32_t width_;
     int32_t length_;
     std::vector<TFillRect> free_;
+    std::vector<TFillRect> next_; // SplitMaxRects' scratch
+    std::vector<bool> part_;
     std::vector<int32_t> sizeClass_;
     int32_t classCount_ = 0;
     std::vector<bool> noPlace_;
@@ -207,23 +218,30 @@ std::vector<TSheetFillPlacement> FillOneSheetInOrder(const TSheetFillProblem &pr
                                                      std::span<const TSheetFillPiece> pool,
                                                      const std::vector<int32_t> &order,
                                                      std::span<const double> values, int64_t &work) {
-    std::vector<TSheetFillPlacement> best, layout;
+    constexpr std::array<TFillRule, 3> rules = {TFillRule::ShortSide, TFillRule::Area, TFillRule::BottomLeft};
     if (order.empty() || problem.SheetWidth <= 0 || problem.SheetLength <= 0)
-        return best;
-    TSheetFiller filler(problem, pool);
+        return {};
     auto valueOf = [&](const std::vector<TSheetFillPlacement> &placements) {
         double value = 0;
         for (const TSheetFillPlacement &p : placements)
             value += values[static_cast<std::size_t>(p.Piece)];
         return value;
     };
-    double bestValue = 0;
-    std::vector<int32_t> trial, probe;
-    std::vector<bool> seen(static_cast<std::size_t>(filler.ClassCount()));
-    for (TFillRule rule : {TFillRule::ShortSide, TFillRule::Area, TFillRule::BottomLeft}) {
+    struct TRuleBest {
+        std::vector<TSheetFillPlacement> Layout;
+        double Value = 0;
+        int64_t Work = 0;
+    };
+    std::array<TRuleBest, rules.size()> found;
+    ForEachInParallel(static_cast<int>(rules.size()), problem.Threads, [&](int r) {
+        const TFillRule rule = rules[static_cast<std::size_t>(r)];
+        TRuleBest &mine = found[static_cast<std::size_t>(r)];
+        TSheetFiller filler(problem, pool);
+        std::vector<TSheetFillPlacement> layout;
+        std::vector<int32_t> trial = order, probe;
+        std::vector<bool> seen(static_cast<std::size_t>(filler.ClassCount()));
         // A pilot: the piece laid next is, of the first few sizes left in the order, the one
         // whose greedy completion is worth most; the pieces before it stay as chosen.
-        trial = order;
         for (std::size_t fixed = 0; fixed < trial.size(); ++fixed) {
             std::size_t chosen = fixed;
             double chosenValue = -1;
@@ -245,21 +263,27 @@ std::vector<TSheetFillPlacement> FillOneSheetInOrder(const TSheetFillProblem &pr
                     chosenValue = value;
                     chosen = c;
                 }
-                if (value > bestValue) {
-                    bestValue = value;
-                    best = layout;
+                if (value > mine.Value) {
+                    mine.Value = value;
+                    mine.Layout = layout;
                 }
             }
             std::rotate(trial.begin() + static_cast<std::ptrdiff_t>(fixed),
                         trial.begin() + static_cast<std::ptrdiff_t>(chosen),
                         trial.begin() + static_cast<std::ptrdiff_t>(chosen) + 1);
-            // Past the pieces the best layout holds the completions rarely change.
-            if (fixed + 1 >= best.size() + 2)
+            // Past the pieces the rule's best layout holds the completions rarely change.
+            if (fixed + 1 >= mine.Layout.size() + 2)
                 break;
         }
+        mine.Work = filler.Tests();
+    });
+    std::size_t best = 0;
+    for (std::size_t r = 0; r < found.size(); ++r) {
+        work += found[r].Work;
+        if (found[r].Value > found[best].Value)
+            best = r;
     }
-    work += filler.Tests();
-    return best;
+    return std::move(found[best].Layout);
 }
 
 } // namespace twk

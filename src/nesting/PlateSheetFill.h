@@ -27,6 +27,7 @@ struct TSheetFillProblem {
     int32_t Kerf = 0;
     bool Guillotine = false;
     int MostPieces = 500;
+    int Threads = 1; // the rules run side by side on up to this many
 };
 
 struct TSheetFillPlacement {
@@ -38,8 +39,8 @@ struct TSheetFillPlacement {
 };
 
 // The pieces named by `order` (indexes into the pool, the most wanted first), by each
-// rule in turn; the layout whose pieces' values sum highest wins (on equal sums the one
-// found first). Empty when no piece fits the sheet. `work` grows by the packer's steps
+// rule; the layout whose pieces' values sum highest wins (on equal sums the first rule's,
+// then the one its pilot found first). Empty when no piece fits the sheet. `work` grows by the packer's steps
 // (pieces tried and free rectangles tested), the same count on every machine.
 std::vector<TSheetFillPlacement> FillOneSheetInOrder(const TSheetFillProblem &problem,
                                                      std::span<const TSheetFillPiece> pool,

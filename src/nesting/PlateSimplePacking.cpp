@@ -1,5 +1,7 @@
 #include "nesting/PlateSimplePacking.h"
 
+#include "nesting/ParallelWork.h"
+
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -68,12 +70,15 @@ struct TBin {
         }
     }
 
+    // A rectangle the piece misses stays: none lay inside another before, and a part
+    // lies inside the rectangle it came from, so only the parts are tested.
     void PlaceMaxRects(const TRect &used) {
         std::vector<TRect> next;
+        std::vector<bool> part;
         for (const TRect &f : Free) {
-            if (used.X >= f.X + f.W || used.X + used.W <= f.X || used.Y >= f.Y + f.H ||
-                used.Y + used.H <= f.Y) {
+            if (used.X >= f.X + f.W || used.X + used.W <= f.X || used.Y >= f.Y + f.H || used.Y + used.H <= f.Y) {
                 next.push_back(f);
+                part.push_back(false);
                 continue;
             }
             if (used.X > f.X)
@@ -84,11 +89,12 @@ struct TBin {
                 next.push_back({f.X, f.Y, f.W, used.Y - f.Y});
             if (used.Y + used.H < f.Y + f.H)
                 next.push_back({f.X, used.Y + used.H, f.W, f.Y + f.H - used.Y - used.H});
+            part.resize(next.size(), true);
         }
         Free.clear();
         for (std::size_t i = 0; i < next.size(); ++i) {
             bool contained = false;
-            for (std::size_t j = 0; j < next.size() && !contained; ++j)
+            for (std::size_t j = 0; j < next.size() && !contained && part[i]; ++j)
                 contained = i != j && Inside(next[i], next[j]) && (j < i || !Inside(next[j], next[i]));
             if (!contained)
                 Free.push_back(next[i]);
@@ -310,17 +316,23 @@ std::vector<TRule> Rules(bool guillotine, bool severalStocks) {
     return rules;
 }
 
-// Every rule and order over the sheets of `quantities`.
-void PackEveryRule(TSimplePacker &packer, const std::vector<std::vector<int32_t>> &orders, bool guillotine,
+// Every rule and order over the sheets of `quantities`, side by side on the problem's
+// threads; of equal layouts the first in order and rule wins.
+void PackEveryRule(const TSimplePackProblem &problem, const std::vector<std::vector<int32_t>> &orders,
                    const std::vector<int32_t> &quantities, TSimplePackResult &best, bool &found) {
     const auto stocks = std::count_if(quantities.begin(), quantities.end(), [](int32_t q) { return q > 0; });
-    for (const std::vector<int32_t> &order : orders)
-        for (const TRule &rule : Rules(guillotine, stocks > 1)) {
-            TSimplePackResult result = packer.Pack(order, rule, quantities);
-            if (!found || BetterSimplePacking(result, best)) {
-                best = std::move(result);
-                found = true;
-            }
+    const std::vector<TRule> rules = Rules(problem.Guillotine, stocks > 1);
+    const int count = static_cast<int>(orders.size() * rules.size());
+    std::vector<TSimplePackResult> results(static_cast<std::size_t>(count));
+    ForEachInParallel(count, problem.Threads, [&](int i) {
+        TSimplePacker packer(problem);
+        const auto at = static_cast<std::size_t>(i);
+        results[at] = packer.Pack(orders[at / rules.size()], rules[at % rules.size()], quantities);
+    });
+    for (TSimplePackResult &result : results)
+        if (!found || BetterSimplePacking(result, best)) {
+            best = std::move(result);
+            found = true;
         }
 }
 
@@ -368,22 +380,23 @@ bool BetterSimplePacking(const TSimplePackResult &a, const TSimplePackResult &b)
 }
 
 TSimplePackResult PackBySimpleRules(const TSimplePackProblem &problem) {
-    TSimplePacker packer(problem);
     const std::vector<std::vector<int32_t>> orders = PieceOrders(problem.Pieces);
     TSimplePackResult best;
     bool found = false;
     std::vector<int32_t> all;
     for (const TSimplePackStock &s : problem.Stocks)
         all.push_back(s.Quantity);
-    PackEveryRule(packer, orders, problem.Guillotine, all, best, found);
+    PackEveryRule(problem, orders, all, best, found);
     const auto usable = std::count_if(all.begin(), all.end(), [](int32_t q) { return q > 0; });
     if (usable > 1)
         for (std::size_t s = 0; s < all.size(); ++s) {
             if (all[s] <= 0)
                 continue;
+            if (problem.Stop && problem.Stop())
+                return best;
             std::vector<int32_t> one(all.size(), 0);
             one[s] = all[s];
-            PackEveryRule(packer, orders, problem.Guillotine, one, best, found);
+            PackEveryRule(problem, orders, one, best, found);
         }
 
     int64_t pieceArea = 0;
@@ -394,11 +407,11 @@ TSimplePackResult PackBySimpleRules(const TSimplePackProblem &problem) {
         int tried = 0;
         for (const std::vector<int32_t> &mix :
              SheetMixes(problem.Stocks, pieceArea, below, problem.MostMixes)) {
-            if (tried++ == problem.MixesTried)
+            if (tried++ == problem.MixesTried || (problem.Stop && problem.Stop()))
                 break;
             TSimplePackResult onMix;
             bool packed = false;
-            PackEveryRule(packer, orders, problem.Guillotine, mix, onMix, packed);
+            PackEveryRule(problem, orders, mix, onMix, packed);
             if (packed && onMix.LeftArea == 0) {
                 if (BetterSimplePacking(onMix, best))
                     best = std::move(onMix);

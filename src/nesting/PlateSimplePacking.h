@@ -17,6 +17,7 @@
 #include "nesting/PlateSheetFill.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace twk {
@@ -37,6 +38,9 @@ struct TSimplePackProblem {
     int MostMixes = 4096;
     // Mixes packed at most.
     int MixesTried = 24;
+    int Threads = 1; // the rules run side by side on up to this many
+    // Asked on the caller's thread before each set of rules (an abort): true ends the packing.
+    std::function<bool()> Stop;
 };
 
 struct TSimplePackSheet {

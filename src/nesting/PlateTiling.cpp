@@ -696,6 +696,273 @@ bool TTiler::RelaxedCover(const std::vector<int32_t> &left, const std::vector<bo
     return true;
 }
 
+// Pieces cut from sheets by cuts right across come back together two at a time: of the
+// two parts of the last cut inside a region, each has a whole side the other has too.
+// Blocks (a piece, or two blocks joined along a side they share) are joined while they
+// share a side that is not a whole side of the sheet, the block with the fewest partners
+// first, each partner tried in turn: such sides rarely meet by chance. What is left are
+// strips as wide or as long as the sheet, which are then stacked into whole sheets (each
+// sheet's strips sum to its length or to its width). Sizes need no grid; the sheets split
+// by cuts.
+class TJoinTiler {
+public:
+    TJoinTiler(const TTilingProblem &problem, int64_t steps, const std::function<bool()> &stop)
+        : p_(problem), steps_(steps), stop_(stop), width_(problem.SheetWidth + problem.Kerf),
+          length_(problem.SheetLength + problem.Kerf), turning_(problem.FlipsAllowed) {}
+
+    std::vector<TTilingSheet> Run() {
+        std::vector<TTilingSheet> sheets;
+        const int64_t total = steps_;
+        bool joined = false;
+        // Sides that meet by chance lead a search astray near its root, where it seldom
+        // comes back to: the steps are spent on a few searches, each past the first with the
+        // blocks and their partners taken in a shaken order.
+        for (round_ = 0; round_ < JoinRounds && !joined && !(stop_ && stop_()); ++round_) {
+            nodes_.clear();
+            active_.clear();
+            for (std::size_t t = 0; t < p_.Pieces.size(); ++t)
+                for (int32_t q = 0; q < p_.Pieces[t].Quantity; ++q) {
+                    active_.push_back(static_cast<int>(nodes_.size()));
+                    nodes_.push_back({p_.Pieces[t].Width + p_.Kerf, p_.Pieces[t].Length + p_.Kerf, int(t)});
+                }
+            steps_ = total / JoinRounds;
+            joined = Join();
+        }
+        if (!joined)
+            return sheets;
+        for (const std::vector<int> &sheet : sheets_) {
+            TTilingSheet out{{}, 1};
+            int32_t at = 0;
+            for (const int block : sheet) {
+                const TNode &n = nodes_[std::size_t(block)];
+                if (StripAcross(n)) { // as wide as the sheet: stacked along y
+                    const bool across = n.W != width_;
+                    Emit(block, 0, at, across, out.Placements);
+                    at += across ? n.W : n.H;
+                } else { // as long as the sheet: side by side along x
+                    const bool across = n.H != length_;
+                    Emit(block, at, 0, across, out.Placements);
+                    at += across ? n.H : n.W;
+                }
+            }
+            sheets.push_back(std::move(out));
+        }
+        return sheets;
+    }
+
+private:
+    struct TNode {
+        int32_t W = 0; // grown by the kerf, in the block's own frame
+        int32_t H = 0;
+        int Piece = -1; // a piece, or two blocks:
+        int First = -1;
+        int Second = -1;
+        bool AlongX = false;       // the second beside the first along x, else above it
+        bool SecondAcross = false; // the second laid with its frame's axes swapped
+    };
+    struct TJoin {
+        int Other = 0; // index into active_
+        bool Across = false;
+        bool AlongX = false;
+        int32_t W = 0, H = 0;
+    };
+
+    bool Fits(int32_t w, int32_t h) const {
+        return (w <= width_ && h <= length_) || (turning_ && w <= length_ && h <= width_);
+    }
+    bool SheetSide(int32_t side) const { return side == width_ || side == length_; }
+    bool Whole(const TNode &n) const {
+        return (n.W == width_ && n.H == length_) || (turning_ && n.W == length_ && n.H == width_);
+    }
+    // A strip as wide as the sheet (else as long as it); what it adds is its other side.
+    bool StripAcross(const TNode &n) const {
+        return (n.W == width_ && n.H < length_) || (turning_ && n.H == width_ && n.W < length_);
+    }
+    bool StripAlong(const TNode &n) const {
+        return (n.H == length_ && n.W < width_) || (turning_ && n.W == length_ && n.H < width_);
+    }
+
+    // Joins of active block a along a side that is not a whole side of the sheet. A block
+    // with a whole side of the sheet spans it: it is joined only to blocks beside that side.
+    std::vector<TJoin> JoinsOf(std::size_t a) const {
+        std::vector<TJoin> joins;
+        const TNode &n = nodes_[std::size_t(active_[a])];
+        if (SheetSide(n.W) || SheetSide(n.H))
+            return joins;
+        for (std::size_t b = 0; b < active_.size(); ++b) {
+            if (b == a)
+                continue;
+            const TNode &m = nodes_[std::size_t(active_[b])];
+            if (SheetSide(m.W) || SheetSide(m.H))
+                continue;
+            for (const bool across : {false, true}) {
+                if (across && (!turning_ || m.W == m.H))
+                    continue;
+                const int32_t w = across ? m.H : m.W, h = across ? m.W : m.H;
+                if (w == n.W && !SheetSide(w) && Fits(n.W, n.H + h))
+                    joins.push_back({int(b), across, false, n.W, n.H + h});
+                if (h == n.H && !SheetSide(h) && Fits(n.W + w, n.H))
+                    joins.push_back({int(b), across, true, n.W + w, n.H});
+            }
+        }
+        return joins;
+    }
+
+    bool OutOfSteps() {
+        return --steps_ < 0 || ((steps_ & 255) == 0 && stop_ && stop_());
+    }
+
+    bool Join() {
+        if (OutOfSteps())
+            return false;
+        std::size_t chosen = 0;
+        std::vector<TJoin> joins;
+        double chosenKey = 0;
+        for (std::size_t a = 0; a < active_.size(); ++a) {
+            std::vector<TJoin> mine = JoinsOf(a);
+            const double key = double(mine.size()) + (round_ > 0 ? 2 * jitter_.Next() : 0.0);
+            if (!mine.empty() && (joins.empty() || key < chosenKey)) {
+                chosen = a;
+                chosenKey = key;
+                joins = std::move(mine);
+            }
+        }
+        if (joins.empty())
+            return StackStrips();
+        if (round_ > 0)
+            for (std::size_t i = joins.size(); i > 1; --i)
+                std::swap(joins[i - 1], joins[std::size_t(jitter_.Next() * double(i))]);
+        const std::vector<int> before = active_;
+        for (const TJoin &join : joins) {
+            const int first = before[chosen], second = before[std::size_t(join.Other)];
+            nodes_.push_back({join.W, join.H, -1, first, second, join.AlongX, join.Across});
+            active_.clear();
+            for (std::size_t i = 0; i < before.size(); ++i)
+                if (i != chosen && i != std::size_t(join.Other))
+                    active_.push_back(before[i]);
+            active_.push_back(int(nodes_.size()) - 1);
+            const bool joined = Join();
+            if (joined)
+                return true;
+            nodes_.pop_back();
+            if (steps_ < 0)
+                break;
+        }
+        active_ = before;
+        return false;
+    }
+
+    // Every block left is a whole sheet or a strip; the strips of each kind are shared out
+    // into sheets whose strips fill them exactly.
+    bool StackStrips() {
+        sheets_.clear();
+        std::vector<int> across, along;
+        for (const int block : active_) {
+            const TNode &n = nodes_[std::size_t(block)];
+            if (Whole(n))
+                sheets_.push_back({block});
+            else if (StripAcross(n))
+                across.push_back(block);
+            else if (StripAlong(n))
+                along.push_back(block);
+            else
+                return false;
+        }
+        auto depth = [&](int block, bool isAcross) {
+            const TNode &n = nodes_[std::size_t(block)];
+            if (isAcross)
+                return n.W == width_ && n.H < length_ ? n.H : n.W;
+            return n.H == length_ && n.W < width_ ? n.W : n.H;
+        };
+        for (const bool isAcross : {true, false}) {
+            std::vector<int> &strips = isAcross ? across : along;
+            std::stable_sort(strips.begin(), strips.end(),
+                             [&](int a, int b) { return depth(a, isAcross) > depth(b, isAcross); });
+            std::vector<int32_t> sizes;
+            for (const int block : strips)
+                sizes.push_back(depth(block, isAcross));
+            std::vector<bool> used(strips.size(), false);
+            if (!Bins(strips, sizes, used, isAcross ? length_ : width_))
+                return false;
+        }
+        return true;
+    }
+
+    // Shares the strips not used out into bins of exactly `whole`: the largest left opens
+    // a bin, which is completed from the rest, larger first.
+    bool Bins(const std::vector<int> &strips, const std::vector<int32_t> &sizes, std::vector<bool> &used,
+              int32_t whole) {
+        std::size_t first = 0;
+        while (first < used.size() && used[first])
+            ++first;
+        if (first == used.size())
+            return true;
+        used[first] = true;
+        std::vector<std::size_t> bin{first};
+        const bool done = Complete(strips, sizes, used, whole, whole - sizes[first], first + 1, bin);
+        used[first] = false;
+        return done;
+    }
+
+    bool Complete(const std::vector<int> &strips, const std::vector<int32_t> &sizes, std::vector<bool> &used,
+                  int32_t whole, int32_t room, std::size_t from, std::vector<std::size_t> &bin) {
+        if (OutOfSteps())
+            return false;
+        if (room == 0) {
+            std::vector<int> sheet;
+            for (const std::size_t i : bin)
+                sheet.push_back(strips[i]);
+            sheets_.push_back(sheet);
+            if (Bins(strips, sizes, used, whole))
+                return true;
+            sheets_.pop_back();
+            return false;
+        }
+        int32_t tried = -1;
+        for (std::size_t i = from; i < sizes.size(); ++i) {
+            if (used[i] || sizes[i] > room || sizes[i] == tried)
+                continue;
+            tried = sizes[i]; // an equal size next would give the same bins
+            used[i] = true;
+            bin.push_back(i);
+            const bool done = Complete(strips, sizes, used, whole, room - sizes[i], i + 1, bin);
+            bin.pop_back();
+            used[i] = false;
+            if (done)
+                return true;
+            if (steps_ < 0)
+                return false;
+        }
+        return false;
+    }
+
+    // Lays block `id` out with its corner at (x, y); `across`: its frame's axes swapped.
+    void Emit(int id, int32_t x, int32_t y, bool across, std::vector<TTilingPlacement> &out) const {
+        const TNode &n = nodes_[std::size_t(id)];
+        if (n.Piece >= 0) {
+            const int32_t w = across ? n.H : n.W, h = across ? n.W : n.H;
+            out.push_back({n.Piece, x + 1, y + 1, w - p_.Kerf, h - p_.Kerf});
+            return;
+        }
+        const TNode &first = nodes_[std::size_t(n.First)];
+        const int32_t dx = n.AlongX ? first.W : 0, dy = n.AlongX ? 0 : first.H;
+        Emit(n.First, x, y, across, out);
+        Emit(n.Second, x + (across ? dy : dx), y + (across ? dx : dy), across != n.SecondAcross, out);
+    }
+
+    const TTilingProblem &p_;
+    int64_t steps_;
+    const std::function<bool()> &stop_;
+    const int32_t width_, length_;
+    const bool turning_;
+    std::vector<TNode> nodes_;
+    std::vector<int> active_;
+    std::vector<std::vector<int>> sheets_; // the blocks of each whole sheet
+    static constexpr int JoinRounds = 8;
+    int round_ = 0;
+    TJitter jitter_;
+};
+
 std::vector<TTilingSheet> TTiler::Run() {
     const std::size_t n = p_.Pieces.size();
     TJitter jitter;
@@ -767,6 +1034,9 @@ int32_t ExactTilingSheets(const TTilingProblem &problem) {
 std::vector<TTilingSheet> TileSheetsWithoutWaste(const TTilingProblem &problem, const std::function<bool()> &stop) {
     if (ExactTilingSheets(problem) == 0)
         return {};
+    std::vector<TTilingSheet> joined = TJoinTiler(problem, problem.JoinSteps, stop).Run();
+    if (!joined.empty())
+        return joined;
     TTiler tiler(problem, stop);
     return tiler.Run();
 }

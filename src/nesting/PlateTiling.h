@@ -1,6 +1,10 @@
 #pragma once
 // Tiling a group's pieces onto sheets of one size without waste.
 //
+// First the pieces are joined two at a time, along a whole side they share, into blocks,
+// and the blocks into whole sheets: pieces a sheet was cut into by cuts right across come
+// back so, whatever their sizes, and the sheets split by cuts (under shearing too).
+//
 // When the pieces, each grown by the kerf, fill a whole number of sheets exactly, that
 // number is the least stock any layout can use, and it is reached only when every sheet is
 // filled to its edges. The sheet-by-sheet search tends to fill its first sheets without
@@ -57,6 +61,8 @@ struct TTilingProblem {
     // Search steps in all; the search gives up after them, so its answer does not depend
     // on the machine's speed.
     int64_t StepLimit = 4000000;
+    // Steps of the search that joins pieces two at a time into whole sheets, tried first.
+    int64_t JoinSteps = 20000;
 };
 
 // The pieces fill this many sheets exactly (grown by the kerf), or 0.

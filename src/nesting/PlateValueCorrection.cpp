@@ -73,6 +73,7 @@ TValueCorrectionResult NestByValueCorrection(const TValueCorrectionProblem &prob
                 fill.FlipsAllowed = stock.FlipsAllowed;
                 fill.Kerf = stock.Kerf;
                 fill.Guillotine = problem.Guillotine;
+                fill.Threads = problem.Threads;
                 std::vector<TSheetFillPlacement> layout =
                     FillOneSheetInOrder(fill, problem.Pieces, left, values, result.Work);
                 if (layout.empty())

@@ -42,6 +42,7 @@ struct TValueCorrectionProblem {
     int StallPasses = 0;
     // No pass can take less stock area: the first to reach it ends the run.
     int64_t StockAreaBound = 0;
+    int Threads = 1; // each sheet's fill is shared out over up to this many
 };
 
 struct TValueCorrectionResult {

@@ -10,8 +10,8 @@
 // counts to PrintJobSummary. The summaries write through the printout writers of
 // reports/Printout.h and count their own lines; they show no message (write errors and
 // the user's cancel are the writers' business). User-interface thread only.
-#include "core/EstimatingValues.h"
 #include "core/PrintoutSettings.h"
+#include "estimating/EstimatingValues.h"
 #include "materials/MaterialAreaTotals.h"
 #include "reports/Printout.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The lineal part of the nested report, or the nested labels of lineal pieces: the open
-// job's length result file read whole (materials/LengthNestResultReader.h), then, type by
+// job's length result file read whole (nesting/LengthNestResultReader.h), then, type by
 // type, the cutting patterns with their piece lines and footers and the stock summary of
 // the type. It opens the printout work file, writes it through the printout writers and
 // closes it; it never renders. User-interface thread only.

@@ -7,8 +7,8 @@
 // A body writes only the work file (PrintoutFile) through the writers of reports/Printout.h
 // and never renders; it shows its own messages and returns 9 (canceled) or 10 (finished).
 // User-interface thread only.
-#include "core/EstimatingValues.h"
 #include "core/PrintoutSettings.h"
+#include "estimating/EstimatingValues.h"
 #include "materials/PriceUnits.h"
 #include "platform/EventPump.h"
 #include "reports/CostSummaries.h"

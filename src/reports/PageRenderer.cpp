@@ -8,7 +8,11 @@
 #include "reports/Printers2.h"
 #include "reports/PseudoCodes.h"
 
+#include <QFontInfo>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
 
 #include <cmath>
 #include <string_view>
@@ -111,15 +115,9 @@ private:
         case TPseudoCodeKind::SetBrushColor:
             target_.SetBrushColor(code.Parameter);
             return;
-        case TPseudoCodeKind::SetFontFace:
-            font.Face = std::string(code.Text);
-            break;
-        case TPseudoCodeKind::SetColor:
-            font.Color = code.Parameter;
-            break;
-        case TPseudoCodeKind::SetLinesPerInch:
-            state_.LinesPerInch = code.Parameter;
-            break;
+        case TPseudoCodeKind::SetFontFace: font.Face = std::string(code.Text); break;
+        case TPseudoCodeKind::SetColor: font.Color = code.Parameter; break;
+        case TPseudoCodeKind::SetLinesPerInch: state_.LinesPerInch = code.Parameter; break;
         case TPseudoCodeKind::SetCharsPerLine:
             state_.FitByCharsPerInch = false;
             state_.CharsPerLine = code.Parameter;
@@ -128,32 +126,15 @@ private:
             state_.FitByCharsPerInch = true;
             state_.CharsPerInch = code.Parameter;
             break;
-        case TPseudoCodeKind::SetEscapement:
-            font.Escapement = code.Parameter;
-            break;
-        case TPseudoCodeKind::SetFontWeight:
-            font.Weight = code.Parameter;
-            break;
-        case TPseudoCodeKind::StartUnderline:
-            font.Underline = true;
-            break;
-        case TPseudoCodeKind::StopUnderline:
-            font.Underline = false;
-            break;
-        case TPseudoCodeKind::StartItalics:
-            font.Italic = true;
-            break;
-        case TPseudoCodeKind::StopItalics:
-            font.Italic = false;
-            break;
-        case TPseudoCodeKind::StartStrikeout:
-            font.StrikeOut = true;
-            break;
-        case TPseudoCodeKind::StopStrikeout:
-            font.StrikeOut = false;
-            break;
-        case TPseudoCodeKind::Other:
-            break;
+        case TPseudoCodeKind::SetEscapement: font.Escapement = code.Parameter; break;
+        case TPseudoCodeKind::SetFontWeight: font.Weight = code.Parameter; break;
+        case TPseudoCodeKind::StartUnderline: font.Underline = true; break;
+        case TPseudoCodeKind::StopUnderline: font.Underline = false; break;
+        case TPseudoCodeKind::StartItalics: font.Italic = true; break;
+        case TPseudoCodeKind::StopItalics: font.Italic = false; break;
+        case TPseudoCodeKind::StartStrikeout: font.StrikeOut = true; break;
+        case TPseudoCodeKind::StopStrikeout: font.StrikeOut = false; break;
+        case TPseudoCodeKind::Other: break;
         }
         if (state_.FitByCharsPerInch)
             target_.FitToCharsPerInch(font, state_.LinesPerInch, state_.CharsPerInch);
@@ -188,31 +169,112 @@ std::int32_t CountWorkFilePages(const std::string &workFile) {
 }
 
 TPageRenderTarget::TMeasured &TPageRenderTarget::Measured(const TPrintCanvas &canvas) {
+    // Bounds the fonts remembered; a report switches among a handful.
+    constexpr std::size_t kMostFonts = 16;
     const QPaintDevice *device = canvas.Surface.MetricsDevice;
-    if (!measured_ || measured_->Device != device || measured_->Font != canvas.Font) {
-        QFontMetricsF metrics = device ? QFontMetricsF(canvas.Font, device) : QFontMetricsF(canvas.Font);
-        const double ascent = metrics.ascent();
-        measured_.emplace(TMeasured{canvas.Font, device, std::move(metrics), ascent, {}});
+    const auto known = std::find_if(measured_.begin(), measured_.end(), [&](const TMeasured &measured) {
+        return measured.Device == device && measured.Font == canvas.Font;
+    });
+    if (known != measured_.end()) {
+        if (known != measured_.begin())
+            std::iter_swap(known, measured_.begin());
+        return measured_.front();
     }
-    return *measured_;
+    if (measured_.size() >= kMostFonts)
+        measured_.pop_back();
+    QFontMetricsF metrics = device ? QFontMetricsF(canvas.Font, device) : QFontMetricsF(canvas.Font);
+    const double ascent = metrics.ascent();
+    measured_.insert(measured_.begin(),
+                     TMeasured{canvas.Font, device, std::move(metrics), ascent, {}, {}, {}, {}});
+    TMeasured &measured = measured_.front();
+    // The report's fixed-pitch faces place each character by itself: no kerning or joining
+    // for shaping to find (a piece that needs it goes the long way).
+    const QFont resolved = device ? QFont(canvas.Font, device) : canvas.Font;
+    if (QFontInfo(resolved).fixedPitch()) {
+        QRawFont raw = QRawFont::fromFont(resolved);
+        if (raw.isValid()) {
+            QString all;
+            for (int c = 0; c < 256; ++c)
+                all += AnsiToQString(std::string(1, static_cast<char>(c)));
+            const QList<quint32> glyphs = raw.glyphIndexesForString(all);
+            if (glyphs.size() == 256) {
+                // The advances the painter's layout gives each character on this device.
+                measured.Raw = raw;
+                measured.GlyphOf.assign(glyphs.begin(), glyphs.end());
+                for (int c = 0; c < 256; ++c)
+                    measured.AdvanceOf.push_back(measured.Metrics.horizontalAdvance(QString(all.at(c))));
+            }
+        }
+    }
+    return measured;
+}
+
+bool TPageRenderTarget::PlacedByCharacter(const TMeasured &measured, const std::string &text,
+                                          TLaidOut &laidOut) {
+    if (measured.GlyphOf.empty())
+        return false;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(static_cast<qsizetype>(text.size()));
+    positions.reserve(static_cast<qsizetype>(text.size()));
+    double x = 0;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        // Control characters and characters the face lacks are shaped (a fallback face).
+        if (code < 0x20 || measured.GlyphOf[code] == 0)
+            return false;
+        glyphs.push_back(measured.GlyphOf[code]);
+        positions.push_back(QPointF(x, 0));
+        x += measured.AdvanceOf[code];
+    }
+    laidOut.Width = x;
+    if (!glyphs.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(measured.Raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        run.setUnderline(measured.Font.underline());
+        run.setStrikeOut(measured.Font.strikeOut());
+        run.setOverline(measured.Font.overline());
+        laidOut.Glyphs.push_back(run);
+    }
+    return true;
+}
+
+const TPageRenderTarget::TLaidOut &TPageRenderTarget::LaidOut(TMeasured &measured, const std::string &text,
+                                                              const QString &qtext) {
+    // Bounds the pieces remembered of one font; a report repeats far fewer than this.
+    constexpr std::size_t kMostPieces = 4096;
+    auto known = measured.Pieces.find(text);
+    if (known != measured.Pieces.end())
+        return known->second;
+    if (measured.Pieces.size() >= kMostPieces)
+        measured.Pieces.clear();
+    TLaidOut laidOut;
+    if (PlacedByCharacter(measured, text, laidOut))
+        return measured.Pieces.emplace(text, std::move(laidOut)).first->second;
+    // The glyphs with their places from the baseline's start, as drawText would place them.
+    QTextLayout layout(qtext, measured.Font, const_cast<QPaintDevice *>(measured.Device));
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (line.isValid()) {
+        line.setPosition(QPointF(0, -line.ascent()));
+        laidOut.Glyphs = line.glyphRuns();
+        laidOut.Width = line.horizontalAdvance();
+    }
+    return measured.Pieces.emplace(text, std::move(laidOut)).first->second;
 }
 
 std::int32_t TPageRenderTarget::DrawText(std::int32_t x, std::int32_t y, const std::string &text) {
-    // Bounds the remembered widths of one font; a report repeats far fewer pieces than this.
-    constexpr std::size_t kMostWidths = 4096;
     const TPrintCanvas &canvas = Canvas();
     const QString qtext = AnsiToQString(text);
     TMeasured &measured = Measured(canvas);
-    auto known = measured.Widths.find(text);
-    if (known == measured.Widths.end()) {
-        if (measured.Widths.size() >= kMostWidths)
-            measured.Widths.clear();
-        known = measured.Widths.emplace(text, measured.Metrics.horizontalAdvance(qtext)).first;
-    }
-    const double width = known->second;
+    const TLaidOut &piece = LaidOut(measured, text, qtext);
     if (QPainter *painter = canvas.Painter) {
         if (brushColor_ >= 0)
-            painter->fillRect(QRectF(x, y, width, canvas.CellHeight), ColorFromWindowsRgb(brushColor_));
+            painter->fillRect(QRectF(x, y, piece.Width, canvas.CellHeight), ColorFromWindowsRgb(brushColor_));
         if (canvas.Escapement != 0) {
             painter->save();
             painter->translate(x, y);
@@ -220,10 +282,12 @@ std::int32_t TPageRenderTarget::DrawText(std::int32_t x, std::int32_t y, const s
             painter->drawText(QPointF(0, measured.Ascent), qtext);
             painter->restore();
         } else {
-            painter->drawText(QPointF(x, y + measured.Ascent), qtext);
+            const QPointF baseline(x, y + measured.Ascent);
+            for (const QGlyphRun &glyphs : piece.Glyphs)
+                painter->drawGlyphRun(baseline, glyphs);
         }
     }
-    return static_cast<std::int32_t>(std::lround(width));
+    return static_cast<std::int32_t>(std::lround(piece.Width));
 }
 
 void TPageRenderTarget::SetBrushColor(std::int32_t color) {
@@ -251,8 +315,8 @@ bool TPrinterPageTarget::PagesAtBottomMargin() {
     return !textOnly_;
 }
 
-void TPrinterPageTarget::FitToPage(const TReportFont &font, std::int32_t linesPerInch,
-                                   std::int32_t charsPerLine, std::int32_t maxUsablePageWidthInches) {
+void TPrinterPageTarget::FitToPage(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerLine,
+                                   std::int32_t maxUsablePageWidthInches) {
     FitPrinterFontToPage(canvas_, font, linesPerInch, charsPerLine, maxUsablePageWidthInches,
                          ExtraPixelsBetweenLines, Margins);
 }

@@ -26,11 +26,14 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QList>
+#include <QRawFont>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace twk {
 
@@ -61,7 +64,7 @@ public:
 
 // The font and grid the work file's codes describe; reset once per rendering.
 struct TPageDrawingState {
-    TReportFont Font; // "Courier New", colour 0, weight 400, no styles
+    TReportFont Font;               // "Courier New", colour 0, weight 400, no styles
     std::int32_t LinesPerInch = 5;
     std::int32_t CharsPerInch = 10;
     std::int32_t CharsPerLine = 80;
@@ -90,21 +93,38 @@ public:
     // A Windows RGB value; the canvas starts without a brush (transparent text background).
     void SetBrushColor(std::int32_t color);
 
+protected:
+    // The brush colour set, or -1 for none.
+    std::int32_t BrushColor() const { return brushColor_; }
+
 private:
-    // The metrics of the last font drawn in and the widths of the texts drawn in it: a
-    // report draws the same few fonts and many repeated pieces, and each measurement would
-    // otherwise lay the text out once more.
+    // A piece as drawn: its width and its glyphs, laid out once.
+    struct TLaidOut {
+        double Width = 0;
+        QList<QGlyphRun> Glyphs;
+    };
+    // The metrics of the fonts drawn in and the pieces laid out in each: a report draws the
+    // same few fonts and many repeated pieces on every page, and laying each out afresh
+    // (shaping it, measuring it) cost more than drawing it.
     struct TMeasured {
         QFont Font;
         const QPaintDevice *Device = nullptr;
         QFontMetricsF Metrics;
         double Ascent = 0;
-        std::unordered_map<std::string, double> Widths;
+        std::unordered_map<std::string, TLaidOut> Pieces;
+        // A fixed-pitch font's glyph and advance of each of the 256 characters (glyph 0:
+        // not in the font), which place a piece without shaping it; empty for others.
+        QRawFont Raw;
+        std::vector<quint32> GlyphOf;
+        std::vector<double> AdvanceOf;
     };
     TMeasured &Measured(const TPrintCanvas &canvas);
+    const TLaidOut &LaidOut(TMeasured &measured, const std::string &text, const QString &qtext);
+    static bool PlacedByCharacter(const TMeasured &measured, const std::string &text, TLaidOut &laidOut);
 
     std::int32_t brushColor_ = -1;
-    std::optional<TMeasured> measured_;
+    // The fonts of the rendering, the last one drawn in first.
+    std::vector<TMeasured> measured_;
 };
 
 // Draws the whole work file once from the top margin of the current page. Text pieces of a
@@ -123,8 +143,7 @@ public:
     bool PagesAtBottomMargin() override;
     void FitToPage(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerLine,
                    std::int32_t maxUsablePageWidthInches) override;
-    void FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch,
-                           std::int32_t charsPerInch) override;
+    void FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerInch) override;
 
 private:
     TPrintoutPrinter &printer_;
@@ -143,8 +162,7 @@ public:
     bool PagesAtBottomMargin() override { return true; }
     void FitToPage(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerLine,
                    std::int32_t maxUsablePageWidthInches) override;
-    void FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch,
-                           std::int32_t charsPerInch) override;
+    void FitToCharsPerInch(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerInch) override;
 
 private:
     TPdfDocument &document_;

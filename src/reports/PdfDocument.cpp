@@ -1,6 +1,8 @@
 #include "reports/PdfDocument.h"
 
 #include "core/SafeSave.h"
+#include "core/WindowsServices.h"
+#include "platform/Error.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -31,13 +33,26 @@ void KeepPageBuffersInTheHeap() {
 #endif
 }
 
+std::string PdfWriteFailedText(const std::string &fileName) {
+    return "The pages of the PDF file " + fileName + " could not be read back from the temporary folder.";
+}
+
 } // namespace
 
 TPdfDocument::TPdfDocument(double pageWidthPoints, double pageHeightPoints)
     : pageWidth_(pageWidthPoints), pageHeight_(pageHeightPoints) {
     KeepPageBuffersInTheHeap();
-    buffer_.open(QIODevice::WriteOnly);
-    writer_ = std::make_unique<QPdfWriter>(&buffer_);
+    const std::string folder = UserTempFolder();
+    if (folder != "ERROR") {
+        pagesFile_.setFileTemplate(QString::fromStdString(folder + "/TWK-XXXXXX.pdf"));
+        if (pagesFile_.open())
+            output_ = &pagesFile_;
+    }
+    if (!output_) {
+        buffer_.open(QIODevice::WriteOnly);
+        output_ = &buffer_;
+    }
+    writer_ = std::make_unique<QPdfWriter>(output_);
     writer_->setResolution(Resolution);
     writer_->setPageLayout(QPageLayout(QPageSize(QSizeF(pageWidthPoints, pageHeightPoints), QPageSize::Point),
                                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
@@ -90,7 +105,21 @@ void TPdfDocument::SaveToFile(const std::string &fileName) {
         painter_->end();
         finished_ = true;
     }
-    SafeSaveBytes(fileName, buffer_.data().toStdString());
+    if (output_ == &buffer_) {
+        SafeSaveBytes(fileName, buffer_.data().toStdString());
+        return;
+    }
+    // Copied in blocks through a temporary file beside the target, renamed when complete.
+    if (!pagesFile_.flush() || !pagesFile_.seek(0))
+        throw TwkError(PdfWriteFailedText(fileName), ErrorKind::InOut);
+    TSafeSaveFile save(fileName);
+    TRecordFile &file = save.Create(1);
+    QByteArray block;
+    while (!(block = pagesFile_.read(1 << 20)).isEmpty())
+        SafeBlockWrite(file, block.constData(), static_cast<std::uint32_t>(block.size()));
+    if (!pagesFile_.atEnd())
+        throw TwkError(PdfWriteFailedText(fileName), ErrorKind::InOut);
+    save.Commit();
 }
 
 } // namespace twk

@@ -1,11 +1,13 @@
 #pragma once
 // The PDF document a PDF printout is drawn on: pages of a fixed size in points, 200 pixels
-// per inch in both directions. The pages are drawn into memory; the file appears only when
-// the document is saved complete, so a cancelled or failed printout never touches an
-// earlier PDF of the same name.
+// per inch in both directions. The pages are drawn into a private temporary file (into
+// memory when none can be made), so a long report takes no more memory than a short one;
+// the file appears only when the document is saved complete, so a cancelled or failed
+// printout never touches an earlier PDF of the same name.
 #include "reports/PrinterFontDefault.h"
 
 #include <QBuffer>
+#include <QTemporaryFile>
 
 #include <memory>
 #include <string>
@@ -47,7 +49,9 @@ private:
 
     double pageWidth_;
     double pageHeight_;
+    QTemporaryFile pagesFile_;
     QBuffer buffer_;
+    QIODevice *output_ = nullptr;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     TPrintCanvas canvas_;

@@ -1,6 +1,6 @@
 #pragma once
 // The plate part of the nested report, or the nested labels of plates: the open job's plate
-// result file read whole (materials/PlateNestResultReader.h), then for types 10, 11 and 12
+// result file read whole (nesting/PlateNestResultReader.h), then for types 10, 11 and 12
 // the pictorial layout and plate list of every pattern of a printed type and the stock
 // summary of the type. It appends to the work file the length body began and closed.
 // User-interface thread only.

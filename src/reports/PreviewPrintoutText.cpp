@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string_view>
+#include <utility>
 
 namespace twk {
 
@@ -28,10 +30,20 @@ void SetFamily(QTextCharFormat &format, const QString &family) {
     format.setFontFamilies(QStringList{family});
 }
 
-// One line at a time taken apart into runs of one format.
+// One line at a time taken apart into runs of one format, each handed on whole.
 class TPreviewLineReader {
 public:
-    explicit TPreviewLineReader(QTextCursor &cursor) : cursor_(cursor), format_(PreviewStartFormat()) {}
+    // Without insert the reader only follows the format and the held-back breaks.
+    explicit TPreviewLineReader(std::function<void(QString &, const QTextCharFormat &)> insert)
+        : insert_(std::move(insert)), format_(PreviewStartFormat()) {}
+
+    // Where a page of the preview starts: the breaks held back and the format in force.
+    int Pending() const { return static_cast<int>(pending_.size()); }
+    const QTextCharFormat &Format() const { return format_; }
+    void Restore(int pending, const QTextCharFormat &format) {
+        pending_ = QString(pending, QLatin1Char('\n'));
+        format_ = format;
+    }
 
     void NewLine() { pending_ += QLatin1Char('\n'); }
 
@@ -56,15 +68,19 @@ public:
 
     // The run so far into the document.
     void Flush() {
-        if (run_.isEmpty())
+        if (run_.isEmpty() || !insert_)
             return;
-        cursor_.insertText(run_, runFormat_);
+        insert_(run_, runFormat_);
         run_.clear();
     }
 
 private:
     // The held-back breaks go with the text, in its format.
     void Insert(std::string_view text) {
+        if (!insert_) {
+            pending_.clear();
+            return;
+        }
         if (!run_.isEmpty() && format_ != runFormat_)
             Flush();
         if (run_.isEmpty())
@@ -92,7 +108,7 @@ private:
         return code.Length;
     }
 
-    QTextCursor &cursor_;
+    std::function<void(QString &, const QTextCharFormat &)> insert_;
     QTextCharFormat format_;
     QString pending_;
     QString run_;
@@ -137,9 +153,13 @@ std::vector<std::string> ReadPreviewLines(const std::string &workFile) {
     return lines;
 }
 
-void LoadPreviewLines(const std::vector<std::string> &lines, bool printingLabels, QTextCursor &cursor,
-                      TEventPump &pump, const TPreviewLoadProgress &progress) {
-    TPreviewLineReader reader(cursor);
+namespace {
+
+// The lines taken apart, run by run, with the progress after each block of lines.
+void ReadPreviewRuns(const std::vector<std::string> &lines, bool printingLabels,
+                     std::function<void(QString &, const QTextCharFormat &)> insert,
+                     const std::function<void(std::int64_t done, std::int64_t lines)> &blockDone) {
+    TPreviewLineReader reader(std::move(insert));
     const auto total = static_cast<std::int64_t>(lines.size());
     for (std::size_t number = 0; number < lines.size(); ++number) {
         if (number > 0)
@@ -154,11 +174,224 @@ void LoadPreviewLines(const std::vector<std::string> &lines, bool printingLabels
         const std::size_t done = number + 1;
         if (done % kLinesPerBlock == 0 || done == lines.size()) {
             reader.Flush();
-            if (progress.ShowLines)
-                progress.ShowLines(static_cast<std::int64_t>(done), total);
-            pump.LetEventsThrough();
+            blockDone(static_cast<std::int64_t>(done), total);
         }
     }
+}
+
+} // namespace
+
+void LoadPreviewLines(const std::vector<std::string> &lines, bool printingLabels, QTextCursor &cursor,
+                      TEventPump &pump, const TPreviewLoadProgress &progress) {
+    ReadPreviewRuns(
+        lines, printingLabels,
+        [&](QString &text, const QTextCharFormat &format) { cursor.insertText(text, format); },
+        [&](std::int64_t done, std::int64_t total) {
+            if (progress.ShowLines)
+                progress.ShowLines(done, total);
+            pump.LetEventsThrough();
+        });
+}
+
+namespace {
+
+// The lines of a work file from a byte offset on, split as the file routines split them
+// (at CR, LF or CR LF), with the offset of the line to come.
+class TWorkFileLines {
+public:
+    TWorkFileLines(const std::string &workFile, std::int64_t from)
+        : in_(workFile, std::ios::binary), next_(from) {
+        if (!in_)
+            throw TwkError("The printout file " + workFile + " cannot be read.");
+        in_.seekg(from);
+        bufferStart_ = from;
+    }
+
+    bool Next(std::string &line) {
+        line.clear();
+        for (;;) {
+            if (pos_ >= buffer_.size() && !Fill()) {
+                partial_ = false;
+                return !line.empty();
+            }
+            const std::size_t end = buffer_.find_first_of("\r\n", pos_);
+            if (end == std::string::npos) {
+                line.append(buffer_, pos_, std::string::npos);
+                pos_ = buffer_.size();
+                partial_ = true;
+                continue;
+            }
+            line.append(buffer_, pos_, end - pos_);
+            pos_ = end + 1;
+            if (buffer_[end] == '\r') {
+                if (pos_ >= buffer_.size())
+                    Fill();
+                if (pos_ < buffer_.size() && buffer_[pos_] == '\n')
+                    ++pos_;
+            }
+            partial_ = false;
+            next_ = bufferStart_ + static_cast<std::int64_t>(pos_);
+            return true;
+        }
+    }
+    std::int64_t Offset() const { return next_; }
+
+private:
+    static constexpr std::size_t kBufferBytes = 256 * 1024;
+
+    bool Fill() {
+        buffer_.erase(0, pos_);
+        bufferStart_ += static_cast<std::int64_t>(pos_);
+        pos_ = 0;
+        const std::size_t old = buffer_.size();
+        buffer_.resize(old + kBufferBytes);
+        in_.read(buffer_.data() + old, static_cast<std::streamsize>(kBufferBytes));
+        const auto got = static_cast<std::size_t>(in_.gcount());
+        buffer_.resize(old + got);
+        if (got == 0)
+            next_ = bufferStart_ + static_cast<std::int64_t>(buffer_.size());
+        return got > 0;
+    }
+
+    std::ifstream in_;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    std::int64_t bufferStart_ = 0;
+    std::int64_t next_ = 0;
+    bool partial_ = false;
+};
+
+// A page of the preview holds at most this many lines: a longer page of the file (or a
+// file without pages) is shown in parts.
+constexpr std::int64_t kMostLinesPerPage = 250;
+
+// Takes the line apart for the preview (without its codes for labels).
+void ReadPreviewLine(TPreviewLineReader &reader, std::string &line, std::int64_t number,
+                     bool printingLabels) {
+    if (number > 0)
+        reader.NewLine();
+    if (printingLabels)
+        StripPseudoCodes(line);
+    reader.Read(line);
+}
+
+} // namespace
+
+TPreviewPages::TPreviewPages(std::string workFile, bool printingLabels)
+    : workFile_(std::move(workFile)), labels_(printingLabels) {
+    worker_ = std::thread([this] {
+        try {
+            Index();
+        } catch (const TStopped &) {
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            error_ = std::current_exception();
+        }
+        complete_.store(true, std::memory_order_release);
+    });
+}
+
+TPreviewPages::~TPreviewPages() {
+    stop_ = true;
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void TPreviewPages::Index() {
+    // The file routines open it first, with their retries and messages.
+    {
+        TTextFile file(workFile_);
+        SafeResetTextFile(file);
+        CloseTextFileQuietly(file);
+    }
+    const std::int64_t bytes = FileSizeByName(workFile_);
+    if (bytes > PreviewWorkFileByteLimit)
+        throw TwkError(PreviewTooLargeText(workFile_, bytes));
+    const std::string newPage = PseudoCode("NEWPAGE");
+    TPreviewLineReader reader(nullptr);
+    TWorkFileLines lines(workFile_, 0);
+    std::string line;
+    std::int64_t number = 0;
+    std::int64_t offset = 0;
+    std::int64_t pageStart = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        starts_.push_back({0, 0, 0, reader.Format()});
+    }
+    while (lines.Next(line)) {
+        if (stop_)
+            throw TStopped();
+        if (number > 0 &&
+            (number - pageStart >= kMostLinesPerPage || line.find(newPage) != std::string::npos)) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            starts_.push_back({offset, number, reader.Pending(), reader.Format()});
+            pageStart = number;
+        }
+        ReadPreviewLine(reader, line, number, labels_);
+        ++number;
+        offset = lines.Offset();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_ = number;
+}
+
+std::int32_t TPreviewPages::PagesReady() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto known = static_cast<std::int32_t>(starts_.size());
+    if (Complete())
+        return error_ ? 0 : (lines_ == 0 ? 0 : known);
+    return std::max(known - 1, 0);
+}
+
+std::int64_t TPreviewPages::Lines() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+}
+
+std::exception_ptr TPreviewPages::Error() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return error_;
+}
+
+std::vector<TPreviewRun> TPreviewPages::Read(std::int32_t first, std::int32_t last) {
+    TPreviewPageStart start;
+    std::int64_t endLine = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        start = starts_.at(static_cast<std::size_t>(first));
+        endLine = static_cast<std::size_t>(last) < starts_.size()
+                      ? starts_[static_cast<std::size_t>(last)].Line
+                      : lines_;
+    }
+    std::vector<TPreviewRun> runs;
+    TPreviewLineReader reader([&](QString &text, const QTextCharFormat &format) {
+        runs.push_back({std::exchange(text, QString()), format});
+    });
+    reader.Restore(start.CarriedBreaks, start.Format);
+    TWorkFileLines lines(workFile_, start.Offset);
+    std::string line;
+    for (std::int64_t number = start.Line; number < endLine && lines.Next(line); ++number)
+        ReadPreviewLine(reader, line, number, labels_);
+    reader.Flush();
+    return runs;
+}
+
+void ForEachPreviewRun(const std::string &workFile, bool printingLabels,
+                       const std::function<void(const QString &text, const QTextCharFormat &format)> &run) {
+    {
+        TTextFile file(workFile);
+        SafeResetTextFile(file);
+        CloseTextFileQuietly(file);
+    }
+    TPreviewLineReader reader([&](QString &text, const QTextCharFormat &format) { run(text, format); });
+    TWorkFileLines lines(workFile, 0);
+    std::string line;
+    for (std::int64_t number = 0; lines.Next(line); ++number) {
+        ReadPreviewLine(reader, line, number, printingLabels);
+        if (number % kLinesPerBlock == kLinesPerBlock - 1)
+            reader.Flush();
+    }
+    reader.Flush();
 }
 
 std::string PreviewPlainText(const QTextDocument &document) {
@@ -200,48 +433,139 @@ template <typename T> int IndexIn(std::vector<T> &table, const T &value) {
 
 } // namespace
 
-std::string PreviewRichText(const QTextDocument &document) {
-    std::vector<QString> fonts;
-    std::vector<QRgb> colors;
-    std::string body;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin())
-            body += "\\par\r\n";
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            const int font = IndexIn(fonts, format.font().family());
-            const int color = IndexIn(colors, format.foreground().color().rgb());
-            const double points = format.fontPointSize() > 0 ? format.fontPointSize() : kPreviewPointSize;
-            body += "{\\f" + std::to_string(font) + "\\fs" + std::to_string(std::lround(points * 2)) + "\\cf" +
-                    std::to_string(color + 1);
-            if (format.fontUnderline())
-                body += "\\ul";
-            if (format.fontItalic())
-                body += "\\i";
-            if (format.fontStrikeOut())
-                body += "\\strike";
-            body += ' ';
-            AppendRtfText(body, fragment.text());
-            body += '}';
+namespace {
+
+// The RTF of a preview, block by block and fragment by fragment.
+class TPreviewRtf {
+public:
+    void Block() {
+        if (blocks_++ > 0)
+            body_ += "\\par\r\n";
+    }
+    void Fragment(const QString &text, const QTextCharFormat &format) {
+        const int font = IndexIn(fonts_, format.font().family());
+        const int color = IndexIn(colors_, format.foreground().color().rgb());
+        const double points = format.fontPointSize() > 0 ? format.fontPointSize() : kPreviewPointSize;
+        body_ += "{\\f" + std::to_string(font) + "\\fs" + std::to_string(std::lround(points * 2)) + "\\cf" +
+                 std::to_string(color + 1);
+        if (format.fontUnderline())
+            body_ += "\\ul";
+        if (format.fontItalic())
+            body_ += "\\i";
+        if (format.fontStrikeOut())
+            body_ += "\\strike";
+        body_ += ' ';
+        AppendRtfText(body_, text);
+        body_ += '}';
+    }
+    std::string Text() {
+        if (fonts_.empty())
+            fonts_.push_back(QStringLiteral("Courier New"));
+        std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
+        for (std::size_t i = 0; i < fonts_.size(); ++i) {
+            rtf += "{\\f" + std::to_string(i) + "\\fmodern\\fcharset0 ";
+            AppendRtfText(rtf, fonts_[i]);
+            rtf += ";}";
+        }
+        rtf += "}\r\n{\\colortbl ;";
+        for (const QRgb color : colors_)
+            rtf += "\\red" + std::to_string(qRed(color)) + "\\green" + std::to_string(qGreen(color)) +
+                   "\\blue" + std::to_string(qBlue(color)) + ";";
+        rtf += "}\r\n\\pard\\f0\\fs20 ";
+        rtf += body_;
+        rtf += "\\par\r\n}\r\n";
+        return rtf;
+    }
+
+private:
+    std::vector<QString> fonts_;
+    std::vector<QRgb> colors_;
+    std::string body_;
+    int blocks_ = 0;
+};
+
+// The runs of a preview cut into the blocks (lines) and fragments (text of one format
+// within a line) its document keeps: a line break ends a block, and text of the format
+// just before it in the same line joins that fragment.
+class TPreviewBlocks {
+public:
+    explicit TPreviewBlocks(std::function<void(const std::vector<TPreviewRun> &)> block)
+        : block_(std::move(block)) {}
+
+    void Add(const QString &text, const QTextCharFormat &format) {
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), from);
+            const qsizetype to = lineEnd < 0 ? text.size() : lineEnd;
+            if (to > from) {
+                if (!fragments_.empty() && fragments_.back().Format == format)
+                    fragments_.back().Text += QStringView(text).mid(from, to - from);
+                else
+                    fragments_.push_back({text.mid(from, to - from), format});
+            }
+            if (lineEnd < 0)
+                return;
+            End();
+            from = lineEnd + 1;
         }
     }
-    if (fonts.empty())
-        fonts.push_back(QStringLiteral("Courier New"));
-    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
-    for (std::size_t i = 0; i < fonts.size(); ++i) {
-        rtf += "{\\f" + std::to_string(i) + "\\fmodern\\fcharset0 ";
-        AppendRtfText(rtf, fonts[i]);
-        rtf += ";}";
+    // The block under way ends (also the last: a document has at least one).
+    void End() {
+        block_(fragments_);
+        fragments_.clear();
     }
-    rtf += "}\r\n{\\colortbl ;";
-    for (const QRgb color : colors)
-        rtf += "\\red" + std::to_string(qRed(color)) + "\\green" + std::to_string(qGreen(color)) + "\\blue" +
-               std::to_string(qBlue(color)) + ";";
-    rtf += "}\r\n\\pard\\f0\\fs20 ";
-    rtf += body;
-    rtf += "\\par\r\n}\r\n";
-    return rtf;
+
+private:
+    std::function<void(const std::vector<TPreviewRun> &)> block_;
+    std::vector<TPreviewRun> fragments_;
+};
+
+} // namespace
+
+std::string PreviewRichText(const QTextDocument &document) {
+    TPreviewRtf rtf;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        rtf.Block();
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            rtf.Fragment(it.fragment().text(), it.fragment().charFormat());
+    }
+    return rtf.Text();
+}
+
+std::string PreviewFilePlainText(const std::string &workFile, bool printingLabels) {
+    std::string text;
+    TPreviewBlocks blocks([&](const std::vector<TPreviewRun> &fragments) {
+        for (const TPreviewRun &fragment : fragments)
+            text += QStringToAnsi(fragment.Text);
+        text += "\r\n";
+    });
+    ForEachPreviewRun(workFile, printingLabels,
+                      [&](const QString &run, const QTextCharFormat &format) { blocks.Add(run, format); });
+    blocks.End();
+    return text;
+}
+
+std::string PreviewFileRichText(const std::string &workFile, bool printingLabels) {
+    TPreviewRtf rtf;
+    TPreviewBlocks blocks([&](const std::vector<TPreviewRun> &fragments) {
+        rtf.Block();
+        for (const TPreviewRun &fragment : fragments)
+            rtf.Fragment(fragment.Text, fragment.Format);
+    });
+    ForEachPreviewRun(workFile, printingLabels,
+                      [&](const QString &run, const QTextCharFormat &format) { blocks.Add(run, format); });
+    blocks.End();
+    return rtf.Text();
+}
+
+void SavePreviewFileAsPlainText(const std::string &workFile, bool printingLabels,
+                                const std::string &fileName) {
+    SafeSaveBytes(fileName, PreviewFilePlainText(workFile, printingLabels));
+}
+
+void SavePreviewFileAsRichText(const std::string &workFile, bool printingLabels,
+                               const std::string &fileName) {
+    SafeSaveBytes(fileName, PreviewFileRichText(workFile, printingLabels));
 }
 
 void SavePreviewAsPlainText(const QTextDocument &document, const std::string &fileName) {

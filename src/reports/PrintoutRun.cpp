@@ -49,6 +49,8 @@ void TPrintoutRun::StartBody(TPrintoutBody body) {
         } catch (...) {
             error_ = std::current_exception();
         }
+        // The last page is told too: a body need not let events through after it.
+        pagesWritten_.store(Printout.PrintoutPage, std::memory_order_relaxed);
         bodyRunning_.store(false, std::memory_order_release);
     });
 }

@@ -44,7 +44,8 @@ public:
     // Starts the body on its worker thread.
     void StartBody(TPrintoutBody body);
     bool BodyRunning() const { return bodyRunning_.load(std::memory_order_acquire); }
-    // The page the body is writing (its page counter when it last let events through).
+    // The page the body is writing (its page counter when it last let events through), and
+    // its last page once BodyRunning has answered false.
     std::int32_t PagesWritten() const { return pagesWritten_.load(std::memory_order_relaxed); }
     // From the user-interface thread: the body stops at its next event moment.
     void Cancel() { cancelRequested_.store(true, std::memory_order_relaxed); }

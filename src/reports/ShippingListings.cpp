@@ -1,9 +1,9 @@
 #include "reports/ShippingListings.h"
 
 #include "core/Math2.h"
-#include "core/Shipping.h"
 #include "core/Strings2.h"
 #include "core/Time_Mod.h"
+#include "estimating/Shipping.h"
 #include "materials/ItemLine.h"
 #include "platform/FormatSettings.h"
 

@@ -2,10 +2,10 @@
 // The shipping printouts that the unsorted-family pass defers: the shipping ticket and the
 // alphabetical master shipper (as a report or one assembly label per piece), and the
 // shipping status and shortage reports. They print from the major-mark list of the
-// shipping state (core/Shipping.h) after the pass has filled it, through the pass's line writer onto
+// shipping state (estimating/Shipping.h) after the pass has filled it, through the pass's line writer onto
 // the same work file, and stop after the current line when the printout is canceled
 // (nothing after it is written then). User-interface thread only.
-#include "core/Shipping.h"
+#include "estimating/Shipping.h"
 #include "reports/ListReportBodies.h"
 
 #include <cstdint>

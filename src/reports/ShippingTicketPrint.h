@@ -3,7 +3,7 @@
 // from the printout settings, the one write of a pending ticket into the job's history, and
 // the question Cancel asks while that write is still to come.
 #include "core/PrintoutSettings.h"
-#include "core/Shipping.h"
+#include "estimating/Shipping.h"
 
 #include <cstdint>
 

@@ -5,11 +5,11 @@
 //
 // One pass over the type sequence: the list kinds print each item as it is read; the
 // shipping kinds (2 to 8) group the items under their major piece marks, fill the shipping
-// state it is handed (core/Shipping.h) and print a group's totals when the next major mark
+// state it is handed (estimating/Shipping.h) and print a group's totals when the next major mark
 // arrives; every kind but the deferred ones (ticket, alphabetical master shipper, status,
 // shortage) ends with the job summary. A body runs between BeginPrintout and
 // FinishPrintout and writes only the work file. User-interface thread only.
-#include "core/Shipping.h"
+#include "estimating/Shipping.h"
 #include "platform/EventPump.h"
 #include "reports/Printout.h"
 

@@ -4,7 +4,7 @@
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
 #include "core/SafeSave.h"
-#include "core/Shipping.h"
+#include "core/ShippingHistory.h"
 #include "materials/PriceUnits.h"
 #include "nesting/NestMod1.h"
 #include "nesting/NestMod3.h"

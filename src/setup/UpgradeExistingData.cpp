@@ -6,7 +6,7 @@
 #include "core/Jobs.h"
 #include "core/PrintoutSettings.h"
 #include "core/SafeSave.h"
-#include "core/Shipping.h"
+#include "core/ShippingHistory.h"
 #include "core/Strings2.h"
 #include "core/UpgradeDataStructures.h"
 #include "core/UpgradeJobSettings.h"

@@ -41,10 +41,12 @@ void MakeFolder(const std::string &root, int folder, int jobCount) {
     ASSERT_EQ(WriteJobDirectoryFile(file, jobs, root, folder, true, true), kFileOpened);
 }
 
+// The folder's data: lock files (made by whoever reads the job list or locks a job, and
+// kept) hold none.
 std::map<std::string, std::string> FolderBytes(const std::string &folder) {
     std::map<std::string, std::string> files;
     for (const auto &entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file() && entry.path().extension() != ".Lck")
             files[fs::relative(entry.path(), folder).string()] = ReadAllBytes(entry.path());
     return files;
 }
@@ -173,7 +175,7 @@ TEST_F(RestoreFixture, BackupAndRestoreGiveIdenticalBytes) {
     EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 1)), original);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmOkCancel), (std::vector<std::string>{RestoreReplaceQuestion(2, "F")}));
     EXPECT_EQ(prompt->Texts(PromptKind::Information), (std::vector<std::string>{"Folder \"F\" has been successfully restored."}));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Data"), fs::directory_iterator()), 1); // no staging left
+    EXPECT_FALSE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
 }
 
 // Names as the file system holds them (UTF-8, and bytes that are no UTF-8 at all) go into
@@ -362,7 +364,7 @@ TEST_F(RestoreFixture, RestoreKilledAtEachStepOfTheSwapLeavesOneVersionAfterTheN
             ASSERT_EQ(ReadJobDirectoryFile(file, dir.str(), 1, jobs, used, free, false), kFileOpened);
         }
         EXPECT_EQ(FolderBytes(data), c.restored ? original : before);
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Data"), fs::directory_iterator()), 1);
+        EXPECT_FALSE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
         EXPECT_TRUE(prompt->records.empty());
     }
 }
@@ -394,7 +396,8 @@ TEST_F(RestoreFixture, StagingTreeOfARunningRestoreIsLeftAloneAndADeadOnesIsRemo
     prompt->answers = {PromptAnswer::Ok};
     ASSERT_TRUE(RestoreFolderFromArchive(request));
     EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 1)), original);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Data"), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(staging));
+    EXPECT_TRUE(fs::exists(lockName)); // kept, as every lock file
 }
 
 TEST_F(RestoreFixture, ArchivePastTheExpansionLimitsIsRefusedWithNothingWritten) {

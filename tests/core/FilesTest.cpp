@@ -6,6 +6,7 @@
 #include "common/TempDir.h"
 #include "core/RetryTestSupport.h"
 #include "platform/Error.h"
+#include "platform/RetrySettings.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,9 @@ std::string Tail(int code) {
            "Exception occurred at address: " + std::to_string(code);
 }
 
+// The plain words that end the text of a missing file or folder.
+const std::string Missing = DLB + "The file, or the folder that should hold it, does not exist.";
+
 TEST(FilesTest, FinalFailureTextsAndPauses) {
     TempDir dir;
     const std::string missing = dir / "missing.dat";
@@ -65,31 +69,31 @@ TEST(FilesTest, FinalFailureTextsAndPauses) {
              TRecordFile f(missing);
              SafeResetTypedFile(f, 1);
          },
-         "The following file could not be opened with Reset: " + LB + missing + Tail(ENOENT), 17, 0},
+         "The following file could not be opened with Reset: " + LB + missing + Tail(ENOENT) + Missing, 0, 0},
         {"reset text",
          [&] {
              TTextFile f(missing);
              SafeResetTextFile(f);
          },
-         "The following file could not be opened with Reset: " + LB + missing + Tail(ENOENT), 17, 0},
+         "The following file could not be opened with Reset: " + LB + missing + Tail(ENOENT) + Missing, 0, 0},
         {"rewrite typed",
          [&] {
              TRecordFile f(noFolder);
              SafeRewriteTypedFile(f, 1);
          },
-         "The following file could not be opened with Rewrite: " + LB + noFolder + Tail(ENOENT), 17, 0},
+         "The following file could not be opened with Rewrite: " + LB + noFolder + Tail(ENOENT) + Missing, 0, 0},
         {"rewrite text",
          [&] {
              TTextFile f(noFolder);
              SafeRewriteTextFile(f);
          },
-         "The following file could not be opened with Rewrite: " + LB + noFolder + Tail(ENOENT), 17, 0},
+         "The following file could not be opened with Rewrite: " + LB + noFolder + Tail(ENOENT) + Missing, 0, 0},
         {"append text",
          [&] {
              TTextFile f(missing);
              SafeAppendTextFile(f);
          },
-         "The following file could not be opened with Append: " + LB + missing + Tail(ENOENT), 17, 0},
+         "The following file could not be opened with Append: " + LB + missing + Tail(ENOENT) + Missing, 0, 0},
         {"close typed", [&] { SafeCloseUntypedFile(closedFile); },
          "The following file could not be closed: " + LB + missing + Tail(EBADF), 0, 17},
         {"close text",
@@ -108,30 +112,30 @@ TEST(FilesTest, FinalFailureTextsAndPauses) {
          },
          "A Truncate operation on the following file failed: " + LB + plainFile + Tail(EBADF), 0, 17},
         {"erase", [&] { EraseFileVerified(closedFile, missing); },
-         "Could not erase the following file: " + LB + missing + Tail(ENOENT), 0, 17},
+         "Could not erase the following file: " + LB + missing + Tail(ENOENT) + Missing, 0, 0},
         {"delete", [&] { DeleteFileVerified(missing, true); },
-         "Could not delete the file " + missing + " as it does not exist.", 0, 17},
+         "Could not delete the file " + missing + " as it does not exist.", 0, 0},
         {"rename", [&] { RenameFileVerified(missing, target, true); },
-         "The file " + missing + " could not be renamed to " + target + "." + Tail(ENOENT), 17, 0},
+         "The file " + missing + " could not be renamed to " + target + "." + Tail(ENOENT) + Missing, 0, 0},
         {"copy", [&] { CopyFileWithMessage(missing, target); },
-         "An error occurred while attempting to copy " + missing + " to " + target + "." + Tail(ENOENT), 0,
-         17},
+         "An error occurred while attempting to copy " + missing + " to " + target + "." + Tail(ENOENT) + Missing,
+         0, 0},
         {"create directory", [&] { CreateDirectoryVerified(noFolder); },
-         "Could not create the following directory: " + LB + noFolder + Tail(ENOENT), 17, 0},
+         "Could not create the following directory: " + LB + noFolder + Tail(ENOENT) + Missing, 0, 0},
         {"force directories", [&] { ForceDirectoriesVerified(plainFile + "/sub"); },
-         "Could not create the directory " + plainFile + "/sub", 0, 17},
+         "Could not create the directory " + plainFile + "/sub", 0, 0}, // a file where a folder should be
         {"remove missing directory", [&] { RemoveDirectoryVerified(missing); },
-         "Could not remove the directory " + missing + " as it does not exist.", 0, 17},
+         "Could not remove the directory " + missing + " as it does not exist.", 0, 0},
         {"remove full directory", [&] { RemoveDirectoryVerified(notEmpty); },
          "Could not remove the directory " + notEmpty +
              ", and it has been verified that it does still exist.",
          0, 17},
         {"change directory", [&] { ChangeDirectoryVerified(missing); },
-         "Could not switch into the following directory: " + LB + missing + "." + Tail(ENOENT), 17, 0},
+         "Could not switch into the following directory: " + LB + missing + "." + Tail(ENOENT) + Missing, 0, 0},
         {"get attributes", [&] { GetFileAttributesVerified(missing); },
-         "Could not get file attributes of " + missing, 0, 17},
+         "Could not get file attributes of " + missing, 0, 0},
         {"set attributes", [&] { SetFileAttributesVerified(missing, faReadOnly); },
-         "Could not get file attributes of " + missing, 0, 17},
+         "Could not get file attributes of " + missing, 0, 0},
     };
     for (const Case &c : cases) {
         PauseCounter pauses;
@@ -157,16 +161,136 @@ TEST(FilesTest, FailuresKeepTheirKindAndCode) {
 TEST(FilesTest, AnAttemptThatSucceedsLaterEndsTheRetries) {
     TempDir dir;
     const std::string name = dir / "late.dat";
+    WriteAllBytes(name, "abcd");
+    InjectFileFailures(EIO, 3);
     PauseCounter pauses;
-    pauses.onPause = [&](int n) {
-        if (n == 3)
-            WriteAllBytes(name, "abcd");
-    };
     TRecordFile f(name);
     SafeResetTypedFile(f, 2);
     EXPECT_EQ(pauses.shortPauses, 3);
     EXPECT_EQ(f.FileSize(), 2);
     SafeCloseUntypedFile(f);
+}
+
+// What the layer waits on and what it answers at once: another holder and the passing
+// failures of a network file system are retried, what no wait can mend is not.
+TEST(FilesTest, WhichFailuresAreWaitedOn) {
+    struct Case {
+        int code;
+        bool network;
+        bool retried;
+    };
+    const Case cases[] = {
+        {EBUSY, false, true},         {EBUSY, true, true},         {ESTALE, false, true},
+        {ESTALE, true, true},         {ENOENT, true, true},        {ENOENT, false, false},
+        {ENOSPC, false, false},       {ENOSPC, true, false},       {EDQUOT, true, false},
+        {EROFS, false, false},        {ENAMETOOLONG, true, false}, {EFBIG, false, false},
+        {ENOTDIR, false, false},      {EIO, false, true},          {EACCES, false, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RetryCanHelp(c.code, c.network), c.retried) << std::strerror(c.code) << " network " << c.network;
+}
+
+// The real layer on failures injected into the file objects: the closes of a written
+// file, which write its buffer out.
+TEST(FilesTest, FailuresNoWaitCanMendAreAnsweredAtOnceInPlainWords) {
+    TempDir dir;
+    const std::string name = dir / "full.dat";
+    struct Case {
+        int code;
+        int pauses;
+        std::string words;
+    };
+    const Case cases[] = {
+        {ENOSPC, 0, "The disk that holds this file is full. Make room on it, then try again."},
+        {EDQUOT, 0,
+         "Your share of the disk that holds this file is used up. Make room on it or ask for a larger share, then "
+         "try again."},
+        {EROFS, 0, "The disk that holds this file can only be read: nothing can be written to it."},
+        {EFBIG, 0, "The file would grow larger than its disk allows."},
+        {EIO, 17, ""},
+    };
+    for (const Case &c : cases) {
+        TRecordFile f(name);
+        SafeRewriteTypedFile(f, 1);
+        SafeBlockWrite(f, "data", 4);
+        InjectFileFailures(c.code, 100);
+        PauseCounter pauses;
+        const std::string message = MessageOf([&] { SafeCloseUntypedFile(f); });
+        InjectFileFailures(0, 0);
+        EXPECT_EQ(message, "The following file could not be closed: " + LB + name + Tail(c.code) +
+                               (c.words.empty() ? "" : DLB + c.words))
+            << std::strerror(c.code);
+        EXPECT_EQ(pauses.longPauses, c.pauses) << std::strerror(c.code);
+        f.Abandon();
+    }
+    // A name longer than the disk allows, from the system itself.
+    const std::string tooLong = dir / std::string(300, 'n');
+    PauseCounter pauses;
+    EXPECT_EQ(MessageOf([&] {
+                  TRecordFile f(tooLong);
+                  SafeRewriteTypedFile(f, 1);
+              }),
+              "The following file could not be opened with Rewrite: " + LB + tooLong + Tail(ENAMETOOLONG) + DLB +
+                  "The name of this file is longer than its disk allows.");
+    EXPECT_EQ(pauses.shortPauses, 0);
+}
+
+// A stale handle is answered by a fresh lookup of the name, then by the usual attempts and
+// pauses; it reaches the user only when the last attempt fails too.
+TEST(FilesTest, AStaleHandleIsLookedUpAfreshWithinTheAttempts) {
+    TempDir dir;
+    const std::string name = dir / "stale.dat";
+    WriteAllBytes(name, "abcd");
+    {
+        InjectFileFailures(ESTALE, 1);
+        PauseCounter pauses;
+        TRecordFile f(name);
+        SafeResetTypedFile(f, 1);
+        EXPECT_EQ(pauses.shortPauses, 0);
+        EXPECT_EQ(f.FileSize(), 4);
+        SafeCloseUntypedFile(f);
+    }
+    {
+        InjectFileFailures(ESTALE, 3);
+        PauseCounter pauses;
+        TRecordFile f(name);
+        SafeResetTypedFile(f, 1);
+        EXPECT_EQ(pauses.shortPauses, 2);
+        SafeCloseUntypedFile(f);
+    }
+    InjectFileFailures(ESTALE, 18);
+    PauseCounter pauses;
+    TRecordFile f(name);
+    EXPECT_EQ(MessageOf([&] { SafeResetTypedFile(f, 1); }),
+              "The following file could not be opened with Reset: " + LB + name + Tail(ESTALE) + DLB +
+                  "The network file system kept losing track of this file while another workstation changed it.");
+    EXPECT_EQ(pauses.shortPauses, 16);
+    InjectFileFailures(0, 0);
+}
+
+// Where the window must still wait, its display is told and lets events through.
+TEST(FilesTest, EveryPauseIsShownAsAWait) {
+    struct Display : TRetryWaitDisplay {
+        int begins = 0, ends = 0, events = 0, openAtPause = 0;
+        void WaitBegins() override { ++begins; }
+        void WaitEnds() override { ++ends; }
+        void LetEventsThrough() override { ++events; }
+    } display;
+    TempDir dir;
+    const std::string name = dir / "held.dat";
+    WriteAllBytes(name, "abcd");
+    SetRetryWaitDisplay(&display);
+    InjectFileFailures(EIO, 2);
+    PauseCounter pauses;
+    pauses.onPause = [&](int) { display.openAtPause += display.begins - display.ends; };
+    TRecordFile f(name);
+    SafeResetTypedFile(f, 1);
+    SetRetryWaitDisplay(nullptr);
+    SafeCloseUntypedFile(f);
+    EXPECT_EQ(display.begins, 2);
+    EXPECT_EQ(display.ends, 2);
+    EXPECT_EQ(display.openAtPause, 2);
+    EXPECT_GE(display.events, 2);
 }
 
 TEST(FilesTest, ShortReadsAreRetriedFromTheSamePositionThenFail) {
@@ -304,7 +428,7 @@ TEST(FilesTest, FoldersAttributesAndDates) {
     PauseCounter pauses;
     EXPECT_EQ(FileAgeWithRetry(dir / "missing"), -1);
     EXPECT_EQ(FileSetDateWithRetry(dir / "missing", packed), ENOENT);
-    EXPECT_EQ(pauses.shortPauses, 34);
+    EXPECT_EQ(pauses.shortPauses, 0); // a missing file on a local disk does not come by waiting
 }
 
 TEST(FilesTest, DescribeCurrentException) {

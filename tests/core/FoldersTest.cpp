@@ -1,4 +1,5 @@
 #include "core/Folders.h"
+#include "common/SecondWorkstation.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "core/JobFileSets.h"
@@ -32,7 +33,10 @@ std::string FreeSlots(int n) {
 // A second process of the program (tests/tools/h8_lockjob.cpp).
 class SecondUser {
 public:
-    explicit SecondUser(const QStringList &arguments) {
+    explicit SecondUser(QStringList arguments) {
+        // The data root, reached as the second workstation reaches it.
+        if (arguments.size() > 1)
+            arguments[1] = QString::fromStdString(test::OnSecondWorkstation(arguments[1].toStdString()));
         process_.start(QString::fromStdString(test::TestToolPath("h8_lockjob")), arguments);
         process_.waitForStarted();
     }
@@ -156,16 +160,23 @@ TEST_F(FolderListTest, KeptOpenListRewrittenShorterUnderOneHold) {
     EXPECT_EQ(ReadAllBytes(JobDirectoryFileName(root, 1)), "Short" + kFF + "Second" + kFF + FreeSlots(9997));
 }
 
-TEST_F(FolderListTest, WriteWithoutCloseKeepsHoldingTheNewFile) {
+// The hold is on the lock file beside the list, which stays when the list is replaced.
+TEST_F(FolderListTest, WriteWithoutCloseKeepsTheHold) {
     TFolderList folders;
     folders[2].Name = "Two";
     TRecordFile file;
     ASSERT_EQ(WriteFolderListFile(file, folders, root, false, false), kFileOpened);
     EXPECT_TRUE(file.IsOpen());
-    EXPECT_TRUE(FileIsLockedInSomeSharingMode(FolderListFileName(root)));
+    EXPECT_TRUE(FileIsLockedInSomeSharingMode(root + "/folders.txt.Lck"));
+    TRecordFile other;
+    TFolderList read;
+    int used = 0;
+    int free = 0;
+    EXPECT_EQ(ReadFolderListFile(other, root, read, used, free, false), kFileHeldByAnotherUser);
     folders[3].Name = "Three";
     ASSERT_EQ(WriteFolderListFile(file, folders, root, true, true), kFileOpened);
-    EXPECT_FALSE(FileIsLockedInSomeSharingMode(FolderListFileName(root)));
+    EXPECT_FALSE(FileIsLockedInSomeSharingMode(root + "/folders.txt.Lck"));
+    EXPECT_TRUE(std::filesystem::exists(root + "/folders.txt.Lck"));
     EXPECT_EQ(ReadAllBytes(FolderListFileName(root)), kFF + "Two" + kFF + "Three" + kFF + FreeSlots(9996));
 }
 
@@ -314,7 +325,7 @@ TEST_F(JobLockTest, HeldLockKeepsOtherProcessOutUntilUnlocked) {
 
     other.Send("unlock");
     ASSERT_EQ(other.ReadLine(), "unlocked");
-    EXPECT_FALSE(std::filesystem::exists(LockName()));
+    EXPECT_TRUE(std::filesystem::exists(LockName())); // kept, never erased
     EXPECT_FALSE(JobIsLocked(root, 1, 7));
     EXPECT_TRUE(LockJob(root, 1, 7, lock));
     EXPECT_TRUE(lock.IsHeld());
@@ -330,7 +341,8 @@ TEST_F(JobLockTest, HeldLockKeepsOtherProcessOutUntilUnlocked) {
     EXPECT_FALSE(lock.IsHeld());
     EXPECT_EQ(slot.Folder.Index, 0);
     EXPECT_EQ(slot.Job.Index, 0);
-    EXPECT_FALSE(std::filesystem::exists(LockName()));
+    EXPECT_TRUE(std::filesystem::exists(LockName()));
+    EXPECT_FALSE(JobIsLocked(root, 1, 7));
 }
 
 TEST_F(JobLockTest, LockOfAHolderThatDiedIsFreeAndTakenOver) {
@@ -435,7 +447,7 @@ TEST_F(JobLockTest, OfferToOpenReceivingJobMovesTheLockedJobToSlotOne) {
     EXPECT_EQ(slots[1].Job.Index, 2);
     EXPECT_EQ(slots[1].Job.Name, "B");
     EXPECT_EQ(slots[2].Job.Index, 0);
-    EXPECT_FALSE(std::filesystem::exists(JobLockFileName(root, 1, 1)));
+    EXPECT_FALSE(JobIsLocked(root, 1, 1));
     EXPECT_TRUE(lockFiles[1].HoldsNamedFile());
     EXPECT_EQ(lockFiles[1].Name(), JobLockFileName(root, 1, 2));
     EXPECT_FALSE(lockFiles[2].IsHeld());
@@ -447,10 +459,10 @@ TEST_F(JobLockTest, OfferToOpenReceivingJobMovesTheLockedJobToSlotOne) {
     EXPECT_FALSE(OfferToOpenBuyListJob(root, slots, lockFiles, nullptr));
     EXPECT_EQ(slots[1].Job.Index, 2);
     EXPECT_EQ(slots[2].Job.Index, 0);
-    EXPECT_FALSE(std::filesystem::exists(JobLockFileName(root, 1, 3)));
+    EXPECT_FALSE(JobIsLocked(root, 1, 3));
 
     UnlockJob(slots[1], lockFiles[1]);
-    EXPECT_FALSE(std::filesystem::exists(JobLockFileName(root, 1, 2)));
+    EXPECT_FALSE(JobIsLocked(root, 1, 2));
     slots[1] = TFolderAndJobCombo{};
     slots[2] = TFolderAndJobCombo{};
 }

@@ -1,13 +1,13 @@
 #include "common/FailingJobFileOperations.h"
 #include "common/TempDir.h"
-#include "core/EstimatingValues.h"
 #include "core/Files.h"
 #include "core/JobCommit.h"
 #include "core/JobFileSets.h"
 #include "core/JobTestData.h"
 #include "core/Jobs.h"
 #include "core/PrintoutSettings.h"
-#include "core/Shipping.h"
+#include "estimating/EstimatingValues.h"
+#include "estimating/Shipping.h"
 #include "nesting/BuyListGenerator.h"
 #include "nesting/NestMod1.h"
 #include "nesting/NestMod3.h"
@@ -140,7 +140,7 @@ TEST_F(JobFileSetTest, DeleteJobFilesEmptiesTheSlotEvenWithFilesMissing) {
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(ReadAllBytes(JobDirectoryFileName(root, 1)),
               std::string(3, '\xFF') + "Kept" + std::string(9996, '\xFF'));
-    EXPECT_EQ(FilesOf(1), (std::vector<std::string>{"Directry"}));
+    EXPECT_EQ(FilesOf(1), (std::vector<std::string>{"Directry", "Directry.Lck"}));
 }
 
 TEST_F(JobFileSetTest, CopyJobFilesCopiesWhatExistsAndHistoryOnlyWhenAsked) {
@@ -239,14 +239,15 @@ TEST_F(JobFileSetTest, AFailedCopyTakesTheJobMadeForItOutOfTheListUnlessItWasCom
         if (failAt == 1) {
             EXPECT_TRUE(RemoveJobOfFailedCopy(root, 2, 1));
             EXPECT_EQ(ReadAllBytes(JobDirectoryFileName(root, 2)), std::string(9999, '\xFF'));
-            EXPECT_EQ(FilesOf(2), (std::vector<std::string>{"Directry"}));
+            EXPECT_EQ(FilesOf(2), (std::vector<std::string>{"Directry", "Directry.Lck"}));
         } else {
             // Committed: the job stays, and the next to take it finishes the copy.
             EXPECT_FALSE(RemoveJobOfFailedCopy(root, 2, 1));
             EXPECT_EQ(ReadAllBytes(JobDirectoryFileName(root, 2)), "Copy" + std::string(9999, '\xFF'));
             RecoverJobFiles(DataFolderPath(root, 2), "_0001");
             EXPECT_EQ(FilesOf(2),
-                      (std::vector<std::string>{"Directry", "PlatVals._0001", "Types_0001", "Unsort_0001"}));
+                      (std::vector<std::string>{"Directry", "Directry.Lck", "PlatVals._0001", "Types_0001",
+                                                "Unsort_0001"}));
         }
         EXPECT_TRUE(prompt->AllTexts().empty());
     }

@@ -5,7 +5,7 @@
 #include "common/FailingJobFileOperations.h"
 #include "core/JobFileSets.h"
 #include "core/JobMaintenanceTestData.h"
-#include "core/Shipping.h"
+#include "estimating/Shipping.h"
 #include "platform/Prompt.h"
 
 #include <gtest/gtest.h>

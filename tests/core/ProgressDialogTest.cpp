@@ -2,13 +2,13 @@
 // runs and after it, and how an error ends it.
 #include "core/ui/ProgressDialog.h"
 
+#include "common/EventsWhile.h"
+
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,10 +21,7 @@ namespace {
 
 // The work runs on the box's worker; the window's events go on until it has ended.
 void WaitForTheWork(TProgressDialog &box) {
-    while (box.Running()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
+    test::ProcessEventsWhile([&] { return box.Running(); });
 }
 
 TEST(ProgressDialog, AbortReachesTheWorkEscapeWaitsAndTheBoxClosesItselfAfter) {

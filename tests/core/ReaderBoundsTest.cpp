@@ -5,10 +5,10 @@
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/Jobs.h"
-#include "core/Shipping.h"
 #include "core/SystemOptions.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
+#include "estimating/Shipping.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 

@@ -185,7 +185,7 @@ TEST_F(RenameDeleteTest, FolderUpTo52KeepsItsDirectoryWithAnEmptyJobList) {
     EXPECT_EQ(DeleteFolder(root, slots[1], 12, "Yard", NoEventPump()), TListChange::Changed);
     EXPECT_EQ(ParseListFileBytes(ReadAllBytes(FolderList()))[11], "");
     EXPECT_EQ(FolderSnapshot(root, 12),
-              (std::map<std::string, std::string>{{"Directry", std::string(9999, '\xFF')}}));
+              (std::map<std::string, std::string>{{"Directry", std::string(9999, '\xFF')}, {"Directry.Lck", ""}}));
 }
 
 TEST_F(RenameDeleteTest, FolderAbove52LosesItsDirectoryAlsoWhenEmpty) {

@@ -79,7 +79,7 @@ TEST_F(SequenceExtractionTest, AllKeysGiveTheSourceFiles) {
 TEST_F(SequenceExtractionTest, BlankKeyAndNoMatchAndFailure) {
     EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"ZZ"}), 0);
     const auto empty = FolderSnapshot(root, 2);
-    EXPECT_EQ(empty.size(), 2u); // the job list and the new job's types file
+    EXPECT_EQ(empty.size(), 3u); // the job list, its lock file and the new job's types file
 
     {
         FailingJobFileOperations failing(1);

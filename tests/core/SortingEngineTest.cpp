@@ -3,9 +3,9 @@
 #include "core/Folders.h"
 #include "core/JobTestData.h"
 #include "core/Jobs.h"
-#include "core/Shipping.h"
 #include "core/SortingEngine.h"
 #include "core/Strings2.h"
+#include "estimating/Shipping.h"
 #include "platform/Prompt.h"
 
 #include <gtest/gtest.h>

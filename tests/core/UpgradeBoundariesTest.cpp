@@ -9,7 +9,7 @@
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
-#include "core/Shipping.h"
+#include "estimating/Shipping.h"
 #include "nesting/NestMod1.h"
 #include "nesting/NestMod3.h"
 #include "platform/Prompt.h"

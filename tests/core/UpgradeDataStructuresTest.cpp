@@ -7,9 +7,9 @@
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
 #include "core/Restore1.h"
-#include "core/Shipping.h"
 #include "core/UpgradeJobSettings.h"
 #include "core/ZipTestSupport.h"
+#include "estimating/Shipping.h"
 #include "platform/Prompt.h"
 
 #include <gtest/gtest.h>

@@ -134,12 +134,6 @@ TEST(WindowsServices, ShortPathAndAssociation) {
     EXPECT_EQ(AssociatedExecutable(".no-such-extension-here"), "");
 }
 
-TEST(WindowsServices, ErrorModeIsKept) {
-    unsigned before = SetErrorModeValue(0);
-    EXPECT_EQ(SuppressCriticalErrorBoxes(), 0u);
-    EXPECT_EQ(SetErrorModeValue(before), SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-}
-
 TEST(WindowsServices, LaunchProgramWaitsForTheExitCodeAndHidesTheForm) {
     ScopedScriptedPrompt prompt;
     test::TempDir dir;

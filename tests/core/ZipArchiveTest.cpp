@@ -332,9 +332,10 @@ TEST(ZipArchiveTest, ExpansionPastTheLimitsIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(three.ExpansionLimitFault(), "");
 }
 
+// size bytes, those past the eighth zero.
 void PutLittleEndian(std::string &out, std::uint64_t value, int size) {
     for (int i = 0; i < size; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        out.push_back(i < 8 ? static_cast<char>((value >> (8 * i)) & 0xFF) : '\0');
 }
 
 // An archive of that many empty stored entries, with the Zip64 end records its count needs.

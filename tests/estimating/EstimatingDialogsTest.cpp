@@ -1,5 +1,5 @@
 // The two estimating set-up dialogs, offscreen.
-#include "core/ui/TfrmEstimatingValues.h"
+#include "estimating/ui/TfrmEstimatingValues.h"
 #include "estimating/ui/TfrmPriceUnits.h"
 #include "materials/PriceUnits.h"
 

@@ -1,4 +1,4 @@
-#include "core/EstimatingValues.h"
+#include "estimating/EstimatingValues.h"
 
 #include "common/TempDir.h"
 #include "core/Folders.h"

@@ -131,7 +131,7 @@ TEST(ParsePrice, ErrorsAndZero) {
         ScopedScriptedPrompt prompt;
         int32_t whole = 7;
         uint8_t cents = 7;
-        EXPECT_FALSE(ParsePrice(c.text, whole, cents)) << c.text;
+        EXPECT_FALSE(ParsePrice(c.text, whole, cents, CurrentPrompt())) << c.text;
         EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{c.error});
         EXPECT_EQ(whole, 0);
     }
@@ -139,7 +139,7 @@ TEST(ParsePrice, ErrorsAndZero) {
         ScopedScriptedPrompt prompt;
         int32_t whole = 0;
         uint8_t cents = 0;
-        EXPECT_TRUE(ParsePrice(" $12.5 ", whole, cents));
+        EXPECT_TRUE(ParsePrice(" $12.5 ", whole, cents, CurrentPrompt()));
         EXPECT_EQ(whole, 12);
         EXPECT_EQ(cents, 50);
         EXPECT_TRUE(prompt->AllTexts().empty());
@@ -149,7 +149,7 @@ TEST(ParsePrice, ErrorsAndZero) {
         prompt->answers = {answer};
         int32_t whole = 0;
         uint8_t cents = 0;
-        EXPECT_EQ(ParsePrice("$0.00", whole, cents), answer == PromptAnswer::Yes);
+        EXPECT_EQ(ParsePrice("$0.00", whole, cents, CurrentPrompt()), answer == PromptAnswer::Yes);
         EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo),
                   std::vector<std::string>{
                       "A price of $0.00 has been entered.  Are you sure you want to use a $0.00 price?"});

@@ -1,10 +1,10 @@
 #include "HistoryWords.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
-#include "core/Shipping.h"
 #include "core/Strings2.h"
 #include "core/Version.h"
 #include "core/Workstation.h"
+#include "estimating/Shipping.h"
 #include "platform/Prompt.h"
 
 #include <filesystem>

@@ -4,7 +4,7 @@
 // never depend on the history's own writer.
 #include "HistoryWords.h"
 #include "common/ListReportJob.h"
-#include "core/Shipping.h"
+#include "estimating/Shipping.h"
 
 #include <gtest/gtest.h>
 

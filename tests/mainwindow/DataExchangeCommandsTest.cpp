@@ -8,11 +8,11 @@
 #include "core/Files.h"
 #include "core/FunctionKeys.h"
 #include "core/Jobs.h"
-#include "core/Shipping.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
 #include "core/ui/TValueListEditor.h"
 #include "core/ui/TfrmChoosePasteMethod.h"
+#include "estimating/Shipping.h"
 #include "mainwindow/ExportData.h"
 #include "mainwindow/FunctionKeysGUI.h"
 #include "mainwindow/JobFixture.h"
@@ -81,7 +81,7 @@ protected:
         shown.clear();
     }
     void TearDown() override { MainWindowShown::TearDown(); }
-    void WireCommands(TfrmMain &main) override { WireDataExchangeCommands(main); }
+    void WireCommands(TfrmMain &main) override { WireDataExchangeCommands(main, workstation); }
 
     int AnswerDialog(QDialog &dialog) override {
         if (auto *entry = qobject_cast<TfrmEnterEditMaterialItem *>(&dialog)) {

@@ -1,11 +1,11 @@
 #include "core/Jobs.h"
 #include "core/MaterialItemHelpers.h"
-#include "core/SetDefaultGradesDialog.h"
 #include "core/Version.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/SetDefaultSequenceDialog.h"
 #include "mainwindow/ui/TfrmSetDefaultGrades.h"
 #include "mainwindow/ui/TfrmSetDefaultSequence.h"
+#include "nesting/SetDefaultGradesDialog.h"
 #include "platform/Ansi.h"
 #include "platform/Prompt.h"
 

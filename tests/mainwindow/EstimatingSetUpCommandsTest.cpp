@@ -2,10 +2,10 @@
 // offscreen, on a new system with one job open.
 #include "MainWindowFixture.h"
 #include "core/DisplayStyles.h"
-#include "core/EstimatingValues.h"
 #include "core/Folders.h"
 #include "core/UserSettings.h"
-#include "core/ui/TfrmEstimatingValues.h"
+#include "estimating/EstimatingValues.h"
+#include "estimating/ui/TfrmEstimatingValues.h"
 #include "estimating/ui/TfrmPriceUnits.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/Main.h"

@@ -1,14 +1,14 @@
 // The import of external item files without a window: file kinds, type words, the fields
 // of each kind of line, the corrections made while importing, the summary, and golden
 // files imported into an empty job (tests/data/import-*/).
-#include "mainwindow/ImportExternalData.h"
 #include "common/TempDir.h"
+#include "mainwindow/ImportExternalData.h"
 
 #include "core/ItemMessages.h"
 #include "core/MaterialItemHelpers.h"
-#include "core/Shipping.h"
 #include "core/Strings2.h"
 #include "core/UserSettings.h"
+#include "estimating/Shipping.h"
 #include "mainwindow/ImportHeadless.h"
 #include "mainwindow/ImportLineLayouts.h"
 #include "mainwindow/ListEditing.h"
@@ -771,22 +771,86 @@ TEST_F(Importing, TheJobsLineLimitStopsTheImportWithOneMessage) {
               "      Line #2 Error 0 occurred.  No description of this error is available.\r\n");
 }
 
-// Lines of other types can still go in: the full type's line is refused as any bad line is.
+// Lines of other types can still go in; the full type's lines are refused after the
+// limit's one message, without the bad-item dialog or a placeholder.
 TEST_F(Importing, AFullTypeRefusesItsLinesAndTheImportGoesOn) {
     openJob.JobLineCountByType[mtW] = MaxItemsPerMaterialType - 1;
     const TImportOutcome outcome =
-        ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0\nP1,4,PL,1/2X12,1'-0\n", host);
+        ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0\nP1,4,PL,1/2X12,1'-0\nB3,2,W,12X26,20'-0\n", host);
     EXPECT_EQ(prompt->AllTexts(), (std::vector<std::string>{"No further W Shapes can be added.  Adding another one "
                                                             "would exceed the maximum of 10000 lines per "
                                                             "material type."}));
-    EXPECT_EQ(host.BadItemDialogsShown, 1);
+    EXPECT_EQ(host.BadItemDialogsShown, 0);
     EXPECT_FALSE(outcome.Aborted);
     EXPECT_EQ(outcome.Counters.LinesImported, 2);
-    EXPECT_EQ(outcome.Counters.ErrorLines, 1);
-    ASSERT_EQ(openJob.JobItemCount, 3);
+    EXPECT_EQ(outcome.Counters.ErrorLines, 2);
+    ASSERT_EQ(openJob.JobItemCount, 2);
     EXPECT_EQ(openJob.JobMaterialList[1].PieceMark, "B1");
-    EXPECT_EQ(openJob.JobMaterialList[2].Remarks, "ERROR: IMPORT LINE 2");
-    EXPECT_EQ(openJob.JobMaterialList[3].PieceMark, "P1");
+    EXPECT_EQ(openJob.JobMaterialList[2].PieceMark, "P1");
+}
+
+std::string Repeated(const std::string &line, int count) {
+    std::string text;
+    for (int k = 0; k < count; ++k)
+        text += line + "\n";
+    return text;
+}
+
+// An item line among the first 100 lines, of the kind those lines give the file.
+TEST(ImportFile, ItemLinesNearTheStart) {
+    const std::string log = "2026-12-15 23:10:28 INFO worker started, id 3, state ok";
+    const struct {
+        const char *name;
+        std::string text;
+        bool found;
+    } cases[] = {
+        {"titled delimited", "Mark,Qty,Type,Size\nB1,2,W,12X26,20'-0\n", true},
+        {"KISS", "KISS,1.0,Someone\nH,Job,Title\n*comment\nD,1,,A1,a1,2,W,12X26,A992,240\n", true},
+        {"item after 99 blank lines", std::string(99, '\n') + "B1,2,W,12X26\n", true},
+        {"log", Repeated(log, 150), false},
+        {"another program's CSV", "name,age,city\n" + Repeated("Bob,42,Paris", 150), false},
+        {"item after 100 lines of log", Repeated(log, 100) + "B1,2,W,12X26\n", false},
+        {"KISS without a detail line", "KISS,1.0,Someone\nH,Job,Title\n" + Repeated("*", 120), false},
+        {"empty", "", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HasItemLineNearStart(DecodeImportFileBytes(c.text)), c.found) << c.name;
+}
+
+TEST_F(Importing, ATextFileOfNoItemsIsRefusedBeforeAnyLine) {
+    openJob.JobItemCount = 0;
+    const TImportOutcome outcome = ImportText(Repeated("2026-12-15 INFO started, id 3, ok", 5000), host);
+    EXPECT_EQ(prompt->AllTexts(),
+              (std::vector<std::string>{
+                  "The file test.txt cannot be imported.  None of its first 100 lines is a line "
+                  "of material items (a KISS detail line, or a delimited or fixed-column line "
+                  "with a material type code that Tarnwick recognizes), so it is not a file "
+                  "of material items.  Nothing was imported."}));
+    EXPECT_EQ(outcome.Counters.LinesRead, 0);
+    EXPECT_TRUE(host.Summaries.empty());
+    EXPECT_EQ(openJob.JobItemCount, 0);
+}
+
+// Ten refused lines in a row ask once whether to go on; No ends the import there.
+TEST_F(Importing, ManyBadLinesInARowAskOnceWhetherToGoOn) {
+    const std::string text = "B1,2,W,12X26,20'-0\n" + Repeated("B9,1,XYZ12,1", 12) + "B2,2,W,12X26,20'-0\n";
+    for (const bool goOn : {false, true}) {
+        EmptyJob();
+        THeadlessImportHost answering(openJob);
+        answering.AddPlaceholders = false;
+        answering.GoOnAfterManyBadLines = goOn;
+        const TImportOutcome outcome = ImportText(text, answering);
+        EXPECT_EQ(answering.BadLineQuestions, 1) << goOn;
+        EXPECT_EQ(outcome.Aborted, !goOn);
+        EXPECT_EQ(outcome.Counters.LinesRead, goOn ? 14 : 11);
+        EXPECT_EQ(outcome.Counters.ErrorLines, goOn ? 12 : 10);
+        EXPECT_EQ(openJob.JobItemCount, goOn ? 2 : 1);
+    }
+    EXPECT_EQ(
+        GoOnAfterBadImportLinesQuestion(10),
+        "The last 10 lines of the external file could not be imported, one after the other.  The file may "
+        "not be a file of material items.\r\n\r\nDo you want to go on with the import?  If you choose No, "
+        "the import stops here; the lines already imported stay in the job.");
 }
 
 TEST_F(Importing, JunkBytesGiveOneMessageAndLeaveTheJob) {

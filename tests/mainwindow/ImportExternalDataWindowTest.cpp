@@ -141,6 +141,7 @@ protected:
         }
         if (auto *bad = qobject_cast<TfrmImportHandleBadItem *>(&dialog)) {
             badItemOffers.push_back(bad->cbAddPlaceHolderItem->isChecked());
+            barWhenAsked.push_back(Bar()->value());
             bad->cbAddPlaceHolderItem->setChecked(addPlaceholder);
             return 1;
         }
@@ -176,6 +177,8 @@ protected:
         QApplication::processEvents();
     }
 
+    QProgressBar *Bar() const { return Control<QProgressBar>(*window, "ProgressBar1"); }
+
     EntryPrompt &entryPrompt = static_cast<EntryPrompt &>(*prompt);
     std::string fileToImport;
     std::string importFileShown;
@@ -183,6 +186,7 @@ protected:
     bool applySequence = true;
     bool addPlaceholder = true;
     std::vector<bool> badItemOffers;
+    std::vector<int> barWhenAsked;
     std::string summaryText;
     std::function<void(TfrmImportErrorSummary &)> onSummary;
 };
@@ -373,6 +377,60 @@ TEST_F(ImportWindow, TheJobLimitStopsTheImportWithOneMessage) {
     EXPECT_EQ(ItemModel(*window)->rowCount(), MaxMaterialItems);
 }
 
+// Another program's text passes the byte checks but holds no item line: one message, and
+// the job, its files and the list stay as they were.
+TEST_F(ImportWindow, ATextFileOfNoItemsIsRefusedWithOneMessage) {
+    std::string text = "Date,Level,Message\r\n";
+    for (int k = 0; k < 20000; ++k)
+        text +=
+            "2026-12-15 23:" + std::to_string(k % 60) + ",INFO,worker " + std::to_string(k) + " started\r\n";
+    const std::string path = WriteImportFile("server log.csv", text);
+    const auto before = FolderBytes(system.data);
+    prompt->records.clear();
+    RunImport(path);
+    EXPECT_EQ(
+        prompt->AllTexts(),
+        (std::vector<std::string>{"The file " + path +
+                                  " cannot be imported.  None of its first 100 lines is a line of material "
+                                  "items (a KISS detail line, or a delimited or fixed-column line with a "
+                                  "material type code that Tarnwick recognizes), so it is not a file of "
+                                  "material items.  Nothing was imported."}));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportHandleBadItem"), 0);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportErrorSummary"), 0);
+    EXPECT_EQ(openJob.JobItemCount, 2);
+    EXPECT_EQ(ItemModel(*window)->rowCount(), 2);
+    EXPECT_TRUE(FolderBytes(system.data) == before);
+    EXPECT_FALSE(window->Busy());
+}
+
+// 20,000 W lines into a job two lines short of the type's limit: the limit's one message,
+// the two lines that fit, no placeholder, and the summary.
+TEST_F(ImportWindow, TheTypeLimitEndsTheTypesLinesWithOneMessage) {
+    const int wLines = openJob.JobLineCountByType[mtW];
+    for (int k = wLines; k < MaxItemsPerMaterialType - 2; ++k)
+        InsertItemIntoJobArray(openJob, openJob.JobItemCount, test::SampleItem(mtW, k));
+    window->LoadListViewWithEntireJob();
+    const int lines = openJob.JobItemCount;
+    const int miscLines = openJob.JobLineCountByType[mtMiscItem];
+    std::string text;
+    for (int k = 1; k <= 20000; ++k)
+        text += "N" + std::to_string(k) + ",2,W,12X26,20'-0\r\n";
+    prompt->records.clear();
+    RunImport(WriteImportFile("twenty thousand.csv", text));
+    EXPECT_EQ(prompt->AllTexts(),
+              (std::vector<std::string>{"No further W Shapes can be added.  Adding another one "
+                                        "would exceed the maximum of 10000 lines per "
+                                        "material type."}));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportHandleBadItem"), 0);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportErrorSummary"), 1);
+    EXPECT_NE(summaryText.find("   Lines successfully imported: 2\n"), std::string::npos)
+        << summaryText.substr(0, 400);
+    ASSERT_EQ(openJob.JobItemCount, lines + 2);
+    EXPECT_EQ(openJob.JobLineCountByType[mtW], MaxItemsPerMaterialType);
+    EXPECT_EQ(openJob.JobLineCountByType[mtMiscItem], miscLines);
+    EXPECT_EQ(ItemModel(*window)->rowCount(), lines + 2);
+}
+
 TEST_F(ImportWindow, TheProgressBarCountsTheLinesWhileTheImportRuns) {
     int maximum = -1;
     int value = -1;
@@ -391,6 +449,19 @@ TEST_F(ImportWindow, TheProgressBarCountsTheLinesWhileTheImportRuns) {
     EXPECT_EQ(value, 4);
     EXPECT_FALSE(Control<QProgressBar>(*window, "ProgressBar1")->isVisible());
     EXPECT_EQ(openJob.JobItemCount, 5);
+}
+
+// A question about a line comes with the bar at the lines done before it, however soon
+// after the start it comes.
+TEST_F(ImportWindow, TheProgressBarStandsAtTheLinesDoneWhenALineIsAskedAbout) {
+    entryPrompt.onEntryError = [this](TfrmEnterEditMaterialItem &form) {
+        barWhenAsked.push_back(Bar()->value());
+        form.btnCancelClick();
+    };
+    RunImport(WriteImportFile("bad.csv", "B1,2,W,12X26,20'-0\r\nB2,2,W,12X26,20'-0\r\nB3,2,W,12X999,20'-0\r\n"
+                                         "B4,1,XYZ12,1\r\n"));
+    // The entry form and the placeholder question for line 3, the question for line 4.
+    EXPECT_EQ(barWhenAsked, (std::vector<int>{2, 2, 3}));
 }
 
 // The list takes the imported lines in a few runs of rows rather than one insertion a line,

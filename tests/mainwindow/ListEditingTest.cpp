@@ -1,7 +1,7 @@
 #include "mainwindow/ListEditing.h"
 
-#include "core/Shipping.h"
 #include "core/TimeRoutines.h"
+#include "estimating/Shipping.h"
 #include "mainwindow/JobFixture.h"
 #include "materials/JobInMemory.h"
 #include "platform/Prompt.h"

@@ -120,7 +120,7 @@ protected:
     }
 
     // The modules whose commands the window gets; by default all of them.
-    virtual void WireCommands(TfrmMain &main) { WireModuleCommands(main, printing); }
+    virtual void WireCommands(TfrmMain &main) { WireModuleCommands(main, workstation, printing); }
     // Every dialog but Open Job; its result is what the runner answers.
     virtual int AnswerDialog(QDialog &dialog) { return dialog.result(); }
     // The Open Job dialog: opens jobToOpen, or cancels.

@@ -85,7 +85,9 @@ protected:
         openJob.TypesPresentInJob[mtW] = openJob.TypesPresentInJob[mtPlate] = true;
         openJob.JobChangeCount = 1;
     }
-    void TearDown() override { test::MainWindowWithSampleJob::TearDown(); }
+    void TearDown() override {
+        test::MainWindowWithSampleJob::TearDown();
+    }
 
     int AnswerOpenJob(TOpenJobForm &open) override {
         open.Timer1Timer();
@@ -136,8 +138,7 @@ TEST_F(NestMaterialCommand, NestsWShapesAndPlatesOnOneThreadAndOnThree) {
         workstation.ProcessorCount = threads == 1 ? 2 : 4;
         nestCompleted = false;
         window->MenuItem("NestMaterial")->trigger();
-        EXPECT_EQ(shown, (std::vector<std::string>{"twk::TNestMaterialForm", "twk::TfrmNestingEngine"}))
-            << threads;
+        EXPECT_EQ(shown, (std::vector<std::string>{"twk::TNestMaterialForm", "twk::TfrmNestingEngine"})) << threads;
         const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
         EXPECT_TRUE(errors.empty()) << (errors.empty() ? std::string() : errors.front());
         EXPECT_TRUE(nestCompleted) << threads;
@@ -166,11 +167,10 @@ TEST_F(NestMaterialCommand, BuildsTheBuyListOfTheNestedJobAndOpensIt) {
     prompt->answers = {PromptAnswer::No};
     window->MenuItem("BuildBuyListfromNestedSummary2")->trigger();
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(
-        prompt->Texts(PromptKind::ConfirmYesNo).back(),
-        "This job is not currently nested.  Since this function relies on the nested summary when building "
-        "the buy list, it can operate only on jobs that have been nested.\r\n\r\nWould you like to nest the "
-        "job now?");
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).back(),
+              "This job is not currently nested.  Since this function relies on the nested summary when building "
+              "the buy list, it can operate only on jobs that have been nested.\r\n\r\nWould you like to nest the "
+              "job now?");
     EXPECT_FALSE(window->Busy());
 
     window->MenuItem("NestMaterial")->trigger();
@@ -232,10 +232,9 @@ TEST_F(NestMaterialCommand, PrintNestedOffersToNestThenPrintsTheReportAndTheLabe
     printing.Renderers = &renderers;
     prompt->answers = {PromptAnswer::Yes};
     window->MenuItem("PrintNestedReport")->trigger();
-    EXPECT_EQ(
-        prompt->Texts(PromptKind::ConfirmYesNo),
-        std::vector<std::string>{"This job is not currently nested, so this report is not available.\r\n\r\n"
-                                 "Would you like to nest it now?"});
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo),
+              std::vector<std::string>{"This job is not currently nested, so this report is not available.\r\n\r\n"
+                                       "Would you like to nest it now?"});
     EXPECT_TRUE(nestCompleted);
     EXPECT_TRUE(renderers.texts.empty());
 

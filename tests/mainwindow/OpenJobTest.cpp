@@ -4,7 +4,7 @@
 #include "core/Files.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
-#include "core/Shipping.h"
+#include "estimating/Shipping.h"
 #include "mainwindow/JobFixture.h"
 #include "materials/JobInMemory.h"
 #include "platform/Prompt.h"
@@ -84,7 +84,7 @@ TEST_F(OpenJobTest, TypedNameMatchesWithoutRegardToCase) {
     EXPECT_EQ(slots[1].Folder.Name, "Shop");
     EXPECT_EQ(slots[1].Folder.WorkingDirectory, DataFolderPath(tree.Root(), 1));
     EXPECT_TRUE(lockFiles[1].IsHeld());
-    EXPECT_TRUE(fs::exists(JobLockFileName(tree.Root(), 1, 7)));
+    EXPECT_TRUE(JobIsLocked(tree.Root(), 1, 7));
     EXPECT_TRUE(prompt->records.empty());
     EXPECT_EQ(chooserCalls, 0);
 }
@@ -281,8 +281,8 @@ TEST_F(OpenJobTest, ChoosingAnotherJobLetsTheFormerOneGo) {
     TOpenJobDialogSpecs specs;
     ASSERT_TRUE(Open("job 9", specs));
     ASSERT_TRUE(Open("job 10", specs));
-    EXPECT_FALSE(fs::exists(JobLockFileName(tree.Root(), 1, 5)));
-    EXPECT_TRUE(fs::exists(JobLockFileName(tree.Root(), 1, 2)));
+    EXPECT_FALSE(JobIsLocked(tree.Root(), 1, 5));
+    EXPECT_TRUE(JobIsLocked(tree.Root(), 1, 2));
     EXPECT_EQ(slots[1].Job.Index, 2);
 }
 

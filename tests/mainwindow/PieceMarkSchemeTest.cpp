@@ -3,8 +3,8 @@
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
-#include "core/Shipping.h"
 #include "core/Version.h"
+#include "estimating/Shipping.h"
 #include "mainwindow/PieceMarkScheme.h"
 #include "platform/Prompt.h"
 

@@ -3,7 +3,7 @@
 // screen, the shipment seen the next time, the ticket retrieved and reprinted, labels.
 #include "MainWindowFixture.h"
 #include "common/TempDir.h"
-#include "core/Shipping.h"
+#include "estimating/Shipping.h"
 #include "estimating/ui/TfrmChooseExistingTicketOrCreateNewOne.h"
 #include "estimating/ui/TfrmShippingHistoryUpdate.h"
 #include "estimating/ui/TfrmShippingTicketMarksAndQuantities.h"
@@ -96,7 +96,9 @@ protected:
             test::ClickPrint(dialog);
         };
     }
-    void TearDown() override { test::MainWindowWithSampleJob::TearDown(); }
+    void TearDown() override {
+        test::MainWindowWithSampleJob::TearDown();
+    }
 
     int AnswerDialog(QDialog &dialog) override {
         dialog.show();
@@ -129,9 +131,7 @@ protected:
                 return entry.ListViewMarkStatus->topLevelItem(row)->text(1).toStdString();
         return "(none)";
     }
-    std::string History() const {
-        return test::ReadAllBytes(ShippedHistoryFileName(system.data, kSamples, 7));
-    }
+    std::string History() const { return test::ReadAllBytes(ShippedHistoryFileName(system.data, kSamples, 7)); }
 };
 
 TEST_F(ShippingCommands, ATicketIsBuiltPrintedStoredRetrievedAndPrintedAsLabels) {
@@ -146,9 +146,8 @@ TEST_F(ShippingCommands, ATicketIsBuiltPrintedStoredRetrievedAndPrintedAsLabels)
     };
     prompt->answers = {PromptAnswer::Yes};
     window->MenuItem("ShippingTicketReport")->trigger();
-    EXPECT_EQ(shown,
-              (std::vector<std::string>{"twk::TfrmShippingTicketMarksAndQuantities",
-                                        "twk::TfrmShippingHistoryUpdate", "twk::TShippingTicketForm"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"twk::TfrmShippingTicketMarksAndQuantities",
+                                               "twk::TfrmShippingHistoryUpdate", "twk::TShippingTicketForm"}));
     EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? std::string() : Errors().front());
     ASSERT_EQ(renderers.texts.size(), 1u);
     EXPECT_EQ(Count(renderers.texts[0], "***** SHIPPING TICKET *****"), 1u);

@@ -1,11 +1,11 @@
 // The material item entry form driven offscreen: each type's layout, interactive and
 // invisible use, keys, function keys and placement.
-#include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
 #include "core/FunctionKeys.h"
-#include "core/Shipping.h"
 #include "core/SystemOptions.h"
 #include "core/UserSettings.h"
 #include "core/ui/FunctionKeysEditBox.h"
+#include "estimating/Shipping.h"
+#include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
 #include "materials/JobInMemory.h"
 #include "platform/Prompt.h"
 

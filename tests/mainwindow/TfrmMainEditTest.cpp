@@ -10,10 +10,10 @@
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
 #include "core/MaterialItemHelpers.h"
-#include "core/Shipping.h"
 #include "core/TimeRoutines.h"
 #include "core/UserSettings.h"
 #include "core/ui/ListViewOps.h"
+#include "estimating/Shipping.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
@@ -91,9 +91,9 @@ protected:
     }
     // Only the menu commands these tests run, so that the others stay inert.
     void WireCommands(TfrmMain &main) override {
-        WireJobDefaultsCommands(main);
-        WireSortingCommands(main);
-        main.WireMenuEntry("CopyJob", [&main] { CopyJobClick(main); });
+        WireJobDefaultsCommands(main, workstation);
+        WireSortingCommands(main, workstation);
+        main.WireMenuEntry("CopyJob", [&main, this] { CopyJobClick(main, workstation); });
     }
 
     int AnswerDialog(QDialog &dialog) override {
@@ -408,7 +408,7 @@ TEST_F(MainWindowEdit, NestMaterialChecksTheJobFirst) {
     openJob.TypesPresentInJob.Fill(false);
     openJob.TypesPresentInJob[mtShopBolt] = openJob.TypesPresentInJob[mtMiscItem] =
         openJob.TypesPresentInJob[mtMainMember] = true;
-    NestMaterialClick(*window, lengthValues);
+    NestMaterialClick(*window, workstation, lengthValues);
     EXPECT_EQ(
         prompt->Texts(PromptKind::Error),
         std::vector<std::string>{"This job contains no nestable material items.\r\n\r\nNesting cannot be "
@@ -417,12 +417,12 @@ TEST_F(MainWindowEdit, NestMaterialChecksTheJobFirst) {
 
     // The job's own types: W shapes and plates.
     openJob.JobChangeCount = 1;
-    NestMaterialClick(*window, lengthValues);
+    NestMaterialClick(*window, workstation, lengthValues);
     EXPECT_EQ(launched, std::vector<TTypesToNest>{TTypesToNest::LinealAndPlate});
 
     // Already nested: No leaves it.
     test::WriteAllBytes(LengthNestResultFileName(system.data, kSamples, 7), "nest");
-    NestMaterialClick(*window, lengthValues);
+    NestMaterialClick(*window, workstation, lengthValues);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{AlreadyNestedQuestion});
     EXPECT_EQ(launched.size(), 1u);
     EXPECT_TRUE(fs::exists(LengthNestResultFileName(system.data, kSamples, 7)));
@@ -473,7 +473,7 @@ TEST_F(MainWindowEdit, CopyJobCopiesTheSavedJob) {
     EXPECT_EQ(ReadUnsortFile(system.data, kSamples, copy).size(), 11u);
     EXPECT_EQ(slots[1].Job.Index, 7);
     EXPECT_EQ(slots[2].Job.Index, 0);
-    EXPECT_FALSE(fs::exists(JobLockFileName(system.data, kSamples, copy)));
+    EXPECT_FALSE(JobIsLocked(system.data, kSamples, copy));
 }
 
 TEST_F(MainWindowEdit, OpeningTheCopyReleasesTheKeptEntryForm) {

@@ -54,7 +54,7 @@ protected:
         shown.clear();
     }
     // Of the modules' entries only Sort Material, which needs item rows.
-    void WireCommands(TfrmMain &main) override { WireSortingCommands(main); }
+    void WireCommands(TfrmMain &main) override { WireSortingCommands(main, workstation); }
 
     // The Open Job dialog opens the job named (none: Cancel).
     int AnswerOpenJob(TOpenJobForm &open) override {
@@ -163,7 +163,7 @@ TEST_F(MainWindowJob, CloseCurrentJobSavesAChangedJobAndLetsItGo) {
     EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineRangeInView")), "N/A");
     EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineCount")), "0");
     EXPECT_EQ(slots[1].Job.Index, 0);
-    EXPECT_FALSE(fs::exists(JobLockFileName(system.data, kSamples, 7)));
+    EXPECT_FALSE(JobIsLocked(system.data, kSamples, 7));
     EXPECT_FALSE(Control(*window, "btnInsertWShape")->isEnabled());
     EXPECT_FALSE(window->MenuItem("CloseCurrentJob")->isEnabled());
     EXPECT_EQ(informed, std::vector<std::string>{"You have chosen to close the job."});
@@ -183,7 +183,7 @@ TEST_F(MainWindowJob, JobThatCannotBeReadLeavesTheWindowUsableAndClosable) {
     EXPECT_NE(prompt->Texts(PromptKind::Error)[0].find("Unsort_0007"), std::string::npos);
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <no job open>");
     EXPECT_EQ(slots[1].Job.Index, 0);
-    EXPECT_FALSE(fs::exists(JobLockFileName(system.data, kSamples, 7)));
+    EXPECT_FALSE(JobIsLocked(system.data, kSamples, 7));
     EXPECT_FALSE(window->Busy());
     EXPECT_FALSE(QApplication::overrideCursor());
     EXPECT_TRUE(window->MenuItem("OpenJob")->isEnabled());

@@ -27,6 +27,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+
 namespace twk {
 namespace {
 
@@ -125,6 +129,42 @@ TEST_F(MainWindow, StartsWithNoJobAndEndsWritingTheSettings) {
     EXPECT_NE(stored.find("frmMain-Boolean-HideNoOpenJobInformationDialog=False\r\n"), std::string::npos);
     EXPECT_NE(stored.find("frmMain-Width="), std::string::npos);
     EXPECT_NE(stored.find("Tarnwick-AppStyle=Cyan Dusk\r\n"), std::string::npos);
+}
+
+// A full disk under the settings file: the quit answers at once, naming the settings file
+// (not the temporary it is written under) and saying in plain words what happened.
+TEST_F(MainWindow, QuittingOnAFullDiskAnswersAtOnceNamingTheSettingsFile) {
+    NewSystem system;
+    ScopedScriptedPrompt prompt;
+    DialogScript dialogs;
+    TWorkstation workstation;
+    auto window = std::make_unique<TfrmMain>(workstation,
+                                             std::vector<std::string>{"", system.program, system.data}, "");
+    ASSERT_FALSE(window->StartUpFailed());
+    const std::string settingsFile = workstation.Settings.SettingsFileName;
+    const std::string before = test::ReadAllBytes(settingsFile);
+    int pauses = 0;
+    SetRetryPauseObserver([](RetryPauseKind, void *count) { ++*static_cast<int *>(count); }, &pauses);
+    InjectFileFailures(ENOSPC, 1000, TInjectedFailures::WritesOnly);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(window->close());
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    InjectFileFailures(0, 0);
+    SetRetryPauseObserver(nullptr, nullptr);
+    EXPECT_EQ(pauses, 0);
+    EXPECT_LT(elapsed, std::chrono::seconds(1));
+    const auto errors = prompt->Texts(PromptKind::Error);
+    ASSERT_FALSE(errors.empty());
+    const std::string &text = errors.back();
+    EXPECT_EQ(text.rfind("The following file could not be closed: \r\n" + settingsFile + "\r\n\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\n\r\nThe disk that holds this file is full. Make room on it, then try again."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find(".tmp"), std::string::npos) << text;
+    // The old settings stay as they were, and no temporary is left beside them.
+    EXPECT_EQ(test::ReadAllBytes(settingsFile), before);
+    for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::path(settingsFile).parent_path()))
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
 }
 
 TEST_F(MainWindow, StyleChooserStaysAwayOnceSettled) {

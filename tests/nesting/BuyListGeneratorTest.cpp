@@ -531,7 +531,7 @@ protected:
     TBuyListIndicators Read() const {
         TBuyListIndicators indicators;
         indicators.Fill(false);
-        ReadBuyListIndicators(root, kFolder, kNestedJob, indicators);
+        ReadBuyListIndicators(root, kFolder, kNestedJob, indicators, CurrentPrompt());
         return indicators;
     }
 
@@ -584,14 +584,14 @@ TEST_F(BuyListOptionsTest, ShortFileIsRefusedNamingIt) {
 TEST_F(BuyListOptionsTest, ChangedOptionsWriteTheJobsFileAndTheDefaultOnlyAfterYes) {
     TBuyListIndicators loaded;
     loaded.Fill(true);
-    SaveChangedBuyListIndicators(root, kFolder, kNestedJob, loaded, loaded);
+    SaveChangedBuyListIndicators(root, kFolder, kNestedJob, loaded, loaded, CurrentPrompt());
     EXPECT_FALSE(FileExists(JobFile()));
     EXPECT_TRUE(prompt->records.empty());
 
     TBuyListIndicators chosen = loaded;
     chosen[2] = false;
     prompt->answers = {PromptAnswer::No};
-    SaveChangedBuyListIndicators(root, kFolder, kNestedJob, loaded, chosen);
+    SaveChangedBuyListIndicators(root, kFolder, kNestedJob, loaded, chosen, CurrentPrompt());
     EXPECT_EQ(ReadAllBytes(JobFile()), "1011111111111111");
     EXPECT_FALSE(FileExists(DefaultFile()));
     ASSERT_EQ(prompt->records.size(), 1u);
@@ -599,7 +599,7 @@ TEST_F(BuyListOptionsTest, ChangedOptionsWriteTheJobsFileAndTheDefaultOnlyAfterY
 
     chosen[16] = false;
     prompt->answers = {PromptAnswer::Yes};
-    SaveChangedBuyListIndicators(root, kFolder, kNestedJob, loaded, chosen);
+    SaveChangedBuyListIndicators(root, kFolder, kNestedJob, loaded, chosen, CurrentPrompt());
     EXPECT_EQ(ReadAllBytes(JobFile()), "1011111111111110");
     EXPECT_EQ(ReadAllBytes(DefaultFile()), "1011111111111110");
 }
@@ -607,7 +607,7 @@ TEST_F(BuyListOptionsTest, ChangedOptionsWriteTheJobsFileAndTheDefaultOnlyAfterY
 TEST_F(BuyListOptionsTest, JobFileThatCannotBeWrittenIsReported) {
     TBuyListIndicators indicators;
     indicators.Fill(true);
-    EXPECT_THROW(WriteBuyListIndicators(root, 77, kNestedJob, indicators, true), TwkError);
+    EXPECT_THROW(WriteBuyListIndicators(root, 77, kNestedJob, indicators, true, CurrentPrompt()), TwkError);
     EXPECT_FALSE(FileExists(DefaultFile()));
 }
 

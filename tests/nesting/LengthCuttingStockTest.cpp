@@ -60,8 +60,9 @@ TEST(CuttingStock, KerfAndBufferDecideWhatShareABar) {
         {952, 4 * 1920, 4 * 1920}, // 1906: one to a bar
     };
     for (const Case &c : cases) {
-        const TCuttingStockProblem problem = Problem(2, {{1920, 1904, Unlimited, 0.0}}, {{c.Piece, 4}});
-        const TCuttingStockResult result = SolveCuttingStock(problem, 10000, StillClock());
+        const TCuttingStockProblem problem = Problem(2, {{1920, 1904, Unlimited, 0}}, {{c.Piece, 4}});
+        const TCuttingStockResult result =
+            SolveCuttingStock(problem, TCuttingStockWork{}, 10000, StillClock());
         ASSERT_TRUE(result.Complete) << c.Piece;
         EXPECT_EQ(result.Total, c.Total) << c.Piece;
         EXPECT_TRUE(result.LpProven);
@@ -69,17 +70,18 @@ TEST(CuttingStock, KerfAndBufferDecideWhatShareABar) {
         CheckPatterns(problem, result);
     }
     // The lengths alone would fit 952s in 3 bars; no two share one, which L2 counts.
-    EXPECT_EQ(MaterialLowerBound(Problem(2, {{1920, 1904, Unlimited, 0.0}}, {{952, 4}})), 4 * 1920);
-    EXPECT_EQ(MaterialLowerBound(Problem(2, {{1920, 1904, Unlimited, 0.0}, {3840, 3824, Unlimited, 0.0}}, {{952, 4}})),
-              3840); // with a 20' as well: one 20' holds all four
-    EXPECT_EQ(MaterialLowerBound(Problem(2, {{1920, 1904, Unlimited, 0.0}}, {{950, 4}})), 2 * 1920);
+    EXPECT_EQ(MaterialLowerBound(Problem(2, {{1920, 1904, Unlimited, 0}}, {{952, 4}})), 4 * 1920);
+    EXPECT_EQ(
+        MaterialLowerBound(Problem(2, {{1920, 1904, Unlimited, 0}, {3840, 3824, Unlimited, 0}}, {{952, 4}})),
+        3840); // with a 20' as well: one 20' holds all four
+    EXPECT_EQ(MaterialLowerBound(Problem(2, {{1920, 1904, Unlimited, 0}}, {{950, 4}})), 2 * 1920);
 }
 
 TEST(CuttingStock, ThreeBarsWithoutWasteWhereFirstFitNeedsFour) {
     // 45 + 30 + 25 is the only way to fill 100 exactly; First Fit Decreasing pairs the
     // 45s and needs a fourth bar.
-    const TCuttingStockProblem problem = Problem(0, {{100, 100, Unlimited, 0.0}}, {{45, 3}, {30, 3}, {25, 3}});
-    const TCuttingStockResult result = SolveCuttingStock(problem, 10000, StillClock());
+    const TCuttingStockProblem problem = Problem(0, {{100, 100, Unlimited, 0}}, {{45, 3}, {30, 3}, {25, 3}});
+    const TCuttingStockResult result = SolveCuttingStock(problem, TCuttingStockWork{}, 10000, StillClock());
     ASSERT_TRUE(result.Complete);
     EXPECT_EQ(result.Total, 300);
     EXPECT_EQ(result.LpBound, 300);
@@ -98,18 +100,19 @@ TEST(CuttingStock, StockQuantitiesHold) {
     };
     const std::vector<Case> cases = {
         // One 100 left: the second piece goes on a 120.
-        {{{100, 100, 1, 0.0}, {120, 120, Unlimited, 0.0}}, {{100, 2}}, true, 220, {{0, 1}, {1, 1}}},
+        {{{100, 100, 1, 0}, {120, 120, Unlimited, 0}}, {{100, 2}}, true, 220, {{0, 1}, {1, 1}}},
         // Two 100s for 300 of pieces: two 150s make the same total without waste.
-        {{{100, 100, 2, 0.0}, {150, 150, Unlimited, 0.0}}, {{45, 3}, {30, 3}, {25, 3}}, true, 300, {{1, 2}}},
+        {{{100, 100, 2, 0}, {150, 150, Unlimited, 0}}, {{45, 3}, {30, 3}, {25, 3}}, true, 300, {{1, 2}}},
         // Not enough stock.
-        {{{100, 100, 1, 0.0}}, {{60, 2}}, false, 0, {}},
+        {{{100, 100, 1, 0}}, {{60, 2}}, false, 0, {}},
         // A piece longer than every usable length.
-        {{{100, 90, Unlimited, 0.0}}, {{95, 1}}, false, 0, {}},
+        {{{100, 90, Unlimited, 0}}, {{95, 1}}, false, 0, {}},
     };
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const Case &c = cases[k];
         const TCuttingStockProblem problem = Problem(0, c.Stocks, c.Pieces);
-        const TCuttingStockResult result = SolveCuttingStock(problem, 10000, StillClock());
+        const TCuttingStockResult result =
+            SolveCuttingStock(problem, TCuttingStockWork{}, 10000, StillClock());
         EXPECT_EQ(result.Complete, c.Complete) << k;
         if (!c.Complete)
             continue;
@@ -118,22 +121,53 @@ TEST(CuttingStock, StockQuantitiesHold) {
     }
 }
 
+TEST(CuttingStock, TheTieBreakIsSolvedAndProvenAmongAnswersOfLeastStock) {
+    // Four 1900s on 20' (two to a bar) or 40' (four): 40' of stock either way. The stock
+    // with the lower tie term wins, and the second LP proves that no answer of 40' does
+    // better; a stock with a large term is used only where nothing else will do.
+    struct Case {
+        int32_t Tie20, Tie40;
+        std::vector<TCuttingStockPiece> Pieces;
+        int64_t Total, TieTotal;
+        std::map<int, int> Bars;
+    };
+    const std::vector<Case> cases = {
+        {0, -1, {{1900, 4}}, 7680, -1, {{1, 1}}}, {-1, 0, {{1900, 4}}, 7680, -2, {{0, 2}}},
+        {-1, 5, {{1900, 4}}, 7680, -2, {{0, 2}}}, {0, 5, {{1900, 3}}, 7680, 0, {{0, 2}}},
+        {0, 5, {{3900, 1}}, 7680, 5, {{1, 1}}}, // only the 40' holds a 3900
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case &c = cases[k];
+        const TCuttingStockProblem problem =
+            Problem(0, {{3840, 3840, Unlimited, c.Tie20}, {7680, 7680, Unlimited, c.Tie40}}, c.Pieces);
+        const TCuttingStockResult result =
+            SolveCuttingStock(problem, TCuttingStockWork{}, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << k;
+        EXPECT_EQ(result.Total, c.Total) << k;
+        EXPECT_EQ(result.TieTotal, c.TieTotal) << k;
+        EXPECT_EQ(CheckPatterns(problem, result), c.Bars) << k;
+        EXPECT_TRUE(result.TieBounded) << k;
+        EXPECT_EQ(result.TieBound, c.TieTotal) << k;
+        EXPECT_TRUE(result.Proven()) << k;
+    }
+}
+
 TEST(CuttingStock, MostPreferredStocksAtATotal) {
     // 20', 25' and 40' stock, the 40' preferred.
     const TCuttingStockProblem stocks =
-        Problem(0, {{3840, 3840, Unlimited, 0.0}, {4800, 4800, Unlimited, 0.0}, {7680, 7680, 1, 0.0}}, {});
+        Problem(0, {{3840, 3840, Unlimited, 0}, {4800, 4800, Unlimited, 0}, {7680, 7680, 1, 0}}, {});
     struct Case {
         int64_t Total;
         std::vector<bool> Excluded;
         int64_t Most;
     };
     const std::vector<Case> cases = {
-        {12480, {false, false, false}, 1},  // 65' = 40 + 25 (or 20 + 20 + 25)
-        {15360, {false, false, false}, 1},  // 80': only one 40' exists, 40 + 20 + 20
-        {8640, {false, false, false}, 0},   // 45' = 20 + 25
-        {1920, {false, false, false}, -1},  // 10' cannot be made
-        {12480, {false, true, false}, -1},  // 65' without the 25'
-        {7680, {false, false, true}, -1},   // the preferred stock itself left out
+        {12480, {false, false, false}, 1}, // 65' = 40 + 25 (or 20 + 20 + 25)
+        {15360, {false, false, false}, 1}, // 80': only one 40' exists, 40 + 20 + 20
+        {8640, {false, false, false}, 0},  // 45' = 20 + 25
+        {1920, {false, false, false}, -1}, // 10' cannot be made
+        {12480, {false, true, false}, -1}, // 65' without the 25'
+        {7680, {false, false, true}, -1},  // the preferred stock itself left out
     };
     for (const Case &c : cases)
         EXPECT_EQ(MostStocksOfLengthAtTotal(stocks, 2, c.Excluded, c.Total), c.Most) << c.Total;
@@ -146,8 +180,8 @@ TEST(CuttingStock, TheStageEndsWhenItsClockRunsOut) {
     std::vector<TCuttingStockPiece> pieces;
     for (int i = 0; i < 60; ++i)
         pieces.push_back({200 + 7 * i, 1});
-    const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0.0}}, pieces);
-    const TCuttingStockResult result = SolveCuttingStock(problem, 1000, clock);
+    const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, pieces);
+    const TCuttingStockResult result = SolveCuttingStock(problem, TCuttingStockWork{}, 1000, clock);
     ASSERT_TRUE(result.Complete); // the repaired rounding still cuts everything
     CheckPatterns(problem, result);
 }

@@ -1,7 +1,6 @@
 #include "nesting/LengthOptimizer.h"
 
 #include "core/Version.h"
-#include "nesting/LengthNesting.h"
 
 #include "common/TempDir.h"
 #include "core/Folders.h"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -116,10 +117,10 @@ TEST(LengthSearchTables, BudgetLimitsAndGreedyShare) {
         int32_t TrialQuantity, Expected;
     };
     const std::vector<Share> shares = {
-        {100, 100, 4, 32767, 21},        // 15 held back, 85 / 4
-        {10, 10, 4, 32767, 2},           // 2 held back (8 kept), 8 / 4
-        {100, 10, 3, 32767, 1},          // fewer left than held back: at least 1
-        {1000, 1000, 1, 5, 5},           // at most the trial quantity
+        {100, 100, 4, 32767, 21},          // 15 held back, 85 / 4
+        {10, 10, 4, 32767, 2},             // 2 held back (8 kept), 8 / 4
+        {100, 10, 3, 32767, 1},            // fewer left than held back: at least 1
+        {1000, 1000, 1, 5, 5},             // at most the trial quantity
         {100000, 100000, 1, 32767, 32767}, // at most 32,767
     };
     for (const Share &s : shares)
@@ -174,7 +175,8 @@ TEST_F(LengthSearch, PhaseTwoOnlyFromIntensityFiveWithTwoLengths) {
         settings.IntensityLevel = c.Intensity;
         settings.PreferredStock = c.Preferred;
         Stocks(c.Lengths, std::vector<int32_t>(c.Lengths.size(), UnlimitedStockQuantity), settings);
-        EXPECT_TRUE(search->SearchStockCombinations(CombinationSearchStockLimit(int(c.Lengths.size()), c.Intensity)));
+        EXPECT_TRUE(
+            search->SearchStockCombinations(CombinationSearchStockLimit(int(c.Lengths.size()), c.Intensity)));
         EXPECT_TRUE(search->LastSearch().Phase1StoppedByBudget) << c.Intensity;
         EXPECT_FALSE(search->LastSearch().StoppedAtBound) << c.Intensity;
         EXPECT_EQ(search->LastSearch().Phase2Ran, c.PhaseTwo) << c.Intensity << " " << c.Lengths.size();
@@ -295,15 +297,13 @@ TEST(LengthSearchTables, ATieBreakNeverOutweighsStockLength) {
         bool CandidateWins;
     };
     const std::vector<Case> cases = {
-        {{7680, 0, 0}, {9600, 0, 5}, true},   // less stock beats more preferred stocks
-        {{9600, 0, 5}, {7680, 3, 0}, false},  // nor do preferred stocks buy more stock
-        {{7680, 2, 0}, {9600, 0, 0}, true},   // less stock beats fewer long stocks
-        {{9600, 0, 0}, {7680, 2, 0}, false},  // fewer long stocks at more stock lose
-        {{7680, 0, 0}, {7680, 1, 3}, true},   // equal stock: fewer long stocks first
-        {{7680, 1, 3}, {7680, 0, 0}, false},
-        {{7680, 0, 2}, {7680, 0, 1}, true},   // then more preferred stocks
-        {{7680, 0, 1}, {7680, 0, 2}, false},
-        {{7680, 0, 1}, {7680, 0, 1}, false},  // all equal: the best stays
+        {{7680, 0, 0}, {9600, 0, 5}, true},  // less stock beats more preferred stocks
+        {{9600, 0, 5}, {7680, 3, 0}, false}, // nor do preferred stocks buy more stock
+        {{7680, 2, 0}, {9600, 0, 0}, true},  // less stock beats fewer long stocks
+        {{9600, 0, 0}, {7680, 2, 0}, false}, // fewer long stocks at more stock lose
+        {{7680, 0, 0}, {7680, 1, 3}, true},  // equal stock: fewer long stocks first
+        {{7680, 1, 3}, {7680, 0, 0}, false}, {{7680, 0, 2}, {7680, 0, 1}, true}, // then more preferred stocks
+        {{7680, 0, 1}, {7680, 0, 2}, false}, {{7680, 0, 1}, {7680, 0, 1}, false}, // all equal: the best stays
     };
     for (const Case &c : cases)
         EXPECT_EQ(TLengthPatternSearch::CombinationIsBetter(c.Candidate, c.Best), c.CandidateWins)
@@ -316,10 +316,11 @@ TEST_F(LengthSearch, TheTieBreakIsSettledOnlyWhenNoCuttingOfThatTotalHasMorePref
     TLengthStageSettings settings;
     settings.PreferredStock = 7680;
     Lines({{1, 960, 1}});
-    Stocks({3840, 4800, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity, UnlimitedStockQuantity}, settings);
+    Stocks({3840, 4800, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity, UnlimitedStockQuantity},
+           settings);
     EXPECT_FALSE(search->TieBreakSettled(12480, 0, 0)); // 65' = 40 + 25 holds one 40'
     EXPECT_TRUE(search->TieBreakSettled(12480, 0, 1));
-    EXPECT_TRUE(search->TieBreakSettled(8640, 0, 0));   // 45' = 20 + 25 only
+    EXPECT_TRUE(search->TieBreakSettled(8640, 0, 0)); // 45' = 20 + 25 only
 
     // Beyond a preferred longest stock of 30': the 40' is the first long stock, the 25'
     // preferred; one stock beyond the first long one leaves a tie-break to win.
@@ -397,7 +398,8 @@ TEST_F(LengthSearch, TheStageCutsInOneBarLessThanTheGreedySteps) {
     // 295 of pieces on 100: three bars hold them ({75, 20}, {50, 35, 15}, {35, 35, 20, 10}).
     // The greedy steps take the least waste with the longest piece: 75 + 15 + 10, then
     // 50 + 20 + 20 (waste 10), and the three 35s need two more bars: four.
-    const std::vector<TLineSpec> lines = {{1, 75, 1}, {2, 50, 1}, {3, 35, 3}, {4, 20, 2}, {5, 15, 1}, {6, 10, 1}};
+    const std::vector<TLineSpec> lines = {{1, 75, 1}, {2, 50, 1}, {3, 35, 3},
+                                          {4, 20, 2}, {5, 15, 1}, {6, 10, 1}};
     Lines(lines);
     Stocks({100}, {UnlimitedStockQuantity});
     for (int step = 0; step < 10 && !search->EverythingCut(); ++step)
@@ -418,6 +420,67 @@ TEST_F(LengthSearch, TheStageCutsInOneBarLessThanTheGreedySteps) {
               (std::map<int32_t, int>{{1, 1}, {2, 1}, {3, 3}, {4, 2}, {5, 1}, {6, 1}}));
     for (const auto &pattern : host.Written)
         EXPECT_EQ(pattern.Used + pattern.Drop, 100);
+}
+
+TEST_F(LengthSearch, ATripletSetTheGreedyStepsCutInFourBarsTheStageCutsInThree) {
+    // Three bars of 1000 hold 467 + 267 + 266, 442 + 296 + 262 and 391 + 338 + 271 exactly.
+    // The greedy steps fill the 467 exactly with 271 + 262, which leaves 442 + 267 + 266
+    // (975), then 391 + 338 and the 296 alone: four.
+    const std::vector<TLineSpec> lines = {{1, 467, 1}, {2, 442, 1}, {3, 391, 1}, {4, 338, 1}, {5, 296, 1},
+                                          {6, 271, 1}, {7, 267, 1}, {8, 266, 1}, {9, 262, 1}};
+    Lines(lines);
+    Stocks({1000}, {UnlimitedStockQuantity});
+    for (int step = 0; step < 10 && !search->EverythingCut(); ++step)
+        search->ChooseNextStockGreedily(9);
+    ASSERT_EQ(host.Written.size(), 4u);
+    EXPECT_EQ(host.Written[0].Records, (std::vector<int32_t>{1, 6, 9}));
+    EXPECT_EQ(host.Written[1].Records, (std::vector<int32_t>{2, 7, 8}));
+    EXPECT_EQ(host.Written[2].Records, (std::vector<int32_t>{3, 4}));
+    EXPECT_EQ(host.Written[3].Records, (std::vector<int32_t>{5}));
+
+    host.Written.clear();
+    Lines(lines);
+    Stocks({1000}, {UnlimitedStockQuantity});
+    search->NestGroupIntoStocks();
+    EXPECT_TRUE(search->EverythingCut());
+    EXPECT_TRUE(search->LastCuttingStock().Proven);
+    EXPECT_FALSE(search->LastSearch().Ran);
+    std::vector<std::vector<int32_t>> bars;
+    for (const auto &pattern : host.Written) {
+        EXPECT_EQ(pattern.Used, 1000);
+        EXPECT_EQ(pattern.Drop, 0);
+        bars.push_back(pattern.Records);
+    }
+    std::sort(bars.begin(), bars.end());
+    EXPECT_EQ(bars, (std::vector<std::vector<int32_t>>{{1, 7, 8}, {2, 5, 9}, {3, 4, 6}}));
+}
+
+TEST_F(LengthSearch, TheTieBreakChoosesBetweenAnswersOfEqualStockAndEndsTheSectionWhenProven) {
+    // Four 1900s: two to a 20' (3840), four to a 40' (7680); 40' of stock either way. The
+    // preferred length decides, and the stage proves it: no search runs, and the clock,
+    // a millisecond a reading, stays far from the minute of the ceiling.
+    struct Case {
+        int32_t Preferred;
+        std::map<int, int> Bars;
+    };
+    const std::vector<Case> cases = {{7680, {{2, 1}}}, {3840, {{1, 2}}}};
+    for (const Case &c : cases) {
+        host.Written.clear();
+        host.Now = 0;
+        host.StepPerReading = 1;
+        Lines({{1, 1900, 4}});
+        TLengthStageSettings settings;
+        settings.PreferredStock = c.Preferred;
+        Stocks({3840, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity}, settings);
+        search->NestGroupIntoStocks();
+        EXPECT_TRUE(search->EverythingCut());
+        EXPECT_EQ(BarsPerStock(host.Written), c.Bars) << c.Preferred;
+        EXPECT_TRUE(search->LastCuttingStock().Proven) << c.Preferred;
+        EXPECT_EQ(search->LastCuttingStock().LowerBound, 7680);
+        EXPECT_FALSE(search->LastSearch().Ran) << c.Preferred;
+        EXPECT_EQ(host.Passes, 0);
+        EXPECT_LT(host.Now, 60000);
+    }
 }
 
 TEST_F(LengthSearch, StockQuantitiesHoldInTheStage) {

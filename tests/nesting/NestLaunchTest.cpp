@@ -64,7 +64,7 @@ protected:
         Hold(3, 2, "MILL LIST");
         state.InventorySettingsAccepted({InHouseInventoryThenSupplierStock, true, true, InHouseAndSupplierDrops, 7});
     }
-    bool LockFileExists(int job) const { return std::filesystem::exists(JobLockFileName(dataRoot, 9, job)); }
+    bool JobLocked(int job) const { return JobIsLocked(dataRoot, 9, job); }
 };
 
 using NestLaunch = StockLists;
@@ -148,8 +148,8 @@ TEST_F(NestLaunch, PlateOnlyDisablesTheSourcesAndReleasesBothLevels) {
     state.CheckKind(TTypesToNest::PlateOnly);
     EXPECT_FALSE(JobLevelHeld(jobSlots, 2));
     EXPECT_FALSE(JobLevelHeld(jobSlots, 3));
-    EXPECT_FALSE(LockFileExists(1));
-    EXPECT_FALSE(LockFileExists(2));
+    EXPECT_FALSE(JobLocked(1));
+    EXPECT_FALSE(JobLocked(2));
     EXPECT_FALSE(state.SourceButtonsEnabled);
     EXPECT_FALSE(state.InventorySettingsEnabled);
     EXPECT_TRUE(state.BeginNestEnabled);
@@ -176,9 +176,9 @@ TEST_F(NestLaunch, FromInHouseThenSupplierToSupplierOnlyKeepsTheSupplierListAtLe
     EXPECT_EQ(jobSlots[2].Job.Index, 2);
     EXPECT_EQ(jobSlots[2].Job.Name, "MILL LIST");
     EXPECT_FALSE(JobLevelHeld(jobSlots, 3));
-    EXPECT_FALSE(LockFileExists(1));
+    EXPECT_FALSE(JobLocked(1));
     // Locked again, now by level 2.
-    EXPECT_TRUE(LockFileExists(2));
+    EXPECT_TRUE(JobLocked(2));
     EXPECT_TRUE(lockFiles[2].IsHeld());
     EXPECT_EQ(lockFiles[2].Name(), JobLockFileName(dataRoot, 9, 2));
     EXPECT_FALSE(lockFiles[3].IsHeld());
@@ -196,7 +196,7 @@ TEST_F(NestLaunch, LeavingTheSupplierListBehind) {
         state.CheckSource(to);
         EXPECT_EQ(jobSlots[2].Job.Index, 1);
         EXPECT_FALSE(JobLevelHeld(jobSlots, 3));
-        EXPECT_FALSE(LockFileExists(2));
+        EXPECT_FALSE(JobLocked(2));
         EXPECT_EQ(state.InventoryAddBackMode, InHouseDropsOnly);
         EXPECT_TRUE(state.RemoveInHouseStocks);
         // A new source: the removal box's first check gives its own default again.
@@ -227,7 +227,7 @@ TEST_F(NestLaunch, SourcesThatNoLongerUseALevelTwoListReleaseIt) {
         state.CheckSource(c.to);
         const int row = static_cast<int>(c.from) * 10 + static_cast<int>(c.to);
         EXPECT_EQ(JobLevelHeld(jobSlots, 2), c.level2Kept) << row;
-        EXPECT_EQ(LockFileExists(1), c.level2Kept) << row;
+        EXPECT_EQ(JobLocked(1), c.level2Kept) << row;
         EXPECT_EQ(state.InventorySource, c.to) << row;
         ReleaseJobLevels2And3(jobSlots, lockFiles);
     }

@@ -108,6 +108,7 @@ public:
     void SetProgressTimerInterval(int ms) override { interval = ms; }
     void tmrUpdateProgresGUITimer() override { ++timerCalls; }
     void RunOnUserInterfaceThread(const std::function<void()> &step) override { step(); }
+    void ShowNestingError(const std::string &text) override { ShowErrorBox(text); }
 };
 
 TEST(NestingEngine, TimerAppliesPostedRequestsInItsOrder) {

@@ -6,8 +6,8 @@
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/SafeSave.h"
-#include "core/SetDefaultGradesDialog.h"
 #include "materials/SizeLookup.h"
+#include "nesting/SetDefaultGradesDialog.h"
 #include "platform/Error.h"
 
 #include <filesystem>

@@ -8,12 +8,12 @@
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/SafeSave.h"
-#include "core/SetDefaultGradesDialog.h"
 #include "core/Version.h"
 #include "core/ui/TValueListEditor.h"
 #include "core/ui/TfrmChoosePasteMethod.h"
 #include "mainwindow/ListEditing.h"
 #include "nesting/NestMod1.h"
+#include "nesting/SetDefaultGradesDialog.h"
 #include "nesting/ui/TNestMaterialForm.h"
 #include "platform/Prompt.h"
 #include "platform/ui/ModalRunner.h"
@@ -259,10 +259,10 @@ TEST_F(PlateNestingEditor, EmptyListThenInsertRepeatAndTheSorryKeys) {
     auto form = Opened();
     EXPECT_EQ(form->windowTitle(), "Edit Plate-Nesting Values");
     EXPECT_FALSE(form->MainFormGUIDisabled);
-    EXPECT_EQ(Text(form->lblLineCount), "0");
-    EXPECT_EQ(Text(form->lblLineRangeInView), "N/A");
-    EXPECT_EQ(Text(form->lblLineAtWhichNextItemWillBeInserted), "1");
-    EXPECT_FALSE(form->btnSelectAllItems->isEnabled());
+    EXPECT_EQ(Text(form->ListEditor.lblLineCount), "0");
+    EXPECT_EQ(Text(form->ListEditor.lblLineRangeInView), "N/A");
+    EXPECT_EQ(Text(form->ListEditor.lblLineAtWhichNextItemWillBeInserted), "1");
+    EXPECT_FALSE(form->ListEditor.btnSelectAllItems->isEnabled());
     EXPECT_FALSE(form->btnSortStocks->isEnabled());
     EXPECT_FALSE(form->btnRepeatPreviousEntry->isEnabled());
     EXPECT_EQ(form->ListView1->headerItem()->text(3), "Description                   ");
@@ -279,10 +279,10 @@ TEST_F(PlateNestingEditor, EmptyListThenInsertRepeatAndTheSorryKeys) {
     ASSERT_EQ(form->ListView1->topLevelItemCount(), 1);
     EXPECT_EQ(form->ListView1->topLevelItem(0)->text(0), "1");
     EXPECT_EQ(form->ListView1->topLevelItem(0)->text(1), "2");
-    EXPECT_EQ(Text(form->lblLineCount), "1");
+    EXPECT_EQ(Text(form->ListEditor.lblLineCount), "1");
     EXPECT_EQ(form->Editor.ChangesSinceSave, 1);
     EXPECT_TRUE(form->btnRepeatPreviousEntry->isEnabled());
-    EXPECT_TRUE(form->btnSelectAllItems->isEnabled());
+    EXPECT_TRUE(form->ListEditor.btnSelectAllItems->isEnabled());
 
     EnterWith([](TfrmEnterEditPlateNestingStock &entry) { entry.edtQuantity->setText("7"); });
     Key(form->btnInsertPlate, Qt::Key_F5);
@@ -399,14 +399,14 @@ TEST_F(PlateNestingEditor, CutRowsPastedAboveKeepTheirOrderAndAFailingOneShowsTh
     form->ListView1->clearSelection();
     for (int row : {1, 3, 6})
         form->ListView1->topLevelItem(row)->setSelected(true);
-    form->btnCutSelectedItemsToClipboard->click();
+    form->ListEditor.btnCutSelectedItemsToClipboard->click();
     EXPECT_EQ(Quantities(*form), (std::vector<int>{1, 3, 5, 6}));
     EXPECT_EQ(form->ListView1->topLevelItem(3)->text(0), "4");
-    EXPECT_TRUE(form->btnPasteAtInsertionPoint->isEnabled());
+    EXPECT_TRUE(form->ListEditor.btnPasteAtInsertionPoint->isEnabled());
 
     form->ListView1->clearSelection();
     form->ListView1->topLevelItem(2)->setSelected(true);
-    form->rbInsertAboveCurrentSelection->setChecked(true);
+    form->ListEditor.rbInsertAboveCurrentSelection->setChecked(true);
     ModalRunner = [](QDialog &dialog) {
         auto &method = dynamic_cast<TfrmChoosePasteMethod &>(dialog);
         EXPECT_EQ(method.NumClipboardItems, 3);
@@ -425,12 +425,12 @@ TEST_F(PlateNestingEditor, CutRowsPastedAboveKeepTheirOrderAndAFailingOneShowsTh
         entry->btnOk->click();
     });
     user.start();
-    form->btnPasteAtInsertionPoint->click();
+    form->ListEditor.btnPasteAtInsertionPoint->click();
     EXPECT_FALSE(user.isActive());
     EXPECT_EQ(Quantities(*form), (std::vector<int>{1, 3, 2, 4, 7, 5, 6}));
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{"Error: Invalid Bar Grating mesh type."});
-    EXPECT_TRUE(form->rbInsertAboveCurrentSelection->isChecked());
+    EXPECT_TRUE(form->ListEditor.rbInsertAboveCurrentSelection->isChecked());
     EXPECT_FALSE(form->Editor.ClipboardHoldsCutStocks);
     EXPECT_EQ(form->Editor.Clipboard.size(), 3u);
     EXPECT_FALSE(form->MainFormGUIDisabled);
@@ -449,7 +449,7 @@ TEST_F(PlateNestingEditor, APasteAllAtOncePastTheLimitPastesNothing) {
         dynamic_cast<TfrmChoosePasteMethod &>(dialog).PasteOneAtATimeWithReview = false;
         return int(QDialog::Accepted);
     };
-    form->btnPasteAtInsertionPoint->click();
+    form->ListEditor.btnPasteAtInsertionPoint->click();
     EXPECT_EQ(form->Editor.Count(), 4999);
     EXPECT_EQ(form->ListView1->topLevelItemCount(), 4999);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),

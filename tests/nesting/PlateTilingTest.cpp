@@ -49,6 +49,38 @@ int32_t SheetsIn(const std::vector<TTilingSheet> &sheets) {
     return n;
 }
 
+TEST(PlateTiling, FourSheetsCutAtFreeSizesAreJoinedBackTogether) {
+    // Four 100 x 160 sheets cut right across at sizes on no common grid:
+    //   A: at y 37, the upper part at x 41;      B: at y 71, the parts at x 23 and x 66;
+    //   C: at y 50, the upper part at x 13 and its right part at y 29;
+    //   D: at y 140, the lower part at x 58.
+    // The fills get no steps, so only the joining finds them: the pieces sharing an inner
+    // side become strips as wide as the sheet (37, 123; 71, 89; 50, 110; 140, 20), and the
+    // strips fill sheets only as 37 + 123, 71 + 89, 50 + 110 and 140 + 20.
+    TTilingProblem problem;
+    problem.SheetWidth = 100;
+    problem.SheetLength = 160;
+    problem.StepLimit = 0;
+    problem.Pieces = {{100, 37, 1}, {41, 123, 1}, {59, 123, 1},                  // A: 0-2
+                      {23, 71, 1},  {77, 71, 1},  {66, 89, 1},  {34, 89, 1},     // B: 3-6
+                      {100, 50, 1}, {13, 110, 1}, {87, 29, 1},  {87, 81, 1},     // C: 7-10
+                      {58, 140, 1}, {42, 140, 1}, {100, 20, 1}};                 // D: 11-13
+    const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+    ASSERT_EQ(SheetsIn(sheets), 4);
+    ExpectTilingSound(problem, sheets);
+    std::vector<std::vector<int>> groups;
+    for (const TTilingSheet &sheet : sheets) {
+        EXPECT_TRUE(SplitsByGuillotineCuts(sheet.Placements, 0));
+        std::vector<int> pieces;
+        for (const TTilingPlacement &p : sheet.Placements)
+            pieces.push_back(p.Piece);
+        std::sort(pieces.begin(), pieces.end());
+        groups.push_back(pieces);
+    }
+    std::sort(groups.begin(), groups.end());
+    EXPECT_EQ(groups, (std::vector<std::vector<int>>{{0, 1, 2}, {3, 4, 5, 6}, {7, 8, 9, 10}, {11, 12, 13}}));
+}
+
 TEST(PlateTiling, PiecesGrownByTheKerfMustFillWholeSheets) {
     // Sheet 100 x 60. Kerf 0: four 50 x 60 pieces are two sheets; three 40 x 50 pieces
     // (6,000 of 6,000) one. Kerf 2: a piece grows to 52 x 62 and the sheet to 102 x 62,

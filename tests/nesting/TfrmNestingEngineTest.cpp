@@ -163,6 +163,38 @@ TEST_F(NestingEngineForm, OneThreadRunShowsProgressAndTheClosingLabels) {
     EXPECT_EQ(form->result(), QDialog::Accepted);
 }
 
+// A nest of hours passes the engines a billion times: every closing line shows whole.
+TEST_F(NestingEngineForm, ClosingLabelsOfALongNestShowTheirWholeText) {
+    form->Request.TypesToNest = TTypesToNest::LinealAndPlate;
+    form->TimesThroughLengthNestingOptimizationEngineForAllMaterialTypes = 123'456'789;
+    form->TimesThroughPlateNestingOptimizationEngineForAllMaterialTypes = 987'654'321;
+    form->TimesThroughBothOptimizationEnginesForAllMaterialTypes = 1'111'111'110;
+    form->TotalLengthNestingSeconds = 3 * 3600 + 59 * 60 + 58;
+    form->TotalPlateNestingSeconds = 3 * 3600 + 59 * 60 + 59;
+    form->show();
+    form->DisplayClosingMessage(TTypeOfNestCompleted::FinishedLengthNesting);
+    form->DisplayClosingMessage(TTypeOfNestCompleted::FinishedPlateNesting);
+    form->DisplayClosingMessage(TTypeOfNestCompleted::FinishedAllNesting);
+    EXPECT_EQ(Text(form->lblOverallPasses),
+              "Total optimization passes through the Length- and Plate-Nesting Modules: 1,111,111,110");
+    int shown = 0;
+    for (const QLabel *label : form->findChildren<QLabel *>()) {
+        if (!label->isVisible())
+            continue;
+        ++shown;
+        const QRect room = label->contentsRect();
+        const QRect text = label->fontMetrics().boundingRect(
+            room, static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0),
+            label->text());
+        EXPECT_TRUE(text.width() <= room.width() && text.height() <= room.height())
+            << label->objectName().toStdString() << ": " << label->text().toStdString();
+    }
+    EXPECT_GE(shown, 9);
+    EXPECT_LE(form->lblOverallPasses->geometry().bottom(), form->lblOverallTime->y());
+    EXPECT_LE(form->lblOverallTime->geometry().bottom(), form->lblClickOkToExit->y());
+    EXPECT_LE(form->lblClickOkToExit->geometry().bottom(), form->btbtnOk->y());
+}
+
 TEST_F(NestingEngineForm, PlateOnlyJobSaysTheLengthModuleHasNoWork) {
     form->Request.TypesToNest = TTypesToNest::PlateOnly;
     bool lengthRan = false;

@@ -26,5 +26,67 @@ TEST(BorderIcons, AWindowWithControlsIsHeldOutOfTheMinimisedAndMaximisedStates) 
     }
 }
 
+// A modal dialog minimised (alone, or with its owner as Openbox does) comes back with its
+// owner, and so does an owner minimised under it; a modeless dialog stays down with its
+// minimised owner.
+TEST(BorderIcons, AModalDialogAndItsOwnerComeBackFromMinimised) {
+    QWidget owner;
+    owner.show();
+    QDialog dialog(&owner);
+    SetBorderIcons(&dialog, TBorderIcons::Close);
+    dialog.setModal(true);
+    dialog.show();
+    const struct {
+        const char *name;
+        bool ownerDown, dialogDown;
+    } cases[] = {{"dialog", false, true}, {"both", true, true}, {"owner", true, false}};
+    for (const auto &c : cases) {
+        if (c.ownerDown)
+            owner.setWindowState(Qt::WindowMinimized);
+        if (c.dialogDown)
+            dialog.setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(owner.windowState(), Qt::WindowNoState) << c.name;
+        EXPECT_EQ(dialog.windowState(), Qt::WindowNoState) << c.name;
+    }
+    dialog.hide();
+    QDialog modeless(&owner);
+    SetBorderIcons(&modeless, TBorderIcons::Close);
+    modeless.show();
+    owner.setWindowState(Qt::WindowMinimized);
+    modeless.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(owner.windowState(), Qt::WindowMinimized);
+    EXPECT_EQ(modeless.windowState(), Qt::WindowMinimized);
+}
+
+// The program minimising itself (until a long nest ends) stays down; a question asked
+// meanwhile brings it back, and a later minimise by the user is undone again.
+TEST(BorderIcons, TheProgramMinimisedOnItsOwnStaysDownUntilAQuestionIsAsked) {
+    QWidget owner;
+    owner.show();
+    QDialog dialog(&owner);
+    SetBorderIcons(&dialog, TBorderIcons::None);
+    dialog.setModal(true);
+    dialog.show();
+    MinimiseProgramWindows();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(owner.isMinimized());
+    EXPECT_TRUE(dialog.isMinimized());
+
+    QDialog question(&dialog);
+    SetBorderIcons(&question, TBorderIcons::Close);
+    question.setModal(true);
+    question.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(owner.isMinimized());
+    EXPECT_FALSE(dialog.isMinimized());
+    question.hide();
+
+    dialog.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog.isMinimized());
+}
+
 } // namespace
 } // namespace twk

@@ -1,6 +1,8 @@
 #include "platform/ui/QtEventPump.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <gtest/gtest.h>
 #include <thread>
@@ -19,4 +21,26 @@ TEST(QtEventPump, LetsTheApplicationsEventsThroughOnItsOwnThreadOnly) {
     EXPECT_FALSE(ran);
     QtEventPump().LetEventsThrough();
     EXPECT_TRUE(ran);
+}
+
+// While the retrying file layer waits on the window's thread: the busy cursor, the queued
+// work (repaints) let through, the user's input held back; afterwards the cursor is back.
+TEST(QtEventPump, ARetryWaitShowsTheBusyCursorAndRepaints) {
+    TRetryWaitDisplay &display = QtRetryWaitDisplay();
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&ran] { ran = true; }, Qt::QueuedConnection);
+    display.WaitBegins();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    display.LetEventsThrough();
+    EXPECT_TRUE(ran);
+    display.WaitEnds();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // A worker's wait leaves the window alone.
+    std::thread([&display] {
+        display.WaitBegins();
+        display.WaitEnds();
+    }).join();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

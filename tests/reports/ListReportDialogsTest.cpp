@@ -2,7 +2,7 @@
 #include "RunTool.h"
 #include "ScriptedPrintDialog.h"
 #include "common/ListReportJob.h"
-#include "core/ui/TfrmEstimatingValues.h"
+#include "estimating/ui/TfrmEstimatingValues.h"
 #include "platform/ui/ModalRunner.h"
 #include "reports/PageRenderer.h"
 #include "reports/PrintDialogDestination.h"
@@ -48,7 +48,9 @@ protected:
         // The job was sorted after its last save.
         WriteItemQuantityFile(DataFolderPath(job.dataRoot, 1), JobNumberSuffix(7), TItemQuantityTotals{});
     }
-    void TearDown() override { ModalRunner = previousRunner; }
+    void TearDown() override {
+        ModalRunner = previousRunner;
+    }
 
     test::ListReportJob job;
     TSystemOptions options;
@@ -67,8 +69,7 @@ TEST_F(ListReportDialogs, EachDialogHasItsCaptionRecordAndOptions) {
                                                            job.slot);
     job.HandJobTo(unsortedEstimating);
     EXPECT_EQ(unsortedEstimating.windowTitle().toStdString(), "Unsorted Estimating Report");
-    EXPECT_EQ(unsortedEstimating.cbWantExtraSummaryInfo->text().toStdString(),
-              "Provide Extended Estimating Summary");
+    EXPECT_EQ(unsortedEstimating.cbWantExtraSummaryInfo->text().toStdString(), "Provide Extended Estimating Summary");
     Scripted<TSortedReportForm> sorted(options, printing, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(sorted);
     EXPECT_EQ(sorted.windowTitle().toStdString(), "Sorted Report");

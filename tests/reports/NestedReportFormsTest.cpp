@@ -71,7 +71,9 @@ protected:
         AppendLengthNestTypeEnd(bytes);
         WriteLengthResult(bytes);
     }
-    ~NestedReportForms() override { ModalRunner = nullptr; }
+    ~NestedReportForms() override {
+        ModalRunner = nullptr;
+    }
     void StoreJobSettings(char mode, bool newPage, bool summaryOnly) {
         TPrintoutInfo info;
         info.NestedReportDupeMode = mode;

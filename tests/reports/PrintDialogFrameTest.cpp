@@ -34,7 +34,7 @@ TEST(PrintDialogDestination, ItemsAndFlagsMatchByIndex) {
         bool screen, text, pdf;
     } cases[] = {
         {false, 0, false, false, false}, {false, 1, true, false, false}, {false, 2, false, true, false},
-        {false, 3, false, false, true},  {true, 0, false, false, false}, {true, 1, true, false, false},
+        {false, 3, false, false, true},  {true, 0, false, false, false},  {true, 1, true, false, false},
         {true, 2, false, true, false},
     };
     for (const Case &c : cases) {
@@ -42,8 +42,7 @@ TEST(PrintDialogDestination, ItemsAndFlagsMatchByIndex) {
         info.LabelsRedirectToPDF = true; // labels never keep a PDF destination
         StorePrintoutDestination(info, c.labels, c.index);
         EXPECT_EQ(c.labels ? info.LabelsScreenOutput : info.ReportScreenOutput, c.screen) << c.index;
-        EXPECT_EQ(c.labels ? info.LabelsRedirectToTextFile : info.ReportRedirectToTextFile, c.text)
-            << c.index;
+        EXPECT_EQ(c.labels ? info.LabelsRedirectToTextFile : info.ReportRedirectToTextFile, c.text) << c.index;
         EXPECT_EQ(c.labels ? info.LabelsRedirectToPDF : info.ReportRedirectToPDF, c.pdf) << c.index;
         EXPECT_EQ(PrintoutDestinationIndex(info, c.labels), c.index);
     }

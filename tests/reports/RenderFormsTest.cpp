@@ -3,6 +3,7 @@
 #include "FakePrinterSystem.h"
 #include "ModalDriver.h"
 #include "common/CallbackPump.h"
+#include "common/EventsWhile.h"
 #include "common/TempDir.h"
 #include "core/Globals.h"
 #include "platform/Prompt.h"
@@ -11,6 +12,7 @@
 #include "reports/PdfDocument.h"
 #include "reports/PreviewPrintoutText.h"
 #include "reports/Printers2.h"
+#include "reports/PrintoutRun.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/PseudoCodes.h"
 #include "reports/ui/TQtPrintoutPrinter.h"
@@ -25,19 +27,21 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QThread>
 
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +68,12 @@ QTextCharFormat FormatOf(const QTextDocument &document, const QString &text) {
     return {};
 }
 
+// The preview's load started, waited for with the window's events going on.
+void LoadAndWait(TfrmPreviewPrintoutText &preview) {
+    preview.LoadPrintoutPreview();
+    test::ProcessEventsWhile([&] { return preview.Loading(); });
+}
+
 class Preview : public ::testing::Test {
 protected:
     // A loaded preview, as its timer leaves it.
@@ -71,7 +81,7 @@ protected:
         form.PreviewFile = workFile;
         form.PrintingLabels = labels;
         form.show();
-        form.LoadPrintoutPreview();
+        LoadAndWait(form);
         return *form.RichEdit1->document();
     }
     void LoadEmpty(TfrmPreviewPrintoutText &preview) {
@@ -79,7 +89,7 @@ protected:
         WriteAllBytes(workFile, "");
         preview.PreviewFile = workFile;
         preview.show();
-        preview.LoadPrintoutPreview();
+        LoadAndWait(preview);
     }
     // The name in the save dialog's file name box.
     static QString ProposedName(QFileDialog &dialog) {
@@ -139,11 +149,14 @@ TEST_F(Preview, DocumentsOfReportsAndLabelsKeepTheirTextAndRunsByteForByte) {
         preview.PreviewFile = c.workFile;
         preview.PrintingLabels = c.labels;
         preview.show();
-        preview.LoadPrintoutPreview();
+        LoadAndWait(preview);
         const QTextDocument &document = *preview.RichEdit1->document();
         const std::string golden = data + "/reports/preview/" + c.name + "/expected";
         EXPECT_EQ(PreviewPlainText(document), ReadAllBytes(golden + ".txt")) << c.name;
         EXPECT_EQ(PreviewRichText(document), ReadAllBytes(golden + ".rtf")) << c.name;
+        // What the saves write, read from the file without the view.
+        EXPECT_EQ(PreviewFilePlainText(c.workFile, c.labels), ReadAllBytes(golden + ".txt")) << c.name;
+        EXPECT_EQ(PreviewFileRichText(c.workFile, c.labels), ReadAllBytes(golden + ".rtf")) << c.name;
     }
     EXPECT_TRUE(prompt->AllTexts().empty());
 }
@@ -163,14 +176,13 @@ TEST_F(Preview, ProgressIsCountedInLines) {
     progress.ShowLines = [&](std::int64_t done, std::int64_t lines) { shown.emplace_back(done, lines); };
     test::CallbackPump pump([&] { ++messages; });
     LoadPreviewLines(ReadPreviewLines(workFile), false, cursor, pump, progress);
-    EXPECT_EQ(shown,
-              (std::vector<std::pair<std::int64_t, std::int64_t>>{{2000, 4500}, {4000, 4500}, {4500, 4500}}));
+    EXPECT_EQ(shown, (std::vector<std::pair<std::int64_t, std::int64_t>>{{2000, 4500}, {4000, 4500}, {4500, 4500}}));
     EXPECT_EQ(messages, 3);
     EXPECT_EQ(document.blockCount(), 4500);
     EXPECT_EQ(BlockText(document, 4499), "LINE 4500");
 
-    QTextDocument &loaded = Load(workFile, false);
-    EXPECT_EQ(loaded.blockCount(), 4500);
+    Load(workFile, false);
+    EXPECT_EQ(form.PagesKnown(), 18); // the view reads them 250 lines at a time
     EXPECT_EQ(form.RzProgressStatus1->maximum(), 4500);
     EXPECT_EQ(form.RzProgressStatus1->value(), 4500);
     EXPECT_EQ(form.RzProgressStatus1->text(), "4500 of 4500 lines");
@@ -183,11 +195,10 @@ TEST_F(Preview, AWorkFileOverTheBoundIsRefusedWithOneMessage) {
     WriteAllBytes(workFile, "");
     std::filesystem::resize_file(workFile, 256u * 1024 * 1024 + 1); // sparse: nothing is written
     Load(workFile, false);
-    EXPECT_EQ(
-        prompt->AllTexts(),
-        std::vector<std::string>{"The printout is too large to preview on the screen: " + workFile +
-                                 " holds 268435457 bytes, and the preview shows at most 268435456. Please "
-                                 "print it or write it to a text file instead."});
+    EXPECT_EQ(prompt->AllTexts(),
+              std::vector<std::string>{"The printout is too large to preview on the screen: " + workFile +
+                                       " holds 268435457 bytes, and the preview shows at most 268435456. Please "
+                                       "print it or write it to a text file instead."});
     EXPECT_TRUE(form.RichEdit1->document()->isEmpty());
     EXPECT_TRUE(form.RichEdit1->isVisible());
     EXPECT_TRUE(form.RichEdit1->isEnabled());
@@ -204,7 +215,7 @@ TEST_F(Preview, ThePageIsPaperUnderADarkStyle) {
     TfrmPreviewPrintoutText preview;
     preview.PreviewFile = Fixture("report/work.txt");
     preview.show();
-    preview.LoadPrintoutPreview();
+    LoadAndWait(preview);
     QApplication::setPalette(dark); // a style chosen while the preview is open
     const QPalette page = preview.RichEdit1->palette();
     const QImage shown = preview.RichEdit1->viewport()->grab().toImage();
@@ -245,6 +256,7 @@ TEST_F(Preview, EachSaveProposesItsOwnLastNameAndRichTextKeepsTheStyles) {
             static_cast<QDialog &>(dialog).accept();
         });
         command->trigger();
+        test::ProcessEventsWhile([&] { return form.Saving(); });
     };
     saveAs(form.SaveAsPlainText, plain);
     saveAs(form.SaveAsRichText, rich);
@@ -259,8 +271,7 @@ TEST_F(Preview, EachSaveProposesItsOwnLastNameAndRichTextKeepsTheStyles) {
               std::string::npos);
     const std::string rtf = ReadAllBytes(rich);
     EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
-    for (const char *word :
-         {"{\\fonttbl", "Courier New;", "\\ul", "\\par", "\\fs20", "\\red255\\green0\\blue0;"})
+    for (const char *word : {"{\\fonttbl", "Courier New;", "\\ul", "\\par", "\\fs20", "\\red255\\green0\\blue0;"})
         EXPECT_NE(rtf.find(word), std::string::npos) << word;
     EXPECT_NE(rtf.find("\\ul PIECE MARK}"), std::string::npos);
 
@@ -274,6 +285,86 @@ TEST_F(Preview, EachSaveProposesItsOwnLastNameAndRichTextKeepsTheStyles) {
     });
     next.SaveAsPlainText->trigger();
     EXPECT_EQ(proposals, QStringList{""});
+}
+
+// Pages read one by one make the document the whole load makes: the breaks held back at a
+// page's end, and a colour and an underline running on across NEWPAGE, go with the next page.
+TEST_F(Preview, PagesReadOneByOneJoinIntoTheWholeDocument) {
+    const std::string red = PseudoCode("COLOR") + "      255";
+    const std::string black = PseudoCode("COLOR") + "        0";
+    std::string work = "FIRST\r\n" + red + "RED TO PAGE 2\r\n\r\n\r\n";
+    work +=
+        PseudoCode("NEWPAGE") + "STILL RED" + black + " BLACK\r\n" + PseudoCode("UNDON") + "UNDER\r\n\r\n";
+    work += PseudoCode("NEWPAGE") + "UNDER ON PAGE 3" + PseudoCode("UNDOFF") + "\r\n\r\n";
+    const std::string workFile = (dir / "Pages._0001").string();
+    WriteAllBytes(workFile, work);
+
+    TPreviewPages pages(workFile, false);
+    while (!pages.Complete())
+        QThread::msleep(1);
+    ASSERT_EQ(pages.PagesReady(), 3);
+    QTextDocument paged;
+    QTextCursor cursor(&paged);
+    for (std::int32_t page = 0; page < 3; ++page)
+        for (const TPreviewRun &run : pages.Read(page, page + 1))
+            cursor.insertText(run.Text, run.Format);
+    EXPECT_EQ(
+        PreviewPlainText(paged),
+        "FIRST\r\nRED TO PAGE 2\r\n\r\n\r\n\r\nSTILL RED BLACK\r\nUNDER\r\n\r\n\r\nUNDER ON PAGE 3\r\n");
+    EXPECT_EQ(FormatOf(paged, "STILL RED").foreground().color(), QColor(255, 0, 0));
+    EXPECT_TRUE(FormatOf(paged, "UNDER ON PAGE 3").fontUnderline());
+    EXPECT_EQ(PreviewRichText(paged), PreviewFileRichText(workFile, false));
+    EXPECT_EQ(PreviewPlainText(paged), PreviewFilePlainText(workFile, false));
+}
+
+// A report as long as the nested report of 60,000 plates: 6,000 pages of 60 lines. The view
+// shows the first page, holds only a few pages, and shows the right text for a middle page
+// and the last.
+TEST_F(Preview, TheFirstAMiddleAndTheLastPageOfALongReport) {
+    constexpr int kPages = 6000;
+    std::string work;
+    work.reserve(std::size_t{kPages} * 60 * 48);
+    int plate = 0;
+    for (int page = 1; page <= kPages; ++page) {
+        if (page > 1)
+            work += PseudoCode("NEWPAGE");
+        work += "PAGE " + std::to_string(page) + " OF 6000\r\n";
+        for (int line = 2; line <= 60; ++line)
+            work += "PLATE " + std::to_string(++plate) + "   24\" X 48\"   A36\r\n";
+    }
+    const std::string workFile = (dir / "Long._0001").string();
+    WriteAllBytes(workFile, work);
+
+    form.PreviewFile = workFile;
+    form.show();
+    LoadAndWait(form);
+    const QTextDocument &shown = *form.RichEdit1->document();
+    EXPECT_EQ(form.PagesKnown(), kPages);
+    EXPECT_EQ(BlockText(shown, 0), "PAGE 1 OF 6000");
+    EXPECT_EQ(BlockText(shown, 1), "PLATE 1   24\" X 48\"   A36");
+    EXPECT_LE(form.LastPageHeld() - form.FirstPageHeld(), 8);
+
+    // Scrolled to the end of what it holds, the view reads the next page and lets the first go.
+    QScrollBar *bar = form.RichEdit1->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(form.FirstPageHeld(), 1);
+    EXPECT_EQ(form.LastPageHeld(), 9);
+    bar->setValue(0);
+    EXPECT_EQ(form.FirstPageHeld(), 0);
+    EXPECT_EQ(BlockText(shown, 0), "PAGE 1 OF 6000");
+
+    form.ShowPagesFrom(2999);
+    const QTextBlock middle = form.RichEdit1->textCursor().block();
+    EXPECT_EQ(middle.text().toStdString(), "PAGE 3000 OF 6000");
+    EXPECT_EQ(middle.next().text().toStdString(),
+              "PLATE " + std::to_string(2999 * 59 + 1) + "   24\" X 48\"   A36");
+
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(form.RichEdit1, &end);
+    EXPECT_EQ(form.LastPageHeld(), kPages);
+    EXPECT_EQ(BlockText(shown, shown.blockCount() - 1), "PLATE 354000   24\" X 48\"   A36");
+    EXPECT_EQ(BlockText(shown, shown.blockCount() - 60), "PAGE 6000 OF 6000");
+    EXPECT_LE(shown.blockCount(), 8 * 61 + 1);
 }
 
 TEST_F(Preview, OnlyPrintClosesAccepted) {
@@ -316,10 +407,7 @@ TEST(TextFileForm, ShowsTheStatusAndThenLetsItselfBeClosed) {
 // window's events going on.
 void RunToItsEnd(TProgressDialog &form) {
     form.Timer1Timer();
-    while (form.Running()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
+    test::ProcessEventsWhile([&] { return form.Running(); });
 }
 
 // FinishPrintout with the program's printer and render forms, each form run at once.
@@ -399,6 +487,20 @@ TEST_F(FinishThroughForms, AbortBeforeTheFirstLabelSendsNoneAndIsNoError) {
     EXPECT_TRUE(labels.RenderingAborted);
     EXPECT_EQ(spooler->Jobs, 0);
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
+}
+
+TEST_F(FinishThroughForms, ABodyThatEndsTellsItsLastPage) {
+    // The body writes its last pages without letting events through again; the dialog must
+    // still see where it ended (it showed one page short).
+    TPrintoutRun run(CurrentPrintoutInfo, job, tag, false, printing);
+    run.StartBody([](TPrintout &printout, TEventPump &events) {
+        events.LetEventsThrough();
+        printout.PrintoutPage = 144;
+        return std::int32_t{0};
+    });
+    while (run.BodyRunning())
+        QThread::yieldCurrentThread();
+    EXPECT_EQ(run.PagesWritten(), 144);
 }
 
 TEST_F(FinishThroughForms, APdfIsSavedAndShown) {

@@ -1,6 +1,7 @@
 // The page, PDF, text-file and raw-label renderers on the fixture work files of
 // tests/data/reports/renderers (made by make_fixtures.py there). PDFs are checked with the
 // poppler tools; where those are missing the PDF checks are skipped.
+#include "common/EventsWhile.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "FakePrinterSystem.h"
@@ -13,6 +14,7 @@
 #include "reports/PseudoCodes.h"
 #include "reports/RenderDataToTextFile.h"
 #include "reports/ui/TQtPrintoutPrinter.h"
+#include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 
 #include "RendererFixtures.h"
 #include <QProcess>
@@ -24,6 +26,7 @@
 #include <sstream>
 #include <zlib.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace twk {
@@ -534,6 +537,70 @@ TEST_F(Renderers, AnAbortedPdfKeepsThePagesDrawnSoFar) {
     EXPECT_EQ(CountApart(text, "PAGE 1"), 20u);
     EXPECT_NE(text.find("PAGE 2"), std::string::npos);
     EXPECT_EQ(text.find("PAGE 3"), std::string::npos);
+}
+
+// Abort clicked while the form's worker draws, at the start of page 2 and 24 lines into it:
+// the PDF is saved with the pages begun so far, as Abort always left it. The worker waits
+// at that moment until the click has come from the window's thread.
+TEST_F(Renderers, AbortOfThePdfFormAtAPageBoundaryAndInsideAPage) {
+    REQUIRE_POPPLER();
+    class AbortedAt : public TfrmRenderPseudoCodeFileToSynPDF {
+    public:
+        int momentOnPage2 = 0; // 0: as page 2 starts; n: at the n-th event moment on it
+        std::atomic<bool> waiting = false;
+        void ShowPage(std::int32_t page, std::int32_t pages) override {
+            TfrmRenderPseudoCodeFileToSynPDF::ShowPage(page, pages);
+            page_ = page;
+            if (page == 2 && momentOnPage2 == 0)
+                WaitForAbort();
+        }
+        void LetEventsThrough() override {
+            if (page_ == 2 && ++moments_ == momentOnPage2)
+                WaitForAbort();
+        }
+
+    private:
+        void WaitForAbort() {
+            waiting = true;
+            while (!RenderingAborted)
+                std::this_thread::yield();
+        }
+        std::int32_t page_ = 0;
+        int moments_ = 0;
+    };
+    std::string bytes;
+    for (int page = 1; page <= 3; ++page) {
+        bytes += page > 1 ? CodeOf("NEWPAGE") : std::string();
+        for (int line = 1; line <= 40; ++line)
+            bytes += "PAGE " + std::to_string(page) + " LINE " + std::to_string(line) + "\r\n";
+    }
+    const std::string workFile = WorkFile(bytes);
+    for (const int moment : {0, 2}) {
+        SCOPED_TRACE(moment);
+        TPdfDocument document(612, 792);
+        PrepareForPdf(document, 6, 80);
+        AbortedAt form;
+        form.momentOnPage2 = moment;
+        form.Document = &document;
+        form.DataFile = workFile;
+        form.PDFOutputFileName = Path("Aborted.Pdf");
+        form.MarginsInPixels = margins;
+        form.AfterWork = nullptr; // no viewer here
+        form.show();
+        form.Timer1Timer();
+        test::ProcessEventsWhile([&] {
+            if (form.waiting && !form.RenderingAborted)
+                form.btnAbort->click();
+            return form.Running();
+        });
+        EXPECT_TRUE(form.Succeeded());
+        EXPECT_EQ(PdfInfo(form.PDFOutputFileName, "Pages"), "2");
+        const std::string text = PdfText(form.PDFOutputFileName);
+        EXPECT_EQ(CountApart(text, "PAGE 1 LINE"), 40u);
+        // Events are let through every 16 lines: the second moment on page 2 follows its line 24.
+        EXPECT_EQ(CountApart(text, "PAGE 2 LINE"), moment == 0 ? 0u : 24u);
+        EXPECT_EQ(text.find("PAGE 3"), std::string::npos);
+    }
 }
 
 // The pages drawn, operator for operator, as they were before the renderer was made faster:

@@ -1,8 +1,8 @@
 // The shipping print dialogs offscreen: their modes, the printer records they keep, the
 // options they store and the body they ask for; and their menu commands in the main window.
 #include "FakePrinterSystem.h"
-#include "ScriptedPrintDialog.h"
 #include "common/ListReportJob.h"
+#include "ScriptedPrintDialog.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/Printers2.h"

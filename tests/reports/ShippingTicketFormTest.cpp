@@ -4,8 +4,8 @@
 #include "reports/ScriptedPrintDialog.h"
 
 #include "core/Globals.h"
-#include "core/Shipping.h"
 #include "core/SystemOptions.h"
+#include "estimating/Shipping.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/ui/TShippingTicketForm.h"

@@ -2,8 +2,8 @@
 
 #include "common/TempDir.h"
 #include "core/Folders.h"
-#include "core/Shipping.h"
 #include "core/Version.h"
+#include "estimating/Shipping.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

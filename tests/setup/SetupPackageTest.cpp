@@ -63,8 +63,11 @@ TEST(SetupPackage, PackagedFolderInstallsANewSystemAndReinstallsOverIt) {
     EXPECT_EQ(ReadAllBytes(target / "setuptwk"), "setup program");
     EXPECT_EQ(ReadAllBytes(target / "MkScheme.Def"), "N\r\n");
     EXPECT_EQ(ReadAllBytes(target / "Document" / "UserGuide.Pdf").substr(0, 5), "%PDF-");
-    EXPECT_NE(ReadAllBytes(target / "Document" / "UserGuide.Htm").find("<h1>Tarnwick User's Guide</h1>"),
-              std::string::npos);
+    const std::string guide = ReadAllBytes(target / "Document" / "UserGuide.Htm");
+    EXPECT_NE(guide.find("<h1>Tarnwick User's Guide</h1>"), std::string::npos);
+    // The chapter the Import dialog refers to; the program has no Save command.
+    EXPECT_NE(guide.find("<h2>External Data Interface</h2>"), std::string::npos);
+    EXPECT_EQ(guide.find("File &gt; Save"), std::string::npos);
     EXPECT_EQ(ReadAllBytes(target / "Styles" / "YellowGraphite.Vsf").substr(0, 22), "Name=Yellow Graphite\r\n");
     EXPECT_EQ(ReadAllBytes(target / "Fonts" / "Fonts.Txt"), "Mono-Regular.ttf\r\n");
     EXPECT_EQ(ReadAllBytes(target / "Fonts" / "Mono-Regular.ttf"), "font");
@@ -145,8 +148,27 @@ TEST(SetupPackage, TheUninstallEntryStartsTheRemoveProgramWhichTakesEveryEntry) 
               (target / "twk").string());
     EXPECT_EQ(DesktopEntryValue(home / "Desktop/Steel BOM.desktop", "TryExec"), (target / "twk").string());
 
-    const std::string command = "'" + remove.string() + "' >/dev/null 2>&1";
+    // Without a terminal and without a setup program to ask through, it asks nobody and
+    // removes nothing.
+    fs::permissions(target / "setuptwk", fs::perms::owner_exec, fs::perm_options::remove);
+    const std::string unasked = "'" + remove.string() + "' </dev/null >/dev/null 2>&1";
+    EXPECT_NE(std::system(unasked.c_str()), 0);
+    EXPECT_TRUE(fs::exists(target / "twk"));
+    const std::string listing = (home / "listing").string();
+    const std::string command = "'" + remove.string() + "' --yes >'" + listing + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadAllBytes(listing),
+              "Removed:\n" + (target / "twk").string() + "\n" + (target / "setuptwk").string() + "\n" +
+                  (target / "TWK64").string() + "\n" + (target / "Shadow").string() + "\n" +
+                  (target / "Document").string() + "\n" + (target / "Styles").string() + "\n" +
+                  (target / "Fonts").string() + "\n" +
+                  (home / "share/applications/Tarnwick/Steel BOM.desktop").string() + "\n" +
+                  (home / "share/applications/Tarnwick/Uninstall.desktop").string() + "\n" +
+                  (home / "Desktop/Steel BOM.desktop").string() + "\n" +
+                  (home / "share/applications/Tarnwick").string() + "\n" + remove.string() +
+                  "\n\nTarnwick's program files were removed from " + target.str() +
+                  "; its data was kept.\n");
+    fs::remove(listing);
     std::vector<std::string> left;
     for (const auto &entry : fs::recursive_directory_iterator(home.path()))
         if (entry.is_regular_file())

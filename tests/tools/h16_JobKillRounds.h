@@ -4,6 +4,7 @@
 // of folder 1 in a loop and is killed with SIGKILL at a random moment; whoever locks the
 // job next must find it whole (byte for byte one of the two versions the child writes)
 // and no temporary file of it left.
+#include "../common/SecondWorkstation.h"
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -12,7 +13,10 @@
 #include "core/SortingEngine.h"
 #include "materials/JobInMemory.h"
 
+#include <algorithm>
 #include <chrono>
+#include <poll.h>
+#include <unordered_map>
 #include <fcntl.h>
 #include <csignal>
 #include <filesystem>
@@ -158,7 +162,7 @@ inline TKillCounts RunKillRounds(const std::string &tool, const std::string &roo
     for (int round = 0; round < rounds; ++round) {
         ++counts.Rounds;
         int output = -1;
-        const pid_t pid = StartTool(tool, {mode, root}, output);
+        const pid_t pid = StartTool(tool, {mode, test::OnSecondWorkstation(root)}, output);
         if (pid < 0) {
             ++counts.Failures;
             continue;
@@ -193,7 +197,7 @@ inline int RunNameAdders(const std::string &tool, const std::string &root, int c
     int outA = -1;
     int outB = -1;
     const pid_t a = StartTool(tool, {"names", root, "P", std::to_string(count)}, outA);
-    const pid_t b = StartTool(tool, {"names", root, "Q", std::to_string(count)}, outB);
+    const pid_t b = StartTool(tool, {"names", test::OnSecondWorkstation(root), "Q", std::to_string(count)}, outB);
     close(outA);
     close(outB);
     int statusA = 0;
@@ -219,6 +223,222 @@ inline int RunNameAdders(const std::string &tool, const std::string &root, int c
         for (int n = 1; n <= count; ++n)
             missing += names.count(prefix + std::to_string(n)) ? 0 : 1;
     return missing;
+}
+
+// ---------------------------------------------------------------------------------------
+// Two workstations: the same data tree reached through two mounts of a network file system
+// (or the same folder twice), one child process on each, one of them killed now and then.
+
+struct TTwoWorkstationCounts {
+    int Holds = 0;     // holds of the job
+    int Doubles = 0;   // holds while the other workstation held the job too
+    int Refused = 0;   // locks that gave up waiting ("Job could not be locked.")
+    int Neither = 0;   // the job read back as neither version under the lock
+    int Leftovers = 0; // temporaries and journals found under the lock
+    int Errors = 0;    // failures shown to a user
+    int Kills = 0;
+    int Stuck = 0; // a killed child that did not end within ten seconds
+    bool FinalWhole = true;  // the job whole, read through the next open after the rounds
+    int FinalLeftovers = 0;  // and what was left then
+};
+
+namespace detail {
+
+struct TChild {
+    pid_t Pid = -1;
+    int Output = -1;
+};
+
+inline void Tally(const char *bytes, ssize_t n, TTwoWorkstationCounts &counts) {
+    for (ssize_t i = 0; i < n; ++i)
+        switch (bytes[i]) {
+        case 'L': ++counts.Holds; break;
+        case 'D': ++counts.Holds; ++counts.Doubles; break;
+        case 'F': ++counts.Refused; break;
+        case 'N': ++counts.Neither; break;
+        case 'T': ++counts.Leftovers; break;
+        case 'E': ++counts.Errors; break;
+        default: break;
+        }
+}
+
+inline void Drain(TChild &child, TTwoWorkstationCounts &counts, bool wait) {
+    if (child.Output < 0)
+        return;
+    char bytes[256];
+    for (;;) {
+        pollfd p{child.Output, POLLIN, 0};
+        if (poll(&p, 1, wait ? 20 : 0) <= 0)
+            return;
+        const ssize_t n = read(child.Output, bytes, sizeof bytes);
+        if (n <= 0) {
+            close(child.Output);
+            child.Output = -1;
+            return;
+        }
+        Tally(bytes, n, counts);
+    }
+}
+
+// SIGKILL and reap, reading what the child wrote before it died.
+inline void End(TChild &child, TTwoWorkstationCounts &counts) {
+    if (child.Pid <= 0)
+        return;
+    kill(child.Pid, SIGKILL);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i) {
+        ended = waitpid(child.Pid, &status, WNOHANG) == child.Pid;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended)
+        ++counts.Stuck;
+    child.Pid = -1;
+    Drain(child, counts, false);
+    if (child.Output >= 0) {
+        close(child.Output);
+        child.Output = -1;
+    }
+}
+
+} // namespace detail
+
+// mode "locks" or "saves" (h16_jobwriter). Runs until the two children together held the
+// job `holds` times, killing one of them at `kills` random moments (and starting it again).
+inline TTwoWorkstationCounts RunTwoWorkstationHolds(const std::string &tool, const std::string &mode,
+                                                    const std::string &rootA, const std::string &rootB,
+                                                    const std::string &witness, int holds, int kills,
+                                                    unsigned seed) {
+    TTwoWorkstationCounts counts;
+    std::mt19937 random(seed);
+    std::vector<int> killAt;
+    std::uniform_int_distribution<int> when(1, std::max(1, holds - 1));
+    for (int k = 0; k < kills; ++k)
+        killAt.push_back(when(random));
+    std::sort(killAt.begin(), killAt.end());
+    std::uniform_int_distribution<int> delayUs(0, mode == "saves" ? 60000 : 5000);
+    const std::string roots[2] = {rootA, rootB};
+    detail::TChild children[2];
+    auto start = [&](int side) {
+        children[side].Pid = StartTool(tool, {mode, roots[side], witness}, children[side].Output);
+    };
+    start(0);
+    start(1);
+    std::size_t nextKill = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(20);
+    while ((counts.Holds < holds || nextKill < killAt.size()) && counts.Stuck == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        for (int side = 0; side < 2; ++side) {
+            detail::Drain(children[side], counts, side == 0);
+            int status = 0;
+            if (children[side].Pid > 0 && waitpid(children[side].Pid, &status, WNOHANG) == children[side].Pid) {
+                ++counts.Errors; // it ended on its own
+                children[side].Pid = -1;
+                detail::Drain(children[side], counts, false);
+                start(side);
+            }
+        }
+        if (nextKill < killAt.size() && counts.Holds >= killAt[nextKill]) {
+            ++nextKill;
+            const int side = static_cast<int>(random() % 2);
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+            detail::End(children[side], counts);
+            ++counts.Kills;
+            start(side);
+        }
+    }
+    detail::End(children[0], counts);
+    detail::End(children[1], counts);
+    if (mode == "saves" && counts.Stuck == 0) {
+        TJobLockFile lock;
+        if (LockJob(rootA, kFolder, kJob, lock)) {
+            const auto now = JobDataFiles(rootA, kJob);
+            counts.FinalWhole = now == JobDataFiles(rootA, 2) || now == JobDataFiles(rootA, 3);
+            counts.FinalLeftovers = Leftovers(rootA);
+            TFolderAndJobCombo slot = Combo(kJob);
+            UnlockJob(slot, lock);
+        } else {
+            counts.FinalWhole = false;
+        }
+    }
+    return counts;
+}
+
+struct TNameCounts {
+    int Lost = 0;
+    int Doubled = 0;
+    int Kills = 0;
+    int Failures = 0; // a child that failed on its own, or a list that could not be read
+};
+
+// Two children, one per mount, each add `count` names (P1.., Q1..) to folder 1's job list;
+// each is killed `kills` times at random moments and started again (it passes over the
+// names it added). Then the list is read through the first mount.
+inline TNameCounts RunTwoWorkstationNames(const std::string &tool, const std::string &rootA,
+                                          const std::string &rootB, int count, int kills, unsigned seed) {
+    TNameCounts counts;
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> runMs(20, 400);
+    const std::string roots[2] = {rootA, rootB};
+    const char *prefixes[2] = {"P", "Q"};
+    pid_t pids[2] = {-1, -1};
+    int killsLeft[2] = {kills, kills};
+    auto start = [&](int side) {
+        int output = -1;
+        pids[side] = StartTool(tool, {"names", roots[side], prefixes[side], std::to_string(count)}, output);
+        close(output);
+    };
+    start(0);
+    start(1);
+    auto nextKill = std::chrono::steady_clock::now() + std::chrono::milliseconds(runMs(random));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(20);
+    while ((pids[0] > 0 || pids[1] > 0) && std::chrono::steady_clock::now() < deadline) {
+        for (int side = 0; side < 2; ++side) {
+            int status = 0;
+            if (pids[side] > 0 && waitpid(pids[side], &status, WNOHANG) == pids[side]) {
+                pids[side] = -1;
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                    ++counts.Failures;
+                    start(side);
+                }
+            }
+        }
+        if (std::chrono::steady_clock::now() >= nextKill) {
+            nextKill = std::chrono::steady_clock::now() + std::chrono::milliseconds(runMs(random));
+            const int side = static_cast<int>(random() % 2);
+            if (pids[side] > 0 && killsLeft[side] > 0) {
+                --killsLeft[side];
+                ++counts.Kills;
+                kill(pids[side], SIGKILL);
+                int status = 0;
+                waitpid(pids[side], &status, 0);
+                start(side);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    TRecordFile file;
+    TJobList jobs;
+    int used = 0;
+    int free = 0;
+    if (ReadJobDirectoryFile(file, rootA, kFolder, jobs, used, free, false) != kFileOpened) {
+        ++counts.Failures;
+        return counts;
+    }
+    std::unordered_map<std::string, int> seen;
+    for (const TJob &job : jobs)
+        if (!job.Name.empty())
+            ++seen[job.Name];
+    for (int side = 0; side < 2; ++side)
+        for (int n = 1; n <= count; ++n) {
+            const auto it = seen.find(prefixes[side] + std::to_string(n));
+            if (it == seen.end())
+                ++counts.Lost;
+            else if (it->second > 1)
+                counts.Doubled += it->second - 1;
+        }
+    return counts;
 }
 
 } // namespace twk::killrounds

@@ -4,13 +4,27 @@
 //   h16_jobwriter sort <dataRoot>                   the same, saving version 0 and sorting
 //                                                   it physically by size in turn
 //   h16_jobwriter names <dataRoot> <prefix> <count> add prefix1..prefixN to folder 1's job
-//                                                   list, each by a keep-open read and write
+//                                                   list, each by a keep-open read and write;
+//                                                   names already listed are passed over
+//   h16_jobwriter locks <dataRoot> <witness>        lock and unlock job 1 for ever, printing
+//                                                   "L" per hold, "D" when another holder
+//                                                   held the witness at the same time, "F"
+//                                                   per refused lock
+//   h16_jobwriter saves <dataRoot> <witness>        the same, each hold checking the job (one
+//                                                   of the two versions: "S", else "N"; "T"
+//                                                   per leftover) and saving the other version
+// TWK_STRESS_PAUSES=short,long sets the retry pauses in milliseconds (default none).
+// The witness is a file on a local disk that each holder locks with flock while it holds
+// the job: two workstations of one machine holding the job at once cannot both lock it.
 #include "h16_JobKillRounds.h"
 #include "platform/RetrySettings.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
+#include <sys/file.h>
 
 using namespace twk;
 using namespace twk::killrounds;
@@ -29,12 +43,51 @@ bool AddName(const std::string &root, const std::string &name) {
         if (read != kFileOpened)
             return false;
         int slot = 1;
-        while (slot <= MaxJobsPerFolder && !jobs[slot].Name.empty())
+        while (slot <= MaxJobsPerFolder && !jobs[slot].Name.empty() && jobs[slot].Name != name)
             ++slot;
         if (slot > MaxJobsPerFolder)
             return false;
+        if (jobs[slot].Name == name) { // added before this process was killed
+            CloseFileQuietly(file);
+            return true;
+        }
         jobs[slot].Name = name;
         return WriteJobDirectoryFile(file, jobs, root, kFolder, true, true) == kFileOpened;
+    }
+}
+
+void Say(char c) { std::cout << c << std::flush; }
+
+// Holds job 1 in a loop; each hold runs `work`.
+template <typename Work> int HoldInTurns(const std::string &root, const std::string &witnessName, Work work) {
+    const int witness = ::open(witnessName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (witness < 0)
+        return 1;
+    for (;;) {
+        try {
+            TJobLockFile lock;
+            if (!LockJob(root, kFolder, kJob, lock)) {
+                Say('F');
+                continue;
+            }
+            const bool alone = ::flock(witness, LOCK_EX | LOCK_NB) == 0;
+            Say(alone ? 'L' : 'D');
+            try {
+                work();
+            } catch (...) {
+                if (alone)
+                    ::flock(witness, LOCK_UN);
+                throw;
+            }
+            if (alone)
+                ::flock(witness, LOCK_UN);
+            TFolderAndJobCombo slot = Combo(kJob);
+            UnlockJob(slot, lock);
+        } catch (const std::exception &e) {
+            // Shown to a user, a failure the stress counts.
+            std::cerr << e.what() << std::endl;
+            Say('E');
+        }
     }
 }
 
@@ -42,6 +95,9 @@ bool AddName(const std::string &root, const std::string &name) {
 
 int main(int argc, char **argv) {
     SetRetryPauses(0, 0);
+    // The two-workstation runs wait as long as a network file system's caches live.
+    if (const char *pauses = std::getenv("TWK_STRESS_PAUSES"))
+        SetRetryPauses(std::atoi(pauses), std::atoi(std::strchr(pauses, ',') ? std::strchr(pauses, ',') + 1 : pauses));
     const std::string mode = argc >= 3 ? argv[1] : "";
     try {
         if (argc == 3 && (mode == "save" || mode == "sort")) {
@@ -67,10 +123,28 @@ int main(int argc, char **argv) {
                     return 1;
             return 0;
         }
+        if (argc == 4 && (mode == "locks" || mode == "saves")) {
+            const std::string root = argv[2];
+            if (mode == "locks")
+                return HoldInTurns(root, argv[3], [] {});
+            const auto first = JobDataFiles(root, 2);
+            const auto second = JobDataFiles(root, 3);
+            TOpenJob job;
+            return HoldInTurns(root, argv[3], [&] {
+                const auto now = JobDataFiles(root, kJob);
+                Say(now == first || now == second ? 'S' : 'N');
+                for (int n = Leftovers(root); n > 0; --n)
+                    Say('T');
+                LoadJobVersion(job, now == first ? 1 : 0);
+                WriteJob(root, Combo(kJob), job, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
+            });
+        }
     } catch (const std::exception &e) {
         std::cerr << e.what() << std::endl;
         return 1;
     }
-    std::cerr << "usage: h16_jobwriter save|sort <dataRoot> | names <dataRoot> <prefix> <count>" << std::endl;
+    std::cerr << "usage: h16_jobwriter save|sort <dataRoot> | names <dataRoot> <prefix> <count> | "
+                 "locks|saves <dataRoot> <witness>"
+              << std::endl;
     return 2;
 }

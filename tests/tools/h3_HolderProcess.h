@@ -1,5 +1,6 @@
 #pragma once
 // A second process that holds a file (tests/tools/h3_holder.cpp) for the tests.
+#include "common/SecondWorkstation.h"
 #include "common/TempDir.h"
 
 #include <cerrno>
@@ -29,7 +30,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         const std::string tool = TestToolPath("h3_holder");
-        std::vector<std::string> args{tool, file, access, sharing};
+        std::vector<std::string> args{tool, OnSecondWorkstation(file), access, sharing};
         std::vector<char *> argv;
         for (auto &a : args)
             argv.push_back(a.data());

@@ -11,6 +11,7 @@
 #include "platform/ShareMode.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/ProgramStyle.h"
+#include "platform/ui/QtEventPump.h"
 #include "platform/ui/QtPrompt.h"
 #include "reports/CupsPrinting.h"
 #include "reports/ui/QtPrinterSystem.h"
@@ -19,6 +20,7 @@
 #include "reports/ui/TfrmRenderPseudoCodeFileToPrinter.h"
 #include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 #include "setup/SetupDecisions.h"
+#include "setup/Uninstall.h"
 #include "setup/ui/TfrmShell.h"
 
 #include <memory>
@@ -35,6 +37,7 @@ int RunMainProgram(int argc, char **argv) {
     // given exactly.
     QApplication::setStyle(MakeProgramStyle());
     InstallPrompt(std::make_unique<QtPrompt>());
+    SetRetryWaitDisplay(&QtRetryWaitDisplay());
     InstallPaletteStyles();
     // The run's printers: every print dialog chooses among them, and the printer and the
     // label output print on the one chosen.
@@ -74,7 +77,7 @@ int RunMainProgram(int argc, char **argv) {
         StopBackgroundProgramCopy(workstation->BackgroundProgramCopy);
         return 1;
     }
-    WireModuleCommands(*frmMain, printServices);
+    WireModuleCommands(*frmMain, *workstation, printServices);
     // Created hidden and never shown: every printout makes render forms of its own.
     TfrmRenderPseudoCodeFileToPrinter frmRenderPseudoCodeFileToPrinter;
     TfrmRenderPseudoCodeFileToSynPDF frmRenderPseudoCodeFileToSynPDF;
@@ -91,11 +94,17 @@ int RunSetupProgram(int argc, char **argv) {
     QApplication::setApplicationName("Setup for Tarnwick");
     QApplication::setStyle(MakeProgramStyle());
     InstallPrompt(std::make_unique<QtPrompt>());
+    SetRetryWaitDisplay(&QtRetryWaitDisplay());
     InstallPaletteStyles();
 
     std::vector<std::string> parameters;
     for (int i = 1; i < argc; ++i)
         parameters.emplace_back(argv[i]);
+    // The remove program hands its question and its report over to these boxes.
+    if (parameters == std::vector<std::string>{UninstallArgument}) {
+        UninstallPrograms(QCoreApplication::applicationDirPath().toStdString());
+        return 0;
+    }
     TfrmShell frmShell(parameters, QCoreApplication::applicationDirPath().toStdString());
     frmShell.show();
     const int exitCode = app.exec();

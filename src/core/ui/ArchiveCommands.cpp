@@ -16,38 +16,38 @@ namespace twk {
 
 namespace {
 
-template <typename Form> void ShowArchiveForm(TMainWindowLink &window) {
+template <typename Form> void ShowArchiveForm(TMainWindowLink &window, TWorkstation &session) {
     std::unique_ptr<Form> form;
     {
         THourglassGuard hourglass;
-        form = std::make_unique<Form>(window.DataRoot(), window.DialogParent());
+        form = std::make_unique<Form>(session.DataRoot, window.DialogParent());
     }
     ShowModal(*form);
 }
 
 } // namespace
 
-void WireArchiveCommands(TMainWindowLink &window) {
-    window.WireMenuEntry("BackUpFolder", [&window] { BackUpFolderClick(window); });
-    window.WireMenuEntry("RestoreFolder", [&window] { RestoreFolderClick(window); });
+void WireArchiveCommands(TMainWindowLink &window, TWorkstation &session) {
+    window.WireMenuEntry("BackUpFolder", [&window, &session] { BackUpFolderClick(window, session); });
+    window.WireMenuEntry("RestoreFolder", [&window, &session] { RestoreFolderClick(window, session); });
 }
 
-void BackUpFolderClick(TMainWindowLink &window) {
+void BackUpFolderClick(TMainWindowLink &window, TWorkstation &session) {
     window.SaveJobBeforeCommand();
-    if (JobSlotInUse(window.Slots()[1])) {
+    if (JobSlotInUse(session.JobSlots[1])) {
         ShowErrorBox(BackUpWithJobOpenMessage);
         return;
     }
-    ShowArchiveForm<TfrmBackup1>(window);
+    ShowArchiveForm<TfrmBackup1>(window, session);
 }
 
-void RestoreFolderClick(TMainWindowLink &window) {
+void RestoreFolderClick(TMainWindowLink &window, TWorkstation &session) {
     window.SaveJobBeforeCommand();
-    if (JobSlotInUse(window.Slots()[1])) {
+    if (JobSlotInUse(session.JobSlots[1])) {
         ShowErrorBox(RestoreWithJobOpenMessage);
         return;
     }
-    ShowArchiveForm<TfrmRestore1>(window);
+    ShowArchiveForm<TfrmRestore1>(window, session);
 }
 
 } // namespace twk

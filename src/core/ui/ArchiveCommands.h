@@ -4,9 +4,10 @@
 namespace twk {
 
 class TMainWindowLink;
+class TWorkstation;
 
-void WireArchiveCommands(TMainWindowLink &window);
-void BackUpFolderClick(TMainWindowLink &window);
-void RestoreFolderClick(TMainWindowLink &window);
+void WireArchiveCommands(TMainWindowLink &window, TWorkstation &session);
+void BackUpFolderClick(TMainWindowLink &window, TWorkstation &session);
+void RestoreFolderClick(TMainWindowLink &window, TWorkstation &session);
 
 } // namespace twk

@@ -4,7 +4,7 @@
 #include "core/Version.h"
 #include "core/ui/GUI.h"
 #include "core/ui/MainWindowLink.h"
-#include "core/ui/TfrmEstimatingValues.h"
+#include "estimating/ui/TfrmEstimatingValues.h"
 #include "estimating/ui/TfrmPriceUnits.h"
 #include "materials/PriceUnits.h"
 #include "platform/ui/ModalRunner.h"
@@ -13,18 +13,18 @@
 
 namespace twk {
 
-void WireEstimatingCommands(TMainWindowLink &window) {
-    window.WireMenuEntry("SetUpPriceUnits", [&window] { SetUpPriceUnitsClick(window); });
+void WireEstimatingCommands(TMainWindowLink &window, TWorkstation &session) {
+    window.WireMenuEntry("SetUpPriceUnits", [&window, &session] { SetUpPriceUnitsClick(window, session); });
     window.WireMenuEntry("SetUpExtendedEstimatingValues",
-                         [&window] { SetUpExtendedEstimatingValuesClick(window); });
+                         [&window, &session] { SetUpExtendedEstimatingValuesClick(window, session); });
 }
 
-void SetUpPriceUnitsClick(TMainWindowLink &window) {
+void SetUpPriceUnitsClick(TMainWindowLink &window, TWorkstation &session) {
     window.SaveJobBeforeCommand();
     try {
-        TfrmPriceUnits form(window.DataRoot(), window.DialogParent());
+        TfrmPriceUnits form(session.DataRoot, window.DialogParent());
         ShowModal(form);
-        CopyPriceUnits(form.PriceUnit, window.OpenJob().PriceUnits);
+        CopyPriceUnits(form.PriceUnit, session.Job.PriceUnits);
     } catch (...) {
         window.LoadOrReloadMainDisplay();
         throw;
@@ -32,13 +32,13 @@ void SetUpPriceUnitsClick(TMainWindowLink &window) {
     window.LoadOrReloadMainDisplay();
 }
 
-void SetUpExtendedEstimatingValuesClick(TMainWindowLink &window) {
+void SetUpExtendedEstimatingValuesClick(TMainWindowLink &window, TWorkstation &session) {
     window.SaveJobBeforeCommand();
     std::unique_ptr<TfrmEstimatingValues> form;
     {
         // The dialog's own busy state takes over once it shows.
         THourglassGuard hourglass;
-        form = std::make_unique<TfrmEstimatingValues>(window.DataRoot(), window.Slots()[1],
+        form = std::make_unique<TfrmEstimatingValues>(session.DataRoot, session.JobSlots[1],
                                                       window.DialogParent());
     }
     ShowModal(*form);

@@ -4,13 +4,14 @@
 namespace twk {
 
 class TMainWindowLink;
+class TWorkstation;
 
-void WireEstimatingCommands(TMainWindowLink &window);
+void WireEstimatingCommands(TMainWindowLink &window, TWorkstation &session);
 
 // Saves a changed job, shows TfrmPriceUnits, then takes its units into the window's
 // PriceUnits whatever closed it and reloads the list, also after a failure.
-void SetUpPriceUnitsClick(TMainWindowLink &window);
+void SetUpPriceUnitsClick(TMainWindowLink &window, TWorkstation &session);
 // Saves a changed job and shows TfrmEstimatingValues for the open job.
-void SetUpExtendedEstimatingValuesClick(TMainWindowLink &window);
+void SetUpExtendedEstimatingValuesClick(TMainWindowLink &window, TWorkstation &session);
 
 } // namespace twk

@@ -25,17 +25,24 @@ bool SelectMasterPriceList(TMainWindowLink &window) {
 
 } // namespace
 
-void WirePricingCommands(TMainWindowLink &window) {
-    window.WireMenuEntry("ApplyPricesAutomatically", [&window] { ApplyPricesAutomaticallyClick(window); });
-    window.WireMenuEntry("ApplyPricesManually", [&window] { ApplyPricesManuallyClick(window); });
+void WirePricingCommands(TMainWindowLink &window, TWorkstation &session) {
+    window.WireMenuEntry("ApplyPricesAutomatically",
+                         [&window, &session] { ApplyPricesAutomaticallyClick(window, session); });
+    window.WireMenuEntry("ApplyPricesManually",
+                         [&window, &session] { ApplyPricesManuallyClick(window, session); });
 }
 
-void ApplyPricesAutomaticallyClick(TMainWindowLink &window) { ApplyMaterialPricesToJob(window, true); }
+void ApplyPricesAutomaticallyClick(TMainWindowLink &window, TWorkstation &session) {
+    ApplyMaterialPricesToJob(window, session, true);
+}
 
-void ApplyPricesManuallyClick(TMainWindowLink &window) { ApplyMaterialPricesToJob(window, false); }
+void ApplyPricesManuallyClick(TMainWindowLink &window, TWorkstation &session) {
+    ApplyMaterialPricesToJob(window, session, false);
+}
 
-void ApplyMaterialPricesToJob(TMainWindowLink &window, bool AppyingPricesFromMasterPriceList) {
-    TJobSlots &slots = window.Slots();
+void ApplyMaterialPricesToJob(TMainWindowLink &window, TWorkstation &session,
+                              bool AppyingPricesFromMasterPriceList) {
+    TJobSlots &slots = session.JobSlots;
     if (window.Busy())
         return;
     window.SaveJobBeforeCommand();
@@ -60,11 +67,11 @@ void ApplyMaterialPricesToJob(TMainWindowLink &window, bool AppyingPricesFromMas
             {
                 TfrmPriceJobItems form(window.DialogParent());
                 form.AppyingPricesFromMasterPriceList = AppyingPricesFromMasterPriceList;
-                form.MiscTextInDescriptionColumn = window.SystemOptions().MiscTextInDescriptionColumn;
-                form.Job = TPricingJob{window.DataRoot(), slots[1].Folder.Index, slots[1].Job.Index};
+                form.MiscTextInDescriptionColumn = session.SystemOptions.MiscTextInDescriptionColumn;
+                form.Job = TPricingJob{session.DataRoot, slots[1].Folder.Index, slots[1].Job.Index};
                 if (AppyingPricesFromMasterPriceList) {
                     form.MasterPriceList =
-                        TPricingJob{window.DataRoot(), slots[2].Folder.Index, slots[2].Job.Index};
+                        TPricingJob{session.DataRoot, slots[2].Folder.Index, slots[2].Job.Index};
                     form.PriceConfirmationMode = options->PriceConfirmationMode;
                     form.UpdateExistingMasterPriceListPrices = options->UpdateExistingMasterPriceListPrices;
                 } else {
@@ -78,20 +85,20 @@ void ApplyMaterialPricesToJob(TMainWindowLink &window, bool AppyingPricesFromMas
             }
             ShowInformationBox(PricingCompletionText(canceled, jobWasChanged, priceListWasChanged));
             if (jobWasChanged &&
-                JobNestingFilesStatus(window.DataRoot(), slots[1].Folder.Index, slots[1].Job.Index) != 2)
-                SortJobNonPhysicallyBySize(window.DataRoot(), slots[1]);
+                JobNestingFilesStatus(session.DataRoot, slots[1].Folder.Index, slots[1].Job.Index) != 2)
+                SortJobNonPhysicallyBySize(session.DataRoot, slots[1]);
             if (priceListWasChanged)
-                SortMasterPriceList(window.DataRoot(), slots[2]);
+                SortMasterPriceList(session.DataRoot, slots[2]);
         }
         if (masterLocked) {
             masterLocked = false;
-            UnlockJob(slots[2], window.JobLockFiles()[2]);
+            UnlockJob(slots[2], session.JobLockFiles[2]);
         }
         window.LoadOrReloadMainDisplay();
         window.RestoreItemListPlace(place);
     } catch (...) {
         if (masterLocked)
-            UnlockJob(slots[2], window.JobLockFiles()[2]);
+            UnlockJob(slots[2], session.JobLockFiles[2]);
         if (window.Busy())
             window.EndBusy();
         throw;

@@ -4,13 +4,15 @@
 namespace twk {
 
 class TMainWindowLink;
+class TWorkstation;
 
-void WirePricingCommands(TMainWindowLink &window);
-void ApplyPricesAutomaticallyClick(TMainWindowLink &window);
-void ApplyPricesManuallyClick(TMainWindowLink &window);
+void WirePricingCommands(TMainWindowLink &window, TWorkstation &session);
+void ApplyPricesAutomaticallyClick(TMainWindowLink &window, TWorkstation &session);
+void ApplyPricesManuallyClick(TMainWindowLink &window, TWorkstation &session);
 
 // The pricing sequence of both commands: true prices from a master price list picked in
 // "Inventory / Prices", false by hand.
-void ApplyMaterialPricesToJob(TMainWindowLink &window, bool AppyingPricesFromMasterPriceList);
+void ApplyMaterialPricesToJob(TMainWindowLink &window, TWorkstation &session,
+                              bool AppyingPricesFromMasterPriceList);
 
 } // namespace twk

@@ -11,24 +11,29 @@
 
 namespace twk {
 
-void WireShippingTicketCommands(TMainWindowLink &window, TShippingTicketPrintDialog printDialog) {
-    window.WireMenuEntry("ShippingTicketReport",
-                         [&window, printDialog] { ShippingTicketReportClick(window, printDialog); });
-    window.WireMenuEntry("ShippingTicketLabels",
-                         [&window, printDialog] { ShippingTicketLabelsClick(window, printDialog); });
+void WireShippingTicketCommands(TMainWindowLink &window, TWorkstation &session,
+                                TShippingTicketPrintDialog printDialog) {
+    window.WireMenuEntry("ShippingTicketReport", [&window, &session, printDialog] {
+        ShippingTicketReportClick(window, session, printDialog);
+    });
+    window.WireMenuEntry("ShippingTicketLabels", [&window, &session, printDialog] {
+        ShippingTicketLabelsClick(window, session, printDialog);
+    });
 }
 
-void ShippingTicketReportClick(TMainWindowLink &window, const TShippingTicketPrintDialog &printDialog) {
+void ShippingTicketReportClick(TMainWindowLink &window, TWorkstation &session,
+                               const TShippingTicketPrintDialog &printDialog) {
     window.SaveJobBeforeCommand();
-    ShippingTicketReportOrLabels(window, false, printDialog);
+    ShippingTicketReportOrLabels(window, session, false, printDialog);
 }
 
-void ShippingTicketLabelsClick(TMainWindowLink &window, const TShippingTicketPrintDialog &printDialog) {
+void ShippingTicketLabelsClick(TMainWindowLink &window, TWorkstation &session,
+                               const TShippingTicketPrintDialog &printDialog) {
     window.SaveJobBeforeCommand();
-    ShippingTicketReportOrLabels(window, true, printDialog);
+    ShippingTicketReportOrLabels(window, session, true, printDialog);
 }
 
-void ShippingTicketReportOrLabels(TMainWindowLink &window, bool PrintingLabels,
+void ShippingTicketReportOrLabels(TMainWindowLink &window, TWorkstation &session, bool PrintingLabels,
                                   const TShippingTicketPrintDialog &printDialog) {
     // The totals are read again on every way out: a ticket may be stored before the print fails.
     struct RefreshShippedTotals {
@@ -43,12 +48,12 @@ void ShippingTicketReportOrLabels(TMainWindowLink &window, bool PrintingLabels,
     } refresh{window};
     // The ticket lives from its entry to its print.
     const auto shipping = std::make_unique<TShippingState>();
-    shipping->DataRoot = window.DataRoot();
-    shipping->Job = window.Slots()[1];
+    shipping->DataRoot = session.DataRoot;
+    shipping->Job = session.JobSlots[1];
     bool abortTicket = true;
     {
         auto entry = std::make_unique<TfrmShippingTicketMarksAndQuantities>(
-            *shipping, window.OpenJob().normal_mark_scheme, window.SystemOptions().CustomAluminumIBeamSizes,
+            *shipping, session.Job.normal_mark_scheme, session.SystemOptions.CustomAluminumIBeamSizes,
             window.DialogParent());
         ShowModal(*entry);
         abortTicket = entry->AbortTicket;

@@ -154,7 +154,7 @@ void TfrmPriceJobItems::LoadGUIWithCurrentPriceAndPriceUnit(int WholePrice, int 
 
 void TfrmPriceJobItems::ParsePrice(int &IntegerWholePrice, uint8_t &ByteDecimalPrice, bool &Success) {
     int32_t whole = 0;
-    Success = twk::ParsePrice(QStringToAnsi(edtPrice->text()), whole, ByteDecimalPrice);
+    Success = twk::ParsePrice(QStringToAnsi(edtPrice->text()), whole, ByteDecimalPrice, CurrentPrompt());
     IntegerWholePrice = whole;
 }
 

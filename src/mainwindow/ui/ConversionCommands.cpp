@@ -55,12 +55,13 @@ void SaveAndReload(TMainWindowLink &window, TTypesToWrite typesToWrite,
     window.RestoreItemListPlace(place);
 }
 
-void ConvertPlatesToBarsAndViceVersa(TMainWindowLink &window, bool ConvertingPlatesToBars) {
+void ConvertPlatesToBarsAndViceVersa(TMainWindowLink &window, TWorkstation &session,
+                                     bool ConvertingPlatesToBars) {
     if (window.Busy())
         return;
     window.SaveJobBeforeCommand();
     TConversionBusyState busy(window);
-    TOpenJob &job = window.OpenJob();
+    TOpenJob &job = session.Job;
 
     TPlateAndBarConversionChoices choices;
     choices.ConvertingPlatesToBars = ConvertingPlatesToBars;
@@ -83,19 +84,19 @@ void ConvertPlatesToBarsAndViceVersa(TMainWindowLink &window, bool ConvertingPla
     selectedRows = window.SelectedItemRows();
     const TConversionOutcome outcome =
         ConvertPlatesAndBars(job.JobMaterialList, job.JobItemCount, job.JobLineCountByType, selectedRows,
-                             choices, BarWidthModesInForce(window.SystemOptions()));
+                             choices, BarWidthModesInForce(session.SystemOptions));
     job.JobChangeCount += outcome.Converted;
     if (outcome.Converted > 0)
         SaveAndReload(window, TTypesToWrite::OnlyPlatesAndBars, selectedRows);
     ShowInformationBox(PlateAndBarConversionMessage(choices, outcome));
 }
 
-void ConvertTSToHSSAndViceVersa(TMainWindowLink &window, bool ConvertingTSToHSS) {
+void ConvertTSToHSSAndViceVersa(TMainWindowLink &window, TWorkstation &session, bool ConvertingTSToHSS) {
     if (window.Busy())
         return;
     window.SaveJobBeforeCommand();
     TConversionBusyState busy(window);
-    TOpenJob &job = window.OpenJob();
+    TOpenJob &job = session.Job;
 
     TTSAndHSSConversionChoices choices;
     choices.ConvertingTSToHSS = ConvertingTSToHSS;
@@ -122,13 +123,13 @@ void ConvertTSToHSSAndViceVersa(TMainWindowLink &window, bool ConvertingTSToHSS)
 
 // The two standardize commands are one procedure.
 template <typename TDialog>
-void StandardizeDescriptionsCommand(TMainWindowLink &window, int materialType,
+void StandardizeDescriptionsCommand(TMainWindowLink &window, TWorkstation &session, int materialType,
                                     bool TDialog::*largerFirstField) {
-    if (window.OpenJob().MetricJob) {
+    if (session.Job.MetricJob) {
         ShowInformationBox(StandardizeMetricJobMessage(materialType));
         return;
     }
-    if (window.OpenJob().JobLineCountByType[materialType] == 0) {
+    if (session.Job.JobLineCountByType[materialType] == 0) {
         ShowInformationBox(StandardizeNoLinesMessage(materialType));
         return;
     }
@@ -148,9 +149,9 @@ void StandardizeDescriptionsCommand(TMainWindowLink &window, int materialType,
 
     const std::vector<int> selectedRows = window.SelectedItemRows();
     const TStandardizeCounts counts =
-        StandardizeDescriptions(window.OpenJob().JobMaterialList, window.OpenJob().JobItemCount, materialType,
-                                largerFirst, window.OpenJob().MetricJob);
-    window.OpenJob().JobChangeCount += counts.Standardized;
+        StandardizeDescriptions(session.Job.JobMaterialList, session.Job.JobItemCount, materialType,
+                                largerFirst, session.Job.MetricJob);
+    session.Job.JobChangeCount += counts.Standardized;
     if (counts.Standardized > 0)
         SaveAndReload(window, materialType == mtBar ? TTypesToWrite::OnlyBars : TTypesToWrite::OnlyPlates,
                       selectedRows);
@@ -159,19 +160,22 @@ void StandardizeDescriptionsCommand(TMainWindowLink &window, int materialType,
 
 } // namespace
 
-void WireConversionCommands(TMainWindowLink &window) {
-    window.WireMenuEntry("ConvertTStoHSS", [&window] { ConvertTSToHSSAndViceVersa(window, true); });
-    window.WireMenuEntry("ConvertHSStoTS", [&window] { ConvertTSToHSSAndViceVersa(window, false); });
-    window.WireMenuEntry("ConvertPlatestoBars", [&window] { ConvertPlatesToBarsAndViceVersa(window, true); });
+void WireConversionCommands(TMainWindowLink &window, TWorkstation &session) {
+    window.WireMenuEntry("ConvertTStoHSS",
+                         [&window, &session] { ConvertTSToHSSAndViceVersa(window, session, true); });
+    window.WireMenuEntry("ConvertHSStoTS",
+                         [&window, &session] { ConvertTSToHSSAndViceVersa(window, session, false); });
+    window.WireMenuEntry("ConvertPlatestoBars",
+                         [&window, &session] { ConvertPlatesToBarsAndViceVersa(window, session, true); });
     window.WireMenuEntry("ConvertBarstoPlates",
-                         [&window] { ConvertPlatesToBarsAndViceVersa(window, false); });
-    window.WireMenuEntry("StandardizePlateDescriptions", [&window] {
+                         [&window, &session] { ConvertPlatesToBarsAndViceVersa(window, session, false); });
+    window.WireMenuEntry("StandardizePlateDescriptions", [&window, &session] {
         StandardizeDescriptionsCommand<TfrmStandardizePlateDescriptions>(
-            window, mtPlate, &TfrmStandardizePlateDescriptions::PlateWidthBeforeThickness);
+            window, session, mtPlate, &TfrmStandardizePlateDescriptions::PlateWidthBeforeThickness);
     });
-    window.WireMenuEntry("StandardizeBarDescriptions", [&window] {
+    window.WireMenuEntry("StandardizeBarDescriptions", [&window, &session] {
         StandardizeDescriptionsCommand<TfrmStandardizeBarDescriptions>(
-            window, mtBar, &TfrmStandardizeBarDescriptions::BarWidthBeforeThickness);
+            window, session, mtBar, &TfrmStandardizeBarDescriptions::BarWidthBeforeThickness);
     });
 }
 

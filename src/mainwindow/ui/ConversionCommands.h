@@ -3,9 +3,10 @@
 namespace twk {
 
 class TMainWindowLink;
+class TWorkstation;
 
 // Convert TS to HSS, Convert HSS to TS, Convert Plates to Bars, Convert Bars to Plates,
 // Standardize Plate Descriptions, Standardize Bar Descriptions.
-void WireConversionCommands(TMainWindowLink &window);
+void WireConversionCommands(TMainWindowLink &window, TWorkstation &session);
 
 } // namespace twk

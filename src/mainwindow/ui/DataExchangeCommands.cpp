@@ -11,18 +11,18 @@ namespace twk {
 
 namespace {
 
-void DefineAltFKeysClick(TMainWindowLink &window) {
+void DefineAltFKeysClick(TMainWindowLink &window, TWorkstation &session) {
     window.SaveJobBeforeCommand();
-    TfrmFKeysGUI form(window.DataRoot(), window.Slots()[1], window.OpenJob().FunctionKeyTexts,
+    TfrmFKeysGUI form(session.DataRoot, session.JobSlots[1], session.Job.FunctionKeyTexts,
                       window.DialogParent());
     ShowModal(form);
 }
 
-void ExporttoASCIIDelimitedClick(TMainWindowLink &window) {
+void ExporttoASCIIDelimitedClick(TMainWindowLink &window, TWorkstation &session) {
     window.SaveJobBeforeCommand();
     {
-        TExportDataForm form(window.DataRoot(), window.Slots()[1], window.UserSettings().SettingsList,
-                             window.SystemOptions(), window.DialogParent());
+        TExportDataForm form(session.DataRoot, session.JobSlots[1], session.Settings.SettingsList,
+                             session.SystemOptions, window.DialogParent());
         ShowModal(form);
     }
     window.DialogParent()->activateWindow();
@@ -30,7 +30,7 @@ void ExporttoASCIIDelimitedClick(TMainWindowLink &window) {
 
 } // namespace
 
-void WireDataExchangeCommands(TMainWindowLink &window) {
+void WireDataExchangeCommands(TMainWindowLink &window, TWorkstation &session) {
     // The popup items and their buttons (the key tables press the buttons).
     window.WireMenuEntry("pmnuCutSelectedItemsToClipboard",
                          [&window] { window.RunItemListCommand(TItemListCommand::CutToClipboard); });
@@ -41,8 +41,9 @@ void WireDataExchangeCommands(TMainWindowLink &window) {
     });
     window.WireMenuEntry("pmnuPasteatInsertionPoint",
                          [&window] { window.RunItemListCommand(TItemListCommand::PasteAtInsertionPoint); });
-    window.WireMenuEntry("DefineAltFKeys", [&window] { DefineAltFKeysClick(window); });
-    window.WireMenuEntry("ExporttoASCIIDelimited", [&window] { ExporttoASCIIDelimitedClick(window); });
+    window.WireMenuEntry("DefineAltFKeys", [&window, &session] { DefineAltFKeysClick(window, session); });
+    window.WireMenuEntry("ExporttoASCIIDelimited",
+                         [&window, &session] { ExporttoASCIIDelimitedClick(window, session); });
 }
 
 } // namespace twk

@@ -4,7 +4,8 @@
 namespace twk {
 
 class TMainWindowLink;
+class TWorkstation;
 
-void WireDataExchangeCommands(TMainWindowLink &window);
+void WireDataExchangeCommands(TMainWindowLink &window, TWorkstation &session);
 
 } // namespace twk

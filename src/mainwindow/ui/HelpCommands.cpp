@@ -15,14 +15,14 @@ namespace twk {
 
 namespace {
 
-void AdobePDFClick(TMainWindowLink &window) {
+void AdobePDFClick(TMainWindowLink &window, TWorkstation &session) {
     window.SaveJobBeforeCommand();
-    ShowPdfDocument(UsersGuideFileName(window.ProgramFolder(), false), window.DialogParent(), false);
+    ShowPdfDocument(UsersGuideFileName(session.ProgramFolder, false), window.DialogParent(), false);
 }
 
-void HTMLClick(TMainWindowLink &window) {
+void HTMLClick(TMainWindowLink &window, TWorkstation &session) {
     window.SaveJobBeforeCommand();
-    ShowHtmlDocument(UsersGuideFileName(window.ProgramFolder(), true), window.DialogParent(), false);
+    ShowHtmlDocument(UsersGuideFileName(session.ProgramFolder, true), window.DialogParent(), false);
 }
 
 void ContactBRKIndustriesClick(TMainWindowLink &window) {
@@ -35,20 +35,20 @@ void WebSiteClick(TMainWindowLink &window) {
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(MakerWebSiteAddress)));
 }
 
-void AboutClick(TMainWindowLink &window) {
+void AboutClick(TMainWindowLink &window, TWorkstation &session) {
     window.SaveJobBeforeCommand();
-    TTitleScreen title(window.UserSettings().SettingsList, window.ProgramFolder(), window.DialogParent());
+    TTitleScreen title(session.Settings.SettingsList, session.ProgramFolder, window.DialogParent());
     ShowModal(title);
 }
 
 } // namespace
 
-void WireHelpCommands(TMainWindowLink &window) {
-    window.WireMenuEntry("AdobePDF", [&window] { AdobePDFClick(window); });
-    window.WireMenuEntry("HTML", [&window] { HTMLClick(window); });
+void WireHelpCommands(TMainWindowLink &window, TWorkstation &session) {
+    window.WireMenuEntry("AdobePDF", [&window, &session] { AdobePDFClick(window, session); });
+    window.WireMenuEntry("HTML", [&window, &session] { HTMLClick(window, session); });
     window.WireMenuEntry("ContactBRKIndustries", [&window] { ContactBRKIndustriesClick(window); });
     window.WireMenuEntry("WebSite", [&window] { WebSiteClick(window); });
-    window.WireMenuEntry("About", [&window] { AboutClick(window); });
+    window.WireMenuEntry("About", [&window, &session] { AboutClick(window, session); });
 }
 
 } // namespace twk

@@ -4,7 +4,8 @@
 namespace twk {
 
 class TMainWindowLink;
+class TWorkstation;
 
-void WireHelpCommands(TMainWindowLink &window);
+void WireHelpCommands(TMainWindowLink &window, TWorkstation &session);
 
 } // namespace twk

@@ -1,6 +1,5 @@
 #include "mainwindow/ui/ImportCommands.h"
 
-#include "core/Shipping.h"
 #include "core/ui/MainWindowLink.h"
 #include "mainwindow/ImportExternalData.h"
 #include "mainwindow/ui/TfrmEnterEditMaterialItem.h"

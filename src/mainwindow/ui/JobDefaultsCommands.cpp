@@ -10,10 +10,10 @@
 
 namespace twk {
 
-void DefineGradesClick(TMainWindowLink &window) {
+void DefineGradesClick(TMainWindowLink &window, TWorkstation &session) {
     window.SaveJobBeforeCommand();
-    TOpenJob &job = window.OpenJob();
-    TfrmSetDefaultGrades form(window.DataRoot(), window.Slots()[1], window.DialogParent());
+    TOpenJob &job = session.Job;
+    TfrmSetDefaultGrades form(session.DataRoot, session.JobSlots[1], window.DialogParent());
     form.default_grade_prefix = job.JobDefaultGradePrefixes;
     form.default_grade = job.JobDefaultGrades;
     form.default_grade_suffix = job.JobDefaultGradeSuffixes;
@@ -23,33 +23,35 @@ void DefineGradesClick(TMainWindowLink &window) {
     job.JobDefaultGradeSuffixes = form.default_grade_suffix;
 }
 
-void SetSequenceClick(TMainWindowLink &window) {
+void SetSequenceClick(TMainWindowLink &window, TWorkstation &session) {
     window.SaveJobBeforeCommand();
-    TfrmSetDefaultSequence form(window.DataRoot(), window.Slots()[1], window.DialogParent());
-    form.default_sequence = window.OpenJob().JobDefaultSequence;
+    TfrmSetDefaultSequence form(session.DataRoot, session.JobSlots[1], window.DialogParent());
+    form.default_sequence = session.Job.JobDefaultSequence;
     ShowModal(form);
-    window.OpenJob().JobDefaultSequence = form.default_sequence;
+    session.Job.JobDefaultSequence = form.default_sequence;
 }
 
 namespace {
 
-void SetDefaultSequenceClick(TMainWindowLink &window) {
-    SetSequenceClick(window);
+void SetDefaultSequenceClick(TMainWindowLink &window, TWorkstation &session) {
+    SetSequenceClick(window, session);
     window.DialogParent()->activateWindow();
 }
 
-void SpecifyPieceMarkSchemeClick(TMainWindowLink &window) {
+void SpecifyPieceMarkSchemeClick(TMainWindowLink &window, TWorkstation &session) {
     window.SaveJobBeforeCommand();
-    TfrmPieceMarkScheme scheme(window.DataRoot(), window.Slots()[1], window.OpenJob().normal_mark_scheme,
+    TfrmPieceMarkScheme scheme(session.DataRoot, session.JobSlots[1], session.Job.normal_mark_scheme,
                                window.DialogParent());
     ShowModal(scheme);
 }
 
 } // namespace
 
-void WireJobDefaultsCommands(TMainWindowLink &window) {
-    window.WireMenuEntry("SetDefaultSequence", [&window] { SetDefaultSequenceClick(window); });
-    window.WireMenuEntry("SpecifyPieceMarkScheme", [&window] { SpecifyPieceMarkSchemeClick(window); });
+void WireJobDefaultsCommands(TMainWindowLink &window, TWorkstation &session) {
+    window.WireMenuEntry("SetDefaultSequence",
+                         [&window, &session] { SetDefaultSequenceClick(window, session); });
+    window.WireMenuEntry("SpecifyPieceMarkScheme",
+                         [&window, &session] { SpecifyPieceMarkSchemeClick(window, session); });
 }
 
 } // namespace twk

@@ -4,10 +4,11 @@
 namespace twk {
 
 class TMainWindowLink;
+class TWorkstation;
 
-void DefineGradesClick(TMainWindowLink &window);
-void SetSequenceClick(TMainWindowLink &window);
+void DefineGradesClick(TMainWindowLink &window, TWorkstation &session);
+void SetSequenceClick(TMainWindowLink &window, TWorkstation &session);
 
-void WireJobDefaultsCommands(TMainWindowLink &window);
+void WireJobDefaultsCommands(TMainWindowLink &window, TWorkstation &session);
 
 } // namespace twk

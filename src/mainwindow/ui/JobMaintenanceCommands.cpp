@@ -6,7 +6,6 @@
 #include "core/JobFileSets.h"
 #include "core/JobMerge.h"
 #include "core/Jobs.h"
-#include "core/Shipping.h"
 #include "core/ui/GUI.h"
 #include "core/ui/MainWindowLink.h"
 #include "core/ui/TDeleteFolderForm.h"
@@ -46,51 +45,51 @@ void ShowInWindowTitle(TMainWindowLink &window, const std::string &title) {
 
 } // namespace
 
-void CopyJobClick(TMainWindowLink &window) {
-    TJobSlots &slots = window.Slots();
+void CopyJobClick(TMainWindowLink &window, TWorkstation &session) {
+    TJobSlots &slots = session.JobSlots;
     window.SaveJobBeforeCommand();
     TOpenJobDialogSpecs specs =
-        CopyJobDialogSpecs(slots[1].Folder.Index, window.OpenJob().DimensionSystemIndicator);
+        CopyJobDialogSpecs(slots[1].Folder.Index, session.Job.DimensionSystemIndicator);
     if (!window.ChooseJob(window.DialogParent(), CopyJobDialogTexts, specs))
         return;
     const TFolderAndJobCombo source = slots[1];
     const TFolderAndJobCombo target = slots[2];
     bool copyHistory = false;
-    if (FileExists(ShippedHistoryFileName(window.DataRoot(), source.Folder.Index, source.Job.Index)))
+    if (FileExists(ShippedHistoryFileName(session.DataRoot, source.Folder.Index, source.Job.Index)))
         copyHistory = AskYesNo(CopyShippingHistoryQuestion);
     try {
         THourglassGuard hourglass;
-        CopyJobFiles(window.DataRoot(), source.Folder.Index, source.Job.Index, target.Folder.Index,
+        CopyJobFiles(session.DataRoot, source.Folder.Index, source.Job.Index, target.Folder.Index,
                      target.Job.Index, copyHistory);
     } catch (...) {
         // A copy that never reached its commit left nothing: the job made for it goes too.
-        RunGuarded([&] { RemoveJobOfFailedCopy(window.DataRoot(), target.Folder.Index, target.Job.Index); });
-        UnlockJob(slots[2], window.JobLockFiles()[2]);
+        RunGuarded([&] { RemoveJobOfFailedCopy(session.DataRoot, target.Folder.Index, target.Job.Index); });
+        UnlockJob(slots[2], session.JobLockFiles[2]);
         throw;
     }
     const TJobSlotNumbers before(slots[1]);
-    OfferToOpenCopiedJob(window.DataRoot(), slots, window.JobLockFiles(),
+    OfferToOpenCopiedJob(session.DataRoot, slots, session.JobLockFiles,
                          [&window](const std::string &title) { ShowInWindowTitle(window, title); });
     if (!(TJobSlotNumbers(slots[1]) == before))
         window.TakeUpNewOpenJob();
 }
 
-void MergeJobClick(TMainWindowLink &window) {
-    TJobSlots &slots = window.Slots();
+void MergeJobClick(TMainWindowLink &window, TWorkstation &session) {
+    TJobSlots &slots = session.JobSlots;
     window.SaveJobBeforeCommand();
     window.SetItemListAside();
     window.BeginBusy(false);
     // Whatever happens, the other job's lock goes and the open job is shown as it is on disk.
-    const auto finish = [&window, &slots] {
-        UnlockJob(slots[2], window.JobLockFiles()[2]);
-        LoadOpenJobSettings(window.DataRoot(), slots[1], window.OpenJob());
+    const auto finish = [&window, &session, &slots] {
+        UnlockJob(slots[2], session.JobLockFiles[2]);
+        LoadOpenJobSettings(session.DataRoot, slots[1], session.Job);
         window.LoadOrReloadMainDisplay();
     };
     try {
         QWidget *parent = window.DialogParent();
         TOpenJobDialogSpecs specs = MergeJobDialogSpecs(
             slots[1].Folder.Index,
-            ReadDimensionSystemIndicator(window.DataRoot(), slots[1].Folder.Index, slots[1].Job.Index));
+            ReadDimensionSystemIndicator(session.DataRoot, slots[1].Folder.Index, slots[1].Job.Index));
         if (window.ChooseJob(parent, MergeJobDialogTexts, specs)) {
             TMergeJobDialogs dialogs;
             dialogs.AskNumberOfMerges = [parent](int &times) {
@@ -107,7 +106,7 @@ void MergeJobClick(TMainWindowLink &window) {
                 form.DupeMarkList = dupeMarks;
                 ShowModal(form);
             };
-            MergeJob(window.DataRoot(), slots, dialogs, QtEventPump());
+            MergeJob(session.DataRoot, slots, dialogs, QtEventPump());
         }
     } catch (...) {
         RunGuarded(finish);
@@ -116,35 +115,35 @@ void MergeJobClick(TMainWindowLink &window) {
     finish();
 }
 
-void ExtractSequencesClick(TMainWindowLink &window) {
-    TJobSlots &slots = window.Slots();
+void ExtractSequencesClick(TMainWindowLink &window, TWorkstation &session) {
+    TJobSlots &slots = session.JobSlots;
     window.SaveJobBeforeCommand();
     TOpenJobDialogSpecs specs =
-        CopyJobDialogSpecs(slots[1].Folder.Index, window.OpenJob().DimensionSystemIndicator);
+        CopyJobDialogSpecs(slots[1].Folder.Index, session.Job.DimensionSystemIndicator);
     if (!window.ChooseJob(window.DialogParent(), ExtractSequencesDialogTexts, specs))
         return;
     bool offer = false;
     try {
         {
             THourglassGuard hourglass;
-            CopyJobSettingsFiles(window.DataRoot(), slots[1].Folder.Index, slots[1].Job.Index,
+            CopyJobSettingsFiles(session.DataRoot, slots[1].Folder.Index, slots[1].Job.Index,
                                  slots[2].Folder.Index, slots[2].Job.Index);
         }
-        TSequenceExtractionForm form(window.DataRoot(), slots, window.DialogParent());
+        TSequenceExtractionForm form(session.DataRoot, slots, window.DialogParent());
         ShowModal(form);
         // A failed extraction has been shown; its job is not offered.
         offer = !form.Cancel && !form.Failed;
     } catch (...) {
-        UnlockJob(slots[2], window.JobLockFiles()[2]);
+        UnlockJob(slots[2], session.JobLockFiles[2]);
         throw;
     }
     if (!offer) {
-        UnlockJob(slots[2], window.JobLockFiles()[2]);
+        UnlockJob(slots[2], session.JobLockFiles[2]);
         return;
     }
     const TJobSlotNumbers before(slots[1]);
     OfferToOpenJobWithExtractedSequences(
-        window.DataRoot(), slots, window.JobLockFiles(),
+        session.DataRoot, slots, session.JobLockFiles,
         [&window](const std::string &title) { ShowInWindowTitle(window, title); });
     if (!(TJobSlotNumbers(slots[1]) == before)) {
         window.TakeUpNewOpenJob();
@@ -152,41 +151,41 @@ void ExtractSequencesClick(TMainWindowLink &window) {
     }
 }
 
-void RenameFolderClick(TMainWindowLink &window) {
+void RenameFolderClick(TMainWindowLink &window, TWorkstation &session) {
     window.SaveJobBeforeCommand();
-    TRenameFolderForm form(window.DataRoot(), window.Slots()[1], window.DialogParent());
+    TRenameFolderForm form(session.DataRoot, session.JobSlots[1], window.DialogParent());
     ShowModal(form);
 }
 
-void RenameJobClick(TMainWindowLink &window) {
-    TJobSlots &slots = window.Slots();
+void RenameJobClick(TMainWindowLink &window, TWorkstation &session) {
+    TJobSlots &slots = session.JobSlots;
     window.SaveJobBeforeCommand();
     {
-        TRenameJobForm form(window.DataRoot(), slots[1], window.DialogParent());
+        TRenameJobForm form(session.DataRoot, slots[1], window.DialogParent());
         ShowModal(form);
     }
     if (slots[1].Folder.Index > 0 && slots[1].Job.Index > 0)
         ShowInWindowTitle(window, MainWindowTitleForJob(slots[1].Job.Name));
 }
 
-void DeleteFolderClick(TMainWindowLink &window) {
-    TDeleteFolderForm form(window.DataRoot(), window.Slots()[1], window.DialogParent());
+void DeleteFolderClick(TMainWindowLink &window, TWorkstation &session) {
+    TDeleteFolderForm form(session.DataRoot, session.JobSlots[1], window.DialogParent());
     ShowModal(form);
 }
 
-void DeleteJobClick(TMainWindowLink &window) {
-    TDeleteJobForm form(window.DataRoot(), window.Slots()[1], window.DialogParent());
+void DeleteJobClick(TMainWindowLink &window, TWorkstation &session) {
+    TDeleteJobForm form(session.DataRoot, session.JobSlots[1], window.DialogParent());
     ShowModal(form);
 }
 
-void WireJobMaintenanceCommands(TMainWindowLink &window) {
-    window.WireMenuEntry("CopyJob", [&window] { CopyJobClick(window); });
-    window.WireMenuEntry("RenameFolder", [&window] { RenameFolderClick(window); });
-    window.WireMenuEntry("RenameJob", [&window] { RenameJobClick(window); });
-    window.WireMenuEntry("DeleteFolder", [&window] { DeleteFolderClick(window); });
-    window.WireMenuEntry("DeleteJob", [&window] { DeleteJobClick(window); });
-    window.WireMenuEntry("MergeJob", [&window] { MergeJobClick(window); });
-    window.WireMenuEntry("ExtractSequences", [&window] { ExtractSequencesClick(window); });
+void WireJobMaintenanceCommands(TMainWindowLink &window, TWorkstation &session) {
+    window.WireMenuEntry("CopyJob", [&window, &session] { CopyJobClick(window, session); });
+    window.WireMenuEntry("RenameFolder", [&window, &session] { RenameFolderClick(window, session); });
+    window.WireMenuEntry("RenameJob", [&window, &session] { RenameJobClick(window, session); });
+    window.WireMenuEntry("DeleteFolder", [&window, &session] { DeleteFolderClick(window, session); });
+    window.WireMenuEntry("DeleteJob", [&window, &session] { DeleteJobClick(window, session); });
+    window.WireMenuEntry("MergeJob", [&window, &session] { MergeJobClick(window, session); });
+    window.WireMenuEntry("ExtractSequences", [&window, &session] { ExtractSequencesClick(window, session); });
 }
 
 } // namespace twk

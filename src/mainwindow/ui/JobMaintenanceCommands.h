@@ -3,15 +3,16 @@
 namespace twk {
 
 class TMainWindowLink;
+class TWorkstation;
 
-void CopyJobClick(TMainWindowLink &window);
-void MergeJobClick(TMainWindowLink &window);
-void ExtractSequencesClick(TMainWindowLink &window);
-void RenameFolderClick(TMainWindowLink &window);
-void RenameJobClick(TMainWindowLink &window);
-void DeleteFolderClick(TMainWindowLink &window);
-void DeleteJobClick(TMainWindowLink &window);
+void CopyJobClick(TMainWindowLink &window, TWorkstation &session);
+void MergeJobClick(TMainWindowLink &window, TWorkstation &session);
+void ExtractSequencesClick(TMainWindowLink &window, TWorkstation &session);
+void RenameFolderClick(TMainWindowLink &window, TWorkstation &session);
+void RenameJobClick(TMainWindowLink &window, TWorkstation &session);
+void DeleteFolderClick(TMainWindowLink &window, TWorkstation &session);
+void DeleteJobClick(TMainWindowLink &window, TWorkstation &session);
 
-void WireJobMaintenanceCommands(TMainWindowLink &window);
+void WireJobMaintenanceCommands(TMainWindowLink &window, TWorkstation &session);
 
 } // namespace twk

@@ -22,25 +22,25 @@
 
 namespace twk {
 
-void WireModuleCommands(TMainWindowLink &window, TPrintServices &printing) {
-    WireEstimatingCommands(window);
-    WireJobDefaultsCommands(window);
-    WireSortingCommands(window);
-    WireConversionCommands(window);
-    WireJobMaintenanceCommands(window);
-    WireArchiveCommands(window);
+void WireModuleCommands(TMainWindowLink &window, TWorkstation &session, TPrintServices &printing) {
+    WireEstimatingCommands(window, session);
+    WireJobDefaultsCommands(window, session);
+    WireSortingCommands(window, session);
+    WireConversionCommands(window, session);
+    WireJobMaintenanceCommands(window, session);
+    WireArchiveCommands(window, session);
     WireImportCommands(window);
-    WirePricingCommands(window);
-    const std::function<void()> nestMaterial = WireNestingCommands(window);
-    WireBuyListCommands(window, nestMaterial);
+    WirePricingCommands(window, session);
+    const std::function<void()> nestMaterial = WireNestingCommands(window, session);
+    WireBuyListCommands(window, session, nestMaterial);
     WireReportCommands(window);
     WireNestedReportCommands(window, printing, nestMaterial);
     WireListReportCommands(window, printing);
     WireShippingReportCommands(window, printing);
-    WireDataExchangeCommands(window);
-    WireHelpCommands(window);
+    WireDataExchangeCommands(window, session);
+    WireHelpCommands(window, session);
     WireShippingTicketCommands(
-        window, [&printing](TShippingState &shipping, bool printingLabels, TMainWindowLink &link) {
+        window, session, [&printing](TShippingState &shipping, bool printingLabels, TMainWindowLink &link) {
             ShowShippingTicketPrintDialog(shipping, printingLabels, printing, link);
         });
 }

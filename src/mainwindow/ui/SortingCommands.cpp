@@ -9,14 +9,14 @@ namespace twk {
 namespace {
 
 // The sort rewrites the job's files: the list is emptied first and read again after.
-void SortMaterialClick(TMainWindowLink &window) {
+void SortMaterialClick(TMainWindowLink &window, TWorkstation &session) {
     window.SaveJobBeforeCommand();
     window.SetItemListAside();
     window.BeginBusy(false);
     try {
-        TfrmSortingOptions form(window.OpenJob().normal_mark_scheme, window.DialogParent());
-        form.DataRoot = window.DataRoot();
-        form.Job = window.Slots()[1];
+        TfrmSortingOptions form(session.Job.normal_mark_scheme, window.DialogParent());
+        form.DataRoot = session.DataRoot;
+        form.Job = session.JobSlots[1];
         ShowModal(form);
     } catch (...) {
         // The list and the window come back whatever the sort did.
@@ -28,8 +28,8 @@ void SortMaterialClick(TMainWindowLink &window) {
 
 } // namespace
 
-void WireSortingCommands(TMainWindowLink &window) {
-    window.WireMenuEntry("SortMaterial", [&window] { SortMaterialClick(window); });
+void WireSortingCommands(TMainWindowLink &window, TWorkstation &session) {
+    window.WireMenuEntry("SortMaterial", [&window, &session] { SortMaterialClick(window, session); });
 }
 
 } // namespace twk

@@ -3,7 +3,8 @@
 namespace twk {
 
 class TMainWindowLink;
+class TWorkstation;
 
-void WireSortingCommands(TMainWindowLink &window);
+void WireSortingCommands(TMainWindowLink &window, TWorkstation &session);
 
 } // namespace twk

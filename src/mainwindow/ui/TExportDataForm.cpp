@@ -13,6 +13,7 @@
 #include "platform/Error.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/BorderIcons.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/QtEventPump.h"
@@ -217,24 +218,20 @@ void TExportDataForm::btbtnExportClick() {
     bool canceled = true;
     {
         // Everything after the export runs whatever the export did.
-        struct TCleanUp {
-            TExportDataForm &form;
-            const TCustomerLayoutExport &customer;
-            ~TCleanUp() {
-                form.ExportRunning = false;
-                try {
-                    if (customer.ExportInCustomerLayout && !customer.UnmatchedRawMaterialStocks.empty()) {
-                        TfrmHalvorMfgUnmatchedStocks shown(&form);
-                        shown.UnmatchedStocks = customer.UnmatchedRawMaterialStocks;
-                        ShowModal(shown);
-                    }
-                    EnableFormAfterBusy(&form, Qt::ArrowCursor, form.btbtnCancel);
-                } catch (...) {
-                    // The export's own failure, if any, is the one reported.
+        const TScopeExit cleanUp([this, &customer] {
+            ExportRunning = false;
+            try {
+                if (customer.ExportInCustomerLayout && !customer.UnmatchedRawMaterialStocks.empty()) {
+                    TfrmHalvorMfgUnmatchedStocks shown(this);
+                    shown.UnmatchedStocks = customer.UnmatchedRawMaterialStocks;
+                    ShowModal(shown);
                 }
-                form.ExportDialogBusy = false;
+                EnableFormAfterBusy(this, Qt::ArrowCursor, btbtnCancel);
+            } catch (...) {
+                // The export's own failure, if any, is the one reported.
             }
-        } cleanUp{*this, customer};
+            ExportDialogBusy = false;
+        });
 
         if (customer.ExportInCustomerLayout) {
             const std::string halvor = HalvorFileName(dataRoot_);

@@ -1,7 +1,6 @@
 #include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
 
 #include "core/ItemMessages.h"
-#include "core/Shipping.h"
 #include "core/ui/FormSettings.h"
 #include "core/ui/FunctionKeysEditBox.h"
 #include "materials/EnterEditMaterialItemTransfer.h"

@@ -136,6 +136,7 @@ void TfrmMain::BuildControls() {
     ListView1 = new TItemListView(content);
     ListModel = new TJobItemsModel(TJobItemsModel::OpenJobSource(job_, workstation_.SystemOptions), this);
     ListView1->setModel(ListModel);
+    ListEditor.List = ListView1;
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     contentLayout->addWidget(ListView1, 1);
 
@@ -198,7 +199,7 @@ void TfrmMain::BuildTopPanel(QWidget *content) {
     topLayout->setContentsMargins(0, 0, 0, 0);
     btnDefineGrades = NewButton(pnlTop, "btnDefineGrades", Caption("Set Default Grades"), false);
     btnSetSequence = NewButton(pnlTop, "btnSetSequence", Caption("Set Default Sequence"), false);
-    btnSelectAllItems = NewButton(pnlTop, "btnSelectAllItems", Caption("Select All Items"), false);
+    ListEditor.BuildSelectAllButton(pnlTop, false);
     lblProgressHeader = NewLabel(pnlTop, "lblProgressHeader", Caption(""));
     lblProgressHeader->setVisible(false);
     ProgressBar1 = new QProgressBar(pnlTop);
@@ -206,7 +207,7 @@ void TfrmMain::BuildTopPanel(QWidget *content) {
     ProgressBar1->setVisible(false);
     topLayout->addWidget(btnDefineGrades);
     topLayout->addWidget(btnSetSequence);
-    topLayout->addWidget(btnSelectAllItems);
+    topLayout->addWidget(ListEditor.btnSelectAllItems);
     topLayout->addSpacing(10);
     topLayout->addWidget(lblProgressHeader);
     topLayout->addSpacing(5);
@@ -217,16 +218,10 @@ void TfrmMain::BuildTopPanel(QWidget *content) {
 void TfrmMain::BuildInsertPositionGroup(QWidget *bottom) {
     grpInsertPosition = NewGroup(bottom, "grpInsertPosition", Caption("Insert Position"));
     auto *positionLayout = new QVBoxLayout(grpInsertPosition);
-    rbInsertAboveCurrentSelection = new QRadioButton(Caption("Insert above currently-selected item(s)"));
-    rbInsertAboveCurrentSelection->setObjectName("rbInsertAboveCurrentSelection");
-    rbInsertBelowCurrentSelection = new QRadioButton(Caption("Insert below currently-selected item(s)"));
-    rbInsertBelowCurrentSelection->setObjectName("rbInsertBelowCurrentSelection");
-    rbAddToEndOfList = new QRadioButton(Caption("Add to end of list"));
-    rbAddToEndOfList->setObjectName("rbAddToEndOfList");
-    rbAddToEndOfList->setChecked(true);
-    positionLayout->addWidget(rbInsertAboveCurrentSelection);
-    positionLayout->addWidget(rbInsertBelowCurrentSelection);
-    positionLayout->addWidget(rbAddToEndOfList);
+    ListEditor.BuildInsertPositionChoices(grpInsertPosition);
+    positionLayout->addWidget(ListEditor.rbInsertAboveCurrentSelection);
+    positionLayout->addWidget(ListEditor.rbInsertBelowCurrentSelection);
+    positionLayout->addWidget(ListEditor.rbAddToEndOfList);
     positionLayout->addStretch(1);
 }
 
@@ -267,41 +262,28 @@ void TfrmMain::BuildModifyGroup(QWidget *bottom) {
 void TfrmMain::BuildClipboardGroup(QWidget *bottom) {
     grpClipboardOperations = NewGroup(bottom, "grpClipboardOperations", Caption("Clipboard Operations"));
     auto *clipboardLayout = new QGridLayout(grpClipboardOperations);
-    btnCutSelectedItemsToClipboard = NewButton(grpClipboardOperations, "btnCutSelectedItemsToClipboard",
-                                               Caption("Cut Selected Item(s) to Clipboard"), false);
-    btnCopySelectedItemsToClipboard = NewButton(grpClipboardOperations, "btnCopySelectedItemsToClipboard",
-                                                Caption("Copy Selected Item(s) to Clipboard"), false);
+    ListEditor.BuildClipboardButtons(grpClipboardOperations, false);
     btnCopyByPieceMarkToClipboard = NewButton(grpClipboardOperations, "btnCopyByPieceMarkToClipboard",
                                               Caption("Copy by Piece Mark to Clipboard (F6)"), false);
-    btnPasteAtInsertionPoint = NewButton(grpClipboardOperations, "btnPasteAtInsertionPoint",
-                                         Caption("Paste at Insertion Point"), false);
-    clipboardLayout->addWidget(btnCutSelectedItemsToClipboard, 0, 0);
-    clipboardLayout->addWidget(btnCopySelectedItemsToClipboard, 0, 1);
+    // Tab goes as the buttons read: cut, copy, copy by piece mark, paste.
+    QWidget::setTabOrder(ListEditor.btnCopySelectedItemsToClipboard, btnCopyByPieceMarkToClipboard);
+    clipboardLayout->addWidget(ListEditor.btnCutSelectedItemsToClipboard, 0, 0);
+    clipboardLayout->addWidget(ListEditor.btnCopySelectedItemsToClipboard, 0, 1);
     clipboardLayout->addWidget(btnCopyByPieceMarkToClipboard, 1, 0);
-    clipboardLayout->addWidget(btnPasteAtInsertionPoint, 1, 1);
+    clipboardLayout->addWidget(ListEditor.btnPasteAtInsertionPoint, 1, 1);
 }
 
 void TfrmMain::BuildListInfoGroup(QWidget *bottom) {
     grpMaterialListInfo = NewGroup(bottom, "grpMaterialListInfo", Caption("Material List Info"));
     auto *infoLayout = new QGridLayout(grpMaterialListInfo);
     infoLayout->setHorizontalSpacing(5); // each value 5 pixels right of its caption
-    lblLineCountCaption =
-        NewLabel(grpMaterialListInfo, "lblLineCountCaption", Caption("Number of material lines:"));
-    lblLineRangeInViewCaption =
-        NewLabel(grpMaterialListInfo, "lblLineRangeInViewCaption", Caption("Line range in currrent view:"));
-    lblLineAtWhichNextItemWillBeInsertedCaption =
-        NewLabel(grpMaterialListInfo, "lblLineAtWhichNextItemWillBeInsertedCaption",
-                 Caption("Line at which next item will be inserted:"));
-    lblLineCount = NewLabel(grpMaterialListInfo, "lblLineCount", Caption(""));
-    lblLineRangeInView = NewLabel(grpMaterialListInfo, "lblLineRangeInView", Caption(""));
-    lblLineAtWhichNextItemWillBeInserted =
-        NewLabel(grpMaterialListInfo, "lblLineAtWhichNextItemWillBeInserted", Caption(""));
-    infoLayout->addWidget(lblLineCountCaption, 0, 0);
-    infoLayout->addWidget(lblLineCount, 0, 1);
-    infoLayout->addWidget(lblLineRangeInViewCaption, 1, 0);
-    infoLayout->addWidget(lblLineRangeInView, 1, 1);
-    infoLayout->addWidget(lblLineAtWhichNextItemWillBeInsertedCaption, 2, 0);
-    infoLayout->addWidget(lblLineAtWhichNextItemWillBeInserted, 2, 1);
+    ListEditor.BuildListInfoLabels(grpMaterialListInfo);
+    infoLayout->addWidget(ListEditor.lblLineCountCaption, 0, 0);
+    infoLayout->addWidget(ListEditor.lblLineCount, 0, 1);
+    infoLayout->addWidget(ListEditor.lblLineRangeInViewCaption, 1, 0);
+    infoLayout->addWidget(ListEditor.lblLineRangeInView, 1, 1);
+    infoLayout->addWidget(ListEditor.lblLineAtWhichNextItemWillBeInsertedCaption, 2, 0);
+    infoLayout->addWidget(ListEditor.lblLineAtWhichNextItemWillBeInserted, 2, 1);
     infoLayout->setColumnStretch(1, 1);
 }
 
@@ -504,8 +486,8 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
 }
 
 void TfrmMain::ShortenClipboardCaptionsForScreenWidth(int screenWidth) {
-    for (QPushButton *button :
-         {btnCutSelectedItemsToClipboard, btnCopyByPieceMarkToClipboard, btnCopySelectedItemsToClipboard})
+    for (QPushButton *button : {ListEditor.btnCutSelectedItemsToClipboard, btnCopyByPieceMarkToClipboard,
+                                ListEditor.btnCopySelectedItemsToClipboard})
         button->setText(AnsiToQString(ClipboardCaptionForScreen(QStringToAnsi(button->text()), screenWidth)));
 }
 
@@ -699,9 +681,9 @@ bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     state.DeleteEnabled = btnDeleteSelectedItems->isEnabled();
     state.PreviousEntryAvailable = State.PreviousEntryAvailable;
     state.CopyByPieceMarkEnabled = btnCopyByPieceMarkToClipboard->isEnabled();
-    state.PasteEnabled = btnPasteAtInsertionPoint->isEnabled();
-    state.CopyEnabled = btnCopySelectedItemsToClipboard->isEnabled();
-    state.CutEnabled = btnCutSelectedItemsToClipboard->isEnabled();
+    state.PasteEnabled = ListEditor.btnPasteAtInsertionPoint->isEnabled();
+    state.CopyEnabled = ListEditor.btnCopySelectedItemsToClipboard->isEnabled();
+    state.CutEnabled = ListEditor.btnCutSelectedItemsToClipboard->isEnabled();
     state.CopyByPieceMarkWired = MenuEntryWired("pmnuCopyByPieceMarkToClipboard");
     const TMainKeyDecision decision = DecideMainFormKey(key, modifiers, state);
     switch (decision.Action) {
@@ -726,13 +708,13 @@ bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         btnCopyByPieceMarkToClipboard->click();
         return true;
     case TMainKeyAction::PasteAtInsertionPoint:
-        btnPasteAtInsertionPoint->click();
+        ListEditor.btnPasteAtInsertionPoint->click();
         return true;
     case TMainKeyAction::CopySelectedItems:
-        btnCopySelectedItemsToClipboard->click();
+        ListEditor.btnCopySelectedItemsToClipboard->click();
         return true;
     case TMainKeyAction::CutSelectedItems:
-        btnCutSelectedItemsToClipboard->click();
+        ListEditor.btnCutSelectedItemsToClipboard->click();
         return true;
     case TMainKeyAction::ShowRefusal:
         ShowErrorBox(decision.Refusal);

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the open job's item list, the insert, modify and clipboard buttons,
 // the main menu, and the life of the program from start-up to exit.
+#include "core/ui/ListEditor.h"
 #include "core/ui/MainWindowLink.h"
 #include "mainwindow/Main.h"
 #include "platform/NamedMutex.h"
@@ -150,11 +151,12 @@ private:
     QPointer<QWidget> frmEnterEditMaterialItem;
 
     // ---- Controls ----
+    // Select all, cut, copy and paste, the insert position and the list's info labels.
+    TListEditor ListEditor;
     QScrollArea *scrlContent;
     QWidget *pnlTop;
     QPushButton *btnDefineGrades;
     QPushButton *btnSetSequence;
-    QPushButton *btnSelectAllItems;
     QLabel *lblProgressHeader;
     QProgressBar *ProgressBar1;
     TItemListView *ListView1;
@@ -163,9 +165,6 @@ private:
     // mainwindow/MainMenu.h; MenuItem finds one by its object name.
     QMenu *PopupMenu1;
     QGroupBox *grpInsertPosition;
-    QRadioButton *rbInsertAboveCurrentSelection;
-    QRadioButton *rbInsertBelowCurrentSelection;
-    QRadioButton *rbAddToEndOfList;
     QGroupBox *grpMaterialTypeToInsert;
     std::vector<QPushButton *> InsertButtons; // element k-1 inserts material type k
     QPushButton *btnInsertWShape;
@@ -176,17 +175,8 @@ private:
     QPushButton *btnUndoLastOperation;
     QPushButton *btnRedoLastOperation;
     QGroupBox *grpClipboardOperations;
-    QPushButton *btnCutSelectedItemsToClipboard;
-    QPushButton *btnCopySelectedItemsToClipboard;
     QPushButton *btnCopyByPieceMarkToClipboard;
-    QPushButton *btnPasteAtInsertionPoint;
     QGroupBox *grpMaterialListInfo;
-    QLabel *lblLineCountCaption;
-    QLabel *lblLineRangeInViewCaption;
-    QLabel *lblLineAtWhichNextItemWillBeInsertedCaption;
-    QLabel *lblLineCount;
-    QLabel *lblLineRangeInView;
-    QLabel *lblLineAtWhichNextItemWillBeInserted;
     QPushButton *btnDummyButtonForActivatingAccelerators;
     QTimer *tmrOpenJobAtProgramStartup;
     QTimer *tmrActivateAccelerators;

@@ -12,6 +12,7 @@
 #include "materials/JobInMemory.h"
 #include "platform/Ansi.h"
 #include "platform/Prompt.h"
+#include "platform/ScopeExit.h"
 
 #include <QCoreApplication>
 #include <QInputDialog>
@@ -129,40 +130,28 @@ void TfrmMain::PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm) {
     bool switchedToBelow = false;
     const bool rowsBefore = ListHasRows();
     // The radio buttons and the window come back on every path, also after a failure.
-    struct TRestore {
-        TfrmMain &window;
-        bool &switched;
-        bool invisible;
-        bool hadRows;
-        ~TRestore() {
-            try {
-                Restore();
-            } catch (...) {
-                // The paste's own failure, if any, is the one reported.
-            }
-        }
-        void Restore() {
-            if (switched) {
-                window.rbInsertAboveCurrentSelection->setChecked(true);
+    const TScopeExit restore([this, &switchedToBelow, UseInvisbleEntryForm, rowsBefore] {
+        try {
+            if (switchedToBelow) {
+                ListEditor.RestoreInsertAbove();
                 QCoreApplication::processEvents();
             }
-            if (invisible) {
-                window.EnableMainFormGUI();
-                window.MainFormGUIDisabled = false;
+            if (UseInvisbleEntryForm) {
+                EnableMainFormGUI();
+                MainFormGUIDisabled = false;
             }
-            if (!hadRows)
-                window.EnableOrDisableControlsBasedOnItemCount();
-            window.UpdateGUIBasedOnListViewSelection();
+            if (!rowsBefore)
+                EnableOrDisableControlsBasedOnItemCount();
+            UpdateGUIBasedOnListViewSelection();
+        } catch (...) {
+            // The paste's own failure, if any, is the one reported.
         }
-    } restore{*this, switchedToBelow, UseInvisbleEntryForm, rowsBefore};
+    });
 
     for (int j = 1; j <= State.Clipboard.ClipboardItemCount; ++j) {
         const TMaterialItem item = State.Clipboard.ClipboardItems[j];
         const bool added = InsertNewPreInitializedMaterialItem(item, UseInvisbleEntryForm);
-        if (added && !switchedToBelow && rbInsertAboveCurrentSelection->isChecked()) {
-            rbInsertBelowCurrentSelection->setChecked(true);
-            switchedToBelow = true;
-        }
+        switchedToBelow = ListEditor.KeepPastingBelow(added, switchedToBelow);
     }
     State.Clipboard.ClipboardHoldsCutItems = false;
 }

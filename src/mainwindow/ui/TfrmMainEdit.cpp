@@ -71,12 +71,14 @@ void TfrmMain::ConnectListEditingAndMenuCommands() {
     WireMenuEntry("pmnuDeleteSelectedItems", [this] { btnDeleteSelectedItemsClick(); });
     WireMenuEntry("pmnuSelectAllItems", [this] { pmnuSelectAllItemsClick(); });
     // The job's defaults that new lines start with.
-    connect(btnDefineGrades, &QPushButton::clicked, this, Guarded([this] { DefineGradesClick(*this); }));
-    connect(btnSetSequence, &QPushButton::clicked, this, Guarded([this] { SetSequenceClick(*this); }));
+    connect(btnDefineGrades, &QPushButton::clicked, this,
+            Guarded([this] { DefineGradesClick(*this, workstation_); }));
+    connect(btnSetSequence, &QPushButton::clicked, this,
+            Guarded([this] { SetSequenceClick(*this, workstation_); }));
 }
 
 void TfrmMain::btnSelectAllItemsClick() {
-    SelectAllListItems(ListView1);
+    ListEditor.SelectAllItems();
 }
 
 bool TfrmMain::ListCommandsRefused() const {
@@ -87,13 +89,7 @@ bool TfrmMain::ListCommandsRefused() const {
 // Insertion
 
 void TfrmMain::DetermineInsertionPoint(int &InsertionPoint) {
-    const QModelIndex focused = ListView1->currentIndex();
-    const TInsertPosition position =
-        rbInsertAboveCurrentSelection->isChecked()   ? TInsertPosition::AboveSelection
-        : rbInsertBelowCurrentSelection->isChecked() ? TInsertPosition::BelowSelection
-                                                     : TInsertPosition::EndOfList;
-    InsertionPoint = twk::DetermineInsertionPoint(ListModel->rowCount(), SelectedRows(ListView1),
-                                                  focused.isValid() ? focused.row() : -1, position);
+    InsertionPoint = ListEditor.InsertionPoint();
 }
 
 int TfrmMain::InsertMaterialItem(const TMaterialItem &NewMaterialItem) {

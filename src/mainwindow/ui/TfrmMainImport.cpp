@@ -94,12 +94,7 @@ public:
         return 0;
     }
 
-    bool FirstItemImported() override {
-        if (!window_.rbInsertAboveCurrentSelection->isChecked())
-            return false;
-        window_.rbInsertBelowCurrentSelection->setChecked(true);
-        return true;
-    }
+    bool FirstItemImported() override { return window_.ListEditor.KeepPastingBelow(true, false); }
 
     void HandleBadItem(bool placeholderEnabled, bool &placeholderChecked, bool &cancelImport) override {
         FlushRows();
@@ -121,7 +116,12 @@ public:
         window_.DeleteSDS2MainMembers(indexes);
     }
 
-    void RestoreInsertAbove() override { window_.rbInsertAboveCurrentSelection->setChecked(true); }
+    void RestoreInsertAbove() override { window_.ListEditor.RestoreInsertAbove(); }
+
+    bool GoOnAfterBadLines(const std::string &question) override {
+        FlushRows();
+        return TImportHost::GoOnAfterBadLines(question);
+    }
 
     void ShowInformation(const std::string &text) override {
         FlushRows();
@@ -138,6 +138,7 @@ public:
 
     // The bar moves and events run a few times a second, not once a line.
     void ShowProgress(int linesRead, int lineCount) override {
+        linesRead_ = linesRead;
         const auto now = std::chrono::steady_clock::now();
         if (linesRead < lineCount && now - lastEvents_ < std::chrono::milliseconds(50))
             return;
@@ -150,6 +151,8 @@ public:
     // Puts the run of rows added to the job since the last call into the list, and selects
     // and shows its last row, as one insertion at a time would have left them.
     void FlushRows() {
+        // Whatever shows next (a question, the entry form) finds the bar where the import is.
+        window_.ProgressBar1->setValue(linesRead_);
         if (pending_ == 0)
             return;
         const int last = runStart_ + pending_ - 1;
@@ -185,11 +188,7 @@ private:
         return point;
     }
 
-    TInsertPosition InsertPosition() const {
-        return window_.rbInsertAboveCurrentSelection->isChecked()   ? TInsertPosition::AboveSelection
-               : window_.rbInsertBelowCurrentSelection->isChecked() ? TInsertPosition::BelowSelection
-                                                                    : TInsertPosition::EndOfList;
-    }
+    TInsertPosition InsertPosition() const { return window_.ListEditor.InsertPosition(); }
 
     // The refused line in the entry form, shown with the line's fields for the user to
     // correct or cancel.
@@ -209,6 +208,7 @@ private:
     TfrmMain &window_;
     int runStart_ = 0;
     int pending_ = 0;
+    int linesRead_ = 0;
     std::chrono::steady_clock::time_point lastEvents_ = std::chrono::steady_clock::now();
 };
 
@@ -262,6 +262,10 @@ void TfrmMain::ImportItemsOneAtATime(const std::string &FileName, TImportState &
     }
     if (!file.Refusal.empty()) {
         ShowErrorBox(file.Refusal);
+        return;
+    }
+    if (!HasItemLineNearStart(file.Lines)) {
+        ShowErrorBox(ImportFileHasNoItemLinesMessage(FileName));
         return;
     }
     MainFormGUIDisabled = true;

@@ -90,8 +90,8 @@ void TfrmMain::ConnectItemList() {
     WireMenuEntry("ChangeListBackgroundColor", [this] { ChangeListBackgroundColorClick(); });
     WireMenuEntry("pmnuChangeListForegroundColor", [this] { pmnuChangeListForegroundColorClick(); });
     WireMenuEntry("pmnuChangeListBackgroundColor", [this] { pmnuChangeListBackgroundColorClick(); });
-    for (QRadioButton *button :
-         {rbInsertAboveCurrentSelection, rbInsertBelowCurrentSelection, rbAddToEndOfList})
+    for (QRadioButton *button : {ListEditor.rbInsertAboveCurrentSelection,
+                                 ListEditor.rbInsertBelowCurrentSelection, ListEditor.rbAddToEndOfList})
         connect(button, &QRadioButton::clicked, this, Guarded([this] { UpdateStatusLabels(); }));
 }
 
@@ -171,13 +171,7 @@ void TfrmMain::LoadOrReloadMainDisplay() {
 void TfrmMain::UpdateStatusLabels() {
     if (CutOrDeleteRunning(State.MainFormBusyFlags))
         return;
-    const int rows = ListModel->rowCount();
-    lblLineCount->setText(QString::number(rows));
-    lblLineRangeInView->setText(
-        AnsiToQString(LineRangeInViewText(rows, TopVisibleRow(ListView1), VisibleRowCount(ListView1))));
-    int insertionPoint = 0;
-    DetermineInsertionPoint(insertionPoint);
-    lblLineAtWhichNextItemWillBeInserted->setText(QString::number(insertionPoint + 1));
+    ListEditor.UpdateStatusLabels();
 }
 
 void TfrmMain::UpdateGUIBasedOnListViewSelection() {
@@ -195,24 +189,14 @@ void TfrmMain::OpenAJob() {
         MainFormGUIDisabled = true;
         DisableFormControls(this, false, nullptr, crHourGlass);
 
-        bool chosen = false;
-        {
-            TOpenJobForm dialog(workstation_.DataRoot, workstation_.JobSlots, workstation_.JobLockFiles,
-                                job_.normal_mark_scheme, this);
-            dialog.InchesFirst = InchesFirstDimensionMode(workstation_.SystemOptions);
-            dialog.setWindowTitle(OpenJobCaption);
-            dialog.bOpen->setText(OpenJobButtonCaption);
-            dialog.FolderInstructionsLabel->setText(OpenJobFolderInstructions);
-            dialog.JobInstructionsLabel->setText(OpenJobJobInstructions);
-            dialog.SelectedJobLabel->setText(OpenJobJobLabel);
-            TOpenJobDialogSpecs specs;
-            specs.DefaultSelectionFolderIndex =
-                MainJobIsOpen(workstation_.JobSlots) ? workstation_.JobSlots[1].Folder.Index : 0;
-            specs.JobLevel = 1;
-            dialog.OpenJobDialogSpecs = specs;
-            ShowModal(dialog);
-            chosen = JobWasChosen(dialog.OpenJobDialogSpecs);
-        }
+        TOpenJobDialogSpecs specs;
+        specs.DefaultSelectionFolderIndex =
+            MainJobIsOpen(workstation_.JobSlots) ? workstation_.JobSlots[1].Folder.Index : 0;
+        specs.JobLevel = 1;
+        const bool chosen =
+            ChooseJobInDialog(this, OpenJobDialogTexts, specs, workstation_.DataRoot, workstation_.JobSlots,
+                              workstation_.JobLockFiles, job_.normal_mark_scheme,
+                              InchesFirstDimensionMode(workstation_.SystemOptions));
 
         if (!chosen) {
             if (MainJobIsOpen(workstation_.JobSlots)) {
@@ -338,13 +322,13 @@ bool TfrmMain::ListView1KeyDown(QKeyEvent *event) {
         btnDeleteSelectedItems->click();
         return true;
     case TListKeyAction::CopySelectedItems:
-        btnCopySelectedItemsToClipboard->click();
+        ListEditor.btnCopySelectedItemsToClipboard->click();
         return true;
     case TListKeyAction::CutSelectedItems:
-        btnCutSelectedItemsToClipboard->click();
+        ListEditor.btnCutSelectedItemsToClipboard->click();
         return true;
     case TListKeyAction::PasteAtInsertionPoint:
-        btnPasteAtInsertionPoint->click();
+        ListEditor.btnPasteAtInsertionPoint->click();
         return true;
     case TListKeyAction::ShowRefusal:
         ShowErrorBox(decision.Refusal);

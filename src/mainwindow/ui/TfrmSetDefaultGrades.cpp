@@ -1,10 +1,10 @@
 #include "mainwindow/ui/TfrmSetDefaultGrades.h"
 
 #include "core/MaterialItemHelpers.h"
-#include "core/SetDefaultGradesDialog.h"
 #include "core/Version.h"
 #include "core/ui/GUI.h"
 #include "core/ui/TValueListEditor.h"
+#include "nesting/SetDefaultGradesDialog.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"

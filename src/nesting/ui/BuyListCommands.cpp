@@ -20,42 +20,43 @@ namespace {
 
 // Shows the generator for the job just created in slot 2; answers whether a buy list was
 // written. Whatever happens short of that, the new job's lock goes.
-bool ShowBuyListGenerator(TMainWindowLink &window) {
-    TJobSlots &slots = window.Slots();
+bool ShowBuyListGenerator(TMainWindowLink &window, TWorkstation &session) {
+    TJobSlots &slots = session.JobSlots;
     bool written = false;
     try {
         {
             THourglassGuard hourglass;
-            CopyJobSettingsFiles(window.DataRoot(), slots[1].Folder.Index, slots[1].Job.Index,
+            CopyJobSettingsFiles(session.DataRoot, slots[1].Folder.Index, slots[1].Job.Index,
                                  slots[2].Folder.Index, slots[2].Job.Index);
         }
-        TfrmBuyListGenerator form(window.DataRoot(), slots, window.DialogParent());
-        form.JobItems = &window.OpenJob().JobMaterialList;
-        form.JobItemCount = window.OpenJob().JobItemCount;
+        TfrmBuyListGenerator form(session.DataRoot, slots, window.DialogParent());
+        form.JobItems = &session.Job.JobMaterialList;
+        form.JobItemCount = session.Job.JobItemCount;
         ShowModal(form);
         written = !form.Canceled;
     } catch (...) {
-        UnlockJob(slots[2], window.JobLockFiles()[2]);
+        UnlockJob(slots[2], session.JobLockFiles[2]);
         throw;
     }
     if (!written)
-        UnlockJob(slots[2], window.JobLockFiles()[2]);
+        UnlockJob(slots[2], session.JobLockFiles[2]);
     return written;
 }
 
 } // namespace
 
-void WireBuyListCommands(TMainWindowLink &window, std::function<void()> nestMaterial) {
-    window.WireMenuEntry("BuildBuyListfromNestedSummary1", [&window, nestMaterial] {
-        BuildBuyListfromNestedSummary1Click(window, nestMaterial);
+void WireBuyListCommands(TMainWindowLink &window, TWorkstation &session, std::function<void()> nestMaterial) {
+    window.WireMenuEntry("BuildBuyListfromNestedSummary1", [&window, &session, nestMaterial] {
+        BuildBuyListfromNestedSummary1Click(window, session, nestMaterial);
     });
-    window.WireMenuEntry("BuildBuyListfromNestedSummary2", [&window, nestMaterial] {
-        BuildBuyListfromNestedSummary2Click(window, nestMaterial);
+    window.WireMenuEntry("BuildBuyListfromNestedSummary2", [&window, &session, nestMaterial] {
+        BuildBuyListfromNestedSummary2Click(window, session, nestMaterial);
     });
 }
 
-void BuildBuyListfromNestedSummary1Click(TMainWindowLink &window, const std::function<void()> &nestMaterial) {
-    TJobSlots &slots = window.Slots();
+void BuildBuyListfromNestedSummary1Click(TMainWindowLink &window, TWorkstation &session,
+                                         const std::function<void()> &nestMaterial) {
+    TJobSlots &slots = session.JobSlots;
     if (window.Busy())
         return;
     window.SaveJobBeforeCommand();
@@ -63,15 +64,16 @@ void BuildBuyListfromNestedSummary1Click(TMainWindowLink &window, const std::fun
     bool nestNow = false;
     bool reload = false;
     try {
-        if (JobNestingFilesStatus(window.DataRoot(), slots[1].Folder.Index, slots[1].Job.Index) != 2) {
+        if (JobNestingFilesStatus(session.DataRoot, slots[1].Folder.Index, slots[1].Job.Index) != 2) {
             nestNow = AskYesNo(BuyListNotNestedQuestion);
         } else {
             TOpenJobDialogSpecs specs = BuyListJobDialogSpecs(slots[1].Folder.Index);
-            if (window.ChooseJob(window.DialogParent(), BuyListJobDialogTexts, specs) && ShowBuyListGenerator(window)) {
-                SortBuyList(window.DataRoot(), slots[2]);
+            if (window.ChooseJob(window.DialogParent(), BuyListJobDialogTexts, specs) &&
+                ShowBuyListGenerator(window, session)) {
+                SortBuyList(session.DataRoot, slots[2]);
                 const int folder = slots[1].Folder.Index;
                 const int job = slots[1].Job.Index;
-                OfferToOpenBuyListJob(window.DataRoot(), slots, window.JobLockFiles(),
+                OfferToOpenBuyListJob(session.DataRoot, slots, session.JobLockFiles,
                                       [&window](const std::string &title) {
                                           window.DialogParent()->setWindowTitle(AnsiToQString(title));
                                       });
@@ -94,8 +96,9 @@ void BuildBuyListfromNestedSummary1Click(TMainWindowLink &window, const std::fun
         nestMaterial();
 }
 
-void BuildBuyListfromNestedSummary2Click(TMainWindowLink &window, const std::function<void()> &nestMaterial) {
-    BuildBuyListfromNestedSummary1Click(window, nestMaterial);
+void BuildBuyListfromNestedSummary2Click(TMainWindowLink &window, TWorkstation &session,
+                                         const std::function<void()> &nestMaterial) {
+    BuildBuyListfromNestedSummary1Click(window, session, nestMaterial);
 }
 
 } // namespace twk

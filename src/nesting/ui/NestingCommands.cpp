@@ -14,24 +14,24 @@
 
 namespace twk {
 
-void NestMaterialClick(TMainWindowLink &window, TLengthNestingValues &lengthValues) {
-    TJobSlots &slots = window.Slots();
+void NestMaterialClick(TMainWindowLink &window, TWorkstation &session, TLengthNestingValues &lengthValues) {
+    TJobSlots &slots = session.JobSlots;
     window.SaveJobBeforeCommand();
-    const std::optional<TTypesToNest> kinds = TypesToNestInJob(window.OpenJob().TypesPresentInJob);
+    const std::optional<TTypesToNest> kinds = TypesToNestInJob(session.Job.TypesPresentInJob);
     if (!kinds) {
         ShowErrorBox(NoNestableMaterialMessage);
         return;
     }
-    if (JobNestingFilesStatus(window.DataRoot(), slots[1].Folder.Index, slots[1].Job.Index) == 2 &&
+    if (JobNestingFilesStatus(session.DataRoot, slots[1].Folder.Index, slots[1].Job.Index) == 2 &&
         !AskYesNo(AlreadyNestedQuestion))
         return;
     {
-        TNestMaterialForm form(window.UserSettings().SettingsList, window.SystemOptions(), window.DataRoot(),
-                               slots, window.JobLockFiles(), lengthValues, window.DialogParent(),
-                               window.ProcessorCount());
+        TNestMaterialForm form(session.Settings.SettingsList, session.SystemOptions, session.DataRoot, slots,
+                               session.JobLockFiles, lengthValues, window.DialogParent(),
+                               session.ProcessorCount);
         form.TypesToNest = *kinds;
-        form.FunctionKeyTexts = &window.OpenJob().FunctionKeyTexts;
-        form.SessionTag = window.SessionTag();
+        form.FunctionKeyTexts = &session.Job.FunctionKeyTexts;
+        form.SessionTag = session.SessionTag;
         form.ChooseJob = [&window](QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) {
             return window.ChooseJob(owner, texts, specs);
         };
@@ -40,10 +40,10 @@ void NestMaterialClick(TMainWindowLink &window, TLengthNestingValues &lengthValu
     window.DialogParent()->activateWindow();
 }
 
-std::function<void()> WireNestingCommands(TMainWindowLink &window) {
+std::function<void()> WireNestingCommands(TMainWindowLink &window, TWorkstation &session) {
     auto lengthValues = std::make_shared<TLengthNestingValues>();
-    std::function<void()> nestMaterial = [&window, lengthValues] {
-        NestMaterialClick(window, *lengthValues);
+    std::function<void()> nestMaterial = [&window, &session, lengthValues] {
+        NestMaterialClick(window, session, *lengthValues);
     };
     window.WireMenuEntry("NestMaterial", nestMaterial);
     return nestMaterial;

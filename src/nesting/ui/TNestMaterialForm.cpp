@@ -5,18 +5,19 @@
 #include "core/Version.h"
 #include "core/ui/GUI.h"
 #include "core/ui/TfrmSortingEngine.h"
-#include "platform/ui/ModalRunner.h"
+#include "nesting/ui/FixedLayout.h"
 #include "nesting/ui/TInventoryForm.h"
 #include "nesting/ui/TfrmInventoryUpdate.h"
 #include "nesting/ui/TfrmLengthNestingValuesMainScreen.h"
 #include "nesting/ui/TfrmNestingEngine.h"
 #include "nesting/ui/TfrmPlateNestingValues.h"
 #include "nesting/ui/TfrmPlateShearingThresholds.h"
-#include "nesting/ui/FixedLayout.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ui/QtEventPump.h"
 
 #include <QCloseEvent>
@@ -49,27 +50,6 @@ QPushButton *NewButton(QWidget *parent, const char *name, const char *text, int 
     button->setText(text);
     return button;
 }
-
-// Whatever way Begin Nest ends, the stock lists are released and the dialog's cursor comes
-// back.
-class TBeginNestEnd {
-public:
-    TBeginNestEnd(QWidget *form, TJobSlots &jobSlots, TJobLockFiles &lockFiles)
-        : form_(form), jobSlots_(jobSlots), lockFiles_(lockFiles) {
-        SetFormCursor(form_, crHourGlass);
-    }
-    ~TBeginNestEnd() {
-        RunGuarded([this] { ReleaseJobLevels2And3(jobSlots_, lockFiles_); });
-        SetFormCursor(form_, crDefault);
-    }
-    TBeginNestEnd(const TBeginNestEnd &) = delete;
-    TBeginNestEnd &operator=(const TBeginNestEnd &) = delete;
-
-private:
-    QWidget *form_;
-    TJobSlots &jobSlots_;
-    TJobLockFiles &lockFiles_;
-};
 
 } // namespace
 
@@ -377,7 +357,13 @@ void TNestMaterialForm::RunEngine() {
 
 void TNestMaterialForm::btnBeginNestClick() {
     {
-        const TBeginNestEnd end(this, jobSlots_, lockFiles_);
+        // Whatever way Begin Nest ends, the stock lists are released and the dialog's cursor
+        // comes back.
+        SetFormCursor(this, crHourGlass);
+        const TScopeExit end([this] {
+            RunGuarded([this] { ReleaseJobLevels2And3(jobSlots_, lockFiles_); });
+            SetFormCursor(this, crDefault);
+        });
         setFocus();
         ProcessPendingEvents();
         try {

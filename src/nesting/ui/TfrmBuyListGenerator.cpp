@@ -208,7 +208,9 @@ void TfrmBuyListGenerator::tmrLoadSettingsTimer() {
     loaded.Fill(true);
     const TFolderAndJobCombo &nested = jobSlots_[1];
     // A damaged options file is shown; the options then stay all on.
-    RunGuarded([&] { ReadBuyListIndicators(dataRoot_, nested.Folder.Index, nested.Job.Index, loaded); });
+    RunGuarded([&] {
+        ReadBuyListIndicators(dataRoot_, nested.Folder.Index, nested.Job.Index, loaded, CurrentPrompt());
+    });
     LoadedIndicators_ = loaded;
     SetGUIStatusBasedOnBuyListIndicators(loaded);
 }
@@ -250,7 +252,7 @@ void TfrmBuyListGenerator::btnGenerateBuyListClick() {
             // The options apply to this buy list whether or not they could be saved.
             RunGuarded([&] {
                 SaveChangedBuyListIndicators(dataRoot_, nested.Folder.Index, nested.Job.Index,
-                                             LoadedIndicators_, chosen);
+                                             LoadedIndicators_, chosen, CurrentPrompt());
             });
             StatusBar1->show();
             QCoreApplication::processEvents();

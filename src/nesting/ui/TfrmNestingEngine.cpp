@@ -2,12 +2,12 @@
 
 #include "core/Version.h"
 #include "core/ui/TfrmSortingEngine.h"
-#include "core/ui/WindowActivation.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ScopeExit.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/WindowActivation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <initializer_list>
 #include <mutex>
 
 namespace twk {
@@ -36,6 +38,18 @@ QLabel *NewLabel(QWidget *parent, const char *name, const char *caption, int lef
 
 void SetLabelText(QLabel *label, const std::string &text) {
     label->setText(AnsiToQString(text));
+}
+
+// The overall lines of a long nest (a count in the billions, a time in hours) may not fit
+// one line: they wrap, and each line below moves down by what the one above grew.
+void StackClosingLines(std::initializer_list<QLabel *> lines) {
+    int grown = 0;
+    for (QLabel *line : lines) {
+        line->move(line->x(), line->y() + grown);
+        const int height = std::max(kLabelHeight, line->heightForWidth(line->width()));
+        grown += height - line->height();
+        line->resize(line->width(), height);
+    }
 }
 
 } // namespace
@@ -64,6 +78,8 @@ TfrmNestingEngine::TfrmNestingEngine(QWidget *owner)
     lblOverallPasses = NewLabel(content, "lblOverallPasses", "", 16, 372);
     lblOverallTime = NewLabel(content, "lblOverallTime", "", 16, 396);
     lblClickOkToExit = NewLabel(content, "lblClickOkToExit", "Click Ok to exit...", 16, 428);
+    lblOverallPasses->setWordWrap(true);
+    lblOverallTime->setWordWrap(true);
 
     btnMinimize = new QPushButton("Minimize Until Nest Finishes", content);
     btnMinimize->setObjectName("btnMinimize");
@@ -408,6 +424,7 @@ void TfrmNestingEngine::DisplayClosingMessage(TTypeOfNestCompleted TypeOfNestCom
             SetLabelText(lblOverallTime,
                          OverallTimeText(OverallNestingSeconds(TotalLengthNestingSeconds,
                                                                TotalPlateNestingSeconds, NumThreads)));
+            StackClosingLines({lblOverallPasses, lblOverallTime, lblClickOkToExit});
             lblOverallPasses->show();
             lblOverallTime->show();
         } else {
@@ -436,9 +453,7 @@ void TfrmNestingEngine::btbtnOkClick() {
 }
 
 void TfrmNestingEngine::btnMinimizeClick() {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            w->showMinimized();
+    MinimiseProgramWindows();
 }
 
 void TfrmNestingEngine::tmrUpdateProgresGUITimer() {
@@ -477,6 +492,10 @@ void TfrmNestingEngine::RunOnUserInterfaceThread(const std::function<void()> &st
     synchronisedDone_.wait(lock, [&] { return queued.Done; });
     if (queued.Error)
         std::rethrow_exception(queued.Error);
+}
+
+void TfrmNestingEngine::ShowNestingError(const std::string &text) {
+    ShowErrorBox(text);
 }
 
 void TfrmNestingEngine::ServeSynchronisedSteps() {

@@ -10,7 +10,7 @@
 // whether to abort, an error aborts, and the run ends the form once its workers are joined.
 #include "core/Globals.h"
 #include "core/ui/GUI.h"
-#include "nesting/LengthNesting.h"
+#include "nesting/LengthOptimizer.h"
 #include "nesting/NestRequest.h"
 #include "nesting/NestRun.h"
 #include "nesting/NestingEngine.h"
@@ -118,6 +118,7 @@ public:
     int ProgressTimerInterval() const override;
     void SetProgressTimerInterval(int milliseconds) override;
     void RunOnUserInterfaceThread(const std::function<void()> &step) override;
+    void ShowNestingError(const std::string &text) override;
 
     // True from the start of NestMaterial until the run has cleaned up.
     bool NestRunning() const { return nestRunning_; }

@@ -22,6 +22,7 @@
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/BorderIcons.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/QtEventPump.h"
@@ -154,6 +155,7 @@ QWidget *TfrmPlateNestingValues::BuildProgressPanel() {
 
 void TfrmPlateNestingValues::BuildListView() {
     ListView1 = new QTreeWidget(this);
+    ListEditor.List = ListView1;
     ListView1->setObjectName("ListView1");
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
@@ -177,7 +179,7 @@ void TfrmPlateNestingValues::BuildListView() {
 }
 
 QGroupBox *TfrmPlateNestingValues::BuildCommandButtons() {
-    btnSelectAllItems = NewButton(this, "btnSelectAllItems", "Select All Items");
+    ListEditor.BuildSelectAllButton(this, true);
     QGroupBox *insertGroup = NewGroup(this, "", "Stock Type to Insert");
     btnInsertPlate = NewButton(insertGroup, "btnInsertPlate", "&Plate");
     btnInsertCheckeredPlate = NewButton(insertGroup, "btnInsertCheckeredPlate", "Checkered Plate");
@@ -186,42 +188,26 @@ QGroupBox *TfrmPlateNestingValues::BuildCommandButtons() {
     btnRepeatPreviousEntry = NewButton(this, "btnRepeatPreviousEntry", "Repeat Previous Entry (F5)");
     btnEditSelectedItem = NewButton(this, "btnEditSelectedItem", "Edit Selected Item");
     btnDeleteSelectedItems = NewButton(this, "btnDeleteSelectedItems", "Delete Selected Item(s)");
-    btnCutSelectedItemsToClipboard =
-        NewButton(this, "btnCutSelectedItemsToClipboard", "Cut Selected Item(s) to Clipboard");
-    btnCopySelectedItemsToClipboard =
-        NewButton(this, "btnCopySelectedItemsToClipboard", "Copy Selected Item(s) to Clipboard");
-    btnPasteAtInsertionPoint = NewButton(this, "btnPasteAtInsertionPoint", "Paste at Insertion Point");
+    ListEditor.BuildClipboardButtons(this, true);
     btnSetDefaultGrades = NewButton(this, "btnSetDefaultGrades", "Set Default Grades");
     return insertGroup;
 }
 
 QGroupBox *TfrmPlateNestingValues::BuildInsertPositionGroup() {
     QGroupBox *positionGroup = NewGroup(this, "", "Insert Position");
-    rbInsertAboveCurrentSelection =
-        new QRadioButton("Insert above currently-selected item(s)", positionGroup);
-    rbInsertAboveCurrentSelection->setObjectName("rbInsertAboveCurrentSelection");
-    rbInsertBelowCurrentSelection =
-        new QRadioButton("Insert below currently-selected item(s)", positionGroup);
-    rbInsertBelowCurrentSelection->setObjectName("rbInsertBelowCurrentSelection");
-    rbAddToEndOfList = new QRadioButton("Add to end of list", positionGroup);
-    rbAddToEndOfList->setObjectName("rbAddToEndOfList");
-    rbAddToEndOfList->setChecked(true);
-    StackInColumn(positionGroup,
-                  {rbInsertAboveCurrentSelection, rbInsertBelowCurrentSelection, rbAddToEndOfList});
+    ListEditor.BuildInsertPositionChoices(positionGroup);
+    StackInColumn(positionGroup, {ListEditor.rbInsertAboveCurrentSelection,
+                                  ListEditor.rbInsertBelowCurrentSelection, ListEditor.rbAddToEndOfList});
     return positionGroup;
 }
 
 QGroupBox *TfrmPlateNestingValues::BuildListInfoGroup() {
     QGroupBox *infoGroup = NewGroup(this, "", "Material List Info");
-    QLabel *captions[] = {
-        NewLabel(infoGroup, "lblLineCountCaption", "Number of material lines:"),
-        NewLabel(infoGroup, "lblLineRangeInViewCaption", "Line range in currrent view:"),
-        NewLabel(infoGroup, "lblLineAtWhichNextItemWillBeInsertedCaption",
-                 "Line at which next item will be inserted:")};
-    lblLineCount = NewLabel(infoGroup, "lblLineCount", "");
-    lblLineRangeInView = NewLabel(infoGroup, "lblLineRangeInView", "");
-    lblLineAtWhichNextItemWillBeInserted = NewLabel(infoGroup, "lblLineAtWhichNextItemWillBeInserted", "");
-    QLabel *values[] = {lblLineCount, lblLineRangeInView, lblLineAtWhichNextItemWillBeInserted};
+    ListEditor.BuildListInfoLabels(infoGroup);
+    QLabel *captions[] = {ListEditor.lblLineCountCaption, ListEditor.lblLineRangeInViewCaption,
+                          ListEditor.lblLineAtWhichNextItemWillBeInsertedCaption};
+    QLabel *values[] = {ListEditor.lblLineCount, ListEditor.lblLineRangeInView,
+                        ListEditor.lblLineAtWhichNextItemWillBeInserted};
     auto *info = new QVBoxLayout(infoGroup);
     for (int i = 0; i < 3; ++i) {
         // Each value 5 pixels right of its own caption, not in a column of its own.
@@ -259,13 +245,14 @@ void TfrmPlateNestingValues::LayOutForm(QWidget *topPanel, QGroupBox *insertGrou
     // The gaps of the button column's design, wider than a style's usual spacing.
     auto *commands = new QVBoxLayout;
     commands->setSpacing(6);
-    commands->addWidget(btnSelectAllItems);
+    commands->addWidget(ListEditor.btnSelectAllItems);
     commands->addWidget(insertGroup);
     for (QPushButton *button : {btnRepeatPreviousEntry, btnEditSelectedItem, btnDeleteSelectedItems})
         commands->addWidget(button);
     commands->addSpacing(8);
     for (QPushButton *button :
-         {btnCutSelectedItemsToClipboard, btnCopySelectedItemsToClipboard, btnPasteAtInsertionPoint})
+         {ListEditor.btnCutSelectedItemsToClipboard, ListEditor.btnCopySelectedItemsToClipboard,
+          ListEditor.btnPasteAtInsertionPoint})
         commands->addWidget(button);
     commands->addSpacing(8);
     commands->addWidget(btnSetDefaultGrades);
@@ -342,16 +329,16 @@ void TfrmPlateNestingValues::WireEvents() {
              {ExitProg, [this] { close(); }}})
         wire(action, &QAction::triggered, handler);
     for (auto [button, handler] : std::initializer_list<std::pair<QPushButton *, std::function<void()>>>{
-             {btnSelectAllItems, [this] { btnSelectAllItemsClick(); }},
+             {ListEditor.btnSelectAllItems, [this] { btnSelectAllItemsClick(); }},
              {btnInsertPlate, [this] { btnInsertClick(btnInsertPlate, mtPlate); }},
              {btnInsertCheckeredPlate, [this] { btnInsertClick(btnInsertCheckeredPlate, mtCheckeredPlate); }},
              {btnInsertBarGrating, [this] { btnInsertClick(btnInsertBarGrating, mtBarGrating); }},
              {btnRepeatPreviousEntry, [this] { btnRepeatPreviousEntryClick(); }},
              {btnEditSelectedItem, [this] { btnEditSelectedItemClick(); }},
              {btnDeleteSelectedItems, [this] { btnDeleteSelectedItemsClick(); }},
-             {btnCutSelectedItemsToClipboard, [this] { btnCutSelectedItemsToClipboardClick(); }},
-             {btnCopySelectedItemsToClipboard, [this] { btnCopySelectedItemsToClipboardClick(); }},
-             {btnPasteAtInsertionPoint, [this] { btnPasteAtInsertionPointClick(); }},
+             {ListEditor.btnCutSelectedItemsToClipboard, [this] { btnCutSelectedItemsToClipboardClick(); }},
+             {ListEditor.btnCopySelectedItemsToClipboard, [this] { btnCopySelectedItemsToClipboardClick(); }},
+             {ListEditor.btnPasteAtInsertionPoint, [this] { btnPasteAtInsertionPointClick(); }},
              {btnEditShopLimits, [this] { btnEditShopLimitsClick(); }},
              {btnSetDefaultGrades, [this] { btnSetDefaultGradesClick(); }},
              {btnLoadDefaults, [this] { btnLoadDefaultsClick(); }},
@@ -368,8 +355,8 @@ void TfrmPlateNestingValues::WireEvents() {
     wire(ListView1->verticalScrollBar(), &QScrollBar::valueChanged, [this] { UpdateStatusLabels(); });
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at)); });
-    for (QRadioButton *radio :
-         {rbInsertAboveCurrentSelection, rbInsertBelowCurrentSelection, rbAddToEndOfList})
+    for (QRadioButton *radio : {ListEditor.rbInsertAboveCurrentSelection,
+                                ListEditor.rbInsertBelowCurrentSelection, ListEditor.rbAddToEndOfList})
         wire(radio, &QRadioButton::toggled, [this] { UpdateStatusLabels(); });
 }
 
@@ -501,11 +488,7 @@ void TfrmPlateNestingValues::UpdateShopLimitLabels() {
 // State of the controls
 
 std::vector<int> TfrmPlateNestingValues::SelectedRows() const {
-    std::vector<int> rows;
-    for (QTreeWidgetItem *item : ListView1->selectedItems())
-        rows.push_back(ListView1->indexOfTopLevelItem(item));
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return twk::SelectedRows(ListView1);
 }
 
 void TfrmPlateNestingValues::SelectAndFocusRow(int row) {
@@ -519,15 +502,16 @@ void TfrmPlateNestingValues::EnableMainFormGUI() {
     EnableFormAfterBusy(this, crDefault, ButtonToFocusWhenEnablingForm);
     MainFormGUIDisabled = false;
     const bool any = !ListView1->selectedItems().isEmpty();
-    for (QPushButton *button : {btnEditSelectedItem, btnDeleteSelectedItems, btnCutSelectedItemsToClipboard,
-                                btnCopySelectedItemsToClipboard})
+    for (QPushButton *button :
+         {btnEditSelectedItem, btnDeleteSelectedItems, ListEditor.btnCutSelectedItemsToClipboard,
+          ListEditor.btnCopySelectedItemsToClipboard})
         button->setEnabled(any);
     for (QAction *action : {pmnuEditSelectedItem, pmnuDeleteSelectedItems, pmnuCutSelectedItemsToClipboard,
                             pmnuCopySelectedItemsToClipboard})
         action->setEnabled(any);
     EnableOrDisableControlsBasedOnItemCount();
     const bool paste = !Editor.Clipboard.empty();
-    btnPasteAtInsertionPoint->setEnabled(paste);
+    ListEditor.btnPasteAtInsertionPoint->setEnabled(paste);
     pmnuPasteatInsertionPoint->setEnabled(paste);
     btnRepeatPreviousEntry->setEnabled(Editor.PreviousEntryAvailable);
     pmnuRepeatPreviousEntry->setEnabled(Editor.PreviousEntryAvailable);
@@ -536,7 +520,7 @@ void TfrmPlateNestingValues::EnableMainFormGUI() {
 
 void TfrmPlateNestingValues::EnableOrDisableControlsBasedOnItemCount() {
     const int rows = ListView1->topLevelItemCount();
-    btnSelectAllItems->setEnabled(rows > 0);
+    ListEditor.btnSelectAllItems->setEnabled(rows > 0);
     pmnuSelectAllItems->setEnabled(rows > 0);
     btnSortStocks->setEnabled(rows >= 2);
     SortPlateNestingValues1->setEnabled(rows >= 2);
@@ -546,8 +530,8 @@ void TfrmPlateNestingValues::UpdateGUIBasedOnListViewSelection(QTreeWidget *Send
     const int selected = static_cast<int>(Sender->selectedItems().size());
     btnEditSelectedItem->setEnabled(selected == 1);
     pmnuEditSelectedItem->setEnabled(selected == 1);
-    for (QPushButton *button :
-         {btnDeleteSelectedItems, btnCutSelectedItemsToClipboard, btnCopySelectedItemsToClipboard})
+    for (QPushButton *button : {btnDeleteSelectedItems, ListEditor.btnCutSelectedItemsToClipboard,
+                                ListEditor.btnCopySelectedItemsToClipboard})
         button->setEnabled(selected > 0);
     for (QAction *action :
          {pmnuDeleteSelectedItems, pmnuCutSelectedItemsToClipboard, pmnuCopySelectedItemsToClipboard})
@@ -557,13 +541,7 @@ void TfrmPlateNestingValues::UpdateGUIBasedOnListViewSelection(QTreeWidget *Send
 void TfrmPlateNestingValues::UpdateStatusLabels() {
     if (Editor.Busy.Cut || Editor.Busy.Delete)
         return;
-    const int rows = ListView1->topLevelItemCount();
-    lblLineCount->setText(QString::number(rows));
-    lblLineRangeInView->setText(
-        AnsiToQString(LineRangeInViewText(rows, TopVisibleRow(ListView1), VisibleRowCount(ListView1))));
-    int insertionPoint = 0;
-    DetermineInsertionPoint(insertionPoint);
-    lblLineAtWhichNextItemWillBeInserted->setText(QString::number(insertionPoint + 1));
+    ListEditor.UpdateStatusLabels();
 }
 
 void TfrmPlateNestingValues::resizeEvent(QResizeEvent *event) {
@@ -579,19 +557,8 @@ void TfrmPlateNestingValues::DisableWindow() {
 // ---------------------------------------------------------------------------------------
 // Insertion
 
-TInsertPosition TfrmPlateNestingValues::InsertPosition() const {
-    if (rbInsertAboveCurrentSelection->isChecked())
-        return TInsertPosition::AboveSelection;
-    if (rbInsertBelowCurrentSelection->isChecked())
-        return TInsertPosition::BelowSelection;
-    return TInsertPosition::EndOfList;
-}
-
 void TfrmPlateNestingValues::DetermineInsertionPoint(int &InsertionPoint) {
-    QTreeWidgetItem *current = ListView1->currentItem();
-    InsertionPoint = twk::DetermineInsertionPoint(ListView1->topLevelItemCount(), SelectedRows(),
-                                                  current ? ListView1->indexOfTopLevelItem(current) : -1,
-                                                  InsertPosition());
+    InsertionPoint = ListEditor.InsertionPoint();
 }
 
 TfrmPlateNestingValues::TLimitsError
@@ -751,7 +718,7 @@ void TfrmPlateNestingValues::btnEditSelectedItemClick() {
 }
 
 void TfrmPlateNestingValues::btnSelectAllItemsClick() {
-    SelectAllListItems(ListView1);
+    ListEditor.SelectAllItems();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -783,7 +750,7 @@ void TfrmPlateNestingValues::HandleCutAndDeleteOperations(bool CutToClipboard) {
         EnableOrDisableControlsBasedOnItemCount();
     }
     if (CutToClipboard) {
-        btnPasteAtInsertionPoint->setEnabled(true);
+        ListEditor.btnPasteAtInsertionPoint->setEnabled(true);
         pmnuPasteatInsertionPoint->setEnabled(true);
     }
 }
@@ -820,7 +787,7 @@ void TfrmPlateNestingValues::btnCopySelectedItemsToClipboardClick() {
     if (Editor.ClipboardHoldsCutStocks && !AskYesNo(ReplaceCutStockPlatesQuestion(false)))
         return;
     Editor.CopyRows(selected);
-    btnPasteAtInsertionPoint->setEnabled(true);
+    ListEditor.btnPasteAtInsertionPoint->setEnabled(true);
     pmnuPasteatInsertionPoint->setEnabled(true);
 }
 
@@ -852,31 +819,23 @@ void TfrmPlateNestingValues::PasteClipboardItemsOneAtATime(bool UseInvisbleEntry
     if (UseInvisbleEntryForm)
         DisableWindow();
     bool switchedToBelow = false;
-    struct TRestore {
-        TfrmPlateNestingValues &form;
-        bool &switched;
-        bool invisible;
-        ~TRestore() {
-            RunGuarded([this] {
-                if (switched)
-                    form.rbInsertAboveCurrentSelection->setChecked(true);
-                if (invisible) {
-                    form.EnableMainFormGUI();
-                    form.MainFormGUIDisabled = false;
-                }
-                form.EnableOrDisableControlsBasedOnItemCount();
-                form.UpdateGUIBasedOnListViewSelection(form.ListView1);
-            });
-        }
-    } restore{*this, switchedToBelow, UseInvisbleEntryForm};
+    const TScopeExit restore([this, &switchedToBelow, UseInvisbleEntryForm] {
+        RunGuarded([&] {
+            if (switchedToBelow)
+                ListEditor.RestoreInsertAbove();
+            if (UseInvisbleEntryForm) {
+                EnableMainFormGUI();
+                MainFormGUIDisabled = false;
+            }
+            EnableOrDisableControlsBasedOnItemCount();
+            UpdateGUIBasedOnListViewSelection(ListView1);
+        });
+    });
     // Copied first: a failing stock may run events while the clipboard stays as it is.
     const std::vector<StockPlateRecord> stocks = Editor.Clipboard;
     for (const StockPlateRecord &stock : stocks) {
         const bool added = InsertNewPreInitializedStockPlate(stock, UseInvisbleEntryForm);
-        if (added && !switchedToBelow && rbInsertAboveCurrentSelection->isChecked()) {
-            rbInsertBelowCurrentSelection->setChecked(true);
-            switchedToBelow = true;
-        }
+        switchedToBelow = ListEditor.KeepPastingBelow(added, switchedToBelow);
     }
     Editor.ClipboardHoldsCutStocks = false;
 }
@@ -1061,7 +1020,7 @@ bool TfrmPlateNestingValues::FormKeyDown(QObject *watched, int key, Qt::Keyboard
     if ((modifiers & Qt::AltModifier) || (shift && ctrl))
         return false;
     if (shift && key == Qt::Key_Insert) {
-        if (btnPasteAtInsertionPoint->isEnabled())
+        if (ListEditor.btnPasteAtInsertionPoint->isEnabled())
             btnPasteAtInsertionPointClick();
         return true;
     }
@@ -1106,15 +1065,15 @@ bool TfrmPlateNestingValues::FormKeyDown(QObject *watched, int key, Qt::Keyboard
         switch (key) {
         case Qt::Key_C:
         case Qt::Key_Insert:
-            if (btnCopySelectedItemsToClipboard->isEnabled())
+            if (ListEditor.btnCopySelectedItemsToClipboard->isEnabled())
                 btnCopySelectedItemsToClipboardClick();
             return true;
         case Qt::Key_V:
-            if (btnPasteAtInsertionPoint->isEnabled())
+            if (ListEditor.btnPasteAtInsertionPoint->isEnabled())
                 btnPasteAtInsertionPointClick();
             return true;
         case Qt::Key_X:
-            if (btnCutSelectedItemsToClipboard->isEnabled())
+            if (ListEditor.btnCutSelectedItemsToClipboard->isEnabled())
                 btnCutSelectedItemsToClipboardClick();
             return true;
         case Qt::Key_Home:

@@ -10,6 +10,7 @@
 #include "core/ListEditing.h"
 #include "core/SystemOptions.h"
 #include "core/UserSettings.h"
+#include "core/ui/ListEditor.h"
 #include "nesting/PlateNestingValuesEditing.h"
 
 #include <QDialog>
@@ -69,18 +70,14 @@ public:
     QTreeWidget *ListView1 = nullptr;
     QLabel *lblProgressHeader = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
-    QPushButton *btnSelectAllItems = nullptr, *btnInsertPlate = nullptr, *btnInsertCheckeredPlate = nullptr,
-                *btnInsertBarGrating = nullptr, *btnRepeatPreviousEntry = nullptr,
-                *btnEditSelectedItem = nullptr, *btnDeleteSelectedItems = nullptr,
-                *btnCutSelectedItemsToClipboard = nullptr, *btnCopySelectedItemsToClipboard = nullptr,
-                *btnPasteAtInsertionPoint = nullptr, *btnEditShopLimits = nullptr,
+    // Select all, cut, copy and paste, the insert position and the list's info labels.
+    TListEditor ListEditor;
+    QPushButton *btnInsertPlate = nullptr, *btnInsertCheckeredPlate = nullptr, *btnInsertBarGrating = nullptr,
+                *btnRepeatPreviousEntry = nullptr, *btnEditSelectedItem = nullptr,
+                *btnDeleteSelectedItems = nullptr, *btnEditShopLimits = nullptr,
                 *btnSetDefaultGrades = nullptr, *btnLoadDefaults = nullptr, *btnSortStocks = nullptr,
                 *btbtnDone = nullptr, *btnDummyButtonForActivatingAccelerators = nullptr;
     QLabel *lblAbsoluteLongestStockLengthValue = nullptr, *lblPreferredLongestStockLengthValue = nullptr;
-    QRadioButton *rbInsertAboveCurrentSelection = nullptr, *rbInsertBelowCurrentSelection = nullptr,
-                 *rbAddToEndOfList = nullptr;
-    QLabel *lblLineCount = nullptr, *lblLineRangeInView = nullptr,
-           *lblLineAtWhichNextItemWillBeInserted = nullptr;
     QTimer *tmrActivateAccelerators = nullptr;
     QTimer *tmrLoadPlateNestingValuesAtFormStartup = nullptr;
 
@@ -167,7 +164,6 @@ private:
     void RenumberRowsFrom(int row);
     void SelectAndFocusRow(int row);
     void ReleaseEntryForm();
-    TInsertPosition InsertPosition() const;
     // Runs a command that writes or reloads: whatever happens, the window comes back.
     template <class F> void RunBusy(bool &flag, F &&work);
 

@@ -1,10 +1,10 @@
 #include "nesting/ui/TfrmSetDefaultGradesForPlateNestingStocks.h"
 
 #include "core/MaterialItemHelpers.h"
-#include "core/SetDefaultGradesDialog.h"
 #include "core/ui/DialogKit.h"
 #include "core/ui/TValueListEditor.h"
 #include "nesting/PlateNestingValuesEditing.h"
+#include "nesting/SetDefaultGradesDialog.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"

@@ -1,10 +1,14 @@
 #include "platform/ui/BorderIcons.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
+
+#include <vector>
 
 namespace twk {
 namespace {
@@ -15,37 +19,98 @@ constexpr Qt::WindowStates kNotNormal = Qt::WindowMinimized | Qt::WindowMaximize
 constexpr const char *kKeeperName = "twkNormalStateKeeper";
 
 // Some window managers show minimise and maximise buttons whatever the hints say (Openbox
-// does for every window), so a window is also kept out of the minimised state; it goes
-// down with its minimised owner and comes back with it.
+// does for every window), so a window is also kept out of the minimised state. A modeless
+// window goes down with its minimised owner and comes back with it. A modal one comes back
+// at once and brings its owners with it: Openbox minimises a modal window's owner with it,
+// and some window managers let the owner alone be minimised while its modal window waits;
+// without a task bar nothing would bring either back, and the program would seem gone.
+QWidget *Owner(const QWidget &window) {
+    return window.parentWidget() ? window.parentWidget()->window() : nullptr;
+}
+
 bool OwnerMinimised(const QWidget &window) {
-    const QWidget *owner = window.parentWidget();
-    return owner && owner->window()->isMinimized();
+    const QWidget *owner = Owner(window);
+    return owner && owner->isMinimized();
+}
+
+// Set on the windows that the program itself minimised; cleared as each comes back.
+constexpr const char *kMinimisedByProgram = "twkMinimisedByProgram";
+
+bool MinimisedByProgram(const QWidget &window) {
+    return window.isMinimized() && window.property(kMinimisedByProgram).toBool();
 }
 
 class TNormalStateKeeper : public QObject {
 public:
-    explicit TNormalStateKeeper(QWidget *window) : QObject(window) {
+    explicit TNormalStateKeeper(QWidget *window) : QObject(window), window_(window) {
         setObjectName(kKeeperName);
         window->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        auto *window = qobject_cast<QWidget *>(watched);
-        if (window && event->type() == QEvent::WindowStateChange && (window->windowState() & kNotNormal) &&
-            !OwnerMinimised(*window)) {
-            // Not from inside the state change itself: the window system may still be busy with it.
-            QPointer<QWidget> guarded(window);
-            QMetaObject::invokeMethod(
-                this,
-                [guarded] {
-                    if (guarded)
-                        guarded->setWindowState(guarded->windowState() & ~kNotNormal);
-                },
-                Qt::QueuedConnection);
+        if (!window_)
+            return QObject::eventFilter(watched, event);
+        auto *watchedWindow = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::WindowStateChange && !watchedWindow->isMinimized())
+            watchedWindow->setProperty(kMinimisedByProgram, QVariant());
+        if (watched == window_) {
+            WatchOwners(event->type());
+            // A question asked while the program is down brings it back.
+            if (event->type() == QEvent::Show && window_->isModal() && OwnerMinimised(*window_))
+                RestoreLater();
+            if (event->type() == QEvent::WindowStateChange && (window_->windowState() & kNotNormal) &&
+                !MinimisedByProgram(*window_) && (window_->isModal() || !OwnerMinimised(*window_)))
+                RestoreLater();
+        } else if (event->type() == QEvent::WindowStateChange && window_->isModal() && window_->isVisible() &&
+                   watchedWindow->isMinimized() && !MinimisedByProgram(*watchedWindow)) {
+            RestoreLater();
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    // While a modal window is shown its owners are watched too.
+    void WatchOwners(QEvent::Type type) {
+        if (type != QEvent::Show && type != QEvent::Hide)
+            return;
+        for (QWidget *owner = Owner(*window_); owner; owner = Owner(*owner)) {
+            if (type == QEvent::Show && window_->isModal())
+                owner->installEventFilter(this);
+            else
+                owner->removeEventFilter(this);
+        }
+    }
+
+    // Not from inside the state change itself: the window system may still be busy with it.
+    void RestoreLater() {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!window_)
+                    return;
+                // A modal window closed meanwhile no longer holds its owners.
+                const bool holdsOwners = window_->isModal() && window_->isVisible();
+                if (holdsOwners) {
+                    std::vector<QPointer<QWidget>> owners;
+                    for (QWidget *owner = Owner(*window_); owner; owner = Owner(*owner))
+                        owners.emplace_back(owner);
+                    // The outermost first, so that each window comes back above its owner.
+                    for (auto owner = owners.rbegin(); owner != owners.rend(); ++owner)
+                        if (*owner && (*owner)->isMinimized())
+                            (*owner)->setWindowState((*owner)->windowState() & ~Qt::WindowMinimized);
+                }
+                if (window_->windowState() & kNotNormal)
+                    window_->setWindowState(window_->windowState() & ~kNotNormal);
+                if (holdsOwners) {
+                    window_->raise();
+                    window_->activateWindow();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    QPointer<QWidget> window_;
 };
 
 } // namespace
@@ -58,6 +123,14 @@ void SetBorderIcons(QWidget *window, TBorderIcons icons) {
     window->setWindowFlags(flags);
     if (!window->findChild<QObject *>(kKeeperName, Qt::FindDirectChildrenOnly))
         new TNormalStateKeeper(window);
+}
+
+void MinimiseProgramWindows() {
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible()) {
+            window->setProperty(kMinimisedByProgram, true);
+            window->showMinimized();
+        }
 }
 
 } // namespace twk

@@ -13,4 +13,9 @@ enum class TBorderIcons { None, Close };
 
 void SetBorderIcons(QWidget *window, TBorderIcons icons);
 
+// Minimises every shown window of the program at its own request ("Minimize Until Nest
+// Finishes"): they stay down until the program shows them again or a modal window that
+// asks something is shown meanwhile.
+void MinimiseProgramWindows();
+
 } // namespace twk

@@ -1,6 +1,7 @@
 #include "platform/ui/QtEventPump.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QThread>
 
 namespace twk {
@@ -13,6 +14,43 @@ void ProcessPendingEvents() {
 
 void TQtEventPump::LetEventsThrough() {
     ProcessPendingEvents();
+}
+
+namespace {
+
+bool OnInterfaceThread() {
+    QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+class TQtRetryWaitDisplay : public TRetryWaitDisplay {
+public:
+    void WaitBegins() override {
+        if (!OnInterfaceThread() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        ++cursors_;
+    }
+    void LetEventsThrough() override {
+        if (OnInterfaceThread())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void WaitEnds() override {
+        if (!OnInterfaceThread() || cursors_ == 0)
+            return;
+        --cursors_;
+        QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    int cursors_ = 0; // set by this display and not yet restored
+};
+
+} // namespace
+
+TRetryWaitDisplay &QtRetryWaitDisplay() {
+    static TQtRetryWaitDisplay display;
+    return display;
 }
 
 TEventPump &QtEventPump() {

@@ -2,6 +2,7 @@
 // The windows' event pump: Qt's event loop, run only on the user-interface thread (on any
 // other thread it does nothing, so work that may run on a worker can be handed it too).
 #include "platform/EventPump.h"
+#include "platform/RetrySettings.h"
 
 namespace twk {
 
@@ -15,5 +16,10 @@ TEventPump &QtEventPump();
 
 // Lets the window repaint during long work in a form.
 void ProcessPendingEvents();
+
+// While the retrying file layer waits on the user-interface thread: the busy cursor, and
+// the windows repaint (input waits until the operation is over, so no command starts in
+// the middle of another). The programs install it with SetRetryWaitDisplay.
+TRetryWaitDisplay &QtRetryWaitDisplay();
 
 } // namespace twk

@@ -19,9 +19,7 @@ QWidget *ActiveParent() {
 }
 
 // The application's name, never a display name that Qt would add to every caption.
-QString Caption() {
-    return QApplication::applicationName();
-}
+QString Caption() { return QApplication::applicationName(); }
 
 // A box with only OK may be closed from its title bar; a question may not, since closing
 // it is no answer.
@@ -74,8 +72,8 @@ PromptAnswer QtPrompt::ConfirmYesNo(const std::string &text) {
 }
 
 PromptAnswer QtPrompt::ConfirmYesNoCancel(const std::string &text) {
-    const auto r = RunBox(QMessageBox::Question, text,
-                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    const auto r = RunBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                          QMessageBox::Yes);
     if (r == QMessageBox::Yes)
         return PromptAnswer::Yes;
     if (r == QMessageBox::No)
@@ -93,14 +91,10 @@ OverwriteAnswer QtPrompt::ConfirmOverwrite(const std::string &text) {
                           QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll | QMessageBox::YesToAll,
                           QMessageBox::No);
     switch (r) {
-    case QMessageBox::Yes:
-        return OverwriteAnswer::Yes;
-    case QMessageBox::YesToAll:
-        return OverwriteAnswer::YesToAll;
-    case QMessageBox::NoToAll:
-        return OverwriteAnswer::NoToAll;
-    default:
-        return OverwriteAnswer::No;
+    case QMessageBox::Yes: return OverwriteAnswer::Yes;
+    case QMessageBox::YesToAll: return OverwriteAnswer::YesToAll;
+    case QMessageBox::NoToAll: return OverwriteAnswer::NoToAll;
+    default: return OverwriteAnswer::No;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "reports/ui/ListReportDialogs.h"
 
 #include "core/PrintoutSettings.h"
-#include "core/ui/TfrmEstimatingValues.h"
+#include "estimating/ui/TfrmEstimatingValues.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/QtEventPump.h"
 #include "reports/ListReportBodies.h"

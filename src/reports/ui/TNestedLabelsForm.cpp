@@ -1,8 +1,8 @@
 #include "reports/ui/TNestedLabelsForm.h"
 
 #include "core/PrintoutSettings.h"
-#include "platform/ExceptionGuard.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ExceptionGuard.h"
 #include "platform/ui/QtEventPump.h"
 #include "reports/PlateNestingReport.h"
 #include "reports/ui/TSelectNestedTypesToPrintOnLabels.h"

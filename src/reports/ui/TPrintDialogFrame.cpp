@@ -120,8 +120,7 @@ TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, TPrintService
     const char *labelItems[] = {"Printer", "Screen", "TextFile"};
     const int itemCount = kind.Labels ? 3 : 4;
     for (int item = 0; item < itemCount; ++item) {
-        auto *button =
-            new QRadioButton(kind.Labels ? labelItems[item] : reportItems[item], rgPrintoutDestination);
+        auto *button = new QRadioButton(kind.Labels ? labelItems[item] : reportItems[item], rgPrintoutDestination);
         rgPrintoutDestinationButtons->addButton(button, item);
         destinationLayout->addWidget(button);
     }
@@ -257,8 +256,7 @@ void TPrintDialogFrame::FormCreate() {
 void TPrintDialogFrame::LoadPrinterSettingsRecord() {
     // A queue added or removed while the program runs is seen at once.
     printers_.RefreshPrinters();
-    CurrentPrinterSettingsFileName =
-        PrinterSettingsFileName(userSettings_.UserSettingsFolder, kind_.SettingsLeafName);
+    CurrentPrinterSettingsFileName = PrinterSettingsFileName(userSettings_.UserSettingsFolder, kind_.SettingsLeafName);
     const std::string &fallback = kind_.Labels ? userSettings_.DefaultLabelPrinterSettingsFileName
                                                : userSettings_.DefaultReportPrinterSettingsFileName;
     if (!LoadPrinterSettingsFiles(printers_, CurrentPrinterSettingsFileName, fallback) && kind_.Labels)
@@ -277,14 +275,12 @@ void TPrintDialogFrame::FormActivate() {
 
 void TPrintDialogFrame::rgPrintoutDestinationClick() {
     const bool textFile = DestinationIndex() == kDestinationTextFile;
-    for (QWidget *control :
-         {static_cast<QWidget *>(grpbxTextFileInfo), static_cast<QWidget *>(edtTextFileName),
-          static_cast<QWidget *>(btnBrowse), static_cast<QWidget *>(cbAppendExistingTextFile)})
+    for (QWidget *control : {static_cast<QWidget *>(grpbxTextFileInfo), static_cast<QWidget *>(edtTextFileName),
+                             static_cast<QWidget *>(btnBrowse), static_cast<QWidget *>(cbAppendExistingTextFile)})
         control->setEnabled(textFile);
 }
 
-bool TPrintDialogFrame::ExecuteSaveDialog(std::string &fileName, const char *extension,
-                                          const QStringList &filters) {
+bool TPrintDialogFrame::ExecuteSaveDialog(std::string &fileName, const char *extension, const QStringList &filters) {
     QFileDialog dialog(this);
     dialog.setObjectName("SaveDialog1");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -360,8 +356,7 @@ TPrinterMarginMetrics TPrintDialogFrame::PrinterMarginMetrics() {
 void TPrintDialogFrame::btnBrowseClick() {
     std::string &field = TextFileField(CurrentPrintoutInfo, kind_.Labels);
     std::string fileName = field;
-    if (!ExecuteSaveDialog(fileName, "Txt",
-                           {"Text files (*.Txt) (*.TXT *.txt *.Txt)", "All files (*.*) (*)"}))
+    if (!ExecuteSaveDialog(fileName, "Txt", {"Text files (*.Txt) (*.TXT *.txt *.Txt)", "All files (*.*) (*)"}))
         return;
     field = fileName;
     edtTextFileName->setText(AnsiToQString(fileName));
@@ -433,8 +428,7 @@ void TPrintDialogFrame::btnPrintClick() {
     const int destination = DestinationIndex();
     if (destination == kDestinationPdf) {
         std::string pdfFile = info.ReportPDFFileName;
-        if (!ExecuteSaveDialog(pdfFile, "Pdf",
-                               {"PDF files (*.Pdf) (*.PDF *.pdf *.Pdf)", "All files (*.*) (*)"}))
+        if (!ExecuteSaveDialog(pdfFile, "Pdf", {"PDF files (*.Pdf) (*.PDF *.pdf *.Pdf)", "All files (*.*) (*)"}))
             return;
         info.ReportPDFFileName = pdfFile;
     } else if (destination == kDestinationPrinter) {
@@ -470,11 +464,13 @@ void TPrintDialogFrame::btnPrintClick() {
 void TPrintDialogFrame::WatchBody() {
     if (!run_)
         return;
+    // Asked before the page, so that a body seen ended shows its last page.
+    const bool running = run_->BodyRunning();
     if (const std::int32_t page = run_->PagesWritten(); page > 0) {
         lblProgress->setText(QString::fromLatin1("page %1").arg(page));
         lblProgress->show();
     }
-    if (run_->BodyRunning())
+    if (running)
         return;
     bodyWatch_->stop();
     bool close = false;

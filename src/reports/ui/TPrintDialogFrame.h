@@ -132,9 +132,7 @@ protected:
     // now need, so hidden rows leave no gap and shown ones are not crowded.
     void FitToShownControls();
     // The printer-settings file in the per-user folder that FormCreate loads and Print saves.
-    void SetPrinterSettingsLeafName(const char *settingsLeafName) {
-        kind_.SettingsLeafName = settingsLeafName;
-    }
+    void SetPrinterSettingsLeafName(const char *settingsLeafName) { kind_.SettingsLeafName = settingsLeafName; }
     const char *PrinterSettingsLeafName() const { return kind_.SettingsLeafName; }
     const TUserSettings &UserSettings() const { return userSettings_; }
     // The remarks field that eRemarks shows and Print stores (the shipping ticket has its own).

@@ -2,11 +2,11 @@
 
 #include "core/Globals.h"
 #include "core/PrintoutSettings.h"
-#include "core/Shipping.h"
 #include "core/Strings2.h"
 #include "core/SystemOptions.h"
 #include "core/ui/GUI.h"
 #include "core/ui/MainWindowLink.h"
+#include "estimating/Shipping.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"

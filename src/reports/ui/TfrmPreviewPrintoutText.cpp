@@ -4,25 +4,33 @@
 #include "core/ui/GUI.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/QtEventPump.h"
 #include "reports/PreviewPrintoutText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
-#include <QPalette>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
+#include <exception>
+#include <numeric>
+#include <utility>
 
 namespace twk {
 
@@ -86,14 +94,29 @@ TfrmPreviewPrintoutText::TfrmPreviewPrintoutText(QWidget *owner) : QDialog(owner
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setSingleShot(true);
+    followIndex_ = new QTimer(this);
+    followIndex_->setInterval(10);
+    saveWatch_ = new QTimer(this);
+    saveWatch_->setInterval(20);
     NewSaveDialog();
 
     connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
+    connect(followIndex_, &QTimer::timeout, this, Guarded([this] { FollowIndex(); }));
+    connect(saveWatch_, &QTimer::timeout, this, Guarded([this] { WatchSave(); }));
+    connect(RichEdit1->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            Guarded([this] { FollowScrolling(); }));
+    RichEdit1->installEventFilter(this);
     connect(SaveAsPlainText, &QAction::triggered, this, Guarded([this] { SaveAsPlainTextClick(); }));
     connect(SaveAsRichText, &QAction::triggered, this, Guarded([this] { SaveAsRichTextClick(); }));
     connect(Print1, &QAction::triggered, this, Guarded([this] { Print1Click(); }));
     connect(Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(); }));
     FormCreate();
+}
+
+// A save under way ends its file before the form goes.
+TfrmPreviewPrintoutText::~TfrmPreviewPrintoutText() {
+    if (saver_.joinable())
+        saver_.join();
 }
 
 void TfrmPreviewPrintoutText::FormCreate() {
@@ -143,32 +166,186 @@ void TfrmPreviewPrintoutText::LoadPrintoutPreview() {
     RzProgressStatus1->show();
     ProcessPendingEvents();
 
-    // Whatever stops the load, the form leaves its busy state and shows what came in.
-    RunGuarded([this] {
-        const std::vector<std::string> lines = ReadPreviewLines(PreviewFile);
-        // A read-only view has nothing to undo; the history would only cost time and memory.
-        RichEdit1->document()->setUndoRedoEnabled(false);
-        QTextCursor cursor(RichEdit1->document());
-        RzProgressStatus1->setRange(0, static_cast<int>(std::min<std::size_t>(lines.size(), INT_MAX)));
-        RzProgressStatus1->setFormat(QStringLiteral("%v of %m lines"));
-        TPreviewLoadProgress progress;
-        progress.ShowLines = [this](std::int64_t done, std::int64_t) {
-            RzProgressStatus1->setValue(static_cast<int>(done));
-        };
-        LoadPreviewLines(lines, PrintingLabels, cursor, QtEventPump(), progress);
-    });
+    // A read-only view has nothing to undo; the history would only cost time and memory.
+    RichEdit1->document()->setUndoRedoEnabled(false);
+    RzProgressStatus1->setFormat(QStringLiteral("%v of %m lines"));
+    busy_ = true;
+    pages_ = std::make_unique<TPreviewPages>(PreviewFile, PrintingLabels);
+    followIndex_->start();
+}
 
+namespace {
+
+// Pages the view holds at most, and how near an end of them (in view heights) the next page
+// is read.
+constexpr std::size_t kPagesHeld = 8;
+constexpr int kViewsBeforeAnEnd = 1;
+
+} // namespace
+
+bool TfrmPreviewPrintoutText::Loading() const {
+    return busy_ || (pages_ && !pages_->Complete()) || followIndex_->isActive();
+}
+
+std::int32_t TfrmPreviewPrintoutText::PagesKnown() const {
+    return pages_ ? pages_->PagesReady() : 0;
+}
+
+void TfrmPreviewPrintoutText::FollowIndex() {
+    if (!pages_)
+        return;
+    const bool complete = pages_->Complete();
+    const std::int32_t ready = pages_->PagesReady();
+    if (ready > 0 && held_.empty())
+        ShowPagesFrom(0);
+    else if (held_.size() < kPagesHeld && LastPageHeld() < ready)
+        RunGuarded([this] { AppendPage(); });
+    if (busy_ && (complete || ready > 0))
+        EndBusyState();
+    if (!complete)
+        return;
+    const std::int64_t lines = pages_->Lines();
+    RzProgressStatus1->setRange(0, static_cast<int>(std::min<std::int64_t>(lines, INT_MAX)));
+    RzProgressStatus1->setValue(static_cast<int>(std::min<std::int64_t>(lines, INT_MAX)));
+    if (held_.size() < kPagesHeld && LastPageHeld() < ready)
+        return; // the view fills up on the next turns
+    followIndex_->stop();
+    if (const std::exception_ptr error = pages_->Error())
+        RunGuarded([&] { std::rethrow_exception(error); });
+}
+
+void TfrmPreviewPrintoutText::EndBusyState() {
+    busy_ = false;
     lblPleaseWait->hide();
     RzProgressStatus1->hide();
     EnableFormAfterBusy(this, crDefault, nullptr);
     RichEdit1->moveCursor(QTextCursor::Start);
     RichEdit1->show();
     RichEdit1->setFocus();
-    ProcessPendingEvents();
+}
+
+void TfrmPreviewPrintoutText::ShowPagesFrom(std::int32_t page) {
+    if (!pages_)
+        return;
+    const std::int32_t ready = pages_->PagesReady();
+    moving_ = true;
+    const TScopeExit moved([this] { moving_ = false; });
+    RichEdit1->clear();
+    held_.clear();
+    first_ = std::clamp<std::int32_t>(
+        page, 0, std::max<std::int32_t>(ready - static_cast<std::int32_t>(kPagesHeld), 0));
+    while (held_.size() < kPagesHeld && LastPageHeld() < ready)
+        AppendPage();
+    // The page asked for at the top of the view.
+    const int before = std::accumulate(
+        held_.begin(),
+        held_.begin() + std::clamp<std::int32_t>(page - first_, 0, static_cast<std::int32_t>(held_.size())),
+        0);
+    // Its first line, after the breaks it carries from the page before.
+    QTextDocument *document = RichEdit1->document();
+    const int end = document->characterCount() - 1;
+    int at = std::min(before, end);
+    while (at < end && document->characterAt(at) == QChar::ParagraphSeparator)
+        ++at;
+    QTextCursor cursor(document);
+    cursor.setPosition(at);
+    RichEdit1->setTextCursor(cursor);
+    RichEdit1->verticalScrollBar()->setValue(HeightBefore(at));
+}
+
+void TfrmPreviewPrintoutText::AppendPage() {
+    QTextCursor cursor(RichEdit1->document());
+    cursor.movePosition(QTextCursor::End);
+    const int start = cursor.position();
+    for (const TPreviewRun &run : pages_->Read(LastPageHeld(), LastPageHeld() + 1))
+        cursor.insertText(run.Text, run.Format);
+    held_.push_back(cursor.position() - start);
+}
+
+void TfrmPreviewPrintoutText::PrependPage() {
+    --first_;
+    QTextCursor cursor(RichEdit1->document());
+    cursor.movePosition(QTextCursor::Start);
+    for (const TPreviewRun &run : pages_->Read(first_, first_ + 1))
+        cursor.insertText(run.Text, run.Format);
+    held_.insert(held_.begin(), cursor.position());
+}
+
+void TfrmPreviewPrintoutText::DropFirstPage() {
+    QTextCursor cursor(RichEdit1->document());
+    cursor.setPosition(0);
+    cursor.setPosition(held_.front(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    held_.erase(held_.begin());
+    ++first_;
+}
+
+void TfrmPreviewPrintoutText::DropLastPage() {
+    QTextCursor cursor(RichEdit1->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.setPosition(cursor.position() - held_.back(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    held_.pop_back();
+}
+
+int TfrmPreviewPrintoutText::HeightBefore(int position) const {
+    QTextDocument *document = RichEdit1->document();
+    const QTextBlock block = document->findBlock(position);
+    return block.isValid() ? static_cast<int>(document->documentLayout()->blockBoundingRect(block).top()) : 0;
+}
+
+void TfrmPreviewPrintoutText::FollowScrolling() {
+    if (moving_ || !pages_ || held_.empty())
+        return;
+    moving_ = true;
+    const TScopeExit moved([this] { moving_ = false; });
+    QScrollBar *bar = RichEdit1->verticalScrollBar();
+    const int near = kViewsBeforeAnEnd * RichEdit1->viewport()->height();
+    if (bar->value() > bar->maximum() - near && LastPageHeld() < pages_->PagesReady()) {
+        AppendPage();
+        if (held_.size() > kPagesHeld) {
+            const int shift = HeightBefore(held_.front());
+            const int value = bar->value();
+            DropFirstPage();
+            bar->setValue(value - shift);
+        }
+    } else if (bar->value() < near && first_ > 0) {
+        const int value = bar->value();
+        PrependPage();
+        const int shift = HeightBefore(held_.front());
+        if (held_.size() > kPagesHeld)
+            DropLastPage();
+        bar->setValue(value + shift);
+    }
+}
+
+bool TfrmPreviewPrintoutText::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == RichEdit1 && event->type() == QEvent::KeyPress && pages_) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & Qt::ControlModifier) {
+            if (key->key() == Qt::Key_Home) {
+                RunGuarded([this] { ShowPagesFrom(0); });
+                return true;
+            }
+            if (key->key() == Qt::Key_End) {
+                RunGuarded([this] {
+                    ShowPagesFrom(pages_->PagesReady() - 1);
+                    RichEdit1->moveCursor(QTextCursor::End);
+                });
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmPreviewPrintoutText::Print1Click() {
     accept();
+}
+
+void TfrmPreviewPrintoutText::reject() {
+    if (!Saving())
+        QDialog::reject();
 }
 
 void TfrmPreviewPrintoutText::Exit1Click() {
@@ -206,8 +383,9 @@ void TfrmPreviewPrintoutText::SaveAsPlainTextClick() {
     if (name.empty())
         return;
     lastPlainTextFileName_ = name;
-    SavePreviewAsPlainText(*RichEdit1->document(), name);
-    RichEdit1->document()->setModified(false);
+    SaveInBackground([file = PreviewFile, labels = PrintingLabels, name] {
+        SavePreviewFileAsPlainText(file, labels, name);
+    });
 }
 
 void TfrmPreviewPrintoutText::SaveAsRichTextClick() {
@@ -216,7 +394,33 @@ void TfrmPreviewPrintoutText::SaveAsRichTextClick() {
     if (name.empty())
         return;
     lastRichTextFileName_ = name;
-    SavePreviewAsRichText(*RichEdit1->document(), name);
+    SaveInBackground([file = PreviewFile, labels = PrintingLabels, name] {
+        SavePreviewFileAsRichText(file, labels, name);
+    });
+}
+
+void TfrmPreviewPrintoutText::SaveInBackground(std::function<void()> save) {
+    DisableFormWhileBusy(this, nullptr, crHourGlass);
+    saving_ = true;
+    saver_ = std::thread([this, save = std::move(save)] {
+        try {
+            save();
+        } catch (...) {
+            saveError_ = std::current_exception();
+        }
+        saving_.store(false, std::memory_order_release);
+    });
+    saveWatch_->start();
+}
+
+void TfrmPreviewPrintoutText::WatchSave() {
+    if (saving_.load(std::memory_order_acquire))
+        return;
+    saveWatch_->stop();
+    saver_.join();
+    EnableFormAfterBusy(this, crDefault, RichEdit1);
+    if (const std::exception_ptr error = std::exchange(saveError_, nullptr))
+        std::rethrow_exception(error); // shown by the timer's guard
     RichEdit1->document()->setModified(false);
 }
 

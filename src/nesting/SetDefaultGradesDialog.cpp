@@ -1,4 +1,4 @@
-#include "core/SetDefaultGradesDialog.h"
+#include "nesting/SetDefaultGradesDialog.h"
 
 #include "core/Jobs.h"
 #include "core/MaterialItemHelpers.h"

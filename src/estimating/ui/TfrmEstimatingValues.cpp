@@ -1,4 +1,4 @@
-#include "core/ui/TfrmEstimatingValues.h"
+#include "estimating/ui/TfrmEstimatingValues.h"
 
 #include "core/Files.h"
 #include "core/Globals.h"

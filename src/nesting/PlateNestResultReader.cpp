@@ -1,4 +1,4 @@
-#include "materials/PlateNestResultReader.h"
+#include "nesting/PlateNestResultReader.h"
 
 #include "core/Files.h"
 #include "core/Jobs.h"

@@ -1,4 +1,4 @@
-#include "core/EstimatingValues.h"
+#include "estimating/EstimatingValues.h"
 
 #include "core/Folders.h"
 #include "core/Math2.h"

@@ -1,10 +1,10 @@
-#include "materials/PlateNestResultReader.h"
 #include "common/SmallIntWords.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
 #include "nesting/NestingEngine.h"
+#include "nesting/PlateNestResultReader.h"
 #include "nesting/PlateNesting.h"
 #include "platform/Error.h"
 

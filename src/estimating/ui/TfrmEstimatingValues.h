@@ -3,8 +3,8 @@
 // welds, labour, shipping). The values are read 300 ms after the dialog first shows. Ok
 // checks every entry, and when something changed writes the job's file and, when the user
 // wants it, the system-wide default file too.
-#include "core/EstimatingValues.h"
 #include "core/Globals.h"
+#include "estimating/EstimatingValues.h"
 
 #include <QDialog>
 

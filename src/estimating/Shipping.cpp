@@ -1,10 +1,10 @@
-#include "core/Shipping.h"
+#include "estimating/Shipping.h"
 
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/Jobs.h"
-#include "core/SafeSave.h"
 #include "core/Math2.h"
+#include "core/SafeSave.h"
 #include "core/Strings2.h"
 #include "core/Time_Mod.h"
 #include "core/Version.h"

@@ -4,7 +4,7 @@
 // non-nested lists. Every count and index is checked against what the plate nesting writer
 // produces, so a damaged or foreign file is refused with the damaged-file error naming the
 // file and the byte, never read past a table.
-#include "materials/LengthNestResultReader.h" // TItemCountOfType
+#include "nesting/LengthNestResultReader.h" // TItemCountOfType
 
 #include <array>
 #include <cstdint>

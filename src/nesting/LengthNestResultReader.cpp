@@ -1,4 +1,4 @@
-#include "materials/LengthNestResultReader.h"
+#include "nesting/LengthNestResultReader.h"
 
 #include "core/Files.h"
 #include "core/Jobs.h"

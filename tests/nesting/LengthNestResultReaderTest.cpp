@@ -1,6 +1,6 @@
 #include "core/Jobs.h"
-#include "materials/LengthNestResultReader.h"
 #include "nesting/LengthNestFiles.h"
+#include "nesting/LengthNestResultReader.h"
 #include "platform/Error.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/ui/WindowActivation.h"
+#include "platform/ui/WindowActivation.h"
 
 #include <QApplication>
 #include <QDialog>
