@@ -493,6 +493,11 @@ TEST_F(ImportFields, FixedColumns) {
     marked.resize(76, ' ');
     f = Fields(ImportKindFixedColumns, marked + "HT4521E", mtPlate);
     EXPECT_EQ(f.Text(C::MillMark), "HT4521");
+    // A main member's description from column 46.
+    std::string main = "A1           1MM";
+    main.resize(45, ' ');
+    EXPECT_EQ(Fields(ImportKindFixedColumns, main + "TRUSS T1", mtMainMember).Text(C::MainMemberDescription),
+              "TRUSS T1");
     for (const auto &[value, entry] : std::vector<std::pair<std::string, std::string>>{
              {"10", "#5"}, {"4", "1/4\" Plain"}, {"7", "7; invalid"}}) {
         f = Fields(ImportKindFixedColumns, "R1           2RB  " + value, mtRebar);
