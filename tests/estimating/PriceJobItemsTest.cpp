@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 
 namespace twk {
 namespace {
@@ -74,6 +75,14 @@ TEST(FindMasterPriceListMatch, LinealItemsAndTheirFields) {
     TMaterialItem cambered = w20;
     cambered.Camber = 2;
     EXPECT_EQ(FindMasterPriceListMatch(list, cambered, 0, false, false), -1);
+    // Each other field of the section and grade on its own.
+    for (const auto &change : std::vector<std::function<void(TMaterialItem &)>>{
+             [](TMaterialItem &i) { i.Desc1 = 9; }, [](TMaterialItem &i) { i.Desc3 = 1; },
+             [](TMaterialItem &i) { i.GradePrefix = 'B'; }, [](TMaterialItem &i) { i.Grade = 50; }}) {
+        TMaterialItem other = w20;
+        change(other);
+        EXPECT_EQ(FindMasterPriceListMatch(list, other, 0, false, false), -1);
+    }
 
     // A metric job's 6096 mm is 20 ft.
     TMaterialItem metric = Item(1, 8, 10, 6096);
