@@ -175,7 +175,9 @@ std::string PricingItemDescription(const TMaterialItem &item, bool inchesOnly, b
     const std::string gradeText = field(layout.Grade);
     std::string out;
     if (item.MaterialType == 23) {
-        out = description;
+        // A misc item's text starts in the type column unless it is kept to the description's.
+        out = Trimmed(buffer.Text(miscTextInDescriptionColumn ? layout.Description.First : layout.TypeCode.First,
+                                  layout.Description.Last));
         if (!lengthText.empty())
             out += " X " + lengthText;
         if (!gradeText.empty())

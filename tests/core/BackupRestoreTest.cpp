@@ -116,7 +116,8 @@ TEST(BackupTest, ReleaseZeroIsRefusedAndStrayArchiveInFolderIsDeleted) {
 TEST(RestoreTest, ArchiveNamesGiveTheirRelease) {
     EXPECT_EQ(ArchiveReleaseFromFileName("/x/Backups/twk124.brk", 161), 124);
     EXPECT_EQ(ArchiveReleaseFromFileName("TWK71.BRK", 161), 71);
-    EXPECT_TRUE(ArchiveReleaseTooOld(71));
+    for (const int old : {61, 70, 71})
+        EXPECT_TRUE(ArchiveReleaseTooOld(old)) << old;
     EXPECT_FALSE(ArchiveReleaseTooOld(80));
     EXPECT_EQ(ArchiveReleaseFromFileName("TWK126.BRK", 161), 0);
     EXPECT_EQ(ArchiveReleaseFromFileName("TWK161.BRK", 161), 161);

@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 
 namespace twk {
 namespace {
@@ -74,6 +75,14 @@ TEST(FindMasterPriceListMatch, LinealItemsAndTheirFields) {
     TMaterialItem cambered = w20;
     cambered.Camber = 2;
     EXPECT_EQ(FindMasterPriceListMatch(list, cambered, 0, false, false), -1);
+    // Each other field of the section and grade on its own.
+    for (const auto &change : std::vector<std::function<void(TMaterialItem &)>>{
+             [](TMaterialItem &i) { i.Desc1 = 9; }, [](TMaterialItem &i) { i.Desc3 = 1; },
+             [](TMaterialItem &i) { i.GradePrefix = 'B'; }, [](TMaterialItem &i) { i.Grade = 50; }}) {
+        TMaterialItem other = w20;
+        change(other);
+        EXPECT_EQ(FindMasterPriceListMatch(list, other, 0, false, false), -1);
+    }
 
     // A metric job's 6096 mm is 20 ft.
     TMaterialItem metric = Item(1, 8, 10, 6096);
@@ -104,6 +113,20 @@ TEST(PriceText, DollarsAndTwoDigitsOfCents) {
     EXPECT_EQ(PriceText(12, 5), "$12.05");
     EXPECT_EQ(PriceText(12, 10), "$12.10");
     EXPECT_EQ(PriceText(0, 99), "$0.99");
+}
+
+// The prompt's line: type code, size, length and grade; a misc item's own text wherever the
+// line puts it.
+TEST(PricingItemDescription, FieldsOfTheItemLine) {
+    TPriceUnitArray units{};
+    TMaterialItem misc = Item(23, 0, 0, 0);
+    misc.Remarks = "Anchor Plate            001250";
+    for (const bool miscInDescription : {false, true}) {
+        EXPECT_EQ(PricingItemDescription(Item(10, 8, 384, Ft(10)), false, false, miscInDescription, units),
+                  "PL 1/2 x 24 X 10'- 0  A36");
+        EXPECT_EQ(PricingItemDescription(misc, false, false, miscInDescription, units), "Anchor Plate  A36")
+            << miscInDescription;
+    }
 }
 
 TEST(ParsePrice, ErrorsAndZero) {

@@ -301,11 +301,13 @@ TEST(HalvorList, EntriesOfTheTabDelimitedList) {
                              "a\tb\tc\tw14x22x20'-0 A36\tRM-300\r"                       // another name
                              "1\t2\t3\tPL 1/2 x 48 x 10'\tRM-400\t6\t7\t8\t9\t10\t11\t12\tBar 1 x 4 x 20'\tRM-500\n"
                              "a\tb\tc\tW14X22X20'-0\tRM-999\n" // the first entry of a name wins
+                             "a\tb\tc\tC 12 x 207\tRM-600\n"   // a name of 10 characters
                              "a\tb\tc\td\n";                   // too few fields
     TRawMaterialList list;
     ParseHalvorList(text, list);
     EXPECT_EQ(list.Entries(), (std::vector<std::string>{"W14X22X20'-0=RM-100", "W14X22X20'-0A36=RM-300",
-                                                        "PL1/2X48X10'=RM-400", "BAR1X4X20'=RM-500"}));
+                                                        "PL1/2X48X10'=RM-400", "BAR1X4X20'=RM-500",
+                                                        "C12X207=RM-600"}));
     std::string number;
     EXPECT_TRUE(list.Find("w14x22x20'-0", number));
     EXPECT_EQ(number, "RM-100");

@@ -488,6 +488,16 @@ TEST_F(ImportFields, FixedColumns) {
     EXPECT_EQ(f.Text(C::Remarks), "BASE PL");
     f = Fields(ImportKindFixedColumns, "P1           2PL  8     384", mtPlate);
     EXPECT_EQ(f.Text(C::Thickness), "1/2");
+    // The mill mark in columns 77 to 82, the price unit's column 83 right after it.
+    std::string marked = plate;
+    marked.resize(76, ' ');
+    f = Fields(ImportKindFixedColumns, marked + "HT4521E", mtPlate);
+    EXPECT_EQ(f.Text(C::MillMark), "HT4521");
+    // A main member's description from column 46.
+    std::string main = "A1           1MM";
+    main.resize(45, ' ');
+    EXPECT_EQ(Fields(ImportKindFixedColumns, main + "TRUSS T1", mtMainMember).Text(C::MainMemberDescription),
+              "TRUSS T1");
     for (const auto &[value, entry] : std::vector<std::pair<std::string, std::string>>{
              {"10", "#5"}, {"4", "1/4\" Plain"}, {"7", "7; invalid"}}) {
         f = Fields(ImportKindFixedColumns, "R1           2RB  " + value, mtRebar);
@@ -693,6 +703,22 @@ TEST_F(Importing, KISSSourceWarningCanCancelAndBeHidden) {
     EXPECT_EQ(KISSSourceWarningFor("KISS,1.0,SoftScan Soft Steel")->SettingsKey,
               "HideShouldNotImportKISSFilesFromSoftScan");
     EXPECT_FALSE(KISSSourceWarningFor("KISS,1.0,P2 Programs"));
+    // Each source by each of its names.
+    const std::pair<const char *, const char *> sources[] = {
+        {"KISS,1.0,Tarnwick 16.1", "HideShouldNotImportKISSFilesFromBRKIndustriesDialog"},
+        {"KISS,1.0,Brennick Industries", "HideShouldNotImportKISSFilesFromBRKIndustriesDialog"},
+        {"KISS,1.0,Produced by CDS", "HideShouldNotImportKISSFilesFromComputerDetailingService"},
+        {"KISS,1.0,computer detailing service", "HideShouldNotImportKISSFilesFromComputerDetailingService"},
+        {"KISS,1.0,VeraPlan", "HideShouldNotImportKISSFilesFromVeraPlan"},
+        {"KISS,1.0,SDS/2", "HideShouldNotImportKISSFilesFromSDS2"},
+        {"KISS,1.0,Design Data", "HideShouldNotImportKISSFilesFromSDS2"},
+        {"KISS,1.0,P2 Programs AC2KISS", "HideShouldNotImportKISSFilesFromP2Programs"},
+    };
+    for (const auto &[line, key] : sources) {
+        const auto found = KISSSourceWarningFor(line);
+        ASSERT_TRUE(found) << line;
+        EXPECT_EQ(found->SettingsKey, key) << line;
+    }
     TSettingsList settings;
     SaveBooleanSetting(ImportWarningSettingsForm, "HideShouldNotImportKISSFilesFromTekla", true, settings);
     bool shown = false;

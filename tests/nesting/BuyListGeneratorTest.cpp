@@ -571,6 +571,17 @@ TEST_F(BuyListOptionsTest, JobFileFirstThenTheDefaultThenEveryOptionOn) {
     EXPECT_TRUE(prompt->records.empty());
 }
 
+TEST(BuyListOptionsBytes, EachByteIsItsOwnOptionTheLastToo) {
+    for (int option = 1; option <= BuyListIndicatorCount; ++option) {
+        std::string bytes(16, '0');
+        bytes[static_cast<std::size_t>(option - 1)] = '1';
+        const TBuyListIndicators read = DecodeBuyListIndicators(bytes, "BuyList_0001.Def");
+        for (int other = 1; other <= BuyListIndicatorCount; ++other)
+            EXPECT_EQ(read[other], other == option) << option << " " << other;
+        EXPECT_EQ(EncodeBuyListIndicators(read), bytes);
+    }
+}
+
 TEST_F(BuyListOptionsTest, ShortFileIsRefusedNamingIt) {
     WriteAllBytes(JobFile(), "111");
     try {

@@ -6,6 +6,7 @@
 #include "core/Folders.h"
 #include "core/Jobs.h"
 #include "nesting/LengthNestFiles.h"
+#include "nesting/LengthNestResultReader.h"
 #include "nesting/NestMod1.h"
 #include "nesting/NestingEngine.h"
 #include "platform/Error.h"
@@ -80,22 +81,23 @@ protected:
         WriteItemFile(MaterialTypeFileName(W, root, Folder, jobNumber), W, stocks);
     }
 
-    // Lays the job down, runs the optimiser and answers UpdateInventory.
+    // Lays the job down (its items all of one type), runs the optimiser and answers UpdateInventory.
     bool Run() {
+        const int t = items.empty() ? W : items.front().MaterialType;
         TTypesPresent present{};
         present.Fill(false);
-        present[W] = true;
+        present[t] = true;
         WriteTypesFile(root, Folder, JobNumber, 'E', present);
-        WriteItemFile(MaterialTypeFileName(W, root, Folder, JobNumber), W, items);
+        WriteItemFile(MaterialTypeFileName(t, root, Folder, JobNumber), t, items);
         std::string sorted = sortedOverride;
         if (sorted.empty())
             for (std::size_t i = 0; i < items.size(); ++i)
                 AppendSmallIntWord(sorted, int32_t(i + 1));
-        test::WriteAllBytes(SortedTypeFileName(W, root, Folder, JobNumber), sorted);
+        test::WriteAllBytes(SortedTypeFileName(t, root, Folder, JobNumber), sorted);
         TItemQuantityTotals totals{};
         totals.Fill(0);
         for (const TMaterialItem &item : items)
-            totals[W] += item.Quantity;
+            totals[t] += item.Quantity;
         WriteItemQuantityFile(DataFolderPath(root, Folder), JobNumberSuffix(JobNumber), totals);
         WriteLengthNestingValues(root, Folder, JobNumber, values, false);
         return NestLengths(job, link);
@@ -129,6 +131,32 @@ TEST_F(LengthOptimizerJob, FourBeamsOnTwentyFootStockWithAndWithoutCutWidth) {
         expected.insert(expected.end(), {1, 1, 1, -1922, 1918});
     expected.insert(expected.end(), {-31000, 0, -30000});
     EXPECT_EQ(ResultWords(), expected);
+}
+
+// Angles and tubes of one size but another thickness are nested apart; of the same
+// thickness, together.
+TEST_F(LengthOptimizerJob, AnglesAndTubesOfAnotherThicknessAreGroupedApart) {
+    for (const int t : {14, 15}) {
+        values.StockLengths[t][1] = 3840;
+        values.PreferredStock[t] = 3840;
+        for (const int32_t otherThickness : {4, 8}) {
+            SCOPED_TRACE(std::to_string(t) + " " + std::to_string(otherThickness));
+            items = {WBeam(1920, 1), WBeam(1920, 1)};
+            for (TMaterialItem &item : items) {
+                item.MaterialType = t;
+                item.Desc1 = 64;
+                item.Desc2 = 64;
+                item.Desc3 = 4;
+            }
+            items[1].Desc3 = otherThickness;
+            EXPECT_FALSE(Run());
+            const std::string name = FindLengthNestResultFile(root, Folder, JobNumber);
+            const std::vector<TLengthReportType> types =
+                ParseLengthNestResult(test::ReadAllBytes(name), name, [](int32_t) { return 2; });
+            ASSERT_EQ(types.size(), 1u);
+            EXPECT_EQ(types[0].Groups.size(), otherThickness == 4 ? 1u : 2u);
+        }
+    }
 }
 
 TEST_F(LengthOptimizerJob, NoStockLengthsMakeEveryItemNonNestable) {
@@ -186,6 +214,19 @@ TEST_F(LengthOptimizerJob, InHouseThenSupplierCutsTheLongPieceInStageTwo) {
     ASSERT_EQ(stocks.size(), 84u);
     // Second record: type 1, no in-house stock, drop 1680.
     EXPECT_EQ(stocks.substr(42, 6), std::string("\x01\x00\x00\x00\x90\x06", 6));
+}
+
+// The same with the standard stock lengths (a 40' length) in the supplier's place: the same
+// result, its second bar of source 1 as well.
+TEST_F(LengthOptimizerJob, InHouseThenStandardCutsTheLongPieceInStageTwo) {
+    job.InventorySource = TInventorySource::InHouseInventoryThenStandardStocks;
+    values.StockLengths[W][1] = 7680;
+    values.PreferredStock[W] = 7680;
+    StockList(InHouseJob, {WBeam(3840, 5)});
+    items = {WBeam(6000, 1), WBeam(1920, 2)};
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 2, 3840, 7680, 1, 2, 2, 2, -3840, 0, 2, 1, 1,
+                                               -6000, 1680, -31000, 0, -30000}));
 }
 
 TEST_F(LengthOptimizerJob, LimitsAbortTheNestWithTheirMessages) {

@@ -98,6 +98,18 @@ TEST(PlateSheetFill, TakesThePiecesThatCoverTheMostOfTheSheet) {
     }
 }
 
+// A sheet holds at most MostPieces pieces, the room for more left empty.
+TEST(PlateSheetFill, NoMorePiecesThanASheetMayHold) {
+    TSheetFillProblem problem;
+    problem.SheetWidth = 100;
+    problem.SheetLength = 50;
+    problem.MostPieces = 2;
+    const std::vector<TSheetFillPiece> pool = {{25, 50}, {25, 50}, {25, 50}, {25, 50}};
+    const std::vector<TSheetFillPlacement> layout = FillByArea(problem, pool);
+    EXPECT_EQ(layout.size(), 2u);
+    EXPECT_EQ(Covered(layout), 2500);
+}
+
 TEST(PlateSheetFill, GuillotineLayoutsAreCutRightAcross) {
     // Four 3 x 2 pieces and a 1 x 1 fill a 5 x 5 sheet only as a pinwheel, which no
     // straight cut splits. By cuts the best is three of them and the 1 x 1: a first cut

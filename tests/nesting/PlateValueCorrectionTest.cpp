@@ -77,6 +77,19 @@ TEST(PlateValueCorrection, ALaterPassReachesTheBoundTheFullestFirstSheetMisses) 
               (std::vector<TPlaced>{{0, 1, 1, 10, 4}, {3, 6, 5, 4, 5}, {4, 1, 5, 5, 5}}));
 }
 
+// Each sheet is the stock its fill covers fullest: the first of the list here (all of it,
+// against a quarter of the second).
+TEST(PlateValueCorrection, TheSheetIsTheStockCoveredFullest) {
+    TValueCorrectionProblem problem;
+    problem.Pieces = {{10, 10}};
+    problem.Stocks = {{10, 10, false, 0, 1}, {20, 20, false, 0, 1}};
+    problem.WorkBudget = 1;
+    const TValueCorrectionResult result = NestByValueCorrection(problem, {});
+    ASSERT_EQ(result.Sheets.size(), 1u);
+    EXPECT_EQ(result.Sheets[0].Stock, 0);
+    EXPECT_EQ(result.StockArea, 100);
+}
+
 TEST(PlateValueCorrection, MoreWorkOrPatienceNeverTakesMoreStockAndLayoutsStaySound) {
     // 40 pieces of many sizes on two entries, with a kerf, flips, and cut layouts.
     std::vector<TSheetFillPiece> pieces;

@@ -18,6 +18,7 @@
 
 #include "RendererFixtures.h"
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
 
