@@ -117,9 +117,10 @@ void BM_ZipReference(benchmark::State &state) {
     state.counters["archive_bytes"] = static_cast<double>(fs::file_size(archive));
 }
 
-// What the user waits for; the old folder's removal, which goes on after the restore
-// returns, is waited for outside the timing.
-void BM_RestoreFolder(benchmark::State &state) {
+// A restore of the folder's archive on every iteration. The old folder's removal goes on
+// after the restore returns: timed when timeRemoval is set (the whole work, as the user
+// waited for it when the removal was part of the restore), else waited for untimed.
+void RestoreEachIteration(benchmark::State &state, bool timeRemoval) {
     SetRetryPauses(0, 0);
     bench::ScratchFolder scratch;
     MakeFolder(scratch.path, static_cast<Kind>(state.range(0)));
@@ -132,30 +133,18 @@ void BM_RestoreFolder(benchmark::State &state) {
         InstallPrompt(std::move(prompt));
         if (!RestoreFolderFromArchive(request))
             state.SkipWithError("restore failed");
-        state.PauseTiming();
+        if (!timeRemoval)
+            state.PauseTiming();
         WaitForDisplacedFolderRemoval();
-        state.ResumeTiming();
+        if (!timeRemoval)
+            state.ResumeTiming();
     }
 }
 
-// The restore with the old folder's removal timed as well: the whole work, as the user
-// waited for it when the removal was part of the restore.
-void BM_RestoreFolderAndRemoval(benchmark::State &state) {
-    SetRetryPauses(0, 0);
-    bench::ScratchFolder scratch;
-    MakeFolder(scratch.path, static_cast<Kind>(state.range(0)));
-    BackUp(state, scratch.path);
-    TRestoreRequest request{scratch.path, 1, "Bench", scratch.path + "/TWK161.BRK", 161, 161};
-    ::sync(); // the restore's flush is timed, not the setup's
-    for (auto _ : state) {
-        auto prompt = std::make_unique<ScriptedPrompt>();
-        prompt->answers = {PromptAnswer::Ok};
-        InstallPrompt(std::move(prompt));
-        if (!RestoreFolderFromArchive(request))
-            state.SkipWithError("restore failed");
-        WaitForDisplacedFolderRemoval();
-    }
-}
+// What the user waits for.
+void BM_RestoreFolder(benchmark::State &state) { RestoreEachIteration(state, false); }
+
+void BM_RestoreFolderAndRemoval(benchmark::State &state) { RestoreEachIteration(state, true); }
 
 // `unzip` of the same archive into an empty folder each time.
 void BM_UnzipReference(benchmark::State &state) {
