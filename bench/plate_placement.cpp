@@ -28,24 +28,13 @@ using namespace twk::bench;
 namespace {
 
 // The engine as a lone program needs it: a clock and a pass count, nothing to show.
-class BenchLink : public TNestingEngineLink {
+class BenchLink : public TQuietNestingEngineLink {
 public:
     explicit BenchLink(double speed) : clock_(speed) {}
     TNestClock &Clock() override { return clock_; }
-    void RecordNestStart() override {}
-    void FinishModule() override {}
     bool Aborted() override { return false; }
-    void ReportLimit(const std::string &) override {}
-    void SetCurrentMaterialType(int32_t) override {}
-    void ActivateType(int32_t, int32_t) override {}
-    void DeactivateType(int32_t) override {}
-    void StartGroup() override {}
-    void ShowGroupCount(int32_t) override {}
-    void ShowGauge(int32_t, int32_t) override {}
     void PassCompleted() override { ++passes; }
     uint32_t GroupPasses() override { return static_cast<uint32_t>(passes); }
-    void EndGroup() override {}
-    void KeepWindowAlive() override {}
     uint64_t passes = 0;
 
 private:

@@ -304,6 +304,23 @@ public:
     virtual void KeepWindowAlive() = 0;
 };
 
+// A link that shows nothing: a search run away from the engine's window (a scoring search
+// on another thread, a lone benchmark) keeps only the clock, the abort and its passes.
+class TQuietNestingEngineLink : public TNestingEngineLink {
+public:
+    void RecordNestStart() override {}
+    void FinishModule() override {}
+    void ReportLimit(const std::string &) override {}
+    void SetCurrentMaterialType(int32_t) override {}
+    void ActivateType(int32_t, int32_t) override {}
+    void DeactivateType(int32_t) override {}
+    void StartGroup() override {}
+    void ShowGroupCount(int32_t) override {}
+    void ShowGauge(int32_t, int32_t) override {}
+    void EndGroup() override {}
+    void KeepWindowAlive() override {}
+};
+
 // Shared by the engine's two links.
 class TEngineLinkBase : public TNestingEngineLink {
 public:

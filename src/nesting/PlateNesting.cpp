@@ -304,24 +304,13 @@ void AppendWord(std::string &bytes, int32_t value) {
 
 // What a scoring search on another thread sees of the engine: its clock and abort, and a
 // count of its passes, which the run hands on to the engine afterwards.
-class TScoringLink : public TNestingEngineLink {
+class TScoringLink : public TQuietNestingEngineLink {
 public:
     explicit TScoringLink(TNestingEngineLink &engine) : engine_(engine) {}
     TNestClock &Clock() override { return engine_.Clock(); }
-    void RecordNestStart() override {}
-    void FinishModule() override {}
     bool Aborted() override { return engine_.Aborted(); }
-    void ReportLimit(const std::string &) override {}
-    void SetCurrentMaterialType(int32_t) override {}
-    void ActivateType(int32_t, int32_t) override {}
-    void DeactivateType(int32_t) override {}
-    void StartGroup() override {}
-    void ShowGroupCount(int32_t) override {}
-    void ShowGauge(int32_t, int32_t) override {}
     void PassCompleted() override { ++Passes; }
     uint32_t GroupPasses() override { return 0; }
-    void EndGroup() override {}
-    void KeepWindowAlive() override {}
 
     uint64_t Passes = 0;
 
