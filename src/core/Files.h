@@ -200,10 +200,23 @@ enum class RetryPauseKind { Short, Long }; // 1,000 ms and 2,500 ms in the progr
 // Every pause of this layer: sleeps for the process-wide retry setting of its kind.
 void RetryPause(RetryPauseKind kind);
 
-// Tests count pauses: the observer sees every pause before it is taken; nullptr removes
-// it. Set it only while no other thread uses this layer.
+// Tests count pauses: while a watch lives, its observer sees every pause that the watch's
+// own thread takes, before it is taken. Watches of one thread nest (the innermost sees the
+// pauses); other threads' pauses are not seen, so a test never counts another's.
 using RetryPauseObserver = void (*)(RetryPauseKind kind, void *context);
-void SetRetryPauseObserver(RetryPauseObserver observer, void *context);
+class TRetryPauseWatch {
+public:
+    TRetryPauseWatch(RetryPauseObserver observer, void *context);
+    ~TRetryPauseWatch();
+    TRetryPauseWatch(const TRetryPauseWatch &) = delete;
+    TRetryPauseWatch &operator=(const TRetryPauseWatch &) = delete;
+
+private:
+    friend void RetryPause(RetryPauseKind kind);
+    RetryPauseObserver observer_;
+    void *context_;
+    TRetryPauseWatch *outer_;
+};
 
 // ---------------------------------------------------------------------------------------
 // Which failures are waited on. Another user's hold and the passing failures of a network

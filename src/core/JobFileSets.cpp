@@ -132,7 +132,7 @@ FileOpenStatus DeleteJobFiles(TRecordFile &directoryFile, const std::string &dat
 }
 
 void CopyJobFiles(const std::string &dataRoot, int sourceFolder, int sourceJob, int destinationFolder,
-                  int destinationJob, bool copyShippingHistory) {
+                  int destinationJob, bool copyShippingHistory, TJobFileOperations &operations) {
     const std::string &root = dataRoot;
     const int sf = sourceFolder;
     const int sj = sourceJob;
@@ -140,7 +140,7 @@ void CopyJobFiles(const std::string &dataRoot, int sourceFolder, int sourceJob, 
     const int dj = destinationJob;
     // The copy becomes the destination's files in one commit: a failure or a kill on the
     // way leaves the destination as it was, never a job with some of its files.
-    TJobFileTransaction tx(DataFolderPath(root, df), JobNumberSuffix(dj));
+    TJobFileTransaction tx(DataFolderPath(root, df), JobNumberSuffix(dj), operations);
     for (int t = 1; t <= MaterialTypeCount; ++t) {
         StageCopyIfPresent(tx, MaterialTypeFileName(t, root, sf, sj), MaterialTypeFileName(t, root, df, dj));
         StageCopyIfPresent(tx, SortedTypeFileName(t, root, sf, sj), SortedTypeFileName(t, root, df, dj));

@@ -6,6 +6,7 @@
 // handled).
 #include "core/Files.h"
 #include "core/Folders.h"
+#include "core/JobCommit.h"
 
 #include <string>
 #include <vector>
@@ -44,7 +45,8 @@ FileOpenStatus DeleteJobFiles(TRecordFile &directoryFile, const std::string &dat
 // destination's files in one job commit (the caller holds the destination's lock): a
 // failure or a kill before the commit leaves the destination as it was.
 void CopyJobFiles(const std::string &dataRoot, int sourceFolder, int sourceJob, int destinationFolder,
-                  int destinationJob, bool copyShippingHistory);
+                  int destinationJob, bool copyShippingHistory,
+                  TJobFileOperations &operations = ProgramJobFileOperations());
 // After a CopyJobFiles into a job made to receive it failed: when the copy never reached
 // its commit, the job leaves its folder's list with its files (its lock stays with the
 // caller) and the answer is true. A committed copy (its journal is there to be finished)

@@ -101,10 +101,10 @@ void ClearStaging(const std::string &dataRoot, int folderNumber, TEventPump &eve
     const std::string replaced = FolderAndName(staging, "Replaced");
     if (!EntryExists(dataDirectory) && EntryExists(replaced)) {
         swap.Rename(replaced, dataDirectory);
-        JobFileOperations().SyncFolder(DataParent(dataRoot));
+        ProgramJobFileOperations().SyncFolder(DataParent(dataRoot));
     }
     DeleteFolderTree(staging, events);
-    JobFileOperations().SyncFolder(DataParent(dataRoot));
+    ProgramJobFileOperations().SyncFolder(DataParent(dataRoot));
 }
 
 // Clears the staging tree on every way out of a restore that has not handed it on.
@@ -168,7 +168,7 @@ private:
 TDisplacedFolderRemoval &DisplacedFolderRemoval() {
     // Made after the statics its worker uses, so that at exit it waits for the worker
     // before they go.
-    JobFileOperations();
+    ProgramJobFileOperations();
     NoEventPump();
     ProgramSwapOperations();
     static TDisplacedFolderRemoval removal;
@@ -216,16 +216,16 @@ void SwapIn(const std::string &staged, const std::string &dataDirectory, const s
     if (!hadFolder) {
         operations.Rename(staged, dataDirectory);
     } else if (operations.Exchange(staged, dataDirectory)) {
-        JobFileOperations().SyncFolder(fs::path(staged).parent_path().string());
+        ProgramJobFileOperations().SyncFolder(fs::path(staged).parent_path().string());
     } else {
         const std::string replaced = FolderAndName(staging, "Replaced");
         operations.Rename(dataDirectory, replaced);
-        JobFileOperations().SyncFolder(staging);
-        JobFileOperations().SyncFolder(parent);
+        ProgramJobFileOperations().SyncFolder(staging);
+        ProgramJobFileOperations().SyncFolder(parent);
         // A failure here leaves "Replaced" alone in the staging tree: ClearStaging puts it back.
         operations.Rename(staged, dataDirectory);
     }
-    JobFileOperations().SyncFolder(parent);
+    ProgramJobFileOperations().SyncFolder(parent);
 }
 
 } // namespace

@@ -192,7 +192,7 @@ TEST_F(JobFileSetTest, CopyJobFilesGivesTheWholeCopyOrNothingWhereverItFails) {
         Touch(TypesFileName(root, 2, 5), "E0");
         test::FailingJobFileOperations operations(failAt);
         try {
-            CopyJobFiles(root, 1, 1, 2, 5, false);
+            CopyJobFiles(root, 1, 1, 2, 5, false, operations);
             steps = operations.Steps();
             break;
         } catch (const TwkError &) {
@@ -232,7 +232,7 @@ TEST_F(JobFileSetTest, AFailedCopyTakesTheJobMadeForItOutOfTheListUnlessItWasCom
         Touch(TypesFileName(root, 2, 1), "E0");
         {
             test::FailingJobFileOperations operations(failAt);
-            EXPECT_THROW(CopyJobFiles(root, 1, 1, 2, 1, false), TwkError);
+            EXPECT_THROW(CopyJobFiles(root, 1, 1, 2, 1, false, operations), TwkError);
         }
         ScopedScriptedPrompt prompt;
         ASSERT_EQ(ReadJobDirectoryFile(file, root, 2, jobs, used, free, false), kFileOpened);

@@ -155,14 +155,16 @@ TEST_F(JobMaintenanceCommands, CancelledExtractionLeavesTheNewJobEmptyAndUnlocke
 
 TEST_F(JobMaintenanceCommands, FailedExtractionIsShownAndNotOffered) {
     jobToOpen = "FAILED";
-    answer = [](QDialog &dialog) {
+    answer = [this](QDialog &dialog) {
         auto *form = qobject_cast<TSequenceExtractionForm *>(&dialog);
         if (!form)
             return 0;
         form->lbSequencesNotToExtract->selectAll();
         form->bLeftToRightClick();
         test::FailingJobFileOperations failing(1);
+        workstation.JobFileOperations = &failing;
         form->bBeginExtractionClick();
+        workstation.JobFileOperations = &ProgramJobFileOperations();
         EXPECT_TRUE(form->Failed);
         return form->result();
     };
@@ -184,7 +186,9 @@ TEST_F(JobMaintenanceCommands, FailedMergeReleasesTheOtherJob) {
     };
     {
         test::FailingJobFileOperations failing(1);
+        workstation.JobFileOperations = &failing;
         Run("MergeJob");
+        workstation.JobFileOperations = &ProgramJobFileOperations();
     }
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_TRUE(prompt->Texts(PromptKind::Information).empty());

@@ -38,9 +38,8 @@ QListWidget *SequenceList(const char *name, QWidget *parent) {
 
 } // namespace
 
-TSequenceExtractionForm::TSequenceExtractionForm(const std::string &dataRoot, const TJobSlots &jobSlots,
-                                                 QWidget *owner)
-    : QDialog(owner), dataRoot_(dataRoot), jobSlots_(jobSlots) {
+TSequenceExtractionForm::TSequenceExtractionForm(const TWorkstation &session, QWidget *owner)
+    : QDialog(owner), session_(session), dataRoot_(session.DataRoot), jobSlots_(session.JobSlots) {
     setObjectName("SequenceExtractionForm");
     setWindowTitle("Specify Sequences to Extract");
     SetBorderIcons(this, TBorderIcons::None);
@@ -144,7 +143,8 @@ void TSequenceExtractionForm::bBeginExtractionClick() {
     {
         TFormBusyGuard busy(this);
         Failed = !RunGuarded([this, &keys] {
-            ExtractedLines = ExtractSequencesToJob(dataRoot_, jobSlots_[1], jobSlots_[2], keys);
+            ExtractedLines =
+                ExtractSequencesToJob(dataRoot_, jobSlots_[1], jobSlots_[2], keys, *session_.JobFileOperations);
         });
     }
     extractionInProgress_ = false;

@@ -4,6 +4,7 @@
 // job slot 2 and closes. Cancel leaves that job empty. A failed extraction is shown and
 // sets Failed: the caller must not offer the job.
 #include "core/Globals.h"
+#include "core/Workstation.h"
 
 #include <QDialog>
 #include <string>
@@ -19,8 +20,8 @@ class TSequenceExtractionForm : public QDialog {
 
 public:
     // Lists the sequences of the open job, slot 1 (a read failure raises); the receiving
-    // job is slot 2.
-    TSequenceExtractionForm(const std::string &dataRoot, const TJobSlots &jobSlots, QWidget *owner = nullptr);
+    // job is slot 2, written through the session's job file operations.
+    explicit TSequenceExtractionForm(const TWorkstation &session, QWidget *owner = nullptr);
 
     bool Cancel = false;
     bool Failed = false;
@@ -53,6 +54,7 @@ protected:
     void reject() override;
 
 private:
+    const TWorkstation &session_;
     std::string dataRoot_;
     const TJobSlots &jobSlots_;
     bool extractionInProgress_ = false;

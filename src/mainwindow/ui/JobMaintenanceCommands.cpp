@@ -60,7 +60,7 @@ void CopyJobClick(TMainWindowLink &window, TWorkstation &session) {
     try {
         THourglassGuard hourglass;
         CopyJobFiles(session.DataRoot, source.Folder.Index, source.Job.Index, target.Folder.Index,
-                     target.Job.Index, copyHistory);
+                     target.Job.Index, copyHistory, *session.JobFileOperations);
     } catch (...) {
         // A copy that never reached its commit left nothing: the job made for it goes too.
         RunGuarded([&] { RemoveJobOfFailedCopy(session.DataRoot, target.Folder.Index, target.Job.Index); });
@@ -106,7 +106,7 @@ void MergeJobClick(TMainWindowLink &window, TWorkstation &session) {
                 form.DupeMarkList = dupeMarks;
                 ShowModal(form);
             };
-            MergeJob(session.DataRoot, slots, dialogs, QtEventPump());
+            MergeJob(session.DataRoot, slots, dialogs, QtEventPump(), *session.JobFileOperations);
         }
     } catch (...) {
         RunGuarded(finish);
@@ -129,7 +129,7 @@ void ExtractSequencesClick(TMainWindowLink &window, TWorkstation &session) {
             CopyJobSettingsFiles(session.DataRoot, slots[1].Folder.Index, slots[1].Job.Index,
                                  slots[2].Folder.Index, slots[2].Job.Index);
         }
-        TSequenceExtractionForm form(session.DataRoot, slots, window.DialogParent());
+        TSequenceExtractionForm form(session, window.DialogParent());
         ShowModal(form);
         // A failed extraction has been shown; its job is not offered.
         offer = !form.Cancel && !form.Failed;
