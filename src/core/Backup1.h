@@ -1,7 +1,7 @@
 #pragma once
 // Backing up one job folder's data directory into a zip archive named after the installed
 // release (TWK161.BRK), kept by default in the data root's "Backups" folder under the
-// folder's name. The form (core/ui/TfrmBackup1) picks the folder and destination and shows
+// folder's name. The form (mainwindow/ui/TfrmBackup1) picks the folder and destination and shows
 // progress; everything it decides is here.
 #include "core/ZipArchive.h"
 

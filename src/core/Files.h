@@ -408,7 +408,7 @@ void ShowHtmlDocument(const std::string &documentPath, QObject *form, bool hideF
 void ShowPdfDocument(const std::string &documentPath, QObject *form, bool hideForm);
 void ShowTextDocument(const std::string &documentPath, QObject *form, bool hideForm);
 
-// The dialog that lets the user choose a folder (core/ui/FolderPicker.h has the program's).
+// The dialog that lets the user choose a folder (mainwindow/ui/FolderPicker.h has the program's).
 using FolderPickerFunction = bool (*)(const std::string &caption, const std::string &rootFolder,
                                       const std::string &startFolder, QObject *owner, std::string &chosen);
 // Lets the user choose a folder with the picker; answers true and stores it in folder when

@@ -1,7 +1,7 @@
 #pragma once
 // Restoring one job folder from a backup archive (core/Backup1.h), upgrading the files when
 // the archive comes from an older release. The release is known only from the archive's
-// file name. The form (core/ui/TfrmRestore1) picks the folder and archive and shows
+// file name. The form (mainwindow/ui/TfrmRestore1) picks the folder and archive and shows
 // progress; everything it decides is here.
 //
 // The restore never leaves a half-restored folder: the archive is checked against the

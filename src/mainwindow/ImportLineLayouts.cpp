@@ -1,9 +1,9 @@
 #include "mainwindow/ImportLineLayouts.h"
 
-#include "core/FeetInchesSixteenths.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/Strings2.h"
 #include "mainwindow/ImportExternalData.h"
+#include "materials/FeetInchesSixteenths.h"
 #include "materials/SizeLookup.h"
 #include "platform/Prompt.h"
 

@@ -5,8 +5,8 @@
 // the import's state (mainwindow/ImportExternalData.h) and keeps the run-wide assembly-mark
 // and SDS/2 answers there. Questions go through the prompt interface; the SDS/2 options
 // dialog through a callback.
-#include "core/EnterEditMaterialItemFields.h"
 #include "core/Globals.h"
+#include "materials/EnterEditMaterialItemFields.h"
 
 #include <cstdint>
 #include <functional>

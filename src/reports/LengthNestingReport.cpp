@@ -1,6 +1,5 @@
 #include "reports/LengthNestingReport.h"
 
-#include "core/EndPreparation.h"
 #include "core/Files.h"
 #include "core/Jobs.h"
 #include "core/MaterialItemHelpers.h"
@@ -9,6 +8,7 @@
 #include "core/SystemOptions.h"
 #include "core/Version.h"
 #include "materials/PlateWeights.h"
+#include "nesting/EndPreparation.h"
 #include "nesting/LengthNestResultReader.h"
 #include "platform/Error.h"
 #include "platform/EventPump.h"

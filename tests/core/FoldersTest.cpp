@@ -1,11 +1,11 @@
-#include "core/Folders.h"
 #include "common/SecondWorkstation.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
+#include "core/Folders.h"
 #include "core/JobFileSets.h"
 #include "core/JobTestData.h"
 #include "core/SafeSave.h"
-#include "core/ui/FolderComboBox.h"
+#include "mainwindow/ui/FolderComboBox.h"
 #include "platform/Prompt.h"
 
 #include <QComboBox>

@@ -2,10 +2,10 @@
 
 #include "core/Version.h"
 #include "core/ui/DialogKit.h"
-#include "core/ui/FolderComboBox.h"
 #include "core/ui/GUI.h"
-#include "core/ui/TCreateNewFolderDialog.h"
 #include "mainwindow/MenuCommands.h"
+#include "mainwindow/ui/FolderComboBox.h"
+#include "mainwindow/ui/TCreateNewFolderDialog.h"
 #include "mainwindow/ui/TDimensionSystemForm.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
