@@ -47,7 +47,7 @@ TMaterialItem MixedItem(int line) {
 void BM_ExportJob(benchmark::State &state) {
     bench::ScratchFolder scratch;
     std::filesystem::create_directories(scratch.path + "/Data");
-    CreateJobFolder(scratch.path, 1);
+    CreateJobFolder(scratch.path, 1, CurrentPrompt());
     TFolderAndJobCombo job;
     job.Folder.Index = 1;
     job.Job.Index = 1;

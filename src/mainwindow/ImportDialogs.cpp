@@ -16,11 +16,11 @@ bool CheckImportFileName(const std::string &fileName) {
         return false;
     }
     if (!FileExists(fileName)) {
-        ShowFileNotFoundMessage(fileName, false);
+        ShowFileNotFoundMessage(fileName, false, CurrentPrompt());
         return false;
     }
     if (FileIsLockedInSomeSharingMode(fileName)) {
-        ShowFileInUseMessage(fileName, false);
+        ShowFileInUseMessage(fileName, false, CurrentPrompt());
         return false;
     }
     return true;

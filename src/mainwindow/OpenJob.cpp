@@ -39,9 +39,9 @@ namespace {
 
 void ShowJobDirectoryFailure(FileOpenStatus status) {
     if (status == kFileHeldByAnotherUser)
-        ShowFileInUseMessage(JobDirectoryShownName, true);
+        ShowFileInUseMessage(JobDirectoryShownName, true, CurrentPrompt());
     else
-        ShowFileOpenError(JobDirectoryShownName, status, true);
+        ShowFileOpenError(JobDirectoryShownName, status, true, CurrentPrompt());
 }
 
 // The piece-mark scheme of a job: its own file, else the system's default; the normal
@@ -146,7 +146,7 @@ bool ExistingJobRefused(const std::string &dataRoot, const TJobSlots &slots, int
         return true;
     }
     if (JobIsLocked(dataRoot, folderNumber, jobNumber)) {
-        ShowJobInUseMessage();
+        ShowJobInUseMessage(CurrentPrompt());
         return true;
     }
     if (specs.MustSelectFeetInchesOrJustInchesJob || specs.MustSelectMetricJob) {
@@ -221,7 +221,7 @@ bool OpenSelectedJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFile
     // Only a job taken at the end is a choice; every refusal leaves none.
     specs.UserSelectionFolderIndex = 0;
     specs.UserSelectionJobIndex = 0;
-    if (ValidateSelectedFolder(dataRoot, folderName, folderNumber))
+    if (ValidateSelectedFolder(dataRoot, folderName, folderNumber, CurrentPrompt()))
         return false;
     const std::string name = TrimBlanks(typedName);
     if (name.empty()) {

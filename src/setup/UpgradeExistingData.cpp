@@ -113,7 +113,7 @@ bool ReadJobs(const TUpgradeRun &run, int folder, TJobList &jobs) {
     const FileOpenStatus status = ReadJobDirectoryFile(file, run.System, folder, jobs, used, free, false);
     if (status == kFileOpened)
         return true;
-    ShowFileOpenError("Directry", status, true);
+    ShowFileOpenError("Directry", status, true, CurrentPrompt());
     return false;
 }
 
@@ -201,11 +201,11 @@ void ShowJobsTakenOut(const TUpgradeRun &run, std::size_t before) {
 void ConvertItemFiles(TUpgradeRun &run, int folder, int job) {
     const std::size_t before = run.Context.SetAside.size();
     if (run.Version <= 124)
-        UpgradeJobItemFilesPre125(run.Context, folder, job);
+        UpgradeJobItemFilesPre125(run.Context, folder, job, CurrentPrompt());
     else if (run.Version == 125)
-        UpgradeJobItemFilesVersion125(run.Context, folder, job);
+        UpgradeJobItemFilesVersion125(run.Context, folder, job, CurrentPrompt());
     else
-        UpgradeJobItemFilesVersion130To151(run.Context, folder, job);
+        UpgradeJobItemFilesVersion130To151(run.Context, folder, job, CurrentPrompt());
     if (run.Context.SetAside.size() != before)
         run.OldLayoutJobNames.erase(folder);
     ShowJobsTakenOut(run, before);
@@ -238,7 +238,7 @@ void ConvertMetricBarWidths(TUpgradeRun &run, int folder, int job, const std::st
         return;
     } catch (const TwkError &) {
     }
-    SetJobAside(run.Context, folder, job);
+    SetJobAside(run.Context, folder, job, CurrentPrompt());
     run.OldLayoutJobNames.erase(folder);
     ShowErrorBox("An error occurred while converting bar widths from sixteenths to millimeters for job " +
                  jobName + " in folder " + run.Folders[folder].Name + "." + DoubleLineBreak +
@@ -398,7 +398,7 @@ void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &syst
 
     const int slots = OldSlots(installedVersion);
     for (int folder = 1; folder <= kOldLayoutFolders; ++folder) {
-        CreateJobFolder(systemFolder, folder);
+        CreateJobFolder(systemFolder, folder, CurrentPrompt());
         if (folder <= slots) {
             std::string oldFolder = OldSortDataFileName(systemFolder, folder);
             const std::string found =
@@ -454,7 +454,7 @@ void UpgradeFolderListFile(int installedVersion, const std::string &systemFolder
     const FileOpenStatus status = WriteFolderListFile(file, folders, systemFolder, false, true);
     progress.UpdateTaskGauge(95);
     if (status != kFileOpened)
-        ShowFileOpenError(FolderListFileName(systemFolder), status, true);
+        ShowFileOpenError(FolderListFileName(systemFolder), status, true, CurrentPrompt());
     progress.UpdateTaskGauge(100);
 }
 
@@ -468,7 +468,7 @@ void UpgradeJobDirectoryFiles(int installedVersion, const std::string &systemFol
             // of the current layout (its slots end in the byte 255): nothing to convert.
             const std::string bytes = FileExists(name) ? ReadWholeJobFile(name) : std::string();
             if (bytes.find(ListSlotTerminator) == std::string::npos)
-                UpgradeFolderJobDirectory(installedVersion, systemFolder, folder);
+                UpgradeFolderJobDirectory(installedVersion, systemFolder, folder, CurrentPrompt());
         } catch (const TwkError &error) {
             ShowErrorBox(error.what());
         }
@@ -522,7 +522,7 @@ bool UpgradeExistingData(int installedVersion, const std::string &sourceFolder, 
     if (status == kFileOpened)
         UpgradeJobFiles(run);
     else
-        ShowFileOpenError("folders.txt", status, true);
+        ShowFileOpenError("folders.txt", status, true, CurrentPrompt());
 
     if (v >= 80 && v <= 124) {
         progress.SetStatus("Updating estimating price units file...");

@@ -80,7 +80,7 @@ public:
             folders[1].Name = "SHOP";
             TRecordFile file;
             EXPECT_EQ(WriteFolderListFile(file, folders, r, false, true), kFileOpened);
-            EXPECT_TRUE(CreateJobFolder(r, 1));
+            EXPECT_TRUE(CreateJobFolder(r, 1, CurrentPrompt()));
             TJobList jobs;
             int used = 0, free = 0;
             EXPECT_EQ(ReadJobDirectoryFile(file, r, 1, jobs, used, free, true), kFileOpened);

@@ -200,7 +200,7 @@ void TExportDataForm::btbtnExportClick() {
                     settings_);
     if (FileExists(FileName)) {
         if (FileIsLockedInSomeSharingMode(FileName)) {
-            ShowFileInUseMessage(FileName, false);
+            ShowFileInUseMessage(FileName, false, CurrentPrompt());
             return;
         }
         if (!AskYesNo(ExportOverwriteQuestion))
