@@ -86,7 +86,7 @@ public:
     }
     bool RunInstallation(int32_t installedVersion, const std::string &setupFolder,
                          const std::string &target) override {
-        return twk::RunInstallation(installedVersion, setupFolder, target, *this);
+        return twk::RunInstallation(installedVersion, setupFolder, target, *this, CurrentPrompt());
     }
 
 private:
@@ -331,7 +331,7 @@ void TfrmInstallTWK::bInstallClick() {
         }
         TFormActions actions(*this);
         ok = InstallSystem(choices, folders_.SetupFolder, folders_.SecondSetupFolder, actions, ProgramFolder,
-                           DataRoot);
+                           DataRoot, CurrentPrompt());
         if (ok) {
             bCancelOrOk->setText("Ok");
             SetScreenCursor(crDefault);
