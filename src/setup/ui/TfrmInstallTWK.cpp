@@ -97,8 +97,8 @@ TfrmInstallTWK::TfrmInstallTWK(QWidget *owner, TDriveScanServices services, TSet
     : QDialog(owner), services_(std::move(services)), folders_(std::move(folders)) {
     if (!services_.ValidDrives)
         services_.ValidDrives = [](bool networkOnly) {
-            return networkOnly ? BuildValidDriveTable(false, false, true)
-                               : BuildValidDriveTable(true, true, true);
+            return networkOnly ? BuildValidDriveTable(false, false, true, CurrentPrompt())
+                               : BuildValidDriveTable(true, true, true, CurrentPrompt());
         };
     if (!services_.Read)
         services_.Read = ReadInstalledSystem;
