@@ -69,7 +69,7 @@ void BM_ExportJob(benchmark::State &state) {
     for (auto _ : state)
         ExportJobToDelimitedFile(scratch.path, job, out,
                                  TExportDelimitingMethod::CommaDelimitedQuoteEncapsulatorWithQuoteDoubling,
-                                 customer, false, canceled, NoEventPump());
+                                 customer, false, canceled, NoEventPump(), *prompt);
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));
 }
 BENCHMARK(BM_ExportJob)->Unit(benchmark::kMillisecond)->Iterations(3);

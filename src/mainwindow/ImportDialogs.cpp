@@ -10,9 +10,9 @@
 
 namespace twk {
 
-bool CheckImportFileName(const std::string &fileName) {
+bool CheckImportFileName(const std::string &fileName, Prompt &prompt) {
     if (fileName.empty()) {
-        ShowErrorBox("You must specify a file name.");
+        prompt.ShowError("You must specify a file name.");
         return false;
     }
     if (!FileExists(fileName)) {
@@ -80,8 +80,8 @@ void SaveSummaryLines(const std::string &fileName, const std::vector<std::string
     SafeSaveBytes(fileName, bytes);
 }
 
-void AskToDeleteFile(const std::string &question, const std::string &fileName) {
-    if (!AskYesNo(question))
+void AskToDeleteFile(const std::string &question, const std::string &fileName, Prompt &prompt) {
+    if (prompt.ConfirmYesNo(question) != PromptAnswer::Yes)
         return;
     try {
         DeleteFileVerified(fileName, false);

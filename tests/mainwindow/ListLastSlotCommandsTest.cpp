@@ -82,8 +82,9 @@ TEST(ListLastSlotCommands, NewJobTakesSlot9999) {
     prompt->answers.push_back(PromptAnswer::Yes);
     TOpenJobDialogSpecs specs;
     bool normalMarkScheme = true;
-    ASSERT_TRUE(OpenSelectedJob(tree.Root(), slots, lockFiles, "Shop", 1, "Last Job", specs, normalMarkScheme,
-                                [] { return 'E'; }));
+    ASSERT_TRUE(OpenSelectedJob(
+        tree.Root(), slots, lockFiles, "Shop", 1, "Last Job", specs, normalMarkScheme, [] { return 'E'; },
+        *prompt));
     EXPECT_EQ(specs.UserSelectionJobIndex, 9999);
     EXPECT_EQ(slots[1].Job.Index, 9999);
     EXPECT_EQ(slots[1].Job.FilenameSuffix, "_9999");
@@ -98,8 +99,9 @@ TEST(ListLastSlotCommands, NewJobTakesSlot9999) {
     // One more is refused with the maximum-jobs box, and the open job stays.
     prompt->answers.push_back(PromptAnswer::Yes);
     TOpenJobDialogSpecs more;
-    EXPECT_FALSE(OpenSelectedJob(tree.Root(), slots, lockFiles, "Shop", 1, "Another", more, normalMarkScheme,
-                                 [] { return 'E'; }));
+    EXPECT_FALSE(OpenSelectedJob(
+        tree.Root(), slots, lockFiles, "Shop", 1, "Another", more, normalMarkScheme, [] { return 'E'; },
+        *prompt));
     EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{MaximumJobsMessage()});
     EXPECT_EQ(slots[1].Job.Index, 9999);
     test::ClearJobSlots(slots, lockFiles);

@@ -247,9 +247,9 @@ void TExportDataForm::btbtnExportClick() {
                 }
             }
         }
-        canceled =
-            ExportJobToDelimitedFile(dataRoot_, job_, FileName, DelimitingMethod, customer,
-                                     options_.MiscTextInDescriptionColumn, PrintingCanceled, QtEventPump());
+        canceled = ExportJobToDelimitedFile(dataRoot_, job_, FileName, DelimitingMethod, customer,
+                                            options_.MiscTextInDescriptionColumn, PrintingCanceled,
+                                            QtEventPump(), CurrentPrompt());
     }
     if (!canceled)
         accept();
