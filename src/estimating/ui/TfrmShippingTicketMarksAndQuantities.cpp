@@ -318,7 +318,7 @@ void TfrmShippingTicketMarksAndQuantities::RunStartUpChecks() {
         ShowDuplicateMajorMarks();
         return;
     }
-    if (!ReadTicketEntryHistory(shipping_)) {
+    if (!ReadTicketEntryHistory(shipping_, CurrentPrompt())) {
         EndEntry(HistoryReadFailedMessage);
         return;
     }
@@ -330,7 +330,7 @@ void TfrmShippingTicketMarksAndQuantities::RunStartUpChecks() {
     if (shipping_.retrieving_existing_ticket) {
         std::vector<std::string> notes;
         try {
-            Entry.RetrieveTicket(notes);
+            Entry.RetrieveTicket(notes, CurrentPrompt());
         } catch (const std::exception &) {
             EndEntry(HistoryReadFailedMessage);
             return;
