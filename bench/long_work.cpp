@@ -4,6 +4,7 @@
 // it), and converting the job from a release 145 archive (record layout C). Beside them,
 // the reference: reading and rewriting the job's two item files. A run is moved off the
 // window's thread when it passes 0.1 s.
+#include "BenchMain.h"
 #include "ScratchFolder.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -13,6 +14,7 @@
 #include "nesting/BuyListGenerator.h"
 #include "platform/RetrySettings.h"
 
+#include <QLabel>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -243,11 +245,43 @@ void BM_UpgradeRestoredJob_15000Lines(benchmark::State &state) {
     }
 }
 
+// The same with the dialog's status bar: two labels, each text painted at once.
+class TLabelStatusBar : public TBuyListStatusBar {
+public:
+    TLabelStatusBar() {
+        for (QLabel &label : panels_)
+            label.show();
+    }
+    void SetPanelText(int panel, const std::string &text) override {
+        QLabel &label = panels_[panel == 2 ? 0 : 1];
+        label.setText(QString::fromStdString(text));
+        label.repaint();
+    }
+
+private:
+    QLabel panels_[2];
+};
+
+void BM_BuildBuyListShowingStatus_15000Lines(benchmark::State &state) {
+    Fixture &f = TheFixture();
+    TLabelStatusBar statusBar;
+    TBuyListGeneration generation;
+    generation.Jobs = {f.root, kFolder, kJob, kFolder, kBuyListJob};
+    generation.Options.Fill(true);
+    generation.JobItems = f.jobItems.get();
+    generation.JobItemCount = 15000;
+    generation.StatusBar = &statusBar;
+    for (auto _ : state)
+        if (GenerateBuyList(generation).BuyListLines() != 15000)
+            state.SkipWithError("the buy list does not hold every line");
+}
+
 BENCHMARK(BM_Reference_ReadAndRewriteItemFiles_15000Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PriceFromMasterList_15000Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildBuyList_15000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildBuyListShowingStatus_15000Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpgradeRestoredJob_15000Lines)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return twk::bench::RunBenchmarks(argc, argv); }
