@@ -18,7 +18,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -510,7 +509,6 @@ void TfrmShippingTicketMarksAndQuantities::AddMarkAndQuantityToTicket() {
             ListViewShippingTicket->scrollToItem(last);
         ShowStatusRows();
         UpdateAssemblyCountAndTruckWeightLabels();
-        QCoreApplication::processEvents();
     }
     ApplyOutcome(outcome);
 }

@@ -409,9 +409,8 @@ void TfrmPlateNestingValues::FormShow() {
 }
 
 void TfrmPlateNestingValues::tmrActivateAcceleratorsTimer() {
-    // Qt's accelerators are live from the start; the timer only lets messages run once.
+    // Qt's accelerators are live from the start: nothing is left to activate.
     tmrActivateAccelerators->stop();
-    QCoreApplication::processEvents();
 }
 
 void TfrmPlateNestingValues::tmrLoadPlateNestingValuesAtFormStartupTimer() {
