@@ -402,11 +402,15 @@ TEST(ZipArchiveTest, AnArchiveOfTooManyEntriesIsRefusedFromItsEndRecord) {
     EXPECT_THROW(reader.Test(), TwkError);
     EXPECT_THROW(reader.ExtractAll((dir / "target").string()), TwkError);
     EXPECT_FALSE(fs::exists(dir / "target"));
-    // Below the bound the same layout opens and lists its entries.
-    TZipReader few = TZipReader::OpenBytes(ManyEntryZip(70000), "few");
-    EXPECT_EQ(few.Entries().size(), 70000u);
-    EXPECT_EQ(few.Entries().back().Name, "f69999");
-    EXPECT_EQ(few.ExpansionLimitFault(), "");
+    // At the bound the same layout opens and lists its entries, from a file or from memory.
+    WriteAllBytes(path, ManyEntryZip(100000));
+    const auto expectListed = [](const TZipReader &few) {
+        ASSERT_EQ(few.Entries().size(), 100000u);
+        EXPECT_EQ(few.Entries().back().Name, "f99999");
+        EXPECT_EQ(few.ExpansionLimitFault(), "");
+    };
+    expectListed(TZipReader::OpenFile(path));
+    expectListed(TZipReader::OpenBytes(ReadAllBytes(path), "few"));
 }
 
 TEST(ZipArchiveTest, EntryYieldingMoreThanItDeclaresIsDamaged) {
