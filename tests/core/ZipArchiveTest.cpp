@@ -181,6 +181,20 @@ TEST(ZipArchiveTest, ProgramsStayExecutableAndNeverGroupWritable) {
     }
 }
 
+// Level 0 stores each file as it is, however well it would pack.
+TEST(ZipArchiveTest, LevelZeroStoresFilesUnpacked) {
+    TempDir dir;
+    fs::create_directories(dir / "src");
+    WriteAllBytes(dir / "src" / "blanks", std::string(1000, ' '));
+    TZipCreateOptions options;
+    options.CompressionLevel = 0;
+    CreateZipFromFolder((dir / "A.Brk").string(), (dir / "src").string(), options);
+    TZipReader reader = TZipReader::OpenFile((dir / "A.Brk").string());
+    ASSERT_EQ(reader.Entries().size(), 1u);
+    EXPECT_EQ(reader.Entries()[0].Size, 1000u);
+    EXPECT_EQ(reader.Entries()[0].PackedSize, 1000u);
+}
+
 TEST(ZipArchiveTest, ExclusionMasksAndFullNames) {
     TempDir dir;
     MakeSampleFolder(dir / "src");

@@ -513,6 +513,12 @@ TEST_F(ImportFields, FixedColumns) {
         f = Fields(ImportKindFixedColumns, "R1           2RB  " + value, mtRebar);
         EXPECT_EQ(f.List(C::RebarSize).SelectedText(), entry) << value;
     }
+    // A pipe's strength column holds 1 to 3 for the named strengths, else the schedule.
+    for (const auto &[value, entry] : std::vector<std::pair<std::string, std::string>>{
+             {"1", "Standard"}, {"3", "Double Extra Strong (XXS)"}, {"40", "Sch. 40"}}) {
+        f = Fields(ImportKindFixedColumns, "P1           2P   96    " + value, mtPipe);
+        EXPECT_EQ(f.List(C::PipeStrength).SelectedText(), entry) << value;
+    }
     // A short line reads every missing column as empty.
     f = Fields(ImportKindFixedColumns, "R1           2", mtRebar);
     EXPECT_EQ(f.List(C::RebarSize).SelectedText(), "blank; invalid");
