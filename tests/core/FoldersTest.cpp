@@ -213,15 +213,16 @@ TEST(FolderListSort, NaturalOrderWithoutRegardToCaseNumbersMoveWithNames) {
     jobs[9].Name = "job 9";
     jobs[100].Name = "Job 100";
     jobs[7].Name = "Anchor";
+    jobs[9999].Name = "Beam"; // the last slot sorts like any other
     SortJobList(jobs);
     std::vector<std::pair<std::string, int>> named;
     for (const TJob &job : jobs)
         if (!job.Name.empty())
             named.emplace_back(job.Name, job.Index);
     const std::vector<std::pair<std::string, int>> expected{
-        {"Anchor", 7}, {"job 9", 9}, {"Job 10", 4}, {"Job 100", 100}};
+        {"Anchor", 7}, {"Beam", 9999}, {"job 9", 9}, {"Job 10", 4}, {"Job 100", 100}};
     EXPECT_EQ(named, expected);
-    EXPECT_EQ(jobs[9996].Name, "Anchor"); // empty names sort first
+    EXPECT_EQ(jobs[9995].Name, "Anchor"); // empty names sort first
 }
 
 TEST_F(FolderListTest, ComboBoxListsSortedNamesAndSelectsTheFolder) {

@@ -325,9 +325,16 @@ TEST(ImportTypes, KISSWords) {
     KISSMaterialTypeFromFields(fields, type, word);
     EXPECT_EQ(type, mtMiscItem);
     EXPECT_EQ(fields.at(7), "JOIST ");
-    fields = {"D", "1", "2", "A1", "A1", "1", ""};
-    KISSMaterialTypeFromFields(fields, type, word);
-    EXPECT_EQ(type, mtMainMember);
+    // Without a shape, a line is the main member only when its major and minor marks agree.
+    const struct {
+        const char *major, *minor;
+        int32_t type;
+    } unshaped[] = {{"A1", "A1", mtMainMember}, {"A1", "p1", mtMiscItem}, {"", "", mtMiscItem}};
+    for (const auto &row : unshaped) {
+        fields = {"D", "1", "2", row.major, row.minor, "1", ""};
+        KISSMaterialTypeFromFields(fields, type, word);
+        EXPECT_EQ(type, row.type) << row.major << "/" << row.minor;
+    }
     fields = {"D", "1", "2"};
     KISSMaterialTypeFromFields(fields, type, word);
     EXPECT_EQ(type, 0);
@@ -363,6 +370,9 @@ TEST(ImportLayouts, SizeDescriptions) {
     EXPECT_EQ(parts("6 SCH 40", mtPipe), "6|SCH 40||");
     EXPECT_EQ(parts("6XXS", mtPipe), "6|XXS||");
     EXPECT_EQ(parts("3/4 X 2 1/2", mtShopBolt), "3/4|2 1/2||");
+    EXPECT_EQ(parts("4 X 3 X 3/8", mtAngle), "4|3|3/8|");
+    // A plate's size splits once: its width keeps whatever follows.
+    EXPECT_EQ(parts("1/2 X 12 X 24", mtPlate), "1/2|12 X 24||");
     EXPECT_EQ(parts("4 O.D. X .25", mtRoundTube), "4|.25||");
     EXPECT_EQ(parts("X12", mtW), "X12|||");
     EXPECT_EQ(parts("BASE PLATE 1X2", mtMiscItem), "BASE PLATE 1X2|||");
@@ -503,6 +513,12 @@ TEST_F(ImportFields, FixedColumns) {
              {"10", "#5"}, {"4", "1/4\" Plain"}, {"7", "7; invalid"}}) {
         f = Fields(ImportKindFixedColumns, "R1           2RB  " + value, mtRebar);
         EXPECT_EQ(f.List(C::RebarSize).SelectedText(), entry) << value;
+    }
+    // A pipe's strength column holds 1 to 3 for the named strengths, else the schedule.
+    for (const auto &[value, entry] : std::vector<std::pair<std::string, std::string>>{
+             {"1", "Standard"}, {"3", "Double Extra Strong (XXS)"}, {"40", "Sch. 40"}}) {
+        f = Fields(ImportKindFixedColumns, "P1           2P   96    " + value, mtPipe);
+        EXPECT_EQ(f.List(C::PipeStrength).SelectedText(), entry) << value;
     }
     // A short line reads every missing column as empty.
     f = Fields(ImportKindFixedColumns, "R1           2", mtRebar);
