@@ -115,7 +115,8 @@ private:
             }
     }
     bool PlacesOnSheet(int32_t w, int32_t h) const {
-        return w <= width_ && h <= length_ && xSums_[std::size_t(width_ - w)] && ySums_[std::size_t(length_ - h)];
+        return w <= width_ && h <= length_ && xSums_[std::size_t(width_ - w)] &&
+               ySums_[std::size_t(length_ - h)];
     }
     bool Fits(int32_t w, int32_t h) const { return PlacesOnSheet(w, h) || (turning_ && PlacesOnSheet(h, w)); }
     bool OutOfWork() { return work_ > p_.ColumnWork || ((checks_++ & 1023) == 0 && stop_()); }
@@ -210,7 +211,8 @@ void TColumnTiler::JoinSizes(std::size_t s, std::size_t q, int32_t side) {
         for (std::size_t i = 0; i < a.Blocks.size(); ++i)
             for (std::size_t j = (s == q ? i : 0); j < b.Blocks.size(); ++j) {
                 TJoin join;
-                join.Value = blocks_[std::size_t(a.Blocks[i])].Value + blocks_[std::size_t(b.Blocks[j])].Value;
+                join.Value =
+                    blocks_[std::size_t(a.Blocks[i])].Value + blocks_[std::size_t(b.Blocks[j])].Value;
                 join.First = a.Blocks[i];
                 join.Second = b.Blocks[j];
                 join.FirstW = side;
@@ -238,8 +240,8 @@ std::vector<std::vector<TTilingPlacement>> TColumnTiler::Build(const std::vector
         leaf.Piece = int(t);
         Offer(p_.Pieces[t].Width + p_.Kerf, p_.Pieces[t].Length + p_.Kerf, leaf);
     }
-    const std::pair<int32_t, int32_t> sheet = turning_ && width_ > length_ ? std::make_pair(length_, width_)
-                                                                         : std::make_pair(width_, length_);
+    const std::pair<int32_t, int32_t> sheet =
+        turning_ && width_ > length_ ? std::make_pair(length_, width_) : std::make_pair(width_, length_);
     std::vector<int> units, run;
     while (!waiting_.empty() && !OutOfWork()) {
         const auto [area, w, h] = *waiting_.begin();
@@ -274,8 +276,9 @@ std::vector<std::vector<TTilingPlacement>> TColumnTiler::Build(const std::vector
                             [&](int k) { return blocks_[std::size_t(k)].Units == units; }))
                 continue;
             sizes_[s].Blocks.push_back(int(blocks_.size()));
-            blocks_.push_back({w, h, join.Value, join.Piece, join.First, join.Second, join.FirstW, join.FirstH,
-                               join.AlongX, join.FirstSwap, join.SecondSwap, join.Swapped, units});
+            blocks_.push_back({w, h, join.Value, join.Piece, join.First, join.Second, join.FirstW,
+                               join.FirstH, join.AlongX, join.FirstSwap, join.SecondSwap, join.Swapped,
+                               units});
         }
         if (sizes_[s].Blocks.empty() || std::make_pair(w, h) == sheet)
             continue;
@@ -416,14 +419,15 @@ std::vector<TTilingSheet> TColumnTiler::Run() {
 
 } // namespace
 
-std::vector<TTilingSheet> TileSheetsByColumns(const TTilingProblem &problem, const std::function<bool()> &stop) {
+std::vector<TTilingSheet> TileSheetsByColumns(const TTilingProblem &problem,
+                                              const std::function<bool()> &stop) {
     if (ExactTilingSheets(problem) == 0)
         return {};
     return TColumnTiler(problem, stop).Run();
 }
 
-bool RelaxCover(const TLayoutCounts &counts, const std::vector<int32_t> &left, const std::vector<bool> &usable,
-                TRelaxedCover &cover) {
+bool RelaxCover(const TLayoutCounts &counts, const std::vector<int32_t> &left,
+                const std::vector<bool> &usable, TRelaxedCover &cover) {
     const int rows = int(left.size());
     std::vector<CoinBigIndex> starts{0};
     std::vector<int> index, columnLayout;
@@ -457,8 +461,8 @@ bool RelaxCover(const TLayoutCounts &counts, const std::vector<int32_t> &left, c
     OsiClpSolverInterface solver;
     solver.messageHandler()->setLogLevel(0);
     solver.getModelPtr()->setLogLevel(0);
-    solver.loadProblem(columns, rows, starts.data(), index.data(), elements.data(), lower.data(), upper.data(),
-                       objective.data(), rowLower.data(), rowUpper.data());
+    solver.loadProblem(columns, rows, starts.data(), index.data(), elements.data(), lower.data(),
+                       upper.data(), objective.data(), rowLower.data(), rowUpper.data());
     solver.initialSolve();
     if (!solver.isProvenOptimal())
         return false;
@@ -491,7 +495,8 @@ bool CoverExactly(const TLayoutCounts &counts, const std::vector<int32_t> &left,
 
     std::vector<CoinBigIndex> starts{0};
     std::vector<int> index;
-    std::vector<double> elements, lower(std::size_t(columns), 0.0), upper, objective(std::size_t(columns), 1.0);
+    std::vector<double> elements, lower(std::size_t(columns), 0.0), upper,
+        objective(std::size_t(columns), 1.0);
     for (int c = 0; c < columns; ++c) {
         int32_t most = INT32_MAX;
         for (int r = 0; r < rows; ++r) {
@@ -512,8 +517,8 @@ bool CoverExactly(const TLayoutCounts &counts, const std::vector<int32_t> &left,
     OsiClpSolverInterface solver;
     solver.messageHandler()->setLogLevel(0);
     solver.getModelPtr()->setLogLevel(0);
-    solver.loadProblem(columns, rows, starts.data(), index.data(), elements.data(), lower.data(), upper.data(),
-                       objective.data(), rowBounds.data(), rowBounds.data());
+    solver.loadProblem(columns, rows, starts.data(), index.data(), elements.data(), lower.data(),
+                       upper.data(), objective.data(), rowBounds.data(), rowBounds.data());
     for (int c = 0; c < columns; ++c)
         solver.setInteger(c);
     CbcModel model(solver);
@@ -531,7 +536,8 @@ bool CoverExactly(const TLayoutCounts &counts, const std::vector<int32_t> &left,
         if (repeats[std::size_t(c)] < 0)
             return false;
         for (int r = 0; r < rows; ++r)
-            taken[std::size_t(r)] += int64_t{counts[std::size_t(c)][std::size_t(r)]} * repeats[std::size_t(c)];
+            taken[std::size_t(r)] +=
+                int64_t{counts[std::size_t(c)][std::size_t(r)]} * repeats[std::size_t(c)];
     }
     for (int r = 0; r < rows; ++r)
         if (taken[std::size_t(r)] != left[std::size_t(r)])

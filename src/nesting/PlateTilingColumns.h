@@ -15,7 +15,8 @@
 
 namespace twk {
 
-std::vector<TTilingSheet> TileSheetsByColumns(const TTilingProblem &problem, const std::function<bool()> &stop);
+std::vector<TTilingSheet> TileSheetsByColumns(const TTilingProblem &problem,
+                                              const std::function<bool()> &stop);
 
 // Each layout as how often it holds each piece.
 using TLayoutCounts = std::vector<std::vector<int32_t>>;
@@ -28,8 +29,8 @@ struct TRelaxedCover {
 
 // The relaxation of covering each piece at least `left` times by the usable layouts that fit
 // in what is left, a piece on a sheet of its own always allowed.
-bool RelaxCover(const TLayoutCounts &counts, const std::vector<int32_t> &left, const std::vector<bool> &usable,
-                TRelaxedCover &cover);
+bool RelaxCover(const TLayoutCounts &counts, const std::vector<int32_t> &left,
+                const std::vector<bool> &usable, TRelaxedCover &cover);
 
 // How often to cut each layout so that every piece is taken exactly `left` times (Cbc, at
 // most `nodes` branch-and-bound nodes); false when none was found.
