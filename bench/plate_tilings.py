@@ -5,7 +5,11 @@ turning, the optimum known. Half are cut as the plate families' tilings are (the
 part across its longer side); the other half cut any part either way, which leaves more
 pieces that share a side by chance.
 
-    python3 plate_tilings.py OUTPUT_FOLDER [--seed S] [--count N]
+With --near each tiling is spoilt while its area stays a whole number of sheets: of two
+pieces of one width, one grows by 3/16" in length and the other shrinks as much. The pieces
+then seldom tile, and the tiling stages must give up at little cost (optimum unknown).
+
+    python3 plate_tilings.py OUTPUT_FOLDER [--seed S] [--count N] [--near]
 """
 import argparse
 import json
@@ -52,16 +56,34 @@ def tiling(rng, index, sheets, turning, anyhow):
                     {"sheets": sheets, "material": sheets * l * w * INCH * INCH})
 
 
+def spoil(rng, inst):
+    """Two pieces of one width, 3/16" of length moved from one to the other."""
+    pieces = inst["pieces"]
+    pairs = [(i, j) for i in range(len(pieces)) for j in range(i + 1, len(pieces))
+             if pieces[i]["width"] == pieces[j]["width"] and pieces[j]["length"] > 3 * INCH]
+    if not pairs:
+        return None
+    i, j = rng.choice(pairs)
+    pieces[i]["length"] += 3
+    pieces[j]["length"] -= 3
+    inst["name"] = inst["name"].replace("tile", "near", 1)
+    inst["known_optimum"] = None
+    return inst
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("output")
     parser.add_argument("--seed", type=int, default=7100)
     parser.add_argument("--count", type=int, default=20)
+    parser.add_argument("--near", action="store_true")
     a = parser.parse_args()
     os.makedirs(a.output, exist_ok=True)
     rng = random.Random(a.seed)
     for i in range(a.count):
         inst = tiling(rng, i + 1, i % 10 + 1, i % 2 == 0, (i // 2) % 2 == 1)
+        if a.near and spoil(rng, inst) is None:
+            continue
         with open(os.path.join(a.output, inst["name"] + ".json"), "w") as f:
             json.dump(inst, f)
         print(inst["name"])

@@ -121,7 +121,12 @@ private:
     bool Fits(int32_t w, int32_t h) const { return PlacesOnSheet(w, h) || (turning_ && PlacesOnSheet(h, w)); }
     bool OutOfWork() { return work_ > p_.ColumnWork || ((checks_++ & 1023) == 0 && stop_()); }
 
-    void Offer(int32_t w, int32_t h, TJoin join);
+    static constexpr std::size_t NoSize = SIZE_MAX;
+    // The size a block of w x h is kept under (turned to it when turning), made when new;
+    // NoSize when the block has no place on a sheet.
+    std::size_t SizeFor(int32_t &w, int32_t &h, bool &swapped);
+    void Offer(std::size_t size, TJoin join);
+    void JoinBlocks(std::size_t a, std::size_t b, int32_t w, int32_t h, TJoin join);
     void JoinSizes(std::size_t s, std::size_t q, int32_t side);
     std::vector<std::vector<TTilingPlacement>> Build(const std::vector<int32_t> &left,
                                                      const std::vector<double> &values);
@@ -144,21 +149,25 @@ private:
     std::map<int32_t, std::vector<std::size_t>> bySide_;      // the sizes built, by each side
 };
 
-void TColumnTiler::Offer(int32_t w, int32_t h, TJoin join) {
+std::size_t TColumnTiler::SizeFor(int32_t &w, int32_t &h, bool &swapped) {
     if (turning_ && w > h) {
         std::swap(w, h);
-        join.Swapped = !join.Swapped;
+        swapped = !swapped;
     }
     if (!Fits(w, h))
-        return;
-    ++work_;
-    join.Order = order_++;
+        return NoSize;
     auto [at, added] = sizeAt_.try_emplace({w, h}, sizes_.size());
     if (added) {
         sizes_.push_back({w, h, {}, {}});
         waiting_.insert({int64_t{w} * h, w, h});
     }
-    std::vector<TJoin> &joins = sizes_[at->second].Joins;
+    return at->second;
+}
+
+void TColumnTiler::Offer(std::size_t size, TJoin join) {
+    ++work_;
+    join.Order = order_++;
+    std::vector<TJoin> &joins = sizes_[size].Joins;
     joins.push_back(join);
     if (joins.size() >= 2 * JoinsKept) {
         std::partial_sort(joins.begin(), joins.begin() + JoinsKept, joins.end(), Better);
@@ -166,59 +175,52 @@ void TColumnTiler::Offer(int32_t w, int32_t h, TJoin join) {
     }
 }
 
-// Joins every block of size s to every block of size q along their common side.
+// Joins every block of size a to every block of size b, the second beside the first along
+// x (w x h the whole in the frame it is built in), each laid as `join` says.
+void TColumnTiler::JoinBlocks(std::size_t a, std::size_t b, int32_t w, int32_t h, TJoin join) {
+    const std::size_t size = SizeFor(w, h, join.Swapped);
+    if (size == NoSize)
+        return;
+    // No size is added below, so the lists stay where they are.
+    const std::vector<int> &first = sizes_[a].Blocks, &second = sizes_[b].Blocks;
+    for (std::size_t i = 0; i < first.size(); ++i)
+        for (std::size_t j = (a == b ? i : 0); j < second.size(); ++j) {
+            join.Value = blocks_[std::size_t(first[i])].Value + blocks_[std::size_t(second[j])].Value;
+            join.First = first[i];
+            join.Second = second[j];
+            Offer(size, join);
+        }
+}
+
+// Joins the blocks of sizes s and q along their common side.
 void TColumnTiler::JoinSizes(std::size_t s, std::size_t q, int32_t side) {
-    // Copied: a join may add a size, and with it move the list.
-    const TSize a{sizes_[s].W, sizes_[s].H, {}, sizes_[s].Blocks};
-    const TSize b{sizes_[q].W, sizes_[q].H, {}, sizes_[q].Blocks};
+    ++work_;
+    const int32_t aW = sizes_[s].W, aH = sizes_[s].H, bW = sizes_[q].W, bH = sizes_[q].H;
     // Each laid so that `side` is its height, then side by side along x; with turning that
     // covers stacking too.
-    std::vector<std::pair<bool, int32_t>> aWays, bWays; // (laid turned, width)
-    for (const bool turned : {false, true}) {
-        if (turned && (!turning_ || a.W == a.H))
+    for (const bool aTurned : {false, true}) {
+        if ((aTurned && (!turning_ || aW == aH)) || (aTurned ? aW : aH) != side)
             continue;
-        if ((turned ? a.W : a.H) == side)
-            aWays.push_back({turned, turned ? a.H : a.W});
-    }
-    for (const bool turned : {false, true}) {
-        if (turned && (!turning_ || b.W == b.H))
-            continue;
-        if ((turned ? b.W : b.H) == side)
-            bWays.push_back({turned, turned ? b.H : b.W});
-    }
-    for (const auto &[aTurned, aWidth] : aWays)
-        for (const auto &[bTurned, bWidth] : bWays) {
-            if (!Fits(aWidth + bWidth, side))
+        const int32_t aWidth = aTurned ? aH : aW;
+        for (const bool bTurned : {false, true}) {
+            if ((bTurned && (!turning_ || bW == bH)) || (bTurned ? bW : bH) != side)
                 continue;
-            for (std::size_t i = 0; i < a.Blocks.size(); ++i)
-                for (std::size_t j = (s == q ? i : 0); j < b.Blocks.size(); ++j) {
-                    const TBlock &first = blocks_[std::size_t(a.Blocks[i])];
-                    const TBlock &second = blocks_[std::size_t(b.Blocks[j])];
-                    TJoin join;
-                    join.Value = first.Value + second.Value;
-                    join.First = a.Blocks[i];
-                    join.Second = b.Blocks[j];
-                    join.FirstW = aWidth;
-                    join.FirstH = side;
-                    join.AlongX = true;
-                    join.FirstSwap = aTurned;
-                    join.SecondSwap = bTurned;
-                    Offer(aWidth + bWidth, side, join);
-                }
+            TJoin join;
+            join.FirstW = aWidth;
+            join.FirstH = side;
+            join.AlongX = true;
+            join.FirstSwap = aTurned;
+            join.SecondSwap = bTurned;
+            JoinBlocks(s, q, aWidth + (bTurned ? bH : bW), side, join);
         }
+    }
     // Without turning, blocks of one width also stand one above the other.
-    if (!turning_ && a.W == side && b.W == side)
-        for (std::size_t i = 0; i < a.Blocks.size(); ++i)
-            for (std::size_t j = (s == q ? i : 0); j < b.Blocks.size(); ++j) {
-                TJoin join;
-                join.Value =
-                    blocks_[std::size_t(a.Blocks[i])].Value + blocks_[std::size_t(b.Blocks[j])].Value;
-                join.First = a.Blocks[i];
-                join.Second = b.Blocks[j];
-                join.FirstW = side;
-                join.FirstH = a.H;
-                Offer(side, a.H + b.H, join);
-            }
+    if (!turning_ && aW == side && bW == side) {
+        TJoin join;
+        join.FirstW = side;
+        join.FirstH = aH;
+        JoinBlocks(s, q, side, aH + bH, join);
+    }
 }
 
 // The best few whole sheets of the pieces left by the values of their pieces: sizes are
@@ -238,7 +240,10 @@ std::vector<std::vector<TTilingPlacement>> TColumnTiler::Build(const std::vector
         TJoin leaf;
         leaf.Value = values[t];
         leaf.Piece = int(t);
-        Offer(p_.Pieces[t].Width + p_.Kerf, p_.Pieces[t].Length + p_.Kerf, leaf);
+        int32_t w = p_.Pieces[t].Width + p_.Kerf, h = p_.Pieces[t].Length + p_.Kerf;
+        const std::size_t size = SizeFor(w, h, leaf.Swapped);
+        if (size != NoSize)
+            Offer(size, leaf);
     }
     const std::pair<int32_t, int32_t> sheet =
         turning_ && width_ > length_ ? std::make_pair(length_, width_) : std::make_pair(width_, length_);
@@ -287,8 +292,8 @@ std::vector<std::vector<TTilingPlacement>> TColumnTiler::Build(const std::vector
             bySide_[h].push_back(s);
         for (int k = 0; k < (w == h ? 1 : 2); ++k) {
             const int32_t side = k == 0 ? w : h;
-            // Copied: joining may add sizes to the lists.
-            const std::vector<std::size_t> partners = bySide_[side];
+            // Joins add sizes waiting, never sizes settled: the list stays as it is.
+            const std::vector<std::size_t> &partners = bySide_[side];
             for (const std::size_t q : partners)
                 JoinSizes(s, q, side);
         }
