@@ -23,8 +23,8 @@ constexpr std::size_t SheetsPerBuild = 40;
 constexpr std::size_t JoinsKept = 256;
 // Branch-and-bound nodes per exact cover: a count, not a time, so every machine agrees.
 constexpr int CoverNodes = 3000;
-// Builds in a row that add no sheet before the prices are shaken, and before the sheets
-// taken are given back.
+// Builds in a row after which the relaxation needs no fewer sheets before the prices are
+// shaken, and before the sheets taken are given back (or, with none taken, the stage ends).
 constexpr int IdleBuildsBeforeShaking = 2;
 constexpr int IdleBuildsBeforeBackingUp = 6;
 
@@ -346,9 +346,9 @@ std::vector<TTilingSheet> TColumnTiler::Run() {
     std::vector<bool> banned;
     std::vector<std::size_t> taken;
     int idle = 0;
+    double fewest = 1e300; // the fewest sheets the relaxation has needed since the last change
     TRelaxedCover cover;
     while (!OutOfWork()) {
-        bool added = false;
         for (std::vector<TTilingPlacement> &layout : Build(left, values)) {
             std::vector<int32_t> count(n, 0);
             for (const TTilingPlacement &placement : layout)
@@ -358,17 +358,17 @@ std::vector<TTilingSheet> TColumnTiler::Run() {
             counts.push_back(std::move(count));
             layouts.push_back(std::move(layout));
             banned.push_back(false);
-            added = true;
         }
         if (OutOfWork())
             break;
-        idle = added ? 0 : idle + 1;
         std::vector<bool> usable(layouts.size());
         for (std::size_t c = 0; c < layouts.size(); ++c)
             usable[c] = !banned[c];
         if (!RelaxCover(counts, left, usable, cover))
             return {};
         work_ += int64_t(layouts.size());
+        idle = cover.Sheets < fewest - 1e-9 ? 0 : idle + 1;
+        fewest = std::min(fewest, cover.Sheets);
         if (cover.Sheets <= sheetsLeft + 1e-6) {
             // Only whole sheets are in the relaxation's answer: Cbc among them, else the one
             // it uses most is taken and the rest of the pieces go on the same way.
@@ -399,6 +399,7 @@ std::vector<TTilingSheet> TColumnTiler::Run() {
                 left[t] -= counts[most][t];
             --sheetsLeft;
             idle = 0;
+            fewest = 1e300;
             continue;
         }
         values = cover.Prices;
@@ -418,6 +419,7 @@ std::vector<TTilingSheet> TColumnTiler::Run() {
         sheetsLeft = ExactTilingSheets(p_);
         startValues();
         idle = 0;
+        fewest = 1e300;
     }
     return {};
 }
