@@ -95,7 +95,9 @@ public:
         xSums_[0] = ySums_[0] = 1;
         for (const TTilingPiece &piece : p_.Pieces) {
             const int32_t a = piece.Width + p_.Kerf, b = piece.Length + p_.Kerf;
-            for (int32_t q = 0; q < piece.Quantity; ++q) {
+            // Copies past the longer sheet side reach no new sum.
+            const int32_t copies = std::min(piece.Quantity, most / std::max(1, std::min(a, b)) + 1);
+            for (int32_t q = 0; q < copies; ++q) {
                 AddSides(xSums_, a, turning_ ? b : a);
                 AddSides(ySums_, b, turning_ ? a : b);
             }
