@@ -32,6 +32,7 @@ constexpr uint32_t TrialStepsPerIntensity = 400000;
 constexpr uint32_t MendingStepsPerIntensity = 100000;
 constexpr int64_t MendingSearchSteps = 2000;
 constexpr int64_t TilingJoinStepsPerIntensity = 100000;
+constexpr int64_t TilingColumnWorkPerIntensity = 5000000;
 // Value correction pays where many sizes spread over many sheets; its work and the passes
 // it may go without a better result (counted, so every machine gives the same answer) grow
 // with the intensity: at most some ten seconds at 3.
@@ -796,6 +797,7 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         problem.Kerf = sheet.Kerf;
         problem.Guillotine = shearing_;
         problem.JoinSteps = TilingJoinStepsPerIntensity * request_.IntensityLevel;
+        problem.ColumnWork = TilingColumnWorkPerIntensity * request_.IntensityLevel;
         // Cut layouts are found far less often: a shorter try keeps a miss cheap.
         if (shearing_)
             problem.StepLimit /= 4;
