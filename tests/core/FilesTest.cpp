@@ -167,7 +167,7 @@ TEST(FilesTest, AnAttemptThatSucceedsLaterEndsTheRetries) {
     TempDir dir;
     const std::string name = dir / "late.dat";
     WriteAllBytes(name, "abcd");
-    InjectFileFailures(EIO, 3);
+    const TFileFailureInjection injected(EIO, 3);
     PauseCounter pauses;
     TRecordFile f(name);
     SafeResetTypedFile(f, 2);
@@ -219,10 +219,12 @@ TEST(FilesTest, FailuresNoWaitCanMendAreAnsweredAtOnceInPlainWords) {
         TRecordFile f(name);
         SafeRewriteTypedFile(f, 1);
         SafeBlockWrite(f, "data", 4);
-        InjectFileFailures(c.code, 100);
         PauseCounter pauses;
-        const std::string message = MessageOf([&] { SafeCloseUntypedFile(f); });
-        InjectFileFailures(0, 0);
+        std::string message;
+        {
+            const TFileFailureInjection injected(c.code, 100);
+            message = MessageOf([&] { SafeCloseUntypedFile(f); });
+        }
         EXPECT_EQ(message, "The following file could not be closed: " + LB + name + Tail(c.code) +
                                (c.words.empty() ? "" : DLB + c.words))
             << std::strerror(c.code);
@@ -248,7 +250,7 @@ TEST(FilesTest, AStaleHandleIsLookedUpAfreshWithinTheAttempts) {
     const std::string name = dir / "stale.dat";
     WriteAllBytes(name, "abcd");
     {
-        InjectFileFailures(ESTALE, 1);
+        const TFileFailureInjection injected(ESTALE, 1);
         PauseCounter pauses;
         TRecordFile f(name);
         SafeResetTypedFile(f, 1);
@@ -257,14 +259,14 @@ TEST(FilesTest, AStaleHandleIsLookedUpAfreshWithinTheAttempts) {
         SafeCloseUntypedFile(f);
     }
     {
-        InjectFileFailures(ESTALE, 3);
+        const TFileFailureInjection injected(ESTALE, 3);
         PauseCounter pauses;
         TRecordFile f(name);
         SafeResetTypedFile(f, 1);
         EXPECT_EQ(pauses.shortPauses, 2);
         SafeCloseUntypedFile(f);
     }
-    InjectFileFailures(ESTALE, 18);
+    const TFileFailureInjection injected(ESTALE, 18);
     PauseCounter pauses;
     TRecordFile f(name);
     EXPECT_EQ(
@@ -272,7 +274,6 @@ TEST(FilesTest, AStaleHandleIsLookedUpAfreshWithinTheAttempts) {
         "The following file could not be opened with Reset: " + LB + name + Tail(ESTALE) + DLB +
             "The network file system kept losing track of this file while another workstation changed it.");
     EXPECT_EQ(pauses.shortPauses, 16);
-    InjectFileFailures(0, 0);
 }
 
 // Where the window must still wait, its display is told and lets events through.
@@ -287,7 +288,7 @@ TEST(FilesTest, EveryPauseIsShownAsAWait) {
     const std::string name = dir / "held.dat";
     WriteAllBytes(name, "abcd");
     SetRetryWaitDisplay(&display);
-    InjectFileFailures(EIO, 2);
+    const TFileFailureInjection injected(EIO, 2);
     PauseCounter pauses;
     pauses.onPause = [&](int) { display.openAtPause += display.begins - display.ends; };
     TRecordFile f(name);
