@@ -10,6 +10,8 @@
 
 namespace twk {
 
+class Prompt;
+
 inline constexpr char BackupArchivePlaceholder[] = "TWKXY.BRK";
 inline constexpr char BackupsFolderName[] = "Backups";
 
@@ -37,7 +39,7 @@ inline constexpr char BackupReleaseUnknownText[] =
 // partial archive. A file of the archive's name inside the data directory is deleted first.
 // Answers true when the archive was written. Release 0 (archiveName "TWK0.BRK") is refused.
 bool BackUpFolderToFile(const std::string &destinationPath, const std::string &archiveName,
-                        const std::string &folderPath, const std::string &folderName,
+                        const std::string &folderPath, const std::string &folderName, Prompt &prompt,
                         TZipProgress *progress = nullptr);
 
 } // namespace twk

@@ -888,9 +888,9 @@ FileOpenStatus CreateFileExclusiveWithRetry(const std::string &name, std::uint16
 
 // ----------------------------------------------------------------------------- messages
 
-void ShowFileOpenError(const std::string &name, int status, bool beep) {
+void ShowFileOpenError(const std::string &name, int status, bool beep, Prompt &prompt) {
     if (beep)
-        WarningBeep();
+        prompt.Beep();
     std::string text = "An error occurred when trying to open the file " + name + "." + DoubleLineBreak;
     switch (status) {
     case kFileNotFound:
@@ -909,21 +909,21 @@ void ShowFileOpenError(const std::string &name, int status, bool beep) {
         break;
     }
     text += LineBreak;
-    WarningBeep();
-    ShowErrorBox(text);
+    prompt.Beep();
+    prompt.ShowError(text);
 }
 
-void ShowFileInUseMessage(const std::string &name, bool beep) {
+void ShowFileInUseMessage(const std::string &name, bool beep, Prompt &prompt) {
     if (beep)
-        WarningBeep();
-    ShowErrorBox("The File " + name + " is being accessed by another user." + DoubleLineBreak +
-                 "Please wait, and try again.");
+        prompt.Beep();
+    prompt.ShowError("The File " + name + " is being accessed by another user." + DoubleLineBreak +
+                     "Please wait, and try again.");
 }
 
-void ShowFileNotFoundMessage(const std::string &name, bool beep) {
+void ShowFileNotFoundMessage(const std::string &name, bool beep, Prompt &prompt) {
     if (beep)
-        WarningBeep();
-    ShowErrorBox("The following file could not be found:" + std::string(LineBreak) + name);
+        prompt.Beep();
+    prompt.ShowError("The following file could not be found:" + std::string(LineBreak) + name);
 }
 
 // --------------------------------------------------------------------- time-of-day names

@@ -17,6 +17,8 @@ class QObject;
 
 namespace twk {
 
+class Prompt;
+
 // ---------------------------------------------------------------------------------------
 // Open modes
 
@@ -358,9 +360,9 @@ FileOpenStatus OpenFileExclusiveWithRetry(const std::string &name, std::uint16_t
 FileOpenStatus CreateFileExclusiveWithRetry(const std::string &name, std::uint16_t recordSize,
                                             TRecordFile &file);
 
-void ShowFileOpenError(const std::string &name, int status, bool beep);
-void ShowFileInUseMessage(const std::string &name, bool beep);
-void ShowFileNotFoundMessage(const std::string &name, bool beep);
+void ShowFileOpenError(const std::string &name, int status, bool beep, Prompt &prompt);
+void ShowFileInUseMessage(const std::string &name, bool beep, Prompt &prompt);
+void ShowFileNotFoundMessage(const std::string &name, bool beep, Prompt &prompt);
 
 // ---------------------------------------------------------------------------------------
 // Time-of-day names

@@ -13,6 +13,8 @@
 
 namespace twk {
 
+class Prompt;
+
 // 2 when the length or plate nest result exists; otherwise 1 when the item totals file
 // exists; otherwise 0.
 int JobNestingFilesStatus(const std::string &dataRoot, int folderNumber, int jobNumber);
@@ -51,7 +53,7 @@ void CopyJobFiles(const std::string &dataRoot, int sourceFolder, int sourceJob, 
 // its commit, the job leaves its folder's list with its files (its lock stays with the
 // caller) and the answer is true. A committed copy (its journal is there to be finished)
 // and a job list that cannot be read or written (its status has been shown) stay.
-bool RemoveJobOfFailedCopy(const std::string &dataRoot, int folderNumber, int jobNumber);
+bool RemoveJobOfFailedCopy(const std::string &dataRoot, int folderNumber, int jobNumber, Prompt &prompt);
 // Default sequence, function keys, printout settings, default grades, piece-mark scheme,
 // shearing thresholds, extended estimating values, buy-list options, length- and
 // plate-nesting values (never the shipping history).
@@ -61,7 +63,7 @@ void CopyJobSettingsFiles(const std::string &dataRoot, int sourceFolder, int sou
 // Creates the folder's data directory when it does not exist, then its empty job list.
 // Answers false when the job list could not be created (its open error has been shown);
 // other failures are shown and raised.
-bool CreateJobFolder(const std::string &dataRoot, int folderNumber);
+bool CreateJobFolder(const std::string &dataRoot, int folderNumber, Prompt &prompt);
 // Writes the job list of 9999 empty slots; answers its status.
 FileOpenStatus CreateDirectoryFile(const std::string &dataRoot, int folderNumber);
 

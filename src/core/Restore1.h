@@ -22,6 +22,8 @@
 
 namespace twk {
 
+class Prompt;
+
 inline constexpr char NoArchiveSelectedCaption[] = "(no archive has been selected...click Browse to select one)";
 inline constexpr char NoArchiveSelectedReason[] = "Sorry...no archive has been selected.";
 inline constexpr char NotAnArchiveReason[] =
@@ -72,7 +74,8 @@ struct TRestoreRequest {
 // Steps after the release check: reads the job directory, asks before replacing jobs,
 // tests, extracts, upgrades and swaps, telling the user every outcome through the prompt.
 // Answers true when the folder was restored.
-bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *progress = nullptr);
+bool RestoreFolderFromArchive(const TRestoreRequest &request, Prompt &prompt,
+                              TRestoreProgress *progress = nullptr);
 
 // The exchange of the restored folder with the old one, replaceable so that tests can stop
 // a restore at each step.

@@ -7,6 +7,7 @@
 // dialog through a callback.
 #include "core/Globals.h"
 #include "materials/EnterEditMaterialItemFields.h"
+#include "platform/Prompt.h"
 
 #include <cstdint>
 #include <functional>
@@ -45,7 +46,7 @@ struct TImportLineContext {
 // field lists) of that material type. Fields the line does not give keep their texts; an
 // unplaceable list value is appended as an invalid entry and selected.
 void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t materialType, TImportState &run,
-                              const TImportLineContext &context);
+                              const TImportLineContext &context, Prompt &prompt);
 
 // The drop-down value: the equal entry is selected, else "text; invalid" ("blank; invalid")
 // is appended and selected.

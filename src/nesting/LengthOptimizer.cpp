@@ -123,7 +123,7 @@ private:
 bool TLengthNestingRun::Run() {
     host_.RecordNestStart();
     const TFolderAndJobCombo &job = request_.Job;
-    ReadLengthNestingValues(request_.DataRoot, job.Folder.Index, job.Job.Index, values_);
+    ReadLengthNestingValues(request_.DataRoot, job.Folder.Index, job.Job.Index, values_, host_.UserPrompt());
     char dimensionSystem = 'E';
     TTypesPresent present{};
     ReadTypesFile(request_.DataRoot, job.Folder.Index, job.Job.Index, dimensionSystem, present);

@@ -543,7 +543,7 @@ std::int32_t PrintLengthNestingReport(TPrintout &printout, bool Labels, bool &Me
         } catch (const TwkError &error) {
             ClosePrintoutFileQuietly(printout);
             DeleteFileIfPresent(PrintDataFileName(job, printout.SessionTag), true);
-            ShowErrorBox(error.what());
+            printout.UserPrompt.ShowError(error.what());
             return PrintoutStatusDamagedResult;
         }
         TLengthReport report(printout, Labels, Metric, InchesOnly, events);

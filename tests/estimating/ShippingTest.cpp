@@ -228,15 +228,16 @@ protected:
         shipping.ticket_num_to_retrieve = k;
         shipping.shipment_date_text = date;
         shipping.ticket_specific_information = ticket;
-        RecordShipmentInHistory(shipping, append);
+        RecordShipmentInHistory(shipping, append, prompt);
     }
-    void ReadSlots() { ReadProductionControlHistory(shipping); }
+    void ReadSlots() { ReadProductionControlHistory(shipping, prompt); }
     // Loads stored ticket k: its lines into index and quantity, its texts into read.
     void ReadTicket(int k, int32_t &lines) {
         shipping.ticket_num_to_retrieve = k;
-        ReadTicketHistory(shipping, lines);
+        ReadTicketHistory(shipping, lines, prompt);
     }
 
+    ScriptedPrompt prompt;
     // Megabytes: on the heap.
     std::unique_ptr<TShippingState> state = std::make_unique<TShippingState>();
     TShippingState &shipping = *state;
@@ -427,44 +428,47 @@ TEST_F(HistoryOfOpenJobTest, ManyTicketsListSevenHundredFiftyDatesAndFillSlotsFr
 TEST_F(HistoryOfOpenJobTest, MarksMissingFromTheJobAreReportedAndSkipped) {
     Marks({"A1"});
     test::WriteAllBytes(HistoryName(), Block({{"Z9", 2}, {"A1", 3}}, 2018, 6, 21) + Block({{"", 1}}, 2018, 6, 22));
-    ScopedScriptedPrompt prompt;
     ReadSlots();
     EXPECT_EQ(history[1][0], 3);
-    ASSERT_EQ(prompt->records.size(), 2u);
-    EXPECT_EQ(prompt->records[0].text,
+    ASSERT_EQ(prompt.records.size(), 2u);
+    EXPECT_EQ(prompt.records[0].text,
               "Piece mark Z9 was found in one of the job's Production-Control history files, but that mark cannot be "
               "found in the job itself.  This is an indication that the Production-Control history is somehow "
               "corrupted.  Results may be unpredictable.\r\n\r\nPlease call Brennick Industries at (503) 555-0142 "
               "xtn. 2 to report this error.");
 
     // Loading the ticket with the blank mark: reported, the line kept with no mark of the job.
-    prompt->records.clear();
+    prompt.records.clear();
     int32_t lines = 0;
     ReadTicket(2, lines);
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(index[1], 0);
-    ASSERT_EQ(prompt->records.size(), 1u);
-    EXPECT_EQ(prompt->records[0].text.substr(0, 62), "A blank piece mark was somehow found while reading one of this");
+    ASSERT_EQ(prompt.records.size(), 1u);
+    EXPECT_EQ(prompt.records[0].text.substr(0, 62), "A blank piece mark was somehow found while reading one of this");
 }
 
 TEST_F(HistoryOfOpenJobTest, DamagedHistoriesAreRefusedByName) {
     Marks({"A1"});
     const std::string good = Block({{"A1", 1}}, 2018, 6, 21);
-    const std::vector<std::string> damaged = {
-        Block({{"A1", 1}}, 2018, 13, 1),           // no month 13
-        Block({{"A1", 1}}, 2019, 2, 29),           // no 29 February in 2019
-        good + Word(2) + Word(2018),               // ends inside a head
-        good.substr(0, 2476),                      // ends inside the tail
-        Word(-1) + good.substr(4),                 // a negative line count
+    // A block of one line is 620 words: a head of 4, one line of 20 and a tail of 596.
+    const std::vector<std::pair<std::string, std::string>> damaged = {
+        {Block({{"A1", 1}}, 2018, 13, 1), "The ticket at word 0 has the date 13/1/2018, which is no calendar date."},
+        {Block({{"A1", 1}}, 2019, 2, 29), "The ticket at word 0 has the date 2/29/2019, which is no calendar date."},
+        {good + Word(2) + Word(2018), "The file ends inside the ticket at word 620."},
+        {good + Word(0) + Word(2018) + Word(6) + Word(21),
+         "The ticket at word 620 claims 0 lines, which the file cannot hold."},
+        {good.substr(0, 2476), "The ticket at word 0 claims 1 lines, which the file cannot hold."},
+        {Word(-1) + good.substr(4), "The ticket at word 0 claims -1 lines, which the file cannot hold."},
     };
-    for (std::size_t i = 0; i < damaged.size(); ++i) {
-        test::WriteAllBytes(HistoryName(), damaged[i]);
+    for (const auto &[bytes, detail] : damaged) {
+        test::WriteAllBytes(HistoryName(), bytes);
         history[1].fill(0);
         try {
             ReadSlots();
-            ADD_FAILURE() << "case " << i << " was read";
+            ADD_FAILURE() << detail << " was read";
         } catch (const TwkError &error) {
             EXPECT_NE(std::string(error.what()).find("Shipped_0004"), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(detail), std::string::npos) << error.what();
         }
     }
     // A ticket past the last one is refused with the number of tickets the history holds.

@@ -243,7 +243,7 @@ TEST_F(JobMaintenanceCommands, DeleteAJobAndAFolderAbove52) {
         ASSERT_EQ(ReadFolderListFile(file, system.data, folders, used, free, true), kFileOpened);
         folders[60].Name = "OLD WORK";
         WriteFolderListFile(file, folders, system.data, true, true);
-        ASSERT_TRUE(CreateJobFolder(system.data, 60));
+        ASSERT_TRUE(CreateJobFolder(system.data, 60, CurrentPrompt()));
         test::WriteJobs(system.data, 60, {{1, "OLD"}});
     }
     answer = [](QDialog &dialog) {

@@ -35,7 +35,7 @@ protected:
         folders[1].Name = "A/B:C";
         TRecordFile file;
         ASSERT_EQ(WriteFolderListFile(file, folders, dir.str(), false, true), kFileOpened);
-        ASSERT_TRUE(CreateJobFolder(dir.str(), 1));
+        ASSERT_TRUE(CreateJobFolder(dir.str(), 1, CurrentPrompt()));
         WriteAllBytes(fs::path(DataFolderPath(dir.str(), 1)) / "Ww_0001", "items");
     }
     void TearDown() override { WaitForDisplacedFolderRemoval(); }

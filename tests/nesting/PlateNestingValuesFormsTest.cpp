@@ -5,6 +5,7 @@
 #include "nesting/ui/TfrmSetDefaultGradesForPlateNestingStocks.h"
 
 #include "FormText.h"
+#include "common/EventsUntil.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/SafeSave.h"
@@ -426,6 +427,8 @@ TEST_F(PlateNestingEditor, CutRowsPastedAboveKeepTheirOrderAndAFailingOneShowsTh
     });
     user.start();
     form->ListEditor.btnPasteAtInsertionPoint->click();
+    // The window's events run while the grating's form waits; the paste ends after it.
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return !form->MainFormGUIDisabled; }));
     EXPECT_FALSE(user.isActive());
     EXPECT_EQ(Quantities(*form), (std::vector<int>{1, 3, 2, 4, 7, 5, 6}));
     EXPECT_EQ(prompt->Texts(PromptKind::Error),

@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "platform/Ansi.h"
+#include "platform/Prompt.h"
 
 #include <QComboBox>
 
@@ -15,11 +16,11 @@ bool LoadFolderListIntoComboBox(QComboBox *comboBox, const std::string &dataRoot
     int free = 0;
     const FileOpenStatus status = ReadFolderListFile(file, dataRoot, folders, used, free, false);
     if (status == kFileHeldByAnotherUser) {
-        ShowFileInUseMessage("folders.txt", true);
+        ShowFileInUseMessage("folders.txt", true, CurrentPrompt());
         return false;
     }
     if (status != kFileOpened) {
-        ShowFileOpenError("folders.txt", status, true);
+        ShowFileOpenError("folders.txt", status, true, CurrentPrompt());
         return false;
     }
     const std::vector<TFolderComboEntry> entries = FolderComboEntries(folders);

@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "platform/Ansi.h"
+#include "platform/Prompt.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -20,11 +21,11 @@ void LoadJobsOfFolder(QComboBox *comboBox, const std::string &dataRoot, int fold
     int free = 0;
     const FileOpenStatus status = ReadJobDirectoryFile(file, dataRoot, folderNumber, jobs, used, free, false);
     if (status == kFileHeldByAnotherUser) {
-        ShowFileInUseMessage("Directry", true);
+        ShowFileInUseMessage("Directry", true, CurrentPrompt());
         return;
     }
     if (status != kFileOpened) {
-        ShowFileOpenError("Directry", status, true);
+        ShowFileOpenError("Directry", status, true, CurrentPrompt());
         return;
     }
     SortJobList(jobs);

@@ -63,13 +63,16 @@ void CopyJobClick(TMainWindowLink &window, TWorkstation &session) {
                      target.Job.Index, copyHistory, *session.JobFileOperations);
     } catch (...) {
         // A copy that never reached its commit left nothing: the job made for it goes too.
-        RunGuarded([&] { RemoveJobOfFailedCopy(session.DataRoot, target.Folder.Index, target.Job.Index); });
+        RunGuarded([&] {
+            RemoveJobOfFailedCopy(session.DataRoot, target.Folder.Index, target.Job.Index, CurrentPrompt());
+        });
         UnlockJob(slots[2], session.JobLockFiles[2]);
         throw;
     }
     const TJobSlotNumbers before(slots[1]);
-    OfferToOpenCopiedJob(session.DataRoot, slots, session.JobLockFiles,
-                         [&window](const std::string &title) { ShowInWindowTitle(window, title); });
+    OfferToOpenCopiedJob(
+        session.DataRoot, slots, session.JobLockFiles,
+        [&window](const std::string &title) { ShowInWindowTitle(window, title); }, CurrentPrompt());
     if (!(TJobSlotNumbers(slots[1]) == before))
         window.TakeUpNewOpenJob();
 }
@@ -144,7 +147,7 @@ void ExtractSequencesClick(TMainWindowLink &window, TWorkstation &session) {
     const TJobSlotNumbers before(slots[1]);
     OfferToOpenJobWithExtractedSequences(
         session.DataRoot, slots, session.JobLockFiles,
-        [&window](const std::string &title) { ShowInWindowTitle(window, title); });
+        [&window](const std::string &title) { ShowInWindowTitle(window, title); }, CurrentPrompt());
     if (!(TJobSlotNumbers(slots[1]) == before)) {
         window.TakeUpNewOpenJob();
         window.LoadOrReloadMainDisplay();

@@ -6,6 +6,7 @@
 #include "core/ui/GUI.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
 
 #include <QCloseEvent>
@@ -59,7 +60,7 @@ TCreateNewFolderDialog::TCreateNewFolderDialog(const std::string &dataRoot, QWid
 
 void TCreateNewFolderDialog::FormCreate() {
     std::vector<TFolderComboEntry> folders;
-    if (!ReadFoldersForNewFolderDialog(dataRoot_, folders)) {
+    if (!ReadFoldersForNewFolderDialog(dataRoot_, folders, CurrentPrompt())) {
         closingAtOnce_ = true;
         return;
     }
@@ -96,8 +97,9 @@ void TCreateNewFolderDialog::bCreateClick() {
         TFormBusyGuard busy(this);
         finished = RunGuarded([&] {
             std::vector<TFolderComboEntry> existing;
-            outcome = CreateNewFolder(dataRoot_, QStringToAnsi(eNewFolderName->text()),
-                                      DefaultSelectionFolderIndex, DefaultSelectionJobIndex, existing);
+            outcome =
+                CreateNewFolder(dataRoot_, QStringToAnsi(eNewFolderName->text()), DefaultSelectionFolderIndex,
+                                DefaultSelectionJobIndex, existing, CurrentPrompt());
             if (outcome == TCreateFolderOutcome::Stay && !existing.empty())
                 LoadExistingFolderList(existing);
         });

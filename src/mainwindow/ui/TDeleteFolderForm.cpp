@@ -6,6 +6,7 @@
 #include "mainwindow/ui/FolderComboBox.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
 #include "platform/ui/QtEventPump.h"
 
@@ -87,7 +88,7 @@ void TDeleteFolderForm::bDeleteClick() {
             const int folder = ComboBoxSelectedObjectOrZero(cbFolders);
             if (folder > 0)
                 DeleteFolder(dataRoot_, openJob_, folder, QStringToAnsi(cbFolders->currentText()),
-                             QtEventPump());
+                             QtEventPump(), CurrentPrompt());
         }
         busy_ = false;
     } catch (...) {

@@ -4,6 +4,7 @@
 #include "mainwindow/ui/FolderComboBox.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
 #include "platform/ui/QtEventPump.h"
 
 #include <QComboBox>
@@ -40,7 +41,7 @@ void TDeleteJobForm::bDeleteJobClick() {
         ChangeAndReload([this] {
             DeleteJob(dataRoot_, openJob_, ComboBoxSelectedObjectOrZero(cbFolders),
                       QStringToAnsi(cbFolders->currentText()), ComboBoxSelectedObjectOrZero(cbJobs),
-                      QStringToAnsi(cbJobs->currentText()), QtEventPump());
+                      QStringToAnsi(cbJobs->currentText()), QtEventPump(), CurrentPrompt());
             return true;
         });
     });

@@ -197,7 +197,7 @@ void TOpenJobForm::bOpenClick() {
         try {
             chosen = OpenSelectedJob(dataRoot_, slots_, lockFiles_, QStringToAnsi(cbFolders->currentText()),
                                      folderNumber, QStringToAnsi(eJobName->text()), OpenJobDialogSpecs,
-                                     normalMarkScheme_, ChooseDimensionSystem);
+                                     normalMarkScheme_, ChooseDimensionSystem, CurrentPrompt());
         } catch (...) {
             OpenJobDialogSpecs.UserSelectionFolderIndex = 0;
             OpenJobDialogSpecs.UserSelectionJobIndex = 0;

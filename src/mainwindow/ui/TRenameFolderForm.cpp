@@ -6,6 +6,7 @@
 #include "mainwindow/ui/FolderComboBox.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
 
 #include <QCloseEvent>
@@ -89,8 +90,9 @@ void TRenameFolderForm::bRenameClick() {
     try {
         TFormBusyGuard busy(this, false, nullptr, eNewFolderName);
         const int folder = ComboBoxSelectedObjectOrZero(cbFolders);
-        if (folder > 0 && RenameFolder(dataRoot_, openJob_, folder, QStringToAnsi(cbFolders->currentText()),
-                                       QStringToAnsi(eNewFolderName->text())) == TListChange::Changed) {
+        if (folder > 0 &&
+            RenameFolder(dataRoot_, openJob_, folder, QStringToAnsi(cbFolders->currentText()),
+                         QStringToAnsi(eNewFolderName->text()), CurrentPrompt()) == TListChange::Changed) {
             selectedFolder_ = folder;
             LoadFolders();
         }

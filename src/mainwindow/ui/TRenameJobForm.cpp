@@ -4,6 +4,7 @@
 #include "mainwindow/ui/FolderComboBox.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -62,10 +63,10 @@ void TRenameJobForm::bRenameJobClick() {
         [this] {
             ChangeAndReload([this] {
                 const int job = ComboBoxSelectedObjectOrZero(cbJobs);
-                const TListChange change =
-                    RenameJob(dataRoot_, openJob_, ComboBoxSelectedObjectOrZero(cbFolders),
-                              QStringToAnsi(cbFolders->currentText()), job,
-                              QStringToAnsi(cbJobs->currentText()), QStringToAnsi(eNewJobName->text()));
+                const TListChange change = RenameJob(
+                    dataRoot_, openJob_, ComboBoxSelectedObjectOrZero(cbFolders),
+                    QStringToAnsi(cbFolders->currentText()), job, QStringToAnsi(cbJobs->currentText()),
+                    QStringToAnsi(eNewJobName->text()), CurrentPrompt());
                 if (change == TListChange::Changed) {
                     eNewJobName->clear();
                     selectedJob_ = job;

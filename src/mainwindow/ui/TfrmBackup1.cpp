@@ -6,6 +6,7 @@
 #include "mainwindow/ui/FolderPicker.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -97,8 +98,9 @@ void TfrmBackup1::btnBackUpClick() {
 bool TfrmBackup1::BackUpFolderToFile(const std::string &destinationPath, const std::string &archiveName,
                                      const std::string &folderDriveAndPath) {
     TBackupProgress progress(*this);
-    const bool written = twk::BackUpFolderToFile(destinationPath, archiveName, folderDriveAndPath,
-                                                 QStringToAnsi(cbFolders->currentText()), &progress);
+    const bool written =
+        twk::BackUpFolderToFile(destinationPath, archiveName, folderDriveAndPath,
+                                QStringToAnsi(cbFolders->currentText()), CurrentPrompt(), &progress);
     if (RzProgressStatus1->isVisible())
         ArchiverOverallProgress(100.0, 2);
     return written;

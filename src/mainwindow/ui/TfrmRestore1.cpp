@@ -138,7 +138,7 @@ void TfrmRestore1::RestoreFolder() {
     request.Release = release;
     request.NumericVer = NumericVer;
     TFormRestoreProgress progress(*this);
-    RestoreFolderFromArchive(request, &progress);
+    RestoreFolderFromArchive(request, CurrentPrompt(), &progress);
     progress.Finish();
 }
 
