@@ -15,6 +15,7 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace twk {
@@ -173,6 +174,30 @@ TEST(FilesTest, AnAttemptThatSucceedsLaterEndsTheRetries) {
     SafeResetTypedFile(f, 2);
     EXPECT_EQ(pauses.shortPauses, 3);
     EXPECT_EQ(f.FileSize(), 2);
+    SafeCloseUntypedFile(f);
+}
+
+// An injection and a pause watch keep to the thread that made them: another thread's open
+// neither fails nor is counted, and the injection is still whole for its own thread.
+TEST(FilesTest, InjectionsAndPauseWatchesKeepToTheirThread) {
+    TempDir dir;
+    const std::string name = dir / "own.dat";
+    WriteAllBytes(name, "abcd");
+    const TFileFailureInjection injected(EIO, 1);
+    PauseCounter pauses;
+    std::string otherThread;
+    std::thread([&] {
+        otherThread = MessageOf([&] {
+            TRecordFile f(name);
+            SafeResetTypedFile(f, 1);
+            SafeCloseUntypedFile(f);
+        });
+    }).join();
+    EXPECT_EQ(otherThread, "(no exception)");
+    EXPECT_EQ(pauses.shortPauses, 0);
+    TRecordFile f(name);
+    SafeResetTypedFile(f, 1);
+    EXPECT_EQ(pauses.shortPauses, 1);
     SafeCloseUntypedFile(f);
 }
 
