@@ -239,11 +239,26 @@ void RefreshNameLookup(const std::string &name) noexcept;
 // What a system error means to a user, in plain words; empty for errors without them.
 std::string PlainFailureWords(int systemErrorCode);
 
-// Tests: the next count opens and writes (or writes only) of the file objects fail with
-// the system error code (0 ends it). Set it only while no other thread uses this layer.
+// Tests: while an injection lives, the next count opens and writes (or writes only) of the
+// file objects on its own thread fail with the system error code. Injections of one thread
+// nest (the innermost counts); other threads' files are not touched.
 enum class TInjectedFailures { OpensAndWrites, WritesOnly };
-void InjectFileFailures(int systemErrorCode, int count,
-                        TInjectedFailures where = TInjectedFailures::OpensAndWrites);
+class TFileFailureInjection {
+public:
+    TFileFailureInjection(int systemErrorCode, int count,
+                          TInjectedFailures where = TInjectedFailures::OpensAndWrites);
+    ~TFileFailureInjection();
+    TFileFailureInjection(const TFileFailureInjection &) = delete;
+    TFileFailureInjection &operator=(const TFileFailureInjection &) = delete;
+    // The file objects' check before an open (open true) or a write.
+    static void RaiseIfInjected(bool open);
+
+private:
+    int code_;
+    int count_;
+    bool intoOpens_;
+    TFileFailureInjection *outer_;
+};
 
 // ---------------------------------------------------------------------------------------
 // Retrying wrappers. Up to 18 attempts with a pause between; the last failure, or one no
