@@ -12,6 +12,8 @@
 
 namespace twk {
 
+class Prompt;
+
 // Results of a merge.
 inline constexpr int MergeDone = 0;
 inline constexpr int MergeTypeLimitExceeded = 1;
@@ -78,12 +80,12 @@ struct TMergeJobDialogs {
 
 void ReportMergeResult(const TFolderAndJobCombo &open, const TFolderAndJobCombo &other, int result, int times,
                        const TShippingMarkList &marks, int numDupeMarks, const TDupeMarkList &dupeMarks,
-                       const TMergeJobDialogs &dialogs);
+                       const TMergeJobDialogs &dialogs, Prompt &prompt);
 
 // The whole merge of job slot 2 into job slot 1, reporting its outcome. Answers the result,
 // or -1 when the number of merges was cancelled (nothing changed, nothing said). Events are
 // let through before the merge and before its report.
 int MergeJob(const std::string &dataRoot, const TJobSlots &jobSlots, const TMergeJobDialogs &dialogs,
-             TEventPump &events);
+             TEventPump &events, Prompt &prompt);
 
 } // namespace twk

@@ -109,7 +109,7 @@ void MergeJobClick(TMainWindowLink &window, TWorkstation &session) {
                 form.DupeMarkList = dupeMarks;
                 ShowModal(form);
             };
-            MergeJob(session.DataRoot, slots, dialogs, QtEventPump());
+            MergeJob(session.DataRoot, slots, dialogs, QtEventPump(), CurrentPrompt());
         }
     } catch (...) {
         RunGuarded(finish);
