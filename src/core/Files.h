@@ -421,9 +421,9 @@ void DeleteFolderTree(const std::string &folder, TEventPump &events);
 bool FolderIsEmpty(const std::string &folder);
 
 // Show a document with the desktop's viewer for its kind; a failure shows an error box.
-void ShowHtmlDocument(const std::string &documentPath, QObject *form, bool hideForm);
-void ShowPdfDocument(const std::string &documentPath, QObject *form, bool hideForm);
-void ShowTextDocument(const std::string &documentPath, QObject *form, bool hideForm);
+void ShowHtmlDocument(const std::string &documentPath, QObject *form, bool hideForm, Prompt &prompt);
+void ShowPdfDocument(const std::string &documentPath, QObject *form, bool hideForm, Prompt &prompt);
+void ShowTextDocument(const std::string &documentPath, QObject *form, bool hideForm, Prompt &prompt);
 
 // The dialog that lets the user choose a folder (mainwindow/ui/FolderPicker.h has the program's).
 using FolderPickerFunction = bool (*)(const std::string &caption, const std::string &rootFolder,
@@ -435,12 +435,12 @@ bool BrowseForFolder(const std::string &caption, const std::string &rootFolder, 
 
 // Setup program.
 bool CopyFileVerified(const std::string &sourceFolder, const std::string &targetFolder,
-                      const std::string &fileName, bool showMessage);
+                      const std::string &fileName, bool showMessage, Prompt &prompt);
 bool CopyFileWithRetries(const std::string &sourceFolder, const std::string &targetFolder,
-                         const std::string &fileName, bool showMessage);
+                         const std::string &fileName, bool showMessage, Prompt &prompt);
 // Events are let through before each entry.
 bool CopyFolderTree(const std::string &sourceFolder, const std::string &targetFolder, const std::string &mask,
-                    bool recursive, TEventPump &events);
+                    bool recursive, TEventPump &events, Prompt &prompt);
 bool FileCanBeOpened(const std::string &name);
 void RenameDirectoryVerified(const std::string &oldFolder, const std::string &newFolder);
 

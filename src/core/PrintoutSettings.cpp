@@ -138,7 +138,7 @@ std::string DefaultPdfFileName(const std::string &dataRoot) { return FolderAndNa
 
 std::string PrintDataFileName(const TFolderAndJobCombo &folderAndJob, const std::string &sessionTag) {
     std::string folder = UserTempFolder();
-    if (folder == "ERROR" || !TestFolderAccess(folder, true, false, NoEventPump()))
+    if (folder == "ERROR" || !TestFolderAccess(folder, true, nullptr, NoEventPump()))
         folder = WindowsTempFolder();
     if (folder == "ERROR")
         throw TwkError("No private temporary folder could be made for the printout work file.", ErrorKind::InOut);

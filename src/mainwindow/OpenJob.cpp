@@ -114,7 +114,7 @@ bool AdoptChosenJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFiles
     // The new lock first: a job that cannot be locked is not taken, and the level keeps
     // the job it had.
     TJobLockFile lock;
-    if (!LockJob(dataRoot, folderNumber, jobNumber, lock))
+    if (!LockJob(dataRoot, folderNumber, jobNumber, lock, CurrentPrompt()))
         return false;
     UnlockJob(slots[level], lockFiles[level]);
     lockFiles[level] = std::move(lock);

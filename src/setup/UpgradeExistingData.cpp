@@ -399,7 +399,8 @@ void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &syst
 
     const std::string oldList = OldFolderListFileName(systemFolder);
     if (FileExists(oldList))
-        CopyFileWithRetries(systemFolder, backup, std::filesystem::path(oldList).filename().string(), true);
+        CopyFileWithRetries(systemFolder, backup, std::filesystem::path(oldList).filename().string(), true,
+                            CurrentPrompt());
 
     const int slots = OldSlots(installedVersion);
     for (int folder = 1; folder <= kOldLayoutFolders; ++folder) {
@@ -412,12 +413,12 @@ void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &syst
                 oldFolder = found;
             const std::string newFolder = DataFolderPath(systemFolder, folder);
             if (FolderExists(oldFolder)) {
-                if (CopyFolderTree(oldFolder, newFolder, "*.*", true, progress)) {
+                if (CopyFolderTree(oldFolder, newFolder, "*.*", true, progress, CurrentPrompt())) {
                     const std::string kept =
                         FolderAndName(backup, std::filesystem::path(oldFolder).filename().string());
                     if (!FolderExists(kept))
                         CreateDirectoryVerified(kept);
-                    if (CopyFolderTree(oldFolder, kept, "*.*", true, progress)) {
+                    if (CopyFolderTree(oldFolder, kept, "*.*", true, progress, CurrentPrompt())) {
                         try {
                             DeleteFolderTree(oldFolder, progress);
                         } catch (const TwkError &) {

@@ -109,7 +109,7 @@ void MergeJobClick(TMainWindowLink &window, TWorkstation &session) {
                 form.DupeMarkList = dupeMarks;
                 ShowModal(form);
             };
-            MergeJob(session.DataRoot, slots, dialogs, QtEventPump(), *session.JobFileOperations);
+            MergeJob(session.DataRoot, slots, dialogs, QtEventPump(), CurrentPrompt(), *session.JobFileOperations);
         }
     } catch (...) {
         RunGuarded(finish);

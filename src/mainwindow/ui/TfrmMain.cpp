@@ -434,7 +434,7 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
 
     // 7.
     std::string &userFolder = workstation_.Settings.UserSettingsFolder;
-    userFolder = PerUserFolderPath(workstation_.DataRoot, WindowsUserName(),
+    userFolder = PerUserFolderPath(workstation_.DataRoot, WindowsUserName(CurrentPrompt()),
                                    VolumeSerialNumber(WindowsDriveLetter(), true));
     if (!FolderExists(userFolder)) {
         ForceDirectoriesVerified(userFolder);
