@@ -348,7 +348,7 @@ bool RunInstallation(int installedVersion, const std::string &sourceFolder, cons
 
     if (newSystem) {
         try {
-            CreateInitialData(sourceFolder, targetFolder, progress,
+            CreateInitialData(sourceFolder, targetFolder, progress, prompt,
                               [&progress, &prompt](const std::string &source, const std::string &target) {
                                   if (!ExtractPrimaryArchive(source, target, progress, prompt))
                                       throw TRequiredArchiveFailed{};
