@@ -12,6 +12,7 @@
 #include "core/UpgradeDataStructures.h"
 #include "estimating/PriceJobItems.h"
 #include "nesting/BuyListGenerator.h"
+#include "platform/Prompt.h"
 #include "platform/RetrySettings.h"
 
 #include <QLabel>
@@ -239,7 +240,7 @@ void BM_UpgradeRestoredJob_15000Lines(benchmark::State &state) {
         context.DataRoot = context.LiveDataRoot = f.root;
         context.SideFolder = f.root + "/Side";
         state.ResumeTiming();
-        UpgradeJobItemFilesVersion130To151(context, kFolder, kUpgradeJob);
+        UpgradeJobItemFilesVersion130To151(context, kFolder, kUpgradeJob, CurrentPrompt());
         if (!context.SetAside.empty())
             state.SkipWithError("the job was set aside");
     }

@@ -70,10 +70,8 @@ class InputScope {
 public:
     InputScope() : pauses_(GetRetryPauses()), prompt_(InstallPrompt(std::make_unique<SilentPrompt>())) {
         SetRetryPauses(0, 0);
-        SetRetryPauseObserver(CountPause, nullptr);
     }
     ~InputScope() {
-        SetRetryPauseObserver(nullptr, nullptr);
         SetRetryPauses(pauses_.shortPauseMs, pauses_.longPauseMs);
         InstallPrompt(std::move(prompt_));
     }
@@ -83,6 +81,7 @@ public:
 private:
     RetryPauses pauses_;
     std::unique_ptr<Prompt> prompt_;
+    TRetryPauseWatch watch_{CountPause, nullptr};
 };
 
 void Put(const std::string &name, const std::string &bytes) {

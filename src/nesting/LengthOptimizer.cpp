@@ -1,10 +1,10 @@
 #include "nesting/LengthOptimizer.h"
 
-#include "core/EndPreparation.h"
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/Jobs.h"
 #include "core/MaterialItemHelpers.h"
+#include "nesting/EndPreparation.h"
 #include "nesting/LengthNestFiles.h"
 #include "nesting/LengthPatternSearch.h"
 #include "nesting/NestMod1.h"

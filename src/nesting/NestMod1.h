@@ -7,9 +7,9 @@
 //
 // In memory every length and allowance is sixteenths of an inch. Lineal types are 1..21
 // apart from the plate types 10..12; those entries are never read nor written here.
-#include "core/FeetInchesSixteenths.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
+#include "materials/FeetInchesSixteenths.h"
 #include "platform/Prompt.h"
 
 #include <cstdint>

@@ -9,8 +9,8 @@
 namespace twk {
 
 TPrintoutRun::TPrintoutRun(TPrintoutInfo &info, const TFolderAndJobCombo &job, const std::string &sessionTag,
-                           bool labels, const TPrintServices &services)
-    : Request(info, job, sessionTag, labels, services), Printout(info) {}
+                           bool labels, const TPrintServices &services, Prompt &prompt)
+    : Request(info, job, sessionTag, labels, services, prompt), Printout(info, prompt) {}
 
 TPrintoutRun::~TPrintoutRun() {
     Cancel();

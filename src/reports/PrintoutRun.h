@@ -26,7 +26,7 @@ using TPrintoutBody = std::function<std::int32_t(TPrintout &printout, TEventPump
 class TPrintoutRun {
 public:
     TPrintoutRun(TPrintoutInfo &info, const TFolderAndJobCombo &job, const std::string &sessionTag,
-                 bool labels, const TPrintServices &services);
+                 bool labels, const TPrintServices &services, Prompt &prompt);
     // A body still running is cancelled and waited for.
     ~TPrintoutRun();
     TPrintoutRun(const TPrintoutRun &) = delete;

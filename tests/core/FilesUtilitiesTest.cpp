@@ -46,6 +46,8 @@ TEST(FilesUtilitiesTest, MakeValidFileName) {
         {"noext", false, "noext"},
         {"a;b=c+d[e]f'g h", true, "a;b=c+d[e]f'g h"},
         {std::string(240, 'n'), true, std::string(230, 'n')},
+        {std::string(231, 'n'), true, std::string(230, 'n')},
+        {std::string(230, 'n'), true, std::string(230, 'n')},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MakeValidFileName(c.text, c.longNames), c.expected)

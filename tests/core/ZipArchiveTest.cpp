@@ -150,7 +150,7 @@ TEST(ZipArchiveTest, BackupArchiveMatchesTheGoldenBytes) {
     // The backup command writes the same archive.
     ScopedScriptedPrompt prompt;
     fs::create_directories(dir / "Backups");
-    ASSERT_TRUE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", src.string(), "F"));
+    ASSERT_TRUE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", src.string(), "F", *prompt));
     EXPECT_EQ(ReadAllBytes(dir / "Backups" / "TWK161.BRK"), bytes);
 }
 
@@ -179,6 +179,20 @@ TEST(ZipArchiveTest, ProgramsStayExecutableAndNeverGroupWritable) {
         EXPECT_EQ(fs::status(dir / "out" / "Ver.Txt").permissions() & fs::perms::owner_exec, fs::perms::none);
         EXPECT_EQ(ReadAllBytes(dir / "out" / "twk"), "program");
     }
+}
+
+// Level 0 stores each file as it is, however well it would pack.
+TEST(ZipArchiveTest, LevelZeroStoresFilesUnpacked) {
+    TempDir dir;
+    fs::create_directories(dir / "src");
+    WriteAllBytes(dir / "src" / "blanks", std::string(1000, ' '));
+    TZipCreateOptions options;
+    options.CompressionLevel = 0;
+    CreateZipFromFolder((dir / "A.Brk").string(), (dir / "src").string(), options);
+    TZipReader reader = TZipReader::OpenFile((dir / "A.Brk").string());
+    ASSERT_EQ(reader.Entries().size(), 1u);
+    EXPECT_EQ(reader.Entries()[0].Size, 1000u);
+    EXPECT_EQ(reader.Entries()[0].PackedSize, 1000u);
 }
 
 TEST(ZipArchiveTest, ExclusionMasksAndFullNames) {
@@ -402,11 +416,15 @@ TEST(ZipArchiveTest, AnArchiveOfTooManyEntriesIsRefusedFromItsEndRecord) {
     EXPECT_THROW(reader.Test(), TwkError);
     EXPECT_THROW(reader.ExtractAll((dir / "target").string()), TwkError);
     EXPECT_FALSE(fs::exists(dir / "target"));
-    // Below the bound the same layout opens and lists its entries.
-    TZipReader few = TZipReader::OpenBytes(ManyEntryZip(70000), "few");
-    EXPECT_EQ(few.Entries().size(), 70000u);
-    EXPECT_EQ(few.Entries().back().Name, "f69999");
-    EXPECT_EQ(few.ExpansionLimitFault(), "");
+    // At the bound the same layout opens and lists its entries, from a file or from memory.
+    WriteAllBytes(path, ManyEntryZip(100000));
+    const auto expectListed = [](const TZipReader &few) {
+        ASSERT_EQ(few.Entries().size(), 100000u);
+        EXPECT_EQ(few.Entries().back().Name, "f99999");
+        EXPECT_EQ(few.ExpansionLimitFault(), "");
+    };
+    expectListed(TZipReader::OpenFile(path));
+    expectListed(TZipReader::OpenBytes(ReadAllBytes(path), "few"));
 }
 
 TEST(ZipArchiveTest, EntryYieldingMoreThanItDeclaresIsDamaged) {

@@ -450,21 +450,25 @@ TEST_F(HistoryOfOpenJobTest, MarksMissingFromTheJobAreReportedAndSkipped) {
 TEST_F(HistoryOfOpenJobTest, DamagedHistoriesAreRefusedByName) {
     Marks({"A1"});
     const std::string good = Block({{"A1", 1}}, 2018, 6, 21);
-    const std::vector<std::string> damaged = {
-        Block({{"A1", 1}}, 2018, 13, 1),           // no month 13
-        Block({{"A1", 1}}, 2019, 2, 29),           // no 29 February in 2019
-        good + Word(2) + Word(2018),               // ends inside a head
-        good.substr(0, 2476),                      // ends inside the tail
-        Word(-1) + good.substr(4),                 // a negative line count
+    // A block of one line is 620 words: a head of 4, one line of 20 and a tail of 596.
+    const std::vector<std::pair<std::string, std::string>> damaged = {
+        {Block({{"A1", 1}}, 2018, 13, 1), "The ticket at word 0 has the date 13/1/2018, which is no calendar date."},
+        {Block({{"A1", 1}}, 2019, 2, 29), "The ticket at word 0 has the date 2/29/2019, which is no calendar date."},
+        {good + Word(2) + Word(2018), "The file ends inside the ticket at word 620."},
+        {good + Word(0) + Word(2018) + Word(6) + Word(21),
+         "The ticket at word 620 claims 0 lines, which the file cannot hold."},
+        {good.substr(0, 2476), "The ticket at word 0 claims 1 lines, which the file cannot hold."},
+        {Word(-1) + good.substr(4), "The ticket at word 0 claims -1 lines, which the file cannot hold."},
     };
-    for (std::size_t i = 0; i < damaged.size(); ++i) {
-        test::WriteAllBytes(HistoryName(), damaged[i]);
+    for (const auto &[bytes, detail] : damaged) {
+        test::WriteAllBytes(HistoryName(), bytes);
         history[1].fill(0);
         try {
             ReadSlots();
-            ADD_FAILURE() << "case " << i << " was read";
+            ADD_FAILURE() << detail << " was read";
         } catch (const TwkError &error) {
             EXPECT_NE(std::string(error.what()).find("Shipped_0004"), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(detail), std::string::npos) << error.what();
         }
     }
     // A ticket past the last one is refused with the number of tickets the history holds.

@@ -158,6 +158,16 @@ TEST_F(ShippingTicketEntryTest, TheMajorMarkListAndItsRefusals) {
     EXPECT_TRUE(empty.JobIsEmpty);
     EXPECT_EQ(MajorMarkListRefusal(empty), EmptyJobTicketMessage);
 
+    // A job holds at most 7,500 major marks; the 7,501st refuses the ticket.
+    std::string marks;
+    for (int k = 1; k <= 7500; ++k)
+        marks += "type=23|mark=A" + std::to_string(k) + "|qty=1|camber=1\n";
+    job.WriteJob(marks);
+    EXPECT_FALSE(ReadEntireJob(shipping, 2, false, true, false).TooManyMajorMarks);
+    EXPECT_EQ(shipping.num_main_marks, 7500);
+    job.WriteJob(marks + "type=23|mark=B1|qty=1|camber=1\n");
+    EXPECT_TRUE(ReadEntireJob(shipping, 2, false, true, false).TooManyMajorMarks);
+
     TMajorMarkListResult tooMany;
     tooMany.TooManyMajorMarks = true;
     tooMany.FirstItemNotMajorMark = true;

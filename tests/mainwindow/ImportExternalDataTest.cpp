@@ -83,7 +83,7 @@ class Importing : public ::testing::Test {
 protected:
     void SetUp() override { EmptyJob(); }
     ScopedScriptedPrompt prompt;
-    THeadlessImportHost host{openJob};
+    THeadlessImportHost host{openJob, *prompt};
 };
 
 // ---- Reading ----------------------------------------------------------------------------
@@ -325,9 +325,16 @@ TEST(ImportTypes, KISSWords) {
     KISSMaterialTypeFromFields(fields, type, word);
     EXPECT_EQ(type, mtMiscItem);
     EXPECT_EQ(fields.at(7), "JOIST ");
-    fields = {"D", "1", "2", "A1", "A1", "1", ""};
-    KISSMaterialTypeFromFields(fields, type, word);
-    EXPECT_EQ(type, mtMainMember);
+    // Without a shape, a line is the main member only when its major and minor marks agree.
+    const struct {
+        const char *major, *minor;
+        int32_t type;
+    } unshaped[] = {{"A1", "A1", mtMainMember}, {"A1", "p1", mtMiscItem}, {"", "", mtMiscItem}};
+    for (const auto &row : unshaped) {
+        fields = {"D", "1", "2", row.major, row.minor, "1", ""};
+        KISSMaterialTypeFromFields(fields, type, word);
+        EXPECT_EQ(type, row.type) << row.major << "/" << row.minor;
+    }
     fields = {"D", "1", "2"};
     KISSMaterialTypeFromFields(fields, type, word);
     EXPECT_EQ(type, 0);
@@ -363,6 +370,9 @@ TEST(ImportLayouts, SizeDescriptions) {
     EXPECT_EQ(parts("6 SCH 40", mtPipe), "6|SCH 40||");
     EXPECT_EQ(parts("6XXS", mtPipe), "6|XXS||");
     EXPECT_EQ(parts("3/4 X 2 1/2", mtShopBolt), "3/4|2 1/2||");
+    EXPECT_EQ(parts("4 X 3 X 3/8", mtAngle), "4|3|3/8|");
+    // A plate's size splits once: its width keeps whatever follows.
+    EXPECT_EQ(parts("1/2 X 12 X 24", mtPlate), "1/2|12 X 24||");
     EXPECT_EQ(parts("4 O.D. X .25", mtRoundTube), "4|.25||");
     EXPECT_EQ(parts("X12", mtW), "X12|||");
     EXPECT_EQ(parts("BASE PLATE 1X2", mtMiscItem), "BASE PLATE 1X2|||");
@@ -392,7 +402,7 @@ protected:
         TImportLineContext context;
         context.InchesJob = openJob.InchesOnlyJob;
         context.MetricJob = openJob.MetricJob;
-        PopulateImportLineFields(fields, type, run, context);
+        PopulateImportLineFields(fields, type, run, context, *prompt);
         return fields;
     }
     // The entry checks' code for the same line (0: accepted).
@@ -411,7 +421,8 @@ protected:
         item.MaterialType = type;
         InitNewMaterialItem(item, ToSequenceType(openJob.JobDefaultSequence), openJob.JobDefaultGradePrefixes,
                             openJob.JobDefaultGrades, openJob.JobDefaultGradeSuffixes, openJob.PriceUnits);
-        return EnterImportLineWithoutWindow(openJob, TSystemOptions(), run, item, "", 0, nullptr).ErrorCode;
+        return EnterImportLineWithoutWindow(openJob, TSystemOptions(), run, item, "", 0, nullptr, *prompt)
+            .ErrorCode;
     }
     ScopedScriptedPrompt prompt;
 };
@@ -503,6 +514,12 @@ TEST_F(ImportFields, FixedColumns) {
         f = Fields(ImportKindFixedColumns, "R1           2RB  " + value, mtRebar);
         EXPECT_EQ(f.List(C::RebarSize).SelectedText(), entry) << value;
     }
+    // A pipe's strength column holds 1 to 3 for the named strengths, else the schedule.
+    for (const auto &[value, entry] : std::vector<std::pair<std::string, std::string>>{
+             {"1", "Standard"}, {"3", "Double Extra Strong (XXS)"}, {"40", "Sch. 40"}}) {
+        f = Fields(ImportKindFixedColumns, "P1           2P   96    " + value, mtPipe);
+        EXPECT_EQ(f.List(C::PipeStrength).SelectedText(), entry) << value;
+    }
     // A short line reads every missing column as empty.
     f = Fields(ImportKindFixedColumns, "R1           2", mtRebar);
     EXPECT_EQ(f.List(C::RebarSize).SelectedText(), "blank; invalid");
@@ -529,10 +546,10 @@ TEST_F(ImportFields, KISSCamberMillimetresOrInches) {
     run.ImportLine = line;
     SplitKISSImportLine(line, run.KISSImportFields, ',', '\0');
     TMaterialItemEntryFields fields;
-    PopulateImportLineFields(fields, mtW, run, TImportLineContext());
+    PopulateImportLineFields(fields, mtW, run, TImportLineContext(), *prompt);
     EXPECT_EQ(fields.Text(C::Camber), "1");
     run.KISSImportCamber = "5";
-    PopulateImportLineFields(fields, mtW, run, TImportLineContext());
+    PopulateImportLineFields(fields, mtW, run, TImportLineContext(), *prompt);
     EXPECT_EQ(fields.Text(C::Camber), "5");
 }
 
@@ -738,14 +755,14 @@ TEST_F(Importing, DefaultSequenceForLinesWithoutOne) {
 
 TEST_F(Importing, AFailureMidFileReportsTheErrorAfterTheSummary) {
     struct FailingHost : THeadlessImportHost {
-        FailingHost() : THeadlessImportHost(openJob) {}
+        explicit FailingHost(Prompt &prompt) : THeadlessImportHost(openJob, prompt) {}
         int32_t EnterImportedItem(TImportState &state, const TMaterialItem &item, const std::string &mark,
                                   int32_t quantity, TMaterialItem &accepted) override {
             if (openJob.JobItemCount == 1)
                 throw std::runtime_error("The disk is full.");
             return THeadlessImportHost::EnterImportedItem(state, item, mark, quantity, accepted);
         }
-    } failing;
+    } failing{*prompt};
     const TImportOutcome outcome = ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0\nB3,2,W,12X26,20'-0\n", failing);
     EXPECT_EQ(outcome.Failure, "The disk is full.");
     EXPECT_EQ(openJob.JobItemCount, 1);
@@ -841,7 +858,7 @@ TEST_F(Importing, ManyBadLinesInARowAskOnceWhetherToGoOn) {
     const std::string text = "B1,2,W,12X26,20'-0\n" + Repeated("B9,1,XYZ12,1", 12) + "B2,2,W,12X26,20'-0\n";
     for (const bool goOn : {false, true}) {
         EmptyJob();
-        THeadlessImportHost answering(openJob);
+        THeadlessImportHost answering(openJob, *prompt);
         answering.AddPlaceholders = false;
         answering.GoOnAfterManyBadLines = goOn;
         const TImportOutcome outcome = ImportText(text, answering);
@@ -887,7 +904,7 @@ TEST_F(Importing, GoldenFiles) {
             continue;
         ++cases;
         EmptyJob(ReadText(entry.path() / "system.txt").front());
-        THeadlessImportHost golden(openJob);
+        THeadlessImportHost golden(openJob, *prompt);
         std::string input;
         for (const char *file : {"input.txt", "input.csv", "input.kss"})
             if (std::filesystem::exists(entry.path() / file))

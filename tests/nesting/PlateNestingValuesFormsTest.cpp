@@ -10,7 +10,6 @@
 #include "core/Folders.h"
 #include "core/SafeSave.h"
 #include "core/Version.h"
-#include "core/ui/TValueListEditor.h"
 #include "core/ui/TfrmChoosePasteMethod.h"
 #include "mainwindow/ListEditing.h"
 #include "nesting/NestMod1.h"
@@ -18,6 +17,7 @@
 #include "nesting/ui/TNestMaterialForm.h"
 #include "platform/Prompt.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/TValueListEditor.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "nesting/ui/TfrmEnterEditPlateNestingStock.h"
 
-#include "core/EnterEditMaterialItemFields.h"
 #include "core/ItemMessages.h"
-#include "core/ui/FunctionKeysEditBox.h"
 #include "core/UserSettings.h"
 #include "core/ui/DialogKit.h"
 #include "core/ui/FormSettings.h"
+#include "core/ui/FunctionKeysEditBox.h"
+#include "materials/EnterEditMaterialItemFields.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
