@@ -33,7 +33,7 @@ bool ReadListReportJob(const std::string &dataRoot, const TFolderAndJobCombo &sl
             ShowErrorBox(EmptyJobReportMessage);
             return false;
         }
-        ReadEstimatingDefaults(dataRoot, job.PriceUnits);
+        ReadEstimatingDefaults(dataRoot, job.PriceUnits, CurrentPrompt());
         ReadExtendedEstimatingValues(dataRoot, job.FolderNumber, job.JobNumber, job.EstimatingValues);
         char dimensionSystem = 'E';
         ReadTypesFile(dataRoot, job.FolderNumber, job.JobNumber, dimensionSystem, job.TypesPresent);
