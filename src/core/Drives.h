@@ -38,8 +38,8 @@ bool IsNetworkDrive(const std::string &path);
 
 // Tries each step in the folder (a new subfolder with a file in it, and with
 // testTopLevel a file in the folder itself); true when no step failed. A failure is shown
-// through report (none when null) with a summary of the steps. Events are let through between the
-// steps. Nothing raises.
+// through report (nothing is shown when it is null) with a summary of the steps. Events are
+// let through between the steps. Nothing raises.
 bool TestFolderAccess(const std::string &folder, bool testTopLevel, Prompt *report, TEventPump &events);
 // The same, handing back each step's state.
 bool TestFolderAccess(const std::string &folder, bool testTopLevel, Prompt *report, TFolderTestStates &states,

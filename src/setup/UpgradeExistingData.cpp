@@ -273,7 +273,7 @@ void UpgradeJobFiles(TUpgradeRun &run) {
     if (v >= 80 && v <= 123)
         ForOldLayoutJobs(run, "Updating printout info files for jobs in ", true,
                          [&](int folder, int job, const std::string &) {
-                             UpgradePrintInfoFile(system, folder, job, system);
+                             UpgradePrintInfoFile(system, folder, job, system, CurrentPrompt());
                          });
     run.Progress.SetOverall(6);
 

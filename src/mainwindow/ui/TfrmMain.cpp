@@ -430,7 +430,7 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
                                        workstation_.BackgroundProgramCopyPending);
     if (AbortApp)
         return; // the caller closes the window without showing it
-    workstation_.SystemOptions = LoadSystemOptions(workstation_.DataRoot);
+    workstation_.SystemOptions = LoadSystemOptions(workstation_.DataRoot, CurrentPrompt());
 
     // 7.
     std::string &userFolder = workstation_.Settings.UserSettingsFolder;

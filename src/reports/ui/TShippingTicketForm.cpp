@@ -174,7 +174,8 @@ void TShippingTicketForm::LayOutTicketFields() {
 
 void TShippingTicketForm::FormCreate() {
     PrintingInProgress = false;
-    LoadPrintoutInfoForJob(CurrentPrintoutInfo, Job, false, UserSettings().UserSettingsFolder, DataRoot);
+    LoadPrintoutInfoForJob(CurrentPrintoutInfo, Job, false, UserSettings().UserSettingsFolder, DataRoot,
+                           CurrentPrompt());
 }
 
 void TShippingTicketForm::showEvent(QShowEvent *event) {
