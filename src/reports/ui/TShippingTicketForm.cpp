@@ -258,7 +258,7 @@ void TShippingTicketForm::StoreOwnOptions() {
 bool TShippingTicketForm::BeforeDestination() {
     // The history is written before the print or save dialog, once: a second Print after
     // a cancelled dialog finds nothing pending.
-    historyWriteFailed_ = !RunGuarded([this] { RecordPendingShipment(shipping_); });
+    historyWriteFailed_ = !RunGuarded([this] { RecordPendingShipment(shipping_, CurrentPrompt()); });
     return !historyWriteFailed_;
 }
 
