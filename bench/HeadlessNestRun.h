@@ -28,6 +28,7 @@ public:
     void tmrUpdateProgresGUITimer() override {}
     void RunOnUserInterfaceThread(const std::function<void()> &step) override { step(); }
     void ShowNestingError(const std::string &text) override { ShowErrorBox(text); }
+    Prompt &UserPrompt() override { return CurrentPrompt(); }
 };
 
 struct HeadlessNestRun {

@@ -47,7 +47,7 @@ TMaterialItem MixedItem(int line) {
 void BM_ExportJob(benchmark::State &state) {
     bench::ScratchFolder scratch;
     std::filesystem::create_directories(scratch.path + "/Data");
-    CreateJobFolder(scratch.path, 1);
+    CreateJobFolder(scratch.path, 1, CurrentPrompt());
     TFolderAndJobCombo job;
     job.Folder.Index = 1;
     job.Job.Index = 1;
@@ -69,7 +69,7 @@ void BM_ExportJob(benchmark::State &state) {
     for (auto _ : state)
         ExportJobToDelimitedFile(scratch.path, job, out,
                                  TExportDelimitingMethod::CommaDelimitedQuoteEncapsulatorWithQuoteDoubling,
-                                 customer, false, canceled, NoEventPump());
+                                 customer, false, canceled, NoEventPump(), *prompt);
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));
 }
 BENCHMARK(BM_ExportJob)->Unit(benchmark::kMillisecond)->Iterations(3);

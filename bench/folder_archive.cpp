@@ -66,7 +66,7 @@ void WriteJobs(const std::string &root, int jobCount, int lines) {
 
 void MakeFolder(const std::string &root, Kind kind) {
     fs::create_directories(root + "/Data");
-    CreateJobFolder(root, 1);
+    CreateJobFolder(root, 1, CurrentPrompt());
     if (kind == kThousandJobs)
         WriteJobs(root, 1000, 100);
     else if (kind == kFiftyLongJobs)
@@ -90,7 +90,7 @@ void BackUp(benchmark::State &state, const std::string &root) {
     auto prompt = std::make_unique<ScriptedPrompt>();
     prompt->answers = {PromptAnswer::Yes};
     InstallPrompt(std::move(prompt));
-    if (!BackUpFolderToFile(root, "TWK161.BRK", DataFolderPath(root, 1), "Bench"))
+    if (!BackUpFolderToFile(root, "TWK161.BRK", DataFolderPath(root, 1), "Bench", CurrentPrompt()))
         state.SkipWithError("backup failed");
 }
 
@@ -131,7 +131,7 @@ void RestoreEachIteration(benchmark::State &state, bool timeRemoval) {
         auto prompt = std::make_unique<ScriptedPrompt>();
         prompt->answers = {PromptAnswer::Ok};
         InstallPrompt(std::move(prompt));
-        if (!RestoreFolderFromArchive(request))
+        if (!RestoreFolderFromArchive(request, CurrentPrompt()))
             state.SkipWithError("restore failed");
         if (!timeRemoval)
             state.PauseTiming();

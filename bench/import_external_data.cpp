@@ -57,7 +57,8 @@ void BM_ImportHeadless(benchmark::State &state) {
     TOpenJob job;
     for (auto _ : state) {
         EmptyOpenJob(job);
-        THeadlessImportHost host(job);
+        ScriptedPrompt prompt;
+        THeadlessImportHost host(job, prompt);
         TImportState run;
         ImportBytesWithoutWindow("mixed.csv", file, run, host);
     }

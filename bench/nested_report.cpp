@@ -147,7 +147,8 @@ int ExhaustiveScaleSearch(TNestedReportOutput &out, const TPlateLayoutPattern &p
 // The two searches over the report's patterns, with a plate list as long as the report's.
 void CompareSearches(const Sheet &sheet, TPrintoutInfo &info) {
     const TPlateLayoutPattern pattern = Pattern(sheet);
-    TPrintout printout(info);
+    ScriptedPrompt prompt;
+    TPrintout printout(info, prompt);
     TNullPrintoutSink nul;
     TNestedReportOutput out(printout, nul, true);
     const TPlateListWriter plateList = [](TNestedReportOutput &list) {
@@ -318,7 +319,8 @@ Figures RunReport(const Sheet &sheet, const std::string &scratch, const TFolderA
     Figures f;
     const std::string work = PrintDataFileName(job, kSessionTag);
     auto body = [&](TEventPump &events) {
-        TPrintout printout(info);
+        ScriptedPrompt prompt;
+        TPrintout printout(info, prompt);
         printout.SessionTag = kSessionTag;
         printout.DataRoot = scratch;
         printout.Job = job;

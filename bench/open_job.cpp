@@ -11,6 +11,7 @@
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "materials/JobInMemory.h"
+#include "platform/Prompt.h"
 
 #include <QHeaderView>
 #include <QImage>
@@ -52,7 +53,7 @@ TMaterialItem MixedItem(int line) {
 struct DataTree {
     DataTree() {
         std::filesystem::create_directories(root + "/Data");
-        CreateJobFolder(root, 1);
+        CreateJobFolder(root, 1, CurrentPrompt());
         job.Folder.Index = 1;
         job.Job.Index = 1;
         job.Job.FilenameSuffix = JobNumberSuffix(1);

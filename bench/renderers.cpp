@@ -193,7 +193,8 @@ struct SortedReport {
     }
     // Writes the work file afresh; its time.
     double Write() {
-        TPrintout printout(info);
+        ScriptedPrompt prompt;
+        TPrintout printout(info, prompt);
         printout.SessionTag = "4711";
         printout.DataRoot = scratch.path;
         printout.Job = job;

@@ -54,7 +54,7 @@ TFolderBytes FolderBytes(const std::string &folder) {
 TFolderBytes WriteVersion(const std::string &root, const std::string &tag, int jobCount) {
     const std::string data = DataFolderPath(root, 1);
     fs::remove_all(data);
-    CreateJobFolder(root, 1);
+    CreateJobFolder(root, 1, CurrentPrompt());
     TRecordFile file;
     TJobList jobs;
     int used = 0;
@@ -83,14 +83,14 @@ bool Restore(const std::string &root, const std::string &archive, TFolderSwapOpe
     prompt->answers = {PromptAnswer::Ok};
     InstallPrompt(std::move(prompt));
     const TRestoreRequest request{root, 1, "Kill", archive, 161, 161, swap};
-    return RestoreFolderFromArchive(request);
+    return RestoreFolderFromArchive(request, CurrentPrompt());
 }
 
 bool BackUp(const std::string &root, const std::string &name) {
     auto prompt = std::make_unique<ScriptedPrompt>();
     prompt->answers = {PromptAnswer::Yes};
     InstallPrompt(std::move(prompt));
-    return BackUpFolderToFile(root + "/Backups", name, DataFolderPath(root, 1), "Kill");
+    return BackUpFolderToFile(root + "/Backups", name, DataFolderPath(root, 1), "Kill", CurrentPrompt());
 }
 
 } // namespace

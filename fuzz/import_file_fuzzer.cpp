@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     job.JobItemCount = 0;
     job.JobLineCountByType.Fill(0);
     job.SetDimensionSystem(size % 2 ? 'E' : 'M');
-    THeadlessImportHost host(job);
+    ScriptedPrompt prompt;
+    THeadlessImportHost host(job, prompt);
     host.AddPlaceholders = size % 3 != 0;
     TImportState run;
     (void)ImportBytesWithoutWindow("fuzz", bytes, run, host);

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     item.MaterialType = type;
     InitNewMaterialItem(item, ToSequenceType(job.JobDefaultSequence), job.JobDefaultGradePrefixes,
                         job.JobDefaultGrades, job.JobDefaultGradeSuffixes, job.PriceUnits);
+    ScriptedPrompt prompt;
     (void)EnterImportLineWithoutWindow(job, TSystemOptions(), run, item, data[0] & 0x40 ? "A1" : "", 2,
-                                       nullptr);
+                                       nullptr, prompt);
     return 0;
 }

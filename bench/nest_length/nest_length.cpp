@@ -181,7 +181,7 @@ TNestRequest LayDownJob(const std::string &root, const Instance &instance, int i
             stocks.push_back(GroupItem(stock.Length, stock.Quantity, stock.Id));
         WriteItemFile(MaterialTypeFileName(WShape, root, Folder, StockListJob), WShape, stocks);
     }
-    WriteLengthNestingValues(root, Folder, JobNumber, values, false);
+    WriteLengthNestingValues(root, Folder, JobNumber, values, false, CurrentPrompt());
     return job;
 }
 

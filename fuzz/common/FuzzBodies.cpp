@@ -70,10 +70,8 @@ class InputScope {
 public:
     InputScope() : pauses_(GetRetryPauses()), prompt_(InstallPrompt(std::make_unique<SilentPrompt>())) {
         SetRetryPauses(0, 0);
-        SetRetryPauseObserver(CountPause, nullptr);
     }
     ~InputScope() {
-        SetRetryPauseObserver(nullptr, nullptr);
         SetRetryPauses(pauses_.shortPauseMs, pauses_.longPauseMs);
         InstallPrompt(std::move(prompt_));
     }
@@ -83,6 +81,7 @@ public:
 private:
     RetryPauses pauses_;
     std::unique_ptr<Prompt> prompt_;
+    TRetryPauseWatch watch_{CountPause, nullptr};
 };
 
 void Put(const std::string &name, const std::string &bytes) {
@@ -261,11 +260,11 @@ void ShippingHistory(const std::uint8_t *data, std::size_t size) {
     }
     const std::string name = ShippedHistoryFileName(root, kFolder, kJob);
     Put(name, Bytes(data, size));
-    Expect([&] { ReadProductionControlHistory(shipping); });
+    Expect([&] { ReadProductionControlHistory(shipping, CurrentPrompt()); });
     for (int k : {1, 2}) {
         Expect([&] {
             shipping.ticket_num_to_retrieve = k;
-            ReadTicketHistory(shipping, shipping.num_marks_to_print);
+            ReadTicketHistory(shipping, shipping.num_marks_to_print, CurrentPrompt());
         });
     }
     // Replacing a ticket walks the whole history too.
@@ -276,7 +275,7 @@ void ShippingHistory(const std::uint8_t *data, std::size_t size) {
     shipping.ticket_num_to_retrieve = 1;
     shipping.shipment_date_text = "6/21/2018";
     shipping.ticket_specific_information = TTicketSpecificInformation{};
-    Expect([&] { RecordShipmentInHistory(shipping, true); });
+    Expect([&] { RecordShipmentInHistory(shipping, true, CurrentPrompt()); });
     Remove(name);
 }
 

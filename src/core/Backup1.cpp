@@ -34,14 +34,16 @@ std::string BackupCompleteText(const std::string &folderName, const std::string 
 }
 
 bool BackUpFolderToFile(const std::string &destinationPath, const std::string &archiveName,
-                        const std::string &folderPath, const std::string &folderName, TZipProgress *progress) {
+                        const std::string &folderPath, const std::string &folderName, Prompt &prompt,
+                        TZipProgress *progress) {
     if (archiveName == BackupArchiveName(0)) {
-        ShowErrorBox(BackupReleaseUnknownText);
+        prompt.ShowError(BackupReleaseUnknownText);
         return false;
     }
     const std::string archivePath = FolderAndName(destinationPath, archiveName);
-    if (AnyEntryExists(archivePath) && !AskYesNo(BackupReplaceQuestion(folderName, archivePath))) {
-        ShowInformationBox(BackupNotDoneText(folderName, archivePath));
+    if (AnyEntryExists(archivePath) &&
+        prompt.ConfirmYesNo(BackupReplaceQuestion(folderName, archivePath)) != PromptAnswer::Yes) {
+        prompt.ShowInformation(BackupNotDoneText(folderName, archivePath));
         return false;
     }
     try {
@@ -50,10 +52,10 @@ bool BackUpFolderToFile(const std::string &destinationPath, const std::string &a
         options.CompressionLevel = 7;
         CreateZipFromFolder(archivePath, folderPath, options, progress);
     } catch (const TwkError &) {
-        ShowErrorBox(BackupFailedText);
+        prompt.ShowError(BackupFailedText);
         return false;
     }
-    ShowInformationBox(BackupCompleteText(folderName, archivePath));
+    prompt.ShowInformation(BackupCompleteText(folderName, archivePath));
     return true;
 }
 

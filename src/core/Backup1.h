@@ -1,7 +1,7 @@
 #pragma once
 // Backing up one job folder's data directory into a zip archive named after the installed
 // release (TWK161.BRK), kept by default in the data root's "Backups" folder under the
-// folder's name. The form (core/ui/TfrmBackup1) picks the folder and destination and shows
+// folder's name. The form (mainwindow/ui/TfrmBackup1) picks the folder and destination and shows
 // progress; everything it decides is here.
 #include "core/ZipArchive.h"
 
@@ -9,6 +9,8 @@
 #include <string>
 
 namespace twk {
+
+class Prompt;
 
 inline constexpr char BackupArchivePlaceholder[] = "TWKXY.BRK";
 inline constexpr char BackupsFolderName[] = "Backups";
@@ -37,7 +39,7 @@ inline constexpr char BackupReleaseUnknownText[] =
 // partial archive. A file of the archive's name inside the data directory is deleted first.
 // Answers true when the archive was written. Release 0 (archiveName "TWK0.BRK") is refused.
 bool BackUpFolderToFile(const std::string &destinationPath, const std::string &archiveName,
-                        const std::string &folderPath, const std::string &folderName,
+                        const std::string &folderPath, const std::string &folderName, Prompt &prompt,
                         TZipProgress *progress = nullptr);
 
 } // namespace twk

@@ -330,14 +330,7 @@ void TRecordFile::Erase() {
 // ------------------------------------------------------------------------------- TTextFile
 
 TTextFile::~TTextFile() {
-    if (IsOpen()) {
-        try {
-            if (writing_)
-                Flush();
-        } catch (...) {
-        }
-        Abandon();
-    }
+    Assign(std::string()); // closes it, what was written flushed quietly
 }
 
 TTextFile::TTextFile(TTextFile &&other) noexcept

@@ -11,7 +11,6 @@
 #include "platform/RetrySettings.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -29,8 +28,7 @@ namespace twk {
 
 namespace {
 
-std::atomic<RetryPauseObserver> pauseObserver{nullptr};
-std::atomic<void *> pauseObserverContext{nullptr};
+thread_local TRetryPauseWatch *pauseWatch = nullptr;
 
 // The system error code of the exception being handled; 0 when it carries none.
 int CurrentErrorCode() {
@@ -338,8 +336,8 @@ void RetryPause(RetryPauseKind kind) {
     TRetryWaitDisplay *display = GetRetryWaitDisplay();
     if (display)
         display->WaitBegins();
-    if (RetryPauseObserver observer = pauseObserver.load())
-        observer(kind, pauseObserverContext.load());
+    if (pauseWatch)
+        pauseWatch->observer_(kind, pauseWatch->context_);
     RetryPauses pauses = GetRetryPauses();
     const int ms = kind == RetryPauseKind::Short ? pauses.shortPauseMs : pauses.longPauseMs;
     // The window repaints now and then while it waits.
@@ -357,9 +355,13 @@ void RetryPause(RetryPauseKind kind) {
         display->WaitEnds();
 }
 
-void SetRetryPauseObserver(RetryPauseObserver observer, void *context) {
-    pauseObserverContext = context;
-    pauseObserver = observer;
+TRetryPauseWatch::TRetryPauseWatch(RetryPauseObserver observer, void *context)
+    : observer_(observer), context_(context), outer_(pauseWatch) {
+    pauseWatch = this;
+}
+
+TRetryPauseWatch::~TRetryPauseWatch() {
+    pauseWatch = outer_;
 }
 
 // ---------------------------------------------------------------------------- wrappers
@@ -886,9 +888,9 @@ FileOpenStatus CreateFileExclusiveWithRetry(const std::string &name, std::uint16
 
 // ----------------------------------------------------------------------------- messages
 
-void ShowFileOpenError(const std::string &name, int status, bool beep) {
+void ShowFileOpenError(const std::string &name, int status, bool beep, Prompt &prompt) {
     if (beep)
-        WarningBeep();
+        prompt.Beep();
     std::string text = "An error occurred when trying to open the file " + name + "." + DoubleLineBreak;
     switch (status) {
     case kFileNotFound:
@@ -907,21 +909,21 @@ void ShowFileOpenError(const std::string &name, int status, bool beep) {
         break;
     }
     text += LineBreak;
-    WarningBeep();
-    ShowErrorBox(text);
+    prompt.Beep();
+    prompt.ShowError(text);
 }
 
-void ShowFileInUseMessage(const std::string &name, bool beep) {
+void ShowFileInUseMessage(const std::string &name, bool beep, Prompt &prompt) {
     if (beep)
-        WarningBeep();
-    ShowErrorBox("The File " + name + " is being accessed by another user." + DoubleLineBreak +
-                 "Please wait, and try again.");
+        prompt.Beep();
+    prompt.ShowError("The File " + name + " is being accessed by another user." + DoubleLineBreak +
+                     "Please wait, and try again.");
 }
 
-void ShowFileNotFoundMessage(const std::string &name, bool beep) {
+void ShowFileNotFoundMessage(const std::string &name, bool beep, Prompt &prompt) {
     if (beep)
-        WarningBeep();
-    ShowErrorBox("The following file could not be found:" + std::string(LineBreak) + name);
+        prompt.Beep();
+    prompt.ShowError("The following file could not be found:" + std::string(LineBreak) + name);
 }
 
 // --------------------------------------------------------------------- time-of-day names

@@ -17,6 +17,8 @@ class QObject;
 
 namespace twk {
 
+class Prompt;
+
 // ---------------------------------------------------------------------------------------
 // Open modes
 
@@ -200,10 +202,23 @@ enum class RetryPauseKind { Short, Long }; // 1,000 ms and 2,500 ms in the progr
 // Every pause of this layer: sleeps for the process-wide retry setting of its kind.
 void RetryPause(RetryPauseKind kind);
 
-// Tests count pauses: the observer sees every pause before it is taken; nullptr removes
-// it. Set it only while no other thread uses this layer.
+// Tests count pauses: while a watch lives, its observer sees every pause that the watch's
+// own thread takes, before it is taken. Watches of one thread nest (the innermost sees the
+// pauses); other threads' pauses are not seen, so a test never counts another's.
 using RetryPauseObserver = void (*)(RetryPauseKind kind, void *context);
-void SetRetryPauseObserver(RetryPauseObserver observer, void *context);
+class TRetryPauseWatch {
+public:
+    TRetryPauseWatch(RetryPauseObserver observer, void *context);
+    ~TRetryPauseWatch();
+    TRetryPauseWatch(const TRetryPauseWatch &) = delete;
+    TRetryPauseWatch &operator=(const TRetryPauseWatch &) = delete;
+
+private:
+    friend void RetryPause(RetryPauseKind kind);
+    RetryPauseObserver observer_;
+    void *context_;
+    TRetryPauseWatch *outer_;
+};
 
 // ---------------------------------------------------------------------------------------
 // Which failures are waited on. Another user's hold and the passing failures of a network
@@ -330,9 +345,9 @@ FileOpenStatus OpenFileExclusiveWithRetry(const std::string &name, std::uint16_t
 FileOpenStatus CreateFileExclusiveWithRetry(const std::string &name, std::uint16_t recordSize,
                                             TRecordFile &file);
 
-void ShowFileOpenError(const std::string &name, int status, bool beep);
-void ShowFileInUseMessage(const std::string &name, bool beep);
-void ShowFileNotFoundMessage(const std::string &name, bool beep);
+void ShowFileOpenError(const std::string &name, int status, bool beep, Prompt &prompt);
+void ShowFileInUseMessage(const std::string &name, bool beep, Prompt &prompt);
+void ShowFileNotFoundMessage(const std::string &name, bool beep, Prompt &prompt);
 
 // ---------------------------------------------------------------------------------------
 // Time-of-day names
@@ -395,7 +410,7 @@ void ShowHtmlDocument(const std::string &documentPath, QObject *form, bool hideF
 void ShowPdfDocument(const std::string &documentPath, QObject *form, bool hideForm);
 void ShowTextDocument(const std::string &documentPath, QObject *form, bool hideForm);
 
-// The dialog that lets the user choose a folder (core/ui/FolderPicker.h has the program's).
+// The dialog that lets the user choose a folder (mainwindow/ui/FolderPicker.h has the program's).
 using FolderPickerFunction = bool (*)(const std::string &caption, const std::string &rootFolder,
                                       const std::string &startFolder, QObject *owner, std::string &chosen);
 // Lets the user choose a folder with the picker; answers true and stores it in folder when

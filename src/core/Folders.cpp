@@ -328,47 +328,48 @@ int FolderComboSelection(const std::vector<TFolderComboEntry> &entries, int &sel
     return 0;
 }
 
-bool ValidateSelectedFolder(const std::string &dataRoot, const std::string &shownName, int folderNumber) {
+bool ValidateSelectedFolder(const std::string &dataRoot, const std::string &shownName, int folderNumber,
+                            Prompt &prompt) {
     TRecordFile file;
     TFolderList folders;
     int used = 0;
     int free = 0;
     const FileOpenStatus status = ReadFolderListFile(file, dataRoot, folders, used, free, false);
     if (status != kFileOpened) {
-        ShowFileOpenError(kFolderListLiteral, status, true);
+        ShowFileOpenError(kFolderListLiteral, status, true, prompt);
         return false;
     }
     if (folderNumber >= 1 && folderNumber <= MaxFolders && folders[folderNumber].Name == shownName)
         return false;
-    ShowErrorBox(std::string("The selected folder no longer exists.") + DoubleLineBreak +
-                 "It is possible that another network user has renamed or deleted it.");
+    prompt.ShowError(std::string("The selected folder no longer exists.") + DoubleLineBreak +
+                     "It is possible that another network user has renamed or deleted it.");
     return true;
 }
 
 bool ValidateSelectedJob(const std::string &dataRoot, int folderNumber, const std::string &shownName,
-                         int jobNumber) {
+                         int jobNumber, Prompt &prompt) {
     TRecordFile file;
     TJobList jobs;
     int used = 0;
     int free = 0;
     const FileOpenStatus status = ReadJobDirectoryFile(file, dataRoot, folderNumber, jobs, used, free, false);
     if (status != kFileOpened) {
-        ShowFileOpenError(kJobDirectoryLiteral, status, true);
+        ShowFileOpenError(kJobDirectoryLiteral, status, true, prompt);
         return false;
     }
     if (jobNumber >= 1 && jobNumber <= MaxJobsPerFolder && jobs[jobNumber].Name == shownName)
         return false;
-    ShowErrorBox(
+    prompt.ShowError(
         "The selected job no longer exists.  It is possible that another network user has renamed or "
         "deleted it.");
     return true;
 }
 
-void ShowMaximumFoldersMessage() {
-    WarningBeep();
-    ShowErrorBox(std::string("The maximum number of folders") + LineBreak + "permitted by Tarnwick" +
-                 LineBreak + "has already been reached." + DoubleLineBreak +
-                 "Please try again after deleting " + LineBreak + "one or more unnecessary folders.");
+void ShowMaximumFoldersMessage(Prompt &prompt) {
+    prompt.Beep();
+    prompt.ShowError(std::string("The maximum number of folders") + LineBreak + "permitted by Tarnwick" +
+                     LineBreak + "has already been reached." + DoubleLineBreak +
+                     "Please try again after deleting " + LineBreak + "one or more unnecessary folders.");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -455,8 +456,8 @@ void UnlockJob(TFolderAndJobCombo &slot, TJobLockFile &lockFile) {
         std::rethrow_exception(failure);
 }
 
-void ShowJobInUseMessage() {
-    ShowErrorBox("This Job could not be accessed.  It is probably being used by another network user.");
+void ShowJobInUseMessage(Prompt &prompt) {
+    prompt.ShowError("This Job could not be accessed.  It is probably being used by another network user.");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -506,9 +507,10 @@ std::string ReceivingJobNoticeText(TReceivingJobKind kind, const TFolderAndJobCo
 }
 
 bool OfferToOpenReceivingJob(TReceivingJobKind kind, const std::string &dataRoot, TJobSlots &jobSlots,
-                             TJobLockFiles &lockFiles, const MainWindowTitleSetter &setTitle) {
+                             TJobLockFiles &lockFiles, const MainWindowTitleSetter &setTitle,
+                             Prompt &prompt) {
     const std::string text = ReceivingJobNoticeText(kind, jobSlots[1], jobSlots[2]);
-    if (!AskYesNo(text)) {
+    if (prompt.ConfirmYesNo(text) != PromptAnswer::Yes) {
         UnlockJob(jobSlots[2], lockFiles[2]);
         return false;
     }
@@ -531,19 +533,22 @@ bool OfferToOpenReceivingJob(TReceivingJobKind kind, const std::string &dataRoot
 }
 
 bool OfferToOpenCopiedJob(const std::string &dataRoot, TJobSlots &jobSlots, TJobLockFiles &lockFiles,
-                          const MainWindowTitleSetter &setTitle) {
-    return OfferToOpenReceivingJob(TReceivingJobKind::CopiedJob, dataRoot, jobSlots, lockFiles, setTitle);
+                          const MainWindowTitleSetter &setTitle, Prompt &prompt) {
+    return OfferToOpenReceivingJob(TReceivingJobKind::CopiedJob, dataRoot, jobSlots, lockFiles, setTitle,
+                                   prompt);
 }
 
 bool OfferToOpenJobWithExtractedSequences(const std::string &dataRoot, TJobSlots &jobSlots,
-                                          TJobLockFiles &lockFiles, const MainWindowTitleSetter &setTitle) {
+                                          TJobLockFiles &lockFiles, const MainWindowTitleSetter &setTitle,
+                                          Prompt &prompt) {
     return OfferToOpenReceivingJob(TReceivingJobKind::ExtractedSequences, dataRoot, jobSlots, lockFiles,
-                                   setTitle);
+                                   setTitle, prompt);
 }
 
 bool OfferToOpenBuyListJob(const std::string &dataRoot, TJobSlots &jobSlots, TJobLockFiles &lockFiles,
-                           const MainWindowTitleSetter &setTitle) {
-    return OfferToOpenReceivingJob(TReceivingJobKind::BuyList, dataRoot, jobSlots, lockFiles, setTitle);
+                           const MainWindowTitleSetter &setTitle, Prompt &prompt) {
+    return OfferToOpenReceivingJob(TReceivingJobKind::BuyList, dataRoot, jobSlots, lockFiles, setTitle,
+                                   prompt);
 }
 
 } // namespace twk

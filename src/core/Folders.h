@@ -20,6 +20,8 @@
 
 namespace twk {
 
+class Prompt;
+
 inline constexpr int MaxFolders = 9999;
 inline constexpr int MaxJobsPerFolder = 9999;
 inline constexpr int ListSlotCount = 9999;
@@ -127,11 +129,12 @@ int FolderComboSelection(const std::vector<TFolderComboEntry> &entries, int &sel
 
 // True when slot folderNumber no longer holds the name shown, after telling the user
 // (false, with the open error shown, when the list cannot be read).
-bool ValidateSelectedFolder(const std::string &dataRoot, const std::string &shownName, int folderNumber);
+bool ValidateSelectedFolder(const std::string &dataRoot, const std::string &shownName, int folderNumber,
+                            Prompt &prompt);
 bool ValidateSelectedJob(const std::string &dataRoot, int folderNumber, const std::string &shownName,
-                         int jobNumber);
+                         int jobNumber, Prompt &prompt);
 
-void ShowMaximumFoldersMessage();
+void ShowMaximumFoldersMessage(Prompt &prompt);
 
 // ---------------------------------------------------------------------------------------
 // Job locks
@@ -176,7 +179,7 @@ bool LockJob(const std::string &dataRoot, int folderNumber, int jobNumber, TJobL
 // by its name, whatever its file system client keeps in a cache. A slot with a 0 number is
 // left alone.
 void UnlockJob(TFolderAndJobCombo &slot, TJobLockFile &lockFile);
-void ShowJobInUseMessage();
+void ShowJobInUseMessage(Prompt &prompt);
 
 // ---------------------------------------------------------------------------------------
 // Notices after a job received a copy, extracted sequences or a buy list (job slot 2,
@@ -190,12 +193,13 @@ std::string ReceivingJobNoticeText(TReceivingJobKind kind, const TFolderAndJobCo
                                    const TFolderAndJobCombo &receiver);
 using MainWindowTitleSetter = std::function<void(const std::string &title)>;
 bool OfferToOpenReceivingJob(TReceivingJobKind kind, const std::string &dataRoot, TJobSlots &jobSlots,
-                             TJobLockFiles &lockFiles, const MainWindowTitleSetter &setTitle);
+                             TJobLockFiles &lockFiles, const MainWindowTitleSetter &setTitle, Prompt &prompt);
 bool OfferToOpenCopiedJob(const std::string &dataRoot, TJobSlots &jobSlots, TJobLockFiles &lockFiles,
-                          const MainWindowTitleSetter &setTitle);
+                          const MainWindowTitleSetter &setTitle, Prompt &prompt);
 bool OfferToOpenJobWithExtractedSequences(const std::string &dataRoot, TJobSlots &jobSlots,
-                                          TJobLockFiles &lockFiles, const MainWindowTitleSetter &setTitle);
+                                          TJobLockFiles &lockFiles, const MainWindowTitleSetter &setTitle,
+                                          Prompt &prompt);
 bool OfferToOpenBuyListJob(const std::string &dataRoot, TJobSlots &jobSlots, TJobLockFiles &lockFiles,
-                           const MainWindowTitleSetter &setTitle);
+                           const MainWindowTitleSetter &setTitle, Prompt &prompt);
 
 } // namespace twk

@@ -17,13 +17,6 @@ namespace {
 constexpr const char *kJournalHeading = "Tarnwick job journal";
 constexpr const char *kJournalEnd = "END";
 
-TJobFileOperations &ProgramOperations() {
-    static TJobFileOperations operations;
-    return operations;
-}
-
-TJobFileOperations *installed = nullptr;
-
 std::string BaseName(const std::string &name) {
     return std::filesystem::path(name).filename().string();
 }
@@ -140,8 +133,7 @@ std::string ReadSmallFile(const std::string &name) {
 
 // The steps of a committed journal; each may already have been done.
 void RollForward(const std::string &folder, const std::string &journalName,
-                 const std::vector<TJournalEntry> &entries) {
-    TJobFileOperations &operations = JobFileOperations();
+                 const std::vector<TJournalEntry> &entries, TJobFileOperations &operations) {
     for (const TJournalEntry &entry : entries) {
         const std::string target = FolderAndName(folder, entry.Target);
         if (entry.Rename) {
@@ -196,25 +188,21 @@ void TJobFileOperations::SyncFolder(const std::string &folder) {
         RaiseInOutError("Could not make the changes of the folder " + folder + " durable.", code);
 }
 
-TJobFileOperations &JobFileOperations() {
-    return installed ? *installed : ProgramOperations();
-}
-
-TJobFileOperations *SetJobFileOperations(TJobFileOperations *operations) {
-    TJobFileOperations *previous = installed;
-    installed = operations;
-    return previous;
+TJobFileOperations &ProgramJobFileOperations() {
+    static TJobFileOperations operations;
+    return operations;
 }
 
 std::string JobJournalFileName(const std::string &dataDirectory, const std::string &jobSuffix) {
     return FolderAndName(dataDirectory, "Job" + jobSuffix + ".Jnl");
 }
 
-void RecoverJobFiles(const std::string &dataDirectory, const std::string &jobSuffix) {
+void RecoverJobFiles(const std::string &dataDirectory, const std::string &jobSuffix,
+                     TJobFileOperations &operations) {
     const std::string journalName = JobJournalFileName(dataDirectory, jobSuffix);
     if (AnyEntryExists(journalName))
-        RollForward(dataDirectory, journalName,
-                    ParseJournal(journalName, ReadSmallFile(journalName), jobSuffix));
+        RollForward(dataDirectory, journalName, ParseJournal(journalName, ReadSmallFile(journalName), jobSuffix),
+                    operations);
 
     std::error_code ec;
     std::vector<std::string> orphans;
@@ -246,9 +234,10 @@ struct TJobFileTransaction::TStep {
     }
 };
 
-TJobFileTransaction::TJobFileTransaction(std::string dataDirectory, std::string jobSuffix)
-    : folder_(Normal(dataDirectory)), suffix_(std::move(jobSuffix)) {
-    RecoverJobFiles(folder_, suffix_);
+TJobFileTransaction::TJobFileTransaction(std::string dataDirectory, std::string jobSuffix,
+                                         TJobFileOperations &operations)
+    : folder_(Normal(dataDirectory)), suffix_(std::move(jobSuffix)), operations_(operations) {
+    RecoverJobFiles(folder_, suffix_, operations_);
 }
 
 TJobFileTransaction::~TJobFileTransaction() {
@@ -303,7 +292,6 @@ void TJobFileTransaction::Commit() {
     std::vector<TJournalEntry> entries;
     const std::string journalName = JobJournalFileName(folder_, suffix_);
     const std::string journalTemporary = NewTemporaryNameFor(journalName);
-    TJobFileOperations &operations = JobFileOperations();
     try {
         for (auto &step : steps_) {
             if (!step->Temporary.empty()) {
@@ -315,7 +303,7 @@ void TJobFileTransaction::Commit() {
             }
         }
         WriteDurableFile(journalTemporary, BuildJournal(suffix_, entries));
-        operations.Rename(journalTemporary, journalName);
+        operations_.Rename(journalTemporary, journalName);
     } catch (...) {
         // A rename that failed after all leaves the journal in place: the job is committed.
         if (!AnyEntryExists(journalName)) {
@@ -330,8 +318,8 @@ void TJobFileTransaction::Commit() {
     for (auto &step : steps_)
         if (!step->Temporary.empty())
             ReleaseTemporaryName(step->Temporary);
-    operations.SyncFolder(folder_);
-    RollForward(folder_, journalName, entries);
+    operations_.SyncFolder(folder_);
+    RollForward(folder_, journalName, entries, operations_);
 }
 
 } // namespace twk

@@ -28,8 +28,9 @@
 
 namespace twk {
 
-// The renames, deletions and directory flushes of the commit, replaceable so that tests
-// can fail each one in turn. The program's own raise after the retries of unit Files.
+// The renames, deletions and directory flushes of the commit, handed to each transaction so
+// that tests can fail each one in turn. The program's own raise after the retries of unit
+// Files.
 class TJobFileOperations {
 public:
     virtual ~TJobFileOperations() = default;
@@ -41,10 +42,8 @@ public:
     virtual void SyncFolder(const std::string &folder);
 };
 
-// The operations in force; SetJobFileOperations(nullptr) puts the program's own back.
-// Answers the previous ones. Set only while no transaction runs.
-TJobFileOperations &JobFileOperations();
-TJobFileOperations *SetJobFileOperations(TJobFileOperations *operations);
+// The program's own operations (they hold no state).
+TJobFileOperations &ProgramJobFileOperations();
 
 // Job_nnnn.Jnl in the data directory.
 std::string JobJournalFileName(const std::string &dataDirectory, const std::string &jobSuffix);
@@ -53,12 +52,15 @@ std::string JobJournalFileName(const std::string &dataDirectory, const std::stri
 // and removes the job's temporary files that no rewrite of this process is writing. Run
 // by whoever takes the job's lock. A journal that names files outside the job, or is not
 // a journal of this job, is refused as a damaged file (the job's files stay as they are).
-void RecoverJobFiles(const std::string &dataDirectory, const std::string &jobSuffix);
+void RecoverJobFiles(const std::string &dataDirectory, const std::string &jobSuffix,
+                     TJobFileOperations &operations = ProgramJobFileOperations());
 
 class TJobFileTransaction {
 public:
-    // Recovers the job first (RecoverJobFiles).
-    TJobFileTransaction(std::string dataDirectory, std::string jobSuffix);
+    // Recovers the job first (RecoverJobFiles); every rename, deletion and flush of the
+    // recovery and the commit goes through operations.
+    TJobFileTransaction(std::string dataDirectory, std::string jobSuffix,
+                        TJobFileOperations &operations = ProgramJobFileOperations());
     // Not committed: every temporary file is removed; the job's files are untouched.
     ~TJobFileTransaction();
     TJobFileTransaction(const TJobFileTransaction &) = delete;
@@ -83,6 +85,7 @@ private:
 
     std::string folder_;
     std::string suffix_;
+    TJobFileOperations &operations_;
     std::vector<std::unique_ptr<TStep>> steps_;
     bool committed_ = false;
 };

@@ -132,7 +132,7 @@ FileOpenStatus DeleteJobFiles(TRecordFile &directoryFile, const std::string &dat
 }
 
 void CopyJobFiles(const std::string &dataRoot, int sourceFolder, int sourceJob, int destinationFolder,
-                  int destinationJob, bool copyShippingHistory) {
+                  int destinationJob, bool copyShippingHistory, TJobFileOperations &operations) {
     const std::string &root = dataRoot;
     const int sf = sourceFolder;
     const int sj = sourceJob;
@@ -140,7 +140,7 @@ void CopyJobFiles(const std::string &dataRoot, int sourceFolder, int sourceJob, 
     const int dj = destinationJob;
     // The copy becomes the destination's files in one commit: a failure or a kill on the
     // way leaves the destination as it was, never a job with some of its files.
-    TJobFileTransaction tx(DataFolderPath(root, df), JobNumberSuffix(dj));
+    TJobFileTransaction tx(DataFolderPath(root, df), JobNumberSuffix(dj), operations);
     for (int t = 1; t <= MaterialTypeCount; ++t) {
         StageCopyIfPresent(tx, MaterialTypeFileName(t, root, sf, sj), MaterialTypeFileName(t, root, df, dj));
         StageCopyIfPresent(tx, SortedTypeFileName(t, root, sf, sj), SortedTypeFileName(t, root, df, dj));
@@ -162,7 +162,7 @@ void CopyJobFiles(const std::string &dataRoot, int sourceFolder, int sourceJob, 
     tx.Commit();
 }
 
-bool RemoveJobOfFailedCopy(const std::string &dataRoot, int folderNumber, int jobNumber) {
+bool RemoveJobOfFailedCopy(const std::string &dataRoot, int folderNumber, int jobNumber, Prompt &prompt) {
     const std::string directory = DataFolderPath(dataRoot, folderNumber);
     if (AnyEntryExists(JobJournalFileName(directory, JobNumberSuffix(jobNumber))))
         return false;
@@ -175,7 +175,7 @@ bool RemoveJobOfFailedCopy(const std::string &dataRoot, int folderNumber, int jo
         status = DeleteJobFiles(file, dataRoot, folderNumber, jobs, jobNumber, true, true);
     if (status != kFileOpened) {
         CloseFileQuietly(file);
-        ShowFileOpenError("Directry", status, true);
+        ShowFileOpenError("Directry", status, true, prompt);
         return false;
     }
     return true;
@@ -190,13 +190,13 @@ void CopyJobSettingsFiles(const std::string &dataRoot, int sourceFolder, int sou
         CopyIfPresent(sources[i], destinations[i]);
 }
 
-bool CreateJobFolder(const std::string &dataRoot, int folderNumber) {
+bool CreateJobFolder(const std::string &dataRoot, int folderNumber, Prompt &prompt) {
     const std::string directory = DataFolderPath(dataRoot, folderNumber);
     if (!FolderExists(directory)) {
         try {
             CreateDirectoryVerified(directory);
         } catch (...) {
-            ShowErrorBox("Could not create directory " + directory + ".");
+            prompt.ShowError("Could not create directory " + directory + ".");
             throw;
         }
     }
@@ -204,14 +204,14 @@ bool CreateJobFolder(const std::string &dataRoot, int folderNumber) {
     try {
         status = CreateDirectoryFile(dataRoot, folderNumber);
     } catch (...) {
-        ShowErrorBox(
+        prompt.ShowError(
             "The " + directory +
             " folder was successfully created, but an attempt to create the initial directory file within " +
             directory + " failed.");
         throw;
     }
     if (status != kFileOpened) {
-        ShowFileOpenError("Directry", status, true);
+        ShowFileOpenError("Directry", status, true, prompt);
         return false;
     }
     return true;

@@ -6,11 +6,14 @@
 // handled).
 #include "core/Files.h"
 #include "core/Folders.h"
+#include "core/JobCommit.h"
 
 #include <string>
 #include <vector>
 
 namespace twk {
+
+class Prompt;
 
 // 2 when the length or plate nest result exists; otherwise 1 when the item totals file
 // exists; otherwise 0.
@@ -44,12 +47,13 @@ FileOpenStatus DeleteJobFiles(TRecordFile &directoryFile, const std::string &dat
 // destination's files in one job commit (the caller holds the destination's lock): a
 // failure or a kill before the commit leaves the destination as it was.
 void CopyJobFiles(const std::string &dataRoot, int sourceFolder, int sourceJob, int destinationFolder,
-                  int destinationJob, bool copyShippingHistory);
+                  int destinationJob, bool copyShippingHistory,
+                  TJobFileOperations &operations = ProgramJobFileOperations());
 // After a CopyJobFiles into a job made to receive it failed: when the copy never reached
 // its commit, the job leaves its folder's list with its files (its lock stays with the
 // caller) and the answer is true. A committed copy (its journal is there to be finished)
 // and a job list that cannot be read or written (its status has been shown) stay.
-bool RemoveJobOfFailedCopy(const std::string &dataRoot, int folderNumber, int jobNumber);
+bool RemoveJobOfFailedCopy(const std::string &dataRoot, int folderNumber, int jobNumber, Prompt &prompt);
 // Default sequence, function keys, printout settings, default grades, piece-mark scheme,
 // shearing thresholds, extended estimating values, buy-list options, length- and
 // plate-nesting values (never the shipping history).
@@ -59,7 +63,7 @@ void CopyJobSettingsFiles(const std::string &dataRoot, int sourceFolder, int sou
 // Creates the folder's data directory when it does not exist, then its empty job list.
 // Answers false when the job list could not be created (its open error has been shown);
 // other failures are shown and raised.
-bool CreateJobFolder(const std::string &dataRoot, int folderNumber);
+bool CreateJobFolder(const std::string &dataRoot, int folderNumber, Prompt &prompt);
 // Writes the job list of 9999 empty slots; answers its status.
 FileOpenStatus CreateDirectoryFile(const std::string &dataRoot, int folderNumber);
 

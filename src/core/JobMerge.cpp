@@ -153,7 +153,7 @@ int FindDuplicateShippedMarks(const std::string &dataRoot, const TFolderAndJobCo
 int AppendJobToOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &open,
                        const TFolderAndJobCombo &other, int times, const TTypesPresent &openTypes,
                        const TTypesPresent &otherTypes, char dimensionSystem,
-                       const TMergeHistoryChange &history) {
+                       const TMergeHistoryChange &history, TJobFileOperations &operations) {
     const int of = open.Folder.Index;
     const int oj = open.Job.Index;
     TTypesPresent merged;
@@ -162,7 +162,7 @@ int AppendJobToOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &op
 
     // Every new file is written whole under a temporary name and the commit puts them all in
     // place at once, so a failure on the way leaves no count that promises missing records.
-    TJobFileTransaction merge(DataFolderPath(dataRoot, of), JobNumberSuffix(oj));
+    TJobFileTransaction merge(DataFolderPath(dataRoot, of), JobNumberSuffix(oj), operations);
     merge.ReplaceWithBytes(TypesFileName(dataRoot, of, oj), EncodeTypesFile(dimensionSystem, merged));
     const std::string otherSequenceName = UnsortFileName(dataRoot, other.Folder.Index, other.Job.Index);
     if (FileExists(otherSequenceName)) {
@@ -261,7 +261,7 @@ void ReportMergeResult(const TFolderAndJobCombo &open, const TFolderAndJobCombo 
 }
 
 int MergeJob(const std::string &dataRoot, const TJobSlots &jobSlots, const TMergeJobDialogs &dialogs,
-             TEventPump &events) {
+             TEventPump &events, TJobFileOperations &operations) {
     const TFolderAndJobCombo &open = jobSlots[1];
     const TFolderAndJobCombo &other = jobSlots[2];
     const std::string h1 = ShippedHistoryFileName(dataRoot, open.Folder.Index, open.Job.Index);
@@ -301,7 +301,7 @@ int MergeJob(const std::string &dataRoot, const TJobSlots &jobSlots, const TMerg
         TMergeHistoryChange history;
         history.DeleteOpenHistory = !keep && h1Exists;
         history.CopyOtherHistory = inherit;
-        AppendJobToOpenJob(dataRoot, open, other, times, openTypes, otherTypes, dimensionSystem, history);
+        AppendJobToOpenJob(dataRoot, open, other, times, openTypes, otherTypes, dimensionSystem, history, operations);
     }
     events.LetEventsThrough();
     ReportMergeResult(open, other, result, times, marks, numDupeMarks, dupeMarks, dialogs);

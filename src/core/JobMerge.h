@@ -4,6 +4,7 @@
 // the append, which rewrites the open job's files in one commit. The second job is never
 // changed.
 #include "core/Globals.h"
+#include "core/JobCommit.h"
 #include "platform/EventPump.h"
 
 #include <functional>
@@ -60,7 +61,8 @@ struct TMergeHistoryChange {
 int AppendJobToOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &open,
                        const TFolderAndJobCombo &other, int times, const TTypesPresent &openTypes,
                        const TTypesPresent &otherTypes, char dimensionSystem,
-                       const TMergeHistoryChange &history = {});
+                       const TMergeHistoryChange &history = {},
+                       TJobFileOperations &operations = ProgramJobFileOperations());
 
 // The closing information of a merge done times times.
 std::string MergeSuccessText(int times, const TFolderAndJobCombo &open, const TFolderAndJobCombo &other);
@@ -84,6 +86,6 @@ void ReportMergeResult(const TFolderAndJobCombo &open, const TFolderAndJobCombo 
 // or -1 when the number of merges was cancelled (nothing changed, nothing said). Events are
 // let through before the merge and before its report.
 int MergeJob(const std::string &dataRoot, const TJobSlots &jobSlots, const TMergeJobDialogs &dialogs,
-             TEventPump &events);
+             TEventPump &events, TJobFileOperations &operations = ProgramJobFileOperations());
 
 } // namespace twk

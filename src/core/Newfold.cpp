@@ -14,16 +14,17 @@ std::string DuplicateFolderNameMessage() {
 
 namespace {
 
-void ShowFolderListFailure(FileOpenStatus status) {
+void ShowFolderListFailure(FileOpenStatus status, Prompt &prompt) {
     if (status == kFileHeldByAnotherUser)
-        ShowFileInUseMessage(FolderListShownName, true);
+        ShowFileInUseMessage(FolderListShownName, true, prompt);
     else
-        ShowFileOpenError(FolderListShownName, status, true);
+        ShowFileOpenError(FolderListShownName, status, true, prompt);
 }
 
 } // namespace
 
-bool ReadFoldersForNewFolderDialog(const std::string &dataRoot, std::vector<TFolderComboEntry> &entries) {
+bool ReadFoldersForNewFolderDialog(const std::string &dataRoot, std::vector<TFolderComboEntry> &entries,
+                                   Prompt &prompt) {
     entries.clear();
     TRecordFile file;
     TFolderList folders;
@@ -32,11 +33,11 @@ bool ReadFoldersForNewFolderDialog(const std::string &dataRoot, std::vector<TFol
     const FileOpenStatus status = ReadFolderListFile(file, dataRoot, folders, used, free, false);
     CloseFileQuietly(file);
     if (status != kFileOpened) {
-        ShowFolderListFailure(status);
+        ShowFolderListFailure(status, prompt);
         return false;
     }
     if (free == 0) {
-        ShowMaximumFoldersMessage();
+        ShowMaximumFoldersMessage(prompt);
         return false;
     }
     entries = FolderComboEntries(folders);
@@ -45,15 +46,15 @@ bool ReadFoldersForNewFolderDialog(const std::string &dataRoot, std::vector<TFol
 
 TCreateFolderOutcome CreateNewFolder(const std::string &dataRoot, const std::string &typedName,
                                      int &defaultFolder, int &defaultJob,
-                                     std::vector<TFolderComboEntry> &existing) {
+                                     std::vector<TFolderComboEntry> &existing, Prompt &prompt) {
     const std::string name = TrimTrailingBlanks(typedName);
     if (name.empty()) {
-        WarningBeep();
+        prompt.Beep();
         return TCreateFolderOutcome::Stay;
     }
     if (!NameFitsListFile(name)) {
-        WarningBeep();
-        ShowErrorBox(NameHoldsSlotTerminatorMessage(true));
+        prompt.Beep();
+        prompt.ShowError(NameHoldsSlotTerminatorMessage(true));
         return TCreateFolderOutcome::Stay;
     }
 
@@ -64,7 +65,7 @@ TCreateFolderOutcome CreateNewFolder(const std::string &dataRoot, const std::str
     const FileOpenStatus status = ReadFolderListFile(file, dataRoot, folders, used, free, true);
     if (status != kFileOpened) {
         CloseFileQuietly(file);
-        ShowFolderListFailure(status);
+        ShowFolderListFailure(status, prompt);
         return status == kFileHeldByAnotherUser ? TCreateFolderOutcome::Stay : TCreateFolderOutcome::Close;
     }
     existing = FolderComboEntries(folders);
@@ -77,19 +78,19 @@ TCreateFolderOutcome CreateNewFolder(const std::string &dataRoot, const std::str
                 freeSlot = slot;
         } else if (CompareAlphaNumeric(slotName, name, false) == 0) {
             SafeCloseUntypedFile(file);
-            WarningBeep();
-            ShowErrorBox(DuplicateFolderNameMessage());
+            prompt.Beep();
+            prompt.ShowError(DuplicateFolderNameMessage());
             return TCreateFolderOutcome::Stay;
         }
     }
     if (freeSlot == 0) {
         SafeCloseUntypedFile(file);
-        ShowMaximumFoldersMessage();
+        ShowMaximumFoldersMessage(prompt);
         return TCreateFolderOutcome::Close;
     }
 
     // The name is recorded only once its folder stands.
-    if (!FolderExists(DataFolderPath(dataRoot, freeSlot)) && !CreateJobFolder(dataRoot, freeSlot)) {
+    if (!FolderExists(DataFolderPath(dataRoot, freeSlot)) && !CreateJobFolder(dataRoot, freeSlot, prompt)) {
         SafeCloseUntypedFile(file);
         return TCreateFolderOutcome::Close;
     }
@@ -99,7 +100,7 @@ TCreateFolderOutcome CreateNewFolder(const std::string &dataRoot, const std::str
     const FileOpenStatus written = WriteFolderListFile(file, folders, dataRoot, true, true);
     if (written != kFileOpened) {
         CloseFileQuietly(file);
-        ShowFolderListFailure(written);
+        ShowFolderListFailure(written, prompt);
         return TCreateFolderOutcome::Close;
     }
     defaultFolder = freeSlot;

@@ -9,6 +9,8 @@
 
 namespace twk {
 
+class Prompt;
+
 inline constexpr char CreateNewFolderCaption[] = "Create New Folder";
 
 // "This folder can't be created, as" / "another folder already has this" / "name."
@@ -18,7 +20,8 @@ std::string DuplicateFolderNameMessage();
 // existing folders in natural order. False when the dialog must close at once: the list
 // cannot be read (the in-use or open-error message has been shown) or every slot is taken
 // (the maximum-folders message has been shown).
-bool ReadFoldersForNewFolderDialog(const std::string &dataRoot, std::vector<TFolderComboEntry> &entries);
+bool ReadFoldersForNewFolderDialog(const std::string &dataRoot, std::vector<TFolderComboEntry> &entries,
+                                   Prompt &prompt);
 
 enum class TCreateFolderOutcome {
     Stay,  // refused or nothing to do: the dialog stays open
@@ -32,6 +35,6 @@ enum class TCreateFolderOutcome {
 // existing is refreshed from the list read here.
 TCreateFolderOutcome CreateNewFolder(const std::string &dataRoot, const std::string &typedName,
                                      int &defaultFolder, int &defaultJob,
-                                     std::vector<TFolderComboEntry> &existing);
+                                     std::vector<TFolderComboEntry> &existing, Prompt &prompt);
 
 } // namespace twk

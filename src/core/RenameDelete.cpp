@@ -16,13 +16,13 @@ const char kFolderList[] = "folders.txt";
 const char kJobDirectory[] = "Directry";
 
 // Shows the failure of a keep-open read of a list file; true when it was read.
-bool ListFileRead(FileOpenStatus status, const char *shownName) {
+bool ListFileRead(FileOpenStatus status, const char *shownName, Prompt &prompt) {
     if (status == kFileOpened)
         return true;
     if (status == kFileHeldByAnotherUser)
-        ShowFileInUseMessage(shownName, true);
+        ShowFileInUseMessage(shownName, true, prompt);
     else
-        ShowFileOpenError(shownName, status, true);
+        ShowFileOpenError(shownName, status, true, prompt);
     return false;
 }
 
@@ -41,19 +41,19 @@ bool IsOpenJob(const TFolderAndJobCombo &openJob, int folderNumber, int jobNumbe
 // user (a missing job choice only beeps).
 bool HoldSelectedJobList(const std::string &dataRoot, int folderNumber, const std::string &shownFolderName,
                          int jobNumber, const std::string &shownJobName, THeldListFile &directory,
-                         TJobList &jobs) {
-    if (ValidateSelectedFolder(dataRoot, shownFolderName, folderNumber))
+                         TJobList &jobs, Prompt &prompt) {
+    if (ValidateSelectedFolder(dataRoot, shownFolderName, folderNumber, prompt))
         return false;
     if (jobNumber == 0) {
-        WarningBeep();
+        prompt.Beep();
         return false;
     }
-    if (ValidateSelectedJob(dataRoot, folderNumber, shownJobName, jobNumber))
+    if (ValidateSelectedJob(dataRoot, folderNumber, shownJobName, jobNumber, prompt))
         return false;
     int used = 0;
     int free = 0;
     return ListFileRead(ReadJobDirectoryFile(directory.File, dataRoot, folderNumber, jobs, used, free, true),
-                        kJobDirectory);
+                        kJobDirectory, prompt);
 }
 
 template <typename TList> int FindMatchingName(const TList &list, const std::string &name, int except) {
@@ -138,30 +138,31 @@ bool AnyJobOfFolderLocked(const std::string &dataRoot, int folderNumber) {
 }
 
 TListChange RenameFolder(const std::string &dataRoot, TFolderAndJobCombo &openJob, int folderNumber,
-                         const std::string &shownName, const std::string &typedName) {
+                         const std::string &shownName, const std::string &typedName, Prompt &prompt) {
     const std::string name = TrimControlsAndBlanks(typedName);
     if (const std::string refusal = NewNameRefusal(name, true); !refusal.empty()) {
-        ShowErrorBox(refusal);
+        prompt.ShowError(refusal);
         return TListChange::Refused;
     }
     if (folderNumber == ReservedFolderNumber) {
-        ShowErrorBox(ReservedFolderRenameMessage);
+        prompt.ShowError(ReservedFolderRenameMessage);
         return TListChange::Refused;
     }
-    if (ValidateSelectedFolder(dataRoot, shownName, folderNumber))
+    if (ValidateSelectedFolder(dataRoot, shownName, folderNumber, prompt))
         return TListChange::Refused;
     THeldListFile list;
     TFolderList folders;
     int used = 0;
     int free = 0;
-    if (!ListFileRead(ReadFolderListFile(list.File, dataRoot, folders, used, free, true), kFolderList))
+    if (!ListFileRead(ReadFolderListFile(list.File, dataRoot, folders, used, free, true), kFolderList,
+                      prompt))
         return TListChange::Refused;
     if (folders[folderNumber].Name != shownName) {
-        ShowErrorBox(FolderChangedMessage);
+        prompt.ShowError(FolderChangedMessage);
         return TListChange::Refused;
     }
     if (FindMatchingFolderName(folders, name, folderNumber) != 0) {
-        ShowErrorBox(FolderNameAssignedMessage);
+        prompt.ShowError(FolderNameAssignedMessage);
         return TListChange::Refused;
     }
     if (name == folders[folderNumber].Name)
@@ -174,15 +175,15 @@ TListChange RenameFolder(const std::string &dataRoot, TFolderAndJobCombo &openJo
 }
 
 TListChange DeleteFolder(const std::string &dataRoot, const TFolderAndJobCombo &openJob, int folderNumber,
-                         const std::string &shownName, TEventPump &events) {
+                         const std::string &shownName, TEventPump &events, Prompt &prompt) {
     if (folderNumber == ReservedFolderNumber) {
-        ShowErrorBox(ReservedFolderDeleteMessage);
+        prompt.ShowError(ReservedFolderDeleteMessage);
         return TListChange::Refused;
     }
-    if (ValidateSelectedFolder(dataRoot, shownName, folderNumber))
+    if (ValidateSelectedFolder(dataRoot, shownName, folderNumber, prompt))
         return TListChange::Refused;
     if (openJob.Folder.Index == folderNumber) {
-        ShowErrorBox(OpenJobFolderDeleteMessage);
+        prompt.ShowError(OpenJobFolderDeleteMessage);
         return TListChange::Refused;
     }
     THeldListFile directory;
@@ -191,17 +192,17 @@ TListChange DeleteFolder(const std::string &dataRoot, const TFolderAndJobCombo &
     int free = 0;
     if (!ListFileRead(
             ReadJobDirectoryFile(directory.File, dataRoot, folderNumber, jobs, jobCount, free, true),
-            kJobDirectory))
+            kJobDirectory, prompt))
         return TListChange::Refused;
     if (jobCount == 0) {
         SafeCloseUntypedFile(directory.File);
     } else {
         if (AnyJobOfFolderLocked(dataRoot, folderNumber)) {
-            ShowErrorBox(LockedJobsFolderDeleteMessage);
+            prompt.ShowError(LockedJobsFolderDeleteMessage);
             return TListChange::Refused;
         }
-        if (AskYesNoCancel(DeleteFolderFirstQuestion(jobCount)) != PromptAnswer::Yes ||
-            AskYesNoCancel(DeleteFolderSecondQuestion(jobCount)) != PromptAnswer::Yes)
+        if (prompt.ConfirmYesNoCancel(DeleteFolderFirstQuestion(jobCount)) != PromptAnswer::Yes ||
+            prompt.ConfirmYesNoCancel(DeleteFolderSecondQuestion(jobCount)) != PromptAnswer::Yes)
             return TListChange::Refused;
     }
 
@@ -211,10 +212,10 @@ TListChange DeleteFolder(const std::string &dataRoot, const TFolderAndJobCombo &
         int used = 0;
         int freeFolders = 0;
         if (!ListFileRead(ReadFolderListFile(list.File, dataRoot, folders, used, freeFolders, true),
-                          kFolderList))
+                          kFolderList, prompt))
             return TListChange::Refused;
         if (folders[folderNumber].Name != shownName) {
-            ShowErrorBox(FolderChangedMessage);
+            prompt.ShowError(FolderChangedMessage);
             return TListChange::Refused;
         }
         folders[folderNumber].Name.clear();
@@ -231,8 +232,8 @@ TListChange DeleteFolder(const std::string &dataRoot, const TFolderAndJobCombo &
             // directory with a job list so that the folder number can be used again.
             if (FolderExists(folder) && !FileExists(JobDirectoryFileName(dataRoot, folderNumber)))
                 CreateDirectoryFile(dataRoot, folderNumber);
-            ShowErrorBox("The folder was removed from the folder list, but its data directory " + folder +
-                         " could not be deleted completely:" + DoubleLineBreak + error.message());
+            prompt.ShowError("The folder was removed from the folder list, but its data directory " + folder +
+                             " could not be deleted completely:" + DoubleLineBreak + error.message());
         }
     } else {
         for (int job = 1; job <= MaxJobsPerFolder; ++job)
@@ -246,28 +247,28 @@ TListChange DeleteFolder(const std::string &dataRoot, const TFolderAndJobCombo &
 
 TListChange RenameJob(const std::string &dataRoot, TFolderAndJobCombo &openJob, int folderNumber,
                       const std::string &shownFolderName, int jobNumber, const std::string &shownJobName,
-                      const std::string &typedName) {
+                      const std::string &typedName, Prompt &prompt) {
     const std::string name = TrimControlsAndBlanks(typedName);
     if (const std::string refusal = NewNameRefusal(name, false); !refusal.empty()) {
-        ShowErrorBox(refusal);
+        prompt.ShowError(refusal);
         return TListChange::Refused;
     }
     THeldListFile directory;
     TJobList jobs;
     if (!HoldSelectedJobList(dataRoot, folderNumber, shownFolderName, jobNumber, shownJobName, directory,
-                             jobs))
+                             jobs, prompt))
         return TListChange::Refused;
     if (jobs[jobNumber].Name != shownJobName) {
-        ShowErrorBox(JobChangedMessage);
+        prompt.ShowError(JobChangedMessage);
         return TListChange::Refused;
     }
     const bool isOpenJob = IsOpenJob(openJob, folderNumber, jobNumber);
     if (!isOpenJob && JobIsLocked(dataRoot, folderNumber, jobNumber)) {
-        ShowJobInUseMessage();
+        ShowJobInUseMessage(prompt);
         return TListChange::Refused;
     }
     if (FindMatchingJobName(jobs, name, jobNumber) != 0) {
-        ShowErrorBox(DuplicateJobNameMessage);
+        prompt.ShowError(DuplicateJobNameMessage);
         return TListChange::Refused;
     }
     if (name == jobs[jobNumber].Name)
@@ -281,21 +282,21 @@ TListChange RenameJob(const std::string &dataRoot, TFolderAndJobCombo &openJob, 
 
 TListChange DeleteJob(const std::string &dataRoot, const TFolderAndJobCombo &openJob, int folderNumber,
                       const std::string &shownFolderName, int jobNumber, const std::string &shownJobName,
-                      TEventPump &events) {
+                      TEventPump &events, Prompt &prompt) {
     THeldListFile directory;
     TJobList jobs;
     if (!HoldSelectedJobList(dataRoot, folderNumber, shownFolderName, jobNumber, shownJobName, directory,
-                             jobs))
+                             jobs, prompt))
         return TListChange::Refused;
     if (IsOpenJob(openJob, folderNumber, jobNumber)) {
-        ShowErrorBox(OpenJobDeleteMessage);
+        prompt.ShowError(OpenJobDeleteMessage);
         return TListChange::Refused;
     }
     if (JobIsLocked(dataRoot, folderNumber, jobNumber)) {
-        ShowJobInUseMessage();
+        ShowJobInUseMessage(prompt);
         return TListChange::Refused;
     }
-    if (!AskYesNo(DeleteJobQuestion(jobs[jobNumber].Name)))
+    if (prompt.ConfirmYesNo(DeleteJobQuestion(jobs[jobNumber].Name)) != PromptAnswer::Yes)
         return TListChange::Refused;
     events.LetEventsThrough();
     DeleteJobFiles(directory.File, dataRoot, folderNumber, jobs, jobNumber, true, true);

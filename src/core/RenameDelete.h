@@ -11,6 +11,8 @@
 
 namespace twk {
 
+class Prompt;
+
 // "Inventory / Prices": never renamed or deleted.
 inline constexpr int ReservedFolderNumber = 9;
 // Deleting a folder up to this number keeps its data directory (with an empty job list);
@@ -68,21 +70,21 @@ enum class TListChange { Refused, Unchanged, Changed };
 // The folder shown as shownName in slot folderNumber gets the name typed (trimmed here).
 // When it holds the open job (openJob, job slot 1), its folder name follows.
 TListChange RenameFolder(const std::string &dataRoot, TFolderAndJobCombo &openJob, int folderNumber,
-                         const std::string &shownName, const std::string &typedName);
+                         const std::string &shownName, const std::string &typedName, Prompt &prompt);
 // Deletes the folder after the questions: above 52 its data directory goes with it; up to
 // 52 its jobs' files go and it keeps an empty job list. Changed when it left the list.
 // Events are let through while the files go.
 TListChange DeleteFolder(const std::string &dataRoot, const TFolderAndJobCombo &openJob, int folderNumber,
-                         const std::string &shownName, TEventPump &events);
+                         const std::string &shownName, TEventPump &events, Prompt &prompt);
 // The job gets the name typed (trimmed here); the open job may be renamed, and then
 // openJob's job name follows.
 TListChange RenameJob(const std::string &dataRoot, TFolderAndJobCombo &openJob, int folderNumber,
                       const std::string &shownFolderName, int jobNumber, const std::string &shownJobName,
-                      const std::string &typedName);
+                      const std::string &typedName, Prompt &prompt);
 // Deletes the job after the question, letting events through once it is answered; the
 // open job and jobs in use are refused.
 TListChange DeleteJob(const std::string &dataRoot, const TFolderAndJobCombo &openJob, int folderNumber,
                       const std::string &shownFolderName, int jobNumber, const std::string &shownJobName,
-                      TEventPump &events);
+                      TEventPump &events, Prompt &prompt);
 
 } // namespace twk

@@ -101,10 +101,10 @@ void ClearStaging(const std::string &dataRoot, int folderNumber, TEventPump &eve
     const std::string replaced = FolderAndName(staging, "Replaced");
     if (!EntryExists(dataDirectory) && EntryExists(replaced)) {
         swap.Rename(replaced, dataDirectory);
-        JobFileOperations().SyncFolder(DataParent(dataRoot));
+        ProgramJobFileOperations().SyncFolder(DataParent(dataRoot));
     }
     DeleteFolderTree(staging, events);
-    JobFileOperations().SyncFolder(DataParent(dataRoot));
+    ProgramJobFileOperations().SyncFolder(DataParent(dataRoot));
 }
 
 // Clears the staging tree on every way out of a restore that has not handed it on.
@@ -168,7 +168,7 @@ private:
 TDisplacedFolderRemoval &DisplacedFolderRemoval() {
     // Made after the statics its worker uses, so that at exit it waits for the worker
     // before they go.
-    JobFileOperations();
+    ProgramJobFileOperations();
     NoEventPump();
     ProgramSwapOperations();
     static TDisplacedFolderRemoval removal;
@@ -216,16 +216,16 @@ void SwapIn(const std::string &staged, const std::string &dataDirectory, const s
     if (!hadFolder) {
         operations.Rename(staged, dataDirectory);
     } else if (operations.Exchange(staged, dataDirectory)) {
-        JobFileOperations().SyncFolder(fs::path(staged).parent_path().string());
+        ProgramJobFileOperations().SyncFolder(fs::path(staged).parent_path().string());
     } else {
         const std::string replaced = FolderAndName(staging, "Replaced");
         operations.Rename(dataDirectory, replaced);
-        JobFileOperations().SyncFolder(staging);
-        JobFileOperations().SyncFolder(parent);
+        ProgramJobFileOperations().SyncFolder(staging);
+        ProgramJobFileOperations().SyncFolder(parent);
         // A failure here leaves "Replaced" alone in the staging tree: ClearStaging puts it back.
         operations.Rename(staged, dataDirectory);
     }
-    JobFileOperations().SyncFolder(parent);
+    ProgramJobFileOperations().SyncFolder(parent);
 }
 
 } // namespace
@@ -342,7 +342,7 @@ bool FolderHasLockedJob(const std::string &dataRoot, int folderNumber) {
     return false;
 }
 
-bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *progress) {
+bool RestoreFolderFromArchive(const TRestoreRequest &request, Prompt &prompt, TRestoreProgress *progress) {
     const std::string &root = request.DataRoot;
     const int folder = request.FolderNumber;
     TRecordFile directoryFile;
@@ -351,13 +351,14 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *
     int free = 0;
     const FileOpenStatus status = ReadJobDirectoryFile(directoryFile, root, folder, jobs, used, free, false);
     if (status != kFileOpened) {
-        ShowFileOpenError(JobDirectoryFileName(root, folder), status, true);
+        ShowFileOpenError(JobDirectoryFileName(root, folder), status, true, prompt);
         return false;
     }
-    if (used > 0 && !AskOkCancelWarning(RestoreReplaceQuestion(used, request.FolderName)))
+    if (used > 0 &&
+        prompt.ConfirmOkCancelWarning(RestoreReplaceQuestion(used, request.FolderName)) != PromptAnswer::Ok)
         return false;
     if (FolderHasLockedJob(root, folder)) {
-        ShowErrorBox(RestoreJobInUseText(request.FolderName));
+        prompt.ShowError(RestoreJobInUseText(request.FolderName));
         return false;
     }
 
@@ -367,12 +368,12 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *
     try {
         reader.emplace(TZipReader::OpenFile(request.ArchivePath));
     } catch (const TwkError &) {
-        ShowErrorBox(RestoreOpenFailedText(request.ArchivePath));
+        prompt.ShowError(RestoreOpenFailedText(request.ArchivePath));
         return false;
     }
     const std::string limitFault = reader->ExpansionLimitFault();
     if (!limitFault.empty()) {
-        ShowErrorBox(RestoreOverLimitText(limitFault));
+        prompt.ShowError(RestoreOverLimitText(limitFault));
         return false;
     }
 
@@ -390,11 +391,11 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *
     try {
         // Another restore of this folder is running.
         if (!lock->Take(RestoreLockName(root, folder))) {
-            ShowErrorBox(RestoreFailedText(request.ArchivePath));
+            prompt.ShowError(RestoreFailedText(request.ArchivePath));
             return false;
         }
     } catch (const TwkError &) {
-        ShowErrorBox(RestoreFailedText(request.ArchivePath));
+        prompt.ShowError(RestoreFailedText(request.ArchivePath));
         return false;
     }
     TFolderSwapOperations &swap = request.Swap ? *request.Swap : ProgramSwapOperations();
@@ -409,10 +410,10 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *
             context.LiveDataRoot = root;
             context.SideFolder = FolderAndName(BackupDestinationFolder(root, request.FolderName), "Not converted");
             context.FolderName = request.FolderName;
-            UpgradeRestoredFolder(context, request.Release, folder);
+            UpgradeRestoredFolder(context, request.Release, folder, prompt);
         }
         if (FolderHasLockedJob(root, folder)) {
-            ShowErrorBox(RestoreJobInUseText(request.FolderName));
+            prompt.ShowError(RestoreJobInUseText(request.FolderName));
             return false;
         }
         // The restored folder takes the old one's access rights, then its place.
@@ -425,14 +426,14 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *
         staging.HandedOn = true;
         removal.Start(std::move(lock), root, folder);
     } catch (const TwkError &) {
-        ShowErrorBox(reader->DamageFound() ? RestoreTestFailedText(request.ArchivePath)
-                                           : RestoreFailedText(request.ArchivePath));
+        prompt.ShowError(reader->DamageFound() ? RestoreTestFailedText(request.ArchivePath)
+                                               : RestoreFailedText(request.ArchivePath));
         return false;
     }
-    ShowInformationBox(RestoreCompleteText(request.FolderName));
+    prompt.ShowInformation(RestoreCompleteText(request.FolderName));
     for (const TSetAsideJob &job : context.SetAside)
         if (!job.HistoryOnly) {
-            ShowErrorBox(JobsSetAsideText(request.FolderName, context.SetAside));
+            prompt.ShowError(JobsSetAsideText(request.FolderName, context.SetAside));
             break;
         }
     return true;

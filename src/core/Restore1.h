@@ -1,7 +1,7 @@
 #pragma once
 // Restoring one job folder from a backup archive (core/Backup1.h), upgrading the files when
 // the archive comes from an older release. The release is known only from the archive's
-// file name. The form (core/ui/TfrmRestore1) picks the folder and archive and shows
+// file name. The form (mainwindow/ui/TfrmRestore1) picks the folder and archive and shows
 // progress; everything it decides is here.
 //
 // The restore never leaves a half-restored folder: the archive is checked against the
@@ -21,6 +21,8 @@
 #include <string>
 
 namespace twk {
+
+class Prompt;
 
 inline constexpr char NoArchiveSelectedCaption[] = "(no archive has been selected...click Browse to select one)";
 inline constexpr char NoArchiveSelectedReason[] = "Sorry...no archive has been selected.";
@@ -72,7 +74,8 @@ struct TRestoreRequest {
 // Steps after the release check: reads the job directory, asks before replacing jobs,
 // tests, extracts, upgrades and swaps, telling the user every outcome through the prompt.
 // Answers true when the folder was restored.
-bool RestoreFolderFromArchive(const TRestoreRequest &request, TRestoreProgress *progress = nullptr);
+bool RestoreFolderFromArchive(const TRestoreRequest &request, Prompt &prompt,
+                              TRestoreProgress *progress = nullptr);
 
 // The exchange of the restored folder with the old one, replaceable so that tests can stop
 // a restore at each step.

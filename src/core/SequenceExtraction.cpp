@@ -42,7 +42,8 @@ void ListJobSequences(const std::string &dataRoot, const TFolderAndJobCombo &job
 }
 
 int ExtractSequencesToJob(const std::string &dataRoot, const TFolderAndJobCombo &source,
-                          const TFolderAndJobCombo &receiver, const std::vector<std::string> &keys) {
+                          const TFolderAndJobCombo &receiver, const std::vector<std::string> &keys,
+                          TJobFileOperations &operations) {
     char dimensionSystem = 'E';
     TTypesPresent present;
     ReadTypesFile(dataRoot, receiver.Folder.Index, receiver.Job.Index, dimensionSystem, present);
@@ -77,7 +78,7 @@ int ExtractSequencesToJob(const std::string &dataRoot, const TFolderAndJobCombo 
 
     const int rf = receiver.Folder.Index;
     const int rj = receiver.Job.Index;
-    TJobFileTransaction extraction(DataFolderPath(dataRoot, rf), JobNumberSuffix(rj));
+    TJobFileTransaction extraction(DataFolderPath(dataRoot, rf), JobNumberSuffix(rj), operations);
     for (int t = 1; t <= MaterialTypeCount; ++t) {
         const auto &items = extracted[static_cast<std::size_t>(t)];
         if (!items.empty())

@@ -2,6 +2,7 @@
 // Copying the lines of the open job (JobSlots 1) whose sequences the user chose into a new
 // job (JobSlots 2, locked by the caller), in their list order. The open job is never changed.
 #include "core/Globals.h"
+#include "core/JobCommit.h"
 
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ void ListJobSequences(const std::string &dataRoot, const TFolderAndJobCombo &job
 // failure leaves it as it was. Answers the number of lines copied; with none nothing is
 // written.
 int ExtractSequencesToJob(const std::string &dataRoot, const TFolderAndJobCombo &source,
-                          const TFolderAndJobCombo &receiver, const std::vector<std::string> &keys);
+                          const TFolderAndJobCombo &receiver, const std::vector<std::string> &keys,
+                          TJobFileOperations &operations = ProgramJobFileOperations());
 
 } // namespace twk

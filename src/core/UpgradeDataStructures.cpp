@@ -164,14 +164,14 @@ std::string CopyJobFilesAside(const TUpgradeContext &context, int folder, int jo
 }
 
 // The job's files go aside and the job leaves the folder.
-void SetJobAsideInFolder(TUpgradeContext &context, int folder, int job) {
+void SetJobAsideInFolder(TUpgradeContext &context, int folder, int job, Prompt &prompt) {
     TRecordFile directoryFile;
     TJobList jobs;
     int used = 0;
     int free = 0;
     const FileOpenStatus status = ReadJobDirectoryFile(directoryFile, context.DataRoot, folder, jobs, used, free, true);
     if (status != kFileOpened) {
-        ShowFileOpenError(JobDirectoryFileName(context.DataRoot, folder), status, true);
+        ShowFileOpenError(JobDirectoryFileName(context.DataRoot, folder), status, true, prompt);
         return;
     }
     const std::string jobName = jobs[job].Name;
@@ -186,13 +186,13 @@ void SetJobAsideInFolder(TUpgradeContext &context, int folder, int job) {
     context.SetAside.push_back({jobName, kept, false});
 }
 
-void ConvertJobItemsOrSetAside(TUpgradeContext &context, int folder, int job,
+void ConvertJobItemsOrSetAside(TUpgradeContext &context, int folder, int job, Prompt &prompt,
                                const std::function<TJobFileChanges()> &convert) {
     TJobFileChanges changes;
     try {
         changes = convert();
     } catch (const TwkError &) {
-        SetJobAsideInFolder(context, folder, job);
+        SetJobAsideInFolder(context, folder, job, prompt);
         return;
     }
     CommitJobChanges(context.DataRoot, folder, job, changes);
@@ -299,7 +299,7 @@ void UpgradeFolderNestingAndKeyFiles(int release, const std::string &dataRoot, i
         }
 }
 
-void UpgradeFolderJobDirectory(int release, const std::string &dataRoot, int folderNumber) {
+void UpgradeFolderJobDirectory(int release, const std::string &dataRoot, int folderNumber, Prompt &prompt) {
     const std::string name = JobDirectoryFileName(dataRoot, folderNumber);
     const int slots = std::min(JobSlotsOfRelease(release), 52);
     const std::vector<std::string> names = ParseOldListFileBytes(ReadWholeJobFile(name), slots, name);
@@ -313,7 +313,7 @@ void UpgradeFolderJobDirectory(int release, const std::string &dataRoot, int fol
     TRecordFile file;
     const FileOpenStatus status = WriteJobDirectoryFile(file, jobs, dataRoot, folderNumber, false, true);
     if (status != kFileOpened)
-        ShowFileOpenError(name, status, false);
+        ShowFileOpenError(name, status, false, prompt);
 }
 
 // ---- Item records ---------------------------------------------------------------------
@@ -605,21 +605,23 @@ TJobFileChanges ConvertJobWorkFilePre111(const TJobFileSource &source, const std
     return changes;
 }
 
-void UpgradeJobItemFilesPre125(TUpgradeContext &context, int folderNumber, int jobNumber) {
-    ConvertJobItemsOrSetAside(context, folderNumber, jobNumber, [&] {
+void UpgradeJobItemFilesPre125(TUpgradeContext &context, int folderNumber, int jobNumber, Prompt &prompt) {
+    ConvertJobItemsOrSetAside(context, folderNumber, jobNumber, prompt, [&] {
         return ConvertJobItemFilesPre125(DiskSource(), context.DataRoot, folderNumber, jobNumber);
     });
 }
 
-void UpgradeJobItemFilesVersion125(TUpgradeContext &context, int folderNumber, int jobNumber) {
-    ConvertJobItemsOrSetAside(context, folderNumber, jobNumber, [&] {
+void UpgradeJobItemFilesVersion125(TUpgradeContext &context, int folderNumber, int jobNumber,
+                                   Prompt &prompt) {
+    ConvertJobItemsOrSetAside(context, folderNumber, jobNumber, prompt, [&] {
         return ConvertJobItemFiles125To151(DiskSource(), context.DataRoot, folderNumber, jobNumber,
                                            TItemRecordLayout::B);
     });
 }
 
-void UpgradeJobItemFilesVersion130To151(TUpgradeContext &context, int folderNumber, int jobNumber) {
-    ConvertJobItemsOrSetAside(context, folderNumber, jobNumber, [&] {
+void UpgradeJobItemFilesVersion130To151(TUpgradeContext &context, int folderNumber, int jobNumber,
+                                        Prompt &prompt) {
+    ConvertJobItemsOrSetAside(context, folderNumber, jobNumber, prompt, [&] {
         return ConvertJobItemFiles125To151(DiskSource(), context.DataRoot, folderNumber, jobNumber,
                                            TItemRecordLayout::C);
     });
@@ -630,8 +632,8 @@ void UpgradeJobWorkFilePre111(const std::string &dataRoot, int folderNumber, int
                      ConvertJobWorkFilePre111(DiskSource(), dataRoot, folderNumber, jobNumber));
 }
 
-void SetJobAside(TUpgradeContext &context, int folderNumber, int jobNumber) {
-    SetJobAsideInFolder(context, folderNumber, jobNumber);
+void SetJobAside(TUpgradeContext &context, int folderNumber, int jobNumber, Prompt &prompt) {
+    SetJobAsideInFolder(context, folderNumber, jobNumber, prompt);
 }
 
 // ---- Texts ----------------------------------------------------------------------------
@@ -656,7 +658,7 @@ std::string JobsSetAsideText(const std::string &folderName, const std::vector<TS
 
 // ---- The whole folder -----------------------------------------------------------------
 
-void UpgradeRestoredFolder(TUpgradeContext &context, int release, int folderNumber) {
+void UpgradeRestoredFolder(TUpgradeContext &context, int release, int folderNumber, Prompt &prompt) {
     const std::string &root = context.DataRoot;
     const std::string directory = DataFolderPath(root, folderNumber);
     const std::string directoryName = JobDirectoryFileName(root, folderNumber);
@@ -669,7 +671,7 @@ void UpgradeRestoredFolder(TUpgradeContext &context, int release, int folderNumb
         UpgradeFolderNestingAndKeyFiles(release, root, folderNumber);
     const int slots = JobSlotsOfRelease(release);
     if (release >= 80 && release <= 141)
-        UpgradeFolderJobDirectory(release, root, folderNumber);
+        UpgradeFolderJobDirectory(release, root, folderNumber, prompt);
 
     if (release >= 80 && release <= 151) {
         TRecordFile file;
@@ -678,7 +680,7 @@ void UpgradeRestoredFolder(TUpgradeContext &context, int release, int folderNumb
         int free = 0;
         const FileOpenStatus status = ReadJobDirectoryFile(file, root, folderNumber, jobs, used, free, false);
         if (status != kFileOpened) {
-            ShowFileOpenError(directoryName, status, true);
+            ShowFileOpenError(directoryName, status, true, prompt);
         } else if (used > 0) {
             std::vector<int> named;
             for (int job = 1; job <= slots; ++job)
@@ -697,20 +699,20 @@ void UpgradeRestoredFolder(TUpgradeContext &context, int release, int folderNumb
                         ForceDirectoriesVerified(kept);
                         SafeSaveBytes(FolderAndName(kept, BaseName(history)), saved);
                         context.SetAside.push_back({jobs[job].Name, kept, true});
-                        ShowErrorBox(HistoryNotConvertedText(jobs[job].Name, context.FolderName, kept));
+                        prompt.ShowError(HistoryNotConvertedText(jobs[job].Name, context.FolderName, kept));
                     }
                 }
                 bool jobKept = true;
                 const std::size_t setAsideBefore = context.SetAside.size();
                 if (release <= 124) {
-                    UpgradeJobItemFilesPre125(context, folderNumber, job);
+                    UpgradeJobItemFilesPre125(context, folderNumber, job, prompt);
                     jobKept = context.SetAside.size() == setAsideBefore;
                     if (jobKept)
                         UpgradeJobNestingFilePre125(LengthNestingValuesFilePath(root, folderNumber, job));
                 } else if (release == 125) {
-                    UpgradeJobItemFilesVersion125(context, folderNumber, job);
+                    UpgradeJobItemFilesVersion125(context, folderNumber, job, prompt);
                 } else {
-                    UpgradeJobItemFilesVersion130To151(context, folderNumber, job);
+                    UpgradeJobItemFilesVersion130To151(context, folderNumber, job, prompt);
                 }
                 jobKept = context.SetAside.size() == setAsideBefore;
                 if (!jobKept)

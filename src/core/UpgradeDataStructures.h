@@ -29,6 +29,8 @@
 
 namespace twk {
 
+class Prompt;
+
 struct TSetAsideJob {
     std::string JobName;
     std::string Folder; // where its files went
@@ -47,10 +49,10 @@ struct TUpgradeContext {
 };
 
 // The whole conversion of a restored folder by the release that wrote its archive.
-void UpgradeRestoredFolder(TUpgradeContext &context, int release, int folderNumber);
+void UpgradeRestoredFolder(TUpgradeContext &context, int release, int folderNumber, Prompt &prompt);
 
 void UpgradeFolderNestingAndKeyFiles(int release, const std::string &dataRoot, int folderNumber);
-void UpgradeFolderJobDirectory(int release, const std::string &dataRoot, int folderNumber);
+void UpgradeFolderJobDirectory(int release, const std::string &dataRoot, int folderNumber, Prompt &prompt);
 
 // 'A'..'Z', '0'..'9', then ~^&`@_!{ '}#$%()- for jobs 1..52; any other number shows an
 // error box and answers 'X'.
@@ -115,9 +117,10 @@ TJobFileChanges ConvertJobWorkFilePre111(const TJobFileSource &source, const std
 
 // The per-job steps on disk (one commit per job). The item conversions set a job that
 // fails aside as described above.
-void UpgradeJobItemFilesPre125(TUpgradeContext &context, int folderNumber, int jobNumber);
-void UpgradeJobItemFilesVersion125(TUpgradeContext &context, int folderNumber, int jobNumber);
-void UpgradeJobItemFilesVersion130To151(TUpgradeContext &context, int folderNumber, int jobNumber);
+void UpgradeJobItemFilesPre125(TUpgradeContext &context, int folderNumber, int jobNumber, Prompt &prompt);
+void UpgradeJobItemFilesVersion125(TUpgradeContext &context, int folderNumber, int jobNumber, Prompt &prompt);
+void UpgradeJobItemFilesVersion130To151(TUpgradeContext &context, int folderNumber, int jobNumber,
+                                        Prompt &prompt);
 void UpgradeJobWorkFilePre111(const std::string &dataRoot, int folderNumber, int jobNumber);
 
 // The dimension-system letter and the flags of old types 1..20 (index 0 unused).
@@ -131,7 +134,7 @@ void UpgradePre125UnsortFile(const std::string &fileName);
 // Copies every file of the job into a new sub-folder of context.SideFolder and takes the
 // job out of its folder (slot cleared, files deleted); the folder it went to is recorded
 // in context.SetAside.
-void SetJobAside(TUpgradeContext &context, int folderNumber, int jobNumber);
+void SetJobAside(TUpgradeContext &context, int folderNumber, int jobNumber, Prompt &prompt);
 
 // The texts of the conversion.
 std::string HistoryNotConvertedText(const std::string &jobName, const std::string &folderName,

@@ -5,6 +5,7 @@
 #include "core/Folders.h"
 #include "core/FunctionKeys.h"
 #include "core/Globals.h"
+#include "core/JobCommit.h"
 #include "core/PriceUnit.h"
 #include "core/SystemOptions.h"
 #include "core/TimeRoutines.h"
@@ -96,6 +97,9 @@ public:
     TMomentClock Clock;
     // The processors a nest may offer its cores from; 0: the machine's.
     int ProcessorCount = 0;
+    // The renames, deletions and folder flushes of the job commits that the window and its
+    // commands make (the save, the copy, the merge, the extraction); tests put failing ones in.
+    TJobFileOperations *JobFileOperations = &ProgramJobFileOperations();
 };
 
 } // namespace twk

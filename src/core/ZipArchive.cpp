@@ -35,6 +35,20 @@ std::string ZipErrorText(zip_error_t *error) {
 
 std::string ArchiveErrorText(zip_t *za) { return ZipErrorText(zip_get_error(za)); }
 
+// libzip's open of the file, raising the archive's error when it fails.
+zip_t *OpenZip(const std::string &file, int flags, const std::string &archiveName) {
+    int errorCode = 0;
+    zip_t *za = zip_open(file.c_str(), flags, &errorCode);
+    if (!za) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, errorCode);
+        const std::string text = ZipErrorText(&error);
+        zip_error_fini(&error);
+        RaiseZipError(archiveName, text);
+    }
+    return za;
+}
+
 struct TCallbackState {
     TZipProgress *progress = nullptr;
 };
@@ -435,15 +449,7 @@ void CreateZipFromFolder(const std::string &archiveName, const std::string &base
         keep = true;
         return;
     }
-    int errorCode = 0;
-    zip_t *za = zip_open(temporary.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
-    if (!za) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, errorCode);
-        const std::string text = ZipErrorText(&error);
-        zip_error_fini(&error);
-        RaiseZipError(archiveName, text);
-    }
+    zip_t *za = OpenZip(temporary, ZIP_CREATE | ZIP_TRUNCATE, archiveName);
     try {
         for (const TFastEntry &entry : files) {
             const fs::path &file = entry.File;
@@ -619,15 +625,7 @@ TZipReader TZipReader::OpenFile(const std::string &archiveName) {
         refused.unreadEntries_ = declared;
         return refused;
     }
-    int errorCode = 0;
-    zip_t *za = zip_open(archiveName.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &errorCode);
-    if (!za) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, errorCode);
-        const std::string text = ZipErrorText(&error);
-        zip_error_fini(&error);
-        RaiseZipError(archiveName, text);
-    }
+    zip_t *za = OpenZip(archiveName, ZIP_RDONLY | ZIP_CHECKCONS, archiveName);
     auto impl = std::make_unique<TImpl>();
     impl->za = za;
     TZipReader reader(std::move(impl), archiveName);

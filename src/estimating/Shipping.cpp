@@ -58,7 +58,7 @@ private:
 };
 
 // One ticket block as the file stores it.
-std::string TicketBlockBytes(const TShippingState &shipping) {
+std::string TicketBlockBytes(const TShippingState &shipping, Prompt &prompt) {
     const int n = shipping.num_marks_to_print;
     const ship_tick_rec_array &info = shipping.shipping_ticket_info;
     const std::string &dateText = shipping.shipment_date_text;
@@ -86,7 +86,7 @@ std::string TicketBlockBytes(const TShippingState &shipping) {
                            ErrorKind::Range);
         const piece_mark_type &mark = info[index].major_mark;
         if (IsBlankMark(mark))
-            ShowErrorBox(BlankMarkWrittenMessage(i, n, index, shipping.num_main_marks));
+            prompt.ShowError(BlankMarkWrittenMessage(i, n, index, shipping.num_main_marks));
         for (const char c : mark)
             AppendShippedWord(out, AnsiByteToMarkUnit(c));
         AppendShippedWord(out, shipping.ticket_quantity[i]);
@@ -187,9 +187,9 @@ void SkipToShipment(TRecordFile &file, int k) {
     }
 }
 
-void RecordShipmentInHistory(const TShippingState &shipping, bool append) {
+void RecordShipmentInHistory(const TShippingState &shipping, bool append, Prompt &prompt) {
     const std::string name = OpenJobHistoryFileName(shipping);
-    const std::string block = TicketBlockBytes(shipping);
+    const std::string block = TicketBlockBytes(shipping, prompt);
     const auto blockWords = static_cast<std::uint32_t>(block.size() / 4);
     const int k = shipping.ticket_num_to_retrieve;
     if (shipping.retrieving_existing_ticket) {
@@ -241,7 +241,7 @@ void RecordShipmentInHistory(const TShippingState &shipping, bool append) {
     }
 }
 
-void ReadProductionControlHistory(TShippingState &shipping) {
+void ReadProductionControlHistory(TShippingState &shipping, Prompt &prompt) {
     int32_t &dateCount = shipping.num_shipment_dates;
     shipment_date_list &dateTexts = shipping.shipment_dates;
     shipping_history_integer_matrix &history = shipping.quantity_history;
@@ -277,7 +277,7 @@ void ReadProductionControlHistory(TShippingState &shipping) {
                 const std::int32_t quantity = ShippedWordAt(lines.data(), first + ShippedMarkWords);
                 const int k = marks.Find(mark);
                 if (k == 0) {
-                    ShowErrorBox(MarkNotInJobMessage(TrimTrailingBlanks(FixedTextToString(mark))));
+                    prompt.ShowError(MarkNotInJobMessage(TrimTrailingBlanks(FixedTextToString(mark))));
                     continue;
                 }
                 // Used slots run from slot 1, one per distinct date; a mark whose 75 slots are
@@ -302,7 +302,7 @@ void ReadProductionControlHistory(TShippingState &shipping) {
     });
 }
 
-void ReadTicketHistory(TShippingState &shipping, int32_t &lineCount) {
+void ReadTicketHistory(TShippingState &shipping, int32_t &lineCount, Prompt &prompt) {
     const int k = shipping.ticket_num_to_retrieve;
     TTicketSpecificInformation &ticket = shipping.ticket_specific_information;
     ticket = TTicketSpecificInformation{};
@@ -324,7 +324,7 @@ void ReadTicketHistory(TShippingState &shipping, int32_t &lineCount) {
             const auto first = static_cast<std::size_t>((j - 1) * ShippedLineWords);
             const piece_mark_type mark = ShippedMarkFromWords(lines.data(), first);
             if (IsBlankMark(mark))
-                ShowErrorBox(BlankMarkReadMessage());
+                prompt.ShowError(BlankMarkReadMessage());
             shipping.mark_index[j] = marks.Find(mark);
             shipping.ticket_quantity[j] = ShippedWordAt(lines.data(), first + ShippedMarkWords);
         }

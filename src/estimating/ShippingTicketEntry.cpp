@@ -324,9 +324,9 @@ int FindMajorMark(const TShippingState &shipping, const std::string &markText) {
     return 0;
 }
 
-bool ReadTicketEntryHistory(TShippingState &shipping) {
+bool ReadTicketEntryHistory(TShippingState &shipping, Prompt &prompt) {
     try {
-        ReadProductionControlHistory(shipping);
+        ReadProductionControlHistory(shipping, prompt);
         return true;
     } catch (const std::exception &) {
         return false;
@@ -368,10 +368,10 @@ void TShippingTicketEntry::StartNewTicket() {
     TruckWeight = 0;
 }
 
-void TShippingTicketEntry::RetrieveTicket(std::vector<std::string> &notes) {
+void TShippingTicketEntry::RetrieveTicket(std::vector<std::string> &notes, Prompt &prompt) {
     StartNewTicket();
     int32_t count = 0;
-    ReadTicketHistory(shipping_, count);
+    ReadTicketHistory(shipping_, count, prompt);
     int kept = 0;
     for (int line = 1; line <= count; ++line) {
         const int k = shipping_.mark_index[line];

@@ -174,7 +174,7 @@ int FindMajorMark(const TShippingState &shipping, const std::string &markText);
 
 // Reads the history into the slots and the stored dates; false (nothing raised) when it
 // cannot be read.
-bool ReadTicketEntryHistory(TShippingState &shipping);
+bool ReadTicketEntryHistory(TShippingState &shipping, Prompt &prompt);
 // Takes the ticket lines' quantities off their marks' slots, from the row's first free
 // slot towards slot 1 and never past it.
 void TakeTicketOffHistory(TShippingState &shipping);
@@ -239,7 +239,7 @@ public:
     // Loads stored ticket ticket_num_to_retrieve into the ticket lines and
     // ticket_specific_information and takes it off the slots; a line whose mark the job lacks
     // is left off, and notes gets a text saying so. Raises when the ticket cannot be read.
-    void RetrieveTicket(std::vector<std::string> &notes);
+    void RetrieveTicket(std::vector<std::string> &notes, Prompt &prompt);
 
     // The status list from the shipping state, sorted; then the drop-down.
     void LoadStatusRows();

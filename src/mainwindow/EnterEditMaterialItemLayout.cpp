@@ -1,8 +1,8 @@
 #include "mainwindow/EnterEditMaterialItemLayout.h"
 
-#include "core/Gages.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/Strings2.h"
+#include "materials/Gages.h"
 #include "materials/SizeLookup.h"
 #include "platform/Error.h"
 

@@ -3,8 +3,8 @@
 // fields with their captions, tab positions, hints and unit indicators, and the texts and
 // selections the fields start with (from the item being edited, repeated or pasted). The
 // form places the controls by this description; nothing here touches a widget.
-#include "core/EnterEditMaterialItemFields.h"
 #include "core/Globals.h"
+#include "materials/EnterEditMaterialItemFields.h"
 #include "materials/ItemLine.h"
 
 #include <cstdint>

@@ -401,14 +401,15 @@ void ReadExportItemRecord(TRecordFile &file, int materialType, TMaterialItem &it
 // ---------------------------------------------------------------------------------------
 // The run
 
-bool FinishExport(const std::string &temporaryName, const std::string &fileName, bool canceled) {
+bool FinishExport(const std::string &temporaryName, const std::string &fileName, bool canceled,
+                  Prompt &prompt) {
     if (canceled) {
         DeleteFileIfExists(temporaryName, true);
-        ShowInformationBox(ExportCanceledMessage(fileName));
+        prompt.ShowInformation(ExportCanceledMessage(fileName));
         return true;
     }
     RenameFileVerified(temporaryName, fileName, true);
-    ShowInformationBox(ExportSucceededMessage);
+    prompt.ShowInformation(ExportSucceededMessage);
     return false;
 }
 
@@ -424,6 +425,9 @@ public:
         return pending_.size() < kBlockSize || Flush();
     }
     bool RetryWrite() override { return file_.RetryWrite(); }
+    bool CancelAfterWriteError(const std::string &question) override {
+        return file_.CancelAfterWriteError(question);
+    }
     // The rest, through the writers' retry-and-cancel rule.
     void Finish(bool &canceled) {
         std::string rest;
@@ -463,7 +467,7 @@ private:
 bool ExportJobToDelimitedFile(const std::string &dataRoot, const TFolderAndJobCombo &openJob,
                               const std::string &fileName, TExportDelimitingMethod method,
                               TCustomerLayoutExport &customer, bool miscTextInDescriptionColumn,
-                              bool &PrintingCanceled, TEventPump &events) {
+                              bool &PrintingCanceled, TEventPump &events, Prompt &prompt) {
     TExportRun run;
     run.Method = method;
     run.CustomerLayout = customer.ExportInCustomerLayout;
@@ -488,7 +492,7 @@ bool ExportJobToDelimitedFile(const std::string &dataRoot, const TFolderAndJobCo
     const std::string types = ReadCheckedTypeSequence(dataRoot, folder, job);
 
     TTemporaryOutput temporary(fileName);
-    TPrintoutFileSink output;
+    TPrintoutFileSink output(prompt);
     output.Create(temporary.Name());
     TBlockedExportSink blocks(output);
     run.Output = &blocks;
@@ -522,7 +526,7 @@ bool ExportJobToDelimitedFile(const std::string &dataRoot, const TFolderAndJobCo
     if (!canceled)
         blocks.Finish(canceled);
     output.Close(canceled);
-    return FinishExport(temporary.Name(), fileName, canceled);
+    return FinishExport(temporary.Name(), fileName, canceled, prompt);
 }
 
 } // namespace twk

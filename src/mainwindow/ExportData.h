@@ -14,6 +14,7 @@
 #include "materials/DisplayFormat.h"
 #include "materials/PriceUnits.h"
 #include "platform/EventPump.h"
+#include "platform/Prompt.h"
 
 #include <cstdint>
 #include <functional>
@@ -136,7 +137,7 @@ struct TExportRun {
 bool ExportJobToDelimitedFile(const std::string &dataRoot, const TFolderAndJobCombo &openJob,
                               const std::string &fileName, TExportDelimitingMethod method,
                               TCustomerLayoutExport &customer, bool miscTextInDescriptionColumn,
-                              bool &PrintingCanceled, TEventPump &events);
+                              bool &PrintingCanceled, TEventPump &events, Prompt &prompt);
 
 void WriteExportHeader(TExportRun &run, bool &canceled);
 // Builds the display line, lets events through, computes weight and price, writes the line.
@@ -153,7 +154,8 @@ double ComputeExportItemCost(const TMaterialItem &item, const TPriceUnitArray &p
 void ReadExportItemRecord(TRecordFile &file, int materialType, TMaterialItem &item);
 // Removes the temporary output of a cancelled run, or puts it in place and reports success;
 // answers canceled.
-bool FinishExport(const std::string &temporaryName, const std::string &fileName, bool canceled);
+bool FinishExport(const std::string &temporaryName, const std::string &fileName, bool canceled,
+                  Prompt &prompt);
 
 // The raw material number of the current display line (customer layout), or the not-found
 // text; an unmatched key joins the customer's UnmatchedRawMaterialStocks.

@@ -10,17 +10,17 @@
 
 namespace twk {
 
-bool CheckImportFileName(const std::string &fileName) {
+bool CheckImportFileName(const std::string &fileName, Prompt &prompt) {
     if (fileName.empty()) {
-        ShowErrorBox("You must specify a file name.");
+        prompt.ShowError("You must specify a file name.");
         return false;
     }
     if (!FileExists(fileName)) {
-        ShowFileNotFoundMessage(fileName, false);
+        ShowFileNotFoundMessage(fileName, false, CurrentPrompt());
         return false;
     }
     if (FileIsLockedInSomeSharingMode(fileName)) {
-        ShowFileInUseMessage(fileName, false);
+        ShowFileInUseMessage(fileName, false, CurrentPrompt());
         return false;
     }
     return true;
@@ -80,8 +80,8 @@ void SaveSummaryLines(const std::string &fileName, const std::vector<std::string
     SafeSaveBytes(fileName, bytes);
 }
 
-void AskToDeleteFile(const std::string &question, const std::string &fileName) {
-    if (!AskYesNo(question))
+void AskToDeleteFile(const std::string &question, const std::string &fileName, Prompt &prompt) {
+    if (prompt.ConfirmYesNo(question) != PromptAnswer::Yes)
         return;
     try {
         DeleteFileVerified(fileName, false);

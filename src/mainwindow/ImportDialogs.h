@@ -1,6 +1,8 @@
 #pragma once
 // The decisions and texts of the import dialogs that need no window: the import file's
 // checks, the name of the generated summary file, and the summary dialog's messages.
+#include "platform/Prompt.h"
+
 #include <string>
 #include <vector>
 
@@ -11,7 +13,7 @@ inline constexpr char ImportFileNameSetting[] = "ExternalDataInterfaceImportFile
 
 // Shows the refusal of an import file name and answers false: empty, missing, or held by
 // another process.
-bool CheckImportFileName(const std::string &fileName);
+bool CheckImportFileName(const std::string &fileName, Prompt &prompt);
 
 // The three paragraphs of the standardisation label.
 std::string StandardizationExplanation();
@@ -33,6 +35,6 @@ std::string DeleteGeneratedSummaryOnCloseQuestion(const std::string &generatedNa
 // Writes the summary's lines as a text file (CR LF), replacing it safely; raises on failure.
 void SaveSummaryLines(const std::string &fileName, const std::vector<std::string> &lines);
 // Asks (Yes, No) and deletes the file on Yes; a failed deletion is ignored.
-void AskToDeleteFile(const std::string &question, const std::string &fileName);
+void AskToDeleteFile(const std::string &question, const std::string &fileName, Prompt &prompt);
 
 } // namespace twk

@@ -482,7 +482,8 @@ std::string KISSCamberForDetailLine(const std::vector<std::string> &lines, int l
     return std::string();
 }
 
-void CorrectMainMemberQuantities(TImportState &run, uint8_t kind, char delimiter, char encapsulator) {
+void CorrectMainMemberQuantities(TImportState &run, uint8_t kind, char delimiter, char encapsulator,
+                                 Prompt &prompt) {
     if (kind != ImportKindDelimited)
         return;
     bool asked = false;
@@ -524,7 +525,7 @@ void CorrectMainMemberQuantities(TImportState &run, uint8_t kind, char delimiter
                     " rather than " + std::to_string(*quantity) +
                     ".\r\n\r\nDo you want the system to automatically correct this quantity error and further "
                     "ones that occur during this import session?";
-                if (!AskYesNo(question))
+                if (prompt.ConfirmYesNo(question) != PromptAnswer::Yes)
                     return;
                 asked = true;
             }
@@ -643,7 +644,7 @@ std::string GoOnAfterBadImportLinesQuestion(int badLines) {
 }
 
 bool TImportHost::GoOnAfterBadLines(const std::string &question) {
-    return AskYesNo(question);
+    return UserPrompt().ConfirmYesNo(question) == PromptAnswer::Yes;
 }
 
 std::string ImportProgressLabel(int lineCount) {
@@ -794,7 +795,7 @@ void ImportSummary(const std::string &fileName, const TImportCounters &counters,
 }
 
 void TImportHost::ShowInformation(const std::string &text) {
-    ShowInformationBox(text);
+    UserPrompt().ShowInformation(text);
 }
 
 bool IsWatchedMainMemberLine(const TOpenJob &job, int index, const std::string &mark, int32_t quantity) {
@@ -846,7 +847,8 @@ int32_t ClassifyImportLine(TImportState &run, TImportHost &host, const TImportCo
                 aborted = host.AskUserWhetherToAbortKISSImport(run.ImportLine);
         }
         if (run.ImportFileKind != ImportKindUnknown) {
-            CorrectMainMemberQuantities(run, run.ImportFileKind, run.ImportDelimiter, run.ImportEncapsulator);
+            CorrectMainMemberQuantities(run, run.ImportFileKind, run.ImportDelimiter, run.ImportEncapsulator,
+                                        host.UserPrompt());
             run.ImportLine = TrimTrailingBlanks(run.ImportFileLines[index]);
         }
     } else if (run.ImportFileKind == ImportKindKISS) {
@@ -859,7 +861,7 @@ int32_t ClassifyImportLine(TImportState &run, TImportHost &host, const TImportCo
             state = ImportHeaderLine;
             if (run.ImportLine.size() >= 67 && run.ImportLine[65] == ',' &&
                 (run.ImportLine[66] == 'T' || run.ImportLine[66] == 't'))
-                ShowWarningBox(MetricKISSFileWarning);
+                host.UserPrompt().ShowWarning(MetricKISSFileWarning);
         } else if (first != 'D') {
             state = ExtraneousKISSLine;
         }
@@ -900,7 +902,8 @@ int32_t EnterImportItemLine(TImportState &run, TImportHost &host, const TOpenJob
                         job.JobDefaultGrades, job.JobDefaultGradeSuffixes, job.PriceUnits);
     const bool typeFull =
         IsValidMaterialType(materialType) && carry.FullTypes[static_cast<std::size_t>(materialType)];
-    limits = typeFull ? TLimitsError::TooManyItemsInType : CheckLimitsBeforeAddingNewItem(job, item);
+    limits = typeFull ? TLimitsError::TooManyItemsInType
+                      : CheckLimitsBeforeAddingNewItem(job, item, host.UserPrompt());
     if (limits == TLimitsError::NoLimitsError) {
         std::string watchedMark;
         int32_t watchedQuantity = 0;
@@ -947,8 +950,8 @@ void CountImportLine(TImportState &run, TImportHost &host, const TOpenJob &job, 
             // job with Misc. Items.
             carry.FullTypes[static_cast<std::size_t>(materialType)] = true;
         } else {
-            const bool enabled =
-                CheckLimitsBeforeAddingNewItem(job, carry.Placeholder) == TLimitsError::NoLimitsError;
+            const bool enabled = CheckLimitsBeforeAddingNewItem(job, carry.Placeholder, host.UserPrompt()) ==
+                                 TLimitsError::NoLimitsError;
             bool checked = enabled && carry.PlaceholderChecked;
             bool cancel = false;
             host.HandleBadItem(enabled, checked, cancel);
@@ -1018,7 +1021,7 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
             TLimitsError limits = TLimitsError::NoLimitsError;
             if (state == ImportItemLine && materialType == 0) {
                 state = UnrecognisedMaterialTypeLine;
-                ShowErrorBox(UnrecognisedMaterialTypeMessage(lineNumber, word));
+                host.UserPrompt().ShowError(UnrecognisedMaterialTypeMessage(lineNumber, word));
             } else if (state == ImportItemLine) {
                 state = EnterImportItemLine(run, host, job, materialType, carry, limits);
             }
@@ -1038,7 +1041,8 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
         host.RestoreInsertAbove();
     ImportSummary(fileName, counters, outcome.Aborted || !outcome.Failure.empty(), run, host);
     if (!outcome.Failure.empty())
-        ShowErrorBox(ImportInterruptedMessage(fileName, counters.LinesImported, outcome.Failure));
+        host.UserPrompt().ShowError(
+            ImportInterruptedMessage(fileName, counters.LinesImported, outcome.Failure));
     run.ImportFileLines.clear();
     run.ImportErrorDescriptions.clear();
     run.DelimitedImportFields.clear();

@@ -9,6 +9,7 @@
 // a window in tests, fuzzers and benchmarks.
 #include "core/Globals.h"
 #include "core/Workstation.h"
+#include "platform/Prompt.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -121,7 +122,8 @@ std::string KISSCamberForDetailLine(const std::vector<std::string> &lines, int l
 // Multiplies the quantities of the items below a Main Member heading when the first of
 // them carries less than the heading (after asking once). Delimited files only; rewrites
 // lines of the run's ImportFileLines.
-void CorrectMainMemberQuantities(TImportState &run, uint8_t kind, char delimiter, char encapsulator);
+void CorrectMainMemberQuantities(TImportState &run, uint8_t kind, char delimiter, char encapsulator,
+                                 Prompt &prompt);
 
 // ---- Messages ---------------------------------------------------------------------------
 
@@ -182,10 +184,12 @@ TImportSummaryText ImportSummaryText(const std::string &fileName, const TImportC
 
 // ---- The import of one file -------------------------------------------------------------
 
-// What the import asks of the window.
+// What the import asks of the window; its messages and questions go to the host's prompt.
 class TImportHost {
 public:
+    explicit TImportHost(Prompt &prompt) : prompt_(prompt) {}
     virtual ~TImportHost() = default;
+    Prompt &UserPrompt() { return prompt_; }
     // The job the imported items go into.
     virtual TOpenJob &OpenJob() = 0;
     // The KISS-source warning of the identification line; true aborts the import.
@@ -214,6 +218,9 @@ public:
     // Asked once, after BadImportLinesBeforeQuestion refused lines in a row; false ends the
     // import.
     virtual bool GoOnAfterBadLines(const std::string &question);
+
+private:
+    Prompt &prompt_;
 };
 
 // Shows the summary of an import: an information box, or with refused lines the error

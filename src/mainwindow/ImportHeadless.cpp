@@ -26,7 +26,8 @@ TEntryJobSettings OpenJobEntrySettings(const TOpenJob &openJob, const TSystemOpt
 TMaterialItemEntryFields FillImportLineFields(const TOpenJob &openJob, const TSystemOptions &options,
                                               TImportState &run, const TMaterialItem &item,
                                               const std::string &watchedMark,
-                                              const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2) {
+                                              const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2,
+                                              Prompt &prompt) {
     const TEntryJobSettings job = OpenJobEntrySettings(openJob, options);
     TMaterialItemEntryFields fields;
     TListRow scratch;
@@ -37,7 +38,7 @@ TMaterialItemEntryFields FillImportLineFields(const TOpenJob &openJob, const TSy
     line.NormalMarkScheme = openJob.normal_mark_scheme;
     line.RedundantMajorPieceMarkToWatchFor = watchedMark;
     line.AskSDS2ImportOptions = askSDS2;
-    PopulateImportLineFields(fields, item.MaterialType, run, line);
+    PopulateImportLineFields(fields, item.MaterialType, run, line, prompt);
     return fields;
 }
 
@@ -62,9 +63,10 @@ TEntryOkOutcome CheckImportLineFields(const TOpenJob &openJob, const TSystemOpti
 TEntryOkOutcome EnterImportLineWithoutWindow(const TOpenJob &openJob, const TSystemOptions &options,
                                              TImportState &run, const TMaterialItem &item,
                                              const std::string &watchedMark, int32_t watchedQuantity,
-                                             const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2) {
+                                             const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2,
+                                             Prompt &prompt) {
     const TMaterialItemEntryFields fields =
-        FillImportLineFields(openJob, options, run, item, watchedMark, askSDS2);
+        FillImportLineFields(openJob, options, run, item, watchedMark, askSDS2, prompt);
     return CheckImportLineFields(openJob, options, run, fields, item, watchedMark, watchedQuantity);
 }
 
@@ -78,11 +80,13 @@ bool THeadlessImportHost::AskUserWhetherToAbortKISSImport(const std::string &lin
 int32_t THeadlessImportHost::EnterImportedItem(TImportState &run, const TMaterialItem &item,
                                                const std::string &watchedMark, int32_t watchedQuantity,
                                                TMaterialItem &accepted) {
-    const TEntryOkOutcome outcome =
-        EnterImportLineWithoutWindow(job_, SystemOptions, run, item, watchedMark, watchedQuantity, [this] {
+    const TEntryOkOutcome outcome = EnterImportLineWithoutWindow(
+        job_, SystemOptions, run, item, watchedMark, watchedQuantity,
+        [this] {
             ++SDS2DialogsShown;
             return SDS2Choice;
-        });
+        },
+        UserPrompt());
     if (outcome.ErrorCode != 0)
         return outcome.ErrorCode;
     InsertItemIntoJobArray(job_, job_.JobItemCount, outcome.Item);
@@ -102,7 +106,7 @@ void THeadlessImportHost::HandleBadItem(bool placeholderEnabled, bool &placehold
 }
 
 bool THeadlessImportHost::InsertPlaceholderItem(const TMaterialItem &placeholder) {
-    if (CheckLimitsBeforeAddingNewItem(job_, placeholder) != TLimitsError::NoLimitsError)
+    if (CheckLimitsBeforeAddingNewItem(job_, placeholder, UserPrompt()) != TLimitsError::NoLimitsError)
         return false;
     InsertItemIntoJobArray(job_, job_.JobItemCount, placeholder);
     ++job_.JobChangeCount;
@@ -131,7 +135,7 @@ TImportOutcome ImportBytesWithoutWindow(const std::string &fileName, std::string
                                         TImportState &run, THeadlessImportHost &host) {
     TImportFileText file = DecodeImportFile(fileName, bytes);
     if (!file.Refusal.empty()) {
-        ShowErrorBox(file.Refusal);
+        host.UserPrompt().ShowError(file.Refusal);
         TImportOutcome refused;
         refused.Failure = file.Refusal;
         return refused;
@@ -139,7 +143,7 @@ TImportOutcome ImportBytesWithoutWindow(const std::string &fileName, std::string
     if (!HasItemLineNearStart(file.Lines)) {
         TImportOutcome refused;
         refused.Failure = ImportFileHasNoItemLinesMessage(fileName);
-        ShowErrorBox(refused.Failure);
+        host.UserPrompt().ShowError(refused.Failure);
         return refused;
     }
     return ImportFileLinesOneAtATime(fileName, std::move(file.Lines), run, host);

@@ -20,7 +20,7 @@ namespace twk {
 class THeadlessImportHost : public TImportHost {
 public:
     // Accepted items are added to the end of job.
-    explicit THeadlessImportHost(TOpenJob &job) : job_(job) {}
+    THeadlessImportHost(TOpenJob &job, Prompt &prompt) : TImportHost(prompt), job_(job) {}
     TOpenJob &OpenJob() override { return job_; }
 
     // Answers of the dialogs.
@@ -55,11 +55,12 @@ private:
 
 // The entry form's fields for a new imported item, as the form fills them in import mode:
 // laid out for the item, then filled from the run's current line (which may ask the line's
-// questions: the assembly mark, the SDS/2 options through askSDS2).
+// questions: the assembly mark through the prompt, the SDS/2 options through askSDS2).
 TMaterialItemEntryFields FillImportLineFields(const TOpenJob &openJob, const TSystemOptions &options,
                                               TImportState &run, const TMaterialItem &item,
                                               const std::string &watchedMark,
-                                              const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2);
+                                              const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2,
+                                              Prompt &prompt);
 // The checks of the form's OK on those fields; the error code 0 when the item is accepted.
 TEntryOkOutcome CheckImportLineFields(const TOpenJob &openJob, const TSystemOptions &options,
                                       const TImportState &run, TMaterialItemEntryFields fields,
@@ -69,7 +70,8 @@ TEntryOkOutcome CheckImportLineFields(const TOpenJob &openJob, const TSystemOpti
 TEntryOkOutcome EnterImportLineWithoutWindow(const TOpenJob &openJob, const TSystemOptions &options,
                                              TImportState &run, const TMaterialItem &item,
                                              const std::string &watchedMark, int32_t watchedQuantity,
-                                             const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2);
+                                             const std::function<TSDS2MajorMarkCorrectionMode()> &askSDS2,
+                                             Prompt &prompt);
 
 // The open job's settings as the entry form is given them.
 TEntryJobSettings OpenJobEntrySettings(const TOpenJob &openJob, const TSystemOptions &options);

@@ -1,9 +1,9 @@
 #include "mainwindow/ImportLineLayouts.h"
 
-#include "core/FeetInchesSixteenths.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/Strings2.h"
 #include "mainwindow/ImportExternalData.h"
+#include "materials/FeetInchesSixteenths.h"
 #include "materials/SizeLookup.h"
 #include "platform/Prompt.h"
 
@@ -346,7 +346,7 @@ private:
 
 // The piece mark, with the KISS assembly-mark correction and the SDS/2 heading lines.
 std::string ImportedPieceMark(const TImportLineReader &line, TImportState &run,
-                              const TImportLineContext &context) {
+                              const TImportLineContext &context, Prompt &prompt) {
     std::string pieceMark = line.Source(0, 1, 9, 4);
     if (line.Kiss) {
         const std::string assemblyMark = line.Field(3);
@@ -356,7 +356,10 @@ std::string ImportedPieceMark(const TImportLineReader &line, TImportState &run,
                 !IsMajorPieceMark(pieceMark, context.NormalMarkScheme)) {
                 if (run.AssemblyMarkCorrectionAnswer == -1)
                     run.AssemblyMarkCorrectionAnswer =
-                        AskYesNo(AssemblyMarkCorrectionQuestion(assemblyMark, pieceMark)) ? 1 : 0;
+                        prompt.ConfirmYesNo(AssemblyMarkCorrectionQuestion(assemblyMark, pieceMark)) ==
+                                PromptAnswer::Yes
+                            ? 1
+                            : 0;
                 if (run.AssemblyMarkCorrectionAnswer == 1)
                     pieceMark = assemblyMark;
             }
@@ -579,14 +582,14 @@ std::string ImportedGrade(const TImportLineReader &line) {
 } // namespace
 
 void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t materialType, TImportState &run,
-                              const TImportLineContext &context) {
+                              const TImportLineContext &context, Prompt &prompt) {
     const TImportLineReader line(run);
     auto set = [&](C control, const std::string &text) { fields.Text(control) = text; };
 
     const TSizeDescriptionParts parts =
         line.Fixed ? TSizeDescriptionParts()
                    : SplitSizeDescription(line.Field(line.Kiss ? 7 : 3), materialType);
-    set(C::PieceMark, ImportedPieceMark(line, run, context));
+    set(C::PieceMark, ImportedPieceMark(line, run, context, prompt));
     set(C::Quantity, line.Source(1, 10, 14, 5));
 
     if (materialType == mtMainMember) {

@@ -5,8 +5,9 @@
 // the import's state (mainwindow/ImportExternalData.h) and keeps the run-wide assembly-mark
 // and SDS/2 answers there. Questions go through the prompt interface; the SDS/2 options
 // dialog through a callback.
-#include "core/EnterEditMaterialItemFields.h"
 #include "core/Globals.h"
+#include "materials/EnterEditMaterialItemFields.h"
+#include "platform/Prompt.h"
 
 #include <cstdint>
 #include <functional>
@@ -45,7 +46,7 @@ struct TImportLineContext {
 // field lists) of that material type. Fields the line does not give keep their texts; an
 // unplaceable list value is appended as an invalid entry and selected.
 void PopulateImportLineFields(TMaterialItemEntryFields &fields, int32_t materialType, TImportState &run,
-                              const TImportLineContext &context);
+                              const TImportLineContext &context, Prompt &prompt);
 
 // The drop-down value: the equal entry is selected, else "text; invalid" ("blank; invalid")
 // is appended and selected.

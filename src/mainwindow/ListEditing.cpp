@@ -17,14 +17,15 @@ std::string TooManyItemsInTypeMessage(int materialType) {
            " can be added.  Adding another one would exceed the maximum of 10000 lines per material type.";
 }
 
-TLimitsError CheckLimitsBeforeAddingNewItem(const TOpenJob &job, const TMaterialItem &ItemToCheck) {
+TLimitsError CheckLimitsBeforeAddingNewItem(const TOpenJob &job, const TMaterialItem &ItemToCheck,
+                                            Prompt &prompt) {
     if (job.JobItemCount >= MaxMaterialItems) {
-        ShowErrorBox(TooManyItemsInJobMessage);
+        prompt.ShowError(TooManyItemsInJobMessage);
         return TLimitsError::TooManyItemsInJob;
     }
     if (IsValidMaterialType(ItemToCheck.MaterialType) &&
         job.JobLineCountByType[ItemToCheck.MaterialType] >= MaxItemsPerMaterialType) {
-        ShowErrorBox(TooManyItemsInTypeMessage(ItemToCheck.MaterialType));
+        prompt.ShowError(TooManyItemsInTypeMessage(ItemToCheck.MaterialType));
         return TLimitsError::TooManyItemsInType;
     }
     return TLimitsError::NoLimitsError;

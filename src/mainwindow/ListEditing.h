@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/ListEditing.h"
 #include "core/Workstation.h"
+#include "platform/Prompt.h"
 
 #include <string>
 #include <vector>
@@ -26,7 +27,8 @@ std::string TooManyItemsInTypeMessage(int materialType);
 
 // The limits of the open job (15,000 lines, 10,000 per type) for one more line of the
 // item's type. A limit reached shows its error box (the job's first); nothing else changes.
-TLimitsError CheckLimitsBeforeAddingNewItem(const TOpenJob &job, const TMaterialItem &ItemToCheck);
+TLimitsError CheckLimitsBeforeAddingNewItem(const TOpenJob &job, const TMaterialItem &ItemToCheck,
+                                            Prompt &prompt);
 
 // ---- The open job's arrays ----------------------------------------------------------
 

@@ -31,12 +31,12 @@ std::string SupportSentence(const std::string &condition) {
            std::string(SupportTelephoneNumber) + " only " + condition + ".";
 }
 
-void FailCheck(const std::string &message, bool errorBox) {
+void FailCheck(const std::string &message, bool errorBox, Prompt &prompt) {
     if (errorBox)
-        ShowErrorBox(message);
+        prompt.ShowError(message);
     else
-        ShowWarningBox(message);
-    ShowInformationBox(ShutDownMessage);
+        prompt.ShowWarning(message);
+    prompt.ShowInformation(ShutDownMessage);
 }
 
 // The folder test without its report; a failure is tried again with the report shown.
@@ -163,24 +163,24 @@ std::string DataComponentsMessage(const std::string &dataRoot, const std::string
 }
 
 bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
-                             const std::string &defaultProgramFolder, TEventPump &events,
+                             const std::string &defaultProgramFolder, TEventPump &events, Prompt &prompt,
                              std::string &programFolder, std::string &dataRoot, bool &backgroundCopyPending) {
     if (!OperatingSystemIsSupported()) {
-        FailCheck("Unsupported operating system detected.", true);
+        FailCheck("Unsupported operating system detected.", true, prompt);
         return true;
     }
 
     const std::string folder =
         WithoutTrailingSeparators(parameters.size() >= 2 ? parameters[1] : defaultProgramFolder);
     if (!IsAcceptableInstallationPath(folder)) {
-        FailCheck(InstallationPathMessage(folder), false);
+        FailCheck(InstallationPathMessage(folder), false, prompt);
         return true;
     }
     programFolder = folder;
 
     dataRoot = parameters.size() >= 3 ? WithoutTrailingSeparators(parameters[2]) : programFolder;
     if (!IsAcceptableInstallationPath(dataRoot)) {
-        FailCheck(InstallationPathMessage(dataRoot), false);
+        FailCheck(InstallationPathMessage(dataRoot), false, prompt);
         return true;
     }
     if (parameters.size() > 3 && parameters[3] == "DoBackgroundCopy")
@@ -190,18 +190,18 @@ bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
     const bool programHoldsRelease =
         sameFolder ? FolderHoldsCurrentRelease(programFolder) : FolderHoldsCurrentProgramFiles(programFolder);
     if (!programHoldsRelease) {
-        FailCheck(ProgramComponentsMessage(programFolder), false);
+        FailCheck(ProgramComponentsMessage(programFolder), false, prompt);
         return true;
     }
     if (!sameFolder && !FolderHoldsCurrentDataTree(dataRoot)) {
-        FailCheck(DataComponentsMessage(dataRoot, programFolder), false);
+        FailCheck(DataComponentsMessage(dataRoot, programFolder), false, prompt);
         return true;
     }
 
     // The program files need not be writable by the user (they are not, in a shared
     // installation); the data tree must be.
     if (!FolderAccessPasses(dataRoot, events)) {
-        ShowInformationBox(ShutDownMessage);
+        prompt.ShowInformation(ShutDownMessage);
         return true;
     }
     return false;

@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/ListEditing.h"
 #include "platform/EventPump.h"
+#include "platform/Prompt.h"
 
 #include <Qt>
 #include <string>
@@ -101,7 +102,7 @@ inline constexpr char ShutDownMessage[] = "The program will now be shut down.";
 // folder. Every failure is shown, then "The program will now be shut down.", and the
 // answer is true: the program must end. Events are let through during the folder test.
 bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
-                             const std::string &defaultProgramFolder, TEventPump &events,
+                             const std::string &defaultProgramFolder, TEventPump &events, Prompt &prompt,
                              std::string &programFolder, std::string &dataRoot, bool &backgroundCopyPending);
 
 // ---- Keys ---------------------------------------------------------------------------

@@ -30,18 +30,18 @@ std::string MaximumJobsMessage() {
            "Please try again after deleting one or more unnecessary jobs, or try another folder.";
 }
 
-void ShowMaximumJobsMessage() {
-    WarningBeep();
-    ShowErrorBox(MaximumJobsMessage());
+void ShowMaximumJobsMessage(Prompt &prompt) {
+    prompt.Beep();
+    prompt.ShowError(MaximumJobsMessage());
 }
 
 namespace {
 
 void ShowJobDirectoryFailure(FileOpenStatus status) {
     if (status == kFileHeldByAnotherUser)
-        ShowFileInUseMessage(JobDirectoryShownName, true);
+        ShowFileInUseMessage(JobDirectoryShownName, true, CurrentPrompt());
     else
-        ShowFileOpenError(JobDirectoryShownName, status, true);
+        ShowFileOpenError(JobDirectoryShownName, status, true, CurrentPrompt());
 }
 
 // The piece-mark scheme of a job: its own file, else the system's default; the normal
@@ -132,31 +132,31 @@ namespace {
 
 // An existing job that the dialog's specs or its state rule out, with the reason shown.
 bool ExistingJobRefused(const std::string &dataRoot, const TJobSlots &slots, int folderNumber, int jobNumber,
-                        const TOpenJobDialogSpecs &specs) {
+                        const TOpenJobDialogSpecs &specs, Prompt &prompt) {
     if (IsOpenAtLevel(slots, 1, folderNumber, jobNumber)) {
-        ShowErrorBox(AlreadyOpenAsMainJobMessage);
+        prompt.ShowError(AlreadyOpenAsMainJobMessage);
         return true;
     }
     if (IsOpenAtLevel(slots, 2, folderNumber, jobNumber)) {
-        ShowErrorBox(AlreadyOpenAtLevelTwoMessage());
+        prompt.ShowError(AlreadyOpenAtLevelTwoMessage());
         return true;
     }
     if (specs.MustCreateNewJob) {
-        ShowErrorBox(MustCreateNewJobMessage);
+        prompt.ShowError(MustCreateNewJobMessage);
         return true;
     }
     if (JobIsLocked(dataRoot, folderNumber, jobNumber)) {
-        ShowJobInUseMessage();
+        ShowJobInUseMessage(CurrentPrompt());
         return true;
     }
     if (specs.MustSelectFeetInchesOrJustInchesJob || specs.MustSelectMetricJob) {
         const char letter = ReadDimensionSystemIndicator(dataRoot, folderNumber, jobNumber);
         if (specs.MustSelectFeetInchesOrJustInchesJob && letter != 'E' && letter != 'I') {
-            ShowErrorBox(FeetInchesJobRequiredMessage);
+            prompt.ShowError(FeetInchesJobRequiredMessage);
             return true;
         }
         if (specs.MustSelectMetricJob && letter != 'M') {
-            ShowErrorBox(MetricJobRequiredMessage);
+            prompt.ShowError(MetricJobRequiredMessage);
             return true;
         }
     }
@@ -168,20 +168,20 @@ bool ExistingJobRefused(const std::string &dataRoot, const TJobSlots &slots, int
 // directory file.
 int CreateJobInDirectory(const std::string &dataRoot, TRecordFile &directory, TJobList &jobs,
                          int folderNumber, const std::string &name, const TOpenJobDialogSpecs &specs,
-                         const TDimensionSystemChooser &chooseDimensionSystem) {
+                         const TDimensionSystemChooser &chooseDimensionSystem, Prompt &prompt) {
     if (specs.MustOpenExistingJob) {
-        ShowErrorBox(MustOpenExistingJobMessage);
+        prompt.ShowError(MustOpenExistingJobMessage);
         SafeCloseUntypedFile(directory);
         return 0;
     }
-    if (!specs.MustCreateNewJob && !AskYesNo(JobDoesNotExistQuestion())) {
+    if (!specs.MustCreateNewJob && prompt.ConfirmYesNo(JobDoesNotExistQuestion()) != PromptAnswer::Yes) {
         SafeCloseUntypedFile(directory);
         return 0;
     }
     const int jobNumber = FirstFreeJobSlot(jobs);
     if (jobNumber == 0) {
         SafeCloseUntypedFile(directory);
-        ShowMaximumJobsMessage();
+        ShowMaximumJobsMessage(prompt);
         return 0;
     }
     char letter = 'E';
@@ -217,20 +217,20 @@ int CreateJobInDirectory(const std::string &dataRoot, TRecordFile &directory, TJ
 bool OpenSelectedJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFiles &lockFiles,
                      const std::string &folderName, int folderNumber, const std::string &typedName,
                      TOpenJobDialogSpecs &specs, bool &normalMarkScheme,
-                     const TDimensionSystemChooser &chooseDimensionSystem) {
+                     const TDimensionSystemChooser &chooseDimensionSystem, Prompt &prompt) {
     // Only a job taken at the end is a choice; every refusal leaves none.
     specs.UserSelectionFolderIndex = 0;
     specs.UserSelectionJobIndex = 0;
-    if (ValidateSelectedFolder(dataRoot, folderName, folderNumber))
+    if (ValidateSelectedFolder(dataRoot, folderName, folderNumber, CurrentPrompt()))
         return false;
     const std::string name = TrimBlanks(typedName);
     if (name.empty()) {
-        WarningBeep();
+        prompt.Beep();
         return false;
     }
     if (!NameFitsListFile(name)) {
-        WarningBeep();
-        ShowErrorBox(NameHoldsSlotTerminatorMessage(false));
+        prompt.Beep();
+        prompt.ShowError(NameHoldsSlotTerminatorMessage(false));
         return false;
     }
 
@@ -249,11 +249,11 @@ bool OpenSelectedJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFile
     int jobNumber = FindJobSlotByName(jobs, name);
     if (jobNumber > 0) {
         SafeCloseUntypedFile(directory);
-        if (ExistingJobRefused(dataRoot, slots, folderNumber, jobNumber, specs))
+        if (ExistingJobRefused(dataRoot, slots, folderNumber, jobNumber, specs, prompt))
             return false;
     } else {
-        jobNumber =
-            CreateJobInDirectory(dataRoot, directory, jobs, folderNumber, name, specs, chooseDimensionSystem);
+        jobNumber = CreateJobInDirectory(dataRoot, directory, jobs, folderNumber, name, specs,
+                                         chooseDimensionSystem, prompt);
         if (jobNumber == 0)
             return false;
     }

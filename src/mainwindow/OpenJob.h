@@ -7,6 +7,7 @@
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/ListFileNames.h"
+#include "platform/Prompt.h"
 
 #include <functional>
 #include <string>
@@ -47,7 +48,7 @@ std::string JobDoesNotExistQuestion();
 std::string MaximumJobsMessage();
 
 // A warning beep, then the maximum-jobs box (its only button is Cancel).
-void ShowMaximumJobsMessage();
+void ShowMaximumJobsMessage(Prompt &prompt);
 
 // One entry of the dialog's job list: the name shown and the job number stored with it.
 struct TJobListEntry {
@@ -79,7 +80,7 @@ using TDimensionSystemChooser = std::function<char()>;
 bool OpenSelectedJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFiles &lockFiles,
                      const std::string &folderName, int folderNumber, const std::string &typedName,
                      TOpenJobDialogSpecs &specs, bool &normalMarkScheme,
-                     const TDimensionSystemChooser &chooseDimensionSystem);
+                     const TDimensionSystemChooser &chooseDimensionSystem, Prompt &prompt);
 
 // Locks the job and records it at the level; the job that level held is let go. When the
 // lock cannot be taken (its message is shown) nothing changes and the answer is false.

@@ -15,7 +15,7 @@ void CopyLinesToClipboard(const TOpenJob &job, const std::vector<int> &lines, TP
 }
 
 int CopyByPieceMarkToClipboard(const TOpenJob &job, const TPieceMarkInput &input, std::string &lastTyped,
-                               TProgramClipboard &clipboard) {
+                               TProgramClipboard &clipboard, Prompt &prompt) {
     std::string shown = lastTyped;
     for (;;) {
         const std::optional<std::string> answer = input(shown);
@@ -29,10 +29,10 @@ int CopyByPieceMarkToClipboard(const TOpenJob &job, const TPieceMarkInput &input
         const int line = FindLineByPieceMark(job.JobMaterialList, job.JobItemCount, mark);
         if (line > 0) {
             CopyLinesToClipboard(job, {line}, clipboard);
-            ShowInformationBox(PieceMarkCopiedMessage(mark));
+            prompt.ShowInformation(PieceMarkCopiedMessage(mark));
             return line;
         }
-        ShowErrorBox(PieceMarkNotFoundMessage(mark));
+        prompt.ShowError(PieceMarkNotFoundMessage(mark));
         shown = mark;
     }
 }

@@ -4,6 +4,7 @@
 #include "core/ProgramClipboard.h"
 #include "core/Workstation.h"
 #include "mainwindow/Main.h"
+#include "platform/Prompt.h"
 
 #include <functional>
 #include <optional>
@@ -25,6 +26,6 @@ using TPieceMarkInput = std::function<std::optional<std::string>(const std::stri
 // (copied lines) and the success box shows. Answers the line found, 0 for Cancel.
 // lastTyped keeps what was typed last.
 int CopyByPieceMarkToClipboard(const TOpenJob &job, const TPieceMarkInput &input, std::string &lastTyped,
-                               TProgramClipboard &clipboard);
+                               TProgramClipboard &clipboard, Prompt &prompt);
 
 } // namespace twk

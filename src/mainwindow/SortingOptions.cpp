@@ -93,8 +93,9 @@ std::string PhysicalSortQuestion(TPhysicalSortChoice choice) {
                        kCommonNote, "Do you still want to physically sort this job by size?"});
 }
 
-bool ConfirmAndRunPhysicalSort(TPhysicalSortChoice choice, const TPhysicalSortRunner &runSort) {
-    if (!AskYesNo(PhysicalSortQuestion(choice)))
+bool ConfirmAndRunPhysicalSort(TPhysicalSortChoice choice, const TPhysicalSortRunner &runSort,
+                               Prompt &prompt) {
+    if (prompt.ConfirmYesNo(PhysicalSortQuestion(choice)) != PromptAnswer::Yes)
         return false;
     runSort(choice);
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 // The decisions of the "Physical Sorting Options" dialog (mainwindow/ui/TfrmSortingOptions.h):
 // its texts, the warning for each physical sorting method, and the sort each one runs.
+#include "platform/Prompt.h"
+
 #include <functional>
 #include <string>
 
@@ -25,6 +27,7 @@ inline constexpr char SortCanceledMessage[] =
 using TPhysicalSortRunner = std::function<void(TPhysicalSortChoice)>;
 
 // Asks the choice's warning; Yes runs the sort. Answers whether it ran.
-bool ConfirmAndRunPhysicalSort(TPhysicalSortChoice choice, const TPhysicalSortRunner &runSort);
+bool ConfirmAndRunPhysicalSort(TPhysicalSortChoice choice, const TPhysicalSortRunner &runSort,
+                               Prompt &prompt);
 
 } // namespace twk

@@ -1,7 +1,7 @@
 #include "mainwindow/StandardizeDescriptions.h"
 
-#include "core/Gages.h"
 #include "core/Strings2.h"
+#include "materials/Gages.h"
 #include "materials/ItemWeighability.h"
 
 #include <algorithm>

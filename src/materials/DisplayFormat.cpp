@@ -1,9 +1,9 @@
 #include "materials/DisplayFormat.h"
 
-#include "core/FeetInchesSixteenths.h"
-#include "core/Gages.h"
 #include "core/Globals.h"
 #include "core/Math2.h"
+#include "materials/FeetInchesSixteenths.h"
+#include "materials/Gages.h"
 #include "platform/Prompt.h"
 
 #include <algorithm>

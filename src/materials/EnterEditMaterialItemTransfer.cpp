@@ -1,11 +1,11 @@
 #include "materials/EnterEditMaterialItemTransfer.h"
 
-#include "core/FeetInchesSixteenths.h"
-#include "core/Gages.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/Math2.h"
 #include "core/PriceUnit.h"
 #include "core/Strings2.h"
+#include "materials/FeetInchesSixteenths.h"
+#include "materials/Gages.h"
 #include "materials/ItemWeighability.h"
 #include "materials/SizeLookup.h"
 #include "platform/FormatSettings.h"

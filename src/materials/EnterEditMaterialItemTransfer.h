@@ -4,8 +4,8 @@
 // ending the transfer. Also the further checks of OK: whether the item's size has a weight,
 // the major mark of a main member, and the production-control history of the job.
 // Runs without a window on TMaterialItemEntryFields.
-#include "core/EnterEditMaterialItemFields.h"
 #include "core/Globals.h"
+#include "materials/EnterEditMaterialItemFields.h"
 
 #include <cstdint>
 #include <string>

@@ -106,7 +106,8 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
 }
 
 void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
-              TTypesToWrite typesToWrite, TJobFileProgress &progress, TEventPump &events) {
+              TTypesToWrite typesToWrite, TJobFileProgress &progress, TEventPump &events,
+              TJobFileOperations &operations) {
     const int folder = job.Folder.Index;
     const int jobNumber = job.Job.Index;
     const int count = openJob.JobItemCount;
@@ -142,7 +143,7 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJ
 
     // Every file of the save is written under a temporary name first; the commit then
     // replaces them all at once, so the job reads back whole, old or new, whatever happens.
-    TJobFileTransaction save(DataFolderPath(dataRoot, folder), JobNumberSuffix(jobNumber));
+    TJobFileTransaction save(DataFolderPath(dataRoot, folder), JobNumberSuffix(jobNumber), operations);
     std::array<TRecordFile *, MaterialTypeCount + 1> itemFiles{};
     if (count > 0) {
         progress.Show(ItemsBeingWrittenLabel(count), count);

@@ -3,6 +3,7 @@
 // files, and the settings it takes up when it becomes the open job. User-interface thread
 // only.
 #include "core/Globals.h"
+#include "core/JobCommit.h"
 #include "core/Workstation.h"
 #include "materials/PriceUnits.h"
 #include "platform/EventPump.h"
@@ -72,7 +73,8 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
 // next takes the job's lock. A line of an impossible material type raises before anything
 // is written.
 void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
-              TTypesToWrite typesToWrite, TJobFileProgress &progress, TEventPump &events);
+              TTypesToWrite typesToWrite, TJobFileProgress &progress, TEventPump &events,
+              TJobFileOperations &operations = ProgramJobFileOperations());
 
 // ---------------------------------------------------------------------------------------
 // Opening

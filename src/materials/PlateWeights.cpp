@@ -1,8 +1,8 @@
 #include "materials/PlateWeights.h"
 
-#include "core/Gages.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/Math2.h"
+#include "materials/Gages.h"
 #include "materials/PlateWeightTables.h"
 
 namespace twk {

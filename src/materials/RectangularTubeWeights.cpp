@@ -1,8 +1,8 @@
 #include "materials/RectangularTubeWeights.h"
 
-#include "core/Gages.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/Math2.h"
+#include "materials/Gages.h"
 #include "materials/RectangularTubeWeightTables.h"
 
 #include <span>

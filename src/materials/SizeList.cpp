@@ -1,6 +1,6 @@
 #include "materials/SizeList.h"
 
-#include "core/FeetInchesSixteenths.h"
+#include "materials/FeetInchesSixteenths.h"
 
 #include <charconv>
 #include <stdexcept>

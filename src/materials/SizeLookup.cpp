@@ -1,7 +1,7 @@
 #include "materials/SizeLookup.h"
 
-#include "core/Gages.h"
 #include "core/Strings2.h"
+#include "materials/Gages.h"
 
 #include <utility>
 

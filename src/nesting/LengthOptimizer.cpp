@@ -1,10 +1,10 @@
 #include "nesting/LengthOptimizer.h"
 
-#include "core/EndPreparation.h"
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/Jobs.h"
 #include "core/MaterialItemHelpers.h"
+#include "nesting/EndPreparation.h"
 #include "nesting/LengthNestFiles.h"
 #include "nesting/LengthPatternSearch.h"
 #include "nesting/NestMod1.h"
@@ -123,7 +123,7 @@ private:
 bool TLengthNestingRun::Run() {
     host_.RecordNestStart();
     const TFolderAndJobCombo &job = request_.Job;
-    ReadLengthNestingValues(request_.DataRoot, job.Folder.Index, job.Job.Index, values_);
+    ReadLengthNestingValues(request_.DataRoot, job.Folder.Index, job.Job.Index, values_, host_.UserPrompt());
     char dimensionSystem = 'E';
     TTypesPresent present{};
     ReadTypesFile(request_.DataRoot, job.Folder.Index, job.Job.Index, dimensionSystem, present);

@@ -134,10 +134,10 @@ std::string EncodeLengthNestingValues(const TLengthNestingValues &values) {
     return bytes;
 }
 
-bool ReadDefaultLengthNestingValues(const std::string &dataRoot, TLengthNestingValues &values) {
+bool ReadDefaultLengthNestingValues(const std::string &dataRoot, TLengthNestingValues &values, Prompt &prompt) {
     std::string bytes;
     const std::string defaultFile = DefaultLengthNestingValuesFileName(dataRoot);
-    if (!ReadNestingOptionsDefaultFile(defaultFile, LengthNestingValuesFileSize, bytes, CurrentPrompt()))
+    if (!ReadNestingOptionsDefaultFile(defaultFile, LengthNestingValuesFileSize, bytes, prompt))
         return false;
     TLengthNestingValues read = values;
     DecodeLengthNestingValues(bytes, defaultFile, read);
@@ -146,10 +146,10 @@ bool ReadDefaultLengthNestingValues(const std::string &dataRoot, TLengthNestingV
 }
 
 bool ReadLengthNestingValues(const std::string &dataRoot, int folderNumber, int jobNumber,
-                             TLengthNestingValues &values) {
+                             TLengthNestingValues &values, Prompt &prompt) {
     const std::string jobFile = LengthNestingValuesFilePath(dataRoot, folderNumber, jobNumber);
     if (!FileExists(jobFile))
-        return ReadDefaultLengthNestingValues(dataRoot, values);
+        return ReadDefaultLengthNestingValues(dataRoot, values, prompt);
     TRecordFile file;
     file.Assign(jobFile);
     SafeResetTypedFile(file, 1, kOpenReadDenyWrite);
@@ -161,7 +161,7 @@ bool ReadLengthNestingValues(const std::string &dataRoot, int folderNumber, int 
     return true;
 }
 
-void ReadLengthNestingValues(const std::string &dataRoot, int folderNumber, int jobNumber,
+void ReadLengthNestingValues(const std::string &dataRoot, int folderNumber, int jobNumber, Prompt &prompt,
                              TLengthNestingStockLengthList &stockLengths, TLengthNestingIntegerParameterList &preferredStock,
                              TLengthNestingIntegerParameterList &cutWidth,
                              TLengthNestingIntegerParameterList &millingClearance,
@@ -171,7 +171,7 @@ void ReadLengthNestingValues(const std::string &dataRoot, int folderNumber, int 
     TLengthNestingValues values{stockLengths,  preferredStock, cutWidth,
                                 millingClearance, squaringClearance, safetyBuffer,
                                 nestCamber,    absoluteLongestStock, preferredLongestStock};
-    if (!ReadLengthNestingValues(dataRoot, folderNumber, jobNumber, values))
+    if (!ReadLengthNestingValues(dataRoot, folderNumber, jobNumber, values, prompt))
         return;
     stockLengths = values.StockLengths;
     preferredStock = values.PreferredStock;
@@ -185,11 +185,11 @@ void ReadLengthNestingValues(const std::string &dataRoot, int folderNumber, int 
 }
 
 void WriteLengthNestingValues(const std::string &dataRoot, int folderNumber, int jobNumber,
-                              const TLengthNestingValues &values, bool asDefaults) {
+                              const TLengthNestingValues &values, bool asDefaults, Prompt &prompt) {
     const std::string bytes = EncodeLengthNestingValues(values);
     WriteNestingOptionsJobFile(LengthNestingValuesFilePath(dataRoot, folderNumber, jobNumber), bytes);
     if (asDefaults)
-        WriteNestingOptionsDefaultFile(DefaultLengthNestingValuesFileName(dataRoot), bytes, CurrentPrompt());
+        WriteNestingOptionsDefaultFile(DefaultLengthNestingValuesFileName(dataRoot), bytes, prompt);
 }
 
 void WriteLengthNestingValues(const std::string &dataRoot, int folderNumber, int jobNumber,
@@ -200,11 +200,11 @@ void WriteLengthNestingValues(const std::string &dataRoot, int folderNumber, int
                               const TLengthNestingIntegerParameterList &squaringClearance,
                               const TLengthNestingIntegerParameterList &safetyBuffer,
                               const TLengthNestingCamberList &nestCamber, int32_t absoluteLongestStock,
-                              int32_t preferredLongestStock, bool asDefaults) {
+                              int32_t preferredLongestStock, bool asDefaults, Prompt &prompt) {
     const TLengthNestingValues values{stockLengths,  preferredStock, cutWidth,
                                       millingClearance, squaringClearance, safetyBuffer,
                                       nestCamber,    absoluteLongestStock, preferredLongestStock};
-    WriteLengthNestingValues(dataRoot, folderNumber, jobNumber, values, asDefaults);
+    WriteLengthNestingValues(dataRoot, folderNumber, jobNumber, values, asDefaults, prompt);
 }
 
 void SortStockLengthsWithQuantities(int count, std::span<int32_t> lengths, std::span<int32_t> quantities) {

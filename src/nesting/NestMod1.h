@@ -7,9 +7,9 @@
 //
 // In memory every length and allowance is sixteenths of an inch. Lineal types are 1..21
 // apart from the plate types 10..12; those entries are never read nor written here.
-#include "core/FeetInchesSixteenths.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
+#include "materials/FeetInchesSixteenths.h"
 #include "platform/Prompt.h"
 
 #include <cstdint>
@@ -63,10 +63,10 @@ std::string EncodeLengthNestingValues(const TLengthNestingValues &values);
 //   nothing is read and false is answered.
 // A short file raises the damaged-file error.
 bool ReadLengthNestingValues(const std::string &dataRoot, int folderNumber, int jobNumber,
-                             TLengthNestingValues &values);
+                             TLengthNestingValues &values, Prompt &prompt);
 // Nestvals.Len alone (three attempts, then the error box); false when it was not read.
-bool ReadDefaultLengthNestingValues(const std::string &dataRoot, TLengthNestingValues &values);
-void ReadLengthNestingValues(const std::string &dataRoot, int folderNumber, int jobNumber,
+bool ReadDefaultLengthNestingValues(const std::string &dataRoot, TLengthNestingValues &values, Prompt &prompt);
+void ReadLengthNestingValues(const std::string &dataRoot, int folderNumber, int jobNumber, Prompt &prompt,
                              TLengthNestingStockLengthList &stockLengths, TLengthNestingIntegerParameterList &preferredStock,
                              TLengthNestingIntegerParameterList &cutWidth,
                              TLengthNestingIntegerParameterList &millingClearance,
@@ -81,7 +81,7 @@ void ReadLengthNestingValues(const std::string &dataRoot, int folderNumber, int 
 //   cannot be made; then the error box "The following file could not be opened for
 //   writing: " and its name, and the default stays as it was.
 void WriteLengthNestingValues(const std::string &dataRoot, int folderNumber, int jobNumber,
-                              const TLengthNestingValues &values, bool asDefaults);
+                              const TLengthNestingValues &values, bool asDefaults, Prompt &prompt);
 void WriteLengthNestingValues(const std::string &dataRoot, int folderNumber, int jobNumber,
                               const TLengthNestingStockLengthList &stockLengths,
                               const TLengthNestingIntegerParameterList &preferredStock,
@@ -90,7 +90,7 @@ void WriteLengthNestingValues(const std::string &dataRoot, int folderNumber, int
                               const TLengthNestingIntegerParameterList &squaringClearance,
                               const TLengthNestingIntegerParameterList &safetyBuffer,
                               const TLengthNestingCamberList &nestCamber, int32_t absoluteLongestStock,
-                              int32_t preferredLongestStock, bool asDefaults);
+                              int32_t preferredLongestStock, bool asDefaults, Prompt &prompt);
 
 // The options files of the nesting dialogs (these values, the buy-list options): one per
 // job and one system default, each replaced whole through a temporary file.

@@ -50,6 +50,8 @@ public:
     void tmrUpdateProgresGUITimer() override;
     void RunOnUserInterfaceThread(const std::function<void()> &step) override;
     void ShowNestingError(const std::string &text) override;
+    // The window's own (its boxes find their way to the user-interface thread).
+    Prompt &UserPrompt() override { return display_.UserPrompt(); }
 
 private:
     TNestingEngineDisplay &display_;

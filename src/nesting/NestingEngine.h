@@ -40,6 +40,7 @@
 #include "core/Globals.h"
 #include "core/Time_Mod.h"
 #include "platform/EventPump.h"
+#include "platform/Prompt.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -256,6 +257,8 @@ public:
     virtual void RunOnUserInterfaceThread(const std::function<void()> &step) = 0;
     // An error box of the nest (a limit message, a failure); user-interface thread only.
     virtual void ShowNestingError(const std::string &text) = 0;
+    // The window's boxes, for what a module reads or writes along the way (from any thread).
+    virtual Prompt &UserPrompt() = 0;
 };
 
 // The progress timer's work: the pass counts of running modules; on three threads the
@@ -302,6 +305,8 @@ public:
     // Pumps messages when 100 ms of the stopwatch have passed since the last pump (one
     // thread); nothing on a worker.
     virtual void KeepWindowAlive() = 0;
+    // The boxes of what the module reads and writes (a default file that cannot be read).
+    virtual Prompt &UserPrompt() = 0;
 };
 
 // A link that shows nothing: a search run away from the engine's window (a scoring search
@@ -319,6 +324,11 @@ public:
     void ShowGauge(int32_t, int32_t) override {}
     void EndGroup() override {}
     void KeepWindowAlive() override {}
+    // Answers nothing and shows nothing.
+    Prompt &UserPrompt() override { return unshown_; }
+
+private:
+    ScriptedPrompt unshown_;
 };
 
 // Shared by the engine's two links.
@@ -334,6 +344,7 @@ public:
     void SetCurrentMaterialType(int32_t materialType) override;
     uint32_t GroupPasses() override;
     void EndGroup() override;
+    Prompt &UserPrompt() override { return display_.UserPrompt(); }
 
 protected:
     TNestingEngineFields &fields_;
@@ -425,6 +436,9 @@ public:
     uint32_t GroupPasses() override { return PassesOfGroup; }
     void EndGroup() override;
     void KeepWindowAlive() override {}
+    // Records the boxes of what the module read and wrote.
+    ScriptedPrompt Prompts;
+    Prompt &UserPrompt() override { return Prompts; }
 
 private:
     TFakeNestClock &clock_;

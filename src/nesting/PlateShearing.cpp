@@ -2,12 +2,12 @@
 
 #include "core/Files.h"
 #include "core/Folders.h"
-#include "core/Gages.h"
 #include "core/Globals.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/Math2.h"
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
+#include "materials/Gages.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
 

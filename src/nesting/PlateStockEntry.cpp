@@ -1,9 +1,9 @@
 #include "nesting/PlateStockEntry.h"
 
-#include "core/Gages.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/Strings2.h"
 #include "materials/EnterEditMaterialItemTransfer.h"
+#include "materials/Gages.h"
 #include "materials/ItemLine.h"
 #include "materials/ItemWeighability.h"
 #include "materials/SizeLookup.h"

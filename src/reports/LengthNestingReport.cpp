@@ -1,6 +1,5 @@
 #include "reports/LengthNestingReport.h"
 
-#include "core/EndPreparation.h"
 #include "core/Files.h"
 #include "core/Jobs.h"
 #include "core/MaterialItemHelpers.h"
@@ -9,6 +8,7 @@
 #include "core/SystemOptions.h"
 #include "core/Version.h"
 #include "materials/PlateWeights.h"
+#include "nesting/EndPreparation.h"
 #include "nesting/LengthNestResultReader.h"
 #include "platform/Error.h"
 #include "platform/EventPump.h"
@@ -543,7 +543,7 @@ std::int32_t PrintLengthNestingReport(TPrintout &printout, bool Labels, bool &Me
         } catch (const TwkError &error) {
             ClosePrintoutFileQuietly(printout);
             DeleteFileIfPresent(PrintDataFileName(job, printout.SessionTag), true);
-            ShowErrorBox(error.what());
+            printout.UserPrompt.ShowError(error.what());
             return PrintoutStatusDamagedResult;
         }
         TLengthReport report(printout, Labels, Metric, InchesOnly, events);

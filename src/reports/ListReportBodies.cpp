@@ -23,14 +23,15 @@ void TListTypeTotals::CopyTo(TJobSummaryInput &summary) const {
     }
 }
 
-bool ReadListReportJob(const std::string &dataRoot, const TFolderAndJobCombo &slot, TListReportJob &job) {
+bool ReadListReportJob(const std::string &dataRoot, const TFolderAndJobCombo &slot, TListReportJob &job,
+                       Prompt &prompt) {
     job.DataRoot = dataRoot;
     job.FolderNumber = slot.Folder.Index;
     job.JobNumber = slot.Job.Index;
     try {
         job.TypeSequence = ReadCheckedTypeSequence(dataRoot, job.FolderNumber, job.JobNumber);
         if (job.TypeSequence.empty()) {
-            ShowErrorBox(EmptyJobReportMessage);
+            prompt.ShowError(EmptyJobReportMessage);
             return false;
         }
         ReadEstimatingDefaults(dataRoot, job.PriceUnits);
@@ -40,7 +41,7 @@ bool ReadListReportJob(const std::string &dataRoot, const TFolderAndJobCombo &sl
         job.Metric = dimensionSystem == 'M';
         job.InchesOnly = dimensionSystem == 'I';
     } catch (const TwkError &error) {
-        ShowErrorBox(error.what());
+        prompt.ShowError(error.what());
         return false;
     }
     return true;
@@ -135,7 +136,7 @@ TSummaryPrintout TReportLineWriter::SummaryPrintout() {
 std::int32_t RunListReportPass(TPrintout &printout, bool labels,
                                const std::function<void(TListReportJob &)> &pass) {
     TListReportJob job;
-    if (!ReadListReportJob(printout.DataRoot, printout.Job, job)) {
+    if (!ReadListReportJob(printout.DataRoot, printout.Job, job, printout.UserPrompt)) {
         printout.PrintoutCanceled = true;
         return 9;
     }
@@ -147,7 +148,7 @@ std::int32_t RunListReportPass(TPrintout &printout, bool labels,
         pass(job);
     } catch (const TwkError &error) {
         printout.PrintoutCanceled = true;
-        ShowErrorBox(error.what());
+        printout.UserPrompt.ShowError(error.what());
     }
     const std::string name = printout.PrintoutFile.Name();
     try {

@@ -48,7 +48,8 @@ struct TListTypeTotals {
 // Reads what a body needs before it opens the work file. False, with the message shown,
 // when the job has no items (EmptyJobReportMessage) or a file cannot be read (its own
 // message); the body then ends canceled without a work file.
-bool ReadListReportJob(const std::string &dataRoot, const TFolderAndJobCombo &slot, TListReportJob &job);
+bool ReadListReportJob(const std::string &dataRoot, const TFolderAndJobCombo &slot, TListReportJob &job,
+                       Prompt &prompt);
 
 // The printout's lines, through the writers, onto its work file and counters.
 class TReportLineWriter {

@@ -441,7 +441,7 @@ std::int32_t PrintPlateNestingReport(TPrintout &printout, bool Labels, bool Metr
         } catch (const TwkError &error) {
             ClosePrintoutFileQuietly(printout);
             DeleteFileIfPresent(workFile, true);
-            ShowErrorBox(error.what());
+            printout.UserPrompt.ShowError(error.what());
             return PrintoutStatusDamagedResult;
         }
         TPlateReport report(printout, Labels, Metric, InchesOnly, events);

@@ -86,7 +86,7 @@ bool ApplyPrinterSettingsFile(TPrinters &printers, const std::string &fileName) 
             index = static_cast<int>(i);
     if (index < 0)
         return false;
-    if (index != printers.PrinterIndex() && !printers.ChangePrinterIndex(index, false))
+    if (index != printers.PrinterIndex() && !printers.ChangePrinterIndex(index, nullptr))
         return false;
 
     if (record.Orientation >= 0)
@@ -157,7 +157,7 @@ std::string TPrinters::CurrentPrinterName() const {
     return index_ < 0 ? std::string() : printers_[static_cast<std::size_t>(index_)];
 }
 
-bool TPrinters::ChangePrinterIndex(int index, bool reportFailure) {
+bool TPrinters::ChangePrinterIndex(int index, Prompt *reportTo) {
     if (index < 0 || index >= static_cast<int>(printers_.size()))
         throw TwkError("ChangePrinterIndex called with invalid printer index.");
     index_ = index;
@@ -166,13 +166,13 @@ bool TPrinters::ChangePrinterIndex(int index, bool reportFailure) {
         deviceMode_ = system_->LoadDeviceMode(printers_[static_cast<std::size_t>(index)]);
     if (deviceMode_)
         return true;
-    if (reportFailure)
-        ShowErrorBox("A handle to the requested printer, " + printers_[static_cast<std::size_t>(index)] +
-                     ", " +
-                     "could not be obtained.\r\n\r\n"
-                     "If the printer is located on the network, perhaps a connection "
-                     "to the server cannot be obtained.\r\n\r\n"
-                     "The default printer will be used instead.\r\n\r\n");
+    if (reportTo)
+        reportTo->ShowError("A handle to the requested printer, " +
+                            printers_[static_cast<std::size_t>(index)] + ", " +
+                            "could not be obtained.\r\n\r\n"
+                            "If the printer is located on the network, perhaps a connection "
+                            "to the server cannot be obtained.\r\n\r\n"
+                            "The default printer will be used instead.\r\n\r\n");
     SetPrinterIndex(-1);
     return false;
 }
@@ -198,7 +198,7 @@ void TPrinters::SetField(const char *message, std::uint32_t bit, std::int16_t TD
     mode.*field = static_cast<std::int16_t>(value);
 }
 
-bool TPrinters::PrinterIsTextOnly() {
+bool TPrinters::PrinterIsTextOnly(Prompt &prompt) {
     if (index_ < 0)
         return false;
     const std::string name = CurrentPrinterName();
@@ -209,24 +209,24 @@ bool TPrinters::PrinterIsTextOnly() {
     // A queue without a driver passes the bytes through as they are, as a label printer needs.
     if (system_->IsRawQueue(name))
         return true;
-    const std::vector<TPrinterBin> bins = GetPrinterBins();
+    const std::vector<TPrinterBin> bins = GetPrinterBins(prompt);
     if (Holds(words, "STYLUS"))
         return false;
     return std::any_of(bins.begin(), bins.end(),
                        [](const TPrinterBin &bin) { return Holds(UpperCase(bin.Name), "TRACTOR"); });
 }
 
-bool TPrinters::SelectUsablePrinter() {
+bool TPrinters::SelectUsablePrinter(Prompt &prompt) {
     if (printers_.empty())
         return false;
     SetPrinterIndex(-1);
     const int defaultIndex = index_;
-    if (PrinterIsTextOnly())
+    if (PrinterIsTextOnly(prompt))
         return true;
     for (int index = 0; index < static_cast<int>(printers_.size()); ++index) {
         if (index == defaultIndex)
             continue;
-        if (ChangePrinterIndex(index, false) && PrinterIsTextOnly())
+        if (ChangePrinterIndex(index, nullptr) && PrinterIsTextOnly(prompt))
             return true;
     }
     // None qualifies: the default printer again, not the last one tried.
@@ -234,18 +234,19 @@ bool TPrinters::SelectUsablePrinter() {
     return false;
 }
 
-std::vector<TPrinterBin> TPrinters::GetPrinterBins() {
+std::vector<TPrinterBin> TPrinters::GetPrinterBins(Prompt &prompt) {
     DeviceModeOrRaise("GetPrinterBins could not get a handle to the printer.");
     const std::string name = CurrentPrinterName();
     TPrinterSystem::TBinReport report = system_->PaperBins(name);
     if (report.NameCount == 1 && report.BinCount == -1)
         report.BinCount = 1;
     if (report.BinCount != report.NameCount)
-        ShowWarningBox("CUPS reports different number of paper input bins and bin names!\r\n\r\n"
-                       "For printer " +
-                       name + ", the number of bins was reported as " + std::to_string(report.BinCount) +
-                       " whereas the number of bin names was reported as " + std::to_string(report.NameCount) +
-                       ".\r\n\r\nTarnwick can still print despite this error.");
+        prompt.ShowWarning("CUPS reports different number of paper input bins and bin names!\r\n\r\n"
+                           "For printer " +
+                           name + ", the number of bins was reported as " + std::to_string(report.BinCount) +
+                           " whereas the number of bin names was reported as " +
+                           std::to_string(report.NameCount) +
+                           ".\r\n\r\nTarnwick can still print despite this error.");
     std::vector<TPrinterBin> bins;
     // Only the bins that have both a name and a number.
     const std::size_t count = std::min(report.Names.size(), report.Numbers.size());

@@ -11,6 +11,8 @@
 // A machine without printers is normal: the list is empty, there is no current printer, and
 // the routines that need one raise their message instead of failing otherwise.
 // User-interface thread only; one dialog or renderer acts on the printer at a time.
+#include "platform/Prompt.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -151,20 +153,21 @@ public:
     std::optional<TDeviceMode> CurrentDeviceMode() const { return deviceMode_; }
 
     // Makes the printer at that index current with a freshly loaded device mode. False when
-    // no device mode can be obtained (after the error box, when failures are to be
-    // reported); the default printer is then current. An index outside Printers raises.
-    bool ChangePrinterIndex(int index, bool reportFailure);
+    // no device mode can be obtained (after the error box through reportTo, when given); the
+    // default printer is then current. An index outside Printers raises.
+    bool ChangePrinterIndex(int index, Prompt *reportTo);
     // Whether the current printer is a text-only or dot-matrix printer: its queue name or its
     // make and model holds Generic, Text and Only, or 9 and Pin, or 24 and Pin (any case), or
-    // it is a raw queue; otherwise, unless they hold Stylus, one of its bins is a tractor.
-    bool PrinterIsTextOnly();
+    // it is a raw queue; otherwise, unless they hold Stylus, one of its bins is a tractor
+    // (the bins read as GetPrinterBins reads them, warning through the prompt).
+    bool PrinterIsTextOnly(Prompt &prompt);
     // Makes a text-only or dot-matrix printer current when there is one (the default printer
     // first, then the others in list order); true when it did. Otherwise the default printer
     // is current.
-    bool SelectUsablePrinter();
+    bool SelectUsablePrinter(Prompt &prompt);
     // The paper bins of the current printer (PrinterBins); warns when the driver reports
     // different numbers of bins and bin names.
-    std::vector<TPrinterBin> GetPrinterBins();
+    std::vector<TPrinterBin> GetPrinterBins(Prompt &prompt);
 
     // ---- Device settings of the current printer ----
     // Each raises its "could not get a handle" message when the printer gives no device mode.

@@ -10,6 +10,7 @@
 #include "reports/PageHeadings.h"
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 namespace twk {
@@ -75,7 +76,7 @@ void DeliverOrCancel(TPrintoutSink &file, bool delivered, bool &canceled) {
         }
         if (delivered)
             return;
-        if (AskYesNo(kWriteErrorQuestion)) {
+        if (file.CancelAfterWriteError(kWriteErrorQuestion)) {
             canceled = true;
             return;
         }
@@ -130,6 +131,10 @@ bool TPrintoutFileSink::Write(std::string_view text) {
     }
 }
 
+bool TPrintoutFileSink::CancelAfterWriteError(const std::string &question) {
+    return prompt_.ConfirmYesNo(question) == PromptAnswer::Yes;
+}
+
 bool TPrintoutFileSink::RetryWrite() {
     try {
         file_.Flush();
@@ -156,6 +161,12 @@ bool TMemoryPrintoutSink::Write(std::string_view text) {
 }
 
 bool TMemoryPrintoutSink::RetryWrite() { return Deliver(); }
+
+bool TMemoryPrintoutSink::CancelAfterWriteError(const std::string &question) {
+    if (!prompt_)
+        throw std::logic_error("A memory printout output with failing writes needs a prompt.");
+    return prompt_->ConfirmYesNo(question) == PromptAnswer::Yes;
+}
 
 // ---- Write primitives ----
 

@@ -10,8 +10,8 @@
 //
 // Writers take the output (a TPrintoutSink) first and the canceled flag last. While the
 // flag is set they write nothing. A failed write is tried three times (with a pause of
-// half the short retry pause after the first and second), then the user is asked whether
-// to cancel printing: Yes sets the flag, No starts three more tries. The work file is
+// half the short retry pause after the first and second), then the output asks the user
+// whether to cancel printing: Yes sets the flag, No starts three more tries. The work file is
 // written through a 64 KB buffer: a failure is seen on the write that fills the buffer (or
 // on the close), and the retries deliver what the buffer still holds. Nobody reads the work
 // file before its body closes it.
@@ -27,6 +27,7 @@
 #include "core/PrintoutSettings.h"
 #include "core/SystemOptions.h"
 #include "materials/DisplayFormat.h"
+#include "platform/Prompt.h"
 #include "reports/PseudoCodes.h"
 
 #include <cstdint>
@@ -47,13 +48,16 @@ public:
     virtual bool Write(std::string_view text) = 0;
     // Sends what the last failed Write left undelivered; false when that fails again.
     virtual bool RetryWrite() = 0;
+    // After the tries of a write failed: asks whether to cancel printing; true on Yes.
+    virtual bool CancelAfterWriteError(const std::string &question) = 0;
 };
 
 // A file on disk: the work file, or an export file that writes through these routines.
-// Writes are buffered; Close flushes them.
+// Writes are buffered; Close flushes them. A write that keeps failing is asked about
+// through the prompt.
 class TPrintoutFileSink : public TPrintoutSink {
 public:
-    TPrintoutFileSink() = default;
+    explicit TPrintoutFileSink(Prompt &prompt) : prompt_(prompt) {}
     ~TPrintoutFileSink() override; // closes quietly
     TPrintoutFileSink(const TPrintoutFileSink &) = delete;
     TPrintoutFileSink &operator=(const TPrintoutFileSink &) = delete;
@@ -71,8 +75,10 @@ public:
 
     bool Write(std::string_view text) override;
     bool RetryWrite() override;
+    bool CancelAfterWriteError(const std::string &question) override;
 
 private:
+    Prompt &prompt_;
     TTextFile file_;
 };
 
@@ -81,34 +87,43 @@ class TNullPrintoutSink : public TPrintoutSink {
 public:
     bool Write(std::string_view) override { return true; }
     bool RetryWrite() override { return true; }
+    bool CancelAfterWriteError(const std::string &) override { return true; } // never reached
 };
 
-// Collects the text in memory; FailuresToCome makes that many writes fail first (tests).
+// Collects the text in memory; FailuresToCome makes that many writes fail first (tests),
+// which are then asked about through the prompt it was given (none: a logic error).
 class TMemoryPrintoutSink : public TPrintoutSink {
 public:
+    TMemoryPrintoutSink() = default;
+    explicit TMemoryPrintoutSink(Prompt &prompt) : prompt_(&prompt) {}
     std::string Text;
     int FailuresToCome = 0;
     int WriteAttempts = 0;
 
     bool Write(std::string_view text) override;
     bool RetryWrite() override;
+    bool CancelAfterWriteError(const std::string &question) override;
 
 private:
     bool Deliver();
+    Prompt *prompt_ = nullptr;
     std::string pending_;
 };
 
 // ---- The printout under way ----------------------------------------------------------
 
 // One printout, made where the print starts and handed to its body, the page routine and
-// the writers; it lives only as long as that run.
+// the writers; it lives only as long as that run. The body's messages and the work file's
+// write-error question go to its prompt.
 struct TPrintout {
-    explicit TPrintout(TPrintoutInfo &info) : CurrentPrintoutInfo(info) {}
+    TPrintout(TPrintoutInfo &info, Prompt &prompt)
+        : CurrentPrintoutInfo(info), UserPrompt(prompt), PrintoutFile(prompt) {}
     TPrintout(const TPrintout &) = delete;
     TPrintout &operator=(const TPrintout &) = delete;
 
     // The settings it prints with (a body may adjust them for its run, as the labels do).
     TPrintoutInfo &CurrentPrintoutInfo;
+    Prompt &UserPrompt;
     // The work file.
     TPrintoutFileSink PrintoutFile;
     // Set when the user cancels after a write error (or presses Cancel); every writer is

@@ -1,5 +1,6 @@
 #include "reports/PrintoutRun.h"
 
+#include "platform/ScopeExit.h"
 #include "reports/PdfDocument.h"
 
 #include <memory>
@@ -8,14 +9,11 @@
 namespace twk {
 
 TPrintoutRun::TPrintoutRun(TPrintoutInfo &info, const TFolderAndJobCombo &job, const std::string &sessionTag,
-                           bool labels, const TPrintServices &services)
-    : Request(info, job, sessionTag, labels, services), Printout(info) {}
+                           bool labels, const TPrintServices &services, Prompt &prompt)
+    : Request(info, job, sessionTag, labels, services, prompt), Printout(info, prompt) {}
 
 TPrintoutRun::~TPrintoutRun() {
-    if (worker_.joinable()) {
-        Cancel();
-        worker_.join();
-    }
+    Cancel();
 }
 
 void TPrintoutRun::SetUpPages(const TPrinterMarginMetrics &printerMetrics) {
@@ -42,24 +40,15 @@ void TPrintoutRun::TBodyEvents::LetEventsThrough() {
 }
 
 void TPrintoutRun::StartBody(TPrintoutBody body) {
-    bodyRunning_ = true;
-    worker_ = std::thread([this, body = std::move(body)] {
-        try {
-            status_ = body(Printout, events_);
-        } catch (...) {
-            error_ = std::current_exception();
-        }
+    worker_.Start([this, body = std::move(body)] {
         // The last page is told too: a body need not let events through after it.
-        pagesWritten_.store(Printout.PrintoutPage, std::memory_order_relaxed);
-        bodyRunning_.store(false, std::memory_order_release);
+        const TScopeExit lastPage([this] { pagesWritten_.store(Printout.PrintoutPage, std::memory_order_relaxed); });
+        status_ = body(Printout, events_);
     });
 }
 
 std::int32_t TPrintoutRun::Finish() {
-    if (worker_.joinable())
-        worker_.join();
-    if (error_)
-        std::rethrow_exception(std::exchange(error_, nullptr));
+    worker_.Finish();
     return FinishPrintout(Request, status_);
 }
 

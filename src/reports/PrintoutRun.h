@@ -7,15 +7,14 @@
 // calls Finish once the body has ended. Cancel reaches the body the next time it lets
 // events through, as the user's Cancel always did.
 #include "platform/EventPump.h"
+#include "platform/WorkerThread.h"
 #include "reports/Printout.h"
 #include "reports/PrintoutStartFinish.h"
 
 #include <atomic>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace twk {
 
@@ -27,7 +26,7 @@ using TPrintoutBody = std::function<std::int32_t(TPrintout &printout, TEventPump
 class TPrintoutRun {
 public:
     TPrintoutRun(TPrintoutInfo &info, const TFolderAndJobCombo &job, const std::string &sessionTag,
-                 bool labels, const TPrintServices &services);
+                 bool labels, const TPrintServices &services, Prompt &prompt);
     // A body still running is cancelled and waited for.
     ~TPrintoutRun();
     TPrintoutRun(const TPrintoutRun &) = delete;
@@ -43,7 +42,7 @@ public:
 
     // Starts the body on its worker thread.
     void StartBody(TPrintoutBody body);
-    bool BodyRunning() const { return bodyRunning_.load(std::memory_order_acquire); }
+    bool BodyRunning() const { return worker_.Running(); }
     // The page the body is writing (its page counter when it last let events through), and
     // its last page once BodyRunning has answered false.
     std::int32_t PagesWritten() const { return pagesWritten_.load(std::memory_order_relaxed); }
@@ -67,12 +66,10 @@ private:
     };
 
     TBodyEvents events_{*this};
-    std::thread worker_;
-    std::atomic<bool> bodyRunning_{false};
     std::atomic<bool> cancelRequested_{false};
     std::atomic<std::int32_t> pagesWritten_{0};
     std::int32_t status_ = 0;
-    std::exception_ptr error_;
+    TWorkerThread worker_; // last: it waits for the body before the rest goes
 };
 
 } // namespace twk

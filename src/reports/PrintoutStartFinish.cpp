@@ -123,7 +123,7 @@ void OfferLandscapeForWideReport(TPrintRequest &request) {
         return;
     PromptAnswer answer;
     do
-        answer = CurrentPrompt().ConfirmYesNo(LandscapeOfferText());
+        answer = request.UserPrompt.ConfirmYesNo(LandscapeOfferText());
     while (answer != PromptAnswer::Yes && answer != PromptAnswer::No);
     if (answer == PromptAnswer::Yes)
         printer->SetLandscape();
@@ -195,7 +195,7 @@ std::int32_t FinishPrintout(TPrintRequest &request, std::int32_t status) {
     });
 
     if (status != PrintoutStatusFinished && status != PrintoutStatusCanceled) {
-        ShowErrorBox(PrintoutErrorStatusMessage);
+        request.UserPrompt.ShowError(PrintoutErrorStatusMessage);
         return -1;
     }
     if (status == PrintoutStatusCanceled)
@@ -210,13 +210,13 @@ std::int32_t FinishPrintout(TPrintRequest &request, std::int32_t status) {
         bool refused = false;
         if (labels) {
             if (textOnly)
-                ShowInformationBox(LabelAlignmentMessage);
+                request.UserPrompt.ShowInformation(LabelAlignmentMessage);
             else {
-                ShowErrorBox(LabelPrinterRefusedMessage);
+                request.UserPrompt.ShowError(LabelPrinterRefusedMessage);
                 refused = true;
             }
         } else if (textOnly) {
-            ShowInformationBox(ReportAlignmentMessage);
+            request.UserPrompt.ShowInformation(ReportAlignmentMessage);
         }
         if (!refused && renderers)
             rendered = renderers->RenderToPrinter(request, workFile, std::string());

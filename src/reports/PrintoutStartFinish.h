@@ -11,6 +11,7 @@
 // preview, a text file or a PDF never needs a printer. User-interface thread only; one
 // printout at a time.
 #include "core/PrintoutSettings.h"
+#include "platform/Prompt.h"
 #include "reports/PdfDocument.h"
 #include "reports/PrinterFontDefault.h"
 
@@ -117,9 +118,9 @@ struct TPrintServices {
 // renderers report an abort back through it.
 struct TPrintRequest {
     TPrintRequest(TPrintoutInfo &info, const TFolderAndJobCombo &job, std::string sessionTag, bool labels,
-                  const TPrintServices &services)
+                  const TPrintServices &services, Prompt &prompt)
         : Info(info), Job(job), SessionTag(std::move(sessionTag)), Labels(labels), Printer(services.Printer),
-          Renderers(services.Renderers) {}
+          Renderers(services.Renderers), UserPrompt(prompt) {}
     TPrintRequest(const TPrintRequest &) = delete;
     TPrintRequest &operator=(const TPrintRequest &) = delete;
 
@@ -130,6 +131,8 @@ struct TPrintRequest {
     bool Labels;
     TPrintoutPrinter *Printer;
     TPrintoutRenderers *Renderers;
+    // Where the landscape offer and the finish's messages go.
+    Prompt &UserPrompt;
     std::unique_ptr<TPdfDocument> PdfDocument;
     // The margins of its output in the output's pixels (the dialog's page set-up converts
     // MarginsInInches); the page metrics, the font fits and the page routine read them.

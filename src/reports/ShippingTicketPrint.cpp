@@ -11,7 +11,7 @@ void RecordPendingShipment(TShippingState &shipping) {
     const TFolderAndJobCombo &job = shipping.Job;
     const bool historyExists =
         FileExists(ShippedHistoryFileName(shipping.DataRoot, job.Folder.Index, job.Job.Index));
-    RecordShipmentInHistory(shipping, historyExists);
+    RecordShipmentInHistory(shipping, historyExists, CurrentPrompt());
     shipping.history_update_pending = false;
 }
 

@@ -178,7 +178,7 @@ private:
             if (summaries_[i].Sequence == sequence)
                 return static_cast<int>(i);
         if (static_cast<int>(summaries_.size()) - 1 >= MaxSummarizedSequences) {
-            ShowErrorBox(TooManySequencesMessage);
+            printout_.UserPrompt.ShowError(TooManySequencesMessage);
             info_.SortedReportSeparateSequenceSummaries = false;
             return 0;
         }

@@ -158,7 +158,7 @@ private:
                            IsMajorPieceMark(item.PieceMark, printout_.NormalMarkScheme);
         if (major) {
             if (shipping_.num_main_marks >= MaxMajorMarks) {
-                ShowErrorBox(TooManyMajorMarksMessage());
+                printout_.UserPrompt.ShowError(TooManyMajorMarksMessage());
                 printout_.PrintoutCanceled = true;
                 return false;
             }
@@ -168,7 +168,7 @@ private:
         } else {
             if (shipping_.num_main_marks == 0) {
                 printout_.PrintoutCanceled = true;
-                ShowErrorBox(FirstItemNotMajorMarkMessage);
+                printout_.UserPrompt.ShowError(FirstItemNotMajorMarkMessage);
                 return false;
             }
             ++position_;

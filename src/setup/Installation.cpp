@@ -68,17 +68,17 @@ bool CopyProgramFile(const std::string &sourceFolder, const std::string &targetF
 
 // An archive that may be extracted: within the expansion limits and whole. The failure is
 // shown and answers false.
-bool ArchiveSound(const std::string &file) {
+bool ArchiveSound(const std::string &file, Prompt &prompt) {
     try {
         TZipReader reader = TZipReader::OpenFile(file);
         const std::string limitFault = reader.ExpansionLimitFault();
         if (!limitFault.empty()) {
-            ShowErrorBox(limitFault);
+            prompt.ShowError(limitFault);
             return false;
         }
         reader.Test();
     } catch (const TwkError &) {
-        ShowErrorBox("An error occurred while opening the archive " + file + ".");
+        prompt.ShowError("An error occurred while opening the archive " + file + ".");
         return false;
     }
     return true;
@@ -88,7 +88,8 @@ bool ArchiveSound(const std::string &file) {
 // anything of the target is touched, so that a bad one leaves the target as it was: the
 // archives an installation cannot do without must be there and sound, the others must be
 // sound when present. The first failure is shown.
-bool SetupFilesSound(const std::string &sourceFolder, const std::string &targetFolder, bool newSystem) {
+bool SetupFilesSound(const std::string &sourceFolder, const std::string &targetFolder, bool newSystem,
+                     Prompt &prompt) {
     const struct {
         const char *name;
         bool required;
@@ -107,12 +108,12 @@ bool SetupFilesSound(const std::string &sourceFolder, const std::string &targetF
         const std::string file = FolderAndName(sourceFolder, archive.name);
         if (!archive.required && !FileExists(file))
             continue;
-        if (!ArchiveSound(file))
+        if (!ArchiveSound(file, prompt))
             return false;
     }
     if (!FileExists(FolderAndName(sourceFolder, VersionFileName))) {
-        ShowErrorBox("The file " + std::string(VersionFileName) + " could not be copied from " + sourceFolder +
-                     " to " + targetFolder + ".");
+        prompt.ShowError("The file " + std::string(VersionFileName) + " could not be copied from " +
+                         sourceFolder + " to " + targetFolder + ".");
         return false;
     }
     return true;
@@ -131,7 +132,8 @@ bool HoldsUnversionedData(const std::string &targetFolder) {
 
 bool DecompressZip(const std::string &archiveName, const std::string &sourceDriveAndPath,
                    const std::string &destinationDriveAndPath, bool allowOverwrite, bool deleteSourceArchive,
-                   int overallGaugeProgressToShowAtEndOfExtraction, TInstallationProgress &progress) {
+                   int overallGaugeProgressToShowAtEndOfExtraction, TInstallationProgress &progress,
+                   Prompt &prompt) {
     progress.SetStatus("Decompressing " + archiveName + "...");
     progress.ActivateTaskGauge("Decompression:");
     const int OverallGaugeProgressAtStartOfExtraction = progress.OverallPercent();
@@ -144,14 +146,14 @@ bool DecompressZip(const std::string &archiveName, const std::string &sourceDriv
     try {
         reader.emplace(TZipReader::OpenFile(archiveFile));
     } catch (const TwkError &) {
-        ShowErrorBox("An error occurred while opening the archive " + archiveFile + ".");
+        prompt.ShowError("An error occurred while opening the archive " + archiveFile + ".");
     }
     // Only an archive within the limits that passed its test is extracted.
     if (reader) {
         const std::string limitFault = reader->ExpansionLimitFault();
         if (!limitFault.empty()) {
             reader.reset();
-            ShowErrorBox(limitFault);
+            prompt.ShowError(limitFault);
         }
     }
     if (reader) {
@@ -159,7 +161,7 @@ bool DecompressZip(const std::string &archiveName, const std::string &sourceDriv
             reader->Test();
         } catch (const TwkError &) {
             reader.reset();
-            ShowErrorBox("An error occurred while opening the archive " + archiveFile + ".");
+            prompt.ShowError("An error occurred while opening the archive " + archiveFile + ".");
         }
     }
     if (reader) {
@@ -171,7 +173,7 @@ bool DecompressZip(const std::string &archiveName, const std::string &sourceDriv
             ask = [&](const std::string &path) {
                 if (yesToAll || noToAll)
                     return yesToAll;
-                switch (CurrentPrompt().ConfirmOverwrite(OverwriteQuestionText(path))) {
+                switch (prompt.ConfirmOverwrite(OverwriteQuestionText(path))) {
                 case OverwriteAnswer::Yes: return true;
                 case OverwriteAnswer::No: return false;
                 case OverwriteAnswer::YesToAll: yesToAll = true; return true;
@@ -183,7 +185,8 @@ bool DecompressZip(const std::string &archiveName, const std::string &sourceDriv
             reader->ExtractAll(destinationDriveAndPath, ask, &archiver);
             extracted = true;
         } catch (const TwkError &) {
-            ShowErrorBox("An error occurred while extracting the contents of archive " + archiveFile + ".");
+            prompt.ShowError("An error occurred while extracting the contents of archive " + archiveFile +
+                             ".");
         }
         reader.reset();
         progress.LetEventsThrough();
@@ -196,14 +199,15 @@ bool DecompressZip(const std::string &archiveName, const std::string &sourceDriv
 }
 
 bool ExtractPrimaryArchive(const std::string &sourceFolder, const std::string &targetFolder,
-                           TInstallationProgress &progress) {
-    return DecompressZip(PrimaryArchiveWithoutDriveAndPath, sourceFolder, targetFolder, false, false, 39, progress);
+                           TInstallationProgress &progress, Prompt &prompt) {
+    return DecompressZip(PrimaryArchiveWithoutDriveAndPath, sourceFolder, targetFolder, false, false, 39,
+                         progress, prompt);
 }
 
 bool ExtractSetupArchives(const std::string &sourceFolder, const std::string &targetFolder, bool newSystem,
-                          TInstallationProgress &progress) {
+                          TInstallationProgress &progress, Prompt &prompt) {
     ChangeDirectoryVerified(targetFolder);
-    if (!DecompressZip("Two.Brk", sourceFolder, targetFolder, false, false, 77, progress))
+    if (!DecompressZip("Two.Brk", sourceFolder, targetFolder, false, false, 77, progress, prompt))
         return false;
     progress.SetOverall(79);
 
@@ -211,7 +215,7 @@ bool ExtractSetupArchives(const std::string &sourceFolder, const std::string &ta
     CreateFolderWhenMissing(documentation);
     progress.SetOverall(88);
     ChangeDirectoryVerified(documentation);
-    DecompressZip("Document.Brk", sourceFolder, documentation, true, false, 88, progress);
+    DecompressZip("Document.Brk", sourceFolder, documentation, true, false, 88, progress, prompt);
 
     // Optional archives: absent ones are skipped without a word.
     const struct {
@@ -229,7 +233,7 @@ bool ExtractSetupArchives(const std::string &sourceFolder, const std::string &ta
         progress.SetOverall(item.before);
         if (present) {
             ChangeDirectoryVerified(folder);
-            DecompressZip(item.archive, sourceFolder, folder, true, false, item.after, progress);
+            DecompressZip(item.archive, sourceFolder, folder, true, false, item.after, progress, prompt);
         }
     }
     ChangeDirectoryVerified(targetFolder);
@@ -247,8 +251,8 @@ bool ExtractSetupArchives(const std::string &sourceFolder, const std::string &ta
             // A sample archive is tested before the empty job directory gives way, so a
             // damaged one leaves a usable (empty) folder.
             if (!RequiredArchivePresent(sourceFolder, sample.archive)) {
-                ShowErrorBox("An error occurred while opening the archive " +
-                             FolderAndName(sourceFolder, sample.archive) + ".");
+                prompt.ShowError("An error occurred while opening the archive " +
+                                 FolderAndName(sourceFolder, sample.archive) + ".");
                 return false;
             }
             progress.SetStatus(sample.status);
@@ -258,7 +262,8 @@ bool ExtractSetupArchives(const std::string &sourceFolder, const std::string &ta
             RenameFileVerified(directory, kept, true);
             progress.SetOverall(sample.before);
             ChangeDirectoryVerified(dataFolder);
-            if (!DecompressZip(sample.archive, sourceFolder, dataFolder, false, false, sample.after, progress)) {
+            if (!DecompressZip(sample.archive, sourceFolder, dataFolder, false, false, sample.after, progress,
+                               prompt)) {
                 if (!FileExists(directory))
                     RenameFileVerified(kept, directory, false);
                 ChangeDirectoryVerified(targetFolder);
@@ -320,16 +325,18 @@ void DeleteTemporaryPrintFiles(const std::string &targetFolder) {
 }
 
 bool RunInstallation(int installedVersion, const std::string &sourceFolder, const std::string &targetFolder,
-                     TInstallationProgress &progress, const TUpgradeExistingData &upgradeExistingData) {
+                     TInstallationProgress &progress, Prompt &prompt,
+                     const TUpgradeExistingData &upgradeExistingData) {
     const bool reinstallation = installedVersion == CurrentRelease;
     const bool newSystem = installedVersion < 80;
     if (newSystem && HoldsUnversionedData(targetFolder)) {
-        ShowErrorBox("The folder " + targetFolder + " holds data but no version file (" + VersionFileName +
-                     "), so the release of that data cannot be told.  Nothing was installed, so that the data is "
-                     "not replaced by the data of a new system.");
+        prompt.ShowError(
+            "The folder " + targetFolder + " holds data but no version file (" + VersionFileName +
+            "), so the release of that data cannot be told.  Nothing was installed, so that the data "
+            "is not replaced by the data of a new system.");
         return false;
     }
-    if (!SetupFilesSound(sourceFolder, targetFolder, newSystem))
+    if (!SetupFilesSound(sourceFolder, targetFolder, newSystem, prompt))
         return false;
 
     progress.ActivateOverallGauge("Overall Progress:");
@@ -342,20 +349,21 @@ bool RunInstallation(int installedVersion, const std::string &sourceFolder, cons
     if (newSystem) {
         try {
             CreateInitialData(sourceFolder, targetFolder, progress,
-                              [&progress](const std::string &source, const std::string &target) {
-                                  if (!ExtractPrimaryArchive(source, target, progress))
+                              [&progress, &prompt](const std::string &source, const std::string &target) {
+                                  if (!ExtractPrimaryArchive(source, target, progress, prompt))
                                       throw TRequiredArchiveFailed{};
                               });
         } catch (const TRequiredArchiveFailed &) {
             return false;
         }
     } else if (reinstallation) {
-        if (!ExtractPrimaryArchive(sourceFolder, targetFolder, progress))
+        if (!ExtractPrimaryArchive(sourceFolder, targetFolder, progress, prompt))
             return false;
     } else {
-        const bool upgraded = upgradeExistingData
-                                  ? upgradeExistingData(installedVersion, sourceFolder, targetFolder, progress)
-                                  : UpgradeExistingData(installedVersion, sourceFolder, targetFolder, progress);
+        const bool upgraded =
+            upgradeExistingData
+                ? upgradeExistingData(installedVersion, sourceFolder, targetFolder, progress, prompt)
+                : UpgradeExistingData(installedVersion, sourceFolder, targetFolder, progress, prompt);
         if (!upgraded)
             return false;
     }
@@ -377,7 +385,7 @@ bool RunInstallation(int installedVersion, const std::string &sourceFolder, cons
         progress.SetOverall(progress.OverallPercent() + 1);
     }
 
-    if (!ExtractSetupArchives(sourceFolder, targetFolder, newSystem, progress))
+    if (!ExtractSetupArchives(sourceFolder, targetFolder, newSystem, progress, prompt))
         return false;
 
     progress.SetStatus("Copying 32-bit .Exe and .Dll files to subfolders...");

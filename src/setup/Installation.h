@@ -9,6 +9,7 @@
 // the optional ones ("Styles.Brk", "OpenSSL.Brk", "Fonts.Brk") are skipped when absent.
 // Every archive present is checked against the expansion limits and tested whole before
 // anything of the target is touched; one that fails ends the installation there.
+#include "platform/Prompt.h"
 #include "setup/NewSystemData.h"
 
 #include <string>
@@ -25,14 +26,15 @@ inline constexpr char PrimaryArchiveWithoutDriveAndPath[] = "One.Brk";
 // percentage.
 bool DecompressZip(const std::string &archiveName, const std::string &sourceDriveAndPath,
                    const std::string &destinationDriveAndPath, bool allowOverwrite, bool deleteSourceArchive,
-                   int overallGaugeProgressToShowAtEndOfExtraction, TInstallationProgress &progress);
+                   int overallGaugeProgressToShowAtEndOfExtraction, TInstallationProgress &progress,
+                   Prompt &prompt);
 
 // "One.Brk" into the target, existing files asked about; overall 39.
 bool ExtractPrimaryArchive(const std::string &sourceFolder, const std::string &targetFolder,
-                           TInstallationProgress &progress);
+                           TInstallationProgress &progress, Prompt &prompt);
 // Every other archive of the setup folder; false when a required one failed.
 bool ExtractSetupArchives(const std::string &sourceFolder, const std::string &targetFolder, bool newSystem,
-                          TInstallationProgress &progress);
+                          TInstallationProgress &progress, Prompt &prompt);
 // Top-level program files, help files and templates of earlier releases (masks matched
 // without regard to case; sub-folders untouched).
 void RemoveOldProgramFiles(const std::string &targetFolder, TInstallationProgress &progress);
@@ -41,8 +43,9 @@ void DeleteTemporaryPrintFiles(const std::string &targetFolder);
 
 // The upgrade of the data of an earlier release (80 .. 160); it ends by extracting the
 // primary archive. Answers false when the installation must stop.
-using TUpgradeExistingData = std::function<bool(int installedVersion, const std::string &sourceFolder,
-                                                const std::string &targetFolder, TInstallationProgress &progress)>;
+using TUpgradeExistingData =
+    std::function<bool(int installedVersion, const std::string &sourceFolder, const std::string &targetFolder,
+                       TInstallationProgress &progress, Prompt &prompt)>;
 
 // The worker. installedVersion 0 (below 80) makes a new system, CurrentRelease reinstalls,
 // anything else upgrades (through upgradeExistingData when given, else UpgradeExistingData).
@@ -51,6 +54,7 @@ using TUpgradeExistingData = std::function<bool(int installedVersion, const std:
 // complete; false after a failure that was already shown. Failures of the file layer
 // raise; what was done until then stays done.
 bool RunInstallation(int installedVersion, const std::string &sourceFolder, const std::string &targetFolder,
-                     TInstallationProgress &progress, const TUpgradeExistingData &upgradeExistingData = nullptr);
+                     TInstallationProgress &progress, Prompt &prompt,
+                     const TUpgradeExistingData &upgradeExistingData = nullptr);
 
 } // namespace twk

@@ -76,32 +76,33 @@ bool ProgramFilesCanBeReplaced(const std::string &target) {
 }
 
 bool CheckAccessRights(const TInstallationChoices &choices, const std::string &target,
-                       TInstallationActions &actions) {
+                       TInstallationActions &actions, Prompt &prompt) {
     if (!FolderExists(target))
         return TestFolderAccess(choices.Drive, false, true, actions);
     if (IsWindowsNTPlatform()) {
         bool grant = choices.SetFilePermissions;
         if (!grant && !TestFolderAccess(target, true, false, actions))
-            grant =
-                AskYesNo(std::string("The checkbox allowing the setup program to set file permissions was "
-                                     "cleared.  However, a test of your system indicates that it is probably "
-                                     "important for file permissions to be set.") +
-                         "\n\n" + "Would you like to allow the system to attempt to set file permissions?");
+            grant = prompt.ConfirmYesNo(
+                        std::string("The checkbox allowing the setup program to set file permissions was "
+                                    "cleared.  However, a test of your system indicates that it is probably "
+                                    "important for file permissions to be set.") +
+                        "\n\n" + "Would you like to allow the system to attempt to set file permissions?") ==
+                    PromptAnswer::Yes;
         if (grant)
             actions.SetFilePermissions(target);
     }
     return TestFolderAccess(target, true, true, actions);
 }
 
-bool CreateTargetFolder(const std::string &drive, const std::string &target) {
+bool CreateTargetFolder(const std::string &drive, const std::string &target, Prompt &prompt) {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(target, ec);
     if (fs::is_regular_file(status) || fs::is_symlink(status))
         fs::remove(target, ec);
     if (fs::create_directory(target, ec) && !ec)
         return true;
-    WarningBeep();
-    ShowErrorBox(
+    prompt.Beep();
+    prompt.ShowError(
         "Could not create the following directory: " + std::string("\n") + target + "\n\n" +
         "This error was unexpected, as Tarnwick verified that you have full access rights to Drive " + drive +
         " before attempting to create the directory." + "\n\n" + "Press OK now, cancel the installation, " +
@@ -114,7 +115,8 @@ bool CreateTargetFolder(const std::string &drive, const std::string &target) {
 // Refuses a newer or too old installed system, asks before an upgrade and offers a backup of
 // an existing one. Returns the installed version (0 for none), or nothing when the
 // installation stops here.
-std::optional<int32_t> CheckInstalledVersion(const std::string &target, TInstallationActions &actions) {
+std::optional<int32_t> CheckInstalledVersion(const std::string &target, TInstallationActions &actions,
+                                             Prompt &prompt) {
     // 11. The installed version.
     actions.SetStatus("Determining currently installed version...");
     actions.LetEventsThrough();
@@ -123,8 +125,8 @@ std::optional<int32_t> CheckInstalledVersion(const std::string &target, TInstall
     IdentifyInstalledRelease(target, installedVersion, completeVer, releaseDate);
     const TVersionDecision decision = DecideInstalledVersion(installedVersion);
     if (decision == TVersionDecision::Newer) {
-        WarningBeep();
-        ShowErrorBox(VersionDecisionText(decision));
+        prompt.Beep();
+        prompt.ShowError(VersionDecisionText(decision));
         return std::nullopt;
     }
     // 12.
@@ -134,31 +136,32 @@ std::optional<int32_t> CheckInstalledVersion(const std::string &target, TInstall
     switch (decision) {
     case TVersionDecision::Upgrade:
     case TVersionDecision::ClassicUpgrade:
-        WarningBeep();
-        if (!AskOkCancelWarning(VersionDecisionText(decision)))
+        prompt.Beep();
+        if (prompt.ConfirmOkCancelWarning(VersionDecisionText(decision)) != PromptAnswer::Ok)
             return std::nullopt;
         break;
     case TVersionDecision::TooOld:
-        WarningBeep();
-        ShowErrorBox(VersionDecisionText(decision));
+        prompt.Beep();
+        prompt.ShowError(VersionDecisionText(decision));
         return std::nullopt;
     default:
         break;
     }
     // 14. The backup offer.
     if (installedVersion > 0 &&
-        AskYesNo(std::string(
-                     "This setup program can create a backup archive of your existing Tarnwick system "
-                     "including all of its program files, jobs and other data.  Allowing this backup to be "
-                     "performed is recommended.") +
-                 "\n\n" + "Would you like the existing system to be backed up " +
-                 "before beginning the installation?")) {
+        prompt.ConfirmYesNo(
+            std::string(
+                "This setup program can create a backup archive of your existing Tarnwick system "
+                "including all of its program files, jobs and other data.  Allowing this backup to be "
+                "performed is recommended.") +
+            "\n\n" + "Would you like the existing system to be backed up " +
+            "before beginning the installation?") == PromptAnswer::Yes) {
         const std::time_t now = std::chrono::system_clock::to_time_t(actions.Now());
         std::tm local{};
         localtime_r(&now, &local);
         if (!actions.BackUpEntireSystem(target, actions.ArchiveFolder(),
                                         WholeSystemBackupArchiveName(completeVer, local))) {
-            ShowInformationBox(
+            prompt.ShowInformation(
                 "Installation has been canceled since the backup failed.  Your existing system has not "
                 "been altered.");
             return std::nullopt;
@@ -171,10 +174,10 @@ std::optional<int32_t> CheckInstalledVersion(const std::string &target, TInstall
 
 bool InstallSystem(const TInstallationChoices &choices, const std::string &setupFolder,
                    const std::string &secondSetupFolder, TInstallationActions &actions,
-                   std::string &programFolder, std::string &dataRoot) {
+                   std::string &programFolder, std::string &dataRoot, Prompt &prompt) {
     // 1. A drive.
     if (choices.Drive.empty()) {
-        ShowErrorBox("No valid drives onto which Tarnwick can be installed could be found.");
+        prompt.ShowError("No valid drives onto which Tarnwick can be installed could be found.");
         return false;
     }
     // 2. The target addresses the new system from now on.
@@ -184,18 +187,18 @@ bool InstallSystem(const TInstallationChoices &choices, const std::string &setup
     // 3. Not the setup folders.
     const std::string sameFolder = SetupFolderThatIsTarget(target, setupFolder, secondSetupFolder);
     if (!sameFolder.empty()) {
-        ShowErrorBox(SetupFolderIsTargetMessage(sameFolder));
+        prompt.ShowError(SetupFolderIsTargetMessage(sameFolder));
         return false;
     }
     // 4. Access rights.
-    if (!CheckAccessRights(choices, target, actions))
+    if (!CheckAccessRights(choices, target, actions, prompt))
         return false;
     // 5. The folder.
-    if (!FolderExists(target) && !CreateTargetFolder(choices.Drive, target))
+    if (!FolderExists(target) && !CreateTargetFolder(choices.Drive, target, prompt))
         return false;
     // 6. Free space.
     if (!FreeSpaceIsEnough(actions.FreeSpace(target))) {
-        ShowErrorBox(FreeSpaceMessage());
+        prompt.ShowError(FreeSpaceMessage());
         return false;
     }
     // 7. The shortcut name.
@@ -203,29 +206,29 @@ bool InstallSystem(const TInstallationChoices &choices, const std::string &setup
     if (choices.StartMenuShortcut || choices.DesktopShortcut) {
         const std::string error = ShortcutNameError(shortcutName);
         if (!error.empty()) {
-            ShowErrorBox(error);
+            prompt.ShowError(error);
             return false;
         }
     }
     // 8. Program files in use.
     if (choices.InstallationType == TInstallationTypes::Full && !ProgramFilesCanBeReplaced(target)) {
-        ShowErrorBox(InUseMessage());
+        prompt.ShowError(InUseMessage());
         return false;
     }
     // 9. Any absolute setup folder will do.
     if (setupFolder.empty() || setupFolder.front() != '/') {
-        ShowErrorBox(
+        prompt.ShowError(
             "Installation must be done from a folder given by its full path.  Invoking the setup routine "
             "in any other way is not supported.");
         return false;
     }
     // 10. Components.
     if (FindFileNameIgnoringCase(setupFolder, PrimaryArchiveWithoutDriveAndPath).empty()) {
-        ShowErrorBox(setupFolder + " does not contain all necessary installation components!");
+        prompt.ShowError(setupFolder + " does not contain all necessary installation components!");
         return false;
     }
     // 11. to 14. The installed version, and a backup of it.
-    const std::optional<int32_t> installedVersion = CheckInstalledVersion(target, actions);
+    const std::optional<int32_t> installedVersion = CheckInstalledVersion(target, actions, prompt);
     if (!installedVersion)
         return false;
     // 15. The worker.

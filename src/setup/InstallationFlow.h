@@ -3,6 +3,7 @@
 // decision on the installed version, the backup offer, the worker and the shortcuts. What
 // needs a window (the permission and backup forms) or the system (free space, the clock)
 // comes through TInstallationActions, so tests run the whole sequence.
+#include "platform/Prompt.h"
 #include "setup/Installation.h"
 
 #include <chrono>
@@ -44,10 +45,10 @@ public:
 };
 
 // The whole sequence; true when every step passed. Each failing step has shown its
-// message; errors of the file layer and the worker raise. Once a drive is chosen, the
+// message through the prompt; errors of the file layer and the worker raise. Once a drive is chosen, the
 // target is the new system's program folder (programFolder) and data root (dataRoot).
 bool InstallSystem(const TInstallationChoices &choices, const std::string &setupFolder,
                    const std::string &secondSetupFolder, TInstallationActions &actions,
-                   std::string &programFolder, std::string &dataRoot);
+                   std::string &programFolder, std::string &dataRoot, Prompt &prompt);
 
 } // namespace twk

@@ -8,6 +8,7 @@
 #include "materials/PriceUnits.h"
 #include "nesting/NestMod1.h"
 #include "nesting/NestMod3.h"
+#include "platform/Prompt.h"
 
 #include <filesystem>
 #include <iterator>
@@ -37,7 +38,7 @@ void CreateInitialFolderList(const std::string &targetFolder) {
     TRecordFile file;
     const FileOpenStatus status = WriteFolderListFile(file, folders, targetFolder, false, true);
     if (status != kFileOpened)
-        ShowFileOpenError("folders.txt", status, true);
+        ShowFileOpenError("folders.txt", status, true, CurrentPrompt());
 }
 
 void WriteDefaultEstimatingValues(const std::string &targetFolder) {
@@ -62,7 +63,7 @@ void CreateInitialData(const std::string &sourceFolder, const std::string &targe
     progress.SetStatus("Building data folders...");
     progress.ActivateTaskGauge("This Task:");
     for (int folder = 1; folder <= 52; ++folder) {
-        CreateJobFolder(targetFolder, folder);
+        CreateJobFolder(targetFolder, folder, CurrentPrompt());
         progress.UpdateTaskGauge(folder * 100 / 52);
     }
     progress.DeactivateTaskGauge();

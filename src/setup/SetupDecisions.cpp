@@ -23,15 +23,16 @@ std::string WithoutTrailingSeparator(std::string folder) {
 
 void CheckSetupDirectoryParameters(const std::vector<std::string> &parameters,
                                    const std::string &defaultFolder, std::string &setupFolder,
-                                   std::string &secondSetupFolder) {
+                                   std::string &secondSetupFolder, Prompt &prompt) {
     if (parameters.size() == 2) {
         setupFolder = parameters[0];
         secondSetupFolder = WithoutTrailingSeparator(parameters[1]);
         if (!FolderExists(setupFolder) || !FolderExists(secondSetupFolder))
-            ShowErrorBox("The setup program has been passed directory parameters of " + parameters[0] +
-                         " and " + parameters[1] + "." + "\n\n" +
-                         "One or both of these parameters is incorrect.  Program operation will continue, " +
-                         "but results will be unpredictable.");
+            prompt.ShowError(
+                "The setup program has been passed directory parameters of " + parameters[0] + " and " +
+                parameters[1] + "." + "\n\n" +
+                "One or both of these parameters is incorrect.  Program operation will continue, " +
+                "but results will be unpredictable.");
     } else {
         setupFolder = defaultFolder;
         secondSetupFolder.clear();

@@ -2,6 +2,8 @@
 // The setup program's decisions, apart from its windows: which folders hold the setup
 // archives, what the installed version asks of the user, whether the target and the
 // shortcut name are acceptable.
+#include "platform/Prompt.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,7 +23,7 @@ struct TSetupFolders {
 // defaultFolder and no second folder.
 void CheckSetupDirectoryParameters(const std::vector<std::string> &parameters,
                                    const std::string &defaultFolder, std::string &setupFolder,
-                                   std::string &secondSetupFolder);
+                                   std::string &secondSetupFolder, Prompt &prompt);
 
 // What the installed version means for the installation.
 enum class TVersionDecision {

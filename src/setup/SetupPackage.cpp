@@ -13,6 +13,7 @@
 #include "nesting/NestMod1.h"
 #include "nesting/NestMod3.h"
 #include "platform/Error.h"
+#include "platform/Prompt.h"
 #include "setup/Uninstall.h"
 
 #include <QPageSize>
@@ -311,7 +312,7 @@ TMaterialItem SampleItem(int type, const std::string &mark, int quantity, int de
 // written by the program's own job writer.
 void WriteSampleFolder(const std::string &dataRoot, int folder, const std::string &jobName,
                        const std::vector<TMaterialItem> &items) {
-    CreateJobFolder(dataRoot, folder);
+    CreateJobFolder(dataRoot, folder, CurrentPrompt());
     TJobList jobs;
     for (int slot = 1; slot <= MaxJobsPerFolder; ++slot) {
         jobs[slot].Index = slot;

@@ -66,7 +66,7 @@ std::vector<std::string> LoadStyleFilesFromFolder(const std::string &folder) {
 }
 
 bool ExtractStylesToTempFolder(const std::string &setupFolder, std::string &DriveAndPathOfStyleFiles,
-                               TEventPump &events) {
+                               TEventPump &events, Prompt &prompt) {
     const std::optional<fs::path> folder = MakePrivateWorkFolder("TempStyles");
     DriveAndPathOfStyleFiles = folder ? folder->string() : std::string();
     if (!folder)
@@ -76,7 +76,7 @@ bool ExtractStylesToTempFolder(const std::string &setupFolder, std::string &Driv
     try {
         reader.emplace(TZipReader::OpenFile(archive));
     } catch (...) {
-        ShowErrorBox("An error occurred while opening the archive " + archive + ".");
+        prompt.ShowError("An error occurred while opening the archive " + archive + ".");
         return true;
     }
     try {
@@ -87,12 +87,13 @@ bool ExtractStylesToTempFolder(const std::string &setupFolder, std::string &Driv
                 reader->ExtractEntry(i, DriveAndPathOfStyleFiles);
         }
     } catch (...) {
-        ShowErrorBox("An error occurred while extracting the contents of archive " + archive + ".");
+        prompt.ShowError("An error occurred while extracting the contents of archive " + archive + ".");
     }
     events.LetEventsThrough();
     if (FindFileNameIgnoringCase(DriveAndPathOfStyleFiles, "YellowGraphite.Vsf").empty())
-        ShowErrorBox("The system was unable to copy the display style files to " + DriveAndPathOfStyleFiles +
-                     "." + "\n\n" + "This should not adversely affect the installation.");
+        prompt.ShowError("The system was unable to copy the display style files to " +
+                         DriveAndPathOfStyleFiles + "." + "\n\n" +
+                         "This should not adversely affect the installation.");
     return true;
 }
 
@@ -104,11 +105,11 @@ std::string UserStateInfoFileName() {
            "/" + kSettingsFileLeafName;
 }
 
-void ApplySetupStyles(const std::string &setupFolder, TEventPump &events) {
+void ApplySetupStyles(const std::string &setupFolder, TEventPump &events, Prompt &prompt) {
     std::string styleFolder = FolderAndName(setupFolder, "Styles");
     bool extracted = false;
     if (!FolderExists(styleFolder)) {
-        extracted = ExtractStylesToTempFolder(setupFolder, styleFolder, events);
+        extracted = ExtractStylesToTempFolder(setupFolder, styleFolder, events, prompt);
     }
     if (!styleFolder.empty())
         LoadStyleFilesFromFolder(styleFolder);
@@ -129,14 +130,14 @@ void ApplySetupStyles(const std::string &setupFolder, TEventPump &events) {
 }
 
 std::string ExtractUserGuide(const std::string &setupFolder, bool useHTML, const std::string &folder,
-                             TEventPump &events) {
+                             TEventPump &events, Prompt &prompt) {
     const std::string fileName = useHTML ? "UserGuide.Htm" : "UserGuide.Pdf";
     const std::string archive = SetupArchive(setupFolder, "Document.Brk");
     std::optional<TZipReader> reader;
     try {
         reader.emplace(TZipReader::OpenFile(archive));
     } catch (...) {
-        ShowErrorBox("An error occurred while opening the archive " + archive + ".");
+        prompt.ShowError("An error occurred while opening the archive " + archive + ".");
         return {};
     }
     try {
@@ -152,8 +153,8 @@ std::string ExtractUserGuide(const std::string &setupFolder, bool useHTML, const
         }
     } catch (...) {
     }
-    ShowErrorBox(fileName + " could not be extracted from " + archive + " to a destination of " + folder +
-                 ".");
+    prompt.ShowError(fileName + " could not be extracted from " + archive + " to a destination of " + folder +
+                     ".");
     return {};
 }
 

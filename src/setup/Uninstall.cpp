@@ -28,8 +28,8 @@ std::string UninstallFailedText(const std::string &folder, const std::string &ou
            ".  What the remove program reported:\r\n\r\n" + output;
 }
 
-bool UninstallPrograms(const std::string &folder) {
-    if (!AskYesNo(UninstallQuestion(folder)))
+bool UninstallPrograms(const std::string &folder, Prompt &prompt) {
+    if (prompt.ConfirmYesNo(UninstallQuestion(folder)) != PromptAnswer::Yes)
         return false;
     QProcess remove;
     remove.setProcessChannelMode(QProcess::MergedChannels);
@@ -39,11 +39,11 @@ bool UninstallPrograms(const std::string &folder) {
     const std::string output =
         QStringToAnsi(QString::fromLocal8Bit(remove.readAll()).trimmed().replace("\n", "\r\n"));
     if (!finished || remove.exitStatus() != QProcess::NormalExit || remove.exitCode() != 0) {
-        ShowErrorBox(
+        prompt.ShowError(
             UninstallFailedText(folder, output.empty() ? remove.errorString().toStdString() : output));
         return false;
     }
-    ShowInformationBox(UninstallDoneText(output));
+    prompt.ShowInformation(UninstallDoneText(output));
     return true;
 }
 

@@ -2,6 +2,8 @@
 // The Uninstall menu entry: the remove program of the installation, started without a
 // terminal, hands over to the setup program started with UninstallArgument, which asks
 // before anything is removed and shows what the remove program removed.
+#include "platform/Prompt.h"
+
 #include <string>
 
 namespace twk {
@@ -15,6 +17,6 @@ std::string UninstallFailedText(const std::string &folder, const std::string &ou
 
 // Asks (Yes, No); on Yes runs the folder's remove program with --yes and shows its listing
 // (an information box) or its failure (an error box). Answers true when it removed.
-bool UninstallPrograms(const std::string &folder);
+bool UninstallPrograms(const std::string &folder, Prompt &prompt);
 
 } // namespace twk

@@ -98,6 +98,7 @@ struct TUpgradeRun {
     int Version;
     std::string System;
     TInstallationProgress &Progress;
+    Prompt &UserPrompt;
     TFolderList Folders;
     TUpgradeContext Context;
     // The names of jobs 1 to 52 by folder, read once for all the loops over the old
@@ -113,7 +114,7 @@ bool ReadJobs(const TUpgradeRun &run, int folder, TJobList &jobs) {
     const FileOpenStatus status = ReadJobDirectoryFile(file, run.System, folder, jobs, used, free, false);
     if (status == kFileOpened)
         return true;
-    ShowFileOpenError("Directry", status, true);
+    ShowFileOpenError("Directry", status, true, CurrentPrompt());
     return false;
 }
 
@@ -193,19 +194,20 @@ void ShowJobsTakenOut(const TUpgradeRun &run, std::size_t before) {
             list += std::string(LineBreak) + "\"" + run.Context.SetAside[i].JobName + "\" in folder \"" +
                     run.Context.FolderName + "\": " + run.Context.SetAside[i].Folder;
     if (!list.empty())
-        ShowErrorBox("The following jobs could not be converted because they contained corrupted data, so they "
-                     "were deleted.  Their files were kept as they were:" +
-                     list);
+        run.UserPrompt.ShowError(
+            "The following jobs could not be converted because they contained corrupted data, so they "
+            "were deleted.  Their files were kept as they were:" +
+            list);
 }
 
 void ConvertItemFiles(TUpgradeRun &run, int folder, int job) {
     const std::size_t before = run.Context.SetAside.size();
     if (run.Version <= 124)
-        UpgradeJobItemFilesPre125(run.Context, folder, job);
+        UpgradeJobItemFilesPre125(run.Context, folder, job, CurrentPrompt());
     else if (run.Version == 125)
-        UpgradeJobItemFilesVersion125(run.Context, folder, job);
+        UpgradeJobItemFilesVersion125(run.Context, folder, job, CurrentPrompt());
     else
-        UpgradeJobItemFilesVersion130To151(run.Context, folder, job);
+        UpgradeJobItemFilesVersion130To151(run.Context, folder, job, CurrentPrompt());
     if (run.Context.SetAside.size() != before)
         run.OldLayoutJobNames.erase(folder);
     ShowJobsTakenOut(run, before);
@@ -224,12 +226,13 @@ void ConvertShippingHistory(TUpgradeRun &run, int folder, int job, const std::st
     ForceDirectoriesVerified(kept);
     SafeSaveBytes(FolderAndName(kept, std::filesystem::path(history).filename().string()), saved);
     run.Context.SetAside.push_back({jobName, kept, true});
-    ShowErrorBox("An error occurred while updating the Production-Control history for job " + jobName +
-                 " in folder " + run.Folders[folder].Name + "." + DoubleLineBreak +
-                 "Since the job's history contained corrupted data, " +
-                 "that history was deleted, but the job was retained.  The " +
-                 "job should now function properly in the upgrade but will " + "lack its shipping history." +
-                 "  A copy of the history was kept in " + kept + ".");
+    run.UserPrompt.ShowError("An error occurred while updating the Production-Control history for job " +
+                             jobName + " in folder " + run.Folders[folder].Name + "." + DoubleLineBreak +
+                             "Since the job's history contained corrupted data, " +
+                             "that history was deleted, but the job was retained.  The " +
+                             "job should now function properly in the upgrade but will " +
+                             "lack its shipping history." + "  A copy of the history was kept in " + kept +
+                             ".");
 }
 
 void ConvertMetricBarWidths(TUpgradeRun &run, int folder, int job, const std::string &jobName) {
@@ -238,13 +241,14 @@ void ConvertMetricBarWidths(TUpgradeRun &run, int folder, int job, const std::st
         return;
     } catch (const TwkError &) {
     }
-    SetJobAside(run.Context, folder, job);
+    SetJobAside(run.Context, folder, job, CurrentPrompt());
     run.OldLayoutJobNames.erase(folder);
-    ShowErrorBox("An error occurred while converting bar widths from sixteenths to millimeters for job " +
-                 jobName + " in folder " + run.Folders[folder].Name + "." + DoubleLineBreak +
-                 "Since the job contained corrupted data, it was automatically " +
-                 "deleted.  The upgrade should now function properly." + "  Its files were kept in " +
-                 run.Context.SetAside.back().Folder + ".");
+    run.UserPrompt.ShowError(
+        "An error occurred while converting bar widths from sixteenths to millimeters for job " + jobName +
+        " in folder " + run.Folders[folder].Name + "." + DoubleLineBreak +
+        "Since the job contained corrupted data, it was automatically " +
+        "deleted.  The upgrade should now function properly." + "  Its files were kept in " +
+        run.Context.SetAside.back().Folder + ".");
 }
 
 // One settings file of every job and the system-wide one, in the layout of the releases
@@ -356,7 +360,7 @@ std::string ConvertEstimatingDefaultsBytes(std::string_view bytes, const std::st
     return converted;
 }
 
-void UpgradeEstimatingDefaultsFile(const std::string &systemFolder) {
+void UpgradeEstimatingDefaultsFile(const std::string &systemFolder, Prompt &prompt) {
     const std::string path = EstimatingDefaultsFileName(systemFolder);
     std::string bytes;
     try {
@@ -364,28 +368,29 @@ void UpgradeEstimatingDefaultsFile(const std::string &systemFolder) {
             RaiseInOutError("The file " + path + " could not be found.");
         bytes = ReadWholeFileWithRetry(path, 1024);
     } catch (const TwkError &) {
-        ShowErrorBox("Some problem occurred in opening the stream to read & write the following file: " +
-                     std::string(DoubleLineBreak) + path);
+        prompt.ShowError("Some problem occurred in opening the stream to read & write the following file: " +
+                         std::string(DoubleLineBreak) + path);
         return;
     }
     std::string converted;
     try {
         converted = ConvertEstimatingDefaultsBytes(bytes, path);
     } catch (const TwkError &) {
-        ShowErrorBox("A stream was successfully opened for the " + path +
-                     " file, but a problem was encounted while reading from it.");
+        prompt.ShowError("A stream was successfully opened for the " + path +
+                         " file, but a problem was encounted while reading from it.");
         return;
     }
     try {
         SafeSaveBytes(path, converted);
     } catch (const TwkError &) {
-        ShowErrorBox("A stream was successfully opened for the " + path +
-                     " file, and data was read from the file, but a problem was encounted " + "while writing to it.");
+        prompt.ShowError("A stream was successfully opened for the " + path +
+                         " file, and data was read from the file, but a problem was encounted " +
+                         "while writing to it.");
     }
 }
 
 void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &systemFolder,
-                                   TInstallationProgress &progress) {
+                                   TInstallationProgress &progress, Prompt &prompt) {
     const std::string dataFolder = FolderAndName(systemFolder, "Data");
     if (!FolderExists(dataFolder))
         CreateDirectoryVerified(dataFolder);
@@ -398,7 +403,7 @@ void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &syst
 
     const int slots = OldSlots(installedVersion);
     for (int folder = 1; folder <= kOldLayoutFolders; ++folder) {
-        CreateJobFolder(systemFolder, folder);
+        CreateJobFolder(systemFolder, folder, CurrentPrompt());
         if (folder <= slots) {
             std::string oldFolder = OldSortDataFileName(systemFolder, folder);
             const std::string found =
@@ -419,8 +424,8 @@ void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &syst
                         }
                     }
                 } else {
-                    ShowErrorBox("An error occurred in copying the files from " + oldFolder + "to " + newFolder +
-                                 ".");
+                    prompt.ShowError("An error occurred in copying the files from " + oldFolder + "to " +
+                                     newFolder + ".");
                 }
             }
         }
@@ -429,7 +434,8 @@ void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &syst
     }
 }
 
-void UpgradeFolderListFile(int installedVersion, const std::string &systemFolder, TInstallationProgress &progress) {
+void UpgradeFolderListFile(int installedVersion, const std::string &systemFolder,
+                           TInstallationProgress &progress, Prompt &prompt) {
     const int slots = OldSlots(installedVersion);
     const std::string oldList = OldFolderListFileName(systemFolder);
     std::vector<std::string> names;
@@ -438,7 +444,7 @@ void UpgradeFolderListFile(int installedVersion, const std::string &systemFolder
             RaiseInOutError("The file " + oldList + " could not be found.");
         names = ParseOldListFileBytes(ReadWholeFileWithRetry(oldList, int64_t{slots} * 40 + 4096), slots, oldList);
     } catch (const TwkError &error) {
-        ShowErrorBox(error.what());
+        prompt.ShowError(error.what());
         return;
     }
     progress.UpdateTaskGauge(40);
@@ -454,12 +460,12 @@ void UpgradeFolderListFile(int installedVersion, const std::string &systemFolder
     const FileOpenStatus status = WriteFolderListFile(file, folders, systemFolder, false, true);
     progress.UpdateTaskGauge(95);
     if (status != kFileOpened)
-        ShowFileOpenError(FolderListFileName(systemFolder), status, true);
+        ShowFileOpenError(FolderListFileName(systemFolder), status, true, CurrentPrompt());
     progress.UpdateTaskGauge(100);
 }
 
 void UpgradeJobDirectoryFiles(int installedVersion, const std::string &systemFolder,
-                              TInstallationProgress &progress) {
+                              TInstallationProgress &progress, Prompt &prompt) {
     const int slots = OldSlots(installedVersion);
     for (int folder = 1; folder <= slots; ++folder) {
         const std::string name = JobDirectoryFileName(systemFolder, folder);
@@ -468,9 +474,9 @@ void UpgradeJobDirectoryFiles(int installedVersion, const std::string &systemFol
             // of the current layout (its slots end in the byte 255): nothing to convert.
             const std::string bytes = FileExists(name) ? ReadWholeJobFile(name) : std::string();
             if (bytes.find(ListSlotTerminator) == std::string::npos)
-                UpgradeFolderJobDirectory(installedVersion, systemFolder, folder);
+                UpgradeFolderJobDirectory(installedVersion, systemFolder, folder, CurrentPrompt());
         } catch (const TwkError &error) {
-            ShowErrorBox(error.what());
+            prompt.ShowError(error.what());
         }
         progress.UpdateTaskGauge(folder * 100 / slots);
         progress.LetEventsThrough();
@@ -487,31 +493,35 @@ void RenameJobFilesToCurrentNames(int installedVersion, const std::string &syste
     }
 }
 
-bool UpgradeExistingData(int installedVersion, const std::string &sourceFolder, const std::string &systemFolder,
-                         TInstallationProgress &progress) {
+bool UpgradeExistingData(int installedVersion, const std::string &sourceFolder,
+                         const std::string &systemFolder, TInstallationProgress &progress, Prompt &prompt) {
     const int v = installedVersion;
     if (v >= 80 && v <= 141) {
         const struct {
             const char *status;
-            void (*step)(int, const std::string &, TInstallationProgress &);
+            void (*step)(int, const std::string &, TInstallationProgress &, Prompt &);
             int overall;
         } steps[] = {
             {"Reorganizing data into the new system's format...", MoveOldFolderDataIntoDataTree, 2},
             {"Upgrading Folders.Txt to new file structure...", UpgradeFolderListFile, 3},
             {"Upgrading job directory files to new format...", UpgradeJobDirectoryFiles, 4},
-            {"Renaming files to comply with new format...", RenameJobFilesToCurrentNames, 5},
+            {"Renaming files to comply with new format...",
+             [](int version, const std::string &system, TInstallationProgress &gauge, Prompt &) {
+                 RenameJobFilesToCurrentNames(version, system, gauge);
+             },
+             5},
         };
         for (const auto &step : steps) {
             progress.SetStatus(step.status);
             progress.ActivateTaskGauge("This Task:");
-            step.step(v, systemFolder, progress);
+            step.step(v, systemFolder, progress, prompt);
             progress.DeactivateTaskGauge();
             progress.SetOverall(step.overall);
         }
     }
     progress.SetOverall(5);
 
-    TUpgradeRun run{v, systemFolder, progress, {}, {}, {}};
+    TUpgradeRun run{v, systemFolder, progress, prompt, {}, {}, {}};
     run.Context.DataRoot = systemFolder;
     run.Context.LiveDataRoot = systemFolder;
     run.Context.SideFolder = OldDataBackupFolder(systemFolder, v);
@@ -522,11 +532,11 @@ bool UpgradeExistingData(int installedVersion, const std::string &sourceFolder, 
     if (status == kFileOpened)
         UpgradeJobFiles(run);
     else
-        ShowFileOpenError("folders.txt", status, true);
+        ShowFileOpenError("folders.txt", status, true, CurrentPrompt());
 
     if (v >= 80 && v <= 124) {
         progress.SetStatus("Updating estimating price units file...");
-        UpgradeEstimatingDefaultsFile(systemFolder);
+        UpgradeEstimatingDefaultsFile(systemFolder, prompt);
     }
     progress.SetOverall(14);
 
@@ -539,7 +549,7 @@ bool UpgradeExistingData(int installedVersion, const std::string &sourceFolder, 
     progress.SetOverall(15);
     progress.SetOverall(16);
 
-    if (!ExtractPrimaryArchive(sourceFolder, systemFolder, progress))
+    if (!ExtractPrimaryArchive(sourceFolder, systemFolder, progress, prompt))
         return false;
 
     if (v >= 80 && v <= 91)

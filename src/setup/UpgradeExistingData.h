@@ -9,6 +9,7 @@
 // job it must take out of its folder and every shipping history it cannot convert are
 // kept under "Backups/Data_Old_Version_<V>" of the system folder, and the message names
 // the place.
+#include "platform/Prompt.h"
 #include "setup/NewSystemData.h"
 
 #include <string>
@@ -28,20 +29,21 @@ std::string OldDataBackupFolder(const std::string &systemFolder, int installedVe
 // shifted twice).
 std::string ConvertEstimatingDefaultsBytes(std::string_view bytes, const std::string &fileName);
 // The same on the system folder's "Estimate.Def"; failures are shown and the upgrade goes on.
-void UpgradeEstimatingDefaultsFile(const std::string &systemFolder);
+void UpgradeEstimatingDefaultsFile(const std::string &systemFolder, Prompt &prompt);
 
 // The four steps of the old layout (releases up to 141); each drives the task gauge.
 void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &systemFolder,
-                                   TInstallationProgress &progress);
-void UpgradeFolderListFile(int installedVersion, const std::string &systemFolder, TInstallationProgress &progress);
+                                   TInstallationProgress &progress, Prompt &prompt);
+void UpgradeFolderListFile(int installedVersion, const std::string &systemFolder,
+                           TInstallationProgress &progress, Prompt &prompt);
 void UpgradeJobDirectoryFiles(int installedVersion, const std::string &systemFolder,
-                              TInstallationProgress &progress);
+                              TInstallationProgress &progress, Prompt &prompt);
 void RenameJobFilesToCurrentNames(int installedVersion, const std::string &systemFolder,
                                   TInstallationProgress &progress);
 
 // The whole upgrade; false when the primary archive could not be extracted (already
 // shown), which ends the installation. Failures the file layer raises pass on.
-bool UpgradeExistingData(int installedVersion, const std::string &sourceFolder, const std::string &systemFolder,
-                         TInstallationProgress &progress);
+bool UpgradeExistingData(int installedVersion, const std::string &sourceFolder,
+                         const std::string &systemFolder, TInstallationProgress &progress, Prompt &prompt);
 
 } // namespace twk

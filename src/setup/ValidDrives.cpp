@@ -33,7 +33,7 @@ bool IsRemovableMountPoint(const std::string &mountPoint) {
 
 TValidDriveList BuildValidDriveTable(const std::vector<MountedFileSystem> &mounts,
                                      const std::string &homeFolder, bool fixedDrives, bool removableDrives,
-                                     bool networkDrives) {
+                                     bool networkDrives, Prompt &prompt) {
     TValidDriveList drives;
     auto add = [&](const std::string &drive) {
         if (std::find(drives.begin(), drives.end(), drive) == drives.end())
@@ -50,7 +50,7 @@ TValidDriveList BuildValidDriveTable(const std::vector<MountedFileSystem> &mount
             if (networkDrives)
                 add(point);
         } else if (IsRemovableMountPoint(point)) {
-            if (removableDrives && TestRemovableDisk(point) == 0)
+            if (removableDrives && TestRemovableDisk(point, prompt) == 0)
                 add(point);
         } else if (fixedDrives) {
             add(point);
@@ -59,13 +59,14 @@ TValidDriveList BuildValidDriveTable(const std::vector<MountedFileSystem> &mount
     return drives;
 }
 
-TValidDriveList BuildValidDriveTable(bool fixedDrives, bool removableDrives, bool networkDrives) {
+TValidDriveList BuildValidDriveTable(bool fixedDrives, bool removableDrives, bool networkDrives,
+                                     Prompt &prompt) {
     return BuildValidDriveTable(MountedFileSystems(),
                                 SpecialFolderLocation(SpecialFolder::Home, false).string(), fixedDrives,
-                                removableDrives, networkDrives);
+                                removableDrives, networkDrives, prompt);
 }
 
-int TestRemovableDisk(const std::string &mountPoint) {
+int TestRemovableDisk(const std::string &mountPoint, Prompt &prompt) {
     std::error_code ec;
     const fs::space_info space = fs::space(mountPoint, ec);
     if (ec || space.capacity == 0)
@@ -83,7 +84,7 @@ int TestRemovableDisk(const std::string &mountPoint) {
     if (ec)
         return 1;
     if (it == fs::directory_iterator()) {
-        ShowErrorBox("Disk error.  There is probably not a formatted disk in the drive.");
+        prompt.ShowError("Disk error.  There is probably not a formatted disk in the drive.");
         return 1;
     }
     const fs::path first = it->path();

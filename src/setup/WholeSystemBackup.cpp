@@ -39,7 +39,7 @@ std::string WholeSystemBackupArchiveName(const std::string &versionText, const s
 }
 
 bool BackUpEntireSystem(const std::string &directoryToBackUp, const std::string &archiveDriveAndPath,
-                        const std::string &archiveFileName, TZipProgress *progress) {
+                        const std::string &archiveFileName, Prompt &prompt, TZipProgress *progress) {
     const std::string archive = FolderAndName(archiveDriveAndPath, archiveFileName);
     std::error_code ec;
     if (fs::exists(fs::symlink_status(archive, ec))) {
@@ -49,10 +49,10 @@ bool BackUpEntireSystem(const std::string &directoryToBackUp, const std::string 
             "The archive file is to be placed in this folder:" + "\n" + archiveDriveAndPath + "\n\n" +
             "However, " + archiveFileName + " already exists " + "in folder " + archiveDriveAndPath + "." +
             "\n\n" + "Do you want to replace the existing archive with the new backup?";
-        if (!AskYesNo(question)) {
-            ShowInformationBox("The system located at " + directoryToBackUp +
-                               " has NOT been backed up, and the existing " + archive + " archive " +
-                               " was left undisturbed.");
+        if (prompt.ConfirmYesNo(question) != PromptAnswer::Yes) {
+            prompt.ShowInformation("The system located at " + directoryToBackUp +
+                                   " has NOT been backed up, and the existing " + archive + " archive " +
+                                   " was left undisturbed.");
             return false;
         }
         // The old archive stays until the new one replaces it whole.
@@ -66,17 +66,17 @@ bool BackUpEntireSystem(const std::string &directoryToBackUp, const std::string 
                                   std::end(WholeSystemBackupExclusions));
     try {
         if (!fs::is_directory(archiveDriveAndPath, ec) || ::access(archiveDriveAndPath.c_str(), W_OK) != 0) {
-            ShowErrorBox("An error occurred while opening (creating) the archive " + archive + ".");
+            prompt.ShowError("An error occurred while opening (creating) the archive " + archive + ".");
             return false;
         }
         if (!fs::is_directory(directoryToBackUp, ec))
             throw TwkError(directoryToBackUp, ErrorKind::InOut);
         CreateZipFromFolder(archive, fs::absolute(directoryToBackUp).string(), options, progress);
     } catch (const TwkError &) {
-        ShowErrorBox("An error occurred while adding files to the archive " + archive + ".");
+        prompt.ShowError("An error occurred while adding files to the archive " + archive + ".");
         return false;
     }
-    ShowInformationBox(
+    prompt.ShowInformation(
         "All files were successfully backed up to the following archive file:" + std::string("\n") +
         archiveFileName + "\n\n" + "The archive file was placed in this folder:" + "\n" +
         archiveDriveAndPath + "\n\n" + "After compression, the resulting archive file occupies " +

@@ -4,6 +4,8 @@
 // (without the leading separator), names as UTF-8; backup and temporary files ("*.Bak",
 // "*.Tmp", "Temp*.*") at any depth are left out. The archive is written under a temporary
 // name and replaces an existing one only when complete.
+#include "platform/Prompt.h"
+
 #include <ctime>
 #include <string>
 
@@ -23,6 +25,6 @@ extern const char *const WholeSystemBackupExclusions[3];
 // is shown and answers false, leaving no archive of the new backup; success shows the
 // archive's size and answers true.
 bool BackUpEntireSystem(const std::string &directoryToBackUp, const std::string &archiveDriveAndPath,
-                        const std::string &archiveFileName, TZipProgress *progress = nullptr);
+                        const std::string &archiveFileName, Prompt &prompt, TZipProgress *progress = nullptr);
 
 } // namespace twk

@@ -1,6 +1,6 @@
 #pragma once
 // Job file operations that fail the n-th rename or deletion of a commit (counted together)
-// and do the others, installed for the life of the object.
+// and do the others; handed to the transaction, or set in the workstation, under test.
 #include "core/JobCommit.h"
 #include "platform/Error.h"
 
@@ -8,8 +8,7 @@ namespace twk::test {
 
 class FailingJobFileOperations : public TJobFileOperations {
 public:
-    explicit FailingJobFileOperations(int failAt) : failAt_(failAt) { previous_ = SetJobFileOperations(this); }
-    ~FailingJobFileOperations() override { SetJobFileOperations(previous_); }
+    explicit FailingJobFileOperations(int failAt) : failAt_(failAt) {}
     FailingJobFileOperations(const FailingJobFileOperations &) = delete;
     FailingJobFileOperations &operator=(const FailingJobFileOperations &) = delete;
 
@@ -31,7 +30,6 @@ private:
     }
     int failAt_;
     int steps_ = 0;
-    TJobFileOperations *previous_ = nullptr;
 };
 
 } // namespace twk::test

@@ -192,7 +192,7 @@ public:
     TUserSettings userSettings;
     // The settings a dialog leaves, and the printout a body writes over them.
     TPrintoutInfo info = FixedInfo();
-    TPrintout printout{info};
+    TPrintout printout{info, *prompt};
 };
 
 } // namespace twk::test

@@ -38,7 +38,7 @@ TEST(ArchiveDates, RestoredFilesKeepTheDatesOfTheArchive) {
     TempDir dir;
     const std::string root = dir.str();
     fs::create_directories(dir / "Data");
-    ASSERT_TRUE(CreateJobFolder(root, 1));
+    ASSERT_TRUE(CreateJobFolder(root, 1, CurrentPrompt()));
     TRecordFile file;
     TJobList jobs;
     int used = 0, free = 0;
@@ -57,7 +57,8 @@ TEST(ArchiveDates, RestoredFilesKeepTheDatesOfTheArchive) {
     fs::create_directories(dir / "Backups");
     {
         ScopedScriptedPrompt quiet;
-        ASSERT_TRUE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", folder.string(), "F"));
+        ASSERT_TRUE(
+            BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", folder.string(), "F", *quiet));
     }
     // Changed since the backup: new contents, and so today's dates.
     WriteAllBytes(folder / items, "changed");
@@ -73,7 +74,7 @@ TEST(ArchiveDates, RestoredFilesKeepTheDatesOfTheArchive) {
     request.NumericVer = 161;
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Ok};
-    ASSERT_TRUE(RestoreFolderFromArchive(request));
+    ASSERT_TRUE(RestoreFolderFromArchive(request, *prompt));
     WaitForDisplacedFolderRemoval();
     for (const auto &[name, when] : dates)
         EXPECT_EQ(Modified(folder / name), when) << name;

@@ -29,7 +29,7 @@ using test::WriteAllBytes;
 // A data root whose folder 1 holds the named jobs, each with an item file.
 void MakeFolder(const std::string &root, int folder, int jobCount) {
     fs::create_directories(fs::path(root) / "Data");
-    ASSERT_TRUE(CreateJobFolder(root, folder));
+    ASSERT_TRUE(CreateJobFolder(root, folder, CurrentPrompt()));
     TRecordFile file;
     TJobList jobs;
     int used = 0;
@@ -75,7 +75,8 @@ TEST(BackupTest, ExistingArchiveAndNoLeavesItUntouched) {
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::No};
     const std::string archive = (dir / "Backups" / "TWK161.BRK").string();
-    EXPECT_FALSE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", DataFolderPath(dir.str(), 1), "F"));
+    EXPECT_FALSE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", DataFolderPath(dir.str(), 1),
+                                    "F", *prompt));
     EXPECT_EQ(ReadAllBytes(archive), "old");
     EXPECT_EQ(prompt->AllTexts(),
               (std::vector<std::string>{
@@ -90,7 +91,7 @@ TEST(BackupTest, EmptyFolderGivesEmptyArchiveAndCompletion) {
     TempDir dir;
     fs::create_directories(dir / "Data" / "Data_0001");
     ScopedScriptedPrompt prompt;
-    ASSERT_TRUE(BackUpFolderToFile(dir.str(), "TWK161.BRK", DataFolderPath(dir.str(), 1), "Empty"));
+    ASSERT_TRUE(BackUpFolderToFile(dir.str(), "TWK161.BRK", DataFolderPath(dir.str(), 1), "Empty", *prompt));
     EXPECT_EQ(ReadAllBytes(dir / "TWK161.BRK").size(), 22u);
     EXPECT_EQ(prompt->Texts(PromptKind::Information),
               (std::vector<std::string>{"Backup is complete.  All jobs in folder \"Empty\" have been backed up to the "
@@ -102,13 +103,13 @@ TEST(BackupTest, ReleaseZeroIsRefusedAndStrayArchiveInFolderIsDeleted) {
     TempDir dir;
     MakeFolder(dir.str(), 1, 1);
     ScopedScriptedPrompt prompt;
-    EXPECT_FALSE(BackUpFolderToFile(dir.str(), "TWK0.BRK", DataFolderPath(dir.str(), 1), "F"));
+    EXPECT_FALSE(BackUpFolderToFile(dir.str(), "TWK0.BRK", DataFolderPath(dir.str(), 1), "F", *prompt));
     EXPECT_FALSE(fs::exists(dir / "TWK0.BRK"));
     EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{BackupReleaseUnknownText}));
 
     const fs::path stray = fs::path(DataFolderPath(dir.str(), 1)) / "TWK161.BRK";
     WriteAllBytes(stray, "stray");
-    ASSERT_TRUE(BackUpFolderToFile(dir.str(), "TWK161.BRK", DataFolderPath(dir.str(), 1), "F"));
+    ASSERT_TRUE(BackUpFolderToFile(dir.str(), "TWK161.BRK", DataFolderPath(dir.str(), 1), "F", *prompt));
     EXPECT_FALSE(fs::exists(stray));
     const TZipReader reader = TZipReader::OpenFile((dir / "TWK161.BRK").string());
     for (const TZipEntry &entry : reader.Entries())
@@ -155,7 +156,8 @@ protected:
         MakeFolder(dir.str(), 1, 2);
         fs::create_directories(dir / "Backups");
         ScopedScriptedPrompt quiet;
-        ASSERT_TRUE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", DataFolderPath(dir.str(), 1), "F"));
+        ASSERT_TRUE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", DataFolderPath(dir.str(), 1),
+                                       "F", *quiet));
         original = FolderBytes(DataFolderPath(dir.str(), 1));
         request.DataRoot = dir.str();
         request.FolderNumber = 1;
@@ -175,7 +177,7 @@ TEST_F(RestoreFixture, BackupAndRestoreGiveIdenticalBytes) {
     WriteAllBytes(fs::path(DataFolderPath(dir.str(), 1)) / "Extra", "not in the archive");
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Ok};
-    ASSERT_TRUE(RestoreFolderFromArchive(request));
+    ASSERT_TRUE(RestoreFolderFromArchive(request, *prompt));
     EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 1)), original);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmOkCancel), (std::vector<std::string>{RestoreReplaceQuestion(2, "F")}));
     EXPECT_EQ(prompt->Texts(PromptKind::Information), (std::vector<std::string>{"Folder \"F\" has been successfully restored."}));
@@ -192,19 +194,19 @@ TEST_F(RestoreFixture, NonAsciiFileNamesBackUpAndRestore) {
     const auto before = FolderBytes(folder.string());
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Yes, PromptAnswer::Ok};
-    ASSERT_TRUE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", folder.string(), "F"));
+    ASSERT_TRUE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", folder.string(), "F", *prompt));
     fs::remove(folder / "Kalkulation \xFC.txt");
     WriteAllBytes(folder / "Zeichnung \xC3\xBC 3\xC2\xBD.txt", "changed");
-    ASSERT_TRUE(RestoreFolderFromArchive(request));
+    ASSERT_TRUE(RestoreFolderFromArchive(request, *prompt));
     EXPECT_EQ(FolderBytes(folder.string()), before);
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
 }
 
 TEST_F(RestoreFixture, RestoreIntoAnotherFolder) {
-    ASSERT_TRUE(CreateJobFolder(dir.str(), 2));
+    ASSERT_TRUE(CreateJobFolder(dir.str(), 2, CurrentPrompt()));
     ScopedScriptedPrompt prompt;
     request.FolderNumber = 2;
-    ASSERT_TRUE(RestoreFolderFromArchive(request));
+    ASSERT_TRUE(RestoreFolderFromArchive(request, *prompt));
     EXPECT_TRUE(prompt->Texts(PromptKind::ConfirmOkCancel).empty()); // no jobs: no question
     EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 2)), original);
 }
@@ -215,13 +217,13 @@ TEST_F(RestoreFixture, CancelDamageAndFailuresLeaveTheFolderAsItWas) {
     {
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::Cancel};
-        EXPECT_FALSE(RestoreFolderFromArchive(request));
+        EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt));
     }
     {
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::Ok};
         StopWhenRestoring stop;
-        EXPECT_FALSE(RestoreFolderFromArchive(request, &stop));
+        EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt, &stop));
         EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{RestoreFailedText(request.ArchivePath)}));
     }
     const std::string good = ReadAllBytes(request.ArchivePath);
@@ -232,7 +234,7 @@ TEST_F(RestoreFixture, CancelDamageAndFailuresLeaveTheFolderAsItWas) {
         WriteAllBytes(dir / "Backups" / "TWK161.BRK", bytes);
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::Ok};
-        EXPECT_FALSE(RestoreFolderFromArchive(request));
+        EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt));
         EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{RestoreTestFailedText(request.ArchivePath)}));
     }
     {
@@ -249,7 +251,7 @@ TEST_F(RestoreFixture, CancelDamageAndFailuresLeaveTheFolderAsItWas) {
         WriteAllBytes(dir / "Backups" / "TWK161.BRK", bytes);
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::Ok};
-        EXPECT_FALSE(RestoreFolderFromArchive(request));
+        EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt));
         EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{RestoreTestFailedText(request.ArchivePath)}));
         EXPECT_FALSE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
     }
@@ -260,7 +262,7 @@ TEST_F(RestoreFixture, CancelDamageAndFailuresLeaveTheFolderAsItWas) {
         request.Release = 90;
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::Ok};
-        EXPECT_FALSE(RestoreFolderFromArchive(request));
+        EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt));
         EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{RestoreFailedText(request.ArchivePath)}));
     }
     EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 1)), before);
@@ -271,7 +273,7 @@ TEST_F(RestoreFixture, UnsafeArchiveWritesNothingOutside) {
     request.ArchivePath = (dir / "TWK161.BRK").string();
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Ok};
-    EXPECT_FALSE(RestoreFolderFromArchive(request));
+    EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt));
     EXPECT_FALSE(fs::exists(dir / "Data" / "Data_0001-x"));
     EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 1)), original);
 }
@@ -360,7 +362,7 @@ TEST_F(RestoreFixture, RestoreKilledAtEachStepOfTheSwapLeavesOneVersionAfterTheN
             swap.killAfterRename = c.killAfterRename;
             TRestoreRequest swapped = request;
             swapped.Swap = &swap;
-            RestoreFolderFromArchive(swapped);
+            RestoreFolderFromArchive(swapped, *prompt);
             if (c.killOnReturn)
                 ::kill(::getpid(), SIGKILL);
             ::_exit(3); // not killed
@@ -411,7 +413,7 @@ TEST_F(RestoreFixture, OldFolderLeftPartRemovedIsClearedByTheNextOpenOrRestore) 
             ScopedScriptedPrompt prompt;
             prompt->answers = {PromptAnswer::Ok};
             if (byRestore) {
-                ASSERT_TRUE(RestoreFolderFromArchive(request));
+                ASSERT_TRUE(RestoreFolderFromArchive(request, *prompt));
                 WaitForDisplacedFolderRemoval();
             } else {
                 TRecordFile file;
@@ -446,14 +448,15 @@ TEST_F(RestoreFixture, StagingTreeOfARunningRestoreIsLeftAloneAndADeadOnesIsRemo
         EXPECT_EQ(ReadAllBytes(staging / "Data" / "Data_0001" / "Directry"), "half extracted");
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::Ok};
-        EXPECT_FALSE(RestoreFolderFromArchive(request)); // a second restore of the folder waits its turn
+        EXPECT_FALSE(
+            RestoreFolderFromArchive(request, *prompt)); // a second restore of the folder waits its turn
         EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{RestoreFailedText(request.ArchivePath)}));
         EXPECT_TRUE(fs::exists(staging / "Data" / "Data_0001" / "Directry"));
     }
     fs::remove(fs::path(DataFolderPath(dir.str(), 1)) / "Ww_0002");
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Ok};
-    ASSERT_TRUE(RestoreFolderFromArchive(request));
+    ASSERT_TRUE(RestoreFolderFromArchive(request, *prompt));
     WaitForDisplacedFolderRemoval();
     EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 1)), original);
     EXPECT_FALSE(fs::exists(staging));
@@ -468,7 +471,7 @@ TEST_F(RestoreFixture, ArchivePastTheExpansionLimitsIsRefusedWithNothingWritten)
     request.ArchivePath = (dir / "TWK161.BRK").string();
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Ok};
-    EXPECT_FALSE(RestoreFolderFromArchive(request));
+    EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt));
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               (std::vector<std::string>{"The archive " + request.ArchivePath +
                                         " was refused: its entries would expand to 357,913,941 times their packed "
@@ -484,7 +487,7 @@ TEST_F(RestoreFixture, JobHeldByAnotherUserRefusesTheRestore) {
     ASSERT_TRUE(LockJob(dir.str(), 1, 1, lock));
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Ok};
-    EXPECT_FALSE(RestoreFolderFromArchive(request));
+    EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt));
     EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{RestoreJobInUseText("F")}));
     TFolderAndJobCombo slot;
     slot.Folder.Index = 1;

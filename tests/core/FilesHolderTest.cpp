@@ -69,7 +69,7 @@ TEST_F(FilesHolderTest, AFileHeldThroughTheWholeWaitGivesStatus3AndTheInUseMessa
     EXPECT_EQ(test::ReadAllBytes(name), "0123456789"); // the create never touched it
 
     ScopedScriptedPrompt prompt;
-    ShowFileInUseMessage(name, true);
+    ShowFileInUseMessage(name, true, *prompt);
     ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_EQ(prompt->Texts(PromptKind::Error)[0],
               "The File " + name + " is being accessed by another user.\r\n\r\nPlease wait, and try again.");
@@ -168,7 +168,7 @@ TEST(FilesMessagesTest, OpenErrorTextsByStatus) {
     for (const auto &[status, sentence] : cases) {
         for (bool beep : {false, true}) {
             ScopedScriptedPrompt prompt;
-            ShowFileOpenError("/d/Unsort_0001", status, beep);
+            ShowFileOpenError("/d/Unsort_0001", status, beep, *prompt);
             ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
             EXPECT_EQ(prompt->Texts(PromptKind::Error)[0], head + sentence + "\r\n");
             EXPECT_EQ(prompt->BeepCount(), beep ? 2 : 1);
@@ -176,7 +176,7 @@ TEST(FilesMessagesTest, OpenErrorTextsByStatus) {
         }
     }
     ScopedScriptedPrompt prompt;
-    ShowFileNotFoundMessage("/d/folders.txt", false);
+    ShowFileNotFoundMessage("/d/folders.txt", false, *prompt);
     EXPECT_EQ(prompt->AllTexts(),
               std::vector<std::string>{"The following file could not be found:\r\n/d/folders.txt"});
     EXPECT_EQ(prompt->BeepCount(), 0);

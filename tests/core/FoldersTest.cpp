@@ -1,11 +1,11 @@
-#include "core/Folders.h"
 #include "common/SecondWorkstation.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
+#include "core/Folders.h"
 #include "core/JobFileSets.h"
 #include "core/JobTestData.h"
 #include "core/SafeSave.h"
-#include "core/ui/FolderComboBox.h"
+#include "mainwindow/ui/FolderComboBox.h"
 #include "platform/Prompt.h"
 
 #include <QComboBox>
@@ -271,11 +271,11 @@ TEST_F(FolderListTest, ValidateSelectedFolderAndJob) {
     ASSERT_EQ(WriteJobDirectoryFile(file, jobs, root, 2, false, true), kFileOpened);
 
     ScopedScriptedPrompt prompt;
-    EXPECT_FALSE(ValidateSelectedFolder(root, "Shop", 2));
-    EXPECT_FALSE(ValidateSelectedJob(root, 2, "Mill", 4));
+    EXPECT_FALSE(ValidateSelectedFolder(root, "Shop", 2, *prompt));
+    EXPECT_FALSE(ValidateSelectedJob(root, 2, "Mill", 4, *prompt));
     EXPECT_TRUE(prompt->AllTexts().empty());
-    EXPECT_TRUE(ValidateSelectedFolder(root, "shop", 2));
-    EXPECT_TRUE(ValidateSelectedJob(root, 2, "Mill", 5));
+    EXPECT_TRUE(ValidateSelectedFolder(root, "shop", 2, *prompt));
+    EXPECT_TRUE(ValidateSelectedJob(root, 2, "Mill", 5, *prompt));
     EXPECT_EQ(
         prompt->Texts(PromptKind::Error),
         (std::vector<std::string>{"The selected folder no longer exists.\r\n\r\nIt is possible that another "
@@ -283,14 +283,14 @@ TEST_F(FolderListTest, ValidateSelectedFolderAndJob) {
                                   "The selected job no longer exists.  It is possible that another network "
                                   "user has renamed or deleted it."}));
     // An unreadable list is not a vanished entry.
-    EXPECT_FALSE(ValidateSelectedJob(root, 3, "Mill", 4));
+    EXPECT_FALSE(ValidateSelectedJob(root, 3, "Mill", 4, *prompt));
     EXPECT_NE(prompt->Texts(PromptKind::Error).back().find("Directry"), std::string::npos);
 }
 
 TEST(FolderMessages, MaximumFoldersAndJobInUse) {
     ScopedScriptedPrompt prompt;
-    ShowMaximumFoldersMessage();
-    ShowJobInUseMessage();
+    ShowMaximumFoldersMessage(*prompt);
+    ShowJobInUseMessage(*prompt);
     EXPECT_EQ(prompt->BeepCount(), 1);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               (std::vector<std::string>{
@@ -461,7 +461,8 @@ TEST_F(JobLockTest, OfferToOpenReceivingJobMovesTheLockedJobToSlotOne) {
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Yes};
     std::string title;
-    EXPECT_TRUE(OfferToOpenCopiedJob(root, slots, lockFiles, [&](const std::string &t) { title = t; }));
+    EXPECT_TRUE(OfferToOpenCopiedJob(
+        root, slots, lockFiles, [&](const std::string &t) { title = t; }, *prompt));
     EXPECT_EQ(title, "Tarnwick   <B>");
     EXPECT_EQ(slots[1].Job.Index, 2);
     EXPECT_EQ(slots[1].Job.Name, "B");
@@ -475,7 +476,7 @@ TEST_F(JobLockTest, OfferToOpenReceivingJobMovesTheLockedJobToSlotOne) {
     slots[2] = Combo(1, "Shop", 3, "C");
     ASSERT_TRUE(LockJob(root, 1, 3, lockFiles[2]));
     prompt->answers = {PromptAnswer::No};
-    EXPECT_FALSE(OfferToOpenBuyListJob(root, slots, lockFiles, nullptr));
+    EXPECT_FALSE(OfferToOpenBuyListJob(root, slots, lockFiles, nullptr, *prompt));
     EXPECT_EQ(slots[1].Job.Index, 2);
     EXPECT_EQ(slots[2].Job.Index, 0);
     EXPECT_FALSE(JobIsLocked(root, 1, 3));

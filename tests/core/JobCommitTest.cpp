@@ -63,7 +63,7 @@ TEST_F(JobCommitTest, FailureAtEachRenameAndDeletionLeavesTheOldFilesOrAfterTheN
         {
             FailingJobFileOperations operations(failAt);
             try {
-                TJobFileTransaction tx(folder, "_0001");
+                TJobFileTransaction tx(folder, "_0001", operations);
                 WriteBigEndianWord(tx.Replace(File("Ww_0001"), 1), 0);
                 tx.ReplaceWithBytes(File("Ww_0001"), "new item file"); // a second call starts it again
                 tx.ReplaceWithBytes(File("Unsort_0001"), "new order");

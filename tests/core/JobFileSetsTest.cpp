@@ -127,7 +127,7 @@ TEST_F(JobFileSetTest, DeleteGroupsRemoveOnlyTheirFiles) {
 }
 
 TEST_F(JobFileSetTest, DeleteJobFilesEmptiesTheSlotEvenWithFilesMissing) {
-    ASSERT_TRUE(CreateJobFolder(root, 1));
+    ASSERT_TRUE(CreateJobFolder(root, 1, CurrentPrompt()));
     TRecordFile file;
     TJobList jobs;
     int used = 0;
@@ -192,7 +192,7 @@ TEST_F(JobFileSetTest, CopyJobFilesGivesTheWholeCopyOrNothingWhereverItFails) {
         Touch(TypesFileName(root, 2, 5), "E0");
         test::FailingJobFileOperations operations(failAt);
         try {
-            CopyJobFiles(root, 1, 1, 2, 5, false);
+            CopyJobFiles(root, 1, 1, 2, 5, false, operations);
             steps = operations.Steps();
             break;
         } catch (const TwkError &) {
@@ -215,7 +215,7 @@ TEST_F(JobFileSetTest, CopyJobFilesGivesTheWholeCopyOrNothingWhereverItFails) {
 }
 
 TEST_F(JobFileSetTest, AFailedCopyTakesTheJobMadeForItOutOfTheListUnlessItWasCommitted) {
-    ASSERT_TRUE(CreateJobFolder(root, 2));
+    ASSERT_TRUE(CreateJobFolder(root, 2, CurrentPrompt()));
     TRecordFile file;
     TJobList jobs;
     int used = 0;
@@ -232,17 +232,17 @@ TEST_F(JobFileSetTest, AFailedCopyTakesTheJobMadeForItOutOfTheListUnlessItWasCom
         Touch(TypesFileName(root, 2, 1), "E0");
         {
             test::FailingJobFileOperations operations(failAt);
-            EXPECT_THROW(CopyJobFiles(root, 1, 1, 2, 1, false), TwkError);
+            EXPECT_THROW(CopyJobFiles(root, 1, 1, 2, 1, false, operations), TwkError);
         }
         ScopedScriptedPrompt prompt;
         ASSERT_EQ(ReadJobDirectoryFile(file, root, 2, jobs, used, free, false), kFileOpened);
         if (failAt == 1) {
-            EXPECT_TRUE(RemoveJobOfFailedCopy(root, 2, 1));
+            EXPECT_TRUE(RemoveJobOfFailedCopy(root, 2, 1, *prompt));
             EXPECT_EQ(ReadAllBytes(JobDirectoryFileName(root, 2)), std::string(9999, '\xFF'));
             EXPECT_EQ(FilesOf(2), (std::vector<std::string>{"Directry", "Directry.Lck"}));
         } else {
             // Committed: the job stays, and the next to take it finishes the copy.
-            EXPECT_FALSE(RemoveJobOfFailedCopy(root, 2, 1));
+            EXPECT_FALSE(RemoveJobOfFailedCopy(root, 2, 1, *prompt));
             EXPECT_EQ(ReadAllBytes(JobDirectoryFileName(root, 2)), "Copy" + std::string(9999, '\xFF'));
             RecoverJobFiles(DataFolderPath(root, 2), "_0001");
             EXPECT_EQ(FilesOf(2), (std::vector<std::string>{"Directry", "Directry.Lck", "PlatVals._0001",
@@ -267,10 +267,10 @@ TEST_F(JobFileSetTest, CopySettingsFilesNeverCopiesHistoryOrItems) {
 }
 
 TEST_F(JobFileSetTest, CreateJobFolderMakesTheDirectoryAndAnEmptyJobList) {
-    ASSERT_TRUE(CreateJobFolder(root, 7));
+    ASSERT_TRUE(CreateJobFolder(root, 7, CurrentPrompt()));
     EXPECT_EQ(ReadAllBytes(JobDirectoryFileName(root, 7)), std::string(9999, '\xFF'));
     WriteAllBytes(JobDirectoryFileName(root, 7), "Old" + std::string(1, '\xFF'));
-    ASSERT_TRUE(CreateJobFolder(root, 7)); // existing directory: only a new, empty job list
+    ASSERT_TRUE(CreateJobFolder(root, 7, CurrentPrompt())); // existing directory: only a new, empty job list
     EXPECT_EQ(ReadAllBytes(JobDirectoryFileName(root, 7)), std::string(9999, '\xFF'));
     TRecordFile file;
     TJobList jobs;
@@ -283,7 +283,7 @@ TEST_F(JobFileSetTest, CreateJobFolderMakesTheDirectoryAndAnEmptyJobList) {
 TEST_F(JobFileSetTest, CreateJobFolderTellsTheCallerWhenTheDirectoryCannotBeMade) {
     WriteAllBytes(root + "/Data/Data_0008", "a file in the way");
     ScopedScriptedPrompt prompt;
-    EXPECT_THROW(CreateJobFolder(root, 8), TwkError);
+    EXPECT_THROW(CreateJobFolder(root, 8, *prompt), TwkError);
     ASSERT_FALSE(prompt->Texts(PromptKind::Error).empty());
     EXPECT_EQ(prompt->Texts(PromptKind::Error)[0],
               "Could not create directory " + DataFolderPath(root, 8) + ".");

@@ -168,7 +168,8 @@ TEST_F(JobMergeTest, FailureDuringTheAppendLeavesTheOpenJobAsItWas) {
 
     for (int failAt = 1; failAt <= 3; ++failAt) {
         FailingJobFileOperations failing(failAt);
-        EXPECT_THROW(AppendJobToOpenJob(root, slots[1], slots[2], 2, openTypes, otherTypes, 'E'), TwkError);
+        EXPECT_THROW(AppendJobToOpenJob(root, slots[1], slots[2], 2, openTypes, otherTypes, 'E', {}, failing),
+                     TwkError);
         // Step 1 is the commit itself: failing it leaves the old files. A failure after it
         // is rolled forward by the next lock. Either way every file matches every other.
         RecoverJobFiles(DataFolderPath(root, 1), JobNumberSuffix(1));

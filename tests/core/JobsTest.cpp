@@ -22,9 +22,8 @@ namespace {
 int CountPauses(void (*body)(void *), void *context) {
     static int pauses;
     pauses = 0;
-    SetRetryPauseObserver([](RetryPauseKind, void *) { ++pauses; }, nullptr);
+    TRetryPauseWatch watch([](RetryPauseKind, void *) { ++pauses; }, nullptr);
     body(context);
-    SetRetryPauseObserver(nullptr, nullptr);
     return pauses;
 }
 

@@ -6,6 +6,7 @@
 #include "core/Files.h"
 #include "core/JobFileSets.h"
 #include "platform/Error.h"
+#include "platform/Prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ TEST(ListLastSlot, NameInSlot9999IsWrittenLastAndReadBack) {
         SCOPED_TRACE(kind.name);
         TempDir dir;
         std::filesystem::create_directories(dir / "Data");
-        ASSERT_TRUE(CreateJobFolder(dir.str(), 1));
+        ASSERT_TRUE(CreateJobFolder(dir.str(), 1, CurrentPrompt()));
         ASSERT_EQ(kind.write(dir.str(), 9999, "Last"), kFileOpened);
         EXPECT_EQ(ReadAllBytes(kind.fileName(dir.str())), FreeSlots(9998) + "Last" + kFF);
 
@@ -116,7 +117,7 @@ TEST(ListLastSlot, NamesPastSlot9999AreNotRead) {
             SCOPED_TRACE(std::string(kind.name) + ": " + c.what);
             TempDir dir;
             std::filesystem::create_directories(dir / "Data");
-        ASSERT_TRUE(CreateJobFolder(dir.str(), 1));
+            ASSERT_TRUE(CreateJobFolder(dir.str(), 1, CurrentPrompt()));
             WriteAllBytes(kind.fileName(dir.str()), c.bytes);
             std::string name, where;
             int index = 0, used = -1, free = -1;

@@ -90,12 +90,12 @@ protected:
 TEST_F(RenameDeleteTest, RenameFolderRefusalsWriteNothing) {
     const std::string before = ReadAllBytes(FolderList());
     const ino_t inode = Inode(FolderList());
-    EXPECT_EQ(RenameFolder(root, slots[1], 1, "Shop", std::string(41, 'x')), TListChange::Refused);
-    EXPECT_EQ(RenameFolder(root, slots[1], 9, "Inventory / Prices", "Stock"), TListChange::Refused);
-    EXPECT_EQ(RenameFolder(root, slots[1], 1, "Shop", "yard"), TListChange::Refused);
-    EXPECT_EQ(RenameFolder(root, slots[1], 1, "Shop", "Shop"), TListChange::Unchanged);
-    EXPECT_EQ(RenameFolder(root, slots[1], 1, "Shop", "  Shop  "), TListChange::Unchanged);
-    EXPECT_EQ(RenameFolder(root, slots[1], 1, "Shop", "Shop \xFF"), TListChange::Refused);
+    EXPECT_EQ(RenameFolder(root, slots[1], 1, "Shop", std::string(41, 'x'), *prompt), TListChange::Refused);
+    EXPECT_EQ(RenameFolder(root, slots[1], 9, "Inventory / Prices", "Stock", *prompt), TListChange::Refused);
+    EXPECT_EQ(RenameFolder(root, slots[1], 1, "Shop", "yard", *prompt), TListChange::Refused);
+    EXPECT_EQ(RenameFolder(root, slots[1], 1, "Shop", "Shop", *prompt), TListChange::Unchanged);
+    EXPECT_EQ(RenameFolder(root, slots[1], 1, "Shop", "  Shop  ", *prompt), TListChange::Unchanged);
+    EXPECT_EQ(RenameFolder(root, slots[1], 1, "Shop", "Shop \xFF", *prompt), TListChange::Refused);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               (std::vector<std::string>{
                   "This name exceeds the maximum of 40 characters.",
@@ -107,22 +107,22 @@ TEST_F(RenameDeleteTest, RenameFolderRefusalsWriteNothing) {
 
 TEST_F(RenameDeleteTest, RenameFolderWritesAndFollowsTheOpenJob) {
     NameSlot(slots, 1, 1, "Shop", 1, "ONE");
-    EXPECT_EQ(RenameFolder(root, slots[1], 1, "Shop", " " + std::string(40, 'S') + " "),
+    EXPECT_EQ(RenameFolder(root, slots[1], 1, "Shop", " " + std::string(40, 'S') + " ", *prompt),
               TListChange::Changed);
     EXPECT_EQ(ParseListFileBytes(ReadAllBytes(FolderList()))[0], std::string(40, 'S'));
     EXPECT_EQ(slots[1].Folder.Name, std::string(40, 'S'));
     // Only the case changes: the folder's own slot is not compared.
-    EXPECT_EQ(RenameFolder(root, slots[1], 12, "Yard", "YARD"), TListChange::Changed);
+    EXPECT_EQ(RenameFolder(root, slots[1], 12, "Yard", "YARD", *prompt), TListChange::Changed);
     // The list no longer holds the name shown.
-    EXPECT_EQ(RenameFolder(root, slots[1], 12, "Yard", "Lot"), TListChange::Refused);
+    EXPECT_EQ(RenameFolder(root, slots[1], 12, "Yard", "Lot", *prompt), TListChange::Refused);
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).at(0).starts_with("The selected folder no longer exists."));
 }
 
 TEST_F(RenameDeleteTest, RenameJobCasesAndOpenJob) {
     const std::string before = ReadAllBytes(Directory(1));
-    EXPECT_EQ(RenameJob(root, slots[1], 1, "Shop", 1, "ONE", "two"), TListChange::Refused);
-    EXPECT_EQ(RenameJob(root, slots[1], 1, "Shop", 1, "ONE", " ONE "), TListChange::Unchanged);
-    EXPECT_EQ(RenameJob(root, slots[1], 1, "Shop", 1, "ONE", ""), TListChange::Refused);
+    EXPECT_EQ(RenameJob(root, slots[1], 1, "Shop", 1, "ONE", "two", *prompt), TListChange::Refused);
+    EXPECT_EQ(RenameJob(root, slots[1], 1, "Shop", 1, "ONE", " ONE ", *prompt), TListChange::Unchanged);
+    EXPECT_EQ(RenameJob(root, slots[1], 1, "Shop", 1, "ONE", "", *prompt), TListChange::Refused);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               (std::vector<std::string>{"This name is already assigned to another job in this folder.",
                                         "A blank job name is not acceptable."}));
@@ -130,7 +130,7 @@ TEST_F(RenameDeleteTest, RenameJobCasesAndOpenJob) {
 
     ASSERT_TRUE(LockJob(root, 1, 1, lockFiles[1]));
     NameSlot(slots, 1, 1, "Shop", 1, "ONE");
-    EXPECT_EQ(RenameJob(root, slots[1], 1, "Shop", 1, "ONE", "One"), TListChange::Changed);
+    EXPECT_EQ(RenameJob(root, slots[1], 1, "Shop", 1, "ONE", "One", *prompt), TListChange::Changed);
     EXPECT_EQ(ParseListFileBytes(ReadAllBytes(Directory(1)))[0], "One");
     EXPECT_EQ(slots[1].Job.Name, "One");
 }
@@ -139,12 +139,12 @@ TEST_F(RenameDeleteTest, JobInUseIsNeitherRenamedNorDeleted) {
     TJobLockFile otherUser;
     ASSERT_TRUE(LockJob(root, 1, 2, otherUser));
     const std::string before = ReadAllBytes(Directory(1));
-    EXPECT_EQ(RenameJob(root, slots[1], 1, "Shop", 2, "TWO", "Three"), TListChange::Refused);
-    EXPECT_EQ(DeleteJob(root, slots[1], 1, "Shop", 2, "TWO", NoEventPump()), TListChange::Refused);
+    EXPECT_EQ(RenameJob(root, slots[1], 1, "Shop", 2, "TWO", "Three", *prompt), TListChange::Refused);
+    EXPECT_EQ(DeleteJob(root, slots[1], 1, "Shop", 2, "TWO", NoEventPump(), *prompt), TListChange::Refused);
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 2u);
     EXPECT_EQ(ReadAllBytes(Directory(1)), before);
     // Nor is its folder deleted.
-    EXPECT_EQ(DeleteFolder(root, slots[1], 1, "Shop", NoEventPump()), TListChange::Refused);
+    EXPECT_EQ(DeleteFolder(root, slots[1], 1, "Shop", NoEventPump(), *prompt), TListChange::Refused);
     EXPECT_EQ(prompt->Texts(PromptKind::Error).back(), LockedJobsFolderDeleteMessage);
     EXPECT_TRUE(prompt->Texts(PromptKind::ConfirmYesNoCancel).empty());
     EXPECT_TRUE(FileExists(MaterialTypeFileName(1, root, 1, 1)));
@@ -152,28 +152,30 @@ TEST_F(RenameDeleteTest, JobInUseIsNeitherRenamedNorDeleted) {
 
 TEST_F(RenameDeleteTest, DeleteJob) {
     NameSlot(slots, 1, 1, "Shop", 1, "ONE");
-    EXPECT_EQ(DeleteJob(root, slots[1], 1, "Shop", 1, "ONE", NoEventPump()), TListChange::Refused);
+    EXPECT_EQ(DeleteJob(root, slots[1], 1, "Shop", 1, "ONE", NoEventPump(), *prompt), TListChange::Refused);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{"You cannot delete the currently-open job."});
-    EXPECT_EQ(DeleteJob(root, slots[1], 1, "Shop", 2, "TWO", NoEventPump()), TListChange::Refused); // No
+    EXPECT_EQ(DeleteJob(root, slots[1], 1, "Shop", 2, "TWO", NoEventPump(), *prompt),
+              TListChange::Refused); // No
     EXPECT_TRUE(FileExists(MaterialTypeFileName(10, root, 1, 2)));
     prompt->answers = {PromptAnswer::Yes};
-    EXPECT_EQ(DeleteJob(root, slots[1], 1, "Shop", 2, "TWO", NoEventPump()), TListChange::Changed);
+    EXPECT_EQ(DeleteJob(root, slots[1], 1, "Shop", 2, "TWO", NoEventPump(), *prompt), TListChange::Changed);
     EXPECT_FALSE(FileExists(MaterialTypeFileName(10, root, 1, 2)));
     EXPECT_EQ(ParseListFileBytes(ReadAllBytes(Directory(1)))[1], "");
 }
 
 TEST_F(RenameDeleteTest, DeleteFolderRefusals) {
-    EXPECT_EQ(DeleteFolder(root, slots[1], 9, "Inventory / Prices", NoEventPump()), TListChange::Refused);
+    EXPECT_EQ(DeleteFolder(root, slots[1], 9, "Inventory / Prices", NoEventPump(), *prompt),
+              TListChange::Refused);
     NameSlot(slots, 1, 12, "Yard", 1, "ONE");
-    EXPECT_EQ(DeleteFolder(root, slots[1], 12, "Yard", NoEventPump()), TListChange::Refused);
+    EXPECT_EQ(DeleteFolder(root, slots[1], 12, "Yard", NoEventPump(), *prompt), TListChange::Refused);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               (std::vector<std::string>{ReservedFolderDeleteMessage, OpenJobFolderDeleteMessage}));
 }
 
 TEST_F(RenameDeleteTest, TwoJobsAskTwiceAndCancelStops) {
     prompt->answers = {PromptAnswer::Yes, PromptAnswer::Cancel};
-    EXPECT_EQ(DeleteFolder(root, slots[1], 12, "Yard", NoEventPump()), TListChange::Refused);
+    EXPECT_EQ(DeleteFolder(root, slots[1], 12, "Yard", NoEventPump(), *prompt), TListChange::Refused);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNoCancel),
               (std::vector<std::string>{DeleteFolderFirstQuestion(2), DeleteFolderSecondQuestion(2)}));
     EXPECT_EQ(ParseListFileBytes(ReadAllBytes(FolderList()))[11], "Yard");
@@ -182,18 +184,18 @@ TEST_F(RenameDeleteTest, TwoJobsAskTwiceAndCancelStops) {
 
 TEST_F(RenameDeleteTest, FolderUpTo52KeepsItsDirectoryWithAnEmptyJobList) {
     prompt->answers = {PromptAnswer::Yes, PromptAnswer::Yes};
-    EXPECT_EQ(DeleteFolder(root, slots[1], 12, "Yard", NoEventPump()), TListChange::Changed);
+    EXPECT_EQ(DeleteFolder(root, slots[1], 12, "Yard", NoEventPump(), *prompt), TListChange::Changed);
     EXPECT_EQ(ParseListFileBytes(ReadAllBytes(FolderList()))[11], "");
     EXPECT_EQ(FolderSnapshot(root, 12), (std::map<std::string, std::string>{
                                             {"Directry", std::string(9999, '\xFF')}, {"Directry.Lck", ""}}));
 }
 
 TEST_F(RenameDeleteTest, FolderAbove52LosesItsDirectoryAlsoWhenEmpty) {
-    EXPECT_EQ(DeleteFolder(root, slots[1], 54, "Empty", NoEventPump()), TListChange::Changed);
+    EXPECT_EQ(DeleteFolder(root, slots[1], 54, "Empty", NoEventPump(), *prompt), TListChange::Changed);
     EXPECT_TRUE(prompt->AllTexts().empty());
     EXPECT_FALSE(FolderExists(DataFolderPath(root, 54)));
     prompt->answers = {PromptAnswer::Yes, PromptAnswer::Yes};
-    EXPECT_EQ(DeleteFolder(root, slots[1], 53, "Annex", NoEventPump()), TListChange::Changed);
+    EXPECT_EQ(DeleteFolder(root, slots[1], 53, "Annex", NoEventPump(), *prompt), TListChange::Changed);
     EXPECT_FALSE(FolderExists(DataFolderPath(root, 53)));
     const auto names = ParseListFileBytes(ReadAllBytes(FolderList()));
     EXPECT_EQ(names[52], "");

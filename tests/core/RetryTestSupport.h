@@ -12,8 +12,7 @@ namespace twk::test {
 // Counts the pauses of the retrying layer; an optional action runs at each pause.
 class PauseCounter {
 public:
-    PauseCounter() { SetRetryPauseObserver(&PauseCounter::Observe, this); }
-    ~PauseCounter() { SetRetryPauseObserver(nullptr, nullptr); }
+    PauseCounter() = default;
     PauseCounter(const PauseCounter &) = delete;
     PauseCounter &operator=(const PauseCounter &) = delete;
     int shortPauses = 0;
@@ -21,6 +20,7 @@ public:
     std::function<void(int pauseNumber)> onPause;
 
 private:
+    TRetryPauseWatch watch_{&PauseCounter::Observe, this};
     static void Observe(RetryPauseKind kind, void *context) {
         auto *self = static_cast<PauseCounter *>(context);
         (kind == RetryPauseKind::Short ? self->shortPauses : self->longPauses)++;

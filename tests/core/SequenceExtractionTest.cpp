@@ -83,7 +83,7 @@ TEST_F(SequenceExtractionTest, BlankKeyAndNoMatchAndFailure) {
 
     {
         FailingJobFileOperations failing(1);
-        EXPECT_THROW(ExtractSequencesToJob(root, slots[1], slots[2], {"  (Blank Sequence)"}), TwkError);
+        EXPECT_THROW(ExtractSequencesToJob(root, slots[1], slots[2], {"  (Blank Sequence)"}, failing), TwkError);
     }
     EXPECT_EQ(FolderSnapshot(root, 2), empty);
 

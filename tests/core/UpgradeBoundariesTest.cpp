@@ -214,7 +214,7 @@ TEST(UpgradeBoundaries, RestoredSettingsFilesConvertByTheReleaseThatWroteThem) {
         context.DataRoot = root;
         context.SideFolder = (dir / "Backups" / "F" / "Not converted").string();
         context.FolderName = "F";
-        UpgradeRestoredFolder(context, c.release, 1);
+        UpgradeRestoredFolder(context, c.release, 1, *prompt);
         EXPECT_TRUE(context.SetAside.empty());
         EXPECT_TRUE(prompt->records.empty());
 

@@ -165,7 +165,7 @@ TEST_F(UpgradeTest, Release90JobIsRenamedSplitAndRenumbered) {
     WriteAllBytes(d / "LinnestC", "old nest result");
 
     TUpgradeContext context = Context();
-    UpgradeRestoredFolder(context, 90, 3);
+    UpgradeRestoredFolder(context, 90, 3, *prompt);
 
     EXPECT_EQ(JobName(3, 3), "Job Three");
     EXPECT_FALSE(fs::exists(d / "WwC"));
@@ -192,7 +192,7 @@ TEST_F(UpgradeTest, Pre125JobWithoutSequenceKeepsItemsInFileOrder) {
     WriteAllBytes(d / "WwA", OldItemFile({OldRecord(w1, w)}));
     WriteAllBytes(d / "HpA", OldItemFile({OldRecord(main, w), OldRecord(hp, w)}));
     TUpgradeContext context = Context();
-    UpgradeRestoredFolder(context, 110, 1);
+    UpgradeRestoredFolder(context, 110, 1, *prompt);
     EXPECT_EQ(ReadAllBytes(d / "Unsort_0001"), std::string("\x01\x04\x18", 3));
     EXPECT_EQ(ReadAllBytes(d / "Types_0001"), "E100100000000000000000001");
     main.MaterialType = 24;
@@ -211,7 +211,7 @@ TEST_F(UpgradeTest, OldPrintoutSettingsNameTheirDefaultsInTheLiveDataRoot) {
     WriteAllBytes(settings, std::string(1325, '\0'));
     TUpgradeContext context = Context();
     context.LiveDataRoot = "/live";
-    UpgradeRestoredFolder(context, 110, 1);
+    UpgradeRestoredFolder(context, 110, 1, *prompt);
     const std::string text = ReadAllBytes(settings);
     EXPECT_NE(text.find("\r\n/live/TWK.Pdf\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\n/live/Printout.Txt\r\n"), std::string::npos);
@@ -222,7 +222,7 @@ TEST_F(UpgradeTest, OldPrintoutSettingsNameTheirDefaultsInTheLiveDataRoot) {
 TEST_F(UpgradeTest, ARestoredOldArchiveNamesItsPrintoutDefaultsInTheLiveDataRoot) {
     const std::string root = dir.str();
     fs::create_directories(dir / "Data");
-    ASSERT_TRUE(CreateJobFolder(root, 1));
+    ASSERT_TRUE(CreateJobFolder(root, 1, *prompt));
     const std::string archive = (dir / "TWK110.BRK").string();
     WriteAllBytes(archive,
                   test::BuildStoredZip({
@@ -239,7 +239,7 @@ TEST_F(UpgradeTest, ARestoredOldArchiveNamesItsPrintoutDefaultsInTheLiveDataRoot
     request.Release = 110;
     request.NumericVer = 161;
     ScopedScriptedPrompt prompt;
-    ASSERT_TRUE(RestoreFolderFromArchive(request));
+    ASSERT_TRUE(RestoreFolderFromArchive(request, *prompt));
     WaitForDisplacedFolderRemoval();
     const std::string text = ReadAllBytes(PrintInfoFileName(root, 1, 1));
     EXPECT_NE(text.find("\r\n" + root + "/TWK.Pdf\r\n"), std::string::npos);
@@ -256,7 +256,7 @@ TEST_F(UpgradeTest, Release105MetricBarsBecomeMillimetres) {
         WriteAllBytes(d / (std::string("Unsort") + job), "\x0D");
     }
     TUpgradeContext context = Context();
-    UpgradeRestoredFolder(context, 105, 1);
+    UpgradeRestoredFolder(context, 105, 1, *prompt);
     const auto metric = ReadItemFile((d / "Bb_0001").string(), 13, true);
     const auto inch = ReadItemFile((d / "Bb_0002").string(), 13, true);
     ASSERT_EQ(metric.size(), 1u);
@@ -276,7 +276,7 @@ TEST_F(UpgradeTest, Release140SuffixWidensAndPlatesGainCamber) {
     WriteAllBytes(d / "WwA", OldItemFile({OldRecord(w, {2, 2, 0, 10, 1})}));
     WriteAllBytes(d / "PlA", OldItemFile({OldRecord(plate, {1, 2, 0, 10, 0})}));
     TUpgradeContext context = Context();
-    UpgradeRestoredFolder(context, 140, 2);
+    UpgradeRestoredFolder(context, 140, 2, *prompt);
     EXPECT_EQ(ReadAllBytes(d / "Ww_0001"), EncodeItemFile(1, std::vector<TMaterialItem>{w}));
     EXPECT_EQ(ReadItemFile((d / "Ww_0001").string(), 1, true)[0].GradeSuffix, "GR50");
     EXPECT_EQ(ReadAllBytes(d / "Pl_0001"), EncodeItemFile(10, std::vector<TMaterialItem>{plate}));
@@ -292,7 +292,7 @@ TEST_F(UpgradeTest, Release155ChangesNothing) {
     for (const auto &e : fs::directory_iterator(d))
         before[e.path().filename().string()] = ReadAllBytes(e.path());
     TUpgradeContext context = Context();
-    UpgradeRestoredFolder(context, 155, 1);
+    UpgradeRestoredFolder(context, 155, 1, *prompt);
     std::map<std::string, std::string> after;
     for (const auto &e : fs::directory_iterator(d))
         after[e.path().filename().string()] = ReadAllBytes(e.path());
@@ -306,7 +306,7 @@ TEST_F(UpgradeTest, JobThatCannotBeConvertedIsSetAsideNotLost) {
     WriteAllBytes(d / "WwA", std::string("\x00\x05short", 7));
     WriteAllBytes(d / "TypesB", "E00000000000000000000");
     TUpgradeContext context = Context();
-    UpgradeRestoredFolder(context, 120, 1);
+    UpgradeRestoredFolder(context, 120, 1, *prompt);
     ASSERT_EQ(context.SetAside.size(), 1u);
     EXPECT_EQ(context.SetAside[0].JobName, "Broken");
     EXPECT_EQ(ReadAllBytes(fs::path(context.SetAside[0].Folder) / "Ww_0001"), std::string("\x00\x05short", 7));

@@ -150,7 +150,7 @@ TEST(ZipArchiveTest, BackupArchiveMatchesTheGoldenBytes) {
     // The backup command writes the same archive.
     ScopedScriptedPrompt prompt;
     fs::create_directories(dir / "Backups");
-    ASSERT_TRUE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", src.string(), "F"));
+    ASSERT_TRUE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", src.string(), "F", *prompt));
     EXPECT_EQ(ReadAllBytes(dir / "Backups" / "TWK161.BRK"), bytes);
 }
 

@@ -1,4 +1,5 @@
 #include "estimating/PriceJobItems.h"
+#include "estimating/PricingRun.h"
 
 #include "common/TempDir.h"
 #include "core/Files.h"
@@ -11,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 namespace twk {
 namespace {
@@ -398,6 +400,51 @@ TEST_F(PricingWalk, ADamagedRecordStopsWithTheFileError) {
     TPricingOutcome outcome;
     EXPECT_THROW(outcome = Run(true, TPriceConfirmationMode::OncePerSession, false, prompter), std::exception);
     EXPECT_EQ(Read(kJob, 1)[0].WholePrice, 40); // the first type stays priced
+}
+
+// The walk on its worker: the item it waits on is handed over and the answer taken back;
+// a cancel answers the item waiting and ends the walk with what was priced so far.
+TEST_F(PricingWalk, ARunAwayFromTheWindowWaitsForTheAnswer) {
+    for (const bool cancel : {false, true}) {
+        WriteShapes();
+        TPricingSettings settings;
+        settings.AppyingPricesFromMasterPriceList = true;
+        settings.PriceConfirmationMode = TPriceConfirmationMode::Never;
+        TPricingRun run(TPricingJob{Root(), kFolder, kJob}, TPricingJob{Root(), kFolder, kMaster}, settings);
+        run.Start();
+        std::optional<TPricingRequest> item;
+        while (!item && run.Running()) {
+            item = run.Take().Item;
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(item) << cancel;
+        EXPECT_EQ(item->MaterialType * 100 + item->ItemNumber, 102);
+        EXPECT_FALSE(run.Take().Item); // handed over once
+        if (cancel)
+            run.Cancel();
+        else
+            run.Answer(Accept(61));
+        while (run.Running())
+            std::this_thread::yield();
+        run.Finish();
+        EXPECT_EQ(run.Outcome().Canceled, cancel);
+        EXPECT_EQ(Read(kJob, 1)[0].WholePrice, 40);
+        EXPECT_EQ(Read(kJob, 1)[1].WholePrice, cancel ? 0 : 61);
+        EXPECT_EQ(Read(kJob, 2)[0].WholePrice, cancel ? 0 : 30);
+    }
+}
+
+// A run dropped while its item waits is cancelled, not waited on for ever.
+TEST_F(PricingWalk, ARunDroppedWhileAnItemWaitsEnds) {
+    WriteShapes();
+    TPricingSettings settings;
+    settings.PriceConfirmationMode = TPriceConfirmationMode::Always;
+    auto run = std::make_unique<TPricingRun>(TPricingJob{Root(), kFolder, kJob}, std::nullopt, settings);
+    run->Start();
+    while (run->Running() && !run->Take().Item)
+        std::this_thread::yield();
+    run.reset();
+    EXPECT_EQ(Read(kJob, 1)[0].WholePrice, 0);
 }
 
 } // namespace

@@ -228,15 +228,16 @@ protected:
         shipping.ticket_num_to_retrieve = k;
         shipping.shipment_date_text = date;
         shipping.ticket_specific_information = ticket;
-        RecordShipmentInHistory(shipping, append);
+        RecordShipmentInHistory(shipping, append, prompt);
     }
-    void ReadSlots() { ReadProductionControlHistory(shipping); }
+    void ReadSlots() { ReadProductionControlHistory(shipping, prompt); }
     // Loads stored ticket k: its lines into index and quantity, its texts into read.
     void ReadTicket(int k, int32_t &lines) {
         shipping.ticket_num_to_retrieve = k;
-        ReadTicketHistory(shipping, lines);
+        ReadTicketHistory(shipping, lines, prompt);
     }
 
+    ScriptedPrompt prompt;
     // Megabytes: on the heap.
     std::unique_ptr<TShippingState> state = std::make_unique<TShippingState>();
     TShippingState &shipping = *state;
@@ -427,24 +428,23 @@ TEST_F(HistoryOfOpenJobTest, ManyTicketsListSevenHundredFiftyDatesAndFillSlotsFr
 TEST_F(HistoryOfOpenJobTest, MarksMissingFromTheJobAreReportedAndSkipped) {
     Marks({"A1"});
     test::WriteAllBytes(HistoryName(), Block({{"Z9", 2}, {"A1", 3}}, 2018, 6, 21) + Block({{"", 1}}, 2018, 6, 22));
-    ScopedScriptedPrompt prompt;
     ReadSlots();
     EXPECT_EQ(history[1][0], 3);
-    ASSERT_EQ(prompt->records.size(), 2u);
-    EXPECT_EQ(prompt->records[0].text,
+    ASSERT_EQ(prompt.records.size(), 2u);
+    EXPECT_EQ(prompt.records[0].text,
               "Piece mark Z9 was found in one of the job's Production-Control history files, but that mark cannot be "
               "found in the job itself.  This is an indication that the Production-Control history is somehow "
               "corrupted.  Results may be unpredictable.\r\n\r\nPlease call Brennick Industries at (503) 555-0142 "
               "xtn. 2 to report this error.");
 
     // Loading the ticket with the blank mark: reported, the line kept with no mark of the job.
-    prompt->records.clear();
+    prompt.records.clear();
     int32_t lines = 0;
     ReadTicket(2, lines);
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(index[1], 0);
-    ASSERT_EQ(prompt->records.size(), 1u);
-    EXPECT_EQ(prompt->records[0].text.substr(0, 62), "A blank piece mark was somehow found while reading one of this");
+    ASSERT_EQ(prompt.records.size(), 1u);
+    EXPECT_EQ(prompt.records[0].text.substr(0, 62), "A blank piece mark was somehow found while reading one of this");
 }
 
 TEST_F(HistoryOfOpenJobTest, DamagedHistoriesAreRefusedByName) {

@@ -21,7 +21,7 @@ protected:
         if (!history.empty())
             WriteHistory(history);
         result = ReadEntireJob(shipping, 2, false, true, false);
-        ASSERT_TRUE(ReadTicketEntryHistory(shipping));
+        ASSERT_TRUE(ReadTicketEntryHistory(shipping, *job.prompt));
         entry.StartNewTicket();
         entry.LoadStatusRows();
         entry.LoadDropDown();
@@ -236,7 +236,7 @@ TEST_F(ShippingTicketEntryTest, RetrievingATicketTakesItOffTheHistory) {
     shipping.retrieving_existing_ticket = true;
     shipping.ticket_num_to_retrieve = 2;
     std::vector<std::string> notes;
-    entry.RetrieveTicket(notes);
+    entry.RetrieveTicket(notes, *job.prompt);
     entry.LoadStatusRows();
     entry.LoadDropDown();
     EXPECT_TRUE(notes.empty());
@@ -270,7 +270,7 @@ TEST_F(ShippingTicketEntryTest, ARetrievedLineOfAMarkTheJobLacksIsLeftOff) {
     shipping.retrieving_existing_ticket = true;
     shipping.ticket_num_to_retrieve = 1;
     std::vector<std::string> notes;
-    entry.RetrieveTicket(notes);
+    entry.RetrieveTicket(notes, *job.prompt);
     EXPECT_EQ(notes, std::vector<std::string>{RetrievedLineNotInJobMessage(1)});
     EXPECT_EQ(shipping.num_marks_to_print, 1);
     EXPECT_EQ(shipping.mark_index[1], 1);
@@ -283,10 +283,10 @@ TEST_F(ShippingTicketEntryTest, AnUnreadableHistoryIsReportedNotRaised) {
     job.WriteJob("type=23|mark=A1|qty=10|camber=1\n");
     WriteHistory(TicketBlock(2018, 6, 1, {{"A1", 3}}).substr(0, 100));
     ReadEntireJob(shipping, 2, false, true, false);
-    EXPECT_FALSE(ReadTicketEntryHistory(shipping));
+    EXPECT_FALSE(ReadTicketEntryHistory(shipping, *job.prompt));
     WriteHistory(TicketBlock(2018, 2, 30, {{"A1", 3}})); // no such date
     ReadEntireJob(shipping, 2, false, true, false);
-    EXPECT_FALSE(ReadTicketEntryHistory(shipping));
+    EXPECT_FALSE(ReadTicketEntryHistory(shipping, *job.prompt));
 }
 
 TEST_F(ShippingTicketEntryTest, ShipBalanceAsksFromSixMarksOn) {
@@ -386,11 +386,11 @@ TEST_F(ShippingTicketEntryTest, DoneTextsAndTheRetrievedTicketsSettings) {
     job.WriteJob("type=23|mark=A1|qty=10|camber=1\n");
     WriteHistory(TicketBlock(2018, 6, 21, {{"A1", 3}}, "Contract 9"));
     ReadEntireJob(shipping, 2, false, true, false);
-    ASSERT_TRUE(ReadTicketEntryHistory(shipping));
+    ASSERT_TRUE(ReadTicketEntryHistory(shipping, *job.prompt));
     shipping.retrieving_existing_ticket = true;
     shipping.ticket_num_to_retrieve = 1;
     std::vector<std::string> notes;
-    entry.RetrieveTicket(notes);
+    entry.RetrieveTicket(notes, *job.prompt);
     TPrintoutInfo entrySettings;
     StoreRetrievedTicketSettings(shipping, entrySettings);
     TPrintoutInfo stored;
@@ -407,9 +407,9 @@ TEST_F(ShippingTicketEntryTest, DoneTextsAndTheRetrievedTicketsSettings) {
         history += TicketBlock(2018, 6, 21, {});
     WriteHistory(history + TicketBlock(2019, 3, 4, {{"A1", 1}}));
     ReadEntireJob(shipping, 2, false, true, false);
-    ASSERT_TRUE(ReadTicketEntryHistory(shipping));
+    ASSERT_TRUE(ReadTicketEntryHistory(shipping, *job.prompt));
     shipping.ticket_num_to_retrieve = 750;
-    entry.RetrieveTicket(notes);
+    entry.RetrieveTicket(notes, *job.prompt);
     StoreRetrievedTicketSettings(shipping, entrySettings);
     EXPECT_EQ(shipping.shipment_date, (TDateRecord{2019, 3, 4}));
 

@@ -281,7 +281,7 @@ TEST_F(ShippingTicketForms, TheChooserListsAtMostSevenHundredFiftyTickets) {
         history += TicketBlock(2000 + ticket / 300, 1 + ticket / 28 % 10, 1 + ticket % 28, {{"A1", 1}});
     WriteHistory(history);
     ReadEntireJob(shipping, 2, false, true, false);
-    ASSERT_TRUE(ReadTicketEntryHistory(shipping));
+    ASSERT_TRUE(ReadTicketEntryHistory(shipping, *job.prompt));
     TfrmChooseExistingTicketOrCreateNewOne chooser(shipping);
     chooser.show();
     chooser.Timer1Timer();

@@ -394,7 +394,9 @@ TEST_F(ConversionCommands, AFailedSaveLeavesTheWindowUsableAndTheChangesCounted)
     };
     {
         test::FailingJobFileOperations failing(1);
+        workstation.JobFileOperations = &failing;
         Trigger("ConvertPlatestoBars");
+        workstation.JobFileOperations = &ProgramJobFileOperations();
     }
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_TRUE(Informations().empty());

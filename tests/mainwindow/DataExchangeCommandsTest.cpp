@@ -10,7 +10,6 @@
 #include "core/Jobs.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
-#include "core/ui/TValueListEditor.h"
 #include "core/ui/TfrmChoosePasteMethod.h"
 #include "estimating/Shipping.h"
 #include "mainwindow/ExportData.h"
@@ -30,6 +29,7 @@
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h"
+#include "platform/ui/TValueListEditor.h"
 #include "reports/Printout.h"
 
 #include <QAction>

@@ -152,7 +152,7 @@ TEST_F(Export, GoldenCases) {
         prompt->records.clear();
         const auto method = static_cast<TExportDelimitingMethod>(ToInt(settings.at("method")));
         EXPECT_FALSE(ExportJobToDelimitedFile(tree.Root(), slots[1], Output(), method, customer, false,
-                                              canceled, NoEventPump()));
+                                              canceled, NoEventPump(), *prompt));
         EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportSucceededMessage});
         EXPECT_EQ(test::ReadAllBytes(Output()), test::ReadAllBytes(entry.path() / "expected.txt"));
         if (fs::exists(entry.path() / "unmatched.txt")) {
@@ -227,7 +227,7 @@ TEST_F(Export, CancelLeavesNoFileAndKeepsAnExistingOne) {
     });
     EXPECT_TRUE(ExportJobToDelimitedFile(tree.Root(), slots[1], Output(),
                                          TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer, false,
-                                         canceled, pump));
+                                         canceled, pump, *prompt));
     EXPECT_EQ(items, 2) << "the export stops before the next item";
     EXPECT_EQ(test::ReadAllBytes(Output()), "old contents");
     EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportCanceledMessage(Output())});
@@ -266,7 +266,7 @@ TEST_F(Export, DamagedJobIsRefusedWithTheFileError) {
         try {
             ExportJobToDelimitedFile(tree.Root(), slots[1], Output(),
                                      TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer, false,
-                                     canceled, NoEventPump());
+                                     canceled, NoEventPump(), *prompt);
             ADD_FAILURE() << "the damaged job was exported";
         } catch (const TwkError &error) {
             EXPECT_NE(std::string(error.what()).find(c.fileNamed), std::string::npos) << error.what();

@@ -83,7 +83,7 @@ class Importing : public ::testing::Test {
 protected:
     void SetUp() override { EmptyJob(); }
     ScopedScriptedPrompt prompt;
-    THeadlessImportHost host{openJob};
+    THeadlessImportHost host{openJob, *prompt};
 };
 
 // ---- Reading ----------------------------------------------------------------------------
@@ -404,7 +404,7 @@ protected:
         TImportLineContext context;
         context.InchesJob = openJob.InchesOnlyJob;
         context.MetricJob = openJob.MetricJob;
-        PopulateImportLineFields(fields, type, run, context);
+        PopulateImportLineFields(fields, type, run, context, *prompt);
         return fields;
     }
     // The entry checks' code for the same line (0: accepted).
@@ -423,7 +423,8 @@ protected:
         item.MaterialType = type;
         InitNewMaterialItem(item, ToSequenceType(openJob.JobDefaultSequence), openJob.JobDefaultGradePrefixes,
                             openJob.JobDefaultGrades, openJob.JobDefaultGradeSuffixes, openJob.PriceUnits);
-        return EnterImportLineWithoutWindow(openJob, TSystemOptions(), run, item, "", 0, nullptr).ErrorCode;
+        return EnterImportLineWithoutWindow(openJob, TSystemOptions(), run, item, "", 0, nullptr, *prompt)
+            .ErrorCode;
     }
     ScopedScriptedPrompt prompt;
 };
@@ -549,10 +550,10 @@ TEST_F(ImportFields, KISSCamberMillimetresOrInches) {
     run.ImportLine = line;
     SplitKISSImportLine(line, run.KISSImportFields, ',', '\0');
     TMaterialItemEntryFields fields;
-    PopulateImportLineFields(fields, mtW, run, TImportLineContext());
+    PopulateImportLineFields(fields, mtW, run, TImportLineContext(), *prompt);
     EXPECT_EQ(fields.Text(C::Camber), "1");
     run.KISSImportCamber = "5";
-    PopulateImportLineFields(fields, mtW, run, TImportLineContext());
+    PopulateImportLineFields(fields, mtW, run, TImportLineContext(), *prompt);
     EXPECT_EQ(fields.Text(C::Camber), "5");
 }
 
@@ -758,14 +759,14 @@ TEST_F(Importing, DefaultSequenceForLinesWithoutOne) {
 
 TEST_F(Importing, AFailureMidFileReportsTheErrorAfterTheSummary) {
     struct FailingHost : THeadlessImportHost {
-        FailingHost() : THeadlessImportHost(openJob) {}
+        explicit FailingHost(Prompt &prompt) : THeadlessImportHost(openJob, prompt) {}
         int32_t EnterImportedItem(TImportState &state, const TMaterialItem &item, const std::string &mark,
                                   int32_t quantity, TMaterialItem &accepted) override {
             if (openJob.JobItemCount == 1)
                 throw std::runtime_error("The disk is full.");
             return THeadlessImportHost::EnterImportedItem(state, item, mark, quantity, accepted);
         }
-    } failing;
+    } failing{*prompt};
     const TImportOutcome outcome = ImportText("B1,2,W,12X26,20'-0\nB2,2,W,12X26,20'-0\nB3,2,W,12X26,20'-0\n", failing);
     EXPECT_EQ(outcome.Failure, "The disk is full.");
     EXPECT_EQ(openJob.JobItemCount, 1);
@@ -861,7 +862,7 @@ TEST_F(Importing, ManyBadLinesInARowAskOnceWhetherToGoOn) {
     const std::string text = "B1,2,W,12X26,20'-0\n" + Repeated("B9,1,XYZ12,1", 12) + "B2,2,W,12X26,20'-0\n";
     for (const bool goOn : {false, true}) {
         EmptyJob();
-        THeadlessImportHost answering(openJob);
+        THeadlessImportHost answering(openJob, *prompt);
         answering.AddPlaceholders = false;
         answering.GoOnAfterManyBadLines = goOn;
         const TImportOutcome outcome = ImportText(text, answering);
@@ -907,7 +908,7 @@ TEST_F(Importing, GoldenFiles) {
             continue;
         ++cases;
         EmptyJob(ReadText(entry.path() / "system.txt").front());
-        THeadlessImportHost golden(openJob);
+        THeadlessImportHost golden(openJob, *prompt);
         std::string input;
         for (const char *file : {"input.txt", "input.csv", "input.kss"})
             if (std::filesystem::exists(entry.path() / file))

@@ -46,7 +46,7 @@ TEST_F(JobCommitRoundsTest, SaveFailingAtEachRenameAndDeletionLeavesTheOldJobOrA
             FailingJobFileOperations operations(failAt);
             try {
                 WriteJob(root, Combo(kJob), openJob, TTypesToWrite::AllTypes, NoJobFileProgress(),
-                         NoEventPump());
+                         NoEventPump(), operations);
             } catch (const TwkError &) {
                 saved = false;
             }

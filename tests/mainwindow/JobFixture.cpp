@@ -4,6 +4,7 @@
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
 #include "materials/JobInMemory.h"
+#include "platform/Prompt.h"
 
 #include <filesystem>
 #include <map>
@@ -42,7 +43,7 @@ JobTree::JobTree(const std::vector<std::pair<int, std::string>> &folders) : root
     for (const auto &[slot, name] : folders) {
         list[slot].Name = name;
         list[slot].Index = slot;
-        if (!CreateJobFolder(root_, slot))
+        if (!CreateJobFolder(root_, slot, CurrentPrompt()))
             throw std::runtime_error("cannot create the folder");
     }
     TRecordFile file;

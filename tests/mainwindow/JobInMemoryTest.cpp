@@ -294,14 +294,13 @@ protected:
     std::pair<std::string, int> Open() {
         static int pauses;
         pauses = 0;
-        SetRetryPauseObserver([](RetryPauseKind, void *) { ++pauses; }, nullptr);
+        TRetryPauseWatch watch([](RetryPauseKind, void *) { ++pauses; }, nullptr);
         std::string message;
         try {
             ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump());
         } catch (const TwkError &error) {
             message = error.message();
         }
-        SetRetryPauseObserver(nullptr, nullptr);
         return {message, pauses};
     }
 };

@@ -11,15 +11,15 @@
 #include "core/Jobs.h"
 #include "core/RenameDelete.h"
 #include "core/UserSettings.h"
-#include "core/ui/TDeleteFolderForm.h"
-#include "core/ui/TDeleteJobForm.h"
-#include "core/ui/TNumTimesToMergeForm.h"
-#include "core/ui/TRenameFolderForm.h"
-#include "core/ui/TRenameJobForm.h"
-#include "core/ui/TSequenceExtractionForm.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/ui/TDeleteFolderForm.h"
+#include "mainwindow/ui/TDeleteJobForm.h"
+#include "mainwindow/ui/TNumTimesToMergeForm.h"
 #include "mainwindow/ui/TOpenJobForm.h"
+#include "mainwindow/ui/TRenameFolderForm.h"
+#include "mainwindow/ui/TRenameJobForm.h"
+#include "mainwindow/ui/TSequenceExtractionForm.h"
 #include "materials/JobInMemory.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
@@ -155,14 +155,16 @@ TEST_F(JobMaintenanceCommands, CancelledExtractionLeavesTheNewJobEmptyAndUnlocke
 
 TEST_F(JobMaintenanceCommands, FailedExtractionIsShownAndNotOffered) {
     jobToOpen = "FAILED";
-    answer = [](QDialog &dialog) {
+    answer = [this](QDialog &dialog) {
         auto *form = qobject_cast<TSequenceExtractionForm *>(&dialog);
         if (!form)
             return 0;
         form->lbSequencesNotToExtract->selectAll();
         form->bLeftToRightClick();
         test::FailingJobFileOperations failing(1);
+        workstation.JobFileOperations = &failing;
         form->bBeginExtractionClick();
+        workstation.JobFileOperations = &ProgramJobFileOperations();
         EXPECT_TRUE(form->Failed);
         return form->result();
     };
@@ -184,7 +186,9 @@ TEST_F(JobMaintenanceCommands, FailedMergeReleasesTheOtherJob) {
     };
     {
         test::FailingJobFileOperations failing(1);
+        workstation.JobFileOperations = &failing;
         Run("MergeJob");
+        workstation.JobFileOperations = &ProgramJobFileOperations();
     }
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_TRUE(prompt->Texts(PromptKind::Information).empty());
@@ -239,7 +243,7 @@ TEST_F(JobMaintenanceCommands, DeleteAJobAndAFolderAbove52) {
         ASSERT_EQ(ReadFolderListFile(file, system.data, folders, used, free, true), kFileOpened);
         folders[60].Name = "OLD WORK";
         WriteFolderListFile(file, folders, system.data, true, true);
-        ASSERT_TRUE(CreateJobFolder(system.data, 60));
+        ASSERT_TRUE(CreateJobFolder(system.data, 60, CurrentPrompt()));
         test::WriteJobs(system.data, 60, {{1, "OLD"}});
     }
     answer = [](QDialog &dialog) {

@@ -77,13 +77,13 @@ TEST_F(ListEditingTest, LimitsOfTheJobAndOfEachType) {
     openJob.JobItemCount = 14999;
     openJob.JobLineCountByType[mtW] = 10000;
     openJob.JobLineCountByType[mtBarGrating] = 4999;
-    EXPECT_EQ(CheckLimitsBeforeAddingNewItem(openJob, w), TLimitsError::TooManyItemsInType);
-    EXPECT_EQ(CheckLimitsBeforeAddingNewItem(openJob, grating), TLimitsError::NoLimitsError);
+    EXPECT_EQ(CheckLimitsBeforeAddingNewItem(openJob, w, *prompt), TLimitsError::TooManyItemsInType);
+    EXPECT_EQ(CheckLimitsBeforeAddingNewItem(openJob, grating, *prompt), TLimitsError::NoLimitsError);
     openJob.JobLineCountByType[mtBarGrating] = 10000;
-    EXPECT_EQ(CheckLimitsBeforeAddingNewItem(openJob, grating), TLimitsError::TooManyItemsInType);
+    EXPECT_EQ(CheckLimitsBeforeAddingNewItem(openJob, grating, *prompt), TLimitsError::TooManyItemsInType);
     // The job's limit takes precedence, with one box only.
     openJob.JobItemCount = 15000;
-    EXPECT_EQ(CheckLimitsBeforeAddingNewItem(openJob, w), TLimitsError::TooManyItemsInJob);
+    EXPECT_EQ(CheckLimitsBeforeAddingNewItem(openJob, w, *prompt), TLimitsError::TooManyItemsInJob);
 
     EXPECT_EQ(
         prompt->Texts(PromptKind::Error),

@@ -46,9 +46,10 @@ TEST(ListLastSlotCommands, NewFolderTakesSlot9999) {
 
     ScopedScriptedPrompt prompt;
     std::vector<TFolderComboEntry> entries;
-    EXPECT_TRUE(ReadFoldersForNewFolderDialog(tree.Root(), entries));
+    EXPECT_TRUE(ReadFoldersForNewFolderDialog(tree.Root(), entries, *prompt));
     int folder = 0, job = 7;
-    EXPECT_EQ(CreateNewFolder(tree.Root(), "Last", folder, job, entries), TCreateFolderOutcome::Close);
+    EXPECT_EQ(CreateNewFolder(tree.Root(), "Last", folder, job, entries, *prompt),
+              TCreateFolderOutcome::Close);
     EXPECT_EQ(folder, 9999);
     EXPECT_EQ(job, 0);
     EXPECT_TRUE(prompt->records.empty());
@@ -61,8 +62,9 @@ TEST(ListLastSlotCommands, NewFolderTakesSlot9999) {
     EXPECT_EQ(free, 0);
 
     // Now the list is full: the next folder is refused with the maximum-folders box.
-    EXPECT_FALSE(ReadFoldersForNewFolderDialog(tree.Root(), entries));
-    EXPECT_EQ(CreateNewFolder(tree.Root(), "More", folder, job, entries), TCreateFolderOutcome::Close);
+    EXPECT_FALSE(ReadFoldersForNewFolderDialog(tree.Root(), entries, *prompt));
+    EXPECT_EQ(CreateNewFolder(tree.Root(), "More", folder, job, entries, *prompt),
+              TCreateFolderOutcome::Close);
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 2u);
     EXPECT_EQ(folder, 9999);
 }
@@ -80,8 +82,9 @@ TEST(ListLastSlotCommands, NewJobTakesSlot9999) {
     prompt->answers.push_back(PromptAnswer::Yes);
     TOpenJobDialogSpecs specs;
     bool normalMarkScheme = true;
-    ASSERT_TRUE(OpenSelectedJob(tree.Root(), slots, lockFiles, "Shop", 1, "Last Job", specs, normalMarkScheme,
-                                [] { return 'E'; }));
+    ASSERT_TRUE(OpenSelectedJob(
+        tree.Root(), slots, lockFiles, "Shop", 1, "Last Job", specs, normalMarkScheme, [] { return 'E'; },
+        *prompt));
     EXPECT_EQ(specs.UserSelectionJobIndex, 9999);
     EXPECT_EQ(slots[1].Job.Index, 9999);
     EXPECT_EQ(slots[1].Job.FilenameSuffix, "_9999");
@@ -96,8 +99,9 @@ TEST(ListLastSlotCommands, NewJobTakesSlot9999) {
     // One more is refused with the maximum-jobs box, and the open job stays.
     prompt->answers.push_back(PromptAnswer::Yes);
     TOpenJobDialogSpecs more;
-    EXPECT_FALSE(OpenSelectedJob(tree.Root(), slots, lockFiles, "Shop", 1, "Another", more, normalMarkScheme,
-                                 [] { return 'E'; }));
+    EXPECT_FALSE(OpenSelectedJob(
+        tree.Root(), slots, lockFiles, "Shop", 1, "Another", more, normalMarkScheme, [] { return 'E'; },
+        *prompt));
     EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{MaximumJobsMessage()});
     EXPECT_EQ(slots[1].Job.Index, 9999);
     test::ClearJobSlots(slots, lockFiles);

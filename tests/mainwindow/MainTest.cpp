@@ -23,14 +23,14 @@ TEST(MainStartupCheck, AReadySystemPassesAndSetsTheFolders) {
     std::string programFolder;
     std::string dataRoot;
     EXPECT_FALSE(CheckProgramEnvironment({"", system.program, system.data}, "/elsewhere", NoEventPump(),
-                                         programFolder, dataRoot, copyPending));
+                                         *prompt, programFolder, dataRoot, copyPending));
     EXPECT_TRUE(prompt->records.empty());
     EXPECT_EQ(programFolder, system.program);
     EXPECT_EQ(dataRoot, system.data);
     EXPECT_FALSE(copyPending);
 
     EXPECT_FALSE(CheckProgramEnvironment({"m", system.program + "/", system.data, "DoBackgroundCopy"}, "",
-                                         NoEventPump(), programFolder, dataRoot, copyPending));
+                                         NoEventPump(), *prompt, programFolder, dataRoot, copyPending));
     EXPECT_EQ(programFolder, system.program);
     EXPECT_TRUE(copyPending);
 }
@@ -43,13 +43,13 @@ TEST(MainStartupCheck, ProgramFolderDefaultsToTheRunningProgramsAndTheDataRootTo
     ScopedScriptedPrompt prompt;
     // A single-folder installation: the program beside the data tree.
     test::WriteAllBytes(system.data + "/twk", "program");
-    EXPECT_FALSE(
-        CheckProgramEnvironment({}, system.data, NoEventPump(), programFolder, dataRoot, copyPending));
+    EXPECT_FALSE(CheckProgramEnvironment({}, system.data, NoEventPump(), *prompt, programFolder, dataRoot,
+                                         copyPending));
     EXPECT_EQ(programFolder, system.data);
     EXPECT_EQ(dataRoot, system.data);
     // Without the data tree beside it the program folder alone is no installation.
-    EXPECT_TRUE(
-        CheckProgramEnvironment({""}, system.program, NoEventPump(), programFolder, dataRoot, copyPending));
+    EXPECT_TRUE(CheckProgramEnvironment({""}, system.program, NoEventPump(), *prompt, programFolder, dataRoot,
+                                        copyPending));
 }
 
 TEST(MainStartupCheck, FolderRuleNamesTheLocationAndEndsTheProgram) {
@@ -67,8 +67,8 @@ TEST(MainStartupCheck, FolderRuleNamesTheLocationAndEndsTheProgram) {
     };
     for (const Case &c : cases) {
         ScopedScriptedPrompt prompt;
-        EXPECT_TRUE(
-            CheckProgramEnvironment({"", c.folder}, "", NoEventPump(), programFolder, dataRoot, copyPending))
+        EXPECT_TRUE(CheckProgramEnvironment({"", c.folder}, "", NoEventPump(), *prompt, programFolder,
+                                            dataRoot, copyPending))
             << c.folder;
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u) << c.folder;
@@ -91,7 +91,7 @@ TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
     {
         ScopedScriptedPrompt prompt;
         std::filesystem::remove(system.program + "/twk");
-        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(),
+        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(), *prompt,
                                             programFolder, dataRoot, copyPending));
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u);
@@ -102,7 +102,7 @@ TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
     {
         ScopedScriptedPrompt prompt;
         std::filesystem::remove(system.data + "/Data/Data_0052/Directry");
-        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(),
+        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(), *prompt,
                                             programFolder, dataRoot, copyPending));
         const auto texts = prompt->AllTexts();
         ASSERT_EQ(texts.size(), 2u);
@@ -118,7 +118,7 @@ TEST(MainStartupCheck, MissingComponentsAreReportedForTheFolderThatLacksThem) {
         ScopedScriptedPrompt prompt;
         test::WriteAllBytes(system.data + "/Data/Data_0052/Directry", "");
         test::WriteAllBytes(system.data + "/Ver.Txt", "160\r\nold\r\nold\r\n");
-        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(),
+        EXPECT_TRUE(CheckProgramEnvironment({"", system.program, system.data}, "", NoEventPump(), *prompt,
                                             programFolder, dataRoot, copyPending));
     }
 }

@@ -30,7 +30,7 @@ protected:
 
 TEST_F(NewfoldTest, DialogListsFoldersInNaturalOrder) {
     std::vector<TFolderComboEntry> entries;
-    ASSERT_TRUE(ReadFoldersForNewFolderDialog(tree.Root(), entries));
+    ASSERT_TRUE(ReadFoldersForNewFolderDialog(tree.Root(), entries, CurrentPrompt()));
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].Name, "job 9");
     EXPECT_EQ(entries[1].Name, "Job 10");
@@ -42,7 +42,8 @@ TEST_F(NewfoldTest, NewFolderTakesTheFirstFreeSlot) {
     ScopedScriptedPrompt prompt;
     int folder = 1, job = 5;
     std::vector<TFolderComboEntry> existing;
-    EXPECT_EQ(CreateNewFolder(tree.Root(), "Bridges  ", folder, job, existing), TCreateFolderOutcome::Close);
+    EXPECT_EQ(CreateNewFolder(tree.Root(), "Bridges  ", folder, job, existing, *prompt),
+              TCreateFolderOutcome::Close);
     EXPECT_EQ(folder, 3);
     EXPECT_EQ(job, 0);
     EXPECT_EQ(Folders()[3].Name, "Bridges");
@@ -66,7 +67,8 @@ TEST_F(NewfoldTest, RefusedNamesLeaveTheListAsItWas) {
         ScopedScriptedPrompt prompt;
         int folder = 2, job = 7;
         std::vector<TFolderComboEntry> existing;
-        EXPECT_EQ(CreateNewFolder(tree.Root(), c.name, folder, job, existing), TCreateFolderOutcome::Stay);
+        EXPECT_EQ(CreateNewFolder(tree.Root(), c.name, folder, job, existing, *prompt),
+                  TCreateFolderOutcome::Stay);
         EXPECT_EQ(prompt->Texts(PromptKind::Error), c.errors) << c.name;
         EXPECT_EQ(prompt->BeepCount(), c.beeps);
         EXPECT_EQ(folder, 2);
@@ -87,9 +89,10 @@ TEST_F(NewfoldTest, FullListClosesTheDialog) {
     ASSERT_EQ(WriteFolderListFile(file, all, tree.Root(), false, true), kFileOpened);
     ScopedScriptedPrompt prompt;
     std::vector<TFolderComboEntry> entries;
-    EXPECT_FALSE(ReadFoldersForNewFolderDialog(tree.Root(), entries));
+    EXPECT_FALSE(ReadFoldersForNewFolderDialog(tree.Root(), entries, *prompt));
     int folder = 0, job = 0;
-    EXPECT_EQ(CreateNewFolder(tree.Root(), "More", folder, job, entries), TCreateFolderOutcome::Close);
+    EXPECT_EQ(CreateNewFolder(tree.Root(), "More", folder, job, entries, *prompt),
+              TCreateFolderOutcome::Close);
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 2u);
     EXPECT_EQ(folder, 0);
 }
@@ -98,7 +101,7 @@ TEST_F(NewfoldTest, MissingFolderListClosesTheDialog) {
     fs::remove(FolderListFileName(tree.Root()));
     ScopedScriptedPrompt prompt;
     std::vector<TFolderComboEntry> entries;
-    EXPECT_FALSE(ReadFoldersForNewFolderDialog(tree.Root(), entries));
+    EXPECT_FALSE(ReadFoldersForNewFolderDialog(tree.Root(), entries, *prompt));
     ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_NE(prompt->Texts(PromptKind::Error)[0].find("folders.txt"), std::string::npos);
 }

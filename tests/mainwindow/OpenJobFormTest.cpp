@@ -6,7 +6,7 @@
 #include "mainwindow/DimensionSystem.h"
 #include "mainwindow/JobFixture.h"
 #include "mainwindow/OpenJob.h"
-#include "core/ui/TCreateNewFolderDialog.h"
+#include "mainwindow/ui/TCreateNewFolderDialog.h"
 #include "mainwindow/ui/TDimensionSystemForm.h"
 #include "platform/Ansi.h"
 #include "platform/Prompt.h"

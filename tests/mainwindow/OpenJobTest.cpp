@@ -28,13 +28,15 @@ protected:
             WriteEmptyTypesFile(tree.Root(), 1, slot, slot == 9 ? 'M' : 'E');
     }
 
-    bool Open(const std::string &typed, TOpenJobDialogSpecs &specs, char letter = 'E') {
+    bool Open(Prompt &prompt, const std::string &typed, TOpenJobDialogSpecs &specs, char letter = 'E') {
         chooserCalls = 0;
-        return OpenSelectedJob(tree.Root(), slots, lockFiles, "Shop", 1, typed, specs, normal_mark_scheme,
-                               [&] {
-                                   ++chooserCalls;
-                                   return letter;
-                               });
+        return OpenSelectedJob(
+            tree.Root(), slots, lockFiles, "Shop", 1, typed, specs, normal_mark_scheme,
+            [&] {
+                ++chooserCalls;
+                return letter;
+            },
+            prompt);
     }
     TJobList Jobs() {
         TRecordFile file;
@@ -75,7 +77,7 @@ TEST_F(OpenJobTest, JobListIsInNaturalOrder) {
 TEST_F(OpenJobTest, TypedNameMatchesWithoutRegardToCase) {
     ScopedScriptedPrompt prompt;
     TOpenJobDialogSpecs specs;
-    ASSERT_TRUE(Open("  job 7 ", specs));
+    ASSERT_TRUE(Open(*prompt, "  job 7 ", specs));
     EXPECT_TRUE(JobWasChosen(specs));
     EXPECT_EQ(specs.UserSelectionFolderIndex, 1);
     EXPECT_EQ(specs.UserSelectionJobIndex, 7);
@@ -92,7 +94,7 @@ TEST_F(OpenJobTest, TypedNameMatchesWithoutRegardToCase) {
 TEST_F(OpenJobTest, BlankNameOnlyBeeps) {
     ScopedScriptedPrompt prompt;
     TOpenJobDialogSpecs specs;
-    EXPECT_FALSE(Open("   ", specs));
+    EXPECT_FALSE(Open(*prompt, "   ", specs));
     ASSERT_EQ(prompt->records.size(), 1u);
     EXPECT_EQ(prompt->records[0].kind, PromptKind::Beep);
     EXPECT_FALSE(JobWasChosen(specs));
@@ -103,9 +105,9 @@ TEST_F(OpenJobTest, RefusalsOfAnExistingJob) {
     TOpenJobDialogSpecs first;
     {
         ScopedScriptedPrompt quiet;
-        ASSERT_TRUE(Open("JOB 7", first));
+        ASSERT_TRUE(Open(*quiet, "JOB 7", first));
         first.JobLevel = 2;
-        ASSERT_TRUE(Open("Job 10", first));
+        ASSERT_TRUE(Open(*quiet, "Job 10", first));
     }
     struct Case {
         std::string typed;
@@ -124,7 +126,7 @@ TEST_F(OpenJobTest, RefusalsOfAnExistingJob) {
         TOpenJobDialogSpecs specs;
         specs.JobLevel = 3;
         c.set(specs);
-        EXPECT_FALSE(Open(c.typed, specs)) << c.typed;
+        EXPECT_FALSE(Open(*prompt, c.typed, specs)) << c.typed;
         EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{c.message}) << c.typed;
         EXPECT_FALSE(JobWasChosen(specs));
         EXPECT_EQ(slots[3].Job.Index, 0);
@@ -137,7 +139,7 @@ TEST_F(OpenJobTest, ExistingMetricJobPassesTheMetricDemand) {
     ScopedScriptedPrompt prompt;
     TOpenJobDialogSpecs specs;
     specs.MustSelectMetricJob = true;
-    EXPECT_TRUE(Open("job 100", specs));
+    EXPECT_TRUE(Open(*prompt, "job 100", specs));
 }
 
 TEST_F(OpenJobTest, NewNameCreatesAJobAfterAsking) {
@@ -152,7 +154,7 @@ TEST_F(OpenJobTest, NewNameCreatesAJobAfterAsking) {
     ScopedScriptedPrompt prompt;
     prompt->answers.push_back(PromptAnswer::Yes);
     TOpenJobDialogSpecs specs;
-    ASSERT_TRUE(Open("Bridge 4", specs, 'M'));
+    ASSERT_TRUE(Open(*prompt, "Bridge 4", specs, 'M'));
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo),
               std::vector<std::string>{"This job does not exist.\r\n\r\nDo you want to create it?"});
     EXPECT_EQ(chooserCalls, 1);
@@ -173,11 +175,13 @@ TEST_F(OpenJobTest, ANewJobIsListedOnlyAfterItsDimensionSystemIsChosen) {
     ScopedScriptedPrompt prompt;
     prompt->answers.push_back(PromptAnswer::Yes);
     TOpenJobDialogSpecs specs;
-    ASSERT_TRUE(OpenSelectedJob(tree.Root(), slots, lockFiles, "Shop", 1, "Bridge 4", specs, normal_mark_scheme,
-                                [&] {
-                                    whileChoosing = ReadAllBytes(directory);
-                                    return 'I';
-                                }));
+    ASSERT_TRUE(OpenSelectedJob(
+        tree.Root(), slots, lockFiles, "Shop", 1, "Bridge 4", specs, normal_mark_scheme,
+        [&] {
+            whileChoosing = ReadAllBytes(directory);
+            return 'I';
+        },
+        *prompt));
     EXPECT_EQ(whileChoosing, before);
     EXPECT_EQ(Jobs()[1].Name, "Bridge 4");
     EXPECT_EQ(ReadDimensionSystemIndicator(tree.Root(), 1, 1), 'I');
@@ -189,14 +193,14 @@ TEST_F(OpenJobTest, NewJobDimensionSystemWithoutAsking) {
     inherit.InheritPrimaryJobDimensionSystem = true;
     inherit.PrimaryJobDimensionSystem = 'I';
     inherit.MustCreateNewJob = true; // created without the question
-    ASSERT_TRUE(Open("Buy List", inherit));
+    ASSERT_TRUE(Open(*prompt, "Buy List", inherit));
     EXPECT_EQ(ReadDimensionSystemIndicator(tree.Root(), 1, 1), 'I');
 
     TOpenJobDialogSpecs feet;
     feet.NewJobMustBeInFeetInches = true;
     feet.JobLevel = 2;
     prompt->answers.push_back(PromptAnswer::Yes);
-    ASSERT_TRUE(Open("Stock", feet, 'M'));
+    ASSERT_TRUE(Open(*prompt, "Stock", feet, 'M'));
     EXPECT_EQ(ReadDimensionSystemIndicator(tree.Root(), 1, 3), 'E');
     EXPECT_EQ(chooserCalls, 0);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
@@ -208,19 +212,19 @@ TEST_F(OpenJobTest, NewNameRefusedWritesNothing) {
         ScopedScriptedPrompt prompt;
         prompt->answers.push_back(PromptAnswer::No);
         TOpenJobDialogSpecs specs;
-        EXPECT_FALSE(Open("Bridge 4", specs));
+        EXPECT_FALSE(Open(*prompt, "Bridge 4", specs));
     }
     {
         ScopedScriptedPrompt prompt;
         TOpenJobDialogSpecs specs;
         specs.MustOpenExistingJob = true;
-        EXPECT_FALSE(Open("Bridge 4", specs));
+        EXPECT_FALSE(Open(*prompt, "Bridge 4", specs));
         EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{MustOpenExistingJobMessage});
     }
     {
         ScopedScriptedPrompt prompt;
         TOpenJobDialogSpecs specs;
-        EXPECT_FALSE(Open("Bridge \xFF", specs));
+        EXPECT_FALSE(Open(*prompt, "Bridge \xFF", specs));
         EXPECT_EQ(prompt->Texts(PromptKind::Error),
                   std::vector<std::string>{NameHoldsSlotTerminatorMessage(false)});
         EXPECT_TRUE(prompt->Texts(PromptKind::ConfirmYesNo).empty());
@@ -237,7 +241,7 @@ TEST_F(OpenJobTest, FullFolderGivesTheMaximumJobsMessage) {
     ScopedScriptedPrompt prompt;
     prompt->answers.push_back(PromptAnswer::Yes);
     TOpenJobDialogSpecs specs;
-    EXPECT_FALSE(Open("Another", specs));
+    EXPECT_FALSE(Open(*prompt, "Another", specs));
     EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{MaximumJobsMessage()});
     EXPECT_EQ(prompt->BeepCount(), 1);
 }
@@ -251,7 +255,7 @@ TEST_F(OpenJobTest, JobHeldByAnotherProcessIsNotOpened) {
 
     ScopedScriptedPrompt prompt;
     TOpenJobDialogSpecs specs;
-    EXPECT_FALSE(Open("JOB 7", specs));
+    EXPECT_FALSE(Open(*prompt, "JOB 7", specs));
     EXPECT_EQ(
         prompt->Texts(PromptKind::Error),
         std::vector<std::string>{"This Job could not be accessed.  It is probably being used by another "
@@ -264,10 +268,10 @@ TEST_F(OpenJobTest, JobHeldByAnotherProcessIsNotOpened) {
 TEST_F(OpenJobTest, JobWhoseLockCannotBeTakenIsNotOpenedAndTheOpenJobStays) {
     ScopedScriptedPrompt prompt;
     TOpenJobDialogSpecs specs;
-    ASSERT_TRUE(Open("job 9", specs));
+    ASSERT_TRUE(Open(*prompt, "job 9", specs));
     // Something that is no lock file stands in the lock file's place.
     fs::create_directory(JobLockFileName(tree.Root(), 1, 7));
-    EXPECT_FALSE(Open("JOB 7", specs));
+    EXPECT_FALSE(Open(*prompt, "JOB 7", specs));
     EXPECT_FALSE(JobWasChosen(specs));
     ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_NE(prompt->Texts(PromptKind::Error)[0].find("Job could not be locked."), std::string::npos);
@@ -279,8 +283,8 @@ TEST_F(OpenJobTest, JobWhoseLockCannotBeTakenIsNotOpenedAndTheOpenJobStays) {
 TEST_F(OpenJobTest, ChoosingAnotherJobLetsTheFormerOneGo) {
     ScopedScriptedPrompt prompt;
     TOpenJobDialogSpecs specs;
-    ASSERT_TRUE(Open("job 9", specs));
-    ASSERT_TRUE(Open("job 10", specs));
+    ASSERT_TRUE(Open(*prompt, "job 9", specs));
+    ASSERT_TRUE(Open(*prompt, "job 10", specs));
     EXPECT_FALSE(JobIsLocked(tree.Root(), 1, 5));
     EXPECT_TRUE(JobIsLocked(tree.Root(), 1, 2));
     EXPECT_EQ(slots[1].Job.Index, 2);
@@ -290,20 +294,20 @@ TEST_F(OpenJobTest, OpeningTheMainJobTakesItsPieceMarkScheme) {
     ScopedScriptedPrompt prompt;
     TOpenJobDialogSpecs specs;
     normal_mark_scheme = false;
-    ASSERT_TRUE(Open("job 9", specs)); // no scheme files at all: the normal scheme
+    ASSERT_TRUE(Open(*prompt, "job 9", specs)); // no scheme files at all: the normal scheme
     EXPECT_TRUE(normal_mark_scheme);
 
     WriteMarkScheme(tree.Root(), 1, 7, false, false);
-    ASSERT_TRUE(Open("JOB 7", specs));
+    ASSERT_TRUE(Open(*prompt, "JOB 7", specs));
     EXPECT_FALSE(normal_mark_scheme);
 
     test::WriteAllBytes(DefaultMarkSchemeFileName(tree.Root()), "A\r\n");
     WriteMarkScheme(tree.Root(), 1, 2, true, false);
-    ASSERT_TRUE(Open("Job 10", specs));
+    ASSERT_TRUE(Open(*prompt, "Job 10", specs));
     EXPECT_TRUE(normal_mark_scheme);
     // A second job leaves the main job's scheme as it is.
     specs.JobLevel = 2;
-    ASSERT_TRUE(Open("job 9", specs));
+    ASSERT_TRUE(Open(*prompt, "job 9", specs));
     EXPECT_TRUE(normal_mark_scheme);
 }
 

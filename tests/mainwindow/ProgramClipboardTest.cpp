@@ -67,7 +67,7 @@ TEST_F(Clipboard, CopyByPieceMarkTrimsTheAnswerAndMatchesCaseExactly) {
         return answer;
     };
     std::string last = "Z9";
-    EXPECT_EQ(CopyByPieceMarkToClipboard(openJob, input, last, clipboard), 2);
+    EXPECT_EQ(CopyByPieceMarkToClipboard(openJob, input, last, clipboard, *prompt), 2);
     EXPECT_EQ(shown, (std::vector<std::string>{"Z9", "", "   ", "b12"}));
     EXPECT_EQ(last, " B12 ");
     EXPECT_EQ(prompt->AllTexts(),
@@ -80,7 +80,7 @@ TEST_F(Clipboard, CopyByPieceMarkTrimsTheAnswerAndMatchesCaseExactly) {
 
     // Cancel leaves the clipboard as it was.
     answers = {std::nullopt};
-    EXPECT_EQ(CopyByPieceMarkToClipboard(openJob, input, last, clipboard), 0);
+    EXPECT_EQ(CopyByPieceMarkToClipboard(openJob, input, last, clipboard, *prompt), 0);
     EXPECT_EQ(clipboard.ClipboardItemCount, 1);
 }
 

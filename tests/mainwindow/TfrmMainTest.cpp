@@ -144,13 +144,15 @@ TEST_F(MainWindow, QuittingOnAFullDiskAnswersAtOnceNamingTheSettingsFile) {
     const std::string settingsFile = workstation.Settings.SettingsFileName;
     const std::string before = test::ReadAllBytes(settingsFile);
     int pauses = 0;
-    SetRetryPauseObserver([](RetryPauseKind, void *count) { ++*static_cast<int *>(count); }, &pauses);
-    InjectFileFailures(ENOSPC, 1000, TInjectedFailures::WritesOnly);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(window->close());
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    InjectFileFailures(0, 0);
-    SetRetryPauseObserver(nullptr, nullptr);
+    std::chrono::steady_clock::duration elapsed{};
+    {
+        TRetryPauseWatch watch([](RetryPauseKind, void *count) { ++*static_cast<int *>(count); }, &pauses);
+        InjectFileFailures(ENOSPC, 1000, TInjectedFailures::WritesOnly);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(window->close());
+        elapsed = std::chrono::steady_clock::now() - start;
+        InjectFileFailures(0, 0);
+    }
     EXPECT_EQ(pauses, 0);
     EXPECT_LT(elapsed, std::chrono::seconds(1));
     const auto errors = prompt->Texts(PromptKind::Error);
@@ -285,17 +287,17 @@ TEST_F(MainWindow, MutexHeldElsewhereIsTriedFiveTimesThenReported) {
     ASSERT_EQ(holder.readLine().trimmed().toStdString(), "held");
 
     int longPauses = 0;
-    SetRetryPauseObserver(
-        [](RetryPauseKind kind, void *count) {
-            if (kind == RetryPauseKind::Long)
-                ++*static_cast<int *>(count);
-        },
-        &longPauses);
     {
+        auto watch = std::make_unique<TRetryPauseWatch>(
+            [](RetryPauseKind kind, void *count) {
+                if (kind == RetryPauseKind::Long)
+                    ++*static_cast<int *>(count);
+            },
+            &longPauses);
         TWorkstation workstation;
         TfrmMain window(workstation, {name, system.program, system.data}, "");
         Control<QTimer>(window, "tmrOpenJobAtProgramStartup")->stop(); // no start-up job dialogs mid-test
-        SetRetryPauseObserver(nullptr, nullptr);
+        watch.reset();
         EXPECT_EQ(longPauses, 5);
         EXPECT_FALSE(window.HoldsProgramMutex());
         EXPECT_EQ(prompt->Texts(PromptKind::Error).front(), "Could not create mutex named \"" + name + "\".");

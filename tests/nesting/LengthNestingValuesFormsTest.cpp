@@ -116,7 +116,7 @@ protected:
         std::filesystem::create_directories(DataFolderPath(dataRoot, 9));
         jobSlots[1] = {{"Jobs", 9, DataFolderPath(dataRoot, 9)}, {"Job", 4, JobNumberSuffix(4)}};
         TLengthNestingValues defaults = NewSystemLengthNestingValues();
-        WriteLengthNestingValues(dataRoot, 9, 4, defaults, true);
+        WriteLengthNestingValues(dataRoot, 9, 4, defaults, true, *prompt);
         std::filesystem::remove(LengthNestingValuesFilePath(dataRoot, 9, 4));
     }
     void TearDown() override { ModalRunner = nullptr; }

@@ -99,7 +99,7 @@ protected:
         for (const TMaterialItem &item : items)
             totals[t] += item.Quantity;
         WriteItemQuantityFile(DataFolderPath(root, Folder), JobNumberSuffix(JobNumber), totals);
-        WriteLengthNestingValues(root, Folder, JobNumber, values, false);
+        WriteLengthNestingValues(root, Folder, JobNumber, values, false, link.UserPrompt());
         return NestLengths(job, link);
     }
 

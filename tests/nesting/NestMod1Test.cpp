@@ -93,7 +93,7 @@ TEST_F(LengthNestingValuesFiles, DefaultReadLeavesPlateTypesAloneAndClearsCamber
         values.CutWidth[t] = 77;
         values.NestCamber[t] = true;
     }
-    ASSERT_TRUE(ReadLengthNestingValues(root, 3, 12, values));
+    ASSERT_TRUE(ReadLengthNestingValues(root, 3, 12, values, *prompt));
     for (int t = 10; t <= 12; ++t) {
         EXPECT_EQ(values.CutWidth[t], 77) << t;
         EXPECT_TRUE(values.NestCamber[t]) << t;
@@ -114,7 +114,7 @@ TEST_F(LengthNestingValuesFiles, TheJobsOwnFileWinsOverTheDefault) {
     TLengthNestingStockLengthList stocks;
     TLengthNestingIntegerParameterList preferred, cut, mill, square, buffer;
     TLengthNestingCamberList camber;
-    ReadLengthNestingValues(root, 3, 12, stocks, preferred, cut, mill, square, buffer, camber, absoluteLongest,
+    ReadLengthNestingValues(root, 3, 12, *prompt, stocks, preferred, cut, mill, square, buffer, camber, absoluteLongest,
                             preferredLongest);
     EXPECT_EQ(absoluteLongest, 15360);
     EXPECT_EQ(preferredLongest, 0);
@@ -128,14 +128,14 @@ TEST_F(LengthNestingValuesFiles, JobFileThatCannotBeReadRaisesAndIsNotReplacedBy
     holder.Reset(1, kOpenReadWriteExclusive);
     TLengthNestingValues values;
     values.CutWidth[1] = 9;
-    const std::string message = test::MessageOf([&] { ReadLengthNestingValues(root, 3, 12, values); });
+    const std::string message = test::MessageOf([&] { ReadLengthNestingValues(root, 3, 12, values, *prompt); });
     EXPECT_EQ(message.rfind("The following file could not be opened with Reset: \r\n" + JobFile(), 0), 0u)
         << message;
     EXPECT_EQ(values.CutWidth[1], 9);
     holder.Close();
 
     WriteAllBytes(JobFile(), std::string(100, '\0'));
-    EXPECT_NE(test::MessageOf([&] { ReadLengthNestingValues(root, 3, 12, values); }).find(JobFile()),
+    EXPECT_NE(test::MessageOf([&] { ReadLengthNestingValues(root, 3, 12, values, *prompt); }).find(JobFile()),
               std::string::npos);
     EXPECT_EQ(values.CutWidth[1], 9);
 }
@@ -143,7 +143,7 @@ TEST_F(LengthNestingValuesFiles, JobFileThatCannotBeReadRaisesAndIsNotReplacedBy
 TEST_F(LengthNestingValuesFiles, MissingDefaultIsTriedThreeTimesThenReported) {
     TLengthNestingValues values;
     values.CutWidth[1] = 9;
-    EXPECT_FALSE(ReadLengthNestingValues(root, 3, 12, values));
+    EXPECT_FALSE(ReadLengthNestingValues(root, 3, 12, values, *prompt));
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{"The following file could not be opened for reading: \r\n" + DefaultFile()});
     EXPECT_EQ(values.CutWidth[1], 9);
@@ -151,12 +151,12 @@ TEST_F(LengthNestingValuesFiles, MissingDefaultIsTriedThreeTimesThenReported) {
 
 TEST_F(LengthNestingValuesFiles, DefaultsFlagWritesTwoIdenticalFiles) {
     TLengthNestingValues values = NewSystemLengthNestingValues();
-    WriteLengthNestingValues(root, 3, 12, values, true);
+    WriteLengthNestingValues(root, 3, 12, values, true, *prompt);
     EXPECT_EQ(ReadAllBytes(JobFile()), ReadAllBytes(kGoldenValues));
     EXPECT_EQ(ReadAllBytes(DefaultFile()), ReadAllBytes(kGoldenValues));
 
     values.CutWidth[1] = 3;
-    WriteLengthNestingValues(root, 3, 12, values, false);
+    WriteLengthNestingValues(root, 3, 12, values, false, *prompt);
     EXPECT_EQ(ReadAllBytes(JobFile())[2 + 10], 3);
     EXPECT_EQ(ReadAllBytes(DefaultFile()), ReadAllBytes(kGoldenValues));
 }
@@ -165,7 +165,7 @@ TEST_F(LengthNestingValuesFiles, HeldDefaultIsReportedAndKept) {
     WriteAllBytes(DefaultFile(), "old");
     TRecordFile holder(DefaultFile());
     holder.Reset(1, kOpenReadDenyWrite);
-    WriteLengthNestingValues(root, 3, 12, NewSystemLengthNestingValues(), true);
+    WriteLengthNestingValues(root, 3, 12, NewSystemLengthNestingValues(), true, *prompt);
     holder.Close();
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{"The following file could not be opened for writing: \r\n" + DefaultFile()});
@@ -177,7 +177,7 @@ TEST_F(LengthNestingValuesFiles, JobFileThatCannotBeReplacedRaisesAndStays) {
     // A folder in the file's place: the rename over it fails after the layer's retries.
     std::filesystem::create_directories(JobFile() + "/inside");
     const std::string message =
-        test::MessageOf([&] { WriteLengthNestingValues(root, 3, 12, NewSystemLengthNestingValues(), true); });
+        test::MessageOf([&] { WriteLengthNestingValues(root, 3, 12, NewSystemLengthNestingValues(), true, *prompt); });
     EXPECT_NE(message.find(JobFile()), std::string::npos) << message;
     EXPECT_TRUE(std::filesystem::is_directory(JobFile() + "/inside"));
     EXPECT_FALSE(std::filesystem::exists(DefaultFile()));

@@ -109,6 +109,7 @@ public:
     void tmrUpdateProgresGUITimer() override { ++timerCalls; }
     void RunOnUserInterfaceThread(const std::function<void()> &step) override { step(); }
     void ShowNestingError(const std::string &text) override { ShowErrorBox(text); }
+    Prompt &UserPrompt() override { return CurrentPrompt(); }
 };
 
 TEST(NestingEngine, TimerAppliesPostedRequestsInItsOrder) {

@@ -5,11 +5,11 @@
 #include "nesting/ui/TfrmSetDefaultGradesForPlateNestingStocks.h"
 
 #include "FormText.h"
+#include "common/EventsUntil.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/SafeSave.h"
 #include "core/Version.h"
-#include "core/ui/TValueListEditor.h"
 #include "core/ui/TfrmChoosePasteMethod.h"
 #include "mainwindow/ListEditing.h"
 #include "nesting/NestMod1.h"
@@ -17,6 +17,7 @@
 #include "nesting/ui/TNestMaterialForm.h"
 #include "platform/Prompt.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/TValueListEditor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -426,6 +427,8 @@ TEST_F(PlateNestingEditor, CutRowsPastedAboveKeepTheirOrderAndAFailingOneShowsTh
     });
     user.start();
     form->ListEditor.btnPasteAtInsertionPoint->click();
+    // The window's events run while the grating's form waits; the paste ends after it.
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return !form->MainFormGUIDisabled; }));
     EXPECT_FALSE(user.isActive());
     EXPECT_EQ(Quantities(*form), (std::vector<int>{1, 3, 2, 4, 7, 5, 6}));
     EXPECT_EQ(prompt->Texts(PromptKind::Error),

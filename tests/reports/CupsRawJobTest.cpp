@@ -248,7 +248,8 @@ TEST(CupsRawJob, ARawQueueMadeByLpadminIsTheLabelPrinter) {
     described->Installed = {test::PrinterNamed("Office Laser"), test::PrinterNamed("Labels")};
     described->Default = "Office Laser";
     TPrinters printers(std::move(described));
-    EXPECT_TRUE(printers.SelectUsablePrinter());
+    ScriptedPrompt prompt;
+    EXPECT_TRUE(printers.SelectUsablePrinter(prompt));
     EXPECT_EQ(printers.CurrentPrinterName(), "Labels");
     auto previous =
         printers.InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler.socketPath));

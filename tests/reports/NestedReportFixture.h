@@ -40,7 +40,7 @@ protected:
     ScopedScriptedPrompt prompt;
     // The fixed settings, and the printout the bodies write over them.
     TPrintoutInfo info;
-    TPrintout printout{info};
+    TPrintout printout{info, *prompt};
 };
 
 // An item of the type with the piece mark, length and remarks.

@@ -56,7 +56,8 @@ std::string Record(const std::string &name, std::vector<std::int32_t> values) {
 TEST(Printers, SavedRecordIsTheGoldenFileInBothFiles) {
     FakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Office Laser", LaserMode())},
                           "Draft");
-    ASSERT_TRUE(printers.ChangePrinterIndex(1, true));
+    ScriptedPrompt prompt;
+    ASSERT_TRUE(printers.ChangePrinterIndex(1, &prompt));
     test::TempDir dir;
     SavePrinterSettingsFiles(printers, dir.str() + "/Unsorted.Rec", dir.str() + "/DefReprt.Rec");
     const std::string golden =
@@ -104,7 +105,7 @@ TEST(Printers, UnsetValuesAreSavedAsNotSetAndANameNotInstalledFallsToTheSecondFi
     EXPECT_EQ(test::ReadAllBytes(dir / "DefLabel.Rec"), Record("Draft", {-1, -1, 0, 0, 0, -1, -1, -1, -1, 0, -1}));
 
     test::WriteAllBytes(dir / "Gone.Rec", Record("Removed Printer", {1, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1}));
-    printers.ChangePrinterIndex(1, false);
+    printers.ChangePrinterIndex(1, nullptr);
     EXPECT_TRUE(LoadPrinterSettingsFiles(printers, dir.str() + "/Gone.Rec", dir.str() + "/DefLabel.Rec"));
     EXPECT_EQ(printers.CurrentPrinterName(), "Draft");
     EXPECT_EQ(printers.CurrentDeviceMode(), TDeviceMode{});
@@ -117,17 +118,17 @@ TEST(Printers, UnsetValuesAreSavedAsNotSetAndANameNotInstalledFallsToTheSecondFi
 TEST(Printers, AnUnreachablePrinterReportsAndFallsBackToTheDefault) {
     FakePrinters printers({InstalledPrinter("Draft"), InstalledPrinter("Far Away", std::nullopt)}, "Draft");
     ScopedScriptedPrompt prompt;
-    EXPECT_FALSE(printers.ChangePrinterIndex(1, true));
+    EXPECT_FALSE(printers.ChangePrinterIndex(1, &*prompt));
     EXPECT_EQ(printers.PrinterIndex(), 0);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{"A handle to the requested printer, Far Away, could not be obtained.\r\n\r\n"
                                        "If the printer is located on the network, perhaps a connection to the "
                                        "server cannot be obtained.\r\n\r\n"
                                        "The default printer will be used instead.\r\n\r\n"});
-    EXPECT_FALSE(printers.ChangePrinterIndex(1, false));
+    EXPECT_FALSE(printers.ChangePrinterIndex(1, nullptr));
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     try {
-        printers.ChangePrinterIndex(2, true);
+        printers.ChangePrinterIndex(2, &*prompt);
         FAIL();
     } catch (const TwkError &e) {
         EXPECT_EQ(e.message(), "ChangePrinterIndex called with invalid printer index.");
@@ -144,8 +145,9 @@ TEST(Printers, WithoutPrintersTheRoutinesSaySo) {
     EXPECT_TRUE(printers.Printers().empty());
     EXPECT_EQ(printers.PrinterIndex(), -1);
     EXPECT_EQ(printers.CurrentPrinterName(), "");
-    EXPECT_FALSE(printers.PrinterIsTextOnly());
-    EXPECT_FALSE(printers.SelectUsablePrinter());
+    ScriptedPrompt prompt;
+    EXPECT_FALSE(printers.PrinterIsTextOnly(prompt));
+    EXPECT_FALSE(printers.SelectUsablePrinter(prompt));
     try {
         printers.CurrentOrientation();
         FAIL();
@@ -191,7 +193,8 @@ TEST(Printers, TextOnlyPrintersAreKnownByTheirWordsOrATractorBin) {
         for (std::size_t i = 0; i < c.bins.size(); ++i)
             printer.BinNumbers.push_back(static_cast<std::int16_t>(i + 1));
         FakePrinters printers({printer});
-        EXPECT_EQ(printers.PrinterIsTextOnly(), c.textOnly) << c.name << " / " << c.model;
+        ScriptedPrompt prompt;
+        EXPECT_EQ(printers.PrinterIsTextOnly(prompt), c.textOnly) << c.name << " / " << c.model;
     }
 }
 
@@ -201,11 +204,12 @@ TEST(Printers, SelectUsablePrinterTriesTheDefaultThenTheOthersInOrder) {
     FakePrinters printers({InstalledPrinter("Office"), InstalledPrinter("Broken", std::nullopt), dotMatrix,
                            InstalledPrinter("Last")},
                           "Last");
-    EXPECT_TRUE(printers.SelectUsablePrinter());
+    ScriptedPrompt prompt;
+    EXPECT_TRUE(printers.SelectUsablePrinter(prompt));
     EXPECT_EQ(printers.CurrentPrinterName(), "Shop Labels");
 
     FakePrinters none({InstalledPrinter("Office"), InstalledPrinter("Broken", std::nullopt)}, "Office");
-    EXPECT_FALSE(none.SelectUsablePrinter());
+    EXPECT_FALSE(none.SelectUsablePrinter(prompt));
     EXPECT_EQ(none.CurrentPrinterName(), "Office"); // the failed switch fell back to the default
 }
 
@@ -228,7 +232,8 @@ TEST(Printers, WithoutADefaultAPagePrinterIsCurrentAndLabelsStillFindTheRawQueue
     for (const auto &c : cases) {
         FakePrinters printers(c.installed);
         EXPECT_EQ(printers.CurrentPrinterName(), c.current);
-        printers.SelectUsablePrinter();
+        ScriptedPrompt prompt;
+        printers.SelectUsablePrinter(prompt);
         EXPECT_EQ(printers.CurrentPrinterName(), c.forLabels);
     }
     // A default printer is current even when it is raw.
@@ -242,7 +247,7 @@ TEST(Printers, BinsWarnWhenTheCountsDiffer) {
     printer.BinNumbers = {1, 2};
     FakePrinters printers({printer});
     ScopedScriptedPrompt prompt;
-    const std::vector<TPrinterBin> bins = printers.GetPrinterBins();
+    const std::vector<TPrinterBin> bins = printers.GetPrinterBins(*prompt);
     EXPECT_EQ(prompt->Texts(PromptKind::Warning),
               std::vector<std::string>{"CUPS reports different number of paper input bins and bin names!\r\n\r\n"
                                        "For printer Odd, the number of bins was reported as 2 whereas the number "

@@ -81,7 +81,7 @@ protected:
     }
     // A printout of the job at level 1 with the current settings, to the fakes.
     TPrintRequest &NewRequest(bool labels = false) {
-        request.emplace(CurrentPrintoutInfo, slot, tag, labels, printing);
+        request.emplace(CurrentPrintoutInfo, slot, tag, labels, printing, *prompt);
         request->MarginsInPixels = {315, 150, 201, 201};
         return *request;
     }

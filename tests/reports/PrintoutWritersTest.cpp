@@ -173,7 +173,7 @@ TEST(PrintoutWriters, FailingWritesAskAfterThreeTriesAndCancelOrRetryOnTheAnswer
     {
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::Yes};
-        TMemoryPrintoutSink sink;
+        TMemoryPrintoutSink sink(*prompt);
         sink.FailuresToCome = 3;
         bool canceled = false;
         WritePrintoutLine(sink, "abc", canceled);
@@ -185,7 +185,7 @@ TEST(PrintoutWriters, FailingWritesAskAfterThreeTriesAndCancelOrRetryOnTheAnswer
     {
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::No};
-        TMemoryPrintoutSink sink;
+        TMemoryPrintoutSink sink(*prompt);
         sink.FailuresToCome = 4; // three tries, No, one more failure, then through
         bool canceled = false;
         WritePrintoutText(sink, "abc", canceled);
@@ -196,7 +196,7 @@ TEST(PrintoutWriters, FailingWritesAskAfterThreeTriesAndCancelOrRetryOnTheAnswer
     }
     {
         ScopedScriptedPrompt prompt;
-        TMemoryPrintoutSink sink;
+        TMemoryPrintoutSink sink(*prompt);
         sink.FailuresToCome = 2;
         bool canceled = false;
         WritePrintoutText(sink, "abc", canceled);
@@ -207,7 +207,7 @@ TEST(PrintoutWriters, FailingWritesAskAfterThreeTriesAndCancelOrRetryOnTheAnswer
 
 TEST(PrintoutWriters, ASetCancelFlagSilencesEveryWriterAndAsksNothing) {
     ScopedScriptedPrompt prompt;
-    TMemoryPrintoutSink sink;
+    TMemoryPrintoutSink sink(*prompt);
     sink.FailuresToCome = 100;
     bool canceled = true;
     TPrintoutInfo info;
@@ -238,7 +238,8 @@ TEST(PrintoutWriters, TheWorkFileIsCreatedInThePrivateTempFolderWithItsOpeningCo
     const std::string workFile = PrintDataFileName(job, "95307");
     TPrintoutInfo info;
     info.FontFace = "Courier New";
-    TPrintoutFileSink file;
+    ScriptedPrompt prompt;
+    TPrintoutFileSink file(prompt);
     bool canceled = false;
     OpenPrintoutFile(workFile, true, file, info, false, canceled);
     EXPECT_EQ(file.Name(), (dir / "cache" / "Tarnwick" / "Temp" / "95307_PrntData._0007").string());
@@ -266,7 +267,7 @@ TEST(PrintoutWriters, TheWorkFileIsWrittenInBlocksAndWhollyByItsClose) {
     const std::string name = (dir / "PrntData._0007").string();
     const std::string line(100, 'x');
     for (const bool cancel : {false, true}) {
-        TPrintoutFileSink file;
+        TPrintoutFileSink file(*prompt);
         file.Create(name);
         bool canceled = false;
         for (int i = 0; i < 1000; ++i)
@@ -286,7 +287,7 @@ TEST(PrintoutWriters, ARestThatFailsAtTheCloseAsksWhetherToCancel) {
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Yes};
     const std::string name = (dir / "PrntData._0007").string();
-    TPrintoutFileSink file;
+    TPrintoutFileSink file(*prompt);
     file.Create(name);
     bool canceled = false;
     WritePrintoutLine(file, std::string(3000, 'x'), canceled);

@@ -459,7 +459,7 @@ protected:
 };
 
 TEST_F(FinishThroughForms, LabelsGoRawAndARawJobThatFailsKeepsTheDialogOpen) {
-    TPrintRequest labels(CurrentPrintoutInfo, job, tag, true, printing);
+    TPrintRequest labels(CurrentPrintoutInfo, job, tag, true, printing, *prompt);
     const std::string workFile = WorkFile("labels/work.txt");
     EXPECT_EQ(FinishPrintout(labels, PrintoutStatusFinished), 0);
     EXPECT_EQ(spooler->Jobs, 1);
@@ -481,7 +481,7 @@ TEST_F(FinishThroughForms, AbortBeforeTheFirstLabelSendsNoneAndIsNoError) {
         RunToItsEnd(toPrinter);
         return form.result();
     };
-    TPrintRequest labels(CurrentPrintoutInfo, job, tag, true, printing);
+    TPrintRequest labels(CurrentPrintoutInfo, job, tag, true, printing, *prompt);
     WorkFile("labels/work.txt");
     EXPECT_EQ(FinishPrintout(labels, PrintoutStatusFinished), 0);
     EXPECT_TRUE(labels.RenderingAborted);
@@ -492,7 +492,7 @@ TEST_F(FinishThroughForms, AbortBeforeTheFirstLabelSendsNoneAndIsNoError) {
 TEST_F(FinishThroughForms, ABodyThatEndsTellsItsLastPage) {
     // The body writes its last pages without letting events through again; the dialog must
     // still see where it ended (it showed one page short).
-    TPrintoutRun run(CurrentPrintoutInfo, job, tag, false, printing);
+    TPrintoutRun run(CurrentPrintoutInfo, job, tag, false, printing, *prompt);
     run.StartBody([](TPrintout &printout, TEventPump &events) {
         events.LetEventsThrough();
         printout.PrintoutPage = 144;
@@ -506,7 +506,7 @@ TEST_F(FinishThroughForms, ABodyThatEndsTellsItsLastPage) {
 TEST_F(FinishThroughForms, APdfIsSavedAndShown) {
     CurrentPrintoutInfo.ReportRedirectToPDF = true;
     CurrentPrintoutInfo.ReportPDFFileName = (dir / "TWK.Pdf").string();
-    TPrintRequest request(CurrentPrintoutInfo, job, tag, false, printing);
+    TPrintRequest request(CurrentPrintoutInfo, job, tag, false, printing, *prompt);
     request.PdfDocument = std::make_unique<TPdfDocument>(612, 792);
     MarginsInchesToPdfPixels(*request.PdfDocument, MarginsInInches, request.MarginsInPixels);
     FitPdfFontToPage(*request.PdfDocument, TReportFont{}, 6, 164, 0, ExtraPixelsBetweenLines,

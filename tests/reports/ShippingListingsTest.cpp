@@ -455,7 +455,7 @@ TEST_F(ShippingListings, CancelStopsAfterTheCurrentLineWithoutSummaryOrFooter) {
     for (const int reportKind : {11, 7}) {
         SCOPED_TRACE(reportKind);
         lines = 0;
-        TPrintout printout(job.info);
+        TPrintout printout(job.info, *job.prompt);
         test::CallbackPump cancelAtFirstLine([&] {
             if (++lines == 1)
                 printout.PrintoutCanceled = true;

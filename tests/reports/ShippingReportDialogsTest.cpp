@@ -113,9 +113,9 @@ TEST_F(ShippingReportDialogs, TheShippingListPrintsKind4AndKeepsItsRecord) {
 // The job-order and alphabetical master shippers each keep their own printer; the
 // alphabetical one is fitted to 90 characters within 10 inches.
 TEST_F(ShippingReportDialogs, TheAlphaBoxSwitchesBetweenTheTwoMasterShipperPrinters) {
-    printers.ChangePrinterIndex(1, false);
+    printers.ChangePrinterIndex(1, nullptr);
     SavePrinterSettingsFiles(printers, User("AlphaMas.Rec").string(), "");
-    printers.ChangePrinterIndex(0, false);
+    printers.ChangePrinterIndex(0, nullptr);
     SavePrinterSettingsFiles(printers, User("MastShip.Rec").string(), "");
     {
         Scripted<TMasterShipperForm> form(printing, job.userSettings, job.dataRoot, job.slot);

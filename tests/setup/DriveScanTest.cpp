@@ -81,17 +81,20 @@ TEST(ValidDrives, OffersFileSystemsThatCanHoldASystem) {
         {"/dev/sdb1", "/media/ann/missing-usb", "vfat", false},
         {"/dev/vdb1", "/srv", "xfs", false},
     };
-    EXPECT_EQ(BuildValidDriveTable(mounts, "/home/ann", true, true, true),
+    ScriptedPrompt prompt;
+    EXPECT_EQ(BuildValidDriveTable(mounts, "/home/ann", true, true, true, prompt),
               (TValidDriveList{"/home/ann", "/", "/net/x", "/srv"}));
-    EXPECT_EQ(BuildValidDriveTable(mounts, "/home/ann", false, false, true), (TValidDriveList{"/net/x"}));
-    EXPECT_EQ(BuildValidDriveTable({}, "", true, true, true), TValidDriveList{});
+    EXPECT_EQ(BuildValidDriveTable(mounts, "/home/ann", false, false, true, prompt),
+              (TValidDriveList{"/net/x"}));
+    EXPECT_EQ(BuildValidDriveTable({}, "", true, true, true, prompt), TValidDriveList{});
 }
 
 TEST(ValidDrives, RemovableDiskPassesAWriteTest) {
     test::TempDir dir;
-    EXPECT_EQ(TestRemovableDisk(dir.str()), 0);
+    ScriptedPrompt prompt;
+    EXPECT_EQ(TestRemovableDisk(dir.str(), prompt), 0);
     EXPECT_TRUE(fs::is_empty(dir.path()));
-    EXPECT_NE(TestRemovableDisk((dir / "missing").string()), 0);
+    EXPECT_NE(TestRemovableDisk((dir / "missing").string(), prompt), 0);
 }
 
 TEST(ValidDrives, DriveLetterToNumber) {

@@ -76,7 +76,9 @@ public:
         fs::create_directories(target);
         WriteAllBytes(target / "Ver.Txt", std::to_string(version) + "\r\n16.1\r\n2026-12-01\r\n");
     }
-    bool Install() { return InstallSystem(choices, setup.string(), "", actions, programFolder, dataRoot); }
+    bool Install(Prompt &prompt) {
+        return InstallSystem(choices, setup.string(), "", actions, programFolder, dataRoot, prompt);
+    }
 };
 
 TEST_F(InstallationFlow, InstalledVersionDecidesTheQuestions) {
@@ -104,7 +106,7 @@ TEST_F(InstallationFlow, InstalledVersionDecidesTheQuestions) {
         actions.archiveFolder = (dir / "Documents").string();
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::Ok, PromptAnswer::No};
-        EXPECT_EQ(Install(), c.installs) << c.version;
+        EXPECT_EQ(Install(*prompt), c.installs) << c.version;
         std::vector<PromptKind> kinds;
         for (const PromptRecord &record : prompt->records)
             kinds.push_back(record.kind);
@@ -131,13 +133,13 @@ TEST_F(InstallationFlow, CancelledUpgradeAndFailedBackupLeaveTheSystem) {
     {
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::Cancel};
-        EXPECT_FALSE(Install());
+        EXPECT_FALSE(Install(*prompt));
         EXPECT_FALSE(actions.installedVersion);
     }
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
     actions.backupSucceeds = false;
-    EXPECT_FALSE(Install());
+    EXPECT_FALSE(Install(*prompt));
     EXPECT_FALSE(actions.installedVersion);
     EXPECT_EQ(actions.backups, std::vector<std::string>{(dir / "Documents").string() +
                                                         "/TWK161BackupMonDec14of2026at6_21_42_PM.Zip"});
@@ -221,7 +223,7 @@ TEST_F(InstallationFlow, ChecksBeforeAnythingIsInstalled) {
         actions = FakeActions();
         c.arrange(*this);
         ScopedScriptedPrompt prompt;
-        EXPECT_FALSE(Install()) << c.what;
+        EXPECT_FALSE(Install(*prompt)) << c.what;
         EXPECT_FALSE(actions.installedVersion) << c.what;
         EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{c.error}) << c.what;
         running.closeQuietly();
@@ -232,7 +234,7 @@ TEST_F(InstallationFlow, NamesAreUncheckedWithoutShortcutsAndTenMillionBytesPass
     ScopedScriptedPrompt prompt;
     choices.ShortcutName = "a:b";
     actions.freeSpace = 10000000;
-    EXPECT_TRUE(Install());
+    EXPECT_TRUE(Install(*prompt));
     EXPECT_EQ(actions.installedVersion, std::optional<int32_t>(0));
     EXPECT_TRUE(prompt->records.empty());
     EXPECT_TRUE(fs::is_directory(target));
@@ -244,7 +246,7 @@ TEST_F(InstallationFlow, NetworkClientInstallsNoFilesButTheShortcuts) {
     ScopedScriptedPrompt prompt;
     choices.InstallationType = TInstallationTypes::NetworkClient;
     choices.DesktopShortcut = true;
-    EXPECT_TRUE(Install());
+    EXPECT_TRUE(Install(*prompt));
     EXPECT_FALSE(actions.installedVersion);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u); // the backup offer
     EXPECT_TRUE(fs::exists(dir / "Desktop" / "Tarnwick.desktop"));
@@ -254,7 +256,7 @@ TEST_F(InstallationFlow, PermissionFormRunsWhenCheckedOrAgreed) {
     Installed(161);
     ScopedScriptedPrompt prompt;
     choices.SetFilePermissions = true;
-    EXPECT_TRUE(Install());
+    EXPECT_TRUE(Install(*prompt));
     EXPECT_EQ(actions.permissionForms, std::vector<std::string>{target.string()});
 }
 

@@ -34,7 +34,7 @@ TEST(Installation, NewSystemGetsTheDataTreeTheTemplatesAndTheSamples) {
     ScopedScriptedPrompt prompt;
     RecordingProgress progress;
 
-    ASSERT_TRUE(RunInstallation(0, setup.source.str(), target.str(), progress));
+    ASSERT_TRUE(RunInstallation(0, setup.source.str(), target.str(), progress, *prompt));
     EXPECT_TRUE(prompt->records.empty());
 
     EXPECT_FALSE(fs::exists(target / "OLD.HLP"));
@@ -74,7 +74,7 @@ TEST(Installation, ReinstallationKeepsDataAndAsksPerFile) {
     {
         ScopedScriptedPrompt prompt;
         RecordingProgress progress;
-        ASSERT_TRUE(RunInstallation(0, setup.source.str(), target.str(), progress));
+        ASSERT_TRUE(RunInstallation(0, setup.source.str(), target.str(), progress, *prompt));
     }
     WriteAllBytes(target / "Two.Txt", "changed");
     WriteAllBytes(target / "Nestvals.Len", "mine");
@@ -82,7 +82,7 @@ TEST(Installation, ReinstallationKeepsDataAndAsksPerFile) {
     ScopedScriptedPrompt prompt;
     prompt->overwriteAnswers = {OverwriteAnswer::NoToAll};
     RecordingProgress progress;
-    ASSERT_TRUE(RunInstallation(CurrentRelease, setup.source.str(), target.str(), progress));
+    ASSERT_TRUE(RunInstallation(CurrentRelease, setup.source.str(), target.str(), progress, *prompt));
     EXPECT_EQ(ReadAllBytes(target / "Nestvals.Len"), "mine");
     EXPECT_EQ(ReadAllBytes(target / "folders.txt"), folders);
     EXPECT_EQ(ReadAllBytes(target / "Two.Txt"), "changed");
@@ -99,7 +99,7 @@ TEST(Installation, RequiredArchivesAndTheVersionFileFailTheInstallation) {
         TempDir target;
         ScopedScriptedPrompt prompt;
         RecordingProgress progress;
-        EXPECT_FALSE(RunInstallation(0, setup.source.str(), target.str(), progress)) << missing;
+        EXPECT_FALSE(RunInstallation(0, setup.source.str(), target.str(), progress, *prompt)) << missing;
         EXPECT_FALSE(prompt->Texts(PromptKind::Error).empty()) << missing;
         // Checked before anything of the target is touched.
         EXPECT_TRUE(fs::is_empty(target.path())) << missing;
@@ -111,7 +111,7 @@ TEST(Installation, RequiredArchivesAndTheVersionFileFailTheInstallation) {
     TempDir target;
     ScopedScriptedPrompt prompt;
     RecordingProgress progress;
-    EXPECT_FALSE(RunInstallation(0, setup.source.str(), target.str(), progress));
+    EXPECT_FALSE(RunInstallation(0, setup.source.str(), target.str(), progress, *prompt));
     EXPECT_EQ(prompt->Texts(PromptKind::Error).at(0),
               "An error occurred while opening the archive " + (setup.source / "One.Brk").string() + ".");
     EXPECT_TRUE(fs::is_empty(target.path()));
@@ -125,7 +125,7 @@ TEST(Installation, DataWithoutVersionFileIsNeverLaidOverWithANewSystem) {
     WriteAllBytes(target / "OLD.HLP", "help");
     ScopedScriptedPrompt prompt;
     RecordingProgress progress;
-    EXPECT_FALSE(RunInstallation(0, setup.source.str(), target.str(), progress));
+    EXPECT_FALSE(RunInstallation(0, setup.source.str(), target.str(), progress, *prompt));
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_EQ(ReadAllBytes(target / "FOLDERS.TXT"), "mine");
     EXPECT_TRUE(fs::exists(target / "OLD.HLP"));
@@ -139,7 +139,7 @@ TEST(Installation, OptionalArchivesAreSkippedSilentlyAndExtractedWhenPresent) {
     TempDir target;
     ScopedScriptedPrompt prompt;
     RecordingProgress progress;
-    ASSERT_TRUE(RunInstallation(0, setup.source.str(), target.str(), progress));
+    ASSERT_TRUE(RunInstallation(0, setup.source.str(), target.str(), progress, *prompt));
     EXPECT_TRUE(prompt->records.empty());
     EXPECT_EQ(ReadAllBytes(target / "Styles" / "Yellow Graphite.Pal"), "pal");
     EXPECT_TRUE(fs::is_directory(target / "Fonts"));
@@ -186,7 +186,7 @@ TEST(Installation, DamagedOrOversizedArchiveOverAnInstalledSystemLeavesEveryFile
         {
             ScopedScriptedPrompt prompt;
             RecordingProgress progress;
-            ASSERT_TRUE(RunInstallation(0, setup.source.str(), target.str(), progress));
+            ASSERT_TRUE(RunInstallation(0, setup.source.str(), target.str(), progress, *prompt));
         }
         const fs::path archive = setup.source / c.archive;
         const std::string damage = c.damage;
@@ -201,7 +201,7 @@ TEST(Installation, DamagedOrOversizedArchiveOverAnInstalledSystemLeavesEveryFile
         ScopedScriptedPrompt prompt;
         prompt->overwriteAnswers = {OverwriteAnswer::YesToAll};
         RecordingProgress progress;
-        EXPECT_FALSE(RunInstallation(CurrentRelease, setup.source.str(), target.str(), progress));
+        EXPECT_FALSE(RunInstallation(CurrentRelease, setup.source.str(), target.str(), progress, *prompt));
         const std::string expected =
             damage == "oversized"
                 ? "The archive " + archive.string() +
@@ -227,7 +227,9 @@ TEST(Installation, DecompressZipWritesNothingFromAnArchiveThatFailsItsTest) {
         WriteAllBytes(source / "X.Brk", bytes);
         ScopedScriptedPrompt prompt;
         RecordingProgress progress;
-        EXPECT_FALSE(DecompressZip("X.Brk", source.str(), destination.str(), true, false, 50, progress)) << oversized;
+        EXPECT_FALSE(
+            DecompressZip("X.Brk", source.str(), destination.str(), true, false, 50, progress, *prompt))
+            << oversized;
         EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u) << oversized;
         EXPECT_EQ(TreeBytes(destination.path()), (std::map<std::string, std::string>{{"Keep.Txt", "mine"}}))
             << oversized;

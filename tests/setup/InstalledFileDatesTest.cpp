@@ -46,7 +46,7 @@ TEST(InstalledFileDates, ExtractedFilesKeepTheDatesOfTheArchive) {
     TempDir target;
     ScopedScriptedPrompt prompt;
     RecordingProgress progress;
-    ASSERT_TRUE(RunInstallation(0, setup.source.str(), target.str(), progress));
+    ASSERT_TRUE(RunInstallation(0, setup.source.str(), target.str(), progress, *prompt));
 
     const std::pair<fs::path, std::time_t> installed[] = {
         {target / "twk", kFeb2001},

@@ -79,7 +79,7 @@ TEST(SetupDecisions, CommandLineFolders) {
     ScopedScriptedPrompt prompt;
     std::string setup, second;
 
-    CheckSetupDirectoryParameters({one + "/", missing + "/"}, "/default", setup, second);
+    CheckSetupDirectoryParameters({one + "/", missing + "/"}, "/default", setup, second, *prompt);
     EXPECT_EQ(setup, one);
     EXPECT_EQ(second, missing);
     ASSERT_EQ(prompt->AllTexts().size(), 1u);
@@ -90,7 +90,7 @@ TEST(SetupDecisions, CommandLineFolders) {
                   "will be unpredictable.");
 
     for (const std::vector<std::string> &parameters : {std::vector<std::string>{}, {one}, {one, one, one}}) {
-        CheckSetupDirectoryParameters(parameters, "/default/", setup, second);
+        CheckSetupDirectoryParameters(parameters, "/default/", setup, second, *prompt);
         EXPECT_EQ(setup, "/default");
         EXPECT_EQ(second, "");
     }

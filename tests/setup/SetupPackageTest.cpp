@@ -53,7 +53,7 @@ TEST(SetupPackage, PackagedFolderInstallsANewSystemAndReinstallsOverIt) {
     ScopedScriptedPrompt prompt;
     {
         RecordingProgress progress;
-        ASSERT_TRUE(RunInstallation(0, setup.str(), target.str(), progress));
+        ASSERT_TRUE(RunInstallation(0, setup.str(), target.str(), progress, *prompt));
     }
     EXPECT_TRUE(prompt->records.empty());
     EXPECT_EQ(ReadAllBytes(target / "twk"), "main program");
@@ -102,7 +102,7 @@ TEST(SetupPackage, PackagedFolderInstallsANewSystemAndReinstallsOverIt) {
     for (const char *file : {"folders.txt", "Estimate.Def", "Nestvals.Len", "Nestvals.Plt", "MkScheme.Def"})
         data[target / file] = ReadAllBytes(target / file);
     RecordingProgress progress;
-    ASSERT_TRUE(RunInstallation(CurrentRelease, setup.str(), target.str(), progress));
+    ASSERT_TRUE(RunInstallation(CurrentRelease, setup.str(), target.str(), progress, *prompt));
     EXPECT_TRUE(prompt->records.empty());
     for (const auto &[path, bytes] : data)
         EXPECT_EQ(ReadAllBytes(path), bytes) << path;
@@ -133,7 +133,7 @@ TEST(SetupPackage, TheUninstallEntryStartsTheRemoveProgramWhichTakesEveryEntry) 
     WriteSetupFolder(input);
     ScopedScriptedPrompt prompt;
     RecordingProgress progress;
-    ASSERT_TRUE(RunInstallation(0, setup.str(), target.str(), progress));
+    ASSERT_TRUE(RunInstallation(0, setup.str(), target.str(), progress, *prompt));
     // Another program's entry, which the remove program leaves alone.
     fs::create_directories(home / "share/applications");
     WriteAllBytes(home / "share/applications/Other.desktop", "[Desktop Entry]\nTryExec=/usr/bin/other\n");

@@ -26,7 +26,7 @@ TEST(Uninstall, AsksFirstThenShowsWhatTheRemoveProgramListed) {
     {
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::No};
-        EXPECT_FALSE(UninstallPrograms(folder.str()));
+        EXPECT_FALSE(UninstallPrograms(folder.str(), *prompt));
         EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo),
                   std::vector<std::string>{UninstallQuestion(folder.str())});
         EXPECT_EQ(prompt->records.size(), 1u);
@@ -35,7 +35,7 @@ TEST(Uninstall, AsksFirstThenShowsWhatTheRemoveProgramListed) {
     {
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::Yes};
-        EXPECT_TRUE(UninstallPrograms(folder.str()));
+        EXPECT_TRUE(UninstallPrograms(folder.str(), *prompt));
         EXPECT_TRUE(fs::exists(folder / "ran"));
         EXPECT_EQ(prompt->Texts(PromptKind::Information),
                   std::vector<std::string>{"Tarnwick has been uninstalled.\r\n\r\nRemoved:\r\n/opt/BRK/twk"});
@@ -44,7 +44,7 @@ TEST(Uninstall, AsksFirstThenShowsWhatTheRemoveProgramListed) {
     WriteAllBytes(folder / "Remove", "#!/bin/sh\necho 'rm: cannot remove twk: Permission denied'\nexit 1\n");
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Yes};
-    EXPECT_FALSE(UninstallPrograms(folder.str()));
+    EXPECT_FALSE(UninstallPrograms(folder.str(), *prompt));
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{
                   UninstallFailedText(folder.str(), "rm: cannot remove twk: Permission denied")});

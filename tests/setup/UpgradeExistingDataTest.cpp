@@ -110,7 +110,8 @@ TEST_P(UpgradeOfRelease, RunsTheStepsOfItsRangesAndKeepsWhatItReplaces) {
         OldSystem system(c.version);
         ScopedScriptedPrompt prompt;
         RecordingProgress progress;
-        ASSERT_TRUE(RunInstallation(c.version, setup.source.str(), system.root.str(), progress)) << c.version;
+        ASSERT_TRUE(RunInstallation(c.version, setup.source.str(), system.root.str(), progress, *prompt))
+            << c.version;
         for (std::size_t i = 0; i < steps.size(); ++i)
             EXPECT_EQ(Shown(progress, steps[i]), c.ran[i] == '1') << c.version << ": " << steps[i];
         EXPECT_LE(*std::max_element(progress.task.begin(), progress.task.end()), 100);
@@ -173,7 +174,7 @@ TEST(UpgradeExistingData, Release100MovesFortySixFoldersAndStartsUsersAfresh) {
     WriteAllBytes(system.OldFolder(47) / "Directry", "not of release 100");
     ScopedScriptedPrompt prompt;
     RecordingProgress progress;
-    ASSERT_TRUE(RunInstallation(100, setup.source.str(), system.root.str(), progress));
+    ASSERT_TRUE(RunInstallation(100, setup.source.str(), system.root.str(), progress, *prompt));
     const std::string root = system.root.str();
 
     // Folders 47 to 52 are new and empty; the old folder 47 was never part of release 100.
@@ -204,7 +205,7 @@ TEST(UpgradeExistingData, Release160OnlyExtractsThePrimaryArchive) {
     {
         ScopedScriptedPrompt prompt;
         RecordingProgress progress;
-        ASSERT_TRUE(RunInstallation(0, setup.source.str(), target.str(), progress));
+        ASSERT_TRUE(RunInstallation(0, setup.source.str(), target.str(), progress, *prompt));
     }
     std::map<fs::path, std::string> before;
     for (const auto &entry : fs::recursive_directory_iterator(target / "Data"))
@@ -218,7 +219,7 @@ TEST(UpgradeExistingData, Release160OnlyExtractsThePrimaryArchive) {
     ScopedScriptedPrompt prompt;
     prompt->overwriteAnswers = {OverwriteAnswer::NoToAll};
     RecordingProgress progress;
-    ASSERT_TRUE(RunInstallation(160, setup.source.str(), target.str(), progress));
+    ASSERT_TRUE(RunInstallation(160, setup.source.str(), target.str(), progress, *prompt));
     for (const auto &[path, bytes] : before)
         EXPECT_EQ(ReadAllBytes(path), bytes) << path;
     EXPECT_EQ(ReadAllBytes(target / "folders.txt"), folders);
@@ -244,9 +245,9 @@ TEST(UpgradeExistingData, OldListsAndPriceUnitsRefuseDamagedBytes) {
     // The file itself: a failure is shown and the upgrade goes on.
     TempDir system;
     ScopedScriptedPrompt prompt;
-    UpgradeEstimatingDefaultsFile(system.str());
+    UpgradeEstimatingDefaultsFile(system.str(), *prompt);
     WriteAllBytes(system / "Estimate.Def", std::string(24, '\x04'));
-    UpgradeEstimatingDefaultsFile(system.str());
+    UpgradeEstimatingDefaultsFile(system.str(), *prompt);
     const std::string path = (system / "Estimate.Def").string();
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               (std::vector<std::string>{

@@ -80,7 +80,7 @@ public:
             folders[1].Name = "SHOP";
             TRecordFile file;
             EXPECT_EQ(WriteFolderListFile(file, folders, r, false, true), kFileOpened);
-            EXPECT_TRUE(CreateJobFolder(r, 1));
+            EXPECT_TRUE(CreateJobFolder(r, 1, CurrentPrompt()));
             TJobList jobs;
             int used = 0, free = 0;
             EXPECT_EQ(ReadJobDirectoryFile(file, r, 1, jobs, used, free, true), kFileOpened);
@@ -115,7 +115,7 @@ TEST_P(UpgradeAtBoundary, RunsExactlyTheStepsOfItsRanges) {
     InstalledSystem system(c.version);
     ScopedScriptedPrompt prompt;
     RecordingProgress progress;
-    ASSERT_TRUE(RunInstallation(c.version, setup.source.str(), system.root.str(), progress));
+    ASSERT_TRUE(RunInstallation(c.version, setup.source.str(), system.root.str(), progress, *prompt));
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
     std::string ran;
     for (const char *step : kSteps)
@@ -178,7 +178,7 @@ TEST(UpgradeReleaseBoundaries, ItemFilesAreReadInTheLayoutOfTheReleaseThatWroteT
                       c.bytes);
         ScopedScriptedPrompt prompt;
         RecordingProgress progress;
-        ASSERT_TRUE(RunInstallation(c.version, setup.source.str(), r, progress)) << c.version;
+        ASSERT_TRUE(RunInstallation(c.version, setup.source.str(), r, progress, *prompt)) << c.version;
         EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty()) << c.version;
         const std::vector<TMaterialItem> items = ReadItemFile(MaterialTypeFileName(10, r, 1, 1), 10, true);
         ASSERT_EQ(items.size(), 1u) << c.version;

@@ -72,7 +72,7 @@ protected:
 
 TEST_F(WholeSystemBackupTree, EveryFileButBackupsAndTemporariesWithItsFullPath) {
     ScopedScriptedPrompt prompt;
-    ASSERT_TRUE(BackUpEntireSystem(system.string(), documents.string(), name));
+    ASSERT_TRUE(BackUpEntireSystem(system.string(), documents.string(), name, *prompt));
     TZipReader reader = TZipReader::OpenFile(archive.string());
     std::vector<std::string> names;
     for (const TZipEntry &entry : reader.Entries())
@@ -97,7 +97,7 @@ TEST_F(WholeSystemBackupTree, ExistingArchiveIsReplacedOnlyOnYes) {
     {
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::No};
-        EXPECT_FALSE(BackUpEntireSystem(system.string(), documents.string(), name));
+        EXPECT_FALSE(BackUpEntireSystem(system.string(), documents.string(), name, *prompt));
         EXPECT_EQ(ReadAllBytes(archive), "old archive");
         EXPECT_EQ(prompt->Texts(PromptKind::Information),
                   std::vector<std::string>{"The system located at " + system.string() +
@@ -106,7 +106,7 @@ TEST_F(WholeSystemBackupTree, ExistingArchiveIsReplacedOnlyOnYes) {
     }
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Yes};
-    EXPECT_TRUE(BackUpEntireSystem(system.string(), documents.string(), name));
+    EXPECT_TRUE(BackUpEntireSystem(system.string(), documents.string(), name, *prompt));
     EXPECT_EQ(TZipReader::OpenFile(archive.string()).Entries().size(), 5u);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo)
                   .at(0)
@@ -117,13 +117,13 @@ TEST_F(WholeSystemBackupTree, ExistingArchiveIsReplacedOnlyOnYes) {
 TEST_F(WholeSystemBackupTree, UnwritableDestinationLeavesNoFile) {
     ScopedScriptedPrompt prompt;
     const fs::path missing = dir / "NoSuchFolder";
-    EXPECT_FALSE(BackUpEntireSystem(system.string(), missing.string(), name));
+    EXPECT_FALSE(BackUpEntireSystem(system.string(), missing.string(), name, *prompt));
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{"An error occurred while opening (creating) the archive " +
                                        (missing / name).string() + "."});
     // A tree that cannot be read fails while adding and leaves nothing behind either.
-    EXPECT_FALSE(BackUpEntireSystem((dir / "NoSystem").string(), documents.string(), name));
+    EXPECT_FALSE(BackUpEntireSystem((dir / "NoSystem").string(), documents.string(), name, *prompt));
     EXPECT_TRUE(fs::is_empty(documents));
 }
 

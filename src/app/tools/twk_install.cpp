@@ -33,7 +33,7 @@ int main(int argc, char **argv) {
             return 1;
         }
         twk::TConsoleProgress progress;
-        if (!twk::RunInstallation(version, source, target, progress))
+        if (!twk::RunInstallation(version, source, target, progress, twk::CurrentPrompt()))
             return 1;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "error: %s\n", error.what());

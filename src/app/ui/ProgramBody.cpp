@@ -102,7 +102,7 @@ int RunSetupProgram(int argc, char **argv) {
         parameters.emplace_back(argv[i]);
     // The remove program hands its question and its report over to these boxes.
     if (parameters == std::vector<std::string>{UninstallArgument}) {
-        UninstallPrograms(QCoreApplication::applicationDirPath().toStdString());
+        UninstallPrograms(QCoreApplication::applicationDirPath().toStdString(), CurrentPrompt());
         return 0;
     }
     TfrmShell frmShell(parameters, QCoreApplication::applicationDirPath().toStdString());

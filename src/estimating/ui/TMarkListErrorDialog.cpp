@@ -7,7 +7,6 @@
 #include "platform/ui/BorderIcons.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,12 +62,8 @@ void TMarkListErrorDialog::FormShow() {
         return;
     OnShowEventPreviouslyEncountered = true;
     lbMarkList->clear();
-    int row = 0;
-    for (const std::string &mark : Marks()) {
+    for (const std::string &mark : Marks())
         lbMarkList->addItem(AnsiToQString(TrimTrailingBlanks(mark)));
-        if (++row % 500 == 0)
-            QCoreApplication::processEvents();
-    }
 }
 
 void TMarkListErrorDialog::btnOkClick() {

@@ -7,7 +7,6 @@
 #include "platform/ui/BorderIcons.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -90,11 +89,8 @@ void TfrmChooseExistingTicketOrCreateNewOne::Timer1Timer() {
         TFormBusyGuard busy(this);
         lstbxTickets->clear();
         const int count = std::min(shipping_.num_shipment_dates, MaxListedShipmentDates);
-        for (int i = 1; i <= count; ++i) {
+        for (int i = 1; i <= count; ++i)
             lstbxTickets->addItem(AnsiToQString(StoredTicketRowText(i, shipping_.shipment_dates[i])));
-            if (i % 100 == 0)
-                QCoreApplication::processEvents();
-        }
     }
     Busy = false;
     if (lstbxTickets->count() > 0) {

@@ -1,7 +1,6 @@
 #include "estimating/ui/TfrmPriceJobItems.h"
 
 #include "core/ui/DialogKit.h"
-#include "core/ui/GUI.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/ui/BorderIcons.h"
@@ -9,7 +8,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +45,8 @@ TfrmPriceJobItems::TfrmPriceJobItems(QWidget *owner) : QDialog(owner) {
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setSingleShot(true);
+    runWatch = new QTimer(this);
+    runWatch->setInterval(20);
 
     auto *priceRow = new QHBoxLayout;
     priceRow->addWidget(Label1);
@@ -59,6 +59,7 @@ TfrmPriceJobItems::TfrmPriceJobItems(QWidget *owner) : QDialog(owner) {
         this, {btbtnAcceptPriceMoveToNextItem, btbtnGoBackToPreviousItemOfThisMaterialType, btbtnCancel}));
 
     connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
+    connect(runWatch, &QTimer::timeout, this, Guarded([this] { WatchRun(); }));
     connect(edtPrice, &QLineEdit::returnPressed, this, Guarded([this] { edtPriceKeyPress(); }));
     connect(btbtnAcceptPriceMoveToNextItem, &QPushButton::clicked, this,
             Guarded([this] { btbtnAcceptPriceMoveToNextItemClick(); }));
@@ -118,20 +119,47 @@ void TfrmPriceJobItems::ApplyPrices() {
     settings.PriceConfirmationMode = PriceConfirmationMode;
     settings.UpdateExistingMasterPriceListPrices = UpdateExistingMasterPriceListPrices;
     settings.MiscTextInDescriptionColumn = MiscTextInDescriptionColumn;
-    TPricingOutcome outcome;
+    hourglass_.emplace();
+    run_ = std::make_unique<TPricingRun>(Job, AppyingPricesFromMasterPriceList ? MasterPriceList : std::nullopt,
+                                         settings);
+    if (Canceled)
+        run_->Cancel();
+    run_->Start();
+    runWatch->start();
+}
+
+void TfrmPriceJobItems::WatchRun() {
+    if (!run_)
+        return;
+    // Asked before what was shown, so that a walk seen ended has shown everything.
+    const bool running = run_->Running();
+    const TPricingRun::TShown shown = run_->Take();
+    if (shown.Item)
+        AskPrice(*shown.Item);
+    else if (shown.Waiting)
+        ShowWaiting(*shown.Waiting);
+    if (!running)
+        EndRun();
+}
+
+void TfrmPriceJobItems::EndRun() {
+    runWatch->stop();
+    bool failed = false;
     try {
-        THourglassGuard hourglass;
-        twk::ApplyPrices(Job, AppyingPricesFromMasterPriceList ? MasterPriceList : std::nullopt, settings, *this,
-                         outcome);
+        run_->Finish();
     } catch (...) {
         // A file error ends the pricing as cancelled: the prices written so far stay and the
         // caller reports them and re-sorts.
         running_ = false;
+        hourglass_.reset();
         ShowExceptionMessage(std::current_exception());
-        outcome.Canceled = true;
+        failed = true;
     }
+    const TPricingOutcome outcome = run_->Outcome();
+    run_.reset();
+    hourglass_.reset();
     running_ = false;
-    Canceled = Canceled || outcome.Canceled;
+    Canceled = Canceled || failed || outcome.Canceled;
     JobWasChanged = outcome.JobWasChanged;
     PriceListWasChanged = outcome.PriceListWasChanged;
     close();
@@ -141,7 +169,6 @@ void TfrmPriceJobItems::ShowWaiting(const std::string &text) {
     AutomaticPhase = true;
     lblInstructions->setText(AnsiToQString(text));
     edtPrice->clear();
-    QCoreApplication::processEvents();
 }
 
 void TfrmPriceJobItems::LoadGUIWithCurrentPriceAndPriceUnit(int WholePrice, int DecimalPrice,
@@ -158,11 +185,11 @@ void TfrmPriceJobItems::ParsePrice(int &IntegerWholePrice, uint8_t &ByteDecimalP
     IntegerWholePrice = whole;
 }
 
-TPricingAnswer TfrmPriceJobItems::AskPrice(const TPricingRequest &request) {
+void TfrmPriceJobItems::AskPrice(const TPricingRequest &request) {
     AutomaticPhase = false;
     AcceptRequested = false;
     GoBackRequested = false;
-    answer_.reset();
+    asking_ = true;
     // The walk runs under the hourglass; the user gets the normal cursor while asked.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     lblInstructions->setText(AnsiToQString(request.Instructions));
@@ -171,25 +198,20 @@ TPricingAnswer TfrmPriceJobItems::AskPrice(const TPricingRequest &request) {
     btbtnGoBackToPreviousItemOfThisMaterialType->setEnabled(request.CanGoBack);
     LoadGUIWithCurrentPriceAndPriceUnit(request.WholePrice, request.DecimalPrice, request.Unit);
     if (Canceled)
-        answer_ = TPricingAnswer{TPricingAction::Cancel, 0, 0};
-    if (!answer_) {
-        QEventLoop loop;
-        wait_ = &loop;
-        loop.exec();
-        wait_ = nullptr;
-    }
+        Answer(TPricingAnswer{TPricingAction::Cancel, 0, 0});
+}
+
+void TfrmPriceJobItems::Answer(const TPricingAnswer &answer) {
+    if (!asking_)
+        return;
+    asking_ = false;
+    run_->Answer(answer);
     QApplication::restoreOverrideCursor();
     btbtnAcceptPriceMoveToNextItem->setEnabled(false);
     btbtnGoBackToPreviousItemOfThisMaterialType->setEnabled(false);
     AutomaticPhase = true;
     AcceptRequested = false;
     GoBackRequested = false;
-    return answer_.value_or(TPricingAnswer{TPricingAction::Cancel, 0, 0});
-}
-
-void TfrmPriceJobItems::EndWait() {
-    if (wait_)
-        wait_->quit();
 }
 
 void TfrmPriceJobItems::edtPriceKeyPress() {
@@ -200,7 +222,7 @@ void TfrmPriceJobItems::edtPriceKeyPress() {
 }
 
 void TfrmPriceJobItems::btbtnAcceptPriceMoveToNextItemClick() {
-    if (GoBackRequested || AutomaticPhase || answer_)
+    if (GoBackRequested || AutomaticPhase || !asking_)
         return;
     AcceptRequested = true;
     int whole = 0;
@@ -213,23 +235,23 @@ void TfrmPriceJobItems::btbtnAcceptPriceMoveToNextItemClick() {
         edtPrice->selectAll();
         return;
     }
-    answer_ = TPricingAnswer{TPricingAction::Accept, whole, hundredths};
-    EndWait();
+    Answer(TPricingAnswer{TPricingAction::Accept, whole, hundredths});
 }
 
 void TfrmPriceJobItems::btbtnGoBackToPreviousItemOfThisMaterialTypeClick() {
-    if (AcceptRequested || AutomaticPhase || answer_)
+    if (AcceptRequested || AutomaticPhase || !asking_)
         return;
     GoBackRequested = true;
-    answer_ = TPricingAnswer{TPricingAction::GoBack, 0, 0};
-    EndWait();
+    Answer(TPricingAnswer{TPricingAction::GoBack, 0, 0});
 }
 
 void TfrmPriceJobItems::btbtnCancelClick() {
     Canceled = true;
-    if (!answer_ && wait_)
-        answer_ = TPricingAnswer{TPricingAction::Cancel, 0, 0};
-    EndWait();
+    if (!run_)
+        return;
+    Answer(TPricingAnswer{TPricingAction::Cancel, 0, 0});
+    // A walk between items stops at its next one.
+    run_->Cancel();
 }
 
 void TfrmPriceJobItems::reject() {

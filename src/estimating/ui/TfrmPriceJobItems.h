@@ -1,14 +1,16 @@
 #pragma once
-// "Apply Prices to Job Items": runs the pricing walk of the open job, shows each item that
-// waits for the user and waits for an answer in a local event loop. Set the dialog state
-// before showing; read Canceled, JobWasChanged and PriceListWasChanged after.
-#include "estimating/PriceJobItems.h"
+// "Apply Prices to Job Items": starts the pricing walk of the open job on a worker, shows
+// each item that waits for the user and hands the answer back; the dialog's own event loop
+// runs meanwhile. Set the dialog state before showing; read Canceled, JobWasChanged and
+// PriceListWasChanged after.
+#include "core/ui/GUI.h"
+#include "estimating/PricingRun.h"
 
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 
-class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,7 +18,7 @@ class QTimer;
 
 namespace twk {
 
-class TfrmPriceJobItems : public QDialog, public TPricingPrompter {
+class TfrmPriceJobItems : public QDialog {
     Q_OBJECT
 
 public:
@@ -43,6 +45,8 @@ public:
     QPushButton *btbtnGoBackToPreviousItemOfThisMaterialType = nullptr;
     QPushButton *btbtnCancel = nullptr;
     QTimer *Timer1 = nullptr;
+    // Looks at the walk now and then while it runs.
+    QTimer *runWatch = nullptr;
 
     void LoadGUIWithCurrentPriceAndPriceUnit(int WholePrice, int DecimalPrice, TPriceUnitInteger price_unit_num);
     void ParsePrice(int &IntegerWholePrice, uint8_t &ByteDecimalPrice, bool &Success);
@@ -58,9 +62,9 @@ public:
     bool FormCloseQuery() { return true; }
     void FormClose();
 
-    // TPricingPrompter
-    void ShowWaiting(const std::string &text) override;
-    TPricingAnswer AskPrice(const TPricingRequest &request) override;
+    // What the walk shows: a type being priced, or an item waiting for the user.
+    void ShowWaiting(const std::string &text);
+    void AskPrice(const TPricingRequest &request);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,15 +73,19 @@ protected:
     void reject() override;
 
 private:
-    void EndWait();
+    void WatchRun();
+    void EndRun();
+    // Hands the answer to the walk and leaves the item.
+    void Answer(const TPricingAnswer &answer);
 
     bool OnShowEventPreviouslyEncountered = false;
     bool AcceptRequested = false;
     bool GoBackRequested = false;
     bool AutomaticPhase = true;
     bool running_ = false;
-    std::optional<TPricingAnswer> answer_;
-    QEventLoop *wait_ = nullptr;
+    bool asking_ = false;
+    std::optional<THourglassGuard> hourglass_;
+    std::unique_ptr<TPricingRun> run_;
 };
 
 } // namespace twk

@@ -18,7 +18,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -318,7 +317,7 @@ void TfrmShippingTicketMarksAndQuantities::RunStartUpChecks() {
         ShowDuplicateMajorMarks();
         return;
     }
-    if (!ReadTicketEntryHistory(shipping_)) {
+    if (!ReadTicketEntryHistory(shipping_, CurrentPrompt())) {
         EndEntry(HistoryReadFailedMessage);
         return;
     }
@@ -330,7 +329,7 @@ void TfrmShippingTicketMarksAndQuantities::RunStartUpChecks() {
     if (shipping_.retrieving_existing_ticket) {
         std::vector<std::string> notes;
         try {
-            Entry.RetrieveTicket(notes);
+            Entry.RetrieveTicket(notes, CurrentPrompt());
         } catch (const std::exception &) {
             EndEntry(HistoryReadFailedMessage);
             return;
@@ -510,7 +509,6 @@ void TfrmShippingTicketMarksAndQuantities::AddMarkAndQuantityToTicket() {
             ListViewShippingTicket->scrollToItem(last);
         ShowStatusRows();
         UpdateAssemblyCountAndTruckWeightLabels();
-        QCoreApplication::processEvents();
     }
     ApplyOutcome(outcome);
 }

@@ -8,15 +8,15 @@
 #include "core/Jobs.h"
 #include "core/ui/GUI.h"
 #include "core/ui/MainWindowLink.h"
-#include "core/ui/TDeleteFolderForm.h"
-#include "core/ui/TDeleteJobForm.h"
-#include "core/ui/TDuplicatePieceMarksForm.h"
-#include "core/ui/TNumTimesToMergeForm.h"
-#include "core/ui/TRenameFolderForm.h"
-#include "core/ui/TRenameJobForm.h"
-#include "core/ui/TSequenceExtractionForm.h"
 #include "mainwindow/DimensionSystem.h"
 #include "mainwindow/MenuCommands.h"
+#include "mainwindow/ui/TDeleteFolderForm.h"
+#include "mainwindow/ui/TDeleteJobForm.h"
+#include "mainwindow/ui/TDuplicatePieceMarksForm.h"
+#include "mainwindow/ui/TNumTimesToMergeForm.h"
+#include "mainwindow/ui/TRenameFolderForm.h"
+#include "mainwindow/ui/TRenameJobForm.h"
+#include "mainwindow/ui/TSequenceExtractionForm.h"
 #include "materials/JobInMemory.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
@@ -60,16 +60,19 @@ void CopyJobClick(TMainWindowLink &window, TWorkstation &session) {
     try {
         THourglassGuard hourglass;
         CopyJobFiles(session.DataRoot, source.Folder.Index, source.Job.Index, target.Folder.Index,
-                     target.Job.Index, copyHistory);
+                     target.Job.Index, copyHistory, *session.JobFileOperations);
     } catch (...) {
         // A copy that never reached its commit left nothing: the job made for it goes too.
-        RunGuarded([&] { RemoveJobOfFailedCopy(session.DataRoot, target.Folder.Index, target.Job.Index); });
+        RunGuarded([&] {
+            RemoveJobOfFailedCopy(session.DataRoot, target.Folder.Index, target.Job.Index, CurrentPrompt());
+        });
         UnlockJob(slots[2], session.JobLockFiles[2]);
         throw;
     }
     const TJobSlotNumbers before(slots[1]);
-    OfferToOpenCopiedJob(session.DataRoot, slots, session.JobLockFiles,
-                         [&window](const std::string &title) { ShowInWindowTitle(window, title); });
+    OfferToOpenCopiedJob(
+        session.DataRoot, slots, session.JobLockFiles,
+        [&window](const std::string &title) { ShowInWindowTitle(window, title); }, CurrentPrompt());
     if (!(TJobSlotNumbers(slots[1]) == before))
         window.TakeUpNewOpenJob();
 }
@@ -106,7 +109,7 @@ void MergeJobClick(TMainWindowLink &window, TWorkstation &session) {
                 form.DupeMarkList = dupeMarks;
                 ShowModal(form);
             };
-            MergeJob(session.DataRoot, slots, dialogs, QtEventPump());
+            MergeJob(session.DataRoot, slots, dialogs, QtEventPump(), *session.JobFileOperations);
         }
     } catch (...) {
         RunGuarded(finish);
@@ -129,7 +132,7 @@ void ExtractSequencesClick(TMainWindowLink &window, TWorkstation &session) {
             CopyJobSettingsFiles(session.DataRoot, slots[1].Folder.Index, slots[1].Job.Index,
                                  slots[2].Folder.Index, slots[2].Job.Index);
         }
-        TSequenceExtractionForm form(session.DataRoot, slots, window.DialogParent());
+        TSequenceExtractionForm form(session, window.DialogParent());
         ShowModal(form);
         // A failed extraction has been shown; its job is not offered.
         offer = !form.Cancel && !form.Failed;
@@ -144,7 +147,7 @@ void ExtractSequencesClick(TMainWindowLink &window, TWorkstation &session) {
     const TJobSlotNumbers before(slots[1]);
     OfferToOpenJobWithExtractedSequences(
         session.DataRoot, slots, session.JobLockFiles,
-        [&window](const std::string &title) { ShowInWindowTitle(window, title); });
+        [&window](const std::string &title) { ShowInWindowTitle(window, title); }, CurrentPrompt());
     if (!(TJobSlotNumbers(slots[1]) == before)) {
         window.TakeUpNewOpenJob();
         window.LoadOrReloadMainDisplay();

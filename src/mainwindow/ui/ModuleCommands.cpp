@@ -1,10 +1,10 @@
 #include "mainwindow/ui/ModuleCommands.h"
 
-#include "core/ui/ArchiveCommands.h"
 #include "core/ui/MainWindowLink.h"
 #include "estimating/ui/EstimatingCommands.h"
 #include "estimating/ui/PricingCommands.h"
 #include "estimating/ui/ShippingTicketCommands.h"
+#include "mainwindow/ui/ArchiveCommands.h"
 #include "mainwindow/ui/ConversionCommands.h"
 #include "mainwindow/ui/DataExchangeCommands.h"
 #include "mainwindow/ui/HelpCommands.h"

@@ -200,7 +200,7 @@ void TExportDataForm::btbtnExportClick() {
                     settings_);
     if (FileExists(FileName)) {
         if (FileIsLockedInSomeSharingMode(FileName)) {
-            ShowFileInUseMessage(FileName, false);
+            ShowFileInUseMessage(FileName, false, CurrentPrompt());
             return;
         }
         if (!AskYesNo(ExportOverwriteQuestion))
@@ -247,9 +247,9 @@ void TExportDataForm::btbtnExportClick() {
                 }
             }
         }
-        canceled =
-            ExportJobToDelimitedFile(dataRoot_, job_, FileName, DelimitingMethod, customer,
-                                     options_.MiscTextInDescriptionColumn, PrintingCanceled, QtEventPump());
+        canceled = ExportJobToDelimitedFile(dataRoot_, job_, FileName, DelimitingMethod, customer,
+                                            options_.MiscTextInDescriptionColumn, PrintingCanceled,
+                                            QtEventPump(), CurrentPrompt());
     }
     if (!canceled)
         accept();

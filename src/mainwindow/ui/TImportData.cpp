@@ -154,7 +154,7 @@ void TImportData::btbtnImportClick() {
     edtFileToImport->setText(AnsiToQString(name));
     FileToImport = name;
     SaveFileNameSetting(kFormName, ImportFileNameSetting, name, settings_);
-    if (!CheckImportFileName(name)) {
+    if (!CheckImportFileName(name, CurrentPrompt())) {
         edtFileToImport->setFocus();
         return;
     }

@@ -2,10 +2,10 @@
 
 #include "core/Version.h"
 #include "core/ui/DialogKit.h"
-#include "core/ui/FolderComboBox.h"
 #include "core/ui/GUI.h"
-#include "core/ui/TCreateNewFolderDialog.h"
 #include "mainwindow/MenuCommands.h"
+#include "mainwindow/ui/FolderComboBox.h"
+#include "mainwindow/ui/TCreateNewFolderDialog.h"
 #include "mainwindow/ui/TDimensionSystemForm.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
@@ -197,7 +197,7 @@ void TOpenJobForm::bOpenClick() {
         try {
             chosen = OpenSelectedJob(dataRoot_, slots_, lockFiles_, QStringToAnsi(cbFolders->currentText()),
                                      folderNumber, QStringToAnsi(eJobName->text()), OpenJobDialogSpecs,
-                                     normalMarkScheme_, ChooseDimensionSystem);
+                                     normalMarkScheme_, ChooseDimensionSystem, CurrentPrompt());
         } catch (...) {
             OpenJobDialogSpecs.UserSelectionFolderIndex = 0;
             OpenJobDialogSpecs.UserSelectionJobIndex = 0;

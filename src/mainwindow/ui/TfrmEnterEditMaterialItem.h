@@ -19,12 +19,12 @@
 //     interactive use delete the form.
 // The production-control history and the piece-mark scheme come from OpenJob (without one:
 // no history, the normal scheme).
-#include "core/UserSettings.h"
-#include "core/EnterEditMaterialItemFields.h"
-#include "core/EnterEditMaterialItemKeys.h"
 #include "core/Globals.h"
+#include "core/UserSettings.h"
 #include "core/Workstation.h"
 #include "mainwindow/EnterEditMaterialItemLayout.h"
+#include "materials/EnterEditMaterialItemFields.h"
+#include "materials/EnterEditMaterialItemKeys.h"
 #include "materials/PriceUnits.h"
 
 #include <QDialog>

@@ -2,11 +2,11 @@
 
 #include "core/Globals.h"
 #include "core/Version.h"
-#include "core/ui/TValueListEditor.h"
 #include "mainwindow/FunctionKeysGUI.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/TValueListEditor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

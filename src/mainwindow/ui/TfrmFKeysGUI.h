@@ -4,7 +4,7 @@
 // Cancel after a change asks before the changes are dropped.
 #include "core/FunctionKeys.h"
 #include "core/Globals.h"
-#include "core/ui/TValueListEditor.h"
+#include "platform/ui/TValueListEditor.h"
 
 #include <QDialog>
 

@@ -109,7 +109,8 @@ void TfrmImportErrorSummary::btnSaveClick() {
         return;
     }
     if (!generated.empty() && generated != chosen)
-        AskToDeleteFile(DeleteGeneratedSummaryAfterSaveQuestion(generated, chosen), generated);
+        AskToDeleteFile(DeleteGeneratedSummaryAfterSaveQuestion(generated, chosen), generated,
+                        CurrentPrompt());
 }
 
 void TfrmImportErrorSummary::btnCloseClick() {
@@ -119,7 +120,8 @@ void TfrmImportErrorSummary::btnCloseClick() {
 void TfrmImportErrorSummary::done(int result) {
     if (FilenameWasAutomaticallyGenerated) {
         FilenameWasAutomaticallyGenerated = false;
-        AskToDeleteFile(DeleteGeneratedSummaryOnCloseQuestion(ErrorSummaryFileName), ErrorSummaryFileName);
+        AskToDeleteFile(DeleteGeneratedSummaryOnCloseQuestion(ErrorSummaryFileName), ErrorSummaryFileName,
+                        CurrentPrompt());
     }
     QDialog::done(result);
 }

@@ -425,9 +425,9 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
     }
 
     // 6a.
-    AbortApp =
-        CheckProgramEnvironment(parameters, defaultProgramFolder, QtEventPump(), workstation_.ProgramFolder,
-                                workstation_.DataRoot, workstation_.BackgroundProgramCopyPending);
+    AbortApp = CheckProgramEnvironment(parameters, defaultProgramFolder, QtEventPump(), CurrentPrompt(),
+                                       workstation_.ProgramFolder, workstation_.DataRoot,
+                                       workstation_.BackgroundProgramCopyPending);
     if (AbortApp)
         return; // the caller closes the window without showing it
     workstation_.SystemOptions = LoadSystemOptions(workstation_.DataRoot);

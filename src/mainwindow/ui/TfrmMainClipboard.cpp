@@ -89,7 +89,8 @@ void TfrmMain::btnCopyByPieceMarkToClipboardClick() {
             return std::nullopt;
         return QStringToAnsi(box.textValue());
     };
-    if (CopyByPieceMarkToClipboard(job_, input, State.LastPieceMarkTyped, State.Clipboard) > 0)
+    if (CopyByPieceMarkToClipboard(job_, input, State.LastPieceMarkTyped, State.Clipboard, CurrentPrompt()) >
+        0)
         ApplyMenuEntryStates();
 }
 

@@ -193,7 +193,7 @@ int TfrmMain::InsertNewOrEditExistingMaterialItem(
 }
 
 bool TfrmMain::InsertNewPreInitializedMaterialItem(const TMaterialItem &NewItem, bool UseAutomaticEntryForm) {
-    if (CheckLimitsBeforeAddingNewItem(job_, NewItem) != TLimitsError::NoLimitsError)
+    if (CheckLimitsBeforeAddingNewItem(job_, NewItem, CurrentPrompt()) != TLimitsError::NoLimitsError)
         return false;
     bool canceled = false;
     const int error = InsertNewOrEditExistingMaterialItem(TEnterEditImportMode::AddNewItem, NewItem, "", 0,

@@ -65,7 +65,7 @@ private:
 // uses the list, and while events run.
 class TfrmMain::TWindowImportHost : public TImportHost {
 public:
-    explicit TWindowImportHost(TfrmMain &window) : window_(window) {}
+    explicit TWindowImportHost(TfrmMain &window) : TImportHost(CurrentPrompt()), window_(window) {}
 
     TOpenJob &OpenJob() override { return window_.workstation_.Job; }
 
@@ -76,9 +76,9 @@ public:
 
     int32_t EnterImportedItem(TImportState &run, const TMaterialItem &item, const std::string &watchedMark,
                               int32_t watchedQuantity, TMaterialItem &accepted) override {
-        const TMaterialItemEntryFields fields =
-            FillImportLineFields(window_.workstation_.Job, window_.workstation_.SystemOptions, run, item,
-                                 watchedMark, [this] { return AskSDS2ImportOptions(&window_); });
+        const TMaterialItemEntryFields fields = FillImportLineFields(
+            window_.workstation_.Job, window_.workstation_.SystemOptions, run, item, watchedMark,
+            [this] { return AskSDS2ImportOptions(&window_); }, UserPrompt());
         const TEntryOkOutcome outcome =
             CheckImportLineFields(window_.workstation_.Job, window_.workstation_.SystemOptions, run, fields,
                                   item, watchedMark, watchedQuantity);

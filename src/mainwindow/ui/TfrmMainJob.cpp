@@ -118,7 +118,7 @@ void TfrmMain::WriteJob(TTypesToWrite TypesToWrite) {
     try {
         TFormBusyGuard busy(this, false, nullptr, ButtonToFocusWhenEnablingForm);
         twk::WriteJob(workstation_.DataRoot, workstation_.JobSlots[1], job_, TypesToWrite, progress,
-                      QtEventPump());
+                      QtEventPump(), *workstation_.JobFileOperations);
     } catch (...) {
         end();
         throw;

@@ -3,12 +3,12 @@
 #include "core/MaterialItemHelpers.h"
 #include "core/Version.h"
 #include "core/ui/GUI.h"
-#include "core/ui/TValueListEditor.h"
 #include "nesting/SetDefaultGradesDialog.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/TValueListEditor.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // public fields and writes the job's grades file (and, when the user wants it, the
 // system-wide one first); Cancel leaves the public fields as they came in.
 #include "core/Globals.h"
-#include "core/ui/TValueListEditor.h"
+#include "platform/ui/TValueListEditor.h"
 
 #include <QDialog>
 #include <string>

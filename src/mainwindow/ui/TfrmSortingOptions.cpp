@@ -113,7 +113,8 @@ void TfrmSortingOptions::btnSortClick() {
                     ? SortRunner
                     : TPhysicalSortRunner([dataRoot, job, normalMarkScheme](TPhysicalSortChoice choice) {
                           RunSortingEngineFor(dataRoot, job, choice, normalMarkScheme);
-                      }));
+                      }),
+                CurrentPrompt());
         });
     }
     accept();

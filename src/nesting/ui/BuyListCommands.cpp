@@ -73,10 +73,12 @@ void BuildBuyListfromNestedSummary1Click(TMainWindowLink &window, TWorkstation &
                 SortBuyList(session.DataRoot, slots[2]);
                 const int folder = slots[1].Folder.Index;
                 const int job = slots[1].Job.Index;
-                OfferToOpenBuyListJob(session.DataRoot, slots, session.JobLockFiles,
-                                      [&window](const std::string &title) {
-                                          window.DialogParent()->setWindowTitle(AnsiToQString(title));
-                                      });
+                OfferToOpenBuyListJob(
+                    session.DataRoot, slots, session.JobLockFiles,
+                    [&window](const std::string &title) {
+                        window.DialogParent()->setWindowTitle(AnsiToQString(title));
+                    },
+                    CurrentPrompt());
                 if (slots[1].Folder.Index != folder || slots[1].Job.Index != job) {
                     // The buy list is a feet-inches job: the kept entry form holds the old
                     // job's units and defaults.

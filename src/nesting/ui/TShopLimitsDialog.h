@@ -2,7 +2,7 @@
 // The shop-limits dialog of the nesting values editors: the longest stock the shop can
 // handle and the longest it prefers, each picked from 10'-0 to 105'-0 (sixteenths in,
 // sixteenths out; Cancel gives back what it was given). Each editor names its own texts.
-#include "core/EnterEditMaterialItemKeys.h"
+#include "materials/EnterEditMaterialItemKeys.h"
 
 #include <QDialog>
 #include <QString>

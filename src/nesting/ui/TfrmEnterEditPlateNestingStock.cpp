@@ -1,11 +1,11 @@
 #include "nesting/ui/TfrmEnterEditPlateNestingStock.h"
 
-#include "core/EnterEditMaterialItemFields.h"
 #include "core/ItemMessages.h"
-#include "core/ui/FunctionKeysEditBox.h"
 #include "core/UserSettings.h"
 #include "core/ui/DialogKit.h"
 #include "core/ui/FormSettings.h"
+#include "core/ui/FunctionKeysEditBox.h"
+#include "materials/EnterEditMaterialItemFields.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
@@ -13,7 +13,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -223,10 +222,8 @@ void TfrmEnterEditPlateNestingStock::Grunt() {
     RestoreFormPlacement(this, settings_, false, false, true, false, false);
     if (QGuiApplication::overrideCursor())
         QGuiApplication::changeOverrideCursor(Qt::ArrowCursor);
-    if (AutomaticEntryMode) {
-        QCoreApplication::processEvents();
+    if (AutomaticEntryMode)
         btnOkClick();
-    }
 }
 
 void TfrmEnterEditPlateNestingStock::TransferGUIDataToStockPlate(StockPlateRecord &ItemInfo, int32_t &Error) {
@@ -283,7 +280,6 @@ void TfrmEnterEditPlateNestingStock::HideDataEntryControls() {
 
 void TfrmEnterEditPlateNestingStock::HideAllDataEntryComponents() {
     HideDataEntryControls();
-    QCoreApplication::processEvents();
 }
 
 void TfrmEnterEditPlateNestingStock::KeyHandlerCommonToAllEditBoxes(QObject *, char &Key) {

@@ -9,10 +9,10 @@
 // runs Grunt), or set ModelessDialogFinished false and DialogIsBeingUsedInModelessFashion
 // true, call Grunt and wait for Finished (the form shows itself only when the stock fails a
 // check). Afterwards read UserCanceled, StockPlate and ItemErrorCode.
-#include "core/UserSettings.h"
-#include "core/EnterEditMaterialItemKeys.h"
 #include "core/FunctionKeys.h"
 #include "core/Globals.h"
+#include "core/UserSettings.h"
+#include "materials/EnterEditMaterialItemKeys.h"
 #include "nesting/PlateStockEntry.h"
 
 #include <QDialog>

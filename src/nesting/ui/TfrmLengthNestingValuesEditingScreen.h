@@ -1,7 +1,7 @@
 #pragma once
 // One lineal type's length-nesting values: up to nine stock lengths with the preferred one,
 // the four allowances and, for beams and channels, whether cambered items are nested.
-#include "core/EnterEditMaterialItemKeys.h"
+#include "materials/EnterEditMaterialItemKeys.h"
 #include "nesting/NestMod1.h"
 
 #include <QDialog>

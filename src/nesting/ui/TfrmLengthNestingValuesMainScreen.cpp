@@ -113,7 +113,7 @@ void TfrmLengthNestingValuesMainScreen::Timer1Timer() {
     DisableFormWhileBusy(this, nullptr, Qt::WaitCursor);
     const TFolderAndJobCombo &job = job_;
     try {
-        ReadLengthNestingValues(dataRoot_, job.Folder.Index, job.Job.Index, Values());
+        ReadLengthNestingValues(dataRoot_, job.Folder.Index, job.Job.Index, Values(), CurrentPrompt());
     } catch (...) {
         EnableFormAfterBusy(this, Qt::ArrowCursor, ListView1);
         throw;
@@ -200,7 +200,7 @@ void TfrmLengthNestingValuesMainScreen::btnLoadDefaultsClick() {
         return;
     rememberedRow = SelectedRow();
     // The defaults are read into the screen's state; the job's own file is never touched.
-    ReadDefaultLengthNestingValues(dataRoot_, Values());
+    ReadDefaultLengthNestingValues(dataRoot_, Values(), CurrentPrompt());
     LoadGrid();
     ChangesFlag() = true;
 }
@@ -209,7 +209,7 @@ void TfrmLengthNestingValuesMainScreen::btnOkClick() {
     if (ChangesFlag()) {
         const bool asDefaults = AskYesNo(SaveAsDefaultsQuestionText());
         const TFolderAndJobCombo &job = job_;
-        WriteLengthNestingValues(dataRoot_, job.Folder.Index, job.Job.Index, Values(), asDefaults);
+        WriteLengthNestingValues(dataRoot_, job.Folder.Index, job.Job.Index, Values(), asDefaults, CurrentPrompt());
     }
     accept();
 }

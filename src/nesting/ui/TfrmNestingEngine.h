@@ -121,6 +121,7 @@ public:
     void SetProgressTimerInterval(int milliseconds) override;
     void RunOnUserInterfaceThread(const std::function<void()> &step) override;
     void ShowNestingError(const std::string &text) override;
+    Prompt &UserPrompt() override { return CurrentPrompt(); }
 
     // True from the start of NestMaterial until the run has cleaned up.
     bool NestRunning() const { return nestRunning_; }

@@ -30,7 +30,6 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -361,6 +360,7 @@ void TfrmPlateNestingValues::WireEvents() {
 }
 
 TfrmPlateNestingValues::~TfrmPlateNestingValues() {
+    pasteAll_.reset();
     delete frmEnterEditPlateNestingStock.data();
     // Released before its values were loaded: the hourglass of the start goes with it.
     if (MainFormGUIDisabled)
@@ -409,9 +409,8 @@ void TfrmPlateNestingValues::FormShow() {
 }
 
 void TfrmPlateNestingValues::tmrActivateAcceleratorsTimer() {
-    // Qt's accelerators are live from the start; the timer only lets messages run once.
+    // Qt's accelerators are live from the start: nothing is left to activate.
     tmrActivateAccelerators->stop();
-    QCoreApplication::processEvents();
 }
 
 void TfrmPlateNestingValues::tmrLoadPlateNestingValuesAtFormStartupTimer() {
@@ -596,12 +595,12 @@ void TfrmPlateNestingValues::ReleaseEntryForm() {
     EnterEditPlateNestingStockFormCreated = false;
 }
 
-int TfrmPlateNestingValues::InsertNewOrEditExistingStockPlate(
-    TEnterEditImportMode UsageMode, const StockPlateRecord &StockPlateBeingInsertedOrEdited,
-    bool UseAutomaticEntryForm, bool &UserCanceled) {
+TfrmEnterEditPlateNestingStock *TfrmPlateNestingValues::EntryForm(TEnterEditImportMode UsageMode,
+                                                                  const StockPlateRecord &StockPlate,
+                                                                  bool UseAutomaticEntryForm) {
     if (!UseAutomaticEntryForm && EnterEditPlateNestingStockFormCreated)
         ReleaseEntryForm();
-    QPointer<TfrmEnterEditPlateNestingStock> form = frmEnterEditPlateNestingStock;
+    TfrmEnterEditPlateNestingStock *form = frmEnterEditPlateNestingStock;
     if (!form) {
         form = new TfrmEnterEditPlateNestingStock(settings_, this);
         frmEnterEditPlateNestingStock = form;
@@ -612,29 +611,28 @@ int TfrmPlateNestingValues::InsertNewOrEditExistingStockPlate(
         form->default_grade_prefix = Editor.DefaultGrades.Prefixes;
         form->default_grade = Editor.DefaultGrades.Grades;
         form->default_grade_suffix = Editor.DefaultGrades.Suffixes;
+        // A pasted stock that failed a check goes on once its form is answered or gone.
+        const auto answered = [this] {
+            if (!pasteAll_ || !pasteAll_->Waiting)
+                return;
+            pasteAll_->Waiting = false;
+            QTimer::singleShot(0, this, Guarded([this] { PastedStockAnswered(); }));
+        };
+        connect(form, &TfrmEnterEditPlateNestingStock::Finished, this, answered);
+        connect(form, &QObject::destroyed, this, answered);
     }
     form->UsageMode = UsageMode;
-    form->StockPlate = StockPlateBeingInsertedOrEdited;
+    form->StockPlate = StockPlate;
     form->AutomaticEntryMode = UseAutomaticEntryForm;
-    if (UseAutomaticEntryForm) {
-        form->ModelessDialogFinished = false;
-        form->DialogIsBeingUsedInModelessFashion = true;
-        QEventLoop wait;
-        connect(form, &TfrmEnterEditPlateNestingStock::Finished, &wait, &QEventLoop::quit);
-        connect(form, &QObject::destroyed, &wait, &QEventLoop::quit);
-        form->Grunt();
-        // A stock that fails a check shows the form; the user's answer arrives as events.
-        if (form && !form->ModelessDialogFinished)
-            wait.exec();
-    } else {
-        form->DialogIsBeingUsedInModelessFashion = false;
-        ShowModal(*form);
-    }
-    if (!form) {
-        EnterEditPlateNestingStockFormCreated = false;
-        UserCanceled = true;
-        return 0;
-    }
+    return form;
+}
+
+int TfrmPlateNestingValues::InsertNewOrEditExistingStockPlate(TEnterEditImportMode UsageMode,
+                                                              const StockPlateRecord &StockPlateBeingInsertedOrEdited,
+                                                              bool &UserCanceled) {
+    TfrmEnterEditPlateNestingStock *form = EntryForm(UsageMode, StockPlateBeingInsertedOrEdited, false);
+    form->DialogIsBeingUsedInModelessFashion = false;
+    ShowModal(*form);
     UserCanceled = form->UserCanceled;
     if (!UserCanceled) {
         if (UsageMode == TEnterEditImportMode::AddNewItem) {
@@ -647,26 +645,22 @@ int TfrmPlateNestingValues::InsertNewOrEditExistingStockPlate(
         }
     }
     const int result = form->ItemErrorCode;
-    if (!UseAutomaticEntryForm) {
-        ReleaseEntryForm();
-        btnRepeatPreviousEntry->setEnabled(Editor.PreviousEntryAvailable);
-        pmnuRepeatPreviousEntry->setEnabled(Editor.PreviousEntryAvailable);
-        if (Editor.AutomaticSaveIsDue(MomentNow(Editor.Clock)))
-            WritePlateNestingValuesToFile(false);
-        const int rows = ListView1->topLevelItemCount();
-        if (rows == 1 || rows == 2)
-            EnableOrDisableControlsBasedOnItemCount();
-    }
+    ReleaseEntryForm();
+    btnRepeatPreviousEntry->setEnabled(Editor.PreviousEntryAvailable);
+    pmnuRepeatPreviousEntry->setEnabled(Editor.PreviousEntryAvailable);
+    if (Editor.AutomaticSaveIsDue(MomentNow(Editor.Clock)))
+        WritePlateNestingValuesToFile(false);
+    const int rows = ListView1->topLevelItemCount();
+    if (rows == 1 || rows == 2)
+        EnableOrDisableControlsBasedOnItemCount();
     return result;
 }
 
-bool TfrmPlateNestingValues::InsertNewPreInitializedStockPlate(const StockPlateRecord &NewStockPlate,
-                                                               bool UseAutomaticEntryForm) {
+bool TfrmPlateNestingValues::InsertNewPreInitializedStockPlate(const StockPlateRecord &NewStockPlate) {
     if (CheckLimitsBeforeAddingNewStockPlate(NewStockPlate) == TLimitsError::TooManyPlateNestingStocks)
         return false;
     bool canceled = false;
-    const int error = InsertNewOrEditExistingStockPlate(TEnterEditImportMode::AddNewItem, NewStockPlate,
-                                                        UseAutomaticEntryForm, canceled);
+    const int error = InsertNewOrEditExistingStockPlate(TEnterEditImportMode::AddNewItem, NewStockPlate, canceled);
     return error == 0 && !canceled;
 }
 
@@ -678,7 +672,7 @@ void TfrmPlateNestingValues::InsertNewBlankStockPlate(int MaterialType) {
     stock.mattype = MaterialType;
     InitStockPlateRecord(stock, Editor.DefaultGrades.Prefixes, Editor.DefaultGrades.Grades,
                          Editor.DefaultGrades.Suffixes);
-    InsertNewPreInitializedStockPlate(stock, false);
+    InsertNewPreInitializedStockPlate(stock);
 }
 
 void TfrmPlateNestingValues::btnInsertClick(QPushButton *button, int MaterialType) {
@@ -690,7 +684,7 @@ void TfrmPlateNestingValues::btnInsertClick(QPushButton *button, int MaterialTyp
 }
 
 void TfrmPlateNestingValues::RepeatPreviousEntry(const StockPlateRecord &StockPlate) {
-    InsertNewPreInitializedStockPlate(StockPlate, false);
+    InsertNewPreInitializedStockPlate(StockPlate);
 }
 
 void TfrmPlateNestingValues::btnRepeatPreviousEntryClick() {
@@ -709,7 +703,7 @@ void TfrmPlateNestingValues::EditExistingStockPlate() {
     TBusyFlagGuard busy(Editor.Busy.Dialog);
     bool canceled = false;
     const StockPlateRecord stock = Editor.Values.Records[static_cast<std::size_t>(selected.front())];
-    InsertNewOrEditExistingStockPlate(TEnterEditImportMode::EditExistingItem, stock, false, canceled);
+    InsertNewOrEditExistingStockPlate(TEnterEditImportMode::EditExistingItem, stock, canceled);
 }
 
 void TfrmPlateNestingValues::btnEditSelectedItemClick() {
@@ -794,50 +788,131 @@ void TfrmPlateNestingValues::btnCopySelectedItemsToClipboardClick() {
 void TfrmPlateNestingValues::btnPasteAtInsertionPointClick() {
     if (CommandRefused() || Editor.Clipboard.empty())
         return;
-    TBusyFlagGuard busy(Editor.Busy.Paste);
-    const int clipboardCount = static_cast<int>(Editor.Clipboard.size());
-    bool oneAtATime = PasteSingleLineWithReview(options_);
-    if (clipboardCount >= 2) {
-        TfrmChoosePasteMethod dialog(this);
-        dialog.NumClipboardItems = clipboardCount;
-        ShowModal(dialog);
-        oneAtATime = dialog.PasteOneAtATimeWithReview;
+    {
+        TBusyFlagGuard busy(Editor.Busy.Paste);
+        const int clipboardCount = static_cast<int>(Editor.Clipboard.size());
+        bool oneAtATime = PasteSingleLineWithReview(options_);
+        if (clipboardCount >= 2) {
+            TfrmChoosePasteMethod dialog(this);
+            dialog.NumClipboardItems = clipboardCount;
+            ShowModal(dialog);
+            oneAtATime = dialog.PasteOneAtATimeWithReview;
+        }
+        if (oneAtATime) {
+            PasteClipboardItemsOneAtATime(false);
+            return;
+        }
+        const std::string refusal = PasteAllStockPlatesRefusal(Editor.Count(), clipboardCount);
+        if (!refusal.empty()) {
+            ShowErrorBox(refusal);
+            return;
+        }
     }
-    if (oneAtATime) {
-        PasteClipboardItemsOneAtATime(false);
-        return;
-    }
-    const std::string refusal = PasteAllStockPlatesRefusal(Editor.Count(), clipboardCount);
-    if (!refusal.empty()) {
-        ShowErrorBox(refusal);
-        return;
-    }
+    // Holds the busy flag itself until its last stock, which may be after this returns.
     PasteClipboardItemsOneAtATime(true);
 }
 
 void TfrmPlateNestingValues::PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm) {
-    if (UseInvisbleEntryForm)
-        DisableWindow();
+    if (UseInvisbleEntryForm) {
+        StartPasteAll();
+        return;
+    }
     bool switchedToBelow = false;
-    const TScopeExit restore([this, &switchedToBelow, UseInvisbleEntryForm] {
+    const TScopeExit restore([this, &switchedToBelow] {
         RunGuarded([&] {
             if (switchedToBelow)
                 ListEditor.RestoreInsertAbove();
-            if (UseInvisbleEntryForm) {
-                EnableMainFormGUI();
-                MainFormGUIDisabled = false;
-            }
             EnableOrDisableControlsBasedOnItemCount();
             UpdateGUIBasedOnListViewSelection(ListView1);
         });
     });
-    // Copied first: a failing stock may run events while the clipboard stays as it is.
+    // Copied first: a stock's form may run events while the clipboard stays as it is.
     const std::vector<StockPlateRecord> stocks = Editor.Clipboard;
     for (const StockPlateRecord &stock : stocks) {
-        const bool added = InsertNewPreInitializedStockPlate(stock, UseInvisbleEntryForm);
+        const bool added = InsertNewPreInitializedStockPlate(stock);
         switchedToBelow = ListEditor.KeepPastingBelow(added, switchedToBelow);
     }
     Editor.ClipboardHoldsCutStocks = false;
+}
+
+void TfrmPlateNestingValues::StartPasteAll() {
+    DisableWindow();
+    Editor.Busy.Paste = true;
+    pasteAll_.emplace();
+    pasteAll_->Stocks = Editor.Clipboard;
+    PasteNextStocks();
+}
+
+void TfrmPlateNestingValues::PasteNextStocks() {
+    bool ended = false;
+    const TScopeExit end([this, &ended] {
+        if (!ended)
+            EndPasteAll();
+    });
+    while (pasteAll_->Next < pasteAll_->Stocks.size()) {
+        const StockPlateRecord &stock = pasteAll_->Stocks[pasteAll_->Next];
+        if (CheckLimitsBeforeAddingNewStockPlate(stock) == TLimitsError::NoLimitsError) {
+            QPointer<TfrmEnterEditPlateNestingStock> form = EntryForm(TEnterEditImportMode::AddNewItem, stock, true);
+            form->ModelessDialogFinished = false;
+            form->DialogIsBeingUsedInModelessFashion = true;
+            form->Grunt();
+            // A stock that fails a check shows the form; the window goes back to its events
+            // and the paste goes on when the form is answered.
+            if (form && !form->ModelessDialogFinished) {
+                pasteAll_->Waiting = true;
+                ended = true;
+                return;
+            }
+            PastedStockDone(TakePastedStock());
+        } else {
+            PastedStockDone(false);
+        }
+    }
+    Editor.ClipboardHoldsCutStocks = false;
+}
+
+void TfrmPlateNestingValues::PastedStockAnswered() {
+    if (!pasteAll_)
+        return;
+    bool added = false;
+    try {
+        added = TakePastedStock();
+    } catch (...) {
+        EndPasteAll();
+        throw;
+    }
+    PastedStockDone(added);
+    PasteNextStocks();
+}
+
+bool TfrmPlateNestingValues::TakePastedStock() {
+    TfrmEnterEditPlateNestingStock *form = frmEnterEditPlateNestingStock;
+    if (!form) {
+        EnterEditPlateNestingStockFormCreated = false;
+        return false;
+    }
+    if (!form->UserCanceled)
+        InsertStockPlate(form->StockPlate);
+    return form->ItemErrorCode == 0 && !form->UserCanceled;
+}
+
+void TfrmPlateNestingValues::PastedStockDone(bool added) {
+    ++pasteAll_->Next;
+    pasteAll_->SwitchedToBelow = ListEditor.KeepPastingBelow(added, pasteAll_->SwitchedToBelow);
+}
+
+void TfrmPlateNestingValues::EndPasteAll() {
+    const bool switchedToBelow = pasteAll_->SwitchedToBelow;
+    pasteAll_.reset();
+    Editor.Busy.Paste = false;
+    RunGuarded([&] {
+        if (switchedToBelow)
+            ListEditor.RestoreInsertAbove();
+        EnableMainFormGUI();
+        MainFormGUIDisabled = false;
+        EnableOrDisableControlsBasedOnItemCount();
+        UpdateGUIBasedOnListViewSelection(ListView1);
+    });
 }
 
 // ---------------------------------------------------------------------------------------

@@ -16,7 +16,9 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -82,10 +84,11 @@ public:
     QTimer *tmrLoadPlateNestingValuesAtFormStartup = nullptr;
 
     // Published methods.
+    // The stock's form shown modally.
     int InsertNewOrEditExistingStockPlate(TEnterEditImportMode UsageMode,
                                           const StockPlateRecord &StockPlateBeingInsertedOrEdited,
-                                          bool UseAutomaticEntryForm, bool &UserCanceled);
-    bool InsertNewPreInitializedStockPlate(const StockPlateRecord &NewStockPlate, bool UseAutomaticEntryForm);
+                                          bool &UserCanceled);
+    bool InsertNewPreInitializedStockPlate(const StockPlateRecord &NewStockPlate);
     void InsertNewBlankStockPlate(int MaterialType);
     void RepeatPreviousEntry(const StockPlateRecord &StockPlate);
     void EditExistingStockPlate();
@@ -93,6 +96,8 @@ public:
     void InsertStockPlate(const StockPlateRecord &NewStockPlate);
     void DetermineInsertionPoint(int &InsertionPoint);
     void HandleCutAndDeleteOperations(bool CutToClipboard);
+    // With the invisible form the paste goes on after this returns, while a stock that
+    // failed a check waits for its form; the window stays disabled until the last stock.
     void PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm);
     void LoadOrReloadMainDisplay();
     void LoadListViewWithPlateNestingValues();
@@ -164,12 +169,28 @@ private:
     void RenumberRowsFrom(int row);
     void SelectAndFocusRow(int row);
     void ReleaseEntryForm();
+    TfrmEnterEditPlateNestingStock *EntryForm(TEnterEditImportMode UsageMode, const StockPlateRecord &StockPlate,
+                                              bool UseAutomaticEntryForm);
+    // Paste all at once, one stock after the other through the invisible form.
+    struct TPasteAll {
+        std::vector<StockPlateRecord> Stocks; // the clipboard as it was
+        std::size_t Next = 0;
+        bool SwitchedToBelow = false;
+        bool Waiting = false; // on the form of stock Next
+    };
+    void StartPasteAll();
+    void PasteNextStocks();
+    void PastedStockAnswered();
+    bool TakePastedStock();
+    void PastedStockDone(bool added);
+    void EndPasteAll();
     // Runs a command that writes or reloads: whatever happens, the window comes back.
     template <class F> void RunBusy(bool &flag, F &&work);
 
     bool OnShowEventPreviouslyEncountered = false;
     bool closing_ = false;
     QPointer<TfrmEnterEditPlateNestingStock> frmEnterEditPlateNestingStock;
+    std::optional<TPasteAll> pasteAll_;
 };
 
 } // namespace twk

@@ -2,12 +2,12 @@
 
 #include "core/MaterialItemHelpers.h"
 #include "core/ui/DialogKit.h"
-#include "core/ui/TValueListEditor.h"
 #include "nesting/PlateNestingValuesEditing.h"
 #include "nesting/SetDefaultGradesDialog.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/TValueListEditor.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -2,6 +2,7 @@
 
 #include "core/UserSettings.h"
 #include "platform/Ansi.h"
+#include "platform/Prompt.h"
 #include "reports/Printers2.h"
 
 #include <QComboBox>
@@ -39,7 +40,7 @@ void SelectCurrentPrinterInComboBox(const TPrinters &printers, QComboBox &comboB
 bool ChangePrinterFromComboBox(TPrinters &printers, QComboBox &comboBox) {
     if (comboBox.currentIndex() < 0)
         return false;
-    return printers.ChangePrinterIndex(comboBox.currentData().toInt(), true);
+    return printers.ChangePrinterIndex(comboBox.currentData().toInt(), &CurrentPrompt());
 }
 
 } // namespace twk

@@ -260,7 +260,7 @@ void TPrintDialogFrame::LoadPrinterSettingsRecord() {
     const std::string &fallback = kind_.Labels ? userSettings_.DefaultLabelPrinterSettingsFileName
                                                : userSettings_.DefaultReportPrinterSettingsFileName;
     if (!LoadPrinterSettingsFiles(printers_, CurrentPrinterSettingsFileName, fallback) && kind_.Labels)
-        printers_.SelectUsablePrinter();
+        printers_.SelectUsablePrinter(CurrentPrompt());
     FillPrinterComboBox(printers_, *cbPrinters);
 }
 
@@ -329,7 +329,7 @@ bool TPrintDialogFrame::ChoosePrinterInPrintDialog(bool &collate) {
     const std::vector<std::string> &names = printers_.Printers();
     const auto chosen = std::find(names.begin(), names.end(), printerName);
     if (chosen != names.end() && printerName != printers_.CurrentPrinterName())
-        printers_.ChangePrinterIndex(static_cast<int>(chosen - names.begin()), true);
+        printers_.ChangePrinterIndex(static_cast<int>(chosen - names.begin()), &CurrentPrompt());
     SelectCurrentPrinterInComboBox(printers_, *cbPrinters);
     return true;
 }
@@ -423,7 +423,8 @@ void TPrintDialogFrame::btnPrintClick() {
     if (!BeforeDestination())
         return;
 
-    auto run = std::make_unique<TPrintoutRun>(info, Job, SessionTag, kind_.Labels, services_);
+    auto run =
+        std::make_unique<TPrintoutRun>(info, Job, SessionTag, kind_.Labels, services_, CurrentPrompt());
     bool collate = false;
     const int destination = DestinationIndex();
     if (destination == kDestinationPdf) {
@@ -452,7 +453,7 @@ void TPrintDialogFrame::btnPrintClick() {
     printout.SessionTag = SessionTag;
     printout.DataRoot = DataRoot;
     printout.Job = Job;
-    printout.TextOnlyPrinter = !kind_.Labels && printers_.PrinterIsTextOnly();
+    printout.TextOnlyPrinter = !kind_.Labels && printers_.PrinterIsTextOnly(CurrentPrompt());
     BeforeBody();
     PrintingInProgress = true;
     run_ = std::move(run);

@@ -114,7 +114,7 @@ void TQtPrintoutPrinter::SetCollation(bool on) {
 void TQtPrintoutPrinter::SetJobTitle(const std::string &title) { printer_.setDocName(AnsiToQString(title)); }
 
 bool TQtPrintoutPrinter::IsTextOnly() {
-    return printers_.PrinterIsTextOnly();
+    return printers_.PrinterIsTextOnly(CurrentPrompt());
 }
 
 void TQtPrintoutPrinter::CloseJob() {

@@ -4,7 +4,7 @@
 // after the first showing it writes the file and shows the status, and Close is enabled;
 // the form stays until the user closes it. An error is shown in a box and as the status,
 // and Succeeded then answers false.
-#include "core/ui/ProgressDialog.h"
+#include "reports/ui/ProgressDialog.h"
 
 #include <string>
 

@@ -5,8 +5,8 @@
 // after the first showing it renders, then closes itself. Abort stops the rendering after
 // the current piece. An error is shown and also ends the rendering; Succeeded then answers
 // false.
-#include "core/ui/ProgressDialog.h"
 #include "reports/PageRenderer.h"
+#include "reports/ui/ProgressDialog.h"
 
 #include <atomic>
 #include <cstdint>

@@ -5,8 +5,8 @@
 // after the first showing it renders, then closes itself. An aborted rendering is saved and
 // shown with the pages drawn so far; an error is shown with the note that the PDF is
 // incomplete, nothing is saved, and Succeeded answers false.
-#include "core/ui/ProgressDialog.h"
 #include "reports/PageRenderer.h"
+#include "reports/ui/ProgressDialog.h"
 
 #include <atomic>
 #include <cstdint>

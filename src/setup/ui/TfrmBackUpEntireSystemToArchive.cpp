@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "core/ZipArchive.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
 #include "setup/WholeSystemBackup.h"
 
@@ -83,8 +84,9 @@ void TfrmBackUpEntireSystemToArchive::PerformBackup() {
     TFormZipProgress progress(*this);
     // The form ends in every case, so that the caller is never left waiting.
     RunGuarded([&] {
-        SystemSuccessfullyBackedUp = BackUpEntireSystem(DirectoryToBackUp, ArchiveDriveAndPath,
-                                                        ArchiveFileNameWithoutDriveAndPathInfo, &progress);
+        SystemSuccessfullyBackedUp =
+            BackUpEntireSystem(DirectoryToBackUp, ArchiveDriveAndPath, ArchiveFileNameWithoutDriveAndPathInfo,
+                               CurrentPrompt(), &progress);
     });
     ArchiveProcedureFinished = true;
     accept();

@@ -86,7 +86,7 @@ public:
     }
     bool RunInstallation(int32_t installedVersion, const std::string &setupFolder,
                          const std::string &target) override {
-        return twk::RunInstallation(installedVersion, setupFolder, target, *this);
+        return twk::RunInstallation(installedVersion, setupFolder, target, *this, CurrentPrompt());
     }
 
 private:
@@ -97,8 +97,8 @@ TfrmInstallTWK::TfrmInstallTWK(QWidget *owner, TDriveScanServices services, TSet
     : QDialog(owner), services_(std::move(services)), folders_(std::move(folders)) {
     if (!services_.ValidDrives)
         services_.ValidDrives = [](bool networkOnly) {
-            return networkOnly ? BuildValidDriveTable(false, false, true)
-                               : BuildValidDriveTable(true, true, true);
+            return networkOnly ? BuildValidDriveTable(false, false, true, CurrentPrompt())
+                               : BuildValidDriveTable(true, true, true, CurrentPrompt());
         };
     if (!services_.Read)
         services_.Read = ReadInstalledSystem;
@@ -331,7 +331,7 @@ void TfrmInstallTWK::bInstallClick() {
         }
         TFormActions actions(*this);
         ok = InstallSystem(choices, folders_.SetupFolder, folders_.SecondSetupFolder, actions, ProgramFolder,
-                           DataRoot);
+                           DataRoot, CurrentPrompt());
         if (ok) {
             bCancelOrOk->setText("Ok");
             SetScreenCursor(crDefault);

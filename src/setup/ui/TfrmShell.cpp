@@ -145,12 +145,14 @@ TfrmShell::~TfrmShell() {
 
 void TfrmShell::FormCreate(const std::vector<std::string> &parameters, const std::string &defaultFolder) {
     OnShowEventPreviouslyEncountered = false;
-    CheckSetupDirectoryParameters(parameters, defaultFolder, Folders.SetupFolder, Folders.SecondSetupFolder);
-    ApplySetupStyles(Folders.SetupFolder, QtEventPump());
+    CheckSetupDirectoryParameters(parameters, defaultFolder, Folders.SetupFolder, Folders.SecondSetupFolder,
+                                  CurrentPrompt());
+    ApplySetupStyles(Folders.SetupFolder, QtEventPump(), CurrentPrompt());
 }
 
 void TfrmShell::ExtractStylesToTempFolder(std::string &DriveAndPathOfStyleFiles) {
-    twk::ExtractStylesToTempFolder(Folders.SetupFolder, DriveAndPathOfStyleFiles, QtEventPump());
+    twk::ExtractStylesToTempFolder(Folders.SetupFolder, DriveAndPathOfStyleFiles, QtEventPump(),
+                                   CurrentPrompt());
 }
 
 void TfrmShell::DisableUserInterface() {
@@ -195,7 +197,8 @@ void TfrmShell::ViewInstructions(bool UseHTML) {
         }
         guideFolder_ = folder->string();
     }
-    const std::string document = ExtractUserGuide(Folders.SetupFolder, UseHTML, guideFolder_, QtEventPump());
+    const std::string document =
+        ExtractUserGuide(Folders.SetupFolder, UseHTML, guideFolder_, QtEventPump(), CurrentPrompt());
     if (!document.empty())
         OpenDocument(document, UseHTML);
 }

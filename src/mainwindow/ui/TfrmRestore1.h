@@ -1,0 +1,41 @@
+#pragma once
+// "Restore Folder": picks a job folder (or creates one) and a backup archive, and restores
+// the folder from it (core/Restore1.h), showing progress. It cannot be closed while a
+// restore runs.
+#include "mainwindow/ui/ArchiveFolderDialog.h"
+
+#include <string>
+
+namespace twk {
+
+class TfrmRestore1 : public TArchiveFolderDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmRestore1(const std::string &dataRoot, QWidget *owner = nullptr);
+
+    QPushButton *btnCreateNewFolder = nullptr;
+    QLabel *lblArchiveSource = lblArchive;
+    QPushButton *btnRestore = btnAction;
+
+    const std::string &CurrentVersionArchiveNameWithoutDriveAndPathInfo() const { return archiveName_; }
+
+    void btnCreateNewFolderClick();
+    void btnBrowseClick();
+    void btnRestoreClick();
+    // Phase 0 caption: "Testing..." while the archive is tested, else "Restoring...".
+    bool Testing = false;
+
+protected:
+    std::string GaugeCaption() const override { return Testing ? "Testing..." : "Restoring..."; }
+    void FormShow() override;
+
+private:
+    void RestoreFolder();
+    // The chosen folder's own archive in its Backups folder, when it exists, unless an
+    // archive was picked with Browse.
+    void ProposeFolderArchive();
+    bool archiveBrowsed_ = false;
+};
+
+} // namespace twk
