@@ -132,6 +132,21 @@ TEST_F(JobCommitTest, AJournalThatNamesFilesOutsideTheJobIsRefusedAndTouchesNoth
     Put({{"Job_0001.Jnl", "Tarnwick job journal\r\n_0001\r\nD\tWw_0001\r\n"}, {"Ww_0001", "kept"}});
     EXPECT_THROW(RecoverJobFiles(folder, "_0001"), TwkError);
     EXPECT_EQ(ReadAllBytes(File("Ww_0001")), "kept");
+    // Nor does one over 16 MiB, however sound its lines: 34 bytes of heading, job and end
+    // and 1,525,199 steps of 11 bytes make 16,777,223 bytes, 7 over.
+    std::string huge = "Tarnwick job journal\r\n_0001\r\n";
+    for (int i = 0; i < 1525199; ++i)
+        huge += "D\tWw_0001\r\n";
+    huge += "END\r\n";
+    Put({{"Job_0001.Jnl", huge}, {"Ww_0001", "kept"}});
+    try {
+        RecoverJobFiles(folder, "_0001");
+        ADD_FAILURE() << "the journal was read";
+    } catch (const TwkError &error) {
+        EXPECT_NE(std::string(error.what()).find("The file is far larger than a journal."), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(ReadAllBytes(File("Ww_0001")), "kept");
 }
 
 TEST_F(JobCommitTest, OnlyFilesOfTheJobInItsFolderCanBeStaged) {

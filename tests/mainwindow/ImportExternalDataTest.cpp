@@ -301,6 +301,8 @@ TEST(ImportTypes, DelimitedWords) {
     EXPECT_EQ(DelimitedType("A,2,HSS,6.625X.280"), mtRoundHSS);
     // The size split off the word is the one an HSS word reads.
     EXPECT_EQ(DelimitedType("A,2,HSS6X6X1/4,240"), mtHSS);
+    EXPECT_EQ(DelimitedType("A,2,C6", nullptr, &fields), mtC); // the shortest word with its size
+    EXPECT_EQ(fields, (std::vector<std::string>{"A", "2", "C", "6"}));
     EXPECT_EQ(DelimitedType("A,2,chk pl,1/4X24"), mtCheckeredPlate);
     EXPECT_EQ(DelimitedType("A,2,RB,#5"), mtRebar);
     EXPECT_EQ(DelimitedType("A,2"), 0);
@@ -484,6 +486,8 @@ TEST_F(ImportFields, PipeStrengths) {
         EXPECT_EQ(f.Text(C::PipeDiameter), "6") << c.description;
         EXPECT_EQ(f.List(C::PipeStrength).SelectedText(), c.strength) << c.description;
     }
+    // A line without a description leaves the strength unchosen.
+    EXPECT_EQ(Fields(ImportKindDelimited, "P1,1,PIPE", mtPipe).List(C::PipeStrength).SelectedText(), "");
 }
 
 TEST_F(ImportFields, FixedColumns) {

@@ -484,7 +484,7 @@ TEST_F(BuyListGeneratorTest, ListPastAJobsLimitsStopsBeforeAnythingIsWritten) {
     // With the length result, the one W shape gives three stock lines.
     const std::vector<TCase> cases = {
         {"10,001 bolts", 10001, 0, BuyListTypeLimitMessage(mtShopBolt)},
-        {"three stock lines and 14,999 more", 9999, 5000, BuyListLineLimitMessage},
+        {"three stock lines and 14,998 more", 9999, 4999, BuyListLineLimitMessage},
     };
     WriteLinnest(OneGroupLinnest(mtW, {3840, 4800, 7680}, {1, 1, 1}));
     for (const TCase &c : cases) {
@@ -515,6 +515,14 @@ TEST(BuyListStatusTexts, ContentsCountQuantitiesAndTypesNameThemselves) {
     RecordingStatusBar status;
     UpdateStatusBarAsItemsAreWrittenToBuyList(status, 12);
     EXPECT_EQ(status.Panel3, std::vector<std::string>{"Writing item #12"});
+    // Events get through at every hundredth quantity only.
+    struct CountingPump : TEventPump {
+        int calls = 0;
+        void LetEventsThrough() override { ++calls; }
+    } pump;
+    for (const int64_t total : {0, 99, 100, 101, 200})
+        UpdateStatusBarForSpecificTask(status, pump, "task", total);
+    EXPECT_EQ(pump.calls, 3);
 }
 
 // ---- options files -----------------------------------------------------------------

@@ -212,6 +212,8 @@ TEST_F(LengthOptimizerJob, InHouseThenSupplierCutsTheLongPieceInStageTwo) {
     EXPECT_TRUE(Run());
     const std::string stocks = test::ReadAllBytes(job.StocksFileName);
     ASSERT_EQ(stocks.size(), 84u);
+    // First record: type 1, the in-house 20' stock (3840), no drop.
+    EXPECT_EQ(stocks.substr(0, 6), std::string("\x01\x00\x00\x0f\x00\x00", 6));
     // Second record: type 1, no in-house stock, drop 1680.
     EXPECT_EQ(stocks.substr(42, 6), std::string("\x01\x00\x00\x00\x90\x06", 6));
 }
@@ -277,11 +279,24 @@ TEST_F(LengthOptimizerJob, AStockLongerThanOneHundredFiveFeetEndsTheNest) {
 
 TEST_F(LengthOptimizerJob, ASortedCopyBeyondTheItemFileIsADamagedFile) {
     items = {WBeam(1920, 1)};
-    AppendSmallIntWord(sortedOverride, 2);
-    EXPECT_THROW(Run(), TwkError);
-    sortedOverride.clear();
-    AppendSmallIntWord(sortedOverride, -1); // the override quantity is missing
-    EXPECT_THROW(Run(), TwkError);
+    // Entries are two-byte words; minus a record number is followed by its quantity.
+    const std::vector<std::pair<std::vector<int32_t>, std::string>> cases = {
+        {{2}, "The entry at byte 0 names item 2 of 1."},
+        {{0}, "The entry at byte 0 names item 0 of 1."},
+        {{1, -1, -3}, "The quantity at byte 4 is below 0."},
+        {{-1}, ""}, // the quantity is missing
+    };
+    for (const auto &[words, detail] : cases) {
+        sortedOverride.clear();
+        for (const int32_t word : words)
+            AppendSmallIntWord(sortedOverride, word);
+        try {
+            Run();
+            ADD_FAILURE() << detail << " was read";
+        } catch (const TwkError &error) {
+            EXPECT_THAT(error.what(), HasSubstr(detail));
+        }
+    }
 }
 
 TEST_F(LengthOptimizerJob, TheEngineEntryReadsTheOpenJobAndTheStockListsOfTheRequest) {
