@@ -37,6 +37,7 @@ constexpr double PruneMargin = 1e-6; // of the stock's cost
 // An artificial column per piece keeps the first LPs feasible; it must cost more than
 // any stock could save.
 constexpr double ArtificialCostFactor = 1000.0;
+constexpr double SmoothingWeight = 0.8; // of the best bound's prices in the blend
 
 bool Limited(const TCuttingStockStock &stock) {
     return stock.Quantity < Unlimited;
@@ -205,6 +206,10 @@ private:
     // needs the artificial columns (the stock cannot cover the pieces). bound is a proven
     // lower bound on the LP over all patterns, -COIN_DBL_MAX when there is none.
     bool ColumnGeneration(double &bound, int64_t rounds = INT64_MAX);
+    struct TPricing {
+        bool Added = false, Improving = false, Exact = true;
+    };
+    TPricing Price(const std::vector<double> &value, const double *duals, std::vector<double> &priced);
     void AddForcedColumns(int s, std::vector<TKnapsackItem> &fitting, double floor, TKnapsack &knapsack,
                           std::set<std::vector<std::pair<int, int32_t>>> &seen);
     double LagrangianBound(const double *duals, const std::vector<double> &priced) const;
@@ -246,6 +251,8 @@ private:
     std::unique_ptr<ClpSimplex> lp_ = std::make_unique<ClpSimplex>();
     std::vector<TColumn> columns_; // after the artificial ones
     std::vector<TColumn> pending_; // not yet in the LP
+    std::vector<TKnapsackItem> items_;
+    TKnapsack knapsack_;
     int artificials_ = 0;
     double artificialCost_ = 0.0;
     bool tieMode_ = false;
@@ -457,10 +464,13 @@ void TSolver::InitialColumns() {
 
 bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
     const int n = int(p_.Pieces.size());
-    std::vector<TKnapsackItem> items;
-    TKnapsack knapsack;
     bool converged = false;
     double bestBound = -COIN_DBL_MAX;
+    // Wentges smoothing: patterns are priced at a blend of the LP's prices and those of
+    // the best Lagrangian bound so far, which damps the prices' swings and cuts the rounds
+    // of a long tail several times over. A blend that finds nothing the LP wants is
+    // priced again at the LP's own prices.
+    std::vector<double> center, blend(static_cast<std::size_t>(n), 0.0);
     std::vector<double> priced(p_.Stocks.size(), 0.0);
     bool solved = false;
     while (!OutOfTime()) {
@@ -482,58 +492,40 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
             break;
         const double *duals = lp_->getRowPrice();
         const double stockPrice = duals[stockRow_]; // at most 0, and 0 unless the stock is held
-        items.clear();
-        const double *demand = lp_->getRowLower();
-        for (int i = 0; i < n; ++i)
-            if (duals[i] > 1e-9)
-                items.push_back({i, Size(i), duals[i], int32_t(std::ceil(demand[i] - 1e-9))});
-        std::sort(items.begin(), items.end(), [](const TKnapsackItem &a, const TKnapsackItem &b) {
-            const double ra = a.Value / a.Size, rb = b.Value / b.Size;
-            return ra != rb ? ra > rb : a.Size > b.Size;
-        });
-        bool added = false, exact = true;
-        std::vector<TKnapsackItem> fitting;
-        std::set<std::vector<std::pair<int, int32_t>>> seen;
-        for (const int s : stocks_) {
-            const int q = quantityRow_[std::size_t(s)];
-            const double mu = q >= 0 ? duals[q] : 0.0; // at most 0
-            const double threshold = Cost(s) - mu - stockPrice * Units(s);
-            fitting.clear();
-            for (const TKnapsackItem &item : items)
-                if (Fits(item.Piece, s))
-                    fitting.push_back(item);
-            const double floor = threshold + 1e-9 * std::max(1.0, std::fabs(threshold));
-            priced[std::size_t(s)] = knapsack.Solve(fitting, Capacity(s), floor, KnapsackNodeLimit);
-            exact = exact && knapsack.Exact();
-            if (!knapsack.Found())
-                continue;
-            TColumn column{s, {}};
-            for (const auto &[k, units] : knapsack.Take())
-                column.Units.emplace_back(fitting[std::size_t(k)].Piece, units);
-            std::sort(column.Units.begin(), column.Units.end());
-            if (banned_.count({s, column.Units}) > 0) {
-                exact = false; // the best pattern is left out: the LP is not the whole one
-                continue;
+        const bool bounding = !tieMode_ && stockPrice == 0.0;
+        bool smooth = bounding && !center.empty();
+        TPricing pricing;
+        for (;;) {
+            for (int i = 0; i < n; ++i)
+                blend[std::size_t(i)] = smooth ? SmoothingWeight * center[std::size_t(i)] +
+                                                     (1.0 - SmoothingWeight) * duals[i]
+                                               : duals[i];
+            pricing = Price(blend, duals, priced);
+            if (pricing.Exact && bounding) {
+                const double lagrangian = LagrangianBound(blend.data(), priced);
+                if (lagrangian > bestBound) {
+                    bestBound = lagrangian;
+                    center = blend;
+                }
             }
-            if (!seen.insert(column.Units).second)
-                continue;
-            AddColumn(column);
-            added = true;
-            AddForcedColumns(s, fitting, floor, knapsack, seen);
+            if (!smooth || pricing.Improving)
+                break;
+            smooth = false; // mispriced
         }
-        if (!added) {
-            converged = exact;
+        if (!pricing.Added) {
+            converged = pricing.Exact;
             break;
         }
-        // The Lagrangian bound of these duals, scaled so that no unlimited stock prices
-        // above its cost: it holds before the LP is solved to the end, and ends the
-        // search once it rounds up to the LP's value.
-        if (exact && !tieMode_ && stockPrice == 0.0) {
-            bestBound = std::max(bestBound, LagrangianBound(duals, priced));
-            if (std::ceil(bestBound - 1e-6) >= std::ceil(lp_->objectiveValue() - 1e-6)) {
-                converged = true;
-                break;
-            }
+        // The Lagrangian bound, scaled so that no unlimited stock prices above its cost,
+        // holds before the LP is solved to the end, and ends the search once it rounds up
+        // to the LP's value.
+        if (bestBound > -COIN_DBL_MAX && std::ceil(bestBound - 1e-6) >= std::ceil(lp_->objectiveValue() - 1e-6)) {
+            converged = true;
+            break;
+        }
+        if (!pricing.Improving) { // the LP's prices price nothing new: it is at its end
+            converged = pricing.Exact;
+            break;
         }
     }
     pending_.clear(); // priced after the last LP: the solution does not know them
@@ -545,6 +537,65 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
     for (int j = 0; j < artificials_; ++j)
         artificial += x[j];
     return artificial <= 1e-7; // else the stock cannot cover the pieces (or the LP was cut short)
+}
+
+// Patterns of every stock priced at the pieces' prices (value): the best filling of each
+// and more. They are added when they beat their stock's cost; Improving tells whether one
+// also beats it at the LP's own prices (duals).
+TSolver::TPricing TSolver::Price(const std::vector<double> &value, const double *duals,
+                                 std::vector<double> &priced) {
+    const int n = int(p_.Pieces.size());
+    const double stockPrice = duals[stockRow_];
+    items_.clear();
+    const double *demand = lp_->getRowLower();
+    for (int i = 0; i < n; ++i)
+        if (value[std::size_t(i)] > 1e-9)
+            items_.push_back({i, Size(i), value[std::size_t(i)], int32_t(std::ceil(demand[i] - 1e-9))});
+    std::sort(items_.begin(), items_.end(), [](const TKnapsackItem &a, const TKnapsackItem &b) {
+        const double ra = a.Value / a.Size, rb = b.Value / b.Size;
+        return ra != rb ? ra > rb : a.Size > b.Size;
+    });
+    TPricing pricing;
+    std::vector<TKnapsackItem> fitting;
+    std::set<std::vector<std::pair<int, int32_t>>> seen;
+    const std::size_t before = pending_.size();
+    for (const int s : stocks_) {
+        const int q = quantityRow_[std::size_t(s)];
+        const double mu = q >= 0 ? duals[q] : 0.0; // at most 0
+        const double threshold = Cost(s) - mu - stockPrice * Units(s);
+        fitting.clear();
+        for (const TKnapsackItem &item : items_)
+            if (Fits(item.Piece, s))
+                fitting.push_back(item);
+        const double floor = threshold + 1e-9 * std::max(1.0, std::fabs(threshold));
+        priced[std::size_t(s)] = knapsack_.Solve(fitting, Capacity(s), floor, KnapsackNodeLimit);
+        pricing.Exact = pricing.Exact && knapsack_.Exact();
+        if (!knapsack_.Found())
+            continue;
+        TColumn column{s, {}};
+        for (const auto &[k, units] : knapsack_.Take())
+            column.Units.emplace_back(fitting[std::size_t(k)].Piece, units);
+        std::sort(column.Units.begin(), column.Units.end());
+        if (banned_.count({s, column.Units}) > 0) {
+            pricing.Exact = false; // the best pattern is left out: the LP is not the whole one
+            continue;
+        }
+        if (!seen.insert(column.Units).second)
+            continue;
+        AddColumn(column);
+        AddForcedColumns(s, fitting, floor, knapsack_, seen);
+    }
+    for (std::size_t k = before; k < pending_.size(); ++k) {
+        const TColumn &column = pending_[k];
+        const int q = quantityRow_[std::size_t(column.Stock)];
+        double reduced = Cost(column.Stock) - (q >= 0 ? duals[q] : 0.0) - stockPrice * Units(column.Stock);
+        for (const auto &[piece, units] : column.Units)
+            reduced -= duals[piece] * units;
+        if (reduced < -1e-9 * std::max(1.0, Cost(column.Stock)))
+            pricing.Improving = true;
+    }
+    pricing.Added = pending_.size() > before;
+    return pricing;
 }
 
 // More columns per LP: the best filling that holds each piece in turn. Far fewer LPs are
@@ -901,7 +952,8 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target
     model.setNumberThreads(1);
     model.setRandomSeed(1234567);
     model.setMaximumNodes(work_.MipNodes);
-    model.setStopNumberIterations(int(std::min<int64_t>(work_.MipIterations, INT32_MAX)));
+    const int64_t iterations = work_.MipIterations;
+    model.setStopNumberIterations(int(std::min<int64_t>(iterations, INT32_MAX)));
     // The clock is a ceiling only: the nodes decide the answer.
     model.setUseElapsedTime(true);
     model.setMaximumSeconds(std::max<double>(0.05, double(deadline_ - clock_.Milliseconds()) / 1000.0));
@@ -909,7 +961,7 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target
     // save on these set-covering models.
     model.setNumberStrong(0);
     model.setNumberBeforeTrust(0);
-    TCbcStop stop(clock_, deadline_, target, work_.MipIterations);
+    TCbcStop stop(clock_, deadline_, target, iterations);
     model.passInEventHandler(&stop);
     std::vector<double> first;
     for (const int j : kept)
