@@ -37,6 +37,8 @@ constexpr double PruneMargin = 1e-6; // of the stock's cost
 // An artificial column per piece keeps the first LPs feasible; it must cost more than
 // any stock could save.
 constexpr double ArtificialCostFactor = 1000.0;
+// The columns of an LP whose simplex iteration counts as one unit of work.
+constexpr int64_t WorkColumns = 2000;
 constexpr double SmoothingWeight = 0.8; // of the best bound's prices in the blend
 
 bool Limited(const TCuttingStockStock &stock) {
@@ -259,7 +261,8 @@ private:
     int64_t boundUnits_ = 0; // the best lower bound on the stock, in units
     int64_t diveNodesLeft_ = 0;
     bool warm_ = false;
-    // Simplex iterations times the LP's columns, in thousands: what a solve costs, counted.
+    // Simplex iterations times WorkColumns, in thousands: counted apart from the LP's size,
+    // which pruning changes.
     int64_t lpWork_ = 0, lpWorkLimit_ = INT64_MAX;
     std::set<std::pair<int, std::vector<std::pair<int, int32_t>>>> banned_;
     // Only while nothing refers to a column by its index: the first LP.
@@ -469,7 +472,8 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
     // Wentges smoothing: patterns are priced at a blend of the LP's prices and those of
     // the best Lagrangian bound so far, which damps the prices' swings and cuts the rounds
     // of a long tail several times over. A blend that finds nothing the LP wants is
-    // priced again at the LP's own prices.
+    // priced again at the LP's own prices. Only in the first LP: the dive follows the
+    // patterns its LPs end with, and smoothed ones led it away from optima.
     std::vector<double> center, blend(static_cast<std::size_t>(n), 0.0);
     std::vector<double> priced(p_.Stocks.size(), 0.0);
     bool solved = false;
@@ -481,7 +485,7 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
         // new columns is otherwise spent setting them up.
         lp_->primal(1, warm_ ? 7 : 1);
         warm_ = true;
-        lpWork_ += int64_t(lp_->numberIterations()) * lp_->numberColumns() / 1000;
+        lpWork_ += int64_t(lp_->numberIterations()) * WorkColumns / 1000;
         solved = true;
         --roundsLeft_;
         if (lp_->status() != 0)
@@ -493,7 +497,7 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
         const double *duals = lp_->getRowPrice();
         const double stockPrice = duals[stockRow_]; // at most 0, and 0 unless the stock is held
         const bool bounding = !tieMode_ && stockPrice == 0.0;
-        bool smooth = bounding && !center.empty();
+        bool smooth = bounding && pruning_ && !center.empty();
         TPricing pricing;
         for (;;) {
             for (int i = 0; i < n; ++i)
@@ -952,7 +956,8 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target
     model.setNumberThreads(1);
     model.setRandomSeed(1234567);
     model.setMaximumNodes(work_.MipNodes);
-    const int64_t iterations = work_.MipIterations;
+    // Its iterations cost as much as its columns: a model of many gets fewer.
+    const int64_t iterations = work_.MipIterations * WorkColumns / std::max<int64_t>(WorkColumns, m);
     model.setStopNumberIterations(int(std::min<int64_t>(iterations, INT32_MAX)));
     // The clock is a ceiling only: the nodes decide the answer.
     model.setUseElapsedTime(true);
