@@ -139,6 +139,152 @@ private:
     bool exhausted_ = false, found_ = false;
 };
 
+// Exact cover on one stock length: every pattern that wastes no more than the target's bars
+// hold beyond the pieces, then a depth-first choice of patterns, always for the piece with
+// the fewest patterns still open. With little to spare, as when the bound is met only by
+// filled bars, few patterns qualify and the search is fast where the LP's rounding and
+// Cbc wander. Every pattern enumerated and every choice counts as a node.
+class TExactCover {
+public:
+    // sizes: falling, each the length plus one kerf; need: units of each.
+    // stopped: the caller's ceiling, asked now and then.
+    TExactCover(std::vector<int32_t> sizes, std::vector<int32_t> need, int32_t capacity, int64_t waste,
+                int64_t nodeLimit, std::function<bool()> stopped)
+        : size_(std::move(sizes)), need_(std::move(need)), capacity_(capacity), wasteLeft_(waste),
+          nodeLimit_(nodeLimit), stopped_(std::move(stopped)) {}
+
+    bool Run() {
+        const std::size_t n = size_.size();
+        suffix_.assign(n + 1, 0);
+        for (std::size_t i = n; i-- > 0;)
+            suffix_[i] = suffix_[i + 1] + int64_t(size_[i]) * need_[i];
+        std::vector<std::pair<int, int32_t>> units;
+        Enumerate(0, capacity_, units);
+        if (nodes_ > nodeLimit_)
+            return false;
+        options_.assign(n, {});
+        for (std::size_t o = 0; o < patterns_.size(); ++o)
+            for (const auto &[i, u] : patterns_[o].Units)
+                options_[std::size_t(i)].push_back(int(o));
+        return Choose();
+    }
+    // The patterns chosen, each as (index, units).
+    std::vector<std::vector<std::pair<int, int32_t>>> Bars() const {
+        std::vector<std::vector<std::pair<int, int32_t>>> bars;
+        for (const int o : chosen_)
+            bars.push_back(patterns_[std::size_t(o)].Units);
+        return bars;
+    }
+
+private:
+    struct TPattern {
+        std::vector<std::pair<int, int32_t>> Units;
+        int64_t Waste = 0;
+    };
+
+    void Enumerate(std::size_t k, int64_t room, std::vector<std::pair<int, int32_t>> &units) {
+        if (!Count())
+            return;
+        if (!units.empty() && room <= wasteLeft_)
+            patterns_.push_back({units, room});
+        if (k == size_.size() || room - suffix_[k] > wasteLeft_) // even the rest cannot fill it
+            return;
+        // A unit either closes the pattern (leaves no more than the waste allowed) or leaves
+        // room for the shortest piece: the sizes between do neither and are skipped.
+        const int64_t closing = room - wasteLeft_, more = room - size_.back();
+        for (std::size_t i = FirstAtMost(k, room); i < size_.size() && nodes_ <= nodeLimit_; ++i) {
+            if (size_[i] < closing && size_[i] > more) {
+                i = FirstAtMost(i, more) - 1;
+                continue;
+            }
+            if (room - suffix_[i] > wasteLeft_)
+                return; // the shorter ones fill less
+            const int32_t most = int32_t(std::min<int64_t>(need_[i], room / size_[i]));
+            for (int32_t u = 1; u <= most; ++u) {
+                units.emplace_back(int(i), u);
+                Enumerate(i + 1, room - int64_t(u) * size_[i], units);
+                units.pop_back();
+            }
+        }
+    }
+
+    // The first index from k whose size is at most room.
+    std::size_t FirstAtMost(std::size_t k, int64_t room) const {
+        return std::size_t(std::lower_bound(size_.begin() + std::ptrdiff_t(k), size_.end(), room, std::greater<>()) -
+                           size_.begin());
+    }
+
+    // One more node; false once the nodes or the time are spent (the rest then fails at once).
+    bool Count() {
+        if (++nodes_ > nodeLimit_)
+            return false;
+        if (nodes_ % 4096 == 0 && stopped_())
+            nodes_ = nodeLimit_ + 1;
+        return nodes_ <= nodeLimit_;
+    }
+
+    bool Open(int o) const {
+        const TPattern &pattern = patterns_[std::size_t(o)];
+        if (pattern.Waste > wasteLeft_)
+            return false;
+        for (const auto &[i, u] : pattern.Units)
+            if (need_[std::size_t(i)] < u)
+                return false;
+        return true;
+    }
+
+    bool Choose() {
+        if (!Count())
+            return false;
+        int pick = -1;
+        std::size_t fewest = SIZE_MAX;
+        for (std::size_t i = 0; i < size_.size(); ++i) {
+            if (need_[i] == 0)
+                continue;
+            std::size_t open = 0;
+            for (const int o : options_[i])
+                if (Open(o) && ++open >= fewest)
+                    break;
+            if (open < fewest) {
+                fewest = open;
+                pick = int(i);
+                if (open == 0)
+                    return false;
+            }
+        }
+        if (pick < 0)
+            return true; // every piece is cut
+        for (const int o : options_[std::size_t(pick)]) {
+            if (!Open(o))
+                continue;
+            const TPattern &pattern = patterns_[std::size_t(o)];
+            for (const auto &[i, u] : pattern.Units)
+                need_[std::size_t(i)] -= u;
+            wasteLeft_ -= pattern.Waste;
+            chosen_.push_back(o);
+            if (Choose())
+                return true;
+            chosen_.pop_back();
+            wasteLeft_ += pattern.Waste;
+            for (const auto &[i, u] : pattern.Units)
+                need_[std::size_t(i)] += u;
+            if (nodes_ > nodeLimit_)
+                return false;
+        }
+        return false;
+    }
+
+    std::vector<int32_t> size_, need_;
+    int32_t capacity_;
+    int64_t wasteLeft_;
+    int64_t nodes_ = 0, nodeLimit_;
+    std::function<bool()> stopped_;
+    std::vector<int64_t> suffix_; // the pieces' total size from each index on
+    std::vector<TPattern> patterns_;
+    std::vector<std::vector<int>> options_; // per index, the patterns that hold it
+    std::vector<int> chosen_;
+};
+
 // A pattern as units per piece, sparse.
 struct TColumn {
     int Stock = 0;
@@ -233,6 +379,7 @@ private:
     void Offer(TDiveState &state, std::vector<int32_t> &best);
     bool DiveFrom(TDiveState state, std::vector<int32_t> &best);
     void Dive(std::vector<int32_t> &best);
+    void ExactFill(std::vector<int32_t> &counts);
     // duals and lpValue: of an LP solved to the end for the same objective (none: empty).
     void ImproveByMip(std::vector<int32_t> &counts, bool tie, double target, const std::vector<double> &duals,
                       double lpValue);
@@ -891,6 +1038,49 @@ void TSolver::Dive(std::vector<int32_t> &best) {
             lp_->setRowUpper(quantityRow_[std::size_t(s)], p_.Stocks[std::size_t(s)].Quantity);
 }
 
+// One stock length and a bound the answer misses: an exact cover by patterns that waste
+// no more than the bound's bars hold beyond the pieces, within the counted nodes.
+void TSolver::ExactFill(std::vector<int32_t> &counts) {
+    if (stocks_.size() != 1 || work_.ExactFillNodes <= 0)
+        return;
+    const int s = stocks_[0];
+    const int64_t perBar = int64_t(Units(s));
+    const int64_t bars = boundUnits_ / perBar;
+    if (bars * perBar != boundUnits_ || (Limited(p_.Stocks[std::size_t(s)]) && bars > p_.Stocks[std::size_t(s)].Quantity))
+        return;
+    std::vector<int> order(p_.Pieces.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Size(a) > Size(b); });
+    std::vector<int32_t> sizes, units;
+    int64_t total = 0;
+    for (const int i : order) {
+        sizes.push_back(Size(i));
+        units.push_back(p_.Pieces[std::size_t(i)].Demand);
+        total += int64_t(Size(i)) * p_.Pieces[std::size_t(i)].Demand;
+    }
+    const int64_t waste = bars * Capacity(s) - total;
+    if (waste < 0)
+        return;
+    TExactCover cover(sizes, units, Capacity(s), waste, work_.ExactFillNodes, [this] { return OutOfTime(); });
+    const bool ok = cover.Run();
+    if (!ok)
+        return;
+    const std::size_t first = columns_.size();
+    for (const std::vector<std::pair<int, int32_t>> &bar : cover.Bars()) {
+        TColumn column{s, {}};
+        for (const auto &[k, u] : bar)
+            column.Units.emplace_back(order[std::size_t(k)], u);
+        std::sort(column.Units.begin(), column.Units.end());
+        AddColumn(column);
+    }
+    FlushColumns();
+    std::vector<int32_t> found(columns_.size(), 0);
+    std::fill(found.begin() + std::ptrdiff_t(first), found.end(), 1);
+    counts.resize(columns_.size(), 0);
+    if (Covers(found) && Worth(found) < Worth(counts))
+        counts = found;
+}
+
 // Whole patterns by Cbc from the answer in hand, within the work's nodes: for the least
 // stock, or (tie) for the least tie terms with the stock held to the answer's. Kept only
 // when it is better.
@@ -1117,6 +1307,8 @@ TCuttingStockResult TSolver::Run() {
     std::vector<int32_t> counts = RoundAndRepair(x);
     if (counts.empty())
         return result;
+    if (Worth(counts).Units > boundUnits_ && !OutOfTime())
+        ExactFill(counts);
     if (Worth(counts).Units > boundUnits_ && roundsLeft_ > 0 && !OutOfTime()) {
         Dive(counts);
     }

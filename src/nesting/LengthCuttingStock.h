@@ -3,7 +3,8 @@
 // solves the linear relaxation by column generation (an LP of cutting patterns solved by
 // Clp, new patterns priced by a bounded knapsack per stock length), which also proves a
 // lower bound on the stock any cutting needs, and then picks whole patterns: the LP
-// rounded down with its residual cut greedily, then a depth-first dive that fixes
+// rounded down with its residual cut greedily, then (on one stock length) an exact cover by
+// the patterns that waste no more than the bound allows, then a depth-first dive that fixes
 // patterns by the LP and prices again (backtracking to the LP's next shares), then a Cbc
 // MIP over the generated patterns, until the answer meets the bound. Among answers of
 // that total a second LP (the stock's total held, the tie terms minimised) bounds the
@@ -51,6 +52,7 @@ struct TCuttingStockProblem {
 struct TCuttingStockWork {
     int64_t PricingRounds = 4000; // LPs solved while patterns are priced, over the whole solve
     int64_t DiveNodes = 400;      // choices of the dive (each priced again)
+    int64_t ExactFillNodes = 400000; // of the exact cover on one stock length
     // The LP work of the dive and of the tie-break's LP: two units a simplex iteration,
     // whatever the LP's size.
     int64_t DiveWork = 2000000;
