@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <set>
@@ -147,11 +148,13 @@ private:
 class TExactCover {
 public:
     // sizes: falling, each the length plus one kerf; need: units of each.
-    // stopped: the caller's ceiling, asked now and then.
+    // stopped: the caller's ceiling, asked now and then. share: a pattern's share in the
+    // LP's answer, tried first when high (none: the patterns in their order).
     TExactCover(std::vector<int32_t> sizes, std::vector<int32_t> need, int32_t capacity, int64_t waste,
-                int64_t nodeLimit, std::function<bool()> stopped)
+                int64_t nodeLimit, std::function<bool()> stopped,
+                std::function<double(const std::vector<std::pair<int, int32_t>> &)> share)
         : size_(std::move(sizes)), need_(std::move(need)), capacity_(capacity), wasteLeft_(waste),
-          nodeLimit_(nodeLimit), stopped_(std::move(stopped)) {}
+          nodeLimit_(nodeLimit), stopped_(std::move(stopped)), share_(std::move(share)) {}
 
     bool Run() {
         const std::size_t n = size_.size();
@@ -166,6 +169,15 @@ public:
         for (std::size_t o = 0; o < patterns_.size(); ++o)
             for (const auto &[i, u] : patterns_[o].Units)
                 options_[std::size_t(i)].push_back(int(o));
+        if (share_) { // the LP's favourites first
+            std::vector<double> shares;
+            for (const TPattern &pattern : patterns_)
+                shares.push_back(share_(pattern.Units));
+            for (std::vector<int> &options : options_)
+                std::stable_sort(options.begin(), options.end(), [&](int a, int b) {
+                    return shares[std::size_t(a)] > shares[std::size_t(b)];
+                });
+        }
         return Choose();
     }
     // The patterns chosen, each as (index, units).
@@ -279,6 +291,7 @@ private:
     int64_t wasteLeft_;
     int64_t nodes_ = 0, nodeLimit_;
     std::function<bool()> stopped_;
+    std::function<double(const std::vector<std::pair<int, int32_t>> &)> share_;
     std::vector<int64_t> suffix_; // the pieces' total size from each index on
     std::vector<TPattern> patterns_;
     std::vector<std::vector<int>> options_; // per index, the patterns that hold it
@@ -1061,7 +1074,22 @@ void TSolver::ExactFill(std::vector<int32_t> &counts) {
     const int64_t waste = bars * Capacity(s) - total;
     if (waste < 0)
         return;
-    TExactCover cover(sizes, units, Capacity(s), waste, work_.ExactFillNodes, [this] { return OutOfTime(); });
+    std::map<std::vector<std::pair<int, int32_t>>, double> lpShares;
+    const double *x = lp_->getColSolution() + artificials_;
+    const std::size_t solved = std::size_t(lp_->numberColumns() - artificials_);
+    for (std::size_t j = 0; j < columns_.size() && j < solved; ++j)
+        if (x[j] > 1e-9 && columns_[j].Stock == s)
+            lpShares[columns_[j].Units] += x[j];
+    const auto share = [&](const std::vector<std::pair<int, int32_t>> &units) {
+        std::vector<std::pair<int, int32_t>> pieces;
+        for (const auto &[k, u] : units)
+            pieces.emplace_back(order[std::size_t(k)], u);
+        std::sort(pieces.begin(), pieces.end());
+        const auto it = lpShares.find(pieces);
+        return it == lpShares.end() ? 0.0 : it->second;
+    };
+    TExactCover cover(sizes, units, Capacity(s), waste, work_.ExactFillNodes, [this] { return OutOfTime(); },
+                      share);
     const bool ok = cover.Run();
     if (!ok)
         return;
