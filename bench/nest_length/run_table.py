@@ -9,8 +9,8 @@ Instances named job_*, jobA_*, jobB_* (a job's sections) are also summed up per 
 
 --before runs an older nest_length build at the first intensity beside it (the column
 "before"). --parallel runs that many instances at once (each program is single-threaded).
-With one at a time, each time is followed by the program's processor seconds, which a
-loaded machine stretches far less than the wall clock.
+With one at a time, each time is followed by the nest's processor seconds, which a loaded
+machine stretches far less than the wall clock.
 """
 import argparse
 import concurrent.futures
@@ -24,6 +24,7 @@ import sys
 LINE = re.compile(r"intensity (\d+): bars (\d+) material (\d+) unplaced (\d+) passes (\d+) time ([\d.]+) s \| "
                   r"FFD bars (\d+) material (\d+)")
 LP = re.compile(r"LP bound (\d+) \((proven|open)\)")
+PROCESSOR = re.compile(r"processor time ([\d.]+) s")
 
 
 def cpu_seconds():
@@ -35,7 +36,9 @@ def run(program, inst, sol, intensity, shared):
     before = cpu_seconds()
     out = subprocess.run([program, inst, sol, "--intensity", str(intensity)],
                          capture_output=True, text=True, check=True).stdout
-    cpu = cpu_seconds() - before
+    # The nest's own figure; an older program without one: the whole process's, bound included.
+    processor = PROCESSOR.search(out)
+    cpu = float(processor.group(1)) if processor else cpu_seconds() - before
     m = LINE.search(out)
     check = json.loads(subprocess.run([sys.executable, os.path.join(shared, "validate.py"), inst, sol],
                                       capture_output=True, text=True).stdout)
