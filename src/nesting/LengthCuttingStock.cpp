@@ -222,8 +222,9 @@ private:
 
     // The first index from k whose size is at most room.
     std::size_t FirstAtMost(std::size_t k, int64_t room) const {
-        return std::size_t(std::lower_bound(size_.begin() + std::ptrdiff_t(k), size_.end(), room, std::greater<>()) -
-                           size_.begin());
+        return std::size_t(
+            std::lower_bound(size_.begin() + std::ptrdiff_t(k), size_.end(), room, std::greater<>()) -
+            size_.begin());
     }
 
     // One more node; false once the nodes or the time are spent (the rest then fails at once).
@@ -661,9 +662,9 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
         TPricing pricing;
         for (;;) {
             for (int i = 0; i < n; ++i)
-                blend[std::size_t(i)] = smooth ? SmoothingWeight * center[std::size_t(i)] +
-                                                     (1.0 - SmoothingWeight) * duals[i]
-                                               : duals[i];
+                blend[std::size_t(i)] =
+                    smooth ? SmoothingWeight * center[std::size_t(i)] + (1.0 - SmoothingWeight) * duals[i]
+                           : duals[i];
             pricing = Price(blend, duals, priced);
             if (pricing.Exact && bounding) {
                 const double lagrangian = LagrangianBound(blend.data(), priced);
@@ -683,7 +684,8 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
         // The Lagrangian bound, scaled so that no unlimited stock prices above its cost,
         // holds before the LP is solved to the end, and ends the search once it rounds up
         // to the LP's value.
-        if (bestBound > -COIN_DBL_MAX && std::ceil(bestBound - 1e-6) >= std::ceil(lp_->objectiveValue() - 1e-6)) {
+        if (bestBound > -COIN_DBL_MAX &&
+            std::ceil(bestBound - 1e-6) >= std::ceil(lp_->objectiveValue() - 1e-6)) {
             converged = true;
             break;
         }
@@ -1059,7 +1061,8 @@ void TSolver::ExactFill(std::vector<int32_t> &counts) {
     const int s = stocks_[0];
     const int64_t perBar = int64_t(Units(s));
     const int64_t bars = boundUnits_ / perBar;
-    if (bars * perBar != boundUnits_ || (Limited(p_.Stocks[std::size_t(s)]) && bars > p_.Stocks[std::size_t(s)].Quantity))
+    if (bars * perBar != boundUnits_ ||
+        (Limited(p_.Stocks[std::size_t(s)]) && bars > p_.Stocks[std::size_t(s)].Quantity))
         return;
     std::vector<int> order(p_.Pieces.size());
     std::iota(order.begin(), order.end(), 0);
@@ -1088,8 +1091,8 @@ void TSolver::ExactFill(std::vector<int32_t> &counts) {
         const auto it = lpShares.find(pieces);
         return it == lpShares.end() ? 0.0 : it->second;
     };
-    TExactCover cover(sizes, units, Capacity(s), waste, work_.ExactFillNodes, [this] { return OutOfTime(); },
-                      share);
+    TExactCover cover(
+        sizes, units, Capacity(s), waste, work_.ExactFillNodes, [this] { return OutOfTime(); }, share);
     const bool ok = cover.Run();
     if (!ok)
         return;

@@ -50,15 +50,15 @@ struct TCuttingStockProblem {
 
 // The work a solve may do; the answer depends on these alone.
 struct TCuttingStockWork {
-    int64_t PricingRounds = 4000; // LPs solved while patterns are priced, over the whole solve
-    int64_t DiveNodes = 400;      // choices of the dive (each priced again)
+    int64_t PricingRounds = 4000;    // LPs solved while patterns are priced, over the whole solve
+    int64_t DiveNodes = 400;         // choices of the dive (each priced again)
     int64_t ExactFillNodes = 400000; // of the exact cover on one stock length
     // The LP work of the dive and of the tie-break's LP: two units a simplex iteration,
     // whatever the LP's size.
     int64_t DiveWork = 2000000;
     int64_t TieWork = 1000000;
-    int64_t TieRounds = 400;        // of the pricing rounds, the most the tie-break's LP may solve
-    int MipNodes = 2000;            // Cbc nodes of each MIP
+    int64_t TieRounds = 400; // of the pricing rounds, the most the tie-break's LP may solve
+    int MipNodes = 2000;     // Cbc nodes of each MIP
     // and its simplex iterations, fewer in proportion on a model of over 2,000 patterns
     int64_t MipIterations = 100000;
 };
