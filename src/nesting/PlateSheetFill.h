@@ -47,4 +47,17 @@ std::vector<TSheetFillPlacement> FillOneSheetInOrder(const TSheetFillProblem &pr
                                                      const std::vector<int32_t> &order,
                                                      std::span<const double> values, int64_t &work);
 
+// The same in parts that can run side by side: each rule's best layout, with its value and
+// work, and the pick among them (which adds their work).
+inline constexpr int SheetFillRules = 3;
+struct TSheetFillByRule {
+    std::vector<TSheetFillPlacement> Layout;
+    double Value = 0;
+    int64_t Work = 0;
+};
+TSheetFillByRule FillOneSheetByRule(const TSheetFillProblem &problem, std::span<const TSheetFillPiece> pool,
+                                    const std::vector<int32_t> &order, std::span<const double> values,
+                                    int rule);
+std::vector<TSheetFillPlacement> BestSheetFill(std::span<TSheetFillByRule> found, int64_t &work);
+
 } // namespace twk
