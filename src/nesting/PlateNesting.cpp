@@ -302,22 +302,6 @@ void AppendWord(std::string &bytes, int32_t value) {
     AppendSmallIntWord(bytes, value);
 }
 
-// What a scoring search on another thread sees of the engine: its clock and abort, and a
-// count of its passes, which the run hands on to the engine afterwards.
-class TScoringLink : public TQuietNestingEngineLink {
-public:
-    explicit TScoringLink(TNestingEngineLink &engine) : engine_(engine) {}
-    TNestClock &Clock() override { return engine_.Clock(); }
-    bool Aborted() override { return engine_.Aborted(); }
-    void PassCompleted() override { ++Passes; }
-    uint32_t GroupPasses() override { return 0; }
-
-    uint64_t Passes = 0;
-
-private:
-    TNestingEngineLink &engine_;
-};
-
 class TPlateNestingRun {
 public:
     TPlateNestingRun(const TNestRequest &request, TNestingEngineLink &link, TPlatePlacer &placer)
@@ -446,7 +430,7 @@ private:
     int firstCount_ = 0, secondCount_ = 0, firstStock_ = 0, secondStock_ = 0;
     std::vector<int64_t> firstSheetScores_;
     std::map<std::vector<int32_t>, int64_t> scoreCache_; // of the group's scoring searches
-    std::vector<std::unique_ptr<TScoringLink>> scoringLinks_;
+    std::vector<std::unique_ptr<TSideSearchLink>> scoringLinks_;
     std::vector<std::unique_ptr<TPlatePlacer>> scorers_; // one per slot of ScoreSideBySide
     int64_t groupBound_ = PlateNoSolutionYet;
     bool ruleDecided_ = false; // by some search of the first cycle
@@ -860,6 +844,7 @@ TPlatePlacementInput TPlateNestingRun::PlacementInput(const TGroupStockSheet &sh
     in.FirstCycle = firstCycle_;
     in.IntensityLevel = request_.IntensityLevel;
     in.PatternsToKeep = keep;
+    in.Threads = Processors();
     return in;
 }
 
@@ -1310,7 +1295,7 @@ bool TPlateNestingRun::ScoreSideBySide(const std::vector<int> &entries, std::vec
     if (slots < 2)
         return false;
     while (static_cast<int>(scorers_.size()) < slots) {
-        auto scoringLink = std::make_unique<TScoringLink>(link_);
+        auto scoringLink = std::make_unique<TSideSearchLink>(link_);
         std::unique_ptr<TPlatePlacer> placer = placer_.Clone(*scoringLink);
         if (!placer)
             return false;
