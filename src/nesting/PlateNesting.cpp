@@ -14,9 +14,13 @@
 #include "nesting/PlateValueCorrection.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <span>
+#include <thread>
 
 namespace twk {
 
@@ -353,6 +357,19 @@ private:
     bool RenestSheets(std::vector<TCommittedPattern> &sheets, const std::vector<std::size_t> &emptied);
     void WriteMendedSolution(const std::vector<TCommittedPattern> &sheets);
     // Sequential value correction over the whole group, kept when it takes less stock area.
+    // It needs only the group, so with processors to spare it starts beside the trials.
+    struct TValueCorrectionRun {
+        TValueCorrectionProblem Problem;
+        std::vector<int32_t> ItemOf; // of each piece
+        TValueCorrectionResult Found;
+        uint64_t Passes = 0;
+        std::mutex Mutex;
+        std::condition_variable Finished;
+        bool Done = false;
+        std::jthread Worker; // last: joined before the rest goes
+    };
+    bool ValueCorrectionProblemOf(TValueCorrectionRun &run) const;
+    void StartValueCorrectionBeside();
     void ImproveByValueCorrection(int64_t deadlineMilliseconds);
     // One sheet of a whole-group packing (stock index from 0, pieces by their item in
     // itemOf) as a pattern of the trial work file.
@@ -438,6 +455,7 @@ private:
     std::vector<TCommittedPattern> simpleSheets_;
     int64_t simpleLeftover_ = PlateNoSolutionYet, simpleStockArea_ = PlateNoSolutionYet;
     uint32_t groupPassesStart_ = 0;
+    std::unique_ptr<TValueCorrectionRun> valueCorrection_; // last: stopped and joined first
 };
 
 void TPlateNestingRun::OpenPlateNestingFiles() {
@@ -603,6 +621,7 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
     }
 
     PackBySimpleRulesFirst();
+    StartValueCorrectionBeside();
 
     bool atBound = false;
     bool tilingTried = false;
@@ -625,6 +644,7 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
         MendBestSolution(groupStart + int64_t{budget} * 1000);
         ImproveByValueCorrection(groupStart + int64_t{budget} * 1000);
     }
+    valueCorrection_.reset();
 }
 
 // One pass: trials that start from each kept alternative of the first two sheets in turn.
@@ -1245,12 +1265,8 @@ void TPlateNestingRun::WriteMendedSolution(const std::vector<TCommittedPattern> 
     KeepTrialIfBetter(leftovers);
 }
 
-void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
-    if (bestPatterns_.empty() || best_.LeftoverArea != 0 || GroupAtItsBound() ||
-        best_.Sheets < ValueCorrectionLeastSheets)
-        return;
-    TValueCorrectionProblem problem;
-    std::vector<int32_t> itemOf; // of each piece
+bool TPlateNestingRun::ValueCorrectionProblemOf(TValueCorrectionRun &run) const {
+    TValueCorrectionProblem &problem = run.Problem;
     std::vector<std::pair<int32_t, int32_t>> sizes;
     for (int32_t i = first_; i <= last_; ++i) {
         const master_item &item = master_.Items[i];
@@ -1258,12 +1274,12 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
             sizes.emplace_back(item.width, item.length);
         for (int32_t q = 0; q < item.original_quantity; ++q) {
             problem.Pieces.push_back({item.width, item.length});
-            itemOf.push_back(i);
+            run.ItemOf.push_back(i);
         }
     }
     std::sort(sizes.begin(), sizes.end());
     if (std::unique(sizes.begin(), sizes.end()) - sizes.begin() < ValueCorrectionLeastSizes)
-        return;
+        return false;
     const std::vector<bool> barred = LongSheetsBarred();
     for (std::size_t e = 0; e < sheets_.size(); ++e) {
         const TGroupStockSheet &sheet = sheets_[e];
@@ -1275,10 +1291,66 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
     problem.StallPasses = ValueCorrectionStallPassesPerIntensity * request_.IntensityLevel;
     problem.StockAreaBound = groupBound_;
     problem.Threads = Processors();
-    const TValueCorrectionResult found = NestByValueCorrection(problem, [&] {
-        link_.PassCompleted();
-        return link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds;
+    return true;
+}
+
+void TPlateNestingRun::StartValueCorrectionBeside() {
+    valueCorrection_.reset();
+    if (Processors() < 2)
+        return;
+    auto run = std::make_unique<TValueCorrectionRun>();
+    if (!ValueCorrectionProblemOf(*run))
+        return;
+    // The trials keep a processor.
+    run->Problem.Threads = Processors() - 1;
+    TValueCorrectionRun &r = *run;
+    r.Worker = std::jthread([&r](std::stop_token stop) {
+        r.Found = NestByValueCorrection(r.Problem, [&] {
+            ++r.Passes;
+            return stop.stop_requested();
+        });
+        {
+            const std::lock_guard lock(r.Mutex);
+            r.Done = true;
+        }
+        r.Finished.notify_all();
     });
+    valueCorrection_ = std::move(run);
+}
+
+void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
+    // A run beside the trials is stopped when it is not wanted; it looks at neither the
+    // engine nor the clock, so the time and abort are watched from here while it finishes.
+    const std::unique_ptr<TValueCorrectionRun> beside = std::move(valueCorrection_);
+    if (bestPatterns_.empty() || best_.LeftoverArea != 0 || GroupAtItsBound() ||
+        best_.Sheets < ValueCorrectionLeastSheets)
+        return;
+    TValueCorrectionRun inTurn;
+    TValueCorrectionRun &run = beside ? *beside : inTurn;
+    if (beside) {
+        std::unique_lock lock(run.Mutex);
+        while (!run.Done) {
+            if (link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds)
+                run.Worker.request_stop();
+            lock.unlock();
+            link_.KeepWindowAlive();
+            lock.lock();
+            run.Finished.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        lock.unlock();
+        run.Worker.join();
+        for (; run.Passes > 0; --run.Passes)
+            link_.PassCompleted();
+    } else {
+        if (!ValueCorrectionProblemOf(run))
+            return;
+        run.Found = NestByValueCorrection(run.Problem, [&] {
+            link_.PassCompleted();
+            return link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds;
+        });
+    }
+    const TValueCorrectionResult &found = run.Found;
+    const std::vector<int32_t> &itemOf = run.ItemOf;
     if (link_.Aborted() || found.Sheets.empty() || found.StockArea >= best_.StockArea)
         return;
     std::vector<TCommittedPattern> sheets;
