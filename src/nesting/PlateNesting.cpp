@@ -405,6 +405,10 @@ private:
     bool ScoreSideBySide(const std::vector<int> &entries, std::vector<int64_t> &scores);
     // The processors the nest was given: the work that splits is shared out over them.
     int Processors() const { return std::max(1, request_.NumThreads); }
+    // Those the trials have while the value correction runs beside them.
+    int TrialProcessors() const {
+        return valueCorrection_ ? Processors() - valueCorrection_->Problem.Threads : Processors();
+    }
     bool TrialWorkSpent() {
         return link_.GroupPasses() - groupPassesStart_ >
                TrialStepsPerIntensity * static_cast<uint32_t>(request_.IntensityLevel);
@@ -864,7 +868,7 @@ TPlatePlacementInput TPlateNestingRun::PlacementInput(const TGroupStockSheet &sh
     in.FirstCycle = firstCycle_;
     in.IntensityLevel = request_.IntensityLevel;
     in.PatternsToKeep = keep;
-    in.Threads = Processors();
+    in.Threads = TrialProcessors();
     return in;
 }
 
@@ -1301,8 +1305,8 @@ void TPlateNestingRun::StartValueCorrectionBeside() {
     auto run = std::make_unique<TValueCorrectionRun>();
     if (!ValueCorrectionProblemOf(*run))
         return;
-    // The trials keep a processor.
-    run->Problem.Threads = Processors() - 1;
+    // The processors are shared between it and the trials.
+    run->Problem.Threads = Processors() / 2;
     TValueCorrectionRun &r = *run;
     r.Worker = std::jthread([&r](std::stop_token stop) {
         r.Found = NestByValueCorrection(r.Problem, [&] {
@@ -1363,7 +1367,7 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
 }
 
 bool TPlateNestingRun::ScoreSideBySide(const std::vector<int> &entries, std::vector<int64_t> &scores) {
-    const int slots = std::min(Processors(), static_cast<int>(entries.size()));
+    const int slots = std::min(TrialProcessors(), static_cast<int>(entries.size()));
     if (slots < 2)
         return false;
     while (static_cast<int>(scorers_.size()) < slots) {
