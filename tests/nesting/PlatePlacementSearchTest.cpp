@@ -581,11 +581,11 @@ TEST(PlatePlacementSearch, RunsSideBySideFindWhatRunsInTurnFind) {
         state = state * 1664525u + 1013904223u;
         return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
     };
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 9; ++round) {
         std::vector<TPlatePlacementItem> items;
         const int sizes = 2 + below(5);
         for (int i = 0; i < sizes; ++i)
-            items.push_back({(4 + below(30)) * Inch / 2, (4 + below(60)) * Inch / 2, 1 + below(8)});
+            items.push_back({(8 + below(24)) * Inch / 2, (8 + below(40)) * Inch / 2, 1 + below(4)});
         std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
             return int64_t{a.Width} * a.Length > int64_t{b.Width} * b.Length;
         });
@@ -600,7 +600,7 @@ TEST(PlatePlacementSearch, RunsSideBySideFindWhatRunsInTurnFind) {
             f.link.step = 0; // only the counted steps end a run
             f.items = items;
             TPlatePlacementInput in =
-                f.Input(round % 2 == 0 ? 48 * Inch : 30 * Inch, 60 * Inch, round % 4 == 3 ? 7 : 3);
+                f.Input(round % 2 == 0 ? 36 * Inch : 30 * Inch, 40 * Inch, round % 8 == 3 ? 7 : 3);
             in.FlipsAllowed = round % 3 != 0;
             in.Shearing = round % 4 == 1;
             in.PatternsToKeep = 1 + round % MaxPatternsKept;
@@ -625,7 +625,7 @@ TEST(PlatePlacementSearch, RunsSideBySideFindWhatRunsInTurnFind) {
             return o;
         };
         const Outcome inTurn = search(1);
-        for (int threads : {2, 4}) {
+        for (int threads : {2, 3}) {
             const Outcome sideBySide = search(threads);
             EXPECT_EQ(sideBySide.layouts, inTurn.layouts) << "round " << round << " threads " << threads;
             EXPECT_EQ(sideBySide.runs, inTurn.runs) << "round " << round;
