@@ -14,6 +14,7 @@
 #include "nesting/PlateValueCorrection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <limits>
@@ -359,7 +360,10 @@ private:
     // Sequential value correction over the whole group, kept when it takes less stock area.
     // It needs only the group, so with processors to spare it starts beside the trials.
     struct TValueCorrectionRun {
+        // Gone unused: the run beside ends at its next sheet, not its next pass.
+        ~TValueCorrectionRun() { Unwanted = true; }
         TValueCorrectionProblem Problem;
+        std::atomic<bool> Unwanted{false};
         std::vector<int32_t> ItemOf; // of each piece
         TValueCorrectionResult Found;
         uint64_t Passes = 0;
@@ -1307,6 +1311,7 @@ void TPlateNestingRun::StartValueCorrectionBeside() {
         return;
     // The processors are shared between it and the trials.
     run->Problem.Threads = Processors() / 2;
+    run->Problem.Unwanted = &run->Unwanted;
     TValueCorrectionRun &r = *run;
     r.Worker = std::jthread([&r](std::stop_token stop) {
         r.Found = NestByValueCorrection(r.Problem, [&] {

@@ -236,6 +236,8 @@ TSheetFillByRule FillOneSheetByRule(const TSheetFillProblem &problem, std::span<
     // A pilot: the piece laid next is, of the first few sizes left in the order, the one
     // whose greedy completion is worth most; the pieces before it stay as chosen.
     for (std::size_t fixed = 0; fixed < trial.size(); ++fixed) {
+        if (problem.Unwanted && problem.Unwanted->load())
+            break;
         std::size_t chosen = fixed;
         double chosenValue = -1;
         std::fill(seen.begin(), seen.end(), false);

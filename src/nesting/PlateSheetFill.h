@@ -9,6 +9,7 @@
 // Pieces are kept the kerf apart (none at the border): each piece and the sheet are grown
 // by the kerf and packed edge to edge. Sizes are whole sixteenths, positions 1-based;
 // width runs along x, length along y.
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -28,6 +29,8 @@ struct TSheetFillProblem {
     bool Guillotine = false;
     int MostPieces = 500;
     int Threads = 1; // the rules run side by side on up to this many
+    // When set, the fill ends early and its answer is not wanted.
+    const std::atomic<bool> *Unwanted = nullptr;
 };
 
 struct TSheetFillPlacement {

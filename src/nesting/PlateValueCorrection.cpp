@@ -60,6 +60,8 @@ TValueCorrectionResult NestByValueCorrection(const TValueCorrectionProblem &prob
         std::vector<int64_t> covered;
         int64_t stockArea = 0;
         while (!left.empty()) {
+            if (problem.Unwanted && problem.Unwanted->load())
+                return result;
             // Of the entries with sheets left, the one whose sheet is filled to the
             // highest share of its area; on equal shares the larger, then the first.
             int chosen = -1;
@@ -80,6 +82,7 @@ TValueCorrectionResult NestByValueCorrection(const TValueCorrectionProblem &prob
                 fill.FlipsAllowed = stock.FlipsAllowed;
                 fill.Kerf = stock.Kerf;
                 fill.Guillotine = problem.Guillotine;
+                fill.Unwanted = problem.Unwanted;
                 found[static_cast<std::size_t>(t)] =
                     FillOneSheetByRule(fill, problem.Pieces, left, values, t % SheetFillRules);
             });
