@@ -3,14 +3,17 @@
 // confirmations, building the buy list of a job with nothing nested (every line goes on
 // it), and converting the job from a release 145 archive (record layout C). Beside them,
 // the reference: reading and rewriting the job's two item files. A run is moved off the
-// window's thread when it passes 0.1 s.
+// window's thread when it passes 0.1 s; for pricing, how long the window goes unanswered
+// on its thread and beside a worker.
 #include "BenchMain.h"
 #include "ScratchFolder.h"
+#include "UiStall.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
 #include "core/UpgradeDataStructures.h"
 #include "estimating/PriceJobItems.h"
+#include "estimating/PricingRun.h"
 #include "nesting/BuyListGenerator.h"
 #include "platform/Prompt.h"
 #include "platform/RetrySettings.h"
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -219,6 +223,50 @@ void BM_PriceFromMasterList_15000Lines(benchmark::State &state) {
     f.RestoreJobs();
 }
 
+// The window while the same pricing runs: on its own thread, letting events through only
+// when a type begins (as the dialog once ran it), against the run on a worker while the
+// window's own event loop turns. stall_ms: the longest time the window did not answer.
+class TGapAtEachType : public TPricingPrompter {
+public:
+    explicit TGapAtEachType(bench::TGapWatch &gaps) : gaps_(gaps) {}
+    void ShowWaiting(const std::string &) override { gaps_.LetEventsThrough(); }
+    TPricingAnswer AskPrice(const TPricingRequest &) override { return {TPricingAction::Cancel, 0, 0}; }
+
+private:
+    bench::TGapWatch &gaps_;
+};
+
+void BM_PriceFromMasterListWindowStall_15000Lines(benchmark::State &state) {
+    Fixture &f = TheFixture();
+    TPricingSettings settings;
+    settings.AppyingPricesFromMasterPriceList = true;
+    settings.PriceConfirmationMode = TPriceConfirmationMode::Never;
+    const bool onWorker = state.range(0) != 0;
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.RestoreJobs();
+        state.ResumeTiming();
+        if (onWorker) {
+            TPricingRun run({f.root, kFolder, kJob}, TPricingJob{f.root, kFolder, kMasterJob}, settings);
+            run.Start();
+            longest = std::max(longest, bench::LongestStallWhile([&] { return run.Running(); }));
+            run.Finish();
+        } else {
+            bench::TGapWatch gaps;
+            TGapAtEachType prompter(gaps);
+            TPricingOutcome outcome;
+            gaps.Start();
+            ApplyPrices({f.root, kFolder, kJob}, TPricingJob{f.root, kFolder, kMasterJob}, settings, prompter,
+                        outcome);
+            gaps.End();
+            longest = std::max(longest, gaps.Longest);
+        }
+    }
+    state.counters["stall_ms"] = longest * 1000;
+    f.RestoreJobs();
+}
+
 void BM_BuildBuyList_15000Lines(benchmark::State &state) {
     Fixture &f = TheFixture();
     TBuyListGeneration generation;
@@ -280,6 +328,7 @@ void BM_BuildBuyListShowingStatus_15000Lines(benchmark::State &state) {
 
 BENCHMARK(BM_Reference_ReadAndRewriteItemFiles_15000Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PriceFromMasterList_15000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PriceFromMasterListWindowStall_15000Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildBuyList_15000Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildBuyListShowingStatus_15000Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpgradeRestoredJob_15000Lines)->Unit(benchmark::kMillisecond);
