@@ -237,6 +237,22 @@ TEST_F(Export, CancelLeavesNoFileAndKeepsAnExistingOne) {
     EXPECT_EQ(files, 1);
 }
 
+// Every box of the export goes to the prompt it was given, even when another one is
+// installed.
+TEST_F(Export, AMissingPriceUnitFileIsReportedToTheGivenPrompt) {
+    WriteJobFiles(tree, TwoLines(), 'E', "");
+    fs::remove(fs::path(tree.Root()) / "Estimate.Def");
+    ScriptedPrompt given;
+    EXPECT_FALSE(ExportJobToDelimitedFile(tree.Root(), slots[1], Output(),
+                                          TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer, false,
+                                          canceled, NoEventPump(), given));
+    EXPECT_EQ(given.AllTexts(), (std::vector<std::string>{"Some problem occurred in opening the stream to read the "
+                                                          "following file: \r\n\r\n" +
+                                                              tree.Root() + "/Estimate.Def",
+                                                          ExportSucceededMessage}));
+    EXPECT_TRUE(prompt->AllTexts().empty());
+}
+
 TEST_F(Export, DamagedJobIsRefusedWithTheFileError) {
     struct Case {
         const char *name;

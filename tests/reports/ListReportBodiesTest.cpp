@@ -3,6 +3,7 @@
 #include "common/TempDir.h"
 #include "core/Math2.h"
 #include "estimating/EstimatingValues.h"
+#include "reports/ListReportBodies.h"
 #include "reports/PageRenderer.h"
 #include "reports/Printers2.h"
 #include "reports/PrintoutStartFinish.h"
@@ -205,6 +206,21 @@ TEST_F(ListReportBodies, AnUnreadableEstimatingValuesFileEndsThePrintout) {
         EXPECT_NE(job.prompt->Texts(PromptKind::Error)[0].find("ExtdEst._0007"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(job.WorkFileName()));
     }
+}
+
+// The boxes of reading the job go to the prompt the printout was given, even when another
+// one is installed (the printout runs on its own thread).
+TEST_F(ListReportBodies, AMissingPriceUnitFileIsReportedToThePrintoutsPrompt) {
+    job.WriteJob("type=23|mark=A1|qty=1\n");
+    std::filesystem::remove(std::filesystem::path(job.dataRoot) / "Estimate.Def");
+    ScriptedPrompt given;
+    TListReportJob read;
+    EXPECT_TRUE(ReadListReportJob(job.dataRoot, job.slot, read, given));
+    EXPECT_EQ(given.Texts(PromptKind::Error),
+              std::vector<std::string>{"Some problem occurred in opening the stream to read the following file: "
+                                       "\r\n\r\n" +
+                                       job.dataRoot + "/Estimate.Def"});
+    EXPECT_TRUE(job.prompt->AllTexts().empty());
 }
 
 TEST_F(ListReportBodies, ADamagedIndexFileIsRefusedWithTheFileError) {
