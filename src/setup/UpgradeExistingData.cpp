@@ -273,7 +273,7 @@ void UpgradeJobFiles(TUpgradeRun &run) {
     if (v >= 80 && v <= 123)
         ForOldLayoutJobs(run, "Updating printout info files for jobs in ", true,
                          [&](int folder, int job, const std::string &) {
-                             UpgradePrintInfoFile(system, folder, job, system, CurrentPrompt());
+                             UpgradePrintInfoFile(system, folder, job, system, run.UserPrompt);
                          });
     run.Progress.SetOverall(6);
 
@@ -400,7 +400,7 @@ void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &syst
     const std::string oldList = OldFolderListFileName(systemFolder);
     if (FileExists(oldList))
         CopyFileWithRetries(systemFolder, backup, std::filesystem::path(oldList).filename().string(), true,
-                            CurrentPrompt());
+                            prompt);
 
     const int slots = OldSlots(installedVersion);
     for (int folder = 1; folder <= kOldLayoutFolders; ++folder) {
@@ -413,12 +413,12 @@ void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &syst
                 oldFolder = found;
             const std::string newFolder = DataFolderPath(systemFolder, folder);
             if (FolderExists(oldFolder)) {
-                if (CopyFolderTree(oldFolder, newFolder, "*.*", true, progress, CurrentPrompt())) {
+                if (CopyFolderTree(oldFolder, newFolder, "*.*", true, progress, prompt)) {
                     const std::string kept =
                         FolderAndName(backup, std::filesystem::path(oldFolder).filename().string());
                     if (!FolderExists(kept))
                         CreateDirectoryVerified(kept);
-                    if (CopyFolderTree(oldFolder, kept, "*.*", true, progress, CurrentPrompt())) {
+                    if (CopyFolderTree(oldFolder, kept, "*.*", true, progress, prompt)) {
                         try {
                             DeleteFolderTree(oldFolder, progress);
                         } catch (const TwkError &) {
