@@ -985,6 +985,15 @@ bool TSolver::DiveFrom(TDiveState state, std::vector<int32_t> &best) {
             Offer(state, best);
             return true;
         }
+        // Where a lower intensity's nodes would end, its answer is offered too: more nodes
+        // then never end on a worse branch.
+        const int64_t used = work_.DiveNodes - diveNodesLeft_;
+        if (work_.DiveOfferNodes > 0 && used > 0 && used % work_.DiveOfferNodes == 0) {
+            TDiveState finish = state;
+            Offer(finish, best);
+            if (Worth(best).Units <= boundUnits_)
+                return true;
+        }
         --diveNodesLeft_;
         double bound = -COIN_DBL_MAX;
         if (!ColumnGeneration(bound))

@@ -52,6 +52,7 @@ struct TCuttingStockProblem {
 struct TCuttingStockWork {
     int64_t PricingRounds = 4000;    // LPs solved while patterns are priced, over the whole solve
     int64_t DiveNodes = 400;         // choices of the dive (each priced again)
+    int64_t DiveOfferNodes = 100;    // after each so many, its branch is finished greedily
     int64_t ExactFillNodes = 400000; // of the exact cover on one stock length
     // The LP work of the dive and of the tie-break's LP: two units a simplex iteration,
     // whatever the LP's size.
