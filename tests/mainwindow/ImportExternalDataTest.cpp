@@ -552,9 +552,14 @@ TEST_F(ImportFields, KISSCamberMillimetresOrInches) {
     TMaterialItemEntryFields fields;
     PopulateImportLineFields(fields, mtW, run, TImportLineContext(), *prompt);
     EXPECT_EQ(fields.Text(C::Camber), "1");
-    run.KISSImportCamber = "5";
-    PopulateImportLineFields(fields, mtW, run, TImportLineContext(), *prompt);
-    EXPECT_EQ(fields.Text(C::Camber), "5");
+    // Millimetres carry at most three decimals (25.4 mm is 1"); a camber they cannot read
+    // stays as written.
+    for (const auto &[written, camber] : std::vector<std::pair<std::string, std::string>>{
+             {"5", "5"}, {"25.400mm", "1"}, {"25.4001mm", "25.4001mm"}}) {
+        run.KISSImportCamber = written;
+        PopulateImportLineFields(fields, mtW, run, TImportLineContext(), *prompt);
+        EXPECT_EQ(fields.Text(C::Camber), camber) << written;
+    }
 }
 
 TEST_F(ImportFields, RebarMeshAndPriceUnit) {
