@@ -61,7 +61,7 @@ void BM_ExportJob(benchmark::State &state) {
     WriteJob(scratch.path, job, *openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     TPriceUnitArray units{};
     units.Fill(puLb);
-    WriteEstimatingDefaults(scratch.path, units);
+    WriteEstimatingDefaults(scratch.path, units, CurrentPrompt());
     ScopedScriptedPrompt prompt;
     const std::string out = scratch.path + "/export.csv";
     TCustomerLayoutExport customer;

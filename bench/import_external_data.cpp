@@ -77,7 +77,8 @@ void BM_ImportThroughWindow(benchmark::State &state) {
     for (const std::string &folder : {program, data})
         std::ofstream(folder + "/Ver.Txt", std::ios::binary) << "161\r\n1.61.0\r\nDecember 1, 2025\r\n";
     TSilentInstallationProgress progress;
-    CreateInitialData(program, data, progress, [](const std::string &, const std::string &target) {
+    ScriptedPrompt prompt;
+    CreateInitialData(program, data, progress, prompt, [](const std::string &, const std::string &target) {
         std::ofstream(target + "/MkScheme.Tmp", std::ios::binary) << "N\r\n";
     });
     const std::string fileName = scratch.path + "/mixed.csv";

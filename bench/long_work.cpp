@@ -239,8 +239,9 @@ void BM_UpgradeRestoredJob_15000Lines(benchmark::State &state) {
         TUpgradeContext context;
         context.DataRoot = context.LiveDataRoot = f.root;
         context.SideFolder = f.root + "/Side";
+        ScriptedPrompt prompt;
         state.ResumeTiming();
-        UpgradeJobItemFilesVersion130To151(context, kFolder, kUpgradeJob, CurrentPrompt());
+        UpgradeJobItemFilesVersion130To151(context, kFolder, kUpgradeJob, prompt);
         if (!context.SetAside.empty())
             state.SkipWithError("the job was set aside");
     }

@@ -54,7 +54,8 @@ void LayDownSystem(const std::string &program, const std::string &data) {
     WriteFile(program + "/Ver.Txt", "161\r\n1.61.0\r\nDecember 1, 2025\r\n");
     WriteFile(data + "/Ver.Txt", "161\r\n1.61.0\r\nDecember 1, 2025\r\n");
     TSilentInstallationProgress progress;
-    CreateInitialData(program, data, progress, [](const std::string &, const std::string &target) {
+    ScriptedPrompt prompt;
+    CreateInitialData(program, data, progress, prompt, [](const std::string &, const std::string &target) {
         WriteFile(target + "/MkScheme.Tmp", "N\r\n");
     });
     TJobList jobs;

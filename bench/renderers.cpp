@@ -19,6 +19,7 @@
 #include "estimating/Shipping.h"
 #include "materials/PriceUnits.h"
 #include "platform/EventPump.h"
+#include "platform/Prompt.h"
 #include "reports/PageRenderer.h"
 #include "reports/PdfDocument.h"
 #include "reports/PreviewPrintoutText.h"
@@ -150,7 +151,7 @@ struct SortedReport {
         job.Job.Name = "Job 7";
         TPriceUnitArray units;
         units.Fill(puEach);
-        WriteEstimatingDefaults(scratch.path, units);
+        WriteEstimatingDefaults(scratch.path, units, CurrentPrompt());
         NormalisePrintoutInfo(info, true, false, scratch.path + "/user", scratch.path);
         info.FontFace = "Courier New";
         info.LinesPerPage = 60;

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/Jobs.h"
 #include "core/SortingEngine.h"
+#include "platform/Prompt.h"
 #include "platform/RetrySettings.h"
 
 #include <benchmark/benchmark.h>
@@ -153,7 +154,7 @@ void BM_SizeSortNonPhysical_10000Records(benchmark::State &state) {
     TSortingCallbacks callbacks;
     for (auto _ : state)
         SortJobMaterial(f.root, kFolder, f.sizeJob.number, TSortingMethod::NonPhysicallyBySize, true, false,
-                        callbacks, NoEventPump());
+                        callbacks, NoEventPump(), CurrentPrompt());
 }
 
 void BM_SizeSortPhysical_10000Records(benchmark::State &state) {
@@ -164,7 +165,7 @@ void BM_SizeSortPhysical_10000Records(benchmark::State &state) {
         f.sizeJob.Restore();
         state.ResumeTiming();
         SortJobMaterial(f.root, kFolder, f.sizeJob.number, TSortingMethod::PhysicallyBySize, true, false,
-                        callbacks, NoEventPump());
+                        callbacks, NoEventPump(), CurrentPrompt());
     }
     f.sizeJob.Restore();
 }
@@ -182,8 +183,8 @@ void BM_PieceMarkSort_15000Lines(benchmark::State &state) {
         state.PauseTiming();
         f.markJob.Restore();
         state.ResumeTiming();
-        SortJobByPieceMark(f.root, kFolder, f.markJob.number, method, true, present, callbacks,
-                           NoEventPump());
+        SortJobByPieceMark(f.root, kFolder, f.markJob.number, method, true, present, callbacks, NoEventPump(),
+                           CurrentPrompt());
     }
     f.markJob.Restore();
 }
@@ -197,7 +198,7 @@ void BM_PieceMarkRun_15000Lines(benchmark::State &state) {
         f.markJob.Restore();
         state.ResumeTiming();
         SortJobMaterial(f.root, kFolder, f.markJob.number, TSortingMethod::PhysicallyByAnyPieceMark, true,
-                        false, callbacks, NoEventPump());
+                        false, callbacks, NoEventPump(), CurrentPrompt());
     }
     f.markJob.Restore();
 }

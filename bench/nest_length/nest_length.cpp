@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -304,10 +305,12 @@ int main(int argc, char **argv) {
 
     const TNestRequest job = LayDownJob(scratch.path, instance, intensity);
     TSystemNestClock clock;
+    const std::clock_t processorStart = std::clock(); // a loaded machine stretches it far less
     const twk::bench::HeadlessNestRun run =
         twk::bench::RunModuleHeadless("nest_length", TNestModule::Length, clock, prompt,
                                       [&](TNestingEngineLink &link) { NestLengths(job, link); });
     const double seconds = run.Seconds;
+    const double processorSeconds = double(std::clock() - processorStart) / CLOCKS_PER_SEC;
 
     const Result result = ReadResult(scratch.path, instance);
     QJsonArray bars;
@@ -338,6 +341,7 @@ int main(int argc, char **argv) {
         "%lld\n",
         intensity, result.Bars.size(), (long long)material, result.Unplaced.size(),
         (unsigned long long)run.Passes, seconds, ffdBars, (long long)ffdMaterial);
+    std::printf("processor time %.3f s\n", processorSeconds);
     const auto [proven, bound] = LpBound(instance);
     std::printf("LP bound %lld (%s)\n", (long long)bound, proven ? "proven" : "open");
     return 0;

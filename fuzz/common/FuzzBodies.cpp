@@ -218,7 +218,7 @@ void SettingsFiles(const std::uint8_t *data, std::size_t size) {
     });
     Remove(state);
     Put(root + "/Options.Ini", bytes);
-    Expect([&] { (void)LoadSystemOptions(root); });
+    Expect([&] { (void)LoadSystemOptions(root, CurrentPrompt()); });
     Remove(root + "/Options.Ini");
 }
 

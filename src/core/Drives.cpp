@@ -161,7 +161,7 @@ std::string FolderAccessReportText(const std::string &folder, const TFolderTestS
     return text;
 }
 
-bool TestFolderAccess(const std::string &folder, bool testTopLevel, bool report, TFolderTestStates &states,
+bool TestFolderAccess(const std::string &folder, bool testTopLevel, Prompt *report, TFolderTestStates &states,
                       TEventPump &events) {
     std::string path = folder;
     if (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
@@ -194,13 +194,13 @@ bool TestFolderAccess(const std::string &folder, bool testTopLevel, bool report,
     const bool passed =
         std::none_of(states.begin(), states.end(), [](int s) { return s == kFolderTestFailure; });
     if (!passed && report) {
-        WarningBeep();
-        ShowErrorBox(FolderAccessReportText(path, states));
+        report->Beep();
+        report->ShowError(FolderAccessReportText(path, states));
     }
     return passed;
 }
 
-bool TestFolderAccess(const std::string &folder, bool testTopLevel, bool report, TEventPump &events) {
+bool TestFolderAccess(const std::string &folder, bool testTopLevel, Prompt *report, TEventPump &events) {
     TFolderTestStates states;
     return TestFolderAccess(folder, testTopLevel, report, states, events);
 }
@@ -217,7 +217,7 @@ bool IsUsableLocalPath(const std::string &path, TEventPump &events) {
         return false;
     if (IsNetworkDrive(path))
         return false;
-    return TestFolderAccess(path, true, false, events);
+    return TestFolderAccess(path, true, nullptr, events);
 }
 
 } // namespace twk

@@ -10,6 +10,8 @@
 
 namespace twk {
 
+class Prompt;
+
 // The eight steps of the folder test, in report order.
 enum TFolderTestStep {
     ftCreateSubfolder,
@@ -35,12 +37,12 @@ using TFolderTestStates = std::array<int, ftStepCount>;
 bool IsNetworkDrive(const std::string &path);
 
 // Tries each step in the folder (a new subfolder with a file in it, and with
-// testTopLevel a file in the folder itself); true when no step failed. With report, a
-// failure is shown with a summary of the steps. Events are let through between the
-// steps. Nothing raises.
-bool TestFolderAccess(const std::string &folder, bool testTopLevel, bool report, TEventPump &events);
+// testTopLevel a file in the folder itself); true when no step failed. A failure is shown
+// through report (nothing is shown when it is null) with a summary of the steps. Events are
+// let through between the steps. Nothing raises.
+bool TestFolderAccess(const std::string &folder, bool testTopLevel, Prompt *report, TEventPump &events);
 // The same, handing back each step's state.
-bool TestFolderAccess(const std::string &folder, bool testTopLevel, bool report, TFolderTestStates &states,
+bool TestFolderAccess(const std::string &folder, bool testTopLevel, Prompt *report, TFolderTestStates &states,
                       TEventPump &events);
 // The text of the failure report.
 std::string FolderAccessReportText(const std::string &folder, const TFolderTestStates &states);

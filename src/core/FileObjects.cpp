@@ -5,7 +5,6 @@
 #include "platform/FileIdentity.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -16,16 +15,11 @@ namespace {
 
 constexpr std::size_t kBufferCapacity = 64 * 1024;
 
-std::atomic<int> injectedCode{0};
-std::atomic<int> injectedCount{0};
-std::atomic<bool> injectedIntoOpens{false};
+thread_local TFileFailureInjection *injection = nullptr;
 
 // Raises the failure a test injected, while any is left.
 void RaiseInjectedFailure(bool open = false) {
-    if (injectedCount.load() <= 0 || (open && !injectedIntoOpens.load()))
-        return;
-    if (injectedCount.fetch_sub(1) > 0)
-        RaiseSystemFileError(injectedCode.load());
+    TFileFailureInjection::RaiseIfInjected(open);
 }
 
 // Reads up to length bytes at offset; stops early only at the end of the file.
@@ -82,10 +76,21 @@ std::int64_t DescriptorSize(int fd) {
 
 } // namespace
 
-void InjectFileFailures(int systemErrorCode, int count, TInjectedFailures where) {
-    injectedIntoOpens = where == TInjectedFailures::OpensAndWrites;
-    injectedCode = systemErrorCode;
-    injectedCount = systemErrorCode == 0 ? 0 : count;
+TFileFailureInjection::TFileFailureInjection(int systemErrorCode, int count, TInjectedFailures where)
+    : code_(systemErrorCode), count_(count), intoOpens_(where == TInjectedFailures::OpensAndWrites),
+      outer_(injection) {
+    injection = this;
+}
+
+TFileFailureInjection::~TFileFailureInjection() {
+    injection = outer_;
+}
+
+void TFileFailureInjection::RaiseIfInjected(bool open) {
+    if (!injection || injection->count_ <= 0 || (open && !injection->intoOpens_))
+        return;
+    --injection->count_;
+    RaiseSystemFileError(injection->code_);
 }
 
 // ----------------------------------------------------------------------------- TRecordFile

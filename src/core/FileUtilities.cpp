@@ -239,7 +239,7 @@ void DeleteTreeBelow(int dirFd, const std::string &folder, const struct stat &fo
 
 enum class DocumentKind { Html, Pdf, Text };
 
-void ShowDocument(DocumentKind kind, const std::string &path, QObject *form, bool hideForm) {
+void ShowDocument(DocumentKind kind, const std::string &path, QObject *form, bool hideForm, Prompt &prompt) {
     const char *extension = kind == DocumentKind::Html  ? ".HTML"
                             : kind == DocumentKind::Pdf ? ".PDF"
                                                         : ".TXT";
@@ -248,7 +248,7 @@ void ShowDocument(DocumentKind kind, const std::string &path, QObject *form, boo
         try {
             // Not waited for: no events to let through.
             LaunchProgram(program, {path}, std::string(), 1, false, false, false, form, hideForm,
-                          NoEventPump());
+                          NoEventPump(), prompt);
         } catch (...) {
             std::string text = "The document " + path + " could not be displayed." + DoubleLineBreak;
             switch (kind) {
@@ -262,27 +262,27 @@ void ShowDocument(DocumentKind kind, const std::string &path, QObject *form, boo
                 text += "This was due to an error in launching the default viewer for text files.";
                 break;
             }
-            ShowErrorBox(text);
+            prompt.ShowError(text);
         }
         return;
     }
     switch (kind) {
     case DocumentKind::Html:
-        ShowErrorBox(
+        prompt.ShowError(
             "Sorry...this PC has no program registered as the default browser for HTML files.  Thus, " +
             path + " cannot be displayed." + DoubleLineBreak +
             "A web browser such as Mozilla Firefox can be downloaded from its maker's web site, "
             "https://www.mozilla.org/firefox/.");
         break;
     case DocumentKind::Pdf:
-        ShowErrorBox(
+        prompt.ShowError(
             "Sorry...this PC has no program registered as the default viewer for PDF files.  Thus, " + path +
             " cannot be displayed." + DoubleLineBreak +
             "Adobe Acrobat Reader displays these files and is available both on the Tarnwick CD and Web "
             "site.");
         break;
     case DocumentKind::Text:
-        ShowErrorBox(
+        prompt.ShowError(
             "Sorry...this PC has no program registered as the default editor for text files.  Thus, " + path +
             " cannot be opened." + DoubleLineBreak +
             "A text editor such as gedit or Kate is often the application used to display these files, "
@@ -512,16 +512,16 @@ bool FolderIsEmpty(const std::string &folder) {
     return empty;
 }
 
-void ShowHtmlDocument(const std::string &documentPath, QObject *form, bool hideForm) {
-    ShowDocument(DocumentKind::Html, documentPath, form, hideForm);
+void ShowHtmlDocument(const std::string &documentPath, QObject *form, bool hideForm, Prompt &prompt) {
+    ShowDocument(DocumentKind::Html, documentPath, form, hideForm, prompt);
 }
 
-void ShowPdfDocument(const std::string &documentPath, QObject *form, bool hideForm) {
-    ShowDocument(DocumentKind::Pdf, documentPath, form, hideForm);
+void ShowPdfDocument(const std::string &documentPath, QObject *form, bool hideForm, Prompt &prompt) {
+    ShowDocument(DocumentKind::Pdf, documentPath, form, hideForm, prompt);
 }
 
-void ShowTextDocument(const std::string &documentPath, QObject *form, bool hideForm) {
-    ShowDocument(DocumentKind::Text, documentPath, form, hideForm);
+void ShowTextDocument(const std::string &documentPath, QObject *form, bool hideForm, Prompt &prompt) {
+    ShowDocument(DocumentKind::Text, documentPath, form, hideForm, prompt);
 }
 
 bool BrowseForFolder(const std::string &caption, const std::string &rootFolder, std::string &folder,
@@ -541,23 +541,23 @@ bool BrowseForFolder(const std::string &caption, const std::string &rootFolder, 
 // ------------------------------------------------------------------------- setup program
 
 bool CopyFileVerified(const std::string &sourceFolder, const std::string &targetFolder,
-                      const std::string &fileName, bool showMessage) {
+                      const std::string &fileName, bool showMessage, Prompt &prompt) {
     std::error_code ec;
     std::filesystem::copy_file(FolderAndName(sourceFolder, fileName), FolderAndName(targetFolder, fileName),
                                std::filesystem::copy_options::overwrite_existing, ec);
     if (!ec)
         return true;
     if (showMessage)
-        ShowErrorBox("The file " + fileName + " could not be copied from " + sourceFolder + " to " +
-                     targetFolder + ".");
+        prompt.ShowError("The file " + fileName + " could not be copied from " + sourceFolder + " to " +
+                         targetFolder + ".");
     return false;
 }
 
 bool CopyFileWithRetries(const std::string &sourceFolder, const std::string &targetFolder,
-                         const std::string &fileName, bool showMessage) {
+                         const std::string &fileName, bool showMessage, Prompt &prompt) {
     for (int attempt = 1;; ++attempt) {
         const bool last = attempt >= kRetryAttempts;
-        if (CopyFileVerified(sourceFolder, targetFolder, fileName, showMessage && last))
+        if (CopyFileVerified(sourceFolder, targetFolder, fileName, showMessage && last, prompt))
             return true;
         if (last)
             return false;
@@ -566,7 +566,7 @@ bool CopyFileWithRetries(const std::string &sourceFolder, const std::string &tar
 }
 
 bool CopyFolderTree(const std::string &sourceFolder, const std::string &targetFolder, const std::string &mask,
-                    bool recursive, TEventPump &events) {
+                    bool recursive, TEventPump &events, Prompt &prompt) {
     bool result = true;
     std::string source = sourceFolder;
     while (source.size() > 1 && source.back() == '/')
@@ -587,9 +587,9 @@ bool CopyFolderTree(const std::string &sourceFolder, const std::string &targetFo
             continue;
         events.LetEventsThrough();
         if (!entry.isFolder) {
-            if (!CopyFileVerified(source, targetFolder, entry.name, false)) {
+            if (!CopyFileVerified(source, targetFolder, entry.name, false, prompt)) {
                 RetryPause(RetryPauseKind::Long);
-                if (!CopyFileVerified(source, targetFolder, entry.name, true))
+                if (!CopyFileVerified(source, targetFolder, entry.name, true, prompt))
                     result = false;
             }
             continue;
@@ -600,11 +600,11 @@ bool CopyFolderTree(const std::string &sourceFolder, const std::string &targetFo
                 CreateDirectoryVerified(targetSub);
             } catch (...) {
                 result = false;
-                ShowErrorBox("Could not create directory " + entry.name + ".");
+                prompt.ShowError("Could not create directory " + entry.name + ".");
                 continue;
             }
         }
-        if (!CopyFolderTree(FolderAndName(source, entry.name), targetSub, mask, true, events))
+        if (!CopyFolderTree(FolderAndName(source, entry.name), targetSub, mask, true, events, prompt))
             result = false;
     }
     return result;

@@ -239,11 +239,26 @@ void RefreshNameLookup(const std::string &name) noexcept;
 // What a system error means to a user, in plain words; empty for errors without them.
 std::string PlainFailureWords(int systemErrorCode);
 
-// Tests: the next count opens and writes (or writes only) of the file objects fail with
-// the system error code (0 ends it). Set it only while no other thread uses this layer.
+// Tests: while an injection lives, the next count opens and writes (or writes only) of the
+// file objects on its own thread fail with the system error code. Injections of one thread
+// nest (the innermost counts); other threads' files are not touched.
 enum class TInjectedFailures { OpensAndWrites, WritesOnly };
-void InjectFileFailures(int systemErrorCode, int count,
-                        TInjectedFailures where = TInjectedFailures::OpensAndWrites);
+class TFileFailureInjection {
+public:
+    TFileFailureInjection(int systemErrorCode, int count,
+                          TInjectedFailures where = TInjectedFailures::OpensAndWrites);
+    ~TFileFailureInjection();
+    TFileFailureInjection(const TFileFailureInjection &) = delete;
+    TFileFailureInjection &operator=(const TFileFailureInjection &) = delete;
+    // The file objects' check before an open (open true) or a write.
+    static void RaiseIfInjected(bool open);
+
+private:
+    int code_;
+    int count_;
+    bool intoOpens_;
+    TFileFailureInjection *outer_;
+};
 
 // ---------------------------------------------------------------------------------------
 // Retrying wrappers. Up to 18 attempts with a pause between; the last failure, or one no
@@ -406,9 +421,9 @@ void DeleteFolderTree(const std::string &folder, TEventPump &events);
 bool FolderIsEmpty(const std::string &folder);
 
 // Show a document with the desktop's viewer for its kind; a failure shows an error box.
-void ShowHtmlDocument(const std::string &documentPath, QObject *form, bool hideForm);
-void ShowPdfDocument(const std::string &documentPath, QObject *form, bool hideForm);
-void ShowTextDocument(const std::string &documentPath, QObject *form, bool hideForm);
+void ShowHtmlDocument(const std::string &documentPath, QObject *form, bool hideForm, Prompt &prompt);
+void ShowPdfDocument(const std::string &documentPath, QObject *form, bool hideForm, Prompt &prompt);
+void ShowTextDocument(const std::string &documentPath, QObject *form, bool hideForm, Prompt &prompt);
 
 // The dialog that lets the user choose a folder (mainwindow/ui/FolderPicker.h has the program's).
 using FolderPickerFunction = bool (*)(const std::string &caption, const std::string &rootFolder,
@@ -420,12 +435,12 @@ bool BrowseForFolder(const std::string &caption, const std::string &rootFolder, 
 
 // Setup program.
 bool CopyFileVerified(const std::string &sourceFolder, const std::string &targetFolder,
-                      const std::string &fileName, bool showMessage);
+                      const std::string &fileName, bool showMessage, Prompt &prompt);
 bool CopyFileWithRetries(const std::string &sourceFolder, const std::string &targetFolder,
-                         const std::string &fileName, bool showMessage);
+                         const std::string &fileName, bool showMessage, Prompt &prompt);
 // Events are let through before each entry.
 bool CopyFolderTree(const std::string &sourceFolder, const std::string &targetFolder, const std::string &mask,
-                    bool recursive, TEventPump &events);
+                    bool recursive, TEventPump &events, Prompt &prompt);
 bool FileCanBeOpened(const std::string &name);
 void RenameDirectoryVerified(const std::string &oldFolder, const std::string &newFolder);
 

@@ -400,7 +400,8 @@ bool JobIsLocked(const std::string &dataRoot, int folderNumber, int jobNumber) {
     return FileIsLockedInShareExclusiveMode(JobLockFileName(dataRoot, folderNumber, jobNumber));
 }
 
-bool LockJob(const std::string &dataRoot, int folderNumber, int jobNumber, TJobLockFile &lockFile) {
+bool LockJob(const std::string &dataRoot, int folderNumber, int jobNumber, TJobLockFile &lockFile,
+             Prompt &prompt) {
     lockFile.Release();
     FinishInterruptedRestore(dataRoot, folderNumber);
     const std::string name = JobLockFileName(dataRoot, folderNumber, jobNumber);
@@ -437,7 +438,7 @@ bool LockJob(const std::string &dataRoot, int folderNumber, int jobNumber, TJobL
         lockFile.file_.closeQuietly();
         lockFile.name_.clear();
     }
-    ErrorWithRestartAdvice("Job could not be locked.", true);
+    ErrorWithRestartAdvice("Job could not be locked.", true, prompt);
     return false;
 }
 
@@ -522,7 +523,8 @@ bool OfferToOpenReceivingJob(TReceivingJobKind kind, const std::string &dataRoot
     lockFiles[1] = std::move(lockFiles[2]);
     jobSlots[2].Folder.Index = 0;
     jobSlots[2].Job.Index = 0;
-    if (!lockPassed && !LockJob(dataRoot, jobSlots[1].Folder.Index, jobSlots[1].Job.Index, lockFiles[1])) {
+    if (!lockPassed &&
+        !LockJob(dataRoot, jobSlots[1].Folder.Index, jobSlots[1].Job.Index, lockFiles[1], prompt)) {
         jobSlots[1].Folder.Index = 0;
         jobSlots[1].Job.Index = 0;
         return false;

@@ -155,7 +155,7 @@ public:
     bool HoldsNamedFile() const;
 
 private:
-    friend bool LockJob(const std::string &, int, int, TJobLockFile &);
+    friend bool LockJob(const std::string &, int, int, TJobLockFile &, Prompt &);
     friend void UnlockJob(TFolderAndJobCombo &, TJobLockFile &);
     void Release();
 
@@ -173,7 +173,8 @@ bool JobIsLocked(const std::string &dataRoot, int folderNumber, int jobNumber);
 // must not adopt the job. A lock file left by a program that died is taken over. Once
 // held, an interrupted rewrite of the job is finished (RecoverJobFiles); when that fails
 // the lock is released and the failure raises.
-bool LockJob(const std::string &dataRoot, int folderNumber, int jobNumber, TJobLockFile &lockFile);
+bool LockJob(const std::string &dataRoot, int folderNumber, int jobNumber, TJobLockFile &lockFile,
+             Prompt &prompt);
 // With both numbers of the slot set: releases the lock file and sets the numbers to 0. The
 // lock file is kept, never erased, so that every workstation always reaches the same file
 // by its name, whatever its file system client keeps in a cache. A slot with a 0 number is

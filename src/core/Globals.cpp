@@ -123,8 +123,8 @@ std::string ListColourNoticeText(const std::string &styleName) {
            "switch the display style to \"Windows,\" and try again.";
 }
 
-void ShowListColourNotice(const std::string &styleName) {
-    ShowInformationBox(ListColourNoticeText(styleName));
+void ShowListColourNotice(const std::string &styleName, Prompt &prompt) {
+    prompt.ShowInformation(ListColourNoticeText(styleName));
 }
 
 } // namespace twk

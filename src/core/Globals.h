@@ -12,6 +12,8 @@
 
 namespace twk {
 
+class Prompt;
+
 // ---------------------------------------------------------------------------------------
 // Arrays indexed First..Last, as the stored layouts and every caller count them. Access is
 // checked: an index outside the bounds raises a range error rather than touching memory.
@@ -317,6 +319,6 @@ bool MaterialItemsEqual(const TMaterialItem &a, const TMaterialItem &b, bool ign
 // The text of the notice that list colours follow only the default display style.
 std::string ListColourNoticeText(const std::string &styleName);
 // Shows that notice in an information box.
-void ShowListColourNotice(const std::string &styleName);
+void ShowListColourNotice(const std::string &styleName, Prompt &prompt);
 
 } // namespace twk

@@ -131,8 +131,8 @@ std::string MaterialItemErrorText(int32_t errorCode) {
     return "Error " + std::to_string(errorCode) + " occurred.  No description of this error is available.";
 }
 
-void ShowMaterialItemError(int32_t errorCode) {
-    ShowErrorBox(MaterialItemErrorText(errorCode));
+void ShowMaterialItemError(int32_t errorCode, Prompt &prompt) {
+    prompt.ShowError(MaterialItemErrorText(errorCode));
 }
 
 std::string RestartAdviceText(const std::string &message) {
@@ -145,10 +145,10 @@ std::string RestartAdviceText(const std::string &message) {
            SupportTelephoneNumber + ", extension 2.";
 }
 
-void ErrorWithRestartAdvice(const std::string &message, bool beep) {
+void ErrorWithRestartAdvice(const std::string &message, bool beep, Prompt &prompt) {
     if (beep)
-        WarningBeep();
-    ShowErrorBox(RestartAdviceText(message));
+        prompt.Beep();
+    prompt.ShowError(RestartAdviceText(message));
 }
 
 } // namespace twk

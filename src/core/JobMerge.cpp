@@ -240,16 +240,16 @@ std::string MergeJobLimitMessage() {
 
 void ReportMergeResult(const TFolderAndJobCombo &open, const TFolderAndJobCombo &other, int result, int times,
                        const TShippingMarkList &marks, int numDupeMarks, const TDupeMarkList &dupeMarks,
-                       const TMergeJobDialogs &dialogs) {
+                       const TMergeJobDialogs &dialogs, Prompt &prompt) {
     switch (result) {
     case MergeDone:
-        ShowInformationBox(MergeSuccessText(times, open, other));
+        prompt.ShowInformation(MergeSuccessText(times, open, other));
         break;
     case MergeTypeLimitExceeded:
-        ShowErrorBox(MergeTypeLimitMessage());
+        prompt.ShowError(MergeTypeLimitMessage());
         break;
     case MergeJobLimitExceeded:
-        ShowErrorBox(MergeJobLimitMessage());
+        prompt.ShowError(MergeJobLimitMessage());
         break;
     case MergeDuplicateShippedMarks:
         if (dialogs.ShowDuplicateMarks)
@@ -261,7 +261,7 @@ void ReportMergeResult(const TFolderAndJobCombo &open, const TFolderAndJobCombo 
 }
 
 int MergeJob(const std::string &dataRoot, const TJobSlots &jobSlots, const TMergeJobDialogs &dialogs,
-             TEventPump &events, TJobFileOperations &operations) {
+             TEventPump &events, Prompt &prompt, TJobFileOperations &operations) {
     const TFolderAndJobCombo &open = jobSlots[1];
     const TFolderAndJobCombo &other = jobSlots[2];
     const std::string h1 = ShippedHistoryFileName(dataRoot, open.Folder.Index, open.Job.Index);
@@ -272,11 +272,11 @@ int MergeJob(const std::string &dataRoot, const TJobSlots &jobSlots, const TMerg
     bool keep = false;
     bool inherit = false;
     if (h1Exists && h2Exists)
-        keep = AskYesNo(BothHistoriesQuestion());
+        keep = prompt.ConfirmYesNo(BothHistoriesQuestion()) == PromptAnswer::Yes;
     else if (h2Exists)
-        inherit = AskYesNo(OnlyOtherHistoryQuestion());
+        inherit = prompt.ConfirmYesNo(OnlyOtherHistoryQuestion()) == PromptAnswer::Yes;
     else if (h1Exists)
-        keep = AskYesNo(OnlyOpenHistoryQuestion());
+        keep = prompt.ConfirmYesNo(OnlyOpenHistoryQuestion()) == PromptAnswer::Yes;
 
     int times = 1;
     if (!inherit && !(dialogs.AskNumberOfMerges && dialogs.AskNumberOfMerges(times)))
@@ -304,7 +304,7 @@ int MergeJob(const std::string &dataRoot, const TJobSlots &jobSlots, const TMerg
         AppendJobToOpenJob(dataRoot, open, other, times, openTypes, otherTypes, dimensionSystem, history, operations);
     }
     events.LetEventsThrough();
-    ReportMergeResult(open, other, result, times, marks, numDupeMarks, dupeMarks, dialogs);
+    ReportMergeResult(open, other, result, times, marks, numDupeMarks, dupeMarks, dialogs, prompt);
     return result;
 }
 

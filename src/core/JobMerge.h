@@ -13,6 +13,8 @@
 
 namespace twk {
 
+class Prompt;
+
 // Results of a merge.
 inline constexpr int MergeDone = 0;
 inline constexpr int MergeTypeLimitExceeded = 1;
@@ -80,12 +82,13 @@ struct TMergeJobDialogs {
 
 void ReportMergeResult(const TFolderAndJobCombo &open, const TFolderAndJobCombo &other, int result, int times,
                        const TShippingMarkList &marks, int numDupeMarks, const TDupeMarkList &dupeMarks,
-                       const TMergeJobDialogs &dialogs);
+                       const TMergeJobDialogs &dialogs, Prompt &prompt);
 
 // The whole merge of job slot 2 into job slot 1, reporting its outcome. Answers the result,
 // or -1 when the number of merges was cancelled (nothing changed, nothing said). Events are
 // let through before the merge and before its report.
 int MergeJob(const std::string &dataRoot, const TJobSlots &jobSlots, const TMergeJobDialogs &dialogs,
-             TEventPump &events, TJobFileOperations &operations = ProgramJobFileOperations());
+             TEventPump &events, Prompt &prompt,
+             TJobFileOperations &operations = ProgramJobFileOperations());
 
 } // namespace twk

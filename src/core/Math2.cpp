@@ -79,15 +79,6 @@ void ParseAmount(const std::string &text, int32_t maximumWhole, int maxDigits, b
 
 } // namespace
 
-int64_t RoundHalfToEven(double value) {
-    const double lower = std::floor(value);
-    const double fraction = value - lower;
-    auto whole = static_cast<int64_t>(lower);
-    if (fraction > 0.5 || (fraction == 0.5 && (whole % 2) != 0))
-        ++whole;
-    return whole;
-}
-
 double RoundToDecimals(double value, int decimals, bool roundUp) {
     if (decimals < 0)
         decimals = 0;

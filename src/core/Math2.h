@@ -2,6 +2,7 @@
 // Number helpers: rounding to decimals, zero-padded numbers, and the parsers of typed
 // amounts (prices, hours, limits) into a value, a whole part and a fraction part.
 // Parsing goes through the process's FormatSettings.
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -17,8 +18,16 @@ double RoundToDecimals(double value, int decimals, bool roundUp = false);
 
 // The nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 // The optimisers' scores round through this one helper, so ties come out the same in
-// every optimiser and on every floating-point setting.
-int64_t RoundHalfToEven(double value);
+// every optimiser and on every floating-point setting. Inline: the placement search scores
+// every option through it.
+inline int64_t RoundHalfToEven(double value) {
+    const double lower = std::floor(value);
+    const double fraction = value - lower;
+    auto whole = static_cast<int64_t>(lower);
+    if (fraction > 0.5 || (fraction == 0.5 && (whole % 2) != 0))
+        ++whole;
+    return whole;
+}
 
 // The value with leading zeros up to width digits: 7 and 4 give "0007".
 std::string ZeroPaddedNumber(long long value, int width);

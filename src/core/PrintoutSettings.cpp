@@ -138,7 +138,7 @@ std::string DefaultPdfFileName(const std::string &dataRoot) { return FolderAndNa
 
 std::string PrintDataFileName(const TFolderAndJobCombo &folderAndJob, const std::string &sessionTag) {
     std::string folder = UserTempFolder();
-    if (folder == "ERROR" || !TestFolderAccess(folder, true, false, NoEventPump()))
+    if (folder == "ERROR" || !TestFolderAccess(folder, true, nullptr, NoEventPump()))
         folder = WindowsTempFolder();
     if (folder == "ERROR")
         throw TwkError("No private temporary folder could be made for the printout work file.", ErrorKind::InOut);
@@ -267,13 +267,15 @@ void ReadPrintoutInfo(const std::string &fileName, TPrintoutInfo &info, bool exc
 }
 
 void LoadPrintoutInfoForJob(TPrintoutInfo &info, const TFolderAndJobCombo &job, bool excludeBoltsAndMisc,
-                            const std::string &userSettingsFolder, const std::string &dataRoot) {
+                            const std::string &userSettingsFolder, const std::string &dataRoot,
+                            Prompt &prompt) {
     LoadPrintoutInfoOrDefaults(PrintInfoFileNameForCombo(job), info, excludeBoltsAndMisc, userSettingsFolder,
-                               dataRoot);
+                               dataRoot, prompt);
 }
 
 void LoadPrintoutInfoOrDefaults(const std::string &fileName, TPrintoutInfo &info, bool excludeBoltsAndMisc,
-                                const std::string &userSettingsFolder, const std::string &dataRoot) {
+                                const std::string &userSettingsFolder, const std::string &dataRoot,
+                                Prompt &prompt) {
     if (FileExists(fileName)) {
         // A file too long for the settings could only be damaged; it is not read at all.
         std::string bytes;
@@ -289,12 +291,12 @@ void LoadPrintoutInfoOrDefaults(const std::string &fileName, TPrintoutInfo &info
                 return;
             }
         }
-        SetDamagedPrintInfoFileAside(fileName);
+        SetDamagedPrintInfoFileAside(fileName, prompt);
     }
     NormalisePrintoutInfo(info, true, excludeBoltsAndMisc, userSettingsFolder, dataRoot);
 }
 
-void SetDamagedPrintInfoFileAside(const std::string &fileName) {
+void SetDamagedPrintInfoFileAside(const std::string &fileName, Prompt &prompt) {
     const std::string aside = SetAsideName(fileName);
     std::string text = "The printout settings file " + fileName + " is damaged";
     // One attempt, without the retries' waits: a file left in place is replaced by the
@@ -303,7 +305,7 @@ void SetDamagedPrintInfoFileAside(const std::string &fileName) {
         text += ", so it has been renamed " + aside + ".";
     else
         text += ".";
-    ShowWarningBox(text + "  The job's printouts start from the default settings.");
+    prompt.ShowWarning(text + "  The job's printouts start from the default settings.");
 }
 
 std::string PrintoutInfoFileBytes(const TPrintoutInfo &info) {
@@ -394,7 +396,7 @@ TPrintoutInfo ConvertOldPrintoutInfoRecord(std::string_view record, const std::s
 }
 
 void UpgradePrintInfoFile(const std::string &treeRoot, int folderNumber, int jobNumber,
-                          const std::string &dataRoot) {
+                          const std::string &dataRoot, Prompt &prompt) {
     const std::string fileName = PrintInfoFileName(treeRoot, folderNumber, jobNumber);
     if (!FileExists(fileName))
         return;
@@ -414,7 +416,7 @@ void UpgradePrintInfoFile(const std::string &treeRoot, int folderNumber, int job
         // Nothing can be made of it; kept aside for whoever wants to look, and the job
         // prints with the defaults.
         try {
-            SetDamagedPrintInfoFileAside(fileName);
+            SetDamagedPrintInfoFileAside(fileName, prompt);
         } catch (...) {
         }
         return;

@@ -22,6 +22,8 @@
 
 namespace twk {
 
+class Prompt;
+
 // Element n: material type n is printed (1 to 23; main members are not listed).
 using TMaterialTypesToPrint = IndexedArray<bool, 1, 23>;
 
@@ -135,17 +137,19 @@ void ParsePrintoutInfo(std::string_view bytes, const std::string &fileName, TPri
 // LoadPrintoutInfoOrDefaults of the job's file. Every print dialog calls it for the open job
 // when it is created, with its own record; the label dialogs exclude bolts and misc.
 void LoadPrintoutInfoForJob(TPrintoutInfo &info, const TFolderAndJobCombo &job, bool excludeBoltsAndMisc,
-                            const std::string &userSettingsFolder, const std::string &dataRoot);
+                            const std::string &userSettingsFolder, const std::string &dataRoot,
+                            Prompt &prompt);
 // ReadPrintoutInfo, except that a file that is not the text form (its first line no
 // version, or far too long: an old record the upgrade could not convert) never stops a
 // printout: it is set aside (SetDamagedPrintInfoFileAside) and the defaults are loaded.
 // Failures to read the file raise as in ReadPrintoutInfo.
 void LoadPrintoutInfoOrDefaults(const std::string &fileName, TPrintoutInfo &info, bool excludeBoltsAndMisc,
-                                const std::string &userSettingsFolder, const std::string &dataRoot);
+                                const std::string &userSettingsFolder, const std::string &dataRoot,
+                                Prompt &prompt);
 // Renames a damaged settings file to its name + ".Damaged" (a number added when that is
 // taken) and shows one warning naming both; a file that cannot be renamed stays, and the
 // warning says only that it is damaged.
-void SetDamagedPrintInfoFileAside(const std::string &fileName);
+void SetDamagedPrintInfoFileAside(const std::string &fileName, Prompt &prompt);
 
 // The 38 lines of the file, version "2.3", each ended by CR LF.
 std::string PrintoutInfoFileBytes(const TPrintoutInfo &info);
@@ -170,7 +174,7 @@ TPrintoutInfo ConvertOldPrintoutInfoRecord(std::string_view record, const std::s
 // a file that cannot be read or written stays as it was. Nothing is raised. treeRoot holds
 // the file (a restore's staging tree, say); the default output names point into dataRoot.
 void UpgradePrintInfoFile(const std::string &treeRoot, int folderNumber, int jobNumber,
-                          const std::string &dataRoot);
+                          const std::string &dataRoot, Prompt &prompt);
 
 // ---- Default printer font ----------------------------------------------------------------
 

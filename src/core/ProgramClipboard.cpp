@@ -21,10 +21,10 @@ std::string ReplaceCutItemsQuestion(bool cutOperation) {
     return text;
 }
 
-bool ConfirmReplacingCutItemsOnClipboard(bool holdsCutItems, bool cutOperation) {
+bool ConfirmReplacingCutItemsOnClipboard(bool holdsCutItems, bool cutOperation, Prompt &prompt) {
     if (!holdsCutItems)
         return true;
-    return AskYesNo(ReplaceCutItemsQuestion(cutOperation));
+    return prompt.ConfirmYesNo(ReplaceCutItemsQuestion(cutOperation)) == PromptAnswer::Yes;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 
 namespace twk {
 
+class Prompt;
+
 // Options.Ini switch: a single clipboard line is pasted without review.
 inline constexpr const char *kSinglePasteWithoutReviewMode = "SinglePasteWithoutReviewMode";
 
@@ -19,7 +21,7 @@ inline constexpr const char *kSinglePasteWithoutReviewMode = "SinglePasteWithout
 // The question asked before a cut (cutOperation) or a copy replaces lines that were cut.
 std::string ReplaceCutItemsQuestion(bool cutOperation);
 // True without asking when the clipboard holds no cut lines; otherwise the answer (Yes).
-bool ConfirmReplacingCutItemsOnClipboard(bool holdsCutItems, bool cutOperation);
+bool ConfirmReplacingCutItemsOnClipboard(bool holdsCutItems, bool cutOperation, Prompt &prompt);
 
 // ---- Copy by piece mark -------------------------------------------------------------
 

@@ -517,7 +517,7 @@ std::string ReorderByPieceMark(TJobLines &job, const std::string &types, const s
 
 bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
                         bool normalMarkScheme, const TTypesPresent &typesPresent,
-                        TSortingCallbacks &callbacks, TEventPump &events) {
+                        TSortingCallbacks &callbacks, TEventPump &events, Prompt &prompt) {
     const bool majorMarksOnly = method == TSortingMethod::PhysicallyByMajorMarkOnly;
     const std::string types = ReadCheckedTypeSequence(dataRoot, folderNumber, jobNumber);
     const int n = static_cast<int>(types.size());
@@ -539,7 +539,7 @@ bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNu
             entries.push_back({mark, k});
     }
     if (detail[1]) {
-        ShowErrorBox(MajorMarkSortRefusedMessage());
+        prompt.ShowError(MajorMarkSortRefusedMessage());
         return false;
     }
 
@@ -683,7 +683,7 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
 
 void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
                      bool normalMarkScheme, bool reportPhysicalSort, TSortingCallbacks &callbacks,
-                     TEventPump &events) {
+                     TEventPump &events, Prompt &prompt) {
     char dimensionSystem = 'E';
     TTypesPresent typesPresent;
     ReadTypesFile(dataRoot, folderNumber, jobNumber, dimensionSystem, typesPresent);
@@ -699,7 +699,7 @@ void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumbe
         method == TSortingMethod::PhysicallyByAnyPieceMark) {
         // A refused major-mark sort has said so; it confirms nothing.
         if (!SortJobByPieceMark(dataRoot, folderNumber, jobNumber, method, normalMarkScheme, typesPresent,
-                                callbacks, events))
+                                callbacks, events, prompt))
             reportPhysicalSort = false;
         sizeMethod = TSortingMethod::NonPhysicallyBySize;
     }
@@ -707,7 +707,7 @@ void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumbe
                    events);
 
     if (reportPhysicalSort && method != TSortingMethod::NonPhysicallyBySize)
-        ShowInformationBox(PhysicalSortCompletedMessage(method));
+        prompt.ShowInformation(PhysicalSortCompletedMessage(method));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -26,6 +26,8 @@
 
 namespace twk {
 
+class Prompt;
+
 enum class TSortingMethod : uint8_t {
     NonPhysicallyBySize,
     PhysicallyBySize,
@@ -77,7 +79,7 @@ void CombineDuplicateSizeItems(int materialType, std::vector<TMaterialItem> &rec
 // (the refusal has been shown; no file was changed).
 bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
                         bool normalMarkScheme, const TTypesPresent &typesPresent,
-                        TSortingCallbacks &callbacks, TEventPump &events);
+                        TSortingCallbacks &callbacks, TEventPump &events, Prompt &prompt);
 
 // Sorts every type by size (method NonPhysicallyBySize or PhysicallyBySize) and writes the
 // index files and the item totals; the physical sort also rewrites the item files, the
@@ -93,7 +95,7 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
 // major-mark sort reads. Failures raise.
 void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
                      bool normalMarkScheme, bool reportPhysicalSort, TSortingCallbacks &callbacks,
-                     TEventPump &events);
+                     TEventPump &events, Prompt &prompt);
 
 // Texts.
 // The confirmation of a completed physical sort; empty for the non-physical one.

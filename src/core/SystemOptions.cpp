@@ -50,7 +50,7 @@ std::map<std::string, bool> ParseSystemOptions(const std::string &text) {
     return out;
 }
 
-TSystemOptions LoadSystemOptions(const std::filesystem::path &dataRoot) {
+TSystemOptions LoadSystemOptions(const std::filesystem::path &dataRoot, Prompt &prompt) {
     const std::string name = SystemOptionsFileName(dataRoot).string();
     std::ifstream in(name, std::ios::binary);
     std::string text;
@@ -66,7 +66,7 @@ TSystemOptions LoadSystemOptions(const std::filesystem::path &dataRoot) {
                 RaiseDamagedFileError(name, "The file is longer than " + std::to_string(SettingsFileByteLimit) +
                                                 " bytes.");
             } catch (const TwkError &error) {
-                ShowErrorBox(error.message());
+                prompt.ShowError(error.message());
             }
         }
     }

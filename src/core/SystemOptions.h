@@ -9,6 +9,8 @@
 
 namespace twk {
 
+class Prompt;
+
 // Names (also the keys in Options.Ini).
 inline constexpr const char *kMiscTextInDescriptionColumn = "MiscTextInDescriptionColumn";
 inline constexpr const char *kCustomAluminumIBeamSizes = "CustomAluminumIBeamSizes";
@@ -70,6 +72,6 @@ std::map<std::string, std::string> ParseSystemOptionTexts(const std::string &tex
 std::map<std::string, bool> ParseSystemOptions(const std::string &text);
 // Reads Options.Ini from the data root. A missing or unreadable file leaves every switch
 // off and every text empty.
-TSystemOptions LoadSystemOptions(const std::filesystem::path &dataRoot);
+TSystemOptions LoadSystemOptions(const std::filesystem::path &dataRoot, Prompt &prompt);
 
 } // namespace twk

@@ -689,7 +689,7 @@ void UpgradeRestoredFolder(TUpgradeContext &context, int release, int folderNumb
             NormaliseJobFileNames(root, folderNumber, named);
             for (const int job : named) {
                 if (release <= 123)
-                    UpgradePrintInfoFile(root, folderNumber, job, context.LiveDataRoot);
+                    UpgradePrintInfoFile(root, folderNumber, job, context.LiveDataRoot, prompt);
                 const std::string history = ShippedHistoryFileName(root, folderNumber, job);
                 if (release <= 150 && FileExists(history)) {
                     const std::string saved = ReadWholeJobFile(history);

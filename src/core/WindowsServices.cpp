@@ -89,9 +89,10 @@ private:
     QObject *form_;
 };
 
-[[noreturn]] void ReportLaunchFailure(const char *firstSentence, const std::string &program, int code) {
-    ShowErrorBox(std::string(firstSentence) + std::to_string(code) + "." + DoubleLineBreak +
-                 "This occurred when trying to invoke the following application: " + program + ".");
+[[noreturn]] void ReportLaunchFailure(const char *firstSentence, const std::string &program, int code,
+                                      Prompt &prompt) {
+    prompt.ShowError(std::string(firstSentence) + std::to_string(code) + "." + DoubleLineBreak +
+                     "This occurred when trying to invoke the following application: " + program + ".");
     throw TwkError(SystemErrorText(code), ErrorKind::General, code);
 }
 
@@ -189,15 +190,16 @@ std::string SpecialFolderPath(int csidl, bool create) {
     return path;
 }
 
-std::string WindowsUserName() {
+std::string WindowsUserName(Prompt &prompt) {
     auto name = CurrentUserName();
     if (!name) {
-        ShowErrorBox("WindowsUserName was unable to fetch a valid result due to trouble in determining the "
-                     "CSIDL_PROFILE folder.");
+        prompt.ShowError(
+            "WindowsUserName was unable to fetch a valid result due to trouble in determining the "
+            "CSIDL_PROFILE folder.");
         return "ERROR";
     }
     if (name->empty()) {
-        ShowErrorBox("WindowsUserName was unable to fetch a valid result.");
+        prompt.ShowError("WindowsUserName was unable to fetch a valid result.");
         return "ERROR";
     }
     return *name;
@@ -241,38 +243,40 @@ bool LaunchUsesShell(const std::string &program, bool elevate, const TWindowsVer
 
 int LaunchProgram(const std::string &program, const std::vector<std::string> &arguments,
                   const std::string &workingFolder, int showCommand, bool elevate, bool waitUntilIdle,
-                  bool waitForExit, QObject *form, bool hideForm, TEventPump &events) {
+                  bool waitForExit, QObject *form, bool hideForm, TEventPump &events, Prompt &prompt) {
     std::error_code ec;
     bool document = std::filesystem::is_regular_file(program, ec) && !IsExecutableFile(program);
     if (document || LaunchUsesShell(program, elevate, WindowsVersionInfo))
         return LaunchWithShellExecute(program, arguments, workingFolder, showCommand, elevate, waitUntilIdle,
-                                      waitForExit, form, hideForm, events);
+                                      waitForExit, form, hideForm, events, prompt);
     return LaunchWithCreateProcess(program, arguments, workingFolder, showCommand, waitUntilIdle, waitForExit,
-                                   form, hideForm, events);
+                                   form, hideForm, events, prompt);
 }
 
 int LaunchWithShellExecute(const std::string &program, const std::vector<std::string> &arguments,
                            const std::string &workingFolder, int /*showCommand*/, bool /*elevate*/,
                            bool /*waitUntilIdle*/, bool waitForExit, QObject *form, bool hideForm,
-                           TEventPump &events) {
+                           TEventPump &events, Prompt &prompt) {
     HiddenForm hidden(form, hideForm);
     std::error_code ec;
     if (std::filesystem::is_regular_file(program, ec) && !IsExecutableFile(program)) {
         // A document: the desktop's program for its type shows it; nothing to wait for.
         if (!OpenDocument(program))
-            ReportLaunchFailure("ShellExecute encountered the following error: ", program, EOPNOTSUPP);
+            ReportLaunchFailure("ShellExecute encountered the following error: ", program, EOPNOTSUPP,
+                                prompt);
         return kNotWaitedExitCode;
     }
     int error = 0;
     int code = Run(program, arguments, workingFolder, waitForExit, error, events);
     if (error != 0)
-        ReportLaunchFailure("ShellExecute encountered the following error: ", program, error);
+        ReportLaunchFailure("ShellExecute encountered the following error: ", program, error, prompt);
     return code;
 }
 
 int LaunchWithCreateProcess(const std::string &program, const std::vector<std::string> &arguments,
                             const std::string &workingFolder, int /*showCommand*/, bool /*waitUntilIdle*/,
-                            bool waitForExit, QObject *form, bool hideForm, TEventPump &events) {
+                            bool waitForExit, QObject *form, bool hideForm, TEventPump &events,
+                            Prompt &prompt) {
     HiddenForm hidden(form, hideForm);
     int error = 0;
     int code = kNotWaitedExitCode;
@@ -282,7 +286,7 @@ int LaunchWithCreateProcess(const std::string &program, const std::vector<std::s
     else
         code = Run(shortName, arguments, workingFolder, waitForExit, error, events);
     if (error != 0)
-        ReportLaunchFailure("Create Process encountered the following error: ", program, error);
+        ReportLaunchFailure("Create Process encountered the following error: ", program, error, prompt);
     return code;
 }
 

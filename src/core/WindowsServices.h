@@ -19,6 +19,8 @@ class QObject;
 
 namespace twk {
 
+class Prompt;
+
 // ---- Version ------------------------------------------------------------------------
 
 inline constexpr uint8_t kOsKindWindows9x = 0;
@@ -75,7 +77,7 @@ std::string UserTempFolder();
 // the value names no folder here or the folder is blank.
 std::string SpecialFolderPath(int csidl, bool create);
 // The user's login name; "ERROR" after an error box when it cannot be found.
-std::string WindowsUserName();
+std::string WindowsUserName(Prompt &prompt);
 // The mount point that holds WindowsFolder ("/"); empty when it cannot be found.
 std::string WindowsDriveLetter();
 // Linux has no short names: the path itself when it exists, empty otherwise.
@@ -109,16 +111,17 @@ bool LaunchUsesShell(const std::string &program, bool elevate, const TWindowsVer
 // error code.
 int LaunchProgram(const std::string &program, const std::vector<std::string> &arguments,
                   const std::string &workingFolder, int showCommand, bool elevate, bool waitUntilIdle,
-                  bool waitForExit, QObject *form, bool hideForm, TEventPump &events);
+                  bool waitForExit, QObject *form, bool hideForm, TEventPump &events, Prompt &prompt);
 // The two ways; they differ only in how a failure is worded and in that the shell way
 // also shows documents.
 int LaunchWithShellExecute(const std::string &program, const std::vector<std::string> &arguments,
                            const std::string &workingFolder, int showCommand, bool elevate,
                            bool waitUntilIdle, bool waitForExit, QObject *form, bool hideForm,
-                           TEventPump &events);
+                           TEventPump &events, Prompt &prompt);
 int LaunchWithCreateProcess(const std::string &program, const std::vector<std::string> &arguments,
                             const std::string &workingFolder, int showCommand, bool waitUntilIdle,
-                            bool waitForExit, QObject *form, bool hideForm, TEventPump &events);
+                            bool waitForExit, QObject *form, bool hideForm, TEventPump &events,
+                            Prompt &prompt);
 
 // The text of a raised system error: "System Error.  Code: n." and the system's description.
 std::string SystemErrorText(int code);

@@ -35,6 +35,14 @@ std::string ZipErrorText(zip_error_t *error) {
 
 std::string ArchiveErrorText(zip_t *za) { return ZipErrorText(zip_get_error(za)); }
 
+// The bytes of the entries once extracted.
+std::uint64_t TotalSize(const std::vector<TZipEntry> &entries) {
+    std::uint64_t total = 0;
+    for (const TZipEntry &entry : entries)
+        total += entry.Size;
+    return total;
+}
+
 // libzip's open of the file, raising the archive's error when it fails.
 zip_t *OpenZip(const std::string &file, int flags, const std::string &archiveName) {
     int errorCode = 0;
@@ -746,9 +754,7 @@ void TZipReader::CheckNames() {
 void TZipReader::Test(TZipProgress *progress) {
     CheckLimits();
     CheckNames();
-    std::uint64_t total = 0;
-    for (const TZipEntry &entry : entries_)
-        total += entry.Size;
+    const std::uint64_t total = TotalSize(entries_);
     std::uint64_t done = 0;
     TProgressSteps steps(progress);
     for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -923,9 +929,7 @@ void TZipReader::ExtractAll(const std::string &folder, const TZipOverwriteQuesti
     CheckLimits();
     CheckNames();
     MakeTargetFolder(folder);
-    std::uint64_t total = 0;
-    for (const TZipEntry &entry : entries_)
-        total += entry.Size;
+    const std::uint64_t total = TotalSize(entries_);
     std::uint64_t done = 0;
     TProgressSteps steps(progress);
     for (std::size_t i = 0; i < entries_.size(); ++i) {

@@ -313,7 +313,7 @@ public:
         : job_(job), master_(master), settings_(settings), prompter_(prompter), outcome_(outcome) {}
 
     void Run() {
-        ReadEstimatingDefaults(job_.DataRoot, units_);
+        ReadEstimatingDefaults(job_.DataRoot, units_, CurrentPrompt());
         char dimension = 'E';
         TTypesPresent jobTypes{};
         ReadTypesFile(job_.DataRoot, job_.Folder, job_.Job, dimension, jobTypes);

@@ -9,6 +9,7 @@
 #include "materials/MaterialAreaTotals.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
+#include "platform/Prompt.h"
 
 #include <algorithm>
 #include <map>
@@ -656,7 +657,7 @@ void StoreRetrievedTicketSettings(TShippingState &shipping, TPrintoutInfo &setti
     TPrintoutInfo stored;
     // Only the stored fields are written back; the per-user font does not matter.
     const std::string infoFile = PrintInfoFileNameForCombo(shipping.Job);
-    LoadPrintoutInfoOrDefaults(infoFile, stored, false, std::string(), shipping.DataRoot);
+    LoadPrintoutInfoOrDefaults(infoFile, stored, false, std::string(), shipping.DataRoot, CurrentPrompt());
     CopyTicketTextsToPrintoutSettings(shipping.ticket_specific_information, stored);
     WritePrintoutInfo(stored, infoFile);
     CopyTicketTextsToPrintoutSettings(shipping.ticket_specific_information, settings);

@@ -473,7 +473,7 @@ bool ExportJobToDelimitedFile(const std::string &dataRoot, const TFolderAndJobCo
     run.CustomerLayout = customer.ExportInCustomerLayout;
     run.Customer = &customer;
     run.Events = &events;
-    ReadEstimatingDefaults(dataRoot, run.PriceUnits);
+    ReadEstimatingDefaults(dataRoot, run.PriceUnits, CurrentPrompt());
     const int folder = openJob.Folder.Index;
     const int job = openJob.Job.Index;
     char dimensionSystem = 'E';

@@ -16,11 +16,11 @@ bool CheckImportFileName(const std::string &fileName, Prompt &prompt) {
         return false;
     }
     if (!FileExists(fileName)) {
-        ShowFileNotFoundMessage(fileName, false, CurrentPrompt());
+        ShowFileNotFoundMessage(fileName, false, prompt);
         return false;
     }
     if (FileIsLockedInSomeSharingMode(fileName)) {
-        ShowFileInUseMessage(fileName, false, CurrentPrompt());
+        ShowFileInUseMessage(fileName, false, prompt);
         return false;
     }
     return true;

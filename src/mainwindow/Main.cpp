@@ -43,9 +43,9 @@ void FailCheck(const std::string &message, bool errorBox, Prompt &prompt) {
 // (No rights are granted here: the data tree is shared through its group, set up by the
 // setup program, and start-up never opens a folder to other users.)
 bool FolderAccessPasses(const std::string &folder, TEventPump &events) {
-    if (TestFolderAccess(folder, true, false, events))
+    if (TestFolderAccess(folder, true, nullptr, events))
         return true;
-    return TestFolderAccess(folder, true, true, events);
+    return TestFolderAccess(folder, true, &CurrentPrompt(), events);
 }
 
 } // namespace

@@ -37,11 +37,11 @@ void ShowMaximumJobsMessage(Prompt &prompt) {
 
 namespace {
 
-void ShowJobDirectoryFailure(FileOpenStatus status) {
+void ShowJobDirectoryFailure(FileOpenStatus status, Prompt &prompt) {
     if (status == kFileHeldByAnotherUser)
-        ShowFileInUseMessage(JobDirectoryShownName, true, CurrentPrompt());
+        ShowFileInUseMessage(JobDirectoryShownName, true, prompt);
     else
-        ShowFileOpenError(JobDirectoryShownName, status, true, CurrentPrompt());
+        ShowFileOpenError(JobDirectoryShownName, status, true, prompt);
 }
 
 // The piece-mark scheme of a job: its own file, else the system's default; the normal
@@ -59,7 +59,8 @@ bool IsOpenAtLevel(const TJobSlots &slots, int level, int folderNumber, int jobN
 
 } // namespace
 
-bool ReadJobListEntries(const std::string &dataRoot, int folderNumber, std::vector<TJobListEntry> &entries) {
+bool ReadJobListEntries(const std::string &dataRoot, int folderNumber, std::vector<TJobListEntry> &entries,
+                        Prompt &prompt) {
     entries.clear();
     TRecordFile file;
     TJobList jobs;
@@ -68,7 +69,7 @@ bool ReadJobListEntries(const std::string &dataRoot, int folderNumber, std::vect
     const FileOpenStatus status = ReadJobDirectoryFile(file, dataRoot, folderNumber, jobs, used, free, false);
     CloseFileQuietly(file);
     if (status != kFileOpened) {
-        ShowJobDirectoryFailure(status);
+        ShowJobDirectoryFailure(status, prompt);
         return false;
     }
     SortJobList(jobs);
@@ -114,7 +115,7 @@ bool AdoptChosenJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFiles
     // The new lock first: a job that cannot be locked is not taken, and the level keeps
     // the job it had.
     TJobLockFile lock;
-    if (!LockJob(dataRoot, folderNumber, jobNumber, lock))
+    if (!LockJob(dataRoot, folderNumber, jobNumber, lock, CurrentPrompt()))
         return false;
     UnlockJob(slots[level], lockFiles[level]);
     lockFiles[level] = std::move(lock);
@@ -146,7 +147,7 @@ bool ExistingJobRefused(const std::string &dataRoot, const TJobSlots &slots, int
         return true;
     }
     if (JobIsLocked(dataRoot, folderNumber, jobNumber)) {
-        ShowJobInUseMessage(CurrentPrompt());
+        ShowJobInUseMessage(prompt);
         return true;
     }
     if (specs.MustSelectFeetInchesOrJustInchesJob || specs.MustSelectMetricJob) {
@@ -206,7 +207,7 @@ int CreateJobInDirectory(const std::string &dataRoot, TRecordFile &directory, TJ
     const FileOpenStatus written = WriteJobDirectoryFile(directory, jobs, dataRoot, folderNumber, true, true);
     if (written != kFileOpened) {
         CloseFileQuietly(directory);
-        ShowJobDirectoryFailure(written);
+        ShowJobDirectoryFailure(written, prompt);
         return 0;
     }
     return jobNumber;
@@ -221,7 +222,7 @@ bool OpenSelectedJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFile
     // Only a job taken at the end is a choice; every refusal leaves none.
     specs.UserSelectionFolderIndex = 0;
     specs.UserSelectionJobIndex = 0;
-    if (ValidateSelectedFolder(dataRoot, folderName, folderNumber, CurrentPrompt()))
+    if (ValidateSelectedFolder(dataRoot, folderName, folderNumber, prompt))
         return false;
     const std::string name = TrimBlanks(typedName);
     if (name.empty()) {
@@ -242,7 +243,7 @@ bool OpenSelectedJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFile
         ReadJobDirectoryFile(directory, dataRoot, folderNumber, jobs, used, free, true);
     if (status != kFileOpened) {
         CloseFileQuietly(directory);
-        ShowJobDirectoryFailure(status);
+        ShowJobDirectoryFailure(status, prompt);
         return false;
     }
 

@@ -58,7 +58,8 @@ struct TJobListEntry {
 
 // Reads the folder's job list (the file is closed afterwards) and answers its jobs in
 // natural order. False, with the in-use or open-error message shown, when it cannot be read.
-bool ReadJobListEntries(const std::string &dataRoot, int folderNumber, std::vector<TJobListEntry> &entries);
+bool ReadJobListEntries(const std::string &dataRoot, int folderNumber, std::vector<TJobListEntry> &entries,
+                        Prompt &prompt);
 // The entry to select: the one of defaultJob when listed; otherwise defaultJob becomes 0
 // and the first entry is selected. -1 when there are no entries.
 int JobListSelection(const std::vector<TJobListEntry> &entries, int &defaultJob);

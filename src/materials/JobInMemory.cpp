@@ -196,7 +196,8 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJ
     openJob.TimeOfLastJobSave = CurrentMoment();
 }
 
-void LoadOpenJobSettings(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob) {
+void LoadOpenJobSettings(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
+                         Prompt &prompt) {
     const int folder = job.Folder.Index;
     const int jobNumber = job.Job.Index;
     char indicator = 'E';
@@ -209,7 +210,7 @@ void LoadOpenJobSettings(const std::string &dataRoot, const TFolderAndJobCombo &
     openJob.JobDefaultSequence = ReadDefaultSequence(dataRoot, folder, jobNumber);
     LoadDefaultGrades(dataRoot, folder, jobNumber, openJob.JobDefaultGradePrefixes, openJob.JobDefaultGrades,
                       openJob.JobDefaultGradeSuffixes);
-    ReadEstimatingDefaults(dataRoot, openJob.PriceUnits);
+    ReadEstimatingDefaults(dataRoot, openJob.PriceUnits, prompt);
     ReadShippedTotalsOfOpenJob(dataRoot, job, openJob);
 }
 

@@ -14,6 +14,8 @@
 
 namespace twk {
 
+class Prompt;
+
 // ---------------------------------------------------------------------------------------
 // Progress of the long loops. The reader and writer move the bar every 25 lines and let
 // events through every 250 lines; a caller without a window passes NoJobFileProgress and
@@ -82,7 +84,8 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJ
 // Reads the job's settings when it becomes the open job: the types file (dimension system,
 // TypesPresentInJob, TypesPresentOnDisk), the default sequence, the default grades and the
 // production-control history's marks and shipped quantities.
-void LoadOpenJobSettings(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob);
+void LoadOpenJobSettings(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
+                         Prompt &prompt);
 // Only the shipped totals by mark (ShippedMarkCount, ShippedMarks, ShippedQuantities), after
 // a shipping ticket may have changed the history.
 void ReadShippedTotalsOfOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &job,

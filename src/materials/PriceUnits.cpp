@@ -11,20 +11,21 @@ namespace twk {
 
 std::string EstimatingDefaultsFileName(const std::string &dataRoot) { return dataRoot + "/Estimate.Def"; }
 
-bool ReadEstimatingDefaults(const std::string &dataRoot, TPriceUnitArray &units) {
+bool ReadEstimatingDefaults(const std::string &dataRoot, TPriceUnitArray &units, Prompt &prompt) {
     const std::string name = EstimatingDefaultsFileName(dataRoot);
     for (int type = 1; type <= MaterialTypeCount; ++type)
         units[type] = puError;
     std::ifstream in(name, std::ios::binary);
     if (!in) {
-        ShowErrorBox(std::string("Some problem occurred in opening the stream to read the following file: ") +
-                     DoubleLineBreak + name);
+        prompt.ShowError(
+            std::string("Some problem occurred in opening the stream to read the following file: ") +
+            DoubleLineBreak + name);
         return false;
     }
     char bytes[MaterialTypeCount];
     if (!in.read(bytes, MaterialTypeCount)) {
-        ShowErrorBox("A stream was successfully opened for the " + name +
-                     " file, but a problem was encounted while reading from it.");
+        prompt.ShowError("A stream was successfully opened for the " + name +
+                         " file, but a problem was encounted while reading from it.");
         return false;
     }
     for (int type = 1; type <= MaterialTypeCount; ++type)
@@ -32,7 +33,7 @@ bool ReadEstimatingDefaults(const std::string &dataRoot, TPriceUnitArray &units)
     return true;
 }
 
-bool WriteEstimatingDefaults(const std::string &dataRoot, const TPriceUnitArray &units) {
+bool WriteEstimatingDefaults(const std::string &dataRoot, const TPriceUnitArray &units, Prompt &prompt) {
     const std::string name = EstimatingDefaultsFileName(dataRoot);
     std::string bytes;
     for (int type = 1; type <= MaterialTypeCount; ++type)
@@ -40,8 +41,9 @@ bool WriteEstimatingDefaults(const std::string &dataRoot, const TPriceUnitArray 
     try {
         SafeSaveBytes(name, bytes);
     } catch (const TwkError &) {
-        ShowErrorBox(std::string("Some problem occurred in opening the stream to write the following file: ") +
-                     DoubleLineBreak + name);
+        prompt.ShowError(
+            std::string("Some problem occurred in opening the stream to write the following file: ") +
+            DoubleLineBreak + name);
         return false;
     }
     return true;

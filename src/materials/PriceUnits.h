@@ -10,12 +10,14 @@
 
 namespace twk {
 
+class Prompt;
+
 // "Estimate.Def" in the data root: 24 bytes, the unit of material types 1..24.
 std::string EstimatingDefaultsFileName(const std::string &dataRoot);
 // One attempt each, no retries. A failure shows its error box and nothing is raised; after a
 // failed read every unit is puError (shown "Error"), so the caller can go on.
-bool ReadEstimatingDefaults(const std::string &dataRoot, TPriceUnitArray &units);
-bool WriteEstimatingDefaults(const std::string &dataRoot, const TPriceUnitArray &units);
+bool ReadEstimatingDefaults(const std::string &dataRoot, TPriceUnitArray &units, Prompt &prompt);
+bool WriteEstimatingDefaults(const std::string &dataRoot, const TPriceUnitArray &units, Prompt &prompt);
 void CopyPriceUnits(const TPriceUnitArray &source, TPriceUnitArray &destination);
 
 // ---- The price-units dialog ----------------------------------------------------------

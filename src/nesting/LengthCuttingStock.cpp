@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <set>
@@ -37,6 +38,9 @@ constexpr double PruneMargin = 1e-6; // of the stock's cost
 // An artificial column per piece keeps the first LPs feasible; it must cost more than
 // any stock could save.
 constexpr double ArtificialCostFactor = 1000.0;
+// The columns of an LP whose simplex iteration counts as one unit of work.
+constexpr int64_t WorkColumns = 2000;
+constexpr double SmoothingWeight = 0.8; // of the best bound's prices in the blend
 
 bool Limited(const TCuttingStockStock &stock) {
     return stock.Quantity < Unlimited;
@@ -136,6 +140,165 @@ private:
     bool exhausted_ = false, found_ = false;
 };
 
+// Exact cover on one stock length: every pattern that wastes no more than the target's bars
+// hold beyond the pieces, then a depth-first choice of patterns, always for the piece with
+// the fewest patterns still open. With little to spare, as when the bound is met only by
+// filled bars, few patterns qualify and the search is fast where the LP's rounding and
+// Cbc wander. Every pattern enumerated and every choice counts as a node.
+class TExactCover {
+public:
+    // sizes: falling, each the length plus one kerf; need: units of each.
+    // stopped: the caller's ceiling, asked now and then. share: a pattern's share in the
+    // LP's answer, tried first when high (none: the patterns in their order).
+    TExactCover(std::vector<int32_t> sizes, std::vector<int32_t> need, int32_t capacity, int64_t waste,
+                int64_t nodeLimit, std::function<bool()> stopped,
+                std::function<double(const std::vector<std::pair<int, int32_t>> &)> share)
+        : size_(std::move(sizes)), need_(std::move(need)), capacity_(capacity), wasteLeft_(waste),
+          nodeLimit_(nodeLimit), stopped_(std::move(stopped)), share_(std::move(share)) {}
+
+    bool Run() {
+        const std::size_t n = size_.size();
+        suffix_.assign(n + 1, 0);
+        for (std::size_t i = n; i-- > 0;)
+            suffix_[i] = suffix_[i + 1] + int64_t(size_[i]) * need_[i];
+        std::vector<std::pair<int, int32_t>> units;
+        Enumerate(0, capacity_, units);
+        if (nodes_ > nodeLimit_)
+            return false;
+        options_.assign(n, {});
+        for (std::size_t o = 0; o < patterns_.size(); ++o)
+            for (const auto &[i, u] : patterns_[o].Units)
+                options_[std::size_t(i)].push_back(int(o));
+        if (share_) { // the LP's favourites first
+            std::vector<double> shares;
+            for (const TPattern &pattern : patterns_)
+                shares.push_back(share_(pattern.Units));
+            for (std::vector<int> &options : options_)
+                std::stable_sort(options.begin(), options.end(), [&](int a, int b) {
+                    return shares[std::size_t(a)] > shares[std::size_t(b)];
+                });
+        }
+        return Choose();
+    }
+    // The patterns chosen, each as (index, units).
+    std::vector<std::vector<std::pair<int, int32_t>>> Bars() const {
+        std::vector<std::vector<std::pair<int, int32_t>>> bars;
+        for (const int o : chosen_)
+            bars.push_back(patterns_[std::size_t(o)].Units);
+        return bars;
+    }
+
+private:
+    struct TPattern {
+        std::vector<std::pair<int, int32_t>> Units;
+        int64_t Waste = 0;
+    };
+
+    void Enumerate(std::size_t k, int64_t room, std::vector<std::pair<int, int32_t>> &units) {
+        if (!Count())
+            return;
+        if (!units.empty() && room <= wasteLeft_)
+            patterns_.push_back({units, room});
+        if (k == size_.size() || room - suffix_[k] > wasteLeft_) // even the rest cannot fill it
+            return;
+        // A unit either closes the pattern (leaves no more than the waste allowed) or leaves
+        // room for the shortest piece: the sizes between do neither and are skipped.
+        const int64_t closing = room - wasteLeft_, more = room - size_.back();
+        for (std::size_t i = FirstAtMost(k, room); i < size_.size() && nodes_ <= nodeLimit_; ++i) {
+            if (size_[i] < closing && size_[i] > more) {
+                i = FirstAtMost(i, more) - 1;
+                continue;
+            }
+            if (room - suffix_[i] > wasteLeft_)
+                return; // the shorter ones fill less
+            const int32_t most = int32_t(std::min<int64_t>(need_[i], room / size_[i]));
+            for (int32_t u = 1; u <= most; ++u) {
+                units.emplace_back(int(i), u);
+                Enumerate(i + 1, room - int64_t(u) * size_[i], units);
+                units.pop_back();
+            }
+        }
+    }
+
+    // The first index from k whose size is at most room.
+    std::size_t FirstAtMost(std::size_t k, int64_t room) const {
+        return std::size_t(
+            std::lower_bound(size_.begin() + std::ptrdiff_t(k), size_.end(), room, std::greater<>()) -
+            size_.begin());
+    }
+
+    // One more node; false once the nodes or the time are spent (the rest then fails at once).
+    bool Count() {
+        if (++nodes_ > nodeLimit_)
+            return false;
+        if (nodes_ % 4096 == 0 && stopped_())
+            nodes_ = nodeLimit_ + 1;
+        return nodes_ <= nodeLimit_;
+    }
+
+    bool Open(int o) const {
+        const TPattern &pattern = patterns_[std::size_t(o)];
+        if (pattern.Waste > wasteLeft_)
+            return false;
+        for (const auto &[i, u] : pattern.Units)
+            if (need_[std::size_t(i)] < u)
+                return false;
+        return true;
+    }
+
+    bool Choose() {
+        if (!Count())
+            return false;
+        int pick = -1;
+        std::size_t fewest = SIZE_MAX;
+        for (std::size_t i = 0; i < size_.size(); ++i) {
+            if (need_[i] == 0)
+                continue;
+            std::size_t open = 0;
+            for (const int o : options_[i])
+                if (Open(o) && ++open >= fewest)
+                    break;
+            if (open < fewest) {
+                fewest = open;
+                pick = int(i);
+                if (open == 0)
+                    return false;
+            }
+        }
+        if (pick < 0)
+            return true; // every piece is cut
+        for (const int o : options_[std::size_t(pick)]) {
+            if (!Open(o))
+                continue;
+            const TPattern &pattern = patterns_[std::size_t(o)];
+            for (const auto &[i, u] : pattern.Units)
+                need_[std::size_t(i)] -= u;
+            wasteLeft_ -= pattern.Waste;
+            chosen_.push_back(o);
+            if (Choose())
+                return true;
+            chosen_.pop_back();
+            wasteLeft_ += pattern.Waste;
+            for (const auto &[i, u] : pattern.Units)
+                need_[std::size_t(i)] += u;
+            if (nodes_ > nodeLimit_)
+                return false;
+        }
+        return false;
+    }
+
+    std::vector<int32_t> size_, need_;
+    int32_t capacity_;
+    int64_t wasteLeft_;
+    int64_t nodes_ = 0, nodeLimit_;
+    std::function<bool()> stopped_;
+    std::function<double(const std::vector<std::pair<int, int32_t>> &)> share_;
+    std::vector<int64_t> suffix_; // the pieces' total size from each index on
+    std::vector<TPattern> patterns_;
+    std::vector<std::vector<int>> options_; // per index, the patterns that hold it
+    std::vector<int> chosen_;
+};
+
 // A pattern as units per piece, sparse.
 struct TColumn {
     int Stock = 0;
@@ -205,6 +368,10 @@ private:
     // needs the artificial columns (the stock cannot cover the pieces). bound is a proven
     // lower bound on the LP over all patterns, -COIN_DBL_MAX when there is none.
     bool ColumnGeneration(double &bound, int64_t rounds = INT64_MAX);
+    struct TPricing {
+        bool Added = false, Improving = false, Exact = true;
+    };
+    TPricing Price(const std::vector<double> &value, const double *duals, std::vector<double> &priced);
     void AddForcedColumns(int s, std::vector<TKnapsackItem> &fitting, double floor, TKnapsack &knapsack,
                           std::set<std::vector<std::pair<int, int32_t>>> &seen);
     double LagrangianBound(const double *duals, const std::vector<double> &priced) const;
@@ -226,6 +393,7 @@ private:
     void Offer(TDiveState &state, std::vector<int32_t> &best);
     bool DiveFrom(TDiveState state, std::vector<int32_t> &best);
     void Dive(std::vector<int32_t> &best);
+    void ExactFill(std::vector<int32_t> &counts);
     // duals and lpValue: of an LP solved to the end for the same objective (none: empty).
     void ImproveByMip(std::vector<int32_t> &counts, bool tie, double target, const std::vector<double> &duals,
                       double lpValue);
@@ -246,13 +414,16 @@ private:
     std::unique_ptr<ClpSimplex> lp_ = std::make_unique<ClpSimplex>();
     std::vector<TColumn> columns_; // after the artificial ones
     std::vector<TColumn> pending_; // not yet in the LP
+    std::vector<TKnapsackItem> items_;
+    TKnapsack knapsack_;
     int artificials_ = 0;
     double artificialCost_ = 0.0;
     bool tieMode_ = false;
     int64_t boundUnits_ = 0; // the best lower bound on the stock, in units
     int64_t diveNodesLeft_ = 0;
     bool warm_ = false;
-    // Simplex iterations times the LP's columns, in thousands: what a solve costs, counted.
+    // Simplex iterations times WorkColumns, in thousands: counted apart from the LP's size,
+    // which pruning changes.
     int64_t lpWork_ = 0, lpWorkLimit_ = INT64_MAX;
     std::set<std::pair<int, std::vector<std::pair<int, int32_t>>>> banned_;
     // Only while nothing refers to a column by its index: the first LP.
@@ -457,10 +628,14 @@ void TSolver::InitialColumns() {
 
 bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
     const int n = int(p_.Pieces.size());
-    std::vector<TKnapsackItem> items;
-    TKnapsack knapsack;
     bool converged = false;
     double bestBound = -COIN_DBL_MAX;
+    // Wentges smoothing: patterns are priced at a blend of the LP's prices and those of
+    // the best Lagrangian bound so far, which damps the prices' swings and cuts the rounds
+    // of a long tail several times over. A blend that finds nothing the LP wants is
+    // priced again at the LP's own prices. Only in the first LP: the dive follows the
+    // patterns its LPs end with, and smoothed ones led it away from optima.
+    std::vector<double> center, blend(static_cast<std::size_t>(n), 0.0);
     std::vector<double> priced(p_.Stocks.size(), 0.0);
     bool solved = false;
     while (!OutOfTime()) {
@@ -471,7 +646,7 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
         // new columns is otherwise spent setting them up.
         lp_->primal(1, warm_ ? 7 : 1);
         warm_ = true;
-        lpWork_ += int64_t(lp_->numberIterations()) * lp_->numberColumns() / 1000;
+        lpWork_ += int64_t(lp_->numberIterations()) * WorkColumns / 1000;
         solved = true;
         --roundsLeft_;
         if (lp_->status() != 0)
@@ -482,58 +657,41 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
             break;
         const double *duals = lp_->getRowPrice();
         const double stockPrice = duals[stockRow_]; // at most 0, and 0 unless the stock is held
-        items.clear();
-        const double *demand = lp_->getRowLower();
-        for (int i = 0; i < n; ++i)
-            if (duals[i] > 1e-9)
-                items.push_back({i, Size(i), duals[i], int32_t(std::ceil(demand[i] - 1e-9))});
-        std::sort(items.begin(), items.end(), [](const TKnapsackItem &a, const TKnapsackItem &b) {
-            const double ra = a.Value / a.Size, rb = b.Value / b.Size;
-            return ra != rb ? ra > rb : a.Size > b.Size;
-        });
-        bool added = false, exact = true;
-        std::vector<TKnapsackItem> fitting;
-        std::set<std::vector<std::pair<int, int32_t>>> seen;
-        for (const int s : stocks_) {
-            const int q = quantityRow_[std::size_t(s)];
-            const double mu = q >= 0 ? duals[q] : 0.0; // at most 0
-            const double threshold = Cost(s) - mu - stockPrice * Units(s);
-            fitting.clear();
-            for (const TKnapsackItem &item : items)
-                if (Fits(item.Piece, s))
-                    fitting.push_back(item);
-            const double floor = threshold + 1e-9 * std::max(1.0, std::fabs(threshold));
-            priced[std::size_t(s)] = knapsack.Solve(fitting, Capacity(s), floor, KnapsackNodeLimit);
-            exact = exact && knapsack.Exact();
-            if (!knapsack.Found())
-                continue;
-            TColumn column{s, {}};
-            for (const auto &[k, units] : knapsack.Take())
-                column.Units.emplace_back(fitting[std::size_t(k)].Piece, units);
-            std::sort(column.Units.begin(), column.Units.end());
-            if (banned_.count({s, column.Units}) > 0) {
-                exact = false; // the best pattern is left out: the LP is not the whole one
-                continue;
+        const bool bounding = !tieMode_ && stockPrice == 0.0;
+        bool smooth = bounding && pruning_ && !center.empty();
+        TPricing pricing;
+        for (;;) {
+            for (int i = 0; i < n; ++i)
+                blend[std::size_t(i)] =
+                    smooth ? SmoothingWeight * center[std::size_t(i)] + (1.0 - SmoothingWeight) * duals[i]
+                           : duals[i];
+            pricing = Price(blend, duals, priced);
+            if (pricing.Exact && bounding) {
+                const double lagrangian = LagrangianBound(blend.data(), priced);
+                if (lagrangian > bestBound) {
+                    bestBound = lagrangian;
+                    center = blend;
+                }
             }
-            if (!seen.insert(column.Units).second)
-                continue;
-            AddColumn(column);
-            added = true;
-            AddForcedColumns(s, fitting, floor, knapsack, seen);
+            if (!smooth || pricing.Improving)
+                break;
+            smooth = false; // mispriced
         }
-        if (!added) {
-            converged = exact;
+        if (!pricing.Added) {
+            converged = pricing.Exact;
             break;
         }
-        // The Lagrangian bound of these duals, scaled so that no unlimited stock prices
-        // above its cost: it holds before the LP is solved to the end, and ends the
-        // search once it rounds up to the LP's value.
-        if (exact && !tieMode_ && stockPrice == 0.0) {
-            bestBound = std::max(bestBound, LagrangianBound(duals, priced));
-            if (std::ceil(bestBound - 1e-6) >= std::ceil(lp_->objectiveValue() - 1e-6)) {
-                converged = true;
-                break;
-            }
+        // The Lagrangian bound, scaled so that no unlimited stock prices above its cost,
+        // holds before the LP is solved to the end, and ends the search once it rounds up
+        // to the LP's value.
+        if (bestBound > -COIN_DBL_MAX &&
+            std::ceil(bestBound - 1e-6) >= std::ceil(lp_->objectiveValue() - 1e-6)) {
+            converged = true;
+            break;
+        }
+        if (!pricing.Improving) { // the LP's prices price nothing new: it is at its end
+            converged = pricing.Exact;
+            break;
         }
     }
     pending_.clear(); // priced after the last LP: the solution does not know them
@@ -545,6 +703,65 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
     for (int j = 0; j < artificials_; ++j)
         artificial += x[j];
     return artificial <= 1e-7; // else the stock cannot cover the pieces (or the LP was cut short)
+}
+
+// Patterns of every stock priced at the pieces' prices (value): the best filling of each
+// and more. They are added when they beat their stock's cost; Improving tells whether one
+// also beats it at the LP's own prices (duals).
+TSolver::TPricing TSolver::Price(const std::vector<double> &value, const double *duals,
+                                 std::vector<double> &priced) {
+    const int n = int(p_.Pieces.size());
+    const double stockPrice = duals[stockRow_];
+    items_.clear();
+    const double *demand = lp_->getRowLower();
+    for (int i = 0; i < n; ++i)
+        if (value[std::size_t(i)] > 1e-9)
+            items_.push_back({i, Size(i), value[std::size_t(i)], int32_t(std::ceil(demand[i] - 1e-9))});
+    std::sort(items_.begin(), items_.end(), [](const TKnapsackItem &a, const TKnapsackItem &b) {
+        const double ra = a.Value / a.Size, rb = b.Value / b.Size;
+        return ra != rb ? ra > rb : a.Size > b.Size;
+    });
+    TPricing pricing;
+    std::vector<TKnapsackItem> fitting;
+    std::set<std::vector<std::pair<int, int32_t>>> seen;
+    const std::size_t before = pending_.size();
+    for (const int s : stocks_) {
+        const int q = quantityRow_[std::size_t(s)];
+        const double mu = q >= 0 ? duals[q] : 0.0; // at most 0
+        const double threshold = Cost(s) - mu - stockPrice * Units(s);
+        fitting.clear();
+        for (const TKnapsackItem &item : items_)
+            if (Fits(item.Piece, s))
+                fitting.push_back(item);
+        const double floor = threshold + 1e-9 * std::max(1.0, std::fabs(threshold));
+        priced[std::size_t(s)] = knapsack_.Solve(fitting, Capacity(s), floor, KnapsackNodeLimit);
+        pricing.Exact = pricing.Exact && knapsack_.Exact();
+        if (!knapsack_.Found())
+            continue;
+        TColumn column{s, {}};
+        for (const auto &[k, units] : knapsack_.Take())
+            column.Units.emplace_back(fitting[std::size_t(k)].Piece, units);
+        std::sort(column.Units.begin(), column.Units.end());
+        if (banned_.count({s, column.Units}) > 0) {
+            pricing.Exact = false; // the best pattern is left out: the LP is not the whole one
+            continue;
+        }
+        if (!seen.insert(column.Units).second)
+            continue;
+        AddColumn(column);
+        AddForcedColumns(s, fitting, floor, knapsack_, seen);
+    }
+    for (std::size_t k = before; k < pending_.size(); ++k) {
+        const TColumn &column = pending_[k];
+        const int q = quantityRow_[std::size_t(column.Stock)];
+        double reduced = Cost(column.Stock) - (q >= 0 ? duals[q] : 0.0) - stockPrice * Units(column.Stock);
+        for (const auto &[piece, units] : column.Units)
+            reduced -= duals[piece] * units;
+        if (reduced < -1e-9 * std::max(1.0, Cost(column.Stock)))
+            pricing.Improving = true;
+    }
+    pricing.Added = pending_.size() > before;
+    return pricing;
 }
 
 // More columns per LP: the best filling that holds each piece in turn. Far fewer LPs are
@@ -836,6 +1053,65 @@ void TSolver::Dive(std::vector<int32_t> &best) {
             lp_->setRowUpper(quantityRow_[std::size_t(s)], p_.Stocks[std::size_t(s)].Quantity);
 }
 
+// One stock length and a bound the answer misses: an exact cover by patterns that waste
+// no more than the bound's bars hold beyond the pieces, within the counted nodes.
+void TSolver::ExactFill(std::vector<int32_t> &counts) {
+    if (stocks_.size() != 1 || work_.ExactFillNodes <= 0)
+        return;
+    const int s = stocks_[0];
+    const int64_t perBar = int64_t(Units(s));
+    const int64_t bars = boundUnits_ / perBar;
+    if (bars * perBar != boundUnits_ ||
+        (Limited(p_.Stocks[std::size_t(s)]) && bars > p_.Stocks[std::size_t(s)].Quantity))
+        return;
+    std::vector<int> order(p_.Pieces.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Size(a) > Size(b); });
+    std::vector<int32_t> sizes, units;
+    int64_t total = 0;
+    for (const int i : order) {
+        sizes.push_back(Size(i));
+        units.push_back(p_.Pieces[std::size_t(i)].Demand);
+        total += int64_t(Size(i)) * p_.Pieces[std::size_t(i)].Demand;
+    }
+    const int64_t waste = bars * Capacity(s) - total;
+    if (waste < 0)
+        return;
+    std::map<std::vector<std::pair<int, int32_t>>, double> lpShares;
+    const double *x = lp_->getColSolution() + artificials_;
+    const std::size_t solved = std::size_t(lp_->numberColumns() - artificials_);
+    for (std::size_t j = 0; j < columns_.size() && j < solved; ++j)
+        if (x[j] > 1e-9 && columns_[j].Stock == s)
+            lpShares[columns_[j].Units] += x[j];
+    const auto share = [&](const std::vector<std::pair<int, int32_t>> &units) {
+        std::vector<std::pair<int, int32_t>> pieces;
+        for (const auto &[k, u] : units)
+            pieces.emplace_back(order[std::size_t(k)], u);
+        std::sort(pieces.begin(), pieces.end());
+        const auto it = lpShares.find(pieces);
+        return it == lpShares.end() ? 0.0 : it->second;
+    };
+    TExactCover cover(
+        sizes, units, Capacity(s), waste, work_.ExactFillNodes, [this] { return OutOfTime(); }, share);
+    const bool ok = cover.Run();
+    if (!ok)
+        return;
+    const std::size_t first = columns_.size();
+    for (const std::vector<std::pair<int, int32_t>> &bar : cover.Bars()) {
+        TColumn column{s, {}};
+        for (const auto &[k, u] : bar)
+            column.Units.emplace_back(order[std::size_t(k)], u);
+        std::sort(column.Units.begin(), column.Units.end());
+        AddColumn(column);
+    }
+    FlushColumns();
+    std::vector<int32_t> found(columns_.size(), 0);
+    std::fill(found.begin() + std::ptrdiff_t(first), found.end(), 1);
+    counts.resize(columns_.size(), 0);
+    if (Covers(found) && Worth(found) < Worth(counts))
+        counts = found;
+}
+
 // Whole patterns by Cbc from the answer in hand, within the work's nodes: for the least
 // stock, or (tie) for the least tie terms with the stock held to the answer's. Kept only
 // when it is better.
@@ -901,7 +1177,9 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target
     model.setNumberThreads(1);
     model.setRandomSeed(1234567);
     model.setMaximumNodes(work_.MipNodes);
-    model.setStopNumberIterations(int(std::min<int64_t>(work_.MipIterations, INT32_MAX)));
+    // Its iterations cost as much as its columns: a model of many gets fewer.
+    const int64_t iterations = work_.MipIterations * WorkColumns / std::max<int64_t>(WorkColumns, m);
+    model.setStopNumberIterations(int(std::min<int64_t>(iterations, INT32_MAX)));
     // The clock is a ceiling only: the nodes decide the answer.
     model.setUseElapsedTime(true);
     model.setMaximumSeconds(std::max<double>(0.05, double(deadline_ - clock_.Milliseconds()) / 1000.0));
@@ -909,7 +1187,7 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target
     // save on these set-covering models.
     model.setNumberStrong(0);
     model.setNumberBeforeTrust(0);
-    TCbcStop stop(clock_, deadline_, target, work_.MipIterations);
+    TCbcStop stop(clock_, deadline_, target, iterations);
     model.passInEventHandler(&stop);
     std::vector<double> first;
     for (const int j : kept)
@@ -1060,6 +1338,8 @@ TCuttingStockResult TSolver::Run() {
     std::vector<int32_t> counts = RoundAndRepair(x);
     if (counts.empty())
         return result;
+    if (Worth(counts).Units > boundUnits_ && !OutOfTime())
+        ExactFill(counts);
     if (Worth(counts).Units > boundUnits_ && roundsLeft_ > 0 && !OutOfTime()) {
         Dive(counts);
     }

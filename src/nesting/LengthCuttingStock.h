@@ -3,7 +3,8 @@
 // solves the linear relaxation by column generation (an LP of cutting patterns solved by
 // Clp, new patterns priced by a bounded knapsack per stock length), which also proves a
 // lower bound on the stock any cutting needs, and then picks whole patterns: the LP
-// rounded down with its residual cut greedily, then a depth-first dive that fixes
+// rounded down with its residual cut greedily, then (on one stock length) an exact cover by
+// the patterns that waste no more than the bound allows, then a depth-first dive that fixes
 // patterns by the LP and prices again (backtracking to the LP's next shares), then a Cbc
 // MIP over the generated patterns, until the answer meets the bound. Among answers of
 // that total a second LP (the stock's total held, the tie terms minimised) bounds the
@@ -49,15 +50,17 @@ struct TCuttingStockProblem {
 
 // The work a solve may do; the answer depends on these alone.
 struct TCuttingStockWork {
-    int64_t PricingRounds = 4000; // LPs solved while patterns are priced, over the whole solve
-    int64_t DiveNodes = 400;      // choices of the dive (each priced again)
-    // The LP work (simplex iterations times the LP's columns, in thousands) of the dive
-    // and of the tie-break's LP.
+    int64_t PricingRounds = 4000;    // LPs solved while patterns are priced, over the whole solve
+    int64_t DiveNodes = 400;         // choices of the dive (each priced again)
+    int64_t ExactFillNodes = 400000; // of the exact cover on one stock length
+    // The LP work of the dive and of the tie-break's LP: two units a simplex iteration,
+    // whatever the LP's size.
     int64_t DiveWork = 2000000;
     int64_t TieWork = 1000000;
-    int64_t TieRounds = 400;        // of the pricing rounds, the most the tie-break's LP may solve
-    int MipNodes = 2000;            // Cbc nodes of each MIP
-    int64_t MipIterations = 100000; // and its simplex iterations
+    int64_t TieRounds = 400; // of the pricing rounds, the most the tie-break's LP may solve
+    int MipNodes = 2000;     // Cbc nodes of each MIP
+    // and its simplex iterations, fewer in proportion on a model of over 2,000 patterns
+    int64_t MipIterations = 100000;
 };
 
 // The caller's clock and abort test.

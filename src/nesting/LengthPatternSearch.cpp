@@ -44,6 +44,7 @@ TCuttingStockWork CuttingStockWorkAt(int intensityLevel) {
     TCuttingStockWork work;
     work.PricingRounds = 1000 + 500 * int64_t(level);
     work.DiveNodes = 150 * int64_t(level);
+    work.ExactFillNodes = 150000 * int64_t(level);
     work.DiveWork = 200000 * int64_t(level);
     work.TieWork = 50000 * int64_t(level);
     work.TieRounds = 100 * int64_t(level);

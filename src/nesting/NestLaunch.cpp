@@ -4,6 +4,7 @@
 #include "core/Strings2.h"
 #include "core/Version.h"
 #include "nesting/LengthNestFiles.h"
+#include "platform/Prompt.h"
 
 #include <algorithm>
 #include <thread>
@@ -240,7 +241,8 @@ void TNestLaunchState::rbSupplierStockClick() {
             // level 2 stays empty and Begin Nest waits for a new choice.
             const TFolderAndJobCombo supplier = (*jobSlots_)[3];
             ReleaseLevel(3);
-            if (LockJob(dataRoot_, supplier.Folder.Index, supplier.Job.Index, (*lockFiles_)[2]))
+            if (LockJob(dataRoot_, supplier.Folder.Index, supplier.Job.Index, (*lockFiles_)[2],
+                        CurrentPrompt()))
                 (*jobSlots_)[2] = supplier;
         }
     } else if (InventorySource == InHouseInventory || InventorySource == InHouseInventoryThenStandardStocks) {

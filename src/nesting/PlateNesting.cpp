@@ -14,9 +14,14 @@
 #include "nesting/PlateValueCorrection.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <span>
+#include <thread>
 
 namespace twk {
 
@@ -32,6 +37,7 @@ constexpr uint32_t TrialStepsPerIntensity = 400000;
 constexpr uint32_t MendingStepsPerIntensity = 100000;
 constexpr int64_t MendingSearchSteps = 2000;
 constexpr int64_t TilingJoinStepsPerIntensity = 100000;
+constexpr int64_t TilingColumnWorkPerIntensity = 5000000;
 // Value correction pays where many sizes spread over many sheets; its work and the passes
 // it may go without a better result (counted, so every machine gives the same answer) grow
 // with the intensity: at most some ten seconds at 3.
@@ -302,22 +308,6 @@ void AppendWord(std::string &bytes, int32_t value) {
     AppendSmallIntWord(bytes, value);
 }
 
-// What a scoring search on another thread sees of the engine: its clock and abort, and a
-// count of its passes, which the run hands on to the engine afterwards.
-class TScoringLink : public TQuietNestingEngineLink {
-public:
-    explicit TScoringLink(TNestingEngineLink &engine) : engine_(engine) {}
-    TNestClock &Clock() override { return engine_.Clock(); }
-    bool Aborted() override { return engine_.Aborted(); }
-    void PassCompleted() override { ++Passes; }
-    uint32_t GroupPasses() override { return 0; }
-
-    uint64_t Passes = 0;
-
-private:
-    TNestingEngineLink &engine_;
-};
-
 class TPlateNestingRun {
 public:
     TPlateNestingRun(const TNestRequest &request, TNestingEngineLink &link, TPlatePlacer &placer)
@@ -369,6 +359,22 @@ private:
     bool RenestSheets(std::vector<TCommittedPattern> &sheets, const std::vector<std::size_t> &emptied);
     void WriteMendedSolution(const std::vector<TCommittedPattern> &sheets);
     // Sequential value correction over the whole group, kept when it takes less stock area.
+    // It needs only the group, so with processors to spare it starts beside the trials.
+    struct TValueCorrectionRun {
+        // Gone unused: the run beside ends at its next sheet, not its next pass.
+        ~TValueCorrectionRun() { Unwanted = true; }
+        TValueCorrectionProblem Problem;
+        std::atomic<bool> Unwanted{false};
+        std::vector<int32_t> ItemOf; // of each piece
+        TValueCorrectionResult Found;
+        uint64_t Passes = 0;
+        std::mutex Mutex;
+        std::condition_variable Finished;
+        bool Done = false;
+        std::jthread Worker; // last: joined before the rest goes
+    };
+    bool ValueCorrectionProblemOf(TValueCorrectionRun &run) const;
+    void StartValueCorrectionBeside();
     void ImproveByValueCorrection(int64_t deadlineMilliseconds);
     // One sheet of a whole-group packing (stock index from 0, pieces by their item in
     // itemOf) as a pattern of the trial work file.
@@ -404,6 +410,10 @@ private:
     bool ScoreSideBySide(const std::vector<int> &entries, std::vector<int64_t> &scores);
     // The processors the nest was given: the work that splits is shared out over them.
     int Processors() const { return std::max(1, request_.NumThreads); }
+    // Those the trials have while the value correction runs beside them.
+    int TrialProcessors() const {
+        return valueCorrection_ ? Processors() - valueCorrection_->Problem.Threads : Processors();
+    }
     bool TrialWorkSpent() {
         return link_.GroupPasses() - groupPassesStart_ >
                TrialStepsPerIntensity * static_cast<uint32_t>(request_.IntensityLevel);
@@ -446,7 +456,7 @@ private:
     int firstCount_ = 0, secondCount_ = 0, firstStock_ = 0, secondStock_ = 0;
     std::vector<int64_t> firstSheetScores_;
     std::map<std::vector<int32_t>, int64_t> scoreCache_; // of the group's scoring searches
-    std::vector<std::unique_ptr<TScoringLink>> scoringLinks_;
+    std::vector<std::unique_ptr<TSideSearchLink>> scoringLinks_;
     std::vector<std::unique_ptr<TPlatePlacer>> scorers_; // one per slot of ScoreSideBySide
     int64_t groupBound_ = PlateNoSolutionYet;
     bool ruleDecided_ = false; // by some search of the first cycle
@@ -454,6 +464,7 @@ private:
     std::vector<TCommittedPattern> simpleSheets_;
     int64_t simpleLeftover_ = PlateNoSolutionYet, simpleStockArea_ = PlateNoSolutionYet;
     uint32_t groupPassesStart_ = 0;
+    std::unique_ptr<TValueCorrectionRun> valueCorrection_; // last: stopped and joined first
 };
 
 void TPlateNestingRun::OpenPlateNestingFiles() {
@@ -619,6 +630,7 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
     }
 
     PackBySimpleRulesFirst();
+    StartValueCorrectionBeside();
 
     bool atBound = false;
     bool tilingTried = false;
@@ -641,6 +653,7 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
         MendBestSolution(groupStart + int64_t{budget} * 1000);
         ImproveByValueCorrection(groupStart + int64_t{budget} * 1000);
     }
+    valueCorrection_.reset();
 }
 
 // One pass: trials that start from each kept alternative of the first two sheets in turn.
@@ -796,6 +809,7 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         problem.Kerf = sheet.Kerf;
         problem.Guillotine = shearing_;
         problem.JoinSteps = TilingJoinStepsPerIntensity * request_.IntensityLevel;
+        problem.ColumnWork = TilingColumnWorkPerIntensity * request_.IntensityLevel;
         // Cut layouts are found far less often: a shorter try keeps a miss cheap.
         if (shearing_)
             problem.StepLimit /= 4;
@@ -860,6 +874,7 @@ TPlatePlacementInput TPlateNestingRun::PlacementInput(const TGroupStockSheet &sh
     in.FirstCycle = firstCycle_;
     in.IntensityLevel = request_.IntensityLevel;
     in.PatternsToKeep = keep;
+    in.Threads = TrialProcessors();
     return in;
 }
 
@@ -1260,12 +1275,8 @@ void TPlateNestingRun::WriteMendedSolution(const std::vector<TCommittedPattern> 
     KeepTrialIfBetter(leftovers);
 }
 
-void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
-    if (bestPatterns_.empty() || best_.LeftoverArea != 0 || GroupAtItsBound() ||
-        best_.Sheets < ValueCorrectionLeastSheets)
-        return;
-    TValueCorrectionProblem problem;
-    std::vector<int32_t> itemOf; // of each piece
+bool TPlateNestingRun::ValueCorrectionProblemOf(TValueCorrectionRun &run) const {
+    TValueCorrectionProblem &problem = run.Problem;
     std::vector<std::pair<int32_t, int32_t>> sizes;
     for (int32_t i = first_; i <= last_; ++i) {
         const master_item &item = master_.Items[i];
@@ -1273,12 +1284,12 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
             sizes.emplace_back(item.width, item.length);
         for (int32_t q = 0; q < item.original_quantity; ++q) {
             problem.Pieces.push_back({item.width, item.length});
-            itemOf.push_back(i);
+            run.ItemOf.push_back(i);
         }
     }
     std::sort(sizes.begin(), sizes.end());
     if (std::unique(sizes.begin(), sizes.end()) - sizes.begin() < ValueCorrectionLeastSizes)
-        return;
+        return false;
     const std::vector<bool> barred = LongSheetsBarred();
     for (std::size_t e = 0; e < sheets_.size(); ++e) {
         const TGroupStockSheet &sheet = sheets_[e];
@@ -1290,10 +1301,67 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
     problem.StallPasses = ValueCorrectionStallPassesPerIntensity * request_.IntensityLevel;
     problem.StockAreaBound = groupBound_;
     problem.Threads = Processors();
-    const TValueCorrectionResult found = NestByValueCorrection(problem, [&] {
-        link_.PassCompleted();
-        return link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds;
+    return true;
+}
+
+void TPlateNestingRun::StartValueCorrectionBeside() {
+    valueCorrection_.reset();
+    if (Processors() < 2)
+        return;
+    auto run = std::make_unique<TValueCorrectionRun>();
+    if (!ValueCorrectionProblemOf(*run))
+        return;
+    // The processors are shared between it and the trials.
+    run->Problem.Threads = Processors() / 2;
+    run->Problem.Unwanted = &run->Unwanted;
+    TValueCorrectionRun &r = *run;
+    r.Worker = std::jthread([&r](std::stop_token stop) {
+        r.Found = NestByValueCorrection(r.Problem, [&] {
+            ++r.Passes;
+            return stop.stop_requested();
+        });
+        {
+            const std::lock_guard lock(r.Mutex);
+            r.Done = true;
+        }
+        r.Finished.notify_all();
     });
+    valueCorrection_ = std::move(run);
+}
+
+void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
+    // A run beside the trials is stopped when it is not wanted; it looks at neither the
+    // engine nor the clock, so the time and abort are watched from here while it finishes.
+    const std::unique_ptr<TValueCorrectionRun> beside = std::move(valueCorrection_);
+    if (bestPatterns_.empty() || best_.LeftoverArea != 0 || GroupAtItsBound() ||
+        best_.Sheets < ValueCorrectionLeastSheets)
+        return;
+    TValueCorrectionRun inTurn;
+    TValueCorrectionRun &run = beside ? *beside : inTurn;
+    if (beside) {
+        std::unique_lock lock(run.Mutex);
+        while (!run.Done) {
+            if (link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds)
+                run.Worker.request_stop();
+            lock.unlock();
+            link_.KeepWindowAlive();
+            lock.lock();
+            run.Finished.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        lock.unlock();
+        run.Worker.join();
+        for (; run.Passes > 0; --run.Passes)
+            link_.PassCompleted();
+    } else {
+        if (!ValueCorrectionProblemOf(run))
+            return;
+        run.Found = NestByValueCorrection(run.Problem, [&] {
+            link_.PassCompleted();
+            return link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds;
+        });
+    }
+    const TValueCorrectionResult &found = run.Found;
+    const std::vector<int32_t> &itemOf = run.ItemOf;
     if (link_.Aborted() || found.Sheets.empty() || found.StockArea >= best_.StockArea)
         return;
     std::vector<TCommittedPattern> sheets;
@@ -1306,11 +1374,11 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
 }
 
 bool TPlateNestingRun::ScoreSideBySide(const std::vector<int> &entries, std::vector<int64_t> &scores) {
-    const int slots = std::min(Processors(), static_cast<int>(entries.size()));
+    const int slots = std::min(TrialProcessors(), static_cast<int>(entries.size()));
     if (slots < 2)
         return false;
     while (static_cast<int>(scorers_.size()) < slots) {
-        auto scoringLink = std::make_unique<TScoringLink>(link_);
+        auto scoringLink = std::make_unique<TSideSearchLink>(link_);
         std::unique_ptr<TPlatePlacer> placer = placer_.Clone(*scoringLink);
         if (!placer)
             return false;

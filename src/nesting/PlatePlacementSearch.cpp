@@ -1,6 +1,7 @@
 #include "nesting/PlatePlacementSearch.h"
 
 #include "core/Math2.h"
+#include "nesting/ParallelWork.h"
 
 #include <algorithm>
 #include <bit>
@@ -213,7 +214,18 @@ int TPlatePlacementSearch::PlateNestingPlacementSearch(const TPlatePlacementInpu
     BeginSearch(input, quickMode);
     if (FixedCount_ > 0 && TotalPieces_ == 0)
         return 0; // no room left for a level
-    const int limit = PlacementSearchTimeLimit();
+    // Only a normal search at intensity 3 and above runs more than once.
+    if (!QuickMode_ && Input_.IntensityLevel >= 3 && Input_.Threads >= 2 && TotalPieces_ > 0)
+        RunSideBySide(Input_.Threads);
+    else
+        RunInTurn(PlacementSearchTimeLimit());
+    if (!Aborted_)
+        RemoveAllPieces();
+    FinishShadow();
+    return ResultCount_;
+}
+
+void TPlatePlacementSearch::RunInTurn(int limit) {
     // Of the restart runs that BeginLevelRestarts prepares (one per level 1..L, each
     // widening that level alone) only the first is run: the phase then ends. This keeps a
     // sheet within the time the optimiser's budgets allow for it.
@@ -234,8 +246,7 @@ int TPlatePlacementSearch::PlateNestingPlacementSearch(const TPlatePlacementInpu
             const TRunEnd end = RunDepthFirst(runLimit);
             if (end == TRunEnd::Aborted) {
                 Aborted_ = true;
-                FinishShadow();
-                return ResultCount_;
+                return;
             }
             if (end == TRunEnd::Complete) {
                 Complete_ = true;
@@ -259,14 +270,139 @@ int TPlatePlacementSearch::PlateNestingPlacementSearch(const TPlatePlacementInpu
         SetSecondPhase(true);
         RemoveAllPieces();
     }
-    RemoveAllPieces();
-    FinishShadow();
-    return ResultCount_;
+}
+
+void TPlatePlacementSearch::RunSideBySide(int threads) {
+    std::vector<TSideRun> runs = {TSideRun::Main, TSideRun::SecondMain, TSideRun::Restart};
+    if (Input_.IntensityLevel >= 7)
+        runs.push_back(TSideRun::SecondRestart);
+    while (SideSearches_.size() < runs.size()) {
+        SideLinks_.push_back(std::make_unique<TSideSearchLink>(Link_));
+        SideSearches_.push_back(std::make_unique<TPlatePlacementSearch>(*SideLinks_.back()));
+    }
+    TPlatePlacementInput input = Input_;
+    input.Threads = 1;
+    ForEachInParallel(static_cast<int>(runs.size()), threads, [&](int i) {
+        SideSearches_[static_cast<std::size_t>(i)]->RunSide(input, runs[static_cast<std::size_t>(i)]);
+    });
+
+    // The runs in turn, as RunInTurn has them.
+    int64_t steps = 0;
+    auto adopt = [&](TSideRun run) -> const TRunState & {
+        const TPlatePlacementSearch &side =
+            *SideSearches_[static_cast<std::size_t>(std::find(runs.begin(), runs.end(), run) - runs.begin())];
+        const int64_t best = ResultCount_ > 0 ? ResultKey(Results_[0]) : std::numeric_limits<int64_t>::max();
+        const TRunState &stall = side.AtStall_;
+        // Without a layout better than the earlier runs' by then, the stall count from its
+        // start stops the run in turn there.
+        const bool stopsAtStall =
+            stall.Taken && (stall.ResultCount == 0 || ResultKey(stall.Results[0]) >= best);
+        const TRunState &state = stopsAtStall ? stall : side.AtEnd_;
+        AdoptSideRun(state);
+        steps += state.Steps;
+        ++RunCount_;
+        if (state.End == TRunEnd::Aborted)
+            Aborted_ = true;
+        if (state.End == TRunEnd::Complete)
+            Complete_ = true;
+        return state;
+    };
+    [&] {
+        const TRunState &main = adopt(TSideRun::Main);
+        if (main.End == TRunEnd::Aborted)
+            return;
+        if (main.End == TRunEnd::Stopped && main.Restartable &&
+            adopt(TSideRun::Restart).End == TRunEnd::Aborted)
+            return;
+        ++PhaseCount_;
+        if (Complete_)
+            return;
+        SetSecondPhase(true);
+        const TRunState &second = adopt(TSideRun::SecondMain);
+        if (second.End == TRunEnd::Aborted)
+            return;
+        if (second.End == TRunEnd::Stopped && second.Restartable &&
+            adopt(TSideRun::SecondRestart).End == TRunEnd::Aborted)
+            return;
+        ++PhaseCount_;
+    }();
+    // The passes go to the engine as if the runs had been made here.
+    for (int64_t i = 0; i < steps; ++i)
+        Link_.PassCompleted();
+}
+
+void TPlatePlacementSearch::RunSide(const TPlatePlacementInput &input, TSideRun run) {
+    BeginSearch(input, false);
+    SideRun_ = true;
+    AtStall_.Taken = false;
+    AtEnd_.Taken = false;
+    const int limit = PlacementSearchTimeLimit();
+    if (run == TSideRun::Restart || run == TSideRun::SecondRestart) {
+        RestartMode_ = true;
+        RestartNumber_ = 1;
+        for (int v = 1; v <= TotalPieces_; ++v)
+            WorkingBreadth_[v] = v == 1 ? BaseBreadth_[v] : 1;
+    }
+    if (run == TSideRun::SecondMain || run == TSideRun::SecondRestart)
+        SetSecondPhase(true);
+    const int runLimit = SecondPhase_ || (RestartMode_ && Input_.IntensityLevel <= 4) ? limit / 2 : limit;
+    Level_ = 1;
+    RunStartMilliseconds_ = Link_.Clock().Milliseconds();
+    StepsSinceBetter_ = 0;
+    StepsOfRun_ = 0;
+    const TRunEnd end = RunDepthFirst(runLimit);
+    KeepRunState(AtEnd_, end);
+    SideRun_ = false;
+}
+
+bool TPlatePlacementSearch::Restartable() const {
+    const int needed = SecondPhase_ ? 7 : 3;
+    return !QuickMode_ && Input_.IntensityLevel >= needed && TotalPieces_ >= 1 && CurrentOption_[1] == 1;
+}
+
+void TPlatePlacementSearch::KeepRunState(TRunState &state, TRunEnd end) const {
+    state.Taken = true;
+    state.End = end;
+    state.Steps = StepsOfRun_;
+    state.Restartable = end == TRunEnd::Stopped && Restartable();
+    state.ResultCount = ResultCount_;
+    for (int r = 0; r < ResultCount_; ++r) {
+        const PlateLayoutRecord &result = Results_[r];
+        PlateLayoutRecord &kept = state.Results[r];
+        kept.SheetWidth = result.SheetWidth;
+        kept.SheetLength = result.SheetLength;
+        kept.SheetArea = result.SheetArea;
+        kept.FlipsAllowed = result.FlipsAllowed;
+        kept.Kerf = result.Kerf;
+        kept.PieceCount = result.PieceCount;
+        kept.UnusedArea = result.UnusedArea;
+        kept.HoldsLargestPiece = result.HoldsLargestPiece;
+        std::copy_n(result.Pieces.begin(), result.PieceCount, kept.Pieces.begin());
+        std::copy_n(ResultTypes_[r].begin(), result.PieceCount, state.Types[r].begin());
+        state.Signatures[r] = ResultSignatures_[r];
+    }
+    state.ShadowCount = ShadowCount_;
+    for (int r = 0; r < ShadowCount_; ++r) {
+        state.ShadowUnused[r] = Shadow_[r].Unused;
+        state.ShadowSignatures[r] = Shadow_[r].Signature;
+        state.ShadowPieces[r] = Shadow_[r].Pieces;
+    }
+}
+
+void TPlatePlacementSearch::AdoptSideRun(const TRunState &state) {
+    for (int r = 0; r < state.ResultCount; ++r)
+        InsertResult(state.Results[r], state.Types[r].data(), state.Signatures[r],
+                     state.Results[r].HoldsLargestPiece);
+    for (int r = 0; r < state.ShadowCount; ++r)
+        ShadowRecord(state.ShadowUnused[r], state.ShadowSignatures[r], state.ShadowPieces[r]);
 }
 
 bool TPlatePlacementSearch::TimeIsUp(int64_t runLimitSeconds) {
     const int64_t squared = int64_t{Input_.IntensityLevel} * Input_.IntensityLevel;
-    if (StepsSinceBetter_ > StallStepsPerIntensitySquared * squared)
+    const int64_t stall = StallStepsPerIntensitySquared * squared;
+    if (SideRun_ && !AtStall_.Taken && StepsOfRun_ > stall)
+        KeepRunState(AtStall_, TRunEnd::Stopped);
+    if (StepsSinceBetter_ > stall)
         return true;
     const int64_t most = Input_.RunStepLimit > 0 ? Input_.RunStepLimit
                          : QuickMode_         ? QuickRunStepsPerIntensitySquared * squared
@@ -1236,27 +1372,36 @@ void TPlatePlacementSearch::RecordPlatePattern() {
         signature = (signature ^ static_cast<uint16_t>(LayoutTypes_[i])) * 1099511628211ull;
     if (Input_.FirstCycle && LargestPieceArea_ > 0)
         ShadowRecord(Layout_.UnusedArea, signature, n);
-    for (int r = 0; r < ResultCount_; ++r) {
-        const PlateLayoutRecord &recorded = Results_[r];
-        if (recorded.PieceCount == n && recorded.UnusedArea == Layout_.UnusedArea &&
-            std::equal(LayoutTypes_.begin(), LayoutTypes_.begin() + n, ResultTypes_[r].begin()))
-            return;
-    }
-
     bool holdsLargest = false;
     if (Input_.FirstCycle)
         for (int i = FixedCount_; i < n && !holdsLargest; ++i)
             holdsLargest = TypeArea_[Layout_.Pieces[i].PieceType] == LargestPieceArea_;
-    auto key = [this](const PlateLayoutRecord &layout, bool largest) {
-        return layout.UnusedArea + (Input_.FirstCycle && !largest ? MissingLargestPiecePenalty : 0);
-    };
-    const int64_t ownKey = key(Layout_, holdsLargest);
+    if (InsertResult(Layout_, LayoutTypes_.data(), signature, holdsLargest))
+        StepsSinceBetter_ = 0;
+}
+
+int64_t TPlatePlacementSearch::ResultKey(const PlateLayoutRecord &layout) const {
+    return layout.UnusedArea +
+           (Input_.FirstCycle && !layout.HoldsLargestPiece ? MissingLargestPiecePenalty : 0);
+}
+
+bool TPlatePlacementSearch::InsertResult(const PlateLayoutRecord &layout, const int16_t *types,
+                                         uint64_t signature, bool holdsLargest) {
+    const int n = layout.PieceCount;
+    for (int r = 0; r < ResultCount_; ++r) {
+        const PlateLayoutRecord &recorded = Results_[r];
+        if (recorded.PieceCount == n && recorded.UnusedArea == layout.UnusedArea &&
+            std::equal(types, types + n, ResultTypes_[r].begin()))
+            return false;
+    }
+    const int64_t ownKey =
+        layout.UnusedArea + (Input_.FirstCycle && !holdsLargest ? MissingLargestPiecePenalty : 0);
     int at = 0;
-    while (at < ResultCount_ && key(Results_[at], Results_[at].HoldsLargestPiece) <= ownKey)
+    while (at < ResultCount_ && ResultKey(Results_[at]) <= ownKey)
         ++at;
     const int keep = Input_.PatternsToKeep;
     if (at >= keep)
-        return;
+        return false;
     const int last = std::min(ResultCount_, keep - 1);
     for (int i = last; i > at; --i) {
         Results_[i] = Results_[i - 1];
@@ -1264,20 +1409,19 @@ void TPlatePlacementSearch::RecordPlatePattern() {
         ResultSignatures_[i] = ResultSignatures_[i - 1];
     }
     PlateLayoutRecord &slot = Results_[at];
-    slot.SheetWidth = Layout_.SheetWidth;
-    slot.SheetLength = Layout_.SheetLength;
-    slot.SheetArea = Layout_.SheetArea;
-    slot.FlipsAllowed = Layout_.FlipsAllowed;
-    slot.Kerf = Layout_.Kerf;
+    slot.SheetWidth = layout.SheetWidth;
+    slot.SheetLength = layout.SheetLength;
+    slot.SheetArea = layout.SheetArea;
+    slot.FlipsAllowed = layout.FlipsAllowed;
+    slot.Kerf = layout.Kerf;
     slot.PieceCount = n;
-    slot.UnusedArea = Layout_.UnusedArea;
-    std::copy_n(Layout_.Pieces.begin(), n, slot.Pieces.begin());
+    slot.UnusedArea = layout.UnusedArea;
+    std::copy_n(layout.Pieces.begin(), n, slot.Pieces.begin());
     slot.HoldsLargestPiece = holdsLargest;
-    std::copy_n(LayoutTypes_.begin(), n, ResultTypes_[at].begin());
+    std::copy_n(types, n, ResultTypes_[at].begin());
     ResultSignatures_[at] = signature;
     ResultCount_ = last + 1;
-    if (at == 0)
-        StepsSinceBetter_ = 0;
+    return at == 0;
 }
 
 // What the result list would hold if the layouts were ranked by unused area alone, as

@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -99,6 +100,25 @@ struct TPlatePlacementInput {
     // When above 0, each run stops after this many descend steps instead of the count its
     // mode and intensity give.
     int64_t RunStepLimit = 0;
+    // The runs of a normal-mode search may go side by side on up to this many threads; the
+    // layouts found are the same for any number.
+    int Threads = 1;
+};
+
+// What a search on another thread sees of the engine: its clock and abort, and a count of
+// its passes, which the caller hands on to the engine afterwards.
+class TSideSearchLink : public TQuietNestingEngineLink {
+public:
+    explicit TSideSearchLink(TNestingEngineLink &engine) : engine_(engine) {}
+    TNestClock &Clock() override { return engine_.Clock(); }
+    bool Aborted() override { return engine_.Aborted(); }
+    void PassCompleted() override { ++Passes; }
+    uint32_t GroupPasses() override { return 0; }
+
+    uint64_t Passes = 0;
+
+private:
+    TNestingEngineLink &engine_;
 };
 
 enum class TPlacementDirection : uint8_t { Below = 0, Above = 1, Left = 2, Right = 3 };
@@ -215,6 +235,39 @@ public:
 private:
     enum class TRunEnd : uint8_t { Stopped, Aborted, Complete };
     TRunEnd RunDepthFirst(int64_t runLimitSeconds);
+    // The runs in turn, each stopping on its stall count since the best of all runs so far.
+    void RunInTurn(int limit);
+
+    // Side by side, each run goes on a search of its own that counts its stall from its own
+    // best; as a run whose stall count starts with the first layout better than every
+    // earlier run's goes the same way from there, the one in turn is read back from two
+    // states the side run keeps: where a stall count from its start would have stopped it,
+    // and its end.
+    enum class TSideRun : uint8_t { Main, Restart, SecondMain, SecondRestart };
+    struct TRunState {
+        bool Taken = false;
+        TRunEnd End = TRunEnd::Stopped;
+        int64_t Steps = 0;
+        bool Restartable = false; // its end would start level restarts
+        int ResultCount = 0;
+        std::array<PlateLayoutRecord, MaxPatternsKept> Results{};
+        std::array<std::array<int16_t, MaxPiecesPerSheet>, MaxPatternsKept> Types{};
+        std::array<uint64_t, MaxPatternsKept> Signatures{};
+        int ShadowCount = 0;
+        std::array<int64_t, MaxPatternsKept> ShadowUnused{};
+        std::array<uint64_t, MaxPatternsKept> ShadowSignatures{};
+        std::array<int, MaxPatternsKept> ShadowPieces{};
+    };
+    void RunSideBySide(int threads);
+    void RunSide(const TPlatePlacementInput &input, TSideRun run);
+    void KeepRunState(TRunState &state, TRunEnd end) const;
+    bool Restartable() const;
+    // Takes a side run's layouts as if they had been recorded here, in their order.
+    void AdoptSideRun(const TRunState &state);
+    int64_t ResultKey(const PlateLayoutRecord &layout) const;
+    // Records a layout of known types among the results; true when it became the best.
+    bool InsertResult(const PlateLayoutRecord &layout, const int16_t *types, uint64_t signature,
+                      bool holdsLargest);
     bool TimeIsUp(int64_t runLimitSeconds);
     void CacheLevelCandidates(int level);
     void RestoreLevelCandidates(int level);
@@ -396,6 +449,12 @@ private:
     int64_t RunStartMilliseconds_ = 0;
     int64_t StepsSinceBetter_ = 0;
     int64_t StepsOfRun_ = 0;
+
+    // A side run keeps its states here; the searches and links of the side runs.
+    bool SideRun_ = false;
+    TRunState AtStall_, AtEnd_;
+    std::vector<std::unique_ptr<TSideSearchLink>> SideLinks_;
+    std::vector<std::unique_ptr<TPlatePlacementSearch>> SideSearches_;
 };
 
 } // namespace twk

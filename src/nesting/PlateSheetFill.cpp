@@ -214,69 +214,67 @@ private:
 
 } // namespace
 
-std::vector<TSheetFillPlacement> FillOneSheetInOrder(const TSheetFillProblem &problem,
-                                                     std::span<const TSheetFillPiece> pool,
-                                                     const std::vector<int32_t> &order,
-                                                     std::span<const double> values, int64_t &work) {
-    constexpr std::array<TFillRule, 3> rules = {TFillRule::ShortSide, TFillRule::Area, TFillRule::BottomLeft};
+TSheetFillByRule FillOneSheetByRule(const TSheetFillProblem &problem, std::span<const TSheetFillPiece> pool,
+                                    const std::vector<int32_t> &order, std::span<const double> values,
+                                    int rule) {
+    constexpr std::array<TFillRule, SheetFillRules> rules = {TFillRule::ShortSide, TFillRule::Area,
+                                                             TFillRule::BottomLeft};
+    TSheetFillByRule mine;
     if (order.empty() || problem.SheetWidth <= 0 || problem.SheetLength <= 0)
-        return {};
+        return mine;
     auto valueOf = [&](const std::vector<TSheetFillPlacement> &placements) {
         double value = 0;
         for (const TSheetFillPlacement &p : placements)
             value += values[static_cast<std::size_t>(p.Piece)];
         return value;
     };
-    struct TRuleBest {
-        std::vector<TSheetFillPlacement> Layout;
-        double Value = 0;
-        int64_t Work = 0;
-    };
-    std::array<TRuleBest, rules.size()> found;
-    ForEachInParallel(static_cast<int>(rules.size()), problem.Threads, [&](int r) {
-        const TFillRule rule = rules[static_cast<std::size_t>(r)];
-        TRuleBest &mine = found[static_cast<std::size_t>(r)];
-        TSheetFiller filler(problem, pool);
-        std::vector<TSheetFillPlacement> layout;
-        std::vector<int32_t> trial = order, probe;
-        std::vector<bool> seen(static_cast<std::size_t>(filler.ClassCount()));
-        // A pilot: the piece laid next is, of the first few sizes left in the order, the one
-        // whose greedy completion is worth most; the pieces before it stay as chosen.
-        for (std::size_t fixed = 0; fixed < trial.size(); ++fixed) {
-            std::size_t chosen = fixed;
-            double chosenValue = -1;
-            std::fill(seen.begin(), seen.end(), false);
-            int sizesTried = 0;
-            for (std::size_t c = fixed; c < trial.size() && sizesTried < PilotSizes; ++c) {
-                const auto sizeClass = static_cast<std::size_t>(filler.SizeClass(trial[c]));
-                if (seen[sizeClass])
-                    continue;
-                seen[sizeClass] = true;
-                ++sizesTried;
-                probe = trial;
-                std::rotate(probe.begin() + static_cast<std::ptrdiff_t>(fixed),
-                            probe.begin() + static_cast<std::ptrdiff_t>(c),
-                            probe.begin() + static_cast<std::ptrdiff_t>(c) + 1);
-                filler.Pack(probe, rule, layout);
-                const double value = valueOf(layout);
-                if (value > chosenValue) {
-                    chosenValue = value;
-                    chosen = c;
-                }
-                if (value > mine.Value) {
-                    mine.Value = value;
-                    mine.Layout = layout;
-                }
+    const TFillRule fillRule = rules[static_cast<std::size_t>(rule)];
+    TSheetFiller filler(problem, pool);
+    std::vector<TSheetFillPlacement> layout;
+    std::vector<int32_t> trial = order, probe;
+    std::vector<bool> seen(static_cast<std::size_t>(filler.ClassCount()));
+    // A pilot: the piece laid next is, of the first few sizes left in the order, the one
+    // whose greedy completion is worth most; the pieces before it stay as chosen.
+    for (std::size_t fixed = 0; fixed < trial.size(); ++fixed) {
+        if (problem.Unwanted && problem.Unwanted->load())
+            break;
+        std::size_t chosen = fixed;
+        double chosenValue = -1;
+        std::fill(seen.begin(), seen.end(), false);
+        int sizesTried = 0;
+        for (std::size_t c = fixed; c < trial.size() && sizesTried < PilotSizes; ++c) {
+            const auto sizeClass = static_cast<std::size_t>(filler.SizeClass(trial[c]));
+            if (seen[sizeClass])
+                continue;
+            seen[sizeClass] = true;
+            ++sizesTried;
+            probe = trial;
+            std::rotate(probe.begin() + static_cast<std::ptrdiff_t>(fixed),
+                        probe.begin() + static_cast<std::ptrdiff_t>(c),
+                        probe.begin() + static_cast<std::ptrdiff_t>(c) + 1);
+            filler.Pack(probe, fillRule, layout);
+            const double value = valueOf(layout);
+            if (value > chosenValue) {
+                chosenValue = value;
+                chosen = c;
             }
-            std::rotate(trial.begin() + static_cast<std::ptrdiff_t>(fixed),
-                        trial.begin() + static_cast<std::ptrdiff_t>(chosen),
-                        trial.begin() + static_cast<std::ptrdiff_t>(chosen) + 1);
-            // Past the pieces the rule's best layout holds the completions rarely change.
-            if (fixed + 1 >= mine.Layout.size() + 2)
-                break;
+            if (value > mine.Value) {
+                mine.Value = value;
+                mine.Layout = layout;
+            }
         }
-        mine.Work = filler.Tests();
-    });
+        std::rotate(trial.begin() + static_cast<std::ptrdiff_t>(fixed),
+                    trial.begin() + static_cast<std::ptrdiff_t>(chosen),
+                    trial.begin() + static_cast<std::ptrdiff_t>(chosen) + 1);
+        // Past the pieces the rule's best layout holds the completions rarely change.
+        if (fixed + 1 >= mine.Layout.size() + 2)
+            break;
+    }
+    mine.Work = filler.Tests();
+    return mine;
+}
+
+std::vector<TSheetFillPlacement> BestSheetFill(std::span<TSheetFillByRule> found, int64_t &work) {
     std::size_t best = 0;
     for (std::size_t r = 0; r < found.size(); ++r) {
         work += found[r].Work;
@@ -284,6 +282,17 @@ std::vector<TSheetFillPlacement> FillOneSheetInOrder(const TSheetFillProblem &pr
             best = r;
     }
     return std::move(found[best].Layout);
+}
+
+std::vector<TSheetFillPlacement> FillOneSheetInOrder(const TSheetFillProblem &problem,
+                                                     std::span<const TSheetFillPiece> pool,
+                                                     const std::vector<int32_t> &order,
+                                                     std::span<const double> values, int64_t &work) {
+    std::array<TSheetFillByRule, SheetFillRules> found;
+    ForEachInParallel(SheetFillRules, problem.Threads, [&](int r) {
+        found[static_cast<std::size_t>(r)] = FillOneSheetByRule(problem, pool, order, values, r);
+    });
+    return BestSheetFill(found, work);
 }
 
 } // namespace twk

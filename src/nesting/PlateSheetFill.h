@@ -9,6 +9,7 @@
 // Pieces are kept the kerf apart (none at the border): each piece and the sheet are grown
 // by the kerf and packed edge to edge. Sizes are whole sixteenths, positions 1-based;
 // width runs along x, length along y.
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -28,6 +29,8 @@ struct TSheetFillProblem {
     bool Guillotine = false;
     int MostPieces = 500;
     int Threads = 1; // the rules run side by side on up to this many
+    // When set, the fill ends early and its answer is not wanted.
+    const std::atomic<bool> *Unwanted = nullptr;
 };
 
 struct TSheetFillPlacement {
@@ -46,5 +49,18 @@ std::vector<TSheetFillPlacement> FillOneSheetInOrder(const TSheetFillProblem &pr
                                                      std::span<const TSheetFillPiece> pool,
                                                      const std::vector<int32_t> &order,
                                                      std::span<const double> values, int64_t &work);
+
+// The same in parts that can run side by side: each rule's best layout, with its value and
+// work, and the pick among them (which adds their work).
+inline constexpr int SheetFillRules = 3;
+struct TSheetFillByRule {
+    std::vector<TSheetFillPlacement> Layout;
+    double Value = 0;
+    int64_t Work = 0;
+};
+TSheetFillByRule FillOneSheetByRule(const TSheetFillProblem &problem, std::span<const TSheetFillPiece> pool,
+                                    const std::vector<int32_t> &order, std::span<const double> values,
+                                    int rule);
+std::vector<TSheetFillPlacement> BestSheetFill(std::span<TSheetFillByRule> found, int64_t &work);
 
 } // namespace twk

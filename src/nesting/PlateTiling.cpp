@@ -1,11 +1,8 @@
 #include "nesting/PlateTiling.h"
 
-#include <CbcModel.hpp>
-#include <CoinMessageHandler.hpp>
-#include <OsiClpSolverInterface.hpp>
+#include "nesting/PlateTilingColumns.h"
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 
 namespace twk {
@@ -85,6 +82,7 @@ private:
     bool FillByCuts(std::vector<TSegment> pending);
     bool SheetDone();
     bool LayOutAgainByCuts();
+    TLayoutCounts LayoutCounts() const;
     bool SolveCover(std::vector<TTilingSheet> &sheets) const;
     bool CoverByCutBlocks(std::vector<TTilingSheet> &sheets, bool turning, int rounds);
     bool AddLayout(const std::vector<TTilingPlacement> &layout);
@@ -296,73 +294,25 @@ bool TTiler::FillOneSheet() {
     return byCuts_ ? FillByCuts({{0, width_, 0, length_}}) : Fill({{0, width_, 0, 0}});
 }
 
+TLayoutCounts TTiler::LayoutCounts() const {
+    TLayoutCounts counts(layouts_.size(), std::vector<int32_t>(p_.Pieces.size(), 0));
+    for (std::size_t c = 0; c < layouts_.size(); ++c)
+        for (const TTilingPlacement &placement : layouts_[c])
+            ++counts[c][std::size_t(placement.Piece)];
+    return counts;
+}
+
 bool TTiler::SolveCover(std::vector<TTilingSheet> &sheets) const {
-    const int rows = int(p_.Pieces.size());
-    const int columns = int(layouts_.size());
-    std::vector<int> coverCount(std::size_t(rows), 0);
-    std::vector<std::vector<int32_t>> counts(std::size_t(columns), std::vector<int32_t>(std::size_t(rows), 0));
-    for (int c = 0; c < columns; ++c)
-        for (const TTilingPlacement &placement : layouts_[std::size_t(c)])
-            ++counts[std::size_t(c)][std::size_t(placement.Piece)];
-    for (int c = 0; c < columns; ++c)
-        for (int r = 0; r < rows; ++r)
-            coverCount[std::size_t(r)] += counts[std::size_t(c)][std::size_t(r)] > 0 ? 1 : 0;
-    for (int r = 0; r < rows; ++r)
-        if (p_.Pieces[std::size_t(r)].Quantity > 0 && coverCount[std::size_t(r)] == 0)
-            return false;
-
-    std::vector<CoinBigIndex> starts{0};
-    std::vector<int> index;
-    std::vector<double> elements, lower(std::size_t(columns), 0.0), upper, objective(std::size_t(columns), 1.0);
-    for (int c = 0; c < columns; ++c) {
-        int32_t most = INT32_MAX;
-        for (int r = 0; r < rows; ++r) {
-            const int32_t a = counts[std::size_t(c)][std::size_t(r)];
-            if (a == 0)
-                continue;
-            index.push_back(r);
-            elements.push_back(double(a));
-            most = std::min(most, p_.Pieces[std::size_t(r)].Quantity / a);
-        }
-        starts.push_back(CoinBigIndex(index.size()));
-        upper.push_back(double(most));
-    }
-    std::vector<double> rowBounds;
+    std::vector<int32_t> quantities;
     for (const TTilingPiece &piece : p_.Pieces)
-        rowBounds.push_back(double(piece.Quantity));
-
-    OsiClpSolverInterface solver;
-    solver.messageHandler()->setLogLevel(0);
-    solver.getModelPtr()->setLogLevel(0);
-    solver.loadProblem(columns, rows, starts.data(), index.data(), elements.data(), lower.data(), upper.data(),
-                       objective.data(), rowBounds.data(), rowBounds.data());
-    for (int c = 0; c < columns; ++c)
-        solver.setInteger(c);
-    CbcModel model(solver);
-    model.setLogLevel(0);
-    model.messageHandler()->setLogLevel(0);
-    model.setMaximumNodes(CoverNodes);
-    model.branchAndBound();
-    const double *best = model.bestSolution();
-    if (best == nullptr)
+        quantities.push_back(piece.Quantity);
+    std::vector<int32_t> repeats;
+    if (!CoverExactly(LayoutCounts(), quantities, CoverNodes, repeats))
         return false;
-    // Cbc's tolerances are not ours: the counts must take every piece exactly.
-    std::vector<int64_t> taken(std::size_t(rows), 0);
-    std::vector<int32_t> repeats(std::size_t(columns), 0);
-    for (int c = 0; c < columns; ++c) {
-        repeats[std::size_t(c)] = int32_t(std::lround(best[c]));
-        if (repeats[std::size_t(c)] < 0)
-            return false;
-        for (int r = 0; r < rows; ++r)
-            taken[std::size_t(r)] += int64_t{counts[std::size_t(c)][std::size_t(r)]} * repeats[std::size_t(c)];
-    }
-    for (int r = 0; r < rows; ++r)
-        if (taken[std::size_t(r)] != p_.Pieces[std::size_t(r)].Quantity)
-            return false;
     sheets.clear();
-    for (int c = 0; c < columns; ++c)
-        if (repeats[std::size_t(c)] > 0)
-            sheets.push_back({layouts_[std::size_t(c)], repeats[std::size_t(c)]});
+    for (std::size_t c = 0; c < layouts_.size(); ++c)
+        if (repeats[c] > 0)
+            sheets.push_back({layouts_[c], repeats[c]});
     return true;
 }
 
@@ -641,58 +591,16 @@ bool TTiler::CoverByCutBlocks(std::vector<TTilingSheet> &sheets, bool turning, i
 // As the pieces fill the sheets left exactly, a relaxation that needs no more sheets uses
 // full layouts only, or a piece as large as a sheet on its own.
 bool TTiler::RelaxedCover(const std::vector<int32_t> &left, const std::vector<bool> &banned,
-                          std::vector<double> &weights, std::vector<double> &use,
-                          double &sheetsNeeded) const {
-    const int rows = int(p_.Pieces.size());
-    std::vector<CoinBigIndex> starts{0};
-    std::vector<int> index, columnLayout;
-    std::vector<double> elements, objective;
-    std::vector<int32_t> count(static_cast<std::size_t>(rows));
-    for (std::size_t c = 0; c < layouts_.size(); ++c) {
-        std::fill(count.begin(), count.end(), 0);
-        for (const TTilingPlacement &placement : layouts_[c])
-            ++count[std::size_t(placement.Piece)];
-        bool fits = !banned[c];
-        for (int r = 0; r < rows && fits; ++r)
-            fits = count[std::size_t(r)] <= left[std::size_t(r)];
-        if (!fits)
-            continue;
-        for (int r = 0; r < rows; ++r)
-            if (count[std::size_t(r)] > 0) {
-                index.push_back(r);
-                elements.push_back(double(count[std::size_t(r)]));
-            }
-        starts.push_back(CoinBigIndex(index.size()));
-        objective.push_back(1.0);
-        columnLayout.push_back(int(c));
-    }
-    for (int r = 0; r < rows; ++r) {
-        index.push_back(r);
-        elements.push_back(1.0);
-        starts.push_back(CoinBigIndex(index.size()));
-        objective.push_back(1.0);
-    }
-    const int columns = int(objective.size());
-    std::vector<double> lower(std::size_t(columns), 0.0), upper(std::size_t(columns), COIN_DBL_MAX);
-    std::vector<double> rowLower, rowUpper(std::size_t(rows), COIN_DBL_MAX);
-    for (const int32_t q : left)
-        rowLower.push_back(double(q));
-    OsiClpSolverInterface solver;
-    solver.messageHandler()->setLogLevel(0);
-    solver.getModelPtr()->setLogLevel(0);
-    solver.loadProblem(columns, rows, starts.data(), index.data(), elements.data(), lower.data(),
-                       upper.data(), objective.data(), rowLower.data(), rowUpper.data());
-    solver.initialSolve();
-    if (!solver.isProvenOptimal())
+                          std::vector<double> &weights, std::vector<double> &use, double &sheetsNeeded) const {
+    std::vector<bool> usable(banned.size());
+    for (std::size_t c = 0; c < banned.size(); ++c)
+        usable[c] = !banned[c];
+    TRelaxedCover cover;
+    if (!RelaxCover(LayoutCounts(), left, usable, cover))
         return false;
-    sheetsNeeded = solver.getObjValue();
-    const double *prices = solver.getRowPrice();
-    for (int r = 0; r < rows; ++r)
-        weights[std::size_t(r)] = std::max(0.0, prices[r]);
-    const double *values = solver.getColSolution();
-    use.assign(layouts_.size(), -1.0);
-    for (std::size_t c = 0; c < columnLayout.size(); ++c)
-        use[std::size_t(columnLayout[c])] = values[c];
+    sheetsNeeded = cover.Sheets;
+    weights = std::move(cover.Prices);
+    use = std::move(cover.Use);
     return true;
 }
 
@@ -1037,6 +945,9 @@ std::vector<TTilingSheet> TileSheetsWithoutWaste(const TTilingProblem &problem, 
     std::vector<TTilingSheet> joined = TJoinTiler(problem, problem.JoinSteps, stop).Run();
     if (!joined.empty())
         return joined;
+    std::vector<TTilingSheet> chosen = TileSheetsByColumns(problem, stop);
+    if (!chosen.empty())
+        return chosen;
     TTiler tiler(problem, stop);
     return tiler.Run();
 }

@@ -3,7 +3,10 @@
 //
 // First the pieces are joined two at a time, along a whole side they share, into blocks,
 // and the blocks into whole sheets: pieces a sheet was cut into by cuts right across come
-// back so, whatever their sizes, and the sheets split by cuts (under shearing too).
+// back so, whatever their sizes, and the sheets split by cuts (under shearing too). A join
+// of sides that meet by chance can lead that search astray; next, whole sheets are built
+// out of such blocks by many joins at once and chosen by the cover's relaxation and Cbc
+// (PlateTilingColumns.h), which no single wrong join misleads.
 //
 // When the pieces, each grown by the kerf, fill a whole number of sheets exactly, that
 // number is the least stock any layout can use, and it is reached only when every sheet is
@@ -63,6 +66,9 @@ struct TTilingProblem {
     int64_t StepLimit = 4000000;
     // Steps of the search that joins pieces two at a time into whole sheets, tried first.
     int64_t JoinSteps = 20000;
+    // Work of the stage that builds whole sheets out of blocks cut apart and chooses among
+    // them by the cover's relaxation (blocks joined, columns priced), tried next.
+    int64_t ColumnWork = 2000000;
 };
 
 // The pieces fill this many sheets exactly (grown by the kerf), or 0.

@@ -1,5 +1,7 @@
 #include "nesting/PlateValueCorrection.h"
 
+#include "nesting/ParallelWork.h"
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -58,24 +60,37 @@ TValueCorrectionResult NestByValueCorrection(const TValueCorrectionProblem &prob
         std::vector<int64_t> covered;
         int64_t stockArea = 0;
         while (!left.empty()) {
+            if (problem.Unwanted && problem.Unwanted->load())
+                return result;
             // Of the entries with sheets left, the one whose sheet is filled to the
             // highest share of its area; on equal shares the larger, then the first.
             int chosen = -1;
             int64_t chosenCovered = 0;
             std::vector<TSheetFillPlacement> chosenLayout;
-            for (std::size_t e = 0; e < problem.Stocks.size(); ++e) {
-                const TValueCorrectionStock &stock = problem.Stocks[e];
-                if (used[e] >= stock.Quantity)
-                    continue;
+            // Every rule on every entry side by side; picked in entry order, as in turn.
+            std::vector<std::size_t> open;
+            for (std::size_t e = 0; e < problem.Stocks.size(); ++e)
+                if (used[e] < problem.Stocks[e].Quantity)
+                    open.push_back(e);
+            std::vector<TSheetFillByRule> found(open.size() * SheetFillRules);
+            ForEachInParallel(static_cast<int>(found.size()), problem.Threads, [&](int t) {
+                const TValueCorrectionStock &stock =
+                    problem.Stocks[open[static_cast<std::size_t>(t / SheetFillRules)]];
                 TSheetFillProblem fill;
                 fill.SheetWidth = stock.Width;
                 fill.SheetLength = stock.Length;
                 fill.FlipsAllowed = stock.FlipsAllowed;
                 fill.Kerf = stock.Kerf;
                 fill.Guillotine = problem.Guillotine;
-                fill.Threads = problem.Threads;
+                fill.Unwanted = problem.Unwanted;
+                found[static_cast<std::size_t>(t)] =
+                    FillOneSheetByRule(fill, problem.Pieces, left, values, t % SheetFillRules);
+            });
+            for (std::size_t u = 0; u < open.size(); ++u) {
+                const std::size_t e = open[u];
+                const TValueCorrectionStock &stock = problem.Stocks[e];
                 std::vector<TSheetFillPlacement> layout =
-                    FillOneSheetInOrder(fill, problem.Pieces, left, values, result.Work);
+                    BestSheetFill(std::span(found).subspan(u * SheetFillRules, SheetFillRules), result.Work);
                 if (layout.empty())
                     continue;
                 const int64_t c = CoveredArea(layout);

@@ -13,6 +13,7 @@
 // cut by straight cuts right across.
 #include "nesting/PlateSheetFill.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -43,6 +44,9 @@ struct TValueCorrectionProblem {
     // No pass can take less stock area: the first to reach it ends the run.
     int64_t StockAreaBound = 0;
     int Threads = 1; // each sheet's fill is shared out over up to this many
+    // When set, the run ends at the next sheet and its answer is not wanted (a run beside
+    // other work that finished first).
+    const std::atomic<bool> *Unwanted = nullptr;
 };
 
 struct TValueCorrectionResult {

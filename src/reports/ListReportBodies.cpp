@@ -34,7 +34,7 @@ bool ReadListReportJob(const std::string &dataRoot, const TFolderAndJobCombo &sl
             prompt.ShowError(EmptyJobReportMessage);
             return false;
         }
-        ReadEstimatingDefaults(dataRoot, job.PriceUnits);
+        ReadEstimatingDefaults(dataRoot, job.PriceUnits, CurrentPrompt());
         ReadExtendedEstimatingValues(dataRoot, job.FolderNumber, job.JobNumber, job.EstimatingValues);
         char dimensionSystem = 'E';
         ReadTypesFile(dataRoot, job.FolderNumber, job.JobNumber, dimensionSystem, job.TypesPresent);

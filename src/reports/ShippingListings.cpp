@@ -313,7 +313,7 @@ void PrintShippingStatusReport(TReportLineWriter &out, bool PreventGrayBackgroun
     const TPrintoutInfo &info = out.Info;
     TPrintout &printout = out.Printout;
     const bool shortage = out.ReportKind == 12;
-    ReadProductionControlHistory(shipping, CurrentPrompt());
+    ReadProductionControlHistory(shipping, printout.UserPrompt);
     if (info.AlphaSortPieceMarks)
         SortMarksShell(shipping);
     ResetPrintoutCounters(printout.PrintoutPage, printout.PrintoutLine, printout.FirstBodyLine);

@@ -5,13 +5,13 @@
 
 namespace twk {
 
-void RecordPendingShipment(TShippingState &shipping) {
+void RecordPendingShipment(TShippingState &shipping, Prompt &prompt) {
     if (!shipping.history_update_pending)
         return;
     const TFolderAndJobCombo &job = shipping.Job;
     const bool historyExists =
         FileExists(ShippedHistoryFileName(shipping.DataRoot, job.Folder.Index, job.Job.Index));
-    RecordShipmentInHistory(shipping, historyExists, CurrentPrompt());
+    RecordShipmentInHistory(shipping, historyExists, prompt);
     shipping.history_update_pending = false;
 }
 

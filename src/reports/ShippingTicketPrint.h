@@ -4,6 +4,7 @@
 // the question Cancel asks while that write is still to come.
 #include "core/PrintoutSettings.h"
 #include "estimating/Shipping.h"
+#include "platform/Prompt.h"
 
 #include <cstdint>
 
@@ -26,6 +27,6 @@ inline constexpr char PendingHistoryUpdateQuestion[] =
 // history exists at this moment (another workstation may have begun one since it was
 // read) and starts a new history only when it does not. A failed write raises and leaves
 // the flag set.
-void RecordPendingShipment(TShippingState &shipping);
+void RecordPendingShipment(TShippingState &shipping, Prompt &prompt);
 
 } // namespace twk

@@ -63,7 +63,7 @@ bool CopyProgramFile(const std::string &sourceFolder, const std::string &targetF
     const std::string name = LinuxProgramFileName(designName);
     if (name.empty())
         return true; // no such file on this platform
-    return CopyFileWithRetries(sourceFolder, targetFolder, name, true);
+    return CopyFileWithRetries(sourceFolder, targetFolder, name, true, CurrentPrompt());
 }
 
 // An archive that may be extracted: within the expansion limits and whole. The failure is
@@ -348,7 +348,7 @@ bool RunInstallation(int installedVersion, const std::string &sourceFolder, cons
 
     if (newSystem) {
         try {
-            CreateInitialData(sourceFolder, targetFolder, progress,
+            CreateInitialData(sourceFolder, targetFolder, progress, prompt,
                               [&progress, &prompt](const std::string &source, const std::string &target) {
                                   if (!ExtractPrimaryArchive(source, target, progress, prompt))
                                       throw TRequiredArchiveFailed{};
@@ -373,7 +373,7 @@ bool RunInstallation(int installedVersion, const std::string &sourceFolder, cons
     progress.SetOverall(progress.OverallPercent() + 1);
 
     progress.SetStatus("Copying version indicator file...");
-    if (!CopyFileWithRetries(sourceFolder, targetFolder, VersionFileName, true))
+    if (!CopyFileWithRetries(sourceFolder, targetFolder, VersionFileName, true, CurrentPrompt()))
         return false;
     SetFileAttributesVerified(FolderAndName(targetFolder, VersionFileName), faReadOnly);
     progress.SetOverall(progress.OverallPercent() + 1);

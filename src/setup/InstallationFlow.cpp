@@ -78,10 +78,10 @@ bool ProgramFilesCanBeReplaced(const std::string &target) {
 bool CheckAccessRights(const TInstallationChoices &choices, const std::string &target,
                        TInstallationActions &actions, Prompt &prompt) {
     if (!FolderExists(target))
-        return TestFolderAccess(choices.Drive, false, true, actions);
+        return TestFolderAccess(choices.Drive, false, &prompt, actions);
     if (IsWindowsNTPlatform()) {
         bool grant = choices.SetFilePermissions;
-        if (!grant && !TestFolderAccess(target, true, false, actions))
+        if (!grant && !TestFolderAccess(target, true, nullptr, actions))
             grant = prompt.ConfirmYesNo(
                         std::string("The checkbox allowing the setup program to set file permissions was "
                                     "cleared.  However, a test of your system indicates that it is probably "
@@ -91,7 +91,7 @@ bool CheckAccessRights(const TInstallationChoices &choices, const std::string &t
         if (grant)
             actions.SetFilePermissions(target);
     }
-    return TestFolderAccess(target, true, true, actions);
+    return TestFolderAccess(target, true, &prompt, actions);
 }
 
 bool CreateTargetFolder(const std::string &drive, const std::string &target, Prompt &prompt) {

@@ -27,7 +27,7 @@ const unsigned char DefaultPriceUnits[24] = {
     3,                         // Main Member: Lb.
 };
 
-void CreateInitialFolderList(const std::string &targetFolder) {
+void CreateInitialFolderList(const std::string &targetFolder, Prompt &prompt) {
     TFolderList folders;
     for (int slot = 1; slot <= ListSlotCount; ++slot) {
         folders[slot].Index = slot;
@@ -38,7 +38,7 @@ void CreateInitialFolderList(const std::string &targetFolder) {
     TRecordFile file;
     const FileOpenStatus status = WriteFolderListFile(file, folders, targetFolder, false, true);
     if (status != kFileOpened)
-        ShowFileOpenError("folders.txt", status, true, CurrentPrompt());
+        ShowFileOpenError("folders.txt", status, true, prompt);
 }
 
 void WriteDefaultEstimatingValues(const std::string &targetFolder) {
@@ -47,7 +47,7 @@ void WriteDefaultEstimatingValues(const std::string &targetFolder) {
 }
 
 void CreateInitialData(const std::string &sourceFolder, const std::string &targetFolder,
-                       TInstallationProgress &progress,
+                       TInstallationProgress &progress, Prompt &prompt,
                        const TPrimaryArchiveExtractor &extractPrimaryArchive) {
     progress.SetStatus("Creating outermost data folder...");
     const std::string dataFolder = FolderAndName(targetFolder, "Data");
@@ -55,7 +55,7 @@ void CreateInitialData(const std::string &sourceFolder, const std::string &targe
         CreateDirectoryVerified(dataFolder);
 
     progress.SetStatus("Creating initial folder directory file...");
-    CreateInitialFolderList(targetFolder);
+    CreateInitialFolderList(targetFolder, prompt);
 
     progress.SetStatus("Creating initial estimating values file...");
     WriteDefaultEstimatingValues(targetFolder);
@@ -63,7 +63,7 @@ void CreateInitialData(const std::string &sourceFolder, const std::string &targe
     progress.SetStatus("Building data folders...");
     progress.ActivateTaskGauge("This Task:");
     for (int folder = 1; folder <= 52; ++folder) {
-        CreateJobFolder(targetFolder, folder, CurrentPrompt());
+        CreateJobFolder(targetFolder, folder, prompt);
         progress.UpdateTaskGauge(folder * 100 / 52);
     }
     progress.DeactivateTaskGauge();

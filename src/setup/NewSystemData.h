@@ -4,6 +4,7 @@
 // files made from the templates that the primary archive brings (the piece-mark scheme's
 // "MkScheme.Tmp" becomes "MkScheme.Def"; no ".Tmp" file is left).
 #include "platform/EventPump.h"
+#include "platform/Prompt.h"
 
 #include <functional>
 #include <string>
@@ -59,13 +60,13 @@ extern const unsigned char DefaultPriceUnits[24];
 
 // "folders.txt" of 9,999 slots, all names empty but slot 9 "INVENTORY / PRICES" and slot
 // 19 "SAMPLES". A failure to write it is shown as the opening error of "folders.txt".
-void CreateInitialFolderList(const std::string &targetFolder);
+void CreateInitialFolderList(const std::string &targetFolder, Prompt &prompt);
 // "Estimate.Def": the 24 default price units, one byte each. Failures raise.
 void WriteDefaultEstimatingValues(const std::string &targetFolder);
 // The whole new-system data tree in the target folder (see the header comment). Failures
 // of the file layer raise and end the work; what was done stays done.
 void CreateInitialData(const std::string &sourceFolder, const std::string &targetFolder,
-                       TInstallationProgress &progress,
+                       TInstallationProgress &progress, Prompt &prompt,
                        const TPrimaryArchiveExtractor &extractPrimaryArchive);
 
 } // namespace twk

@@ -311,8 +311,8 @@ TMaterialItem SampleItem(int type, const std::string &mark, int quantity, int de
 // A folder of the sample data: its job directory naming one job, and the job's items
 // written by the program's own job writer.
 void WriteSampleFolder(const std::string &dataRoot, int folder, const std::string &jobName,
-                       const std::vector<TMaterialItem> &items) {
-    CreateJobFolder(dataRoot, folder, CurrentPrompt());
+                       const std::vector<TMaterialItem> &items, Prompt &prompt) {
+    CreateJobFolder(dataRoot, folder, prompt);
     TJobList jobs;
     for (int slot = 1; slot <= MaxJobsPerFolder; ++slot) {
         jobs[slot].Index = slot;
@@ -428,7 +428,7 @@ std::vector<std::string> InstalledReportFontFiles() {
     return files;
 }
 
-void WriteSetupFolder(const TSetupPackageInput &input) {
+void WriteSetupFolder(const TSetupPackageInput &input, Prompt &prompt) {
     const std::string &setup = input.SetupFolder;
     ForceDirectoriesVerified(setup);
     QTemporaryDir scratch;
@@ -482,7 +482,8 @@ void WriteSetupFolder(const TSetupPackageInput &input) {
                       {SampleItem(mtW, "", 4, 1200, 260, 0, 40 * 12 * 16, ""),
                        SampleItem(mtW, "", 2, 1000, 330, 0, 30 * 12 * 16, ""),
                        SampleItem(mtPlate, "", 6, 8, 96 * 16, 0, 240 * 16, ""),
-                       SampleItem(mtAngle, "", 10, 64, 64, 6, 20 * 12 * 16, "")});
+                       SampleItem(mtAngle, "", 10, 64, 64, 6, 20 * 12 * 16, "")},
+                      prompt);
     Pack(DataFolderPath(data, kInventoryFolder), setup, "Sample-I.Brk");
     WriteSampleFolder(data, kSamplesFolder, "SAMPLE JOB",
                       {SampleItem(mtW, "B1", 3, 1400, 220, 0, 21 * 12 * 16 + 8, "1"),
@@ -490,7 +491,8 @@ void WriteSetupFolder(const TSetupPackageInput &input) {
                        SampleItem(mtW, "C1", 4, 800, 310, 0, 14 * 12 * 16 + 6, "2"),
                        SampleItem(mtPlate, "P1", 8, 8, 6 * 16, 0, 12 * 16, "1"),
                        SampleItem(mtPlate, "P2", 12, 6, 8 * 16, 0, 10 * 16, "2"),
-                       SampleItem(mtAngle, "L1", 6, 64, 48, 6, 8 * 12 * 16, "2")});
+                       SampleItem(mtAngle, "L1", 6, 64, 48, 6, 8 * 12 * 16, "2")},
+                      prompt);
     Pack(DataFolderPath(data, kSamplesFolder), setup, "Sample-S.Brk");
 }
 

@@ -3,6 +3,8 @@
 // program, "Ver.Txt" and the ".Brk" archives, each packed by the zip adapter from files the
 // system's own writers make (the templates of a new system's default settings, the sample
 // jobs, the palettes of the display styles).
+#include "platform/Prompt.h"
+
 #include <string>
 #include <vector>
 
@@ -30,6 +32,6 @@ std::vector<std::string> InstalledReportFontFiles();
 
 // Writes the whole setup folder; failures raise. Needs a Qt application (the user's
 // guide is also written as a PDF).
-void WriteSetupFolder(const TSetupPackageInput &input);
+void WriteSetupFolder(const TSetupPackageInput &input, Prompt &prompt);
 
 } // namespace twk

@@ -101,7 +101,8 @@ std::string UserStateInfoFileName() {
     const std::string location = ReadProductLocationFromRegistry(kMakerName, kApplicationTitle);
     if (TrimBlanks(location).empty())
         return {};
-    return PerUserFolderPath(location, WindowsUserName(), VolumeSerialNumber(WindowsDriveLetter(), true)) +
+    return PerUserFolderPath(location, WindowsUserName(CurrentPrompt()),
+                             VolumeSerialNumber(WindowsDriveLetter(), true)) +
            "/" + kSettingsFileLeafName;
 }
 

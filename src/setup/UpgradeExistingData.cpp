@@ -114,7 +114,7 @@ bool ReadJobs(const TUpgradeRun &run, int folder, TJobList &jobs) {
     const FileOpenStatus status = ReadJobDirectoryFile(file, run.System, folder, jobs, used, free, false);
     if (status == kFileOpened)
         return true;
-    ShowFileOpenError("Directry", status, true, CurrentPrompt());
+    ShowFileOpenError("Directry", status, true, run.UserPrompt);
     return false;
 }
 
@@ -203,11 +203,11 @@ void ShowJobsTakenOut(const TUpgradeRun &run, std::size_t before) {
 void ConvertItemFiles(TUpgradeRun &run, int folder, int job) {
     const std::size_t before = run.Context.SetAside.size();
     if (run.Version <= 124)
-        UpgradeJobItemFilesPre125(run.Context, folder, job, CurrentPrompt());
+        UpgradeJobItemFilesPre125(run.Context, folder, job, run.UserPrompt);
     else if (run.Version == 125)
-        UpgradeJobItemFilesVersion125(run.Context, folder, job, CurrentPrompt());
+        UpgradeJobItemFilesVersion125(run.Context, folder, job, run.UserPrompt);
     else
-        UpgradeJobItemFilesVersion130To151(run.Context, folder, job, CurrentPrompt());
+        UpgradeJobItemFilesVersion130To151(run.Context, folder, job, run.UserPrompt);
     if (run.Context.SetAside.size() != before)
         run.OldLayoutJobNames.erase(folder);
     ShowJobsTakenOut(run, before);
@@ -241,7 +241,7 @@ void ConvertMetricBarWidths(TUpgradeRun &run, int folder, int job, const std::st
         return;
     } catch (const TwkError &) {
     }
-    SetJobAside(run.Context, folder, job, CurrentPrompt());
+    SetJobAside(run.Context, folder, job, run.UserPrompt);
     run.OldLayoutJobNames.erase(folder);
     run.UserPrompt.ShowError(
         "An error occurred while converting bar widths from sixteenths to millimeters for job " + jobName +
@@ -273,7 +273,7 @@ void UpgradeJobFiles(TUpgradeRun &run) {
     if (v >= 80 && v <= 123)
         ForOldLayoutJobs(run, "Updating printout info files for jobs in ", true,
                          [&](int folder, int job, const std::string &) {
-                             UpgradePrintInfoFile(system, folder, job, system);
+                             UpgradePrintInfoFile(system, folder, job, system, CurrentPrompt());
                          });
     run.Progress.SetOverall(6);
 
@@ -399,11 +399,12 @@ void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &syst
 
     const std::string oldList = OldFolderListFileName(systemFolder);
     if (FileExists(oldList))
-        CopyFileWithRetries(systemFolder, backup, std::filesystem::path(oldList).filename().string(), true);
+        CopyFileWithRetries(systemFolder, backup, std::filesystem::path(oldList).filename().string(), true,
+                            CurrentPrompt());
 
     const int slots = OldSlots(installedVersion);
     for (int folder = 1; folder <= kOldLayoutFolders; ++folder) {
-        CreateJobFolder(systemFolder, folder, CurrentPrompt());
+        CreateJobFolder(systemFolder, folder, prompt);
         if (folder <= slots) {
             std::string oldFolder = OldSortDataFileName(systemFolder, folder);
             const std::string found =
@@ -412,12 +413,12 @@ void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &syst
                 oldFolder = found;
             const std::string newFolder = DataFolderPath(systemFolder, folder);
             if (FolderExists(oldFolder)) {
-                if (CopyFolderTree(oldFolder, newFolder, "*.*", true, progress)) {
+                if (CopyFolderTree(oldFolder, newFolder, "*.*", true, progress, CurrentPrompt())) {
                     const std::string kept =
                         FolderAndName(backup, std::filesystem::path(oldFolder).filename().string());
                     if (!FolderExists(kept))
                         CreateDirectoryVerified(kept);
-                    if (CopyFolderTree(oldFolder, kept, "*.*", true, progress)) {
+                    if (CopyFolderTree(oldFolder, kept, "*.*", true, progress, CurrentPrompt())) {
                         try {
                             DeleteFolderTree(oldFolder, progress);
                         } catch (const TwkError &) {
@@ -460,7 +461,7 @@ void UpgradeFolderListFile(int installedVersion, const std::string &systemFolder
     const FileOpenStatus status = WriteFolderListFile(file, folders, systemFolder, false, true);
     progress.UpdateTaskGauge(95);
     if (status != kFileOpened)
-        ShowFileOpenError(FolderListFileName(systemFolder), status, true, CurrentPrompt());
+        ShowFileOpenError(FolderListFileName(systemFolder), status, true, prompt);
     progress.UpdateTaskGauge(100);
 }
 
@@ -474,7 +475,7 @@ void UpgradeJobDirectoryFiles(int installedVersion, const std::string &systemFol
             // of the current layout (its slots end in the byte 255): nothing to convert.
             const std::string bytes = FileExists(name) ? ReadWholeJobFile(name) : std::string();
             if (bytes.find(ListSlotTerminator) == std::string::npos)
-                UpgradeFolderJobDirectory(installedVersion, systemFolder, folder, CurrentPrompt());
+                UpgradeFolderJobDirectory(installedVersion, systemFolder, folder, prompt);
         } catch (const TwkError &error) {
             prompt.ShowError(error.what());
         }
@@ -532,7 +533,7 @@ bool UpgradeExistingData(int installedVersion, const std::string &sourceFolder,
     if (status == kFileOpened)
         UpgradeJobFiles(run);
     else
-        ShowFileOpenError("folders.txt", status, true, CurrentPrompt());
+        ShowFileOpenError("folders.txt", status, true, prompt);
 
     if (v >= 80 && v <= 124) {
         progress.SetStatus("Updating estimating price units file...");

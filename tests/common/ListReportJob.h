@@ -100,7 +100,7 @@ public:
         units[mtPlate] = puSqFt;
         units[mtAngle] = puFt;
         units[mtShopBolt] = pu100;
-        WriteEstimatingDefaults(dataRoot, units);
+        WriteEstimatingDefaults(dataRoot, units, CurrentPrompt());
     }
 
     // The settings a dialog leaves before the body runs (fixed date, 60 lines a page).

@@ -378,7 +378,7 @@ TEST_F(RestoreFixture, RestoreKilledAtEachStepOfTheSwapLeavesOneVersionAfterTheN
         ScopedScriptedPrompt prompt;
         if (c.openByLock) {
             TJobLockFile lock;
-            ASSERT_TRUE(LockJob(dir.str(), 1, 1, lock));
+            ASSERT_TRUE(LockJob(dir.str(), 1, 1, lock, *prompt));
             TFolderAndJobCombo slot;
             slot.Folder.Index = 1;
             slot.Job.Index = 1;
@@ -484,7 +484,7 @@ TEST_F(RestoreFixture, ArchivePastTheExpansionLimitsIsRefusedWithNothingWritten)
 
 TEST_F(RestoreFixture, JobHeldByAnotherUserRefusesTheRestore) {
     TJobLockFile lock;
-    ASSERT_TRUE(LockJob(dir.str(), 1, 1, lock));
+    ASSERT_TRUE(LockJob(dir.str(), 1, 1, lock, CurrentPrompt()));
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Ok};
     EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt));

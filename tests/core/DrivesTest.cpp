@@ -16,7 +16,7 @@ TEST(Drives, WritableFolderPassesEveryStepItRuns) {
     TempDir dir;
     WriteAllBytes(dir / "data.txt", "x");
     TFolderTestStates states;
-    EXPECT_TRUE(TestFolderAccess(dir.str() + "/", true, true, states, NoEventPump()));
+    EXPECT_TRUE(TestFolderAccess(dir.str() + "/", true, &CurrentPrompt(), states, NoEventPump()));
     const TFolderTestStates expected = {1, 1, 1, 1, 0, 1, 1, 1};
     EXPECT_EQ(states, expected);
     // Nothing of the test is left behind.
@@ -31,7 +31,7 @@ TEST(Drives, ProgramFilesAreNeverOpenedForWriting) {
     WriteAllBytes(dir / "twk", "x");
     std::filesystem::permissions(dir / "twk", std::filesystem::perms::owner_all);
     TFolderTestStates states;
-    EXPECT_TRUE(TestFolderAccess(dir.str(), true, false, states, NoEventPump()));
+    EXPECT_TRUE(TestFolderAccess(dir.str(), true, nullptr, states, NoEventPump()));
     EXPECT_EQ(states[ftOpenExistingFileAtTopLevel], kFolderTestNotRun);
 }
 
@@ -40,7 +40,7 @@ TEST(Drives, FailedTestReportsTheStepsThatRan) {
     ScopedScriptedPrompt prompt;
     TFolderTestStates states;
     const std::string missing = dir.str() + "/missing";
-    EXPECT_FALSE(TestFolderAccess(missing, true, true, states, NoEventPump()));
+    EXPECT_FALSE(TestFolderAccess(missing, true, &*prompt, states, NoEventPump()));
     ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_EQ(prompt->BeepCount(), 1);
     const std::string text = prompt->Texts(PromptKind::Error)[0];
@@ -53,7 +53,7 @@ TEST(Drives, FailedTestReportsTheStepsThatRan) {
     EXPECT_EQ(text.find("Delete subfolder"), std::string::npos);
 
     prompt->records.clear();
-    EXPECT_FALSE(TestFolderAccess(missing, false, false, NoEventPump()));
+    EXPECT_FALSE(TestFolderAccess(missing, false, nullptr, NoEventPump()));
     EXPECT_TRUE(prompt->records.empty());
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace twk {
@@ -167,12 +168,36 @@ TEST(FilesTest, AnAttemptThatSucceedsLaterEndsTheRetries) {
     TempDir dir;
     const std::string name = dir / "late.dat";
     WriteAllBytes(name, "abcd");
-    InjectFileFailures(EIO, 3);
+    const TFileFailureInjection injected(EIO, 3);
     PauseCounter pauses;
     TRecordFile f(name);
     SafeResetTypedFile(f, 2);
     EXPECT_EQ(pauses.shortPauses, 3);
     EXPECT_EQ(f.FileSize(), 2);
+    SafeCloseUntypedFile(f);
+}
+
+// An injection and a pause watch keep to the thread that made them: another thread's open
+// neither fails nor is counted, and the injection is still whole for its own thread.
+TEST(FilesTest, InjectionsAndPauseWatchesKeepToTheirThread) {
+    TempDir dir;
+    const std::string name = dir / "own.dat";
+    WriteAllBytes(name, "abcd");
+    const TFileFailureInjection injected(EIO, 1);
+    PauseCounter pauses;
+    std::string otherThread;
+    std::thread([&] {
+        otherThread = MessageOf([&] {
+            TRecordFile f(name);
+            SafeResetTypedFile(f, 1);
+            SafeCloseUntypedFile(f);
+        });
+    }).join();
+    EXPECT_EQ(otherThread, "(no exception)");
+    EXPECT_EQ(pauses.shortPauses, 0);
+    TRecordFile f(name);
+    SafeResetTypedFile(f, 1);
+    EXPECT_EQ(pauses.shortPauses, 1);
     SafeCloseUntypedFile(f);
 }
 
@@ -219,10 +244,12 @@ TEST(FilesTest, FailuresNoWaitCanMendAreAnsweredAtOnceInPlainWords) {
         TRecordFile f(name);
         SafeRewriteTypedFile(f, 1);
         SafeBlockWrite(f, "data", 4);
-        InjectFileFailures(c.code, 100);
         PauseCounter pauses;
-        const std::string message = MessageOf([&] { SafeCloseUntypedFile(f); });
-        InjectFileFailures(0, 0);
+        std::string message;
+        {
+            const TFileFailureInjection injected(c.code, 100);
+            message = MessageOf([&] { SafeCloseUntypedFile(f); });
+        }
         EXPECT_EQ(message, "The following file could not be closed: " + LB + name + Tail(c.code) +
                                (c.words.empty() ? "" : DLB + c.words))
             << std::strerror(c.code);
@@ -248,7 +275,7 @@ TEST(FilesTest, AStaleHandleIsLookedUpAfreshWithinTheAttempts) {
     const std::string name = dir / "stale.dat";
     WriteAllBytes(name, "abcd");
     {
-        InjectFileFailures(ESTALE, 1);
+        const TFileFailureInjection injected(ESTALE, 1);
         PauseCounter pauses;
         TRecordFile f(name);
         SafeResetTypedFile(f, 1);
@@ -257,14 +284,14 @@ TEST(FilesTest, AStaleHandleIsLookedUpAfreshWithinTheAttempts) {
         SafeCloseUntypedFile(f);
     }
     {
-        InjectFileFailures(ESTALE, 3);
+        const TFileFailureInjection injected(ESTALE, 3);
         PauseCounter pauses;
         TRecordFile f(name);
         SafeResetTypedFile(f, 1);
         EXPECT_EQ(pauses.shortPauses, 2);
         SafeCloseUntypedFile(f);
     }
-    InjectFileFailures(ESTALE, 18);
+    const TFileFailureInjection injected(ESTALE, 18);
     PauseCounter pauses;
     TRecordFile f(name);
     EXPECT_EQ(
@@ -272,7 +299,6 @@ TEST(FilesTest, AStaleHandleIsLookedUpAfreshWithinTheAttempts) {
         "The following file could not be opened with Reset: " + LB + name + Tail(ESTALE) + DLB +
             "The network file system kept losing track of this file while another workstation changed it.");
     EXPECT_EQ(pauses.shortPauses, 16);
-    InjectFileFailures(0, 0);
 }
 
 // Where the window must still wait, its display is told and lets events through.
@@ -287,7 +313,7 @@ TEST(FilesTest, EveryPauseIsShownAsAWait) {
     const std::string name = dir / "held.dat";
     WriteAllBytes(name, "abcd");
     SetRetryWaitDisplay(&display);
-    InjectFileFailures(EIO, 2);
+    const TFileFailureInjection injected(EIO, 2);
     PauseCounter pauses;
     pauses.onPause = [&](int) { display.openAtPause += display.begins - display.ends; };
     TRecordFile f(name);

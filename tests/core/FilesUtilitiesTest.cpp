@@ -254,7 +254,8 @@ TEST(FilesUtilitiesTest, FolderRoutinesLetEventsThroughOnTheCallingThread) {
         WriteAllBytes(source / name, "x");
     fs::create_directory(dir / "target");
     CountingPump copyPump;
-    EXPECT_TRUE(CopyFolderTree(source.string(), (dir / "target").string(), "*.*", true, copyPump));
+    EXPECT_TRUE(
+        CopyFolderTree(source.string(), (dir / "target").string(), "*.*", true, copyPump, CurrentPrompt()));
     EXPECT_EQ(copyPump.calls, 4); // a.txt, b.txt, sub, sub/c.txt
 
     const fs::path tree = dir / "tree";
@@ -337,8 +338,8 @@ TEST(FilesUtilitiesTest, DocumentsWithoutAViewer) {
     ScopedEnv data("XDG_DATA_HOME", dir.str());
     ScopedEnv dataDirs("XDG_DATA_DIRS", dir.str());
     ScopedScriptedPrompt prompt;
-    ShowPdfDocument("/g/Guide.pdf", nullptr, false);
-    ShowHtmlDocument("/g/Guide.html", nullptr, false);
+    ShowPdfDocument("/g/Guide.pdf", nullptr, false, *prompt);
+    ShowHtmlDocument("/g/Guide.html", nullptr, false, *prompt);
     const auto texts = prompt->Texts(PromptKind::Error);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0],
@@ -382,17 +383,17 @@ TEST(FilesUtilitiesTest, SetupCopiesAndRenames) {
     WriteAllBytes(source / "Help" / "Guide.pdf", "guide");
     WriteAllBytes(source / "Help" / "img" / "a.png", "png");
 
-    EXPECT_TRUE(CopyFileVerified(source.str(), target.str(), "twk", true));
+    EXPECT_TRUE(CopyFileVerified(source.str(), target.str(), "twk", true, CurrentPrompt()));
     EXPECT_EQ(ReadAllBytes(target / "twk"), "program");
     {
         ScopedScriptedPrompt prompt;
         PauseCounter pauses;
-        EXPECT_FALSE(CopyFileWithRetries(source.str(), target.str(), "missing", true));
+        EXPECT_FALSE(CopyFileWithRetries(source.str(), target.str(), "missing", true, *prompt));
         EXPECT_EQ(pauses.longPauses, 17);
         EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{"The file missing could not be copied from " +
                                                                source.str() + " to " + target.str() + "."});
     }
-    EXPECT_TRUE(CopyFolderTree(source.str(), target.str(), "*.*", true, NoEventPump()));
+    EXPECT_TRUE(CopyFolderTree(source.str(), target.str(), "*.*", true, NoEventPump(), CurrentPrompt()));
     EXPECT_EQ(ReadAllBytes(target / "Help" / "img" / "a.png"), "png");
     EXPECT_EQ(ReadAllBytes(target / "Help" / "Guide.pdf"), "guide");
 

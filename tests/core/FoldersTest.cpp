@@ -320,7 +320,7 @@ TEST_F(JobLockTest, HeldLockKeepsOtherProcessOutUntilUnlocked) {
 
     ScopedScriptedPrompt prompt;
     TJobLockFile lock;
-    EXPECT_FALSE(LockJob(root, 1, 7, lock));
+    EXPECT_FALSE(LockJob(root, 1, 7, lock, *prompt));
     EXPECT_FALSE(lock.IsHeld());
     ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_EQ(prompt->Texts(PromptKind::Error)[0].rfind("Job could not be locked.\r\n\r\n", 0), 0u);
@@ -329,7 +329,7 @@ TEST_F(JobLockTest, HeldLockKeepsOtherProcessOutUntilUnlocked) {
     ASSERT_EQ(other.ReadLine(), "unlocked");
     EXPECT_TRUE(std::filesystem::exists(LockName())); // kept, never erased
     EXPECT_FALSE(JobIsLocked(root, 1, 7));
-    EXPECT_TRUE(LockJob(root, 1, 7, lock));
+    EXPECT_TRUE(LockJob(root, 1, 7, lock, *prompt));
     EXPECT_TRUE(lock.IsHeld());
 
     // Now this process holds it, and the other one is kept out.
@@ -356,13 +356,13 @@ TEST_F(JobLockTest, LockOfAHolderThatDiedIsFreeAndTakenOver) {
     EXPECT_TRUE(std::filesystem::exists(LockName()));
     EXPECT_FALSE(JobIsLocked(root, 1, 7));
     TJobLockFile lock;
-    EXPECT_TRUE(LockJob(root, 1, 7, lock));
+    EXPECT_TRUE(LockJob(root, 1, 7, lock, CurrentPrompt()));
     EXPECT_TRUE(lock.HoldsNamedFile());
 }
 
 TEST_F(JobLockTest, UnlockNeverDeletesAFileThatIsNotTheHolders) {
     TJobLockFile lock;
-    ASSERT_TRUE(LockJob(root, 1, 7, lock));
+    ASSERT_TRUE(LockJob(root, 1, 7, lock, CurrentPrompt()));
     // The name comes to bear another file while the lock is held.
     std::filesystem::rename(LockName(), LockName() + ".old");
     WriteAllBytes(LockName(), "other");
@@ -380,7 +380,7 @@ TEST_F(JobLockTest, UnlockNeverDeletesAFileThatIsNotTheHolders) {
 TEST_F(JobLockTest, KeptLockFilesCanBeTakenByEveryUser) {
     const mode_t previous = ::umask(022);
     TJobLockFile lock;
-    ASSERT_TRUE(LockJob(root, 1, 7, lock));
+    ASSERT_TRUE(LockJob(root, 1, 7, lock, CurrentPrompt()));
     TRecordFile file;
     TJobList jobs;
     int used = 0;
@@ -394,7 +394,7 @@ TEST_F(JobLockTest, KeptLockFilesCanBeTakenByEveryUser) {
 
 TEST_F(JobLockTest, UnlockOfAnEmptySlotTouchesNothing) {
     TJobLockFile lock;
-    ASSERT_TRUE(LockJob(root, 1, 7, lock));
+    ASSERT_TRUE(LockJob(root, 1, 7, lock, CurrentPrompt()));
     TFolderAndJobCombo slot;
     slot.Job.Index = 7;
     UnlockJob(slot, lock);
@@ -406,7 +406,7 @@ TEST_F(JobLockTest, UnlockOfAnEmptySlotTouchesNothing) {
 TEST_F(JobLockTest, LockInAMissingFolderFailsAtOnce) {
     ScopedScriptedPrompt prompt;
     TJobLockFile lock;
-    EXPECT_FALSE(LockJob(root, 2, 1, lock));
+    EXPECT_FALSE(LockJob(root, 2, 1, lock, *prompt));
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
 }
 
@@ -455,8 +455,8 @@ TEST_F(JobLockTest, OfferToOpenReceivingJobMovesTheLockedJobToSlotOne) {
     TJobSlots slots;
     slots[1] = Combo(1, "Shop", 1, "A");
     slots[2] = Combo(1, "Shop", 2, "B");
-    ASSERT_TRUE(LockJob(root, 1, 1, lockFiles[1]));
-    ASSERT_TRUE(LockJob(root, 1, 2, lockFiles[2]));
+    ASSERT_TRUE(LockJob(root, 1, 1, lockFiles[1], CurrentPrompt()));
+    ASSERT_TRUE(LockJob(root, 1, 2, lockFiles[2], CurrentPrompt()));
 
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Yes};
@@ -474,7 +474,7 @@ TEST_F(JobLockTest, OfferToOpenReceivingJobMovesTheLockedJobToSlotOne) {
 
     // No: the receiving job is released and the open job stays.
     slots[2] = Combo(1, "Shop", 3, "C");
-    ASSERT_TRUE(LockJob(root, 1, 3, lockFiles[2]));
+    ASSERT_TRUE(LockJob(root, 1, 3, lockFiles[2], *prompt));
     prompt->answers = {PromptAnswer::No};
     EXPECT_FALSE(OfferToOpenBuyListJob(root, slots, lockFiles, nullptr, *prompt));
     EXPECT_EQ(slots[1].Job.Index, 2);

@@ -154,7 +154,7 @@ TEST(Globals, FormatRecords) {
 
 TEST(Globals, ListColourNotice) {
     ScopedScriptedPrompt prompt;
-    ShowListColourNotice("Carbon");
+    ShowListColourNotice("Carbon", *prompt);
     const auto texts = prompt->Texts(PromptKind::Information);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(

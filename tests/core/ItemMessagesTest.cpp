@@ -45,9 +45,9 @@ TEST(ItemMessages, ErrorTexts) {
 
 TEST(ItemMessages, ShownInErrorBoxes) {
     ScopedScriptedPrompt prompt;
-    ShowMaterialItemError(7);
-    ErrorWithRestartAdvice("The job could not be locked.", true);
-    ErrorWithRestartAdvice("Again.", false);
+    ShowMaterialItemError(7, *prompt);
+    ErrorWithRestartAdvice("The job could not be locked.", true, *prompt);
+    ErrorWithRestartAdvice("Again.", false, *prompt);
     const auto errors = prompt->Texts(PromptKind::Error);
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[0], "Error: Invalid item thickness.");

@@ -6,6 +6,7 @@
 #include "core/Folders.h"
 #include "core/JobTestData.h"
 #include "core/Jobs.h"
+#include "platform/Prompt.h"
 #include "platform/RetrySettings.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST_F(JobCommitTest, FailureAtEachRenameAndDeletionLeavesTheOldFilesOrAfterTheN
         if (now != before) {
             // Past the commit: the next lock finishes the rewrite.
             TJobLockFile lock;
-            ASSERT_TRUE(LockJob(root, 1, 1, lock)) << failAt;
+            ASSERT_TRUE(LockJob(root, 1, 1, lock, CurrentPrompt())) << failAt;
             TFiles locked = Folder();
             locked.erase("Job_0001.Lck");
             EXPECT_EQ(locked, after) << "failing step " << failAt;
@@ -106,7 +107,7 @@ TEST_F(JobCommitTest, TheNextLockRollsALeftoverJournalForwardAndRemovesTheJobsOr
          {"Job_0001.Jnl", "Tarnwick job journal\r\n_0001\r\nR\t.Ww_0001.4242-7.tmp\tWw_0001\r\nD\tFb_0001\r\nEND\r\n"},
          {"Fb_0001", "deleted by the commit"}});
     TJobLockFile lock;
-    ASSERT_TRUE(LockJob(root, 1, 1, lock));
+    ASSERT_TRUE(LockJob(root, 1, 1, lock, CurrentPrompt()));
     TFiles now = Folder();
     now.erase("Job_0001.Lck");
     EXPECT_EQ(now, (TFiles{{"Ww_0001", "new"},

@@ -96,7 +96,7 @@ TEST_F(JobMergeTest, MergedFilesAreWhatASaveOfTheMergedLinesWrites) {
     WriteAllBytes(LengthNestResultFileName(root, 1, 1), "stale");
     const auto otherBefore = FolderSnapshot(root, 1);
     times = 2;
-    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump()), MergeDone);
+    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump(), *prompt), MergeDone);
     EXPECT_EQ(countAsked, 1);
     EXPECT_EQ(prompt->Texts(PromptKind::Information),
               std::vector<std::string>{"Job \"OTHER\" has been merged twice into Job \"OPEN\"."});
@@ -131,7 +131,7 @@ TEST_F(JobMergeTest, CancelledCountChangesNothing) {
     WriteJobLines(root, 1, 2, otherLines);
     const auto before = FolderSnapshot(root, 1);
     times = 0;
-    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump()), -1);
+    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump(), *prompt), -1);
     EXPECT_EQ(FolderSnapshot(root, 1), before);
     EXPECT_TRUE(prompt->AllTexts().empty());
 }
@@ -141,7 +141,7 @@ TEST_F(JobMergeTest, EmptyOtherJobLeavesTheLinesAndStillReportsSuccess) {
     WriteJobLines(root, 1, 2, {});
     const std::string items = ReadAllBytes(MaterialTypeFileName(1, root, 1, 1));
     const std::string sequence = ReadAllBytes(UnsortFileName(root, 1, 1));
-    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump()), MergeDone);
+    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump(), *prompt), MergeDone);
     EXPECT_EQ(ReadAllBytes(MaterialTypeFileName(1, root, 1, 1)), items);
     EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 1, 1)), sequence);
     EXPECT_EQ(prompt->Texts(PromptKind::Information).size(), 1u);
@@ -193,7 +193,7 @@ TEST_F(JobMergeTest, ShippedMarkInTheOtherJobRefusesTheMergeWhenTheHistoryIsKept
     const auto before = FolderSnapshot(root, 1);
     prompt->answers = {PromptAnswer::Yes};
     times = 3;
-    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump()), MergeDuplicateShippedMarks);
+    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump(), *prompt), MergeDuplicateShippedMarks);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{OnlyOpenHistoryQuestion()});
     // "b7" differs from the shipped "B7" in case only: no duplicate.
     EXPECT_EQ(shownDupes, (std::vector<std::string>{"B1", "C1"}));
@@ -206,7 +206,7 @@ TEST_F(JobMergeTest, DiscardedHistoryIsNotCheckedAndGoesWithTheMerge) {
     WriteJobLines(root, 1, 2, {Line(1, "B1")});
     WriteAllBytes(History(1), ShippingTicket({"B1"}));
     prompt->answers = {PromptAnswer::No};
-    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump()), MergeDone);
+    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump(), *prompt), MergeDone);
     EXPECT_TRUE(shownDupes.empty());
     EXPECT_FALSE(FileExists(History(1)));
     EXPECT_EQ(ItemFileRecordCount(1, root, 1, 1), 3);
@@ -219,7 +219,7 @@ TEST_F(JobMergeTest, InheritedHistoryMergesOnceWithoutAskingAndIsCopied) {
     WriteAllBytes(History(2), history);
     prompt->answers = {PromptAnswer::Yes};
     times = 7;
-    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump()), MergeDone);
+    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump(), *prompt), MergeDone);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{OnlyOtherHistoryQuestion()});
     EXPECT_EQ(countAsked, 0);
     EXPECT_EQ(ItemFileRecordCount(1, root, 1, 1), 3);
@@ -234,7 +234,7 @@ TEST_F(JobMergeTest, BothHistoriesKeptAskTheFirstQuestion) {
     WriteAllBytes(History(1), own);
     WriteAllBytes(History(2), ShippingTicket({"Y1"}));
     prompt->answers = {PromptAnswer::Yes};
-    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump()), MergeDone);
+    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump(), *prompt), MergeDone);
     ASSERT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
     EXPECT_EQ(
         prompt->Texts(PromptKind::ConfirmYesNo)[0],

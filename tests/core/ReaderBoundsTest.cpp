@@ -87,13 +87,13 @@ TEST(ReaderBounds, OversizedOptionsFileIsReportedAndLeavesEverySwitchOff) {
     TempDir dir;
     WriteAllBytes(dir / "Options.Ini", "LinealFirstNestingMode=1\r\n" + std::string(1 << 20, ' '));
     ScopedScriptedPrompt prompt;
-    EXPECT_FALSE(LoadSystemOptions(dir.path()).SystemOptionEnabled("LinealFirstNestingMode"));
+    EXPECT_FALSE(LoadSystemOptions(dir.path(), *prompt).SystemOptionEnabled("LinealFirstNestingMode"));
     const auto errors = prompt->Texts(PromptKind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find((dir / "Options.Ini").string()), std::string::npos);
 
     WriteAllBytes(dir / "Options.Ini", "LinealFirstNestingMode=1\r\n");
-    EXPECT_TRUE(LoadSystemOptions(dir.path()).SystemOptionEnabled("LinealFirstNestingMode"));
+    EXPECT_TRUE(LoadSystemOptions(dir.path(), *prompt).SystemOptionEnabled("LinealFirstNestingMode"));
 }
 
 } // namespace

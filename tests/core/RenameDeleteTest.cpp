@@ -128,7 +128,7 @@ TEST_F(RenameDeleteTest, RenameJobCasesAndOpenJob) {
                                         "A blank job name is not acceptable."}));
     EXPECT_EQ(ReadAllBytes(Directory(1)), before);
 
-    ASSERT_TRUE(LockJob(root, 1, 1, lockFiles[1]));
+    ASSERT_TRUE(LockJob(root, 1, 1, lockFiles[1], *prompt));
     NameSlot(slots, 1, 1, "Shop", 1, "ONE");
     EXPECT_EQ(RenameJob(root, slots[1], 1, "Shop", 1, "ONE", "One", *prompt), TListChange::Changed);
     EXPECT_EQ(ParseListFileBytes(ReadAllBytes(Directory(1)))[0], "One");
@@ -137,7 +137,7 @@ TEST_F(RenameDeleteTest, RenameJobCasesAndOpenJob) {
 
 TEST_F(RenameDeleteTest, JobInUseIsNeitherRenamedNorDeleted) {
     TJobLockFile otherUser;
-    ASSERT_TRUE(LockJob(root, 1, 2, otherUser));
+    ASSERT_TRUE(LockJob(root, 1, 2, otherUser, *prompt));
     const std::string before = ReadAllBytes(Directory(1));
     EXPECT_EQ(RenameJob(root, slots[1], 1, "Shop", 2, "TWO", "Three", *prompt), TListChange::Refused);
     EXPECT_EQ(DeleteJob(root, slots[1], 1, "Shop", 2, "TWO", NoEventPump(), *prompt), TListChange::Refused);
@@ -210,7 +210,7 @@ TEST_F(RenameDeleteTest, LockScanFindsOnlyHeldLocks) {
     WriteAllBytes(DataFolderPath(root, 1) + "/Job_abcd.Lck", "");
     EXPECT_FALSE(AnyJobOfFolderLocked(root, 1));
     TJobLockFile otherUser;
-    ASSERT_TRUE(LockJob(root, 1, 9999, otherUser));
+    ASSERT_TRUE(LockJob(root, 1, 9999, otherUser, *prompt));
     EXPECT_TRUE(AnyJobOfFolderLocked(root, 1));
     EXPECT_FALSE(AnyJobOfFolderLocked(root, 12));
 }

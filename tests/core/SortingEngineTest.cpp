@@ -103,7 +103,7 @@ protected:
     void Sort(TSortingMethod method) {
         TSortingCallbacks callbacks;
         SortJobMaterial(root, kFolder, kJob, method, normal_mark_scheme, reportPhysicalSort, callbacks,
-                        NoEventPump());
+                        NoEventPump(), CurrentPrompt());
     }
 
     TempDir dir;
@@ -471,9 +471,9 @@ TEST_F(SortingEngineTest, StopRequestLeavesTheJobAsItWas) {
     } pump;
     WriteJob({Line(mtW, "B2", 1), Line(mtW, "B1", 1), Line(mtMainMember, "M", 1)});
     const std::string itemBytes = ReadAllBytes(ItemFile(mtW));
-    EXPECT_THROW(
-        SortJobMaterial(root, kFolder, kJob, TSortingMethod::PhysicallyBySize, true, false, stopper, pump),
-        TSortingStopped);
+    EXPECT_THROW(SortJobMaterial(root, kFolder, kJob, TSortingMethod::PhysicallyBySize, true, false, stopper,
+                                 pump, CurrentPrompt()),
+                 TSortingStopped);
     EXPECT_EQ(pump.passes, 1);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), itemBytes);
     EXPECT_TRUE(std::filesystem::exists(ItemFile(mtMainMember)));

@@ -1,5 +1,6 @@
-#include "common/TempDir.h"
 #include "core/SystemOptions.h"
+#include "common/TempDir.h"
+#include "platform/Prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +8,16 @@ using namespace twk;
 
 TEST(SystemOptions, FileLinesSetOptionsAndMissingMeansOff) {
     test::TempDir dir;
-    EXPECT_FALSE(LoadSystemOptions(dir.path()).MiscTextInDescriptionColumn);
+    EXPECT_FALSE(LoadSystemOptions(dir.path(), CurrentPrompt()).MiscTextInDescriptionColumn);
     test::WriteAllBytes(dir / "Options.Ini",
                         "MiscTextInDescriptionColumn=TRUE\r\nCustomAluminumIBeamSizes = 0\r\nBroken\r\n");
-    TSystemOptions options = LoadSystemOptions(dir.path());
+    TSystemOptions options = LoadSystemOptions(dir.path(), CurrentPrompt());
     EXPECT_TRUE(options.MiscTextInDescriptionColumn);
     EXPECT_FALSE(options.CustomAluminumIBeamSizes);
     EXPECT_FALSE(options.SystemOptionEnabled("Broken"));
     options.SetSystemOption(kCustomAluminumIBeamSizes, true);
     EXPECT_TRUE(options.CustomAluminumIBeamSizes);
-    options = LoadSystemOptions(dir.path() / "missing");
+    options = LoadSystemOptions(dir.path() / "missing", CurrentPrompt());
     EXPECT_FALSE(options.MiscTextInDescriptionColumn);
     EXPECT_FALSE(options.CustomAluminumIBeamSizes);
 }
@@ -27,7 +28,7 @@ TEST(SystemOptions, TextOptionsGiveTheCompanyBlockAndSwitchesReadTheSameLines) {
                                              "CompanyFax=555-0199\r\n"
                                              "ShowVTAcceptableNotice=yes\r\n"
                                              "CompanyPhone=\r\n");
-    TSystemOptions options = LoadSystemOptions(dir.path());
+    TSystemOptions options = LoadSystemOptions(dir.path(), CurrentPrompt());
     EXPECT_EQ(options.CompanyInformation.CompanyName, "Brennick Steel, Inc.");
     EXPECT_EQ(options.CompanyInformation.CompanyFax, "555-0199");
     EXPECT_EQ(options.CompanyInformation.CompanyAddress, "");
@@ -38,7 +39,7 @@ TEST(SystemOptions, TextOptionsGiveTheCompanyBlockAndSwitchesReadTheSameLines) {
     EXPECT_EQ(options.SystemOptionText(kShowVTAcceptableNotice), "yes");
     options.SetSystemOptionText(kCompanyCityStateZip, "Springfield, IL 62701");
     EXPECT_EQ(options.CompanyInformation.CompanyCityStateZip, "Springfield, IL 62701");
-    options = LoadSystemOptions(dir.path() / "missing");
+    options = LoadSystemOptions(dir.path() / "missing", CurrentPrompt());
     EXPECT_EQ(options.CompanyInformation.CompanyName, "");
     EXPECT_EQ(options.CompanyInformation.CompanyCityStateZip, "");
 }

@@ -103,7 +103,7 @@ TEST(WindowsServices, UserNameFolderAndAdministrator) {
     ScopedScriptedPrompt prompt;
     const passwd *entry = getpwuid(geteuid());
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(WindowsUserName(), entry->pw_name);
+    EXPECT_EQ(WindowsUserName(*prompt), entry->pw_name);
     EXPECT_TRUE(prompt->records.empty());
     EXPECT_EQ(UserIsAdministrator(), geteuid() == 0);
     EXPECT_EQ(WindowsFolder(), "/");
@@ -142,13 +142,13 @@ TEST(WindowsServices, LaunchProgramWaitsForTheExitCodeAndHidesTheForm) {
     form.visibility.clear();
     auto out = dir / "out.txt";
     int code = LaunchProgram(ReportTool(), {out.string(), "5", "\"" + out.string() + "\""}, dir.str(), 1,
-                             false, false, true, &form, true, NoEventPump());
+                             false, false, true, &form, true, NoEventPump(), *prompt);
     EXPECT_EQ(code, 5);
     EXPECT_EQ(test::ReadAllBytes(out), dir.str() + "\narg:\"" + out.string() + "\"\n");
     EXPECT_EQ(form.visibility, (std::vector<bool>{false, true}));
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(LaunchProgram(ReportTool(), {(dir / "2.txt").string(), "0"}, "", 1, false, false, false,
-                            nullptr, false, NoEventPump()),
+                            nullptr, false, NoEventPump(), *prompt),
               kNotWaitedExitCode);
     EXPECT_TRUE(prompt->records.empty());
 }
@@ -161,7 +161,7 @@ TEST(WindowsServices, LaunchFailureShowsTheProgramAndRaisesTheSystemError) {
     form.visibility.clear();
     std::string missing = (dir / "No Such Program").string();
     try {
-        LaunchProgram(missing, {}, "", 1, false, false, true, &form, true, NoEventPump());
+        LaunchProgram(missing, {}, "", 1, false, false, true, &form, true, NoEventPump(), *prompt);
         FAIL() << "no error";
     } catch (const TwkError &e) {
         EXPECT_EQ(e.systemErrorCode(), ENOENT);
@@ -181,7 +181,7 @@ TEST(WindowsServices, DocumentsAreShownThroughTheDesktop) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
     EXPECT_EQ(LaunchProgram((dir / "UserGuide.Pdf").string(), {}, "", 1, false, false, true, nullptr, false,
-                            NoEventPump()),
+                            NoEventPump(), *prompt),
               kNotWaitedExitCode);
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(catcher.urls.size(), 1u);

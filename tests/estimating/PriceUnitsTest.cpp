@@ -73,7 +73,7 @@ TEST(PriceUnits, EstimatingDefaultsRoundTripAndFailuresLeaveErrorUnits) {
     twk::test::TempDir dir;
     twk::ScopedScriptedPrompt prompt;
     twk::TPriceUnitArray units;
-    EXPECT_FALSE(twk::ReadEstimatingDefaults(dir.str(), units));
+    EXPECT_FALSE(twk::ReadEstimatingDefaults(dir.str(), units, *prompt));
     EXPECT_EQ(units[1], twk::puError);
     ASSERT_EQ(prompt->Texts(twk::PromptKind::Error).size(), 1u);
     EXPECT_EQ(prompt->Texts(twk::PromptKind::Error)[0],
@@ -81,14 +81,14 @@ TEST(PriceUnits, EstimatingDefaultsRoundTripAndFailuresLeaveErrorUnits) {
                   "/Estimate.Def");
     for (int type = 1; type <= twk::MaterialTypeCount; ++type)
         units[type] = twk::TPriceUnitInteger(type % 6 + 1);
-    ASSERT_TRUE(twk::WriteEstimatingDefaults(dir.str(), units));
+    ASSERT_TRUE(twk::WriteEstimatingDefaults(dir.str(), units, *prompt));
     EXPECT_EQ(twk::test::ReadAllBytes(dir / "Estimate.Def").size(), 24u);
     twk::TPriceUnitArray back;
-    ASSERT_TRUE(twk::ReadEstimatingDefaults(dir.str(), back));
+    ASSERT_TRUE(twk::ReadEstimatingDefaults(dir.str(), back, *prompt));
     for (int type = 1; type <= twk::MaterialTypeCount; ++type)
         EXPECT_EQ(back[type], units[type]);
     twk::test::WriteAllBytes(dir / "Estimate.Def", std::string(22, '\x04')); // an older, shorter layout
-    EXPECT_FALSE(twk::ReadEstimatingDefaults(dir.str(), back));
+    EXPECT_FALSE(twk::ReadEstimatingDefaults(dir.str(), back, *prompt));
     EXPECT_EQ(back[1], twk::puError);
 }
 

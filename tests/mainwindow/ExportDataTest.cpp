@@ -117,7 +117,7 @@ void WriteJobFiles(const test::JobTree &tree, const std::vector<TMaterialItem> &
     for (int t = 1; t <= MaterialTypeCount; ++t)
         priceUnits[t] = static_cast<TPriceUnitInteger>(units.size() >= static_cast<std::size_t>(t) ? units[t - 1] - '0'
                                                                                                   : 1);
-    ASSERT_TRUE(WriteEstimatingDefaults(tree.Root(), priceUnits));
+    ASSERT_TRUE(WriteEstimatingDefaults(tree.Root(), priceUnits, CurrentPrompt()));
 }
 
 class Export : public ::testing::Test {

@@ -38,7 +38,7 @@ TEST_F(JobCommitRoundsTest, SaveFailingAtEachRenameAndDeletionLeavesTheOldJobOrA
         LoadJobVersion(openJob, 0);
         WriteJob(root, Combo(kJob), openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
         SortJobMaterial(root, kFolder, kJob, TSortingMethod::NonPhysicallyBySize, true, false, none,
-                        NoEventPump());
+                        NoEventPump(), CurrentPrompt());
         ASSERT_EQ(JobDataFiles(root, kJob), oldJob);
         LoadJobVersion(openJob, 1);
         bool saved = true;
@@ -57,7 +57,7 @@ TEST_F(JobCommitRoundsTest, SaveFailingAtEachRenameAndDeletionLeavesTheOldJobOrA
         // Before its commit the save changed nothing; after it the next lock finishes it.
         const bool untouched = JobDataFiles(root, kJob) == oldJob;
         TJobLockFile lock;
-        ASSERT_TRUE(LockJob(root, kFolder, kJob, lock));
+        ASSERT_TRUE(LockJob(root, kFolder, kJob, lock, CurrentPrompt()));
         const auto locked = JobDataFiles(root, kJob);
         EXPECT_TRUE(locked == newJob || (untouched && locked == oldJob)) << "failing step " << failAt;
         EXPECT_EQ(Leftovers(root), 0) << "failing step " << failAt;

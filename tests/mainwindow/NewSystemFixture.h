@@ -25,9 +25,11 @@ struct NewSystem {
         WriteAllBytes(program + "/Ver.Txt", "161\r\n1.61.0\r\nDecember 1, 2025\r\n");
         WriteAllBytes(data + "/Ver.Txt", "161\r\n1.61.0\r\nDecember 1, 2025\r\n");
         TSilentInstallationProgress progress;
-        CreateInitialData(program, data, progress, [](const std::string &, const std::string &target) {
-            WriteAllBytes(target + "/MkScheme.Tmp", "N\r\n");
-        });
+        ScriptedPrompt prompt;
+        CreateInitialData(program, data, progress, prompt,
+                          [](const std::string &, const std::string &target) {
+                              WriteAllBytes(target + "/MkScheme.Tmp", "N\r\n");
+                          });
         // The Location value goes to the test's folder.
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                            QString::fromStdString((dir / "config").string()));

@@ -58,7 +58,8 @@ protected:
 
 TEST_F(OpenJobTest, JobListIsInNaturalOrder) {
     std::vector<TJobListEntry> entries;
-    ASSERT_TRUE(ReadJobListEntries(tree.Root(), 1, entries));
+    ScriptedPrompt prompt;
+    ASSERT_TRUE(ReadJobListEntries(tree.Root(), 1, entries, prompt));
     std::vector<std::string> names;
     for (const auto &entry : entries)
         names.push_back(entry.Name);

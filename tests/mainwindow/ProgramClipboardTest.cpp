@@ -35,11 +35,11 @@ protected:
 };
 
 TEST_F(Clipboard, ReplacingCutLinesAsksFirst) {
-    EXPECT_TRUE(ConfirmReplacingCutItemsOnClipboard(false, true));
+    EXPECT_TRUE(ConfirmReplacingCutItemsOnClipboard(false, true, *prompt));
     EXPECT_TRUE(prompt->records.empty());
     prompt->answers = {PromptAnswer::No, PromptAnswer::Yes};
-    EXPECT_FALSE(ConfirmReplacingCutItemsOnClipboard(true, false));
-    EXPECT_TRUE(ConfirmReplacingCutItemsOnClipboard(true, true));
+    EXPECT_FALSE(ConfirmReplacingCutItemsOnClipboard(true, false, *prompt));
+    EXPECT_TRUE(ConfirmReplacingCutItemsOnClipboard(true, true, *prompt));
     const auto asked = prompt->Texts(PromptKind::ConfirmYesNo);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], "The clipboard currently contains one or more items that were cut from the material "

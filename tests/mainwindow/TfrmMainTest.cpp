@@ -147,11 +147,10 @@ TEST_F(MainWindow, QuittingOnAFullDiskAnswersAtOnceNamingTheSettingsFile) {
     std::chrono::steady_clock::duration elapsed{};
     {
         TRetryPauseWatch watch([](RetryPauseKind, void *count) { ++*static_cast<int *>(count); }, &pauses);
-        InjectFileFailures(ENOSPC, 1000, TInjectedFailures::WritesOnly);
+        const TFileFailureInjection injected(ENOSPC, 1000, TInjectedFailures::WritesOnly);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(window->close());
         elapsed = std::chrono::steady_clock::now() - start;
-        InjectFileFailures(0, 0);
     }
     EXPECT_EQ(pauses, 0);
     EXPECT_LT(elapsed, std::chrono::seconds(1));

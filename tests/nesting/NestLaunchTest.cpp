@@ -53,7 +53,7 @@ protected:
     void TearDown() override { ReleaseJobLevels2And3(jobSlots, lockFiles); }
     // As the Open Job dialog leaves a chosen list: locked and named at the level.
     void Hold(int level, int job, const std::string &name) {
-        ASSERT_TRUE(LockJob(dataRoot, 9, job, lockFiles[level]));
+        ASSERT_TRUE(LockJob(dataRoot, 9, job, lockFiles[level], *prompt));
         jobSlots[level] = {{"Inventory / Prices", 9, DataFolderPath(dataRoot, 9)},
                            {name, job, JobNumberSuffix(job)}};
     }

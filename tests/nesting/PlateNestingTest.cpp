@@ -531,13 +531,14 @@ namespace {
 
 TEST_F(PlateNestingRunTest, OneAndFourProcessorsWriteTheSameFile) {
     // Twelve sizes on 48" x 96" with a 1/8" kerf, sheared and not: the simple packers, the
-    // search and the value correction all run, each with its work shared out.
+    // search and the value correction all run, each with its work shared out; at intensity
+    // 3 the search's runs go side by side and the value correction beside the trials.
     std::vector<TMaterialItem> plates;
     for (int32_t i = 0; i < 12; ++i)
         plates.push_back(Plate(8, 160 + (i * 97) % 400, 240 + (i * 131) % 700, 2 + i % 3));
     Job(plates, {Stock(8, 768, 1536, 40, 2)});
-    input.IntensityLevel = 2;
-    for (bool shearing : {false, true}) {
+    for (auto [intensity, shearing] : {std::pair{2, false}, {2, true}, {3, false}, {3, true}}) {
+        input.IntensityLevel = intensity;
         TShearingThresholds thresholds;
         thresholds.CarbonSteelMinimumShearingThickness = shearing ? 1.0 : 90.0;
         thresholds.CarbonSteelMaximumShearingThickness = shearing ? 20.0 : 99.0;
@@ -547,7 +548,7 @@ TEST_F(PlateNestingRunTest, OneAndFourProcessorsWriteTheSameFile) {
         const std::vector<int32_t> one = ResultWords();
         input.NumThreads = 4;
         NestPlates(input, link);
-        EXPECT_EQ(ResultWords(), one) << shearing;
+        EXPECT_EQ(ResultWords(), one) << intensity << shearing;
         EXPECT_GT(one.size(), 20u);
     }
 }

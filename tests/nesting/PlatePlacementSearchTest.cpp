@@ -573,6 +573,70 @@ TEST(PlatePlacementSearch, EveryLayoutOfRandomSearchesIsSound) {
     }
 }
 
+// Runs side by side give the layouts, runs, phases and passes of the runs in turn: mixed
+// pieces where runs stop on their stall count, end complete or run out of options.
+TEST(PlatePlacementSearch, RunsSideBySideFindWhatRunsInTurnFind) {
+    uint32_t state = 777;
+    auto below = [&state](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int round = 0; round < 9; ++round) {
+        std::vector<TPlatePlacementItem> items;
+        const int sizes = 2 + below(5);
+        for (int i = 0; i < sizes; ++i)
+            items.push_back({(8 + below(24)) * Inch / 2, (8 + below(40)) * Inch / 2, 1 + below(4)});
+        std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
+            return int64_t{a.Width} * a.Length > int64_t{b.Width} * b.Length;
+        });
+        struct Outcome {
+            std::vector<std::vector<std::tuple<int, int32_t, int32_t, int32_t, int32_t>>> layouts;
+            int runs = 0, phases = 0;
+            uint32_t passes = 0;
+            bool complete = false, ruleDecided = false;
+        };
+        auto search = [&](int threads) {
+            Fixture f;
+            f.link.step = 0; // only the counted steps end a run
+            f.items = items;
+            TPlatePlacementInput in =
+                f.Input(round % 2 == 0 ? 36 * Inch : 30 * Inch, 40 * Inch, round % 8 == 3 ? 7 : 3);
+            in.FlipsAllowed = round % 3 != 0;
+            in.Shearing = round % 4 == 1;
+            in.PatternsToKeep = 1 + round % MaxPatternsKept;
+            in.FirstCycle = round % 5 != 2;
+            in.Threads = threads;
+            Outcome o;
+            const int found = f.search->PlateNestingPlacementSearch(in, false);
+            for (int r = 1; r <= found; ++r) {
+                const PlateLayoutRecord &layout = f.search->Result(r);
+                o.layouts.emplace_back();
+                for (int p = 0; p < layout.PieceCount; ++p) {
+                    const PlateLayoutPiece &piece = layout.Pieces[p];
+                    o.layouts.back().emplace_back(piece.PieceType, piece.XStart, piece.YStart, piece.XSize,
+                                                  piece.YSize);
+                }
+            }
+            o.runs = f.search->RunCount();
+            o.phases = f.search->PhaseCount();
+            o.passes = f.link.PassesOfGroup;
+            o.complete = f.search->EndedComplete();
+            o.ruleDecided = f.search->LargestPieceRuleDecided();
+            return o;
+        };
+        const Outcome inTurn = search(1);
+        for (int threads : {2, 3}) {
+            const Outcome sideBySide = search(threads);
+            EXPECT_EQ(sideBySide.layouts, inTurn.layouts) << "round " << round << " threads " << threads;
+            EXPECT_EQ(sideBySide.runs, inTurn.runs) << "round " << round;
+            EXPECT_EQ(sideBySide.phases, inTurn.phases) << "round " << round;
+            EXPECT_EQ(sideBySide.passes, inTurn.passes) << "round " << round;
+            EXPECT_EQ(sideBySide.complete, inTurn.complete) << "round " << round;
+            EXPECT_EQ(sideBySide.ruleDecided, inTurn.ruleDecided) << "round " << round;
+        }
+    }
+}
+
 TEST(PlatePlacementSearch, SearchEndsOnceEveryPieceIsPlacedThoughTheClockNeverMoves) {
     // Twenty 12" squares on a 48" x 96" sheet (room for 32), kerf 0, intensity 10: the
     // widest breadth, both phases and restarts. The clock stands still, so only the stop

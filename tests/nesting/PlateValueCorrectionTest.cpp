@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -75,6 +76,19 @@ TEST(PlateValueCorrection, ALaterPassReachesTheBoundTheFullestFirstSheetMisses) 
     EXPECT_EQ(Placed(found.Sheets[0].Placements), (std::vector<TPlaced>{{1, 1, 1, 4, 10}, {2, 5, 1, 5, 10}}));
     EXPECT_EQ(Placed(found.Sheets[1].Placements),
               (std::vector<TPlaced>{{0, 1, 1, 10, 4}, {3, 6, 5, 4, 5}, {4, 1, 5, 5, 5}}));
+}
+
+// A run whose answer went unwanted ends before its first sheet; with the flag down the
+// same run, its fills on three threads, reaches the bound.
+TEST(PlateValueCorrection, AnUnwantedRunEndsWithoutSheets) {
+    TValueCorrectionProblem problem = CrossingStrips();
+    problem.WorkBudget = 1000000;
+    problem.Threads = 3;
+    std::atomic<bool> unwanted{true};
+    problem.Unwanted = &unwanted;
+    EXPECT_TRUE(NestByValueCorrection(problem, {}).Sheets.empty());
+    unwanted = false;
+    EXPECT_EQ(NestByValueCorrection(problem, {}).StockArea, 200);
 }
 
 // Each sheet is the stock its fill covers fullest: the first of the list here (all of it,

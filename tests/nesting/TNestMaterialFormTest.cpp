@@ -62,7 +62,7 @@ protected:
         ReleaseJobLevels2And3(slots, lockFiles);
     }
     void Hold(int level, int job, const std::string &name) {
-        ASSERT_TRUE(LockJob(dataRoot, 9, job, lockFiles[level]));
+        ASSERT_TRUE(LockJob(dataRoot, 9, job, lockFiles[level], *prompt));
         slots[level] = {{"Inventory / Prices", 9, DataFolderPath(dataRoot, 9)},
                         {name, job, JobNumberSuffix(job)}};
     }

@@ -305,19 +305,19 @@ TEST_F(PrintoutSettings, TheUpgradeReplacesTheOldFileOnlyWhenTheTextFormIsComple
     std::filesystem::create_directories(dir / "Data" / "Data_0001");
     const std::string name = PrintInfoFileName(root, 1, 2);
     test::WriteAllBytes(name, OldRecord());
-    UpgradePrintInfoFile(root, 1, 2, dataRoot);
+    UpgradePrintInfoFile(root, 1, 2, dataRoot, *prompt);
     EXPECT_EQ(test::ReadAllBytes(name), GoldenSettings("PrntInfoFromOldRecord"));
 
     // Already the text form (shorter than a record): left as it is.
-    UpgradePrintInfoFile(root, 1, 2, dataRoot);
+    UpgradePrintInfoFile(root, 1, 2, dataRoot, *prompt);
     EXPECT_EQ(test::ReadAllBytes(name), GoldenSettings("PrntInfoFromOldRecord"));
 
     // Longer than a record, but of the text form all the same: left as it is.
     const std::string longText = "2.3\r\n" + std::string(1400, 'R') + "\r\n";
     test::WriteAllBytes(name, longText);
-    UpgradePrintInfoFile(root, 1, 2, dataRoot);
+    UpgradePrintInfoFile(root, 1, 2, dataRoot, *prompt);
     EXPECT_EQ(test::ReadAllBytes(name), longText);
-    UpgradePrintInfoFile(root, 1, 3, dataRoot); // no file: nothing
+    UpgradePrintInfoFile(root, 1, 3, dataRoot, *prompt); // no file: nothing
     EXPECT_FALSE(std::filesystem::exists(PrintInfoFileName(root, 1, 3)));
     EXPECT_TRUE(prompt->AllTexts().empty());
 }
@@ -352,10 +352,10 @@ TEST_F(PrintoutSettings, ADamagedOldFileIsSetAsideAndTheJobPrintsWithTheDefaults
         const std::string aside = (dir / "Data" / "Data_0001" / c.asideName).string();
         ScopedScriptedPrompt prompt;
         if (c.upgradeFirst)
-            UpgradePrintInfoFile(root, 1, 2, dataRoot);
+            UpgradePrintInfoFile(root, 1, 2, dataRoot, *prompt);
         for (int dialog = 1; dialog <= 2; ++dialog) {
             TPrintoutInfo info = KnownRecord();
-            EXPECT_NO_THROW(LoadPrintoutInfoForJob(info, job, true, userFolder, dataRoot));
+            EXPECT_NO_THROW(LoadPrintoutInfoForJob(info, job, true, userFolder, dataRoot, *prompt));
             EXPECT_EQ(info, defaults);
         }
         EXPECT_FALSE(std::filesystem::exists(name));
@@ -370,7 +370,7 @@ TEST_F(PrintoutSettings, ADamagedOldFileIsSetAsideAndTheJobPrintsWithTheDefaults
     ScopedScriptedPrompt prompt;
     WritePrintoutInfo(KnownRecord(), name);
     TPrintoutInfo info;
-    LoadPrintoutInfoForJob(info, job, false, userFolder, dataRoot);
+    LoadPrintoutInfoForJob(info, job, false, userFolder, dataRoot, *prompt);
     EXPECT_EQ(info.Contract, "C-17");
     EXPECT_TRUE(prompt->AllTexts().empty());
 }

@@ -1,9 +1,10 @@
 // The shipping print dialogs offscreen: their modes, the printer records they keep, the
 // options they store and the body they ask for; and their menu commands in the main window.
 #include "FakePrinterSystem.h"
-#include "common/ListReportJob.h"
 #include "ScriptedPrintDialog.h"
+#include "common/ListReportJob.h"
 #include "mainwindow/MainWindowFixture.h"
+#include "platform/Prompt.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/Printers2.h"
 #include "reports/UnsortedFamilyReport.h"
@@ -74,7 +75,8 @@ protected:
     std::filesystem::path User(const char *leaf) const { return job.dir / "user" / leaf; }
     TPrintoutInfo StoredInfo() const {
         TPrintoutInfo info;
-        LoadPrintoutInfoForJob(info, job.slot, false, job.userSettings.UserSettingsFolder, job.dataRoot);
+        LoadPrintoutInfoForJob(info, job.slot, false, job.userSettings.UserSettingsFolder, job.dataRoot,
+                               CurrentPrompt());
         return info;
     }
     void StoreInfo(const TPrintoutInfo &info) const {

@@ -42,7 +42,8 @@ TEST(NewSystemData, DefaultPriceUnitsAreTheTwentyFourBytesOfTheTable) {
 
 TEST(NewSystemData, InitialFolderListNamesOnlyInventoryAndSamples) {
     TempDir dir;
-    CreateInitialFolderList(dir.str());
+    ScriptedPrompt prompt;
+    CreateInitialFolderList(dir.str(), prompt);
     TRecordFile file;
     TFolderList folders;
     int used = 0, free = 0;
@@ -58,7 +59,8 @@ TEST(NewSystemData, NewSystemHasFoldersOneToFiftyTwoAndCallsThePrimaryArchive) {
     TempDir dir;
     LastGaugeProgress progress;
     std::string extractedFrom;
-    CreateInitialData("/setup/source", dir.str(), progress,
+    ScriptedPrompt prompt;
+    CreateInitialData("/setup/source", dir.str(), progress, prompt,
                       [&](const std::string &source, const std::string &target) {
                           extractedFrom = source + " -> " + target;
                           test::WriteAllBytes(std::filesystem::path(target) / "MkScheme.Tmp", "A\r\n");

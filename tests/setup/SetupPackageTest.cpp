@@ -42,7 +42,8 @@ TEST(SetupPackage, PackagedFolderInstallsANewSystemAndReinstallsOverIt) {
     input.ProgramFolder = programs.str();
     input.SetupFolder = setup.str();
     input.FontFiles = {(programs / "Mono-Regular.ttf").string()};
-    WriteSetupFolder(input);
+    ScriptedPrompt packing;
+    WriteSetupFolder(input, packing);
 
     EXPECT_EQ(ReadAllBytes(setup / "Ver.Txt"), "161\r\n1.61.0\r\nDecember 1, 2025\r\n");
     EXPECT_TRUE(Executable(setup / "setuptwk"));
@@ -130,7 +131,8 @@ TEST(SetupPackage, TheUninstallEntryStartsTheRemoveProgramWhichTakesEveryEntry) 
     TSetupPackageInput input;
     input.ProgramFolder = programs.str();
     input.SetupFolder = setup.str();
-    WriteSetupFolder(input);
+    ScriptedPrompt packing;
+    WriteSetupFolder(input, packing);
     ScopedScriptedPrompt prompt;
     RecordingProgress progress;
     ASSERT_TRUE(RunInstallation(0, setup.str(), target.str(), progress, *prompt));

@@ -12,6 +12,7 @@
 #include "core/Jobs.h"
 #include "core/SortingEngine.h"
 #include "materials/JobInMemory.h"
+#include "platform/Prompt.h"
 
 #include <algorithm>
 #include <chrono>
@@ -118,7 +119,8 @@ inline void PrepareTree(const std::string &root) {
     LoadJobVersion(job, 1);
     WriteJob(root, Combo(3), job, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     TSortingCallbacks none;
-    SortJobMaterial(root, kFolder, 4, TSortingMethod::PhysicallyBySize, true, false, none, NoEventPump());
+    SortJobMaterial(root, kFolder, 4, TSortingMethod::PhysicallyBySize, true, false, none, NoEventPump(),
+                    CurrentPrompt());
 }
 
 // Starts the tool with these arguments, stdout to a pipe; answers its pid and the pipe.
@@ -177,7 +179,7 @@ inline TKillCounts RunKillRounds(const std::string &tool, const std::string &roo
         waitpid(pid, &status, 0);
 
         TJobLockFile lock;
-        if (!LockJob(root, kFolder, kJob, lock)) {
+        if (!LockJob(root, kFolder, kJob, lock, CurrentPrompt())) {
             ++counts.Failures;
             continue;
         }
@@ -368,7 +370,7 @@ inline TTwoWorkstationCounts RunTwoWorkstationHolds(const std::string &tool, con
     detail::End(children[1], counts);
     if (mode == "saves" && counts.Stuck == 0) {
         TJobLockFile lock;
-        if (LockJob(rootA, kFolder, kJob, lock)) {
+        if (LockJob(rootA, kFolder, kJob, lock, CurrentPrompt())) {
             const auto now = JobDataFiles(rootA, kJob);
             counts.FinalWhole = now == JobDataFiles(rootA, 2) || now == JobDataFiles(rootA, 3);
             counts.FinalLeftovers = Leftovers(rootA);

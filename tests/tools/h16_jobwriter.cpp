@@ -17,6 +17,7 @@
 // The witness is a file on a local disk that each holder locks with flock while it holds
 // the job: two workstations of one machine holding the job at once cannot both lock it.
 #include "h16_JobKillRounds.h"
+#include "platform/Prompt.h"
 #include "platform/RetrySettings.h"
 
 #include <cstdlib>
@@ -68,7 +69,7 @@ template <typename Work> int HoldInTurns(const std::string &root, const std::str
     for (;;) {
         try {
             TJobLockFile lock;
-            if (!LockJob(root, kFolder, kJob, lock)) {
+            if (!LockJob(root, kFolder, kJob, lock, CurrentPrompt())) {
                 Say('F');
                 continue;
             }
@@ -106,7 +107,7 @@ int main(int argc, char **argv) {
         if (argc == 3 && (mode == "save" || mode == "sort")) {
             const std::string root = argv[2];
             TJobLockFile lock;
-            if (!LockJob(root, kFolder, kJob, lock))
+            if (!LockJob(root, kFolder, kJob, lock, CurrentPrompt()))
                 return 1;
             std::cout << "r" << std::flush;
             TSortingCallbacks none;
@@ -116,7 +117,7 @@ int main(int argc, char **argv) {
                 WriteJob(root, Combo(kJob), job, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
                 if (mode == "sort")
                     SortJobMaterial(root, kFolder, kJob, TSortingMethod::PhysicallyBySize, true, false, none,
-                                    NoEventPump());
+                                    NoEventPump(), CurrentPrompt());
             }
         }
         if (argc == 5 && mode == "names") {

@@ -6,6 +6,7 @@
 //                                              "holding", release at the end of input.
 #include "core/Files.h"
 #include "core/Folders.h"
+#include "platform/Prompt.h"
 #include "platform/RetrySettings.h"
 
 #include <cstdlib>
@@ -21,7 +22,7 @@ int main(int argc, char **argv) {
         slot.Folder.Index = std::atoi(argv[3]);
         slot.Job.Index = std::atoi(argv[4]);
         TJobLockFile lock;
-        if (!LockJob(argv[2], slot.Folder.Index, slot.Job.Index, lock)) {
+        if (!LockJob(argv[2], slot.Folder.Index, slot.Job.Index, lock, CurrentPrompt())) {
             std::cout << "failed" << std::endl;
             return 1;
         }

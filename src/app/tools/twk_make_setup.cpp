@@ -28,7 +28,7 @@ int main(int argc, char **argv) {
         input.ProgramFolder = argv[1];
         input.SetupFolder = argv[2];
         input.FontFiles = twk::InstalledReportFontFiles();
-        twk::WriteSetupFolder(input);
+        twk::WriteSetupFolder(input, twk::CurrentPrompt());
     } catch (const std::exception &error) {
         std::fprintf(stderr, "error: %s\n", error.what());
         return 1;

@@ -69,7 +69,7 @@ void TfrmSortingEngine::SortMaterial() {
         // meanwhile, and its timer has stopped, so nothing it delivers starts a second run.
         TSortingCallbacks callbacks;
         SortJobMaterial(DataRoot, Job.Folder.Index, Job.Job.Index, SortingMethod, NormalMarkScheme,
-                        ReportPhysicalSort, callbacks, QtEventPump());
+                        ReportPhysicalSort, callbacks, QtEventPump(), CurrentPrompt());
         CompletionStatus = 1;
     });
     Finish();

@@ -56,7 +56,7 @@ void TfrmPriceUnits::FormCreate() {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen && screen->geometry().height() > 480)
         resize(width(), height() + 70);
-    ReadEstimatingDefaults(dataRoot_, PriceUnit);
+    ReadEstimatingDefaults(dataRoot_, PriceUnit, CurrentPrompt());
 
     SharedItemProp.clear();
     for (const std::string &name : PriceUnitChoices(mtW))
@@ -105,7 +105,7 @@ void TfrmPriceUnits::btbtnOkClick() {
             const std::vector<std::string> rows = RowValues();
             for (int type = 1; type <= MaterialTypeCount && type <= static_cast<int>(rows.size()); ++type)
                 PriceUnit[type] = PriceUnitFromName(rows[static_cast<std::size_t>(type - 1)]);
-            WriteEstimatingDefaults(dataRoot_, PriceUnit);
+            WriteEstimatingDefaults(dataRoot_, PriceUnit, CurrentPrompt());
             break;
         }
         case PromptAnswer::No:

@@ -17,12 +17,14 @@ namespace {
 
 void AdobePDFClick(TMainWindowLink &window, TWorkstation &session) {
     window.SaveJobBeforeCommand();
-    ShowPdfDocument(UsersGuideFileName(session.ProgramFolder, false), window.DialogParent(), false);
+    ShowPdfDocument(UsersGuideFileName(session.ProgramFolder, false), window.DialogParent(), false,
+                    CurrentPrompt());
 }
 
 void HTMLClick(TMainWindowLink &window, TWorkstation &session) {
     window.SaveJobBeforeCommand();
-    ShowHtmlDocument(UsersGuideFileName(session.ProgramFolder, true), window.DialogParent(), false);
+    ShowHtmlDocument(UsersGuideFileName(session.ProgramFolder, true), window.DialogParent(), false,
+                     CurrentPrompt());
 }
 
 void ContactBRKIndustriesClick(TMainWindowLink &window) {

@@ -85,7 +85,7 @@ void MergeJobClick(TMainWindowLink &window, TWorkstation &session) {
     // Whatever happens, the other job's lock goes and the open job is shown as it is on disk.
     const auto finish = [&window, &session, &slots] {
         UnlockJob(slots[2], session.JobLockFiles[2]);
-        LoadOpenJobSettings(session.DataRoot, slots[1], session.Job);
+        LoadOpenJobSettings(session.DataRoot, slots[1], session.Job, CurrentPrompt());
         window.LoadOrReloadMainDisplay();
     };
     try {
@@ -109,7 +109,7 @@ void MergeJobClick(TMainWindowLink &window, TWorkstation &session) {
                 form.DupeMarkList = dupeMarks;
                 ShowModal(form);
             };
-            MergeJob(session.DataRoot, slots, dialogs, QtEventPump(), *session.JobFileOperations);
+            MergeJob(session.DataRoot, slots, dialogs, QtEventPump(), CurrentPrompt(), *session.JobFileOperations);
         }
     } catch (...) {
         RunGuarded(finish);

@@ -133,7 +133,7 @@ void TOpenJobForm::LoadJobListForFolder(int folderNumber) {
     if (folderNumber <= 0)
         return;
     std::vector<TJobListEntry> entries;
-    if (!ReadJobListEntries(dataRoot_, folderNumber, entries))
+    if (!ReadJobListEntries(dataRoot_, folderNumber, entries, CurrentPrompt()))
         return;
     for (const TJobListEntry &entry : entries) {
         auto *item = new QListWidgetItem(AnsiToQString(entry.Name), lbJobs);

@@ -7,6 +7,7 @@
 #include "materials/JobInMemory.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
 
 #include <QApplication>
@@ -383,7 +384,7 @@ void TfrmEnterEditMaterialItem::btnOkClick() {
             show();
             QCoreApplication::processEvents();
         }
-        ShowMaterialItemError(outcome.ErrorCode);
+        ShowMaterialItemError(outcome.ErrorCode, CurrentPrompt());
         return;
     }
     MaterialItem = outcome.Item;

@@ -78,7 +78,7 @@ void TfrmImportErrorSummary::btnOpenWithTextEditorClick() {
     }
     try {
         SaveSummaryLines(ErrorSummaryFileName, MemoLines());
-        ShowTextDocument(ErrorSummaryFileName, this, false);
+        ShowTextDocument(ErrorSummaryFileName, this, false, CurrentPrompt());
     } catch (const std::exception &) {
         ShowErrorBox(SummaryNotSavedForEditorMessage(ErrorSummaryFileName));
     }

@@ -430,11 +430,11 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
                                        workstation_.BackgroundProgramCopyPending);
     if (AbortApp)
         return; // the caller closes the window without showing it
-    workstation_.SystemOptions = LoadSystemOptions(workstation_.DataRoot);
+    workstation_.SystemOptions = LoadSystemOptions(workstation_.DataRoot, CurrentPrompt());
 
     // 7.
     std::string &userFolder = workstation_.Settings.UserSettingsFolder;
-    userFolder = PerUserFolderPath(workstation_.DataRoot, WindowsUserName(),
+    userFolder = PerUserFolderPath(workstation_.DataRoot, WindowsUserName(CurrentPrompt()),
                                    VolumeSerialNumber(WindowsDriveLetter(), true));
     if (!FolderExists(userFolder)) {
         ForceDirectoriesVerified(userFolder);

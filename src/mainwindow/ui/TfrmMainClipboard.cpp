@@ -41,7 +41,8 @@ void TfrmMain::btnCutSelectedItemsToClipboardClick() {
         return;
     {
         TBusyFlagGuard busy(State.MainFormBusyFlags.Cut);
-        if (ConfirmReplacingCutItemsOnClipboard(State.Clipboard.ClipboardHoldsCutItems, true)) {
+        if (ConfirmReplacingCutItemsOnClipboard(State.Clipboard.ClipboardHoldsCutItems, true,
+                                                CurrentPrompt())) {
             const std::vector<TMaterialItem> cut = HandleCutAndDeleteOperations(true);
             if (!cut.empty()) {
                 State.Clipboard.ClipboardItemCount = 0;
@@ -58,7 +59,7 @@ void TfrmMain::btnCopySelectedItemsToClipboardClick() {
     if (ListCommandsRefused())
         return;
     TBusyFlagGuard busy(State.MainFormBusyFlags.Copy);
-    if (!ConfirmReplacingCutItemsOnClipboard(State.Clipboard.ClipboardHoldsCutItems, false))
+    if (!ConfirmReplacingCutItemsOnClipboard(State.Clipboard.ClipboardHoldsCutItems, false, CurrentPrompt()))
         return;
     const std::vector<int> lines = SelectedLines(ListView1);
     if (lines.empty())
@@ -78,7 +79,7 @@ void TfrmMain::btnCopyByPieceMarkToClipboardClick() {
     if (ListCommandsRefused())
         return;
     TBusyFlagGuard busy(State.MainFormBusyFlags.Copy);
-    if (!ConfirmReplacingCutItemsOnClipboard(State.Clipboard.ClipboardHoldsCutItems, false))
+    if (!ConfirmReplacingCutItemsOnClipboard(State.Clipboard.ClipboardHoldsCutItems, false, CurrentPrompt()))
         return;
     const auto input = [this](const std::string &shown) -> std::optional<std::string> {
         QInputDialog box(this);

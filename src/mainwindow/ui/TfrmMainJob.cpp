@@ -211,7 +211,7 @@ void TfrmMain::OpenAJob() {
             QCoreApplication::processEvents();
             setWindowTitle(AnsiToQString(MainWindowTitleForJob(workstation_.JobSlots[1].Job.Name)));
             try {
-                LoadOpenJobSettings(workstation_.DataRoot, workstation_.JobSlots[1], job_);
+                LoadOpenJobSettings(workstation_.DataRoot, workstation_.JobSlots[1], job_, CurrentPrompt());
                 LoadFunctionKeys(job_.FunctionKeyTexts, workstation_.DataRoot,
                                  workstation_.JobSlots[1].Folder.Index, workstation_.JobSlots[1].Job.Index,
                                  workstation_.SystemOptions.SystemOptionEnabled(kPresetFunctionKeys));
@@ -360,7 +360,7 @@ void TfrmMain::ListView1KeyUp(QKeyEvent *event) {
 void TfrmMain::ChangeListColor(bool foreground) {
     const std::string style = DisplayStyles().ActiveStyleName();
     if (!UserListColoursApply(style)) {
-        ShowListColourNotice(style);
+        ShowListColourNotice(style, CurrentPrompt());
         return;
     }
     QColorDialog dialog(foreground ? ListView1->ListForegroundColor() : ListView1->ListBackgroundColor(),

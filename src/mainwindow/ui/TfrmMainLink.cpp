@@ -6,6 +6,7 @@
 #include "mainwindow/ui/TOpenJobForm.h"
 #include "mainwindow/ui/TfrmMain.h"
 #include "materials/JobInMemory.h"
+#include "platform/Prompt.h"
 
 #include <QItemSelectionModel>
 
@@ -92,7 +93,7 @@ void TfrmMain::ReadOpenJobShippedTotals() {
 
 void TfrmMain::TakeUpNewOpenJob() {
     ReleaseEntryForm();
-    LoadOpenJobSettings(workstation_.DataRoot, workstation_.JobSlots[1], job_);
+    LoadOpenJobSettings(workstation_.DataRoot, workstation_.JobSlots[1], job_, CurrentPrompt());
 }
 
 } // namespace twk

@@ -245,7 +245,7 @@ void TfrmEnterEditPlateNestingStock::btnOkClick() {
             RestoreFormPlacement(this, settings_, false, false, true, false, false);
             show();
         }
-        ShowMaterialItemError(error);
+        ShowMaterialItemError(error, CurrentPrompt());
         return;
     }
     StockPlate = accepted;

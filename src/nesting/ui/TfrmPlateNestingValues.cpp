@@ -1008,7 +1008,7 @@ void TfrmPlateNestingValues::btnSetDefaultGradesClick() {
 void TfrmPlateNestingValues::ChangeListColor(bool foreground) {
     const std::string style = DisplayStyles().ActiveStyleName();
     if (!UserListColoursApply(style)) {
-        ShowListColourNotice(style);
+        ShowListColourNotice(style, CurrentPrompt());
         return;
     }
     const QPalette::ColorRole role = foreground ? QPalette::Text : QPalette::Base;

@@ -235,7 +235,8 @@ void TPrintDialogFrame::FormCreate() {
     LoadPrinterSettingsRecord();
 
     TPrintoutInfo &info = CurrentPrintoutInfo;
-    LoadPrintoutInfoForJob(info, Job, kind_.Labels, userSettings_.UserSettingsFolder, DataRoot);
+    LoadPrintoutInfoForJob(info, Job, kind_.Labels, userSettings_.UserSettingsFolder, DataRoot,
+                           CurrentPrompt());
     eContract->setText(AnsiToQString(info.Contract));
     eProject->setText(AnsiToQString(info.Project));
     eRemarks->setText(AnsiToQString(info.*RemarksField));

@@ -174,7 +174,8 @@ void TShippingTicketForm::LayOutTicketFields() {
 
 void TShippingTicketForm::FormCreate() {
     PrintingInProgress = false;
-    LoadPrintoutInfoForJob(CurrentPrintoutInfo, Job, false, UserSettings().UserSettingsFolder, DataRoot);
+    LoadPrintoutInfoForJob(CurrentPrintoutInfo, Job, false, UserSettings().UserSettingsFolder, DataRoot,
+                           CurrentPrompt());
 }
 
 void TShippingTicketForm::showEvent(QShowEvent *event) {
@@ -258,7 +259,7 @@ void TShippingTicketForm::StoreOwnOptions() {
 bool TShippingTicketForm::BeforeDestination() {
     // The history is written before the print or save dialog, once: a second Print after
     // a cancelled dialog finds nothing pending.
-    historyWriteFailed_ = !RunGuarded([this] { RecordPendingShipment(shipping_); });
+    historyWriteFailed_ = !RunGuarded([this] { RecordPendingShipment(shipping_, CurrentPrompt()); });
     return !historyWriteFailed_;
 }
 

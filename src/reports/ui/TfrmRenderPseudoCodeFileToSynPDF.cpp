@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "platform/Error.h"
+#include "platform/Prompt.h"
 #include "platform/ui/QtEventPump.h"
 #include "reports/PageRenderer.h"
 #include "reports/PdfDocument.h"
@@ -20,7 +21,7 @@ TfrmRenderPseudoCodeFileToSynPDF::TfrmRenderPseudoCodeFileToSynPDF(QWidget *owne
                             *this);
         return std::string();
     };
-    AfterWork = [this] { ShowPdfDocument(PDFOutputFileName, this, false); };
+    AfterWork = [this] { ShowPdfDocument(PDFOutputFileName, this, false, CurrentPrompt()); };
     OnAbort = [this] { btnAbortClick(); };
     RenderingAborted = false;
 }

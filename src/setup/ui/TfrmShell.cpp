@@ -125,9 +125,9 @@ TfrmShell::TfrmShell(const std::vector<std::string> &parameters, const std::stri
 
     OpenDocument = [this](const std::string &document, bool useHTML) {
         if (useHTML)
-            ShowHtmlDocument(document, this, false);
+            ShowHtmlDocument(document, this, false, CurrentPrompt());
         else
-            ShowPdfDocument(document, this, false);
+            ShowPdfDocument(document, this, false, CurrentPrompt());
     };
     ShowInstallationForm = [this] {
         TfrmInstallTWK form(this, scanServices_, Folders);
