@@ -552,10 +552,10 @@ TEST_F(ImportFields, KISSCamberMillimetresOrInches) {
     TMaterialItemEntryFields fields;
     PopulateImportLineFields(fields, mtW, run, TImportLineContext(), *prompt);
     EXPECT_EQ(fields.Text(C::Camber), "1");
-    // Millimetres carry at most three decimals (25.4 mm is 1"); a camber they cannot read
-    // stays as written.
+    // Millimetres are read to three decimals (25.4 mm is 1"): 3.9686 mm reads as 3.969,
+    // 2.50016 sixteenths, so 3/16 (at four decimals it would be 2.49991, so 1/8).
     for (const auto &[written, camber] : std::vector<std::pair<std::string, std::string>>{
-             {"5", "5"}, {"25.400mm", "1"}, {"25.4001mm", "25.4001mm"}}) {
+             {"5", "5"}, {"25.400mm", "1"}, {"3.9686mm", "3/16"}}) {
         run.KISSImportCamber = written;
         PopulateImportLineFields(fields, mtW, run, TImportLineContext(), *prompt);
         EXPECT_EQ(fields.Text(C::Camber), camber) << written;
