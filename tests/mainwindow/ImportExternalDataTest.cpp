@@ -552,9 +552,14 @@ TEST_F(ImportFields, KISSCamberMillimetresOrInches) {
     TMaterialItemEntryFields fields;
     PopulateImportLineFields(fields, mtW, run, TImportLineContext(), *prompt);
     EXPECT_EQ(fields.Text(C::Camber), "1");
-    run.KISSImportCamber = "5";
-    PopulateImportLineFields(fields, mtW, run, TImportLineContext(), *prompt);
-    EXPECT_EQ(fields.Text(C::Camber), "5");
+    // Millimetres are read to three decimals (25.4 mm is 1"): 3.9686 mm reads as 3.969,
+    // 2.50016 sixteenths, so 3/16 (at four decimals it would be 2.49991, so 1/8).
+    for (const auto &[written, camber] : std::vector<std::pair<std::string, std::string>>{
+             {"5", "5"}, {"25.400mm", "1"}, {"3.9686mm", "3/16"}}) {
+        run.KISSImportCamber = written;
+        PopulateImportLineFields(fields, mtW, run, TImportLineContext(), *prompt);
+        EXPECT_EQ(fields.Text(C::Camber), camber) << written;
+    }
 }
 
 TEST_F(ImportFields, RebarMeshAndPriceUnit) {
