@@ -6,6 +6,7 @@
 // window's thread when it passes 0.1 s; for pricing, how long the window goes unanswered
 // on its thread and beside a worker.
 #include "BenchMain.h"
+#include "BenchRandom.h"
 #include "ScratchFolder.h"
 #include "UiStall.h"
 #include "core/Folders.h"
@@ -41,18 +42,6 @@ constexpr int kMasterJob = 2;
 constexpr int kBuyListJob = 3;
 constexpr int kUpgradeJob = 4;
 constexpr int kUpgradeRelease = 145;
-
-class Random {
-public:
-    explicit Random(uint32_t seed) : state_(seed) {}
-    int Below(int n) {
-        state_ = state_ * 1664525u + 1013904223u;
-        return static_cast<int>((state_ >> 8) % static_cast<uint32_t>(n));
-    }
-
-private:
-    uint32_t state_;
-};
 
 // 40 sizes in 300 lengths, two grades. The master list holds the job's own lines, priced.
 TMaterialItem Line(int type, Random &random) {

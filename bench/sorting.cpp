@@ -3,6 +3,7 @@
 // nesting ask for, and the physical one), and a piece-mark sort of a 15,000-line job of
 // mixed types with major and detail marks. Targets: under 50 ms for the size sort, under
 // 100 ms for the piece-mark sort.
+#include "BenchRandom.h"
 #include "ScratchFolder.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -27,19 +28,6 @@ using namespace twk;
 namespace {
 
 constexpr int kFolder = 1;
-
-// A fixed pseudo-random sequence, so every run sorts the same lists.
-class Random {
-public:
-    explicit Random(uint32_t seed) : state_(seed) {}
-    int Below(int n) {
-        state_ = state_ * 1664525u + 1013904223u;
-        return static_cast<int>((state_ >> 8) % static_cast<uint32_t>(n));
-    }
-
-private:
-    uint32_t state_;
-};
 
 TMaterialItem RandomItem(int type, Random &random) {
     TMaterialItem item;
