@@ -200,12 +200,14 @@ void BM_PriceFromMasterList_15000Lines(benchmark::State &state) {
     settings.AppyingPricesFromMasterPriceList = true;
     settings.PriceConfirmationMode = TPriceConfirmationMode::Never;
     TNoQuestions prompter;
+    ScriptedPrompt prompt;
     for (auto _ : state) {
         state.PauseTiming();
         f.RestoreJobs();
         state.ResumeTiming();
         TPricingOutcome outcome;
-        ApplyPrices({f.root, kFolder, kJob}, TPricingJob{f.root, kFolder, kMasterJob}, settings, prompter, outcome);
+        ApplyPrices({f.root, kFolder, kJob}, TPricingJob{f.root, kFolder, kMasterJob}, settings, prompter,
+                    outcome, prompt);
         if (outcome.Canceled)
             state.SkipWithError("a line was not priced from the list");
     }
@@ -231,13 +233,15 @@ void BM_PriceFromMasterListWindowStall_15000Lines(benchmark::State &state) {
     settings.AppyingPricesFromMasterPriceList = true;
     settings.PriceConfirmationMode = TPriceConfirmationMode::Never;
     const bool onWorker = state.range(0) != 0;
+    ScriptedPrompt prompt;
     double longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         f.RestoreJobs();
         state.ResumeTiming();
         if (onWorker) {
-            TPricingRun run({f.root, kFolder, kJob}, TPricingJob{f.root, kFolder, kMasterJob}, settings);
+            TPricingRun run({f.root, kFolder, kJob}, TPricingJob{f.root, kFolder, kMasterJob}, settings,
+                            prompt);
             run.Start();
             longest = std::max(longest, bench::LongestStallWhile([&] { return run.Running(); }));
             run.Finish();
@@ -247,7 +251,7 @@ void BM_PriceFromMasterListWindowStall_15000Lines(benchmark::State &state) {
             TPricingOutcome outcome;
             gaps.Start();
             ApplyPrices({f.root, kFolder, kJob}, TPricingJob{f.root, kFolder, kMasterJob}, settings, prompter,
-                        outcome);
+                        outcome, prompt);
             gaps.End();
             longest = std::max(longest, gaps.Longest);
         }

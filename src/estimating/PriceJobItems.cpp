@@ -308,12 +308,14 @@ namespace {
 
 class TPricingWalk {
 public:
-    TPricingWalk(const TPricingJob &job, const std::optional<TPricingJob> &master, const TPricingSettings &settings,
-                 TPricingPrompter &prompter, TPricingOutcome &outcome)
-        : job_(job), master_(master), settings_(settings), prompter_(prompter), outcome_(outcome) {}
+    TPricingWalk(const TPricingJob &job, const std::optional<TPricingJob> &master,
+                 const TPricingSettings &settings, TPricingPrompter &prompter, TPricingOutcome &outcome,
+                 Prompt &prompt)
+        : job_(job), master_(master), settings_(settings), prompter_(prompter), outcome_(outcome),
+          prompt_(prompt) {}
 
     void Run() {
-        ReadEstimatingDefaults(job_.DataRoot, units_, CurrentPrompt());
+        ReadEstimatingDefaults(job_.DataRoot, units_, prompt_);
         char dimension = 'E';
         TTypesPresent jobTypes{};
         ReadTypesFile(job_.DataRoot, job_.Folder, job_.Job, dimension, jobTypes);
@@ -574,6 +576,7 @@ private:
     TPricingSettings settings_;
     TPricingPrompter &prompter_;
     TPricingOutcome &outcome_;
+    Prompt &prompt_;
     TPriceUnitArray units_{};
     bool metric_ = false;
     bool inchesOnly_ = false;
@@ -588,8 +591,9 @@ private:
 } // namespace
 
 void ApplyPrices(const TPricingJob &job, const std::optional<TPricingJob> &masterPriceList,
-                 const TPricingSettings &settings, TPricingPrompter &prompter, TPricingOutcome &outcome) {
-    TPricingWalk(job, masterPriceList, settings, prompter, outcome).Run();
+                 const TPricingSettings &settings, TPricingPrompter &prompter, TPricingOutcome &outcome,
+                 Prompt &prompt) {
+    TPricingWalk(job, masterPriceList, settings, prompter, outcome, prompt).Run();
 }
 
 } // namespace twk

@@ -120,6 +120,7 @@ struct TPricingOutcome {
 // Prices material types 1..23 of the job. Reads Estimate.Def and the types files itself.
 // A file error raises; prices written before it stay and outcome holds what happened so far.
 void ApplyPrices(const TPricingJob &job, const std::optional<TPricingJob> &masterPriceList,
-                 const TPricingSettings &settings, TPricingPrompter &prompter, TPricingOutcome &outcome);
+                 const TPricingSettings &settings, TPricingPrompter &prompter, TPricingOutcome &outcome,
+                 Prompt &prompt);
 
 } // namespace twk

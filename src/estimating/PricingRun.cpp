@@ -5,15 +5,15 @@
 namespace twk {
 
 TPricingRun::TPricingRun(const TPricingJob &job, const std::optional<TPricingJob> &masterPriceList,
-                         const TPricingSettings &settings)
-    : job_(job), master_(masterPriceList), settings_(settings) {}
+                         const TPricingSettings &settings, Prompt &prompt)
+    : job_(job), master_(masterPriceList), settings_(settings), prompt_(prompt) {}
 
 TPricingRun::~TPricingRun() {
     Cancel();
 }
 
 void TPricingRun::Start() {
-    worker_.Start([this] { ApplyPrices(job_, master_, settings_, handOver_, outcome_); });
+    worker_.Start([this] { ApplyPrices(job_, master_, settings_, handOver_, outcome_, prompt_); });
 }
 
 TPricingRun::TShown TPricingRun::Take() {

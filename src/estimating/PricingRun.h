@@ -16,8 +16,9 @@ namespace twk {
 
 class TPricingRun {
 public:
+    // The prompt asks from the walk's thread, so it must marshal its boxes and outlive the run.
     TPricingRun(const TPricingJob &job, const std::optional<TPricingJob> &masterPriceList,
-                const TPricingSettings &settings);
+                const TPricingSettings &settings, Prompt &prompt);
     // A walk still running is cancelled and waited for.
     ~TPricingRun();
     TPricingRun(const TPricingRun &) = delete;
@@ -59,6 +60,7 @@ private:
     const TPricingJob job_;
     const std::optional<TPricingJob> master_;
     const TPricingSettings settings_;
+    Prompt &prompt_;
     TPricingOutcome outcome_;
     THandOver handOver_{*this};
 

@@ -652,12 +652,12 @@ void TShippingTicketEntry::SetHideFullyShipped(bool hide) {
 
 // ---- Done ----------------------------------------------------------------------------------
 
-void StoreRetrievedTicketSettings(TShippingState &shipping, TPrintoutInfo &settings) {
+void StoreRetrievedTicketSettings(TShippingState &shipping, TPrintoutInfo &settings, Prompt &prompt) {
     // The job's own settings keep their other fields; only the ticket's texts change.
     TPrintoutInfo stored;
     // Only the stored fields are written back; the per-user font does not matter.
     const std::string infoFile = PrintInfoFileNameForCombo(shipping.Job);
-    LoadPrintoutInfoOrDefaults(infoFile, stored, false, std::string(), shipping.DataRoot, CurrentPrompt());
+    LoadPrintoutInfoOrDefaults(infoFile, stored, false, std::string(), shipping.DataRoot, prompt);
     CopyTicketTextsToPrintoutSettings(shipping.ticket_specific_information, stored);
     WritePrintoutInfo(stored, infoFile);
     CopyTicketTextsToPrintoutSettings(shipping.ticket_specific_information, settings);

@@ -283,7 +283,7 @@ private:
 // A retrieved ticket at Done: its texts go into the open job's printout settings (read from
 // and written back to its file) and into settings, the entry's own; shipment_date becomes
 // its stored date. Raises when the settings cannot be written.
-void StoreRetrievedTicketSettings(TShippingState &shipping, TPrintoutInfo &settings);
+void StoreRetrievedTicketSettings(TShippingState &shipping, TPrintoutInfo &settings, Prompt &prompt);
 // shipment_date as the history stores it ("m/dd/yyyy").
 std::string HistoryDateText(const TDateRecord &date);
 

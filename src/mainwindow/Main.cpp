@@ -42,10 +42,10 @@ void FailCheck(const std::string &message, bool errorBox, Prompt &prompt) {
 // The folder test without its report; a failure is tried again with the report shown.
 // (No rights are granted here: the data tree is shared through its group, set up by the
 // setup program, and start-up never opens a folder to other users.)
-bool FolderAccessPasses(const std::string &folder, TEventPump &events) {
+bool FolderAccessPasses(const std::string &folder, TEventPump &events, Prompt &prompt) {
     if (TestFolderAccess(folder, true, nullptr, events))
         return true;
-    return TestFolderAccess(folder, true, &CurrentPrompt(), events);
+    return TestFolderAccess(folder, true, &prompt, events);
 }
 
 } // namespace
@@ -200,7 +200,7 @@ bool CheckProgramEnvironment(const std::vector<std::string> &parameters,
 
     // The program files need not be writable by the user (they are not, in a shared
     // installation); the data tree must be.
-    if (!FolderAccessPasses(dataRoot, events)) {
+    if (!FolderAccessPasses(dataRoot, events, prompt)) {
         prompt.ShowInformation(ShutDownMessage);
         return true;
     }

@@ -107,7 +107,7 @@ int FirstFreeJobSlot(const TJobList &jobs) {
 
 bool AdoptChosenJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFiles &lockFiles, int level,
                     const std::string &folderName, int folderNumber, const std::string &jobName,
-                    int jobNumber) {
+                    int jobNumber, Prompt &prompt) {
     // Choosing again the job this level already holds: its own lock would keep the new
     // one out, so it is let go first.
     if (IsOpenAtLevel(slots, level, folderNumber, jobNumber))
@@ -115,7 +115,7 @@ bool AdoptChosenJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFiles
     // The new lock first: a job that cannot be locked is not taken, and the level keeps
     // the job it had.
     TJobLockFile lock;
-    if (!LockJob(dataRoot, folderNumber, jobNumber, lock, CurrentPrompt()))
+    if (!LockJob(dataRoot, folderNumber, jobNumber, lock, prompt))
         return false;
     UnlockJob(slots[level], lockFiles[level]);
     lockFiles[level] = std::move(lock);
@@ -266,7 +266,7 @@ bool OpenSelectedJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFile
     else if (slots[1].Folder.Index > 0 && slots[1].Job.Index > 0)
         scheme = JobMarkScheme(dataRoot, slots[1].Folder.Index, slots[1].Job.Index);
     if (!AdoptChosenJob(dataRoot, slots, lockFiles, specs.JobLevel, folderName, folderNumber,
-                        jobs[jobNumber].Name, jobNumber))
+                        jobs[jobNumber].Name, jobNumber, prompt))
         return false;
     normalMarkScheme = scheme;
     specs.UserSelectionFolderIndex = folderNumber;

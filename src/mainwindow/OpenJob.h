@@ -87,6 +87,6 @@ bool OpenSelectedJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFile
 // lock cannot be taken (its message is shown) nothing changes and the answer is false.
 bool AdoptChosenJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFiles &lockFiles, int level,
                     const std::string &folderName, int folderNumber, const std::string &jobName,
-                    int jobNumber);
+                    int jobNumber, Prompt &prompt);
 
 } // namespace twk

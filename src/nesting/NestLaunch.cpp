@@ -101,8 +101,8 @@ TNestRequest MakeNestRequest(const TNestLaunchState &state, const std::string &d
 // The nest launch dialog.
 
 TNestLaunchState::TNestLaunchState(int processorCount, std::string dataRoot, TJobSlots &jobSlots,
-                                   TJobLockFiles &lockFiles)
-    : dataRoot_(std::move(dataRoot)), jobSlots_(&jobSlots), lockFiles_(&lockFiles) {
+                                   TJobLockFiles &lockFiles, Prompt &prompt)
+    : dataRoot_(std::move(dataRoot)), jobSlots_(&jobSlots), lockFiles_(&lockFiles), prompt_(&prompt) {
     NumThreads = NestingCoresForProcessors(processorCount);
     CoresMaximum = NumThreads;
 }
@@ -241,8 +241,7 @@ void TNestLaunchState::rbSupplierStockClick() {
             // level 2 stays empty and Begin Nest waits for a new choice.
             const TFolderAndJobCombo supplier = (*jobSlots_)[3];
             ReleaseLevel(3);
-            if (LockJob(dataRoot_, supplier.Folder.Index, supplier.Job.Index, (*lockFiles_)[2],
-                        CurrentPrompt()))
+            if (LockJob(dataRoot_, supplier.Folder.Index, supplier.Job.Index, (*lockFiles_)[2], *prompt_))
                 (*jobSlots_)[2] = supplier;
         }
     } else if (InventorySource == InHouseInventory || InventorySource == InHouseInventoryThenStandardStocks) {

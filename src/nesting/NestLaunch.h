@@ -14,6 +14,7 @@
 #include "core/Globals.h"
 #include "nesting/NestRequest.h"
 #include "platform/EventPump.h"
+#include "platform/Prompt.h"
 
 #include <array>
 #include <cstdint>
@@ -80,8 +81,9 @@ class TNestLaunchState {
 public:
     // FormCreate: the starting values, the cores offered for this processor count. The
     // stock lists are held in jobSlots 2 and 3 of the data root, their locks in lockFiles;
-    // both outlive the state.
-    TNestLaunchState(int processorCount, std::string dataRoot, TJobSlots &jobSlots, TJobLockFiles &lockFiles);
+    // both outlive the state, as does the prompt that tells of a lock refused.
+    TNestLaunchState(int processorCount, std::string dataRoot, TJobSlots &jobSlots, TJobLockFiles &lockFiles,
+                     Prompt &prompt);
 
     // Fields of the dialog.
     TInventorySource InventorySource = TInventorySource::StandardStocks;
@@ -146,6 +148,7 @@ private:
     std::string dataRoot_;
     TJobSlots *jobSlots_;
     TJobLockFiles *lockFiles_;
+    Prompt *prompt_;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -59,11 +59,12 @@ void CreateFolderWhenMissing(const std::string &folder) {
 }
 
 // A copy of one file with its retries; the failure was reported on the last try.
-bool CopyProgramFile(const std::string &sourceFolder, const std::string &targetFolder, const std::string &designName) {
+bool CopyProgramFile(const std::string &sourceFolder, const std::string &targetFolder,
+                     const std::string &designName, Prompt &prompt) {
     const std::string name = LinuxProgramFileName(designName);
     if (name.empty())
         return true; // no such file on this platform
-    return CopyFileWithRetries(sourceFolder, targetFolder, name, true, CurrentPrompt());
+    return CopyFileWithRetries(sourceFolder, targetFolder, name, true, prompt);
 }
 
 // An archive that may be extracted: within the expansion limits and whole. The failure is
@@ -373,7 +374,7 @@ bool RunInstallation(int installedVersion, const std::string &sourceFolder, cons
     progress.SetOverall(progress.OverallPercent() + 1);
 
     progress.SetStatus("Copying version indicator file...");
-    if (!CopyFileWithRetries(sourceFolder, targetFolder, VersionFileName, true, CurrentPrompt()))
+    if (!CopyFileWithRetries(sourceFolder, targetFolder, VersionFileName, true, prompt))
         return false;
     SetFileAttributesVerified(FolderAndName(targetFolder, VersionFileName), faReadOnly);
     progress.SetOverall(progress.OverallPercent() + 1);
@@ -397,7 +398,7 @@ bool RunInstallation(int installedVersion, const std::string &sourceFolder, cons
         CreateFolderWhenMissing(folder32);
         for (const std::string &name : ProgramFiles32)
             if (FileExists(FolderAndName(targetFolder, LinuxProgramFileName(name))))
-                CopyProgramFile(targetFolder, folder32, name);
+                CopyProgramFile(targetFolder, folder32, name, prompt);
     }
     progress.SetOverall(97);
 
@@ -405,7 +406,7 @@ bool RunInstallation(int installedVersion, const std::string &sourceFolder, cons
     const std::string folder64 = FolderAndName(targetFolder, "TWK64");
     CreateFolderWhenMissing(folder64);
     for (const std::string &name : ProgramFiles64)
-        CopyProgramFile(targetFolder, folder64, name);
+        CopyProgramFile(targetFolder, folder64, name, prompt);
     progress.SetOverall(98);
 
     progress.SetStatus("Copying .Exe and .Dll files to shadow folder...");

@@ -97,11 +97,11 @@ bool ExtractStylesToTempFolder(const std::string &setupFolder, std::string &Driv
     return true;
 }
 
-std::string UserStateInfoFileName() {
+std::string UserStateInfoFileName(Prompt &prompt) {
     const std::string location = ReadProductLocationFromRegistry(kMakerName, kApplicationTitle);
     if (TrimBlanks(location).empty())
         return {};
-    return PerUserFolderPath(location, WindowsUserName(CurrentPrompt()),
+    return PerUserFolderPath(location, WindowsUserName(prompt),
                              VolumeSerialNumber(WindowsDriveLetter(), true)) +
            "/" + kSettingsFileLeafName;
 }
@@ -115,7 +115,7 @@ void ApplySetupStyles(const std::string &setupFolder, TEventPump &events, Prompt
     if (!styleFolder.empty())
         LoadStyleFilesFromFolder(styleFolder);
     TSettingsList list;
-    const std::string stateFile = UserStateInfoFileName();
+    const std::string stateFile = UserStateInfoFileName(prompt);
     try {
         if (!stateFile.empty())
             LoadAppStateFile(list, stateFile);

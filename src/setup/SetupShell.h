@@ -29,7 +29,7 @@ bool ExtractStylesToTempFolder(const std::string &setupFolder, std::string &Driv
 
 // The user's settings file of the installed system named by the stored location:
 // location/TWKUsers/<user folder>/StateInfo.Ini; empty when no location is stored.
-std::string UserStateInfoFileName();
+std::string UserStateInfoFileName(Prompt &prompt);
 
 // The styles of the distribution (its "Styles" folder, or "Styles.Brk" unpacked and
 // removed again) and the style the user chose in the main program ("Cyan Dusk" when none).

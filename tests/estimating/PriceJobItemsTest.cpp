@@ -223,7 +223,8 @@ protected:
         std::optional<TPricingJob> master;
         if (automatic)
             master = TPricingJob{Root(), kFolder, kMaster};
-        ApplyPrices(TPricingJob{Root(), kFolder, kJob}, master, settings, prompter, outcome);
+        ScriptedPrompt prompt;
+        ApplyPrices(TPricingJob{Root(), kFolder, kJob}, master, settings, prompter, outcome, prompt);
         return outcome;
     }
     // Three W8x10 at 20 ft (one record), a W10x12 without a record, and a channel.
@@ -410,7 +411,9 @@ TEST_F(PricingWalk, ARunAwayFromTheWindowWaitsForTheAnswer) {
         TPricingSettings settings;
         settings.AppyingPricesFromMasterPriceList = true;
         settings.PriceConfirmationMode = TPriceConfirmationMode::Never;
-        TPricingRun run(TPricingJob{Root(), kFolder, kJob}, TPricingJob{Root(), kFolder, kMaster}, settings);
+        ScriptedPrompt prompt;
+        TPricingRun run(TPricingJob{Root(), kFolder, kJob}, TPricingJob{Root(), kFolder, kMaster}, settings,
+                        prompt);
         run.Start();
         std::optional<TPricingRequest> item;
         while (!item && run.Running()) {
@@ -439,7 +442,9 @@ TEST_F(PricingWalk, ARunDroppedWhileAnItemWaitsEnds) {
     WriteShapes();
     TPricingSettings settings;
     settings.PriceConfirmationMode = TPriceConfirmationMode::Always;
-    auto run = std::make_unique<TPricingRun>(TPricingJob{Root(), kFolder, kJob}, std::nullopt, settings);
+    ScriptedPrompt prompt;
+    auto run =
+        std::make_unique<TPricingRun>(TPricingJob{Root(), kFolder, kJob}, std::nullopt, settings, prompt);
     run->Start();
     while (run->Running() && !run->Take().Item)
         std::this_thread::yield();

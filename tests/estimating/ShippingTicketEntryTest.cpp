@@ -392,7 +392,7 @@ TEST_F(ShippingTicketEntryTest, DoneTextsAndTheRetrievedTicketsSettings) {
     std::vector<std::string> notes;
     entry.RetrieveTicket(notes, *job.prompt);
     TPrintoutInfo entrySettings;
-    StoreRetrievedTicketSettings(shipping, entrySettings);
+    StoreRetrievedTicketSettings(shipping, entrySettings, *job.prompt);
     TPrintoutInfo stored;
     ReadPrintoutInfo(PrintInfoFileNameForCombo(job.slot), stored, false, job.userSettings.UserSettingsFolder,
                      job.dataRoot);
@@ -410,7 +410,7 @@ TEST_F(ShippingTicketEntryTest, DoneTextsAndTheRetrievedTicketsSettings) {
     ASSERT_TRUE(ReadTicketEntryHistory(shipping, *job.prompt));
     shipping.ticket_num_to_retrieve = 750;
     entry.RetrieveTicket(notes, *job.prompt);
-    StoreRetrievedTicketSettings(shipping, entrySettings);
+    StoreRetrievedTicketSettings(shipping, entrySettings, *job.prompt);
     EXPECT_EQ(shipping.shipment_date, (TDateRecord{2019, 3, 4}));
 
     const std::string question = StoreTicketInHistoryQuestion(true);

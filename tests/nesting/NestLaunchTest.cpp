@@ -73,6 +73,7 @@ using InventorySettings = StockLists;
 TEST(NestLaunchCores, OneFewerThanTheProcessorsWithinOneToThree) {
     TJobSlots jobSlots;
     TJobLockFiles lockFiles;
+    ScriptedPrompt prompt;
     struct Case {
         int processors;
         int cores;
@@ -80,7 +81,7 @@ TEST(NestLaunchCores, OneFewerThanTheProcessorsWithinOneToThree) {
     };
     for (const Case c : {Case{1, 1, false}, Case{2, 1, false}, Case{3, 2, true}, Case{4, 3, true}, Case{8, 3, true},
                          Case{64, 3, true}}) {
-        TNestLaunchState state(c.processors, std::string(), jobSlots, lockFiles);
+        TNestLaunchState state(c.processors, std::string(), jobSlots, lockFiles, prompt);
         state.FormShow(false);
         EXPECT_EQ(state.NumThreads, c.cores) << c.processors;
         EXPECT_EQ(state.CoresMaximum, c.cores) << c.processors;
@@ -105,7 +106,7 @@ TEST_F(NestLaunch, FirstShowChecksTheKindsOfTheJob) {
                          Case{LinealAndPlate, false, LinealAndPlate, {true, true, true}, true},
                          Case{LinealAndPlate, true, LinealOnly, {true, true, true}, true},
                          Case{PlateOnly, true, PlateOnly, {false, true, false}, false}}) {
-        TNestLaunchState state(8, dataRoot, jobSlots, lockFiles);
+        TNestLaunchState state(8, dataRoot, jobSlots, lockFiles, *prompt);
         int launches = 0;
         state.LaunchInventorySettings = [&launches] { ++launches; };
         state.TypesToNest = c.inJob;
@@ -124,7 +125,7 @@ TEST_F(NestLaunch, FirstShowChecksTheKindsOfTheJob) {
 }
 
 TEST_F(NestLaunch, CheckingARadioButtonRunsItsHandlerOnce) {
-    TNestLaunchState state(8, dataRoot, jobSlots, lockFiles);
+    TNestLaunchState state(8, dataRoot, jobSlots, lockFiles, *prompt);
     int launches = 0;
     state.LaunchInventorySettings = [&launches] { ++launches; };
     state.FormShow(false);
@@ -140,7 +141,7 @@ TEST_F(NestLaunch, CheckingARadioButtonRunsItsHandlerOnce) {
 }
 
 TEST_F(NestLaunch, PlateOnlyDisablesTheSourcesAndReleasesBothLevels) {
-    TNestLaunchState state(8, dataRoot, jobSlots, lockFiles);
+    TNestLaunchState state(8, dataRoot, jobSlots, lockFiles, *prompt);
     state.FormShow(false);
     BothLists(state);
     EXPECT_TRUE(state.BeginNestEnabled);
@@ -168,7 +169,7 @@ TEST_F(NestLaunch, PlateOnlyDisablesTheSourcesAndReleasesBothLevels) {
 }
 
 TEST_F(NestLaunch, FromInHouseThenSupplierToSupplierOnlyKeepsTheSupplierListAtLevelTwo) {
-    TNestLaunchState state(8, dataRoot, jobSlots, lockFiles);
+    TNestLaunchState state(8, dataRoot, jobSlots, lockFiles, *prompt);
     state.FormShow(false);
     BothLists(state);
 
@@ -189,7 +190,7 @@ TEST_F(NestLaunch, FromInHouseThenSupplierToSupplierOnlyKeepsTheSupplierListAtLe
 
 TEST_F(NestLaunch, LeavingTheSupplierListBehind) {
     for (TInventorySource to : {InHouseInventory, InHouseInventoryThenStandardStocks}) {
-        TNestLaunchState state(8, dataRoot, jobSlots, lockFiles);
+        TNestLaunchState state(8, dataRoot, jobSlots, lockFiles, *prompt);
         state.FormShow(false);
         BothLists(state);
 
@@ -219,7 +220,7 @@ TEST_F(NestLaunch, SourcesThatNoLongerUseALevelTwoListReleaseIt) {
                          Case{InHouseInventory, InHouseInventoryThenStandardStocks, true},
                          Case{InHouseInventory, InHouseInventoryThenSupplierStock, true},
                          Case{InHouseInventory, StandardStocks, false}}) {
-        TNestLaunchState state(8, dataRoot, jobSlots, lockFiles);
+        TNestLaunchState state(8, dataRoot, jobSlots, lockFiles, *prompt);
         state.FormShow(false);
         state.CheckSource(c.from);
         Hold(2, 1, "LIST");
@@ -234,7 +235,7 @@ TEST_F(NestLaunch, SourcesThatNoLongerUseALevelTwoListReleaseIt) {
 }
 
 TEST_F(NestLaunch, BeginNestWaitsForTheListsOfTheSource) {
-    TNestLaunchState state(8, dataRoot, jobSlots, lockFiles);
+    TNestLaunchState state(8, dataRoot, jobSlots, lockFiles, *prompt);
     state.FormShow(false);
     state.CheckSource(InHouseInventoryThenSupplierStock);
     EXPECT_FALSE(state.BeginNestEnabled);
@@ -254,7 +255,7 @@ TEST_F(NestLaunch, BeginNestWaitsForTheListsOfTheSource) {
 }
 
 TEST_F(NestLaunch, StandardStocksForgetTheInventorySettings) {
-    TNestLaunchState state(8, dataRoot, jobSlots, lockFiles);
+    TNestLaunchState state(8, dataRoot, jobSlots, lockFiles, *prompt);
     state.FormShow(false);
     state.CheckSource(InHouseInventory);
     Hold(2, 1, "SHOP STOCK");
@@ -291,7 +292,7 @@ TEST_F(NestLaunch, BeginNestsRequestCarriesTheChoicesTheJobsAndTheWorkFolder) {
     std::filesystem::create_directories(jobFolder);
     TJobSlots slots;
     slots[1] = {{"Shop", 3, jobFolder}, {"Bridge", 12, "_0012"}};
-    TNestLaunchState state(4, dataRoot, jobSlots, lockFiles);
+    TNestLaunchState state(4, dataRoot, jobSlots, lockFiles, *prompt);
     state.FormShow(false);
     state.CheckKind(TTypesToNest::LinealOnly);
     BothLists(state);

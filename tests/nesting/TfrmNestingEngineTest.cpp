@@ -49,8 +49,8 @@ protected:
     }
     void NewForm() {
         form = std::make_unique<TfrmNestingEngine>();
-        form->Request = MakeNestRequest(TNestLaunchState(1, root.str(), jobSlots, lockFiles), root.str(),
-                                        jobSlots, "4711", NoEventPump());
+        form->Request = MakeNestRequest(TNestLaunchState(1, root.str(), jobSlots, lockFiles, *prompt),
+                                        root.str(), jobSlots, "4711", NoEventPump());
         form->Clock = &clock;
         form->SortJob = [this] { ++sorts; };
         form->LengthModule = [](const TNestRequest &, TNestingEngineLink &link) {

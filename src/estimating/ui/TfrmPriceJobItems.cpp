@@ -120,8 +120,8 @@ void TfrmPriceJobItems::ApplyPrices() {
     settings.UpdateExistingMasterPriceListPrices = UpdateExistingMasterPriceListPrices;
     settings.MiscTextInDescriptionColumn = MiscTextInDescriptionColumn;
     hourglass_.emplace();
-    run_ = std::make_unique<TPricingRun>(Job, AppyingPricesFromMasterPriceList ? MasterPriceList : std::nullopt,
-                                         settings);
+    run_ = std::make_unique<TPricingRun>(
+        Job, AppyingPricesFromMasterPriceList ? MasterPriceList : std::nullopt, settings, CurrentPrompt());
     if (Canceled)
         run_->Cancel();
     run_->Start();

@@ -709,7 +709,7 @@ void TfrmShippingTicketMarksAndQuantities::btnDoneClick() {
         return;
     const bool retrieving = shipping_.retrieving_existing_ticket;
     if (retrieving)
-        StoreRetrievedTicketSettings(shipping_, CurrentPrintoutInfo);
+        StoreRetrievedTicketSettings(shipping_, CurrentPrintoutInfo, CurrentPrompt());
     const PromptAnswer answer = AskYesNoCancel(StoreTicketInHistoryQuestion(retrieving));
     if (answer == PromptAnswer::Yes) {
         if (!ExecuteShippingHistoryUpdate())

@@ -57,10 +57,10 @@ TNestMaterialForm::TNestMaterialForm(TSettingsList &settings, const TSystemOptio
                                      const std::string &dataRoot, TJobSlots &jobSlots,
                                      TJobLockFiles &lockFiles, TLengthNestingValues &lengthValues,
                                      QWidget *owner, int processorCount)
-    : QDialog(owner),
-      State(processorCount > 0 ? processorCount : MachineProcessorCount(), dataRoot, jobSlots, lockFiles),
-      settings_(settings), options_(options), dataRoot_(dataRoot), jobSlots_(jobSlots),
-      lockFiles_(lockFiles), lengthValues_(lengthValues) {
+    : QDialog(owner), State(processorCount > 0 ? processorCount : MachineProcessorCount(), dataRoot, jobSlots,
+                            lockFiles, CurrentPrompt()),
+      settings_(settings), options_(options), dataRoot_(dataRoot), jobSlots_(jobSlots), lockFiles_(lockFiles),
+      lengthValues_(lengthValues) {
     SortJob = [this] { SortJobNonPhysicallyBySize(dataRoot_, jobSlots_[1]); };
     setObjectName("NestMaterialForm");
     setWindowTitle("Nest Material");
