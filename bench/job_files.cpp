@@ -81,7 +81,7 @@ int ReadWholeJob(const Fixture &f, TMaterialList &list) {
     for (int t = 1; t <= MaterialTypeCount; ++t)
         if (present[t])
             byType[static_cast<std::size_t>(t)] =
-                ReadItemFile(MaterialTypeFileName(t, f.root, kFolder, kJob), t, true);
+                ReadItemFile(MaterialTypeFileName(t, f.root, kFolder, kJob), t, nullptr);
     const std::string unsort = ReadUnsortFile(f.root, kFolder, kJob);
     std::vector<std::size_t> next(MaterialTypeCount + 1, 0);
     int count = 0;

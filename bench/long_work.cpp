@@ -135,7 +135,7 @@ struct Fixture {
 
         int n = 0;
         for (int t : {mtW, mtPlate})
-            for (const TMaterialItem &item : ReadItemFile(ItemFile(kJob, t), t, true))
+            for (const TMaterialItem &item : ReadItemFile(ItemFile(kJob, t), t, nullptr))
                 (*jobItems)[++n] = item;
 
         // The same lines as stored before release 152, under the current names.
@@ -191,7 +191,7 @@ void BM_Reference_ReadAndRewriteItemFiles_15000Lines(benchmark::State &state) {
     Fixture &f = TheFixture();
     for (auto _ : state)
         for (int t : {mtW, mtPlate})
-            WriteItemFile(f.ItemFile(kJob, t), t, ReadItemFile(f.ItemFile(kJob, t), t, true));
+            WriteItemFile(f.ItemFile(kJob, t), t, ReadItemFile(f.ItemFile(kJob, t), t, nullptr));
 }
 
 void BM_PriceFromMasterList_15000Lines(benchmark::State &state) {

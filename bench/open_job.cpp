@@ -87,7 +87,7 @@ void BM_OpenAndShowJob(benchmark::State &state) {
     for (auto _ : state) {
         ClearListView(&view, false);
         tree.openJob.JobMaterialList.Clear();
-        ReadEntireJob(tree.root, tree.job, tree.openJob, NoJobFileProgress(), NoEventPump());
+        ReadEntireJob(tree.root, tree.job, tree.openJob, NoJobFileProgress(), NoEventPump(), CurrentPrompt());
         model.SetRowCount(tree.openJob.JobItemCount);
         view.selectRow(tree.openJob.JobItemCount - 1);
         MakeListItemVisible(&view, tree.openJob.JobItemCount - 1);

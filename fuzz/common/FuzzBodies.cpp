@@ -129,8 +129,8 @@ void ItemFile(const std::uint8_t *data, std::size_t size) {
     const int type = 1 + data[0] % MaterialTypeCount;
     const std::string name = MaterialTypeFileName(type, root, kFolder, kJob);
     Put(name, Bytes(data + 1, size - 1));
-    Expect([&] { (void)ReadItemFile(name, type, false); });
-    Expect([&] { (void)ReadItemFile(name, type, true); });
+    Expect([&] { (void)ReadItemFile(name, type, &CurrentPrompt()); });
+    Expect([&] { (void)ReadItemFile(name, type, nullptr); });
     Expect([&] { (void)ItemFileRecordCount(type, root, kFolder, kJob); });
     Remove(name);
 }
@@ -177,7 +177,7 @@ void WholeJob(const std::uint8_t *data, std::size_t size) {
         job.Job.Index = kJob;
         TNoJobFileProgress progress;
         auto openJob = std::make_unique<TOpenJob>();
-        ReadEntireJob(root, job, *openJob, progress, NoEventPump());
+        ReadEntireJob(root, job, *openJob, progress, NoEventPump(), CurrentPrompt());
     });
 
     Remove(TypesFileName(root, kFolder, kJob));

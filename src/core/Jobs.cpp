@@ -138,7 +138,7 @@ TMaterialItem PlaceholderItem(int materialType, const std::string &pieceMarkSoFa
     return item;
 }
 
-void ShowItemReadError(int materialType, const std::string &pieceMarkSoFar) {
+void ShowItemReadError(Prompt &report, int materialType, const std::string &pieceMarkSoFar) {
     std::string text =
         std::string("An error occurred while reading an item from an unsorted material file.") +
         DoubleLineBreak + "The affected item is of this material type: " +
@@ -147,7 +147,7 @@ void ShowItemReadError(int materialType, const std::string &pieceMarkSoFar) {
         text += std::string(DoubleLineBreak) + "The item has this piece mark: " + pieceMarkSoFar;
     text += std::string(DoubleLineBreak) + "Later, look for a special item remark of \"" +
             kDataReadErrorRemark + "\", and delete that item.";
-    ShowErrorBox(text);
+    report.ShowError(text);
 }
 
 void OpenForReading(TRecordFile &file, const std::string &name, std::uint16_t recordSize) {
@@ -528,7 +528,7 @@ TMaterialItem DecodeItemRecordBody(int t, const TItemRecordHeader &header, const
 }
 
 // The record reader; fileSize is the file's size in bytes, asked once by the caller.
-int ReadItemRecordOfFile(bool raiseErrors, TRecordFile &file, std::int64_t fileSize, int materialType,
+int ReadItemRecordOfFile(Prompt *report, TRecordFile &file, std::int64_t fileSize, int materialType,
                          TMaterialItem &item) {
     RequireMaterialType(materialType);
     const std::int64_t start = file.FilePos();
@@ -552,18 +552,18 @@ int ReadItemRecordOfFile(bool raiseErrors, TRecordFile &file, std::int64_t fileS
         item = DecodeItemRecordBody(materialType, header, pieceMarkSoFar, body);
         return size;
     } catch (const TwkError &) {
-        if (raiseErrors)
+        if (!report)
             throw;
     }
-    ShowItemReadError(materialType, pieceMarkSoFar);
+    ShowItemReadError(*report, materialType, pieceMarkSoFar);
     item = PlaceholderItem(materialType, pieceMarkSoFar);
     return 0;
 }
 
 } // namespace
 
-int ReadUnsortedItemRecord(bool raiseErrors, TRecordFile &file, int materialType, TMaterialItem &item) {
-    return ReadItemRecordOfFile(raiseErrors, file, file.FileSize(), materialType, item);
+int ReadUnsortedItemRecord(Prompt *report, TRecordFile &file, int materialType, TMaterialItem &item) {
+    return ReadItemRecordOfFile(report, file, file.FileSize(), materialType, item);
 }
 
 TItemRecordHeader ItemRecordHeaderOf(unsigned char first, unsigned char second) {
@@ -653,7 +653,7 @@ int OpenListedItemFile(TRecordFile &file) {
     }
 }
 
-std::vector<TMaterialItem> ReadItemFile(const std::string &fileName, int materialType, bool raiseErrors) {
+std::vector<TMaterialItem> ReadItemFile(const std::string &fileName, int materialType, Prompt *report) {
     RequireMaterialType(materialType);
     TRecordFile file(fileName);
     const int count = OpenListedItemFile(file);
@@ -667,7 +667,7 @@ std::vector<TMaterialItem> ReadItemFile(const std::string &fileName, int materia
         const std::int64_t fileSize = file.FileSize();
         for (int i = 0; i < count; ++i) {
             TMaterialItem item;
-            const int size = ReadItemRecordOfFile(raiseErrors, file, fileSize, materialType, item);
+            const int size = ReadItemRecordOfFile(report, file, fileSize, materialType, item);
             items.push_back(std::move(item));
             if (size == 0)
                 break; // the file is damaged from here on; its one message has been shown

@@ -20,6 +20,8 @@
 
 namespace twk {
 
+class Prompt;
+
 // The whole of a job's file, opened for reading with others allowed to read (retried); a
 // file past the largest a job's file can be is refused as damaged.
 inline constexpr std::int64_t JobFileByteLimit = std::int64_t{64} << 20;
@@ -190,10 +192,10 @@ bool ItemRecordHeaderIsValid(const TItemRecordHeader &header);
 // Reads the record at the file's position into item; answers its size in bytes.
 // A record that does not fit in the rest of the file or whose header is impossible is
 // damaged, found at once (never by waiting on a short read):
-// - raiseErrors: raises a file error naming the file and the byte where the record starts;
-// - otherwise: shows one message, makes item the "*** DATA READ ERROR! ***" placeholder
-//   and answers 0. The file is damaged from there on: the caller stops reading it.
-int ReadUnsortedItemRecord(bool raiseErrors, TRecordFile &file, int materialType, TMaterialItem &item);
+// - no report: raises a file error naming the file and the byte where the record starts;
+// - otherwise: shows one message on report, makes item the "*** DATA READ ERROR! ***"
+//   placeholder and answers 0. The file is damaged from there on: the caller stops reading it.
+int ReadUnsortedItemRecord(Prompt *report, TRecordFile &file, int materialType, TMaterialItem &item);
 // The header bytes of a record as ReadItemRecordHeader reads them.
 TItemRecordHeader ItemRecordHeaderOf(unsigned char first, unsigned char second);
 // The record's bytes (header included) as ReadUnsortedItemRecord reads them; false, item
@@ -214,9 +216,9 @@ int ItemFileRecordCount(int materialType, const std::string &dataRoot, int folde
 int OpenListedItemFile(TRecordFile &file);
 
 // A whole item file: the count (checked against the capacity of a job's list), then the
-// records. A damaged record ends the reading as ReadUnsortedItemRecord says; without
-// raiseErrors the items read so far and the placeholder are answered.
-std::vector<TMaterialItem> ReadItemFile(const std::string &fileName, int materialType, bool raiseErrors);
+// records. A damaged record ends the reading as ReadUnsortedItemRecord says; with a report
+// the items read so far and the placeholder are answered.
+std::vector<TMaterialItem> ReadItemFile(const std::string &fileName, int materialType, Prompt *report);
 // The bytes of an item file holding these items.
 std::string EncodeItemFile(int materialType, std::span<const TMaterialItem> items);
 // Replaces an item file as a whole with these items (a temporary file renamed over it).

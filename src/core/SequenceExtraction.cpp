@@ -14,8 +14,9 @@ namespace {
 
 using TTypeItems = std::array<std::vector<TMaterialItem>, MaterialTypeCount + 1>;
 
-std::vector<TMaterialItem> ReadTypeItems(const std::string &dataRoot, const TFolderAndJobCombo &job, int t) {
-    return ReadItemFile(MaterialTypeFileName(t, dataRoot, job.Folder.Index, job.Job.Index), t, false);
+std::vector<TMaterialItem> ReadTypeItems(const std::string &dataRoot, const TFolderAndJobCombo &job, int t,
+                                         Prompt &report) {
+    return ReadItemFile(MaterialTypeFileName(t, dataRoot, job.Folder.Index, job.Job.Index), t, &report);
 }
 
 } // namespace
@@ -26,14 +27,14 @@ std::string SequenceKey(const std::string &sequence) {
 }
 
 void ListJobSequences(const std::string &dataRoot, const TFolderAndJobCombo &job,
-                      std::vector<std::string> &list) {
+                      std::vector<std::string> &list, Prompt &report) {
     char dimensionSystem = 'E';
     TTypesPresent present;
     ReadTypesFile(dataRoot, job.Folder.Index, job.Job.Index, dimensionSystem, present);
     for (int t = 1; t <= MaterialTypeCount; ++t) {
         if (!present[t])
             continue;
-        for (const TMaterialItem &item : ReadTypeItems(dataRoot, job, t)) {
+        for (const TMaterialItem &item : ReadTypeItems(dataRoot, job, t, report)) {
             const std::string key = SequenceKey(item.Sequence);
             if (std::find(list.begin(), list.end(), key) == list.end())
                 list.push_back(key);
@@ -43,7 +44,7 @@ void ListJobSequences(const std::string &dataRoot, const TFolderAndJobCombo &job
 
 int ExtractSequencesToJob(const std::string &dataRoot, const TFolderAndJobCombo &source,
                           const TFolderAndJobCombo &receiver, const std::vector<std::string> &keys,
-                          TJobFileOperations &operations) {
+                          Prompt &report, TJobFileOperations &operations) {
     char dimensionSystem = 'E';
     TTypesPresent present;
     ReadTypesFile(dataRoot, receiver.Folder.Index, receiver.Job.Index, dimensionSystem, present);
@@ -59,7 +60,7 @@ int ExtractSequencesToJob(const std::string &dataRoot, const TFolderAndJobCombo 
         const int t = static_cast<unsigned char>(byte);
         auto &items = sourceItems[static_cast<std::size_t>(t)];
         if (!read[static_cast<std::size_t>(t)]) {
-            items = ReadTypeItems(dataRoot, source, t);
+            items = ReadTypeItems(dataRoot, source, t, report);
             read[static_cast<std::size_t>(t)] = true;
         }
         std::size_t &k = next[static_cast<std::size_t>(t)];

@@ -9,6 +9,8 @@
 
 namespace twk {
 
+class Prompt;
+
 // The key of a line without a sequence.
 inline constexpr char BlankSequenceKey[] = "  (Blank Sequence)";
 
@@ -17,16 +19,17 @@ inline constexpr char BlankSequenceKey[] = "  (Blank Sequence)";
 std::string SequenceKey(const std::string &sequence);
 
 // Adds the job's distinct sequence keys to list, in order of first appearance by type.
-// Damaged records are reported once and count as the placeholder line (blank sequence).
+// Damaged records are reported once on report and count as the placeholder line (blank
+// sequence).
 void ListJobSequences(const std::string &dataRoot, const TFolderAndJobCombo &job,
-                      std::vector<std::string> &list);
+                      std::vector<std::string> &list, Prompt &report);
 
 // Copies the lines of JobSlots 1 whose keys are among keys into JobSlots 2's job: its item,
 // type-sequence and types files (its dimension letter kept) are written in one commit, so a
 // failure leaves it as it was. Answers the number of lines copied; with none nothing is
-// written.
+// written. Damaged records are reported on report as ListJobSequences does.
 int ExtractSequencesToJob(const std::string &dataRoot, const TFolderAndJobCombo &source,
                           const TFolderAndJobCombo &receiver, const std::vector<std::string> &keys,
-                          TJobFileOperations &operations = ProgramJobFileOperations());
+                          Prompt &report, TJobFileOperations &operations = ProgramJobFileOperations());
 
 } // namespace twk

@@ -125,9 +125,9 @@ TMaterialItem LaterPlaceholder(const TMaterialItem &placeholder) {
 // and becomes the placeholder; the records after it cannot be found and become
 // placeholders too.
 std::vector<TMaterialItem> ReadTypeRecords(const std::string &dataRoot, int folderNumber, int jobNumber,
-                                           int materialType, int count) {
+                                           int materialType, int count, Prompt &report) {
     const std::string name = MaterialTypeFileName(materialType, dataRoot, folderNumber, jobNumber);
-    std::vector<TMaterialItem> records = ReadItemFile(name, materialType, false);
+    std::vector<TMaterialItem> records = ReadItemFile(name, materialType, &report);
     if (!records.empty() && static_cast<int>(records.size()) < count)
         records.resize(static_cast<std::size_t>(count), LaterPlaceholder(records.back()));
     return records;
@@ -175,7 +175,7 @@ struct TJobLines {
 
 // For each byte t of the type-sequence text the next record of item file t, one at a time.
 void ReadJobRecordByRecord(const std::string &dataRoot, int folderNumber, int jobNumber,
-                           const std::string &types, TJobLines &job) {
+                           const std::string &types, TJobLines &job, Prompt &report) {
     std::array<std::unique_ptr<TRecordFile>, MaterialTypeCount + 1> files;
     std::array<std::optional<TMaterialItem>, MaterialTypeCount + 1> damaged;
     try {
@@ -193,7 +193,7 @@ void ReadJobRecordByRecord(const std::string &dataRoot, int folderNumber, int jo
                 OpenListedItemFile(*file);
             }
             records.emplace_back();
-            if (ReadUnsortedItemRecord(false, *file, static_cast<int>(t), records.back()) == 0)
+            if (ReadUnsortedItemRecord(&report, *file, static_cast<int>(t), records.back()) == 0)
                 damaged[t] = LaterPlaceholder(records.back());
         }
         for (auto &file : files)
@@ -212,7 +212,7 @@ void ReadJobRecordByRecord(const std::string &dataRoot, int folderNumber, int jo
 // otherwise the records are taken one by one as the text asks for them, as opening the
 // job does.
 TJobLines ReadJobLines(const std::string &dataRoot, int folderNumber, int jobNumber,
-                       const std::string &types) {
+                       const std::string &types, Prompt &report) {
     std::array<int, MaterialTypeCount + 1> lineCount{};
     for (const char c : types)
         ++lineCount[static_cast<unsigned char>(c)];
@@ -228,10 +228,10 @@ TJobLines ReadJobLines(const std::string &dataRoot, int folderNumber, int jobNum
             const int count = lineCount[static_cast<std::size_t>(t)];
             if (count > 0)
                 job.byType[static_cast<std::size_t>(t)] =
-                    ReadTypeRecords(dataRoot, folderNumber, jobNumber, t, count);
+                    ReadTypeRecords(dataRoot, folderNumber, jobNumber, t, count, report);
         }
     } else {
-        ReadJobRecordByRecord(dataRoot, folderNumber, jobNumber, types, job);
+        ReadJobRecordByRecord(dataRoot, folderNumber, jobNumber, types, job, report);
     }
     job.lines.reserve(types.size());
     job.index.reserve(types.size());
@@ -523,7 +523,7 @@ bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNu
     const int n = static_cast<int>(types.size());
     if (n == 0)
         return true;
-    TJobLines job = ReadJobLines(dataRoot, folderNumber, jobNumber, types);
+    TJobLines job = ReadJobLines(dataRoot, folderNumber, jobNumber, types, prompt);
     const std::vector<TMaterialItem *> &lines = job.lines;
 
     // Under the major-mark sort the lines that are not major marks travel with the major
@@ -599,7 +599,7 @@ bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNu
 
 void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
                     char dimensionSystem, const TTypesPresent &typesPresent, TSortingCallbacks &callbacks,
-                    TEventPump &events) {
+                    TEventPump &events, Prompt &report) {
     const bool physical = method == TSortingMethod::PhysicallyBySize;
     TItemQuantityTotals totals;
     totals.Fill(0);
@@ -612,7 +612,7 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
             continue;
         const int count = CheckedRecordCount(dataRoot, folderNumber, jobNumber, t);
         std::vector<TMaterialItem> &typeRecords = records[static_cast<std::size_t>(t)];
-        typeRecords = ReadTypeRecords(dataRoot, folderNumber, jobNumber, t, count);
+        typeRecords = ReadTypeRecords(dataRoot, folderNumber, jobNumber, t, count, report);
         int64_t total = 0;
         for (const TMaterialItem &record : typeRecords)
             total += record.Quantity;
@@ -704,7 +704,7 @@ void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumbe
         sizeMethod = TSortingMethod::NonPhysicallyBySize;
     }
     SortListBySize(dataRoot, folderNumber, jobNumber, sizeMethod, dimensionSystem, typesPresent, callbacks,
-                   events);
+                   events, prompt);
 
     if (reportPhysicalSort && method != TSortingMethod::NonPhysicallyBySize)
         prompt.ShowInformation(PhysicalSortCompletedMessage(method));

@@ -83,10 +83,11 @@ bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNu
 
 // Sorts every type by size (method NonPhysicallyBySize or PhysicallyBySize) and writes the
 // index files and the item totals; the physical sort also rewrites the item files, the
-// type-sequence file and the types-present file, and drops the main members.
+// type-sequence file and the types-present file, and drops the main members. A damaged item
+// record is shown on report.
 void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
                     char dimensionSystem, const TTypesPresent &typesPresent, TSortingCallbacks &callbacks,
-                    TEventPump &events);
+                    TEventPump &events, Prompt &report);
 
 // The whole run on one job: its derived files deleted, the piece-mark sort when asked
 // (always followed by a non-physical size sort), the size sort, and the confirmation

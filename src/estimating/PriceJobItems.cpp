@@ -380,7 +380,7 @@ private:
 
     // The count is checked against what a list can hold; an empty file is an empty type.
     static std::vector<TMaterialItem> ReadPricingItems(const std::string &fileName, int t) {
-        return ReadItemFile(fileName, t, true);
+        return ReadItemFile(fileName, t, nullptr);
     }
 
     void CopyItemsToMasterPriceList(const std::vector<TMaterialItem> &items) {

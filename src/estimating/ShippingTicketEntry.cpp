@@ -203,7 +203,7 @@ TMajorMarkListResult ReadEntireJob(TShippingState &shipping, int decimals, bool 
             found =
                 files
                     .emplace(type, TTypeItems{ReadItemFile(MaterialTypeFileName(type, dataRoot, folder, job),
-                                                           type, true),
+                                                           type, nullptr),
                                               0})
                     .first;
         TTypeItems &items = found->second;

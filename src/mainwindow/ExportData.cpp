@@ -394,7 +394,7 @@ void ExportOneItem(TExportRun &run, const TMaterialItem &item, bool &canceled) {
 void ReadExportItemRecord(TRecordFile &file, int materialType, TMaterialItem &item) {
     item = TMaterialItem();
     item.MaterialType = materialType;
-    ReadUnsortedItemRecord(true, file, materialType, item);
+    ReadUnsortedItemRecord(nullptr, file, materialType, item);
     item.MaterialType = materialType;
 }
 

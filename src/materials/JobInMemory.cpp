@@ -63,7 +63,7 @@ void Tick(TJobFileProgress &progress, TEventPump &events, int k) {
 } // namespace
 
 void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
-                   TJobFileProgress &progress, TEventPump &events) {
+                   TJobFileProgress &progress, TEventPump &events, Prompt &report) {
     const int folder = job.Folder.Index;
     const int jobNumber = job.Job.Index;
     openJob.JobLineCountByType.Fill(0);
@@ -90,7 +90,7 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
                     std::make_unique<TRecordFile>(MaterialTypeFileName(t, dataRoot, folder, jobNumber));
                 OpenListedItemFile(*files[t]);
             }
-            if (ReadUnsortedItemRecord(false, *files[t], t, openJob.JobMaterialList[k]) == 0) {
+            if (ReadUnsortedItemRecord(&report, *files[t], t, openJob.JobMaterialList[k]) == 0) {
                 damaged[t] = std::make_unique<TMaterialItem>(openJob.JobMaterialList[k]);
                 damaged[t]->PieceMark.clear();
             }

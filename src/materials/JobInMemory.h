@@ -57,11 +57,11 @@ bool TypeSelectedForWrite(TTypesToWrite typesToWrite, int materialType);
 // Loads openJob's JobMaterialList, JobItemCount and JobLineCountByType from the job's files. A
 // missing type-sequence file is an empty job. A type-sequence file longer than a job can
 // be or holding a byte that is no material type is refused as a damaged file. A record that
-// cannot be read becomes the "*** DATA READ ERROR! ***" item after one message, and so do
-// the later lines of that type (their file is damaged from there on). Open, read and close
-// failures raise; nothing is then changed in memory that a caller relies on.
+// cannot be read becomes the "*** DATA READ ERROR! ***" item after one message on report, and
+// so do the later lines of that type (their file is damaged from there on). Open, read and
+// close failures raise; nothing is then changed in memory that a caller relies on.
 void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
-                   TJobFileProgress &progress, TEventPump &events);
+                   TJobFileProgress &progress, TEventPump &events, Prompt &report);
 
 // Saves openJob's lines to the job's files: the item files of the types that
 // typesToWrite selects (the others keep their content), the type-sequence file and the

@@ -230,13 +230,13 @@ void AppendCarriedLine(const TBuyListGeneration &generation, char mainJobDimensi
 // The items of the nested job's types, each type's file read once.
 class TNestedJobItems {
 public:
-    explicit TNestedJobItems(const TBuyListJobs &jobs) : jobs_(jobs) {}
+    TNestedJobItems(const TBuyListJobs &jobs, Prompt *report) : jobs_(jobs), report_(report) {}
     const std::vector<TMaterialItem> &Of(int materialType) {
         auto found = items_.find(materialType);
         if (found == items_.end()) {
             int count = 0;
             std::vector<TMaterialItem> items;
-            ReadMainJobItemsOfMaterialType(jobs_, materialType, count, items);
+            ReadMainJobItemsOfMaterialType(jobs_, materialType, count, items, report_);
             found = items_.emplace(materialType, std::move(items)).first;
         }
         return found->second;
@@ -248,16 +248,17 @@ public:
 
 private:
     const TBuyListJobs &jobs_;
+    Prompt *report_;
     std::map<int, std::vector<TMaterialItem>> items_;
 };
 
 } // namespace
 
 void ReadMainJobItemsOfMaterialType(const TBuyListJobs &jobs, int materialType, int &count,
-                                    std::vector<TMaterialItem> &items) {
+                                    std::vector<TMaterialItem> &items, Prompt *report) {
     const std::string fileName =
         MaterialTypeFileName(materialType, jobs.DataRoot, jobs.NestedFolder, jobs.NestedJob);
-    items = ReadItemFile(fileName, materialType, false);
+    items = ReadItemFile(fileName, materialType, report);
     // A damaged record ended the reading with the placeholder; it stands for every record
     // from there on, so the results' numbers still name an item.
     const int recorded = ItemFileRecordCount(materialType, jobs.DataRoot, jobs.NestedFolder, jobs.NestedJob);
@@ -310,7 +311,7 @@ void GenerateLengthNestingBuyList(const TBuyListGeneration &generation, bool &le
     const std::string fileName = FindLengthNestResultFile(jobs.DataRoot, jobs.NestedFolder, jobs.NestedJob);
     if (fileName.empty())
         return;
-    TNestedJobItems items(jobs);
+    TNestedJobItems items(jobs, generation.Report);
     const std::string bytes = ReadWholeJobFile(fileName);
     const std::vector<TLengthReportType> types = ParseLengthNestResult(
         bytes, fileName, [&items](int32_t type) { return static_cast<int32_t>(items.Of(type).size()); });
@@ -359,7 +360,7 @@ void GeneratePlateNestingBuyList(const TBuyListGeneration &generation, bool &pla
     platesWereNested = !fileName.empty();
     if (!platesWereNested)
         return;
-    TNestedJobItems items(jobs);
+    TNestedJobItems items(jobs, generation.Report);
     const TPlateNestResult result = ReadPlateNestResult(
         fileName, [&items](int32_t type) { return static_cast<int32_t>(items.Of(type).size()); });
     for (const TPlateReportType &type : result.Types) {

@@ -155,15 +155,17 @@ struct TBuyListGeneration {
     const TMaterialList *JobItems = nullptr;
     int JobItemCount = 0;
     TBuyListStatusBar *StatusBar = nullptr; // may be null
+    // Shows a damaged record of the nested job's item files; without one the record raises.
+    Prompt *Report = nullptr;
     // Let through while the status bar changes; never null.
     TEventPump *Events = &NoEventPump();
 };
 
 // The nested job's item file of the type, items 1..count (element i - 1 is item i), the
-// numbers the nest results use. A missing file raises; a damaged record gives the
-// placeholder item and ends the reading.
+// numbers the nest results use. A missing file raises; a damaged record, shown on report,
+// gives the placeholder item and ends the reading (without report it raises).
 void ReadMainJobItemsOfMaterialType(const TBuyListJobs &jobs, int materialType, int &count,
-                                    std::vector<TMaterialItem> &items);
+                                    std::vector<TMaterialItem> &items, Prompt *report);
 
 // Millimetres to sixteenths: Desc1 of a bar, Desc2 of plates, checkered plates and grating,
 // and the length of every type but shop bolts.

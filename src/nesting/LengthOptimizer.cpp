@@ -185,7 +185,7 @@ void TLengthNestingRun::NestType(int t) {
     }
     if (ok) {
         const TFolderAndJobCombo &job = request_.Job;
-        items_ = ReadItemFile(MaterialTypeFileName(t, request_.DataRoot, job.Folder.Index, job.Job.Index), t, true);
+        items_ = ReadItemFile(MaterialTypeFileName(t, request_.DataRoot, job.Folder.Index, job.Job.Index), t, nullptr);
         sortedFileName_ = SortedTypeFileName(t, request_.DataRoot, job.Folder.Index, job.Job.Index);
         const std::string sorted = ReadFileBytes(sortedFileName_);
         TWordReader reader(sorted, sortedFileName_);
@@ -218,7 +218,7 @@ bool TLengthNestingRun::ReadInventoryStocksForType(int t, const TFolderAndJobCom
     const std::string name = MaterialTypeFileName(t, request_.DataRoot, list.Folder.Index, list.Job.Index);
     if (!FileExists(name))
         return true;
-    for (const TMaterialItem &item : ReadItemFile(name, t, true)) {
+    for (const TMaterialItem &item : ReadItemFile(name, t, nullptr)) {
         if (item.ItemLength > MaxNestLength) {
             ReportInventoryStockTooLong(host_);
             return false;

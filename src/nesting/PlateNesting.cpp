@@ -490,7 +490,7 @@ void TPlateNestingRun::ReadPlateTypesFile() {
 
 void TPlateNestingRun::ReadPlateItemsOfType(int32_t type) {
     const std::vector<TMaterialItem> items = ReadItemFile(
-        MaterialTypeFileName(type, request_.DataRoot, request_.Job.Folder.Index, request_.Job.Job.Index), type, true);
+        MaterialTypeFileName(type, request_.DataRoot, request_.Job.Folder.Index, request_.Job.Job.Index), type, nullptr);
     master_ = master_list_type{};
     master_.Items.resize(items.size() + 1);
     master_.num_master_items = static_cast<int32_t>(items.size());

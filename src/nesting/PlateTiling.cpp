@@ -490,18 +490,8 @@ std::vector<std::vector<TTilingPlacement>> TCutBlockBuilder::Build(const std::ve
                 if (c.First < 0) {
                     units.push_back(c.Piece);
                 } else {
-                    const std::vector<int> &u1 = blocks_[std::size_t(c.First)].Units;
-                    const std::vector<int> &u2 = blocks_[std::size_t(c.Second)].Units;
-                    std::merge(u1.begin(), u1.end(), u2.begin(), u2.end(), std::back_inserter(units));
-                    bool fits = true;
-                    for (std::size_t u = 0; u < units.size() && fits;) {
-                        std::size_t v = u;
-                        while (v < units.size() && units[v] == units[u])
-                            ++v;
-                        fits = int32_t(v - u) <= left[std::size_t(units[u])];
-                        u = v;
-                    }
-                    if (!fits)
+                    if (!MergedBlocksFit(blocks_[std::size_t(c.First)].Units,
+                                         blocks_[std::size_t(c.Second)].Units, left, units))
                         continue;
                 }
                 if (std::any_of(kept.begin(), kept.end(),

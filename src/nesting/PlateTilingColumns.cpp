@@ -264,18 +264,8 @@ std::vector<std::vector<TTilingPlacement>> TColumnTiler::Build(const std::vector
             if (join.Piece >= 0) {
                 units.push_back(join.Piece);
             } else {
-                const std::vector<int> &u1 = blocks_[std::size_t(join.First)].Units;
-                const std::vector<int> &u2 = blocks_[std::size_t(join.Second)].Units;
-                std::merge(u1.begin(), u1.end(), u2.begin(), u2.end(), std::back_inserter(units));
-                bool fits = true;
-                for (std::size_t u = 0; u < units.size() && fits;) {
-                    std::size_t v = u;
-                    while (v < units.size() && units[v] == units[u])
-                        ++v;
-                    fits = int32_t(v - u) <= left_[std::size_t(units[u])];
-                    u = v;
-                }
-                if (!fits)
+                if (!MergedBlocksFit(blocks_[std::size_t(join.First)].Units,
+                                     blocks_[std::size_t(join.Second)].Units, left_, units))
                     continue;
             }
             work_ += int64_t(units.size());
@@ -484,6 +474,21 @@ bool RelaxCover(const TLayoutCounts &counts, const std::vector<int32_t> &left,
     cover.Use.assign(counts.size(), -1.0);
     for (std::size_t c = 0; c < columnLayout.size(); ++c)
         cover.Use[std::size_t(columnLayout[c])] = values[c];
+    return true;
+}
+
+bool MergedBlocksFit(const std::vector<int> &first, const std::vector<int> &second,
+                     const std::vector<int32_t> &left, std::vector<int> &units) {
+    units.clear();
+    std::merge(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(units));
+    for (std::size_t u = 0; u < units.size();) {
+        std::size_t v = u;
+        while (v < units.size() && units[v] == units[u])
+            ++v;
+        if (int32_t(v - u) > left[std::size_t(units[u])])
+            return false;
+        u = v;
+    }
     return true;
 }
 

@@ -32,6 +32,11 @@ struct TRelaxedCover {
 bool RelaxCover(const TLayoutCounts &counts, const std::vector<int32_t> &left,
                 const std::vector<bool> &usable, TRelaxedCover &cover);
 
+// Merges two blocks' pieces (each sorted) into `units`; true when no piece occurs there more
+// often than `left` still wants it.
+bool MergedBlocksFit(const std::vector<int> &first, const std::vector<int> &second,
+                     const std::vector<int32_t> &left, std::vector<int> &units);
+
 // How often to cut each layout so that every piece is taken exactly `left` times (Cbc, at
 // most `nodes` branch-and-bound nodes); false when none was found.
 bool CoverExactly(const TLayoutCounts &counts, const std::vector<int32_t> &left, int nodes,

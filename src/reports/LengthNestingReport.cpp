@@ -493,7 +493,7 @@ bool TLengthReport::PrintType(const TLengthReportType &type, const TTypeItems &i
 std::vector<TMaterialItem> ReadJobItemsOfType(const std::string &dataRoot, const TFolderAndJobCombo &job,
                                               std::int32_t materialType) {
     return ReadItemFile(MaterialTypeFileName(materialType, dataRoot, job.Folder.Index, job.Job.Index),
-                        materialType, true);
+                        materialType, nullptr);
 }
 
 TTypeItems WithCutLengths(const std::vector<TMaterialItem> &read, const TLengthReportType &type, bool metric) {

@@ -435,7 +435,7 @@ std::int32_t PrintPlateNestingReport(TPrintout &printout, bool Labels, bool Metr
                 auto found = items.emplace(materialType,
                                            ReadItemFile(MaterialTypeFileName(materialType, printout.DataRoot,
                                                                              job.Folder.Index, job.Job.Index),
-                                                        materialType, true));
+                                                        materialType, nullptr));
                 return static_cast<std::int32_t>(found.first->second.size());
             });
         } catch (const TwkError &error) {

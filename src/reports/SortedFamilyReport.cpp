@@ -126,7 +126,7 @@ public:
 private:
     void PrintType(int type) {
         const std::vector<TMaterialItem> items = ReadItemFile(
-            MaterialTypeFileName(type, job_.DataRoot, job_.FolderNumber, job_.JobNumber), type, true);
+            MaterialTypeFileName(type, job_.DataRoot, job_.FolderNumber, job_.JobNumber), type, nullptr);
         // A type listed as present whose file holds no record prints nothing.
         if (items.empty())
             return;

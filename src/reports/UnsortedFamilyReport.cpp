@@ -103,7 +103,7 @@ private:
         if (found == items_.end()) {
             const std::string fileName =
                 MaterialTypeFileName(type, job_.DataRoot, job_.FolderNumber, job_.JobNumber);
-            found = items_.emplace(type, TTypeItems{ReadItemFile(fileName, type, true), 0}).first;
+            found = items_.emplace(type, TTypeItems{ReadItemFile(fileName, type, nullptr), 0}).first;
         }
         TTypeItems &typeItems = found->second;
         if (typeItems.Next >= typeItems.Items.size())

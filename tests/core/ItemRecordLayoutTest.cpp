@@ -98,7 +98,7 @@ TEST(ItemRecordLayout, LiteralRecordsOfEveryFamilyDecodeFieldByFieldAndEncodeBac
         const std::string record = RecordOf(c);
         const std::string name = (dir / "item.dat").string();
         WriteAllBytes(name, Bytes({0x00, 0x02}) + record + record);
-        const std::vector<TMaterialItem> items = ReadItemFile(name, c.type, true);
+        const std::vector<TMaterialItem> items = ReadItemFile(name, c.type, nullptr);
         ASSERT_EQ(items.size(), 2u);
         const TMaterialItem &item = items[1];
         EXPECT_EQ(item.MaterialType, c.type);
@@ -128,7 +128,7 @@ TEST(ItemRecordLayout, LiteralRecordsOfEveryFamilyDecodeFieldByFieldAndEncodeBac
 
         // The same file one byte short ends inside its last record and is refused.
         WriteAllBytes(name, Bytes({0x00, 0x02}) + record + record.substr(0, record.size() - 1));
-        EXPECT_THROW(ReadItemFile(name, c.type, true), TwkError);
+        EXPECT_THROW(ReadItemFile(name, c.type, nullptr), TwkError);
     }
 }
 

@@ -177,8 +177,8 @@ TEST_F(JobMergeTest, FailureDuringTheAppendLeavesTheOpenJobAsItWas) {
             EXPECT_EQ(FolderSnapshot(root, 1), before);
             continue;
         }
-        EXPECT_EQ(ReadItemFile(MaterialTypeFileName(1, root, 1, 1), 1, true).size(), 4u) << failAt;
-        EXPECT_EQ(ReadItemFile(MaterialTypeFileName(5, root, 1, 1), 5, true).size(), 2u) << failAt;
+        EXPECT_EQ(ReadItemFile(MaterialTypeFileName(1, root, 1, 1), 1, nullptr).size(), 4u) << failAt;
+        EXPECT_EQ(ReadItemFile(MaterialTypeFileName(5, root, 1, 1), 5, nullptr).size(), 2u) << failAt;
         EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 1, 1)).size(), 7u) << failAt;
         EXPECT_FALSE(FileExists(SortedTypeFileName(1, root, 1, 1))) << failAt;
         WriteJobLines(root, 1, 1, openLines);

@@ -115,7 +115,7 @@ TEST_F(JobFilesTest, EmptyItemFileIsTwoZeroBytes) {
     WriteItemFile(name, mtW, {});
     EXPECT_EQ(ReadAllBytes(name), Bytes({0, 0}));
     EXPECT_EQ(ItemFileRecordCount(mtW, root, 3, 1), 0);
-    EXPECT_TRUE(ReadItemFile(name, mtW, true).empty());
+    EXPECT_TRUE(ReadItemFile(name, mtW, nullptr).empty());
 }
 
 TEST_F(JobFilesTest, JobOfEveryTypeRoundTripsInListOrder) {
@@ -146,7 +146,7 @@ TEST_F(JobFilesTest, JobOfEveryTypeRoundTripsInListOrder) {
     std::map<int, std::vector<TMaterialItem>> readByType;
     std::map<int, std::size_t> next;
     for (int t = 1; t <= MaterialTypeCount; ++t)
-        readByType[t] = ReadItemFile(MaterialTypeFileName(t, root, 3, 1), t, true);
+        readByType[t] = ReadItemFile(MaterialTypeFileName(t, root, 3, 1), t, nullptr);
     const std::string readUnsort = ReadUnsortFile(root, 3, 1);
     ASSERT_EQ(readUnsort, unsort);
     for (std::size_t i = 0; i < readUnsort.size(); ++i) {
@@ -162,7 +162,7 @@ TEST_F(JobFilesTest, ShortSequenceIsPaddedOnDiskAndReadBackTrimmed) {
     item.Sequence = "1";
     WriteItemFile(name, mtPlate, std::vector<TMaterialItem>{item});
     EXPECT_NE(ReadAllBytes(name).find("1   A"), std::string::npos);
-    const auto items = ReadItemFile(name, mtPlate, true);
+    const auto items = ReadItemFile(name, mtPlate, nullptr);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].Sequence, "1");
     EXPECT_EQ(item.Sequence, "1"); // the item written is left as it was
@@ -181,11 +181,12 @@ TEST_F(JobFilesTest, TruncatedItemFileStopsAtTheFirstBadRecordWithOneMessage) {
     struct Context {
         std::string name;
         std::vector<TMaterialItem> *read;
-    } context{name, &read};
+        Prompt *report;
+    } context{name, &read, &*prompt};
     const int pauses = CountPauses(
         [](void *c) {
             auto *ctx = static_cast<Context *>(c);
-            *ctx->read = ReadItemFile(ctx->name, mtW, false);
+            *ctx->read = ReadItemFile(ctx->name, mtW, ctx->report);
         },
         &context);
     EXPECT_EQ(pauses, 0); // found at once, not after 18 short reads
@@ -207,7 +208,7 @@ TEST_F(JobFilesTest, TruncatedItemFileStopsAtTheFirstBadRecordWithOneMessage) {
 
     // Asked to pass errors on, the reader raises the block-read failure naming the file.
     try {
-        ReadItemFile(name, mtW, true);
+        ReadItemFile(name, mtW, nullptr);
         FAIL() << "no error";
     } catch (const TwkError &error) {
         EXPECT_EQ(error.message().rfind("A BlockRead from the following file failed: \r\n" + name, 0), 0u);
@@ -220,16 +221,16 @@ TEST_F(JobFilesTest, ImpossibleHeadersAndCountsAreRefused) {
     ScopedScriptedPrompt prompt;
     // A quantity width of 0 (header byte 2 below 100): no record of the layout.
     WriteAllBytes(name, Bytes({0, 1, 10, 1}) + std::string(80, 'x'));
-    auto items = ReadItemFile(name, mtRod, false);
+    auto items = ReadItemFile(name, mtRod, &*prompt);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].Remarks, "*** DATA READ ERROR! ***");
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     // A quantity width of 0.
     WriteAllBytes(name, Bytes({0, 1, 0, 0}) + std::string(80, 'x'));
-    EXPECT_THROW(ReadItemFile(name, mtRod, true), TwkError);
+    EXPECT_THROW(ReadItemFile(name, mtRod, nullptr), TwkError);
     // A count beyond a job's capacity.
     WriteAllBytes(name, Bytes({0xFF, 0xFF}));
-    EXPECT_THROW(ReadItemFile(name, mtRod, false), TwkError);
+    EXPECT_THROW(ReadItemFile(name, mtRod, &*prompt), TwkError);
     // A file too short for its count word.
     WriteAllBytes(name, Bytes({0}));
     EXPECT_THROW(ItemFileRecordCount(mtRod, root, 3, 1), TwkError);
@@ -245,7 +246,7 @@ TEST_F(JobFilesTest, RecordsBeyondTheEntryLimitsThatTheLayoutHoldsReadBack) {
     const std::string record = Bytes({209, 140}) + mark + Bytes({5, 8, 0x01, 0x2C}) + mill + "S1  " + "A" +
                                Bytes({0x02, 0x67}) + std::string(12, ' ') + remarks + Bytes({0, 7, 0, 0, 0, 0, 0});
     WriteAllBytes(name, Bytes({0, 2}) + record + record);
-    const auto items = ReadItemFile(name, 21, true);
+    const auto items = ReadItemFile(name, 21, nullptr);
     ASSERT_EQ(items.size(), 2u);
     for (const TMaterialItem &item : items) {
         EXPECT_EQ(item.PieceMark, mark);
@@ -275,7 +276,7 @@ TEST_F(JobFilesTest, RecordFieldsReadByTheSingleRoutineOnAnOpenFile) {
     EXPECT_EQ(ReadBigEndianWord(file), 1);
     TMaterialItem read;
     read.Desc3 = 99;
-    const int size = ReadUnsortedItemRecord(true, file, mtAngle, read);
+    const int size = ReadUnsortedItemRecord(nullptr, file, mtAngle, read);
     EXPECT_EQ(size, static_cast<int>(EncodeUnsortedItemRecord(mtAngle, a).size()));
     EXPECT_TRUE(MaterialItemsEqual(read, a, false));
     EXPECT_TRUE(file.Eof());

@@ -47,19 +47,19 @@ protected:
 
 TEST_F(SequenceExtractionTest, ListHoldsEachKeyOnce) {
     std::vector<std::string> keys;
-    ListJobSequences(root, slots[1], keys);
+    ListJobSequences(root, slots[1], keys, *prompt);
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"  (Blank Sequence)", "A1", "B2"}));
 }
 
 TEST_F(SequenceExtractionTest, OneKeyExtractsEveryCaseOfItInOrder) {
     const auto source = FolderSnapshot(root, 1);
-    EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"A1"}), 3);
+    EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"A1"}, *prompt), 3);
     EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 2, 3)), std::string("\x01\x0A\x0A"));
-    const auto w = ReadItemFile(MaterialTypeFileName(1, root, 2, 3), 1, true);
+    const auto w = ReadItemFile(MaterialTypeFileName(1, root, 2, 3), 1, nullptr);
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].PieceMark, "W1");
-    const auto p = ReadItemFile(MaterialTypeFileName(10, root, 2, 3), 10, true);
+    const auto p = ReadItemFile(MaterialTypeFileName(10, root, 2, 3), 10, nullptr);
     ASSERT_EQ(p.size(), 2u);
     EXPECT_EQ(p[0].PieceMark, "P2");
     EXPECT_EQ(p[1].PieceMark, "P3");
@@ -68,7 +68,7 @@ TEST_F(SequenceExtractionTest, OneKeyExtractsEveryCaseOfItInOrder) {
 }
 
 TEST_F(SequenceExtractionTest, AllKeysGiveTheSourceFiles) {
-    EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"A1", "B2", "  (Blank Sequence)"}), 6);
+    EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"A1", "B2", "  (Blank Sequence)"}, *prompt), 6);
     for (int t : {1, 10})
         EXPECT_EQ(ReadAllBytes(MaterialTypeFileName(t, root, 2, 3)),
                   ReadAllBytes(MaterialTypeFileName(t, root, 1, 1)));
@@ -77,18 +77,19 @@ TEST_F(SequenceExtractionTest, AllKeysGiveTheSourceFiles) {
 }
 
 TEST_F(SequenceExtractionTest, BlankKeyAndNoMatchAndFailure) {
-    EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"ZZ"}), 0);
+    EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"ZZ"}, *prompt), 0);
     const auto empty = FolderSnapshot(root, 2);
     EXPECT_EQ(empty.size(), 3u); // the job list, its lock file and the new job's types file
 
     {
         FailingJobFileOperations failing(1);
-        EXPECT_THROW(ExtractSequencesToJob(root, slots[1], slots[2], {"  (Blank Sequence)"}, failing), TwkError);
+        EXPECT_THROW(ExtractSequencesToJob(root, slots[1], slots[2], {"  (Blank Sequence)"}, *prompt, failing),
+                     TwkError);
     }
     EXPECT_EQ(FolderSnapshot(root, 2), empty);
 
-    EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"  (Blank Sequence)"}), 1);
-    const auto w = ReadItemFile(MaterialTypeFileName(1, root, 2, 3), 1, true);
+    EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"  (Blank Sequence)"}, *prompt), 1);
+    const auto w = ReadItemFile(MaterialTypeFileName(1, root, 2, 3), 1, nullptr);
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].PieceMark, "W2");
 }

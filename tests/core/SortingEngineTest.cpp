@@ -72,7 +72,7 @@ protected:
         for (const char c : types) {
             const auto t = static_cast<std::size_t>(static_cast<unsigned char>(c));
             if (byType[t].empty())
-                byType[t] = ReadItemFile(ItemFile(static_cast<int>(t)), static_cast<int>(t), true);
+                byType[t] = ReadItemFile(ItemFile(static_cast<int>(t)), static_cast<int>(t), nullptr);
             lines.push_back(byType[t].at(next[t]++));
         }
         return lines;

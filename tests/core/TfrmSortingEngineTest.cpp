@@ -56,7 +56,7 @@ TEST_F(TfrmSortingEngineTest, PhysicalSortOfTheOpenJobRunsFromTheFormAndConfirms
     EXPECT_EQ(prompt->Texts(PromptKind::Information)[0].rfind(
                   "The job has been physically sorted by material type", 0),
               0u);
-    const std::vector<TMaterialItem> items = ReadItemFile(MaterialTypeFileName(mtW, root, 1, 1), mtW, true);
+    const std::vector<TMaterialItem> items = ReadItemFile(MaterialTypeFileName(mtW, root, 1, 1), mtW, nullptr);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].ItemLength, 2402);
 }
@@ -66,7 +66,7 @@ TEST_F(TfrmSortingEngineTest, ListSortsUseSlotTwoAndEndSilently) {
     WriteTwoLineJob(2);
     SortBuyList(root, slots[2]);
     EXPECT_TRUE(prompt->AllTexts().empty());
-    EXPECT_EQ(ReadItemFile(MaterialTypeFileName(mtW, root, 1, 2), mtW, true).at(0).ItemLength, 2402);
+    EXPECT_EQ(ReadItemFile(MaterialTypeFileName(mtW, root, 1, 2), mtW, nullptr).at(0).ItemLength, 2402);
 }
 
 TEST_F(TfrmSortingEngineTest, FailedRunShowsItsErrorAndTheStatusInsteadOfHanging) {

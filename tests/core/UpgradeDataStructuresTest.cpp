@@ -257,8 +257,8 @@ TEST_F(UpgradeTest, Release105MetricBarsBecomeMillimetres) {
     }
     TUpgradeContext context = Context();
     UpgradeRestoredFolder(context, 105, 1, *prompt);
-    const auto metric = ReadItemFile((d / "Bb_0001").string(), 13, true);
-    const auto inch = ReadItemFile((d / "Bb_0002").string(), 13, true);
+    const auto metric = ReadItemFile((d / "Bb_0001").string(), 13, nullptr);
+    const auto inch = ReadItemFile((d / "Bb_0002").string(), 13, nullptr);
     ASSERT_EQ(metric.size(), 1u);
     EXPECT_EQ(metric[0].Desc1, 102);
     EXPECT_EQ(metric[0].Desc2, 8);
@@ -278,7 +278,7 @@ TEST_F(UpgradeTest, Release140SuffixWidensAndPlatesGainCamber) {
     TUpgradeContext context = Context();
     UpgradeRestoredFolder(context, 140, 2, *prompt);
     EXPECT_EQ(ReadAllBytes(d / "Ww_0001"), EncodeItemFile(1, std::vector<TMaterialItem>{w}));
-    EXPECT_EQ(ReadItemFile((d / "Ww_0001").string(), 1, true)[0].GradeSuffix, "GR50");
+    EXPECT_EQ(ReadItemFile((d / "Ww_0001").string(), 1, nullptr)[0].GradeSuffix, "GR50");
     EXPECT_EQ(ReadAllBytes(d / "Pl_0001"), EncodeItemFile(10, std::vector<TMaterialItem>{plate}));
 }
 

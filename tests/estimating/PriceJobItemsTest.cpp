@@ -213,7 +213,7 @@ protected:
         }
         WriteTypesFile(Root(), kFolder, job, dimension, present);
     }
-    std::vector<TMaterialItem> Read(int job, int type) const { return ReadItemFile(File(job, type), type, true); }
+    std::vector<TMaterialItem> Read(int job, int type) const { return ReadItemFile(File(job, type), type, nullptr); }
     TPricingOutcome Run(bool automatic, TPriceConfirmationMode mode, bool update, ScriptedPricing &prompter) {
         TPricingSettings settings;
         settings.AppyingPricesFromMasterPriceList = automatic;

@@ -73,7 +73,7 @@ protected:
         form_.Job = TPricingJob{dir_.str(), 3, 12};
     }
     std::vector<TMaterialItem> Items() const {
-        return ReadItemFile(MaterialTypeFileName(1, dir_.str(), 3, 12), 1, true);
+        return ReadItemFile(MaterialTypeFileName(1, dir_.str(), 3, 12), 1, nullptr);
     }
 
     test::TempDir dir_;

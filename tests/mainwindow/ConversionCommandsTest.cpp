@@ -99,7 +99,7 @@ protected:
         const TMaterialList keep = openJob.JobMaterialList;
         const int count = openJob.JobItemCount;
         const TMaterialLineCount lines = openJob.JobLineCountByType;
-        ReadEntireJob(system.data, JobCombo(), openJob, NoJobFileProgress(), NoEventPump());
+        ReadEntireJob(system.data, JobCombo(), openJob, NoJobFileProgress(), NoEventPump(), CurrentPrompt());
         std::vector<TMaterialItem> saved;
         for (int k = 1; k <= openJob.JobItemCount; ++k)
             saved.push_back(openJob.JobMaterialList[k]);

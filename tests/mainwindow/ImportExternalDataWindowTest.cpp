@@ -40,7 +40,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -56,23 +55,6 @@ using test::ItemList;
 using test::ItemModel;
 
 using C = TEntryControl;
-
-// Answers error boxes; when the entry form shows itself with an error, `onEntryError` acts
-// on it once the box is closed.
-class EntryPrompt : public ScriptedPrompt {
-public:
-    std::function<void(TfrmEnterEditMaterialItem &)> onEntryError;
-    void ShowError(const std::string &text) override {
-        ScriptedPrompt::ShowError(text);
-        if (text.rfind("Error: ", 0) != 0 || !onEntryError)
-            return;
-        QTimer::singleShot(0, [this] {
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                if (auto *form = qobject_cast<TfrmEnterEditMaterialItem *>(widget); form && form->isVisible())
-                    onEntryError(*form);
-        });
-    }
-};
 
 std::string ReadBytes(const std::filesystem::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -108,8 +90,6 @@ std::string JobLinesAndRecords(const TOpenJob &openJob) {
 
 class ImportWindow : public test::MainWindowShown {
 protected:
-    ImportWindow() : MainWindowShown(std::make_unique<EntryPrompt>()) {}
-
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(MainWindowShown::SetUp());
         test::WriteSampleJob(system.data, kSamples, 7, "JOB 7", 2);
@@ -121,6 +101,12 @@ protected:
     void WireCommands(TfrmMain &main) override { WireImportCommands(main); }
 
     int AnswerDialog(QDialog &dialog) override {
+        // The entry form comes only with a line that failed a check, its error box answered.
+        if (auto *entry = qobject_cast<TfrmEnterEditMaterialItem *>(&dialog)) {
+            if (onEntryError)
+                onEntryError(*entry);
+            return entry->result();
+        }
         if (auto *import = qobject_cast<TImportData *>(&dialog)) {
             import->show();
             importFileShown = import->edtFileToImport->text().toStdString();
@@ -179,7 +165,8 @@ protected:
 
     QProgressBar *Bar() const { return Control<QProgressBar>(*window, "ProgressBar1"); }
 
-    EntryPrompt &entryPrompt = static_cast<EntryPrompt &>(*prompt);
+    // Acts on the entry form shown for a line that failed a check.
+    std::function<void(TfrmEnterEditMaterialItem &)> onEntryError;
     std::string fileToImport;
     std::string importFileShown;
     std::string saveAs;
@@ -222,7 +209,7 @@ TEST_F(ImportWindow, EveryTypeImportsToThePinnedLinesAndRecords) {
     Control<QRadioButton>(*window, "rbInsertAboveCurrentSelection")->setChecked(true);
     ItemList(*window)->selectionModel()->setCurrentIndex(
         ItemModel(*window)->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    entryPrompt.onEntryError = [](TfrmEnterEditMaterialItem &form) {
+    onEntryError = [](TfrmEnterEditMaterialItem &form) {
         if (form.Edit(C::PieceMark)->text() == "B8") {
             form.Edit(C::BeamChannelWeight)->setText("26");
             form.btnOkClick();
@@ -244,7 +231,7 @@ TEST_F(ImportWindow, EveryTypeImportsToThePinnedLinesAndRecords) {
 }
 
 TEST_F(ImportWindow, ARefusedLineIsCorrectedInTheShownForm) {
-    entryPrompt.onEntryError = [](TfrmEnterEditMaterialItem &form) {
+    onEntryError = [](TfrmEnterEditMaterialItem &form) {
         form.Edit(C::BeamChannelWeight)->setText("26");
         form.btnOkClick();
     };
@@ -255,7 +242,7 @@ TEST_F(ImportWindow, ARefusedLineIsCorrectedInTheShownForm) {
 }
 
 TEST_F(ImportWindow, ACancelledLineGetsAPlaceholderAndTheSummaryIsSaved) {
-    entryPrompt.onEntryError = [](TfrmEnterEditMaterialItem &form) { form.btnCancelClick(); };
+    onEntryError = [](TfrmEnterEditMaterialItem &form) { form.btnCancelClick(); };
     const std::string saved = (system.dir / "summary.Txt").string();
     saveAs = saved;
     onSummary = [](TfrmImportErrorSummary &summary) { summary.btnSaveClick(); };
@@ -454,7 +441,7 @@ TEST_F(ImportWindow, TheProgressBarCountsTheLinesWhileTheImportRuns) {
 // A question about a line comes with the bar at the lines done before it, however soon
 // after the start it comes.
 TEST_F(ImportWindow, TheProgressBarStandsAtTheLinesDoneWhenALineIsAskedAbout) {
-    entryPrompt.onEntryError = [this](TfrmEnterEditMaterialItem &form) {
+    onEntryError = [this](TfrmEnterEditMaterialItem &form) {
         barWhenAsked.push_back(Bar()->value());
         form.btnCancelClick();
     };

@@ -68,7 +68,7 @@ TEST_F(JobInMemoryTest, SavedJobReadsBackLineForLine) {
     openJob.JobMaterialList.Clear();
     openJob.JobItemCount = 0;
     openJob.JobLineCountByType.Fill(0);
-    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump());
+    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump(), CurrentPrompt());
     ASSERT_EQ(openJob.JobItemCount, 9);
     for (int k = 1; k <= 9; ++k)
         EXPECT_TRUE(
@@ -86,7 +86,7 @@ TEST_F(JobInMemoryTest, SavedJobReadsBackLineForLine) {
 
 TEST_F(JobInMemoryTest, MissingTypeSequenceFileIsAnEmptyJob) {
     openJob.JobItemCount = 5;
-    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump());
+    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump(), CurrentPrompt());
     EXPECT_EQ(openJob.JobItemCount, 0);
 }
 
@@ -100,7 +100,7 @@ TEST_F(JobInMemoryTest, EmptyJobSaveRemovesItsFiles) {
     EXPECT_FALSE(fs::exists(ItemFile(mtW)));
     EXPECT_FALSE(fs::exists(ItemFile(mtPlate)));
     EXPECT_EQ(ReadAllBytes(TypesFileName(tree.Root(), 1, 3)), "E" + std::string(24, '0'));
-    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump());
+    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump(), CurrentPrompt());
     EXPECT_EQ(openJob.JobItemCount, 0);
 }
 
@@ -146,7 +146,7 @@ TEST_F(JobInMemoryTest, OnlyPlatesLeavesTheBarFileByteForByte) {
     WriteJob(tree.Root(), job, openJob, TTypesToWrite::OnlyPlates, NoJobFileProgress(), NoEventPump());
     EXPECT_EQ(ReadAllBytes(ItemFile(mtBar)), barsBefore);
     EXPECT_NE(ReadAllBytes(ItemFile(mtPlate)), platesBefore);
-    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump());
+    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump(), CurrentPrompt());
     EXPECT_EQ(openJob.JobMaterialList[1].Quantity, SampleItem(mtBar, 1).Quantity);
     EXPECT_EQ(openJob.JobMaterialList[2].Quantity, 77);
 }
@@ -222,7 +222,7 @@ TEST_F(JobInMemoryTest, DamagedTypeSequenceFileIsRefused) {
     for (const std::string &bytes :
          {std::string(1, '\0'), std::string(1, char(25)), std::string(MaxMaterialItems + 1, char(mtW))}) {
         WriteAllBytes(Unsort(), bytes);
-        EXPECT_THROW(ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump()), TwkError);
+        EXPECT_THROW(ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump(), CurrentPrompt()), TwkError);
         EXPECT_EQ(openJob.JobItemCount, 0);
     }
 }
@@ -236,7 +236,7 @@ TEST_F(JobInMemoryTest, DamagedRecordBecomesTheReadErrorItemForTheRestOfItsType)
     WriteAllBytes(ItemFile(mtW), w.substr(0, 2 + first + 5));
 
     ScopedScriptedPrompt prompt;
-    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump());
+    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump(), *prompt);
     ASSERT_EQ(openJob.JobItemCount, 4);
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_EQ(openJob.JobMaterialList[1].PieceMark, "M1");
@@ -266,7 +266,7 @@ TEST_F(JobInMemoryTest, LongLoopsPumpMessagesEvery250Lines) {
     WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     CountingProgress progress;
     CountingPump pump;
-    ReadEntireJob(tree.Root(), job, openJob, progress, pump);
+    ReadEntireJob(tree.Root(), job, openJob, progress, pump, CurrentPrompt());
     EXPECT_EQ(pump.pumps, 1);
     EXPECT_EQ(progress.positions, 11); // every 25 lines, and the end
     ASSERT_EQ(progress.shows.size(), 1u);
@@ -297,7 +297,7 @@ protected:
         TRetryPauseWatch watch([](RetryPauseKind, void *) { ++pauses; }, nullptr);
         std::string message;
         try {
-            ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump());
+            ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump(), CurrentPrompt());
         } catch (const TwkError &error) {
             message = error.message();
         }

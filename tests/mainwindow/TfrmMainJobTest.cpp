@@ -172,7 +172,7 @@ TEST_F(MainWindowJob, CloseCurrentJobSavesAChangedJobAndLetsItGo) {
     job.Folder.Index = kSamples;
     job.Job.Index = 7;
     openJob.JobMaterialList.Clear();
-    ReadEntireJob(system.data, job, openJob, NoJobFileProgress(), NoEventPump());
+    ReadEntireJob(system.data, job, openJob, NoJobFileProgress(), NoEventPump(), CurrentPrompt());
     EXPECT_EQ(openJob.JobMaterialList[1].Quantity, 250);
 }
 

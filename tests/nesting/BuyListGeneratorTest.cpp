@@ -102,6 +102,7 @@ protected:
         generation.Jobs = {root, kFolder, kNestedJob, kFolder, kBuyListJob};
         generation.Options.Fill(true);
         generation.JobItems = &jobItems;
+        generation.Report = prompt;
     }
     void TearDown() override { InstallPrompt(nullptr); }
 

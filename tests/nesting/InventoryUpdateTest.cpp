@@ -142,7 +142,7 @@ TEST_F(InventoryUpdateTest, QuantityBelow256ShortensTheRecordAndLaterRecordsStil
     std::vector<TLengthNestStocksRecord> records(100, Used(7680, 0));
     Update(records);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)).size(), before - 1);
-    const auto items = ReadItemFile(ItemFile(mtW), mtW, true);
+    const auto items = ReadItemFile(ItemFile(mtW), mtW, nullptr);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].Quantity, 200);
     EXPECT_EQ(items[1].Quantity, 7);

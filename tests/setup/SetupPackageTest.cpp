@@ -92,7 +92,7 @@ TEST(SetupPackage, PackagedFolderInstallsANewSystemAndReinstallsOverIt) {
         TFolderAndJobCombo combo;
         combo.Folder.Index = sample.folder;
         combo.Job.Index = 1;
-        ReadEntireJob(target.str(), combo, openJob, NoJobFileProgress(), NoEventPump());
+        ReadEntireJob(target.str(), combo, openJob, NoJobFileProgress(), NoEventPump(), CurrentPrompt());
         EXPECT_EQ(openJob.JobItemCount, sample.items) << sample.job;
     }
 

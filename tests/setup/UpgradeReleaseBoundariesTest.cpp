@@ -180,7 +180,7 @@ TEST(UpgradeReleaseBoundaries, ItemFilesAreReadInTheLayoutOfTheReleaseThatWroteT
         RecordingProgress progress;
         ASSERT_TRUE(RunInstallation(c.version, setup.source.str(), r, progress, *prompt)) << c.version;
         EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty()) << c.version;
-        const std::vector<TMaterialItem> items = ReadItemFile(MaterialTypeFileName(10, r, 1, 1), 10, true);
+        const std::vector<TMaterialItem> items = ReadItemFile(MaterialTypeFileName(10, r, 1, 1), 10, nullptr);
         ASSERT_EQ(items.size(), 1u) << c.version;
         EXPECT_EQ(items[0].PieceMark, "P1");
         EXPECT_EQ(items[0].Quantity, 3);

@@ -98,7 +98,7 @@ void TSequenceExtractionForm::FormCreate() {
     lbSequencesNotToExtract->clear();
     lbSequencesToExtract->clear();
     std::vector<std::string> keys;
-    ListJobSequences(dataRoot_, jobSlots_[1], keys);
+    ListJobSequences(dataRoot_, jobSlots_[1], keys, CurrentPrompt());
     for (const std::string &key : keys)
         lbSequencesNotToExtract->addItem(AnsiToQString(key));
     extractionInProgress_ = false;
@@ -143,8 +143,8 @@ void TSequenceExtractionForm::bBeginExtractionClick() {
     {
         TFormBusyGuard busy(this);
         Failed = !RunGuarded([this, &keys] {
-            ExtractedLines =
-                ExtractSequencesToJob(dataRoot_, jobSlots_[1], jobSlots_[2], keys, *session_.JobFileOperations);
+            ExtractedLines = ExtractSequencesToJob(dataRoot_, jobSlots_[1], jobSlots_[2], keys, CurrentPrompt(),
+                                                   *session_.JobFileOperations);
         });
     }
     extractionInProgress_ = false;

@@ -381,6 +381,8 @@ void TfrmEnterEditMaterialItem::btnOkClick() {
     if (outcome.ErrorCode != 0) {
         if (AutomaticEntryMode) {
             RestoreFormPlacement(this, settings_, false, false, true, false, false);
+            // Modal from the start: the caller waits for the answer in the dialog's own loop.
+            setWindowModality(Qt::ApplicationModal);
             show();
             QCoreApplication::processEvents();
         }

@@ -12,8 +12,8 @@
 //     MarkPreviousItemForDeletion := false, AutomaticEntryMode, and for import ImportRun and
 //     ImportLinePopulator.
 //  4. Invisible use: ModelessDialogFinished := false, DialogIsBeingUsedInModelessFashion :=
-//     true, call Grunt(), then let events run until ModelessDialogFinished is true (the form
-//     shows itself only when the item fails a check, and the user corrects it or cancels).
+//     true, call Grunt(); when ModelessDialogFinished is still false, the item failed a check
+//     and the form shows itself: show it modally until the user corrects it or cancels.
 //     Interactive use: DialogIsBeingUsedInModelessFashion := false and exec().
 //  5. Read UserCanceled, MaterialItem, MarkPreviousItemForDeletion and ItemErrorCode; after
 //     interactive use delete the form.

@@ -20,7 +20,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -141,10 +140,10 @@ int TfrmMain::InsertNewOrEditExistingMaterialItem(
         form->ModelessDialogFinished = false;
         form->DialogIsBeingUsedInModelessFashion = true;
         form->Grunt();
-        // The form shows itself only when the item fails a check; the user's answer
-        // arrives through the event loop.
-        while (form && !form->ModelessDialogFinished)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // The form shows itself only when the item fails a check; then it waits modally for
+        // the user's correction or cancel.
+        if (form && !form->ModelessDialogFinished)
+            ShowModal(*form);
     } else {
         form->DialogIsBeingUsedInModelessFashion = false;
         ShowModal(*form);

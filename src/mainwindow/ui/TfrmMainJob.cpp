@@ -100,7 +100,8 @@ void TfrmMain::ConnectItemList() {
 
 void TfrmMain::ReadEntireJob() {
     TMainWindowJobProgress progress(*this);
-    twk::ReadEntireJob(workstation_.DataRoot, workstation_.JobSlots[1], job_, progress, QtEventPump());
+    twk::ReadEntireJob(workstation_.DataRoot, workstation_.JobSlots[1], job_, progress, QtEventPump(),
+                       CurrentPrompt());
 }
 
 void TfrmMain::WriteJob(TTypesToWrite TypesToWrite) {

@@ -264,6 +264,7 @@ void TfrmBuyListGenerator::btnGenerateBuyListClick() {
             // Under 0.1 s for the largest job: the texts are painted as they change and the
             // window's events wait for the end.
             generation.StatusBar = &statusBar;
+            generation.Report = &CurrentPrompt();
             GenerateBuyList(generation);
 
             statusBar.SetPanelText(2, BuyListCompletelyBuiltText);
