@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -202,6 +204,10 @@ TEST(TfrmSetFilePermissions, GrantsOnAWorkerAndCloses) {
     form.close();
     EXPECT_TRUE(form.isVisible());
     form.tmrStartTaskTimer();
+    // The grant runs on a worker; the form closes itself from its own event loop.
+    QDeadlineTimer deadline(10000);
+    while (form.isVisible() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(form.GrantSucceeded());
     struct stat st {};

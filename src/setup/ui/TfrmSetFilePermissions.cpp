@@ -43,12 +43,13 @@ TfrmSetFilePermissions::TfrmSetFilePermissions(QWidget *owner) : QDialog(owner) 
     tmrStartTask->setObjectName("tmrStartTask");
     tmrStartTask->setSingleShot(true);
     connect(tmrStartTask, &QTimer::timeout, this, Guarded([this] { tmrStartTaskTimer(); }));
+    poll_ = new QTimer(this);
+    poll_->setInterval(20);
+    connect(poll_, &QTimer::timeout, this, Guarded([this] { PollTask(); }));
     FormCreate();
 }
 
 TfrmSetFilePermissions::~TfrmSetFilePermissions() {
-    if (task_.joinable())
-        task_.join();
     SetScreenCursor(crDefault);
 }
 
@@ -61,27 +62,24 @@ void TfrmSetFilePermissions::FormCreate() {
 
 void TfrmSetFilePermissions::tmrStartTaskTimer() {
     tmrStartTask->stop();
-    if (task_.joinable())
+    if (poll_->isActive() || finished_)
         return;
-    TasksDone = false;
     const std::string folder = DestinationDriveAndPath;
-    task_ = std::thread([this, folder] {
-        try {
-            granted_ = GrantFolderTreeAccess(folder);
-        } catch (...) {
-            AcquiredException = std::current_exception();
-        }
-        TasksDone = true;
-    });
-    while (!TasksDone) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (!TasksDone)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    task_.join();
+    task_.Start([this, folder] { granted_ = GrantFolderTreeAccess(folder); });
+    poll_->start();
+}
+
+// The window keeps its own event loop while the grant runs; this only looks in now and then.
+void TfrmSetFilePermissions::PollTask() {
+    if (task_.Running())
+        return;
+    poll_->stop();
     SetScreenCursor(crDefault);
-    if (AcquiredException)
-        ShowExceptionMessage(AcquiredException);
+    try {
+        task_.Finish();
+    } catch (...) {
+        ShowExceptionMessage(std::current_exception());
+    }
     finished_ = true;
     accept();
 }

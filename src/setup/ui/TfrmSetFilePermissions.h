@@ -3,11 +3,10 @@
 // tree to the folder's group (GrantFolderTreeAccess) on a worker thread, 5 seconds after
 // it appears, while an activity bar runs; it closes itself when the grant has ended and
 // cannot be closed before.
+#include "platform/WorkerThread.h"
+
 #include <QDialog>
-#include <atomic>
-#include <exception>
 #include <string>
-#include <thread>
 
 class QLabel;
 class QProgressBar;
@@ -39,12 +38,12 @@ protected:
 
 private:
     void FormCreate();
+    void PollTask();
 
-    std::thread task_;
-    std::atomic<bool> TasksDone{false};
-    std::exception_ptr AcquiredException;
-    bool granted_ = false;
+    QTimer *poll_ = nullptr;
+    bool granted_ = false; // written by the worker, read once it has ended
     bool finished_ = false;
+    TWorkerThread task_; // last: it waits for the grant before the rest goes
 };
 
 } // namespace twk
