@@ -350,6 +350,7 @@ TEST(ImportTypes, FixedColumnCodes) {
     FixedColumnMaterialTypeFromLine("B1           2", type, code);
     EXPECT_EQ(type, 0);
     EXPECT_TRUE(IsFixedColumnImportLine("B1           2W "));
+    EXPECT_TRUE(IsFixedColumnImportLine("B1          10W "));
     EXPECT_FALSE(IsFixedColumnImportLine("B1           xW "));
 }
 
