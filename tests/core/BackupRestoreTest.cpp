@@ -315,6 +315,23 @@ bool FolderExchangeWorks(const fs::path &folder) {
     return works;
 }
 
+// A missing folder is an error of its own, not a file system that cannot exchange: the
+// restore must not fall back to its two renames then.
+TEST(FolderSwap, AMissingFolderIsAnErrorNotARefusedExchange) {
+    TempDir dir;
+    if (!FolderExchangeWorks(dir.path()))
+        GTEST_SKIP() << "the file system cannot exchange two folders";
+    fs::create_directories(dir / "a");
+    TFolderSwapOperations swap;
+    try {
+        swap.Exchange((dir / "a").string(), (dir / "missing").string());
+        ADD_FAILURE() << "the exchange was taken as refused";
+    } catch (const TwkError &error) {
+        EXPECT_NE(std::string(error.what()).find("could not be exchanged"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(fs::exists(dir / "a"));
+}
+
 // A restore in a child process killed at one step of the swap, or while the old folder is
 // being removed after it; whoever next reads the folder's job directory or locks one of its
 // jobs finds one of the two versions, whole, and no staging tree.

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -458,6 +459,10 @@ TEST(FilesTest, FoldersAttributesAndDates) {
     const std::int32_t packed = (2018 - 1980) << 25 | 6 << 21 | 21 << 16 | 13 << 11 | 45 << 5 | 15;
     EXPECT_EQ(FileSetDateWithRetry(file, packed), 0);
     EXPECT_EQ(FileAgeWithRetry(file), packed);
+    // A file of 1975 (157,766,400 s after 1970) has no DOS date.
+    const struct timespec times[2] = {{157766400, 0}, {157766400, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    EXPECT_EQ(FileAgeWithRetry(file), -1);
     PauseCounter pauses;
     EXPECT_EQ(FileAgeWithRetry(dir / "missing"), -1);
     EXPECT_EQ(FileSetDateWithRetry(dir / "missing", packed), ENOENT);

@@ -214,6 +214,14 @@ TEST_F(JobFilesTest, TruncatedItemFileStopsAtTheFirstBadRecordWithOneMessage) {
         EXPECT_EQ(error.message().rfind("A BlockRead from the following file failed: \r\n" + name, 0), 0u);
         EXPECT_NE(error.message().find("byte " + std::to_string(firstEnd)), std::string::npos);
     }
+
+    // Cut right after the second record's two header bytes and its two-byte piece mark: the
+    // mark is still named.
+    WriteAllBytes(name, whole.substr(0, firstEnd + 4));
+    prompt->records.clear();
+    read = ReadItemFile(name, mtW, false);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].PieceMark, "B4");
 }
 
 TEST_F(JobFilesTest, ImpossibleHeadersAndCountsAreRefused) {

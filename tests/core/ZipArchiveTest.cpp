@@ -266,6 +266,7 @@ TEST(ZipArchiveTest, EntryPartsAndFolderContainment) {
     EXPECT_EQ(SafeZipEntryParts("a\\b/./c"), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_TRUE(SafeZipEntryParts("").empty());
     EXPECT_TRUE(SafeZipEntryParts("D:\\x").empty());
+    EXPECT_EQ(SafeZipEntryParts("1:/x"), (std::vector<std::string>{"1:", "x"})); // no drive letter
     EXPECT_TRUE(PathIsInsideFolder("/r/Data/Data_0001/f", "/r/Data/Data_0001"));
     EXPECT_TRUE(PathIsInsideFolder("/r/Data/Data_0001/f", "/r/Data/Data_0001/"));
     EXPECT_FALSE(PathIsInsideFolder("/r/Data/Data_0001-x/f", "/r/Data/Data_0001"));

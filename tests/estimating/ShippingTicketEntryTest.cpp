@@ -165,6 +165,11 @@ TEST_F(ShippingTicketEntryTest, TheMajorMarkListAndItsRefusals) {
     job.WriteJob(marks);
     EXPECT_FALSE(ReadEntireJob(shipping, 2, false, true, false).TooManyMajorMarks);
     EXPECT_EQ(shipping.num_main_marks, 7500);
+    TMaterialItem extra;
+    extra.MaterialType = mtMiscItem;
+    extra.PieceMark = "B1";
+    EXPECT_THROW(AddMajorMarkEntry(shipping, extra), TwkError); // the list itself holds no more
+    EXPECT_EQ(shipping.num_main_marks, 7500);
     job.WriteJob(marks + "type=23|mark=B1|qty=1|camber=1\n");
     EXPECT_TRUE(ReadEntireJob(shipping, 2, false, true, false).TooManyMajorMarks);
 
@@ -315,8 +320,10 @@ TEST_F(ShippingTicketEntryTest, ShipBalanceAsksFromSixMarksOn) {
     EXPECT_EQ(entry.AssembliesShipping, 12);
     EXPECT_DOUBLE_EQ(entry.TruckWeight, 12.0);
 
-    shipping.num_marks_to_print = MaxMajorMarks - 1;
     entry.StatusRows = {{"M1", 1, "1.00"}, {"M2", 1, "1.00"}};
+    shipping.num_marks_to_print = MaxMajorMarks - 2; // two more lines make exactly the most a ticket holds
+    EXPECT_EQ(entry.PlanShipBalance("Ship Balance of Job").Refusal, "");
+    shipping.num_marks_to_print = MaxMajorMarks - 1;
     EXPECT_EQ(entry.PlanShipBalance("Ship Balance of Job").Refusal,
               "A shipping ticket can contain a maximum of 7500 lines, and this ticket would exceed this limit if the "
               "\"Ship Balance of Job\" function were carried out.  This function must be canceled.");

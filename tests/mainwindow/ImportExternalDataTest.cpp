@@ -350,6 +350,7 @@ TEST(ImportTypes, FixedColumnCodes) {
     FixedColumnMaterialTypeFromLine("B1           2", type, code);
     EXPECT_EQ(type, 0);
     EXPECT_TRUE(IsFixedColumnImportLine("B1           2W "));
+    EXPECT_TRUE(IsFixedColumnImportLine("B1          10W "));
     EXPECT_FALSE(IsFixedColumnImportLine("B1           xW "));
 }
 
@@ -695,6 +696,11 @@ TEST_F(Importing, SDS2HeadingOnlyTheMatchingMainMemberOfThisRunIsDeleted) {
     ImportText("A1,2,MM,TRUSS\nA1,2,W,12X26,20'-0\n", host);
     ASSERT_EQ(openJob.JobItemCount, 2);
     EXPECT_EQ(openJob.JobMaterialList[2].PieceMark, "a1");
+    // A line of another mark keeps its own.
+    EmptyJob();
+    ImportText("A1,2,MM,TRUSS\nB1,2,W,12X26,20'-0\n", host);
+    ASSERT_EQ(openJob.JobItemCount, 2);
+    EXPECT_EQ(openJob.JobMaterialList[2].PieceMark, "B1");
 }
 
 TEST_F(Importing, KISSAssemblyMarkAskedOnce) {

@@ -133,6 +133,20 @@ TEST_F(LengthOptimizerJob, FourBeamsOnTwentyFootStockWithAndWithoutCutWidth) {
     EXPECT_EQ(ResultWords(), expected);
 }
 
+// Rebar, the last of the length types, is nested as the others are.
+TEST_F(LengthOptimizerJob, RebarTheLastLengthTypeIsNested) {
+    constexpr int Rebar = 21;
+    values.StockLengths[Rebar][1] = 3840;
+    values.PreferredStock[Rebar] = 3840;
+    TMaterialItem bar = WBeam(1920, 2);
+    bar.MaterialType = Rebar;
+    bar.Desc1 = 5;
+    bar.Desc2 = 0;
+    items = {bar};
+    EXPECT_FALSE(Run());
+    EXPECT_THAT(link.Calls, ::testing::Contains("Gauge 2 2"));
+}
+
 // Angles and tubes of one size but another thickness are nested apart; of the same
 // thickness, together.
 TEST_F(LengthOptimizerJob, AnglesAndTubesOfAnotherThicknessAreGroupedApart) {
