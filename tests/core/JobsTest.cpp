@@ -219,7 +219,7 @@ TEST_F(JobFilesTest, TruncatedItemFileStopsAtTheFirstBadRecordWithOneMessage) {
     // mark is still named.
     WriteAllBytes(name, whole.substr(0, firstEnd + 4));
     prompt->records.clear();
-    read = ReadItemFile(name, mtW, false);
+    read = ReadItemFile(name, mtW, &*prompt);
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[1].PieceMark, "B4");
 }
