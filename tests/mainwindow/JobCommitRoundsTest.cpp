@@ -17,7 +17,9 @@ namespace {
 class JobCommitRoundsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetRetryPauses(0, 0);
+        // On a network file system the reads after the other workstation's renames wait as
+        // the program would.
+        UseTestRetryPauses();
         PrepareTree(root);
     }
     TempDir dir;

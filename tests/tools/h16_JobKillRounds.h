@@ -13,10 +13,13 @@
 #include "core/SortingEngine.h"
 #include "materials/JobInMemory.h"
 #include "platform/Prompt.h"
+#include "platform/RetrySettings.h"
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
@@ -34,6 +37,16 @@
 extern char **environ;
 
 namespace twk::killrounds {
+
+// No retry pauses, unless TWK_STRESS_PAUSES=short,long (milliseconds) asks for the pauses
+// of a network file system, whose caches keep a replaced name alive for a while.
+inline void UseTestRetryPauses() {
+    SetRetryPauses(0, 0);
+    if (const char *pauses = std::getenv("TWK_STRESS_PAUSES")) {
+        const char *comma = std::strchr(pauses, ',');
+        SetRetryPauses(std::atoi(pauses), std::atoi(comma ? comma + 1 : pauses));
+    }
+}
 
 inline constexpr int kFolder = 1;
 inline constexpr int kJob = 1;

@@ -97,11 +97,8 @@ template <typename Work> int HoldInTurns(const std::string &root, const std::str
 } // namespace
 
 int main(int argc, char **argv) {
-    SetRetryPauses(0, 0);
     // The two-workstation runs wait as long as a network file system's caches live.
-    if (const char *pauses = std::getenv("TWK_STRESS_PAUSES"))
-        SetRetryPauses(std::atoi(pauses),
-                       std::atoi(std::strchr(pauses, ',') ? std::strchr(pauses, ',') + 1 : pauses));
+    UseTestRetryPauses();
     const std::string mode = argc >= 3 ? argv[1] : "";
     try {
         if (argc == 3 && (mode == "save" || mode == "sort")) {
