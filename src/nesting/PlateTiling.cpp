@@ -39,19 +39,6 @@ struct TSegment {
     int32_t Length = 0; // a rectangle's length
 };
 
-// A deterministic stream of numbers in [0, 1): the attempts must not depend on a library's
-// distribution.
-class TJitter {
-public:
-    double Next() {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<double>(state_ >> 11) / 9007199254740992.0;
-    }
-
-private:
-    uint64_t state_ = 88172645463325252ull;
-};
-
 class TTiler {
 public:
     TTiler(const TTilingProblem &problem, const std::function<bool()> &stop)
@@ -520,7 +507,7 @@ bool TTiler::CoverByCutBlocks(std::vector<TTilingSheet> &sheets, bool turning, i
     TCutBlockBuilder builder(p_, CutBlocksPerSize, turning);
     if (builder.Sizes() > MostCutBlockSizes)
         return false;
-    TJitter jitter;
+    TTilingShake jitter(88172645463325252ull);
     const double sheetArea = double(width_) * length_;
     std::vector<double> weights(n);
     std::vector<int32_t> left(n);
@@ -858,12 +845,12 @@ private:
     std::vector<std::vector<int>> sheets_; // the blocks of each whole sheet
     static constexpr int JoinRounds = 8;
     int round_ = 0;
-    TJitter jitter_;
+    TTilingShake jitter_{88172645463325252ull};
 };
 
 std::vector<TTilingSheet> TTiler::Run() {
     const std::size_t n = p_.Pieces.size();
-    TJitter jitter;
+    TTilingShake jitter(88172645463325252ull);
     std::vector<TTilingSheet> sheets;
     // Every piece the way it is listed first, as in the fills below.
     if (p_.Guillotine && ((p_.FlipsAllowed && CoverByCutBlocks(sheets, false, CutBlockRounds / 2)) ||

@@ -28,18 +28,6 @@ constexpr int CoverNodes = 3000;
 constexpr int IdleBuildsBeforeShaking = 2;
 constexpr int IdleBuildsBeforeBackingUp = 6;
 
-// A deterministic stream of numbers in [0, 1), so the answer never depends on a library.
-class TShake {
-public:
-    double Next() {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<double>(state_ >> 11) / 9007199254740992.0;
-    }
-
-private:
-    uint64_t state_ = 0x9E3779B97F4A7C15ull;
-};
-
 // Sizes grown by the kerf. With turning a block is kept with W <= H and may be laid either
 // way; the frame it was built in may be its own turned (Swapped).
 struct TBlock {
@@ -319,7 +307,7 @@ void TColumnTiler::Emit(int id, int32_t x, int32_t y, bool swap, std::vector<TTi
 
 std::vector<TTilingSheet> TColumnTiler::Run() {
     const std::size_t n = p_.Pieces.size();
-    TShake shake;
+    TTilingShake shake(0x9E3779B97F4A7C15ull);
     std::vector<int32_t> left(n);
     std::vector<double> values(n);
     const double sheetArea = double(width_) * length_;

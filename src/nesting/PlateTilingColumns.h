@@ -32,6 +32,20 @@ struct TRelaxedCover {
 bool RelaxCover(const TLayoutCounts &counts, const std::vector<int32_t> &left,
                 const std::vector<bool> &usable, TRelaxedCover &cover);
 
+// A deterministic stream of numbers in [0, 1), so the attempts never depend on a library's
+// distribution; each stage starts it from its own seed.
+class TTilingShake {
+public:
+    explicit TTilingShake(uint64_t seed) : state_(seed) {}
+    double Next() {
+        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(state_ >> 11) / 9007199254740992.0;
+    }
+
+private:
+    uint64_t state_;
+};
+
 // Merges two blocks' pieces (each sorted) into `units`; true when no piece occurs there more
 // often than `left` still wants it.
 bool MergedBlocksFit(const std::vector<int> &first, const std::vector<int> &second,
