@@ -270,6 +270,20 @@ TEST_F(LengthOptimizerJob, LimitsAbortTheNestWithTheirMessages) {
     EXPECT_TRUE(ResultWords().empty());
 }
 
+// One 20' bar in the house takes three of 1010 pieces of about 5'3"; the 1007 left over are
+// more than the 1000 non-nestable items a group can list.
+TEST_F(LengthOptimizerJob, PiecesLeftOverBeyondTheNonNestableLimitAbortTheNest) {
+    job.InventorySource = TInventorySource::InHouseInventory;
+    StockList(InHouseJob, {WBeam(3840, 1)});
+    for (int i = 0; i < 1010; ++i)
+        items.push_back(WBeam(1000 + i, 1));
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(link.LimitMessages, std::vector<std::string>{"The maximum number of non-nestable items per material "
+                                                           "types has been exceeded, so the nest must be aborted."
+                                                           "\r\n\r\nClick cancel to abort the nest..."});
+    EXPECT_TRUE(ResultWords().empty());
+}
+
 TEST(LengthNestingMessages, LimitTextsStandWordForWord) {
     EXPECT_EQ(LengthNestingLimitText(TLengthNestingLimit::TooManyNonNestable),
               "The maximum number of non-nestable items per material types has been exceeded, so the nest must be "
