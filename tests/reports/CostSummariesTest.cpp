@@ -323,6 +323,13 @@ TEST(CostSummary, NothingSpecifiedNamedCoatsAndWholeDollars) {
         costs.PrintCosts(summary);
         EXPECT_EQ(costs.Text().find("STAINLESS STEEL CLEANING/PREP") != std::string::npos, noted) << stainless;
     }
+    // So do shop hours for their line.
+    for (const auto &[hours, printed] : {std::pair{0.001, false}, std::pair{0.002, true}}) {
+        SummaryText costs;
+        TSummaryPrintout out = costs.Out();
+        PrintCostSummary(TJobSummaryInput{}, 0, hours, 0, out);
+        EXPECT_EQ(costs.Text().find("NO SHOP LABOR HOURS WERE SPECIFIED.") == std::string::npos, printed) << hours;
+    }
 }
 
 } // namespace
