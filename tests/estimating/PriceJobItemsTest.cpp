@@ -14,6 +14,8 @@
 #include <functional>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace twk {
 namespace {
 
@@ -327,6 +329,24 @@ TEST_F(PricingWalk, OnlyThePriceBytesOfChangedRecordsAreWritten) {
         EXPECT_EQ(jobDiffs, 5); // item 1: $0.00 to $300.05 (3 bytes); item 2: $9.99 to $50.00 (2)
         EXPECT_EQ(ReadAllBytes(File(kJob, 24)), mainMembersBefore);
     }
+}
+
+// Replacing a file whose prices all stay would only move its date and its identity.
+TEST_F(PricingWalk, AFileWhosePricesAllStayIsNotReplaced) {
+    const std::string file = File(kJob, 1);
+    const std::vector<TMaterialItem> items = {Item(1, 8, 10, Ft(20), 40), Item(1, 8, 10, Ft(30), 9, 99)};
+    WriteItemFile(file, 1, items);
+    const auto identity = [&file] {
+        struct stat st {};
+        EXPECT_EQ(::stat(file.c_str(), &st), 0);
+        return st.st_ino;
+    };
+    const ino_t before = identity();
+    RewriteItemFilePrices(file, 1, {std::pair{40, 0}, std::pair{9, 99}});
+    EXPECT_EQ(identity(), before);
+    RewriteItemFilePrices(file, 1, {std::pair{40, 0}, std::pair{9, 98}});
+    EXPECT_NE(identity(), before);
+    EXPECT_EQ(Read(kJob, 1)[1].DecimalPrice, 98);
 }
 
 TEST_F(PricingWalk, CancelInTheSecondTypeKeepsTheFirstPriced) {

@@ -149,6 +149,8 @@ TEST(ImportFile, BytesThatAreNoItemFileAreRefusedWithOneReason) {
         // Zero high bytes, but control characters no text holds.
         {"16-bit numbers", Utf16(std::string("\x01\x02\x03\x04\x05\x06", 6), true), binary},
         {"UTF-16 with a NUL character", std::string("\xFF\xFE" "A\0\0\0B\0", 8), binary},
+        // UTF-16 wants more than half its units with a zero high byte, over the whole file.
+        {"half the units ASCII in UTF-16", std::string("A\0B\0C\0xxxxxx", 12), binary},
         {"no line ends", std::string(40000, 'A'), longLine},
         {"a long line after short ones", "B1,2,W,12X26\r\n" + std::string(32768, 'x') + "\r\n", longLine},
         {"a million and one lines", std::string(1000001, '\n'),

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace twk {
@@ -199,6 +200,14 @@ TEST(CuttingStock, MostPreferredStocksAtATotal) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(MostStocksOfLengthAtTotal(stocks, 2, c.Excluded, c.Total), c.Most) << c.Total;
+
+    // 20' preferred, 21' and one 64' stock, in steps of a foot: the 64' moves the totals by whole
+    // words of the bit set. 148' = 64 + 4 x 21 holds no 20' (20 + 128 needs a second 64');
+    // 149' cannot be made at all.
+    const TCuttingStockProblem feet =
+        Problem(0, {{3840, 3840, Unlimited, 0}, {4032, 4032, Unlimited, 0}, {12288, 12288, 1, 0}}, {});
+    for (const auto &[total, most] : {std::pair<int64_t, int64_t>{28416, 0}, {28608, -1}})
+        EXPECT_EQ(MostStocksOfLengthAtTotal(feet, 0, {false, false, false}, total), most) << total;
 }
 
 TEST(CuttingStock, TheStageEndsWhenItsClockRunsOut) {

@@ -245,6 +245,21 @@ TEST_F(LengthOptimizerJob, InHouseThenStandardCutsTheLongPieceInStageTwo) {
                                                -6000, 1680, -31000, 0, -30000}));
 }
 
+// A preferred stock no longer than the preferred longest stock stays as given, even when no
+// listed stock is that short: then no stock is preferred, and two 19' and a 29' piece take the
+// first two-stock cut of the least length, 20' + 50' (70', one long stock). Taking the 20'
+// stock as preferred would win 20' + 20' + 30' (also 70', one long stock) by more 20' bars.
+TEST_F(LengthOptimizerJob, APreferredStockEqualToThePreferredLongestIsKept) {
+    values.StockLengths[W][2] = 5760; // 30'
+    values.StockLengths[W][3] = 9600; // 50'
+    values.PreferredStock[W] = 1920;  // 10'
+    values.PreferredLongestStock = 1920;
+    items = {WBeam(3648, 2), WBeam(5568, 1)};
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 3, 3840, 5760, 9600, 1, 1, 1, -3648, 192, 3, 1,
+                                               2, 1, -9216, 384, -31000, 0, -30000}));
+}
+
 TEST_F(LengthOptimizerJob, LimitsAbortTheNestWithTheirMessages) {
     for (int i = 0; i < 1501; ++i)
         items.push_back(WBeam(1000 + i, 1));
@@ -252,6 +267,20 @@ TEST_F(LengthOptimizerJob, LimitsAbortTheNestWithTheirMessages) {
     ASSERT_EQ(link.LimitMessages.size(), 1u);
     EXPECT_EQ(link.LimitMessages[0], "The maximum number of items per section size has been exceeded so the nest "
                                      "must be aborted.\r\n\r\nClick cancel to abort the nest...");
+    EXPECT_TRUE(ResultWords().empty());
+}
+
+// One 20' bar in the house takes three of 1010 pieces of about 5'3"; the 1007 left over are
+// more than the 1000 non-nestable items a group can list.
+TEST_F(LengthOptimizerJob, PiecesLeftOverBeyondTheNonNestableLimitAbortTheNest) {
+    job.InventorySource = TInventorySource::InHouseInventory;
+    StockList(InHouseJob, {WBeam(3840, 1)});
+    for (int i = 0; i < 1010; ++i)
+        items.push_back(WBeam(1000 + i, 1));
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(link.LimitMessages, std::vector<std::string>{"The maximum number of non-nestable items per material "
+                                                           "types has been exceeded, so the nest must be aborted."
+                                                           "\r\n\r\nClick cancel to abort the nest..."});
     EXPECT_TRUE(ResultWords().empty());
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace twk {
 namespace {
@@ -313,6 +314,22 @@ TEST(CostSummary, NothingSpecifiedNamedCoatsAndWholeDollars) {
     EXPECT_NE(text.find("COATING #1 (Primer) INFORMATION:" + CRLF), std::string::npos);
     EXPECT_NE(text.find("     GALLONS REQUIRED: 1 (ASSUMING"), std::string::npos);
     EXPECT_NE(text.find("PER HOUR OVER 100 SQ. FT. STEEL: 0.00 HOURS." + CRLF), std::string::npos);
+
+    // Stainless needs an area above 0.001 sq. ft. for its note.
+    for (const auto &[stainless, noted] : {std::pair{0.001, false}, std::pair{0.002, true}}) {
+        TJobSummaryInput summary;
+        summary.StainlessSum = stainless;
+        SummaryText costs;
+        costs.PrintCosts(summary);
+        EXPECT_EQ(costs.Text().find("STAINLESS STEEL CLEANING/PREP") != std::string::npos, noted) << stainless;
+    }
+    // So do shop hours for their line.
+    for (const auto &[hours, printed] : {std::pair{0.001, false}, std::pair{0.002, true}}) {
+        SummaryText costs;
+        TSummaryPrintout out = costs.Out();
+        PrintCostSummary(TJobSummaryInput{}, 0, hours, 0, out);
+        EXPECT_EQ(costs.Text().find("NO SHOP LABOR HOURS WERE SPECIFIED.") == std::string::npos, printed) << hours;
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/ui/GUI.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
 
 #include <QCloseEvent>
