@@ -86,6 +86,25 @@ def uniform25():
     return sets
 
 
+def section_pieces(rng, count, longest):
+    """One section's pieces, `count` in all, to the sixteenth: mostly short members, some long
+    beams up to two feet under the longest stock (feet)."""
+    pieces = []
+    left = count
+    while left > 0:
+        q = min(left, rng.choice((1, 1, 1, 2, 2, 3, 4, 6, 8)))
+        r = rng.random()
+        if r < 0.7:
+            l = rng.randint(2 * FOOT, 16 * FOOT)
+        elif r < 0.95:
+            l = rng.randint(16 * FOOT, (longest - 10) * FOOT)
+        else:
+            l = rng.randint((longest - 10) * FOOT, (longest - 2) * FOOT)
+        pieces.append((l, q))
+        left -= q
+    return pieces
+
+
 def job():
     rng = random.Random(2000)
     sections = 30
@@ -98,21 +117,7 @@ def job():
     stocks = [stock(f, buffer=16) for f in (20, 25, 30, 35, 40)]
     sets = []
     for s, count in enumerate(counts):
-        pieces = []
-        left = count
-        while left > 0:
-            q = min(left, rng.choice((1, 1, 1, 2, 2, 3, 4, 6, 8)))
-            # Lengths to the sixteenth: mostly short members, some long beams.
-            r = rng.random()
-            if r < 0.7:
-                l = rng.randint(2 * FOOT, 16 * FOOT)
-            elif r < 0.95:
-                l = rng.randint(16 * FOOT, 30 * FOOT)
-            else:
-                l = rng.randint(30 * FOOT, 38 * FOOT)
-            pieces.append((l, q))
-            left -= q
-        sets.append(instance("job_s%02d" % (s + 1), stocks, pieces))
+        sets.append(instance("job_s%02d" % (s + 1), stocks, section_pieces(rng, count, 40)))
     return sets
 
 
@@ -143,20 +148,7 @@ def big_job(prefix, seed, sections, total, feet, longest):
     stocks = [stock(f, buffer=16) for f in feet]
     sets = []
     for s, count in enumerate(counts):
-        pieces = []
-        left = count
-        while left > 0:
-            q = min(left, rng.choice((1, 1, 1, 2, 2, 3, 4, 6, 8)))
-            r = rng.random()
-            if r < 0.7:
-                l = rng.randint(2 * FOOT, 16 * FOOT)
-            elif r < 0.95:
-                l = rng.randint(16 * FOOT, (longest - 10) * FOOT)
-            else:
-                l = rng.randint((longest - 10) * FOOT, (longest - 2) * FOOT)
-            pieces.append((l, q))
-            left -= q
-        sets.append(instance("%s_s%02d" % (prefix, s + 1), stocks, pieces))
+        sets.append(instance("%s_s%02d" % (prefix, s + 1), stocks, section_pieces(rng, count, longest)))
     return sets
 
 
