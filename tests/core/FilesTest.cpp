@@ -490,6 +490,9 @@ TEST(FilesTest, TimeOfDayNames) {
     EXPECT_EQ(TimeOfDayDigits(9, 5, 3, 47), "95307");
     EXPECT_EQ(TimeOfDayDigits(23, 59, 59, 999), "23595999");
     EXPECT_EQ(TimeOfDayDigits(0, 0, 0, 0), "00000");
+    // The hundreds digit turns at 100 and 200 ms; the tens digit is left out.
+    EXPECT_EQ(TimeOfDayDigits(1, 2, 3, 100), "12310");
+    EXPECT_EQ(TimeOfDayDigits(1, 2, 3, 199), "12319");
     TempDir dir;
     const std::string name = UniqueTimeStampFileName(dir.str(), ".Tmp");
     EXPECT_EQ(std::filesystem::path(name).parent_path(), dir.path());

@@ -147,6 +147,17 @@ TEST_F(JobCommitTest, AJournalThatNamesFilesOutsideTheJobIsRefusedAndTouchesNoth
             << error.what();
     }
     EXPECT_EQ(ReadAllBytes(File("Ww_0001")), "kept");
+    // Exactly 16 MiB is still a journal: 34 bytes, 65,535 steps of 256 bytes (a 252-character
+    // name) and one of 222 (a 218-character name) make 16,777,216; its steps are taken.
+    const std::string lastName = "Ww_0001." + std::string(210, 'x');
+    std::string full = "Tarnwick job journal\r\n_0001\r\n";
+    for (int i = 0; i < 65535; ++i)
+        full += "D\tWw_0001." + std::string(244, 'y') + "\r\n";
+    full += "D\t" + lastName + "\r\nEND\r\n";
+    ASSERT_EQ(full.size(), 16777216u);
+    Put({{"Job_0001.Jnl", full}, {"Ww_0001", "kept"}, {lastName, "deleted by the commit"}});
+    RecoverJobFiles(folder, "_0001");
+    EXPECT_EQ(Folder(), (TFiles{{"Ww_0001", "kept"}}));
 }
 
 TEST_F(JobCommitTest, OnlyFilesOfTheJobInItsFolderCanBeStaged) {

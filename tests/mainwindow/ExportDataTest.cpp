@@ -237,6 +237,26 @@ TEST_F(Export, CancelLeavesNoFileAndKeepsAnExistingOne) {
     EXPECT_EQ(files, 1);
 }
 
+// A long export goes to the disk as it is written, not held whole in memory: by the last of
+// 2,000 lines of at least 40 bytes (80 KB), the first block of 64 KB is in the file.
+TEST_F(Export, ALongExportReachesTheDiskAsItGoes) {
+    WriteJobFiles(tree, std::vector<TMaterialItem>(2000, TwoLines()[0]), 'E', "");
+    int items = 0;
+    std::uintmax_t onDisk = 0;
+    test::CallbackPump pump([&] {
+        if (++items < 2000)
+            return;
+        for (const fs::directory_entry &entry : fs::directory_iterator(out.path()))
+            onDisk += entry.file_size();
+    });
+    EXPECT_FALSE(ExportJobToDelimitedFile(tree.Root(), slots[1], Output(),
+                                          TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer, false,
+                                          canceled, pump, *prompt));
+    EXPECT_EQ(items, 2000);
+    EXPECT_GE(onDisk, 65536u);
+    EXPECT_GE(fs::file_size(Output()), 80000u);
+}
+
 // Every box of the export goes to the prompt it was given, even when another one is
 // installed.
 TEST_F(Export, AMissingPriceUnitFileIsReportedToTheGivenPrompt) {

@@ -156,6 +156,13 @@ TEST(ImportFile, BytesThatAreNoItemFileAreRefusedWithOneReason) {
         {"a million and one lines", std::string(1000001, '\n'),
          "The file junk.bin cannot be imported.  It has more than 1000000 lines, far more than the 15000 lines a "
          "job can hold."},
+        // 64 MB exactly is judged by its lines; one byte more is refused for its size.
+        {"64 MB of line ends", std::string(64u << 20, '\n'),
+         "The file junk.bin cannot be imported.  It has more than 1000000 lines, far more than the 15000 lines a "
+         "job can hold."},
+        {"64 MB and a byte", std::string((64u << 20) + 1, 'x'),
+         "The file junk.bin cannot be imported.  It is larger than 64 MB, far larger than an external file of the "
+         "15000 lines a job can hold."},
     };
     for (const Case &c : cases) {
         const TImportFileText file = DecodeImportFile("junk.bin", c.bytes);
