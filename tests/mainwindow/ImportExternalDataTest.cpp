@@ -480,6 +480,30 @@ TEST_F(ImportFields, Bolts) {
               "1 1/8\"");
 }
 
+// The weight of one misc item: delimited field 16, columns 70 to 76, KISS field 14; the
+// fields on either side hold other numbers.
+TEST_F(ImportFields, MiscItemWeightEach) {
+    std::string fixed = "M1           2MI";
+    fixed.resize(45, ' ');
+    fixed += "BRACKET";
+    fixed.resize(69, ' ');
+    fixed += "1234.50HT1";
+    const struct {
+        uint8_t kind;
+        std::string line;
+        const char *weight;
+    } cases[] = {
+        {ImportKindDelimited, "M1,2,MISC,BRACKET" + std::string(12, ',') + "7.5,12.50,99", "12.50"},
+        {ImportKindFixedColumns, fixed, "1234.50"},
+        {ImportKindKISS, "D,1,2,,M1,2,MISC,BRACKET" + std::string(6, ',') + "7.5,12.50,99", "12.50"},
+    };
+    for (const auto &c : cases) {
+        const auto f = Fields(c.kind, c.line, mtMiscItem);
+        EXPECT_EQ(f.Text(C::MiscItemDescription), "BRACKET") << c.line;
+        EXPECT_EQ(f.Text(C::MiscWeight), c.weight) << c.line;
+    }
+}
+
 TEST_F(ImportFields, PipeStrengths) {
     struct Case {
         const char *description;
@@ -853,6 +877,8 @@ TEST(ImportFile, ItemLinesNearTheStart) {
         {"titled delimited", "Mark,Qty,Type,Size\nB1,2,W,12X26,20'-0\n", true},
         {"KISS", "KISS,1.0,Someone\nH,Job,Title\n*comment\nD,1,,A1,a1,2,W,12X26,A992,240\n", true},
         {"item after 99 blank lines", std::string(99, '\n') + "B1,2,W,12X26\n", true},
+        // Six titles settle no kind; the seventh line's delimiters do.
+        {"delimited item after six titles", Repeated("Material list", 6) + "B1,2,W,12X26,20'-0\n", true},
         {"log", Repeated(log, 150), false},
         {"another program's CSV", "name,age,city\n" + Repeated("Bob,42,Paris", 150), false},
         {"item after 100 lines of log", Repeated(log, 100) + "B1,2,W,12X26\n", false},
