@@ -479,14 +479,6 @@ void ReadItemRecordHeader(TRecordFile &file, int &pieceMarkLength, int &millMark
     quantityWidth = bytes[1] / 100;
 }
 
-void WriteItemRecordHeader(TRecordFile &file, int pieceMarkLength, int millMarkLength, int remarksLength,
-                           int quantityWidth) {
-    const char bytes[2] = {
-        static_cast<char>(static_cast<std::uint8_t>(pieceMarkLength * 10 + millMarkLength)),
-        static_cast<char>(static_cast<std::uint8_t>(remarksLength + 100 * quantityWidth))};
-    WriteBytes(file, bytes, 2);
-}
-
 bool ItemRecordHeaderIsValid(const TItemRecordHeader &header) {
     // The header bytes hold up to 25, 9 and 99 characters; the entry limits are the
     // writers' business, and a file written elsewhere may use the room the layout gives.

@@ -178,8 +178,6 @@ TItemRecordFieldBytes ItemRecordFieldBytes(int materialType);
 int ItemRecordSize(int materialType, const TItemRecordHeader &header);
 void ReadItemRecordHeader(TRecordFile &file, int &pieceMarkLength, int &millMarkLength, int &remarksLength,
                           int &quantityWidth);
-void WriteItemRecordHeader(TRecordFile &file, int pieceMarkLength, int millMarkLength, int remarksLength,
-                           int quantityWidth);
 // The longest texts the header bytes can describe (the entry limits are 19, 8 and 30).
 inline constexpr int MaxRecordPieceMarkLength = 25;
 inline constexpr int MaxRecordMillMarkLength = 9;
