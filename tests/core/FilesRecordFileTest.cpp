@@ -151,8 +151,14 @@ TEST(FilesRecordFileTest, TextFileLines) {
     const std::vector<std::string> expected = {"a", "b", "c", "d", "", std::string(70000, 'x'), "last"};
     EXPECT_EQ(ReadLines(name), expected);
 
+    // A flush while reading writes nothing, though the read-ahead fills the buffer.
     TTextFile in(name);
+    SafeResetTextFile(in);
+    EXPECT_EQ(in.ReadLine(), "a");
+    EXPECT_NO_THROW(in.Flush());
+    EXPECT_EQ(in.ReadLine(), "b");
     CloseTextFileQuietly(in);
+    EXPECT_EQ(ReadAllBytes(name), "a\r\nb\nc\rd\r\n\r\n" + std::string(70000, 'x') + "\r\nlast");
 }
 
 TEST(FilesRecordFileTest, PatchInsideTheUnwrittenBufferKeepsEveryByteAfterIt) {

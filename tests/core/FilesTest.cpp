@@ -459,6 +459,20 @@ TEST(FilesTest, FoldersAttributesAndDates) {
     const std::int32_t packed = (2018 - 1980) << 25 | 6 << 21 | 21 << 16 | 13 << 11 | 45 << 5 | 15;
     EXPECT_EQ(FileSetDateWithRetry(file, packed), 0);
     EXPECT_EQ(FileAgeWithRetry(file), packed);
+    // The first and the last moment of a year are dates; a field out of its range is not.
+    const struct {
+        int month, day, hour, minute, halfSeconds, result;
+    } dates[] = {{1, 1, 0, 0, 0, 0},        {12, 31, 23, 59, 29, 0},   {0, 1, 0, 0, 0, EINVAL},
+                 {13, 1, 0, 0, 0, EINVAL},  {1, 0, 0, 0, 0, EINVAL},   {1, 1, 24, 0, 0, EINVAL},
+                 {1, 1, 0, 60, 0, EINVAL},  {1, 1, 0, 0, 30, EINVAL}};
+    for (const auto &d : dates) {
+        const std::int32_t date = (2018 - 1980) << 25 | d.month << 21 | d.day << 16 | d.hour << 11 |
+                                  d.minute << 5 | d.halfSeconds;
+        EXPECT_EQ(FileSetDateWithRetry(file, date), d.result) << d.month << "-" << d.day << " " << d.hour;
+        if (d.result == 0) {
+            EXPECT_EQ(FileAgeWithRetry(file), date) << d.month << "-" << d.day;
+        }
+    }
     // A file of 1975 (157,766,400 s after 1970) has no DOS date.
     const struct timespec times[2] = {{157766400, 0}, {157766400, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);

@@ -289,6 +289,10 @@ TEST(FilesUtilitiesTest, DeleteFolderTreeRefusesRootsAndTheHomeFolder) {
                   std::string::npos);
     }
     EXPECT_THROW(DeleteFolderTree("", NoEventPump()), TwkError);
+    // Without HOME (a service's environment) an ordinary tree is deleted.
+    ScopedEnv noHome("HOME");
+    DeleteFolderTree((dir / "users").string(), NoEventPump());
+    EXPECT_FALSE(fs::exists(dir / "users"));
 }
 
 TEST(FilesUtilitiesTest, FolderIsEmpty) {

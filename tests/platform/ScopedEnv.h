@@ -14,6 +14,12 @@ public:
             old_ = old;
         ::setenv(name, value.c_str(), 1);
     }
+    // Unsets the variable for the object's life.
+    explicit ScopedEnv(const char *name) : name_(name) {
+        if (const char *old = std::getenv(name))
+            old_ = old;
+        ::unsetenv(name);
+    }
     ~ScopedEnv() {
         if (old_)
             ::setenv(name_.c_str(), old_->c_str(), 1);
