@@ -476,6 +476,11 @@ TEST_F(ImportFields, Bolts) {
     EXPECT_EQ(Fields(ImportKindKISS, "D,1,2,,B1,2,HS,3/4 X 2 1/2,A325,", mtShopBolt, 'I').Text(C::Length), "2 1/2\"");
     const auto g = Fields(ImportKindKISS, "D,1,2,,B1,2,HS,20 X 2 1/2,A325,", mtShopBolt);
     EXPECT_EQ(g.List(C::BoltDiameter).SelectedText(), "13/16\"; invalid");
+    // Read to three decimals, 3.5004 is 3.5 and so no millimetres.
+    EXPECT_EQ(Fields(ImportKindKISS, "D,1,2,,B1,2,HS,3.5004 X 2 1/2,A325,", mtShopBolt)
+                  .List(C::BoltDiameter)
+                  .SelectedText(),
+              "3.5004\"; invalid");
     EXPECT_EQ(Check(ImportKindKISS, "D,1,2,,B1,2,HS,20 X 2 1/2,A325,", mtShopBolt), 495);
     EXPECT_EQ(Fields(ImportKindDelimited, "B1,2,SB,1-1/8,0'-3", mtShopBolt).List(C::BoltDiameter).SelectedText(),
               "1 1/8\"");
