@@ -116,7 +116,7 @@ std::string ReadMillMarkText(TRecordFile &file, int n);
 void ReadFixedChars19(TRecordFile &file, int n, piece_mark_type &chars);
 std::string ReadFixedAnsiString4(TRecordFile &file);  // blanks removed at both ends
 std::string ReadFixedAnsiString12(TRecordFile &file); // trailing blanks removed
-std::string ReadFixedString12(TRecordFile &file); // word forms, trailing blanks removed
+std::string ReadFixedString12(TRecordFile &file);     // word forms, trailing blanks removed
 
 // Signed 16-bit little-endian words, the unit of the nesting, printout and index files.
 // The low 16 bits of a value are stored.

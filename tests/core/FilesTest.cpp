@@ -462,12 +462,12 @@ TEST(FilesTest, FoldersAttributesAndDates) {
     // The first and the last moment of a year are dates; a field out of its range is not.
     const struct {
         int month, day, hour, minute, halfSeconds, result;
-    } dates[] = {{1, 1, 0, 0, 0, 0},        {12, 31, 23, 59, 29, 0},   {0, 1, 0, 0, 0, EINVAL},
-                 {13, 1, 0, 0, 0, EINVAL},  {1, 0, 0, 0, 0, EINVAL},   {1, 1, 24, 0, 0, EINVAL},
-                 {1, 1, 0, 60, 0, EINVAL},  {1, 1, 0, 0, 30, EINVAL}};
+    } dates[] = {{1, 1, 0, 0, 0, 0},       {12, 31, 23, 59, 29, 0}, {0, 1, 0, 0, 0, EINVAL},
+                 {13, 1, 0, 0, 0, EINVAL}, {1, 0, 0, 0, 0, EINVAL}, {1, 1, 24, 0, 0, EINVAL},
+                 {1, 1, 0, 60, 0, EINVAL}, {1, 1, 0, 0, 30, EINVAL}};
     for (const auto &d : dates) {
-        const std::int32_t date = (2018 - 1980) << 25 | d.month << 21 | d.day << 16 | d.hour << 11 |
-                                  d.minute << 5 | d.halfSeconds;
+        const std::int32_t date =
+            (2018 - 1980) << 25 | d.month << 21 | d.day << 16 | d.hour << 11 | d.minute << 5 | d.halfSeconds;
         EXPECT_EQ(FileSetDateWithRetry(file, date), d.result) << d.month << "-" << d.day << " " << d.hour;
         if (d.result == 0) {
             EXPECT_EQ(FileAgeWithRetry(file), date) << d.month << "-" << d.day;

@@ -155,12 +155,14 @@ TEST(ZipArchiveTest, BackupArchiveMatchesTheGoldenBytes) {
 }
 
 // Levels 3 to 7 with DOS names take the direct writer; the others and UTF-8 names libzip.
+// A level past 9 is taken as 9.
 TEST(ZipArchiveTest, ProgramsStayExecutableAndNeverGroupWritable) {
     struct Case {
         int level;
         bool utf8;
     };
-    for (const Case c : {Case{7, false}, Case{0, false}, Case{2, false}, Case{9, false}, Case{7, true}}) {
+    for (const Case c :
+         {Case{7, false}, Case{0, false}, Case{2, false}, Case{9, false}, Case{12, false}, Case{7, true}}) {
         SCOPED_TRACE(std::to_string(c.level) + (c.utf8 ? " UTF-8" : ""));
         TempDir dir;
         fs::create_directories(dir / "src");
