@@ -728,6 +728,16 @@ TEST_F(Importing, MainMemberQuantityCorrection) {
     ImportText(file, host);
     EXPECT_EQ(openJob.JobMaterialList[2].Quantity, 1);
     EXPECT_EQ(openJob.JobMaterialList[3].Quantity, 15);
+
+    // A first item that already counts every assembly is no error: nothing is asked.
+    EmptyJob();
+    prompt->answers = {PromptAnswer::Yes};
+    const std::size_t asked = prompt->Texts(PromptKind::ConfirmYesNo).size();
+    ImportText("A1,2,MM,TRUSS\nA1,2,W,12X26,20'-0\na2,1,L,3X3X1/4,1'-0\n", host);
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), asked);
+    ASSERT_EQ(openJob.JobItemCount, 2);
+    EXPECT_EQ(openJob.JobMaterialList[1].Quantity, 2);
+    EXPECT_EQ(openJob.JobMaterialList[2].Quantity, 1);
 }
 
 TEST_F(Importing, SDS2HeadingOnlyTheMatchingMainMemberOfThisRunIsDeleted) {
