@@ -450,6 +450,8 @@ TEST(FilesTest, FoldersAttributesAndDates) {
     EXPECT_EQ(GetFileAttributesVerified(folder), faDirectory);
     chmod(file.c_str(), 0444);
     EXPECT_EQ(GetFileAttributesVerified(file), faArchive | faReadOnly);
+    SetFileAttributesVerified(file, faArchive); // only the read-only bit is ever cleared
+    EXPECT_EQ(GetFileAttributesVerified(file), faArchive | faReadOnly);
     SetFileAttributesVerified(file, faReadOnly);
     EXPECT_EQ(GetFileAttributesVerified(file), faArchive);
     WriteAllBytes(dir / ".hidden", "x");
