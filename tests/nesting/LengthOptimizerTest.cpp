@@ -192,6 +192,20 @@ TEST_F(LengthOptimizerJob, StandardStocksDropEveryZeroAndSortAscending) {
     EXPECT_EQ(std::vector<int>(words.begin() + 7, words.begin() + 10), (std::vector<int>{2, 3840, 7680}));
 }
 
+// A piece of no length is left out as one that fits no stock, in the second stage too: the
+// searches count the pieces a bar holds, and it would have no such count.
+TEST_F(LengthOptimizerJob, APieceOfNoLengthIsNotNested) {
+    items = {WBeam(1920, 1), WBeam(0, 2)};
+    Run();
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 3840, 1, 1, 1, -1920, 1920, -31000, 1, 2, 2, 2,
+                                               -30000}));
+    job.InventorySource = TInventorySource::InHouseInventoryThenStandardStocks;
+    StockList(InHouseJob, {WBeam(3840, 5)});
+    Run();
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 2, 3840, 3840, 1, 2, 1, -1920, 1920, -31000, 1, 2,
+                                               2, 2, -30000}));
+}
+
 TEST_F(LengthOptimizerJob, ACamberedBeamIsNotNestedNorReadmitted) {
     job.InventorySource = TInventorySource::InHouseInventoryThenStandardStocks;
     items = {WBeam(1920, 3, "", 5)};
