@@ -224,7 +224,6 @@ protected:
     std::vector<TMaterialItem> Read(int job, int type) const { return ReadItemFile(File(job, type), type, nullptr); }
     TPricingOutcome Run(bool automatic, TPriceConfirmationMode mode, bool update, ScriptedPricing &prompter) {
         TPricingSettings settings;
-        settings.AppyingPricesFromMasterPriceList = automatic;
         settings.PriceConfirmationMode = mode;
         settings.UpdateExistingMasterPriceListPrices = update;
         TPricingOutcome outcome;
@@ -435,7 +434,6 @@ TEST_F(PricingWalk, ARunAwayFromTheWindowWaitsForTheAnswer) {
     for (const bool cancel : {false, true}) {
         WriteShapes();
         TPricingSettings settings;
-        settings.AppyingPricesFromMasterPriceList = true;
         settings.PriceConfirmationMode = TPriceConfirmationMode::Never;
         ScriptedPrompt prompt;
         TPricingRun run(TPricingJob{Root(), kFolder, kJob}, TPricingJob{Root(), kFolder, kMaster}, settings,
