@@ -94,29 +94,34 @@ TEST(CuttingStock, ThreeBarsWithoutWasteWhereFirstFitNeedsFour) {
 
 TEST(CuttingStock, TriplesThatFillTheirBarsAreFoundWithoutTheDiveOrCbc) {
     // Thirty triples of 1000 exactly: 30 bars and not one fewer. The rounded LP leaves a
-    // residual that greedy cutting spreads over 31; the exact cover finds the 30.
-    const std::vector<std::array<int32_t, 3>> triples = {
+    // residual that greedy cutting spreads over 31; the exact cover finds the 30. A 31st
+    // triple holds the two shortest pieces, so the cover must count both to fill its bar.
+    std::vector<std::array<int32_t, 3>> triples = {
         {488, 254, 258}, {477, 257, 266}, {385, 267, 348}, {445, 266, 289}, {431, 270, 299}, {441, 262, 297},
         {454, 257, 289}, {444, 255, 301}, {416, 259, 325}, {476, 252, 272}, {459, 259, 282}, {448, 273, 279},
         {483, 253, 264}, {419, 257, 324}, {473, 252, 275}, {488, 256, 256}, {422, 281, 297}, {451, 254, 295},
         {425, 278, 297}, {420, 290, 290}, {461, 257, 282}, {450, 266, 284}, {436, 267, 297}, {387, 302, 311},
         {450, 251, 299}, {391, 297, 312}, {487, 254, 259}, {470, 264, 266}, {480, 251, 269}, {458, 266, 276}};
-    std::map<int32_t, int32_t> demand;
-    for (const std::array<int32_t, 3> &triple : triples)
-        for (const int32_t length : triple)
-            ++demand[length];
-    std::vector<TCuttingStockPiece> pieces;
-    for (auto it = demand.rbegin(); it != demand.rend(); ++it)
-        pieces.push_back({it->first, it->second});
-    const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, pieces);
-    TCuttingStockWork work;
-    work.DiveNodes = 0;
-    work.MipNodes = 0;
-    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
-    ASSERT_TRUE(result.Complete);
-    EXPECT_EQ(result.Total, 30000);
-    EXPECT_EQ(result.Bound, 30000);
-    EXPECT_EQ(CheckPatterns(problem, result)[0], 30);
+    for (const int64_t bars : {30, 31}) {
+        if (bars == 31)
+            triples.push_back({600, 210, 190});
+        std::map<int32_t, int32_t> demand;
+        for (const std::array<int32_t, 3> &triple : triples)
+            for (const int32_t length : triple)
+                ++demand[length];
+        std::vector<TCuttingStockPiece> pieces;
+        for (auto it = demand.rbegin(); it != demand.rend(); ++it)
+            pieces.push_back({it->first, it->second});
+        const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, pieces);
+        TCuttingStockWork work;
+        work.DiveNodes = 0;
+        work.MipNodes = 0;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete);
+        EXPECT_EQ(result.Total, bars * 1000);
+        EXPECT_EQ(result.Bound, bars * 1000);
+        EXPECT_EQ(CheckPatterns(problem, result)[0], bars);
+    }
 }
 
 TEST(CuttingStock, StockQuantitiesHold) {

@@ -192,6 +192,20 @@ TEST_F(LengthOptimizerJob, StandardStocksDropEveryZeroAndSortAscending) {
     EXPECT_EQ(std::vector<int>(words.begin() + 7, words.begin() + 10), (std::vector<int>{2, 3840, 7680}));
 }
 
+// A piece of no length is left out as one that fits no stock, in the second stage too: the
+// searches count the pieces a bar holds, and it would have no such count.
+TEST_F(LengthOptimizerJob, APieceOfNoLengthIsNotNested) {
+    items = {WBeam(1920, 1), WBeam(0, 2)};
+    Run();
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 3840, 1, 1, 1, -1920, 1920, -31000, 1, 2, 2, 2,
+                                               -30000}));
+    job.InventorySource = TInventorySource::InHouseInventoryThenStandardStocks;
+    StockList(InHouseJob, {WBeam(3840, 5)});
+    Run();
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 2, 3840, 3840, 1, 2, 1, -1920, 1920, -31000, 1, 2,
+                                               2, 2, -30000}));
+}
+
 TEST_F(LengthOptimizerJob, ACamberedBeamIsNotNestedNorReadmitted) {
     job.InventorySource = TInventorySource::InHouseInventoryThenStandardStocks;
     items = {WBeam(1920, 3, "", 5)};
@@ -260,6 +274,19 @@ TEST_F(LengthOptimizerJob, APreferredStockEqualToThePreferredLongestIsKept) {
                                                2, 1, -9216, 384, -31000, 0, -30000}));
 }
 
+// A preferred stock beyond the preferred longest stock gives way to the longest listed stock
+// not beyond it, one of that very length included: six 10' pieces take two 30' bars, not
+// three 20' ones of the same 60'.
+TEST_F(LengthOptimizerJob, APreferredStockBeyondThePreferredLongestGivesWayToTheLongestWithin) {
+    values.StockLengths[W][2] = 5760; // 30'
+    values.PreferredStock[W] = 9600;  // 50'
+    values.PreferredLongestStock = 5760;
+    items = {WBeam(1920, 6)};
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 2, 3840, 5760, 2, 1, 1, 1, 1, -5760, 0, 2, 1, 1, 1,
+                                               1, -5760, 0, -31000, 0, -30000}));
+}
+
 TEST_F(LengthOptimizerJob, LimitsAbortTheNestWithTheirMessages) {
     for (int i = 0; i < 1501; ++i)
         items.push_back(WBeam(1000 + i, 1));
@@ -318,6 +345,26 @@ TEST_F(LengthOptimizerJob, AStockLongerThanOneHundredFiveFeetEndsTheNest) {
     ASSERT_EQ(second.LimitMessages.size(), 1u);
     EXPECT_THAT(second.LimitMessages[0], HasSubstr("longer than 105'-0 was found for W"));
     EXPECT_TRUE(ResultWords().empty());
+}
+
+// 105'-0 itself is within the limit: a piece of that length is cut from a standard stock of
+// it, then from an in-house one.
+TEST_F(LengthOptimizerJob, OneHundredFiveFeetIsWithinTheLimit) {
+    values.StockLengths[W][1] = 20160;
+    values.PreferredStock[W] = 20160;
+    values.AbsoluteLongestStock = 20160;
+    values.PreferredLongestStock = 20160;
+    items = {WBeam(20160, 1)};
+    Run();
+    EXPECT_TRUE(link.LimitMessages.empty());
+    EXPECT_EQ(ResultWords(),
+              (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 20160, 1, 1, 1, -20160, 0, -31000, 0, -30000}));
+    job.InventorySource = TInventorySource::InHouseInventory;
+    StockList(InHouseJob, {WBeam(20160, 1)});
+    Run();
+    EXPECT_TRUE(link.LimitMessages.empty());
+    EXPECT_EQ(ResultWords(),
+              (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 20160, 1, 2, 1, -20160, 0, -31000, 0, -30000}));
 }
 
 TEST_F(LengthOptimizerJob, ASortedCopyBeyondTheItemFileIsADamagedFile) {
