@@ -14,6 +14,7 @@
 #include "nesting/NestMod1.h"
 #include "nesting/NestMod3.h"
 #include "platform/Error.h"
+#include "platform/EventPump.h"
 #include "platform/Prompt.h"
 #include "setup/Installation.h"
 
@@ -54,8 +55,8 @@ std::string OldFolderListFileName(const std::string &systemFolder) {
     return exact;
 }
 
-// The gauge of the long loops, updated and pumped only as often as a tree of 9,999
-// folders of 9,999 jobs can afford.
+// The gauge of the long loops, updated only as often as a tree of 9,999 folders of 9,999
+// jobs can afford.
 class TLoopGauge {
 public:
     explicit TLoopGauge(TInstallationProgress &progress) : progress_(progress) {}
@@ -63,21 +64,15 @@ public:
     // Loops over folders and jobs 1 to 52.
     void Small(int folder, int job) {
         Show(static_cast<int64_t>(folder) * 52 + job, 2704);
-        if (job == 26 && folder % 5 == 0)
-            progress_.LetEventsThrough();
     }
     // Loops over folders and jobs 1 to 9,999.
     void Large(int folder, int job) {
         if (job == 1 || job % 5 == 0 || job == ListSlotCount)
             Show(static_cast<int64_t>(folder) * ListSlotCount + job, 99980001);
-        if (job == ListSlotCount || (job % 25 == 0 && folder % 5 == 0))
-            progress_.LetEventsThrough();
     }
     void LargeFolderDone(int folder) {
         if (folder == 1 || folder % 5 == 0 || folder == ListSlotCount)
             Show(static_cast<int64_t>(folder) * ListSlotCount + ListSlotCount, 99980001);
-        if (folder % 50 == 0)
-            progress_.LetEventsThrough();
     }
 
 private:
@@ -413,14 +408,14 @@ void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &syst
                 oldFolder = found;
             const std::string newFolder = DataFolderPath(systemFolder, folder);
             if (FolderExists(oldFolder)) {
-                if (CopyFolderTree(oldFolder, newFolder, "*.*", true, progress, prompt)) {
+                if (CopyFolderTree(oldFolder, newFolder, "*.*", true, NoEventPump(), prompt)) {
                     const std::string kept =
                         FolderAndName(backup, std::filesystem::path(oldFolder).filename().string());
                     if (!FolderExists(kept))
                         CreateDirectoryVerified(kept);
-                    if (CopyFolderTree(oldFolder, kept, "*.*", true, progress, prompt)) {
+                    if (CopyFolderTree(oldFolder, kept, "*.*", true, NoEventPump(), prompt)) {
                         try {
-                            DeleteFolderTree(oldFolder, progress);
+                            DeleteFolderTree(oldFolder, NoEventPump());
                         } catch (const TwkError &) {
                         }
                     }
@@ -431,7 +426,6 @@ void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &syst
             }
         }
         progress.UpdateTaskGauge(folder * 100 / kOldLayoutFolders);
-        progress.LetEventsThrough();
     }
 }
 
@@ -480,7 +474,6 @@ void UpgradeJobDirectoryFiles(int installedVersion, const std::string &systemFol
             prompt.ShowError(error.what());
         }
         progress.UpdateTaskGauge(folder * 100 / slots);
-        progress.LetEventsThrough();
     }
 }
 
@@ -490,7 +483,6 @@ void RenameJobFilesToCurrentNames(int installedVersion, const std::string &syste
     for (int folder = 1; folder <= slots; ++folder) {
         UpgradeFolderNestingAndKeyFiles(installedVersion, systemFolder, folder);
         progress.UpdateTaskGauge(folder * 100 / slots);
-        progress.LetEventsThrough();
     }
 }
 
