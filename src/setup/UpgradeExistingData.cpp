@@ -335,8 +335,9 @@ void UpgradeJobFiles(TUpgradeRun &run) {
 
 } // namespace
 
-std::string OldSortDataFileName(const std::string &systemFolder, int folderNumber) {
-    return FolderAndName(systemFolder, std::string("SortDat") + JobNumberToCharacterCode(folderNumber));
+std::string OldSortDataFileName(const std::string &systemFolder, int folderNumber, Prompt &report) {
+    return FolderAndName(systemFolder,
+                         std::string("SortDat") + JobNumberToCharacterCode(folderNumber, report));
 }
 
 std::string OldDataBackupFolder(const std::string &systemFolder, int installedVersion) {
@@ -401,7 +402,7 @@ void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &syst
     for (int folder = 1; folder <= kOldLayoutFolders; ++folder) {
         CreateJobFolder(systemFolder, folder, prompt);
         if (folder <= slots) {
-            std::string oldFolder = OldSortDataFileName(systemFolder, folder);
+            std::string oldFolder = OldSortDataFileName(systemFolder, folder, prompt);
             const std::string found =
                 FindFileNameIgnoringCase(systemFolder, std::filesystem::path(oldFolder).filename().string());
             if (!found.empty())
@@ -478,10 +479,10 @@ void UpgradeJobDirectoryFiles(int installedVersion, const std::string &systemFol
 }
 
 void RenameJobFilesToCurrentNames(int installedVersion, const std::string &systemFolder,
-                                  TInstallationProgress &progress) {
+                                  TInstallationProgress &progress, Prompt &prompt) {
     const int slots = OldSlots(installedVersion);
     for (int folder = 1; folder <= slots; ++folder) {
-        UpgradeFolderNestingAndKeyFiles(installedVersion, systemFolder, folder);
+        UpgradeFolderNestingAndKeyFiles(installedVersion, systemFolder, folder, prompt);
         progress.UpdateTaskGauge(folder * 100 / slots);
     }
 }
@@ -498,11 +499,7 @@ bool UpgradeExistingData(int installedVersion, const std::string &sourceFolder,
             {"Reorganizing data into the new system's format...", MoveOldFolderDataIntoDataTree, 2},
             {"Upgrading Folders.Txt to new file structure...", UpgradeFolderListFile, 3},
             {"Upgrading job directory files to new format...", UpgradeJobDirectoryFiles, 4},
-            {"Renaming files to comply with new format...",
-             [](int version, const std::string &system, TInstallationProgress &gauge, Prompt &) {
-                 RenameJobFilesToCurrentNames(version, system, gauge);
-             },
-             5},
+            {"Renaming files to comply with new format...", RenameJobFilesToCurrentNames, 5},
         };
         for (const auto &step : steps) {
             progress.SetStatus(step.status);
