@@ -782,8 +782,8 @@ Holder TestHolder(const std::string &name, FileOpenMode mode, const char *routin
             SafeCloseUntypedFile(file);
         } catch (...) {
             file.Abandon();
-            ShowErrorBox("A test file " + name + " was successfully opened by the \"" + routine +
-                         "\" function, but it subsequently could not be closed.");
+            RaiseInOutError("A test file " + name + " was successfully opened by the \"" + routine +
+                            "\" function, but it subsequently could not be closed.");
         }
     }
     return Holder::Free;

@@ -7,7 +7,7 @@
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
-#include "platform/ui/QtEventPump.h"
+#include "setup/InstallationRun.h"
 #include "setup/SetupDecisions.h"
 #include "setup/ui/TfrmBackUpEntireSystemToArchive.h"
 #include "setup/ui/TfrmSetFilePermissions.h"
@@ -25,73 +25,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace twk {
-
-
-// The form's side of the installation: its status line and gauges, and the two forms the
-// sequence shows.
-class TfrmInstallTWK::TFormActions : public TInstallationActions, public TInstallationProgress {
-public:
-    explicit TFormActions(TfrmInstallTWK &form) : form_(form) {}
-
-    void SetStatus(const std::string &text) override {
-        form_.lblStatus->setText(AnsiToQString(text));
-        QCoreApplication::processEvents();
-    }
-    void ActivateTaskGauge(const std::string &labelCaption) override {
-        form_.TaskGaugeLabel->setText(AnsiToQString(labelCaption));
-        form_.TaskGauge->setValue(0);
-        form_.TaskGaugeLabel->show();
-        form_.TaskGauge->show();
-        QCoreApplication::processEvents();
-    }
-    void UpdateTaskGauge(int percentComplete) override {
-        form_.TaskGauge->setValue(percentComplete);
-        QCoreApplication::processEvents();
-    }
-    void DeactivateTaskGauge() override {
-        form_.TaskGaugeLabel->hide();
-        form_.TaskGauge->hide();
-    }
-    void ActivateOverallGauge(const std::string &labelCaption) override {
-        form_.OverallGaugeLabel->setText(AnsiToQString(labelCaption));
-        form_.OverallGaugeLabel->show();
-        form_.OverallGauge->show();
-    }
-    void UpdateOverallGauge(int percentComplete) override {
-        form_.OverallGauge->setValue(percentComplete);
-        QCoreApplication::processEvents();
-    }
-    void DeactivateOverallGauge() override {
-        form_.OverallGaugeLabel->hide();
-        form_.OverallGauge->hide();
-    }
-    void LetEventsThrough() override { ProcessPendingEvents(); }
-
-    void SetFilePermissions(const std::string &target) override {
-        TfrmSetFilePermissions form(&form_);
-        form.DestinationDriveAndPath = target;
-        form.exec();
-    }
-    bool BackUpEntireSystem(const std::string &directoryToBackUp, const std::string &archiveDriveAndPath,
-                            const std::string &archiveFileName) override {
-        TfrmBackUpEntireSystemToArchive form(&form_);
-        form.DirectoryToBackUp = directoryToBackUp;
-        form.ArchiveDriveAndPath = archiveDriveAndPath;
-        form.ArchiveFileNameWithoutDriveAndPathInfo = archiveFileName;
-        form.exec();
-        return form.SystemSuccessfullyBackedUp;
-    }
-    bool RunInstallation(int32_t installedVersion, const std::string &setupFolder,
-                         const std::string &target) override {
-        return twk::RunInstallation(installedVersion, setupFolder, target, *this, CurrentPrompt());
-    }
-
-private:
-    TfrmInstallTWK &form_;
-};
 
 TfrmInstallTWK::TfrmInstallTWK(QWidget *owner, TDriveScanServices services, TSetupFolders folders)
     : QDialog(owner), services_(std::move(services)), folders_(std::move(folders)) {
@@ -146,6 +83,9 @@ TfrmInstallTWK::TfrmInstallTWK(QWidget *owner, TDriveScanServices services, TSet
             Guarded([this] { rbNetworkClientInstallClick(); }));
     connect(bInstall, &QPushButton::clicked, this, Guarded([this] { bInstallClick(); }));
     connect(bCancelOrOk, &QPushButton::clicked, this, Guarded([this] { bCancelOrOkClick(); }));
+    poll_ = new QTimer(this);
+    poll_->setInterval(20);
+    connect(poll_, &QTimer::timeout, this, Guarded([this] { PollInstallation(); }));
 
     FormCreate();
 }
@@ -319,25 +259,66 @@ void TfrmInstallTWK::bInstallClick() {
         return;
     InstallationInProgress = true;
     DisableFormWhileBusy(this, nullptr, crHourGlass);
+    const TInstallationChoices choices = Choices();
+    if (!choices.Drive.empty()) {
+        const std::string target = InstallationTarget(choices.Drive, choices.Folder);
+        DocumentationDriveAndPath = FolderAndName(target, "Document");
+        StylesDriveAndPath = FolderAndName(target, "Styles");
+        OpenSSLDriveAndPath = FolderAndName(target, "OpenSSL");
+        FontsDriveAndPath = FolderAndName(target, "Fonts");
+    }
+    TInstallationForms forms;
+    forms.SetFilePermissions = [this](const std::string &target) {
+        TfrmSetFilePermissions form(this);
+        form.DestinationDriveAndPath = target;
+        form.exec();
+    };
+    forms.BackUpEntireSystem = [this](const std::string &directoryToBackUp, const std::string &archiveDriveAndPath,
+                                      const std::string &archiveFileName) {
+        TfrmBackUpEntireSystemToArchive form(this);
+        form.DirectoryToBackUp = directoryToBackUp;
+        form.ArchiveDriveAndPath = archiveDriveAndPath;
+        form.ArchiveFileNameWithoutDriveAndPathInfo = archiveFileName;
+        form.exec();
+        return form.SystemSuccessfullyBackedUp;
+    };
+    run_ = std::make_unique<TInstallationRun>(choices, folders_.SetupFolder, folders_.SecondSetupFolder,
+                                              std::move(forms), CurrentPrompt());
+    run_->Start();
+    poll_->start();
+}
+
+void TfrmInstallTWK::ShowDisplay(const TInstallationDisplay &display) {
+    lblStatus->setText(AnsiToQString(display.Status));
+    TaskGaugeLabel->setText(AnsiToQString(display.TaskGaugeCaption));
+    TaskGauge->setValue(display.TaskGauge);
+    TaskGaugeLabel->setVisible(display.TaskGaugeShown);
+    TaskGauge->setVisible(display.TaskGaugeShown);
+    OverallGaugeLabel->setText(AnsiToQString(display.OverallGaugeCaption));
+    OverallGauge->setValue(display.OverallGauge);
+    OverallGaugeLabel->setVisible(display.OverallGaugeShown);
+    OverallGauge->setVisible(display.OverallGaugeShown);
+}
+
+// The window keeps its own event loop while the installation runs; this only looks in now
+// and then, and asks the user what the installation waits for.
+void TfrmInstallTWK::PollInstallation() {
+    if (!run_)
+        return;
+    ShowDisplay(run_->Display());
+    if (run_->AnswerWaiting() || run_->Running())
+        return;
+    poll_->stop();
+    ShowDisplay(run_->Display());
     bool ok = false;
-    RunGuarded([&] {
-        const TInstallationChoices choices = Choices();
-        if (!choices.Drive.empty()) {
-            const std::string target = InstallationTarget(choices.Drive, choices.Folder);
-            DocumentationDriveAndPath = FolderAndName(target, "Document");
-            StylesDriveAndPath = FolderAndName(target, "Styles");
-            OpenSSLDriveAndPath = FolderAndName(target, "OpenSSL");
-            FontsDriveAndPath = FolderAndName(target, "Fonts");
-        }
-        TFormActions actions(*this);
-        ok = InstallSystem(choices, folders_.SetupFolder, folders_.SecondSetupFolder, actions, ProgramFolder,
-                           DataRoot, CurrentPrompt());
-        if (ok) {
-            bCancelOrOk->setText("Ok");
-            SetScreenCursor(crDefault);
-            QCoreApplication::processEvents();
-        }
-    });
+    RunGuarded([&] { ok = run_->Finish(); });
+    ProgramFolder = run_->ProgramFolder();
+    DataRoot = run_->DataRoot();
+    run_.reset();
+    if (ok) {
+        bCancelOrOk->setText("Ok");
+        SetScreenCursor(crDefault);
+    }
     EnableFormAfterBusy(this, crDefault, bCancelOrOk);
     InstallationInProgress = false;
     if (ok) {
@@ -346,7 +327,6 @@ void TfrmInstallTWK::bInstallClick() {
     } else {
         lblStatus->clear();
     }
-    QCoreApplication::processEvents();
 }
 
 void TfrmInstallTWK::bCancelOrOkClick() {

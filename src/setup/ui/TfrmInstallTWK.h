@@ -1,7 +1,8 @@
 #pragma once
 // "Tarnwick Installation": the modal form of the installation. It proposes a target by
 // scanning the drives for installed systems (one drive at a time, each behind a
-// watchdog), takes the user's choices and runs the installation sequence; while that
+// watchdog), takes the user's choices and runs the installation sequence on a worker
+// (TInstallationRun), answering its questions from its own event loop; while that
 // runs the form cannot be closed.
 #include "setup/DriveScan.h"
 #include "setup/InstallationFlow.h"
@@ -10,6 +11,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QCheckBox;
@@ -20,8 +22,12 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 
 namespace twk {
+
+class TInstallationRun;
+struct TInstallationDisplay;
 
 // Where the form finds drives and reads them (tests give fake mounts and a fake clock).
 struct TDriveScanServices {
@@ -89,7 +95,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    class TFormActions;
     // The window's parts, built in tab order.
     void BuildInstallationTypeGroup();
     void BuildDestinationControls();
@@ -97,10 +102,14 @@ private:
     void BuildProgressControls();
     void FormCreate();
     std::optional<TDriveScanResult> ScanDrive(const std::string &drive);
+    void PollInstallation();
+    void ShowDisplay(const TInstallationDisplay &display);
 
     TDriveScanServices services_;
     TSetupFolders folders_;
     bool scanning_ = false;
+    QTimer *poll_ = nullptr;
+    std::unique_ptr<TInstallationRun> run_; // its destructor waits for the installation
 };
 
 } // namespace twk
