@@ -359,14 +359,8 @@ int32_t ReadByte(TRecordFile &file) {
     return byte;
 }
 
-int32_t ReadByteMethod(TRecordFile &file) {
-    return ReadByte(file);
-}
 int16_t ReadByteToSmallInt(TRecordFile &file) {
     return static_cast<int16_t>(ReadByte(file));
-}
-int32_t ReadByteToInteger(TRecordFile &file) {
-    return ReadByte(file);
 }
 
 int32_t ReadBigEndianWord(TRecordFile &file) {
@@ -385,21 +379,9 @@ std::string ReadPieceMarkText(TRecordFile &file, int n) {
 std::string ReadMillMarkText(TRecordFile &file, int n) {
     return ReadByteString(file, n);
 }
-std::string ReadRemarksText(TRecordFile &file, int n) {
-    return ReadByteString(file, n);
-}
 
 void ReadFixedChars19(TRecordFile &file, int n, piece_mark_type &chars) {
     ReadFixedChars(file, n, chars);
-}
-void ReadFixedChars8(TRecordFile &file, int n, std::array<char, MillMarkLength> &chars) {
-    ReadFixedChars(file, n, chars);
-}
-void ReadFixedChars30(TRecordFile &file, int n, remarks_type &chars) {
-    ReadFixedChars(file, n, chars);
-}
-void ReadFixedChars4(TRecordFile &file, sequence_type &chars) {
-    ReadFixedChars(file, SequenceLength, chars);
 }
 
 std::string ReadFixedAnsiString4(TRecordFile &file) {
@@ -408,33 +390,14 @@ std::string ReadFixedAnsiString4(TRecordFile &file) {
 std::string ReadFixedAnsiString12(TRecordFile &file) {
     return TrimTrailingBlanks(ReadByteString(file, 12));
 }
-std::string ReadFixedAnsiString10(TRecordFile &file) {
-    return TrimTrailingBlanks(ReadByteString(file, 10));
-}
 std::string ReadFixedString12(TRecordFile &file) {
     return ReadWordString(file, 12);
-}
-std::string ReadFixedString10(TRecordFile &file) {
-    return ReadWordString(file, 10);
-}
-
-void WriteSmallIntWord(TRecordFile &file, int32_t value) {
-    std::string bytes;
-    AppendSmallIntWord(bytes, value);
-    WriteBytes(file, bytes.data(), 2);
 }
 
 void AppendSmallIntWord(std::string &bytes, int32_t value) {
     const auto word = static_cast<uint16_t>(value & 0xFFFF);
     bytes += static_cast<char>(word & 0xFF);
     bytes += static_cast<char>(word >> 8);
-}
-
-int16_t ReadSmallIntWord(TRecordFile &file) {
-    RequireBytesLeft(file, file.RecordSize() >= 2 ? 1 : 2, "a word"); // counted in records
-    unsigned char bytes[2] = {0, 0};
-    ReadBytes(file, bytes, 2);
-    return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)));
 }
 
 TWordReader::TWordReader(std::string_view bytes, std::string fileName)
@@ -477,14 +440,6 @@ void ReadItemRecordHeader(TRecordFile &file, int &pieceMarkLength, int &millMark
     millMarkLength = bytes[0] % 10;
     remarksLength = bytes[1] % 100;
     quantityWidth = bytes[1] / 100;
-}
-
-void WriteItemRecordHeader(TRecordFile &file, int pieceMarkLength, int millMarkLength, int remarksLength,
-                           int quantityWidth) {
-    const char bytes[2] = {
-        static_cast<char>(static_cast<std::uint8_t>(pieceMarkLength * 10 + millMarkLength)),
-        static_cast<char>(static_cast<std::uint8_t>(remarksLength + 100 * quantityWidth))};
-    WriteBytes(file, bytes, 2);
 }
 
 bool ItemRecordHeaderIsValid(const TItemRecordHeader &header) {

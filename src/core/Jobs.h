@@ -106,32 +106,21 @@ void WriteFixedAnsiString12B(TRecordFile &file, const std::string &text);
 void WriteFixedAnsiString12(TRecordFile &file, const std::string &text); // word form
 
 int32_t ReadByte(TRecordFile &file);
-int32_t ReadByteMethod(TRecordFile &file);
 int16_t ReadByteToSmallInt(TRecordFile &file);
-int32_t ReadByteToInteger(TRecordFile &file);
 int32_t ReadBigEndianWord(TRecordFile &file);
 int32_t ReadBigEndianWordToInteger(TRecordFile &file);
 // n bytes as a text; empty when n is 0 or less.
 std::string ReadPieceMarkText(TRecordFile &file, int n);
 std::string ReadMillMarkText(TRecordFile &file, int n);
-std::string ReadRemarksText(TRecordFile &file, int n);
 // n bytes into the fixed array, the rest blank; bytes beyond the array are read and dropped.
 void ReadFixedChars19(TRecordFile &file, int n, piece_mark_type &chars);
-void ReadFixedChars8(TRecordFile &file, int n, std::array<char, MillMarkLength> &chars);
-void ReadFixedChars30(TRecordFile &file, int n, remarks_type &chars);
-void ReadFixedChars4(TRecordFile &file, sequence_type &chars);
 std::string ReadFixedAnsiString4(TRecordFile &file);  // blanks removed at both ends
 std::string ReadFixedAnsiString12(TRecordFile &file); // trailing blanks removed
-std::string ReadFixedAnsiString10(TRecordFile &file);
 std::string ReadFixedString12(TRecordFile &file); // word forms, trailing blanks removed
-std::string ReadFixedString10(TRecordFile &file);
 
 // Signed 16-bit little-endian words, the unit of the nesting, printout and index files.
-// The low 16 bits of a value are stored; a read past the end of the file is the
-// damaged-file error at once.
-void WriteSmallIntWord(TRecordFile &file, int32_t value);
+// The low 16 bits of a value are stored.
 void AppendSmallIntWord(std::string &bytes, int32_t value);
-int16_t ReadSmallIntWord(TRecordFile &file);
 
 // Reads words from a file's bytes, so readers take a buffer and tests and fuzzers feed
 // bytes directly. Past the end it raises the damaged-file error naming the file and the
@@ -178,8 +167,6 @@ TItemRecordFieldBytes ItemRecordFieldBytes(int materialType);
 int ItemRecordSize(int materialType, const TItemRecordHeader &header);
 void ReadItemRecordHeader(TRecordFile &file, int &pieceMarkLength, int &millMarkLength, int &remarksLength,
                           int &quantityWidth);
-void WriteItemRecordHeader(TRecordFile &file, int pieceMarkLength, int millMarkLength, int remarksLength,
-                           int quantityWidth);
 // The longest texts the header bytes can describe (the entry limits are 19, 8 and 30).
 inline constexpr int MaxRecordPieceMarkLength = 25;
 inline constexpr int MaxRecordMillMarkLength = 9;

@@ -355,13 +355,15 @@ TEST(FilesUtilitiesTest, DocumentsWithoutAViewer) {
 
 TEST(FilesUtilitiesTest, BrowseForFolderShapesTheChoice) {
     static std::string answer;
+    static bool accepted = true;
     const FolderPickerFunction picker = [](const std::string &, const std::string &, const std::string &,
                                            QObject *, std::string &chosen) {
         chosen = answer;
-        return !answer.empty();
+        return accepted;
     };
     std::string folder = "/start";
     answer = "/data";
+    accepted = true;
     EXPECT_TRUE(BrowseForFolder("Pick", "", folder, true, true, nullptr, picker));
     EXPECT_EQ(folder, "/data/");
     answer = "/data/";
@@ -370,7 +372,12 @@ TEST(FilesUtilitiesTest, BrowseForFolderShapesTheChoice) {
     answer = "/";
     EXPECT_TRUE(BrowseForFolder("Pick", "", folder, true, true, nullptr, picker));
     EXPECT_EQ(folder, "/");
+    // An accepted empty choice, and a canceled picker whatever it left, keep the folder.
     answer.clear();
+    EXPECT_FALSE(BrowseForFolder("Pick", "", folder, true, true, nullptr, picker));
+    EXPECT_EQ(folder, "/");
+    answer = "/data";
+    accepted = false;
     EXPECT_FALSE(BrowseForFolder("Pick", "", folder, true, true, nullptr, picker));
     EXPECT_EQ(folder, "/");
     EXPECT_FALSE(BrowseForFolder("Pick", "", folder, true, true, nullptr, nullptr));

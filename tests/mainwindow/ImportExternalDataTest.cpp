@@ -22,6 +22,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace twk {
 namespace {
@@ -605,6 +606,14 @@ TEST_F(ImportFields, RebarMeshAndPriceUnit) {
                   .List(C::MeshType)
                   .SelectedText(),
               "19W4");
+    // Only a KISS line without a mesh in its size takes one from its remarks (field 11); a
+    // delimited line's field 11 is its shop hours.
+    for (const auto &[kind, line, mesh] : std::vector<std::tuple<uint8_t, std::string, std::string>>{
+             {ImportKindKISS, "D,1,2,,G1,1,BG,1 1/4 x 3/16 x 24,A36,6096,,19-w-4", "19W4"},
+             {ImportKindKISS, "D,1,2,,G1,1,BG,1 1/4 x 3/16 x 24 19-w-4,A36,6096,,15W2", "19W4"},
+             {ImportKindDelimited, "G1,1,BG,1 1/4 x 3/16 x 24,20'-0,,,,,,,1.5", "blank; invalid"}}) {
+        EXPECT_EQ(Fields(kind, line, mtBarGrating).List(C::MeshType).SelectedText(), mesh) << line;
+    }
     EXPECT_EQ(Fields(ImportKindDelimited, "M1,1,MI,ANCHOR", mtMiscItem).List(C::PriceUnit).SelectedText(), "Each");
     EXPECT_EQ(Fields(ImportKindDelimited, "M1,1,MI,ANCHOR,,,,,,,lb", mtMiscItem).List(C::PriceUnit).SelectedText(),
               "Lb.");
