@@ -180,6 +180,27 @@ TEST_F(LengthOptimizerJob, NoStockLengthsMakeEveryItemNonNestable) {
     EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 0, -31000, 2, 1, 4, 2, 2, 2, 2, -30000}));
 }
 
+// A piece too long for the stock is listed in its own group, not again in the next.
+TEST_F(LengthOptimizerJob, ANonNestableItemIsListedInItsOwnGroupOnly) {
+    items = {WBeam(5000, 1), WBeam(1920, 1)};
+    items[1].Desc1 = 1410;
+    Run();
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 3840, -31000, 1, 1, 1, 2, 1, 3840, 1, 1, 2,
+                                               -1920, 1920, -31000, 0, -30000}));
+
+    // Nor is it brought back in the next group's second stage: only the second section has
+    // a supplier stock that would hold it.
+    job.InventorySource = TInventorySource::InHouseInventoryThenSupplierStock;
+    TMaterialItem other = WBeam(3840, 5);
+    other.Desc1 = 1410;
+    StockList(InHouseJob, {WBeam(3840, 5), other});
+    other.ItemLength = 7680;
+    StockList(SupplierJob, {other});
+    Run();
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 3840, -31000, 1, 1, 1, 2, 2, 3840, 7680, 1, 2,
+                                               2, -1920, 1920, -31000, 0, -30000}));
+}
+
 TEST_F(LengthOptimizerJob, StandardStocksDropEveryZeroAndSortAscending) {
     values.StockLengths[W][1] = 7680;
     values.StockLengths[W][2] = 0;

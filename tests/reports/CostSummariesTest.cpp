@@ -247,6 +247,13 @@ TEST(CostSummary, CoatsCleaningElectrodesShippingAndLabour) {
         "NO FIELD LABOR HOURS WERE SPECIFIED." + CRLF + CRLF +
         "TOTAL JOB COST INCLUDING MATERIALS AND LABOR: $2054 (ROUNDED UP TO NEXT DOLLAR)." + CRLF;
     EXPECT_EQ(text.After("JOB TOTAL:"), expected);
+
+    // Aluminium electrodes are named in the heading.
+    v.welding_rod_metal = 3;
+    SummaryText aluminium;
+    aluminium.PrintCosts(summary);
+    EXPECT_NE(aluminium.Text().find("WELDING ELECTRODE SUMMARY: (ELECTRODES ARE ASSUMED TO BE ALUMINUM)" + CRLF),
+              std::string::npos);
 }
 
 // The 200-line page ends inside the cost summary, which starts with two blank lines: a coat's
