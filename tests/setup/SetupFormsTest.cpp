@@ -62,6 +62,13 @@ TDriveScanServices FakeDrives(std::vector<std::pair<std::string, int>> full,
     return services;
 }
 
+// The drive scan runs on a worker; the form takes its results from its own event loop.
+void WaitForScan(const TfrmInstallTWK &form) {
+    QDeadlineTimer deadline(30000);
+    while (form.Scanning() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 // The installation runs on a worker; the form ends it from its own event loop.
 void WaitForInstallation(const TfrmInstallTWK &form) {
     QDeadlineTimer deadline(30000);
@@ -85,6 +92,7 @@ TEST(TfrmInstallTWK, ScanProposesTheHighestSystem) {
     };
     for (const auto &[drives, proposed] : cases) {
         TfrmInstallTWK form(nullptr, FakeDrives(drives));
+        WaitForScan(form);
         EXPECT_EQ(form.cbDrive->count(), static_cast<int>(drives.size()));
         EXPECT_EQ(form.cbDrive->currentText().toStdString(), proposed);
         EXPECT_TRUE(form.rbFullInstall->isChecked());
@@ -95,6 +103,7 @@ TEST(TfrmInstallTWK, ScanProposesTheHighestSystem) {
 TEST(TfrmInstallTWK, NoMountMeansNoValidDrives) {
     ScopedScriptedPrompt prompt;
     TfrmInstallTWK form(nullptr, FakeDrives({}));
+    WaitForScan(form);
     form.bInstall->click();
     WaitForInstallation(form);
     EXPECT_EQ(
@@ -107,7 +116,9 @@ TEST(TfrmInstallTWK, NoMountMeansNoValidDrives) {
 TEST(TfrmInstallTWK, NetworkClientWithOnlyAnOlderSystemFallsBackToAFullScan) {
     ScopedScriptedPrompt prompt;
     TfrmInstallTWK form(nullptr, FakeDrives({{"/home/ann", 0}, {"/net/old", 150}}, {{"/net/old", 150}}));
+    WaitForScan(form);
     form.rbNetworkClientInstall->click();
+    WaitForScan(form);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{
                   "This option requires the current version of Tarnwick to be loaded on at "
@@ -123,7 +134,9 @@ TEST(TfrmInstallTWK, NetworkClientWithOnlyAnOlderSystemFallsBackToAFullScan) {
 TEST(TfrmInstallTWK, NetworkClientOffersTheCurrentSystems) {
     ScopedScriptedPrompt prompt;
     TfrmInstallTWK form(nullptr, FakeDrives({{"/home/ann", 0}}, {{"/net/a", 150}, {"/net/b", 161}}));
+    WaitForScan(form);
     form.rbNetworkClientInstall->click();
+    WaitForScan(form);
     EXPECT_TRUE(prompt->records.empty());
     EXPECT_EQ(form.InstallationType, TInstallationTypes::NetworkClient);
     EXPECT_EQ(form.cbDrive->count(), 1);
@@ -132,6 +145,7 @@ TEST(TfrmInstallTWK, NetworkClientOffersTheCurrentSystems) {
 
 TEST(TfrmInstallTWK, CannotBeClosedWhileInstalling) {
     TfrmInstallTWK form(nullptr, FakeDrives({{"/home/ann", 0}}));
+    WaitForScan(form);
     form.show();
     form.InstallationInProgress = true;
     form.bCancelOrOk->click();
@@ -180,6 +194,7 @@ TEST(TfrmInstallTWK, InstallsIntoTheHomeFolderAndAgain) {
         prompt->overwriteAnswers = {OverwriteAnswer::YesToAll};
         TfrmInstallTWK form(nullptr, FakeDrives({{(dir / "home").string(), run == 0 ? 0 : 161}}),
                             TSetupFolders{setup.string(), ""});
+        WaitForScan(form);
         form.bInstall->click();
         WaitForInstallation(form);
         EXPECT_EQ(form.lblStatus->text().toStdString(), "Installation is complete!") << run;
@@ -211,6 +226,7 @@ TEST(TfrmInstallTWK, BacksTheInstalledSystemUpWhenAsked) {
         prompt->overwriteAnswers = {OverwriteAnswer::YesToAll};
         TfrmInstallTWK form(nullptr, FakeDrives({{(dir / "home").string(), run == 0 ? 0 : 161}}),
                             TSetupFolders{setup.string(), ""});
+        WaitForScan(form);
         form.bInstall->click();
         EXPECT_TRUE(form.InstallationInProgress);
         WaitForInstallation(form);

@@ -18,7 +18,6 @@
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TTitleScreen.h"
-#include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
 #include "mainwindow/ui/TfrmInformationOpenJobRequiredToAccessMostFunctions.h"
 #include "mainwindow/ui/TfrmStyleEntireApplication.h"
 #include "materials/JobInMemory.h"
@@ -795,21 +794,6 @@ void TfrmMain::SaveAppState() {
     SaveListViewForegroundColor(this, ListView1, settings_);
     SaveControlBackgroundColor(this, ListView1, settings_);
     SaveAppStateFile(settings_, workstation_.Settings.SettingsFileName);
-}
-
-void TfrmMain::changeEvent(QEvent *event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
-}
-
-void TfrmMain::FormActivate() {
-    // The entry form, while in use in automatic mode, keeps the focus.
-    auto *entryForm = qobject_cast<TfrmEnterEditMaterialItem *>(frmEnterEditMaterialItem.data());
-    if (entryForm && !entryForm->ModelessDialogFinished) {
-        entryForm->activateWindow();
-        entryForm->setFocus();
-    }
 }
 
 } // namespace twk

@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -86,6 +85,9 @@ TfrmInstallTWK::TfrmInstallTWK(QWidget *owner, TDriveScanServices services, TSet
     poll_ = new QTimer(this);
     poll_->setInterval(20);
     connect(poll_, &QTimer::timeout, this, Guarded([this] { PollInstallation(); }));
+    scanPoll_ = new QTimer(this);
+    scanPoll_->setInterval(20);
+    connect(scanPoll_, &QTimer::timeout, this, Guarded([this] { PollScan(); }));
 
     FormCreate();
 }
@@ -170,74 +172,97 @@ void TfrmInstallTWK::FormCreate() {
     OverallGauge->hide();
     bCancelOrOk->setText("Cancel");
     lblStatus->clear();
+    HighestVersionFound = 0;
     rbFullInstall->setChecked(true);
     rbFullInstallClick();
     cbSetFilePermissions->setChecked(false);
-    HighestVersionFound = 0;
-}
-
-std::optional<TDriveScanResult> TfrmInstallTWK::ScanDrive(const std::string &drive) {
-    return ScanDriveWithWatchdog(
-        DriveAndPathOf(drive), services_.Read, [] { QCoreApplication::processEvents(); }, services_.Now);
 }
 
 void TfrmInstallTWK::rbFullInstallClick() {
-    // A click while a scan pumps messages waits for that scan instead of nesting a second.
+    // A click while a scan runs waits for that scan instead of starting a second.
     if (scanning_)
         return;
     scanning_ = true;
     InstallationType = TInstallationTypes::Full;
     ValidDriveList = services_.ValidDrives(false);
-    QCoreApplication::processEvents();
     cbDrive->clear();
-    std::vector<int32_t> versions;
-    for (const std::string &drive : ValidDriveList) {
-        cbDrive->addItem(QString::fromStdString(drive));
-        if (cbDrive->currentIndex() < 0)
-            cbDrive->setCurrentIndex(0);
-        const std::optional<TDriveScanResult> result = ScanDrive(drive);
-        versions.push_back(result ? result->NumericVer : 0);
-        if (result && result->NumericVer > 0 && result->NumericVer >= HighestVersionFound)
-            HighestVersionFound = result->NumericVer;
-        cbDrive->setCurrentIndex(ProposedDriveIndex(versions));
-    }
-    scanning_ = false;
+    StartScan(false);
 }
 
 void TfrmInstallTWK::rbNetworkClientInstallClick() {
     if (scanning_)
         return;
     scanning_ = true;
-    int upToDateSystemsFound = 0;
-    int outdatedSystemsFound = 0;
-    {
-        THourglassGuard hourglass;
-        QCoreApplication::processEvents();
-        ValidDriveList = services_.ValidDrives(true);
-        QCoreApplication::processEvents();
-        cbDrive->clear();
-        for (const std::string &drive : ValidDriveList) {
-            const std::optional<TDriveScanResult> result = ScanDrive(drive);
+    hourglass_.emplace();
+    ValidDriveList = services_.ValidDrives(true);
+    cbDrive->clear();
+    StartScan(true);
+}
+
+void TfrmInstallTWK::StartScan(bool networkOnly) {
+    networkScan_ = networkOnly;
+    drivesShown_ = 0;
+    resultsTaken_ = 0;
+    versions_.clear();
+    upToDateSystemsFound_ = 0;
+    outdatedSystemsFound_ = 0;
+    scan_ = std::make_unique<TDriveScanRun>(ValidDriveList, services_.Read, services_.Now);
+    scan_->Start();
+    scanPoll_->start();
+}
+
+// The window keeps its own event loop while the drives are read; this only looks in now
+// and then and shows what has come in.
+void TfrmInstallTWK::PollScan() {
+    if (!scan_)
+        return;
+    const bool running = scan_->Running();
+    const TDriveScanRun::TScanned scanned = scan_->Scanned();
+    for (; drivesShown_ < scanned.Begun; ++drivesShown_) {
+        if (networkScan_)
+            continue;
+        cbDrive->addItem(QString::fromStdString(ValidDriveList[drivesShown_]));
+        if (cbDrive->currentIndex() < 0)
+            cbDrive->setCurrentIndex(0);
+    }
+    for (; resultsTaken_ < scanned.Results.size(); ++resultsTaken_) {
+        const std::optional<TDriveScanResult> &result = scanned.Results[resultsTaken_];
+        if (networkScan_) {
             if (!result)
                 continue;
             if (result->HoldsCurrentRelease) {
-                ++upToDateSystemsFound;
-                cbDrive->addItem(QString::fromStdString(drive));
+                ++upToDateSystemsFound_;
+                cbDrive->addItem(QString::fromStdString(ValidDriveList[resultsTaken_]));
                 if (cbDrive->currentIndex() < 0)
                     cbDrive->setCurrentIndex(0);
             } else if (result->NumericVer > 0) {
-                ++outdatedSystemsFound;
+                ++outdatedSystemsFound_;
             }
+        } else {
+            versions_.push_back(result ? result->NumericVer : 0);
+            if (result && result->NumericVer > 0 && result->NumericVer >= HighestVersionFound)
+                HighestVersionFound = result->NumericVer;
+            cbDrive->setCurrentIndex(ProposedDriveIndex(versions_));
         }
     }
-    QCoreApplication::processEvents();
+    if (running)
+        return;
+    scanPoll_->stop();
+    RunGuarded([&] { scan_->Finish(); });
+    scan_.reset();
     scanning_ = false;
-    if (upToDateSystemsFound > 0) {
+    if (networkScan_)
+        EndNetworkScan();
+}
+
+void TfrmInstallTWK::EndNetworkScan() {
+    hourglass_.reset();
+    if (upToDateSystemsFound_ > 0) {
         InstallationType = TInstallationTypes::NetworkClient;
         return;
     }
     rbFullInstall->setFocus();
-    ShowErrorBox(NoCurrentNetworkSystemMessage(outdatedSystemsFound));
+    ShowErrorBox(NoCurrentNetworkSystemMessage(outdatedSystemsFound_));
     rbFullInstall->setChecked(true);
     rbFullInstallClick();
 }
