@@ -497,7 +497,7 @@ void TfrmMain::CreateMutex() {
             SuccessfullyCreatedMutex = true;
             return;
         }
-        RetryPause(RetryPauseKind::Long);
+        workstation_.FileRetryPolicy->Pause(RetryPauseKind::Long);
     }
     ShowErrorBox(MutexFailureMessage(MutexName));
 }
@@ -794,7 +794,7 @@ void TfrmMain::SaveAppState() {
     ListView1->ShowUserColours();
     SaveListViewForegroundColor(this, ListView1, settings_);
     SaveControlBackgroundColor(this, ListView1, settings_);
-    SaveAppStateFile(settings_, workstation_.Settings.SettingsFileName);
+    SaveAppStateFile(settings_, workstation_.Settings.SettingsFileName, *workstation_.FileRetryPolicy);
 }
 
 void TfrmMain::changeEvent(QEvent *event) {
