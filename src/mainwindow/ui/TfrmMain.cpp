@@ -496,7 +496,7 @@ void TfrmMain::CreateMutex() {
             SuccessfullyCreatedMutex = true;
             return;
         }
-        RetryPause(RetryPauseKind::Long);
+        workstation_.FileRetryPolicy->Pause(RetryPauseKind::Long);
     }
     ShowErrorBox(MutexFailureMessage(MutexName));
 }
@@ -793,7 +793,7 @@ void TfrmMain::SaveAppState() {
     ListView1->ShowUserColours();
     SaveListViewForegroundColor(this, ListView1, settings_);
     SaveControlBackgroundColor(this, ListView1, settings_);
-    SaveAppStateFile(settings_, workstation_.Settings.SettingsFileName);
+    SaveAppStateFile(settings_, workstation_.Settings.SettingsFileName, *workstation_.FileRetryPolicy);
 }
 
 } // namespace twk
