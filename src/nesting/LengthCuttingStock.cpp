@@ -25,6 +25,7 @@ constexpr int64_t GreedyKnapsackNodeLimit = 20000;
 constexpr int64_t ForcedKnapsackNodeLimit = 2000;
 constexpr std::size_t ForcedPieces = 15; // extra columns per stock and LP
 constexpr int DiveBranches = 3;          // shares of the LP tried at one choice of a dive
+constexpr double DiveRoundUp = 0.9;      // a share taken whole along with the dive's choice
 constexpr int64_t MaterialDpWorkLimit = 40000000;
 constexpr int64_t MostStocksStateLimit = 4000000;
 // Once the first LP holds more than PruneAbove patterns (or PrunePerRow per row), those
@@ -41,6 +42,7 @@ constexpr double ArtificialCostFactor = 1000.0;
 // The columns of an LP whose simplex iteration counts as one unit of work.
 constexpr int64_t WorkColumns = 2000;
 constexpr double SmoothingWeight = 0.8; // of the best bound's prices in the blend
+constexpr int64_t CoverRounds = 32;     // of the first LP before an exact cover may end it
 
 bool Limited(const TCuttingStockStock &stock) {
     return stock.Quantity < Unlimited;
@@ -406,7 +408,8 @@ private:
     void Offer(TDiveState &state, std::vector<int32_t> &best);
     bool DiveFrom(TDiveState state, std::vector<int32_t> &best);
     void Dive(std::vector<int32_t> &best);
-    void ExactFill(std::vector<int32_t> &counts);
+    bool ExactCover(int64_t nodes, std::vector<TColumn> &bars);
+    void TakeBars(const std::vector<TColumn> &bars, std::vector<int32_t> &counts);
     void ImproveTieBySwaps(std::vector<int32_t> &counts);
     bool SplitOnto(const std::vector<int> &pieces, int c, int d, std::vector<int> &onC, int64_t &work) const;
     // duals and lpValue: of an LP solved to the end for the same objective (none: empty).
@@ -440,6 +443,8 @@ private:
     // The first LP's prices and value, when it was solved to the end (else empty).
     std::vector<double> stockDuals_;
     double stockLp_ = 0.0;
+    int64_t coverRounds_ = 0, nextCover_ = 0;
+    std::vector<TColumn> coverBars_; // an exact cover that ended the first LP
     int64_t diveNodesLeft_ = 0;
     bool warm_ = false;
     // Simplex iterations times WorkColumns, in thousands: counted apart from the LP's size,
@@ -675,6 +680,18 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
             AgeColumns();
         if (roundsLeft_ <= 0 || --rounds <= 0 || lpWork_ >= lpWorkLimit_)
             break;
+        // On one stock length the LP's tail is long where an exact cover at the bound it
+        // cannot beat is quick once the LP is within a bar of it: after CoverRounds rounds one
+        // is tried then, and again after twice the rounds, and so on; a cover ends the LP.
+        ++coverRounds_;
+        if (pruning_ && stocks_.size() == 1 && coverRounds_ >= CoverRounds &&
+            lp_->objectiveValue() < double(boundUnits_ + 1) - 1e-6 &&
+            (nextCover_ == 0 || coverRounds_ == nextCover_)) {
+            nextCover_ = 2 * coverRounds_;
+            if (ExactCover(work_.ExactFillNodes, coverBars_)) {
+                break;
+            }
+        }
         const double *duals = lp_->getRowPrice();
         const double stockPrice = duals[stockRow_]; // at most 0, and 0 unless the stock is held
         const bool bounding = !tieMode_ && stockPrice == 0.0;
@@ -995,8 +1012,9 @@ void TSolver::Offer(TDiveState &state, std::vector<int32_t> &best) {
         !GreedyResidual(state.Residual, state.QuantityLeft, state.Fixed))
         return;
     state.Fixed.resize(columns_.size(), 0);
-    if (Covers(state.Fixed) && Worth(state.Fixed) < Worth(best))
+    if (Covers(state.Fixed) && Worth(state.Fixed) < Worth(best)) {
         best = state.Fixed;
+    }
 }
 
 // Depth first from the LP: its whole patterns are fixed, then one stock of one of its
@@ -1063,7 +1081,13 @@ bool TSolver::DiveFrom(TDiveState state, std::vector<int32_t> &best) {
     bool end = false;
     for (const std::size_t j : candidates) {
         TDiveState child = state;
-        if (Take(child, j, 1) && child.FixedUnits < Worth(best).Units && DiveFrom(std::move(child), best)) {
+        // Shares nearly whole are taken along: the dive goes down in fewer steps.
+        const bool taken = Take(child, j, 1);
+        if (taken)
+            for (std::size_t k = 0; k < x.size(); ++k)
+                if (k != j && x[k] - std::floor(x[k] + 1e-6) >= DiveRoundUp)
+                    Take(child, k, 1);
+        if (taken && child.FixedUnits < Worth(best).Units && DiveFrom(std::move(child), best)) {
             end = true;
             break;
         }
@@ -1093,16 +1117,17 @@ void TSolver::Dive(std::vector<int32_t> &best) {
 }
 
 // One stock length and a bound the answer misses: an exact cover by patterns that waste
-// no more than the bound's bars hold beyond the pieces, within the counted nodes.
-void TSolver::ExactFill(std::vector<int32_t> &counts) {
-    if (stocks_.size() != 1 || work_.ExactFillNodes <= 0)
-        return;
+// no more than the bound's bars hold beyond the pieces, within the counted nodes, the LP's
+// patterns as it stands first. The bars found go to bars.
+bool TSolver::ExactCover(int64_t nodes, std::vector<TColumn> &bars) {
+    if (stocks_.size() != 1 || nodes <= 0)
+        return false;
     const int s = stocks_[0];
     const int64_t perBar = int64_t(Units(s));
-    const int64_t bars = boundUnits_ / perBar;
-    if (bars * perBar != boundUnits_ ||
-        (Limited(p_.Stocks[std::size_t(s)]) && bars > p_.Stocks[std::size_t(s)].Quantity))
-        return;
+    const int64_t count = boundUnits_ / perBar;
+    if (count * perBar != boundUnits_ ||
+        (Limited(p_.Stocks[std::size_t(s)]) && count > p_.Stocks[std::size_t(s)].Quantity))
+        return false;
     std::vector<int> order(p_.Pieces.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Size(a) > Size(b); });
@@ -1113,36 +1138,42 @@ void TSolver::ExactFill(std::vector<int32_t> &counts) {
         units.push_back(p_.Pieces[std::size_t(i)].Demand);
         total += int64_t(Size(i)) * p_.Pieces[std::size_t(i)].Demand;
     }
-    const int64_t waste = bars * Capacity(s) - total;
+    const int64_t waste = count * Capacity(s) - total;
     if (waste < 0)
-        return;
+        return false;
     std::map<std::vector<std::pair<int, int32_t>>, double> lpShares;
     const double *x = lp_->getColSolution() + artificials_;
     const std::size_t solved = std::size_t(lp_->numberColumns() - artificials_);
     for (std::size_t j = 0; j < columns_.size() && j < solved; ++j)
         if (x[j] > 1e-9 && columns_[j].Stock == s)
             lpShares[columns_[j].Units] += x[j];
-    const auto share = [&](const std::vector<std::pair<int, int32_t>> &units) {
+    const auto share = [&](const std::vector<std::pair<int, int32_t>> &pattern) {
         std::vector<std::pair<int, int32_t>> pieces;
-        for (const auto &[k, u] : units)
+        for (const auto &[k, u] : pattern)
             pieces.emplace_back(order[std::size_t(k)], u);
         std::sort(pieces.begin(), pieces.end());
         const auto it = lpShares.find(pieces);
         return it == lpShares.end() ? 0.0 : it->second;
     };
-    TExactCover cover(
-        sizes, units, Capacity(s), waste, work_.ExactFillNodes, [this] { return OutOfTime(); }, share);
-    const bool ok = cover.Run();
-    if (!ok)
-        return;
-    const std::size_t first = columns_.size();
+    TExactCover cover(sizes, units, Capacity(s), waste, nodes, [this] { return OutOfTime(); }, share);
+    if (!cover.Run())
+        return false;
+    bars.clear();
     for (const std::vector<std::pair<int, int32_t>> &bar : cover.Bars()) {
         TColumn column{s, {}};
         for (const auto &[k, u] : bar)
             column.Units.emplace_back(order[std::size_t(k)], u);
         std::sort(column.Units.begin(), column.Units.end());
-        AddColumn(column);
+        bars.push_back(std::move(column));
     }
+    return true;
+}
+
+// The bars as columns, one stock each: the answer when it is better.
+void TSolver::TakeBars(const std::vector<TColumn> &bars, std::vector<int32_t> &counts) {
+    const std::size_t first = columns_.size();
+    for (const TColumn &column : bars)
+        AddColumn(column);
     FlushColumns();
     std::vector<int32_t> found(columns_.size(), 0);
     std::fill(found.begin() + std::ptrdiff_t(first), found.end(), 1);
@@ -1551,6 +1582,8 @@ TCuttingStockResult TSolver::Run() {
     if (!Setup())
         return result;
     double lpBound = -COIN_DBL_MAX;
+    const int64_t material = MaterialLowerBound(p_);
+    boundUnits_ = material / unit_; // what an exact cover aims at meanwhile
     pruning_ = true;
     pruneLimit_ = std::max(PruneAbove, PrunePerRow * std::size_t(rows_));
     pruneAbove_ = pruneLimit_;
@@ -1572,13 +1605,16 @@ TCuttingStockResult TSolver::Run() {
             stockLp_ = lpValue;
         }
     }
-    const int64_t bound = std::max<int64_t>(MaterialLowerBound(p_), result.LpBound);
+    const int64_t bound = std::max<int64_t>(material, result.LpBound);
     boundUnits_ = bound / unit_;
     std::vector<int32_t> counts = RoundAndRepair(x);
     if (counts.empty())
         return result;
-    if (Worth(counts).Units > boundUnits_ && !OutOfTime())
-        ExactFill(counts);
+    std::vector<TColumn> bars;
+    if (!coverBars_.empty())
+        TakeBars(coverBars_, counts);
+    else if (Worth(counts).Units > boundUnits_ && !OutOfTime() && ExactCover(work_.ExactFillNodes, bars))
+        TakeBars(bars, counts);
     if (Worth(counts).Units > boundUnits_ && roundsLeft_ > 0 && !OutOfTime()) {
         Dive(counts);
     }
